@@ -136,6 +136,7 @@
 #include "KxExampleBoreholes.h"
 #include "KxExampleGeology.h"
 #include "KxExampleLogs.h"
+#include "KxExampleAssemblyEdit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -830,7 +831,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLY", L"ДЕМОКОНСТРУКЦИЯ", ZCRX_CMD_MODAL,
                                     &AssemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLYCHECK", L"ДЕМОКОНСТРУКЦИЯПРОВ", ZCRX_CMD_MODAL,
-                                    &AssemblyCheckCommand) != Zcad::eOk) {
+                                    &AssemblyCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLYEDIT", L"ДЕМОПРАВКАКОНСТРУКЦИИ", ZCRX_CMD_MODAL,
+                                    &AssemblyEditCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

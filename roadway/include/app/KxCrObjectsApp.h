@@ -6,12 +6,14 @@
 // the registry of subassembly types.
 #pragma once
 
+#include "KxCrDatabaseReactor.h"
 #include "KxCrObjectManager.h"
 #include "KxCrStyleManager.h"
 
 #include <foundation/KxBsApp.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class KxCrSubassembly;
@@ -52,6 +54,8 @@ private:
   KxCrStyleManager m_styleManager;
   KxCrObjectManager m_objectManager;
   std::map<std::wstring, KxCrSubassembly*> m_types;
+  // Watches every loaded drawing from its load to its unload.
+  std::unique_ptr<KxCrDatabaseReactor> m_dbReactor = std::make_unique<KxCrDatabaseReactor>();
 };
 
 // The module's application object; null outside the library's lifetime.

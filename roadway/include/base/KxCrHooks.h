@@ -11,8 +11,10 @@
 #include <rx/ZcArray.h>
 
 class KxCrSubassembly;
+class KxRsTarget;
 class ZcDbDatabase;
 class ZcDbEntity;
+class ZcDbObject;
 class ZcDbObjectId;
 class ZcGePoint2d;
 class ZcGePoint3d;
@@ -54,9 +56,32 @@ struct Links {
   // Nonzero with the origin (insertion point at the profile elevation) when
   // the entity is a design section; the design section installs it.
   int (*designSectionOrigin)(const ZcDbEntity* entity, ZcGePoint3d& origin) = nullptr;
+  // The design sections of a drawing's sample lines (the object manager's list).
+  void (*redSections)(ZcDbDatabase* db, ZcArray<ZcDbObjectId>& ids) = nullptr;
 };
 
 Links& links();
+
+// What assembly editing and the corridor reactor ask of a design section
+// (open for write by the caller); the design section's code fills them in.
+// An entry left unset does nothing (a section's assembly is then the null id,
+// and targets handed to addTargets stay the caller's).
+struct RedSectionOps {
+  ZcDbObjectId (*assemblyId)(const ZcDbObject* section) = nullptr;
+  // Appends the targets, which the section takes over, and makes the
+  // section the owner of every target it holds.
+  void (*addTargets)(ZcDbObject* section, ZcArray<KxRsTarget*>& targets) = nullptr;
+  // Drops the targets of an assembly offset ("O" and "E" with its number).
+  void (*removeAssemblyOffset)(ZcDbObject* section, int number) = nullptr;
+  // Drops a subassembly's results and targets.
+  void (*removeSubassembly)(ZcDbObject* section, const ZcDbObjectId& subassemblyId) = nullptr;
+  // Rebuilds the targets from the assembly, keeping the settings of those
+  // that still exist.
+  void (*reloadTargets)(ZcDbObject* section) = nullptr;
+  void (*calculate)(ZcDbObject* section) = nullptr;
+};
+
+RedSectionOps& redSectionOps();
 
 // The style of `name` in the node of a style kind of a drawing; null when
 // there is no node or no such style.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "KxCrCalculatedState.h"
+#include "KxDbSubassembly.h"
 #include "KxRsAssemblyOffset.h"
 
 #include <appearance/KxDbStyleEntity.h>
@@ -15,6 +16,7 @@
 #include <map>
 
 class CArchive;
+class KxDbSubassembly;
 class KxRsTarget;
 
 class KxDbAssembly : public KxDbStyleEntity {
@@ -103,6 +105,26 @@ public:
   // True when written or read; false for an archive newer than 2 (nothing
   // read). Creation and modification dates are stored year, day, month.
   bool serialize(CArchive& ar);
+  // --- editing (KxDbAssemblyEdit.cpp); design sections of the assembly
+  // follow through the design-section operations ---
+  // A new offset after the last, named by its side ("Смещение лево (n)" or
+  // "Смещение право (n)"); its two targets go to the design sections.
+  void appendAssemblyOffset(const ZcGePoint2d& point);
+  // Erases the offset's subassemblies; offset 0 and missing numbers: 0.
+  int removeAssemblyOffset(int number);
+  // Into the group its link asks for: a new group "Группа n" (first free n)
+  // on an offset, or after its base subassembly; 0 when that is missing.
+  int addSubassemblyId(const ZcDbObjectId& id);
+  // The same for a subassembly already open (as the reactor has it).
+  int addSubassembly(const KxDbSubassembly* subassembly);
+  // Out of its group; what hung on it takes over its link. 0 when the
+  // assembly does not hold it.
+  int removeSubassembly(const KxDbSubassembly* subassembly);
+  void removeAllSubassemblies();
+  // Moves the subassembly with everything that hangs on it to the place the
+  // link names and recalculates it. Refused (0, nothing changed) when the
+  // assembly does not hold it or the new base is missing or moves with it.
+  int cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link);
 
 private:
   void copyFrom(const KxDbAssembly& other);

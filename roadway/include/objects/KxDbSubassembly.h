@@ -5,18 +5,21 @@
 // evaluation; the type's code is found in the registry by the type name.
 #pragma once
 
+#include "KxCrSubassembly.h"
 #include "KxRsAppliedSubassembly.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <db/entities/GripData.h>
 #include <ge/Point2d.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 class CArchive;
 class KxCrCalculatedState;
 class KxDbCorridorCodeStyleSet;
 class KxCrParam;
-class KxCrSubassembly;
 class KxRsParamValue;
 class KxRsTarget;
 
@@ -133,9 +136,39 @@ public:
   bool isPlanar() const override { return true; }
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
 
+  // --- grips and dynamic dimensions (KxDbSubassemblyGrips.cpp) ---
+  // The record behind a grip: kind 1 the position, 0 the base point, 100 a
+  // grip of the type. It keeps the type's name, looked up again at each use,
+  // so that a type registered anew never leaves a record pointing at a
+  // freed one. Records live until the host deletes the grips.
+  struct GripRecord {
+    int kind = 0;
+    CString typeName;
+    KxCrSubassembly::GripData gripData;
+    ZcDbObjectId subassemblyId;
+    ZcDbDimension* dimension = nullptr;
+    BasePointLink link;
+  };
+  // The position and base-point grips and, when the corridor settings show
+  // subassembly grips, the type's; no grips without corridor settings.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double viewUnitSize,
+                                    ZcDbDimDataPtrArray& dimData);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+
 protected:
   void calculateCalcState(KxCrCalculatedState& state) const;
   void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, int dragging);
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, GripRecord* record) const;
 
 private:
   void copyFrom(const KxDbSubassembly& other);
@@ -150,4 +183,5 @@ private:
   int m_gripPointModified = 0;
   int m_recalcAssembly = 0;
   std::map<int, GsMarkerData> m_markers;
+  mutable std::vector<std::unique_ptr<GripRecord>> m_gripRecords;
 };

@@ -63,10 +63,15 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   ZcDbDatabase* db = doc->database();
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
+  db->addReactor(m_dbReactor.get());
   return kRetOK;
 }
 
-AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() { return kRetOK; }
+AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_dbReactor.get());
+  return kRetOK;
+}
 
 const wchar_t* KxCrObjectsApp::GetModuleName() { return L"KxRoadwayModel"; }
 
@@ -121,6 +126,11 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr && db != nullptr ? app->m_styleManager.settings(db) : ZcDbObjectId::kNull;
   };
+  kxcr::links().redSections = [](ZcDbDatabase* db, ZcArray<ZcDbObjectId>& ids) {
+    ids.removeAll();
+    if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr && db != nullptr)
+      app->m_objectManager.getRedSectionArray(ids, db);
+  };
   kxscSetRedSectionBoundFunc(&KxCrObjectsApp::getRedSectionBound);
 }
 
@@ -135,6 +145,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().renameObject = nullptr;
   kxcr::links().removeObject = nullptr;
   kxcr::links().objectIds = nullptr;
+  kxcr::links().redSections = nullptr;
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

@@ -14,6 +14,11 @@ Links& links() {
   return value;
 }
 
+RedSectionOps& redSectionOps() {
+  static RedSectionOps value;
+  return value;
+}
+
 ZcDbDatabase* workingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;

@@ -1,0 +1,44 @@
+// The upper or lower line across a set of corridor links: the links cut
+// where a higher (or, for the lower line, a lower) one covers them, ordered
+// left to right without overlaps and without vertical steps, so that every
+// offset has one elevation. It works on copies: the links and points handed
+// in are never changed, and the caller owns (and deletes) every link and
+// point the envelope appends to its lists.
+#pragma once
+
+#include <rx/ZcArray.h>
+
+class KxRsCorridorLink;
+class KxRsCorridorPoint;
+
+class KxCrLinkEnvelope {
+public:
+  // The drawing's fault offset (the working drawing's "dBrkFaultOffset",
+  // 0.001 without a drawing): how far the envelope moves the ends that make
+  // a vertical step.
+  static double tolerance();
+
+  // Appends the envelope of `source` (upper when `top` is not 0, lower
+  // otherwise) to `links`, left to right, and every point copy made to
+  // `points` (links that shared a point share its copy). An empty source
+  // appends nothing.
+  static void build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                    ZcArray<KxRsCorridorPoint*>& points, int top);
+  static void build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                    ZcArray<KxRsCorridorPoint*>& points, int top, double tol);
+
+  // The steps, on a link list in place.
+  // Every link runs left to right; a vertical one starts at its upper end
+  // (top) or its lower end (bottom).
+  static void changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top);
+  // Replaces the oriented links by the pieces of them that form the line
+  // (and the vertical links that reach beyond it), left to right; the
+  // links left out are deleted, new points go to `points`.
+  static void truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
+                                    int top);
+  // Tilts vertical links by `tol` along their neighbours and pulls the
+  // lower side of each step back by `tol`.
+  static void removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, int top, double tol);
+  // 1 when the point object ends at most one link end of the list.
+  static int isPointUnique(const KxRsCorridorPoint* point, const ZcArray<KxRsCorridorLink*>& links);
+};

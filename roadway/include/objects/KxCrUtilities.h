@@ -1,0 +1,63 @@
+// KxCrUtilities: static helpers the corridor module and the product's
+// outside modules share: section polylines (fit points (offset, elevation),
+// offsets ascending), comparators, sorting sample lines and their design
+// sections by station, coded points by side, layers, the help topics of
+// subassembly types and zooming to an object.
+#pragma once
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+class KxRsCorridorPoint;
+class ZcDbDatabase;
+class ZcGePoint2d;
+class ZcGePolyline2d;
+class ZcGeVector2d;
+
+class KxCrUtilities {
+public:
+  // --- section polylines ---
+  // The elevation at an offset; 1e20 outside the fit points, with fewer
+  // than two, or on a vertical segment.
+  static double getPolyElevationAt(const ZcGePolyline2d& section, double offset);
+  // The crossing of the ray nearest its start; 1 when there is one (the
+  // output is untouched otherwise).
+  static int getIntersPointPolyRay(const ZcGePolyline2d& section, const ZcGePoint2d& start,
+                                   const ZcGeVector2d& direction, ZcGePoint2d& crossing);
+  // The nearest crossing along from→to (written whenever there is one); 1
+  // when it lies between the two points.
+  static int getIntersPointPolyLineSeg(const ZcGePolyline2d& section, const ZcGePoint2d& from, const ZcGePoint2d& to,
+                                       ZcGePoint2d& crossing);
+  // Every segment's crossing with the ray, in segment order (a crossing at
+  // a shared vertex once per segment); 1 when there is any.
+  static int getIntersPointsPolyRay(const ZcGePolyline2d& section, const ZcGePoint2d& start,
+                                    const ZcGeVector2d& direction, ZcArray<ZcGePoint2d>& crossings);
+
+  // --- comparators of doubles: -1, 0 (exactly equal) or 1 (NaN too) ---
+  static int compareDbl(const void* a, const void* b);
+  static int kxcrDblCmp(const void* a, const void* b);
+
+  // --- sorting ---
+  // By station, ascending; ids that are not sample lines are dropped, equal
+  // stations come out in reverse input order.
+  static void sortSampleLines(ZcArray<ZcDbObjectId>& sampleLines);
+  // The design sections of the sample lines, in the same order.
+  static void getSortedRedSections(const ZcArray<ZcDbObjectId>& sampleLines, ZcArray<ZcDbObjectId>& redSections);
+  // Splits points by side, without emptying the lists: left (offset below
+  // 0) from the leftmost towards the alignment, a point equal in offset and
+  // elevation to one there left out; right from the rightmost towards the
+  // alignment, after the points of equal offset. The lists hold the given
+  // objects.
+  static void sortPointsBySide(const ZcArray<KxRsCorridorPoint*>& points, ZcArray<KxRsCorridorPoint*>& left,
+                               ZcArray<KxRsCorridorPoint*>& right);
+
+  // --- drawing ---
+  // The layer of the name (erased ones not counted); created with default
+  // properties when missing and `create` is not 0, else a null id.
+  static ZcDbObjectId getLayerId(const CString& name, int create, ZcDbDatabase* db);
+  static CString getSubassemblyHelpTheme(const CString& typeName);
+  // Zooms the active view to the object's extents widened by a tenth on
+  // every side; nothing for an object without extent.
+  static void zoomObject(const ZcDbObjectId& id);
+};

@@ -1,0 +1,364 @@
+#include "KxCrLinkEnvelope.h"
+
+#include "KxCrHooks.h"
+#include "KxRsCorridorElements.h"
+
+#include <primitives/KxObServices.h>
+#include <primitives/KxObSettingsDrawing.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Two elevations closer than this at one offset are the same place.
+constexpr double kEnvSameElevation = 1e-9;
+// Two offsets closer than this (relative) are one place.
+constexpr double kEnvSameOffset = 1e-9;
+
+double envStartOffset(const KxRsCorridorLink* l) { return l->startPoint()->offset(); }
+double envEndOffset(const KxRsCorridorLink* l) { return l->endPoint()->offset(); }
+double envStartElevation(const KxRsCorridorLink* l) { return l->startPoint()->elevation(); }
+double envEndElevation(const KxRsCorridorLink* l) { return l->endPoint()->elevation(); }
+bool envIsVertical(const KxRsCorridorLink* l) { return envStartOffset(l) == envEndOffset(l); }
+
+// An oriented, non-vertical link as a line over [x0, x1].
+struct EnvLine {
+  KxRsCorridorLink* link;
+  KxRsCorridorPoint* start;
+  KxRsCorridorPoint* end;
+  double x0, y0, x1, y1, slope;
+  double at(double x) const {
+    if (x == x0) return y0;
+    if (x == x1) return y1;
+    return y0 + slope * (x - x0);
+  }
+};
+
+// One piece of the line: a part of line `line` over [x0, x1].
+struct EnvPiece {
+  int line;
+  double x0, x1;
+};
+
+// Whether line a lies beyond line b just right of x: higher (top) or lower.
+bool envBeats(const EnvLine& a, const EnvLine& b, double x, int top) {
+  const double ya = a.at(x), yb = b.at(x);
+  const double scale = 1.0 + std::max(std::fabs(ya), std::fabs(yb));
+  if (std::fabs(ya - yb) > kEnvSameElevation * scale) return top ? ya > yb : ya < yb;
+  return top ? a.slope > b.slope : a.slope < b.slope;
+}
+
+KxRsCorridorPoint* envNewPoint(const KxRsCorridorPoint* like, double x, double y,
+                               ZcArray<KxRsCorridorPoint*>& points) {
+  auto* p = new KxRsCorridorPoint(*like);
+  p->setOwnerDbObject(nullptr);
+  p->setOffset(x);
+  p->setElevation(y);
+  points.append(p);
+  return p;
+}
+
+void envMoveAlong(KxRsCorridorPoint* p, double vx, double vy, double tol) {
+  const double len = std::hypot(vx, vy);
+  if (len == 0.0) return;
+  p->setOffset(p->offset() + tol * vx / len);
+  p->setElevation(p->elevation() + tol * vy / len);
+}
+
+}  // namespace
+
+double KxCrLinkEnvelope::tolerance() {
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  const KxObSettingsDrawing* settings = db != nullptr ? kxobSettingsDrawing(db) : nullptr;
+  return settings != nullptr ? settings->dBrkFaultOffset : 0.001;
+}
+
+void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                             ZcArray<KxRsCorridorPoint*>& points, int top) {
+  build(source, links, points, top, tolerance());
+}
+
+void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                             ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
+  // Copies of the links and of their points; a point shared by several
+  // links is copied once.
+  ZcArray<KxRsCorridorLink*> work(0, 8);
+  std::map<const KxRsCorridorPoint*, KxRsCorridorPoint*> copies;
+  auto copyOf = [&](KxRsCorridorPoint* p) {
+    auto it = copies.find(p);
+    if (it != copies.end()) return it->second;
+    auto* c = new KxRsCorridorPoint(*p);
+    c->setOwnerDbObject(nullptr);
+    c->setOwnerAppliedSubassembly(nullptr);
+    points.append(c);
+    copies.emplace(p, c);
+    return c;
+  };
+  for (KxRsCorridorLink* l : source) {
+    if (l == nullptr || l->startPoint() == nullptr || l->endPoint() == nullptr) continue;
+    auto* c = new KxRsCorridorLink(*l);
+    c->setOwnerDbObject(nullptr);
+    c->setOwnerAppliedSubassembly(nullptr);
+    c->setStartPoint(copyOf(l->startPoint()));
+    c->setEndPoint(copyOf(l->endPoint()));
+    work.append(c);
+  }
+  if (work.isEmpty()) return;
+  changeLinkPointsByMinOffset(work, top);
+  truncLinksByElevation(work, points, top);
+  removeVerticalPoints(work, top, tol);
+  for (KxRsCorridorLink* l : work) {
+    if (envEndOffset(l) < envStartOffset(l)) {
+      KxRsCorridorPoint* s = l->startPoint();
+      l->setStartPoint(l->endPoint());
+      l->setEndPoint(s);
+    }
+    links.append(l);
+  }
+}
+
+void KxCrLinkEnvelope::changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) {
+  for (KxRsCorridorLink* l : links) {
+    bool swap = envStartOffset(l) > envEndOffset(l);
+    if (envIsVertical(l))
+      swap = top ? envStartElevation(l) < envEndElevation(l) : envStartElevation(l) > envEndElevation(l);
+    if (!swap) continue;
+    KxRsCorridorPoint* s = l->startPoint();
+    l->setStartPoint(l->endPoint());
+    l->setEndPoint(s);
+  }
+}
+
+void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
+                                             int top) {
+  std::vector<EnvLine> lines;
+  std::vector<KxRsCorridorLink*> verticals;
+  std::vector<double> breaks;
+  for (KxRsCorridorLink* l : links) {
+    if (envIsVertical(l)) {
+      verticals.push_back(l);
+      continue;
+    }
+    EnvLine line{l, l->startPoint(), l->endPoint(), envStartOffset(l), envStartElevation(l), envEndOffset(l), envEndElevation(l), 0.0};
+    line.slope = (line.y1 - line.y0) / (line.x1 - line.x0);
+    lines.push_back(line);
+    breaks.push_back(line.x0);
+    breaks.push_back(line.x1);
+  }
+  std::sort(breaks.begin(), breaks.end());
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+
+  // Between two consecutive link ends the same links are present: start
+  // with the one beyond the others at the left end and hand over where
+  // another one overtakes it. Each hand-over goes to a steeper (top) or
+  // flatter (bottom) line, so an interval hands over fewer times than it
+  // has lines.
+  std::vector<EnvPiece> pieces;
+  std::vector<int> active;
+  auto emit = [&](int line, double x0, double x1) {
+    if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
+      pieces.back().x1 = x1;
+    else
+      pieces.push_back({line, x0, x1});
+  };
+  for (size_t b = 0; b + 1 < breaks.size(); ++b) {
+    const double a = breaks[b], z = breaks[b + 1];
+    active.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].x0 <= a && lines[i].x1 >= z) active.push_back(static_cast<int>(i));
+    if (active.empty()) continue;
+    int cur = active[0];
+    for (int i : active)
+      if (envBeats(lines[i], lines[cur], a, top)) cur = i;
+    double x = a;
+    for (;;) {
+      int next = -1;
+      double xNext = z;
+      for (int j : active) {
+        const double ds = lines[j].slope - lines[cur].slope;
+        if (top ? ds <= 0.0 : ds >= 0.0) continue;
+        const double xc = x + (lines[cur].at(x) - lines[j].at(x)) / ds;
+        // A crossing at either end of the interval (up to rounding) is a
+        // meeting of link ends, not a hand-over: it would leave a sliver.
+        const double eps = kEnvSameOffset * (1.0 + std::fabs(z));
+        if (!(xc > x + eps) || xc >= z - eps) continue;
+        if (xc < xNext || (xc == xNext && next >= 0 && envBeats(lines[j], lines[next], xc, top))) {
+          xNext = xc;
+          next = j;
+        }
+      }
+      if (next < 0) {
+        emit(cur, x, z);
+        break;
+      }
+      emit(cur, x, xNext);
+      x = xNext;
+      cur = next;
+    }
+  }
+
+  // The pieces as links: an end of a piece that is an end of its link keeps
+  // that point; a cut gets a new point with the link's station and codes.
+  std::vector<KxRsCorridorLink*> out;
+  std::vector<char> used(lines.size(), 0);
+  for (const EnvPiece& piece : pieces) {
+    const EnvLine& line = lines[piece.line];
+    KxRsCorridorLink* l = line.link;
+    if (used[piece.line]) {
+      l = new KxRsCorridorLink(*line.link);
+    }
+    used[piece.line] = 1;
+    KxRsCorridorPoint* s =
+        piece.x0 == line.x0 ? line.start : envNewPoint(line.start, piece.x0, line.at(piece.x0), points);
+    KxRsCorridorPoint* e = piece.x1 == line.x1 ? line.end : envNewPoint(line.end, piece.x1, line.at(piece.x1), points);
+    // A hand-over between two lines meets at one elevation.
+    if (!out.empty() && envEndOffset(out.back()) == piece.x0 && out.back()->endPoint() != s &&
+        s != line.start &&
+        std::fabs(envEndElevation(out.back()) - s->elevation()) <= kEnvSameElevation * (1.0 + std::fabs(s->elevation())))
+      s->setElevation(envEndElevation(out.back()));
+    l->setStartPoint(s);
+    l->setEndPoint(e);
+    out.push_back(l);
+  }
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!used[i]) delete lines[i].link;
+
+  // Vertical links at one offset join into one; it stays only where it
+  // reaches beyond the line there, and then hangs from the line.
+  std::stable_sort(verticals.begin(), verticals.end(),
+                   [](const KxRsCorridorLink* a, const KxRsCorridorLink* b) { return envStartOffset(a) < envStartOffset(b); });
+  for (size_t i = 0; i < verticals.size();) {
+    const double x = envStartOffset(verticals[i]);
+    size_t j = i;
+    KxRsCorridorLink* keep = verticals[i];
+    double far = envStartElevation(keep), near = envEndElevation(keep);
+    for (; j < verticals.size() && envStartOffset(verticals[j]) == x; ++j) {
+      KxRsCorridorLink* v = verticals[j];
+      if (top ? envStartElevation(v) > envStartElevation(keep) : envStartElevation(v) < envStartElevation(keep)) keep = v;
+      far = top ? std::max(far, envStartElevation(v)) : std::min(far, envStartElevation(v));
+      near = top ? std::min(near, envEndElevation(v)) : std::max(near, envEndElevation(v));
+    }
+    for (size_t k = i; k < j; ++k)
+      if (verticals[k] != keep) delete verticals[k];
+    if (keep->endPoint()->elevation() != near) keep->setEndPoint(envNewPoint(keep->endPoint(), x, near, points));
+    i = j;
+
+    // The line at x: a piece across it, or one ending and one starting there.
+    size_t pos = 0;
+    while (pos < out.size() && envEndOffset(out[pos]) < x) ++pos;
+    KxRsCorridorLink* across =
+        pos < out.size() && envStartOffset(out[pos]) < x && envEndOffset(out[pos]) > x ? out[pos] : nullptr;
+    double line = top ? -1e300 : 1e300;
+    bool hasLine = false;
+    if (across != nullptr) {
+      line = envStartElevation(across) + (envEndElevation(across) - envStartElevation(across)) *
+                                             (x - envStartOffset(across)) /
+                                             (envEndOffset(across) - envStartOffset(across));
+      hasLine = true;
+    } else {
+      for (size_t k = pos; k < out.size() && k <= pos + 1; ++k) {
+        double y = 0.0;
+        if (envEndOffset(out[k]) == x)
+          y = envEndElevation(out[k]);
+        else if (envStartOffset(out[k]) == x)
+          y = envStartElevation(out[k]);
+        else
+          continue;
+        line = hasLine ? (top ? std::max(line, y) : std::min(line, y)) : y;
+        hasLine = true;
+      }
+    }
+    if (hasLine && (top ? far <= line : far >= line)) {
+      delete keep;
+      continue;
+    }
+    if (across != nullptr) {
+      auto* rightPart = new KxRsCorridorLink(*across);
+      rightPart->setStartPoint(envNewPoint(across->endPoint(), x, line, points));
+      across->setEndPoint(envNewPoint(across->endPoint(), x, line, points));
+      out.insert(out.begin() + static_cast<long>(pos) + 1, rightPart);
+    }
+    KxRsCorridorLink* left = pos < out.size() && envEndOffset(out[pos]) == x ? out[pos] : nullptr;
+    const size_t rightPos = left != nullptr ? pos + 1 : pos;
+    KxRsCorridorLink* right = rightPos < out.size() && envStartOffset(out[rightPos]) == x ? out[rightPos] : nullptr;
+    // Hang from the right piece, else from the left one; the two sides no
+    // longer share a point, so that pulling one back leaves the other.
+    if (right != nullptr) {
+      if (left != nullptr && left->endPoint() == right->startPoint())
+        right->setStartPoint(envNewPoint(right->startPoint(), x, envStartElevation(right), points));
+      keep->setEndPoint(right->startPoint());
+    } else if (left != nullptr) {
+      keep->setEndPoint(left->endPoint());
+    }
+    out.insert(out.begin() + static_cast<long>(rightPos), keep);
+  }
+
+  links.setLogicalLength(0);
+  for (KxRsCorridorLink* l : out) links.append(l);
+}
+
+void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, int top, double tol) {
+  const int n = links.length();
+  for (int i = 0; i < n; ++i) {
+    KxRsCorridorLink* l = links[i];
+    KxRsCorridorLink* prev = i > 0 ? links[i - 1] : nullptr;
+    KxRsCorridorLink* next = i + 1 < n ? links[i + 1] : nullptr;
+    if (envIsVertical(l)) {
+      KxRsCorridorPoint* s = l->startPoint();
+      KxRsCorridorPoint* e = l->endPoint();
+      const bool nextFromEnd = next != nullptr && next->startPoint() == e;
+      const bool nextFromStart = next != nullptr && next->startPoint() == s;
+      const bool prevToEnd = prev != nullptr && prev->endPoint() == e;
+      const bool prevToStart = prev != nullptr && prev->endPoint() == s;
+      // Along the next link, or back along the previous one.
+      auto nextDirection = [&](double& vx, double& vy) {
+        vx = next != nullptr ? envEndOffset(next) - envStartOffset(next) : 1.0;
+        vy = next != nullptr ? envEndElevation(next) - envStartElevation(next) : 0.0;
+      };
+      auto prevReverse = [&](double& vx, double& vy) {
+        vx = prev != nullptr ? envStartOffset(prev) - envEndOffset(prev) : -1.0;
+        vy = prev != nullptr ? envStartElevation(prev) - envEndElevation(prev) : 0.0;
+      };
+      double vx = top ? 1.0 : -1.0, vy = 0.0;
+      // A lone vertical link at the edge leans outwards.
+      if (top && i == 0 && !nextFromEnd && !prevToEnd) {
+        e->setOffset(s->offset() - tol);
+      } else if (!top && i == n - 1 && !nextFromEnd && !prevToEnd) {
+        e->setOffset(s->offset() + tol);
+      } else {
+        if (top) {
+          if (nextFromEnd || prevToStart)
+            nextDirection(vx, vy);
+          else if (nextFromStart || prevToEnd)
+            prevReverse(vx, vy);
+        } else {
+          if (prevToEnd || nextFromStart)
+            prevReverse(vx, vy);
+          else if (prevToStart || nextFromEnd)
+            nextDirection(vx, vy);
+        }
+        envMoveAlong(e, vx, vy, tol);
+      }
+    }
+    if (prev != nullptr && envEndOffset(prev) == envStartOffset(l) && envEndElevation(prev) != envStartElevation(l)) {
+      const bool prevBeyond = top ? envEndElevation(prev) > envStartElevation(l) : envEndElevation(prev) < envStartElevation(l);
+      if (prevBeyond)
+        envMoveAlong(l->startPoint(), envEndOffset(l) - envStartOffset(l), envEndElevation(l) - envStartElevation(l), tol);
+      else
+        envMoveAlong(prev->endPoint(), envStartOffset(prev) - envEndOffset(prev),
+                     envStartElevation(prev) - envEndElevation(prev), tol);
+    }
+  }
+}
+
+int KxCrLinkEnvelope::isPointUnique(const KxRsCorridorPoint* point, const ZcArray<KxRsCorridorLink*>& links) {
+  int ends = 0;
+  for (const KxRsCorridorLink* l : links) {
+    if (l->startPoint() == point) ++ends;
+    if (l->endPoint() == point) ++ends;
+  }
+  return ends <= 1 ? 1 : 0;
+}

@@ -1,0 +1,264 @@
+// Editing the structure of an assembly: offsets, the groups that chain its
+// subassemblies, and moving a subassembly with what hangs on it. The design
+// sections of the assembly follow through the design-section operations.
+#include "KxDbAssembly.h"
+
+#include "KxCrHooks.h"
+#include "KxDbSettingsCorridor.h"
+#include "KxDbSubassembly.h"
+#include "KxRsTarget.h"
+
+#include <toolkit/KxUtDatabase.h>
+
+#include <set>
+
+namespace {
+
+// Runs `apply` on every design section of the working drawing whose
+// assembly is `assemblyId`, each open for write; sections that do not open
+// are skipped.
+template <class Apply>
+void kxcrEditEachRedSection(const ZcDbObjectId& assemblyId, Apply apply) {
+  const kxcr::RedSectionOps& ops = kxcr::redSectionOps();
+  if (kxcr::links().redSections == nullptr || ops.assemblyId == nullptr) return;
+  ZcArray<ZcDbObjectId> ids;
+  kxcr::links().redSections(kxcr::workingDatabase(), ids);
+  for (const ZcDbObjectId& id : ids) {
+    ZcDbObject* section = nullptr;
+    if (zcdbOpenObject(section, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (ops.assemblyId(section) == assemblyId) apply(section);
+    section->close();
+  }
+}
+
+// Hands targets to a section; the caller keeps what it does not take.
+void kxcrEditAddTargets(ZcDbObject* section, ZcArray<KxRsTarget*>& targets) {
+  if (kxcr::redSectionOps().addTargets != nullptr)
+    kxcr::redSectionOps().addTargets(section, targets);
+  else
+    for (KxRsTarget* t : targets) delete t;
+  targets.setLogicalLength(0);
+}
+
+// "Группа n" with the first n from 1 that no group of the offset carries.
+CString kxcrEditNewGroupName(const KxRsAssemblyOffset& offset) {
+  for (int n = 1; n <= 49999; ++n) {
+    CString name;
+    name.Format(L"Группа %d", n);
+    if (!offset.isGroupExists(name)) return name;
+  }
+  return CString(L"Группа");
+}
+
+struct KxcrEditPlace {
+  KxRsAssemblyOffset* offset = nullptr;
+  KxRsAssemblyGroup* group = nullptr;
+  int groupIndex = -1;
+  int index = -1;
+};
+
+KxcrEditPlace kxcrEditFind(const ZcArray<KxRsAssemblyOffset*>& offsets, const ZcDbObjectId& id) {
+  for (KxRsAssemblyOffset* offset : offsets)
+    for (int g = 0; g < offset->numGroups(); ++g) {
+      KxRsAssemblyGroup* group = offset->groupAt(g);
+      for (int i = 0; i < group->numSubassemblies(); ++i)
+        if (group->subassemblyIdAt(i) == id) return {offset, group, g, i};
+    }
+  return {};
+}
+
+ZcDbObjectId kxcrEditBaseOf(const ZcDbObjectId& id) {
+  KxDbSubassembly* sub = nullptr;
+  if (zcdbOpenObject(sub, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId();
+  const ZcDbObjectId base = sub->basePointLink().baseSubassemblyId;
+  sub->close();
+  return base;
+}
+
+}  // namespace
+
+void KxDbAssembly::appendAssemblyOffset(const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  const int number = m_offsets.isEmpty() ? 0 : static_cast<int>(m_offsets.last()->assemblyOffsetNumber()) + 1;
+  CString name;
+  name.Format(point.x < 0.0 ? L"Смещение лево (%d)" : L"Смещение право (%d)", number);
+  appendAssemblyOffset(new KxRsAssemblyOffset(number, point, name));
+  const ZcDbObjectId self = objectId();
+  kxcrEditEachRedSection(self, [&](ZcDbObject* section) {
+    ZcArray<KxRsTarget*> targets;
+    CString key;
+    key.Format(L"O%d", number);
+    auto* offsetTarget = new KxRsTarget(name, CString(), KxRsTarget::kTargetOffsetOfAssemblyOffset, key);
+    key.Format(L"E%d", number);
+    auto* elevationTarget = new KxRsTarget(name, CString(), KxRsTarget::kTargetElevationOfAssemblyOffset, key);
+    targets.append(offsetTarget);
+    targets.append(elevationTarget);
+    kxcrEditAddTargets(section, targets);
+  });
+}
+
+int KxDbAssembly::removeAssemblyOffset(int number) {
+  assertWriteEnabled();
+  if (number == 0) return 0;
+  int at = -1;
+  for (int i = 0; i < m_offsets.length(); ++i)
+    if (m_offsets[i]->assemblyOffsetNumber() == number) {
+      at = i;
+      break;
+    }
+  if (at < 0) return 0;
+  KxRsAssemblyOffset* offset = m_offsets[at];
+  ZcArray<ZcDbObjectId> removed;
+  while (offset->numGroups() > 0) {
+    KxRsAssemblyGroup* group = offset->groupAt(0);
+    for (int i = group->numSubassemblies() - 1; i >= 0; --i) {
+      const ZcDbObjectId id = group->subassemblyIdAt(i);
+      group->removeSubassemblyIdAt(i);
+      removed.append(id);
+      kxdbEraseObject(id);
+    }
+    offset->removeGroupAt(0);
+  }
+  delete offset;
+  m_offsets.removeAt(at);
+  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
+    if (kxcr::redSectionOps().removeAssemblyOffset != nullptr) kxcr::redSectionOps().removeAssemblyOffset(section, number);
+    if (kxcr::redSectionOps().removeSubassembly != nullptr)
+      for (const ZcDbObjectId& id : removed) kxcr::redSectionOps().removeSubassembly(section, id);
+  });
+  return 1;
+}
+
+int KxDbAssembly::addSubassemblyId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  KxDbSubassembly* sub = nullptr;
+  if (zcdbOpenObject(sub, id, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const int added = addSubassembly(sub);
+  sub->close();
+  return added;
+}
+
+int KxDbAssembly::addSubassembly(const KxDbSubassembly* sub) {
+  assertWriteEnabled();
+  if (sub == nullptr) return 0;
+  const ZcDbObjectId id = sub->objectId();
+  const KxDbSubassembly::BasePointLink link = sub->basePointLink();
+  KxRsAssemblyOffset* offset = offsetAtNumber(link.assemblyOffsetNumber);
+  if (offset == nullptr) return 0;
+  if (link.baseSubassemblyId.isNull()) {
+    auto* group = new KxRsAssemblyGroup;
+    group->setAssembyOffsetNumber(link.assemblyOffsetNumber);
+    group->addSubassemblyId(id);
+    group->setName(kxcrEditNewGroupName(*offset));
+    group->setOwnerDbObject(this);
+    offset->addGroup(group);
+  } else {
+    KxRsAssemblyGroup* holder = nullptr;
+    for (int g = 0; g < offset->numGroups() && holder == nullptr; ++g) {
+      KxRsAssemblyGroup* group = offset->groupAt(g);
+      for (int i = group->numSubassemblies() - 1; i >= 0; --i)
+        if (group->subassemblyIdAt(i) == link.baseSubassemblyId) {
+          holder = group;
+          break;
+        }
+    }
+    if (holder == nullptr) return 0;
+    holder->addSubassemblyId(id);
+  }
+  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
+    ZcArray<KxRsTarget*> targets;
+    sub->getTargets(targets, section);
+    kxcrEditAddTargets(section, targets);
+  });
+  return 1;
+}
+
+int KxDbAssembly::removeSubassembly(const KxDbSubassembly* subassembly) {
+  assertWriteEnabled();
+  if (subassembly == nullptr) return 0;
+  const ZcDbObjectId id = subassembly->objectId();
+  const KxcrEditPlace place = kxcrEditFind(m_offsets, id);
+  if (place.group == nullptr) return 0;
+  const KxDbSubassembly::BasePointLink removedLink = subassembly->basePointLink();
+  place.group->removeSubassemblyIdAt(place.index);
+  for (int i = place.index; i < place.group->numSubassemblies(); ++i) {
+    KxDbSubassembly* follower = nullptr;
+    if (zcdbOpenObject(follower, place.group->subassemblyIdAt(i), ZcDb::kForWrite) != Zcad::eOk) continue;
+    KxDbSubassembly::BasePointLink link = follower->basePointLink();
+    if (link.baseSubassemblyId == id) {
+      link.baseSubassemblyId = removedLink.baseSubassemblyId;
+      link.pointNumber = removedLink.pointNumber;
+      link.assemblyOffsetNumber = removedLink.assemblyOffsetNumber;
+      follower->setBasePointLink(link);
+    }
+    follower->close();
+  }
+  // The design sections drop its results and targets whatever the
+  // automatic update says: a removed subassembly has nothing left to show.
+  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
+    if (kxcr::redSectionOps().removeSubassembly != nullptr) kxcr::redSectionOps().removeSubassembly(section, id);
+  });
+  if (place.group->numSubassemblies() == 0) place.offset->removeGroupAt(place.groupIndex);
+  return 1;
+}
+
+void KxDbAssembly::removeAllSubassemblies() {
+  assertWriteEnabled();
+  for (KxRsAssemblyOffset* offset : m_offsets)
+    for (int g = 0; g < offset->numGroups(); ++g) {
+      KxRsAssemblyGroup* group = offset->groupAt(g);
+      while (group->numSubassemblies() > 0) group->removeSubassemblyIdAt(group->numSubassemblies() - 1);
+    }
+}
+
+int KxDbAssembly::cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link) {
+  assertWriteEnabled();
+  const KxcrEditPlace place = kxcrEditFind(m_offsets, id);
+  if (place.group == nullptr) return 0;
+  // Who moves: the subassembly and the later ids of its group that hang on
+  // a moving one.
+  ZcArray<ZcDbObjectId> moving;
+  std::set<ZcDbObjectId> movingSet{id};
+  moving.append(id);
+  for (int i = place.index + 1; i < place.group->numSubassemblies(); ++i) {
+    const ZcDbObjectId other = place.group->subassemblyIdAt(i);
+    if (movingSet.count(kxcrEditBaseOf(other)) != 0) {
+      movingSet.insert(other);
+      moving.append(other);
+    }
+  }
+  // Where to: refused, with nothing changed, when the place is missing or
+  // moves along.
+  KxRsAssemblyOffset* target = nullptr;
+  if (link.baseSubassemblyId.isNull()) {
+    target = offsetAtNumber(link.assemblyOffsetNumber);
+    if (target == nullptr) return 0;
+  } else {
+    if (movingSet.count(link.baseSubassemblyId) != 0) return 0;
+    if (kxcrEditFind(m_offsets, link.baseSubassemblyId).group == nullptr) return 0;
+  }
+
+  for (int i = place.group->numSubassemblies() - 1; i >= place.index; --i)
+    if (movingSet.count(place.group->subassemblyIdAt(i)) != 0) place.group->removeSubassemblyIdAt(i);
+  if (place.group->numSubassemblies() == 0) place.offset->removeGroupAt(place.groupIndex);
+  if (target != nullptr) {
+    // A new group takes the first free number, as an added one does.
+    auto* group = new KxRsAssemblyGroup;
+    group->setAssembyOffsetNumber(link.assemblyOffsetNumber);
+    group->setName(kxcrEditNewGroupName(*target));
+    for (const ZcDbObjectId& m : moving) group->addSubassemblyId(m);
+    group->setOwnerDbObject(this);
+    target->addGroup(group);
+  } else {
+    const KxcrEditPlace base = kxcrEditFind(m_offsets, link.baseSubassemblyId);
+    for (int i = 0; i < moving.length(); ++i) base.group->insertSubassemblyId(base.index + 1 + i, moving[i]);
+  }
+  KxDbSubassembly* sub = nullptr;
+  if (zcdbOpenObject(sub, id, ZcDb::kForWrite) == Zcad::eOk) {
+    sub->setBasePointLink(link);
+    sub->calculate();
+    sub->updateModified();
+    sub->close();
+  }
+  return 1;
+}
