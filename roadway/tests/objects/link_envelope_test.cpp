@@ -181,7 +181,9 @@ TEST(LinkEnvelope, MatchesSamplingOfRandomLinkSets) {
       const std::vector<EnvSeg> segs = Segs(out.links);
       for (size_t i = 0; i < segs.size(); ++i) {
         EXPECT_LT(segs[i].x0, segs[i].x1) << "link " << i;
-        if (i > 0) EXPECT_LE(segs[i - 1].x1, segs[i].x0 + 1e-9) << "link " << i;
+        if (i > 0) {
+          EXPECT_LE(segs[i - 1].x1, segs[i].x0 + 1e-9) << "link " << i;
+        }
       }
       for (int k = 0; k <= 1000; ++k) {
         const double x = -0.05 + 10.1 * k / 1000.0;
@@ -204,7 +206,9 @@ TEST(LinkEnvelope, MatchesSamplingOfRandomLinkSets) {
             got = s.y0 + (s.y1 - s.y0) * (x - s.x0) / (s.x1 - s.x0);
           }
         ASSERT_EQ(covering, any ? 1 : 0) << "at " << x;
-        if (any) ASSERT_NEAR(got, best, 1e-7) << "at " << x;
+        if (any) {
+          ASSERT_NEAR(got, best, 1e-7) << "at " << x;
+        }
       }
     }
   }
