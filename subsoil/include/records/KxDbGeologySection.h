@@ -285,7 +285,13 @@ public:
   // positions), fits them to the ground line, extrapolates the ends; 1 on
   // success. A failure (no source data or site, a borehole without
   // intervals, the mathematics refusing) leaves the section as it was.
+  // A borehole without intervals shows the message box "no lithology".
   int analysis(int recompute);
+  // The same without message box, for callers without a user at hand (the
+  // reactor): `status` is eOk on success, eInvalidInput when a borehole has
+  // no intervals, eNotApplicable for any other failure.
+  int analysis(int recompute, Zcad::ErrorStatus* status);
+  static const wchar_t* noLithologyMessage();
   // Rebuilds the aquifer borders through the boreholes that observe each
   // aquifer of the site, a run of them per stretch without a gap, clipped
   // by the ground line; 0 when the source data does not open.

@@ -4,6 +4,8 @@
 #include "KxDbGeologyAquifer.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyElement.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
 #include "KxGoObjectsApp.h"
@@ -158,6 +160,18 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
       case KxGo::kObjectBorehole: site->boreholeObjectIdArray(listed); break;
       case KxGo::kObjectSampleLine: site->sampleLineObjectIdArray(listed); break;
       case KxGo::kObjectExtendedData: site->extendedDataObjectIdArray(listed); break;
+      case KxGo::kObjectSection: {
+        // The sections named by the site's source data.
+        ZcDbObjectIdArray sources;
+        site->extendedDataObjectIdArray(sources);
+        for (int i = 0; i < sources.length(); ++i) {
+          KxDbGeologyExtendedData* data = nullptr;
+          if (zcdbOpenObject(data, sources[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          if (!data->sectionId().isNull()) listed.append(data->sectionId());
+          data->close();
+        }
+        break;
+      }
       // Logs, sections, section views and their labels are listed by the
       // objects that come with their own work; none is listed yet.
       default: break;
@@ -176,6 +190,22 @@ void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
     if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
+}
+
+void KxGoObjectManager::updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) const {
+  ZcDbObjectIdArray ids;
+  getObjectArray(KxGo::kObjectSection, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    ads_name name;
+    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (KxDbGeologySection* section = KxDbGeologySection::cast(entity); section != nullptr && section->styleId() == styleId)
+      if (section->updateSectionByStyle() != 0) section->createPolygon();
     entity->recordGraphicsModified(true);
     entity->close();
   }

@@ -705,8 +705,16 @@ int KxDbGeologySection::updateSectionByStyle() {
   return 1;
 }
 
-int KxDbGeologySection::analysis(int recompute) {
+const wchar_t* KxDbGeologySection::noLithologyMessage() {
+  return L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.";
+}
+
+int KxDbGeologySection::analysis(int recompute) { return analysis(recompute, nullptr); }
+
+int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   assertWriteEnabled();
+  // Every failure but the missing lithology is "not applicable".
+  if (status != nullptr) *status = Zcad::eNotApplicable;
   KxDbGeologyExtendedData* source = extendedData();
   if (source == nullptr) return 0;
   const int boreholeCount = source->boreholeCount();
@@ -719,7 +727,10 @@ int KxDbGeologySection::analysis(int recompute) {
   }
   if (withoutIntervals) {
     source->close();
-    kxutMessage(L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.", 48);
+    // Asked with a status the caller reports it; a command's user sees the
+    // message box.
+    if (status != nullptr) *status = Zcad::eInvalidInput;
+    else kxutMessage(noLithologyMessage(), 48);
     return 0;
   }
   KxDbGeologySite* site = nullptr;
@@ -812,6 +823,7 @@ int KxDbGeologySection::analysis(int recompute) {
   }
   updateSectionByStyle();
   createAquiferBorder();
+  if (status != nullptr) *status = Zcad::eOk;
   return 1;
 }
 
