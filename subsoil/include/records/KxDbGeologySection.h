@@ -36,6 +36,8 @@ enum SectionDrawMode : int { kSectionDrawModeMain = 0, kSectionDrawModeAside = 1
 enum AutoCorrelationMode : int { kAutoCorrelationOff = 0, kAutoCorrelationOn = 1 };
 }  // namespace KxGo
 
+class KxDbBaseView;
+class KxDbGeologyBorehole;
 class KxDbGeologyExtendedData;
 class KxDbGeologySection;
 class KxDbGeologySectionStyle;
@@ -205,6 +207,22 @@ public:
   // A failed read leaves the section as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+  // Draws the section into every view of its base line that shows geology,
+  // clipped to the view's frame, with the view's own section style when it
+  // overrides the section's.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  // The whole section in one view with one style (a reduced drawing while
+  // dragged: element borders and the admissible path).
+  void drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
+  // The columns, cells and sample signs of one borehole whose mouth and
+  // foot stand at the drawing points `top` and `bottom`.
+  void drawBoreholeColumn(KxDbGeologyBorehole* borehole, const ZcGePoint2d& top, const ZcGePoint2d& bottom,
+                          ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
+  // Plain host entities of what the section draws in its views.
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  // Where a dragged pinch-out node may slide (section coordinates).
+  const ZcArray<ZcGePoint2d>& admissiblePolyline() const;
+
   // Record lists of one draw mode; another draw mode selects no list (an
   // appended record is then owned by the section but held nowhere).
   void stratumAppend(KxRsGeologySectionStratum* stratum, KxGo::SectionDrawMode mode);
@@ -349,6 +367,8 @@ protected:
   void stratumClear(KxGo::SectionDrawMode mode);
   void borderClear(KxGo::SectionDrawMode mode);
   void pointClear(KxGo::SectionDrawMode mode);
+  // The labels of a plan view: point labels and the generated ones.
+  void drawLabels(ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
 
 private:
   struct RecordSet {
