@@ -11,6 +11,7 @@
 #include "KxDbGeologySite.h"
 #include "KxGoHooks.h"
 #include "KxRsGeologyBoreholeRecords.h"
+#include "KxRsGeologySectionGenerator.h"
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStDisplayProperties.h>
@@ -467,8 +468,30 @@ void KxDbGeologySection::drawBoreholeColumn(KxDbGeologyBorehole* borehole, const
   }
 }
 
-// The labels come with their own work.
-void KxDbGeologySection::drawLabels(ZcGiWorldDraw*, KxDbGeologySectionStyle*, KxDbBaseView*) {}
+void KxDbGeologySection::drawLabels(ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view) {
+  m_labelSet->generateLabels(draw, this, view, nullptr);
+  if (GsdVisible(style->displayBoreholeLabel(draw), this))
+    m_labelSet->drawGeneratorSectionBorehole(draw, this, view, ZcDbObjectId::kNull);
+  using Gen = KxRsGeologySectionGenerator;
+  const struct {
+    KxRsDisplayStyle* component;
+    Gen::GeneratorType type;
+    ZcDbObjectId labelStyle;
+  } kinds[] = {
+      {style->displayBoreholeProbeLabel(draw), Gen::kProbe, style->probeLabelStyle()},
+      {style->displayBoreholeAquiferLabel(draw), Gen::kAquifer, style->aquiferLabelStyle()},
+      {style->displayBoreholeUpperBoundaryLabel(draw), Gen::kElementUpper, style->upperBoundaryLabelStyle()},
+      {style->displayBoreholeBottomBoundaryLabel(draw), Gen::kElementBottom, style->bottomBoundaryLabelStyle()},
+      {style->displayBoreholeLeftElementLabel(draw), Gen::kElementLeft, style->leftElementLabelStyle()},
+      {style->displayBoreholeRightElementLabel(draw), Gen::kElementRight, style->rightElementLabelStyle()},
+  };
+  for (const auto& kind : kinds) {
+    if (!GsdVisible(kind.component, this)) continue;
+    Gen generator;
+    generator.setGeneratorType(kind.type, kind.labelStyle);
+    generator.generateLabels(draw, this, view);
+  }
+}
 
 Zcad::ErrorStatus KxDbGeologySection::explode(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
