@@ -37,6 +37,7 @@ enum AutoCorrelationMode : int { kAutoCorrelationOff = 0, kAutoCorrelationOn = 1
 }  // namespace KxGo
 
 class KxDbBaseView;
+class ZcDbGripData;
 class KxDbGeologyBorehole;
 class KxDbGeologyExtendedData;
 class KxDbGeologySection;
@@ -358,6 +359,76 @@ public:
   const KxRsGeologySectionLabelSet& labelSet() const;
   int isBoreholeElementDragging() const { return m_boreholeElementDraging; }
 
+  // --- grip editing ---
+  // The application data of a grip: the view's place in the base object's
+  // view list, the kind (0 borehole interval boundary, 1 pinch-out point,
+  // 2 lens pinch-out point), the point's index and, for kind 0, the point's
+  // place in its borehole's run (-1 otherwise).
+  struct GripAppData {
+    std::int32_t reserved = 0;
+    std::int32_t viewIndex = 0;
+    std::int32_t kind = 0;
+    std::int32_t pointIndex = 0;
+    std::int32_t boundaryPosition = -1;
+  };
+  // 0 move a pinch-out point freely, 1 and 2 slide it along an admissible
+  // line of that kind; shared by all sections, reset when grips are made.
+  enum ThinningMoveMode : int { kThinningMoveFree = 0, kThinningMoveSlide1 = 1, kThinningMoveSlide2 = 2 };
+  static ThinningMoveMode m_eThinningMoveMode;
+
+  // Grips in every view of the base line; status 1 (and nothing appended)
+  // without style, with the element borders hidden, without source data
+  // or when a view has faults.
+  using KxDbStyleEntity::getGripPoints;
+  using KxDbStyleEntity::moveGripPointsAt;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitFlags) const override;
+  // Moves one grip (status 1 for several): a pinch-out point moves or
+  // slides and the strata are rebuilt; an interval boundary records the two
+  // new thicknesses, written into the borehole when the section is next
+  // modified.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
+                                     int bitFlags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  void dragStatus(ZcDb::DragStat status) override;
+  // The snap points of the element borders in the views whose extents hold
+  // the pick point.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  // The grips of one view (the view's grip points appended to `points`);
+  // false when the view has faults.
+  bool gripsInView(KxDbBaseView* view, int viewIndex, const KxDbGeologySectionStyle* style,
+                   ZcArray<GripAppData>& grips, ZcArray<ZcGePoint3d>& points) const;
+  // Moves one grip in its view (the view open for read).
+  void moveGripInView(const GripAppData& grip, KxDbBaseView* view, const ZcGeVector3d& offset);
+  // The thicknesses that move the boundary at `boundaryPosition` (1 to the
+  // interval count) of the borehole to `elevation`, the two intervals
+  // keeping their sum (the bottom of the last interval moves alone);
+  // nothing when the elevation leaves them or the position is outside.
+  static void boreholeDragThicknesses(const KxDbGeologyBorehole* borehole, int boundaryPosition, double elevation,
+                                      ZcArray<int>& indices, ZcArray<double>& thicknesses);
+  // 0 pinch-out (a free point on three segments or more), 1 lens pinch-out
+  // (fewer), 2 on a borehole with its place in the borehole's run.
+  int sectionPointLocation(const KxRsGeologySectionPoint* point, int& boundaryPosition) const;
+  void setBoreholeElementDraging(int value);
+  ZcDbObjectId dragBoreholeId() const { return m_dragBoreholeId; }
+  const ZcArray<int>& dragElementIndices() const { return m_dragElementIndices; }
+  const ZcArray<double>& dragElementThicknesses() const { return m_dragElementThicknesses; }
+  // Writes the recorded thicknesses into the borehole and recomputes the
+  // site and the section.
+  void transformExtendedData();
+  // The point nearest to (x, y) strictly within maxDistance (0: any); a
+  // single point whatever its distance; null without points.
+  KxRsGeologySectionPoint* findClosestNode(double x, double y, double maxDistance) const;
+  // The segment nearest to (x, y) strictly within maxDistance (of the
+  // subset when given); 0 when none.
+  int findClosestBoundaryLine(double x, double y, int& segmentIndex, ZcGePoint2d& closest,
+                              ZcArray<int>* segmentSubset, double maxDistance) const;
+  int findClosestPoint(double x, double y, ZcGePoint2d& closest, double maxDistance) const;
+  // Appends the segments that start or end at the point; 1.
+  int boundaryLineByNode(ZcGePoint2d point, ZcArray<int>& segmentIndices) const;
+
 protected:
   // One border per fragment, numbered 1, 2, ... in fragment order, through
   // the fragment's points, listed by the stratum of the fragment's element
@@ -411,5 +482,6 @@ private:
   ZcDbObjectId m_geologyExtendedDataId;
   ZcArray<int> m_profileIndices;
   ZcArray<int> m_admissibleIndices;
+  mutable ZcArray<GripAppData*> m_gripData;
   ZcDbObjectId m_legacyId;
 };

@@ -74,10 +74,17 @@ void GoReactorViewChanged(const ZcDbObject* view) {
   data->close();
 }
 
-// A section changed: the geology section views and the profile views show
-// it anew.
-void GoReactorSectionModified(const ZcDbObject*) {
+// A section changed: a dragged interval boundary is committed, and the
+// geology section views and the profile views show it anew.
+void GoReactorSectionModified(const ZcDbObject* object) {
   if (kxgo::switches().section == 0) return;
+  // A dragged interval boundary goes into its borehole now.
+  auto* section = const_cast<KxDbGeologySection*>(static_cast<const KxDbGeologySection*>(object));
+  if (section->isBoreholeElementDragging() != 0 && section->upgradeOpen() == Zcad::eOk) {
+    section->transformExtendedData();
+    section->setBoreholeElementDraging(0);
+    section->downgradeOpen();
+  }
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   kxgo::updateObjects(KxGo::kObjectSectionView, db);
   if (KxAgObjectManager* alignments = kxagObjectManager(); alignments != nullptr)

@@ -149,6 +149,7 @@ void KxDbGeologySection::copyRecords(const KxDbGeologySection& other, KxGo::Sect
 }
 
 KxDbGeologySection::~KxDbGeologySection() {
+  for (GripAppData* data : m_gripData) delete data;
   delete m_labelSet;
   deleteRecords();
 }

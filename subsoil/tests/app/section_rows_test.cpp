@@ -69,3 +69,38 @@ TEST_F(GeologySectionRows, AChangedStyleReextrapolatesItsSectionsOnly) {
   EXPECT_EQ(kxp::testing::filedBytes(*other), otherBefore);
   other->close();
 }
+
+TEST_F(GeologySectionRows, ClosingADraggedSectionCommitsTheBoundaryIntoItsBorehole) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  auto* style = new KxDbGeologySectionStyle();
+  style->setShowGripBoreholeElement(1);
+  const ZcDbObjectId styleId = Add(style);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  s->setStyleId(styleId);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  KxDbGeologySectionStyle* open = s->style();
+  gotest::SectionTestView view;
+  ZcArray<KxDbGeologySection::GripAppData> grips;
+  ZcArray<ZcGePoint3d> points;
+  ASSERT_TRUE(s->gripsInView(&view, 0, open, grips, points));
+  open->close();
+  const auto grip = std::find_if(grips.begin(), grips.end(), [](const auto& g) { return g.boundaryPosition == 2; });
+  ASSERT_NE(grip, grips.end());
+  const ZcDbObjectId dragged = s->pointAt(grip->pointIndex, KxGo::kSectionDrawModeMain)->boreholeId();
+  // The bottom at 95 dragged down to 94.
+  s->moveGripInView(*grip, &view, ZcGeVector3d(0, -2, 0));
+  s->close();
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, dragged, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(b->elementAt(1)->power(), 4.0);
+  b->close();
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->isBoreholeElementDragging(), 0);
+  s->close();
+}
