@@ -220,7 +220,15 @@ void KxDbGeologySection::moveGripInView(const GripAppData& grip, KxDbBaseView* v
     KxDbGeologyBorehole* borehole = nullptr;
     if (zcdbOpenObject(borehole, set.points[grip.pointIndex]->boreholeId(), ZcDb::kForRead) == Zcad::eOk) {
       m_dragBoreholeId = borehole->objectId();
-      boreholeDragThicknesses(borehole, grip.boundaryPosition, target.y, m_dragElementIndices,
+      // The borehole stands on the ground line of the section: the target
+      // is taken into the borehole's own elevations (mouth over ground).
+      double lift = 0.0;
+      if (KxDbGeologyExtendedData* source = extendedData()) {
+        const int index = source->boreholeFind(m_dragBoreholeId);
+        if (index >= 0) lift = borehole->elevation() - source->boreholePosition(index, 0).z;
+        source->close();
+      }
+      boreholeDragThicknesses(borehole, grip.boundaryPosition, target.y + lift, m_dragElementIndices,
                               m_dragElementThicknesses);
       borehole->close();
     }

@@ -188,3 +188,23 @@ TEST_F(GeologySectionAnalysis, OutlinesOfTheElementAtAPoint) {
   EXPECT_TRUE(outlines.isEmpty());
   s->close();
 }
+
+TEST_F(GeologySectionAnalysis, BoreholesStandOnTheGroundLine) {
+  // Mouths at 103 and 104 under a ground line at 100: each borehole's run
+  // stands on the ground at its station, its contacts keeping their depths.
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 103.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(site, 50.0, 104.0, {{sand, 1.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes, true);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  std::set<std::pair<long, long>> contacts;  // (station, elevation × 10)
+  for (int j = 0; j < s->pointCount(KxGo::kSectionDrawModeMain); ++j) {
+    const KxRsGeologySectionPoint* p = s->pointAt(j, KxGo::kSectionDrawModeMain);
+    if (p->type() == KxRsGeologySectionPoint::kOnBorehole)
+      contacts.insert({std::lround(p->station()), std::lround(p->elevation() * 10)});
+  }
+  EXPECT_EQ(contacts, (std::set<std::pair<long, long>>{{0, 1000}, {0, 980}, {0, 950}, {50, 1000}, {50, 990}, {50, 960}}));
+  s->close();
+}

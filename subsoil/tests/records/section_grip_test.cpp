@@ -160,3 +160,36 @@ TEST_F(GeologySectionGrips, ClosestNodesAndSegments) {
   EXPECT_TRUE(atNode.contains(segment));
   s->close();
 }
+
+TEST_F(GeologySectionGrips, ADragOnABoreholeStandingOnTheGroundKeepsItsOwnElevations) {
+  // Mouths at 103 under a ground line at 100: the contact at 2 m stands at
+  // 98 in the section and at 101 in the borehole.
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 103.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes, true);
+  auto* style = new KxDbGeologySectionStyle();
+  style->setShowGripBoreholeElement(1);
+  const ZcDbObjectId styleId = Add(style);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  s->setStyleId(styleId);
+  ASSERT_EQ(s->analysis(1), 1);
+  KxDbGeologySectionStyle* open = s->style();
+  gotest::SectionTestView view;
+  ZcArray<KxDbGeologySection::GripAppData> grips;
+  ZcArray<ZcGePoint3d> points;
+  ASSERT_TRUE(s->gripsInView(&view, 0, open, grips, points));
+  open->close();
+  int first = -1;
+  for (int i = 0; i < grips.length(); ++i)
+    if (grips[i].boundaryPosition == 1 && points[i].x < 1) first = i;
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(points[first].y / 2 + 90, 98.0, 1e-9);
+  // One metre down: 97 in the section, 100 in the borehole.
+  s->moveGripInView(grips[first], &view, ZcGeVector3d(0, -2, 0));
+  ASSERT_EQ(s->dragElementIndices().length(), 2);
+  EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[0], 3.0);
+  EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[1], 2.0);
+  s->setBoreholeElementDraging(0);
+  s->close();
+}
