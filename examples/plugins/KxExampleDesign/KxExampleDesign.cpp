@@ -132,6 +132,7 @@
 #include "KxExampleProfileViolations.h"
 #include "KxExampleTrench.h"
 #include "KxExampleBoreholes.h"
+#include "KxExampleGeologySection.h"
 #include "KxExampleGeology.h"
 
 #include <cmath>
@@ -812,6 +813,10 @@ public:
                                     &BoreholesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLESCHECK", L"ДЕМОВЫРАБОТКИПРОВ", ZCRX_CMD_MODAL,
                                     &BoreholesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOSECTION", L"ДЕМОГЕОРАЗРЕЗ", ZCRX_CMD_MODAL,
+                                    &GeologySectionCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOSECTIONCHECK", L"ДЕМОГЕОРАЗРЕЗПРОВ", ZCRX_CMD_MODAL,
+                                    &GeologySectionCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
                                     &AppliedSubassemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",
