@@ -48,4 +48,8 @@ public:
   // Registers the entities of drawings older than version 37 as users of
   // their styles.
   void createStyleReferences();
+  // Gives every section line of an older drawing (one without source data)
+  // its source data from the line's stored fields, linked to its site, base
+  // and section; a line whose base was another object is erased.
+  void refactorDB();
 };

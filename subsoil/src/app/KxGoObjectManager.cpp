@@ -5,6 +5,7 @@
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyElement.h"
 #include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
@@ -266,5 +267,47 @@ void KxGoObjectManager::createStyleReferences() {
     if (zcdbOpenObject(label, labels[i], ZcDb::kForRead) != Zcad::eOk) continue;
     label->appendStyleReferences();
     label->close();
+  }
+}
+
+void KxGoObjectManager::refactorDB() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  ZcDbDatabase* db = doc != nullptr ? doc->database() : nullptr;
+  if (db == nullptr) return;
+  ZcDbObjectIdArray lines;
+  getObjectArray(KxGo::kObjectSampleLine, lines, db);
+  for (int i = 0; i < lines.length(); ++i) {
+    KxDbGeologySampleLine* line = nullptr;
+    if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (!line->geologyExtendedDataId().isNull()) {
+      line->close();
+      continue;
+    }
+    const ZcDbObjectId site = line->geologySiteId();
+    const int kind = line->legacyBaseKind();
+    const ZcDbObjectId sampleObject = kind == 0 ? lines[i] : line->legacyBaseId();
+    const ZcDbObjectId section = line->legacySectionId();
+    const ZcDbObjectId profile = line->legacyProfileId();
+    const CString surface = line->legacySurfaceName();
+    const int recalculate = line->legacyRecalculate();
+    const ZcDbObjectIdArray boreholes = line->legacyBoreholeIds();
+    // A line that only carried the data of a section on another base goes.
+    if (kind == 1 && line->upgradeOpen() == Zcad::eOk) line->erase();
+    line->close();
+    auto* data = new KxDbGeologyExtendedData(site, sampleObject);
+    data->setIsNeedRecalculateSection(recalculate);
+    data->setSecionId(section);
+    data->setAlignmentProfileId(profile);
+    data->setSurfaceName(surface);
+    data->boreholeAppend(boreholes);
+    data->setDatabaseDefaults(db);
+    ZcDbObjectId dataId;
+    if (kxdbAppendEntityWithID(data, dataId, 1) != Zcad::eOk) continue;
+    data->updateReferences();
+    data->close();
+    KxDbGeologySection* sectionObject = nullptr;
+    if (zcdbOpenObject(sectionObject, section, ZcDb::kForWrite) != Zcad::eOk) continue;
+    sectionObject->setGeologyExtendedDataId(dataId);
+    sectionObject->close();
   }
 }

@@ -140,6 +140,7 @@ AppRetCode KxGoObjectsApp::OnkLoadDwgMsg() {
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
   m_objectManager.createStyleReferences();
+  m_objectManager.refactorDB();
   if (m_pReactor != nullptr) m_pReactor->attach(db);
   return kRetOK;
 }
