@@ -21,9 +21,13 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -117,6 +121,55 @@ void GsExPrint(ZcDbDatabase* db, const wchar_t* command) {
     b->close();
   }
   source->close();
+}
+
+constexpr const wchar_t* kGsExTerrain = L"KxTerrainModel20.zrx";
+constexpr const wchar_t* kGsExSurface = L"Рельеф выработок";
+
+template <class F>
+F GsExTerrainExport(const char* name) {
+  if (!zcrxAppIsLoaded(kGsExTerrain) && !zcrxLoadModule(kGsExTerrain, false, true)) return nullptr;
+  return reinterpret_cast<F>(zcrxDynamicLinker->getSymbolAddress(kGsExTerrain, name));
+}
+
+// The ground line of a geology section line: the section of the named
+// surface of the surfaces module along the line's plan polyline, as
+// (distance along the line, elevation).
+int GsExGroundLine(const KxDbGeologyExtendedData* data, ZcArray<ZcGePoint2d>& profile) {
+  using Section = int (*)(const wchar_t*, const double*, int, double*, int);
+  static const Section section = GsExTerrainExport<Section>("kxtmSurfaceSection");
+  KxDbGeologySampleLine* line = nullptr;
+  if (section == nullptr || zcdbOpenObject(line, data->sampleObjectId(), ZcDb::kForRead) != Zcad::eOk) return 0;
+  std::vector<double> path;
+  for (int i = 0; i < line->vertexCount(); ++i) {
+    ZcGePoint3d p;
+    if (line->getPointAtParam(i, p) != Zcad::eOk) continue;
+    path.push_back(p.x);
+    path.push_back(p.y);
+  }
+  line->close();
+  const CString surface = data->surfaceName();
+  const int count = static_cast<int>(path.size() / 2);
+  const int needed = -section(surface.GetString(), path.data(), count, nullptr, 0);
+  if (needed <= 0) return 0;
+  std::vector<double> out(static_cast<std::size_t>(4 * needed));
+  if (section(surface.GetString(), path.data(), count, out.data(), needed) != needed) return 0;
+  for (int i = 0; i < needed; ++i) profile.append(ZcGePoint2d(out[4 * i], out[4 * i + 3]));
+  return 1;
+}
+
+// A terrain round the boreholes, falling to the north-east.
+bool GsExMakeTerrain() {
+  using Create = int (*)(const wchar_t*, const double*, int);
+  const Create create = GsExTerrainExport<Create>("kxtmSurfaceCreate");
+  if (create == nullptr) return false;
+  std::vector<double> xyz;
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      const double x = -40.0 + 25.0 * i, y = -40.0 + 20.0 * j;
+      xyz.insert(xyz.end(), {x, y, 152.0 - 0.02 * x - 0.03 * y + 0.5 * std::sin(x / 30.0)});
+    }
+  return create(kGsExSurface, xyz.data(), static_cast<int>(xyz.size() / 3)) > 0;
 }
 
 }  // namespace
@@ -231,6 +284,42 @@ void GeologySectionCommand() {
   section->close();
   Say(L"KXDEMOGEOSECTION: analysis " + std::to_wstring(analysed) + L", partition " + std::to_wstring(partitioned));
   GsExPrint(db, L"KXDEMOGEOSECTION");
+
+  // Section line I-II takes its ground line from the terrain surface through
+  // the provider installed here; its own section is computed on it.
+  if (GsExMakeTerrain()) {
+    kxgoSetGeologyGetSampleLineProfileBySurfaceFunc(&GsExGroundLine);
+    ZcDbObjectId lineDataId;
+    if (zcdbOpenObject(line, lineId, ZcDb::kForRead) == Zcad::eOk) {
+      lineDataId = line->geologyExtendedDataId();
+      line->close();
+    }
+    KxDbGeologyExtendedData* lineData = nullptr;
+    if (zcdbOpenObject(lineData, lineDataId, ZcDb::kForWrite) == Zcad::eOk) {
+      lineData->setSurfaceName(CString(kGsExSurface));
+      ZcArray<ZcGePoint2d> ground;
+      lineData->getSectionProfile(ground);
+      std::wstring tops;
+      for (int i = 0; i < lineData->boreholeCount(); ++i) tops += (i ? L", " : L"") + Fixed(lineData->boreholeElevation(i, 0));
+      Say(L"KXDEMOGEOSECTION: line I-II on \"" + std::wstring(kGsExSurface) + L"\": ground line of " +
+          std::to_wstring(ground.length()) + L" points, boreholes on the ground at " + tops);
+      lineData->close();
+    }
+    auto* lineSection = new KxDbGeologySection();
+    lineSection->setDatabaseDefaults(db);
+    lineSection->setStyleId(styleId);
+    ZcDbObjectId lineSectionId;
+    if (kxdbAppendEntityWithID(lineSection, lineSectionId, 1) == Zcad::eOk) {
+      lineSection->setGeologyExtendedDataId(lineDataId);
+      const int done = lineSection->analysis(1) == 1 && lineSection->createPolygon() == 1;
+      double s0 = 0, s1 = 0, bottom = 0, top = 0;
+      lineSection->getBoundaries(s0, s1, bottom, top);
+      Say(L"KXDEMOGEOSECTION: section of line I-II " + std::to_wstring(done) + L", " +
+          std::to_wstring(lineSection->stratumCount(KxGo::kSectionDrawModeMain)) + L" strata, stations " + Fixed(s0) +
+          L".." + Fixed(s1) + L", elevations " + Fixed(bottom) + L".." + Fixed(top));
+      lineSection->close();
+    }
+  }
 
   // The first contact below the first mouth dragged 0.5 m down in the
   // profile view; closing the section commits it into the borehole.
