@@ -26,6 +26,9 @@ namespace {
 
 using GsgGrip = KxDbGeologySection::GripAppData;
 
+// The host's status 1, "no result": no grips, no move, no snap points.
+constexpr Zcad::ErrorStatus kGsgNoResult = Zcad::eNotImplementedYet;
+
 bool GsgGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entity,
                  ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
   const auto* data = static_cast<const GsgGrip*>(grip->appData());
@@ -111,12 +114,12 @@ Zcad::ErrorStatus KxDbGeologySection::getGripPoints(ZcDbGripDataPtrArray& grips,
   assertReadEnabled();
   m_eThinningMoveMode = kThinningMoveFree;
   KxDbGeologySectionStyle* sectionStyle = style();
-  if (sectionStyle == nullptr) return Zcad::eInvalidInput;
+  if (sectionStyle == nullptr) return kGsgNoResult;
   KxRsDisplayStyle* borders = sectionStyle->display2dElementBorder();
   ZcDbObjectIdArray views;
   if (borders == nullptr || borders->visible() == 0 || !GsgViews(this, views)) {
     sectionStyle->close();
-    return Zcad::eInvalidInput;
+    return kGsgNoResult;
   }
   // Everything is gathered first, so a refusal appends nothing.
   ZcArray<GripAppData> data;
@@ -128,7 +131,7 @@ Zcad::ErrorStatus KxDbGeologySection::getGripPoints(ZcDbGripDataPtrArray& grips,
     view->close();
     if (!usable) {
       sectionStyle->close();
-      return Zcad::eInvalidInput;
+      return kGsgNoResult;
     }
   }
   sectionStyle->close();
@@ -239,13 +242,13 @@ void KxDbGeologySection::moveGripInView(const GripAppData& grip, KxDbBaseView* v
 Zcad::ErrorStatus KxDbGeologySection::moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
                                                        int) {
   assertWriteEnabled();
-  if (appData.length() > 1) return Zcad::eInvalidInput;
+  if (appData.length() > 1) return kGsgNoResult;
   KxDbGeologySectionStyle* sectionStyle = style();
   if (sectionStyle == nullptr) return Zcad::eOk;
   sectionStyle->close();
   m_admissibleIndices.setLogicalLength(0);
   ZcDbObjectIdArray views;
-  if (!GsgViews(this, views)) return Zcad::eInvalidInput;
+  if (!GsgViews(this, views)) return kGsgNoResult;
   if (appData.isEmpty()) {
     createAquiferBorder();
     return Zcad::eOk;
@@ -304,7 +307,7 @@ Zcad::ErrorStatus KxDbGeologySection::getOsnapPoints(ZcDb::OsnapMode mode, Adesk
                                                      ZcDbIntArray& geomIds) const {
   assertReadEnabled();
   ZcDbObjectIdArray views;
-  if (!GsgViews(this, views)) return Zcad::eInvalidInput;
+  if (!GsgViews(this, views)) return kGsgNoResult;
   const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
   const auto at = [&set](int position) -> const KxRsGeologySectionPoint* {
     position = std::abs(position);

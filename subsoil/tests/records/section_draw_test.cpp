@@ -207,3 +207,24 @@ TEST_F(GeologySectionDraw, GroundClassPatternsResolveByName) {
     EXPECT_EQ(rec.count(kxp::GiCall::Draw), 2 + row.layers);
   }
 }
+
+TEST_F(GeologySectionDraw, WhileDraggedOnlyTheElementBordersAreDrawn) {
+  const ZcDbObjectId id = Analysed();
+  KxDbGeologySectionStyle style;
+  kxp::RecordingDraw rec;
+  rec.setDragging(true);
+  Draw(id, style, rec);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+  const int segments = s->segmentStarts(KxGo::kSectionDrawModeMain).length();
+  s->close();
+  EXPECT_EQ(rec.count(kxp::GiCall::Polyline), segments);
+  EXPECT_EQ(rec.count(kxp::GiCall::Draw), 0);
+  EXPECT_EQ(rec.count(kxp::GiCall::Shell), 0);
+  // With the element borders hidden nothing at all.
+  style.display2dElementBorder()->setVisible(0);
+  kxp::RecordingDraw hidden;
+  hidden.setDragging(true);
+  Draw(id, style, hidden);
+  EXPECT_TRUE(hidden.calls().empty());
+}

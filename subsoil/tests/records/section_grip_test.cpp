@@ -98,6 +98,18 @@ TEST_F(GeologySectionGrips, IntervalGripsStandAtTheContactsBelowEachMouth) {
   EXPECT_EQ(s->getGripPoints(handed, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   EXPECT_TRUE(handed.isEmpty());
   s->close();
+  // Without a style: status 1 (no result) and nothing appended.
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  s->setStyleId(ZcDbObjectId::kNull);
+  EXPECT_EQ(s->getGripPoints(handed, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eNotImplementedYet);
+  EXPECT_TRUE(handed.isEmpty());
+  // Several grips at once move nothing.
+  ZcDbVoidPtrArray two;
+  KxDbGeologySection::GripAppData first, second;
+  two.append(&first);
+  two.append(&second);
+  EXPECT_EQ(s->moveGripPointsAt(two, ZcGeVector3d(0, 1, 0), 0), Zcad::eNotImplementedYet);
+  s->close();
 }
 
 TEST_F(GeologySectionGrips, ADraggedContactGoesIntoTheBoreholeWhenCommitted) {
