@@ -134,6 +134,7 @@
 #include "KxExampleProfileViolations.h"
 #include "KxExampleTrench.h"
 #include "KxExampleBoreholes.h"
+#include "KxExampleGeologySection.h"
 #include "KxExampleGeology.h"
 #include "KxExampleLogs.h"
 #include "KxExampleAssemblyEdit.h"
@@ -824,6 +825,10 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOLOGSCHECK", L"ДЕМОКОЛОНКИПРОВ", ZCRX_CMD_MODAL,
                                     &LogsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOSECTION", L"ДЕМОГЕОРАЗРЕЗ", ZCRX_CMD_MODAL,
+                                    &GeologySectionCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOSECTIONCHECK", L"ДЕМОГЕОРАЗРЕЗПРОВ", ZCRX_CMD_MODAL,
+                                    &GeologySectionCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
                                     &AppliedSubassemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",

@@ -35,6 +35,10 @@ public:
   // is not empty afterwards. 0, `ids` untouched, without sites.
   int getObjectArray(int objectType, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const;
   void updateObjects(int objectType, ZcDbDatabase* db) const;
+  // Re-extrapolates and re-partitions every section of the style (strata
+  // are rebuilt only when the extrapolation succeeded) and redraws all
+  // sections.
+  void updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) const;
   int isNameExists(int objectType, const CString& name, ZcDbDatabase* db) const;
   // The counter of new numbers; 0 (no change) without a root.
   int geologyNewNumber(ZcDbDatabase* db) const;
@@ -44,4 +48,8 @@ public:
   // Registers the entities of drawings older than version 37 as users of
   // their styles.
   void createStyleReferences();
+  // Gives every section line of an older drawing (one without source data)
+  // its source data from the line's stored fields, linked to its site, base
+  // and section; a line whose base was another object is erased.
+  void refactorDB();
 };

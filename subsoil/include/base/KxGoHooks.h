@@ -77,6 +77,19 @@ struct LogServices {
 };
 LogServices& logServices();
 void updateObjects(int objectType, ZcDbDatabase* db);
+// Re-extrapolates and re-partitions the sections of a section style and
+// redraws them; installed by the application object (nothing without it).
+using UpdateSectionsFunc = void (*)(const ZcDbObjectId& styleId, ZcDbDatabase* db);
+void setUpdateSectionsFunc(UpdateSectionsFunc func);
+void updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db);
+// The drawing colours of an element from its element style (main and
+// included hatch, background); installed by the application object (0,
+// colours untouched, without it).
+using ElementColorsFunc = int (*)(KxDbGeologyElement* element, ZcCmColor& main, ZcCmColor& include,
+                                  ZcCmColor& background, ZcGiWorldDraw* draw);
+void setElementColorsFunc(ElementColorsFunc func);
+int elementColors(KxDbGeologyElement* element, ZcCmColor& main, ZcCmColor& include, ZcCmColor& background,
+                  ZcGiWorldDraw* draw);
 // The style-tree folder of a KxGo::StyleType in a drawing, installed by the
 // application object (null without it).
 using StyleRootFunc = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);

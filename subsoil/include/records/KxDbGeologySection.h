@@ -36,6 +36,9 @@ enum SectionDrawMode : int { kSectionDrawModeMain = 0, kSectionDrawModeAside = 1
 enum AutoCorrelationMode : int { kAutoCorrelationOff = 0, kAutoCorrelationOn = 1 };
 }  // namespace KxGo
 
+class KxDbBaseView;
+class ZcDbGripData;
+class KxDbGeologyBorehole;
 class KxDbGeologyExtendedData;
 class KxDbGeologySection;
 class KxDbGeologySectionStyle;
@@ -205,6 +208,22 @@ public:
   // A failed read leaves the section as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+  // Draws the section into every view of its base line that shows geology,
+  // clipped to the view's frame, with the view's own section style when it
+  // overrides the section's.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  // The whole section in one view with one style (a reduced drawing while
+  // dragged: element borders and the admissible path).
+  void drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
+  // The columns, cells and sample signs of one borehole whose mouth and
+  // foot stand at the drawing points `top` and `bottom`.
+  void drawBoreholeColumn(KxDbGeologyBorehole* borehole, const ZcGePoint2d& top, const ZcGePoint2d& bottom,
+                          ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
+  // Plain host entities of what the section draws in its views.
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  // Where a dragged pinch-out node may slide (section coordinates).
+  const ZcArray<ZcGePoint2d>& admissiblePolyline() const;
+
   // Record lists of one draw mode; another draw mode selects no list (an
   // appended record is then owned by the section but held nowhere).
   void stratumAppend(KxRsGeologySectionStratum* stratum, KxGo::SectionDrawMode mode);
@@ -285,7 +304,13 @@ public:
   // positions), fits them to the ground line, extrapolates the ends; 1 on
   // success. A failure (no source data or site, a borehole without
   // intervals, the mathematics refusing) leaves the section as it was.
+  // A borehole without intervals shows the message box "no lithology".
   int analysis(int recompute);
+  // The same without message box, for callers without a user at hand (the
+  // reactor): `status` is eOk on success, eInvalidInput when a borehole has
+  // no intervals, eNotApplicable for any other failure.
+  int analysis(int recompute, Zcad::ErrorStatus* status);
+  static const wchar_t* noLithologyMessage();
   // Rebuilds the aquifer borders through the boreholes that observe each
   // aquifer of the site, a run of them per stretch without a gap, clipped
   // by the ground line; 0 when the source data does not open.
@@ -334,6 +359,76 @@ public:
   const KxRsGeologySectionLabelSet& labelSet() const;
   int isBoreholeElementDragging() const { return m_boreholeElementDraging; }
 
+  // --- grip editing ---
+  // The application data of a grip: the view's place in the base object's
+  // view list, the kind (0 borehole interval boundary, 1 pinch-out point,
+  // 2 lens pinch-out point), the point's index and, for kind 0, the point's
+  // place in its borehole's run (-1 otherwise).
+  struct GripAppData {
+    std::int32_t reserved = 0;
+    std::int32_t viewIndex = 0;
+    std::int32_t kind = 0;
+    std::int32_t pointIndex = 0;
+    std::int32_t boundaryPosition = -1;
+  };
+  // 0 move a pinch-out point freely, 1 and 2 slide it along an admissible
+  // line of that kind; shared by all sections, reset when grips are made.
+  enum ThinningMoveMode : int { kThinningMoveFree = 0, kThinningMoveSlide1 = 1, kThinningMoveSlide2 = 2 };
+  static ThinningMoveMode m_eThinningMoveMode;
+
+  // Grips in every view of the base line; status 1 (and nothing appended)
+  // without style, with the element borders hidden, without source data
+  // or when a view has faults.
+  using KxDbStyleEntity::getGripPoints;
+  using KxDbStyleEntity::moveGripPointsAt;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitFlags) const override;
+  // Moves one grip (status 1 for several): a pinch-out point moves or
+  // slides and the strata are rebuilt; an interval boundary records the two
+  // new thicknesses, written into the borehole when the section is next
+  // modified.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
+                                     int bitFlags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  void dragStatus(ZcDb::DragStat status) override;
+  // The snap points of the element borders in the views whose extents hold
+  // the pick point.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  // The grips of one view (the view's grip points appended to `points`);
+  // false when the view has faults.
+  bool gripsInView(KxDbBaseView* view, int viewIndex, const KxDbGeologySectionStyle* style,
+                   ZcArray<GripAppData>& grips, ZcArray<ZcGePoint3d>& points) const;
+  // Moves one grip in its view (the view open for read).
+  void moveGripInView(const GripAppData& grip, KxDbBaseView* view, const ZcGeVector3d& offset);
+  // The thicknesses that move the boundary at `boundaryPosition` (1 to the
+  // interval count) of the borehole to `elevation`, the two intervals
+  // keeping their sum (the bottom of the last interval moves alone);
+  // nothing when the elevation leaves them or the position is outside.
+  static void boreholeDragThicknesses(const KxDbGeologyBorehole* borehole, int boundaryPosition, double elevation,
+                                      ZcArray<int>& indices, ZcArray<double>& thicknesses);
+  // 0 pinch-out (a free point on three segments or more), 1 lens pinch-out
+  // (fewer), 2 on a borehole with its place in the borehole's run.
+  int sectionPointLocation(const KxRsGeologySectionPoint* point, int& boundaryPosition) const;
+  void setBoreholeElementDraging(int value);
+  ZcDbObjectId dragBoreholeId() const { return m_dragBoreholeId; }
+  const ZcArray<int>& dragElementIndices() const { return m_dragElementIndices; }
+  const ZcArray<double>& dragElementThicknesses() const { return m_dragElementThicknesses; }
+  // Writes the recorded thicknesses into the borehole and recomputes the
+  // site and the section.
+  void transformExtendedData();
+  // The point nearest to (x, y) strictly within maxDistance (0: any); a
+  // single point whatever its distance; null without points.
+  KxRsGeologySectionPoint* findClosestNode(double x, double y, double maxDistance) const;
+  // The segment nearest to (x, y) strictly within maxDistance (of the
+  // subset when given); 0 when none.
+  int findClosestBoundaryLine(double x, double y, int& segmentIndex, ZcGePoint2d& closest,
+                              ZcArray<int>* segmentSubset, double maxDistance) const;
+  int findClosestPoint(double x, double y, ZcGePoint2d& closest, double maxDistance) const;
+  // Appends the segments that start or end at the point; 1.
+  int boundaryLineByNode(ZcGePoint2d point, ZcArray<int>& segmentIndices) const;
+
 protected:
   // One border per fragment, numbered 1, 2, ... in fragment order, through
   // the fragment's points, listed by the stratum of the fragment's element
@@ -343,6 +438,8 @@ protected:
   void stratumClear(KxGo::SectionDrawMode mode);
   void borderClear(KxGo::SectionDrawMode mode);
   void pointClear(KxGo::SectionDrawMode mode);
+  // The labels of a plan view: point labels and the generated ones.
+  void drawLabels(ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
 
 private:
   struct RecordSet {
@@ -385,5 +482,6 @@ private:
   ZcDbObjectId m_geologyExtendedDataId;
   ZcArray<int> m_profileIndices;
   ZcArray<int> m_admissibleIndices;
+  mutable ZcArray<GripAppData*> m_gripData;
   ZcDbObjectId m_legacyId;
 };

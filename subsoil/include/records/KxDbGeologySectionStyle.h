@@ -134,6 +134,10 @@ public:
   int showGripThinningLens() const;
   void setShowGripThinningLens(int value);
 
+  // A referenced style re-extrapolates and re-partitions the sections that
+  // use it and redraws them.
+  void referenceUpdate() override;
+
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // Older component lists are brought to the current 22 components; a
   // failed read leaves the style as it was.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "KxGoTypes.h"
+#include "KxRsGeologySectionGenerator.h"
 
 #include <appearance/KxRsLabel.h>
 #include <ge/Point2d.h>
@@ -16,6 +17,13 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
+
+class COleVariant;
+class KxDbBaseView;
+class KxDbGeologySection;
+class KxRsLabelEntity;
+class KxStValue;
+class ZcGeVector2d;
 
 class KxRsGeologySectionLabel : public KxRsLabel {
 public:
@@ -71,6 +79,35 @@ public:
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A failed read changes nothing; version 0 reads nothing.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  // Draws the visible labels whose anchor lies in the view's frame, the
+  // label at index i with selection marker -(i + 1); `list` is not read.
+  void generateLabels(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view, ZcArray<int>* list);
+  void drawAll(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+  // Generated labels of one kind: the mouth labels take the label style of
+  // the section's own style (`labelStyle` is not read), the others the one
+  // given.
+  void drawGeneratorSectionBorehole(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view,
+                                    const ZcDbObjectId& labelStyle);
+  void drawGeneratorSectionProbe(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view,
+                                 const ZcDbObjectId& labelStyle);
+  void drawGeneratorSectionAquifer(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view,
+                                   const ZcDbObjectId& labelStyle);
+  void drawGeneratorSectionElementUpper(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view,
+                                        const ZcDbObjectId& labelStyle);
+  void drawGeneratorSectionElementBottom(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view,
+                                         const ZcDbObjectId& labelStyle);
+  void drawGeneratorSectionElement(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view,
+                                   const ZcDbObjectId& labelStyle, KxRsGeologySectionGenerator::GeneratorType type);
+
+  // Point labels name the element at their anchor: its name and
+  // description, and the thickness and the top and bottom elevations of the
+  // element at the anchor's station.
+  static void connectToLabelStylePoint(KxDbLabelStyle* style);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
 
 private:
   ZcArray<KxRsGeologySectionLabel*> m_labels = ZcArray<KxRsGeologySectionLabel*>(0, 8);

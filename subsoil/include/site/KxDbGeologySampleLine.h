@@ -85,6 +85,12 @@ public:
   // Borehole ids of a record of the older layout, for its conversion.
   const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
   int legacyRecalculate() const { return m_legacyRecalculate; }
+  ZcDbObjectId legacySectionId() const { return m_legacySectionId; }
+  // 0: the line itself is the base; otherwise the stored base object is.
+  int legacyBaseKind() const { return m_legacyBaseKind; }
+  ZcDbObjectId legacyBaseId() const { return m_legacyBaseId; }
+  ZcDbObjectId legacyProfileId() const { return m_legacyProfileId; }
+  CString legacySurfaceName() const { return m_legacySurface; }
 
   // The curve protocol of the line: each answer is the embedded polyline's;
   // the offset and split curves fail with eNotImplementedYet.

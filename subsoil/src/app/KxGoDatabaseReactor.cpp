@@ -2,16 +2,25 @@
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyElement.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
+#include "KxGoObjectManager.h"
 #include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
 
+#include <KxAgExports.h>
+#include <KxAgObjectManager.h>
 #include <KxDbAlignment.h>
+#include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
 
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <ed/CommandLine.h>
 #include <rx/ZcRxClass.h>
 
 #include <algorithm>
@@ -50,14 +59,94 @@ ZcDbObjectId GoReactorViewSourceData(const ZcDbObject* view) {
   return data;
 }
 
-// A profile or section view changed: the section built on its base object's
-// source data is redrawn, with the section switch off meanwhile. The source
-// data names its section with its own work; until then there is nothing to
-// redraw.
+// A profile or section view changed, was erased or came back: the section
+// built on its base object's source data is redrawn, with the section
+// switch off meanwhile so the section's own row does not run.
 void GoReactorViewChanged(const ZcDbObject* view) {
   kxgo::SwitchOff quiet(kxgo::switches().section);
   KxDbGeologyExtendedData* data = nullptr;
   if (zcdbOpenObject(data, GoReactorViewSourceData(view), ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbEntity* section = nullptr;
+  if (zcdbOpenObject(section, data->sectionId(), ZcDb::kForWrite) == Zcad::eOk) {
+    section->recordGraphicsModified(true);
+    section->close();
+  }
+  data->close();
+}
+
+// A section changed: a dragged interval boundary is committed, and the
+// geology section views and the profile views show it anew.
+void GoReactorSectionModified(const ZcDbObject* object) {
+  if (kxgo::switches().section == 0) return;
+  // A dragged interval boundary goes into its borehole now.
+  auto* section = const_cast<KxDbGeologySection*>(static_cast<const KxDbGeologySection*>(object));
+  if (section->isBoreholeElementDragging() != 0 && section->upgradeOpen() == Zcad::eOk) {
+    section->transformExtendedData();
+    section->setBoreholeElementDraging(0);
+    section->downgradeOpen();
+  }
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  kxgo::updateObjects(KxGo::kObjectSectionView, db);
+  if (KxAgObjectManager* alignments = kxagObjectManager(); alignments != nullptr)
+    alignments->updateObjects(KxAg::kObjectProfileView, db);
+}
+
+// A profile was erased: every section on an alignment that took its ground
+// line from it is computed again without it. A section whose boreholes lack
+// intervals reports so on the command line (no user is asked from here).
+void GoReactorProfileErased(const ZcDbObject* profile) {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ZcDbObjectIdArray sites;
+  KxGoObjectManager().getObjectArray(KxGo::kObjectSite, sites, db);
+  for (int s = 0; s < sites.length(); ++s) {
+    KxDbGeologySite* site = nullptr;
+    if (zcdbOpenObject(site, sites[s], ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcDbObjectIdArray sources;
+    site->extendedDataObjectIdArray(sources);
+    site->close();
+    for (int i = 0; i < sources.length(); ++i) {
+      KxDbGeologyExtendedData* data = nullptr;
+      if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      if (data->sampleObjectType() != 1 || data->alignmentProfileId().isNull() ||
+          data->alignmentProfileId() != profile->objectId()) {
+        data->close();
+        continue;
+      }
+      const ZcDbObjectId sampleObject = data->sampleObjectId();
+      data->setAlignmentProfileId(ZcDbObjectId::kNull);
+      KxDbGeologySection* section = nullptr;
+      const bool opened = zcdbOpenObject(section, data->sectionId(), ZcDb::kForWrite) == Zcad::eOk;
+      data->close();
+      if (!opened) continue;
+      Zcad::ErrorStatus status = Zcad::eOk;
+      if (section->analysis(1, &status) != 0) section->createPolygon();
+      else if (status == Zcad::eInvalidInput) zcutPrintf(L"\n%s", KxDbGeologySection::noLithologyMessage());
+      section->close();
+      if (KxGoUpdateProfileListSampleLineFormFunc form = kxgo::callbacks().profileListForm; form != nullptr)
+        form(sampleObject);
+    }
+  }
+}
+
+// An alignment or cross-section sample line was erased: its source data of
+// the matching kind goes with it (and the section with the source data).
+void GoReactorBaseErased(const ZcDbObject* base) {
+  ZcDbObjectId dataId;
+  int expected = -1;
+  if (base->isA() == KxDbAlignment::desc()) {
+    dataId = static_cast<const KxDbAlignment*>(base)->geologyExtendedDataId();
+    expected = 1;
+  } else if (base->isA() == KxDbSampleLine::desc()) {
+    dataId = static_cast<const KxDbSampleLine*>(base)->geologyExtendedDataId();
+    expected = 2;
+  }
+  KxDbGeologyExtendedData* data = nullptr;
+  if (dataId.isNull() || zcdbOpenObject(data, dataId, ZcDb::kForWrite) != Zcad::eOk) return;
+  if (data->sampleObjectType() == expected) {
+    data->setParentForErase(const_cast<ZcDbObject*>(base));
+    data->erase();
+    data->resetParentForErase();
+  }
   data->close();
 }
 
@@ -101,6 +190,7 @@ void KxGoDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
 void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || kxgo::switches().reactor == 0 || object->isErased()) return;
   if (GoReactorIsView(object)) return GoReactorViewChanged(object);
+  if (object->isA() == KxDbGeologySection::desc()) return GoReactorSectionModified(object);
   const ZcDbObjectId site = GoReactorSiteOf(object);
   if (site.isNull()) return;
   GoReactorAnalyse(site);
@@ -128,6 +218,9 @@ void KxGoDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* ob
   if (object == nullptr || kxgo::switches().reactor == 0) return;
   if (GoReactorIsView(object)) return GoReactorViewChanged(object);
   if (!erased) return;
+  if (object->isA() == KxDbProfile::desc()) return GoReactorProfileErased(object);
+  if (object->isA() == KxDbAlignment::desc() || object->isA() == KxDbSampleLine::desc())
+    return GoReactorBaseErased(object);
   const ZcDbObjectId site = GoReactorSiteOf(object);
   if (!site.isNull()) GoReactorAnalyse(site);
 }

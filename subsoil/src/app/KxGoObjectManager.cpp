@@ -4,6 +4,9 @@
 #include "KxDbGeologyAquifer.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyElement.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
 #include "KxGoObjectsApp.h"
@@ -158,6 +161,18 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
       case KxGo::kObjectBorehole: site->boreholeObjectIdArray(listed); break;
       case KxGo::kObjectSampleLine: site->sampleLineObjectIdArray(listed); break;
       case KxGo::kObjectExtendedData: site->extendedDataObjectIdArray(listed); break;
+      case KxGo::kObjectSection: {
+        // The sections named by the site's source data.
+        ZcDbObjectIdArray sources;
+        site->extendedDataObjectIdArray(sources);
+        for (int i = 0; i < sources.length(); ++i) {
+          KxDbGeologyExtendedData* data = nullptr;
+          if (zcdbOpenObject(data, sources[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          if (!data->sectionId().isNull()) listed.append(data->sectionId());
+          data->close();
+        }
+        break;
+      }
       // Logs, sections, section views and their labels are listed by the
       // objects that come with their own work; none is listed yet.
       default: break;
@@ -176,6 +191,22 @@ void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
     if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
+}
+
+void KxGoObjectManager::updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) const {
+  ZcDbObjectIdArray ids;
+  getObjectArray(KxGo::kObjectSection, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    ads_name name;
+    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (KxDbGeologySection* section = KxDbGeologySection::cast(entity); section != nullptr && section->styleId() == styleId)
+      if (section->updateSectionByStyle() != 0) section->createPolygon();
     entity->recordGraphicsModified(true);
     entity->close();
   }
@@ -236,5 +267,47 @@ void KxGoObjectManager::createStyleReferences() {
     if (zcdbOpenObject(label, labels[i], ZcDb::kForRead) != Zcad::eOk) continue;
     label->appendStyleReferences();
     label->close();
+  }
+}
+
+void KxGoObjectManager::refactorDB() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  ZcDbDatabase* db = doc != nullptr ? doc->database() : nullptr;
+  if (db == nullptr) return;
+  ZcDbObjectIdArray lines;
+  getObjectArray(KxGo::kObjectSampleLine, lines, db);
+  for (int i = 0; i < lines.length(); ++i) {
+    KxDbGeologySampleLine* line = nullptr;
+    if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (!line->geologyExtendedDataId().isNull()) {
+      line->close();
+      continue;
+    }
+    const ZcDbObjectId site = line->geologySiteId();
+    const int kind = line->legacyBaseKind();
+    const ZcDbObjectId sampleObject = kind == 0 ? lines[i] : line->legacyBaseId();
+    const ZcDbObjectId section = line->legacySectionId();
+    const ZcDbObjectId profile = line->legacyProfileId();
+    const CString surface = line->legacySurfaceName();
+    const int recalculate = line->legacyRecalculate();
+    const ZcDbObjectIdArray boreholes = line->legacyBoreholeIds();
+    // A line that only carried the data of a section on another base goes.
+    if (kind == 1 && line->upgradeOpen() == Zcad::eOk) line->erase();
+    line->close();
+    auto* data = new KxDbGeologyExtendedData(site, sampleObject);
+    data->setIsNeedRecalculateSection(recalculate);
+    data->setSecionId(section);
+    data->setAlignmentProfileId(profile);
+    data->setSurfaceName(surface);
+    data->boreholeAppend(boreholes);
+    data->setDatabaseDefaults(db);
+    ZcDbObjectId dataId;
+    if (kxdbAppendEntityWithID(data, dataId, 1) != Zcad::eOk) continue;
+    data->updateReferences();
+    data->close();
+    KxDbGeologySection* sectionObject = nullptr;
+    if (zcdbOpenObject(sectionObject, section, ZcDb::kForWrite) != Zcad::eOk) continue;
+    sectionObject->setGeologyExtendedDataId(dataId);
+    sectionObject->close();
   }
 }

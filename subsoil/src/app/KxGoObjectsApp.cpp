@@ -10,6 +10,7 @@
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
 #include "KxGoDatabaseReactor.h"
+#include "KxGoExports.h"
 #include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
 
@@ -78,6 +79,10 @@ void GeologyUpdateObjects(int objectType, ZcDbDatabase* db) {
   if (KxGoObjectsApp* app = kxgoGetApp(); app != nullptr) app->m_objectManager.updateObjects(objectType, db);
 }
 
+void GeologyUpdateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) {
+  if (KxGoObjectsApp* app = kxgoGetApp(); app != nullptr) app->m_objectManager.updateSections(styleId, db);
+}
+
 ZcDbObjectId GeologyStyleRoot(int styleType, ZcDbDatabase* db) {
   KxGoObjectsApp* app = kxgoGetApp();
   return app != nullptr ? app->m_styleManager.styleRoot(styleType, db) : ZcDbObjectId::kNull;
@@ -101,6 +106,8 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
   kxgo::setStyleRootFunc(&GeologyStyleRoot);
+  kxgo::setUpdateSectionsFunc(&GeologyUpdateSections);
+  kxgo::setElementColorsFunc(&kxgoGetElementColors);
   kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString};
   kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
@@ -117,6 +124,8 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::callbacks() = kxgo::Callbacks();
   kxgo::setUpdateObjectsFunc(nullptr);
   kxgo::setStyleRootFunc(nullptr);
+  kxgo::setUpdateSectionsFunc(nullptr);
+  kxgo::setElementColorsFunc(nullptr);
   kxgo::numberTexts() = kxgo::NumberTexts();
   kxgo::logServices() = kxgo::LogServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
@@ -133,6 +142,7 @@ AppRetCode KxGoObjectsApp::OnkLoadDwgMsg() {
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
   m_objectManager.createStyleReferences();
+  m_objectManager.refactorDB();
   if (m_pReactor != nullptr) m_pReactor->attach(db);
   return kRetOK;
 }

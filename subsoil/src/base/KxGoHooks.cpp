@@ -89,6 +89,27 @@ void updateObjects(int objectType, ZcDbDatabase* db) {
 }
 
 namespace {
+UpdateSectionsFunc g_goUpdateSectionsFunc = nullptr;
+}  // namespace
+
+void setUpdateSectionsFunc(UpdateSectionsFunc func) { g_goUpdateSectionsFunc = func; }
+
+void updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) {
+  if (g_goUpdateSectionsFunc != nullptr) g_goUpdateSectionsFunc(styleId, db);
+}
+
+namespace {
+ElementColorsFunc g_goElementColorsFunc = nullptr;
+}  // namespace
+
+void setElementColorsFunc(ElementColorsFunc func) { g_goElementColorsFunc = func; }
+
+int elementColors(KxDbGeologyElement* element, ZcCmColor& main, ZcCmColor& include, ZcCmColor& background,
+                  ZcGiWorldDraw* draw) {
+  return g_goElementColorsFunc != nullptr ? g_goElementColorsFunc(element, main, include, background, draw) : 0;
+}
+
+namespace {
 StyleRootFunc g_goStyleRootFunc = nullptr;
 }  // namespace
 

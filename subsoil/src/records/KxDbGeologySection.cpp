@@ -27,11 +27,57 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDB
 
 namespace {
 
+// The record of the number (numbers are unique in a section). Points are
+// numbered by their place and borders from 1, so those places are tried
+// before the scan.
 template <class Rec>
 Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
+  for (const long guess : {number, number - 1})
+    if (guess >= 0 && guess < list.length() && list[static_cast<int>(guess)]->number() == number)
+      return list[static_cast<int>(guess)];
   for (int i = 0; i < list.length(); ++i)
     if (list[i]->number() == number) return list[i];
   return nullptr;
+}
+
+// Stands each borehole's run of points on its top (station along the base,
+// ground elevation): the runs move to the tops' stations and elevations, the
+// points between runs follow by linear interpolation, those beyond the ends
+// with the nearest run. Runs and tops pair in order; a count that differs,
+// or runs out of station order, leave the points as they are. Points that
+// already stand on their tops do not move.
+void GsFitRunsToTops(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& runs,
+                     const ZcArray<ZcGePoint2d>& tops) {
+  const int n = runs.length();
+  if (n == 0 || n != tops.length()) return;
+  std::vector<double> fromX(n), toX(n), shiftY(n);
+  for (int k = 0; k < n; ++k) {
+    const int first = runs[k].firstEntry;
+    if (first < 1 || first > points.length() || runs[k].lastEntry > points.length()) return;
+    fromX[k] = points[first - 1].x;
+    toX[k] = tops[k].x;
+    shiftY[k] = tops[k].y - points[first - 1].y;
+    if (!std::isfinite(toX[k]) || !std::isfinite(shiftY[k]) || std::abs(toX[k]) > 1e19) return;
+    if (k > 0 && !(fromX[k] > fromX[k - 1] && toX[k] > toX[k - 1])) return;
+  }
+  for (int i = 0; i < points.length(); ++i) {
+    const double x = points[i].x;
+    int k = 0;
+    while (k + 1 < n && x > fromX[k + 1]) ++k;
+    double newX, dy;
+    if (n == 1 || x <= fromX[0]) {
+      newX = toX[0] + (x - fromX[0]);
+      dy = shiftY[0];
+    } else if (x >= fromX[n - 1]) {
+      newX = toX[n - 1] + (x - fromX[n - 1]);
+      dy = shiftY[n - 1];
+    } else {
+      const double t = (x - fromX[k]) / (fromX[k + 1] - fromX[k]);
+      newX = toX[k] + t * (toX[k + 1] - toX[k]);
+      dy = shiftY[k] + t * (shiftY[k + 1] - shiftY[k]);
+    }
+    points[i].set(newX, points[i].y + dy);
+  }
 }
 
 template <class Rec>
@@ -149,6 +195,7 @@ void KxDbGeologySection::copyRecords(const KxDbGeologySection& other, KxGo::Sect
 }
 
 KxDbGeologySection::~KxDbGeologySection() {
+  for (GripAppData* data : m_gripData) delete data;
   delete m_labelSet;
   deleteRecords();
 }
@@ -705,8 +752,16 @@ int KxDbGeologySection::updateSectionByStyle() {
   return 1;
 }
 
-int KxDbGeologySection::analysis(int recompute) {
+const wchar_t* KxDbGeologySection::noLithologyMessage() {
+  return L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.";
+}
+
+int KxDbGeologySection::analysis(int recompute) { return analysis(recompute, nullptr); }
+
+int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   assertWriteEnabled();
+  // Every failure but the missing lithology is "not applicable".
+  if (status != nullptr) *status = Zcad::eNotApplicable;
   KxDbGeologyExtendedData* source = extendedData();
   if (source == nullptr) return 0;
   const int boreholeCount = source->boreholeCount();
@@ -719,7 +774,10 @@ int KxDbGeologySection::analysis(int recompute) {
   }
   if (withoutIntervals) {
     source->close();
-    kxutMessage(L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.", 48);
+    // Asked with a status the caller reports it; a command's user sees the
+    // message box.
+    if (status != nullptr) *status = Zcad::eInvalidInput;
+    else kxutMessage(noLithologyMessage(), 48);
     return 0;
   }
   KxDbGeologySite* site = nullptr;
@@ -780,6 +838,7 @@ int KxDbGeologySection::analysis(int recompute) {
   }
   source->getSectionProfile(ground);
   source->close();
+  GsFitRunsToTops(sectionPoints, contents, boreholeTops);
   ZcArray<int> profileIndices(m_profileIndices);
   if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, contents, starts, ends, profileIndices,
                                                     boreholeTops, ground, 1.0) != 0)
@@ -812,6 +871,7 @@ int KxDbGeologySection::analysis(int recompute) {
   }
   updateSectionByStyle();
   createAquiferBorder();
+  if (status != nullptr) *status = Zcad::eOk;
   return 1;
 }
 

@@ -107,6 +107,10 @@ KxDbGeologySectionStyle& KxDbGeologySectionStyle::operator=(const KxDbGeologySec
 
 KxDbGeologySectionStyle::~KxDbGeologySectionStyle() = default;
 
+void KxDbGeologySectionStyle::referenceUpdate() {
+  if (referenceCount() > 0) kxgo::updateSections(objectId(), database());
+}
+
 ZcRxObject* KxDbGeologySectionStyle::clone() const {
   assertReadEnabled();
   return new KxDbGeologySectionStyle(*this);

@@ -1,7 +1,7 @@
 // The geological section computed from the boreholes of a section line:
 // points on the boreholes carry their contacts, the strata are those of the
 // boreholes' elements, and a failure leaves the section as it was.
-#include "GeologyTestSupport.h"
+#include "GeologySectionSupport.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
@@ -9,6 +9,7 @@
 #include "KxGoHooks.h"
 
 #include <primitives/KxDb3dPolyline.h>
+#include <win/MessageBox.h>
 
 #include <cmath>
 #include <initializer_list>
@@ -16,54 +17,7 @@
 
 namespace {
 
-// A flat ground line at 100 along the whole line.
-int GaFlatGround(const KxDbGeologyExtendedData*, ZcArray<ZcGePoint2d>& points) {
-  points.append(ZcGePoint2d(-10, 100));
-  points.append(ZcGePoint2d(300, 100));
-  return 1;
-}
-
-class GeologySectionAnalysis : public gotest::Drawing {
-protected:
-  void SetUp() override {
-    Drawing::SetUp();
-    kxgo::callbacks().sampleLineProfile = &GaFlatGround;
-    site = MakeSite();
-    sand = MakeElement(site, L"1");
-    clay = MakeElement(site, L"2");
-  }
-  void TearDown() override {
-    kxgo::callbacks().sampleLineProfile = nullptr;
-    Drawing::TearDown();
-  }
-  // A section through `boreholes` on a section line, its source data and
-  // the site's analysis made.
-  ZcDbObjectId MakeSection(const ZcDbObjectIdArray& boreholes) {
-    KxDbGeologySite* s = nullptr;
-    EXPECT_EQ(zcdbOpenObject(s, site, ZcDb::kForWrite), Zcad::eOk);
-    s->analysis();
-    s->close();
-    auto* line = new KxDbGeologySampleLine();
-    line->setStyleId(Add(new KxDbGeologySampleLineStyle()));
-    const ZcDbObjectId lineId = Append(line);
-    auto* data = new KxDbGeologyExtendedData(site, lineId);
-    data->boreholeAppend(boreholes);
-    const ZcDbObjectId dataId = Append(data);
-    Enter<KxDbGeologyExtendedData>(dataId);
-    KxDbGeologySampleLine* l = nullptr;
-    EXPECT_EQ(zcdbOpenObject(l, lineId, ZcDb::kForWrite), Zcad::eOk);
-    l->setGeologySiteId(site);
-    l->updateLine();
-    l->close();
-    const ZcDbObjectId id = Append(new KxDbGeologySection());
-    KxDbGeologySection* section = nullptr;
-    EXPECT_EQ(zcdbOpenObject(section, id, ZcDb::kForWrite), Zcad::eOk);
-    section->setGeologyExtendedDataId(dataId);
-    section->close();
-    return id;
-  }
-  ZcDbObjectId site, sand, clay;
-};
+class GeologySectionAnalysis : public gotest::SectionSite {};
 
 }  // namespace
 
@@ -113,7 +67,18 @@ TEST_F(GeologySectionAnalysis, ABoreholeWithoutIntervalsLeavesTheSectionAsItWas)
   KxDbGeologySection* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
   const auto before = kxp::testing::filedBytes(*s);
+  // A command's user is told by a message box; a caller asking for the
+  // status (the reactor) gets it without one.
+  int boxes = 0;
+  const kxp::MessageBoxSink previous =
+      kxp::SetMessageBoxSink([&boxes](HWND, const wchar_t*, const wchar_t*, UINT) { return ++boxes, IDOK; });
   EXPECT_EQ(s->analysis(1), 0);
+  EXPECT_EQ(boxes, 1);
+  Zcad::ErrorStatus status = Zcad::eOk;
+  EXPECT_EQ(s->analysis(1, &status), 0);
+  EXPECT_EQ(status, Zcad::eInvalidInput);
+  EXPECT_EQ(boxes, 1);
+  kxp::SetMessageBoxSink(previous);
   EXPECT_EQ(kxp::testing::filedBytes(*s), before);
   // Without points nothing can be recomputed from them.
   EXPECT_EQ(s->analysis(0), 0);
@@ -221,5 +186,25 @@ TEST_F(GeologySectionAnalysis, OutlinesOfTheElementAtAPoint) {
   outlines.setLogicalLength(0);
   EXPECT_EQ(s->getClosestElementBoreder((s0 + s1) / 2, 96.5, outlines, 0), 0);
   EXPECT_TRUE(outlines.isEmpty());
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, BoreholesStandOnTheGroundLine) {
+  // Mouths at 103 and 104 under a ground line at 100: each borehole's run
+  // stands on the ground at its station, its contacts keeping their depths.
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 103.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(site, 50.0, 104.0, {{sand, 1.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes, true);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  std::set<std::pair<long, long>> contacts;  // (station, elevation × 10)
+  for (int j = 0; j < s->pointCount(KxGo::kSectionDrawModeMain); ++j) {
+    const KxRsGeologySectionPoint* p = s->pointAt(j, KxGo::kSectionDrawModeMain);
+    if (p->type() == KxRsGeologySectionPoint::kOnBorehole)
+      contacts.insert({std::lround(p->station()), std::lround(p->elevation() * 10)});
+  }
+  EXPECT_EQ(contacts, (std::set<std::pair<long, long>>{{0, 1000}, {0, 980}, {0, 950}, {50, 1000}, {50, 990}, {50, 960}}));
   s->close();
 }
