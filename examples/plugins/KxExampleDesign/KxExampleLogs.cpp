@@ -12,6 +12,7 @@
 #include <KxDbGeologySite.h>
 #include <KxGoObjectManager.h>
 #include <KxGoStyleManager.h>
+#include <KxGoExports.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
