@@ -1,5 +1,5 @@
 // The corridor objects whose behaviour comes with later work: design
-// sections, legacy surface descriptions and corridor data. They are
+// sections and legacy surface descriptions. They are
 // registered so that drawings holding them read as themselves; each files
 // the own part of its record as UInt32 version 0 (a later version fails
 // with eMakeMeProxy, 301).
@@ -9,6 +9,7 @@
 #include <appearance/KxDbStyleObject.h>
 
 #include "KxDbAssembly.h"
+#include "KxDbCorridorData.h"
 #include "KxDbSubassembly.h"
 
 class ZcGePoint2d;
@@ -23,7 +24,6 @@ class ZcGePoint2d;
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;           \
   };
 KXCR_MINIMAL_OBJECT(KxDbCorridorSurfaceDesc, KxDbStyleObject)
-KXCR_MINIMAL_OBJECT(KxDbCorridorData, KxDbStyleEntity)
 #undef KXCR_MINIMAL_OBJECT
 
 // The design section: an assembly applied at a sample line. Its applied

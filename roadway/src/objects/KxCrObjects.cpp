@@ -32,8 +32,6 @@ KXCR_OBJECT_MEMBERS(KxDbRedSection, L"KxDbStyleEntity", L"KXDBREDSECTION", 6, tr
 KXCR_OBJECT_FILING(KxDbRedSection, KxDbStyleEntity)
 KXCR_OBJECT_MEMBERS(KxDbCorridorSurfaceDesc, L"KxDbStyleObject", L"KXDBCORRIDORSURFACEDESC", 6, true)
 KXCR_OBJECT_FILING(KxDbCorridorSurfaceDesc, KxDbStyleObject)
-KXCR_OBJECT_MEMBERS(KxDbCorridorData, L"KxDbStyleEntity", L"KXDBCORRIDORDATA", 1, false)
-KXCR_OBJECT_FILING(KxDbCorridorData, KxDbStyleEntity)
 
 #undef KXCR_OBJECT_MEMBERS
 #undef KXCR_OBJECT_FILING

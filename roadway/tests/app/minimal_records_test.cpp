@@ -52,10 +52,6 @@ TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
     CheckVersionRecord<KxDbCorridorSurfaceDesc>(12u);
   }
   {
-    SCOPED_TRACE("KxDbCorridorData");
-    CheckVersionRecord<KxDbCorridorData>(13u);
-  }
-  {
     SCOPED_TRACE("KxDbCorridorAssemblyStyle");
     CheckVersionRecord<KxDbCorridorAssemblyStyle>(1u);
   }
