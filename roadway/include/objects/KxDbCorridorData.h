@@ -7,6 +7,8 @@
 #pragma once
 
 #include "KxRsCorridorInterval.h"
+#include "KxRsCorridorSlopeDescription.h"
+#include "KxRsCorridorSurfaceDescription.h"
 
 #include <appearance/KxDbStyleEntity.h>
 #include <db/DbEnums.h>
@@ -60,6 +62,19 @@ public:
   // The number the next interval takes.
   unsigned long nextIntervalNumber() const { return m_nextNumber; }
 
+  // Surface and slope descriptions: a new one with its defaults is appended
+  // and its index answered; an index outside changes nothing on removal.
+  int createSurfaceDescription();
+  int surfaceDescriptionsCount() const;
+  const KxRsCorridorSurfaceDescription* surfaceDescriptionAt(int index) const;
+  KxRsCorridorSurfaceDescription* surfaceDescriptionAt(int index);
+  void removeSurfaceDescription(int index);
+  int createSlopeDescription();
+  int slopeDescriptionsCount() const;
+  const KxRsCorridorSlopeDescription* slopeDescriptionAt(int index) const;
+  KxRsCorridorSlopeDescription* slopeDescriptionAt(int index);
+  void removeSlopeDescription(int index);
+
   // Sample lines of the intervals at the given indices (ascending), in the
   // alignment's order; their design sections (null ids included).
   ZcDbObjectIdArray formatSampleLineIds(const ZcArray<int>& indices) const;
@@ -90,6 +105,11 @@ private:
   ZcDbObjectId m_profileId;
   ZcDbObjectId m_styleSetId;
   std::vector<std::unique_ptr<KxRsCorridorInterval>> m_intervals;
+  std::vector<std::unique_ptr<KxRsCorridorSurfaceDescription>> m_surfaces;
+  std::vector<std::unique_ptr<KxRsCorridorSlopeDescription>> m_slopes;
+  // What the reader read, until the whole record is read.
+  std::vector<std::unique_ptr<KxRsCorridorSurfaceDescription>> m_readSurfaces;
+  std::vector<std::unique_ptr<KxRsCorridorSlopeDescription>> m_readSlopes;
   unsigned long m_nextNumber = 1;
   int m_checkDrawingVersion = 1;
 };

@@ -84,6 +84,18 @@ KxDbCorridorData& KxDbCorridorData::operator=(const KxDbCorridorData& other) {
     copy->setOwnerDbObject(this);
     m_intervals.push_back(std::move(copy));
   }
+  m_surfaces.clear();
+  for (const auto& d : other.m_surfaces) {
+    auto copy = std::make_unique<KxRsCorridorSurfaceDescription>(*d);
+    copy->setOwnerDbObject(this);
+    m_surfaces.push_back(std::move(copy));
+  }
+  m_slopes.clear();
+  for (const auto& d : other.m_slopes) {
+    auto copy = std::make_unique<KxRsCorridorSlopeDescription>(*d);
+    copy->setOwnerDbObject(this);
+    m_slopes.push_back(std::move(copy));
+  }
   return *this;
 }
 
@@ -340,18 +352,99 @@ Zcad::ErrorStatus KxDbCorridorData::dwgInFields(ZcDbDwgFiler* filer) {
   return Zcad::eOk;
 }
 
-// Surface and slope descriptions: none yet; their counts are filed.
-void KxDbCorridorData::writeDescriptions(ZcDbDwgFiler* filer) const {
-  filer->writeUInt32(0);
-  filer->writeUInt32(0);
+// --- surface and slope descriptions ---
+
+namespace {
+
+template <class Desc>
+int CdCreate(KxDbCorridorData* data, std::vector<std::unique_ptr<Desc>>& list) {
+  auto desc = std::make_unique<Desc>(data);
+  desc->setOwnerDbObject(data);
+  list.push_back(std::move(desc));
+  return static_cast<int>(list.size()) - 1;
 }
 
-Zcad::ErrorStatus KxDbCorridorData::readDescriptions(ZcDbDwgFiler* filer) {
+template <class Desc>
+void CdRemove(std::vector<std::unique_ptr<Desc>>& list, int index) {
+  if (index >= 0 && index < static_cast<int>(list.size())) list.erase(list.begin() + index);
+}
+
+template <class Desc>
+Desc* CdAt(const std::vector<std::unique_ptr<Desc>>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+template <class Desc>
+Zcad::ErrorStatus CdReadList(KxDbCorridorData* data, ZcDbDwgFiler* filer, std::vector<std::unique_ptr<Desc>>& out) {
   kxcr::FieldReader in(filer);
-  std::uint32_t surfaces = 0, slopes = 0;
-  in.u32(surfaces).u32(slopes);
-  if (in.ok() && (surfaces != 0 || slopes != 0)) in.fail(kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead));
+  std::uint32_t count = 0;
+  in.count(count, 24);
+  out.clear();
+  for (std::uint32_t i = 0; in.ok() && i < count; ++i) {
+    auto desc = std::make_unique<Desc>(data);
+    in.fail(desc->dwgInFields(filer));
+    out.push_back(std::move(desc));
+  }
   return in.status();
 }
 
-void KxDbCorridorData::commitDescriptions() {}
+}  // namespace
+
+int KxDbCorridorData::createSurfaceDescription() {
+  assertWriteEnabled();
+  return CdCreate(this, m_surfaces);
+}
+int KxDbCorridorData::surfaceDescriptionsCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_surfaces.size());
+}
+const KxRsCorridorSurfaceDescription* KxDbCorridorData::surfaceDescriptionAt(int index) const {
+  return CdAt(m_surfaces, index);
+}
+KxRsCorridorSurfaceDescription* KxDbCorridorData::surfaceDescriptionAt(int index) { return CdAt(m_surfaces, index); }
+void KxDbCorridorData::removeSurfaceDescription(int index) {
+  assertWriteEnabled();
+  CdRemove(m_surfaces, index);
+}
+int KxDbCorridorData::createSlopeDescription() {
+  assertWriteEnabled();
+  return CdCreate(this, m_slopes);
+}
+int KxDbCorridorData::slopeDescriptionsCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_slopes.size());
+}
+const KxRsCorridorSlopeDescription* KxDbCorridorData::slopeDescriptionAt(int index) const {
+  return CdAt(m_slopes, index);
+}
+KxRsCorridorSlopeDescription* KxDbCorridorData::slopeDescriptionAt(int index) { return CdAt(m_slopes, index); }
+void KxDbCorridorData::removeSlopeDescription(int index) {
+  assertWriteEnabled();
+  CdRemove(m_slopes, index);
+}
+
+void KxDbCorridorData::writeDescriptions(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(static_cast<std::uint32_t>(m_surfaces.size()));
+  for (const auto& d : m_surfaces) d->dwgOutFields(filer);
+  filer->writeUInt32(static_cast<std::uint32_t>(m_slopes.size()));
+  for (const auto& d : m_slopes) d->dwgOutFields(filer);
+}
+
+Zcad::ErrorStatus KxDbCorridorData::readDescriptions(ZcDbDwgFiler* filer) {
+  Zcad::ErrorStatus es = CdReadList(this, filer, m_readSurfaces);
+  if (es == Zcad::eOk) es = CdReadList(this, filer, m_readSlopes);
+  if (es != Zcad::eOk) {
+    m_readSurfaces.clear();
+    m_readSlopes.clear();
+  }
+  return es;
+}
+
+void KxDbCorridorData::commitDescriptions() {
+  m_surfaces = std::move(m_readSurfaces);
+  m_slopes = std::move(m_readSlopes);
+  m_readSurfaces.clear();
+  m_readSlopes.clear();
+  for (auto& d : m_surfaces) d->setOwnerDbObject(this);
+  for (auto& d : m_slopes) d->setOwnerDbObject(this);
+}
