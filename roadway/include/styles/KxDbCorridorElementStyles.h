@@ -17,6 +17,7 @@
 #pragma once
 
 #include "KxCrTypes.h"
+#include "KxDbCorridorSurfaceDescStyle.h"
 
 #include <appearance/KxDbObjectStyle.h>
 #include <ge/Point3d.h>
@@ -135,7 +136,7 @@ private:
   CString m_layerPrefix{L"_Откос"};
 };
 
-// The assembly, point and surface-description styles: registered classes
+// The assembly and point styles: registered classes
 // with their first display component; their own fields and drawing come
 // later. They file their version (0) after the object style's record.
 #define KXCR_MINIMAL_OBJECT_STYLE(CLASS)                                  \
@@ -149,5 +150,4 @@ private:
   };
 KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorAssemblyStyle)
 KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorPointStyle)
-KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorSurfaceDescStyle)
 #undef KXCR_MINIMAL_OBJECT_STYLE

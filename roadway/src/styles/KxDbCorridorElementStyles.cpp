@@ -22,9 +22,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorAssemblyStyle, L"KxDbObjectStyle", 33, 4, 0,
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль конструкции"))
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorPointStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORPOINTSTYLE",
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль точки"))
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0,
-                        L"KXDBCORRIDORSURFACEDESCSTYLE",
-                        kxcr::classAppText(L"KxRoadwayModel", L"Стиль описания поверхности коридора "))
 
 namespace {
 
@@ -360,5 +357,4 @@ KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayBoundaries() const {
   Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) { return CesReadPlain(this, filer, 0); }
 KXCR_MINIMAL_STYLE_BODY(KxDbCorridorAssemblyStyle, L"Конструкция")
 KXCR_MINIMAL_STYLE_BODY(KxDbCorridorPointStyle, L"Точка")
-KXCR_MINIMAL_STYLE_BODY(KxDbCorridorSurfaceDescStyle, L"Описание поверхности")
 #undef KXCR_MINIMAL_STYLE_BODY

@@ -60,10 +60,6 @@ TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
     CheckVersionRecord<KxDbCorridorPointStyle>(2u);
   }
   {
-    SCOPED_TRACE("KxDbCorridorSurfaceDescStyle");
-    CheckVersionRecord<KxDbCorridorSurfaceDescStyle>(7u);
-  }
-  {
     SCOPED_TRACE("KxDbCorridorLinkStyle");
     CheckVersionRecord<KxDbCorridorLinkStyle>(3u);
   }
