@@ -1,8 +1,7 @@
 // The corridor objects whose behaviour comes with later work: design
-// sections and legacy surface descriptions. They are
-// registered so that drawings holding them read as themselves; each files
-// the own part of its record as UInt32 version 0 (a later version fails
-// with eMakeMeProxy, 301).
+// sections. They are registered so that drawings holding them read as
+// themselves; each files the own part of its record as UInt32 version 0 (a
+// later version fails with eMakeMeProxy, 301).
 #pragma once
 
 #include <appearance/KxDbStyleEntity.h>
@@ -10,21 +9,10 @@
 
 #include "KxDbAssembly.h"
 #include "KxDbCorridorData.h"
+#include "KxDbCorridorSurfaceDesc.h"
 #include "KxDbSubassembly.h"
 
 class ZcGePoint2d;
-
-#define KXCR_MINIMAL_OBJECT(CLASS, BASE)                                   \
-  class CLASS : public BASE {                                              \
-  public:                                                                  \
-    ZCRX_DECLARE_MEMBERS(CLASS);                                           \
-    CLASS();                                                               \
-    ~CLASS() override;                                                     \
-    Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;    \
-    Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;           \
-  };
-KXCR_MINIMAL_OBJECT(KxDbCorridorSurfaceDesc, KxDbStyleObject)
-#undef KXCR_MINIMAL_OBJECT
 
 // The design section: an assembly applied at a sample line. Its applied
 // assembly comes with later work; until then it holds no points.

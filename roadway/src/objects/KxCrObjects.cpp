@@ -30,8 +30,6 @@
 
 KXCR_OBJECT_MEMBERS(KxDbRedSection, L"KxDbStyleEntity", L"KXDBREDSECTION", 6, true)
 KXCR_OBJECT_FILING(KxDbRedSection, KxDbStyleEntity)
-KXCR_OBJECT_MEMBERS(KxDbCorridorSurfaceDesc, L"KxDbStyleObject", L"KXDBCORRIDORSURFACEDESC", 6, true)
-KXCR_OBJECT_FILING(KxDbCorridorSurfaceDesc, KxDbStyleObject)
 
 #undef KXCR_OBJECT_MEMBERS
 #undef KXCR_OBJECT_FILING

@@ -48,10 +48,6 @@ TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
     CheckVersionRecord<KxDbRedSection>(11u);
   }
   {
-    SCOPED_TRACE("KxDbCorridorSurfaceDesc");
-    CheckVersionRecord<KxDbCorridorSurfaceDesc>(12u);
-  }
-  {
     SCOPED_TRACE("KxDbCorridorAssemblyStyle");
     CheckVersionRecord<KxDbCorridorAssemblyStyle>(1u);
   }
