@@ -4,6 +4,7 @@
 #include "RoadwayTestSupport.h"
 
 #include "KxCrCalculatedState.h"
+#include "KxCrHooks.h"
 #include "KxCrObjects.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxRsTarget.h"
