@@ -134,21 +134,24 @@ TEST(LegacySurfaceDesc, EveryVersionReadsNewerRefused) {
     }
   }
   auto later = LsdRecord(sample, 7, ZcDbObjectId::kNull);
+  // Objects made apart carry their own creation stamps: compare each with
+  // itself.
   KxDbCorridorSurfaceDesc kept = LsdSample();
+  auto keptBytes = filedBytes(kept);
   EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
-  EXPECT_EQ(filedBytes(kept), good);
+  EXPECT_EQ(filedBytes(kept), keptBytes);
   // A station set with a negative step is refused.
   KxDbCorridorSurfaceDesc negative = LsdSample();
   negative.stationSets[0].curveStep = -1.0;
-  kept = LsdSample();
   EXPECT_EQ(readBytesInto(kept, filedBytes(negative)), Zcad::eInvalidInput);
-  EXPECT_EQ(filedBytes(kept), good);
+  EXPECT_EQ(filedBytes(kept), keptBytes);
 
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 25111u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorSurfaceDesc target = LsdSample();
+    const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), good);
+      EXPECT_EQ(filedBytes(target), before);
     }
     return es;
   });

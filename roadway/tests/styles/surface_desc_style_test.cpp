@@ -42,6 +42,12 @@ std::size_t SdsOwnPartAt(const KxDbCorridorSurfaceDescStyle& s) {
   return base.buffer().size();
 }
 
+// The style's own fields as filed, without the object style's record.
+std::vector<std::uint8_t> SdsOwnPart(const KxDbCorridorSurfaceDescStyle& s) {
+  const auto all = filedBytes(s);
+  return std::vector<std::uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(SdsOwnPartAt(s)), all.end());
+}
+
 TEST(SurfaceDescStyle, DefaultsColoursAndCopies) {
   KxDbCorridorSurfaceDescStyle s;
   EXPECT_EQ(s.zoomAfterBuild(), 1);
@@ -67,13 +73,13 @@ TEST(SurfaceDescStyle, DefaultsColoursAndCopies) {
   const KxDbCorridorSurfaceDescStyle changed = SdsChanged();
   KxDbCorridorSurfaceDescStyle target;
   EXPECT_EQ(target.copyFrom(&changed), Zcad::eOk);
-  EXPECT_EQ(filedBytes(target), filedBytes(changed));
+  EXPECT_EQ(SdsOwnPart(target), SdsOwnPart(changed));
   EXPECT_EQ(target.copyFrom(&target), Zcad::eOk);
   EXPECT_EQ(static_cast<int>(target.copyFrom(nullptr)), 15);
   KxDbCorridorLinkStyle other;
   EXPECT_EQ(static_cast<int>(target.copyFrom(&other)), 46);
   std::unique_ptr<ZcRxObject> clone(changed.clone());
-  EXPECT_EQ(filedBytes(*KxDbCorridorSurfaceDescStyle::cast(clone.get())), filedBytes(changed));
+  EXPECT_EQ(SdsOwnPart(*KxDbCorridorSurfaceDescStyle::cast(clone.get())), SdsOwnPart(changed));
 }
 
 TEST(SurfaceDescStyle, EveryVersionReadsNewerRefused) {
@@ -138,13 +144,15 @@ TEST(SurfaceDescStyle, EveryVersionReadsNewerRefused) {
   auto later = good;
   later[at] = 4;
   KxDbCorridorSurfaceDescStyle kept = SdsChanged();
+  const auto keptBytes = filedBytes(kept);
   EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
-  EXPECT_EQ(filedBytes(kept), good);
+  EXPECT_EQ(filedBytes(kept), keptBytes);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 25112u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorSurfaceDescStyle target = SdsChanged();
+    const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), good);
+      EXPECT_EQ(filedBytes(target), before);
     }
     return es;
   });
