@@ -8,6 +8,7 @@
 #include <KxDbSectionViewBandStyleSection.h>
 #include <KxDbSectionViewBandStyleSegment.h>
 #include <KxDbSectionViewStyle.h>
+#include <KxScExports.h>
 #include <KxScStyleManager.h>
 #include <KxScViewFrameOf.h>
 #include <appearance/KxDbTreeNode.h>
