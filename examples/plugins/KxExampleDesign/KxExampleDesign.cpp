@@ -118,6 +118,7 @@
 #include "KxExampleSections.h"
 #include "KxExampleCorridorStyles.h"
 #include "KxExampleAppliedSubassembly.h"
+#include "KxExampleCorridorData.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
@@ -838,7 +839,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLYCHECK", L"ДЕМОКОНСТРУКЦИЯПРОВ", ZCRX_CMD_MODAL,
                                     &AssemblyCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLYEDIT", L"ДЕМОПРАВКАКОНСТРУКЦИИ", ZCRX_CMD_MODAL,
-                                    &AssemblyEditCommand) != Zcad::eOk) {
+                                    &AssemblyEditCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORDATA", L"ДЕМОДАННЫЕКОРИДОРА", ZCRX_CMD_MODAL,
+                                    &CorridorDataCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORDATACHECK", L"ДЕМОДАННЫЕКОРИДОРАПРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorDataCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

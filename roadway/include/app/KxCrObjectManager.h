@@ -15,6 +15,7 @@
 #include <rx/ZcArray.h>
 
 class KxDbCorridorSurfaceDesc;
+class KxRsCorridorSurfaceDescription;
 class KxDbTreeNode;
 class ZcDbDatabase;
 
@@ -66,6 +67,11 @@ public:
   // Adds the object to the database of the corridor dictionary (no owner)
   // and closes it; null, the object staying with the caller, without one.
   ZcDbObjectId kxdbAppendSurfaceDescription(KxDbCorridorSurfaceDesc* desc, ZcDbDatabase* db);
+  // The name of a surface built from a corridor surface description: the
+  // settings' prefix and separator, the name of the corridor data's
+  // alignment, the separator and the description's name; the description's
+  // own name when the settings or the alignment do not open.
+  CString formatSurfaceName(const KxRsCorridorSurfaceDescription* desc) const;
 
   // Questions to the working drawing's corridor settings; without settings
   // the layer is empty, tooltips are off and the line limit is 2.

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "KxCrTypes.h"
+#include "KxDbCorridorSurfaceDescStyle.h"
 
 #include <appearance/KxDbObjectStyle.h>
 #include <ge/Point3d.h>
@@ -134,17 +135,3 @@ private:
   int m_createIn2D = 0;
   CString m_layerPrefix{L"_Откос"};
 };
-
-// The surface-description style: a registered class with its first
-// display component; its own fields and drawing come later. They file their version (0) after the object style's record.
-#define KXCR_MINIMAL_OBJECT_STYLE(CLASS)                                  \
-  class CLASS : public KxDbObjectStyle {                                   \
-  public:                                                                  \
-    ZCRX_DECLARE_MEMBERS(CLASS);                                           \
-    CLASS();                                                               \
-    ~CLASS() override;                                                     \
-    Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;    \
-    Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;           \
-  };
-KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorSurfaceDescStyle)
-#undef KXCR_MINIMAL_OBJECT_STYLE

@@ -387,3 +387,19 @@ int KxCrObjectManager::objectMaxTooltipStrings(KxCr::ObjectType type, ZcDbDataba
   settings->close();
   return lines;
 }
+
+CString KxCrObjectManager::formatSurfaceName(const KxRsCorridorSurfaceDescription* desc) const {
+  if (desc == nullptr) return CString();
+  const CString own = desc->name();
+  KxDbSettingsCorridor* settings = ComOpenSettings();
+  if (settings == nullptr) return own;
+  const CString prefix = settings->surfaceNamePrefix();
+  const CString separator = settings->surfaceNameSeparator();
+  settings->close();
+  const KxDbCorridorData* data = desc->corridorData();
+  KxDbAlignment* alignment = nullptr;
+  if (data == nullptr || zcdbOpenObject(alignment, data->alignmentId(), ZcDb::kForRead) != Zcad::eOk) return own;
+  const CString alignmentName = alignment->name();
+  alignment->close();
+  return prefix + separator + alignmentName + separator + own;
+}

@@ -18,9 +18,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorShapeStyle, L"KxDbObjectStyle", 33, 4, 0, L"
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль фигуры"))
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSlopeStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSLOPESTYLE",
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль откоса коридора "))
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0,
-                        L"KXDBCORRIDORSURFACEDESCSTYLE",
-                        kxcr::classAppText(L"KxRoadwayModel", L"Стиль описания поверхности коридора "))
 
 namespace {
 
@@ -343,16 +340,3 @@ KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayBoundaries() const {
   assertReadEnabled();
   return CesAt(m_arrDisplayStyles2d, 2);
 }
-
-// --- the style that only files its version for now ---
-
-#define KXCR_MINIMAL_STYLE_BODY(CLASS, COMPONENT)                                           \
-  CLASS::CLASS() { CesAppendComponent(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, COMPONENT, 1); } \
-  CLASS::~CLASS() = default;                                                                 \
-  Zcad::ErrorStatus CLASS::dwgOutFields(ZcDbDwgFiler* filer) const {                         \
-    assertReadEnabled();                                                                     \
-    return CesWriteHead(this, filer, 0);                                                     \
-  }                                                                                          \
-  Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) { return CesReadPlain(this, filer, 0); }
-KXCR_MINIMAL_STYLE_BODY(KxDbCorridorSurfaceDescStyle, L"Описание поверхности")
-#undef KXCR_MINIMAL_STYLE_BODY

@@ -44,18 +44,6 @@ using MinimalRecords = crtest::Drawing;
 
 TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
   {
-    SCOPED_TRACE("KxDbCorridorSurfaceDesc");
-    CheckVersionRecord<KxDbCorridorSurfaceDesc>(12u);
-  }
-  {
-    SCOPED_TRACE("KxDbCorridorData");
-    CheckVersionRecord<KxDbCorridorData>(13u);
-  }
-  {
-    SCOPED_TRACE("KxDbCorridorSurfaceDescStyle");
-    CheckVersionRecord<KxDbCorridorSurfaceDescStyle>(7u);
-  }
-  {
     SCOPED_TRACE("KxDbCorridorLinkStyle");
     CheckVersionRecord<KxDbCorridorLinkStyle>(3u);
   }

@@ -1,0 +1,99 @@
+// Station sampling of corridor intervals along alignments of 10, 100 and
+// 1,000 plan elements (20 m tangents and curves in turn, steps of 5 m):
+// over the whole alignment (linear in the stations), and over a 100 m
+// window in the middle (the elements found by a logarithmic search, so
+// about constant).
+#include <KxDbAlignment.h>
+#include <KxDbCorridorData.h>
+
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <rx/ModuleLoader.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ZcDbObjectId SamplingBenchAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  db->getBlockTable(table, ZcDb::kForRead);
+  ZcDbBlockTableRecord* space = nullptr;
+  table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+  table->close();
+  ZcDbObjectId id;
+  space->appendZcDbEntity(id, entity);
+  space->close();
+  entity->close();
+  return id;
+}
+
+void SamplingBench(benchmark::State& state, bool window) {
+  const int n = static_cast<int>(state.range(0));
+  if (!zcrxLoadModule(L"KxRoadwayModel20.zrx", false, false)) {
+    state.SkipWithError("the corridors module does not load");
+    return;
+  }
+  auto db = std::make_unique<ZcDbDatabase>(true);
+  zcdbHostApplicationServices()->setWorkingDatabase(db.get());
+  auto* alignment = new KxDbAlignment;
+  KxRsAlignmentPlan& plan = alignment->plan();
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(20, 0)));
+  bool left = true;
+  while (plan.count() < n) {
+    const ZcGePoint2d s0 = plan.endPoint();
+    const double d = plan.endDirection();
+    KxRsPlanEntity* e = nullptr;
+    if (plan.count() % 2 == 0) {
+      e = new KxRsPlanEntityTangent(s0, s0 + ZcGeVector2d(std::cos(d), std::sin(d)) * 20.0);
+    } else {
+      const double sense = left ? 1.0 : -1.0;
+      const ZcGePoint2d c = s0 + ZcGeVector2d(-std::sin(d), std::cos(d)) * (sense * 2000.0);
+      ZcGePoint2d end = s0;
+      end.rotateBy(sense * 0.01, c);
+      e = new KxRsPlanEntityCurve(s0, c, end, left ? 0 : 1);
+      left = !left;
+    }
+    if (!plan.append(e)) {
+      delete e;
+      break;
+    }
+  }
+  const double length = plan.length();
+  const ZcDbObjectId alignmentId = SamplingBenchAppend(db.get(), alignment);
+  auto* data = new KxDbCorridorData(alignmentId, 0);
+  KxRsCorridorInterval* interval = data->appendInterval();
+  if (window) {
+    interval->setStationStart(0.5 * length - 50.0);
+    interval->setStationEnd(0.5 * length + 50.0);
+  }
+  KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
+  sampling.setTangentStep(5.0);
+  sampling.setCurveStep(5.0);
+  const ZcDbObjectId dataId = SamplingBenchAppend(db.get(), data);
+  KxDbCorridorData* open = nullptr;
+  zcdbOpenObject(open, dataId, ZcDb::kForRead);
+  std::size_t stations = 0;
+  for (auto _ : state) {
+    ZcArray<double> list;
+    open->intervalAt(0)->getStationsForImaginaryRedSectionsByAligPlan(list);
+    stations = static_cast<std::size_t>(list.length());
+    benchmark::DoNotOptimize(list.asArrayPtr());
+  }
+  open->close();
+  state.counters["stations"] = static_cast<double>(stations);
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+}  // namespace
+
+static void BM_SamplingWholeAlignment(benchmark::State& state) { SamplingBench(state, false); }
+static void BM_SamplingWindow100m(benchmark::State& state) { SamplingBench(state, true); }
+BENCHMARK(BM_SamplingWholeAlignment)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_SamplingWindow100m)->Arg(10)->Arg(100)->Arg(1000);

@@ -1,0 +1,112 @@
+// KxRsCorridorSurfaceDescription: a named rule of an alignment's corridor
+// data saying from which intervals (each optionally with in-memory design
+// sections at its implicit stations) and which point and link codes a
+// corridor surface is built, how its contour is taken and which style draws
+// it. Held by value in the corridor data and filed inline in its record.
+#pragma once
+
+#include "KxCrSelectedCode.h"
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
+#include <rx/ErrorStatus.h>
+#include <rx/ZcArray.h>
+
+#include <memory>
+
+class KxDbCorridorData;
+class ZcDbDwgFiler;
+namespace kxcr {
+struct IntervalList;
+}
+
+class KxRsCorridorSurfaceDescription : public KxRsObject {
+public:
+  // The contour through the outermost points of every section (0) or of the
+  // coded points (1).
+  enum BoundaryType : int { kBoundaryAllPoints = 0, kBoundaryCodedPoints = 1 };
+  enum DirectionType : int { kDirectionBoth = 0, kDirectionLeft = 1, kDirectionRight = 2 };
+  // The upper (0) or lower (1) envelope of the coded links.
+  enum LinkPriority : int { kPriorityUpper = 0, kPriorityLower = 1 };
+  static const unsigned long kCurrentVersionNumber;
+
+  explicit KxRsCorridorSurfaceDescription(KxDbCorridorData* data = nullptr);
+  // A copy starts without owner but keeps the corridor data.
+  KxRsCorridorSurfaceDescription(const KxRsCorridorSurfaceDescription& other);
+  KxRsCorridorSurfaceDescription& operator=(const KxRsCorridorSurfaceDescription& other);
+  ~KxRsCorridorSurfaceDescription() override;
+
+  // A corridor data owner also becomes the owning corridor data.
+  void setOwnerDbObject(ZcDbObject* owner) override;
+  KxDbCorridorData* corridorData() const { return m_data; }
+
+  CString name() const;
+  // Unique among the corridor data's surface descriptions by " (n)".
+  void setName(const CString& text);
+  void setNameNoCheck(const CString& text);
+  CString description() const;
+  void setDescription(const CString& text);
+
+  int intervalCount() const;
+  int intervalNumberAt(int index) const;
+  void addInterval(int number, int useImplicitStations);
+  void removeIntervalAt(int index);
+  void removeIntervalAtNumber(int number);
+  int isIntervalExists(int number) const;
+  void updateIntervals();
+  int useImplicitStationsAt(int index) const;
+  int useImplicitStationsAtNumber(int number) const;
+  void setUseImplicitStationsAtNumber(int number, int flag);
+
+  int numCodes() const;
+  const KxCrSelectedCode& getCodeAt(int index) const;
+  void getCodes(ZcArray<KxCrSelectedCode>& codes) const;
+  void setCodeAt(int index, const KxCrSelectedCode& code);
+  void appendCode(const KxCrSelectedCode& code);
+  void appendCode(const ZcArray<KxCrSelectedCode>& codes);
+  void removeCodeAt(int index);
+  void removeAllCodes();
+
+  int drawBreaklines() const;
+  void setDrawBreaklines(int draw);
+  ZcDbObjectId styleId() const;
+  void setStyleId(const ZcDbObjectId& id);
+  BoundaryType boundaryType() const;
+  void setBoundaryType(BoundaryType type);
+  DirectionType directionType() const;
+  void setDirectionType(DirectionType type);
+  LinkPriority priorityLink() const;
+  void setPriorityLink(LinkPriority priority);
+  int autoUpdate() const;
+  void setAutoUpdate(int update);
+  int useDifferentTypeLinks() const;
+  void setUseDifferentTypeLinks(int use);
+
+  // The sample lines of the entered intervals, in the alignment's order.
+  ZcDbObjectIdArray getSampleLines() const;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  // A newer version gives 301; a damaged record leaves the description as
+  // it was.
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+protected:
+  // 1 when an entered interval that interpolates contains the station (its
+  // ends included).
+  int isInterpolated(double station) const;
+
+private:
+  CString m_name;
+  CString m_description;
+  KxDbCorridorData* m_data = nullptr;
+  std::unique_ptr<kxcr::IntervalList> m_intervals;
+  ZcArray<KxCrSelectedCode> m_codes;
+  int m_drawBreaklines = 0;
+  ZcDbObjectId m_styleId;
+  BoundaryType m_boundaryType = kBoundaryAllPoints;
+  DirectionType m_directionType = kDirectionBoth;
+  LinkPriority m_priorityLink = kPriorityUpper;
+  int m_autoUpdate = 1;
+  int m_useDifferentTypeLinks = 1;
+};

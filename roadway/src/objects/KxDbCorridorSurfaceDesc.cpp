@@ -1,0 +1,310 @@
+#include "KxDbCorridorSurfaceDesc.h"
+
+#include "KxCrFieldReader.h"
+#include "KxCrFiling.h"
+#include "KxCrHooks.h"
+#include "KxDbCorridorData.h"
+#include "KxRsCorridorSlopeDescription.h"
+#include "KxRsCorridorSurfaceDescription.h"
+
+#include <db/DwgFiler.h>
+
+#include <cmath>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDesc, L"KxDbStyleObject", 33, 4, 3071, L"KXDBCORRIDORSURFACEDESC",
+                        kxcr::classAppText(L"KxCrObjects", L"Object of KxDbCorridorSurfaceDesc", 6, true))
+
+const unsigned long KxCrAdditionalStationSet::kCurrentVersionNumber = 2;
+const unsigned long KxDbCorridorSurfaceDesc::kCurrentVersionNumber = 6;
+
+namespace {
+
+constexpr std::int64_t kLegacyMinCodeBytes = 4 + 1 + 1 + 4;
+constexpr std::int64_t kLegacyMinSetBytes = 4 + 6 * 8 + 6 + 4;
+
+bool LegacyStepOk(double step) { return std::isfinite(step) && step >= 0.0; }
+
+void LegacyWriteTexts(ZcDbDwgFiler* filer, const ZcArray<CString>& texts) {
+  filer->writeUInt32(static_cast<std::uint32_t>(texts.length()));
+  for (const CString& t : texts) filer->writeString(t);
+}
+
+void LegacyReadTexts(kxcr::FieldReader& in, ZcArray<CString>& texts) {
+  std::uint32_t n = 0;
+  in.count(n, 4);
+  texts.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    CString text;
+    in.str(text);
+    texts.append(text);
+  }
+}
+
+}  // namespace
+
+// --- additional station set ---
+
+KxCrAdditionalStationSet::KxCrAdditionalStationSet(double start, double end) : stationStart(start), stationEnd(end) {}
+
+Zcad::ErrorStatus KxCrAdditionalStationSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
+  for (double v : {stationStart, stationEnd, curveStep, tangentStep, spiralStep, verticalCurveStep})
+    filer->writeDouble(v);
+  for (int f : {usePlanGeomPoints, useProfileGeomPoints, usePVIPoints, useHorisontalTargetGeomPoints,
+                useVerticalTargetGeomPoints, interpolate})
+    filer->writeBoolean(f);
+  filer->writeInt32(additionalStations.length());
+  for (double s : additionalStations) filer->writeDouble(s);
+  for (const CString& d : additionalStationDescriptions) filer->writeString(d);
+  filer->writeString(caption);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxCrAdditionalStationSet::dwgInFields(ZcDbDwgFiler* filer) {
+  kxcr::FieldReader in(filer);
+  KxCrAdditionalStationSet r(*this);
+  std::uint32_t version = 0, n = 0;
+  in.version(version, kCurrentVersionNumber);
+  for (double* v : {&r.stationStart, &r.stationEnd, &r.curveStep, &r.tangentStep, &r.spiralStep,
+                    &r.verticalCurveStep})
+    in.dbl(*v);
+  for (int* f : {&r.usePlanGeomPoints, &r.useProfileGeomPoints, &r.usePVIPoints, &r.useHorisontalTargetGeomPoints,
+                 &r.useVerticalTargetGeomPoints, &r.interpolate})
+    in.boolean(*f);
+  if (in.ok() && !(LegacyStepOk(r.curveStep) && LegacyStepOk(r.tangentStep) && LegacyStepOk(r.spiralStep) &&
+                   LegacyStepOk(r.verticalCurveStep)))
+    in.fail(kxst::refuse(filer, Zcad::eInvalidInput));
+  in.signedCount(n, 12);
+  r.additionalStations.setLogicalLength(0);
+  r.additionalStationDescriptions.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    double s = 0.0;
+    in.dbl(s);
+    r.additionalStations.append(s);
+  }
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    CString d;
+    in.str(d);
+    r.additionalStationDescriptions.append(d);
+  }
+  if (version > 1) in.str(r.caption);
+  if (in.status() == Zcad::eMakeMeProxy) kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (in.ok()) *this = r;
+  return Zcad::eOk;
+}
+
+// --- legacy description ---
+
+KxDbCorridorSurfaceDesc::KxDbCorridorSurfaceDesc(const ZcDbObjectId& related) : relatedObjectId(related) {}
+
+KxDbCorridorSurfaceDesc::KxDbCorridorSurfaceDesc(const KxDbCorridorSurfaceDesc& other) : KxDbStyleObject() {
+  *this = other;
+}
+
+KxDbCorridorSurfaceDesc& KxDbCorridorSurfaceDesc::operator=(const KxDbCorridorSurfaceDesc& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleObject::operator=(other);
+  copyFields(other);
+  return *this;
+}
+
+void KxDbCorridorSurfaceDesc::copyFields(const KxDbCorridorSurfaceDesc& o) {
+  codes = o.codes;
+  objectIds = o.objectIds;
+  reservedFlag1 = o.reservedFlag1;
+  styleIdValue = o.styleIdValue;
+  reservedFlag2 = o.reservedFlag2;
+  reservedInt1 = o.reservedInt1;
+  reservedDouble1 = o.reservedDouble1;
+  reservedInt2 = o.reservedInt2;
+  reservedInt3 = o.reservedInt3;
+  reservedDouble2 = o.reservedDouble2;
+  reservedInt4 = o.reservedInt4;
+  reservedInt5 = o.reservedInt5;
+  reservedDouble3 = o.reservedDouble3;
+  reservedInt6 = o.reservedInt6;
+  boundaryType = o.boundaryType;
+  relatedObjectId = o.relatedObjectId;
+  directionType = o.directionType;
+  priorityLink = o.priorityLink;
+  useDifferentTypeLinks = o.useDifferentTypeLinks;
+  isSlope = o.isSlope;
+  slopeCodesMin = o.slopeCodesMin;
+  slopeDirectionTypeMin = o.slopeDirectionTypeMin;
+  slopeCalculateDirectionMin = o.slopeCalculateDirectionMin;
+  slopeLineNumberMin = o.slopeLineNumberMin;
+  slopeCodesMax = o.slopeCodesMax;
+  slopeDirectionTypeMax = o.slopeDirectionTypeMax;
+  slopeCalculateDirectionMax = o.slopeCalculateDirectionMax;
+  slopeLineNumberMax = o.slopeLineNumberMax;
+  stationSets = o.stationSets;
+  formerOwnerId = o.formerOwnerId;
+}
+
+KxDbCorridorSurfaceDesc::~KxDbCorridorSurfaceDesc() = default;
+
+ZcRxObject* KxDbCorridorSurfaceDesc::clone() const {
+  assertReadEnabled();
+  return new KxDbCorridorSurfaceDesc(*this);
+}
+
+Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  KxDbStyleObject::dwgOutFields(filer);
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
+      es != Zcad::eOk)
+    return es;
+  filer->writeUInt32(static_cast<std::uint32_t>(codes.length()));
+  for (const KxCrSelectedCode& c : codes) c.dwgOutFields(filer);
+  filer->writeUInt32(static_cast<std::uint32_t>(objectIds.length()));
+  for (const ZcDbObjectId& id : objectIds) filer->writeHardPointerId(id);
+  filer->writeBoolean(reservedFlag1);
+  filer->writeBoolean(reservedFlag2);
+  filer->writeInt32(reservedInt1);
+  filer->writeDouble(reservedDouble1);
+  filer->writeInt32(reservedInt2);
+  filer->writeInt32(reservedInt3);
+  filer->writeDouble(reservedDouble2);
+  filer->writeInt32(reservedInt4);
+  filer->writeInt32(reservedInt5);
+  filer->writeDouble(reservedDouble3);
+  filer->writeInt32(reservedInt6);
+  filer->writeInt32(boundaryType);
+  filer->writeHardPointerId(relatedObjectId);
+  filer->writeHardPointerId(ownerId());
+  filer->writeHardPointerId(styleIdValue);
+  filer->writeInt32(directionType);
+  filer->writeBoolean(isSlope);
+  LegacyWriteTexts(filer, slopeCodesMin);
+  filer->writeInt32(slopeDirectionTypeMin);
+  filer->writeInt32(slopeCalculateDirectionMin);
+  filer->writeInt32(slopeLineNumberMin);
+  LegacyWriteTexts(filer, slopeCodesMax);
+  filer->writeInt32(slopeDirectionTypeMax);
+  filer->writeInt32(slopeCalculateDirectionMax);
+  filer->writeInt32(slopeLineNumberMax);
+  filer->writeInt32(priorityLink);
+  filer->writeBoolean(useDifferentTypeLinks);
+  filer->writeUInt32(static_cast<std::uint32_t>(stationSets.length()));
+  for (const KxCrAdditionalStationSet& s : stationSets) s.dwgOutFields(filer);
+  filer->writeHardPointerId(formerOwnerId);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  const kxcr::RecordSnapshot before(this, filer);
+  kxcr::FieldReader in(filer);
+  in.fail(KxDbStyleObject::dwgInFields(filer));
+  std::uint32_t version = 0, n = 0;
+  in.version(version, kCurrentVersionNumber);
+  KxDbCorridorSurfaceDesc r;
+  r.copyFields(*this);
+  in.count(n, kLegacyMinCodeBytes);
+  r.codes.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    KxCrSelectedCode code;
+    code.dwgInFields(filer);
+    in.fail(filer->filerStatus());
+    r.codes.append(code);
+  }
+  in.count(n, 1);
+  r.objectIds.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    ZcDbObjectId id;
+    in.id(id);
+    r.objectIds.append(id);
+  }
+  ZcDbObjectId owner;
+  in.boolean(r.reservedFlag1)
+      .boolean(r.reservedFlag2)
+      .i32(r.reservedInt1)
+      .dbl(r.reservedDouble1)
+      .i32(r.reservedInt2)
+      .i32(r.reservedInt3)
+      .dbl(r.reservedDouble2)
+      .i32(r.reservedInt4)
+      .i32(r.reservedInt5)
+      .dbl(r.reservedDouble3)
+      .i32(r.reservedInt6)
+      .i32(r.boundaryType)
+      .id(r.relatedObjectId)
+      .id(owner)
+      .id(r.styleIdValue)
+      .i32(r.directionType);
+  if (version >= 2) {
+    in.boolean(r.isSlope);
+    LegacyReadTexts(in, r.slopeCodesMin);
+    in.i32(r.slopeDirectionTypeMin).i32(r.slopeCalculateDirectionMin).i32(r.slopeLineNumberMin);
+    LegacyReadTexts(in, r.slopeCodesMax);
+    in.i32(r.slopeDirectionTypeMax).i32(r.slopeCalculateDirectionMax).i32(r.slopeLineNumberMax);
+  }
+  if (version >= 3) in.i32(r.priorityLink);
+  if (version == 4) {
+    int dropped = 0;
+    double droppedValue = 0.0;
+    in.boolean(dropped).dbl(droppedValue);
+  }
+  if (version >= 4) in.boolean(r.useDifferentTypeLinks);
+  if (version >= 5) {
+    in.count(n, kLegacyMinSetBytes);
+    r.stationSets.setLogicalLength(0);
+    for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+      KxCrAdditionalStationSet set;
+      set.dwgInFields(filer);
+      in.fail(filer->filerStatus());
+      r.stationSets.append(set);
+    }
+  }
+  if (version >= 6) in.id(r.formerOwnerId);
+  if (!in.ok()) return before.restore(this, in.status());
+  copyFields(r);
+  if (version < 6) {
+    formerOwnerId = owner;
+    setOwnerId(ZcDbObjectId::kNull);
+  } else {
+    setOwnerId(owner);
+  }
+  return Zcad::eOk;
+}
+
+void KxDbCorridorSurfaceDesc::convertToCoridorSurfaceDescription(KxDbCorridorData* data) const {
+  if (isSlope || data == nullptr) return;
+  assertReadEnabled();
+  KxRsCorridorSurfaceDescription* d = data->surfaceDescriptionAt(data->createSurfaceDescription());
+  d->setName(name());
+  d->setDescription(description());
+  d->setStyleId(styleIdValue);
+  d->setBoundaryType(static_cast<KxRsCorridorSurfaceDescription::BoundaryType>(boundaryType));
+  d->setDirectionType(static_cast<KxRsCorridorSurfaceDescription::DirectionType>(directionType));
+  d->setPriorityLink(static_cast<KxRsCorridorSurfaceDescription::LinkPriority>(priorityLink));
+  d->appendCode(codes);
+  const int flag = stationSets.isEmpty() ? 0 : 1;
+  for (int i = 0; i < data->intervalCount(); ++i)
+    d->addInterval(static_cast<int>(data->intervalAt(i)->number()), flag);
+  d->setUseDifferentTypeLinks(useDifferentTypeLinks);
+}
+
+void KxDbCorridorSurfaceDesc::convertToCoridorSlopeDescription(KxDbCorridorData* data) const {
+  if (!isSlope || data == nullptr) return;
+  assertReadEnabled();
+  KxRsCorridorSlopeDescription* d = data->slopeDescriptionAt(data->createSlopeDescription());
+  d->setName(name());
+  d->setDescription(description());
+  d->setStyleId(styleIdValue);
+  d->setDirectionType(static_cast<KxRsCorridorSlopeDescription::DirectionType>(directionType));
+  d->setPriorityLink(static_cast<KxRsCorridorSlopeDescription::LinkPriority>(priorityLink));
+  using Slope = KxRsCorridorSlopeDescription;
+  d->setSlopeDirectionTypeMin(static_cast<Slope::DirectionType>(slopeDirectionTypeMin));
+  d->setSlopeCalculateDirectionMin(static_cast<Slope::SlopeCalculateDirection>(slopeCalculateDirectionMin));
+  d->setSlopeLineNumberMin(slopeLineNumberMin);
+  d->setSlopeDirectionTypeMax(static_cast<Slope::DirectionType>(slopeDirectionTypeMax));
+  d->setSlopeCalculateDirectionMax(static_cast<Slope::SlopeCalculateDirection>(slopeCalculateDirectionMax));
+  d->setSlopeLineNumberMax(slopeLineNumberMax);
+  d->appendSlopeCodeMin(slopeCodesMin);
+  d->appendSlopeCodeMax(slopeCodesMax);
+  const int flag = stationSets.isEmpty() ? 0 : 1;
+  for (int i = 0; i < data->intervalCount(); ++i)
+    d->addInterval(static_cast<int>(data->intervalAt(i)->number()), flag);
+}

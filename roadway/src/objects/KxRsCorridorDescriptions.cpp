@@ -1,0 +1,603 @@
+// The selected codes, the interval lists and the surface and slope
+// descriptions of corridor data.
+#include "KxCrIntervalList.h"
+#include "KxCrSelectedCode.h"
+#include "KxDbCorridorData.h"
+#include "KxRsCorridorSlopeDescription.h"
+#include "KxRsCorridorSurfaceDescription.h"
+
+#include <db/DwgFiler.h>
+
+const unsigned long KxRsCorridorSurfaceDescription::kCurrentVersionNumber = 1;
+const unsigned long KxRsCorridorSlopeDescription::kCurrentVersionNumber = 1;
+
+namespace {
+
+// The smallest record of a code: an empty text and three values.
+constexpr std::int64_t kDescMinCodeBytes = 4 + 1 + 1 + 4;
+
+// A name unique among `count` names given by `nameAt`: `text`, else `text`
+// followed by " (n)" with the first n from 1 that no name has.
+template <class NameAt>
+CString DescUniqueName(const CString& text, int count, NameAt nameAt) {
+  CString candidate = text;
+  int counter = 1;
+  for (int i = 0; i < count;) {
+    if (nameAt(i) == candidate) {
+      candidate.Format(L"%s (%d)", text.GetString(), counter++);
+      i = 0;
+      continue;
+    }
+    ++i;
+  }
+  return candidate;
+}
+
+void DescReadCodes(kxcr::FieldReader& in, ZcArray<KxCrSelectedCode>& codes) {
+  std::uint32_t n = 0;
+  in.count(n, kDescMinCodeBytes);
+  codes.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    KxCrSelectedCode code;
+    code.dwgInFields(in.filer());
+    in.fail(in.filer()->filerStatus());
+    codes.append(code);
+  }
+}
+
+void DescReadTexts(kxcr::FieldReader& in, ZcArray<CString>& texts) {
+  std::uint32_t n = 0;
+  in.count(n, 4);
+  texts.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    CString text;
+    in.str(text);
+    texts.append(text);
+  }
+}
+
+void DescWriteTexts(ZcDbDwgFiler* filer, const ZcArray<CString>& texts) {
+  filer->writeUInt32(static_cast<std::uint32_t>(texts.length()));
+  for (const CString& t : texts) filer->writeString(t);
+}
+
+}  // namespace
+
+// --- interval lists ---
+
+namespace kxcr {
+
+void IntervalList::add(KxDbCorridorData* data, int number, int flag) {
+  if (data == nullptr) return;
+  const KxRsCorridorInterval* added = data->intervalByNumber(number);
+  if (added == nullptr) return;
+  for (int i = 0; i < numbers.length(); ++i) {
+    if (numbers[i] == number) return;
+    const KxRsCorridorInterval* entered = data->intervalByNumber(numbers[i]);
+    if (entered != nullptr && entered->stationStart() >= added->stationEnd()) {
+      numbers.insertAt(i, number);
+      flags.insertAt(i, flag);
+      return;
+    }
+  }
+  numbers.append(number);
+  flags.append(flag);
+}
+
+void IntervalList::removeAt(int index) {
+  if (index >= 0 && index < numbers.length()) numbers.removeAt(index);
+  if (index >= 0 && index < flags.length()) flags.removeAt(index);
+}
+
+void IntervalList::removeNumber(int number) {
+  const int index = numbers.find(number);
+  if (index >= 0) removeAt(index);
+}
+
+int IntervalList::exists(int number) const { return numbers.find(number) >= 0 ? 1 : 0; }
+
+void IntervalList::setFlagOfNumber(int number, int flag) {
+  for (int i = 0; i < numbers.length() && i < flags.length(); ++i)
+    if (numbers[i] == number) flags[i] = flag;
+}
+
+int IntervalList::flagOfNumber(int number) const {
+  const int index = numbers.find(number);
+  return index >= 0 && index < flags.length() ? flags[index] : 0;
+}
+
+void IntervalList::update(KxDbCorridorData* data) {
+  if (data == nullptr) return;
+  for (int i = numbers.length() - 1; i >= 0; --i)
+    if (data->intervalByNumber(numbers[i]) == nullptr) removeAt(i);
+}
+
+ZcArray<int> IntervalList::positions(const KxDbCorridorData* data) const {
+  ZcArray<int> result;
+  if (data == nullptr) return result;
+  for (int number : numbers) {
+    const int index = data->intervalIndexByNumber(number);
+    if (index >= 0) result.append(index);
+  }
+  return result;
+}
+
+int IntervalList::interpolates(const KxDbCorridorData* data, double station) const {
+  if (data == nullptr) return 0;
+  for (int number : numbers) {
+    const KxRsCorridorInterval* interval = data->intervalByNumber(number);
+    if (interval != nullptr && interval->intervalSampleData().interpolate() && interval->stationStart() <= station &&
+        station <= interval->stationEnd())
+      return 1;
+  }
+  return 0;
+}
+
+void IntervalList::write(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(static_cast<std::uint32_t>(numbers.length()));
+  for (int n : numbers) filer->writeUInt32(static_cast<std::uint32_t>(n));
+  filer->writeUInt32(static_cast<std::uint32_t>(flags.length()));
+  for (int f : flags) filer->writeUInt32(static_cast<std::uint32_t>(f));
+}
+
+void IntervalList::read(FieldReader& in, IntervalList& out) {
+  for (ZcArray<int>* list : {&out.numbers, &out.flags}) {
+    std::uint32_t n = 0;
+    in.count(n, 4);
+    list->setLogicalLength(0);
+    for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+      int value = 0;
+      in.u32(value);
+      list->append(value);
+    }
+  }
+  // The two lists go together: a record where they differ is damaged.
+  if (in.ok() && out.numbers.length() != out.flags.length())
+    in.fail(kxst::refuse(in.filer(), Zcad::eDwgObjectImproperlyRead));
+}
+
+}  // namespace kxcr
+
+// --- surface description ---
+
+KxRsCorridorSurfaceDescription::KxRsCorridorSurfaceDescription(KxDbCorridorData* data)
+    : KxRsObject(data), m_data(data), m_intervals(std::make_unique<kxcr::IntervalList>()) {}
+
+KxRsCorridorSurfaceDescription::KxRsCorridorSurfaceDescription(const KxRsCorridorSurfaceDescription& other)
+    : KxRsObject(nullptr), m_intervals(std::make_unique<kxcr::IntervalList>()) {
+  *this = other;
+  KxRsObject::setOwnerDbObject(nullptr);
+}
+
+KxRsCorridorSurfaceDescription& KxRsCorridorSurfaceDescription::operator=(const KxRsCorridorSurfaceDescription& other) {
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_name = other.m_name;
+  m_description = other.m_description;
+  m_data = other.m_data;
+  *m_intervals = *other.m_intervals;
+  m_codes = other.m_codes;
+  m_drawBreaklines = other.m_drawBreaklines;
+  m_styleId = other.m_styleId;
+  m_boundaryType = other.m_boundaryType;
+  m_directionType = other.m_directionType;
+  m_priorityLink = other.m_priorityLink;
+  m_autoUpdate = other.m_autoUpdate;
+  m_useDifferentTypeLinks = other.m_useDifferentTypeLinks;
+  return *this;
+}
+
+KxRsCorridorSurfaceDescription::~KxRsCorridorSurfaceDescription() = default;
+
+void KxRsCorridorSurfaceDescription::setOwnerDbObject(ZcDbObject* owner) {
+  if (auto* data = KxDbCorridorData::cast(owner)) m_data = data;
+  KxRsObject::setOwnerDbObject(owner);
+}
+
+CString KxRsCorridorSurfaceDescription::name() const {
+  assertReadEnabled();
+  return m_name;
+}
+
+void KxRsCorridorSurfaceDescription::setName(const CString& text) {
+  assertWriteEnabled();
+  if (text == m_name) return;
+  if (m_data == nullptr) {
+    m_name = text;
+    return;
+  }
+  KxDbCorridorData* data = m_data;
+  m_name = DescUniqueName(text, data->surfaceDescriptionsCount(),
+                          [data](int i) { return data->surfaceDescriptionAt(i)->m_name; });
+}
+
+void KxRsCorridorSurfaceDescription::setNameNoCheck(const CString& text) {
+  assertWriteEnabled();
+  m_name = text;
+}
+
+CString KxRsCorridorSurfaceDescription::description() const {
+  assertReadEnabled();
+  return m_description;
+}
+void KxRsCorridorSurfaceDescription::setDescription(const CString& text) {
+  assertWriteEnabled();
+  m_description = text;
+}
+
+int KxRsCorridorSurfaceDescription::intervalCount() const {
+  assertReadEnabled();
+  return m_intervals->count();
+}
+int KxRsCorridorSurfaceDescription::intervalNumberAt(int index) const {
+  assertReadEnabled();
+  return m_intervals->numbers[index];
+}
+void KxRsCorridorSurfaceDescription::addInterval(int number, int useImplicitStations) {
+  assertWriteEnabled();
+  m_intervals->add(m_data, number, useImplicitStations);
+}
+void KxRsCorridorSurfaceDescription::removeIntervalAt(int index) {
+  assertWriteEnabled();
+  m_intervals->removeAt(index);
+}
+void KxRsCorridorSurfaceDescription::removeIntervalAtNumber(int number) {
+  assertWriteEnabled();
+  m_intervals->removeNumber(number);
+}
+int KxRsCorridorSurfaceDescription::isIntervalExists(int number) const {
+  assertReadEnabled();
+  return m_intervals->exists(number);
+}
+void KxRsCorridorSurfaceDescription::updateIntervals() {
+  assertWriteEnabled();
+  m_intervals->update(m_data);
+}
+int KxRsCorridorSurfaceDescription::useImplicitStationsAt(int index) const {
+  assertReadEnabled();
+  return m_intervals->flags[index];
+}
+int KxRsCorridorSurfaceDescription::useImplicitStationsAtNumber(int number) const {
+  return m_intervals->flagOfNumber(number);
+}
+void KxRsCorridorSurfaceDescription::setUseImplicitStationsAtNumber(int number, int flag) {
+  assertWriteEnabled();
+  m_intervals->setFlagOfNumber(number, flag);
+}
+
+int KxRsCorridorSurfaceDescription::numCodes() const {
+  assertReadEnabled();
+  return m_codes.length();
+}
+const KxCrSelectedCode& KxRsCorridorSurfaceDescription::getCodeAt(int index) const {
+  assertReadEnabled();
+  return m_codes[index];
+}
+void KxRsCorridorSurfaceDescription::getCodes(ZcArray<KxCrSelectedCode>& codes) const {
+  assertReadEnabled();
+  codes = m_codes;
+}
+void KxRsCorridorSurfaceDescription::setCodeAt(int index, const KxCrSelectedCode& code) {
+  assertWriteEnabled();
+  m_codes[index] = code;
+}
+void KxRsCorridorSurfaceDescription::appendCode(const KxCrSelectedCode& code) {
+  assertWriteEnabled();
+  m_codes.append(code);
+}
+void KxRsCorridorSurfaceDescription::appendCode(const ZcArray<KxCrSelectedCode>& codes) {
+  assertWriteEnabled();
+  for (const KxCrSelectedCode& c : codes) m_codes.append(c);
+}
+void KxRsCorridorSurfaceDescription::removeCodeAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_codes.length()) m_codes.removeAt(index);
+}
+void KxRsCorridorSurfaceDescription::removeAllCodes() {
+  assertWriteEnabled();
+  m_codes.setLogicalLength(0);
+}
+
+#define KXCR_DESC_FIELD(CLASS, TYPE, GET, SET, MEMBER) \
+  TYPE CLASS::GET() const {                            \
+    assertReadEnabled();                               \
+    return MEMBER;                                     \
+  }                                                    \
+  void CLASS::SET(TYPE value) {                        \
+    assertWriteEnabled();                              \
+    MEMBER = value;                                    \
+  }
+KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
+KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType, boundaryType,
+                setBoundaryType, m_boundaryType)
+KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::DirectionType, directionType,
+                setDirectionType, m_directionType)
+KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::LinkPriority, priorityLink,
+                setPriorityLink, m_priorityLink)
+KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, autoUpdate, setAutoUpdate, m_autoUpdate)
+KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, useDifferentTypeLinks, setUseDifferentTypeLinks,
+                m_useDifferentTypeLinks)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, directionType,
+                setDirectionType, m_directionType)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::LinkPriority, priorityLink,
+                setPriorityLink, m_priorityLink)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, autoUpdate, setAutoUpdate, m_autoUpdate)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMin,
+                setSlopeDirectionTypeMin, m_directionTypeMin)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+                slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMax,
+                setSlopeDirectionTypeMax, m_directionTypeMax)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+                slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
+KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
+#undef KXCR_DESC_FIELD
+
+ZcDbObjectId KxRsCorridorSurfaceDescription::styleId() const {
+  assertReadEnabled();
+  return m_styleId;
+}
+void KxRsCorridorSurfaceDescription::setStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_styleId = id;
+}
+
+ZcDbObjectIdArray KxRsCorridorSurfaceDescription::getSampleLines() const {
+  assertReadEnabled();
+  if (m_data == nullptr) return ZcDbObjectIdArray();
+  return m_data->formatSampleLineIds(m_intervals->positions(m_data));
+}
+
+int KxRsCorridorSurfaceDescription::isInterpolated(double station) const {
+  return m_intervals->interpolates(m_data, station);
+}
+
+Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
+  filer->writeString(m_name);
+  filer->writeString(m_description);
+  m_intervals->write(filer);
+  filer->writeUInt32(static_cast<std::uint32_t>(m_codes.length()));
+  for (const KxCrSelectedCode& c : m_codes) c.dwgOutFields(filer);
+  filer->writeBoolean(m_drawBreaklines);
+  filer->writeHardPointerId(m_styleId);
+  filer->writeBoolean(m_autoUpdate);
+  filer->writeInt32(m_boundaryType);
+  filer->writeInt32(m_directionType);
+  filer->writeInt32(m_priorityLink);
+  filer->writeBoolean(m_useDifferentTypeLinks);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  kxcr::FieldReader in(filer);
+  KxRsCorridorSurfaceDescription read(*this);
+  std::uint32_t version = 0;
+  int boundary = 0, direction = 0, priority = 0;
+  in.version(version, kCurrentVersionNumber).str(read.m_name).str(read.m_description);
+  kxcr::IntervalList::read(in, *read.m_intervals);
+  DescReadCodes(in, read.m_codes);
+  in.boolean(read.m_drawBreaklines)
+      .id(read.m_styleId)
+      .boolean(read.m_autoUpdate)
+      .i32(boundary)
+      .i32(direction)
+      .i32(priority)
+      .boolean(read.m_useDifferentTypeLinks);
+  if (!in.ok()) return in.status();
+  read.m_boundaryType = static_cast<BoundaryType>(boundary);
+  read.m_directionType = static_cast<DirectionType>(direction);
+  read.m_priorityLink = static_cast<LinkPriority>(priority);
+  ZcDbObject* owner = ownerDbObject();
+  *this = read;
+  KxRsObject::setOwnerDbObject(owner);
+  return Zcad::eOk;
+}
+
+// --- slope description ---
+
+KxRsCorridorSlopeDescription::KxRsCorridorSlopeDescription(KxDbCorridorData* data)
+    : KxRsObject(data), m_data(data), m_intervals(std::make_unique<kxcr::IntervalList>()) {}
+
+KxRsCorridorSlopeDescription::KxRsCorridorSlopeDescription(const KxRsCorridorSlopeDescription& other)
+    : KxRsObject(nullptr), m_intervals(std::make_unique<kxcr::IntervalList>()) {
+  *this = other;
+}
+
+KxRsCorridorSlopeDescription& KxRsCorridorSlopeDescription::operator=(const KxRsCorridorSlopeDescription& other) {
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_name = other.m_name;
+  m_description = other.m_description;
+  m_data = other.m_data;
+  *m_intervals = *other.m_intervals;
+  m_directionType = other.m_directionType;
+  m_priorityLink = other.m_priorityLink;
+  m_styleId = other.m_styleId;
+  m_autoUpdate = other.m_autoUpdate;
+  m_codesMin = other.m_codesMin;
+  m_directionTypeMin = other.m_directionTypeMin;
+  m_calculateDirectionMin = other.m_calculateDirectionMin;
+  m_lineNumberMin = other.m_lineNumberMin;
+  m_codesMax = other.m_codesMax;
+  m_directionTypeMax = other.m_directionTypeMax;
+  m_calculateDirectionMax = other.m_calculateDirectionMax;
+  m_lineNumberMax = other.m_lineNumberMax;
+  return *this;
+}
+
+KxRsCorridorSlopeDescription::~KxRsCorridorSlopeDescription() = default;
+
+void KxRsCorridorSlopeDescription::setOwnerDbObject(ZcDbObject* owner) {
+  if (auto* data = KxDbCorridorData::cast(owner)) m_data = data;
+  KxRsObject::setOwnerDbObject(owner);
+}
+
+CString KxRsCorridorSlopeDescription::name() const {
+  assertReadEnabled();
+  return m_name;
+}
+
+void KxRsCorridorSlopeDescription::setName(const CString& text) {
+  assertWriteEnabled();
+  if (text == m_name) return;
+  if (m_data == nullptr) {
+    m_name = text;
+    return;
+  }
+  KxDbCorridorData* data = m_data;
+  m_name = DescUniqueName(text, data->slopeDescriptionsCount(),
+                          [data](int i) { return data->slopeDescriptionAt(i)->m_name; });
+}
+
+CString KxRsCorridorSlopeDescription::description() const {
+  assertReadEnabled();
+  return m_description;
+}
+void KxRsCorridorSlopeDescription::setDescription(const CString& text) {
+  assertWriteEnabled();
+  m_description = text;
+}
+
+int KxRsCorridorSlopeDescription::intervalCount() const {
+  assertReadEnabled();
+  return m_intervals->count();
+}
+int KxRsCorridorSlopeDescription::intervalNumberAt(int index) const {
+  assertReadEnabled();
+  return m_intervals->numbers[index];
+}
+int KxRsCorridorSlopeDescription::useImplicitStationsAt(int index) const {
+  assertReadEnabled();
+  return m_intervals->flags[index];
+}
+void KxRsCorridorSlopeDescription::addInterval(int number, int useImplicitStations) {
+  assertWriteEnabled();
+  m_intervals->add(m_data, number, useImplicitStations);
+}
+void KxRsCorridorSlopeDescription::removeIntervalAt(int index) {
+  assertWriteEnabled();
+  m_intervals->removeAt(index);
+}
+void KxRsCorridorSlopeDescription::removeIntervalAtNumber(int number) {
+  assertWriteEnabled();
+  m_intervals->removeNumber(number);
+}
+int KxRsCorridorSlopeDescription::isIntervalExists(int number) const {
+  assertReadEnabled();
+  return m_intervals->exists(number);
+}
+void KxRsCorridorSlopeDescription::setUseImplicitStationsAtNumber(int number, int flag) {
+  assertWriteEnabled();
+  m_intervals->setFlagOfNumber(number, flag);
+}
+int KxRsCorridorSlopeDescription::useImplicitStationsAtNumber(int number) const {
+  assertReadEnabled();
+  return m_intervals->flagOfNumber(number);
+}
+void KxRsCorridorSlopeDescription::updateIntervals() {
+  assertWriteEnabled();
+  m_intervals->update(m_data);
+}
+
+ZcDbObjectId KxRsCorridorSlopeDescription::styleId() const {
+  assertReadEnabled();
+  return m_styleId;
+}
+void KxRsCorridorSlopeDescription::setStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_styleId = id;
+}
+
+#define KXCR_SLOPE_CODES(SUFFIX, PLURAL, MEMBER)                                           \
+  int KxRsCorridorSlopeDescription::numSlopeCodes##SUFFIX() const {                        \
+    assertReadEnabled();                                                                   \
+    return MEMBER.length();                                                                \
+  }                                                                                        \
+  CString KxRsCorridorSlopeDescription::slopeCode##SUFFIX##At(int index) const {           \
+    assertReadEnabled();                                                                   \
+    return index >= 0 && index < MEMBER.length() ? MEMBER[index] : CString();              \
+  }                                                                                        \
+  void KxRsCorridorSlopeDescription::setSlopeCode##SUFFIX##At(int index, const CString& code) { \
+    assertWriteEnabled();                                                                  \
+    if (index >= 0 && index <= MEMBER.length()) MEMBER.insertAt(index, code);              \
+  }                                                                                        \
+  void KxRsCorridorSlopeDescription::appendSlopeCode##SUFFIX(const CString& code) {        \
+    assertWriteEnabled();                                                                  \
+    MEMBER.append(code);                                                                   \
+  }                                                                                        \
+  void KxRsCorridorSlopeDescription::appendSlopeCode##SUFFIX(const ZcArray<CString>& codes) { \
+    assertWriteEnabled();                                                                  \
+    for (const CString& c : codes) MEMBER.append(c);                                       \
+  }                                                                                        \
+  void KxRsCorridorSlopeDescription::removeSlopeCode##SUFFIX##At(int index) {              \
+    assertWriteEnabled();                                                                  \
+    if (index >= 0 && index < MEMBER.length()) MEMBER.removeAt(index);                     \
+  }                                                                                        \
+  void KxRsCorridorSlopeDescription::removeAll##PLURAL() {                                 \
+    assertWriteEnabled();                                                                  \
+    MEMBER.setLogicalLength(0);                                                            \
+  }
+KXCR_SLOPE_CODES(Min, SlopeCodesMin, m_codesMin)
+KXCR_SLOPE_CODES(Max, SlopeCodesMax, m_codesMax)
+#undef KXCR_SLOPE_CODES
+
+ZcDbObjectIdArray KxRsCorridorSlopeDescription::getSampleLines() const {
+  assertReadEnabled();
+  if (m_data == nullptr) return ZcDbObjectIdArray();
+  return m_data->formatSampleLineIds(m_intervals->positions(m_data));
+}
+
+int KxRsCorridorSlopeDescription::isInterpolated(double station) const {
+  return m_intervals->interpolates(m_data, station);
+}
+
+Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
+  filer->writeString(m_name);
+  filer->writeString(m_description);
+  m_intervals->write(filer);
+  filer->writeInt32(m_directionType);
+  filer->writeInt32(m_priorityLink);
+  filer->writeHardPointerId(m_styleId);
+  filer->writeBoolean(m_autoUpdate);
+  DescWriteTexts(filer, m_codesMin);
+  filer->writeInt32(m_directionTypeMin);
+  filer->writeInt32(m_calculateDirectionMin);
+  filer->writeInt32(m_lineNumberMin);
+  DescWriteTexts(filer, m_codesMax);
+  filer->writeInt32(m_directionTypeMax);
+  filer->writeInt32(m_calculateDirectionMax);
+  filer->writeInt32(m_lineNumberMax);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  kxcr::FieldReader in(filer);
+  KxRsCorridorSlopeDescription read(*this);
+  std::uint32_t version = 0;
+  int direction = 0, priority = 0, dirMin = 0, calcMin = 0, dirMax = 0, calcMax = 0;
+  in.version(version, kCurrentVersionNumber).str(read.m_name).str(read.m_description);
+  kxcr::IntervalList::read(in, *read.m_intervals);
+  in.i32(direction).i32(priority).id(read.m_styleId).boolean(read.m_autoUpdate);
+  DescReadTexts(in, read.m_codesMin);
+  in.i32(dirMin).i32(calcMin).i32(read.m_lineNumberMin);
+  DescReadTexts(in, read.m_codesMax);
+  in.i32(dirMax).i32(calcMax).i32(read.m_lineNumberMax);
+  if (!in.ok()) return in.status();
+  read.m_directionType = static_cast<DirectionType>(direction);
+  read.m_priorityLink = static_cast<LinkPriority>(priority);
+  read.m_directionTypeMin = static_cast<DirectionType>(dirMin);
+  read.m_calculateDirectionMin = static_cast<SlopeCalculateDirection>(calcMin);
+  read.m_directionTypeMax = static_cast<DirectionType>(dirMax);
+  read.m_calculateDirectionMax = static_cast<SlopeCalculateDirection>(calcMax);
+  ZcDbObject* owner = ownerDbObject();
+  *this = read;
+  KxRsObject::setOwnerDbObject(owner);
+  return Zcad::eOk;
+}

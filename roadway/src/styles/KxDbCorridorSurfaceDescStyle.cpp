@@ -1,0 +1,273 @@
+#include "KxDbCorridorSurfaceDescStyle.h"
+
+#include "KxCrFiling.h"
+#include "KxCrHooks.h"
+
+#include <db/DwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSURFACEDESCSTYLE",
+                        kxcr::classAppText(L"KxRoadwayModel", L"Стиль описания поверхности коридора "))
+
+const unsigned long KxDbCorridorSurfaceDescStyle::kCurrentVersionNumber = 3;
+
+KxDbCorridorSurfaceDescStyle::KxDbCorridorSurfaceDescStyle() = default;
+
+KxDbCorridorSurfaceDescStyle::KxDbCorridorSurfaceDescStyle(const KxDbCorridorSurfaceDescStyle& other)
+    : KxDbObjectStyle() {
+  *this = other;
+}
+
+KxDbCorridorSurfaceDescStyle& KxDbCorridorSurfaceDescStyle::operator=(const KxDbCorridorSurfaceDescStyle& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  copyFields(other);
+  return *this;
+}
+
+void KxDbCorridorSurfaceDescStyle::copyFields(const KxDbCorridorSurfaceDescStyle& o) {
+  m_zoomAfterBuild = o.m_zoomAfterBuild;
+  m_drawAfterBuild = o.m_drawAfterBuild;
+  m_saveAfterBuild = o.m_saveAfterBuild;
+  m_drawType = o.m_drawType;
+  m_surfaceColor = o.m_surfaceColor;
+  m_layerPrefix = o.m_layerPrefix;
+  m_layerView = o.m_layerView;
+  m_layerBoundaries = o.m_layerBoundaries;
+  m_layerBreaklines = o.m_layerBreaklines;
+  m_layerBorders = o.m_layerBorders;
+  m_layerRedPrefix = o.m_layerRedPrefix;
+  m_layerRedContours = o.m_layerRedContours;
+  m_layerRedContoursMinor = o.m_layerRedContoursMinor;
+  m_layerRedContoursMajor = o.m_layerRedContoursMajor;
+  m_drawContours = o.m_drawContours;
+  m_stepMin = o.m_stepMin;
+  m_stepMaj = o.m_stepMaj;
+  m_colorMin = o.m_colorMin;
+  m_colorMaj = o.m_colorMaj;
+  m_countourType = o.m_countourType;
+  m_smoothingType = o.m_smoothingType;
+  m_desegmentation = o.m_desegmentation;
+  m_desegmentationAngle = o.m_desegmentationAngle;
+  m_fix = o.m_fix;
+  m_generalization = o.m_generalization;
+  m_smoothSegLen = o.m_smoothSegLen;
+  m_generalizationDiam = o.m_generalizationDiam;
+  m_splineFactor = o.m_splineFactor;
+  m_widthMin = o.m_widthMin;
+  m_widthMaj = o.m_widthMaj;
+  m_buildSurface = o.m_buildSurface;
+  m_clearBreaklinesLayer = o.m_clearBreaklinesLayer;
+  m_breaklinesColor = o.m_breaklinesColor;
+  m_breaklinesWidth = o.m_breaklinesWidth;
+}
+
+KxDbCorridorSurfaceDescStyle::~KxDbCorridorSurfaceDescStyle() = default;
+
+ZcRxObject* KxDbCorridorSurfaceDescStyle::clone() const {
+  assertReadEnabled();
+  return new KxDbCorridorSurfaceDescStyle(*this);
+}
+
+Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  if (other == nullptr) return Zcad::eNullObjectPointer;
+  if (other == this) return Zcad::eOk;
+  const KxDbCorridorSurfaceDescStyle* style = KxDbCorridorSurfaceDescStyle::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
+      es != Zcad::eOk)
+    return es;
+  filer->writeBoolean(m_zoomAfterBuild);
+  filer->writeBoolean(m_drawAfterBuild);
+  filer->writeBoolean(m_saveAfterBuild);
+  filer->writeInt32(m_drawType);
+  filer->writeUInt16(m_surfaceColor);
+  for (const CString* text : {&m_layerPrefix, &m_layerView, &m_layerBoundaries, &m_layerBreaklines, &m_layerBorders,
+                              &m_layerRedPrefix, &m_layerRedContours, &m_layerRedContoursMinor,
+                              &m_layerRedContoursMajor})
+    filer->writeString(*text);
+  filer->writeBoolean(m_drawContours);
+  filer->writeDouble(m_stepMin);
+  filer->writeDouble(m_stepMaj);
+  filer->writeUInt16(m_colorMin);
+  filer->writeUInt16(m_colorMaj);
+  filer->writeUInt8(m_countourType);
+  filer->writeInt32(m_smoothingType);
+  filer->writeBoolean(m_desegmentation);
+  filer->writeDouble(m_desegmentationAngle);
+  filer->writeBoolean(m_fix);
+  filer->writeBoolean(m_generalization);
+  filer->writeDouble(m_smoothSegLen);
+  filer->writeDouble(m_generalizationDiam);
+  filer->writeInt32(m_splineFactor);
+  filer->writeDouble(m_widthMin);
+  filer->writeDouble(m_widthMaj);
+  filer->writeBoolean(m_buildSurface);
+  filer->writeBoolean(m_clearBreaklinesLayer);
+  filer->writeUInt32(m_breaklinesColor);
+  filer->writeUInt32(m_breaklinesWidth);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  const kxcr::RecordSnapshot before(this, filer);
+  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
+  if (es != Zcad::eOk) return before.restore(this, es);
+  std::uint32_t version = 0;
+  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return before.restore(this, es);
+  if (version > kCurrentVersionNumber) return before.restore(this, Zcad::eMakeMeProxy);
+  KxDbCorridorSurfaceDescStyle r;
+  r.copyFields(*this);
+  int flag = 0;
+  std::int32_t i32 = 0;
+  auto boolean = [&](int& out) {
+    if (filer->readBoolean(&flag) == Zcad::eOk) out = flag ? 1 : 0;
+  };
+  auto int32 = [&](int& out) {
+    if (filer->readInt32(&i32) == Zcad::eOk) out = i32;
+  };
+  boolean(r.m_zoomAfterBuild);
+  boolean(r.m_drawAfterBuild);
+  boolean(r.m_saveAfterBuild);
+  int32(r.m_drawType);
+  filer->readUInt16(&r.m_surfaceColor);
+  for (CString* text : {&r.m_layerPrefix, &r.m_layerView, &r.m_layerBoundaries, &r.m_layerBreaklines,
+                        &r.m_layerBorders, &r.m_layerRedPrefix, &r.m_layerRedContours, &r.m_layerRedContoursMinor,
+                        &r.m_layerRedContoursMajor})
+    filer->readString(*text);
+  boolean(r.m_drawContours);
+  filer->readDouble(&r.m_stepMin);
+  filer->readDouble(&r.m_stepMaj);
+  filer->readUInt16(&r.m_colorMin);
+  filer->readUInt16(&r.m_colorMaj);
+  if (version >= 3) {
+    filer->readUInt8(&r.m_countourType);
+  } else {
+    int type = 0;
+    boolean(type);
+    r.m_countourType = static_cast<std::uint8_t>(type);
+  }
+  int32(r.m_smoothingType);
+  boolean(r.m_desegmentation);
+  filer->readDouble(&r.m_desegmentationAngle);
+  boolean(r.m_fix);
+  boolean(r.m_generalization);
+  filer->readDouble(&r.m_smoothSegLen);
+  filer->readDouble(&r.m_generalizationDiam);
+  int32(r.m_splineFactor);
+  filer->readDouble(&r.m_widthMin);
+  filer->readDouble(&r.m_widthMaj);
+  if (version >= 2) {
+    boolean(r.m_buildSurface);
+    boolean(r.m_clearBreaklinesLayer);
+    filer->readUInt32(&r.m_breaklinesColor);
+    filer->readUInt32(&r.m_breaklinesWidth);
+  }
+  if ((es = filer->filerStatus()) != Zcad::eOk) return before.restore(this, es);
+  copyFields(r);
+  return Zcad::eOk;
+}
+
+#define KXCR_SDS_FIELD(TYPE, GET, SET, MEMBER)              \
+  TYPE KxDbCorridorSurfaceDescStyle::GET() const {          \
+    assertReadEnabled();                                    \
+    return MEMBER;                                          \
+  }                                                         \
+  void KxDbCorridorSurfaceDescStyle::SET(TYPE value) {      \
+    assertWriteEnabled();                                   \
+    MEMBER = value;                                         \
+  }
+KXCR_SDS_FIELD(int, zoomAfterBuild, setZoomAfterBuid, m_zoomAfterBuild)
+KXCR_SDS_FIELD(int, drawAfterBuild, setDrawAfterBuid, m_drawAfterBuild)
+KXCR_SDS_FIELD(int, saveAfterBuild, setSaveAfterBuid, m_saveAfterBuild)
+KXCR_SDS_FIELD(int, drawType, setDrawType, m_drawType)
+KXCR_SDS_FIELD(int, drawContours, setDrawContours, m_drawContours)
+KXCR_SDS_FIELD(double, countourStepMin, setCountourStepMin, m_stepMin)
+KXCR_SDS_FIELD(double, countourStepMaj, setCountourStepMaj, m_stepMaj)
+KXCR_SDS_FIELD(int, countourPolySmoothingType, setCountourPolySmoothingType, m_smoothingType)
+KXCR_SDS_FIELD(int, countourPolyDesegmentation, setCountourPolyDesegmentation, m_desegmentation)
+KXCR_SDS_FIELD(double, countourPolyDesegmentationAngle, setCountourPolyDesegmentationAngle, m_desegmentationAngle)
+KXCR_SDS_FIELD(int, countourPolyFix, setCountourPolyFix, m_fix)
+KXCR_SDS_FIELD(int, countourPolyGeneralization, setCountourPolyGeneralization, m_generalization)
+KXCR_SDS_FIELD(double, countourPolySmoothSegLen, setCountourPolySmoothSegLen, m_smoothSegLen)
+KXCR_SDS_FIELD(double, countourPolyGeneralizationDiam, setCountourPolyGeneralizationDiam, m_generalizationDiam)
+KXCR_SDS_FIELD(int, countourPolySplineFactor, setCountourPolySplineFactor, m_splineFactor)
+KXCR_SDS_FIELD(double, countourPolyWidthMin, setCountourPolyWidthMin, m_widthMin)
+KXCR_SDS_FIELD(double, countourPolyWidthMaj, setCountourPolyWidthMaj, m_widthMaj)
+KXCR_SDS_FIELD(int, buildSurface, setBuildSurface, m_buildSurface)
+KXCR_SDS_FIELD(int, clearBreaklinesLayer, setClearBreaklinesLayer, m_clearBreaklinesLayer)
+#undef KXCR_SDS_FIELD
+
+#define KXCR_SDS_TEXT(GET, SET, MEMBER)                            \
+  CString KxDbCorridorSurfaceDescStyle::GET() const {              \
+    assertReadEnabled();                                           \
+    return MEMBER;                                                 \
+  }                                                                \
+  void KxDbCorridorSurfaceDescStyle::SET(const CString& value) {   \
+    assertWriteEnabled();                                          \
+    MEMBER = value;                                                \
+  }
+KXCR_SDS_TEXT(layerPrefix, setLayerPrefix, m_layerPrefix)
+KXCR_SDS_TEXT(layerView, setLayerView, m_layerView)
+KXCR_SDS_TEXT(layerBoundaries, setLayerBoundaries, m_layerBoundaries)
+KXCR_SDS_TEXT(layerBreaklines, setLayerBreaklines, m_layerBreaklines)
+KXCR_SDS_TEXT(layerBorders, setLayerBorders, m_layerBorders)
+KXCR_SDS_TEXT(layerRedPrefix, setLayerRedPrefix, m_layerRedPrefix)
+KXCR_SDS_TEXT(layerRedContours, setLayerRedContours, m_layerRedContours)
+KXCR_SDS_TEXT(layerRedContoursMinor, setLayerRedContoursMinor, m_layerRedContoursMinor)
+KXCR_SDS_TEXT(layerRedContoursMajor, setLayerRedContoursMajor, m_layerRedContoursMajor)
+#undef KXCR_SDS_TEXT
+
+#define KXCR_SDS_COLOR(GET, SET, SETINDEX, MEMBER)                          \
+  ZcCmColor KxDbCorridorSurfaceDescStyle::GET() const {                     \
+    assertReadEnabled();                                                    \
+    ZcCmColor color;                                                        \
+    color.setColorIndex(MEMBER);                                            \
+    return color;                                                           \
+  }                                                                         \
+  void KxDbCorridorSurfaceDescStyle::SET(const ZcCmColor& color) {          \
+    assertWriteEnabled();                                                   \
+    MEMBER = color.colorIndex();                                            \
+  }                                                                         \
+  void KxDbCorridorSurfaceDescStyle::SETINDEX(std::uint16_t index) {        \
+    assertWriteEnabled();                                                   \
+    MEMBER = index;                                                         \
+  }
+KXCR_SDS_COLOR(surfaceColor, setSurfaceColor, setSurfaceColorIndex, m_surfaceColor)
+KXCR_SDS_COLOR(countourColorMin, setCountourColorMin, setCountourColorMinIndex, m_colorMin)
+KXCR_SDS_COLOR(countourColorMaj, setCountourColorMaj, setCountourColorMajIndex, m_colorMaj)
+#undef KXCR_SDS_COLOR
+
+int KxDbCorridorSurfaceDescStyle::countourType() const {
+  assertReadEnabled();
+  return m_countourType;
+}
+void KxDbCorridorSurfaceDescStyle::setCountourType(int value) {
+  assertWriteEnabled();
+  m_countourType = static_cast<std::uint8_t>(value);
+}
+unsigned long KxDbCorridorSurfaceDescStyle::breaklinesColor() const {
+  assertReadEnabled();
+  return m_breaklinesColor;
+}
+void KxDbCorridorSurfaceDescStyle::setBreaklinesColor(unsigned long value) {
+  assertWriteEnabled();
+  m_breaklinesColor = static_cast<std::uint32_t>(value);
+}
+ZcDb::LineWeight KxDbCorridorSurfaceDescStyle::breaklinesWidth() const {
+  assertReadEnabled();
+  return static_cast<ZcDb::LineWeight>(static_cast<std::int32_t>(m_breaklinesWidth));
+}
+void KxDbCorridorSurfaceDescStyle::setBreaklinesWidth(ZcDb::LineWeight value) {
+  assertWriteEnabled();
+  m_breaklinesWidth = static_cast<std::uint32_t>(value);
+}

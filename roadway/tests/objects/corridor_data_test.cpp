@@ -1,0 +1,97 @@
+// Corridor data over the sample lines of its alignment: the lines of
+// intervals, their design sections, and removing an interval erases the
+// design sections at its lines.
+#include "RoadwayTestSupport.h"
+
+#include "KxCrObjects.h"
+#include "KxDbCorridorData.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSections.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+
+#include <vector>
+
+namespace {
+
+class CorridorDataLines : public crtest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    auto* alignment = new KxDbAlignment();
+    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0))));
+    alignment->updateInfoPI(0);
+    alignmentId = Append(alignment);
+    auto* container = new KxDbSections();
+    container->setAlignmentId(alignmentId);
+    const ZcDbObjectId containerId = Append(container);
+    {
+      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
+      open->setSectionsId(containerId);
+    }
+    for (double station : {10.0, 20.0, 30.0}) {
+      auto* line = new KxDbSampleLine();
+      line->setStation(station);
+      line->setGeometryWidth(1.5707963267948966, 10.0, 10.0);
+      line->setSectionsId(containerId);
+      lines.push_back(Append(line));
+      Opened<KxDbSampleLine> open(lines.back(), ZcDb::kForWrite);
+      ASSERT_EQ(open->updateReferences(), 1);
+    }
+    // Intervals 0 (0..20) and 1 (20..40).
+    auto* data = new KxDbCorridorData(alignmentId, 0);
+    data->appendInterval();
+    data->intervalAt(0)->setStationEnd(20.0);
+    data->appendInterval();
+    data->intervalAt(1)->setStationEnd(40.0);
+    dataId = Append(data);
+  }
+
+  static ZcArray<int> Indices(std::initializer_list<int> list) {
+    ZcArray<int> out;
+    for (int i : list) out.append(i);
+    return out;
+  }
+  std::vector<ZcDbObjectId> Lines(std::initializer_list<int> which) const {
+    std::vector<ZcDbObjectId> out;
+    for (int i : which) out.push_back(lines[static_cast<std::size_t>(i)]);
+    return out;
+  }
+  static std::vector<ZcDbObjectId> List(const ZcDbObjectIdArray& ids) {
+    return std::vector<ZcDbObjectId>(ids.begin(), ids.end());
+  }
+
+  ZcDbObjectId alignmentId, dataId;
+  std::vector<ZcDbObjectId> lines;
+};
+
+TEST_F(CorridorDataLines, SampleLinesOfIntervalsAndTheirDesignSections) {
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+  // A line on the border of two listed intervals counts once, for the first.
+  EXPECT_EQ(List(data->formatSampleLineIds(Indices({0, 1}))), Lines({0, 1, 2}));
+  EXPECT_EQ(List(data->formatSampleLineIds(1)), Lines({1, 2}));
+  EXPECT_EQ(List(data->formatSampleLineIds(0)), Lines({0, 1}));
+  EXPECT_TRUE(data->formatSampleLineIds(Indices({})).isEmpty());
+  // Descriptions ask through their interval numbers.
+  KxRsCorridorSurfaceDescription* desc = data->surfaceDescriptionAt(data->createSurfaceDescription());
+  desc->addInterval(2, 0);
+  desc->addInterval(7, 0);
+  EXPECT_EQ(List(desc->getSampleLines()), Lines({1, 2}));
+
+  const ZcDbObjectId section = Append(new KxDbRedSection());
+  {
+    Opened<KxDbSampleLine> line(lines[2], ZcDb::kForWrite);
+    line->setRedSectionId(section);
+  }
+  EXPECT_EQ(List(data->formatRedSectionIds(Indices({1}))),
+            (std::vector<ZcDbObjectId>{ZcDbObjectId::kNull, section}));
+  // Removing the interval erases the design sections at its lines.
+  data->removeIntervalAt(1);
+  EXPECT_EQ(data->intervalCount(), 1);
+  ZcDbObject* erased = nullptr;
+  EXPECT_NE(zcdbOpenObject(erased, section, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(desc->getSampleLines().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// Surface and slope descriptions of corridor data: defaults, unique names,
+// the intervals they cover in station order, their codes, the selected code
+// record, and their inline records (round trips, newer versions refused
+// with 301, damaged records refused cleanly) inside the corridor data's.
+#include "RoadwayTestSupport.h"
+
+#include "KxDbCorridorData.h"
+
+#include <KxDbAlignment.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+#include <vector>
+
+namespace {
+
+using kxp::testing::filedBytes;
+using kxp::testing::readBytesInto;
+
+// The protected interpolation test, reached by the tests.
+struct CdsSurface : KxRsCorridorSurfaceDescription {
+  using KxRsCorridorSurfaceDescription::isInterpolated;
+};
+struct CdsSlope : KxRsCorridorSlopeDescription {
+  using KxRsCorridorSlopeDescription::isInterpolated;
+};
+
+KxCrSelectedCode CdsCode(const wchar_t* text, int type, int first = 0, int second = 0) {
+  KxCrSelectedCode code;
+  code.code = text;
+  code.codeType = type;
+  code.firstFlag = first;
+  code.secondFlag = second;
+  code.reservedValue = 9;
+  return code;
+}
+
+class CorridorDescriptions : public crtest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    auto* alignment = new KxDbAlignment();
+    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
+    alignment->updateInfoPI(0);
+    const ZcDbObjectId alignmentId = Append(alignment);
+    // Intervals 1 (0..40), 2 (40..70), 3 (70..100).
+    auto* data = new KxDbCorridorData(alignmentId, 0);
+    for (double end : {40.0, 70.0, 100.0}) {
+      data->appendInterval();
+      data->intervalAt(data->intervalCount() - 1)->setStationEnd(end);
+    }
+    dataId = Append(data);
+  }
+
+  ZcDbObjectId dataId;
+};
+
+template <class Desc>
+std::vector<int> CdsNumbers(const Desc* d) {
+  std::vector<int> out;
+  for (int i = 0; i < d->intervalCount(); ++i) out.push_back(d->intervalNumberAt(i) * 10 + d->useImplicitStationsAt(i));
+  return out;
+}
+
+// The interval list of either description: station order, no repeats,
+// flags at the same index, updates after an interval goes.
+template <class Desc>
+void CdsCheckIntervalList(KxDbCorridorData* data, Desc* d) {
+  d->addInterval(2, 1);
+  d->addInterval(3, 0);
+  d->addInterval(1, 1);
+  d->addInterval(2, 0);  // entered: no change
+  d->addInterval(9, 1);  // names no interval: nothing
+  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{11, 21, 30}));
+  EXPECT_EQ(d->isIntervalExists(3), 1);
+  EXPECT_EQ(d->isIntervalExists(9), 0);
+  EXPECT_EQ(d->useImplicitStationsAtNumber(9), 0);
+  d->setUseImplicitStationsAtNumber(3, 1);
+  EXPECT_EQ(d->useImplicitStationsAtNumber(3), 1);
+  // The interpolation test takes the interval ends.
+  const auto* probe = static_cast<const Desc*>(d);
+  EXPECT_EQ(probe->isInterpolated(40.0), 1);
+  EXPECT_EQ(probe->isInterpolated(100.5), 0);
+  data->intervalByNumber(1)->intervalSampleData().setInterpolate(0);
+  data->intervalByNumber(2)->intervalSampleData().setInterpolate(0);
+  EXPECT_EQ(probe->isInterpolated(40.0), 0);
+  EXPECT_EQ(probe->isInterpolated(70.0), 1);
+  d->removeIntervalAt(7);
+  d->removeIntervalAtNumber(8);
+  EXPECT_EQ(d->intervalCount(), 3);
+  data->removeIntervalAt(data->intervalIndexByNumber(2));
+  d->updateIntervals();
+  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{11, 31}));
+  d->removeIntervalAt(0);
+  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{31}));
+  // An interval that ends before the first entered one starts goes first.
+  data->insertIntervalBefore(0);  // number 4, 0..0
+  d->addInterval(4, 0);
+  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{40, 31}));
+}
+
+TEST_F(CorridorDescriptions, SurfaceDefaultsNamesIntervalsAndCodes) {
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+  EXPECT_EQ(data->createSurfaceDescription(), 0);
+  EXPECT_EQ(data->createSurfaceDescription(), 1);
+  KxRsCorridorSurfaceDescription* d = data->surfaceDescriptionAt(1);
+  EXPECT_EQ(d->corridorData(), data.object);
+  EXPECT_EQ(d->ownerDbObject(), data.object);
+  EXPECT_EQ(d->name(), CString());
+  EXPECT_EQ(d->intervalCount(), 0);
+  EXPECT_EQ(d->numCodes(), 0);
+  EXPECT_EQ(d->boundaryType(), 0);
+  EXPECT_EQ(d->directionType(), 0);
+  EXPECT_EQ(d->priorityLink(), 0);
+  EXPECT_EQ(d->drawBreaklines(), 0);
+  EXPECT_EQ(d->autoUpdate(), 1);
+  EXPECT_EQ(d->useDifferentTypeLinks(), 1);
+
+  data->surfaceDescriptionAt(0)->setName(L"Верх");
+  d->setName(L"Верх");
+  EXPECT_EQ(d->name(), CString(L"Верх (1)"));
+  d->setName(L"Верх (1)");
+  EXPECT_EQ(d->name(), CString(L"Верх (1)"));
+  data->createSurfaceDescription();
+  data->surfaceDescriptionAt(2)->setName(L"Верх");
+  EXPECT_EQ(data->surfaceDescriptionAt(2)->name(), CString(L"Верх (2)"));
+  KxRsCorridorSurfaceDescription lone;
+  lone.setName(L"Верх");
+  EXPECT_EQ(lone.name(), CString(L"Верх"));
+
+  CdsCheckIntervalList(data.object, static_cast<CdsSurface*>(d));
+
+  d->appendCode(CdsCode(L"ETW", 0));
+  ZcArray<KxCrSelectedCode> more;
+  more.append(CdsCode(L"Top", 1, 1, 0));
+  more.append(CdsCode(L"Crown", 0));
+  d->appendCode(more);
+  d->setCodeAt(1, CdsCode(L"Datum", 1, 0, 1));
+  d->removeCodeAt(5);
+  d->removeCodeAt(-1);
+  d->removeCodeAt(2);
+  ZcArray<KxCrSelectedCode> codes;
+  d->getCodes(codes);
+  ASSERT_EQ(codes.length(), 2);
+  EXPECT_EQ(codes[1].code, CString(L"Datum"));
+  EXPECT_EQ(codes[1].secondFlag, 1);
+  EXPECT_EQ(codes[1].reservedValue, 9);
+  d->removeAllCodes();
+  d->removeCodeAt(0);
+  EXPECT_EQ(d->numCodes(), 0);
+  data->removeSurfaceDescription(7);
+  data->removeSurfaceDescription(0);
+  EXPECT_EQ(data->surfaceDescriptionsCount(), 2);
+  EXPECT_EQ(data->surfaceDescriptionAt(0)->name(), CString(L"Верх (1)"));
+}
+
+TEST_F(CorridorDescriptions, SlopeNamesIntervalsCodesAndCopies) {
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+  for (int i = 0; i < 3; ++i) data->createSlopeDescription();
+  data->slopeDescriptionAt(0)->setName(L"Slope");
+  data->slopeDescriptionAt(1)->setName(L"Slope");
+  KxRsCorridorSlopeDescription* d = data->slopeDescriptionAt(2);
+  d->setName(L"Slope");
+  EXPECT_EQ(data->slopeDescriptionAt(1)->name(), CString(L"Slope (1)"));
+  EXPECT_EQ(d->name(), CString(L"Slope (2)"));
+  EXPECT_EQ(d->slopeCalculateDirectionMin(), 2);
+  EXPECT_EQ(d->slopeCalculateDirectionMax(), 2);
+  EXPECT_EQ(d->autoUpdate(), 1);
+
+  CdsCheckIntervalList(data.object, static_cast<CdsSlope*>(d));
+
+  d->appendSlopeCodeMin(L"Hinge");
+  d->setSlopeCodeMinAt(1, L"Daylight");  // index = count appends
+  d->setSlopeCodeMinAt(0, L"First");
+  d->setSlopeCodeMinAt(5, L"Never");
+  d->setSlopeCodeMinAt(-1, L"Never");
+  ASSERT_EQ(d->numSlopeCodesMin(), 3);
+  EXPECT_EQ(d->slopeCodeMinAt(0), CString(L"First"));
+  EXPECT_EQ(d->slopeCodeMinAt(2), CString(L"Daylight"));
+  EXPECT_EQ(d->slopeCodeMinAt(-1), CString());
+  EXPECT_EQ(d->slopeCodeMinAt(3), CString());
+  d->removeSlopeCodeMinAt(9);
+  d->removeSlopeCodeMinAt(0);
+  EXPECT_EQ(d->slopeCodeMinAt(0), CString(L"Hinge"));
+  ZcArray<CString> max;
+  max.append(L"Toe");
+  max.append(L"Ditch");
+  d->appendSlopeCodeMax(max);
+  EXPECT_EQ(d->numSlopeCodesMax(), 2);
+  d->removeAllSlopeCodesMax();
+  EXPECT_EQ(d->numSlopeCodesMax(), 0);
+
+  d->setDirectionType(KxRsCorridorSlopeDescription::kDirectionRight);
+  d->setPriorityLink(KxRsCorridorSlopeDescription::kPriorityLower);
+  KxRsCorridorSlopeDescription copy(*d);
+  EXPECT_EQ(copy.directionType(), 2);
+  EXPECT_EQ(copy.priorityLink(), 1);
+  KxRsCorridorSlopeDescription assigned;
+  assigned = *d;
+  EXPECT_EQ(assigned.priorityLink(), 1);
+  EXPECT_EQ(filedBytes(assigned), filedBytes(*d));
+}
+
+// --- records ---
+
+KxRsCorridorSurfaceDescription CdsSampleSurface() {
+  KxRsCorridorSurfaceDescription d;
+  d.setNameNoCheck(L"Верх");
+  d.setDescription(L"по верху");
+  d.appendCode(CdsCode(L"ETW", 0, 1, 0));
+  d.appendCode(CdsCode(L"Top", 1, 0, 1));
+  d.setDrawBreaklines(1);
+  d.setBoundaryType(KxRsCorridorSurfaceDescription::kBoundaryCodedPoints);
+  d.setDirectionType(KxRsCorridorSurfaceDescription::kDirectionLeft);
+  d.setPriorityLink(KxRsCorridorSurfaceDescription::kPriorityLower);
+  d.setAutoUpdate(0);
+  d.setUseDifferentTypeLinks(0);
+  return d;
+}
+
+KxRsCorridorSlopeDescription CdsSampleSlope() {
+  KxRsCorridorSlopeDescription d;
+  d.setName(L"Откос");
+  d.setDescription(L"левый");
+  d.setDirectionType(KxRsCorridorSlopeDescription::kDirectionLeft);
+  d.setAutoUpdate(0);
+  d.appendSlopeCodeMin(L"Hinge");
+  d.appendSlopeCodeMax(L"Toe");
+  d.appendSlopeCodeMax(L"Ditch");
+  d.setSlopeDirectionTypeMin(KxRsCorridorSlopeDescription::kDirectionRight);
+  d.setSlopeCalculateDirectionMin(KxRsCorridorSlopeDescription::kFromOutside);
+  d.setSlopeLineNumberMin(3);
+  d.setSlopeLineNumberMax(1);
+  return d;
+}
+
+template <class Desc>
+void CdsCheckRecord(const Desc& sample, Desc (*make)(), std::uint32_t seed) {
+  const auto good = filedBytes(sample);
+  Desc back;
+  ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(filedBytes(back), good);
+  auto later = good;
+  later[0] = 2;
+  Desc kept = make();
+  EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
+  EXPECT_EQ(filedBytes(kept), good);
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, seed, [&](const std::vector<std::uint8_t>& b) {
+    Desc target = make();
+    const Zcad::ErrorStatus es = readBytesInto(target, b);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(filedBytes(target), good);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
+  {
+    SCOPED_TRACE("surface");
+    const KxRsCorridorSurfaceDescription sample = CdsSampleSurface();
+    CdsCheckRecord(sample, &CdsSampleSurface, 25107u);
+    KxRsCorridorSurfaceDescription back;
+    ASSERT_EQ(readBytesInto(back, filedBytes(sample)), Zcad::eOk);
+    ASSERT_EQ(back.numCodes(), 2);
+    EXPECT_EQ(back.getCodeAt(1).code, CString(L"Top"));
+    EXPECT_EQ(back.getCodeAt(1).codeType, 1);
+    EXPECT_EQ(back.getCodeAt(1).secondFlag, 1);
+    EXPECT_EQ(back.getCodeAt(1).reservedValue, 0);  // never filed
+    EXPECT_EQ(back.priorityLink(), 1);
+    EXPECT_EQ(back.useDifferentTypeLinks(), 0);
+  }
+  {
+    SCOPED_TRACE("slope");
+    CdsCheckRecord(CdsSampleSlope(), &CdsSampleSlope, 25110u);
+  }
+  // Interval numbers and flags of different counts are a damaged record.
+  kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
+  odd.writeUInt32(1);
+  odd.writeString(CString(L"a"));
+  odd.writeString(CString(L""));
+  odd.writeUInt32(1);
+  odd.writeUInt32(4);
+  odd.writeUInt32(0);
+  KxRsCorridorSlopeDescription slope = CdsSampleSlope();
+  EXPECT_NE(readBytesInto(slope, odd.buffer()), Zcad::eOk);
+  EXPECT_EQ(slope.name(), CString(L"Откос"));
+}
+
+TEST_F(CorridorDescriptions, CorridorDataFilesItsDescriptions) {
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+  // Assigned records take the corridor data back as their owner.
+  *data->surfaceDescriptionAt(data->createSurfaceDescription()) = CdsSampleSurface();
+  data->surfaceDescriptionAt(0)->setOwnerDbObject(data.object);
+  data->surfaceDescriptionAt(0)->addInterval(2, 1);
+  *data->slopeDescriptionAt(data->createSlopeDescription()) = CdsSampleSlope();
+  data->slopeDescriptionAt(0)->setOwnerDbObject(data.object);
+  const auto good = filedBytes(*data.object);
+  KxDbCorridorData back;
+  ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(filedBytes(back), good);
+  ASSERT_EQ(back.surfaceDescriptionsCount(), 1);
+  ASSERT_EQ(back.slopeDescriptionsCount(), 1);
+  EXPECT_EQ(back.surfaceDescriptionAt(0)->corridorData(), &back);
+  EXPECT_EQ(back.slopeDescriptionAt(0)->ownerDbObject(), &back);
+  EXPECT_EQ(back.surfaceDescriptionAt(0)->intervalNumberAt(0), 2);
+  KxDbCorridorData copy(*data.object);
+  EXPECT_EQ(copy.slopeDescriptionAt(0)->corridorData(), &copy);
+  EXPECT_EQ(copy.slopeDescriptionAt(0)->slopeLineNumberMin(), 3);
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 800, 24125u, [&](const std::vector<std::uint8_t>& b) {
+    KxDbCorridorData target;
+    const auto before = filedBytes(target);
+    const Zcad::ErrorStatus es = readBytesInto(target, b);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(filedBytes(target), before);
+    }
+    return es;
+  }, false);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace

@@ -1,0 +1,535 @@
+// Corridor intervals and their sampling data: the stations each source
+// gives (plan, profile, targets, additional stations), unique names, the
+// targets taken from the assembly, and the inline records (round trips,
+// newer versions refused with 301, damaged records refused cleanly).
+#include "RoadwayTestSupport.h"
+
+#include "KxDbAssembly.h"
+#include "KxDbCorridorData.h"
+#include "KxRsAssemblyOffset.h"
+#include "KxRsTarget.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbProfile.h>
+#include <KxRsProfilePVI.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/Dictionary.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/Resbuf.h>
+#include <db/Xrecord.h>
+#include <db/entities/Polyline.h>
+#include <db/testing/RecordTesting.h>
+#include <ge/GeTol.h>
+#include <ge/Point2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using kxp::testing::filedBytes;
+using kxp::testing::readBytesInto;
+
+std::vector<double> CiList(const ZcArray<double>& a) { return std::vector<double>(a.begin(), a.end()); }
+
+// The stations equal to `expected` within 1e-9 (plan stations are sums of
+// element lengths).
+void CiExpectNear(const ZcArray<double>& stations, const std::vector<double>& expected) {
+  ASSERT_EQ(stations.length(), static_cast<int>(expected.size())) << ::testing::PrintToString(CiList(stations));
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(stations[static_cast<int>(i)], expected[i], 1e-9) << i;
+}
+
+class CorridorIntervals : public crtest::Drawing {
+protected:
+  // An alignment along the x axis: a tangent 0 to `tangentEnd`, then, when
+  // `curveLength` > 0, a left curve of radius 100 of that length.
+  ZcDbObjectId AddAlignment(double tangentEnd, double curveLength = 0.0) {
+    auto* alignment = new KxDbAlignment();
+    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(tangentEnd, 0)));
+    if (curveLength > 0.0) {
+      const double start = -M_PI / 2.0;
+      alignment->plan().append(
+          new KxRsPlanEntityCurve(ZcGePoint2d(tangentEnd, 100.0), 100.0, start, start + curveLength / 100.0, 0));
+    }
+    alignment->updateInfoPI(0);
+    return Append(alignment);
+  }
+  // Corridor data of `alignment` with one interval from `start` to `end`.
+  ZcDbObjectId AddData(const ZcDbObjectId& alignment, double start, double end) {
+    auto* data = new KxDbCorridorData(alignment, 0);
+    KxRsCorridorInterval* interval = data->appendInterval();
+    EXPECT_NE(interval, nullptr);
+    interval->setStationStart(start);
+    interval->setStationEnd(end);
+    return Append(data);
+  }
+  // PVIs at 0, 50 and 100, a parabolic curve of length 40 at 50 (30 to 70).
+  ZcDbObjectId AddProfile() {
+    auto* profile = new KxDbProfile();
+    profile->pviAppend(0.0, 100.0);
+    profile->pviAppend(50.0, 104.0);
+    profile->pviAppend(100.0, 100.0);
+    EXPECT_EQ(profile->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40.0, 0), 1);
+    return Append(profile);
+  }
+};
+
+TEST_F(CorridorIntervals, PlanStationsPerElementStepAndGeometryPoints) {
+  const double tol = ZcGeContext::gTol.equalPoint();
+  struct Row {
+    const char* what;
+    double curveLength, start, end, tangentStep, curveStep;
+    int geometry;
+    std::vector<double> expected;
+  } rows[] = {
+      {"tangent, step 25, points", 0, 0, 100, 25, 25, 1, {0, 25, 50, 75, 0, 100}},
+      {"tangent, step 25, no points", 0, 0, 100, 25, 25, 0, {0, 25, 50, 75}},
+      {"tangent, step 0: points only", 0, 0, 100, 0, 25, 1, {0, 100}},
+      // The tangent 0..40 gives its ends; the curve 40..60 steps once from
+      // 40 and gives its start again, not its end beyond the interval.
+      {"curve 40..60 in 0..50", 20, 0, 50, 0, 25, 1, {0, 40, 40, 40}},
+      {"curve starts within tol after the end", 20, 0, 40 - tol / 2, 0, 25, 1, {0, 40}},
+      {"curve starts beyond tol: scan ends", 20, 0, 40 - 3 * tol, 0, 25, 1, {0}},
+      {"interval inside one element", 0, 10, 60, 20, 25, 1, {10, 30, 50}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const ZcDbObjectId dataId = AddData(AddAlignment(r.curveLength > 0 ? 40 : 100, r.curveLength), r.start, r.end);
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    KxRsCorridorIntervalSampleData& sampling = data->intervalAt(0)->intervalSampleData();
+    ASSERT_EQ(sampling.setTangentStep(r.tangentStep), Zcad::eOk);
+    ASSERT_EQ(sampling.setCurveStep(r.curveStep), Zcad::eOk);
+    sampling.setUsePlanGeomPoints(r.geometry);
+    ZcArray<double> stations;
+    stations.append(-7.0);  // appended to, never cleared
+    data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligPlan(stations);
+    std::vector<double> expected{-7.0};
+    expected.insert(expected.end(), r.expected.begin(), r.expected.end());
+    CiExpectNear(stations, expected);
+  }
+}
+
+TEST_F(CorridorIntervals, StepsBelowZeroAreRefusedAndTinyStepsEnd) {
+  const ZcDbObjectId dataId = AddData(AddAlignment(100), 0, 100);
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+  KxRsCorridorIntervalSampleData& sampling = data->intervalAt(0)->intervalSampleData();
+  for (double bad : {-25.0, -1e-9, std::nan(""), HUGE_VAL}) {
+    EXPECT_EQ(sampling.setTangentStep(bad), Zcad::eInvalidInput);
+    EXPECT_EQ(sampling.setCurveStep(bad), Zcad::eInvalidInput);
+    EXPECT_EQ(sampling.setSpiralStep(bad), Zcad::eInvalidInput);
+    EXPECT_EQ(sampling.setVerticalCurveStep(bad), Zcad::eInvalidInput);
+  }
+  EXPECT_EQ(sampling.tangentStep(), 25.0);
+  EXPECT_EQ(sampling.vericalCurveStep(), 25.0);
+  // A tiny step ends after a million stations.
+  ASSERT_EQ(sampling.setTangentStep(1e-300), Zcad::eOk);
+  sampling.setUsePlanGeomPoints(0);
+  ZcArray<double> stations;
+  data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligPlan(stations);
+  EXPECT_EQ(stations.length(), 1000000);
+}
+
+TEST_F(CorridorIntervals, ProfileStationsFromVerticalCurvesAndPVIs) {
+  const ZcDbObjectId profileId = AddProfile();
+  struct Row {
+    int geometry, pvis;
+    double step;
+    std::vector<double> expected;
+  } rows[] = {
+      {0, 0, 25, {30}},
+      {1, 0, 25, {30, 30}},  // the curve end 70 lies outside 0..50
+      {0, 1, 25, {0, 30, 50}},
+      {0, 1, 0, {0, 50}},
+      {0, 0, 5, {30, 35, 40, 45}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.step + 10 * r.geometry + 100 * r.pvis);
+    const ZcDbObjectId dataId = AddData(AddAlignment(100), 0, 50);
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    data->setProfileId(profileId);
+    KxRsCorridorIntervalSampleData& sampling = data->intervalAt(0)->intervalSampleData();
+    sampling.setUseProfileGeomPoints(r.geometry);
+    sampling.setUsePVIPoints(r.pvis);
+    ASSERT_EQ(sampling.setVerticalCurveStep(r.step), Zcad::eOk);
+    ZcArray<double> stations;
+    data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligProfile(stations);
+    EXPECT_EQ(CiList(stations), r.expected);
+  }
+  // Without a profile nothing is appended.
+  const ZcDbObjectId dataId = AddData(AddAlignment(100), 0, 50);
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForRead);
+  ZcArray<double> stations;
+  data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligProfile(stations);
+  EXPECT_TRUE(stations.isEmpty());
+}
+
+TEST_F(CorridorIntervals, TargetStationsSortedInsideWithoutRepeats) {
+  auto line = [&](std::initializer_list<double> xs, double y) {
+    auto* poly = new ZcDbPolyline;
+    int i = 0;
+    for (double x : xs) poly->addVertexAt(i++, ZcGePoint2d(x, y));
+    return Append(poly);
+  };
+  const ZcDbObjectId first = line({10, 5}, 5.0), second = line({10, 200}, -5.0);
+  const ZcDbObjectId third = AddProfile();  // PVI 0, curve 30..70, PVI 100
+  const ZcDbObjectId dataId = AddData(AddAlignment(300), 0, 100);
+  Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+  KxRsCorridorInterval* interval = data->intervalAt(0);
+  auto* offset = new KxRsTarget(L"Edge", L"", KxRsTarget::kTargetOffset, L"Edge");
+  offset->addObjectId(first);
+  offset->addObjectId(second);
+  auto* elevation = new KxRsTarget(L"Top", L"", KxRsTarget::kTargetElevation, L"Top");
+  elevation->addObjectId(third);
+  interval->targets().append(offset);
+  interval->targets().append(elevation);
+  KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
+  struct Row {
+    int horizontal, vertical;
+    std::vector<double> expected;
+  } rows[] = {{0, 0, {}}, {1, 0, {5, 10}}, {0, 1, {0, 30, 70, 100}}, {1, 1, {0, 5, 10, 30, 70, 100}}};
+  for (const Row& r : rows) {
+    sampling.setUseHorisontalTargetGeomPoints(r.horizontal);
+    sampling.setUseVerticalTargetGeomPoints(r.vertical);
+    ZcArray<double> stations;
+    interval->getStationsForImaginaryRedSectionsByTarget(stations);
+    EXPECT_EQ(CiList(stations), r.expected) << r.horizontal << r.vertical;
+  }
+}
+
+TEST_F(CorridorIntervals, AdditionalStationsKeepOrderAndTheirEnds) {
+  KxRsCorridorInterval interval(0.0, 100.0, nullptr);
+  KxRsCorridorIntervalSampleData& s = interval.intervalSampleData();
+  EXPECT_EQ(s.addAdditionalStaion(30, L"c"), 0);
+  EXPECT_EQ(s.addAdditionalStaion(10, L"a"), 0);
+  EXPECT_EQ(s.addAdditionalStaion(20, L"b"), 1);
+  EXPECT_EQ(s.addAdditionalStaion(20, L"again"), -1);
+  EXPECT_EQ(s.addAdditionalStaion(100.5, L"out"), -1);
+  EXPECT_EQ(s.addAdditionalStaion(-0.5, L"out"), -1);
+  EXPECT_EQ(s.addAdditionalStaion(0, L"start"), 0);
+  EXPECT_EQ(s.addAdditionalStaion(100, L"end"), 4);
+  ASSERT_EQ(s.additionalStaionCount(), 5);
+  const double order[] = {0, 10, 20, 30, 100};
+  const wchar_t* texts[] = {L"start", L"a", L"b", L"c", L"end"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(s.additionalStation(i), order[i]);
+    EXPECT_EQ(s.additionalStationDesctription(i), CString(texts[i]));
+  }
+  EXPECT_EQ(s.additionalStationDesctription(20.0), CString(L"b"));
+  EXPECT_EQ(s.additionalStationDesctription(25.0), CString());
+  // The ends that adding accepted stay; what lies outside after the
+  // interval shrank goes.
+  s.removeOutsideAdditionalStations();
+  EXPECT_EQ(s.additionalStaionCount(), 5);
+  interval.setStationStart(5);
+  interval.setStationEnd(30);
+  s.removeOutsideAdditionalStations();
+  ASSERT_EQ(s.additionalStaionCount(), 3);
+  EXPECT_EQ(s.additionalStation(0), 10);
+  EXPECT_EQ(s.additionalStation(2), 30);
+  EXPECT_EQ(s.additionalStationDesctription(30.0), CString(L"c"));
+  s.removeAdditionalStationAt(7);
+  s.removeAdditionalStationAt(-1);
+  s.removeAdditionalStationAt(15.0);
+  s.setAdditionalStationSedDescription(9, L"x");
+  EXPECT_EQ(s.additionalStaionCount(), 3);
+  s.removeAdditionalStationAt(20.0);
+  s.setAdditionalStationSedDescription(1, L"last");
+  EXPECT_EQ(s.additionalStationDesctription(30.0), CString(L"last"));
+  s.clearAdditionalStations();
+  EXPECT_EQ(s.additionalStaionCount(), 0);
+}
+
+TEST_F(CorridorIntervals, NamesUniqueInTheCorridorData) {
+  const ZcDbObjectId alignment = AddAlignment(100);
+  Opened<KxDbCorridorData> data(AddData(alignment, 0, 100), ZcDb::kForWrite);
+  data->appendInterval();
+  data->appendInterval();
+  EXPECT_EQ(data->intervalAt(0)->name(), CString(L"Интервал"));
+  EXPECT_EQ(data->intervalAt(1)->name(), CString(L"Интервал (1)"));
+  EXPECT_EQ(data->intervalAt(2)->name(), CString(L"Интервал (2)"));
+  data->intervalAt(2)->setName(L"Интервал");
+  EXPECT_EQ(data->intervalAt(2)->name(), CString(L"Интервал (2)"));
+  data->intervalAt(1)->setName(L"Интервал (1)");
+  EXPECT_EQ(data->intervalAt(1)->name(), CString(L"Интервал (1)"));
+  data->intervalAt(0)->setName(L"Основной");
+  data->intervalAt(1)->setName(L"Основной");
+  EXPECT_EQ(data->intervalAt(1)->name(), CString(L"Основной (1)"));
+}
+
+TEST_F(CorridorIntervals, TargetsFollowTheAssembly) {
+  auto* assembly = new KxDbAssembly;
+  assembly->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(3, 0), CString(L"Правая")));
+  const ZcDbObjectId assemblyId = Append(assembly);
+  Opened<KxDbCorridorData> data(AddData(AddAlignment(100), 0, 100), ZcDb::kForWrite);
+  KxRsCorridorInterval* interval = data->intervalAt(0);
+  interval->setAssemblyId(assemblyId);
+  // The assembly's own targets, in its order.
+  auto keysOfAssembly = [&] {
+    Opened<KxDbAssembly> open(assemblyId);
+    ZcArray<KxRsTarget*> all;
+    open->getAllTargets(all, nullptr);
+    std::vector<CString> keys;
+    for (KxRsTarget* t : all) {
+      keys.push_back(t->key());
+      delete t;
+    }
+    return keys;
+  };
+  auto keysOfInterval = [&] {
+    std::vector<CString> keys;
+    for (const KxRsTarget* t : interval->targets()) keys.push_back(t->key());
+    return keys;
+  };
+  const std::vector<CString> before = keysOfAssembly();
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_EQ(keysOfInterval(), before);
+  EXPECT_EQ(interval->targets()[0]->ownerDbObject(), data.object);
+  const ZcDbObjectId chosen = AddAlignment(50);
+  interval->targets()[0]->addObjectId(chosen);
+  {
+    Opened<KxDbAssembly> open(assemblyId, ZcDb::kForWrite);
+    open->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Левая")));
+  }
+  data->updateTargetData();
+  const std::vector<CString> after = keysOfAssembly();
+  ASSERT_EQ(after.size(), before.size() + 2);
+  // The kept targets first, the new ones appended.
+  std::vector<CString> expected = before;
+  for (const CString& k : after)
+    if (std::find(before.begin(), before.end(), k) == before.end()) expected.push_back(k);
+  EXPECT_EQ(keysOfInterval(), expected);
+  EXPECT_EQ(interval->targets()[0]->objectIdCount(), 1);
+  EXPECT_EQ(interval->targets()[0]->objectIdAt(0), chosen);
+  ZcArray<KxRsTarget*> clones;
+  interval->getTargetClones(clones, nullptr);
+  ASSERT_EQ(clones.length(), static_cast<int>(after.size()));
+  EXPECT_EQ(clones[0]->objectIdAt(0), chosen);
+  EXPECT_EQ(clones[0]->ownerDbObject(), nullptr);
+  for (KxRsTarget* t : clones) delete t;
+  // An assembly that does not open leaves no targets.
+  interval->setAssemblyId(ZcDbObjectId::kNull);
+  EXPECT_EQ(interval->targets().length(), 0);
+}
+
+TEST_F(CorridorIntervals, CorridorDataIntervalsAppendInsertBreakRemove) {
+  Opened<KxDbCorridorData> data(Append(new KxDbCorridorData(AddAlignment(100), 0)), ZcDb::kForWrite);
+  KxRsCorridorInterval* first = data->appendInterval();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->number(), 1u);
+  EXPECT_EQ(first->stationStart(), 0.0);
+  EXPECT_EQ(first->stationEnd(), 100.0);
+  KxRsCorridorInterval* second = data->appendInterval();
+  EXPECT_EQ(second->number(), 2u);
+  EXPECT_EQ(second->stationStart(), 100.0);
+  EXPECT_EQ(second->stationEnd(), 100.0);
+  data->removeIntervalAt(1);
+  data->removeIntervalAt(5);
+  ASSERT_EQ(data->intervalCount(), 1);
+  struct Row {
+    double station;
+    int answer;
+    double copyEnd, splitStart;
+  } rows[] = {{40, 1, 40, 40}, {100, 1, 100, 100}, {100.5, 0, 0, 0}, {-0.5, 0, 0, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.station);
+    KxDbCorridorData copy(*data.object);
+    EXPECT_EQ(copy.checkDrawingVersion(), 0);
+    copy.intervalAt(0)->intervalSampleData().setTangentStep(10.0);
+    ASSERT_EQ(copy.breakInterval(0, r.station), r.answer);
+    if (!r.answer) {
+      EXPECT_EQ(copy.intervalCount(), 1);
+      continue;
+    }
+    ASSERT_EQ(copy.intervalCount(), 2);
+    const KxRsCorridorInterval* front = copy.intervalAt(0);
+    const KxRsCorridorInterval* split = copy.intervalAt(1);
+    EXPECT_EQ(front->stationStart(), 0.0);
+    EXPECT_EQ(front->stationEnd(), r.copyEnd);
+    EXPECT_EQ(front->number(), 3u);
+    EXPECT_EQ(front->name(), CString(L"Интервал (1)"));
+    EXPECT_EQ(front->intervalSampleData().tangentStep(), 10.0);
+    EXPECT_EQ(split->stationStart(), r.splitStart);
+    EXPECT_EQ(split->stationEnd(), 100.0);
+    EXPECT_EQ(split->number(), 1u);
+  }
+  KxRsCorridorInterval* after = data->insertIntervalAfter(0);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->stationStart(), 100.0);
+  EXPECT_EQ(data->intervalAt(1), after);
+  KxRsCorridorInterval* before = data->insertIntervalBefore(0);
+  EXPECT_EQ(before->stationEnd(), 0.0);
+  EXPECT_EQ(data->intervalAt(0), before);
+  EXPECT_EQ(data->insertIntervalBefore(3), nullptr);
+  EXPECT_EQ(data->intervalIndexByNumber(4), 0);
+  EXPECT_EQ(data->intervalByNumber(9), nullptr);
+  // Without an alignment nothing is appended.
+  KxDbCorridorData lone;
+  EXPECT_EQ(lone.appendInterval(), nullptr);
+}
+
+TEST_F(CorridorIntervals, ImplicitStationsSortedAndMerged) {
+  const double tol = ZcGeContext::gTol.equalPoint();
+  Opened<KxDbCorridorData> data(AddData(AddAlignment(100), 0, 50), ZcDb::kForWrite);
+  data->appendInterval();  // 50..100, number 2
+  KxRsCorridorIntervalSampleData& s = data->intervalAt(0)->intervalSampleData();
+  s.setUsePlanGeomPoints(0);
+  ASSERT_EQ(s.addAdditionalStaion(25.0, L"again"), 0);
+  ASSERT_EQ(s.addAdditionalStaion(25.0 + tol / 2, L"within tol"), 1);
+  auto numbers = [](std::initializer_list<int> n) {
+    ZcArray<int> a;
+    for (int x : n) a.append(x);
+    return a;
+  };
+  EXPECT_EQ(CiList(data->implicitStations(numbers({1}))), (std::vector<double>{0, 25, 50}));
+  EXPECT_TRUE(data->implicitStations(numbers({})).isEmpty());
+  EXPECT_TRUE(data->implicitStations(numbers({9})).isEmpty());
+  data->intervalAt(1)->intervalSampleData().setTangentStep(0.0);
+  EXPECT_EQ(CiList(data->implicitStations(numbers({2, 9, 1}))), (std::vector<double>{0, 25, 50, 100}));
+}
+
+// --- records ---
+
+KxRsCorridorInterval CiSampleInterval() {
+  KxRsCorridorInterval interval(10.0, 90.0, nullptr);
+  interval.setName(L"Участок");
+  interval.setIsTransition(1);
+  auto* target = new KxRsTarget(L"Edge", L"d", KxRsTarget::kTargetOffset, L"O1");
+  target->addCode(L"ETW");
+  interval.targets().append(target);
+  KxRsCorridorIntervalSampleData& s = interval.intervalSampleData();
+  s.setCurveStep(5.0);
+  s.setTangentStep(12.5);
+  s.setSpiralStep(0.0);
+  s.setVerticalCurveStep(7.0);
+  s.setUsePVIPoints(1);
+  s.setInterpolate(0);
+  s.addAdditionalStaion(20.0, L"мост");
+  s.addAdditionalStaion(15.0, L"");
+  return interval;
+}
+
+TEST(CorridorIntervalRecords, RoundTripNewerVersionsAndDamage) {
+  const KxRsCorridorInterval sample = CiSampleInterval();
+  const auto good = filedBytes(sample);
+  KxRsCorridorInterval back;
+  ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(filedBytes(back), good);
+  EXPECT_EQ(back.name(), CString(L"Участок"));
+  EXPECT_EQ(back.intervalSampleData().additionalStation(0), 15.0);
+  EXPECT_EQ(back.intervalSampleData().tangentStep(), 12.5);
+  ASSERT_EQ(back.targets().length(), 1);
+  // A copy is the same record.
+  KxRsCorridorInterval copy(sample);
+  EXPECT_EQ(filedBytes(copy), good);
+
+  // The interval's version leads; the sampling data's follows the target.
+  const auto sampling = filedBytes(sample.intervalSampleData());
+  const std::size_t samplingAt = good.size() - sampling.size();
+  for (std::size_t at : {std::size_t{0}, samplingAt}) {
+    auto later = good;
+    later[at] = 2;
+    KxRsCorridorInterval kept = CiSampleInterval();
+    EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301) << at;
+    EXPECT_EQ(filedBytes(kept), good);
+  }
+  // A negative step in a record is refused: sampling would never end.
+  kxp::MemoryDwgFiler bad(ZcDb::kCopyFiler, nullptr);
+  bad.writeUInt32(1);
+  for (double step : {5.0, -12.5, 0.0, 7.0}) bad.writeDouble(step);
+  for (int i = 0; i < 6; ++i) bad.writeBoolean(1);
+  bad.writeUInt32(0);
+  KxRsCorridorIntervalSampleData data;
+  EXPECT_EQ(readBytesInto(data, bad.buffer()), Zcad::eInvalidInput);
+  EXPECT_EQ(data.tangentStep(), 25.0);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 70208u, [&](const std::vector<std::uint8_t>& b) {
+    KxRsCorridorInterval target = CiSampleInterval();
+    const Zcad::ErrorStatus es = readBytesInto(target, b);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(filedBytes(target), good);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+// Sets the drawing's "DRAWING_VERSION" record.
+void CiSetDrawingVersion(ZcDbDatabase* db, int version) {
+  ZcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObject* product = nullptr;
+  ASSERT_EQ(nod->getAt(L"ARDENTA", product, ZcDb::kForWrite), Zcad::eOk);
+  nod->close();
+  ZcDbObject* record = nullptr;
+  ASSERT_EQ(ZcDbDictionary::cast(product)->getAt(L"DRAWING_VERSION", record, ZcDb::kForWrite), Zcad::eOk);
+  resbuf* chain = zcutBuildList(90, version, 0);
+  ZcDbXrecord::cast(record)->setFromRbChain(chain);
+  zcutRelRb(chain);
+  record->close();
+  product->close();
+}
+
+TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
+  Opened<KxDbCorridorData> data(Append(new KxDbCorridorData(AddAlignment(100), 1)), ZcDb::kForWrite);
+  for (int i = 0; i < 7; ++i) data->appendInterval();
+  for (int index : {5, 3, 2, 0}) data->removeIntervalAt(index);  // numbers 2, 5, 7 stay
+  data->intervalAt(0)->intervalSampleData().addAdditionalStaion(100.0, L"конец");
+  data->setProfileId(AddProfile());
+  const auto good = filedBytes(*data.object);
+  KxDbCorridorData back;
+  ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(back.nextIntervalNumber(), 8u);
+  ASSERT_EQ(back.intervalCount(), 3);
+  EXPECT_EQ(back.intervalAt(1)->number(), 5u);
+  EXPECT_EQ(back.intervalAt(0)->ownerDbObject(), &back);
+  EXPECT_EQ(back.intervalAt(0)->intervalSampleData().additionalStationDesctription(100.0), CString(L"конец"));
+  EXPECT_EQ(filedBytes(back), good);
+  data->removeIntervalAt(2);
+  ASSERT_EQ(readBytesInto(back, filedBytes(*data.object)), Zcad::eOk);
+  EXPECT_EQ(back.nextIntervalNumber(), 6u);
+
+  // Drawings of version 30 or less file the version before the entity's
+  // fields, for objects the host reads, through file filers only.
+  const auto fileLayout = filedBytes(*data.object, ZcDb::kFileFiler, db);
+  const auto copyLayout = filedBytes(*data.object, ZcDb::kCopyFiler, db);
+  const auto undoLayout = filedBytes(*data.object, ZcDb::kUndoFiler, db);
+  CiSetDrawingVersion(db, 28);
+  const auto oldLayout = filedBytes(*data.object, ZcDb::kFileFiler, db);
+  EXPECT_NE(oldLayout, fileLayout);
+  EXPECT_EQ(oldLayout.size(), fileLayout.size());
+  EXPECT_EQ(oldLayout[0], 2);
+  EXPECT_EQ(filedBytes(*data.object, ZcDb::kCopyFiler, db), copyLayout);
+  EXPECT_EQ(filedBytes(*data.object, ZcDb::kUndoFiler, db), undoLayout);
+  ASSERT_EQ(readBytesInto(*data.object, oldLayout, ZcDb::kFileFiler, db), Zcad::eOk);
+  EXPECT_EQ(filedBytes(*data.object, ZcDb::kFileFiler, db), oldLayout);
+  data->resetCheckDrawingVersion();
+  EXPECT_EQ(filedBytes(*data.object, ZcDb::kFileFiler, db), fileLayout);
+  CiSetDrawingVersion(db, 41);
+
+  const auto current = filedBytes(*data.object);
+  // The own version follows the entity's fields.
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  ASSERT_EQ(data->KxDbStyleEntity::dwgOutFields(&base), Zcad::eOk);
+  const std::size_t versionAt = base.buffer().size();
+  ASSERT_EQ(current[versionAt], 2);
+  auto later = current;
+  later[versionAt] = 3;
+  EXPECT_EQ(static_cast<int>(readBytesInto(back, later)), 301);
+  EXPECT_EQ(back.nextIntervalNumber(), 6u);
+  const auto [ok, refused] = kxp::testing::mutateRecord(current, 1200, 70125u, [&](const std::vector<std::uint8_t>& b) {
+    KxDbCorridorData target;
+    const auto before = filedBytes(target);
+    const Zcad::ErrorStatus es = readBytesInto(target, b);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(filedBytes(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace
