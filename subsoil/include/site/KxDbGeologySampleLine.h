@@ -17,6 +17,7 @@
 
 class COleVariant;
 class KxDbLabelStyle;
+class KxRsAlignmentPlan;
 class KxRsLabelEntity;
 class KxStValue;
 
@@ -54,6 +55,9 @@ public:
   ZcGeVector2d startDirection() const;
   ZcGeVector2d middleDirection() const;
   ZcGeVector2d endDirection() const;
+  // Appends the line's plan (its polyline's segments) to `plan`: the plan
+  // that every station query of the line builds; 1 when anything was added.
+  int appendPlan(KxRsAlignmentPlan& plan) const;
   ZcGePoint2d stationOffset(const ZcGePoint2d& point) const;
   void stationOffset(const ZcGePoint2d& point, double& station, double& offset) const;
   ZcGePoint2d pointLocation(double station, double offset) const;

@@ -7,6 +7,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySectionStyle.h"
 #include "KxDbGeologySite.h"
+#include "KxGoBaseStations.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -592,6 +593,7 @@ int KxDbGeologySection::createAquiferBorder() {
       if (zcdbOpenObject(aquifer, aquiferId, ZcDb::kForRead) != Zcad::eOk) continue;
       aquifer->close();
       ZcArray<ZcGePoint2d> chain;
+      const KxGoBaseStations stations(source);
       for (int i = 0; i < source->boreholeCount(); ++i) {
         KxDbGeologyBorehole* borehole = nullptr;
         if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
@@ -599,8 +601,8 @@ int KxDbGeologySection::createAquiferBorder() {
         for (int k = 0; k < borehole->aquiferCount() && observed == nullptr; ++k)
           if (borehole->aquiferAt(k)->aquiferId() == aquiferId) observed = borehole->aquiferAt(k);
         if (observed != nullptr) {
-          const ZcGePoint3d mouth = source->boreholePosition(i, 0);
-          chain.append(ZcGePoint2d(source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x,
+          const ZcGePoint3d mouth = stations.boreholePosition(i, 0);
+          chain.append(ZcGePoint2d(stations.stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x,
                                    mouth.z - observed->depth()));
         } else {
           close(chain);
@@ -832,9 +834,10 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     getPointCoordiante(sectionPoints, KxGo::kSectionDrawModeMain);
   }
   ZcArray<ZcGePoint2d> boreholeTops, ground;
+  const KxGoBaseStations stations(source);
   for (int i = 0; i < boreholeCount; ++i) {
-    const ZcGePoint3d mouth = source->boreholePosition(i, 0);
-    boreholeTops.append(ZcGePoint2d(source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x, mouth.z));
+    const ZcGePoint3d mouth = stations.boreholePosition(i, 0);
+    boreholeTops.append(ZcGePoint2d(stations.stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x, mouth.z));
   }
   source->getSectionProfile(ground);
   source->close();

@@ -9,6 +9,7 @@
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionStyle.h"
 #include "KxDbGeologySite.h"
+#include "KxGoBaseStations.h"
 #include "KxGoHooks.h"
 #include "KxRsGeologyBoreholeRecords.h"
 #include "KxRsGeologySectionGenerator.h"
@@ -315,12 +316,13 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
     }
   }
   // Boreholes: their columns, or the bare axis.
+  const KxGoBaseStations stations(source);
   for (int i = 0; i < source->boreholeCount(); ++i) {
     KxDbGeologyBorehole* borehole = nullptr;
     if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
-    const double z0 = source->boreholePosition(i, 0).z;
+    const double z0 = stations.boreholePosition(i, 0).z;
     const ZcGePoint3d mouth = borehole->position();
-    const double s = source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x;
+    const double s = stations.stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x;
     double depth = 0.0;
     for (int k = 0; k < borehole->elementCount(); ++k) depth += borehole->elementAt(k)->power();
     ZcGePoint3d top = view->transToAcadForGeology(s, z0), bottom = view->transToAcadForGeology(s, z0 - depth);

@@ -7,6 +7,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionStyle.h"
+#include "KxGoBaseStations.h"
 #include "KxGoFiling.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
@@ -250,13 +251,14 @@ void SgGen::generateLabels(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxD
   KxRsLabel item;
   const auto drawOne = [&]() { item.drawLabel(draw, style, section); };
   if (KxDbGeologyExtendedData* source = section->extendedData()) {
+    const KxGoBaseStations stations(source);
     for (int i = 0; i < source->boreholeCount(); ++i) {
       KxDbGeologyBorehole* borehole = nullptr;
       const ZcDbObjectId id = source->boreholeId(i);
       if (id.isNull() || zcdbOpenObject(borehole, id, ZcDb::kForRead) != Zcad::eOk) continue;
-      const ZcGePoint3d plan = source->boreholePosition(i, 1);
-      const double s = source->stationOffset(ZcGePoint2d(plan.x, plan.y)).x;
-      const double t = source->boreholePosition(i, 0).z;
+      const ZcGePoint3d plan = stations.boreholePosition(i, 1);
+      const double s = stations.stationOffset(ZcGePoint2d(plan.x, plan.y)).x;
+      const double t = stations.boreholePosition(i, 0).z;
       switch (m_type) {
         case kBorehole: {
           v.boreholePoint = SgAt(view, s, t);

@@ -192,10 +192,13 @@ ZcGeVector2d KxDbGeologySampleLine::endDirection() const {
   m_polyline.getEndParam(end);
   return SlDerivAtParam(m_polyline, end);
 }
-ZcGePoint2d KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point) const {
+int KxDbGeologySampleLine::appendPlan(KxRsAlignmentPlan& plan) const {
   assertReadEnabled();
+  return plan.append(&m_polyline);
+}
+ZcGePoint2d KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point) const {
   KxRsAlignmentPlan plan;
-  plan.append(&m_polyline);
+  appendPlan(plan);
   return plan.stationOffset(point);
 }
 void KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {
