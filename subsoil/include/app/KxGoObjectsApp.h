@@ -9,6 +9,7 @@
 #include "KxGoStyleManager.h"
 
 #include <foundation/KxBsApp.h>
+#include <db/ObjectId.h>
 #include <ge/Point2d.h>
 
 class KxGoDatabaseReactor;
@@ -34,6 +35,13 @@ public:
   // view: 1 when converted, 0 (nothing changed) otherwise.
   static int convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
                                         int toPoint);
+
+  // The profile views' geology range, installed with the profile module: the
+  // lowest and highest elevation of the section of a source data as
+  // lower.y and upper.y (x: the stations of its first and last borehole);
+  // 1 when answered. 0, the points untouched, when the source data, its
+  // section or the section's points and lower border are missing.
+  static int geologySectionBorder(const ZcDbObjectId& geologyDataId, ZcGePoint2d& lower, ZcGePoint2d& upper);
 
   // The 29 classes in registration order (their names).
   static int classCount();

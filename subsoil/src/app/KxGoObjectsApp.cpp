@@ -7,12 +7,17 @@
 #include "KxDbGeologyClassGround.h"
 #include "KxDbGeologyElement.h"
 #include "KxDbGeologyElementStyle.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
 #include "KxGoDatabaseReactor.h"
 #include "KxGoExports.h"
 #include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
+
+#include "KxPfExports.h"
+#include "KxPfObjectsApp.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -112,6 +117,7 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
+  kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
   return kRetOK;
 }
 
@@ -130,6 +136,10 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::logServices() = kxgo::LogServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
+  // Another module's range function stays.
+  if (const KxPfObjectsApp* profiles = kxpfGetApp();
+      profiles != nullptr && profiles->geologySectionBorderFunc == &KxGoObjectsApp::geologySectionBorder)
+    kxpfSetProfileGetGeologySectionBorderFunc(nullptr);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
     if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
   return kRetOK;
@@ -178,6 +188,29 @@ void KxGoObjectsApp::UnregisterDatabaseObjects() {
     ZcRxObject* removed = services->remove(kGeologyServiceName);
     delete removed;
   }
+}
+
+int KxGoObjectsApp::geologySectionBorder(const ZcDbObjectId& geologyDataId, ZcGePoint2d& lower,
+                                         ZcGePoint2d& upper) {
+  KxDbGeologyExtendedData* data = nullptr;
+  if (geologyDataId.isNull() || zcdbOpenObject(data, geologyDataId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const ZcDbObjectId sectionId = data->sectionId();
+  data->close();
+  KxDbGeologySection* section = nullptr;
+  if (sectionId.isNull() || zcdbOpenObject(section, sectionId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  int answered = 0;
+  if (section->pointCount(KxGo::kSectionDrawModeMain) > 0) {
+    double stationStart = 0.0, stationEnd = 0.0, bottom = 0.0, top = 0.0;
+    section->getBoundaries(stationStart, stationEnd, bottom, top);
+    // Without a lower border the bottom stays at its 1e10 start: no range.
+    if (bottom <= top) {
+      lower.set(stationStart, bottom);
+      upper.set(stationEnd, top);
+      answered = 1;
+    }
+  }
+  section->close();
+  return answered;
 }
 
 int KxGoObjectsApp::convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
