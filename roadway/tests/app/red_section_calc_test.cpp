@@ -1,12 +1,15 @@
 // The design section's calculation at its sample line and at a station,
 // the missing-profile event, edited mode, distances to a surface, surface
-// entries, the operations assembly editing and the reactor call.
+// entries, the operations assembly editing and the reactor call; the
+// in-memory helpers (parameter blending, surface targets, placement and
+// densifying a chain).
 #include "RoadwayTestSupport.h"
 
 #include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
+#include "KxCrUtilities.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxRsParamValue.h"
 #include "KxRsTarget.h"
@@ -385,6 +388,177 @@ TEST_F(RedSectionCalc, EditingAndTheReactorReachTheSection) {
   // Removing the subassembly through the operations takes its results.
   ops.removeSubassembly(section.object, laneId);
   EXPECT_TRUE(CalcPoints(*section.object).empty());
+}
+
+// --- in-memory sections between sample lines ---
+
+// A provider cutting surfaces "A" (level with the profile at station 10,
+// 101) and "B" (2 higher) across the whole plan line; it keeps its
+// polylines and records the plan lines it was given.
+struct CalcProvider {
+  ZcGePolyline3d a3{ZcGePoint3dArray{ZcGePoint3d(0, 0, 101), ZcGePoint3d(0, 0, 101)}};
+  ZcGePolyline3d b3{ZcGePoint3dArray{ZcGePoint3d(0, 0, 103), ZcGePoint3d(0, 0, 103)}};
+  ZcGePolyline2d cut2{ZcGePoint2dArray{ZcGePoint2d(0, 0), ZcGePoint2d(60, 0)}};
+  std::vector<double> planLengths;
+};
+CalcProvider* calcProvider = nullptr;
+
+int CalcCut(const CString& name, ZcGePolyline2d* plan, ZcArray<void*>& lines3d, ZcArray<void*>& lines2d) {
+  if (calcProvider == nullptr || plan == nullptr || plan->numFitPoints() != 2) return 0;
+  calcProvider->planLengths.push_back(plan->fitPointAt(0).distanceTo(plan->fitPointAt(1)));
+  if (name != L"A" && name != L"B") return 0;
+  lines3d.append(name == L"A" ? &calcProvider->a3 : &calcProvider->b3);
+  lines2d.append(&calcProvider->cut2);
+  return 1;
+}
+
+KxRsTarget* CalcSurfaceTarget(const wchar_t* name, std::initializer_list<const wchar_t*> surfaces) {
+  auto* t = new KxRsTarget(name, L"", KxRsTarget::kTargetSurface, name);
+  ZcArray<KxTargetSurface> entries;
+  for (const wchar_t* s : surfaces) entries.append({CString(s), 1});
+  t->setSurfaceNamesArray(entries);
+  return t;
+}
+
+double CalcSurfaceElevation(const KxDbRedSection& section, const wchar_t* targetName) {
+  ZcArray<KxRsTarget*> targets;
+  section.getTargets(targets);
+  for (const KxRsTarget* t : targets) {
+    ZcGePolyline2d poly;
+    if (t->name() == targetName && t->isCalculated() && t->getSurfacePoly(poly) && poly.numFitPoints() > 0)
+      return poly.fitPointAt(0).y;
+  }
+  return -1.0;
+}
+
+TEST_F(RedSectionCalc, SurfaceTargetsTakeTheFirstEntryOfTheirOwnList) {
+  CalcProvider provider;
+  calcProvider = &provider;
+  const KxCrSurfaceSectionFunc saved = kxcr::links().surfaceSection;
+  kxcrSetCorridorGetSurfaceSectionFunc(&CalcCut);
+  KxDbRedSection section;
+  section.setAssemblyId(assemblyId, 1);
+  section.setProfileId(profileId);
+  // The section's combined list is [A, Нет, B]; "BA" lists B before A.
+  section.addTarget(CalcSurfaceTarget(L"A", {L"A"}), 0);
+  section.addTarget(CalcSurfaceTarget(L"BA", {L"Нет", L"B", L"A"}), 0);
+  section.addTarget(CalcSurfaceTarget(L"none", {L"Нет"}), 0);
+  {
+    Opened<KxDbAlignment> alignment(alignmentId);
+    Opened<KxDbProfile> profile(profileId);
+    KxCrUtilities::calculateRedSectionTargets(&section, alignment.object, profile.object, 10.0, -30.0, 20.0);
+  }
+  // Elevations relative to the profile's 101; B's section wins for [B, A].
+  EXPECT_EQ(CalcSurfaceElevation(section, L"BA"), 2.0);
+  EXPECT_EQ(CalcSurfaceElevation(section, L"A"), 0.0);
+  EXPECT_EQ(CalcSurfaceElevation(section, L"none"), -1.0);
+  ASSERT_FALSE(provider.planLengths.empty());
+  EXPECT_NEAR(provider.planLengths[0], 50.0, 1e-9);
+  // The provider's polylines are still its own and intact.
+  EXPECT_EQ(provider.b3.numFitPoints(), 2);
+  EXPECT_EQ(provider.cut2.fitPointAt(1).x, 60.0);
+
+  // The whole in-memory calculation: widths blended towards the next
+  // sample line only when it lies further on.
+  struct Row {
+    double nextStation, nextWidth, station, expectedLength;
+  } rows[] = {{30.0, 10.0, 20.0, 40.0}, {5.0, 10.0, 20.0, 60.0}};
+  for (const Row& r : rows) {
+    provider.planLengths.clear();
+    const ZcDbObjectId next = Line(r.nextStation, r.nextWidth, r.nextWidth);
+    EXPECT_EQ(KxCrUtilities::calculateImaginaryRedSection(&section, profileId, lineId, next, r.station), 1);
+    ASSERT_FALSE(provider.planLengths.empty());
+    EXPECT_NEAR(provider.planLengths[0], r.expectedLength, 1e-9);
+    EXPECT_TRUE(section.originPoint().isEqualTo(ZcGePoint3d(20, 0, 102)));
+    EXPECT_EQ(CalcPoints(section).size(), 2u);
+  }
+  // Without a profile nothing changes and the answer is 0.
+  KxDbRedSection untouched;
+  untouched.setAssemblyId(assemblyId, 1);
+  EXPECT_EQ(KxCrUtilities::calculateImaginaryRedSection(&untouched, ZcDbObjectId::kNull, lineId, {}, 20.0), 0);
+  EXPECT_TRUE(CalcPoints(untouched).empty());
+  kxcrSetCorridorGetSurfaceSectionFunc(saved);
+  calcProvider = nullptr;
+}
+
+TEST_F(RedSectionCalc, ChangedParametersBlendBetweenTheNeighbouringSections) {
+  const ZcDbObjectId line30 = Line(30.0);
+  const ZcDbObjectId first = Section(lineId, profileId, L"С10");
+  const ZcDbObjectId second = Section(line30, profileId, L"С30");
+  Calculate(first);
+  Calculate(second);
+  auto change = [&](const ZcDbObjectId& id, double width) {
+    Opened<KxDbRedSection> section(id, ZcDb::kForWrite);
+    KxRsParamValue value;
+    value.setKey(L"Width");
+    value.setValueDouble(width);
+    section->appliedAssembly().appliedSubassembly(laneId)->addParamChanged(&value, 1);
+  };
+  auto blended = [&](double station) {
+    Opened<KxDbRedSection> source(first);
+    KxDbRedSection copy(*source.object);
+    KxCrUtilities::interpolateRedSectionParasms(&copy, lineId, line30, station);
+    double width = -1.0;
+    copy.appliedAssembly().appliedSubassembly(laneId)->getChangedDoubleParamByKey(L"Width", width, 0);
+    return width;
+  };
+  change(first, 2.0);
+  change(second, 6.0);
+  EXPECT_DOUBLE_EQ(blended(15.0), 3.0);  // ratio 0.25
+  EXPECT_DOUBLE_EQ(blended(10.0), 2.0);  // at a sample line: nothing
+  EXPECT_DOUBLE_EQ(blended(30.0), 2.0);
+  // Changed only at the first: blended towards the second's input 3.5.
+  {
+    Opened<KxDbRedSection> section(second, ZcDb::kForWrite);
+    section->appliedAssembly().appliedSubassembly(laneId)->removeParamChanged(L"Width");
+  }
+  EXPECT_DOUBLE_EQ(blended(15.0), 0.75 * 2.0 + 0.25 * 3.5);
+}
+
+TEST_F(RedSectionCalc, PlacementAgreesWithTheSectionsOwnFrame) {
+  const ZcDbObjectId id = Section(lineId, profileId);
+  Calculate(id);
+  Opened<KxDbRedSection> section(id);
+  ZcGeMatrix3d own, placed;
+  ASSERT_EQ(section->getTransformMatrix(own), 1);
+  ASSERT_EQ(KxCrUtilities::getTransformMatrix(placed, alignmentId, 10.0, section->originPoint()), 1);
+  EXPECT_TRUE(placed.isEqualTo(own));
+  ZcGeMatrix3d unchanged = ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3));
+  EXPECT_EQ(KxCrUtilities::getTransformMatrix(unchanged, ZcDbObjectId::kNull, 10.0, ZcGePoint3d()), 0);
+  EXPECT_TRUE(unchanged.isEqualTo(ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3))));
+}
+
+TEST_F(RedSectionCalc, AChainIsDensifiedAtTheStationsBetweenItsPoints) {
+  struct Row {
+    const char* what;
+    std::vector<ZcGePoint3d> points;
+    std::vector<double> stations;
+    std::vector<ZcGePoint3d> expected;
+  } rows[] = {
+      {"stations too close or going back are skipped",
+       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)},
+       {5, 5.0005, 3, 7},
+       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(5, 3, 15), ZcGePoint3d(7, 3.4, 17), ZcGePoint3d(10, 4, 20)}},
+      {"points in any order",
+       {ZcGePoint3d(10, 4, 20), ZcGePoint3d(0, 2, 10)},
+       {},
+       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)}},
+      {"a single point", {ZcGePoint3d(5, -1, 7)}, {1, 6}, {ZcGePoint3d(5, -1, 7)}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ZcArray<ZcGePoint3d> points;
+    for (const ZcGePoint3d& p : r.points) points.append(p);
+    ZcArray<double> stations;
+    for (double s : r.stations) stations.append(s);
+    const ZcArray<ZcGePoint3d> chain = KxCrUtilities::interpolate(alignmentId, points, stations);
+    ASSERT_EQ(chain.length(), static_cast<int>(r.expected.size()));
+    for (int i = 0; i < chain.length(); ++i)
+      EXPECT_LT(chain[i].distanceTo(r.expected[static_cast<size_t>(i)]), 1e-9) << i;
+  }
+  ZcArray<ZcGePoint3d> one;
+  one.append(ZcGePoint3d(1, 1, 1));
+  EXPECT_TRUE(KxCrUtilities::interpolate(ZcDbObjectId::kNull, one, {}).isEmpty());
 }
 
 }  // namespace
