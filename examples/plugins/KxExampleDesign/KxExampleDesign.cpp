@@ -139,6 +139,7 @@
 #include "KxExampleGeology.h"
 #include "KxExampleLogs.h"
 #include "KxExampleAssemblyEdit.h"
+#include "KxExampleRedSections.h"
 
 #include <cmath>
 #include <cstdio>
@@ -843,7 +844,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORDATA", L"ДЕМОДАННЫЕКОРИДОРА", ZCRX_CMD_MODAL,
                                     &CorridorDataCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORDATACHECK", L"ДЕМОДАННЫЕКОРИДОРАПРОВ", ZCRX_CMD_MODAL,
-                                    &CorridorDataCheckCommand) != Zcad::eOk) {
+                                    &CorridorDataCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONS", L"ДЕМОПРОЕКТНЫЕСЕЧЕНИЯ", ZCRX_CMD_MODAL,
+                                    &RedSectionsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONSCHECK", L"ДЕМОПРОЕКТНЫЕСЕЧЕНИЯПРОВ", ZCRX_CMD_MODAL,
+                                    &RedSectionsCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -21,6 +21,7 @@ class KxDbAssembly;
 class KxDbCorridorCodeStyleSet;
 class KxDbSectionView;
 class KxRsTarget;
+struct KxTargetSurface;
 class ZcGeMatrix3d;
 class ZcGiViewportDraw;
 
@@ -83,6 +84,28 @@ public:
   void reloadTargets();
   void removeSubassembly(const ZcDbObjectId& subassemblyId);
   void removeAssemblyOffset(int number);
+
+  // --- calculation ---
+  // 1 calculated (elements follow the assembly and targets), 0 edited.
+  int isModeCalculated() const;
+  void setModeCalculated(int calculated);
+  // At the sample line's station from its alignment, the profile and the
+  // targets; without a profile elevation the elements are emptied and the
+  // event sink told; a station outside the plan empties the elements and
+  // keeps the origin. Nothing in edited mode.
+  void calculate();
+  // The same at a station of an alignment without a sample line (an
+  // in-memory section); surface targets keep what was set beforehand.
+  void calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, double station);
+  // The distance the subassembly reports to its surface; 1e20 when there is
+  // none. The section's elements and shifts stay as they were.
+  double distanceToSurface(const ZcDbObjectId& subassemblyId);
+  double distanceToSurface(const ZcDbObjectId& subassemblyId, const ZcDbObjectId& alignmentId, double station);
+  // The distinct surface entries of the surface targets (names without case).
+  void getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const;
+  // Fills the design-section operations assembly editing and the reactor
+  // use (or empties them).
+  static void installOperations(bool install);
 
   void getCodes(ZcArray<CString>& pointCodes, ZcArray<CString>& linkCodes, ZcArray<CString>& shapeCodes) const;
 

@@ -1,0 +1,326 @@
+// The design section's calculation: placing it at its sample line (or at a
+// station of an alignment), its elevation from the profile, the targets in
+// the section plane and the applied assembly's evaluation; the distance of
+// a subassembly to its surface; the surface entries of the targets; and the
+// design-section operations that assembly editing and the reactor call.
+#include "KxDbRedSection.h"
+
+#include "KxCrHooks.h"
+#include "KxDbAssembly.h"
+#include "KxRsAssemblyOffset.h"
+#include "KxRsTarget.h"
+
+#include <KxAgStationText.h>
+#include <KxDbAlignment.h>
+#include <KxDbProfile.h>
+#include <KxDbSampleLine.h>
+#include <ge/Plane.h>
+
+namespace {
+
+constexpr double kRsCalcNoElevation = 1e20;
+
+bool RsCalcIsNoElevation(double z) { return z == kRsCalcNoElevation || z == -kRsCalcNoElevation; }
+
+// The profile's elevation at the station; `fallback` when the profile id is
+// null or the profile does not open.
+double RsCalcProfileElevation(const ZcDbObjectId& profileId, double station, double fallback) {
+  if (profileId.isNull()) return fallback;
+  KxDbProfile* profile = nullptr;
+  if (zcdbOpenObject(profile, profileId, ZcDb::kForRead) != Zcad::eOk) return fallback;
+  const double z = profile->elevationAt(station);
+  profile->close();
+  return z;
+}
+
+// Tells the installed event sink that no profile elevation was found for the
+// section at the station.
+void RsCalcReportNoProfile(const CString& sectionName, KxDbAlignment* alignment, double station) {
+  const KxCrRiseEventFunc sink = kxcr::links().riseEvent;
+  if (sink == nullptr) return;
+  const CString text = CString(L"Не найден профиль для сечения") + sectionName + L" на " + L"ПК " +
+                       kxdbStationToString(station, alignment, 1, nullptr);
+  sink(static_cast<KxSt::EventType>(2), CString(L"Проектное сечение"), text, text, nullptr, ZcDbObjectId::kNull);
+}
+
+// The plane normal at a station: the reverse of the alignment's direction.
+ZcGeVector3d RsCalcNormal(const KxDbAlignment* alignment, double station) {
+  const ZcGeVector2d d = alignment->direction(station);
+  return ZcGeVector3d(-d.x, -d.y, -0.0);
+}
+
+// The alignment's plan point at the station (z 0); false outside the plan.
+bool RsCalcPlanPoint(const KxDbAlignment* alignment, double station, ZcGePoint3d& at) {
+  ZcGePoint3d p;
+  if (alignment->getPointAtDist(station, p) != Zcad::eOk) return false;
+  at.set(p.x, p.y, 0.0);
+  return true;
+}
+
+// The shifts of the assembly offsets after the first, from their offsets.
+void RsCalcShiftsFromOffsets(KxRsAppliedAssembly& applied, const KxDbAssembly* assembly) {
+  for (int i = 1; i < assembly->offsetsCount(); ++i) {
+    const KxRsAssemblyOffset* offset = assembly->offsetAt(i);
+    applied.setAssemblyShiftOffsetElevation(static_cast<int>(offset->assemblyOffsetNumber()),
+                                            offset->offsetElevation());
+  }
+}
+
+// Runs the applied assembly's evaluation with the assembly open: `update`
+// once it holds results, else `create`; or, with a subassembly id, the
+// distance of that subassembly to its surface (the answer; 1e20 otherwise).
+double RsCalcEvaluate(KxRsAppliedAssembly& applied, KxDbAssembly* assembly, double station,
+                      const ZcDbObjectId& alignmentId, const ZcArray<KxRsTarget*>& targets,
+                      const ZcDbObjectId* distanceOf) {
+  applied.setStation(station);
+  applied.setAlignmentId(alignmentId);
+  applied.setDbAssembly(assembly);
+  const int openedHere = applied.openSubassemblies();
+  double distance = kRsCalcNoElevation;
+  if (distanceOf != nullptr)
+    distance = applied.distanceToSurface(targets, *distanceOf);
+  else if (applied.isCreated())
+    applied.update(targets);
+  else
+    applied.create(targets);
+  if (openedHere) applied.closeSubassemblies();
+  // The assembly closes after this; the applied assembly keeps no pointer.
+  applied.setDbAssembly(nullptr);
+  return distance;
+}
+
+}  // namespace
+
+int KxDbRedSection::isModeCalculated() const {
+  assertReadEnabled();
+  return m_applied.isModeCalculated();
+}
+
+void KxDbRedSection::setModeCalculated(int calculated) {
+  assertWriteEnabled();
+  m_applied.setModeCalculated(calculated);
+}
+
+void KxDbRedSection::calculate() {
+  assertReadEnabled();
+  assertWriteEnabled();
+  if (!m_applied.isModeCalculated()) return;
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForRead) != Zcad::eOk) return;
+  KxDbAlignment* alignment = line->alignment(ZcDb::kForRead);
+  if (alignment == nullptr) {
+    line->close();
+    return;
+  }
+  const double station = line->station();
+  const ZcDbObjectId alignmentId = alignment->objectId();
+  line->close();
+  ZcGePoint3d at;
+  if (!RsCalcPlanPoint(alignment, station, at)) {
+    // Outside the plan there is no place for the section: no result, and
+    // the origin stays where the last calculation put it.
+    m_applied.clearElements();
+    alignment->close();
+    return;
+  }
+  at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
+  m_origin = at;
+  if (RsCalcIsNoElevation(at.z)) {
+    m_applied.clearElements();
+    RsCalcReportNoProfile(name(), alignment, station);
+    alignment->close();
+    return;
+  }
+  m_normal = RsCalcNormal(alignment, station);
+  const ZcGePlane plane(m_origin, m_normal);
+  alignment->close();
+
+  KxDbAssembly* assembly = nullptr;
+  if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) != Zcad::eOk) return;
+  for (KxRsTarget* target : m_targets) {
+    target->setSampleLineId(m_sampleLineId);
+    target->calculate(m_origin, plane);
+  }
+  RsCalcEvaluate(m_applied, assembly, station, alignmentId, m_targets, nullptr);
+  assembly->close();
+}
+
+void KxDbRedSection::calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, double station) {
+  assertReadEnabled();
+  assertWriteEnabled();
+  if (!m_applied.isModeCalculated()) return;
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcGePoint3d at;
+  if (!RsCalcPlanPoint(alignment, station, at)) {
+    m_applied.clearElements();
+    alignment->close();
+    return;
+  }
+  // Without a profile elevation an in-memory section stays uncalculated as
+  // one at its sample line does: no result at elevation 0.
+  at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
+  m_origin = at;
+  if (RsCalcIsNoElevation(at.z)) {
+    m_applied.clearElements();
+    RsCalcReportNoProfile(name(), alignment, station);
+    alignment->close();
+    return;
+  }
+  m_normal = RsCalcNormal(alignment, station);
+  const ZcGePlane plane(m_origin, m_normal);
+  alignment->close();
+
+  KxDbAssembly* assembly = nullptr;
+  if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) != Zcad::eOk) return;
+  RsCalcShiftsFromOffsets(m_applied, assembly);
+  for (KxRsTarget* target : m_targets) {
+    // Surface targets keep the sections computed for them beforehand.
+    if (target->type() == KxRsTarget::kTargetSurface) continue;
+    target->setSampleLineId(ZcDbObjectId::kNull);
+    target->calculate(m_origin, plane);
+  }
+  // An in-memory section evaluates afresh at every station.
+  KxRsAppliedAssembly& applied = m_applied;
+  applied.setStation(station);
+  applied.setAlignmentId(alignmentId);
+  applied.setDbAssembly(assembly);
+  const int openedHere = applied.openSubassemblies();
+  applied.update(m_targets);
+  if (openedHere) applied.closeSubassemblies();
+  applied.setDbAssembly(nullptr);
+  assembly->close();
+}
+
+namespace {
+
+// Evaluates the distance on copies of the applied assembly and the targets,
+// so that the section keeps its elements, shifts and target values.
+double RsCalcDistanceOnCopies(const KxRsAppliedAssembly& original, const ZcArray<KxRsTarget*>& originalTargets,
+                              const ZcDbObjectId& assemblyId, const ZcDbObjectId& subassemblyId,
+                              const ZcGePoint3d& origin, const ZcGePlane& plane, double station,
+                              const ZcDbObjectId& alignmentId, const ZcDbObjectId& sampleLineId, bool allTargets) {
+  KxDbAssembly* assembly = nullptr;
+  if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) return kRsCalcNoElevation;
+  KxRsAppliedAssembly applied(original);
+  applied.setOwnerDbObject(nullptr);
+  RsCalcShiftsFromOffsets(applied, assembly);
+  ZcArray<KxRsTarget*> targets;
+  for (const KxRsTarget* t : originalTargets) {
+    auto* copy = new KxRsTarget(*t);
+    copy->setOwnerDbObject(nullptr);
+    targets.append(copy);
+    if (!allTargets && copy->type() == KxRsTarget::kTargetSurface) continue;
+    copy->setSampleLineId(sampleLineId);
+    copy->calculate(origin, plane);
+  }
+  const double distance = RsCalcEvaluate(applied, assembly, station, alignmentId, targets, &subassemblyId);
+  assembly->close();
+  for (KxRsTarget* t : targets) delete t;
+  return distance;
+}
+
+}  // namespace
+
+double KxDbRedSection::distanceToSurface(const ZcDbObjectId& subassemblyId) {
+  assertReadEnabled();
+  assertWriteEnabled();
+  if (!m_applied.isModeCalculated()) return kRsCalcNoElevation;
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForRead) != Zcad::eOk) return kRsCalcNoElevation;
+  KxDbAlignment* alignment = line->alignment(ZcDb::kForRead);
+  const double station = line->station();
+  line->close();
+  if (alignment == nullptr) return kRsCalcNoElevation;
+  const ZcDbObjectId alignmentId = alignment->objectId();
+  ZcGePoint3d at;
+  if (!RsCalcPlanPoint(alignment, station, at)) {
+    alignment->close();
+    return kRsCalcNoElevation;
+  }
+  at.z = RsCalcProfileElevation(m_profileId, station, 0.0);
+  if (RsCalcIsNoElevation(at.z)) {
+    RsCalcReportNoProfile(name(), alignment, station);
+    alignment->close();
+    return kRsCalcNoElevation;
+  }
+  const ZcGePlane plane(at, RsCalcNormal(alignment, station));
+  alignment->close();
+  return RsCalcDistanceOnCopies(m_applied, m_targets, m_assemblyId, subassemblyId, at, plane, station, alignmentId,
+                                m_sampleLineId, true);
+}
+
+double KxDbRedSection::distanceToSurface(const ZcDbObjectId& subassemblyId, const ZcDbObjectId& alignmentId,
+                                         double station) {
+  assertReadEnabled();
+  assertWriteEnabled();
+  if (!m_applied.isModeCalculated()) return kRsCalcNoElevation;
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return kRsCalcNoElevation;
+  ZcGePoint3d at;
+  if (!RsCalcPlanPoint(alignment, station, at)) {
+    alignment->close();
+    return kRsCalcNoElevation;
+  }
+  at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
+  if (RsCalcIsNoElevation(at.z)) {
+    alignment->close();
+    return kRsCalcNoElevation;
+  }
+  const ZcGePlane plane(at, RsCalcNormal(alignment, station));
+  alignment->close();
+  return RsCalcDistanceOnCopies(m_applied, m_targets, m_assemblyId, subassemblyId, at, plane, station, alignmentId,
+                                ZcDbObjectId::kNull, false);
+}
+
+void KxDbRedSection::getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const {
+  assertReadEnabled();
+  out.removeAll();
+  for (const KxRsTarget* target : m_targets) {
+    if (target->type() != KxRsTarget::kTargetSurface) continue;
+    ZcArray<KxTargetSurface> entries;
+    target->getSurfaceNamesArray(entries);
+    for (const KxTargetSurface& entry : entries) {
+      bool held = false;
+      for (const KxTargetSurface& have : out)
+        if (have.isSurface == entry.isSurface && have.surfaceName.CompareNoCase(entry.surfaceName) == 0) held = true;
+      if (!held) out.append(entry);
+    }
+  }
+}
+
+namespace {
+
+KxDbRedSection* RsCalcSection(ZcDbObject* object) { return KxDbRedSection::cast(object); }
+
+}  // namespace
+
+void KxDbRedSection::installOperations(bool install) {
+  kxcr::RedSectionOps& ops = kxcr::redSectionOps();
+  if (!install) {
+    ops = kxcr::RedSectionOps();
+    return;
+  }
+  ops.assemblyId = [](const ZcDbObject* object) {
+    const KxDbRedSection* section = KxDbRedSection::cast(object);
+    return section != nullptr ? section->assemblyId() : ZcDbObjectId::kNull;
+  };
+  ops.addTargets = [](ZcDbObject* object, ZcArray<KxRsTarget*>& targets) {
+    KxDbRedSection* section = RsCalcSection(object);
+    if (section == nullptr) return;
+    section->addTargets(targets, 0);
+    targets.setLogicalLength(0);
+  };
+  ops.removeAssemblyOffset = [](ZcDbObject* object, int number) {
+    if (KxDbRedSection* section = RsCalcSection(object)) section->removeAssemblyOffset(number);
+  };
+  ops.removeSubassembly = [](ZcDbObject* object, const ZcDbObjectId& id) {
+    if (KxDbRedSection* section = RsCalcSection(object)) section->removeSubassembly(id);
+  };
+  ops.reloadTargets = [](ZcDbObject* object) {
+    if (KxDbRedSection* section = RsCalcSection(object)) section->reloadTargets();
+  };
+  ops.calculate = [](ZcDbObject* object) {
+    if (KxDbRedSection* section = RsCalcSection(object)) section->calculate();
+  };
+}
