@@ -299,8 +299,17 @@ void KxDbRedSection::installOperations(bool install) {
   kxcr::RedSectionOps& ops = kxcr::redSectionOps();
   if (!install) {
     ops = kxcr::RedSectionOps();
+    kxcr::links().designSectionOrigin = nullptr;
     return;
   }
+  // Labels of coded elements drawn by a design section show elevations
+  // shifted by its origin.
+  kxcr::links().designSectionOrigin = [](const ZcDbEntity* entity, ZcGePoint3d& origin) -> int {
+    const KxDbRedSection* section = KxDbRedSection::cast(entity);
+    if (section == nullptr) return 0;
+    origin = section->originPoint();
+    return 1;
+  };
   ops.assemblyId = [](const ZcDbObject* object) {
     const KxDbRedSection* section = KxDbRedSection::cast(object);
     return section != nullptr ? section->assemblyId() : ZcDbObjectId::kNull;

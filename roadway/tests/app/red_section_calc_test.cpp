@@ -209,6 +209,11 @@ TEST_F(RedSectionCalc, CalculatesAtTheSampleLineFromTheProfile) {
   EXPECT_TRUE(upperLeft.isEqualTo(ZcGePoint2d(3, 101)));
   EXPECT_TRUE(lowerRight.isEqualTo(ZcGePoint2d(6.5, 100.93)));
   EXPECT_TRUE(events.empty());
+  // Labels of its elements shift elevations by the origin's z.
+  ZcGePoint3d origin;
+  ASSERT_NE(kxcr::links().designSectionOrigin, nullptr);
+  EXPECT_EQ(kxcr::links().designSectionOrigin(section.object, origin), 1);
+  EXPECT_TRUE(origin.isEqualTo(ZcGePoint3d(10, 0, 101)));
 }
 
 TEST_F(RedSectionCalc, AMissingProfileEmptiesTheSectionAndTellsTheSink) {
