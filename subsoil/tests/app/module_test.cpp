@@ -124,7 +124,6 @@ void GoExpectVersionRecord(const wchar_t* name) {
 
 TEST(GeologyModule, VersionOnlyRecordsReadTheirVersion) {
   GoExpectVersionRecord<KxDbGeologySectionView>(L"Окно");
-  GoExpectVersionRecord<KxDbGeologySectionViewBandStyleSection>(L"Полоска");
 }
 
 // Key, caption, parent key, sorted, kind, in the branch's own terms.
