@@ -13,6 +13,7 @@
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
 #include <string>
@@ -106,6 +107,42 @@ TEST_F(GeologySectionViewBandStyle, NewStylesHoldTheirDefaultsComponentsAndLayou
   EXPECT_EQ(section.layoutDistance().count(), 3);
   section.createDefaultDistance();
   EXPECT_EQ(BsVisibility(section), "11101");
+}
+
+TEST_F(GeologySectionViewBandStyle, BorderTakesFourMarkersAndTheTitleBoxLiesLeftOfTheBand) {
+  SectionBandStyle style;
+  KxRsGeologySectionViewBand band(KxRsGeologySectionViewBand::kSectionData);
+  band.setDescription(CString(L"Скважины"));
+  style.setTitleTextContent(CString(L"Полоса"));
+  kxp::RecordingDraw rec;
+  int marker = 3;
+  ZcArray<ZcGePoint2d> starts, ends;
+  style.drawBandBorder(&rec, nullptr, &band, ZcGePoint2d(100, -15), ZcGePoint2d(400, -5), marker, starts, ends);
+  EXPECT_EQ(marker, 7);
+  const ZcGePoint2d border[] = {{100, -15}, {100, -5}, {400, -5}, {400, -15}, {100, -15}};
+  ASSERT_EQ(starts.length(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(starts[i].isEqualTo(border[i])) << i;
+    EXPECT_TRUE(ends[i].isEqualTo(border[i + 1])) << i;
+  }
+  // Title box: offset 5 and width 80 left of the band, without markers.
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_TRUE(lines[4]->points[0].isEqualTo(ZcGePoint3d(15, -15, 0)));
+  EXPECT_TRUE(lines[5]->points[1].isEqualTo(ZcGePoint3d(95, -5, 0)));
+  EXPECT_EQ(lines[4]->traits.selectionMarker, 0);
+  bool titled = false;
+  for (const auto& call : rec.calls()) titled = titled || call.text.find(L"Полоса") != std::wstring::npos;
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(KxDbGeologySectionViewBandStyle::layout_data.band, &band);
+
+  // Not a plan view: nothing.
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  style.drawBandBorder(&shaded, nullptr, &band, ZcGePoint2d(0, 0), ZcGePoint2d(1, 1), marker, starts, ends);
+  EXPECT_EQ(marker, 7);
+  EXPECT_TRUE(shaded.calls().empty());
+  KxDbGeologySectionViewBandStyle::layout_data = {};
 }
 
 TEST_F(GeologySectionViewBandStyle, CopiesKeepExactlyTheirOwnTwoLayouts) {
