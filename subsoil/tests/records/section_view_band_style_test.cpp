@@ -1,7 +1,10 @@
 // Section view band styles: defaults, default layouts, the extra band
 // styles of a drawing, copying, the layouts' locations and values, filing.
+#include "GeologySectionSupport.h"
 #include "GeologyTestSupport.h"
 
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySection.h"
 #include "KxDbGeologySectionViewBandSet.h"
 #include "KxDbGeologySectionViewBandStyle.h"
 #include "KxDbGeologySectionViewStyle.h"
@@ -284,6 +287,63 @@ TEST_F(GeologySectionViewBandStyle, NewDrawingHasTheThreeBandStylesAndADefaultSe
   EXPECT_EQ(set->bandBottomFirst()->gap(), 5.0);
   EXPECT_EQ(set->bandBottomFirst()->ownerBandSet(), set);
   set->close();
+}
+
+class GeologySectionViewBandContents : public gotest::SectionSite {};
+
+TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 50.0, 120.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId section = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, section, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId dataId = s->geologyExtendedDataId();
+  s->close();
+  KxDbGeologyExtendedData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, dataId, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId line = data->sampleObjectId();
+  std::vector<double> stations;
+  for (int i = 0; i < data->boreholeCount(); ++i) stations.push_back(data->boreholeStation(i));
+  data->close();
+  ASSERT_EQ(stations.size(), 3u);
+
+  gotest::SectionTestView view;  // x is the station
+  const auto texts = [](const kxp::RecordingDraw& rec) {
+    int n = 0;
+    for (const auto& call : rec.calls()) n += call.text.empty() ? 0 : 1;
+    return n;
+  };
+  SectionBandStyle elevations;
+  elevations.createDefault();
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(elevations.drawBand(&rec, -30.0, &view, line), 1);
+  EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 0u);  // no distance strokes
+  const int boreholeTexts = texts(rec);
+  EXPECT_GE(boreholeTexts, 3);
+
+  SectionBandStyle distances;
+  distances.createDefaultDistance();
+  kxp::RecordingDraw rec2;
+  EXPECT_EQ(distances.drawBand(&rec2, -30.0, &view, line), 1);
+  // Two strokes per neighbouring pair, across the band (10 high) at the
+  // pair's stations.
+  const auto strokes = rec2.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(strokes.size(), 4u);
+  const double xs[] = {stations[0], stations[1], stations[1], stations[2]};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(strokes[i]->points[0].x, xs[i], 1e-9) << i;
+    EXPECT_NEAR(strokes[i]->points[0].y, -20.0, 1e-9) << i;
+    EXPECT_NEAR(strokes[i]->points[1].y, -30.0, 1e-9) << i;
+  }
+  EXPECT_GE(texts(rec2), 2);
+
+  // Nothing without a section line, or when not a plan view.
+  kxp::RecordingDraw none;
+  EXPECT_EQ(distances.drawBand(&none, 0.0, &view, ZcDbObjectId::kNull), 0);
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  EXPECT_EQ(distances.drawBand(&shaded, 0.0, &view, line), 0);
+  EXPECT_TRUE(none.calls().empty());
 }
 
 }  // namespace
