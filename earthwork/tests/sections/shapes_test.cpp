@@ -175,4 +175,41 @@ TEST_F(DesignSectionShapes, NoDesignSectionNoShapesAndNoShapesInSurfaceMaterials
   EXPECT_EQ(section->secondPolygons().length(), 0);
 }
 
+// The reactor: a changed design section recalculates the material sections
+// of its line while the sections module's switch allows it, and only then.
+TEST_F(DesignSectionShapes, AChangedDesignSectionRecalculatesItsLine) {
+  const ZcDbObjectId red = MakeRedSection(100.0);
+  Material({ShapeDatum(L"Pave")});
+  auto* object = new KxDbVolumeComputeMaterials();
+  object->setName(CString(L"Объёмы"));
+  object->setAlignmentId(alignmentId);
+  object->materialSetAppend(static_cast<KxDbVolumeMaterialSet*>(set.clone()));
+  const ZcDbObjectId id = kxvlObjectManager()->kxdbAppendComputeMaterial(object, MakeGroup({line}), db);
+  ZcDbObjectIdArray sections;
+  Opened<KxDbVolumeComputeMaterials>(id)->getVolumeSections(sections);
+  ASSERT_EQ(sections.length(), 1);
+  auto area = [&] {
+    double a = 0, b = 0;
+    Opened<KxDbVolumeMaterialSection>(sections[0])->getArea(a, b, 0);
+    return a;
+  };
+  EXPECT_NEAR(area(), 3.4, 1e-9);
+  // The right lane's outer bottom corner sinks by `by`: its ring becomes a
+  // trapezoid with edges 0.5 and 0.5 + by over 4.
+  auto sink = [&](double by) {
+    Opened<KxDbRedSection> open(red, ZcDb::kForWrite);
+    ZcArray<KxRsCorridorPoint*> points;
+    open->appliedAssembly().getPoints(points);
+    for (KxRsCorridorPoint* p : points)
+      if (p->offset() == 4 && p->elevation() <= -0.5) p->setElevation(p->elevation() - by);
+  };
+  kxscSetRedSectionRactorActive(0);
+  sink(1.0);
+  kxscSetRedSectionRactorActive(1);
+  EXPECT_NEAR(area(), 3.4, 1e-9);
+  sink(0.0);
+  // Right lane (0.5 + 1.5) / 2 x 4 = 4, left lane 1.4.
+  EXPECT_NEAR(area(), 4.0 + 1.4, 1e-9);
+}
+
 }  // namespace
