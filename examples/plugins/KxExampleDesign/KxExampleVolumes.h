@@ -6,7 +6,11 @@
 // average-end-area and the frustum formula.
 // KXDEMOVOLUMESCHECK (ДЕМООБЪЁМЫПРОВ) prints the same from the drawing's
 // material sections, so that a reopened drawing can be compared.
+// KXDEMOVOLUMESHAPES (ДЕМООБЪЁМЫФОРМЫ): the same over a set with one
+// pavement material of the design sections' shapes coded "Pave1" (the
+// example lane's pavement); lines without a design section give no area.
 #pragma once
 
 void VolumesCommand();
 void VolumesCheckCommand();
+void VolumeShapesCommand();
