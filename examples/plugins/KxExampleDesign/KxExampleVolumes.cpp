@@ -227,4 +227,34 @@ void VolumeShapesCommand() {
     return;
   }
   VolReport(L"KXDEMOVOLUMESHAPES");
+  // The lane's outer bottom corner at the first line sinks by 0.1: the
+  // reactor recalculates that line's pavement, now a trapezoid of edges 0.3
+  // and 0.4 over 3.5 m, 1.225 m2.
+  ZcDbObjectId lineId, redId;
+  KxDbSampleGroup* group = nullptr;
+  if (zcdbOpenObject(group, groupId, ZcDb::kForRead) == Zcad::eOk) {
+    if (group->lineCount() > 0) lineId = group->lineAt(0);
+    group->close();
+  }
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, lineId, ZcDb::kForRead) == Zcad::eOk) {
+    redId = line->redSectionId();
+    line->close();
+  }
+  KxDbRedSection* red = nullptr;
+  if (zcdbOpenObject(red, redId, ZcDb::kForWrite) != Zcad::eOk) return;
+  ZcArray<KxRsCorridorPoint*> points;
+  red->appliedAssembly().getPoints(points);
+  for (KxRsCorridorPoint* point : points)
+    if (point->hasCode(CString(L"ETW_Sub"))) point->setElevation(point->elevation() - 0.1);
+  red->close();
+  if (zcdbOpenObject(line, lineId, ZcDb::kForRead) != Zcad::eOk) return;
+  const ZcDbObjectId sectionId = line->volumeSectionCount() > 0 ? line->volumeSectionAt(0) : ZcDbObjectId::kNull;
+  line->close();
+  KxDbVolumeMaterialSection* section = nullptr;
+  if (zcdbOpenObject(section, sectionId, ZcDb::kForRead) != Zcad::eOk) return;
+  double area = 0, second = 0;
+  section->getArea(area, second, 1);
+  section->close();
+  Say(L"KXDEMOVOLUMESHAPES: the lane's edge 0.1 thicker at the first line: area " + Fixed(area, 3));
 }
