@@ -7,6 +7,7 @@
 #include "KxDbVolumeMaterialSet.h"
 
 #include <KxDbCrossSection.h>
+#include <KxDbRedSection.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
 #include <KxScExports.h>
@@ -110,12 +111,13 @@ void KxVlDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   if (object->isA() == KxDbSectionView::desc()) {
     if (kxscIsViewRactorActive() != 0)
       VlRedrawSections(static_cast<const KxDbSectionView*>(object)->sampleLineId());
+  } else if (object->isA() == KxDbRedSection::desc()) {
+    if (kxscIsRedSectionRactorActive() != 0)
+      VlRecalculateSections(static_cast<const KxDbRedSection*>(object)->sampleLineId());
   } else if (object->isA() == KxDbCrossSection::desc()) {
     if (kxscIsSectionRactorActive() != 0)
       VlRecalculateSections(static_cast<const KxDbCrossSection*>(object)->sampleLineId());
   }
-  // Design sections name no sample line yet: their changes come with their
-  // own work.
 }
 
 void KxVlDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool) {

@@ -1,12 +1,14 @@
 // How a material section turns a material's criteria into areas: lines of
 // surfaces and cross sections enveloped or paired, regions between bottom
-// and top lines kept.
+// and top lines kept; or the coded shapes of the line's design section.
 #include "KxDbVolumeComputeMaterials.h"
 #include "KxDbVolumeMaterialSection.h"
 #include "KxDbVolumeMaterialSet.h"
 
 #include <KxCrExports.h>
 #include <KxDbCrossSection.h>
+#include <KxDbRedSection.h>
+#include <KxRsCorridorElements.h>
 #include <KxDbSampleLine.h>
 #include <ge/Polyline2d.h>
 #include <ge/Polyline3d.h>
@@ -107,9 +109,34 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
     }
 }
 
-void KxDbVolumeMaterialSection::calculateRedSectionShapes(KxRsVolumeMaterialCriteria*) {
-  // The design section carries no applied assembly with coded shapes yet:
-  // until it does, a shape-code criterion contributes no area.
+void KxDbVolumeMaterialSection::calculateRedSectionShapes(KxRsVolumeMaterialCriteria* criteria) {
+  ZcDbObjectId redSectionId;
+  KxDbSampleLine* sampleLine = nullptr;
+  if (zcdbOpenObject(sampleLine, m_sampleLineId, ZcDb::kForRead) == Zcad::eOk) {
+    redSectionId = sampleLine->redSectionId();
+    sampleLine->close();
+  }
+  if (redSectionId.isNull()) return;
+  KxDbRedSection* redSection = nullptr;
+  if (zcdbOpenObject(redSection, redSectionId, ZcDb::kForRead) != Zcad::eOk) return;
+  // The shapes stay the applied assembly's; their elevations are relative
+  // to the design section's origin and come out absolute here.
+  ZcArray<KxRsCorridorShape*> shapes;
+  static_cast<const KxDbRedSection*>(redSection)->appliedAssembly().getShapes(shapes);
+  const double originZ = redSection->originPoint().z;
+  for (int d = 0; d < criteria->dataCount(); ++d) {
+    const KxRsVolumeMaterialCriteria::Data data = criteria->dataAt(d);
+    if (data.type != KxRsVolumeMaterialCriteria::kDataShapeCode) continue;
+    // A shape named by several codes of the criterion is taken once for each.
+    for (const KxRsCorridorShape* shape : shapes) {
+      if (shape == nullptr || shape->codeContains(data.value) == 0) continue;
+      ZcGePoint2dArray outline;
+      shape->getPolyline(outline);
+      for (ZcGePoint2d& point : outline) point.y += originZ;
+      m_first.append(outline);
+    }
+  }
+  redSection->close();
 }
 
 void KxDbVolumeMaterialSection::createSurfacePolyline(const kxvl::LineList& lines, kxvl::LineList& envelopes,

@@ -787,6 +787,8 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOVOLUMESCHECK", L"ДЕМООБЪЁМЫПРОВ", ZCRX_CMD_MODAL,
                                     &VolumesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOVOLUMESHAPES", L"ДЕМООБЪЁМЫФОРМЫ", ZCRX_CMD_MODAL,
+                                    &VolumeShapesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONS", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙ", ZCRX_CMD_MODAL,
                                     &SectionProjectionsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONSCHECK", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙПРОВ",
