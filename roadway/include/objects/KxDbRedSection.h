@@ -8,6 +8,7 @@
 // marker that names its subassembly, so that a pick takes the subassembly.
 #pragma once
 
+#include "KxCrSubassembly.h"
 #include "KxRsAppliedAssembly.h"
 
 #include <appearance/KxDbStyleEntity.h>
@@ -16,6 +17,8 @@
 #include <ge/Vector3d.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 class KxDbAssembly;
 class KxDbCorridorCodeStyleSet;
@@ -23,6 +26,7 @@ class KxDbSectionView;
 class KxRsTarget;
 class ZcGeMatrix3d;
 class ZcGiViewportDraw;
+class ZcDbDimension;
 
 class KxDbRedSection : public KxDbStyleEntity {
 public:
@@ -145,7 +149,47 @@ public:
                                    const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
                                    ZcDbIntArray& geomIds) const override;
 
+  // --- grips and grip dimensions (KxDbRedSectionGrips.cpp) ---
+  // The record behind a grip: kind 0 the assembly's base point, 1 a
+  // corridor point of the edited geometry, 2 a grip of a subassembly type
+  // (the type found again by the subassembly's type name at each use).
+  // Records live until the host reports the grips deleted.
+  struct GripAppData {
+    int kind = 0;
+    ZcDbObjectId subassemblyId;
+    ZcDbObjectId sectionViewId;
+    int pointNumber = 0;
+    KxCrSubassembly::GripData gripData;
+    ZcDbObjectId baseSubassemblyId;
+    ZcDbDimension* dimension = nullptr;
+  };
+  // Calculated mode: the base-point grip where the section was drawn last
+  // and the types' grips in every section view (when the corridor settings
+  // show them); edited mode: one grip per point in every section view.
+  // None while no subassembly type is registered or without corridor
+  // settings.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  // The base point shifts assembly offset 0, a point grip moves its point
+  // (and leaves calculated mode), a type's grip goes to its type; the
+  // section is recalculated (through the installed calculation) after a
+  // base-point or successful type move.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  int gripRecordCount() const { return static_cast<int>(m_gripRecords.size()); }
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double viewUnitSize,
+                                    ZcDbDimDataPtrArray& dimData);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
+
 protected:
+  void getSubassemblyGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                const ZcGeVector3d& viewDirection, int flags) const;
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, GripAppData* record) const;
   // Draws the applied elements once, each with its own marker.
   void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view, bool simple);
   void removeAllTargets();
@@ -176,4 +220,5 @@ private:
   double m_scaleV = 0.0;
   std::map<int, GsMarkerData> m_markers;
   int m_lastMarker = 0;
+  mutable std::vector<std::unique_ptr<GripAppData>> m_gripRecords;
 };
