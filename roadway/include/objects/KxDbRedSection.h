@@ -21,6 +21,9 @@
 #include <vector>
 
 class KxDbAssembly;
+class KxDbCrossSection;
+class KxDbEntities;
+class ZcDbPolyline;
 class KxDbCorridorCodeStyleSet;
 class KxDbSectionView;
 class KxRsTarget;
@@ -148,6 +151,41 @@ public:
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
                                    const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
                                    ZcDbIntArray& geomIds) const override;
+
+  // --- queries by code and transfers (KxDbRedSectionQueries.cpp) ---
+  // Lists of the section's own points (not to be deleted or kept across a
+  // recalculation), not emptied first: left from the leftmost point towards
+  // the alignment, right from the rightmost.
+  void getSortedPointsByPointCode(const CString& code, ZcArray<KxRsCorridorPoint*>& left,
+                                  ZcArray<KxRsCorridorPoint*>& right) const;
+  void getSortedPointsByPointCodes(const ZcArray<CString>& codes, ZcArray<KxRsCorridorPoint*>& left,
+                                   ZcArray<KxRsCorridorPoint*>& right) const;
+  // The ends of the coded links in link order, each place once per side.
+  void getSortedPointsByLinkCode(const CString& code, ZcArray<KxRsCorridorPoint*>& left,
+                                 ZcArray<KxRsCorridorPoint*>& right) const;
+  // The upper (`top` not 0) or lower line of the coded links; the caller
+  // owns every link and point appended.
+  void getSortedPointsByLinkCode2(const ZcArray<CString>& linkCodes, ZcArray<KxRsCorridorLink*>& links,
+                                  ZcArray<KxRsCorridorPoint*>& points, int top) const;
+  // The line of the coded links with copies of the coded points outside it
+  // in `points`; `linkPoints` owns every point (copies included), the
+  // caller owns the lists' contents. `side` as KxCrSelectedCode::SideType.
+  void getSortedPointsByPointAndLinkCodes(const ZcArray<CString>& pointCodes, const ZcArray<CString>& linkCodes,
+                                          ZcArray<KxRsCorridorPoint*>& points, ZcArray<KxRsCorridorLink*>& links,
+                                          ZcArray<KxRsCorridorPoint*>& linkPoints, int top, int side) const;
+  // World points of the coded links' ends ordered by offset (the first at
+  // an offset wins); unchanged without sample line or alignment.
+  void getPoints3DByLinkCodes(const ZcArray<CString>& codes, ZcArray<ZcGePoint3d>& points3d) const;
+  // Writes the line of the coded links (condition 0 the link ends by
+  // offset, 1 the upper line, 2 the lower) with absolute elevations into a
+  // cross section open for write; `clearFirst` empties it first. 1.
+  int transformToSurfaceByLinkCodes(KxDbCrossSection* crossSection, const ZcArray<CString>& codes, int condition,
+                                    int clearFirst) const;
+  // Previews in the first section view: two circles per coded point, or
+  // the line as a polyline; 0 without sample line or section view.
+  int drawTransformationToSurfaceByPointCodes(const ZcArray<CString>& codes, KxDbEntities& entities) const;
+  int drawTransformationToSurfaceByLinkCodes(const ZcArray<CString>& codes, ZcDbPolyline* polyline,
+                                             int condition) const;
 
   // --- grips and grip dimensions (KxDbRedSectionGrips.cpp) ---
   // The record behind a grip: kind 0 the assembly's base point, 1 a
