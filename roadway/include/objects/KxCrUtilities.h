@@ -9,6 +9,8 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
+class CMapStringToString;
+class KxDbRedSection;
 class KxRsCorridorPoint;
 class ZcDbDatabase;
 class ZcGePoint2d;
@@ -51,6 +53,17 @@ public:
   // objects.
   static void sortPointsBySide(const ZcArray<KxRsCorridorPoint*>& points, ZcArray<KxRsCorridorPoint*>& left,
                                ZcArray<KxRsCorridorPoint*>& right);
+
+  // --- design sections, open for read (KxCrRedSectionCompare.cpp) ---
+  // 1 when two calculated sections of one assembly redefine the same
+  // parameters and set equal targets for every subassembly; 0 otherwise,
+  // and 0 when either is not calculated.
+  static int areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second);
+  // Maps a subassembly's name to "" when its redefined parameters differ,
+  // and to the key of its last differing target; both maps emptied first,
+  // left empty for sections of different assemblies or not calculated.
+  static void compareRedSections(KxDbRedSection* first, KxDbRedSection* second,
+                                 CMapStringToString& changedParameters, CMapStringToString& changedTargets);
 
   // --- drawing ---
   // The layer of the name (erased ones not counted); created with default
