@@ -136,20 +136,26 @@ TEST_F(RedSectionQueries, TransferIntoACrossSectionByCondition) {
   EXPECT_EQ(stepped->transformToSurfaceByLinkCodes(&cross, RsqCodes(L"L"), 0, 0), 1);
   EXPECT_EQ(RsqPlaces(cross), (std::vector<ZcGePoint2d>{{0, 42}, {1, 10}, {2, 43}, {3, 10}, {4, 45}}));
 
-  // The upper line over two crossing links against brute-force sampling:
-  // at every sampled offset the cross section gives the higher link.
+  // The upper and lower lines over two crossing links against brute-force
+  // sampling: at every sampled offset the cross section gives the higher
+  // (lower) of the links.
   auto crossing = Fan({{-4, 0, nullptr, L"L"}, {4, 4, nullptr, nullptr}, {-4, 4, nullptr, L"L"}, {4, 0, nullptr, nullptr}});
-  KxDbCrossSection upper;
-  EXPECT_EQ(crossing->transformToSurfaceByLinkCodes(&upper, RsqCodes(L"L"), 1, 1), 1);
-  const auto line = RsqPlaces(upper);
-  ASSERT_GE(line.size(), 3u);
-  for (double o = -4; o <= 4; o += 0.25) {
-    const double expected = 42 + std::max(2 + o / 2, 2 - o / 2);
-    for (size_t i = 1; i < line.size(); ++i)
-      if (line[i - 1].x <= o && o <= line[i].x && line[i].x > line[i - 1].x) {
-        const double t = (o - line[i - 1].x) / (line[i].x - line[i - 1].x);
-        EXPECT_NEAR(line[i - 1].y + t * (line[i].y - line[i - 1].y), expected, 1e-9) << o;
-      }
+  for (int condition : {1, 2}) {
+    KxDbCrossSection envelope;
+    EXPECT_EQ(crossing->transformToSurfaceByLinkCodes(&envelope, RsqCodes(L"L"), condition, 1), 1);
+    const auto line = RsqPlaces(envelope);
+    ASSERT_GE(line.size(), 3u);
+    EXPECT_DOUBLE_EQ(line.front().x, -4);
+    EXPECT_DOUBLE_EQ(line.back().x, 4);
+    for (double o = -4; o <= 4; o += 0.25) {
+      const double up = 2 + o / 2, down = 2 - o / 2;
+      const double expected = 42 + (condition == 1 ? std::max(up, down) : std::min(up, down));
+      for (size_t i = 1; i < line.size(); ++i)
+        if (line[i - 1].x <= o && o <= line[i].x && line[i].x > line[i - 1].x) {
+          const double t = (o - line[i - 1].x) / (line[i].x - line[i - 1].x);
+          EXPECT_NEAR(line[i - 1].y + t * (line[i].y - line[i - 1].y), expected, 1e-9) << condition << " " << o;
+        }
+    }
   }
 }
 
