@@ -19,6 +19,8 @@
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
 #include <db/testing/RecordTesting.h>
 
 #include <vector>
@@ -81,6 +83,24 @@ public:
     grips.append(GripData{7, last->offset(), last->elevation()});
     return Zcad::eOk;
   }
+  // A dimension whose typed values are recorded.
+  ZcDbDimension* dim_gripDimensionFunc(KxRsAppliedSubassembly*, GripData* grip, const ZcDbObjectId&,
+                                       ZcArray<ZcDbDimData*>& dimData, DimValueFunc valueFunc, double, void* appData,
+                                       int mode) override {
+    if (grip == nullptr || grip->data != 7 || mode != 1) return nullptr;
+    auto* dimension = new ZcDbAlignedDimension;
+    dimData.append(new ZcDbDimData(dimension, valueFunc, 0, appData));
+    return dimension;
+  }
+  ZcGeVector3d dim_setDimValueFunc(KxRsAppliedSubassembly* applied, GripData*, double value, const ZcGeVector3d&,
+                                   int mode) override {
+    if (applied != nullptr && mode == 1) typedValues().push_back(value);
+    return ZcGeVector3d(99, 99, 99);
+  }
+  static std::vector<double>& typedValues() {
+    static std::vector<double> values;
+    return values;
+  }
   Zcad::ErrorStatus moveGripPointAt(KxRsAppliedSubassembly&, const GripData& grip, const ZcGeVector3d& offset, int,
                                     int mode) override {
     if (grip.data != 7 || mode != 1) return Zcad::eInvalidInput;
@@ -97,6 +117,7 @@ protected:
     kxcrRegisterSubassemblyBaseClass(new FanType);
     table() = {{0, 0, L"P", L"L"}, {3, -0.5, L"P", nullptr}};
     moves() = 0;
+    FanType::typedValues().clear();
     auto* alignment = new KxDbAlignment();
     ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
     alignment->updateInfoPI(0);

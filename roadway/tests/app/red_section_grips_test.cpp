@@ -147,3 +147,29 @@ TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesOrCorridorSettings) {
   }
   EXPECT_EQ(Grips(grips), 0);
 }
+
+TEST_F(RedSectionGrips, TypedDimensionValuesGoToTheTypeAndRecalculate) {
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(Grips(grips), 3);
+  ZcDbDimDataPtrArray dims;
+  KxDbRedSection::dim_gripDimensionFunc(grips[1], sectionId, 1.0, dims);
+  ASSERT_EQ(dims.length(), 1);
+  auto* record = static_cast<KxDbRedSection::GripAppData*>(grips[1]->appData());
+  EXPECT_EQ(record->dimension, dims[0]->dimension());
+  // The base-point grip has no dimension.
+  KxDbRedSection::dim_gripDimensionFunc(grips[0], sectionId, 1.0, dims);
+  EXPECT_EQ(dims.length(), 1);
+
+  const ZcGeVector3d offset(1, 2, 3);
+  {
+    Opened<KxDbRedSection> section(sectionId, ZcDb::kForWrite);
+    // The host's value callback answers the offset it was given.
+    EXPECT_EQ(dims[0]->dimSetFunc()(dims[0], section.object, 4.5, offset), offset);
+  }
+  EXPECT_EQ(rsf::FanType::typedValues(), std::vector<double>{4.5});
+  EXPECT_EQ(calculations(), 1);
+  record->dimension = nullptr;
+  delete dims[0]->dimension();
+  delete dims[0];
+  Free(grips);
+}
