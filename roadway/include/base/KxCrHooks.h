@@ -40,6 +40,8 @@ struct Links {
   int (*subassemblyExist)(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) = nullptr;
   // The registered subassembly type of a name (exact case); null when none.
   KxCrSubassembly* (*subassemblyType)(const CString& name) = nullptr;
+  // How many subassembly types are registered.
+  int (*subassemblyTypeCount)() = nullptr;
   // Whether a named object of a kind exists in the working drawing (see the
   // object manager's isObjectExist).
   int (*objectExist)(int type, CString& name, int makeUnique) = nullptr;

@@ -11,6 +11,7 @@
 
 class KxDbAlignment;
 class KxDbProfile;
+class CMapStringToString;
 class KxDbRedSection;
 class KxRsCorridorPoint;
 class ZcGeMatrix3d;
@@ -86,6 +87,16 @@ public:
   // and z linear in station; empty when the alignment does not open.
   static ZcArray<ZcGePoint3d> interpolate(const ZcDbObjectId& alignmentId, const ZcArray<ZcGePoint3d>& points,
                                           const ZcArray<double>& stations);
+  // --- design sections, open for read (KxCrRedSectionCompare.cpp) ---
+  // 1 when two calculated sections of one assembly redefine the same
+  // parameters and set equal targets for every subassembly; 0 otherwise,
+  // and 0 when either is not calculated.
+  static int areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second);
+  // Maps a subassembly's name to "" when its redefined parameters differ,
+  // and to the key of its last differing target; both maps emptied first,
+  // left empty for sections of different assemblies or not calculated.
+  static void compareRedSections(KxDbRedSection* first, KxDbRedSection* second,
+                                 CMapStringToString& changedParameters, CMapStringToString& changedTargets);
 
   // --- drawing ---
   // The layer of the name (erased ones not counted); created with default

@@ -132,6 +132,9 @@ private:
   // assembly, remembering them for an unerase outside undo.
   void eraseRedSections();
   void restoreRedSections();
+  // The subassemblies this assembly's erase took come back on its unerase.
+  void eraseSubassemblies();
+  void restoreSubassemblies();
   void deleteOffsets();
 
   ZcDbObjectId m_styleSetId;
@@ -140,4 +143,5 @@ private:
   int m_recalc = 0;
   mutable ZcArray<GripTag*> m_gripTags;
   ZcArray<ZcDbObjectId> m_erasedRedSections;
+  ZcArray<ZcDbObjectId> m_erasedSubassemblies;
 };

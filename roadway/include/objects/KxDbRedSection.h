@@ -8,6 +8,7 @@
 // marker that names its subassembly, so that a pick takes the subassembly.
 #pragma once
 
+#include "KxCrSubassembly.h"
 #include "KxRsAppliedAssembly.h"
 
 #include <appearance/KxDbStyleEntity.h>
@@ -16,14 +17,20 @@
 #include <ge/Vector3d.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 class KxDbAssembly;
+class KxDbCrossSection;
+class KxDbEntities;
+class ZcDbPolyline;
 class KxDbCorridorCodeStyleSet;
 class KxDbSectionView;
 class KxRsTarget;
 struct KxTargetSurface;
 class ZcGeMatrix3d;
 class ZcGiViewportDraw;
+class ZcDbDimension;
 
 class KxDbRedSection : public KxDbStyleEntity {
 public:
@@ -168,7 +175,82 @@ public:
                                    const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
                                    ZcDbIntArray& geomIds) const override;
 
+  // --- queries by code and transfers (KxDbRedSectionQueries.cpp) ---
+  // Lists of the section's own points (not to be deleted or kept across a
+  // recalculation), not emptied first: left from the leftmost point towards
+  // the alignment, right from the rightmost.
+  void getSortedPointsByPointCode(const CString& code, ZcArray<KxRsCorridorPoint*>& left,
+                                  ZcArray<KxRsCorridorPoint*>& right) const;
+  void getSortedPointsByPointCodes(const ZcArray<CString>& codes, ZcArray<KxRsCorridorPoint*>& left,
+                                   ZcArray<KxRsCorridorPoint*>& right) const;
+  // The ends of the coded links in link order, each place once per side.
+  void getSortedPointsByLinkCode(const CString& code, ZcArray<KxRsCorridorPoint*>& left,
+                                 ZcArray<KxRsCorridorPoint*>& right) const;
+  // The upper (`top` not 0) or lower line of the coded links; the caller
+  // owns every link and point appended.
+  void getSortedPointsByLinkCode2(const ZcArray<CString>& linkCodes, ZcArray<KxRsCorridorLink*>& links,
+                                  ZcArray<KxRsCorridorPoint*>& points, int top) const;
+  // The line of the coded links with copies of the coded points outside it
+  // in `points`; `linkPoints` owns every point (copies included), the
+  // caller owns the lists' contents. `side` as KxCrSelectedCode::SideType.
+  void getSortedPointsByPointAndLinkCodes(const ZcArray<CString>& pointCodes, const ZcArray<CString>& linkCodes,
+                                          ZcArray<KxRsCorridorPoint*>& points, ZcArray<KxRsCorridorLink*>& links,
+                                          ZcArray<KxRsCorridorPoint*>& linkPoints, int top, int side) const;
+  // World points of the coded links' ends ordered by offset (the first at
+  // an offset wins); unchanged without sample line or alignment.
+  void getPoints3DByLinkCodes(const ZcArray<CString>& codes, ZcArray<ZcGePoint3d>& points3d) const;
+  // Writes the line of the coded links (condition 0 the link ends by
+  // offset, 1 the upper line, 2 the lower) with absolute elevations into a
+  // cross section open for write; `clearFirst` empties it first. 1.
+  int transformToSurfaceByLinkCodes(KxDbCrossSection* crossSection, const ZcArray<CString>& codes, int condition,
+                                    int clearFirst) const;
+  // Previews in the first section view: two circles per coded point, or
+  // the line as a polyline; 0 without sample line or section view.
+  int drawTransformationToSurfaceByPointCodes(const ZcArray<CString>& codes, KxDbEntities& entities) const;
+  int drawTransformationToSurfaceByLinkCodes(const ZcArray<CString>& codes, ZcDbPolyline* polyline,
+                                             int condition) const;
+
+  // --- grips and grip dimensions (KxDbRedSectionGrips.cpp) ---
+  // The record behind a grip: kind 0 the assembly's base point, 1 a
+  // corridor point of the edited geometry, 2 a grip of a subassembly type
+  // (the type found again by the subassembly's type name at each use).
+  // Records live until the host reports the grips deleted.
+  struct GripAppData {
+    int kind = 0;
+    ZcDbObjectId subassemblyId;
+    ZcDbObjectId sectionViewId;
+    int pointNumber = 0;
+    KxCrSubassembly::GripData gripData;
+    ZcDbObjectId baseSubassemblyId;
+    ZcDbDimension* dimension = nullptr;
+  };
+  // Calculated mode: the base-point grip where the section was drawn last
+  // and the types' grips in every section view (when the corridor settings
+  // show them); edited mode: one grip per point in every section view.
+  // None while no subassembly type is registered or without corridor
+  // settings.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  // The base point shifts assembly offset 0, a point grip moves its point
+  // (and leaves calculated mode), a type's grip goes to its type; the
+  // section is recalculated (through the installed calculation) after a
+  // base-point or successful type move.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  int gripRecordCount() const { return static_cast<int>(m_gripRecords.size()); }
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double viewUnitSize,
+                                    ZcDbDimDataPtrArray& dimData);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
+
 protected:
+  void getSubassemblyGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                const ZcGeVector3d& viewDirection, int flags) const;
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, GripAppData* record) const;
   // Draws the applied elements once, each with its own marker.
   void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view, bool simple);
   void removeAllTargets();
@@ -199,4 +281,5 @@ private:
   double m_scaleV = 0.0;
   std::map<int, GsMarkerData> m_markers;
   int m_lastMarker = 0;
+  mutable std::vector<std::unique_ptr<GripAppData>> m_gripRecords;
 };

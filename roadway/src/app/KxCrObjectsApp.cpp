@@ -100,6 +100,7 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     return app != nullptr ? app->m_objectManager.isSubassemblyExist(assemblyId, name, makeUnique) : 1;
   };
   kxcr::links().subassemblyType = [](const CString& name) { return kxcrSubassemblyBaseClass(name); };
+  kxcr::links().subassemblyTypeCount = [] { return kxcrSubassembliesRegisteredCount(); };
   kxcr::links().objectExist = [](int type, CString& name, int makeUnique) {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr ? app->m_objectManager.isObjectExist(static_cast<KxCr::ObjectType>(type), name, makeUnique)
@@ -142,6 +143,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().subassemblyExist = nullptr;
   kxcr::links().settings = nullptr;
   kxcr::links().subassemblyType = nullptr;
+  kxcr::links().subassemblyTypeCount = nullptr;
   kxcr::links().objectExist = nullptr;
   kxcr::links().renameObject = nullptr;
   kxcr::links().removeObject = nullptr;

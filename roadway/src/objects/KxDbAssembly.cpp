@@ -407,17 +407,40 @@ Zcad::ErrorStatus KxDbAssembly::subErase(bool erasing) {
   if (!erasing) {
     // An unerase outside undo gets its tree entry back.
     if (links.renameObject != nullptr) links.renameObject(KxCr::kObjectAssembly, CString(), name(), objectId());
+    restoreSubassemblies();
     restoreRedSections();
     return Zcad::eOk;
   }
   if (links.removeObject != nullptr) links.removeObject(KxCr::kObjectAssembly, objectId());
   eraseRedSections();
+  eraseSubassemblies();
+  return Zcad::eOk;
+}
+
+void KxDbAssembly::eraseSubassemblies() {
+  m_erasedSubassemblies.removeAll();
   for (const KxRsAssemblyOffset* offset : m_offsets)
     for (int g = 0; g < offset->numGroups(); ++g) {
       const KxRsAssemblyGroup* group = offset->groupAt(g);
-      for (int i = group->numSubassemblies() - 1; i >= 0; --i) kxdbEraseObject(group->subassemblyIdAt(i));
+      for (int i = group->numSubassemblies() - 1; i >= 0; --i) {
+        const ZcDbObjectId id = group->subassemblyIdAt(i);
+        // Only those this erase takes come back: one erased before stays.
+        if (id.isNull() || id.isErased()) continue;
+        if (kxdbEraseObject(id) && id.isErased()) m_erasedSubassemblies.append(id);
+      }
     }
-  return Zcad::eOk;
+}
+
+void KxDbAssembly::restoreSubassemblies() {
+  // Undo brings the subassemblies back by itself.
+  if (isUndoing()) return;
+  for (const ZcDbObjectId& id : m_erasedSubassemblies) {
+    ZcDbObject* sub = nullptr;
+    if (zcdbOpenObject(sub, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    if (sub->isErased()) sub->erase(false);
+    sub->close();
+  }
+  m_erasedSubassemblies.removeAll();
 }
 
 void KxDbAssembly::eraseRedSections() {

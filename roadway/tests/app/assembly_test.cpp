@@ -170,7 +170,7 @@ TEST_F(Assemblies, SubassembliesHangOnOffsetsAndFeedTheQueries) {
   for (KxRsTarget* t : targets) delete t;
 }
 
-TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseRestoresTheTreeEntry) {
+TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseBringsThemAndTheTreeEntryBack) {
   auto* made = Sample();
   made->setName(L"Сносимая");
   const ZcDbObjectId assembly = Append(made);
@@ -194,6 +194,33 @@ TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseRestoresTheTreeEntry) {
     a->close();
   }
   EXPECT_TRUE(listed());
+  // The subassemblies come back, still listed in their groups.
+  for (const ZcDbObjectId& id : {right, left}) EXPECT_FALSE(id.isErased());
+  ZcArray<ZcDbObjectId> ids;
+  Opened<KxDbAssembly>(assembly)->getAllSubassemblies(ids);
+  EXPECT_EQ(ids.length(), 2);
+  EXPECT_TRUE(ids.contains(right) && ids.contains(left));
+
+  // A second erase and unerase works the same; one erased on its own in
+  // between is no longer the assembly's and stays erased.
+  Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->erase(true);
+  {
+    KxDbAssembly* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, assembly, ZcDb::kForWrite, true), Zcad::eOk);
+    EXPECT_EQ(a->erase(false), Zcad::eOk);
+    a->close();
+  }
+  for (const ZcDbObjectId& id : {right, left}) EXPECT_FALSE(id.isErased());
+  Opened<KxDbSubassembly>(left, ZcDb::kForWrite)->erase(true);
+  Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->erase(true);
+  {
+    KxDbAssembly* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, assembly, ZcDb::kForWrite, true), Zcad::eOk);
+    EXPECT_EQ(a->erase(false), Zcad::eOk);
+    a->close();
+  }
+  EXPECT_FALSE(right.isErased());
+  EXPECT_TRUE(left.isErased());
 }
 
 TEST_F(Assemblies, GripsMoveTheBasePointOrOneOffset) {
