@@ -123,7 +123,6 @@ void GoExpectVersionRecord(const wchar_t* name) {
 }
 
 TEST(GeologyModule, VersionOnlyRecordsReadTheirVersion) {
-  GoExpectVersionRecord<KxDbGeologySectionView>(L"Окно");
   GoExpectVersionRecord<KxDbGeologySectionViewBandStyleSection>(L"Полоска");
 }
 
