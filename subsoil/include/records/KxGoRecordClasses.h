@@ -1,7 +1,6 @@
 // The classes of the geology file whose behaviour comes with later work:
 // borehole styles and logs with their column set, section
-// lines, section views with their labels, styles, band set and
-// band styles, and the section source data. Each is registered so that
+// lines, section views with their labels, and the section source data. Each is registered so that
 // drawings holding it read as itself; the own part of its record is a
 // version (0) only, a newer version is refused (eMakeMeProxy).
 #pragma once
@@ -26,6 +25,9 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySectionView.h"
+#include "KxDbGeologySectionViewBandSet.h"
+#include "KxDbGeologySectionViewBandStyle.h"
+#include "KxDbGeologySectionViewStyle.h"
 
 #define KXGO_RECORD_CLASS(Name, Base)                                   \
   class Name : public Base {                                            \
@@ -38,9 +40,5 @@
   };
 
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
-KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
-KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)
-KXGO_RECORD_CLASS(KxDbGeologySectionViewBandStyle, KxDbObjectStyle)
-KXGO_RECORD_CLASS(KxDbGeologySectionViewBandStyleSection, KxDbGeologySectionViewBandStyle)
 
 #undef KXGO_RECORD_CLASS

@@ -26,13 +26,5 @@
   }
 
 KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
-KXGO_RECORD_DEFINE(KxDbGeologySectionViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONVIEWSTYLE",
-                   L"Стиль окна разреза")
-KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandSet, KxDbLabelSet, L"KXDBGEOLOGYSECTIONVIEWBANDSET",
-                   L"Набор полосок окна разреза")
-KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONVIEWBANDSTYLE",
-                   L"Базовый стиль полоски")
-KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandStyleSection, KxDbGeologySectionViewBandStyle,
-                   L"KXDBGEOLOGYSECTIONVIEWBANDSTYLESECTION", L"Стиль полоски данных разреза")
 
 #undef KXGO_RECORD_DEFINE

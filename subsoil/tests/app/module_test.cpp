@@ -123,7 +123,7 @@ void GoExpectVersionRecord(const wchar_t* name) {
 }
 
 TEST(GeologyModule, VersionOnlyRecordsReadTheirVersion) {
-  GoExpectVersionRecord<KxDbGeologySectionViewBandStyleSection>(L"Полоска");
+  GoExpectVersionRecord<KxDbGeologyViewLabel>(L"Подпись");
 }
 
 // Key, caption, parent key, sorted, kind, in the branch's own terms.

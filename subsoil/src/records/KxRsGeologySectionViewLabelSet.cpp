@@ -1,0 +1,199 @@
+// The view label id set of a geology section view and the legacy label
+// record.
+#include "KxRsGeologySectionViewLabelSet.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <toolkit/KxUtDatabase.h>
+
+// --- legacy label record ---
+
+KxRsGeologySectionViewLabel::KxRsGeologySectionViewLabel(ZcDbObject* owner) : KxRsLabel(owner) {}
+KxRsGeologySectionViewLabel::~KxRsGeologySectionViewLabel() = default;
+
+std::uint8_t KxRsGeologySectionViewLabel::type() const {
+  assertReadEnabled();
+  return m_type;
+}
+void KxRsGeologySectionViewLabel::setType(std::uint8_t type) {
+  if (type != kPointLabelType) return;
+  assertWriteEnabled();
+  m_type = type;
+}
+ZcGePoint2d KxRsGeologySectionViewLabel::positionSE() const {
+  assertReadEnabled();
+  return m_positionSE;
+}
+void KxRsGeologySectionViewLabel::setPositionSE(const ZcGePoint2d& stationElevation) {
+  assertWriteEnabled();
+  m_positionSE = stationElevation;
+}
+
+void KxRsGeologySectionViewLabel::drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* labelled) {
+  KxRsLabel::drawLabel(draw, style, labelled);
+}
+
+Zcad::ErrorStatus KxRsGeologySectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
+  if (const Zcad::ErrorStatus es = KxRsLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeUInt8(m_type);
+  filer->writePoint2d(m_positionSE);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsGeologySectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 1) {
+    filer->readUInt8(&m_type);
+    filer->readPoint2d(&m_positionSE);
+  }
+  return filer->filerStatus();
+}
+
+// --- label id set ---
+
+namespace {
+ZcDbObject* gGoViewLabelSetCurrentView = nullptr;
+}
+
+KxRsGeologySectionViewLabelSet::KxRsGeologySectionViewLabelSet(ZcDbObject* owner)
+    : KxRsObject(owner), m_ids(0, 8), m_old(0, 8) {}
+
+KxRsGeologySectionViewLabelSet::KxRsGeologySectionViewLabelSet(const KxRsGeologySectionViewLabelSet& other)
+    : KxRsObject(nullptr), m_ids(other.m_ids), m_old(0, 8) {}
+
+KxRsGeologySectionViewLabelSet& KxRsGeologySectionViewLabelSet::operator=(
+    const KxRsGeologySectionViewLabelSet& other) {
+  if (this == &other) return *this;
+  removeAll();
+  m_ids = other.m_ids;
+  return *this;
+}
+
+KxRsGeologySectionViewLabelSet::~KxRsGeologySectionViewLabelSet() {
+  for (int i = 0; i < m_old.length(); ++i) delete m_old[i];
+}
+
+void KxRsGeologySectionViewLabelSet::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsObject::setOwnerDbObject(owner);
+  for (int i = 0; i < m_old.length(); ++i) m_old[i]->setOwnerDbObject(owner);
+}
+
+int KxRsGeologySectionViewLabelSet::count() const {
+  assertReadEnabled();
+  return m_ids.length();
+}
+ZcDbObjectId KxRsGeologySectionViewLabelSet::at(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_ids.length() ? m_ids[index] : ZcDbObjectId::kNull;
+}
+void KxRsGeologySectionViewLabelSet::append(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_ids.append(id);
+}
+void KxRsGeologySectionViewLabelSet::remove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  for (int i = 0; i < m_ids.length(); ++i)
+    if (m_ids[i] == id) {
+      m_ids.removeAt(i);
+      return;
+    }
+}
+void KxRsGeologySectionViewLabelSet::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_ids.length()) return;
+  const ZcDbObjectId id = m_ids[index];
+  m_ids.removeAt(index);
+  kxdbEraseEntity(id);
+}
+ZcDbObjectIdArray KxRsGeologySectionViewLabelSet::getLabelsArray() const {
+  assertReadEnabled();
+  return m_ids;
+}
+
+void KxRsGeologySectionViewLabelSet::append(KxRsGeologySectionViewLabel* label) {
+  if (label == nullptr) return;
+  assertWriteEnabled();
+  label->setOwnerDbObject(ownerDbObject());
+  m_old.append(label);
+}
+int KxRsGeologySectionViewLabelSet::countOld() const {
+  assertReadEnabled();
+  return m_old.length();
+}
+KxRsGeologySectionViewLabel* KxRsGeologySectionViewLabelSet::atOld(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_old.length() ? m_old[index] : nullptr;
+}
+void KxRsGeologySectionViewLabelSet::removeAtOld(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_old.length()) return;
+  delete m_old[index];
+  m_old.removeAt(index);
+}
+void KxRsGeologySectionViewLabelSet::removeAll() {
+  for (int i = 0; i < m_old.length(); ++i) delete m_old[i];
+  m_old.setLogicalLength(0);
+  m_ids.setLogicalLength(0);
+}
+
+void KxRsGeologySectionViewLabelSet::generateLabels(ZcGiWorldDraw*, ZcArray<int>*) {
+  assertReadEnabled();
+  gGoViewLabelSetCurrentView = ownerDbObject();
+}
+ZcDbObject* KxRsGeologySectionViewLabelSet::currentView() { return gGoViewLabelSetCurrentView; }
+
+Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_ids.length());
+  for (int i = 0; i < m_ids.length(); ++i) filer->writeSoftPointerId(ZcDbSoftPointerId(m_ids[i]));
+  return filer->filerStatus();
+}
+
+// The record is read aside and taken only when it reads whole, so that a
+// refused record leaves the set as it was.
+Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  ZcDbObjectIdArray ids(0, 8);
+  ZcArray<KxRsGeologySectionViewLabel*> old(0, 8);
+  const auto dropOld = [&old] {
+    for (int i = 0; i < old.length(); ++i) delete old[i];
+  };
+  if (version == 1 || version == 2) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    // An id takes at least one byte, a legacy record at least its flags.
+    if (!kxst::countFits(filer, n, version == 2 ? 1 : 8))
+      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (version == 2) {
+        ZcDbSoftPointerId id;
+        if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+        ids.append(id);
+        continue;
+      }
+      auto* label = new KxRsGeologySectionViewLabel(ownerDbObject());
+      old.append(label);
+      const Zcad::ErrorStatus es = label->dwgInFields(filer);
+      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
+        dropOld();
+        return es != Zcad::eOk ? es : filer->filerStatus();
+      }
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) {
+    dropOld();
+    return filer->filerStatus();
+  }
+  removeAll();
+  m_ids = ids;
+  m_old = old;
+  return Zcad::eOk;
+}

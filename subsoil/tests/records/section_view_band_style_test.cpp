@@ -1,0 +1,217 @@
+// Section view band styles: defaults, default layouts, the extra band
+// styles of a drawing, copying, the layouts' locations and values, filing.
+#include "GeologyTestSupport.h"
+
+#include "KxDbGeologySectionViewBandSet.h"
+#include "KxDbGeologySectionViewBandStyle.h"
+#include "KxDbGeologySectionViewStyle.h"
+#include "KxGoHooks.h"
+#include "KxGoTypes.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <db/DwgFiler.h>
+#include <mfc/Variant.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using BandStyle = KxDbGeologySectionViewBandStyle;
+using SectionBandStyle = KxDbGeologySectionViewBandStyleSection;
+
+// Opens the protected callbacks and the component list to the tests.
+struct BsProbe : SectionBandStyle {
+  using SectionBandStyle::layout_FeatureGetLocation;
+  using SectionBandStyle::layout_FeatureGetValueBorehole;
+  void cut(int length) {
+    while (m_arrDisplayStyles2d.length() > length) {
+      delete m_arrDisplayStyles2d.last();
+      m_arrDisplayStyles2d.removeLast();
+    }
+    while (m_arrDisplayStyles3d.length() > length) {
+      delete m_arrDisplayStyles3d.last();
+      m_arrDisplayStyles3d.removeLast();
+    }
+  }
+};
+
+std::string BsVisibility(const KxDbObjectStyle& style) {
+  std::string flags;
+  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags += style.displayStyle2dAt(i)->visible() ? '1' : '0';
+  return flags;
+}
+
+std::vector<std::wstring> BsRegistry(const BandStyle& style) {
+  std::vector<std::wstring> names;
+  for (int i = 0; i < style.layoutCount(); ++i) names.emplace_back(style.layoutNameAt(i).GetString());
+  return names;
+}
+
+class GeologySectionViewBandStyle : public gotest::Drawing {};
+
+TEST_F(GeologySectionViewBandStyle, NewStylesHoldTheirDefaultsComponentsAndLayouts) {
+  BandStyle base;
+  EXPECT_EQ(base.height(), 8.0);
+  EXPECT_EQ(base.titleWidth(), 80.0);
+  EXPECT_EQ(base.titleOffset(), 5.0);
+  EXPECT_EQ(base.titleTextHeight(), 2.0);
+  EXPECT_EQ(base.titleTextContent(), CString(L"Заголовок"));
+  EXPECT_EQ(base.textStyle(), db->textstyle());
+  EXPECT_EQ(base.titleTextStyle(), db->textstyle());
+  EXPECT_EQ(BsVisibility(base), "111");
+  EXPECT_EQ(base.displayBandBorder()->name(), CString(L"Граница полоски"));
+  EXPECT_EQ(base.displayTitleText()->name(), CString(L"Текст заголовка"));
+  EXPECT_EQ(base.layoutCount(), 0);
+  EXPECT_EQ(base.layoutObjectAt(0), nullptr);
+  EXPECT_EQ(base.layoutNameAt(5), CString());
+
+  SectionBandStyle section;
+  EXPECT_EQ(section.height(), 10.0);
+  EXPECT_EQ(section.titleTextContent(), CString(L"Данные разреза"));
+  ASSERT_EQ(section.displayStyle3dCount(), 5);
+  EXPECT_EQ(BsVisibility(section), "11110");
+  EXPECT_EQ(section.displayBorehole()->name(), CString(L"Выработка"));
+  EXPECT_EQ(section.displayDistance()->name(), CString(L"Расстояния"));
+  EXPECT_EQ(BsRegistry(section), (std::vector<std::wstring>{L"Выработка", L"Расстояния"}));
+  EXPECT_EQ(section.layoutObjectAt(0), &section.layoutBorehole());
+  EXPECT_EQ(section.layoutObjectAt(1), &section.layoutDistance());
+  EXPECT_EQ(section.layoutBorehole().count(), 0);
+  EXPECT_EQ(section.layoutDistance().count(), 0);
+  // The text style reaches the registered layouts.
+  section.setTextStyle(ZcDbObjectId::kNull);
+  EXPECT_TRUE(section.layoutDistance().textStyle().value().isNull());
+
+  section.createDefault();
+  ASSERT_EQ(section.layoutBorehole().count(), 1);
+  ASSERT_EQ(section.layoutDistance().count(), 3);
+  auto* elevation = static_cast<KxRsLabelEntityText*>(section.layoutBorehole().at(0));
+  EXPECT_EQ(elevation->name(), CString(L"Отметка (Текст)"));
+  EXPECT_EQ(elevation->anchorPoint().value(), 51);
+  EXPECT_NE(elevation->contents().value().Find(L"Абсолютная отметка"), -1);
+  auto* distance = static_cast<KxRsLabelEntityText*>(section.layoutDistance().at(0));
+  EXPECT_EQ(distance->anchorPoint().value(), 14);
+  EXPECT_EQ(distance->height().value(), 2.0);
+  const std::pair<int, int> strokes[] = {{10, 16}, {12, 18}};
+  for (int i = 0; i < 2; ++i) {
+    auto* line = static_cast<KxRsLabelEntityLine*>(section.layoutDistance().at(i + 1));
+    EXPECT_EQ(line->type(), KxSt::kLabelEntityLine);
+    EXPECT_EQ(line->startPointAnchorPoint().value(), strokes[i].first);
+    EXPECT_EQ(line->endPointAnchorPoint().value(), strokes[i].second);
+  }
+  section.createDefault();  // runs again without doubling
+  EXPECT_EQ(section.layoutDistance().count(), 3);
+  section.createDefaultDistance();
+  EXPECT_EQ(BsVisibility(section), "11101");
+}
+
+TEST_F(GeologySectionViewBandStyle, CopiesKeepExactlyTheirOwnTwoLayouts) {
+  SectionBandStyle source;
+  source.createDefault();
+  source.setHeight(12.5);
+  SectionBandStyle target;
+  ASSERT_EQ(target.copyFrom(&source), Zcad::eOk);
+  EXPECT_EQ(target.height(), 12.5);
+  EXPECT_EQ(target.layoutDistance().count(), 3);
+  EXPECT_EQ(BsRegistry(target), (std::vector<std::wstring>{L"Выработка", L"Расстояния"}));
+  EXPECT_EQ(target.layoutObjectAt(0), &target.layoutBorehole());
+
+  KxDbGeologySectionViewStyle other;
+  EXPECT_EQ(target.copyFrom(&other), Zcad::eNotThatKindOfClass);
+  BandStyle base;
+  EXPECT_EQ(target.copyFrom(&base), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(target.height(), 12.5);
+
+  std::unique_ptr<SectionBandStyle> clone(static_cast<SectionBandStyle*>(source.clone()));
+  EXPECT_EQ(kxp::testing::filedBytes(*clone), kxp::testing::filedBytes(source));
+  EXPECT_EQ(clone->layoutObjectAt(1), &clone->layoutDistance());
+}
+
+TEST_F(GeologySectionViewBandStyle, LocationsAndBoreholeValuesOfTheLayouts) {
+  auto& d = SectionBandStyle::layout_data;
+  d = {};
+  d.xLeft = 10.0;
+  d.xRight = 30.0;
+  d.yBottom = -15.0;
+  d.yTop = -5.0;
+  const std::pair<unsigned long, ZcGePoint2d> points[] = {
+      {10, {10, -5}},  {11, {20, -5}},  {12, {30, -5}},  {13, {10, -10}}, {14, {20, -10}}, {15, {30, -10}},
+      {16, {10, -15}}, {17, {20, -15}}, {18, {30, -15}}, {50, {10, -5}},  {51, {10, -10}}, {52, {10, -15}}};
+  for (const auto& [id, expected] : points) {
+    ZcGePoint2d point(-1, -1);
+    EXPECT_EQ(BsProbe::layout_FeatureGetLocation(id, point, nullptr), 1) << id;
+    EXPECT_EQ(point, expected) << id;
+  }
+  ZcGePoint2d untouched(7, 7);
+  EXPECT_EQ(BsProbe::layout_FeatureGetLocation(19, untouched, nullptr), 0);
+  EXPECT_EQ(untouched, ZcGePoint2d(7, 7));
+
+  COleVariant value;
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Глубина"), value, nullptr), 0);  // no borehole
+  KxDbGeologyBorehole borehole;
+  borehole.setPosition(ZcGePoint3d(0, 0, 112.5));
+  d.borehole = &borehole;
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Абсолютная отметка"), value, nullptr), 1);
+  EXPECT_EQ(value.dblVal, 112.5);
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Уровень грунтовых вод"), value, nullptr), 1);
+  EXPECT_EQ(value.dblVal, -1e20);
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Отметка"), value, nullptr), 0);
+  d = {};
+}
+
+TEST_F(GeologySectionViewBandStyle, FilingReadsEveryVersionAndPadsShortLists) {
+  SectionBandStyle style;
+  style.createDefault();
+  style.setTitleWidth(60.0);
+  style.setTitleTextContent(CString(L"Полоса"));
+  style.displayDistance()->setVisible(1);
+  const auto good = kxp::testing::filedBytes(style);
+  SectionBandStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  EXPECT_EQ(back.titleWidth(), 60.0);
+  EXPECT_EQ(back.layoutDistance().count(), 3);
+  EXPECT_EQ(BsRegistry(back).size(), 2u);
+
+  kxp::MemoryDwgFiler objectPart(ZcDb::kCopyFiler, nullptr);
+  style.KxDbObjectStyle::dwgOutFields(&objectPart);
+  kxp::MemoryDwgFiler basePart(ZcDb::kCopyFiler, nullptr);
+  style.BandStyle::dwgOutFields(&basePart);
+  const std::size_t objectStyle = objectPart.buffer().size();
+  const std::size_t base = basePart.buffer().size();
+  // The base record's version 2 and the section record's version 3 are
+  // refused without change.
+  for (const std::size_t at : {objectStyle, base}) {
+    std::vector<std::uint8_t> later = good;
+    later[at] = at == base ? 3 : 2;
+    EXPECT_EQ(kxp::testing::readBytesInto(back, later), Zcad::eMakeMeProxy) << at;
+    EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  }
+  // Section record version 1 (and 0): no layouts read, a new style's
+  // layouts stay without components.
+  for (const std::uint8_t version : {1, 0}) {
+    std::vector<std::uint8_t> old(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(base));
+    old.insert(old.end(), {version, 0, 0, 0});
+    SectionBandStyle fresh;
+    ASSERT_EQ(kxp::testing::readBytesInto(fresh, old), Zcad::eOk);
+    EXPECT_EQ(fresh.layoutBorehole().count(), 0);
+    EXPECT_EQ(fresh.titleWidth(), 60.0);
+  }
+  // A stored list of the base style's three components is completed.
+  BsProbe cut;
+  cut.cut(3);
+  SectionBandStyle padded;
+  ASSERT_EQ(kxp::testing::readBytesInto(padded, kxp::testing::filedBytes(cut)), Zcad::eOk);
+  ASSERT_EQ(padded.displayStyle2dCount(), 5);
+  EXPECT_EQ(padded.displayStyle3dCount(), 5);
+  EXPECT_EQ(padded.displayDistance()->name(), CString(L"Расстояния"));
+
+  EXPECT_GT(gotest::MutateInto<SectionBandStyle>(good, 300, 111u).second, 0);
+  BandStyle plain;
+  EXPECT_GT(gotest::MutateInto<BandStyle>(kxp::testing::filedBytes(plain), 200, 112u).second, 0);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The geology section view style: defaults of the title, axes and
+// components, tick values, scale numbers, feature values, copying and
+// filing with padded component lists.
+#include "GeologyTestSupport.h"
+
+#include "KxDbGeologySectionViewStyle.h"
+
+#include <appearance/KxDbObjectStyle.h>
+#include <db/DwgFiler.h>
+#include <mfc/Variant.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ViewStyle = KxDbGeologySectionViewStyle;
+
+// A style whose component lists are cut to a shorter stored length.
+struct SvsCutStyle : ViewStyle {
+  void cut(int length) {
+    while (m_arrDisplayStyles2d.length() > length) {
+      delete m_arrDisplayStyles2d.last();
+      m_arrDisplayStyles2d.removeLast();
+    }
+    while (m_arrDisplayStyles3d.length() > length) {
+      delete m_arrDisplayStyles3d.last();
+      m_arrDisplayStyles3d.removeLast();
+    }
+  }
+};
+
+std::string Visibility(const ViewStyle& style) {
+  std::string flags;
+  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags += style.displayStyle2dAt(i)->visible() ? '1' : '0';
+  return flags;
+}
+
+class GeologySectionViewStyle : public gotest::Drawing {};
+
+TEST_F(GeologySectionViewStyle, NewStyleHoldsTheDefaultTitleAxesAndComponents) {
+  ViewStyle style;
+  EXPECT_EQ(style.titleTextStyle(), db->textstyle());
+  EXPECT_EQ(style.titleContent(), CString(L"Окно разреза"));
+  EXPECT_EQ(style.titleTextHeight(), 5.0);
+  EXPECT_EQ(style.titleLocation(), 4);
+  EXPECT_EQ(style.titleAttachment(), 7);
+  EXPECT_EQ(style.titleOffsetY(), 25.0);
+  EXPECT_EQ(style.titleBorderGap(), 3.75);
+
+  struct AxeRow {
+    ViewStyle::Axe& axe;
+    int side;
+    const wchar_t* title;
+    double offsetX, offsetY, major, minor;
+  };
+  const AxeRow rows[] = {{style.axeLeft(), 0, L"Отметки", -15.0, 0.0, 10.0, 2.5},
+                         {style.axeRight(), 1, L"Отметки", 15.0, 0.0, 10.0, 2.5},
+                         {style.axeTop(), 2, L"Пикеты", 0.0, 10.0, 100.0, 25.0},
+                         {style.axeBottom(), 3, L"Пикеты", 0.0, -10.0, 100.0, 25.0}};
+  for (const AxeRow& r : rows) {
+    EXPECT_EQ(r.axe.side, r.side);
+    EXPECT_EQ(r.axe.title, CString(r.title)) << r.side;
+    EXPECT_EQ(r.axe.textStyle, db->textstyle());
+    EXPECT_EQ(r.axe.titlePosition, 1);
+    EXPECT_EQ(r.axe.titleOffsetX, r.offsetX) << r.side;
+    EXPECT_EQ(r.axe.titleOffsetY, r.offsetY) << r.side;
+    EXPECT_EQ(r.axe.majorInterval, r.major) << r.side;
+    EXPECT_EQ(r.axe.minorInterval, r.minor) << r.side;
+    EXPECT_EQ(r.axe.majorTickSize, 2.5);
+    EXPECT_EQ(r.axe.minorTextHeight, 1.6);
+    EXPECT_TRUE(r.axe.minorTextFormat.IsEmpty());
+  }
+  // The tick formats hold one field of the axis's value.
+  EXPECT_NE(style.axeLeft().majorTextFormat.Find(L"Значение отметки"), -1);
+  EXPECT_NE(style.axeTop().majorTextFormat.Find(L"Значение пикета"), -1);
+
+  ASSERT_EQ(style.displayStyle2dCount(), 27);
+  ASSERT_EQ(style.displayStyle3dCount(), 27);
+  EXPECT_EQ(Visibility(style), "11111011" "101011" "111011" "1000000");
+  EXPECT_EQ(style.displayTitleText()->name(), CString(L"Заголовок окна - текст"));
+  EXPECT_EQ(style.displayLeftAxeMinorTick()->name(), CString(L"Левая ось - отрезок вспомогательных штрихов"));
+  EXPECT_EQ(style.displayBottomAxeLine()->name(), CString(L"Нижняя ось - линия"));
+  EXPECT_EQ(style.displayFaultGrid(), style.displayStyle2dAt(26));
+  EXPECT_EQ(style.displayFaultGrid()->name(), CString(L"Линии сбросов"));
+}
+
+TEST(GeologySectionViewStyleTicks, TickValuesAndScaleNumbers) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double r0, r1, interval;
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {
+      {101.3, 125.0, 10.0, {101.3, 111.3, 121.3}},  // from the range start, not multiples
+      {0.0, 100.0, 25.0, {0.0, 25.0, 50.0, 75.0, 100.0}},
+      {50.0, 50.0, 10.0, {50.0}},
+      {60.0, 50.0, 10.0, {}},
+      {0.0, 10.0, 0.0, {}},
+      {0.0, 10.0, -1.0, {}},
+      {0.0, 10.0, nan, {}},
+      {0.0, inf, 1.0, {}},
+  };
+  for (const Case& c : cases) {
+    const ZcArray<double> ticks = ViewStyle::tickValues(c.r0, c.r1, c.interval);
+    ASSERT_EQ(ticks.length(), static_cast<int>(c.ticks.size())) << c.r0 << ".." << c.r1 << " by " << c.interval;
+    for (int i = 0; i < ticks.length(); ++i) EXPECT_NEAR(ticks[i], c.ticks[static_cast<std::size_t>(i)], 1e-9);
+  }
+  EXPECT_EQ(ViewStyle::tickValues(0.0, 1e12, 1.0).length(), ViewStyle::kMaxTicks);
+
+  const std::pair<double, int> scales[] = {{0.5, 2000}, {1.0, 1000}, {3.0, 333}, {0.0, 0},     {-2.0, 0},
+                                           {nan, 0},    {inf, 0},    {1e-9, INT_MAX}, {2000.0, 0}};
+  for (const auto& [scale, number] : scales) EXPECT_EQ(ViewStyle::scaleNumber(scale), number) << scale;
+}
+
+TEST(GeologySectionViewStyleTicks, TickValuesReachTheFeatureCallback) {
+  ViewStyle::layout_data = {nullptr, 121.3, 20.0};
+  for (const auto& [name, expected] : std::vector<std::pair<const wchar_t*, double>>{
+           {L"Значение отметки", 121.3},
+           {L"Значение пикета", 121.3},
+           {L"Значение по оси ординат", 20.0},
+           {L"Значение по оси абсцисс", 20.0}}) {
+    COleVariant value;
+    EXPECT_EQ(ViewStyle::layout_FeatureGetValue(CString(name), value, nullptr), 1);
+    EXPECT_EQ(value.vt, VT_R8);
+    EXPECT_EQ(value.dblVal, expected);
+  }
+  COleVariant untouched;
+  EXPECT_EQ(ViewStyle::layout_FeatureGetValue(CString(L"Название"), untouched, nullptr), 1);
+  EXPECT_EQ(untouched.vt, VT_EMPTY);
+  ViewStyle::layout_data = {};
+}
+
+TEST_F(GeologySectionViewStyle, FilingRoundTripsPadsShortListsAndRefusesLaterVersions) {
+  ViewStyle style;
+  style.setTitleContent(CString(L"Разрез <[Название]>"));
+  style.setTitleOffsetX(-4.0);
+  style.axeRight().majorInterval = 5.0;
+  style.axeBottom().minorTextFormat = CString(L"м");
+  style.axeTop().titlePosition = 2;
+  style.displayFaultGrid()->setVisible(1);
+  const auto good = kxp::testing::filedBytes(style);
+  ViewStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  EXPECT_EQ(back.axeRight().majorInterval, 5.0);
+  EXPECT_EQ(back.axeLeft().majorInterval, 10.0);
+  EXPECT_EQ(back.axeBottom().minorTextFormat, CString(L"м"));
+  EXPECT_EQ(back.axeTop().titlePosition, 2);
+  EXPECT_EQ(back.titleOffsetX(), -4.0);
+  EXPECT_EQ(back.displayFaultGrid()->visible(), 1);
+  ViewStyle copy;
+  ASSERT_EQ(copy.copyFrom(&style), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), good);
+
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, nullptr);
+  style.KxDbObjectStyle::dwgOutFields(&head);
+  const std::size_t base = head.buffer().size();
+  ASSERT_GT(good.size(), base);
+
+  // Version 2 refused without change; version 0 reads nothing of its own.
+  std::vector<std::uint8_t> later = good;
+  later[base] = 2;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, later), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  std::vector<std::uint8_t> zero(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(base));
+  zero.insert(zero.end(), {0, 0, 0, 0});
+  ViewStyle fresh;
+  ASSERT_EQ(kxp::testing::readBytesInto(fresh, zero), Zcad::eOk);
+  EXPECT_EQ(fresh.titleContent(), CString(L"Окно разреза"));
+
+  // A stored list of 20 components is completed with the defaults.
+  SvsCutStyle cut;
+  cut.cut(20);
+  ViewStyle padded;
+  ASSERT_EQ(kxp::testing::readBytesInto(padded, kxp::testing::filedBytes(cut)), Zcad::eOk);
+  ASSERT_EQ(padded.displayStyle2dCount(), 27);
+  ASSERT_EQ(padded.displayStyle3dCount(), 27);
+  EXPECT_EQ(padded.displayBottomAxeLine()->visible(), 1);
+  EXPECT_EQ(padded.displayFaultGrid()->name(), CString(L"Линии сбросов"));
+
+  EXPECT_GT(gotest::MutateInto<ViewStyle>(good, 400, 110u).second, 0);
+}
+
+}  // namespace
