@@ -18,6 +18,8 @@
 #include <db/SubentId.h>
 
 class KxDbGeologySampleLine;
+class KxDbGeologySectionViewBandSet;
+class KxRsGeologySectionViewLabelSet;
 
 class KxDbGeologySectionView : public KxDbBaseView {
 public:
@@ -106,6 +108,10 @@ public:
   ZcGePoint2d wipeoutAt(int index) const;
   bool wipeoutDelete(int index);
 
+  // The owned band set and label set (ids of the view's labels).
+  KxDbGeologySectionViewBandSet& bandSet() const { return *m_bandSet; }
+  KxRsGeologySectionViewLabelSet& labelSet() const { return *m_labelSet; }
+
   // The section line opened for read (caller closes), or null.
   KxDbGeologySampleLine* sampleLine() const;
   // Enters this view in its section line's list of views.
@@ -179,6 +185,7 @@ public:
 
 private:
   void copyFields(const KxDbGeologySectionView& other);
+  bool drawFrame(ZcGiWorldDraw* draw, int& marker);
   void freeGripRecords(ZcArray<ViewGripRecord*>& records) const;
   Zcad::ErrorStatus snapLabelPoint(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, ZcGePoint3dArray& points) const;
   Zcad::ErrorStatus intersectDrawn(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane* plane,
@@ -207,6 +214,8 @@ private:
   std::int32_t m_sectionDrawMode = 0;
   bool m_overloadStyle = false;
   ZcDbObjectId m_sectionStyleId;
+  KxDbGeologySectionViewBandSet* m_bandSet;
+  KxRsGeologySectionViewLabelSet* m_labelSet;
   ZcArray<ZcGePoint2d> m_starts;
   ZcArray<ZcGePoint2d> m_ends;
   mutable ZcArray<ViewGripRecord*> m_gripRecords;

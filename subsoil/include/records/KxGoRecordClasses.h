@@ -25,6 +25,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySectionView.h"
+#include "KxDbGeologyViewLabel.h"
 #include "KxDbGeologySectionViewBandSet.h"
 #include "KxDbGeologySectionViewBandStyle.h"
 #include "KxDbGeologySectionViewStyle.h"
@@ -39,6 +40,5 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 
 #undef KXGO_RECORD_CLASS

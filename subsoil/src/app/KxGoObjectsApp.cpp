@@ -31,6 +31,8 @@ namespace {
 
 constexpr const wchar_t* kGeologyServiceName = L"KxSubsoilModelService";
 
+int GoViewLabelStyleType(const ZcDbObjectId& id) { return static_cast<int>(KxGoStyleManager::styleType(id)); }
+
 struct GeologyClass {
   void (*rxInit)();
   ZcRxClass* (*desc)();
@@ -110,6 +112,7 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::setElementColorsFunc(&kxgoGetElementColors);
   kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString};
   kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
+  kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   return kRetOK;
@@ -128,6 +131,7 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::setElementColorsFunc(nullptr);
   kxgo::numberTexts() = kxgo::NumberTexts();
   kxgo::logServices() = kxgo::LogServices();
+  kxgo::viewLabelServices() = kxgo::ViewLabelServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})

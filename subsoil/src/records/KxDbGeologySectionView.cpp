@@ -4,6 +4,8 @@
 #include "KxDbGeologySectionView.h"
 
 #include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySectionViewBandSet.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -11,6 +13,7 @@
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <foundation/KxBsServices.h>
+#include <appearance/KxDbLabel.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -30,10 +33,16 @@ void gsvReadFlag(ZcDbDwgFiler* filer, bool& flag) {
 
 }  // namespace
 
-KxDbGeologySectionView::KxDbGeologySectionView() : m_faults(0, 8), m_wipeouts(0, 8), m_starts(0, 8), m_ends(0, 8) {}
+KxDbGeologySectionView::KxDbGeologySectionView()
+    : m_faults(0, 8), m_wipeouts(0, 8), m_bandSet(new KxDbGeologySectionViewBandSet()),
+      m_labelSet(new KxRsGeologySectionViewLabelSet(this)), m_starts(0, 8), m_ends(0, 8) {
+  m_bandSet->setOwnerDbObject(this);
+}
 
 KxDbGeologySectionView::KxDbGeologySectionView(const KxDbGeologySectionView& other)
-    : KxDbBaseView(), m_faults(0, 8), m_wipeouts(0, 8), m_starts(0, 8), m_ends(0, 8) {
+    : KxDbBaseView(), m_faults(0, 8), m_wipeouts(0, 8), m_bandSet(new KxDbGeologySectionViewBandSet()),
+      m_labelSet(new KxRsGeologySectionViewLabelSet(this)), m_starts(0, 8), m_ends(0, 8) {
+  m_bandSet->setOwnerDbObject(this);
   copyFields(other);
 }
 
@@ -70,11 +79,18 @@ void KxDbGeologySectionView::copyFields(const KxDbGeologySectionView& other) {
   m_sectionDrawMode = other.m_sectionDrawMode;
   m_overloadStyle = other.m_overloadStyle;
   m_sectionStyleId = other.m_sectionStyleId;
+  // Every band copied; only the ids of the labels, not the labels.
+  *m_bandSet = *other.m_bandSet;
+  m_bandSet->setOwnerDbObject(this);
+  *m_labelSet = *other.m_labelSet;
+  m_labelSet->setOwnerDbObject(this);
 }
 
 KxDbGeologySectionView::~KxDbGeologySectionView() {
   freeGripRecords(m_gripRecords);
   freeGripRecords(m_subentGripRecords);
+  delete m_bandSet;
+  delete m_labelSet;
 }
 
 CString KxDbGeologySectionView::objectTypeName() const { return CString(L"Окно разреза"); }
@@ -388,6 +404,16 @@ Zcad::ErrorStatus KxDbGeologySectionView::subErase(bool erasing) {
       line->close();
     }
   }
+  // The labels go and come back with the view; marked as erased by their
+  // owner, they leave the label set alone.
+  for (int i = 0; i < m_labelSet->count(); ++i) {
+    KxDbLabel* label = nullptr;
+    if (zcdbOpenObject(label, m_labelSet->at(i), ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    label->setEraseWithOwner(1);
+    label->erase(erasing);
+    label->setEraseWithOwner(0);
+    label->close();
+  }
   return Zcad::eOk;
 }
 
@@ -423,6 +449,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeInt32(m_sectionDrawMode);
   ZcGeDwgIO::outFields(filer, m_starts);
   ZcGeDwgIO::outFields(filer, m_ends);
+  m_bandSet->dwgOutFields(filer);
+  m_labelSet->dwgOutFields(filer);
   filer->writeBoolean(m_overloadStyle ? 1 : 0);
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_sectionStyleId));
   return filer->filerStatus();
@@ -468,6 +496,10 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgInFields(ZcDbDwgFiler* filer) {
     in->readInt32(&m_sectionDrawMode);
     if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
     if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = m_bandSet->dwgInFields(in); es != Zcad::eOk) return es;
+    m_bandSet->setOwnerDbObject(this);
+    if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(in); es != Zcad::eOk) return es;
+    m_labelSet->setOwnerDbObject(this);
     gsvReadFlag(in, m_overloadStyle);
     ZcDbSoftPointerId style;
     in->readSoftPointerId(&style);

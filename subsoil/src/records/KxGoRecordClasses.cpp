@@ -25,6 +25,5 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
 
 #undef KXGO_RECORD_DEFINE

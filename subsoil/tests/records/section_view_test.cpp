@@ -5,6 +5,8 @@
 
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySectionView.h"
+#include "KxDbGeologySectionViewBandSet.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -294,6 +296,8 @@ std::vector<std::uint8_t> GsvOwnRecord(std::uint32_t version, double horizontal)
   own.writeInt32(1);
   own.writeInt32(0);
   own.writeInt32(0);
+  KxDbGeologySectionViewBandSet().dwgOutFields(&own);
+  KxRsGeologySectionViewLabelSet().dwgOutFields(&own);
   own.writeBoolean(1);
   own.writeSoftPointerId(ZcDbSoftPointerId(ZcDbObjectId::kNull));
   return own.buffer();
@@ -311,6 +315,11 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
   view.setSectionDrawMode(1);
   view.setOverloadStyle(true);
   view.setUseWipeoutInBand(true);
+  auto* band = new KxRsGeologySectionViewBand(KxRsGeologySectionViewBand::kSectionData);
+  band->setGap(2.5);
+  view.bandSet().bandTopAppend(band);
+  view.bandSet().bandBottomAppend(new KxRsGeologySectionViewBand(*band));
+  view.labelSet().append(ZcDbObjectId::kNull);
   const auto bytes = kxp::testing::filedBytes(view);
   KxDbGeologySectionView back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
@@ -319,6 +328,10 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
   EXPECT_EQ(back.scaleHorizontal(), 0.25);
   EXPECT_EQ(back.endElevation(), 60);
   EXPECT_EQ(back.sectionDarwMode(), 1);
+  ASSERT_EQ(back.bandSet().bandBottomCount(), 1);
+  EXPECT_EQ(back.bandSet().bandTopAt(0)->gap(), 2.5);
+  EXPECT_EQ(back.bandSet().bandTopAt(0)->ownerSectionView(), &back);
+  EXPECT_EQ(back.labelSet().count(), 1);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
   // A record written by hand reads; a later version and unusable scales
