@@ -10,6 +10,7 @@
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxStViewTypes.h>
 #include <db/ObjectId.h>
+#include <ge/Point2d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -17,6 +18,9 @@
 
 class COleVariant;
 class KxDbBaseView;
+class ZcGePolyline2d;
+class ZcGiClipBoundary;
+class ZcGiWorldDraw;
 class KxRsDisplayStyle;
 class KxStFeatureData;
 class KxStValue;
@@ -113,10 +117,31 @@ public:
   };
   static LayoutData layout_data;
 
+  // The whole frame of a view: the four axes (left, right, top, bottom),
+  // then, unless dragging, the title with its border and the lines at the
+  // faults (x of each point a station) that lie in the view's station
+  // range. The ranges are the view's bound in view coordinates. Every
+  // marked segment (axis lines, ticks) takes the running marker, which is
+  // incremented, and appends its ends to startPoints and endPoints. Nothing
+  // for a world draw that is not a plan view.
+  void drawView(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                ZcArray<ZcGePoint2d>& endPoints, ZcGePolyline2d* unused = nullptr,
+                const ZcArray<ZcGePoint2d>* faults = nullptr);
+  void drawAxeLeft(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                   ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
+  void drawAxeRight(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                    ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
+  void drawAxeTop(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
+  void drawAxeBottom(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                     ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
+
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  void drawAxe(int side, ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+               ZcArray<ZcGePoint2d>& endPoints);
   KxRsDisplayStyle* component(int index) const;
   void padComponents();
 

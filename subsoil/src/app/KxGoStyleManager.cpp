@@ -9,7 +9,11 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValueTypes.h>
+#include <toolkit/KxUtColor.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
 #include <rx/ZcRxClass.h>
@@ -132,8 +136,16 @@ KxDbStyleObject* GoNewStyle(int type) {
     case 51: return new KxDbGeologySampleLineStyle();
     case 61: return new KxDbGeologySectionStyle();
     case 71: return new KxDbGeologySectionViewStyle();
-    case 75: return new KxDbGeologySectionViewBandSet();
-    case 76: return new KxDbGeologySectionViewBandStyleSection();
+    case 75: {
+      auto* set = new KxDbGeologySectionViewBandSet();
+      set->createDefault();
+      return set;
+    }
+    case 76: {
+      auto* style = new KxDbGeologySectionViewBandStyleSection();
+      style->createDefault();
+      return style;
+    }
     default: return GoIsLabelType(type) ? KxGoStyleManager::createDefaultLabelStyle(type, CString()) : nullptr;
   }
 }
@@ -300,6 +312,78 @@ CString KxGoStyleManager::styleHelpTheme(int type) {
   return CString(leaf != nullptr ? leaf->help : L"");
 }
 
+namespace {
+
+// One text component of a default label style, anchored to the labelled
+// object, angle 0, colour by block.
+struct GoLabelText {
+  const wchar_t* name;
+  CString contents;
+  int anchorPoint;
+  double height;
+  double offsetX;
+  double offsetY;
+  int attachment;
+};
+
+void GoAppendLabelText(KxDbLabelStyle* style, const GoLabelText& t) {
+  auto* text = new KxRsLabelEntityText();
+  text->setName(CString(t.name));
+  text->contents().setValue(t.contents);
+  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  text->anchorPoint().setValue(t.anchorPoint);
+  text->height().setValue(t.height);
+  text->angle().setValue(0.0);
+  text->offsetX().setValue(t.offsetX);
+  text->offsetY().setValue(t.offsetY);
+  text->attachment().setValue(t.attachment);
+  text->color().setValue(kxedStringToColor(CString(L"BYBLOCK")));
+  if (style->layout().append(text) == 0) delete text;
+}
+
+CString GoField(KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name); }
+
+// The text components of the default label style of a kind.
+void GoFillLabelStyle(KxDbLabelStyle* style, int type) {
+  switch (type) {
+    case 33:
+      GoAppendLabelText(style, {L"Данные (Текст)",
+                                CString(L"Номер: ") + GoField(KxSt::kValueString, L"Номер выработки") +
+                                    CString(L"\nОтметка: ") + GoField(KxSt::kValueElevation, L"Абсолютная отметка"),
+                                12, 0.5, 0, 0, 6});
+      break;
+    case 53: {
+      // The section line publishes its name as a string: the field is a
+      // string field.
+      const CString field = GoField(KxSt::kValueString, L"Название линии разреза");
+      GoAppendLabelText(style, {L"Название (начало линии)", field, 30, 5.0, 0, 0, 5});
+      GoAppendLabelText(style, {L"Название (конец линии)", field, 32, 5.0, 0, 0, 3});
+      break;
+    }
+    case 73:
+      GoAppendLabelText(style, {L"Отметка (Текст)", GoField(KxSt::kValueElevation, L"Отметка точки вставки"), 40, 0.5,
+                                0.5, 0.5, 4});
+      break;
+    case 63:
+      GoAppendLabelText(style, {L"Название(Текст)", GoField(KxSt::kValueString, L"Название"), 80, 0.5, 0.5, 0.5, 4});
+      break;
+    case 64:
+      GoAppendLabelText(style, {L"Название(Текст)", GoField(KxSt::kValueString, L"Номер ИГЭ"), 90, 0.5, 0.5, 0.5, 4});
+      break;
+    case 65:
+      GoAppendLabelText(style, {L"Отметка(Текст)", GoField(KxSt::kValueElevation, L"Абсолютная отметка пробы"), 60,
+                                0.5, 0.5, 0.5, 4});
+      break;
+    case 66:
+      GoAppendLabelText(style, {L"Абсолютная отметка горизонта(Текст)",
+                                GoField(KxSt::kValueElevation, L"Абсолютная отметка горизонта"), 70, 0.5, 0.5, 0.5, 4});
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CString& name) {
   if (!GoIsLabelType(type)) return nullptr;
   auto* style = new KxDbLabelStyle();
@@ -307,6 +391,7 @@ KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CStrin
   style->setTypeString(styleTypeString(type));
   style->layout().useScale() = 0;
   if (type == KxGo::kStyleSectionViewLabelPoint) style->draggedState().canBeDragged() = 1;
+  GoFillLabelStyle(style, type);
   style->updateCreated(0);
   return style;
 }
@@ -326,6 +411,14 @@ ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDb
   }
   style->setName(name);
   style->setTypeString(styleTypeString(type));
+  if (type == KxGo::kStyleSectionObject) {
+    // The section style labels its boreholes and elements with the
+    // standard section label styles made before it.
+    auto* section = static_cast<KxDbGeologySectionStyle*>(style);
+    section->setBoreholeLabelStyle(styleStandard(KxGo::kStyleSectionLabelBorehole, db));
+    section->setLeftElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
+    section->setRightElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
+  }
   ZcDbObjectId id;
   if (db->addZcDbObject(id, style) != Zcad::eOk) {
     delete style;
@@ -463,9 +556,18 @@ int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
   const CString standard(kGoStandard);
   for (int type : {21, 31, 33, 41, 44, 45, 46, 47, 48, 43, 51, 53, 63, 65, 66, 64, 61, 71, 73, 76, 75})
     createDefault(type, standard, db);
-  createDefault(76, CString(L"Отметки"), db);
+  // The two extra band styles: elevations only, and distances only.
+  const ZcDbObjectId elevations = createDefault(76, CString(L"Отметки"), db);
   const ZcDbObjectId distances = createDefault(76, CString(L"Расстояния"), db);
-  (void)distances;
+  KxDbGeologySectionViewBandStyleSection* band = nullptr;
+  if (zcdbOpenObject(band, elevations, ZcDb::kForWrite) == Zcad::eOk) {
+    band->createDefaultElevation();
+    band->close();
+  }
+  if (zcdbOpenObject(band, distances, ZcDb::kForWrite) == Zcad::eOk) {
+    band->createDefaultDistance();
+    band->close();
+  }
   ensureSettings(db);
   return 1;
 }

@@ -7,13 +7,21 @@
 #include "KxGoHooks.h"
 
 #include <appearance/KxDbBaseView.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueTypes.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/Extents.h>
+#include <db/entities/MText.h>
 #include <ge/BoundBlock2d.h>
+#include <ge/LinearEnt2d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
 
 #include <climits>
@@ -299,6 +307,204 @@ int KxDbGeologySectionViewStyle::layout_FeatureGetValue(const CString& name, COl
     else if (name == L"Верхняя отметка") value = COleVariant(hi.y);
   }
   return 1;
+}
+
+// --- drawing ---
+
+namespace {
+
+// What tells the four axes apart: components (line, title, major text,
+// minor text, major tick, minor tick), the anchors of the line, the title
+// rotation and attachment (host codes), the tick-text attachment (host
+// code) and the direction in which tick texts move away from the frame.
+struct SvsAxeKind {
+  int line, title, majorText, minorText, majorTick, minorTick;
+  KxSt::AnchorLocationType from, to;
+  double titleRotation;
+  int titleAttachment;
+  int tickAttachment;
+  double shiftX, shiftY;
+};
+constexpr double kSvsHalfPi = 1.57079632679489661923;
+const SvsAxeKind kSvsAxes[4] = {
+    {2, 3, 4, 5, 6, 7, KxSt::AnchorLocationType(9), KxSt::AnchorLocationType(3), kSvsHalfPi, 8, 6, -1, 0},
+    {8, 9, 10, 11, 12, 13, KxSt::AnchorLocationType(11), KxSt::AnchorLocationType(5), -kSvsHalfPi, 8, 4, 1, 0},
+    {14, 15, 16, 17, 18, 19, KxSt::AnchorLocationType(3), KxSt::AnchorLocationType(5), 0.0, 8, 8, 0, 1},
+    {20, 21, 22, 23, 24, 25, KxSt::AnchorLocationType(9), KxSt::AnchorLocationType(11), 0.0, 2, 2, 0, -1},
+};
+constexpr double kSvsEqual = 1e-10;
+
+bool SvsVisible(KxRsDisplayStyle* part, KxDbBaseView* view) {
+  return part != nullptr && part->visibleForDraw(view) != 0;
+}
+
+void SvsLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b, int* marker,
+             ZcArray<ZcGePoint2d>* starts, ZcArray<ZcGePoint2d>* ends) {
+  const ZcGePoint3d points[2] = {ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0)};
+  if (marker != nullptr) {
+    draw->subEntityTraits().setSelectionMarker(*marker);
+    ++*marker;
+    starts->append(a);
+    ends->append(b);
+  }
+  draw->geometry().polyline(2, points, nullptr, -1);
+  if (marker != nullptr) draw->subEntityTraits().setSelectionMarker(0);
+}
+
+void SvsText(ZcDbMText& text, KxDbBaseView* view, const ZcDbObjectId& style, double height, double rotation,
+             int attachment) {
+  ZcDbDatabase* db = view != nullptr ? view->database() : nullptr;
+  if (db == nullptr && zcdbHostApplicationServices() != nullptr) db = zcdbHostApplicationServices()->workingDatabase();
+  if (db != nullptr) text.setDatabaseDefaults(db);
+  if (!style.isNull()) text.setTextStyle(style);
+  text.setTextHeight(height);
+  text.setRotation(rotation);
+  text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(attachment));
+}
+
+}  // namespace
+
+void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker,
+                                          ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints) {
+  const SvsAxeKind& k = kSvsAxes[side];
+  const Axe& axe = side == 0 ? m_axeLeft : side == 1 ? m_axeRight : side == 2 ? m_axeTop : m_axeBottom;
+  layout_data.view = view;
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  if (KxRsDisplayStyle* line = component(k.line); SvsVisible(line, view)) {
+    line->setSubEntityTraits(traits, view);
+    SvsLine(draw, view->acadLocationPoint(k.from), view->acadLocationPoint(k.to), &marker, &startPoints, &endPoints);
+  }
+  if (draw->isDragging()) return;
+  if (KxRsDisplayStyle* title = component(k.title); SvsVisible(title, view)) {
+    const ZcGeLineSeg2d edge = side == 0   ? view->acadLeftAxe()
+                               : side == 1 ? view->acadRightAxe()
+                               : side == 2 ? view->acadTopAxe()
+                                           : view->acadBottomAxe();
+    ZcGePoint2d anchor = ZcGePoint2d::kOrigin;
+    if (axe.titlePosition == 0) anchor = edge.startPoint();
+    else if (axe.titlePosition == 1) anchor = edge.midPoint();
+    else if (axe.titlePosition == 2) anchor = edge.endPoint();
+    ZcDbMText text;
+    SvsText(text, view, axe.textStyle, axe.titleTextHeight, k.titleRotation, k.titleAttachment);
+    text.setLocation(ZcGePoint3d(anchor.x + axe.titleOffsetX, anchor.y + axe.titleOffsetY, 0.0));
+    KxStFeatureData data;
+    connectToAxeTitleData(data);
+    text.setContents(kxstContentToDisplay(axe.title, &data));
+    title->setSubEntityTraits(traits, view);
+    kxstDrawMText(draw, &text);
+  }
+  ZcGePoint2d lo, hi;
+  view->bound().getMinMaxPoints(lo, hi);
+  const bool elevations = side < 2;
+  const double r0 = elevations ? lo.y : lo.x;
+  const double r1 = elevations ? hi.y : hi.x;
+  const double across = side == 0 ? lo.x : side == 1 ? hi.x : side == 2 ? hi.y : lo.y;
+  ZcArray<double> majors;
+  for (const bool major : {true, false}) {
+    KxRsDisplayStyle* tick = component(major ? k.majorTick : k.minorTick);
+    KxRsDisplayStyle* label = component(major ? k.majorText : k.minorText);
+    const bool showTick = SvsVisible(tick, view);
+    const bool showText = SvsVisible(label, view);
+    if (!showTick && !showText) continue;
+    const double size = major ? axe.majorTickSize : axe.minorTickSize;
+    ZcDbMText text;
+    SvsText(text, view, axe.textStyle, major ? axe.majorTextHeight : axe.minorTextHeight, 0.0, k.tickAttachment);
+    KxStFeatureData data;
+    if (elevations) connectToTickVerticalData(data);
+    else connectToTickHorizontalData(data);
+    const ZcArray<double> values = tickValues(r0, r1, major ? axe.majorInterval : axe.minorInterval);
+    for (int i = 0; i < values.length(); ++i) {
+      const double v = values[i];
+      if (major) majors.append(v);
+      else {
+        bool taken = false;
+        for (int m = 0; m < majors.length() && !taken; ++m) taken = std::fabs(majors[m] - v) <= kSvsEqual;
+        if (taken) continue;
+      }
+      const ZcGePoint3d p3 = elevations ? view->transToAcadForGeology(across, v) : view->transToAcadForGeology(v, across);
+      const ZcGePoint2d p(p3.x, p3.y);
+      if (showTick) {
+        tick->setSubEntityTraits(traits, view);
+        const ZcGeVector2d half = elevations ? ZcGeVector2d(size / 2.0, 0.0) : ZcGeVector2d(0.0, size / 2.0);
+        SvsLine(draw, p - half, p + half, &marker, &startPoints, &endPoints);
+      }
+      if (showText) {
+        layout_data.tickValue = v;
+        layout_data.tickOffset = v - r0;
+        const double shift = size / 2.0 + 1.0;
+        text.setLocation(ZcGePoint3d(p.x + k.shiftX * shift, p.y + k.shiftY * shift, 0.0));
+        text.setContents(kxstContentToDisplay(major ? axe.majorTextFormat : axe.minorTextFormat, &data));
+        label->setSubEntityTraits(traits, view);
+        kxstDrawMText(draw, &text);
+      }
+    }
+  }
+}
+
+#define KXGO_SVS_AXE(Name, Side)                                                                              \
+  void KxDbGeologySectionViewStyle::drawAxe##Name(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker,      \
+                                                  ZcArray<ZcGePoint2d>& startPoints,                         \
+                                                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary*) {      \
+    assertReadEnabled();                                                                                      \
+    if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return;                                   \
+    drawAxe(Side, draw, view, marker, startPoints, endPoints);                                                \
+  }
+KXGO_SVS_AXE(Left, 0)
+KXGO_SVS_AXE(Right, 1)
+KXGO_SVS_AXE(Top, 2)
+KXGO_SVS_AXE(Bottom, 3)
+#undef KXGO_SVS_AXE
+
+void KxDbGeologySectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker,
+                                           ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints,
+                                           ZcGePolyline2d*, const ZcArray<ZcGePoint2d>* faults) {
+  assertReadEnabled();
+  if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return;
+  layout_data.view = view;
+  for (int side = 0; side < 4; ++side) drawAxe(side, draw, view, marker, startPoints, endPoints);
+  if (draw->isDragging()) return;
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  KxRsDisplayStyle* titleText = displayTitleText();
+  KxRsDisplayStyle* titleBorder = displayTitleBorder();
+  const bool showText = SvsVisible(titleText, view);
+  const bool showBorder = SvsVisible(titleBorder, view);
+  if (showText || showBorder) {
+    ZcDbMText text;
+    SvsText(text, view, m_titleTextStyle, m_titleTextHeight, 0.0, m_titleAttachment + 1);
+    const ZcGePoint2d at = view->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(m_titleLocation));
+    text.setLocation(ZcGePoint3d(at.x + m_titleOffsetX, at.y + m_titleOffsetY, 0.0));
+    KxStFeatureData data;
+    connectToTitleData(data);
+    layout_data.view = view;
+    text.setContents(kxstContentToDisplay(m_titleContent, &data));
+    if (showText) {
+      titleText->setSubEntityTraits(traits, view);
+      kxstDrawMText(draw, &text);
+    }
+    ZcDbExtents box;
+    if (showBorder && text.getGeomExtents(box) == Zcad::eOk) {
+      const double g = m_titleBorderGap;
+      const ZcGePoint2d c[5] = {{box.minPoint().x - g, box.minPoint().y - g},
+                                {box.minPoint().x - g, box.maxPoint().y + g},
+                                {box.maxPoint().x + g, box.maxPoint().y + g},
+                                {box.maxPoint().x + g, box.minPoint().y - g},
+                                {box.minPoint().x - g, box.minPoint().y - g}};
+      titleBorder->setSubEntityTraits(traits, view);
+      for (int i = 0; i < 4; ++i) SvsLine(draw, c[i], c[i + 1], nullptr, nullptr, nullptr);
+    }
+  }
+  KxRsDisplayStyle* grid = displayFaultGrid();
+  if (faults == nullptr || !SvsVisible(grid, view)) return;
+  grid->setSubEntityTraits(traits, view);
+  ZcGePoint2d lo, hi;
+  view->bound().getMinMaxPoints(lo, hi);
+  for (int i = 0; i < faults->length(); ++i) {
+    const double x = (*faults)[i].x;
+    if (x < lo.x - kSvsEqual || x > hi.x + kSvsEqual) continue;
+    const ZcGePoint3d a = view->transToAcadForGeology(x, lo.y);
+    const ZcGePoint3d b = view->transToAcadForGeology(x, hi.y);
+    SvsLine(draw, ZcGePoint2d(a.x, a.y), ZcGePoint2d(b.x, b.y), nullptr, nullptr, nullptr);
+  }
 }
 
 // --- filing ---

@@ -16,6 +16,9 @@
 #include <KxDbSectionView.h>
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValueTypes.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
@@ -209,6 +212,52 @@ TEST_F(GeologyStyleTree, ANewDrawingGetsTheWholeBranch) {
   ASSERT_EQ(zcdbOpenObject(point, styles().styleStandard(73, db), ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(point->draggedState().canBeDragged().value(), 1);
   point->close();
+}
+
+TEST_F(GeologyStyleTree, DefaultLabelStylesHoldTheirTextsAndTheSectionStyleUsesThem) {
+  struct LabelRow {
+    int type;
+    int count;
+    const wchar_t* name;
+    int anchorPoint;
+    double height;
+    int attachment;
+  };
+  const LabelRow rows[] = {{33, 1, L"Данные (Текст)", 12, 0.5, 6},
+                           {53, 2, L"Название (начало линии)", 30, 5.0, 5},
+                           {73, 1, L"Отметка (Текст)", 40, 0.5, 4},
+                           {63, 1, L"Название(Текст)", 80, 0.5, 4},
+                           {64, 1, L"Название(Текст)", 90, 0.5, 4},
+                           {65, 1, L"Отметка(Текст)", 60, 0.5, 4},
+                           {66, 1, L"Абсолютная отметка горизонта(Текст)", 70, 0.5, 4}};
+  for (const LabelRow& row : rows) {
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, styles().styleStandard(row.type, db), ZcDb::kForRead), Zcad::eOk) << row.type;
+    ASSERT_EQ(style->layout().count(), row.count) << row.type;
+    EXPECT_EQ(style->layout().useScale().value(), 0);
+    auto* text = static_cast<KxRsLabelEntityText*>(style->layout().at(0));
+    EXPECT_EQ(text->name(), CString(row.name)) << row.type;
+    EXPECT_EQ(text->anchorPoint().value(), row.anchorPoint) << row.type;
+    EXPECT_EQ(text->height().value(), row.height) << row.type;
+    EXPECT_EQ(text->attachment().value(), row.attachment) << row.type;
+    if (row.type == 53) {
+      // Both ends show the line's name through a string field.
+      auto* end = static_cast<KxRsLabelEntityText*>(style->layout().at(1));
+      EXPECT_EQ(end->anchorPoint().value(), 32);
+      EXPECT_EQ(end->attachment().value(), 3);
+      const CString field = kxstDefaultValueFormatString(KxSt::kValueString, L"Название линии разреза");
+      EXPECT_EQ(text->contents().value(), field);
+      EXPECT_NE(field, kxstDefaultValueFormatString(KxSt::kValueDistance, L"Название линии разреза"));
+    }
+    style->close();
+  }
+  KxDbGeologySectionStyle* section = nullptr;
+  ASSERT_EQ(zcdbOpenObject(section, styles().styleStandard(61, db), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(section->boreholeLabelStyle(), styles().styleStandard(63, db));
+  EXPECT_EQ(section->leftElementLabelStyle(), styles().styleStandard(64, db));
+  EXPECT_EQ(section->rightElementLabelStyle(), styles().styleStandard(64, db));
+  EXPECT_TRUE(section->probeLabelStyle().isNull());
+  section->close();
 }
 
 TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {

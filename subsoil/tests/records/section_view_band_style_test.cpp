@@ -214,4 +214,39 @@ TEST_F(GeologySectionViewBandStyle, FilingReadsEveryVersionAndPadsShortLists) {
   EXPECT_GT(gotest::MutateInto<BandStyle>(kxp::testing::filedBytes(plain), 200, 112u).second, 0);
 }
 
+TEST_F(GeologySectionViewBandStyle, NewDrawingHasTheThreeBandStylesAndADefaultSetOfOneBand) {
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, kxgo::styleRoot(KxGo::kStyleSectionViewBandSection, db), ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectIdArray ids;
+  node->getObjectArray(ids, 0);
+  const ZcDbObjectId standard = node->at(CString(L"Стандартный"));
+  node->close();
+  ASSERT_EQ(ids.length(), 3);
+  for (const auto& [name, visibility] : std::vector<std::pair<const wchar_t*, std::string>>{
+           {L"Стандартный", "11110"}, {L"Отметки", "11110"}, {L"Расстояния", "11101"}}) {
+    ASSERT_EQ(zcdbOpenObject(node, kxgo::styleRoot(KxGo::kStyleSectionViewBandSection, db), ZcDb::kForRead),
+              Zcad::eOk);
+    const ZcDbObjectId id = node->at(CString(name));
+    node->close();
+    SectionBandStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk) << name;
+    EXPECT_EQ(BsVisibility(*style), visibility) << name;
+    EXPECT_EQ(style->layoutBorehole().count(), 1) << name;
+    EXPECT_EQ(style->layoutDistance().count(), 3) << name;
+    style->close();
+  }
+  // The band set is made before "Расстояния": its default holds one band.
+  ASSERT_EQ(zcdbOpenObject(node, kxgo::styleRoot(KxGo::kStyleSectionViewBandSet, db), ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId setId = node->at(CString(L"Стандартный"));
+  node->close();
+  KxDbGeologySectionViewBandSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, setId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(set->bandTopCount(), 0);
+  ASSERT_EQ(set->bandBottomCount(), 1);
+  EXPECT_EQ(set->bandBottomFirst()->style(), standard);
+  EXPECT_EQ(set->bandBottomFirst()->gap(), 5.0);
+  EXPECT_EQ(set->bandBottomFirst()->ownerBandSet(), set);
+  set->close();
+}
+
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include "KxDbGeologySectionViewStyle.h"
 
+#include <appearance/KxDbBaseView.h>
 #include <appearance/KxDbObjectStyle.h>
 #include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
 #include <climits>
@@ -40,6 +42,126 @@ std::string Visibility(const ViewStyle& style) {
 }
 
 class GeologySectionViewStyle : public gotest::Drawing {};
+
+// A frame from station 0 to 300 and elevation 101.3 to 125, drawn at
+// (station, 2 × (elevation − 100)).
+class SvsFrameView : public KxDbBaseView {
+public:
+  KxSt::ViewType type() override { return KxSt::kGeologySectionView; }
+  ZcDbObjectId planEntityId() override { return ZcDbObjectId::kNull; }
+  double scaleHorizontal() const override { return 1.0; }
+  double scaleVertical() const override { return 2.0; }
+  double scaleGround() const override { return 2.0; }
+  ZcGePoint3d position() override { return ZcGePoint3d::kOrigin; }
+  int useFaults() const override { return 0; }
+  int getFaultViews(ZcArray<void*>&) const override { return 0; }
+  int showTooltip() const override { return 0; }
+  ZcGePoint3d transToAcad(double s, double e, int) override { return ZcGePoint3d(s, 2 * (e - 100), 0); }
+  ZcGePoint3d transToAcad(const ZcGePoint2d& p, int) override { return transToAcad(p.x, p.y, 0); }
+  ZcGePoint2d transToView(const ZcGePoint3d& p) override { return ZcGePoint2d(p.x, p.y / 2 + 100); }
+  ZcGeBoundBlock2d bound() override { return ZcGeBoundBlock2d(ZcGePoint2d(0, 101.3), ZcGePoint2d(300, 125)); }
+  ZcGeBoundBlock2d acadBound() override { return ZcGeBoundBlock2d(Lo(), Hi()); }
+  ZcGeBoundBlock2d acadBoundFull() override { return acadBound(); }
+  ZcGeLineSeg2d acadLeftAxe() override { return ZcGeLineSeg2d(Lo(), ZcGePoint2d(Lo().x, Hi().y)); }
+  ZcGeLineSeg2d acadRightAxe() override { return ZcGeLineSeg2d(ZcGePoint2d(Hi().x, Lo().y), Hi()); }
+  ZcGeLineSeg2d acadTopAxe() override { return ZcGeLineSeg2d(ZcGePoint2d(Lo().x, Hi().y), Hi()); }
+  ZcGeLineSeg2d acadBottomAxe() override { return ZcGeLineSeg2d(Lo(), ZcGePoint2d(Hi().x, Lo().y)); }
+  ZcGeLineSeg2d acadDiagonal() override { return ZcGeLineSeg2d(Lo(), Hi()); }
+  ZcGePoint2d acadLocationPoint(KxSt::AnchorLocationType at) override {
+    switch (static_cast<int>(at)) {
+      case 3: return ZcGePoint2d(Lo().x, Hi().y);
+      case 4: return ZcGePoint2d((Lo().x + Hi().x) / 2, Hi().y);
+      case 5: return Hi();
+      case 9: return Lo();
+      case 11: return ZcGePoint2d(Hi().x, Lo().y);
+      default: return ZcGePoint2d::kOrigin;
+    }
+  }
+  int showGeology() const override { return 1; }
+  int overloadStyle() const override { return 0; }
+  ZcDbObjectId sectionStyleId() override { return ZcDbObjectId::kNull; }
+  ZcGePoint3d transToAcadForGeology(double s, double e) override { return transToAcad(s, e, 0); }
+  ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& p) override { return transToAcad(p, 0); }
+  ZcGePoint2d transToViewForGeology(const ZcGePoint3d& p) override { return transToView(p); }
+
+private:
+  static ZcGePoint2d Lo() { return ZcGePoint2d(0, 2.6); }
+  static ZcGePoint2d Hi() { return ZcGePoint2d(300, 50); }
+};
+
+TEST_F(GeologySectionViewStyle, FrameDrawsItsAxesTicksTitleAndFaults) {
+  ViewStyle style;
+  SvsFrameView view;
+  // Left and right: majors 101.3, 111.3, 121.3 and the 7 minors between
+  // them; top: majors 0..300 by 100 and 9 minors; bottom: its line only.
+  {
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style.drawView(&rec, &view, marker, starts, ends);
+    EXPECT_EQ(marker, 1 + 4 + 2 * (3 + 7) + (4 + 9));
+    ASSERT_EQ(starts.length(), marker - 1);
+    ASSERT_EQ(ends.length(), marker - 1);
+    // The left axis line from the bottom-left to the top-left corner, then
+    // its first major tick across it at 101.3 (y 2.6).
+    EXPECT_TRUE(starts[0].isEqualTo(ZcGePoint2d(0, 2.6)));
+    EXPECT_TRUE(ends[0].isEqualTo(ZcGePoint2d(0, 50)));
+    EXPECT_TRUE(starts[1].isEqualTo(ZcGePoint2d(-1.25, 2.6)));
+    EXPECT_TRUE(ends[1].isEqualTo(ZcGePoint2d(1.25, 2.6)));
+    EXPECT_TRUE(starts[3].isEqualTo(ZcGePoint2d(-1.25, 42.6)));  // 121.3
+    // A minor tick (1.6 long) at 103.8 follows the majors.
+    EXPECT_TRUE(starts[4].isEqualTo(ZcGePoint2d(-0.8, 7.6)));
+    const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+    // Marked segments plus the four sides of the title border.
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(marker - 1 + 4));
+    bool titled = false;
+    for (const auto& call : rec.calls()) titled = titled || call.text.find(L"Окно разреза") != std::wstring::npos;
+    EXPECT_TRUE(titled);
+  }
+  // Dragging: the visible axis lines only.
+  {
+    kxp::RecordingDraw rec;
+    rec.setDragging(true);
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style.drawView(&rec, &view, marker, starts, ends);
+    EXPECT_EQ(marker, 5);
+    EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 4u);
+  }
+  // Not a plan view: nothing, the counter unchanged.
+  {
+    kxp::RecordingDraw rec;
+    rec.setRegenType(kZcGiHideOrShadeCommand);
+    int marker = 7;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style.drawView(&rec, &view, marker, starts, ends);
+    EXPECT_EQ(marker, 7);
+    EXPECT_TRUE(rec.calls().empty());
+  }
+  // Only the fault lines of the station range, ends included; no ticks for
+  // an interval that is not positive; minor ticks at the majors when both
+  // major components are hidden.
+  {
+    style.displayFaultGrid()->setVisible(1);
+    for (int i = 0; i < 27; ++i)
+      if (i != 26 && i != 7) style.displayStyle2dAt(i)->setVisible(0);
+    style.axeLeft().minorInterval = 0.0;
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    const ZcArray<ZcGePoint2d> faults{{-10, 0}, {0, 0}, {150, 0}, {300 + 1e-12, 0}, {301, 0}};
+    style.drawView(&rec, &view, marker, starts, ends, nullptr, &faults);
+    EXPECT_EQ(marker, 1);
+    const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1]->points[0].isEqualTo(ZcGePoint3d(150, 2.6, 0)));
+    EXPECT_TRUE(lines[1]->points[1].isEqualTo(ZcGePoint3d(150, 50, 0)));
+    style.axeLeft().minorInterval = 2.5;
+    kxp::RecordingDraw minors;
+    style.drawView(&minors, &view, marker, starts, ends);
+    EXPECT_EQ(marker, 1 + 10);  // 101.3 to 123.8 by 2.5, majors included
+  }
+}
 
 TEST_F(GeologySectionViewStyle, NewStyleHoldsTheDefaultTitleAxesAndComponents) {
   ViewStyle style;
