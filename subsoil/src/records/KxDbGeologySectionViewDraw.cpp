@@ -23,10 +23,11 @@ ZcGeBoundBlock2d KxDbGeologySectionView::acadBoundFull() {
   return ZcGeBoundBlock2d(lo, hi);
 }
 
-bool KxDbGeologySectionView::drawFrame(ZcGiWorldDraw*, int&) {
+bool KxDbGeologySectionView::drawFrame(ZcGiWorldDraw* draw, int& marker) {
   // Without its view style the view draws nothing.
   KxDbGeologySectionViewStyle* style = nullptr;
   if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return false;
+  style->drawView(draw, this, marker, m_starts, m_ends, nullptr, &m_faults);
   style->close();
   return true;
 }

@@ -98,6 +98,7 @@ TEST_F(GeologySectionViewDrawing, DrawnSegmentsAreTheMarkersHandedOut) {
   drag.setDragging(true);
   ASSERT_TRUE(view->worldDraw(&drag));
   EXPECT_LT(view->segmentStarts().length(), drawn);
+  EXPECT_GT(view->segmentStarts().length(), 0);
   // A model view draws nothing and keeps no segments.
   kxp::RecordingDraw model;
   model.setRegenType(ZcGiRegenType(3));
