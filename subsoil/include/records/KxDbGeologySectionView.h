@@ -178,7 +178,16 @@ public:
                                              ZcDbObjectId* entAndInsertStack = nullptr) const override;
   Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
                                              ZcArray<Adesk::GsMarker>& gsMarkers) const override;
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double curViewUnitSize, int gripSize, const ZcGeVector3d& curViewDir,
+                                              int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                                int bitflags) override;
+  void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& subentity) override;
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
   int gripRecordCount() const { return m_gripRecords.length(); }
+  int subentGripRecordCount() const { return m_subentGripRecords.length(); }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

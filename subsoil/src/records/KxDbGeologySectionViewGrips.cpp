@@ -3,6 +3,9 @@
 // paths by which its labels are picked.
 #include "KxDbGeologySectionView.h"
 
+#include "KxDbGeologyViewLabel.h"
+#include "KxRsGeologySectionViewLabelSet.h"
+
 #include <appearance/KxGeIntersection.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -15,6 +18,7 @@
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtTextHeight.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -147,9 +151,119 @@ Zcad::ErrorStatus KxDbGeologySectionView::getOsnapPoints(ZcDb::OsnapMode mode, A
   }
 }
 
-Zcad::ErrorStatus KxDbGeologySectionView::snapLabelPoint(ZcDb::OsnapMode, Adesk::GsMarker,
-                                                         ZcGePoint3dArray&) const {
-  return kGsvNoResult;
+namespace {
+
+// The drawing point of a view label: its station and elevation in the view.
+ZcGePoint3d GsvLabelPoint(KxDbGeologySectionView* view, const KxDbGeologyViewLabel* label) {
+  return view->transToAcadForGeology(label->placement().station(), label->placement().elevation());
+}
+
+bool GsvLabelMarker(Adesk::GsMarker marker, int count, int& index) {
+  if (marker >= 0 || marker == INT_MIN) return false;
+  index = static_cast<int>(-marker - 1);
+  return index < count;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbGeologySectionView::snapLabelPoint(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker,
+                                                         ZcGePoint3dArray& points) const {
+  int index = 0;
+  if (!GsvLabelMarker(gsMarker, m_labelSet->count(), index)) return kGsvNoResult;
+  KxDbGeologyViewLabel* label = nullptr;
+  if (zcdbOpenObject(label, m_labelSet->at(index), ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
+  Zcad::ErrorStatus es = Zcad::eOk;
+  if (label->type() == KxDbGeologyViewLabel::kLabelKind) {
+    if (static_cast<int>(mode) == 7) points.append(GsvLabelPoint(const_cast<KxDbGeologySectionView*>(this), label));
+    else es = kGsvNoResult;
+  }
+  label->close();
+  return es;
+}
+
+Zcad::ErrorStatus KxDbGeologySectionView::getGripPointsAtSubentPath(const ZcDbFullSubentPath& path,
+                                                                    ZcDbGripDataPtrArray& grips, double, int,
+                                                                    const ZcGeVector3d&, int) const {
+  assertReadEnabled();
+  int index = 0;
+  if (!GsvLabelMarker(path.subentId().index(), m_labelSet->count(), index)) return kGsvNoResult;
+  KxDbGeologyViewLabel* label = nullptr;
+  if (zcdbOpenObject(label, m_labelSet->at(index), ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
+  if (label->type() == KxDbGeologyViewLabel::kLabelKind) {
+    auto* record = new ViewGripRecord();
+    record->kind = 4;
+    record->labelIndex = index;
+    record->path = path;
+    m_subentGripRecords.append(record);
+    auto* grip = new ZcDbGripData();
+    grip->setGripPoint(GsvLabelPoint(const_cast<KxDbGeologySectionView*>(this), label));
+    grip->setAppData(record);
+    grip->setWorldDraw(&GsvGripDraw);
+    grip->setToolTipFunc(&GsvGripToolTip);
+    grips.append(grip);
+  }
+  label->close();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologySectionView::moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                                      const ZcDbVoidPtrArray& gripAppData,
+                                                                      const ZcGeVector3d& offset, int) {
+  assertReadEnabled();
+  // The markers tell the drag-time draws to show the labels only.
+  for (int i = 0; i < paths.length(); ++i) gsMarkerAppend(static_cast<long>(paths[i].subentId().index()));
+  ZcArray<std::pair<int, int>> handled;
+  for (int i = 0; i < gripAppData.length(); ++i) {
+    const auto* record = static_cast<const ViewGripRecord*>(gripAppData[i]);
+    if (record == nullptr || record->kind != 4) continue;
+    const std::pair<int, int> key(record->kind, record->labelIndex);
+    if (handled.contains(key)) continue;
+    handled.append(key);
+    if (record->labelIndex < 0 || record->labelIndex >= m_labelSet->count()) continue;
+    KxDbGeologyViewLabel* label = nullptr;
+    if (zcdbOpenObject(label, m_labelSet->at(record->labelIndex), ZcDb::kForWrite) != Zcad::eOk) continue;
+    const ZcGePoint3d moved = GsvLabelPoint(this, label) + offset;
+    const ZcGePoint2d se = transToViewForGeology(moved);
+    // A clipping view keeps its labels inside the frame.
+    if (!(m_clipLabels && !bound().contains(se))) {
+      label->placement().setStation(se.x);
+      label->placement().setElevation(se.y);
+    }
+    label->close();
+  }
+  return Zcad::eOk;
+}
+
+void KxDbGeologySectionView::subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& subentity) {
+  if (status != ZcDb::kGripsToBeDeleted) return;
+  ZcDbObjectIdArray ids;
+  subentity.objectIds(ids);
+  if (ids.isEmpty() && subentity.subentId().index() == 0) {
+    freeGripRecords(m_subentGripRecords);
+    return;
+  }
+  for (int i = 0; i < m_subentGripRecords.length();) {
+    if (m_subentGripRecords[i]->path == subentity) {
+      delete m_subentGripRecords[i];
+      const int last = m_subentGripRecords.length() - 1;
+      m_subentGripRecords[i] = m_subentGripRecords[last];
+      m_subentGripRecords.setLogicalLength(last);
+    } else {
+      ++i;
+    }
+  }
+}
+
+Zcad::ErrorStatus KxDbGeologySectionView::deleteSubentPaths(const ZcDbFullSubentPathArray& paths) {
+  ZcArray<int> indices;
+  for (int i = 0; i < paths.length(); ++i) {
+    const Adesk::GsMarker marker = paths[i].subentId().index();
+    if (marker < 0 && marker != INT_MIN) indices.append(static_cast<int>(-marker - 1));
+  }
+  std::sort(indices.begin(), indices.end());
+  // From the largest index down, so the smaller ones stay valid.
+  for (int k = indices.length() - 1; k >= 0; --k) m_labelSet->removeAt(indices[k]);
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbGeologySectionView::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type,

@@ -10,6 +10,8 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/entities/GripData.h>
+#include <ge/Matrix3d.h>
 #include <mfc/Variant.h>
 
 #include <cstring>
@@ -158,6 +160,81 @@ TEST_F(GeologyViewLabels, FilingVersionsAndDamage) {
   KxDbGeologyViewLabel legacy;
   EXPECT_EQ(kxp::testing::readBytesInto(legacy, old), Zcad::eOk);
   EXPECT_GT(gotest::MutateInto<KxDbGeologyViewLabel>(bytes, 200, 112u).second, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class GeologyViewLabelGrips : public GeologyViewLabels {
+protected:
+  ZcDbFullSubentPath Path(int index) const {
+    return ZcDbFullSubentPath(viewId, ZcDb::kClassSubentType, -(index + 1));
+  }
+  ZcGePoint2d At(const ZcDbObjectId& id) {
+    KxDbGeologyViewLabel* label = nullptr;
+    EXPECT_EQ(zcdbOpenObject(label, id, ZcDb::kForRead, true), Zcad::eOk);
+    const ZcGePoint2d p(label->placement().station(), label->placement().elevation());
+    label->close();
+    return p;
+  }
+};
+
+TEST_F(GeologyViewLabelGrips, LabelGripsMoveOnceAndStayInTheFrame) {
+  const ZcDbObjectId a = AddLabel(10, 10), b = AddLabel(20, 20);
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  EXPECT_EQ(view->getGripPointsAtSubentPath(Path(2), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eNotImplementedYet);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(0), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(0), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(1), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 3);
+  // Station 10 at 0.5 per metre, elevation 10 at 1 per metre.
+  EXPECT_TRUE(grips[0]->gripPoint().isEqualTo(ZcGePoint3d(5, 10, 0)));
+  // Two records of one label move it once: 2 drawing units = 4 m of station.
+  ZcDbVoidPtrArray both{grips[0]->appData(), grips[1]->appData()};
+  ASSERT_EQ(view->moveGripPointsAtSubentPaths({Path(0)}, both, ZcGeVector3d(2, 1, 0), 0), Zcad::eOk);
+  EXPECT_EQ(view->gsMarkerFirst(), -1);
+  // Out of the frame: the clipping view keeps the label; unclipped it follows.
+  ASSERT_EQ(view->moveGripPointsAtSubentPaths({Path(1)}, {grips[2]->appData()}, ZcGeVector3d(0, 100, 0), 0),
+            Zcad::eOk);
+  view->setClipLabels(false);
+  ASSERT_EQ(view->moveGripPointsAtSubentPaths({Path(0)}, {grips[0]->appData()}, ZcGeVector3d(0, 100, 0), 0),
+            Zcad::eOk);
+  // Only the records of the given path go.
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, Path(0));
+  EXPECT_EQ(view->subentGripRecordCount(), 1);
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, ZcDbFullSubentPath());
+  EXPECT_EQ(view->subentGripRecordCount(), 0);
+  for (ZcDbGripData* grip : grips) delete grip;
+  view->close();
+  EXPECT_TRUE(At(a).isEqualTo(ZcGePoint2d(14, 111)));
+  EXPECT_TRUE(At(b).isEqualTo(ZcGePoint2d(20, 20)));
+}
+
+TEST_F(GeologyViewLabelGrips, LabelSnapsAndDeletionFromTheLargestIndex) {
+  KxDbGeologySectionView* view = nullptr;
+  ZcGePoint3dArray points;
+  ZcDbIntArray ids;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -1, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  view->close();
+  const ZcDbObjectId l0 = AddLabel(10, 10), l1 = AddLabel(20, 20), l2 = AddLabel(30, 30), l3 = AddLabel(40, 40);
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eOk);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(10, 20, 0)));
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(1), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  ASSERT_EQ(view->deleteSubentPaths({Path(1), Path(3)}), Zcad::eOk);
+  view->close();
+  EXPECT_EQ(Ids(), (ZcDbObjectIdArray{l0, l2}));
+  for (const ZcDbObjectId& id : {l1, l3}) {
+    KxDbGeologyViewLabel* label = nullptr;
+    ASSERT_EQ(zcdbOpenObject(label, id, ZcDb::kForRead, true), Zcad::eOk);
+    EXPECT_TRUE(label->isErased());
+    label->close();
+  }
 }
 
 }  // namespace
