@@ -1,8 +1,7 @@
-// The classes of the geology file whose behaviour comes with later work:
-// borehole styles and logs with their column set, section
-// lines, section views with their labels, and the section source data. Each is registered so that
-// drawings holding it read as itself; the own part of its record is a
-// version (0) only, a newer version is refused (eMakeMeProxy).
+// The classes of the geology file that the module registers beyond the
+// site's: borehole styles and logs with their column set, section lines,
+// the section source data, sections, section views with their labels,
+// styles, band set and band styles, gathered for the registration.
 #pragma once
 
 #include <appearance/KxDbBaseView.h>
