@@ -10,6 +10,7 @@
 
 #include <gi/RecordingDraw.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -110,6 +111,38 @@ TEST_F(GeologySectionViewDrawing, DrawnSegmentsAreTheMarkersHandedOut) {
   KxDbGeologySectionView plain;
   kxp::RecordingDraw none;
   EXPECT_FALSE(plain.worldDraw(&none));
+}
+
+}  // namespace
+
+namespace {
+
+class GeologySectionViewTicks : public gotest::Drawing {};
+
+// The frame of a real view through its view style: ticks from the range
+// start (101.3, 111.3, 121.3 on the left axis), and a bounded number of
+// ticks over a huge range.
+TEST_F(GeologySectionViewTicks, TicksStartAtTheRangeAndStayBounded) {
+  auto* view = new KxDbGeologySectionView();
+  view->setStyleId(Add(new KxDbGeologySectionViewStyle()));
+  view->setStationElevation(0, 101.3, 300, 125);
+  const ZcDbObjectId id = Append(view);
+  ASSERT_EQ(zcdbOpenObject(view, id, ZcDb::kForWrite), Zcad::eOk);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(view->worldDraw(&rec));
+  std::set<double> leftTicks;
+  for (int i = 0; i < view->segmentStarts().length(); ++i) {
+    const ZcGePoint2d a = view->segmentStarts()[i], b = view->segmentEnds()[i];
+    // Ticks run across the axis line at x = 0.
+    if (a.y == b.y && a.x < 0 && b.x > 0 && b.x < 5) leftTicks.insert(std::round(a.y * 1000) / 1000);
+  }
+  for (const double y : {0.0, 10.0, 20.0}) EXPECT_TRUE(leftTicks.count(y)) << y;  // 101.3, 111.3, 121.3
+  EXPECT_FALSE(leftTicks.count(-1.3));  // not at multiples of the interval (100)
+  view->setStationElevation(0, 0, 1e12, 1e9);
+  kxp::RecordingDraw huge;
+  ASSERT_TRUE(view->worldDraw(&huge));
+  EXPECT_LE(view->segmentStarts().length(), 4 * 2 * KxDbGeologySectionViewStyle::kMaxTicks + 4);
+  view->close();
 }
 
 }  // namespace
