@@ -66,6 +66,9 @@ struct NumberTexts {
   CString (*coordinate)(double value, int flag) = nullptr;
   CString (*elevation)(double value, int flag) = nullptr;
   CString (*distance)(double value, int flag) = nullptr;
+  // Stations in the settings' station format (prompt form when flag is
+  // non-zero); null without the application object.
+  CString (*station)(double value, int flag) = nullptr;
 };
 NumberTexts& numberTexts();
 // What the log columns need of the exported functions: an element's colours

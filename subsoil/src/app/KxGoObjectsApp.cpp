@@ -104,13 +104,18 @@ const wchar_t* KxGoObjectsApp::className(int index) {
   return index >= 0 && index < kGeologyClassCount ? kGeologyClasses[index].name : nullptr;
 }
 
+namespace {
+CString GeologyStationText(double value, int flag) { return kxgoStationToString(value, flag); }
+}  // namespace
+
 AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
   kxgo::setStyleRootFunc(&GeologyStyleRoot);
   kxgo::setUpdateSectionsFunc(&GeologyUpdateSections);
   kxgo::setElementColorsFunc(&kxgoGetElementColors);
-  kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString};
+  kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString,
+                         &GeologyStationText};
   kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
   kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,

@@ -278,12 +278,26 @@ void KxDbGeologySectionViewStyle::connectToTickVerticalData(KxStFeatureData& dat
   SvsConnect(data, {{KxSt::kValueElevation, L"Значение отметки"}, {KxSt::kValueDouble, L"Значение по оси ординат"}});
 }
 
+namespace {
+
+// A station as the drawing's station text in its prompt form; the number
+// itself when no format is installed.
+COleVariant SvsStationValue(double station) {
+  if (const auto text = kxgo::numberTexts().station; text != nullptr) return COleVariant(text(station, 1));
+  return COleVariant(station);
+}
+
+}  // namespace
+
 // The view's ranges are its bounds in view coordinates (station,
-// elevation); stations are handed over as numbers for the station value to
-// format.
+// elevation).
 int KxDbGeologySectionViewStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const LayoutData& d = layout_data;
-  if (name == L"Значение пикета" || name == L"Значение отметки") {
+  if (name == L"Значение пикета") {
+    value = SvsStationValue(d.tickValue);
+    return 1;
+  }
+  if (name == L"Значение отметки") {
     value = COleVariant(d.tickValue);
     return 1;
   }
@@ -300,8 +314,8 @@ int KxDbGeologySectionViewStyle::layout_FeatureGetValue(const CString& name, COl
     ZcGePoint2d lo, hi;
     view->bound().getMinMaxPoints(lo, hi);
     if (name == L"Диапазон пикетов") value = COleVariant(hi.x - lo.x);
-    else if (name == L"Начальный пикет") value = COleVariant(lo.x);
-    else if (name == L"Конечный пикет") value = COleVariant(hi.x);
+    else if (name == L"Начальный пикет") value = SvsStationValue(lo.x);
+    else if (name == L"Конечный пикет") value = SvsStationValue(hi.x);
     else if (name == L"Диапазон отметок") value = COleVariant(hi.y - lo.y);
     else if (name == L"Нижняя отметка") value = COleVariant(lo.y);
     else if (name == L"Верхняя отметка") value = COleVariant(hi.y);

@@ -1,7 +1,10 @@
 // Section view band styles: defaults, default layouts, the extra band
 // styles of a drawing, copying, the layouts' locations and values, filing.
+#include "GeologySectionSupport.h"
 #include "GeologyTestSupport.h"
 
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySection.h"
 #include "KxDbGeologySectionViewBandSet.h"
 #include "KxDbGeologySectionViewBandStyle.h"
 #include "KxDbGeologySectionViewStyle.h"
@@ -13,6 +16,7 @@
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
 #include <string>
@@ -106,6 +110,42 @@ TEST_F(GeologySectionViewBandStyle, NewStylesHoldTheirDefaultsComponentsAndLayou
   EXPECT_EQ(section.layoutDistance().count(), 3);
   section.createDefaultDistance();
   EXPECT_EQ(BsVisibility(section), "11101");
+}
+
+TEST_F(GeologySectionViewBandStyle, BorderTakesFourMarkersAndTheTitleBoxLiesLeftOfTheBand) {
+  SectionBandStyle style;
+  KxRsGeologySectionViewBand band(KxRsGeologySectionViewBand::kSectionData);
+  band.setDescription(CString(L"Скважины"));
+  style.setTitleTextContent(CString(L"Полоса"));
+  kxp::RecordingDraw rec;
+  int marker = 3;
+  ZcArray<ZcGePoint2d> starts, ends;
+  style.drawBandBorder(&rec, nullptr, &band, ZcGePoint2d(100, -15), ZcGePoint2d(400, -5), marker, starts, ends);
+  EXPECT_EQ(marker, 7);
+  const ZcGePoint2d border[] = {{100, -15}, {100, -5}, {400, -5}, {400, -15}, {100, -15}};
+  ASSERT_EQ(starts.length(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(starts[i].isEqualTo(border[i])) << i;
+    EXPECT_TRUE(ends[i].isEqualTo(border[i + 1])) << i;
+  }
+  // Title box: offset 5 and width 80 left of the band, without markers.
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_TRUE(lines[4]->points[0].isEqualTo(ZcGePoint3d(15, -15, 0)));
+  EXPECT_TRUE(lines[5]->points[1].isEqualTo(ZcGePoint3d(95, -5, 0)));
+  EXPECT_EQ(lines[4]->traits.selectionMarker, 0);
+  bool titled = false;
+  for (const auto& call : rec.calls()) titled = titled || call.text.find(L"Полоса") != std::wstring::npos;
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(KxDbGeologySectionViewBandStyle::layout_data.band, &band);
+
+  // Not a plan view: nothing.
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  style.drawBandBorder(&shaded, nullptr, &band, ZcGePoint2d(0, 0), ZcGePoint2d(1, 1), marker, starts, ends);
+  EXPECT_EQ(marker, 7);
+  EXPECT_TRUE(shaded.calls().empty());
+  KxDbGeologySectionViewBandStyle::layout_data = {};
 }
 
 TEST_F(GeologySectionViewBandStyle, CopiesKeepExactlyTheirOwnTwoLayouts) {
@@ -247,6 +287,63 @@ TEST_F(GeologySectionViewBandStyle, NewDrawingHasTheThreeBandStylesAndADefaultSe
   EXPECT_EQ(set->bandBottomFirst()->gap(), 5.0);
   EXPECT_EQ(set->bandBottomFirst()->ownerBandSet(), set);
   set->close();
+}
+
+class GeologySectionViewBandContents : public gotest::SectionSite {};
+
+TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 50.0, 120.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId section = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, section, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId dataId = s->geologyExtendedDataId();
+  s->close();
+  KxDbGeologyExtendedData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, dataId, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId line = data->sampleObjectId();
+  std::vector<double> stations;
+  for (int i = 0; i < data->boreholeCount(); ++i) stations.push_back(data->boreholeStation(i));
+  data->close();
+  ASSERT_EQ(stations.size(), 3u);
+
+  gotest::SectionTestView view;  // x is the station
+  const auto texts = [](const kxp::RecordingDraw& rec) {
+    int n = 0;
+    for (const auto& call : rec.calls()) n += call.text.empty() ? 0 : 1;
+    return n;
+  };
+  SectionBandStyle elevations;
+  elevations.createDefault();
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(elevations.drawBand(&rec, -30.0, &view, line), 1);
+  EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 0u);  // no distance strokes
+  const int boreholeTexts = texts(rec);
+  EXPECT_GE(boreholeTexts, 3);
+
+  SectionBandStyle distances;
+  distances.createDefaultDistance();
+  kxp::RecordingDraw rec2;
+  EXPECT_EQ(distances.drawBand(&rec2, -30.0, &view, line), 1);
+  // Two strokes per neighbouring pair, across the band (10 high) at the
+  // pair's stations.
+  const auto strokes = rec2.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(strokes.size(), 4u);
+  const double xs[] = {stations[0], stations[1], stations[1], stations[2]};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(strokes[i]->points[0].x, xs[i], 1e-9) << i;
+    EXPECT_NEAR(strokes[i]->points[0].y, -20.0, 1e-9) << i;
+    EXPECT_NEAR(strokes[i]->points[1].y, -30.0, 1e-9) << i;
+  }
+  EXPECT_GE(texts(rec2), 2);
+
+  // Nothing without a section line, or when not a plan view.
+  kxp::RecordingDraw none;
+  EXPECT_EQ(distances.drawBand(&none, 0.0, &view, ZcDbObjectId::kNull), 0);
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  EXPECT_EQ(distances.drawBand(&shaded, 0.0, &view, line), 0);
+  EXPECT_TRUE(none.calls().empty());
 }
 
 }  // namespace

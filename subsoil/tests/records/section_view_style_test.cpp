@@ -4,6 +4,7 @@
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologySectionViewStyle.h"
+#include "KxGoHooks.h"
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxDbObjectStyle.h>
@@ -239,11 +240,10 @@ TEST(GeologySectionViewStyleTicks, TickValuesAndScaleNumbers) {
   for (const auto& [scale, number] : scales) EXPECT_EQ(ViewStyle::scaleNumber(scale), number) << scale;
 }
 
-TEST(GeologySectionViewStyleTicks, TickValuesReachTheFeatureCallback) {
+TEST_F(GeologySectionViewStyle, TickValuesReachTheFeatureCallback) {
   ViewStyle::layout_data = {nullptr, 121.3, 20.0};
   for (const auto& [name, expected] : std::vector<std::pair<const wchar_t*, double>>{
            {L"Значение отметки", 121.3},
-           {L"Значение пикета", 121.3},
            {L"Значение по оси ординат", 20.0},
            {L"Значение по оси абсцисс", 20.0}}) {
     COleVariant value;
@@ -251,6 +251,12 @@ TEST(GeologySectionViewStyleTicks, TickValuesReachTheFeatureCallback) {
     EXPECT_EQ(value.vt, VT_R8);
     EXPECT_EQ(value.dblVal, expected);
   }
+  // A station tick is the drawing's station text in its prompt form.
+  COleVariant station;
+  EXPECT_EQ(ViewStyle::layout_FeatureGetValue(CString(L"Значение пикета"), station, nullptr), 1);
+  ASSERT_NE(kxgo::numberTexts().station, nullptr);
+  EXPECT_EQ(station.vt, VT_BSTR);
+  EXPECT_EQ(CString(station.bstrVal), kxgo::numberTexts().station(121.3, 1));
   COleVariant untouched;
   EXPECT_EQ(ViewStyle::layout_FeatureGetValue(CString(L"Название"), untouched, nullptr), 1);
   EXPECT_EQ(untouched.vt, VT_EMPTY);
