@@ -136,6 +136,7 @@
 #include "KxExampleTrench.h"
 #include "KxExampleBoreholes.h"
 #include "KxExampleGeologySection.h"
+#include "KxExampleGeologyView.h"
 #include "KxExampleGeology.h"
 #include "KxExampleLogs.h"
 #include "KxExampleAssemblyEdit.h"
@@ -833,6 +834,10 @@ public:
                                     &GeologySectionCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOSECTIONCHECK", L"ДЕМОГЕОРАЗРЕЗПРОВ", ZCRX_CMD_MODAL,
                                     &GeologySectionCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOVIEW", L"ДЕМОГЕООКНО", ZCRX_CMD_MODAL, &GeologyViewCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOVIEWCHECK", L"ДЕМОГЕООКНОПРОВ", ZCRX_CMD_MODAL,
+                                    &GeologyViewCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
                                     &AppliedSubassemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",

@@ -15,6 +15,7 @@ class ZcCmColor;
 class ZcDbDatabase;
 class ZcGiWorldDraw;
 class ZcDbObjectId;
+class KxStValue;
 
 using KxGoGetSampleLineProfileBySurfaceFunc = int (*)(const KxDbGeologyExtendedData* sourceData,
                                                       ZcArray<ZcGePoint2d>& profile);
@@ -79,6 +80,14 @@ struct LogServices {
   CString (*consistencyText)(int consistency) = nullptr;
 };
 LogServices& logServices();
+// What the view labels need of the application: the style-tree kind of a
+// label style and the station text in the geology settings' format;
+// installed by the application object (kind 0 and plain numbers without it).
+struct ViewLabelServices {
+  int (*styleType)(const ZcDbObjectId& id) = nullptr;
+  CString (*stationText)(double station, int promptForm, const KxStValue* definition) = nullptr;
+};
+ViewLabelServices& viewLabelServices();
 void updateObjects(int objectType, ZcDbDatabase* db);
 // Re-extrapolates and re-partitions the sections of a section style and
 // redraws them; installed by the application object (nothing without it).

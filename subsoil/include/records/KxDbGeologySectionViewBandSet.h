@@ -11,11 +11,15 @@
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
+#include <ge/BoundBlock2d.h>
+#include <ge/Point2d.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
 
+class KxDbGeologySectionView;
 class KxDbGeologySectionViewBandSet;
+class ZcGiWorldDraw;
 
 class KxRsGeologySectionViewBand : public KxRsObject {
 public:
@@ -53,6 +57,19 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  // Layout and drawing. The height is the band style's (0 when it does not
+  // open). The box lies against the owner view's frame, or against the box
+  // of the band before it, at the band's gap, as wide as the frame.
+  double height() const;
+  KxDbGeologySectionView* ownerSectionView() const;
+  ZcGeBoundBlock2d acadBound() const;
+  double bottom() const;
+  // Border and title of every band (each border segment takes the next
+  // marker and is kept in the lists), the content of a visible section-data
+  // band; a band outside a view or whose style does not open draws nothing.
+  virtual void worldDraw(ZcGiWorldDraw* draw, int& marker, ZcArray<ZcGePoint2d>& starts,
+                         ZcArray<ZcGePoint2d>& ends);
 
 private:
   friend class KxDbGeologySectionViewBandSet;

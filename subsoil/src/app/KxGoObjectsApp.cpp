@@ -36,6 +36,8 @@ namespace {
 
 constexpr const wchar_t* kGeologyServiceName = L"KxSubsoilModelService";
 
+int GoViewLabelStyleType(const ZcDbObjectId& id) { return static_cast<int>(KxGoStyleManager::styleType(id)); }
+
 struct GeologyClass {
   void (*rxInit)();
   ZcRxClass* (*desc)();
@@ -120,6 +122,7 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString,
                          &GeologyStationText};
   kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
+  kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
@@ -139,6 +142,7 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::setElementColorsFunc(nullptr);
   kxgo::numberTexts() = kxgo::NumberTexts();
   kxgo::logServices() = kxgo::LogServices();
+  kxgo::viewLabelServices() = kxgo::ViewLabelServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   // Another module's range function stays.

@@ -79,6 +79,11 @@ LogServices& logServices() {
   return services;
 }
 
+ViewLabelServices& viewLabelServices() {
+  static ViewLabelServices services;
+  return services;
+}
+
 NumberTexts& numberTexts() {
   static NumberTexts all;
   return all;

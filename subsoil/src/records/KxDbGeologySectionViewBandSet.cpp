@@ -1,6 +1,8 @@
 // The band set of a geology section view and its band records.
 #include "KxDbGeologySectionViewBandSet.h"
 
+#include "KxDbGeologySectionView.h"
+
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 #include "KxGoTypes.h"
@@ -83,6 +85,7 @@ void KxRsGeologySectionViewBand::setDescription(const CString& text) {
 
 KxDbGeologySectionViewBandSet* KxRsGeologySectionViewBand::ownerBandSet() const {
   ZcDbObject* owner = ownerDbObject();
+  if (KxDbGeologySectionView* view = KxDbGeologySectionView::cast(owner); view != nullptr) return &view->bandSet();
   return owner != nullptr && owner->isA() == KxDbGeologySectionViewBandSet::desc()
              ? static_cast<KxDbGeologySectionViewBandSet*>(owner)
              : nullptr;

@@ -25,24 +25,5 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
-KXGO_RECORD_DEFINE(KxDbGeologySectionView, KxDbBaseView, L"KXDBGEOLOGYSECTIONVIEW", L"Окно разреза")
 
 #undef KXGO_RECORD_DEFINE
-
-ZcGePoint3d KxDbGeologySectionView::transToAcad(double station, double elevation, int) {
-  return ZcGePoint3d(station, elevation, 0.0);
-}
-ZcGePoint3d KxDbGeologySectionView::transToAcad(const ZcGePoint2d& point, int) {
-  return ZcGePoint3d(point.x, point.y, 0.0);
-}
-ZcGePoint2d KxDbGeologySectionView::transToView(const ZcGePoint3d& point) { return ZcGePoint2d(point.x, point.y); }
-ZcGePoint3d KxDbGeologySectionView::transToAcadForGeology(double station, double elevation) {
-  return ZcGePoint3d(station, elevation, 0.0);
-}
-ZcGePoint3d KxDbGeologySectionView::transToAcadForGeology(const ZcGePoint2d& point) {
-  return ZcGePoint3d(point.x, point.y, 0.0);
-}
-ZcGePoint2d KxDbGeologySectionView::transToViewForGeology(const ZcGePoint3d& point) {
-  return ZcGePoint2d(point.x, point.y);
-}

@@ -105,30 +105,6 @@ TEST(GeologyModule, TheLocationConverterAnswersOnlyForGeologyViewsInRange) {
   EXPECT_EQ(placement.station(), 5e6);
 }
 
-// The classes that file only their version: read back, a later version
-// refused, damaged copies read or refused without change.
-template <class T>
-void GoExpectVersionRecord(const wchar_t* name) {
-  T object;
-  object.setName(CString(name));
-  const auto bytes = kxp::testing::filedBytes(object);
-  T back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk) << name;
-  EXPECT_EQ(kxp::testing::filedBytes(back), bytes) << name;
-  auto later = bytes;
-  const std::uint32_t version = 1;
-  std::memcpy(later.data() + later.size() - 4, &version, 4);
-  T refused;
-  const auto clean = kxp::testing::filedBytes(refused);
-  EXPECT_EQ(kxp::testing::readBytesInto(refused, later), Zcad::eMakeMeProxy) << name;
-  EXPECT_EQ(kxp::testing::filedBytes(refused), clean) << name;
-  EXPECT_GT(gotest::MutateInto<T>(bytes, 60, 7u).second, 0) << name;
-}
-
-TEST(GeologyModule, VersionOnlyRecordsReadTheirVersion) {
-  GoExpectVersionRecord<KxDbGeologySectionView>(L"Окно");
-}
-
 // Key, caption, parent key, sorted, kind, in the branch's own terms.
 struct TreeRow {
   const wchar_t* key;

@@ -1,0 +1,240 @@
+// Labels of the geology section view: kind, values and anchor read from the
+// view at each draw, clipping at the frame, erase and unerase with the
+// view's label set, the locked-layer refusal, filing.
+#include "GeologyTestSupport.h"
+
+#include "KxDbGeologySectionView.h"
+#include "KxDbGeologyViewLabel.h"
+#include "KxRsGeologySectionViewLabelSet.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/entities/GripData.h>
+#include <ge/Matrix3d.h>
+#include <mfc/Variant.h>
+
+#include <cstring>
+
+namespace {
+
+class GeologyViewLabels : public gotest::Drawing {
+protected:
+  void SetUp() override {
+    gotest::Drawing::SetUp();
+    auto* view = new KxDbGeologySectionView();
+    view->setStationElevation(0, 0, 100, 50);
+    viewId = Append(view);
+  }
+  ZcDbObjectId AddLabel(double station, double elevation) {
+    const ZcDbObjectId id =
+        Append(new KxDbGeologyViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, {station, elevation}, viewId));
+    KxDbGeologySectionView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    view->labelSet().append(id);
+    view->close();
+    return id;
+  }
+  ZcDbObjectIdArray Ids() {
+    KxDbGeologySectionView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    const ZcDbObjectIdArray ids = view->labelSet().getLabelsArray();
+    view->close();
+    return ids;
+  }
+  ZcDbObjectId viewId;
+};
+
+TEST_F(GeologyViewLabels, KindTextsAndClippedValues) {
+  KxDbGeologyViewLabel label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, {120, 45.25}, viewId);
+  label.setType(72);
+  EXPECT_EQ(label.type(), 73);
+  EXPECT_EQ(label.labelTypeString(), CString(L"Подпись окна разреза - пикет-смещение"));
+  EXPECT_EQ(label.labeledObjectString(), CString(L"Окно разреза"));
+
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  COleVariant value;
+  ZcGePoint2d at(1, 1);
+  ZcGeVector2d direction;
+  // Outside the frame (stations 0 to 100) of a clipping view: nothing.
+  label.initLabelDraw(nullptr, view);
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetValue(CString(L"Отметка точки вставки"), value, nullptr), 0);
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetLocation(40, at, nullptr), 0);
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetDirection(direction), 0);
+  label.endLabelDraw(nullptr, view);
+  // Not clipped: the values, but the anchor is the no-value point outside
+  // the frame.
+  view->setClipLabels(false);
+  label.initLabelDraw(nullptr, view);
+  ASSERT_EQ(KxDbGeologyViewLabel::layout_FeatureGetValue(CString(L"Отметка точки вставки"), value, nullptr), 1);
+  EXPECT_EQ(value.dblVal, 45.25);
+  ASSERT_EQ(KxDbGeologyViewLabel::layout_FeatureGetValue(CString(L"Пикет точки вставки"), value, nullptr), 1);
+  EXPECT_FALSE(CString(value.bstrVal).IsEmpty());
+  // No section: the element stays unanswered.
+  COleVariant untouched(CString(L"—"));
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetValue(CString(L"Номер ИГЭ"), untouched, nullptr), 1);
+  EXPECT_EQ(CString(untouched.bstrVal), CString(L"—"));
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetLocation(40, at, nullptr), 1);
+  EXPECT_EQ(at, ZcGePoint2d(-1e20, -1e20));
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetDirection(direction), 1);
+  EXPECT_EQ(direction, ZcGeVector2d(1, 0));
+  label.endLabelDraw(nullptr, view);
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_data.view, nullptr);
+  // Inside the frame the anchor is the view's drawing point (frame at the
+  // origin, 0.5 per metre of station).
+  KxDbGeologyViewLabel inside(ZcDbObjectId::kNull, ZcDbObjectId::kNull, {40, 10}, viewId);
+  inside.initLabelDraw(nullptr, view);
+  EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetLocation(40, at, nullptr), 1);
+  EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(20, 10)));
+  inside.endLabelDraw(nullptr, view);
+  view->close();
+}
+
+TEST_F(GeologyViewLabels, EraseUneraseAndTheLockedLayer) {
+  const ZcDbObjectId a = AddLabel(10, 10), b = AddLabel(20, 20);
+  KxDbGeologyViewLabel* label = nullptr;
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(label->erase(true), Zcad::eOk);
+  label->close();
+  EXPECT_EQ(Ids(), ZcDbObjectIdArray{b});
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(label->erase(false), Zcad::eOk);
+  label->close();
+  EXPECT_EQ(Ids(), (ZcDbObjectIdArray{b, a}));
+
+  // Erasing the view erases its labels and keeps their ids.
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(view->erase(true), Zcad::eOk);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(label, b, ZcDb::kForRead, true), Zcad::eOk);
+  EXPECT_TRUE(label->isErased());
+  label->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(view->erase(false), Zcad::eOk);
+  view->close();
+  EXPECT_EQ(Ids(), (ZcDbObjectIdArray{b, a}));
+
+  // The view on a locked layer: the label refuses and stays as it was.
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* layer = new ZcDbLayerTableRecord();
+  layer->setName(L"Геология");
+  ZcDbObjectId layerId;
+  ASSERT_EQ(table->add(layerId, layer), Zcad::eOk);
+  layer->setIsLocked(true);
+  layer->close();
+  table->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->setLayer(layerId), Zcad::eOk);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(label->erase(true), Zcad::eOnLockedLayer);
+  EXPECT_FALSE(label->isErased());
+  label->close();
+  EXPECT_EQ(Ids(), (ZcDbObjectIdArray{b, a}));
+}
+
+TEST_F(GeologyViewLabels, FilingVersionsAndDamage) {
+  KxDbGeologyViewLabel label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, {12.5, 3.75}, ZcDbObjectId::kNull);
+  const auto bytes = kxp::testing::filedBytes(label);
+  KxDbGeologyViewLabel back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.placement().station(), 12.5);
+  EXPECT_EQ(back.placement().elevation(), 3.75);
+  EXPECT_EQ(back.type(), 73);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+  // The own version sits 5 bytes from the end: 2 is refused with nothing
+  // changed, 0 reads no kind.
+  auto newer = bytes;
+  const std::uint32_t two = 2, zero = 0;
+  std::memcpy(newer.data() + newer.size() - 5, &two, 4);
+  KxDbGeologyViewLabel refused;
+  const auto clean = kxp::testing::filedBytes(refused);
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
+  auto old = bytes;
+  std::memcpy(old.data() + old.size() - 5, &zero, 4);
+  old.pop_back();
+  KxDbGeologyViewLabel legacy;
+  EXPECT_EQ(kxp::testing::readBytesInto(legacy, old), Zcad::eOk);
+  EXPECT_GT(gotest::MutateInto<KxDbGeologyViewLabel>(bytes, 200, 112u).second, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class GeologyViewLabelGrips : public GeologyViewLabels {
+protected:
+  ZcDbFullSubentPath Path(int index) const {
+    return ZcDbFullSubentPath(viewId, ZcDb::kClassSubentType, -(index + 1));
+  }
+  ZcGePoint2d At(const ZcDbObjectId& id) {
+    KxDbGeologyViewLabel* label = nullptr;
+    EXPECT_EQ(zcdbOpenObject(label, id, ZcDb::kForRead, true), Zcad::eOk);
+    const ZcGePoint2d p(label->placement().station(), label->placement().elevation());
+    label->close();
+    return p;
+  }
+};
+
+TEST_F(GeologyViewLabelGrips, LabelGripsMoveOnceAndStayInTheFrame) {
+  const ZcDbObjectId a = AddLabel(10, 10), b = AddLabel(20, 20);
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  EXPECT_EQ(view->getGripPointsAtSubentPath(Path(2), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eNotImplementedYet);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(0), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(0), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(1), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 3);
+  // Station 10 at 0.5 per metre, elevation 10 at 1 per metre.
+  EXPECT_TRUE(grips[0]->gripPoint().isEqualTo(ZcGePoint3d(5, 10, 0)));
+  // Two records of one label move it once: 2 drawing units = 4 m of station.
+  ZcDbVoidPtrArray both{grips[0]->appData(), grips[1]->appData()};
+  ASSERT_EQ(view->moveGripPointsAtSubentPaths({Path(0)}, both, ZcGeVector3d(2, 1, 0), 0), Zcad::eOk);
+  EXPECT_EQ(view->gsMarkerFirst(), -1);
+  // Out of the frame: the clipping view keeps the label; unclipped it follows.
+  ASSERT_EQ(view->moveGripPointsAtSubentPaths({Path(1)}, {grips[2]->appData()}, ZcGeVector3d(0, 100, 0), 0),
+            Zcad::eOk);
+  view->setClipLabels(false);
+  ASSERT_EQ(view->moveGripPointsAtSubentPaths({Path(0)}, {grips[0]->appData()}, ZcGeVector3d(0, 100, 0), 0),
+            Zcad::eOk);
+  // Only the records of the given path go.
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, Path(0));
+  EXPECT_EQ(view->subentGripRecordCount(), 1);
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, ZcDbFullSubentPath());
+  EXPECT_EQ(view->subentGripRecordCount(), 0);
+  for (ZcDbGripData* grip : grips) delete grip;
+  view->close();
+  EXPECT_TRUE(At(a).isEqualTo(ZcGePoint2d(14, 111)));
+  EXPECT_TRUE(At(b).isEqualTo(ZcGePoint2d(20, 20)));
+}
+
+TEST_F(GeologyViewLabelGrips, LabelSnapsAndDeletionFromTheLargestIndex) {
+  KxDbGeologySectionView* view = nullptr;
+  ZcGePoint3dArray points;
+  ZcDbIntArray ids;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -1, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  view->close();
+  const ZcDbObjectId l0 = AddLabel(10, 10), l1 = AddLabel(20, 20), l2 = AddLabel(30, 30), l3 = AddLabel(40, 40);
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eOk);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(10, 20, 0)));
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(1), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  ASSERT_EQ(view->deleteSubentPaths({Path(1), Path(3)}), Zcad::eOk);
+  view->close();
+  EXPECT_EQ(Ids(), (ZcDbObjectIdArray{l0, l2}));
+  for (const ZcDbObjectId& id : {l1, l3}) {
+    KxDbGeologyViewLabel* label = nullptr;
+    ASSERT_EQ(zcdbOpenObject(label, id, ZcDb::kForRead, true), Zcad::eOk);
+    EXPECT_TRUE(label->isErased());
+    label->close();
+  }
+}
+
+}  // namespace
