@@ -3,6 +3,7 @@
 // without settings or alignment.
 #include "RoadwayTestSupport.h"
 
+#include "KxCrExports.h"
 #include "KxCrObjectManager.h"
 #include "KxCrObjectsApp.h"
 #include "KxDbCorridorData.h"
