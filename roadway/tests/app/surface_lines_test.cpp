@@ -12,12 +12,20 @@
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
 #include "KxDbCorridorData.h"
+#include "KxDbCorridorElementStyles.h"
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStDrawing.h>
+#include <db/BlockTableRecord.h>
+#include <db/LayerTable.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline3d.h>
 #include <db/testing/RecordTesting.h>
+#include <primitives/KxObServices.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <memory>
 #include <vector>
@@ -331,6 +339,123 @@ TEST_F(SurfaceLines, ContourOfADescriptionWithoutIntervalsOrMatchingCodesIsEmpty
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
   data->surfaceDescriptionAt(1)->getCorridorContour(most, least, 0);
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
+}
+
+// Slope lines between the crest (first edge) and the toe (second edge).
+class SlopeLines : public SurfaceLines {
+protected:
+  void SetUp() override {
+    SurfaceLines::SetUp();
+    AddSection(10);
+    AddSection(30);
+    AddCorridor(0, 40, 0);
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    KxRsCorridorSlopeDescription* slope = data->slopeDescriptionAt(data->createSlopeDescription());
+    slope->setName(L"Откос1");
+    slope->addInterval(1, 0);
+    slope->appendSlopeCodeMin(L"crest");
+    slope->appendSlopeCodeMax(L"Toe");
+    for (auto set : {&KxRsCorridorSlopeDescription::setSlopeCalculateDirectionMin,
+                     &KxRsCorridorSlopeDescription::setSlopeCalculateDirectionMax})
+      (slope->*set)(KxRsCorridorSlopeDescription::kFromBoth);
+  }
+
+  int Draw() {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    return data->slopeDescriptionAt(0)->drawSlope();
+  }
+
+  // The entities of model space on the layer: lines and 3D polylines.
+  void OnLayer(const wchar_t* layer, std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>>& lines, int& polylines,
+               int& others) {
+    lines.clear();
+    polylines = others = 0;
+    ZcDbObjectId layerId;
+    if (kxdbGetLayerIdFromString(layer, layerId) != Zcad::eOk) return;
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    ZcDbBlockTableRecordIterator* it = nullptr;
+    ASSERT_EQ(space->newIterator(it), Zcad::eOk);
+    for (; !it->done(); it->step()) {
+      ZcDbEntity* e = nullptr;
+      if (it->getEntity(e, ZcDb::kForRead) != Zcad::eOk) continue;
+      if (e->layerId() == layerId) {
+        if (auto* line = ZcDbLine::cast(e)) lines.emplace_back(line->startPoint(), line->endPoint());
+        else if (ZcDb3dPolyline::cast(e) != nullptr) ++polylines;
+        else ++others;
+      }
+      e->close();
+    }
+    delete it;
+    space->close();
+  }
+
+  static bool Near(const ZcGePoint3d& a, const ZcGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
+};
+
+TEST_F(SlopeLines, StrokesEveryOneAndAHalfOutputScalesAlternateLongAndShortFromTheHigherEdge) {
+  const double step = 1.5 * kxstOutputScale(db);
+  ASSERT_GT(step, 0.0);
+  const int made = Draw();
+  std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> lines;
+  int polylines = 0, others = 0;
+  OnLayer(L"Откос1_Откос", lines, polylines, others);
+  const int strokes = static_cast<int>(std::floor(20.0 / step + 1e-9)) + 1;
+  ASSERT_EQ(static_cast<int>(lines.size()), strokes);
+  EXPECT_EQ(made, strokes + polylines);
+  EXPECT_TRUE(polylines == 0 || polylines == 2);
+  EXPECT_EQ(others, 0);
+  // The crest at offset -3 (y 3, elevation 5) is higher than the toe at
+  // offset 1 (y -1, elevation 4.5): strokes start there and reach 0.95 and
+  // 0.33 of the way in turn.
+  for (int k = 0; k < strokes; ++k) {
+    SCOPED_TRACE(k);
+    const double x = 10.0 + k * step;
+    const double u = k % 2 == 0 ? 0.95 : 0.33;
+    EXPECT_TRUE(Near(lines[k].first, ZcGePoint3d(x, 3, 5)));
+    EXPECT_TRUE(Near(lines[k].second, ZcGePoint3d(x, 3 - 4 * u, 5 - 0.5 * u)));
+  }
+}
+
+TEST_F(SlopeLines, RedrawingClearsOnlyItsOwnMarkedEntitiesAndAScaleNotPositiveDrawsNoStrokes) {
+  Draw();
+  std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> first, again;
+  int polylines = 0, others = 0;
+  OnLayer(L"Откос1_Откос", first, polylines, others);
+  ZcDbObjectId layerId;
+  ASSERT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);
+  // A user's line on the same layer stays through a redraw.
+  auto* user = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  user->setLayer(layerId);
+  const ZcDbObjectId userId = Append(user);
+  Draw();
+  OnLayer(L"Откос1_Откос", again, polylines, others);
+  EXPECT_EQ(again.size(), first.size() + 1);
+  Opened<ZcDbLine> kept(userId);
+  EXPECT_FALSE(kept->isErased());
+
+  kxobSetOutputScale(-1.0, db);
+  if (kxstOutputScale(db) <= 0.0) {
+    const int made = Draw();
+    OnLayer(L"Откос1_Откос", again, polylines, others);
+    EXPECT_EQ(made, polylines);
+    EXPECT_EQ(again.size(), 1u);  // the user's line alone
+  }
+}
+
+TEST_F(SlopeLines, WithNoPointPickedNothingIsDrawnButTheLayerIsMade) {
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    // Counting past the end of the lists picks nothing anywhere.
+    data->slopeDescriptionAt(0)->setSlopeLineNumberMin(5);
+    data->slopeDescriptionAt(0)->setSlopeLineNumberMax(5);
+  }
+  EXPECT_EQ(Draw(), 0);
+  ZcDbObjectId layerId;
+  EXPECT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);  // made all the same
 }
 
 }  // namespace
