@@ -9,6 +9,7 @@
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
 #include "KxDbCorridorData.h"
+#include "KxRsTarget.h"
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
@@ -154,6 +155,37 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   Load();
   EXPECT_EQ(DataId(), copy);
   EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
+}
+
+// Refreshing design sections: every sample line of an interval gets a
+// section of the interval's assembly carrying the interval's targets, the
+// assembly set first (it replaces all targets) and the targets laid on after.
+TEST_F(DrawingLoad, RefreshedSectionsTakeTheIntervalsAssemblyAndThenItsTargets) {
+  const ZcDbObjectId bare = AddLine(10, ZcDbObjectId::kNull);
+  const ZcDbObjectId other = AddLine(20, assemblyB);
+  auto* data = new KxDbCorridorData(alignmentId, 0);
+  KxRsCorridorInterval* interval = data->appendInterval();
+  ASSERT_NE(interval, nullptr);
+  interval->setAssemblyId(assemblyA);
+  interval->targets().append(new KxRsTarget(L"Поверхность", L"", KxRsTarget::TargetType(0), L"Surface"));
+  interval->setOwnerDbObject(data);
+  std::vector<CString> keys;
+  for (const KxRsTarget* t : interval->targets()) keys.push_back(t->key());
+  ASSERT_EQ(keys.back(), CString(L"Surface"));
+  const ZcDbObjectId dataId = Append(data);
+  Opened<KxDbCorridorData>(dataId, ZcDb::kForWrite)->updateRedSections();
+  for (const ZcDbObjectId& lineId : {bare, other}) {
+    const ZcDbObjectId sectionId = Opened<KxDbSampleLine>(lineId)->redSectionId();
+    ASSERT_FALSE(sectionId.isNull());
+    Opened<KxDbRedSection> section(sectionId);
+    EXPECT_EQ(section->assemblyId(), assemblyA);
+    EXPECT_EQ(section->sampleLineId(), lineId);
+    ZcArray<KxRsTarget*> targets;
+    section->getTargets(targets);
+    std::vector<CString> got;
+    for (const KxRsTarget* t : targets) got.push_back(t->key());
+    EXPECT_EQ(got, keys);
+  }
 }
 
 }  // namespace
