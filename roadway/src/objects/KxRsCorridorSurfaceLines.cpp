@@ -147,6 +147,12 @@ void SlFetch(const KxDbRedSection* section, const ZcGeMatrix3d& frame, const ZcA
   }
   for (KxRsCorridorLink* l : out.links) out.linkIds.push_back(names.of(l));
   for (KxRsCorridorPoint* p : out.points) out.pointIds.push_back(names.of(p));
+  // The copies outlive the section they came from (it is closed, or an
+  // in-memory one deleted, before the next section is joined): they answer
+  // on their own from here on.
+  for (KxRsCorridorLink* l : out.links) l->setOwnerDbObject(nullptr);
+  for (KxRsCorridorPoint* p : out.envelopePoints) p->setOwnerDbObject(nullptr);
+  for (KxRsCorridorPoint* p : out.points) p->setOwnerDbObject(nullptr);
 }
 
 bool SlSame(const ZcGePoint3d& a, const ZcGePoint3d& b) { return a.isEqualTo(b); }

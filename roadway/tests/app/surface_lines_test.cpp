@@ -103,6 +103,30 @@ protected:
     }
     Opened<KxDbAssembly>(assemblyId)->recalcAllSubassemblies(false);
   }
+
+  // A second assembly like the first whose subassembly has another name.
+  ZcDbObjectId OtherAssembly() {
+    auto* a = new KxDbAssembly;
+    a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Ось")));
+    const ZcDbObjectId id = Append(a);
+    auto* s = new KxDbSubassembly;
+    s->setSubassemblyBaseClassName(L"SlStep");
+    s->setName(L"Другая");
+    s->setIdAssembly(id);
+    KxDbSubassembly::BasePointLink link;
+    link.assemblyOffsetNumber = 1;
+    s->setBasePointLink(link);
+    const ZcDbObjectId sub = Append(s);
+    {
+      Opened<KxDbAssembly> open(id, ZcDb::kForWrite);
+      auto* group = new KxRsAssemblyGroup;
+      group->setAssembyOffsetNumber(1);
+      group->addSubassemblyId(sub);
+      open->offsetAtNumber(1)->addGroup(group);
+    }
+    Opened<KxDbAssembly>(id)->recalcAllSubassemblies(false);
+    return id;
+  }
   void TearDown() override {
     kxcrUnregisterSubassemblyBaseClasses();
     Drawing::TearDown();
@@ -110,7 +134,8 @@ protected:
 
   // A sample line at the station with a design section of the assembly
   // evaluated there, its origin on the alignment at elevation kZ.
-  void AddSection(double station) {
+  void AddSection(double station, ZcDbObjectId assembly = ZcDbObjectId::kNull) {
+    if (assembly.isNull()) assembly = assemblyId;
     auto* line = new KxDbSampleLine();
     line->setStation(station);
     line->setGeometryWidth(1.5707963267948966, 20.0, 20.0);
@@ -130,9 +155,9 @@ protected:
     out.writeVector3d(ZcGeVector3d(-1, 0, -0.0));
     ASSERT_EQ(kxp::testing::readBytesInto(*section, out.buffer()), Zcad::eOk);
     section->setSampleLineId(lineId);
-    section->setAssemblyId(assemblyId, 1);
+    section->setAssemblyId(assembly, 1);
     {
-      Opened<KxDbAssembly> open(assemblyId);
+      Opened<KxDbAssembly> open(assembly);
       KxRsAppliedAssembly& applied = section->appliedAssembly();
       applied.setDbAssembly(open.object);
       applied.openSubassemblies();
@@ -211,6 +236,29 @@ TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged
   EXPECT_EQ(Points(*got.lines[2]), Along(1, {10}));
   EXPECT_EQ(Points(*got.lines[3]), Along(2, {10, 30}));
   EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 30}));
+}
+
+// Another subassembly's elements continue the lines by their codes only
+// when the description allows different types of links.
+TEST_F(SurfaceLines, ElementsOfAnotherSubassemblyJoinByCodeOnlyWhenAllowed) {
+  AddSection(10);
+  AddSection(30, OtherAssembly());
+  AddCorridor(0, 40, 0);
+  for (int allowed : {1, 0}) {
+    SCOPED_TRACE(allowed);
+    Opened<KxDbCorridorData>(dataId, ZcDb::kForWrite)->surfaceDescriptionAt(0)->setUseDifferentTypeLinks(allowed);
+    Opened<KxDbCorridorData> data(dataId);
+    SlOwned got;
+    data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+    std::vector<int> sizes;
+    for (auto* l : got.lines) sizes.push_back(l->length());
+    if (allowed == 1) {
+      EXPECT_EQ(sizes, (std::vector<int>{2, 2, 1, 2, 2}));
+      EXPECT_EQ(Points(*got.lines[3]), Along(2, {10, 30}));
+    } else {
+      EXPECT_EQ(sizes, std::vector<int>(10, 1));
+    }
+  }
 }
 
 TEST_F(SurfaceLines, FewerThanTwoSectionsLeaveTheResultAsItWas) {
