@@ -178,7 +178,7 @@ int buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId) {
   return 1;
 }
 
-void prepareAlignments(ZcDbDatabase* db, const ZcDbObjectId& standardStyleSet, int typesRegistered) {
+void prepareAlignments(ZcDbDatabase* db, const ZcDbObjectId& standardStyleSet, int typesRegistered, int create) {
   kxscSetAlignmentRactorActive(0);
   for (const ZcDbObjectId& id : DlEntitiesOf<KxDbAlignment>(db)) {
     KxDbAlignment* alignment = nullptr;
@@ -189,7 +189,7 @@ void prepareAlignments(ZcDbDatabase* db, const ZcDbObjectId& standardStyleSet, i
       else alignment->setCorridorDataId(ZcDbObjectId::kNull);
     }
     bool created = false;
-    if (alignment->corridorDataId().isNull()) {
+    if (create != 0 && alignment->corridorDataId().isNull()) {
       auto* data = new KxDbCorridorData(id, 0);
       DlTakeAlignmentFields(data, alignment);
       data->setCorridorStyleSet(standardStyleSet);

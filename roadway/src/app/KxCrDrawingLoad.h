@@ -13,9 +13,11 @@ void fileAssemblies(ZcDbDatabase* db, const ZcDbObjectId& assemblyNode);
 // Drawings of version 30 or less (or without a version) get fresh copies of
 // their corridor data; newer ones have the version check cleared.
 void upgradeCorridorData(ZcDbDatabase* db, int version);
-// Gives every alignment openable corridor data; new corridor data takes its
-// intervals from the design sections when subassembly types are registered.
-void prepareAlignments(ZcDbDatabase* db, const ZcDbObjectId& standardStyleSet, int typesRegistered);
+// Clears stale corridor data ids of alignments; in an old drawing (`create`)
+// every alignment without corridor data gets it, and new corridor data takes
+// its intervals from the design sections when subassembly types are
+// registered.
+void prepareAlignments(ZcDbDatabase* db, const ZcDbObjectId& standardStyleSet, int typesRegistered, int create);
 // One interval per run of sample lines with the same assembly: a change of
 // assembly ends the interval at that station and starts the next there.
 // 0 when the alignment or its corridor data does not open.

@@ -66,9 +66,10 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   m_objectManager.createDatabase(db);
   db->addReactor(m_dbReactor.get());
   kxcr::fileAssemblies(db, m_objectManager.root(KxCr::kObjectAssembly, db));
-  kxcr::upgradeCorridorData(db, kxstDrawingVersion(doc));
+  const int version = kxstDrawingVersion(doc);
+  kxcr::upgradeCorridorData(db, version);
   kxcr::prepareAlignments(db, m_styleManager.styleStandard(KxCr::kStyleSet, db),
-                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0);
+                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, version <= 30 ? 1 : 0);
   return kRetOK;
 }
 

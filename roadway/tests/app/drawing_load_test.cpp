@@ -1,4 +1,4 @@
-// Opening a drawing: alignments without corridor data get it, with
+// Opening an old drawing: alignments without corridor data get it, with
 // intervals taken from the design sections at their sample lines (a change
 // of assembly ends one interval and starts the next at that station; a
 // sample line that does not open is passed over); corridor data of an old
@@ -117,9 +117,14 @@ TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndStartsTheNextAtThatStation
   ASSERT_EQ(Opened<KxDbSampleLine>(gone, ZcDb::kForWrite)->erase(), Zcad::eOk);
   ASSERT_TRUE(DataId().isNull());
   Load();
+  EXPECT_TRUE(DataId().isNull());  // a current drawing is left as it is
+  SetDrawingVersion(30);
+  Load();
   ASSERT_FALSE(DataId().isNull());
   EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {50, 60, assemblyB}}));
-  // Reopened: the alignment keeps its corridor data and its intervals.
+  // Reopened as a current drawing: the alignment keeps its corridor data
+  // and its intervals.
+  SetDrawingVersion(41);
   const ZcDbObjectId before = DataId();
   Load();
   EXPECT_EQ(DataId(), before);
@@ -129,6 +134,7 @@ TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndStartsTheNextAtThatStation
 TEST_F(DrawingLoad, WithoutRegisteredTypesTheCorridorDataStaysEmpty) {
   AddLine(10, assemblyA);
   kxcrUnregisterSubassemblyBaseClasses();
+  SetDrawingVersion(30);
   Load();
   ASSERT_FALSE(DataId().isNull());
   EXPECT_TRUE(Intervals().empty());
@@ -139,10 +145,10 @@ TEST_F(DrawingLoad, WithoutRegisteredTypesTheCorridorDataStaysEmpty) {
 TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   AddLine(10, assemblyA);
   AddLine(20, assemblyB);
+  SetDrawingVersion(30);
   Load();
   const ZcDbObjectId first = DataId();
   ASSERT_FALSE(first.isNull());
-  SetDrawingVersion(30);
   Load();
   const ZcDbObjectId copy = DataId();
   EXPECT_NE(copy, first);
