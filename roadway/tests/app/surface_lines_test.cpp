@@ -261,6 +261,29 @@ TEST_F(SurfaceLines, ElementsOfAnotherSubassemblyJoinByCodeOnlyWhenAllowed) {
   }
 }
 
+TEST_F(SurfaceLines, ADesignSectionThatDoesNotOpenIsPassedOver) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  ZcDbObjectIdArray sections;
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    sections = data->formatRedSectionIds(all);
+  }
+  ASSERT_EQ(sections.length(), 3);
+  // Erased, the middle section no longer opens (its sample line may still
+  // name it).
+  ASSERT_EQ(Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->erase(), Zcad::eOk);
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_EQ(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 30}));
+}
+
 TEST_F(SurfaceLines, FewerThanTwoSectionsLeaveTheResultAsItWas) {
   AddSection(10);
   AddCorridor(0, 40, 1, {20});
