@@ -84,6 +84,9 @@ public:
   // numbers: sorted, neighbours closer than the equal-point tolerance merged.
   ZcArray<double> implicitStations(const ZcArray<int>& numbers) const;
   void updateTargetData();
+  // Gives every sample line of every interval a design section of the
+  // interval's assembly with the interval's targets, calculated.
+  void updateRedSections();
   void resetCheckDrawingVersion() { m_checkDrawingVersion = 0; }
   int checkDrawingVersion() const { return m_checkDrawingVersion; }
 

@@ -94,6 +94,11 @@ public:
   void setSlopeLineNumberMax(int number);
 
   ZcDbObjectIdArray getSampleLines() const;
+  // Draws the slope's edges and strokes into model space on the layer of
+  // the description's name and its style's prefix, after clearing what an
+  // earlier call drew there (when the style asks); answers how many
+  // entities it made. Strokes come every 1.5 output scales.
+  int drawSlope() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A newer version gives 301; a damaged record leaves the description as

@@ -17,6 +17,7 @@
 
 class KxDbCorridorData;
 class ZcDbDwgFiler;
+class ZcGePoint3d;
 namespace kxcr {
 struct IntervalList;
 }
@@ -85,6 +86,19 @@ public:
 
   // The sample lines of the entered intervals, in the alignment's order.
   ZcDbObjectIdArray getSampleLines() const;
+
+  // Lines along the corridor (drawing coordinates), one per coded point and
+  // two per coded link end, joined from section to section over the design
+  // sections of the entered intervals and the in-memory sections at their
+  // implicit stations. The caller owns the lines. With fewer than two
+  // design sections `lines` is left as it was; else it is replaced.
+  void createCharacteristicLines(ZcArray<ZcArray<ZcGePoint3d>*>& lines) const;
+  // Appends one line per section through the ends of its coded links.
+  void createLinesByLinkCodes(ZcArray<ZcArray<ZcGePoint3d>*>& lines) const;
+  // The outermost point of every section on the side of greatest offset
+  // and on the side of least offset; with `toIntervalEnds` also in-memory
+  // sections at the first interval's start and the last one's end.
+  void getCorridorContour(ZcArray<ZcGePoint3d>& maxSide, ZcArray<ZcGePoint3d>& minSide, int toIntervalEnds) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A newer version gives 301; a damaged record leaves the description as

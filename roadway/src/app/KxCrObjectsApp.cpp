@@ -1,6 +1,7 @@
 // The library entry and the application object of KxRoadwayModel20.
 #include "KxCrObjectsApp.h"
 
+#include "KxCrDrawingLoad.h"
 #include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
@@ -64,6 +65,11 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
   db->addReactor(m_dbReactor.get());
+  kxcr::fileAssemblies(db, m_objectManager.root(KxCr::kObjectAssembly, db));
+  const int version = kxstDrawingVersion(doc);
+  kxcr::upgradeCorridorData(db, version);
+  kxcr::prepareAlignments(db, m_styleManager.styleStandard(KxCr::kStyleSet, db),
+                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, version <= 30 ? 1 : 0);
   return kRetOK;
 }
 

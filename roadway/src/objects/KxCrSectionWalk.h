@@ -1,0 +1,174 @@
+// The walk over the design sections of corridor intervals in station order,
+// merged with in-memory sections at the intervals' implicit stations. The
+// surface description's lines and contour and the slope description's lines
+// walk this way. Each section used is handed to the visitor with its station
+// and its frame (section coordinates to drawing coordinates); an in-memory
+// section lives only for the visit.
+#pragma once
+
+#include "KxCrIntervalList.h"
+#include "KxDbCorridorData.h"
+#include "KxDbRedSection.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbSampleLine.h>
+#include <ge/Matrix3d.h>
+#include <ge/GeTol.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace kxcr {
+
+struct WalkedSection {
+  const KxDbRedSection* section = nullptr;
+  double station = 0.0;
+  ZcGeMatrix3d frame;
+  bool imaginary = false;
+};
+
+struct SectionWalk {
+  ZcDbObjectIdArray ids;
+  std::deque<double> implicit;  // ascending, consumed from the front
+  std::deque<double> ends;      // end stations of the intervals, in order
+  // 1 when the parameters of an in-memory section at the station are to be
+  // interpolated between its neighbours.
+  std::function<int(double)> interpolated;
+  // A section whose sample line does not open: skipped (false) or taken at
+  // station -1e20 (true).
+  bool keepWithoutLine = false;
+
+  // The frame of an in-memory section at `station`: the alignment's point
+  // there, at the elevation of the section it was copied from.
+  static int imaginaryFrame(const ZcDbObjectId& alignmentId, double station, double elevation,
+                            ZcGeMatrix3d& frame) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+    const ZcGePoint2d at = alignment->pointLocation(station, 0.0);
+    const ZcGePoint2d right = alignment->pointLocation(station, 1.0);
+    const ZcGeVector2d direction = alignment->direction(station);
+    alignment->close();
+    if (at.x <= -1e19 || right.x <= -1e19) return 0;
+    frame.setCoordSystem(ZcGePoint3d(at.x, at.y, elevation), ZcGeVector3d(right.x - at.x, right.y - at.y, 0.0),
+                         ZcGeVector3d::kZAxis, ZcGeVector3d(direction.x, direction.y, 0.0));
+    return 1;
+  }
+
+  void run(const std::function<void(const WalkedSection&)>& visit) {
+    const double tol = ZcGeContext::gTol.equalPoint();
+    ZcDbObjectId previousId;
+    double previousStation = 0.0;
+    bool intervalChanged = false;
+    bool lastUsed = false;
+    int index = 0;
+    int guard = 0;
+    const int guardLimit = 4 * (ids.length() + static_cast<int>(implicit.size())) + 16;
+    while (index < ids.length() && !ends.empty() && ++guard < guardLimit) {
+      const ZcDbObjectId id = ids[index];
+      KxDbRedSection* current = nullptr;
+      if (id.isNull() || zcdbOpenObject(current, id, ZcDb::kForRead) != Zcad::eOk) {
+        ++index;
+        continue;
+      }
+      double station = -1e20;
+      ZcDbObjectId alignmentId;
+      KxDbSampleLine* line = nullptr;
+      if (zcdbOpenObject(line, current->sampleLineId(), ZcDb::kForRead) == Zcad::eOk) {
+        station = line->station();
+        alignmentId = line->alignmentId();
+        line->close();
+      } else if (!keepWithoutLine) {
+        current->close();
+        ++index;
+        continue;
+      }
+      if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
+      if (lastUsed) {
+        if (implicit.empty()) {
+          current->close();
+          break;
+        }
+        station = implicit.back() + 1.0;
+      }
+      if (!implicit.empty() && implicit.front() > ends.front()) {
+        ends.pop_front();
+        intervalChanged = true;
+        current->close();
+        ++index;
+        continue;
+      }
+      if (!implicit.empty() && station > implicit.front()) {
+        const double at = implicit.front();
+        if (previousId.isNull()) {
+          previousId = id;
+          previousStation = at;
+        }
+        KxDbRedSection* previous = current;
+        if (previousId != id && zcdbOpenObject(previous, previousId, ZcDb::kForRead) != Zcad::eOk) {
+          dropUpTo(station);
+          current->close();
+          previousId = id;
+          previousStation = station;
+          continue;
+        }
+        if (previous->appliedAssembly().isModeCalculated() == 0) {
+          dropUpTo(station);
+          if (previous != current) previous->close();
+          current->close();
+          continue;
+        }
+        auto copy = std::make_unique<KxDbRedSection>(intervalChanged ? *current : *previous);
+        // Interpolated parameters need the section's calculation; until an
+        // in-memory section is calculated it keeps the neighbour's result.
+        if (interpolated) (void)interpolated(at);
+        if (previous != current) previous->close();
+        current->close();
+        implicit.pop_front();
+        WalkedSection walked;
+        walked.section = copy.get();
+        walked.station = at;
+        walked.imaginary = true;
+        if (imaginaryFrame(alignmentId, at, copy->originPoint().z, walked.frame)) visit(walked);
+        continue;
+      }
+      WalkedSection walked;
+      walked.section = current;
+      walked.station = station;
+      if (current->getTransformMatrix(walked.frame) == 0) walked.frame.setToIdentity();
+      intervalChanged = false;
+      visit(walked);
+      current->close();
+      previousId = id;
+      previousStation = station;
+      if (index == ids.length() - 1 && !implicit.empty()) {
+        lastUsed = true;
+        continue;
+      }
+      ++index;
+    }
+    (void)previousStation;
+  }
+
+  // The design sections of the entered intervals, the implicit stations of
+  // those whose switch is 1 and the end station of each, in their order.
+  void prepare(const KxDbCorridorData* data, const IntervalList& list) {
+    ids = data->formatRedSectionIds(list.positions(data));
+    ZcArray<int> withImplicit;
+    for (int i = 0; i < list.count(); ++i) {
+      const KxRsCorridorInterval* interval = data->intervalByNumber(list.numbers[i]);
+      if (interval == nullptr) continue;
+      ends.push_back(interval->stationEnd());
+      if (list.flags[i] == 1) withImplicit.append(list.numbers[i]);
+    }
+    for (double s : data->implicitStations(withImplicit)) implicit.push_back(s);
+  }
+
+private:
+  void dropUpTo(double station) {
+    while (!implicit.empty() && implicit.front() <= station) implicit.pop_front();
+  }
+};
+
+}  // namespace kxcr

@@ -1,0 +1,197 @@
+// Opening an old drawing: alignments without corridor data get it, with
+// intervals taken from the design sections at their sample lines (a change
+// of assembly ends one interval and starts the next at that station; a
+// sample line that does not open is passed over); corridor data of an old
+// drawing is replaced by a copy; a second load changes nothing.
+#include "RoadwayTestSupport.h"
+
+#include "KxCrExports.h"
+#include "KxCrObjects.h"
+#include "KxCrSubassembly.h"
+#include "KxDbCorridorData.h"
+#include "KxRsTarget.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSections.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/Dictionary.h>
+#include <db/Resbuf.h>
+#include <db/Xrecord.h>
+
+#include <vector>
+
+namespace {
+
+class DlTestMarker : public KxCrSubassembly {
+public:
+  bool calculate(KxCrCalculatedState&) override { return true; }
+  CString className() override { return CString(L"DlMarker"); }
+};
+
+class DrawingLoad : public crtest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    kxcrRegisterSubassemblyBaseClass(new DlTestMarker);
+    auto* alignment = new KxDbAlignment();
+    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0))));
+    alignment->updateInfoPI(0);
+    alignmentId = Append(alignment);
+    auto* container = new KxDbSections();
+    container->setAlignmentId(alignmentId);
+    containerId = Append(container);
+    Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
+    for (ZcDbObjectId* id : {&assemblyA, &assemblyB}) *id = Append(new KxDbAssembly);
+  }
+  void TearDown() override {
+    kxcrUnregisterSubassemblyBaseClasses();
+    Drawing::TearDown();
+  }
+
+  ZcDbObjectId AddLine(double station, const ZcDbObjectId& assembly) {
+    auto* line = new KxDbSampleLine();
+    line->setStation(station);
+    line->setGeometryWidth(1.5707963267948966, 10.0, 10.0);
+    line->setSectionsId(containerId);
+    const ZcDbObjectId lineId = Append(line);
+    EXPECT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
+    if (assembly.isNull()) return lineId;
+    auto* section = new KxDbRedSection;
+    section->setSampleLineId(lineId);
+    section->setAssemblyId(assembly, 0);
+    const ZcDbObjectId sectionId = Append(section);
+    Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->setRedSectionId(sectionId);
+    return lineId;
+  }
+
+  void SetDrawingVersion(int version) {
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObject* object = nullptr;
+    ASSERT_EQ(nod->getAt(L"ARDENTA", object, ZcDb::kForWrite), Zcad::eOk);
+    nod->close();
+    auto* product = ZcDbDictionary::cast(object);
+    ASSERT_NE(product, nullptr);
+    ZcDbObject* entry = nullptr;
+    ASSERT_EQ(product->getAt(L"DRAWING_VERSION", entry, ZcDb::kForWrite), Zcad::eOk);
+    product->close();
+    auto* rec = ZcDbXrecord::cast(entry);
+    ASSERT_NE(rec, nullptr);
+    resbuf* chain = zcutNewRb(90);
+    chain->resval.rlong = version;
+    rec->setFromRbChain(chain);
+    zcutRelRb(chain);
+    rec->close();
+  }
+
+  void Load() { kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr); }
+
+  ZcDbObjectId DataId() { return Opened<KxDbAlignment>(alignmentId)->corridorDataId(); }
+
+  struct Span {
+    double start, end;
+    ZcDbObjectId assembly;
+    bool operator==(const Span&) const = default;
+  };
+  std::vector<Span> Intervals() {
+    Opened<KxDbCorridorData> data(DataId());
+    std::vector<Span> out;
+    if (data.object == nullptr) return out;
+    for (int i = 0; i < data->intervalCount(); ++i)
+      out.push_back({data->intervalAt(i)->stationStart(), data->intervalAt(i)->stationEnd(),
+                     data->intervalAt(i)->assemblyId()});
+    return out;
+  }
+
+  ZcDbObjectId alignmentId, containerId, assemblyA, assemblyB;
+};
+
+TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndStartsTheNextAtThatStation) {
+  const ZcDbObjectId none;
+  const double s[6] = {10, 20, 30, 40, 50, 60};
+  const ZcDbObjectId uses[6] = {assemblyA, assemblyA, none, assemblyA, assemblyB, assemblyB};
+  for (int i = 0; i < 6; ++i) AddLine(s[i], uses[i]);
+  // A sample line that does not open (erased) is passed over.
+  const ZcDbObjectId gone = AddLine(35, assemblyB);
+  ASSERT_EQ(Opened<KxDbSampleLine>(gone, ZcDb::kForWrite)->erase(), Zcad::eOk);
+  ASSERT_TRUE(DataId().isNull());
+  Load();
+  EXPECT_TRUE(DataId().isNull());  // a current drawing is left as it is
+  SetDrawingVersion(30);
+  Load();
+  ASSERT_FALSE(DataId().isNull());
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {50, 60, assemblyB}}));
+  // Reopened as a current drawing: the alignment keeps its corridor data
+  // and its intervals.
+  SetDrawingVersion(41);
+  const ZcDbObjectId before = DataId();
+  Load();
+  EXPECT_EQ(DataId(), before);
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {50, 60, assemblyB}}));
+}
+
+TEST_F(DrawingLoad, WithoutRegisteredTypesTheCorridorDataStaysEmpty) {
+  AddLine(10, assemblyA);
+  kxcrUnregisterSubassemblyBaseClasses();
+  SetDrawingVersion(30);
+  Load();
+  ASSERT_FALSE(DataId().isNull());
+  EXPECT_TRUE(Intervals().empty());
+  Opened<KxDbCorridorData> data(DataId());
+  EXPECT_FALSE(data->corridorStyleSet().isNull());
+}
+
+TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
+  AddLine(10, assemblyA);
+  AddLine(20, assemblyB);
+  SetDrawingVersion(30);
+  Load();
+  const ZcDbObjectId first = DataId();
+  ASSERT_FALSE(first.isNull());
+  Load();
+  const ZcDbObjectId copy = DataId();
+  EXPECT_NE(copy, first);
+  ZcDbObject* old = nullptr;
+  ASSERT_EQ(zcdbOpenObject(old, first, ZcDb::kForRead, true), Zcad::eOk);
+  EXPECT_TRUE(old->isErased());
+  old->close();
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 20, assemblyA}, {20, 20, assemblyB}}));
+  SetDrawingVersion(41);
+  Load();
+  EXPECT_EQ(DataId(), copy);
+  EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
+}
+
+// Refreshing design sections: every sample line of an interval gets a
+// section of the interval's assembly carrying the interval's targets, the
+// assembly set first (it replaces all targets) and the targets laid on after.
+TEST_F(DrawingLoad, RefreshedSectionsTakeTheIntervalsAssemblyAndThenItsTargets) {
+  const ZcDbObjectId bare = AddLine(10, ZcDbObjectId::kNull);
+  const ZcDbObjectId other = AddLine(20, assemblyB);
+  auto* data = new KxDbCorridorData(alignmentId, 0);
+  KxRsCorridorInterval* interval = data->appendInterval();
+  ASSERT_NE(interval, nullptr);
+  interval->setAssemblyId(assemblyA);
+  interval->targets().append(new KxRsTarget(L"Поверхность", L"", KxRsTarget::TargetType(0), L"Surface"));
+  interval->setOwnerDbObject(data);
+  std::vector<CString> keys;
+  for (const KxRsTarget* t : interval->targets()) keys.push_back(t->key());
+  ASSERT_EQ(keys.back(), CString(L"Surface"));
+  const ZcDbObjectId dataId = Append(data);
+  Opened<KxDbCorridorData>(dataId, ZcDb::kForWrite)->updateRedSections();
+  for (const ZcDbObjectId& lineId : {bare, other}) {
+    const ZcDbObjectId sectionId = Opened<KxDbSampleLine>(lineId)->redSectionId();
+    ASSERT_FALSE(sectionId.isNull());
+    Opened<KxDbRedSection> section(sectionId);
+    EXPECT_EQ(section->assemblyId(), assemblyA);
+    EXPECT_EQ(section->sampleLineId(), lineId);
+    ZcArray<KxRsTarget*> targets;
+    section->getTargets(targets);
+    std::vector<CString> got;
+    for (const KxRsTarget* t : targets) got.push_back(t->key());
+    EXPECT_EQ(got, keys);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,532 @@
+// Lines of a corridor surface description over design sections of one
+// assembly: characteristic lines joined section to section (shared link
+// ends merged), in-memory sections at implicit stations, lines across each
+// section and the corridor contour. Expected points come from the section
+// frame worked by hand: on an alignment heading east a point at offset o
+// and elevation e of the section at station s with origin elevation z lies
+// at (s, -o, z + e).
+#include "RoadwayTestSupport.h"
+
+#include "KxCrExports.h"
+#include "KxCrHooks.h"
+#include "KxCrObjects.h"
+#include "KxCrSubassembly.h"
+#include "KxDbCorridorData.h"
+#include "KxDbCorridorElementStyles.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSections.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStDrawing.h>
+#include <db/BlockTableRecord.h>
+#include <db/LayerTable.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline3d.h>
+#include <db/testing/RecordTesting.h>
+#include <primitives/KxObServices.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Two links sharing their middle point, both coded "Top", and a loose point
+// coded "Edge" above them; the first point is the "Crest", the last the
+// "Toe". Offsets from the base point: 0, 2, 4 and 1.
+class SlTestStep : public KxCrSubassembly {
+public:
+  bool calculate(KxCrCalculatedState& state) override {
+    const ZcGePoint2d b = state.subassemblyBasePoint();
+    ZcArray<CString> top, edge, crest, toe;
+    top.append(L"Top");
+    edge.append(L"Edge");
+    crest.append(L"Crest");
+    toe.append(L"Toe");
+    KxRsCorridorPoint* p0 = state.addPoint(b.x, b.y, 0, crest);
+    KxRsCorridorPoint* p1 = state.addPoint(b.x + 2, b.y - 0.5, 1, ZcArray<CString>());
+    KxRsCorridorPoint* p2 = state.addPoint(b.x + 4, b.y - 0.5, 2, toe);
+    state.addPoint(b.x + 1, b.y + 2, 3, edge);
+    state.addLink(p0, p1, 0, top);
+    state.addLink(p1, p2, 1, top);
+    return true;
+  }
+  CString className() override { return CString(L"SlStep"); }
+};
+
+using SlLines = ZcArray<ZcArray<ZcGePoint3d>*>;
+
+struct SlOwned {
+  SlLines lines;
+  ~SlOwned() {
+    for (auto* l : lines) delete l;
+  }
+};
+
+class SurfaceLines : public crtest::Drawing {
+protected:
+  static constexpr double kZ = 5.0;
+  // Offsets of the points with the assembly offset at -3.
+  static constexpr double kOffsets[4] = {-3, -1, 1, -2};
+  static constexpr double kElevations[4] = {0, -0.5, -0.5, 2};
+
+  void SetUp() override {
+    Drawing::SetUp();
+    kxcrRegisterSubassemblyBaseClass(new SlTestStep);
+    auto* alignment = new KxDbAlignment();
+    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
+    alignment->updateInfoPI(0);
+    alignmentId = Append(alignment);
+    auto* container = new KxDbSections();
+    container->setAlignmentId(alignmentId);
+    containerId = Append(container);
+    Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
+
+    auto* a = new KxDbAssembly;
+    a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Ось")));
+    assemblyId = Append(a);
+    auto* s = new KxDbSubassembly;
+    s->setSubassemblyBaseClassName(L"SlStep");
+    s->setName(L"Ступень");
+    s->setIdAssembly(assemblyId);
+    KxDbSubassembly::BasePointLink link;
+    link.assemblyOffsetNumber = 1;
+    s->setBasePointLink(link);
+    const ZcDbObjectId sub = Append(s);
+    {
+      Opened<KxDbAssembly> open(assemblyId, ZcDb::kForWrite);
+      auto* group = new KxRsAssemblyGroup;
+      group->setAssembyOffsetNumber(1);
+      group->addSubassemblyId(sub);
+      open->offsetAtNumber(1)->addGroup(group);
+    }
+    Opened<KxDbAssembly>(assemblyId)->recalcAllSubassemblies(false);
+  }
+
+  // A second assembly like the first whose subassembly has another name.
+  ZcDbObjectId OtherAssembly() {
+    auto* a = new KxDbAssembly;
+    a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Ось")));
+    const ZcDbObjectId id = Append(a);
+    auto* s = new KxDbSubassembly;
+    s->setSubassemblyBaseClassName(L"SlStep");
+    s->setName(L"Другая");
+    s->setIdAssembly(id);
+    KxDbSubassembly::BasePointLink link;
+    link.assemblyOffsetNumber = 1;
+    s->setBasePointLink(link);
+    const ZcDbObjectId sub = Append(s);
+    {
+      Opened<KxDbAssembly> open(id, ZcDb::kForWrite);
+      auto* group = new KxRsAssemblyGroup;
+      group->setAssembyOffsetNumber(1);
+      group->addSubassemblyId(sub);
+      open->offsetAtNumber(1)->addGroup(group);
+    }
+    Opened<KxDbAssembly>(id)->recalcAllSubassemblies(false);
+    return id;
+  }
+  void TearDown() override {
+    kxcrUnregisterSubassemblyBaseClasses();
+    Drawing::TearDown();
+  }
+
+  // A sample line at the station with a design section of the assembly
+  // evaluated there, its origin on the alignment at elevation kZ.
+  void AddSection(double station, ZcDbObjectId assembly = ZcDbObjectId::kNull) {
+    if (assembly.isNull()) assembly = assemblyId;
+    auto* line = new KxDbSampleLine();
+    line->setStation(station);
+    line->setGeometryWidth(1.5707963267948966, 20.0, 20.0);
+    line->setSectionsId(containerId);
+    const ZcDbObjectId lineId = Append(line);
+    ASSERT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
+    auto* section = new KxDbRedSection;
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(section->KxDbStyleEntity::dwgOutFields(&out), Zcad::eOk);
+    out.writeUInt32(4);
+    for (int i = 0; i < 4; ++i) out.writeHardPointerId(ZcDbObjectId::kNull);
+    out.writeUInt32(0);
+    KxRsAppliedAssembly().dwgOutFields(&out);
+    out.writePoint2d(ZcGePoint2d(0, 0));
+    out.writePoint2d(ZcGePoint2d(0, 0));
+    out.writePoint3d(ZcGePoint3d(station, 0, kZ));
+    out.writeVector3d(ZcGeVector3d(-1, 0, -0.0));
+    ASSERT_EQ(kxp::testing::readBytesInto(*section, out.buffer()), Zcad::eOk);
+    section->setSampleLineId(lineId);
+    section->setAssemblyId(assembly, 1);
+    {
+      Opened<KxDbAssembly> open(assembly);
+      KxRsAppliedAssembly& applied = section->appliedAssembly();
+      applied.setDbAssembly(open.object);
+      applied.openSubassemblies();
+      ZcArray<KxRsTarget*> targets;
+      section->getTargets(targets);
+      EXPECT_EQ(applied.create(targets), 1);
+      applied.closeSubassemblies();
+      applied.setDbAssembly(nullptr);
+    }
+    const ZcDbObjectId sectionId = Append(section);
+    Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->setRedSectionId(sectionId);
+  }
+
+  // Corridor data with one interval over [start, end] without stepping and
+  // a surface description of it with the point code "Edge" and the link
+  // code "Top".
+  void AddCorridor(double start, double end, int useImplicit, std::initializer_list<double> additional = {}) {
+    auto* data = new KxDbCorridorData(alignmentId, 0);
+    KxRsCorridorInterval* interval = data->appendInterval();
+    ASSERT_NE(interval, nullptr);
+    interval->setStationStart(start);
+    interval->setStationEnd(end);
+    KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
+    for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                     &KxRsCorridorIntervalSampleData::setSpiralStep,
+                     &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+      EXPECT_EQ((sampling.*set)(0.0), Zcad::eOk);
+    sampling.setUsePlanGeomPoints(0);
+    sampling.setUseProfileGeomPoints(0);
+    sampling.setUsePVIPoints(0);
+    sampling.setUseHorisontalTargetGeomPoints(0);
+    sampling.setUseVerticalTargetGeomPoints(0);
+    for (double s : additional) EXPECT_GE(sampling.addAdditionalStaion(s, CString(L"")), 0);
+    const int number = static_cast<int>(data->nextIntervalNumber()) - 1;
+    KxRsCorridorSurfaceDescription* desc = data->surfaceDescriptionAt(data->createSurfaceDescription());
+    desc->addInterval(number, useImplicit);
+    KxCrSelectedCode edge, top;
+    edge.code = L"edge";  // codes match without regard to case
+    edge.codeType = KxCrSelectedCode::kPointCode;
+    top.code = L"TOP";
+    top.codeType = KxCrSelectedCode::kLinkCode;
+    desc->appendCode(edge);
+    desc->appendCode(top);
+    dataId = Append(data);
+  }
+
+  static ZcGePoint3d World(double station, int point) {
+    return ZcGePoint3d(station, -kOffsets[point], kZ + kElevations[point]);
+  }
+  static std::vector<ZcGePoint3d> Points(const ZcArray<ZcGePoint3d>& line) {
+    return std::vector<ZcGePoint3d>(line.begin(), line.end());
+  }
+  static std::vector<ZcGePoint3d> Along(int point, std::initializer_list<double> stations) {
+    std::vector<ZcGePoint3d> out;
+    for (double s : stations) out.push_back(World(s, point));
+    return out;
+  }
+
+  ZcDbObjectId alignmentId, containerId, assemblyId, dataId;
+};
+
+TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged) {
+  AddSection(10);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  got.lines.append(new ZcArray<ZcGePoint3d>);  // replaced, not kept
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  // Start and end line of each link of the first section, then its point.
+  ASSERT_EQ(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[0]), Along(0, {10, 30}));
+  EXPECT_EQ(Points(*got.lines[1]), Along(1, {10, 30}));
+  // The second link's start is the first link's end: one line through it,
+  // the line the second link started keeps its single point.
+  EXPECT_EQ(Points(*got.lines[2]), Along(1, {10}));
+  EXPECT_EQ(Points(*got.lines[3]), Along(2, {10, 30}));
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 30}));
+}
+
+// Another subassembly's elements continue the lines by their codes only
+// when the description allows different types of links.
+TEST_F(SurfaceLines, ElementsOfAnotherSubassemblyJoinByCodeOnlyWhenAllowed) {
+  AddSection(10);
+  AddSection(30, OtherAssembly());
+  AddCorridor(0, 40, 0);
+  for (int allowed : {1, 0}) {
+    SCOPED_TRACE(allowed);
+    Opened<KxDbCorridorData>(dataId, ZcDb::kForWrite)->surfaceDescriptionAt(0)->setUseDifferentTypeLinks(allowed);
+    Opened<KxDbCorridorData> data(dataId);
+    SlOwned got;
+    data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+    std::vector<int> sizes;
+    for (auto* l : got.lines) sizes.push_back(l->length());
+    if (allowed == 1) {
+      EXPECT_EQ(sizes, (std::vector<int>{2, 2, 1, 2, 2}));
+      EXPECT_EQ(Points(*got.lines[3]), Along(2, {10, 30}));
+    } else {
+      EXPECT_EQ(sizes, std::vector<int>(10, 1));
+    }
+  }
+}
+
+TEST_F(SurfaceLines, ADesignSectionThatDoesNotOpenIsPassedOver) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  ZcDbObjectIdArray sections;
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    sections = data->formatRedSectionIds(all);
+  }
+  ASSERT_EQ(sections.length(), 3);
+  // Erased, the middle section no longer opens (its sample line may still
+  // name it).
+  ASSERT_EQ(Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->erase(), Zcad::eOk);
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_EQ(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 30}));
+}
+
+TEST_F(SurfaceLines, FewerThanTwoSectionsLeaveTheResultAsItWas) {
+  AddSection(10);
+  AddCorridor(0, 40, 1, {20});
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  got.lines.append(new ZcArray<ZcGePoint3d>);
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  EXPECT_EQ(got.lines.length(), 1);
+  EXPECT_TRUE(got.lines[0]->isEmpty());
+}
+
+// The stations the lines pass, for a table of intervals and implicit stations.
+TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSectionStands) {
+  struct Case {
+    const char* what;
+    double start, end;
+    int useImplicit;
+    std::vector<double> additional;
+    std::vector<double> stations;
+  };
+  const double tol = ZcGeContext::gTol.equalPoint();
+  const std::vector<Case> cases = {
+      {"switch off", 0, 40, 0, {20}, {10, 30}},
+      {"ends on the sections", 10, 30, 1, {}, {10, 30}},
+      {"a station within the tolerance of a section", 10, 30, 1, {30 - tol / 4}, {10, 30}},
+      {"one between", 10, 30, 1, {20}, {10, 20, 30}},
+      {"after the last section, ascending", 10, 50, 1, {40}, {10, 30, 40, 50}},
+      {"before the first section", 0, 30, 1, {}, {0, 10, 30}},
+  };
+  AddSection(10);
+  AddSection(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddCorridor(c.start, c.end, c.useImplicit);
+    {
+      Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+      for (double s : c.additional)
+        EXPECT_GE(data->intervalAt(0)->intervalSampleData().addAdditionalStaion(s, CString(L"")), 0);
+    }
+    Opened<KxDbCorridorData> data(dataId);
+    SlOwned got;
+    data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+    // The shared link end forks a one-point line at every later section.
+    ASSERT_GE(got.lines.length(), 5);
+    std::vector<double> xs;
+    for (const ZcGePoint3d& p : *got.lines[4]) xs.push_back(p.x);
+    ASSERT_EQ(xs.size(), c.stations.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.stations[i], 1e-9);
+    // Every point of the loose point's line at its offset and elevation.
+    for (const ZcGePoint3d& p : *got.lines[4]) EXPECT_TRUE(p.isEqualTo(World(p.x, 3)));
+  }
+}
+
+TEST_F(SurfaceLines, LinesAcrossSectionsGoThroughTheCodedLinkEndsAndAreAppended) {
+  AddSection(10);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  got.lines.append(new ZcArray<ZcGePoint3d>);
+  data->surfaceDescriptionAt(0)->createLinesByLinkCodes(got.lines);
+  ASSERT_EQ(got.lines.length(), 3);
+  EXPECT_TRUE(got.lines[0]->isEmpty());
+  for (int k : {1, 2}) {
+    const double s = k == 1 ? 10 : 30;
+    EXPECT_EQ(Points(*got.lines[k]), (std::vector<ZcGePoint3d>{World(s, 0), World(s, 1), World(s, 1), World(s, 2)}));
+  }
+}
+
+TEST_F(SurfaceLines, ContourTakesTheExtremeOffsetsOfEverySectionAndReachesTheIntervalEnds) {
+  AddSection(10);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  struct Case {
+    const char* what;
+    int boundary, direction, toEnds;
+    int most, least;
+    std::vector<double> stations;
+  };
+  const std::vector<Case> cases = {
+      {"all points", 0, 1, 0, 2, 0, {10, 30}},
+      {"all points to the interval ends", 0, 0, 1, 2, 0, {0, 10, 30, 40}},
+      {"coded points on the left", 1, 1, 0, 1, 0, {10, 30}},
+      {"coded points on the right", 1, 2, 0, 2, 2, {10, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+      auto* desc = data->surfaceDescriptionAt(0);
+      desc->setBoundaryType(static_cast<KxRsCorridorSurfaceDescription::BoundaryType>(c.boundary));
+      desc->setDirectionType(static_cast<KxRsCorridorSurfaceDescription::DirectionType>(c.direction));
+    }
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<ZcGePoint3d> most, least;
+    least.append(ZcGePoint3d(1, 2, 3));  // emptied first
+    data->surfaceDescriptionAt(0)->getCorridorContour(most, least, c.toEnds);
+    ASSERT_EQ(most.length(), static_cast<int>(c.stations.size()));
+    ASSERT_EQ(least.length(), most.length());
+    for (int i = 0; i < most.length(); ++i) {
+      EXPECT_TRUE(most[i].isEqualTo(World(c.stations[i], c.most))) << i;
+      EXPECT_TRUE(least[i].isEqualTo(World(c.stations[i], c.least))) << i;
+    }
+  }
+}
+
+TEST_F(SurfaceLines, ContourOfADescriptionWithoutIntervalsOrMatchingCodesIsEmpty) {
+  AddSection(10);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    auto* desc = data->surfaceDescriptionAt(data->createSurfaceDescription());
+    KxCrSelectedCode none;
+    none.code = L"Nowhere";
+    desc->appendCode(none);
+    desc->setBoundaryType(KxRsCorridorSurfaceDescription::kBoundaryCodedPoints);
+    desc->addInterval(1, 0);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  ZcArray<ZcGePoint3d> most, least;
+  KxRsCorridorSurfaceDescription empty(data.object);
+  empty.getCorridorContour(most, least, 1);
+  EXPECT_TRUE(most.isEmpty() && least.isEmpty());
+  data->surfaceDescriptionAt(1)->getCorridorContour(most, least, 0);
+  EXPECT_TRUE(most.isEmpty() && least.isEmpty());
+}
+
+// Slope lines between the crest (first edge) and the toe (second edge).
+class SlopeLines : public SurfaceLines {
+protected:
+  void SetUp() override {
+    SurfaceLines::SetUp();
+    AddSection(10);
+    AddSection(30);
+    AddCorridor(0, 40, 0);
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    KxRsCorridorSlopeDescription* slope = data->slopeDescriptionAt(data->createSlopeDescription());
+    slope->setName(L"Откос1");
+    slope->addInterval(1, 0);
+    slope->appendSlopeCodeMin(L"crest");
+    slope->appendSlopeCodeMax(L"Toe");
+    for (auto set : {&KxRsCorridorSlopeDescription::setSlopeCalculateDirectionMin,
+                     &KxRsCorridorSlopeDescription::setSlopeCalculateDirectionMax})
+      (slope->*set)(KxRsCorridorSlopeDescription::kFromBoth);
+  }
+
+  int Draw() {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    return data->slopeDescriptionAt(0)->drawSlope();
+  }
+
+  // The entities of model space on the layer: lines and 3D polylines.
+  void OnLayer(const wchar_t* layer, std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>>& lines, int& polylines,
+               int& others) {
+    lines.clear();
+    polylines = others = 0;
+    ZcDbObjectId layerId;
+    if (kxdbGetLayerIdFromString(layer, layerId) != Zcad::eOk) return;
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    ZcDbBlockTableRecordIterator* it = nullptr;
+    ASSERT_EQ(space->newIterator(it), Zcad::eOk);
+    for (; !it->done(); it->step()) {
+      ZcDbEntity* e = nullptr;
+      if (it->getEntity(e, ZcDb::kForRead) != Zcad::eOk) continue;
+      if (e->layerId() == layerId) {
+        if (auto* line = ZcDbLine::cast(e)) lines.emplace_back(line->startPoint(), line->endPoint());
+        else if (ZcDb3dPolyline::cast(e) != nullptr) ++polylines;
+        else ++others;
+      }
+      e->close();
+    }
+    delete it;
+    space->close();
+  }
+
+  static bool Near(const ZcGePoint3d& a, const ZcGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
+};
+
+TEST_F(SlopeLines, StrokesEveryOneAndAHalfOutputScalesAlternateLongAndShortFromTheHigherEdge) {
+  const double step = 1.5 * kxstOutputScale(db);
+  ASSERT_GT(step, 0.0);
+  const int made = Draw();
+  std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> lines;
+  int polylines = 0, others = 0;
+  OnLayer(L"Откос1_Откос", lines, polylines, others);
+  const int strokes = static_cast<int>(std::floor(20.0 / step + 1e-9)) + 1;
+  ASSERT_EQ(static_cast<int>(lines.size()), strokes);
+  EXPECT_EQ(made, strokes + polylines);
+  EXPECT_TRUE(polylines == 0 || polylines == 2);
+  EXPECT_EQ(others, 0);
+  // The crest at offset -3 (y 3, elevation 5) is higher than the toe at
+  // offset 1 (y -1, elevation 4.5): strokes start there and reach 0.95 and
+  // 0.33 of the way in turn.
+  for (int k = 0; k < strokes; ++k) {
+    SCOPED_TRACE(k);
+    const double x = 10.0 + k * step;
+    const double u = k % 2 == 0 ? 0.95 : 0.33;
+    EXPECT_TRUE(Near(lines[k].first, ZcGePoint3d(x, 3, 5)));
+    EXPECT_TRUE(Near(lines[k].second, ZcGePoint3d(x, 3 - 4 * u, 5 - 0.5 * u)));
+  }
+}
+
+TEST_F(SlopeLines, RedrawingClearsOnlyItsOwnMarkedEntitiesAndAScaleNotPositiveDrawsNoStrokes) {
+  Draw();
+  std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> first, again;
+  int polylines = 0, others = 0;
+  OnLayer(L"Откос1_Откос", first, polylines, others);
+  ZcDbObjectId layerId;
+  ASSERT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);
+  // A user's line on the same layer stays through a redraw.
+  auto* user = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  user->setLayer(layerId);
+  const ZcDbObjectId userId = Append(user);
+  Draw();
+  OnLayer(L"Откос1_Откос", again, polylines, others);
+  EXPECT_EQ(again.size(), first.size() + 1);
+  Opened<ZcDbLine> kept(userId);
+  EXPECT_FALSE(kept->isErased());
+
+  kxobSetOutputScale(-1.0, db);
+  if (kxstOutputScale(db) <= 0.0) {
+    const int made = Draw();
+    OnLayer(L"Откос1_Откос", again, polylines, others);
+    EXPECT_EQ(made, polylines);
+    EXPECT_EQ(again.size(), 1u);  // the user's line alone
+  }
+}
+
+TEST_F(SlopeLines, WithNoPointPickedNothingIsDrawnButTheLayerIsMade) {
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    // Counting past the end of the lists picks nothing anywhere.
+    data->slopeDescriptionAt(0)->setSlopeLineNumberMin(5);
+    data->slopeDescriptionAt(0)->setSlopeLineNumberMax(5);
+  }
+  EXPECT_EQ(Draw(), 0);
+  ZcDbObjectId layerId;
+  EXPECT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);  // made all the same
+}
+
+}  // namespace
