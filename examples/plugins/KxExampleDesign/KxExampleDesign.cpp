@@ -140,6 +140,7 @@
 #include "KxExampleGeology.h"
 #include "KxExampleLogs.h"
 #include "KxExampleAssemblyEdit.h"
+#include "KxExampleRedSectionEdits.h"
 #include "KxExampleRedSections.h"
 
 #include <cmath>
@@ -855,7 +856,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONS", L"ДЕМОПРОЕКТНЫЕСЕЧЕНИЯ", ZCRX_CMD_MODAL,
                                     &RedSectionsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONSCHECK", L"ДЕМОПРОЕКТНЫЕСЕЧЕНИЯПРОВ", ZCRX_CMD_MODAL,
-                                    &RedSectionsCheckCommand) != Zcad::eOk) {
+                                    &RedSectionsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONEDITS", L"ДЕМОПРАВКАПРОЕКТНЫХСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &RedSectionEditsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONEDITSCHECK", L"ДЕМОПРАВКАПРОЕКТНЫХСЕЧЕНИЙПРОВ",
+                                    ZCRX_CMD_MODAL, &RedSectionEditsCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

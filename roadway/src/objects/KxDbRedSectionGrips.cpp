@@ -93,12 +93,26 @@ Zcad::ErrorStatus KxDbRedSection::getGripPoints(ZcDbGripDataPtrArray& grips, dou
   // Without subassembly types or corridor settings a section offers none.
   if (!kxcrRsGripTypesRegistered() || kxcrRsGripShowTypes() < 0) return Zcad::eOk;
   if (m_applied.isModeCalculated()) {
-    ZcGePoint2d at = m_insertion;
-    ZcGePoint2d shift;
-    if (m_applied.getAssemblyShiftOffsetElevation(0, shift))
-      at.set(m_insertion.x + shift.x * m_scaleH, m_insertion.y + shift.y * m_scaleV);
     auto* base = new GripAppData;
     base->kind = 0;
+    ZcGePoint2d insertion = m_insertion;
+    double scaleH = m_scaleH, scaleV = m_scaleV;
+    // A section not drawn yet has no place or scales of its own: its grip
+    // stands in the first section view of its line, at that view's scales.
+    if (scaleH == 0.0 || scaleV == 0.0) {
+      const std::vector<kxcr::RsViewFrame> frames = kxcrRsGripViews(m_sampleLineId);
+      if (!frames.empty()) {
+        const kxcr::RsViewFrame& frame = frames.front();
+        insertion = placeInView(ZcGePoint2d(0, 0), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+        scaleH = frame.scaleH;
+        scaleV = frame.scaleV;
+        base->sectionViewId = frame.id;
+      }
+    }
+    ZcGePoint2d at = insertion;
+    ZcGePoint2d shift;
+    if (m_applied.getAssemblyShiftOffsetElevation(0, shift))
+      at.set(insertion.x + shift.x * scaleH, insertion.y + shift.y * scaleV);
     grips.append(grip_create(ZcGePoint3d(at.x, at.y, 0.0), base));
     getSubassemblyGripPoints(grips, viewUnitSize, gripSize, viewDirection, flags);
     return Zcad::eOk;
@@ -161,9 +175,15 @@ Zcad::ErrorStatus KxDbRedSection::moveGripPointsAt(const ZcDbVoidPtrArray& recor
     auto* r = static_cast<GripAppData*>(data);
     if (r == nullptr) continue;
     if (r->kind == 0) {
-      // A section not drawn yet has no scales: take the drag as it is.
-      const double sH = m_scaleH != 0.0 ? m_scaleH : 1.0;
-      const double sV = m_scaleV != 0.0 ? m_scaleV : 1.0;
+      // A section not drawn yet takes the scales of the view its grip
+      // stood in; without one, the drag as it is.
+      double sH = m_scaleH != 0.0 ? m_scaleH : 1.0;
+      double sV = m_scaleV != 0.0 ? m_scaleV : 1.0;
+      if ((m_scaleH == 0.0 || m_scaleV == 0.0) && !r->sectionViewId.isNull() &&
+          !kxcrRsGripViewScales(r->sectionViewId, sH, sV)) {
+        sH = 1.0;
+        sV = 1.0;
+      }
       ZcGePoint2d shift(0.0, 0.0);
       m_applied.getAssemblyShiftOffsetElevation(0, shift);
       m_applied.setAssemblyShiftOffsetElevation(0, ZcGePoint2d(shift.x + offset.x / sH, shift.y + offset.y / sV));

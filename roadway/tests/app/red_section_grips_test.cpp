@@ -100,6 +100,27 @@ TEST_F(RedSectionGrips, BaseAndTypeGripsInCalculatedModeAndTheBaseDragThroughThe
   Free(grips);
 }
 
+TEST_F(RedSectionGrips, ASectionNotDrawnYetHasItsBaseGripInTheFirstViewAtItsScales) {
+  // Never drawn: no scales nor insertion of its own. The grip stands at
+  // offset 0, elevation 42 of view 0: (1000 + 0 * 2, (42 - 40) * 5) = (1000, 10).
+  sectionId = Place(Make(Assembly(), ZcGePoint2d(0, 0), ZcGePoint2d(0, 0)));
+  ZcDbGripDataPtrArray grips;
+  ASSERT_GE(Grips(grips), 1);
+  ASSERT_EQ(Records(grips)[0]->kind, 0);
+  EXPECT_EQ(Records(grips)[0]->sectionViewId, views[0]);
+  EXPECT_EQ(grips[0]->gripPoint(), ZcGePoint3d(1000, 10, 0));
+  // Dragged by (4, 5) at that view's scales (2, 5): shift (2, 1), and the
+  // grip follows to where it was dropped.
+  Move(grips, 0, ZcGeVector3d(4, 5, 0));
+  ZcGePoint2d shift;
+  ASSERT_EQ(Opened<KxDbRedSection>(sectionId)->appliedAssembly().getAssemblyShiftOffsetElevation(0, shift), 1);
+  EXPECT_EQ(shift, ZcGePoint2d(2, 1));
+  ASSERT_GE(Grips(grips), 1);
+  EXPECT_EQ(grips[0]->gripPoint(), ZcGePoint3d(1004, 15, 0));
+  Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->gripStatus(ZcDb::kGripsToBeDeleted);
+  Free(grips);
+}
+
 TEST_F(RedSectionGrips, PointGripsOfTheEditedGeometryMoveOnePointAlone) {
   Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->appliedAssembly().setModeCalculated(0);
   ZcDbGripDataPtrArray grips;
