@@ -15,6 +15,7 @@
 #include "KxDbCorridorElementStyles.h"
 
 #include <KxDbAlignment.h>
+#include <KxDbProfile.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
@@ -82,6 +83,12 @@ protected:
     container->setAlignmentId(alignmentId);
     containerId = Append(container);
     Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
+    // Level at the sections' origin elevation: in-memory sections are
+    // calculated at their own station on it.
+    auto* profile = new KxDbProfile();
+    profile->pviAppend(0.0, kZ);
+    profile->pviAppend(200.0, kZ);
+    profileId = Append(profile);
 
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Ось")));
@@ -155,6 +162,7 @@ protected:
     out.writeVector3d(ZcGeVector3d(-1, 0, -0.0));
     ASSERT_EQ(kxp::testing::readBytesInto(*section, out.buffer()), Zcad::eOk);
     section->setSampleLineId(lineId);
+    section->setProfileId(profileId);
     section->setAssemblyId(assembly, 1);
     {
       Opened<KxDbAssembly> open(assembly);
@@ -216,7 +224,7 @@ protected:
     return out;
   }
 
-  ZcDbObjectId alignmentId, containerId, assemblyId, dataId;
+  ZcDbObjectId alignmentId, containerId, assemblyId, dataId, profileId;
 };
 
 TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged) {
@@ -335,6 +343,34 @@ TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSection
     // Every point of the loose point's line at its offset and elevation.
     for (const ZcGePoint3d& p : *got.lines[4]) EXPECT_TRUE(p.isEqualTo(World(p.x, 3)));
   }
+}
+
+// An in-memory section is calculated at its own station: on a profile that
+// rises there its points stand at the profile's elevation at that station,
+// not at the neighbouring section's.
+TEST_F(SurfaceLines, InMemorySectionsAreCalculatedAtTheirStationOnTheProfile) {
+  AddSection(10);
+  AddSection(30);
+  {
+    Opened<KxDbProfile> profile(profileId, ZcDb::kForWrite);
+    profile->pviRemoveAll();
+    profile->pviAppend(0.0, kZ);
+    profile->pviAppend(40.0, kZ + 8.0);  // kZ + 4 at station 20
+  }
+  AddCorridor(10, 30, 1, {20});
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  const ZcArray<ZcGePoint3d>& edge = *got.lines[4];
+  ASSERT_EQ(edge.length(), 3);
+  EXPECT_TRUE(edge[0].isEqualTo(World(10, 3)));
+  EXPECT_TRUE(edge[1].isEqualTo(World(20, 3) + ZcGeVector3d(0, 0, 4.0))) << edge[1].z;
+  EXPECT_TRUE(edge[2].isEqualTo(World(30, 3)));
+  ZcArray<ZcGePoint3d> most, least;
+  data->surfaceDescriptionAt(0)->getCorridorContour(most, least, 0);
+  ASSERT_EQ(most.length(), 3);
+  EXPECT_TRUE(most[1].isEqualTo(World(20, 2) + ZcGeVector3d(0, 0, 4.0)));
 }
 
 TEST_F(SurfaceLines, LinesAcrossSectionsGoThroughTheCodedLinkEndsAndAreAppended) {
