@@ -28,6 +28,8 @@
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -423,6 +425,37 @@ TEST_F(SurfaceLines, ContourTakesTheExtremeOffsetsOfEverySectionAndReachesTheInt
       EXPECT_TRUE(most[i].isEqualTo(World(c.stations[i], c.most))) << i;
       EXPECT_TRUE(least[i].isEqualTo(World(c.stations[i], c.least))) << i;
     }
+  }
+}
+
+// The walk makes no in-memory section after a section that is not
+// calculated; the contour still passes every implicit station, densified
+// along the alignment with offset and elevation linear in station.
+TEST_F(SurfaceLines, ContourIsDensifiedAtImplicitStationsTheWalkPassedOver) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(10, 30, 1, {15, 25});
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    const ZcDbObjectIdArray sections = data->formatRedSectionIds(all);
+    ASSERT_EQ(sections.length(), 3);
+    Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->setModeCalculated(0);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  ZcArray<ZcGePoint3d> most, least;
+  data->surfaceDescriptionAt(0)->getCorridorContour(most, least, 0);
+  ASSERT_EQ(least.length(), most.length());
+  std::vector<double> xs;
+  for (const ZcGePoint3d& p : most) xs.push_back(p.x);
+  ASSERT_GE(xs.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+  EXPECT_NE(std::find_if(xs.begin(), xs.end(), [](double x) { return std::fabs(x - 25) < 1e-9; }), xs.end());
+  for (int i = 0; i < most.length(); ++i) {
+    EXPECT_TRUE(most[i].isEqualTo(World(most[i].x, 2))) << most[i].x;
+    EXPECT_TRUE(least[i].isEqualTo(World(least[i].x, 0))) << least[i].x;
   }
 }
 
