@@ -141,6 +141,7 @@
 #include "KxExampleLogs.h"
 #include "KxExampleAssemblyEdit.h"
 #include "KxExampleRedSections.h"
+#include "KxExampleCorridorLines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -855,7 +856,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONS", L"ДЕМОПРОЕКТНЫЕСЕЧЕНИЯ", ZCRX_CMD_MODAL,
                                     &RedSectionsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONSCHECK", L"ДЕМОПРОЕКТНЫЕСЕЧЕНИЯПРОВ", ZCRX_CMD_MODAL,
-                                    &RedSectionsCheckCommand) != Zcad::eOk) {
+                                    &RedSectionsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORLINES", L"ДЕМОЛИНИИКОРИДОРА", ZCRX_CMD_MODAL,
+                                    &CorridorLinesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORLINESCHECK", L"ДЕМОЛИНИИКОРИДОРАПРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorLinesCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
