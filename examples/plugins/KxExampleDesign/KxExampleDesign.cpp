@@ -142,6 +142,7 @@
 #include "KxExampleAssemblyEdit.h"
 #include "KxExampleRedSectionEdits.h"
 #include "KxExampleRedSections.h"
+#include "KxExampleCorridorLines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -860,7 +861,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONEDITS", L"ДЕМОПРАВКАПРОЕКТНЫХСЕЧЕНИЙ", ZCRX_CMD_MODAL,
                                     &RedSectionEditsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOREDSECTIONEDITSCHECK", L"ДЕМОПРАВКАПРОЕКТНЫХСЕЧЕНИЙПРОВ",
-                                    ZCRX_CMD_MODAL, &RedSectionEditsCheckCommand) != Zcad::eOk) {
+                                    ZCRX_CMD_MODAL, &RedSectionEditsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORLINES", L"ДЕМОЛИНИИКОРИДОРА", ZCRX_CMD_MODAL,
+                                    &CorridorLinesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORLINESCHECK", L"ДЕМОЛИНИИКОРИДОРАПРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorLinesCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

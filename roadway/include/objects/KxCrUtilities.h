@@ -83,8 +83,9 @@ public:
   static int getTransformMatrix(ZcGeMatrix3d& matrix, const ZcDbObjectId& alignmentId, double station,
                                 const ZcGePoint3d& origin);
   // The chain through the points with points added at the stations strictly
-  // between each pair (closer than 0.001 to the last one skipped), offsets
-  // and z linear in station; empty when the alignment does not open.
+  // between each pair (closer than 0.001 to the last one or to the pair's
+  // end skipped), offsets and z linear in station; empty when the alignment
+  // does not open.
   static ZcArray<ZcGePoint3d> interpolate(const ZcDbObjectId& alignmentId, const ZcArray<ZcGePoint3d>& points,
                                           const ZcArray<double>& stations);
   // --- design sections, open for read (KxCrRedSectionCompare.cpp) ---

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "KxCrIntervalList.h"
+#include "KxCrUtilities.h"
 #include "KxDbCorridorData.h"
 #include "KxDbRedSection.h"
 
@@ -39,22 +40,6 @@ struct SectionWalk {
   // A section whose sample line does not open: skipped (false) or taken at
   // station -1e20 (true).
   bool keepWithoutLine = false;
-
-  // The frame of an in-memory section at `station`: the alignment's point
-  // there, at the elevation of the section it was copied from.
-  static int imaginaryFrame(const ZcDbObjectId& alignmentId, double station, double elevation,
-                            ZcGeMatrix3d& frame) {
-    KxDbAlignment* alignment = nullptr;
-    if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
-    const ZcGePoint2d at = alignment->pointLocation(station, 0.0);
-    const ZcGePoint2d right = alignment->pointLocation(station, 1.0);
-    const ZcGeVector2d direction = alignment->direction(station);
-    alignment->close();
-    if (at.x <= -1e19 || right.x <= -1e19) return 0;
-    frame.setCoordSystem(ZcGePoint3d(at.x, at.y, elevation), ZcGeVector3d(right.x - at.x, right.y - at.y, 0.0),
-                         ZcGeVector3d::kZAxis, ZcGeVector3d(direction.x, direction.y, 0.0));
-    return 1;
-  }
 
   void run(const std::function<void(const WalkedSection&)>& visit) {
     const double tol = ZcGeContext::gTol.equalPoint();
@@ -120,17 +105,23 @@ struct SectionWalk {
           continue;
         }
         auto copy = std::make_unique<KxDbRedSection>(intervalChanged ? *current : *previous);
-        // Interpolated parameters need the section's calculation; until an
-        // in-memory section is calculated it keeps the neighbour's result.
-        if (interpolated) (void)interpolated(at);
+        if (interpolated && interpolated(at) == 1) {
+          double ratio = station - previousStation > 0.0 ? (at - previousStation) / (station - previousStation) : 0.0;
+          if (ratio < 0.0) ratio = 0.0;
+          KxCrUtilities::interpolateRedSectionParasms(copy.get(), previous, current, ratio);
+        }
+        const ZcDbObjectId profileId = previous->profileId();
+        const ZcDbObjectId previousLineId = previous->sampleLineId();
+        const ZcDbObjectId currentLineId = current->sampleLineId();
         if (previous != current) previous->close();
         current->close();
         implicit.pop_front();
+        KxCrUtilities::calculateImaginaryRedSection(copy.get(), profileId, previousLineId, currentLineId, at);
         WalkedSection walked;
         walked.section = copy.get();
         walked.station = at;
         walked.imaginary = true;
-        if (imaginaryFrame(alignmentId, at, copy->originPoint().z, walked.frame)) visit(walked);
+        if (KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint())) visit(walked);
         continue;
       }
       WalkedSection walked;
@@ -148,7 +139,6 @@ struct SectionWalk {
       }
       ++index;
     }
-    (void)previousStation;
   }
 
   // The design sections of the entered intervals, the implicit stations of

@@ -310,7 +310,10 @@ ZcArray<ZcGePoint3d> KxCrUtilities::interpolate(const ZcDbObjectId& alignmentId,
     for (double s : stations) {
       if (!(s > a.station && s < b.station)) continue;
       const double diff = s - e;
-      if (diff < 0.001) continue;
+      // A station next to the pair's end adds no near-copy of the end point:
+      // a point projected back onto the alignment lands a hair off the
+      // station it was calculated at.
+      if (diff < 0.001 || b.station - s < 0.001) continue;
       e += diff;
       offset += diff * offsetSlope;
       z += diff * zSlope;

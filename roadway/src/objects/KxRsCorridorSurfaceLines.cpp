@@ -423,6 +423,10 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
   kxcr::SectionWalk walk;
   walk.prepare(m_data, *m_intervals);
   walk.keepWithoutLine = true;
+  // The implicit stations as they are before the interval ends are added:
+  // the contour is densified at them along the alignment afterwards.
+  ZcArray<double> densify;
+  for (double s : walk.implicit) densify.append(s);
   ZcArray<CString> pointCodes, linkCodes;
   if (m_boundaryType == kBoundaryCodedPoints) SlSplitCodes(m_codes, pointCodes, linkCodes);
   if (toIntervalEnds != 0) {
@@ -463,4 +467,8 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
     maxSide.append(most->asPoint3d().transformBy(s.frame));
     minSide.append(least->asPoint3d().transformBy(s.frame));
   });
+  if (densify.isEmpty()) return;
+  const ZcDbObjectId alignmentId = m_data->alignmentId();
+  maxSide = KxCrUtilities::interpolate(alignmentId, maxSide, densify);
+  minSide = KxCrUtilities::interpolate(alignmentId, minSide, densify);
 }

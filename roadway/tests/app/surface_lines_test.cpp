@@ -15,6 +15,7 @@
 #include "KxDbCorridorElementStyles.h"
 
 #include <KxDbAlignment.h>
+#include <KxDbProfile.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
@@ -27,6 +28,8 @@
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -82,6 +85,12 @@ protected:
     container->setAlignmentId(alignmentId);
     containerId = Append(container);
     Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
+    // Level at the sections' origin elevation: in-memory sections are
+    // calculated at their own station on it.
+    auto* profile = new KxDbProfile();
+    profile->pviAppend(0.0, kZ);
+    profile->pviAppend(200.0, kZ);
+    profileId = Append(profile);
 
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Ось")));
@@ -155,6 +164,7 @@ protected:
     out.writeVector3d(ZcGeVector3d(-1, 0, -0.0));
     ASSERT_EQ(kxp::testing::readBytesInto(*section, out.buffer()), Zcad::eOk);
     section->setSampleLineId(lineId);
+    section->setProfileId(profileId);
     section->setAssemblyId(assembly, 1);
     {
       Opened<KxDbAssembly> open(assembly);
@@ -216,7 +226,7 @@ protected:
     return out;
   }
 
-  ZcDbObjectId alignmentId, containerId, assemblyId, dataId;
+  ZcDbObjectId alignmentId, containerId, assemblyId, dataId, profileId;
 };
 
 TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged) {
@@ -337,6 +347,34 @@ TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSection
   }
 }
 
+// An in-memory section is calculated at its own station: on a profile that
+// rises there its points stand at the profile's elevation at that station,
+// not at the neighbouring section's.
+TEST_F(SurfaceLines, InMemorySectionsAreCalculatedAtTheirStationOnTheProfile) {
+  AddSection(10);
+  AddSection(30);
+  {
+    Opened<KxDbProfile> profile(profileId, ZcDb::kForWrite);
+    profile->pviRemoveAll();
+    profile->pviAppend(0.0, kZ);
+    profile->pviAppend(40.0, kZ + 8.0);  // kZ + 4 at station 20
+  }
+  AddCorridor(10, 30, 1, {20});
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  const ZcArray<ZcGePoint3d>& edge = *got.lines[4];
+  ASSERT_EQ(edge.length(), 3);
+  EXPECT_TRUE(edge[0].isEqualTo(World(10, 3)));
+  EXPECT_TRUE(edge[1].isEqualTo(World(20, 3) + ZcGeVector3d(0, 0, 4.0))) << edge[1].z;
+  EXPECT_TRUE(edge[2].isEqualTo(World(30, 3)));
+  ZcArray<ZcGePoint3d> most, least;
+  data->surfaceDescriptionAt(0)->getCorridorContour(most, least, 0);
+  ASSERT_EQ(most.length(), 3);
+  EXPECT_TRUE(most[1].isEqualTo(World(20, 2) + ZcGeVector3d(0, 0, 4.0)));
+}
+
 TEST_F(SurfaceLines, LinesAcrossSectionsGoThroughTheCodedLinkEndsAndAreAppended) {
   AddSection(10);
   AddSection(30);
@@ -387,6 +425,37 @@ TEST_F(SurfaceLines, ContourTakesTheExtremeOffsetsOfEverySectionAndReachesTheInt
       EXPECT_TRUE(most[i].isEqualTo(World(c.stations[i], c.most))) << i;
       EXPECT_TRUE(least[i].isEqualTo(World(c.stations[i], c.least))) << i;
     }
+  }
+}
+
+// The walk makes no in-memory section after a section that is not
+// calculated; the contour still passes every implicit station, densified
+// along the alignment with offset and elevation linear in station.
+TEST_F(SurfaceLines, ContourIsDensifiedAtImplicitStationsTheWalkPassedOver) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(10, 30, 1, {15, 25});
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    const ZcDbObjectIdArray sections = data->formatRedSectionIds(all);
+    ASSERT_EQ(sections.length(), 3);
+    Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->setModeCalculated(0);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  ZcArray<ZcGePoint3d> most, least;
+  data->surfaceDescriptionAt(0)->getCorridorContour(most, least, 0);
+  ASSERT_EQ(least.length(), most.length());
+  std::vector<double> xs;
+  for (const ZcGePoint3d& p : most) xs.push_back(p.x);
+  ASSERT_GE(xs.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+  EXPECT_NE(std::find_if(xs.begin(), xs.end(), [](double x) { return std::fabs(x - 25) < 1e-9; }), xs.end());
+  for (int i = 0; i < most.length(); ++i) {
+    EXPECT_TRUE(most[i].isEqualTo(World(most[i].x, 2))) << most[i].x;
+    EXPECT_TRUE(least[i].isEqualTo(World(least[i].x, 0))) << least[i].x;
   }
 }
 
