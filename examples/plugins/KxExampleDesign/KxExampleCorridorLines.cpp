@@ -134,12 +134,23 @@ void CorridorLinesCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return;
   ZcDbObjectId alignmentId;
-  if (KxDbCorridorData* existing = ClnOpenData(db, alignmentId, ZcDb::kForRead)) {
-    existing->close();
-    Say(L"KXDEMOCORRIDORLINES: the alignment has corridor data already.");
-    return;
-  }
   KxDbAlignment* alignment = nullptr;
+  // Opening the drawing gave the alignment corridor data with intervals
+  // built from its design sections: listed, then replaced by the demo's own.
+  if (KxDbCorridorData* existing = ClnOpenData(db, alignmentId, ZcDb::kForWrite)) {
+    std::wstring text = L"KXDEMOCORRIDORLINES: corridor data made when the drawing opened: " +
+                        std::to_wstring(existing->intervalCount()) + L" interval(s)";
+    for (int i = 0; i < existing->intervalCount(); ++i)
+      text += L" " + kxexample::Fixed(existing->intervalAt(i)->stationStart(), 2) + L"-" +
+              kxexample::Fixed(existing->intervalAt(i)->stationEnd(), 2);
+    Say(text + L"; replaced.");
+    existing->erase();
+    existing->close();
+    if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
+      alignment->setCorridorDataId(ZcDbObjectId::kNull);
+      alignment->close();
+    }
+  }
   if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) {
     Say(L"KXDEMOCORRIDORLINES: no alignment.");
     return;

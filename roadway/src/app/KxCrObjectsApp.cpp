@@ -69,7 +69,7 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   const int version = kxstDrawingVersion(doc);
   kxcr::upgradeCorridorData(db, version);
   kxcr::prepareAlignments(db, m_styleManager.styleStandard(KxCr::kStyleSet, db),
-                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, version <= 30 ? 1 : 0);
+                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, 1);
   return kRetOK;
 }
 

@@ -116,15 +116,12 @@ TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndStartsTheNextAtThatStation
   const ZcDbObjectId gone = AddLine(35, assemblyB);
   ASSERT_EQ(Opened<KxDbSampleLine>(gone, ZcDb::kForWrite)->erase(), Zcad::eOk);
   ASSERT_TRUE(DataId().isNull());
-  Load();
-  EXPECT_TRUE(DataId().isNull());  // a current drawing is left as it is
-  SetDrawingVersion(30);
+  // Every alignment without corridor data gets it, its intervals built from
+  // the design sections of its sample lines.
   Load();
   ASSERT_FALSE(DataId().isNull());
   EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {50, 60, assemblyB}}));
-  // Reopened as a current drawing: the alignment keeps its corridor data
-  // and its intervals.
-  SetDrawingVersion(41);
+  // Reopened: the alignment keeps its corridor data and its intervals.
   const ZcDbObjectId before = DataId();
   Load();
   EXPECT_EQ(DataId(), before);
