@@ -82,23 +82,41 @@ void GeologyViewCommand() {
     Say(L"KXDEMOGEOVIEW: the drawing has no section line.");
     return;
   }
-  const ZcDbObjectIdArray sections = kxexample::ModelSpaceEntities(db, KxDbGeologySection::desc(), 1);
+  // The line's own geological section: the one whose source data is the
+  // line's (the drawing may also hold a section along the alignment).
+  ZcDbObjectId lineDataId;
+  KxDbGeologySampleLine* line = nullptr;
+  if (zcdbOpenObject(line, lineId, ZcDb::kForRead) == Zcad::eOk) {
+    lineDataId = line->geologyExtendedDataId();
+    line->close();
+  }
+  ZcDbObjectId sectionId;
+  for (const ZcDbObjectId& id : kxexample::ModelSpaceEntities(db, KxDbGeologySection::desc(), 0)) {
+    KxDbGeologySection* section = nullptr;
+    if (zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool ofLine = !lineDataId.isNull() && section->geologyExtendedDataId() == lineDataId;
+    section->close();
+    if (ofLine) {
+      sectionId = id;
+      break;
+    }
+  }
   auto* view = new KxDbGeologySectionView();
   view->setDatabaseDefaults(db);
   view->setName(CString(L"Окно разреза I-II"));
   view->setSampleLineId(lineId);
-  if (!sections.isEmpty()) view->setSectionId(sections[0]);
+  if (!sectionId.isNull()) view->setSectionId(sectionId);
   view->setStyleId(GvExStandard(db, 71));
-  view->setStationElevation(0, 100, 200, 130);
+  view->setStationElevation(0, 130, 200, 160);
   view->setScale(1.0, 2.0);
   view->setPosition(ZcGePoint3d(0, -400, 0));
-  view->faultNew(120, 105);
+  view->faultNew(120, 145);
   view->bandSet().createDefault();
   const ZcDbObjectId viewId = GvExAppend(db, view);
   KxDbGeologySectionView* open = nullptr;
   if (zcdbOpenObject(open, viewId, ZcDb::kForWrite) != Zcad::eOk) return;
   open->updateReferences();
-  auto* label = new KxDbGeologyViewLabel(GvExStandard(db, 73), ZcDbObjectId::kNull, ZcGePoint2d(40, 120), viewId);
+  auto* label = new KxDbGeologyViewLabel(GvExStandard(db, 73), ZcDbObjectId::kNull, ZcGePoint2d(40, 145), viewId);
   label->setDatabaseDefaults(db);
   const ZcDbObjectId labelId = GvExAppend(db, label);
   open->labelSet().append(labelId);

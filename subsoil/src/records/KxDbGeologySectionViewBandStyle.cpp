@@ -7,6 +7,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySectionViewBandSet.h"
+#include "KxGoBaseStations.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 #include "KxGoLogDrawing.h"
@@ -30,7 +31,9 @@
 #include <mfc/Variant.h>
 #include <toolkit/KxUtColor.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionViewBandStyle, L"KxDbObjectStyle", 33, 4, 0,
                         L"KXDBGEOLOGYSECTIONVIEWBANDSTYLE", kxgo::classAppText(L"Базовый стиль полоски"))
@@ -502,8 +505,8 @@ int KxDbGeologySectionViewBandStyleSection::layout_FeatureGetValueDistance(const
     start->close();
     return 0;
   }
-  const double s0 = source->boreholeStation(d.startIndex);
-  const double s1 = source->boreholeStation(d.endIndex);
+  const double s0 = d.startStation;
+  const double s1 = d.endStation;
   int found = 1;
   if (name == L"Расстояние") value = COleVariant(std::fabs(s1 - s0));
   else if (name == L"Пикет начала") value = COleVariant(s0);
@@ -539,11 +542,18 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
   KxRsDisplayStyle* distancePart = displayDistance();
   const bool showBoreholes = boreholePart != nullptr && boreholePart->visibleForDraw(view) != 0;
   const bool showDistances = distancePart != nullptr && distancePart->visibleForDraw(view) != 0;
-  for (int i = 0; i < source->boreholeCount(); ++i) {
+  // Every borehole's station, looked up in the line's plan built once for
+  // the band rather than once per borehole.
+  std::vector<double> stations(static_cast<std::size_t>(std::max(source->boreholeCount(), 0)));
+  {
+    const KxGoBaseStations lookup(source);
+    for (std::size_t i = 0; i < stations.size(); ++i) stations[i] = lookup.boreholeStation(static_cast<int>(i));
+  }
+  for (int i = 0; i < static_cast<int>(stations.size()); ++i) {
     if (showBoreholes) {
       KxDbGeologyBorehole* borehole = nullptr;
       if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) == Zcad::eOk) {
-        const double x = view->transToAcadForGeology(source->boreholeStation(i), source->boreholeElevation(i, 1)).x;
+        const double x = view->transToAcadForGeology(stations[i], source->boreholeElevation(i, 1)).x;
         layout_data = LayoutData{};
         layout_data.yBottom = bottom;
         layout_data.yTop = bottom + h;
@@ -561,8 +571,10 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
       layout_data.sourceData = source;
       layout_data.startIndex = i - 1;
       layout_data.endIndex = i;
-      layout_data.xLeft = view->transToAcadForGeology(source->boreholeStation(i - 1), 0.0).x;
-      layout_data.xRight = view->transToAcadForGeology(source->boreholeStation(i), 0.0).x;
+      layout_data.startStation = stations[i - 1];
+      layout_data.endStation = stations[i];
+      layout_data.xLeft = view->transToAcadForGeology(stations[i - 1], 0.0).x;
+      layout_data.xRight = view->transToAcadForGeology(stations[i], 0.0).x;
       m_layoutDistance.drawLayout(draw, view);
       layout_data.sourceData = nullptr;
     }

@@ -346,4 +346,64 @@ TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine)
   EXPECT_TRUE(none.calls().empty());
 }
 
+// A section line bent at its boreholes: the bands stand at the stations
+// measured along the line (0, 50, 100, 160), the same as the source data's
+// own look-up, and the distance band shows the lengths of the legs.
+TEST_F(GeologySectionViewBandContents, BentLineBandsStandAtTheStationsAlongTheLine) {
+  ZcDbObjectIdArray holes;
+  const ZcGePoint2d at[] = {{0, 0}, {30, 40}, {80, 40}, {80, 100}};
+  for (const ZcGePoint2d& p : at) {
+    const ZcDbObjectId id = MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}});
+    KxDbGeologyBorehole* b = nullptr;
+    EXPECT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+    b->setPosition(ZcGePoint3d(p.x, p.y, 100.0));
+    b->close();
+    holes.append(id);
+  }
+  const ZcDbObjectId section = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, section, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId dataId = s->geologyExtendedDataId();
+  s->close();
+  KxDbGeologyExtendedData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, dataId, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId line = data->sampleObjectId();
+  const double expected[] = {0.0, 50.0, 100.0, 160.0};
+  ASSERT_EQ(data->boreholeCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(data->boreholeStation(i), expected[i], 1e-9) << i;
+  data->close();
+
+  gotest::SectionTestView view;  // x is the station
+  SectionBandStyle distances;
+  distances.createDefaultDistance();
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(distances.drawBand(&rec, -30.0, &view, line), 1);
+  const auto strokes = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(strokes.size(), 6u);
+  const double xs[] = {0, 50, 50, 100, 100, 160};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(strokes[i]->points[0].x, xs[i], 1e-9) << i;
+  std::vector<std::wstring> texts;
+  for (const auto& call : rec.calls())
+    if (!call.text.empty()) texts.push_back(call.text);
+  for (const wchar_t* leg : {L"50", L"60"}) {
+    bool found = false;
+    for (const auto& t : texts) found = found || t.find(leg) != std::wstring::npos;
+    EXPECT_TRUE(found) << "leg " << CString(leg).GetString();
+  }
+
+  // The elevation band: each borehole's text moved with its station.
+  SectionBandStyle elevations;
+  elevations.createDefault();
+  kxp::RecordingDraw rec2;
+  ASSERT_EQ(elevations.drawBand(&rec2, -30.0, &view, line), 1);
+  std::vector<double> textX;
+  for (const auto& call : rec2.calls())
+    if (!call.text.empty()) textX.push_back(call.points[0].x);
+  ASSERT_EQ(textX.size() % 4, 0u);
+  ASSERT_FALSE(textX.empty());
+  const std::size_t per = textX.size() / 4;
+  for (std::size_t i = 0; i < textX.size(); ++i)
+    EXPECT_NEAR(textX[i] - expected[i / per], textX[i % per] - expected[0], 1e-9) << i;
+}
+
 }  // namespace

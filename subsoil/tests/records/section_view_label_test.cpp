@@ -11,8 +11,10 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/entities/GripData.h>
+#include <gi/RecordingDraw.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Variant.h>
+#include <primitives/KxObGrips.h>
 
 #include <cstring>
 
@@ -235,6 +237,44 @@ TEST_F(GeologyViewLabelGrips, LabelSnapsAndDeletionFromTheLargestIndex) {
     EXPECT_TRUE(label->isErased());
     label->close();
   }
+}
+
+// Every grip the view hands out draws the glyph of its kind at its point
+// along the X axis: square at the position, the lower-right, upper-left and
+// upper-right corner triangles at those corners, a diamond at a label.
+TEST_F(GeologyViewLabelGrips, GripGlyphsByKind) {
+  AddLabel(10, 10);
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(view->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(view->getGripPointsAtSubentPath(Path(0), grips, 1, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 5);
+  const int glyphs[5] = {kKxObGripSquare, kKxObGripCornerLowerRight, kKxObGripCornerUpperLeft,
+                         kKxObGripCornerUpperRight, kKxObGripDiamond};
+  for (int kind = 0; kind < 5; ++kind) {
+    for (const auto type : {ZcDbGripOperations::kWarmGrip, ZcDbGripOperations::kHoverGrip,
+                            ZcDbGripOperations::kHotGrip}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " draw type " << static_cast<int>(type));
+      ASSERT_NE(grips[kind]->worldDraw(), nullptr);
+      kxp::RecordingDraw drawn, expected;
+      EXPECT_TRUE(grips[kind]->worldDraw()(grips[kind], &drawn, viewId, type, nullptr, 1.5));
+      kxobGripWorldDraw(glyphs[kind], grips[kind]->gripPoint(), &expected, viewId, static_cast<int>(type), nullptr,
+                        1.5, ZcGeVector2d(1, 0));
+      EXPECT_FALSE(drawn.calls().empty());
+      EXPECT_EQ(drawn.dump(), expected.dump());  // calls, points and traits
+    }
+  }
+  // The shapes differ, so a swapped kind would show.
+  kxp::RecordingDraw lowerRight, upperRight;
+  grips[1]->worldDraw()(grips[1], &lowerRight, viewId, ZcDbGripOperations::kWarmGrip, nullptr, 1.5);
+  kxobGripWorldDraw(kKxObGripCornerUpperRight, grips[1]->gripPoint(), &upperRight, viewId, 0, nullptr, 1.5,
+                    ZcGeVector2d(1, 0));
+  EXPECT_NE(lowerRight.dump(), upperRight.dump());
+  view->gripStatus(ZcDb::kGripsToBeDeleted);
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, ZcDbFullSubentPath());
+  for (ZcDbGripData* grip : grips) delete grip;
+  view->close();
 }
 
 }  // namespace
