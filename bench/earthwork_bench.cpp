@@ -3,6 +3,8 @@
 // vertices), with the regions between them; and a compute-materials object
 // rebuilding its material sections over 100, 1,000 and 10,000 sample lines
 // (one material between two cross sections of 5 points per line).
+#include "BenchDrawing.h"
+
 #include <KxDbAlignment.h>
 #include <KxDbCrossSection.h>
 #include <KxDbSampleGroup.h>
@@ -57,18 +59,7 @@ struct EarthworkBenchDrawing {
   ZcDbDatabase* db = nullptr;
   ZcDbObjectId object, group;
 
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    db->getBlockTable(table, ZcDb::kForRead);
-    ZcDbBlockTableRecord* space = nullptr;
-    table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-    table->close();
-    ZcDbObjectId id;
-    space->appendZcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-  }
+  ZcDbObjectId Append(ZcDbEntity* entity) { return kxbench::AppendToModelSpace(db, entity); }
   template <class T>
   T* Open(const ZcDbObjectId& id) {
     T* object = nullptr;
@@ -77,12 +68,8 @@ struct EarthworkBenchDrawing {
   }
 
   explicit EarthworkBenchDrawing(int lines) {
-    if (!zcrxLoadModule(L"KxEarthworkModel20.zrx", false, false)) return;
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    db = doc->database();
-    zcdbHostApplicationServices()->setWorkingDatabase(db);
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    db = kxbench::OpenBenchDocument(L"KxEarthworkModel20.zrx");
+    if (db == nullptr) return;
     auto* alignment = new KxDbAlignment();
     alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(2.0 * lines + 10, 0)));
     alignment->updateInfoPI(0);

@@ -4,6 +4,8 @@
 // segments afterwards. The drawing goes through a tessellating draw into a
 // sink that counts its primitives, as a renderer takes them (linear in
 // intervals and readings); the snap reads the kept segment of its marker.
+#include "BenchDrawing.h"
+
 #include <KxDbGeologyBorehole.h>
 #include <KxDbGeologyBoreholeView.h>
 #include <KxDbGeologyBoreholeViewColumnStyleConsistency.h>
@@ -49,32 +51,12 @@ struct GeologyLogBench {
   ZcDbDatabase* db = nullptr;
   ZcDbObjectId log;
 
-  ZcDbObjectId Add(ZcDbObject* object) {
-    ZcDbObjectId id;
-    db->addZcDbObject(id, object);
-    object->close();
-    return id;
-  }
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    db->getBlockTable(table, ZcDb::kForRead);
-    ZcDbBlockTableRecord* space = nullptr;
-    table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-    table->close();
-    ZcDbObjectId id;
-    space->appendZcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-  }
+  ZcDbObjectId Add(ZcDbObject* object) { return kxbench::AddObject(db, object); }
+  ZcDbObjectId Append(ZcDbEntity* entity) { return kxbench::AppendToModelSpace(db, entity); }
 
   explicit GeologyLogBench(int intervals) {
-    if (!zcrxLoadModule(L"KxSubsoilModel20.zrx", false, false)) return;
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    db = doc->database();
-    zcdbHostApplicationServices()->setWorkingDatabase(db);
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    db = kxbench::OpenBenchDocument(L"KxSubsoilModel20.zrx");
+    if (db == nullptr) return;
     const ZcDbObjectId site = Add(new KxDbGeologySite());
     auto* ground = new KxDbGeologyClassGround();
     ground->setHatchMainName(CString(L"ANSI31"));

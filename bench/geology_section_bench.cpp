@@ -1,6 +1,8 @@
 // Geological sections through 5, 50 and 200 boreholes of four layered
 // elements on a section line: the analysis, the polygon rebuild, the
 // drawing into a view, and one step of a contact drag on the largest.
+#include "BenchDrawing.h"
+
 #include <KxDbGeologyBorehole.h>
 #include <KxDbGeologyElement.h>
 #include <KxDbGeologyExtendedData.h>
@@ -64,32 +66,12 @@ struct GeologySectionBenchDrawing {
   ZcDbDatabase* db = nullptr;
   ZcDbObjectId section;
 
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    db->getBlockTable(table, ZcDb::kForRead);
-    ZcDbBlockTableRecord* space = nullptr;
-    table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-    table->close();
-    ZcDbObjectId id;
-    space->appendZcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-  }
-  ZcDbObjectId Add(ZcDbObject* object) {
-    ZcDbObjectId id;
-    db->addZcDbObject(id, object);
-    object->close();
-    return id;
-  }
+  ZcDbObjectId Append(ZcDbEntity* entity) { return kxbench::AppendToModelSpace(db, entity); }
+  ZcDbObjectId Add(ZcDbObject* object) { return kxbench::AddObject(db, object); }
 
   explicit GeologySectionBenchDrawing(int boreholes) {
-    if (!zcrxLoadModule(L"KxSubsoilModel20.zrx", false, false)) return;
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    db = doc->database();
-    zcdbHostApplicationServices()->setWorkingDatabase(db);
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    db = kxbench::OpenBenchDocument(L"KxSubsoilModel20.zrx");
+    if (db == nullptr) return;
     const ZcDbObjectId site = Add(new KxDbGeologySite());
     // Four elements in layers that thicken and thin along the line.
     ZcDbObjectId elements[4];

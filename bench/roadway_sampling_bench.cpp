@@ -3,6 +3,8 @@
 // over the whole alignment (linear in the stations), and over a 100 m
 // window in the middle (the elements found by a logarithmic search, so
 // about constant).
+#include "BenchDrawing.h"
+
 #include <KxDbAlignment.h>
 #include <KxDbCorridorData.h>
 
@@ -20,19 +22,6 @@
 #include <memory>
 
 namespace {
-
-ZcDbObjectId SamplingBenchAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  db->getBlockTable(table, ZcDb::kForRead);
-  ZcDbBlockTableRecord* space = nullptr;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-  table->close();
-  ZcDbObjectId id;
-  space->appendZcDbEntity(id, entity);
-  space->close();
-  entity->close();
-  return id;
-}
 
 void SamplingBench(benchmark::State& state, bool window) {
   const int n = static_cast<int>(state.range(0));
@@ -66,7 +55,7 @@ void SamplingBench(benchmark::State& state, bool window) {
     }
   }
   const double length = plan.length();
-  const ZcDbObjectId alignmentId = SamplingBenchAppend(db.get(), alignment);
+  const ZcDbObjectId alignmentId = kxbench::AppendToModelSpace(db.get(), alignment);
   auto* data = new KxDbCorridorData(alignmentId, 0);
   KxRsCorridorInterval* interval = data->appendInterval();
   if (window) {
@@ -76,7 +65,7 @@ void SamplingBench(benchmark::State& state, bool window) {
   KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
   sampling.setTangentStep(5.0);
   sampling.setCurveStep(5.0);
-  const ZcDbObjectId dataId = SamplingBenchAppend(db.get(), data);
+  const ZcDbObjectId dataId = kxbench::AppendToModelSpace(db.get(), data);
   KxDbCorridorData* open = nullptr;
   zcdbOpenObject(open, dataId, ZcDb::kForRead);
   std::size_t stations = 0;

@@ -2,6 +2,8 @@
 // and 10,000 design sections (one every 2 m along a tangent, an assembly of
 // two links and a loose coded point each): the walk joins each section to
 // the one before it, so the time grows linearly with the sections.
+#include "BenchDrawing.h"
+
 #include <KxCrExports.h>
 #include <KxCrSubassembly.h>
 #include <KxDbAlignment.h>
@@ -45,19 +47,6 @@ public:
   CString className() override { return CString(L"LinesBenchStep"); }
 };
 
-ZcDbObjectId LinesBenchAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  db->getBlockTable(table, ZcDb::kForRead);
-  ZcDbBlockTableRecord* space = nullptr;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-  table->close();
-  ZcDbObjectId id;
-  space->appendZcDbEntity(id, entity);
-  space->close();
-  entity->close();
-  return id;
-}
-
 void CharacteristicLinesBench(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   if (!zcrxLoadModule(L"KxRoadwayModel20.zrx", false, false)) {
@@ -71,10 +60,10 @@ void CharacteristicLinesBench(benchmark::State& state) {
   auto* alignment = new KxDbAlignment;
   alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(length, 0)));
   alignment->updateInfoPI(0);
-  const ZcDbObjectId alignmentId = LinesBenchAppend(db.get(), alignment);
+  const ZcDbObjectId alignmentId = kxbench::AppendToModelSpace(db.get(), alignment);
   auto* container = new KxDbSections;
   container->setAlignmentId(alignmentId);
-  const ZcDbObjectId containerId = LinesBenchAppend(db.get(), container);
+  const ZcDbObjectId containerId = kxbench::AppendToModelSpace(db.get(), container);
   KxDbAlignment* open = nullptr;
   zcdbOpenObject(open, alignmentId, ZcDb::kForWrite);
   open->setSectionsId(containerId);
@@ -82,14 +71,14 @@ void CharacteristicLinesBench(benchmark::State& state) {
 
   auto* assembly = new KxDbAssembly;
   assembly->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(-3, 0), CString(L"Ось")));
-  const ZcDbObjectId assemblyId = LinesBenchAppend(db.get(), assembly);
+  const ZcDbObjectId assemblyId = kxbench::AppendToModelSpace(db.get(), assembly);
   auto* sub = new KxDbSubassembly;
   sub->setSubassemblyBaseClassName(L"LinesBenchStep");
   sub->setIdAssembly(assemblyId);
   KxDbSubassembly::BasePointLink link;
   link.assemblyOffsetNumber = 1;
   sub->setBasePointLink(link);
-  const ZcDbObjectId subId = LinesBenchAppend(db.get(), sub);
+  const ZcDbObjectId subId = kxbench::AppendToModelSpace(db.get(), sub);
   zcdbOpenObject(assembly, assemblyId, ZcDb::kForWrite);
   auto* group = new KxRsAssemblyGroup;
   group->setAssembyOffsetNumber(1);
@@ -103,7 +92,7 @@ void CharacteristicLinesBench(benchmark::State& state) {
     line->setStation(station);
     line->setGeometryWidth(1.5707963267948966, 20.0, 20.0);
     line->setSectionsId(containerId);
-    const ZcDbObjectId lineId = LinesBenchAppend(db.get(), line);
+    const ZcDbObjectId lineId = kxbench::AppendToModelSpace(db.get(), line);
     KxDbSampleLine* l = nullptr;
     zcdbOpenObject(l, lineId, ZcDb::kForWrite);
     l->updateReferences();
@@ -133,7 +122,7 @@ void CharacteristicLinesBench(benchmark::State& state) {
     applied.create(targets);
     applied.closeSubassemblies();
     applied.setDbAssembly(nullptr);
-    const ZcDbObjectId sectionId = LinesBenchAppend(db.get(), section);
+    const ZcDbObjectId sectionId = kxbench::AppendToModelSpace(db.get(), section);
     zcdbOpenObject(l, lineId, ZcDb::kForWrite);
     l->setRedSectionId(sectionId);
     l->close();
@@ -150,7 +139,7 @@ void CharacteristicLinesBench(benchmark::State& state) {
   top.codeType = KxCrSelectedCode::kLinkCode;
   desc->appendCode(edge);
   desc->appendCode(top);
-  const ZcDbObjectId dataId = LinesBenchAppend(db.get(), data);
+  const ZcDbObjectId dataId = kxbench::AppendToModelSpace(db.get(), data);
   KxDbCorridorData* read = nullptr;
   zcdbOpenObject(read, dataId, ZcDb::kForRead);
   for (auto _ : state) {

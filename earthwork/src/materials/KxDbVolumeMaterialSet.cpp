@@ -2,6 +2,7 @@
 #include "KxDbVolumeMaterialSet.h"
 
 #include "KxVlFiling.h"
+#include "KxVlNames.h"
 
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtConversion.h>
@@ -10,9 +11,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbVolumeMaterialSet, L"KxDbStyleObject", 33, 4, 0, L"K
                         kxvl::classAppText(L"Набор стилей кодов"))
 
 namespace {
-
-// "name (n)": the suffix of a name made unique.
-CString MsSuffixed(const CString& name, int n) { return name + L" (" + kxutIntToStr(n, 0) + L")"; }
 
 // The first free name among names compared ignoring case: the name itself,
 // else "name (n)"; the candidate with 999,999 is taken unchecked.
@@ -68,7 +66,7 @@ int KxRsVolumeMaterialCriteria::addData(const Data& data) {
   for (int clash = 1;; ++clash) {
     if (findData(candidate, data.type) < 0) break;
     if (clash >= 9999) return -1;
-    candidate = MsSuffixed(data.value, clash);
+    candidate = kxvl::suffixedName(data.value, clash);
   }
   if (m_pMaterial != nullptr && m_pMaterial->type() == KxVl::kCriteriaPaired && m_data.size() >= 2) return -1;
   Data added = data;
@@ -143,8 +141,7 @@ Zcad::ErrorStatus KxRsVolumeMaterialCriteria::dwgOutFields(ZcDbDwgFiler* filer) 
 Zcad::ErrorStatus KxRsVolumeMaterialCriteria::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0, count = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = kxvl::readVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   CString name;
   if (filer->readString(name) != Zcad::eOk || filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
   if (!kxvl::readCount(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
@@ -219,7 +216,7 @@ void KxRsVolumeMaterial::setName(const CString& name) {
     return false;
   };
   CString candidate = name;
-  for (int n = 1; taken(candidate); ++n) candidate = MsSuffixed(name, n);
+  for (int n = 1; taken(candidate); ++n) candidate = kxvl::suffixedName(name, n);
   m_name = candidate;
 }
 
@@ -331,8 +328,7 @@ Zcad::ErrorStatus KxRsVolumeMaterial::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsVolumeMaterial::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0, type = 0, count = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = kxvl::readVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   CString name;
   ZcDbHardPointerId style;
   if (filer->readString(name) != Zcad::eOk || filer->readHardPointerId(&style) != Zcad::eOk ||
@@ -479,25 +475,20 @@ Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgInFields(ZcDbDwgFiler* filer) {
   return kxvl::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return kxst::refuse(in, Zcad::eMakeMeProxy);
+    if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
     std::vector<KxRsVolumeMaterial*> read;
-    auto dropRead = [&read] {
-      for (KxRsVolumeMaterial* m : read) delete m;
-    };
     if (version >= 1) {
       std::int32_t count = 0;
       if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
       if (!kxvl::readCount(in, count, 32)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-      for (std::int32_t i = 0; i < count; ++i) {
-        auto* material = new KxRsVolumeMaterial();
-        material->setOwnerDbObject(this);
-        read.push_back(material);
-        if (const Zcad::ErrorStatus es = material->dwgInFields(in); es != Zcad::eOk) {
-          dropRead();
-          return es;
-        }
-      }
+      if (const Zcad::ErrorStatus es = kxvl::readOwned(in, count, read,
+                                                       [this] {
+                                                         auto* material = new KxRsVolumeMaterial();
+                                                         material->setOwnerDbObject(this);
+                                                         return material;
+                                                       });
+          es != Zcad::eOk)
+        return es;
     }
     materialRemoveAll();
     m_materials = std::move(read);

@@ -5,6 +5,7 @@
 #include "KxDbVolumeMaterialSection.h"
 #include "KxDbVolumeMaterialSet.h"
 #include "KxVlFiling.h"
+#include "KxVlNames.h"
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleGroup.h>
@@ -113,7 +114,7 @@ int KxDbVolumeComputeMaterials::materialSetAppend(KxDbVolumeMaterialSet* set) {
   assertWriteEnabled();
   const CString name = set->name();
   CString candidate = name;
-  for (int n = 1; materialSetAt(candidate) != nullptr; ++n) candidate = name + L" (" + kxutIntToStr(n, 0) + L")";
+  for (int n = 1; materialSetAt(candidate) != nullptr; ++n) candidate = kxvl::suffixedName(name, n);
   if (candidate.Compare(name.GetString()) != 0) set->setName(candidate);
   m_sets.push_back(set);
   return static_cast<int>(m_sets.size()) - 1;
@@ -264,8 +265,7 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
   return kxvl::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return kxst::refuse(in, Zcad::eMakeMeProxy);
+    if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
     if (version >= 1) {
       ZcDbHardPointerId alignment;
       std::int32_t mode = 0;
@@ -275,15 +275,9 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
         return in->filerStatus();
       if (!kxvl::readCount(in, count, 16)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       std::vector<KxDbVolumeMaterialSet*> sets;
-      Zcad::ErrorStatus es = Zcad::eOk;
-      for (std::uint32_t i = 0; i < count && es == Zcad::eOk; ++i) {
-        sets.push_back(new KxDbVolumeMaterialSet());
-        es = sets.back()->dwgInFields(in);
-      }
-      if (es != Zcad::eOk) {
-        for (KxDbVolumeMaterialSet* set : sets) delete set;
+      if (const Zcad::ErrorStatus es = kxvl::readOwned(in, count, sets, [] { return new KxDbVolumeMaterialSet(); });
+          es != Zcad::eOk)
         return es;
-      }
       m_alignmentId = alignment;
       m_mode = static_cast<KxVl::CalculationModeType>(mode);
       for (KxDbVolumeMaterialSet* set : m_sets) delete set;

@@ -230,8 +230,7 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgInFields(ZcDbDwgFiler* filer) {
   return kxvl::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return kxst::refuse(in, Zcad::eMakeMeProxy);
+    if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
     if (version == 0) return in->filerStatus();
     ZcDbHardPointerId line, data;
     kxvl::LineList first, second;

@@ -189,82 +189,14 @@ KxRsCorridorSurfaceDescription& KxRsCorridorSurfaceDescription::operator=(const 
 
 KxRsCorridorSurfaceDescription::~KxRsCorridorSurfaceDescription() = default;
 
-void KxRsCorridorSurfaceDescription::setOwnerDbObject(ZcDbObject* owner) {
-  if (auto* data = KxDbCorridorData::cast(owner)) m_data = data;
-  KxRsObject::setOwnerDbObject(owner);
-}
-
-CString KxRsCorridorSurfaceDescription::name() const {
-  assertReadEnabled();
-  return m_name;
-}
-
-void KxRsCorridorSurfaceDescription::setName(const CString& text) {
-  assertWriteEnabled();
-  if (text == m_name) return;
-  if (m_data == nullptr) {
-    m_name = text;
-    return;
-  }
-  KxDbCorridorData* data = m_data;
-  m_name = DescUniqueName(text, data->surfaceDescriptionsCount(),
-                          [data](int i) { return data->surfaceDescriptionAt(i)->m_name; });
-}
-
 void KxRsCorridorSurfaceDescription::setNameNoCheck(const CString& text) {
   assertWriteEnabled();
   m_name = text;
 }
 
-CString KxRsCorridorSurfaceDescription::description() const {
-  assertReadEnabled();
-  return m_description;
-}
-void KxRsCorridorSurfaceDescription::setDescription(const CString& text) {
-  assertWriteEnabled();
-  m_description = text;
-}
-
-int KxRsCorridorSurfaceDescription::intervalCount() const {
-  assertReadEnabled();
-  return m_intervals->count();
-}
-int KxRsCorridorSurfaceDescription::intervalNumberAt(int index) const {
-  assertReadEnabled();
-  return m_intervals->numbers[index];
-}
-void KxRsCorridorSurfaceDescription::addInterval(int number, int useImplicitStations) {
-  assertWriteEnabled();
-  m_intervals->add(m_data, number, useImplicitStations);
-}
-void KxRsCorridorSurfaceDescription::removeIntervalAt(int index) {
-  assertWriteEnabled();
-  m_intervals->removeAt(index);
-}
-void KxRsCorridorSurfaceDescription::removeIntervalAtNumber(int number) {
-  assertWriteEnabled();
-  m_intervals->removeNumber(number);
-}
-int KxRsCorridorSurfaceDescription::isIntervalExists(int number) const {
-  assertReadEnabled();
-  return m_intervals->exists(number);
-}
-void KxRsCorridorSurfaceDescription::updateIntervals() {
-  assertWriteEnabled();
-  m_intervals->update(m_data);
-}
-int KxRsCorridorSurfaceDescription::useImplicitStationsAt(int index) const {
-  assertReadEnabled();
-  return m_intervals->flags[index];
-}
 int KxRsCorridorSurfaceDescription::useImplicitStationsAtNumber(int number) const {
   return m_intervals->flagOfNumber(number);
 }
-void KxRsCorridorSurfaceDescription::setUseImplicitStationsAtNumber(int number, int flag) {
-  assertWriteEnabled();
-  m_intervals->setFlagOfNumber(number, flag);
-}
-
 int KxRsCorridorSurfaceDescription::numCodes() const {
   assertReadEnabled();
   return m_codes.length();
@@ -310,18 +242,8 @@ void KxRsCorridorSurfaceDescription::removeAllCodes() {
 KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
 KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType, boundaryType,
                 setBoundaryType, m_boundaryType)
-KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::DirectionType, directionType,
-                setDirectionType, m_directionType)
-KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::LinkPriority, priorityLink,
-                setPriorityLink, m_priorityLink)
-KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, autoUpdate, setAutoUpdate, m_autoUpdate)
 KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, useDifferentTypeLinks, setUseDifferentTypeLinks,
                 m_useDifferentTypeLinks)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, directionType,
-                setDirectionType, m_directionType)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::LinkPriority, priorityLink,
-                setPriorityLink, m_priorityLink)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, autoUpdate, setAutoUpdate, m_autoUpdate)
 KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMin,
                 setSlopeDirectionTypeMin, m_directionTypeMin)
 KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
@@ -332,26 +254,94 @@ KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::Dire
 KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
                 slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
 KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
+// The parts the surface and slope descriptions share: the owning data,
+// the name kept unique in the data's list of that kind (COUNT and AT name
+// the list), the description, style, direction, link priority and update
+// flag, the interval list and the sample lines of its intervals.
+#define KXCR_DESC_COMMON(CLASS, COUNT, AT)                                                \
+  void CLASS::setOwnerDbObject(ZcDbObject* owner) {                                       \
+    if (auto* data = KxDbCorridorData::cast(owner)) m_data = data;                        \
+    KxRsObject::setOwnerDbObject(owner);                                                  \
+  }                                                                                       \
+  CString CLASS::name() const {                                                           \
+    assertReadEnabled();                                                                  \
+    return m_name;                                                                        \
+  }                                                                                       \
+  void CLASS::setName(const CString& text) {                                              \
+    assertWriteEnabled();                                                                 \
+    if (text == m_name) return;                                                           \
+    if (m_data == nullptr) {                                                              \
+      m_name = text;                                                                      \
+      return;                                                                             \
+    }                                                                                     \
+    KxDbCorridorData* data = m_data;                                                      \
+    m_name = DescUniqueName(text, data->COUNT(), [data](int i) { return data->AT(i)->m_name; });   \
+  }                                                                                       \
+  CString CLASS::description() const {                                                    \
+    assertReadEnabled();                                                                  \
+    return m_description;                                                                 \
+  }                                                                                       \
+  void CLASS::setDescription(const CString& text) {                                       \
+    assertWriteEnabled();                                                                 \
+    m_description = text;                                                                 \
+  }                                                                                       \
+  KXCR_DESC_FIELD(CLASS, CLASS::DirectionType, directionType, setDirectionType, m_directionType) \
+  KXCR_DESC_FIELD(CLASS, CLASS::LinkPriority, priorityLink, setPriorityLink, m_priorityLink) \
+  KXCR_DESC_FIELD(CLASS, int, autoUpdate, setAutoUpdate, m_autoUpdate)                     \
+  ZcDbObjectId CLASS::styleId() const {                                                   \
+    assertReadEnabled();                                                                  \
+    return m_styleId;                                                                     \
+  }                                                                                       \
+  void CLASS::setStyleId(const ZcDbObjectId& id) {                                        \
+    assertWriteEnabled();                                                                 \
+    m_styleId = id;                                                                       \
+  }                                                                                       \
+  int CLASS::intervalCount() const {                                                      \
+    assertReadEnabled();                                                                  \
+    return m_intervals->count();                                                          \
+  }                                                                                       \
+  int CLASS::intervalNumberAt(int index) const {                                          \
+    assertReadEnabled();                                                                  \
+    return m_intervals->numbers[index];                                                   \
+  }                                                                                       \
+  int CLASS::useImplicitStationsAt(int index) const {                                     \
+    assertReadEnabled();                                                                  \
+    return m_intervals->flags[index];                                                     \
+  }                                                                                       \
+  void CLASS::addInterval(int number, int useImplicitStations) {                          \
+    assertWriteEnabled();                                                                 \
+    m_intervals->add(m_data, number, useImplicitStations);                                \
+  }                                                                                       \
+  void CLASS::removeIntervalAt(int index) {                                               \
+    assertWriteEnabled();                                                                 \
+    m_intervals->removeAt(index);                                                         \
+  }                                                                                       \
+  void CLASS::removeIntervalAtNumber(int number) {                                        \
+    assertWriteEnabled();                                                                 \
+    m_intervals->removeNumber(number);                                                    \
+  }                                                                                       \
+  int CLASS::isIntervalExists(int number) const {                                         \
+    assertReadEnabled();                                                                  \
+    return m_intervals->exists(number);                                                   \
+  }                                                                                       \
+  void CLASS::setUseImplicitStationsAtNumber(int number, int flag) {                      \
+    assertWriteEnabled();                                                                 \
+    m_intervals->setFlagOfNumber(number, flag);                                           \
+  }                                                                                       \
+  void CLASS::updateIntervals() {                                                         \
+    assertWriteEnabled();                                                                 \
+    m_intervals->update(m_data);                                                          \
+  }                                                                                       \
+  ZcDbObjectIdArray CLASS::getSampleLines() const {                                       \
+    assertReadEnabled();                                                                  \
+    if (m_data == nullptr) return ZcDbObjectIdArray();                                    \
+    return m_data->formatSampleLineIds(m_intervals->positions(m_data));                   \
+  }                                                                                       \
+  int CLASS::isInterpolated(double station) const { return m_intervals->interpolates(m_data, station); }
+KXCR_DESC_COMMON(KxRsCorridorSurfaceDescription, surfaceDescriptionsCount, surfaceDescriptionAt)
+KXCR_DESC_COMMON(KxRsCorridorSlopeDescription, slopeDescriptionsCount, slopeDescriptionAt)
+#undef KXCR_DESC_COMMON
 #undef KXCR_DESC_FIELD
-
-ZcDbObjectId KxRsCorridorSurfaceDescription::styleId() const {
-  assertReadEnabled();
-  return m_styleId;
-}
-void KxRsCorridorSurfaceDescription::setStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_styleId = id;
-}
-
-ZcDbObjectIdArray KxRsCorridorSurfaceDescription::getSampleLines() const {
-  assertReadEnabled();
-  if (m_data == nullptr) return ZcDbObjectIdArray();
-  return m_data->formatSampleLineIds(m_intervals->positions(m_data));
-}
-
-int KxRsCorridorSurfaceDescription::isInterpolated(double station) const {
-  return m_intervals->interpolates(m_data, station);
-}
 
 Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -431,87 +421,10 @@ KxRsCorridorSlopeDescription& KxRsCorridorSlopeDescription::operator=(const KxRs
 
 KxRsCorridorSlopeDescription::~KxRsCorridorSlopeDescription() = default;
 
-void KxRsCorridorSlopeDescription::setOwnerDbObject(ZcDbObject* owner) {
-  if (auto* data = KxDbCorridorData::cast(owner)) m_data = data;
-  KxRsObject::setOwnerDbObject(owner);
-}
-
-CString KxRsCorridorSlopeDescription::name() const {
-  assertReadEnabled();
-  return m_name;
-}
-
-void KxRsCorridorSlopeDescription::setName(const CString& text) {
-  assertWriteEnabled();
-  if (text == m_name) return;
-  if (m_data == nullptr) {
-    m_name = text;
-    return;
-  }
-  KxDbCorridorData* data = m_data;
-  m_name = DescUniqueName(text, data->slopeDescriptionsCount(),
-                          [data](int i) { return data->slopeDescriptionAt(i)->m_name; });
-}
-
-CString KxRsCorridorSlopeDescription::description() const {
-  assertReadEnabled();
-  return m_description;
-}
-void KxRsCorridorSlopeDescription::setDescription(const CString& text) {
-  assertWriteEnabled();
-  m_description = text;
-}
-
-int KxRsCorridorSlopeDescription::intervalCount() const {
-  assertReadEnabled();
-  return m_intervals->count();
-}
-int KxRsCorridorSlopeDescription::intervalNumberAt(int index) const {
-  assertReadEnabled();
-  return m_intervals->numbers[index];
-}
-int KxRsCorridorSlopeDescription::useImplicitStationsAt(int index) const {
-  assertReadEnabled();
-  return m_intervals->flags[index];
-}
-void KxRsCorridorSlopeDescription::addInterval(int number, int useImplicitStations) {
-  assertWriteEnabled();
-  m_intervals->add(m_data, number, useImplicitStations);
-}
-void KxRsCorridorSlopeDescription::removeIntervalAt(int index) {
-  assertWriteEnabled();
-  m_intervals->removeAt(index);
-}
-void KxRsCorridorSlopeDescription::removeIntervalAtNumber(int number) {
-  assertWriteEnabled();
-  m_intervals->removeNumber(number);
-}
-int KxRsCorridorSlopeDescription::isIntervalExists(int number) const {
-  assertReadEnabled();
-  return m_intervals->exists(number);
-}
-void KxRsCorridorSlopeDescription::setUseImplicitStationsAtNumber(int number, int flag) {
-  assertWriteEnabled();
-  m_intervals->setFlagOfNumber(number, flag);
-}
 int KxRsCorridorSlopeDescription::useImplicitStationsAtNumber(int number) const {
   assertReadEnabled();
   return m_intervals->flagOfNumber(number);
 }
-void KxRsCorridorSlopeDescription::updateIntervals() {
-  assertWriteEnabled();
-  m_intervals->update(m_data);
-}
-
-ZcDbObjectId KxRsCorridorSlopeDescription::styleId() const {
-  assertReadEnabled();
-  return m_styleId;
-}
-void KxRsCorridorSlopeDescription::setStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_styleId = id;
-}
-
 #define KXCR_SLOPE_CODES(SUFFIX, PLURAL, MEMBER)                                           \
   int KxRsCorridorSlopeDescription::numSlopeCodes##SUFFIX() const {                        \
     assertReadEnabled();                                                                   \
@@ -544,16 +457,6 @@ void KxRsCorridorSlopeDescription::setStyleId(const ZcDbObjectId& id) {
 KXCR_SLOPE_CODES(Min, SlopeCodesMin, m_codesMin)
 KXCR_SLOPE_CODES(Max, SlopeCodesMax, m_codesMax)
 #undef KXCR_SLOPE_CODES
-
-ZcDbObjectIdArray KxRsCorridorSlopeDescription::getSampleLines() const {
-  assertReadEnabled();
-  if (m_data == nullptr) return ZcDbObjectIdArray();
-  return m_data->formatSampleLineIds(m_intervals->positions(m_data));
-}
-
-int KxRsCorridorSlopeDescription::isInterpolated(double station) const {
-  return m_intervals->interpolates(m_data, station);
-}
 
 Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -86,6 +86,13 @@ public:
   };
   static LayoutData layout_data;
 
+protected:
+  // Registers a layout the derived style owns under `name` and binds it.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  // Binds a layout's getters, values and locations (a style with layouts
+  // gives its own); also called again after a layout is read.
+  virtual void bindLayout(KxRsLabelLayout* layout);
+
 private:
   double m_width = 20.0;
   ZcDbObjectId m_textStyle;

@@ -92,11 +92,8 @@ public:
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
-protected:
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
-
 private:
-  void bindLayout(KxRsLabelLayout* layout);
+  void bindLayout(KxRsLabelLayout* layout) override;
 
   KxRsLabelLayout m_layout;
   double m_signSize = 1.0;

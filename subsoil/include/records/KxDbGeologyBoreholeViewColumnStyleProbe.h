@@ -74,9 +74,6 @@ public:
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
-protected:
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
-
 private:
   double sign(int kind, int field) const {
     assertReadEnabled();
@@ -86,7 +83,7 @@ private:
     assertWriteEnabled();
     m_signs[kind][field] = value;
   }
-  void bindLayout(KxRsLabelLayout* layout);
+  void bindLayout(KxRsLabelLayout* layout) override;
   void connectLayouts();
 
   KxRsLabelLayout m_layouts[3];

@@ -132,6 +132,13 @@ void KxDbGeologyBoreholeViewColumnStyle::setTitleTextDirection(const ZcGeVector3
   m_titleTextDirection = direction;
 }
 
+void KxDbGeologyBoreholeViewColumnStyle::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
+void KxDbGeologyBoreholeViewColumnStyle::bindLayout(KxRsLabelLayout*) {}
+
 void KxDbGeologyBoreholeViewColumnStyle::layoutAppend(KxRsLabelLayout* layout, const CString& name) {
   m_layouts.append(layout);
   m_layoutNames.append(name);

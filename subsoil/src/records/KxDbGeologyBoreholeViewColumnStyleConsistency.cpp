@@ -38,15 +38,6 @@ struct ConsistencyRun {
   double top, bottom;
 };
 
-// Reads the version that follows a derived style's base record; nothing
-// more for these styles' versions up to 1.
-Zcad::ErrorStatus ColumnStyleVersion(ZcDbDwgFiler* in, std::uint32_t current, std::uint32_t& version) {
-  version = 0;
-  if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-  if (version > current) return Zcad::eMakeMeProxy;
-  return in->filerStatus();
-}
-
 }  // namespace
 
 // --- consistency ---
@@ -83,10 +74,7 @@ ZcRxObject* KxDbGeologyBoreholeViewColumnStyleConsistency::clone() const {
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  const auto* style = KxDbGeologyBoreholeViewColumnStyleConsistency::cast(other);
-  if (style == nullptr) return Zcad::eNotThatKindOfClass;
-  *this = *style;
-  return Zcad::eOk;
+  return kxgo::logdraw::copyStyleFrom(*this, other);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleConsistency::createDefault() { assertWriteEnabled(); }
@@ -109,27 +97,19 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
   std::vector<ConsistencyRun> runs;
   bool open = false;
   ConsistencyRun run{-1, 0.0, 0.0};
-  // The tops summed down the list as the intervals compute them.
-  double nextTop = levels.mouth();
-  for (int k = 0; k < borehole->elementCount(); ++k) {
-    const KxRsGeologyBoreholeElement* record = borehole->elementAt(k);
-    if (record == nullptr) continue;
-    const double top = nextTop;
-    nextTop -= record->power();
-    KxDbGeologyElement* element = nullptr;
-    if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
-    const int consistency = element->consistency();
-    element->close();
-    if (!open || consistency != run.consistency) {
-      if (open) runs.push_back(run);
-      run = {consistency, top, 0.0};
-      open = true;
-    }
-    run.bottom = top - record->power();
-  }
+  kxgo::logdraw::forEachElementInterval(
+      levels, borehole,
+      [&](const KxRsGeologyBoreholeElement* record, const KxDbGeologyElement* element, double top) {
+        const int consistency = element->consistency();
+        if (!open || consistency != run.consistency) {
+          if (open) runs.push_back(run);
+          run = {consistency, top, 0.0};
+          open = true;
+        }
+        run.bottom = top - record->power();
+      });
   if (open) runs.push_back(run);
 
-  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* border = displayBorder();
   for (const ConsistencyRun& r : runs) {
     const ZcGePoint2d a(lower.x, levels.y(r.bottom));
@@ -140,10 +120,7 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
         kxgo::logdraw::hatchBox(draw, log, hatch, a, b, pattern->angle(), pattern->scale(), pattern->type(),
                                 pattern->hatchName(), nullptr);
     }
-    if (border != nullptr && border->visibleForDraw(log) != 0) {
-      border->setSubEntityTraits(traits, log);
-      kxgo::logdraw::markedBox(draw, a, b, marker, starts, ends);
-    }
+    kxgo::logdraw::componentBox(draw, log, border, a, b, marker, starts, ends);
   }
   return 1;
 }
@@ -162,7 +139,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgInFields(ZcD
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;
-    return ColumnStyleVersion(in, kCurrentVersionNumber, version);
+    return kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version);
   });
 }
 
@@ -204,10 +181,7 @@ ZcRxObject* KxDbGeologyBoreholeViewColumnStyleAquifer::clone() const {
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  const auto* style = KxDbGeologyBoreholeViewColumnStyleAquifer::cast(other);
-  if (style == nullptr) return Zcad::eNotThatKindOfClass;
-  *this = *style;
-  return Zcad::eOk;
+  return kxgo::logdraw::copyStyleFrom(*this, other);
 }
 
 double KxDbGeologyBoreholeViewColumnStyleAquifer::signSize() const { assertReadEnabled(); return m_signSize; }
@@ -221,11 +195,6 @@ double KxDbGeologyBoreholeViewColumnStyleAquifer::signOffsetY() const { assertRe
 void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
   assertWriteEnabled();
   m_signOffsetY = offset;
-}
-
-void KxDbGeologyBoreholeViewColumnStyleAquifer::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLayout(layout);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
@@ -263,18 +232,7 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::layout_FeatureGetValue(const CStr
 void KxDbGeologyBoreholeViewColumnStyleAquifer::createDefault() {
   assertWriteEnabled();
   m_layout.removeAll();
-  auto* text = new KxRsLabelEntityText();
-  text->setName(CString(L"Отметка"));
-  text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная"));
-  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
-  text->anchorPoint().setValue(21);
-  text->angle().setValue(0.0);
-  text->height().setValue(2.0);
-  text->offsetX().setValue(0.0);
-  text->offsetY().setValue(0.5);
-  text->attachment().setValue(7);
-  text->color().setValue(kxedStringToColor(CString(L"7")));
-  if (m_layout.append(text) == 0) delete text;
+  kxgo::logdraw::appendElevationText(m_layout);
 }
 
 int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log,
@@ -297,18 +255,16 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
     const double y = levels.y(levels.mouth() - water->depth());
     // A level outside the borehole is not drawn.
     if (!kxgo::logdraw::hasValue(y)) continue;
-    if (line != nullptr && line->visibleForDraw(log) != 0) {
-      line->setSubEntityTraits(traits, log);
-      kxgo::logdraw::markedLine(draw, ZcGePoint2d(lower.x, y), ZcGePoint2d(upper.x, y), marker, starts, ends);
-    }
-    if (sign != nullptr && sign->visibleForDraw(log) != 0) {
+    kxgo::logdraw::componentLine(draw, log, line, ZcGePoint2d(lower.x, y), ZcGePoint2d(upper.x, y), marker, starts,
+                                 ends);
+    if (kxgo::logdraw::shown(sign, log)) {
       const double s = m_signSize;
       const ZcGePoint2d p0(lower.x + m_signOffsetX, y + m_signOffsetY);
       const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x - s, p0.y + 1.5 * s), ZcGePoint2d(p0.x + s, p0.y + 1.5 * s)};
       sign->setSubEntityTraits(traits, log);
       kxgo::logdraw::filledFace(draw, triangle, 3);
     }
-    if (label != nullptr && label->visibleForDraw(log) != 0) {
+    if (kxgo::logdraw::shown(label, log)) {
       layout_data = {water, lower.x, lower.x + std::fabs(upper.x - lower.x) / 2.0, upper.x, y};
       m_layout.drawLayout(draw, log);
     }
@@ -334,7 +290,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwg
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = ColumnStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
       return es;
     if (version == 1) {
       if (const Zcad::ErrorStatus es = m_layout.dwgInFields(in); es != Zcad::eOk) return es;

@@ -107,10 +107,7 @@ ZcRxObject* KxDbGeologyBoreholeViewColumnStyleElement::clone() const {
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  const auto* style = KxDbGeologyBoreholeViewColumnStyleElement::cast(other);
-  if (style == nullptr) return Zcad::eNotThatKindOfClass;
-  *this = *style;
-  return Zcad::eOk;
+  return kxgo::logdraw::copyStyleFrom(*this, other);
 }
 
 int KxDbGeologyBoreholeViewColumnStyleElement::useClassGroundColor() const {
@@ -126,11 +123,6 @@ KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayLabel() cons
 KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayHatch() const { return displayStyle2dAt(5); }
 KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayBackground() const {
   return displayStyle2dAt(6);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleElement::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLayout(layout);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleElement::bindLayout(KxRsLabelLayout* layout) {
@@ -261,22 +253,12 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
   KxRsDisplayStyle* hatch = displayHatch();
   KxRsDisplayStyle* background = displayBackground();
   const kxgo::logdraw::Levels levels(log, borehole);
-  // The tops summed down the list as the intervals compute them.
-  double nextTop = levels.mouth();
-  for (int i = 0; i < borehole->elementCount(); ++i) {
-    const KxRsGeologyBoreholeElement* record = borehole->elementAt(i);
-    if (record == nullptr) continue;
-    const double top = nextTop;
-    nextTop -= record->power();
-    KxDbGeologyElement* element = nullptr;
-    if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
+  kxgo::logdraw::forEachElementInterval(levels, borehole, [&](const KxRsGeologyBoreholeElement* record,
+                                                               KxDbGeologyElement* element, double top) {
     const ZcGePoint2d a(lower.x, levels.y(top - record->power()));
     const ZcGePoint2d b(upper.x, levels.y(top));
     // An interval the log cannot place (a negative thickness) is left out.
-    if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) {
-      element->close();
-      continue;
-    }
+    if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) return;
     ZcCmColor mainColor, includeColor, backgroundColor;
     if (m_useClassGroundColor != 0) {
       if (kxgo::logServices().elementColors != nullptr)
@@ -285,12 +267,12 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
       if (background != nullptr) backgroundColor = background->color();
       if (hatch != nullptr) mainColor = includeColor = hatch->color();
     }
-    if (background != nullptr && background->visibleForDraw(log) != 0) {
+    if (kxgo::logdraw::shown(background, log)) {
       traits.setTrueColor(backgroundColor.entityColor());
       const ZcGePoint2d face[4] = {a, ZcGePoint2d(a.x, b.y), b, ZcGePoint2d(b.x, a.y)};
       kxgo::logdraw::filledFace(draw, face, 4);
     }
-    if (hatch != nullptr && hatch->visibleForDraw(log) != 0) {
+    if (kxgo::logdraw::shown(hatch, log)) {
       KxDbGeologyClassGround* ground = nullptr;
       if (zcdbOpenObject(ground, element->groundMain(), ZcDb::kForRead) == Zcad::eOk) {
         kxgo::logdraw::hatchBox(draw, log, hatch, a, b, ground->hatchMainAngle(), ground->hatchMainScale(), 1,
@@ -305,11 +287,8 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
         ground->close();
       }
     }
-    if (border != nullptr && border->visibleForDraw(log) != 0) {
-      border->setSubEntityTraits(traits, log);
-      kxgo::logdraw::markedBox(draw, a, b, marker, starts, ends);
-    }
-    if (label != nullptr && label->visibleForDraw(log) != 0) {
+    kxgo::logdraw::componentBox(draw, log, border, a, b, marker, starts, ends);
+    if (kxgo::logdraw::shown(label, log)) {
       layout_data = {record,
                      lower.x,
                      lower.x + std::fabs(upper.x - lower.x) / 2.0,
@@ -319,8 +298,7 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                      a.y};
       m_layout.drawLayout(draw, log);
     }
-    element->close();
-  }
+  });
   return 1;
 }
 
@@ -343,8 +321,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgInFields(ZcDbDwg
     if (m_arrDisplayStyles2d.length() == 6)
       m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kElementBackgroundName), this, 1, 0));
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+      return es;
     if (version == 1) {
       if (in->readBoolean(&m_useClassGroundColor) != Zcad::eOk) return in->filerStatus();
       if (const Zcad::ErrorStatus es = m_layout.dwgInFields(in); es != Zcad::eOk) return es;

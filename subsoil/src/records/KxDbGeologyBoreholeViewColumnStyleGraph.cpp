@@ -67,10 +67,7 @@ ZcRxObject* KxDbGeologyBoreholeViewColumnStyleGraph::clone() const {
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  const auto* style = KxDbGeologyBoreholeViewColumnStyleGraph::cast(other);
-  if (style == nullptr) return Zcad::eNotThatKindOfClass;
-  *this = *style;
-  return Zcad::eOk;
+  return kxgo::logdraw::copyStyleFrom(*this, other);
 }
 
 double KxDbGeologyBoreholeViewColumnStyleGraph::gridResistanceStep() const {
@@ -93,11 +90,6 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::showGridText() const { assertReadEn
 void KxDbGeologyBoreholeViewColumnStyleGraph::setShowGridText(int show) {
   assertWriteEnabled();
   m_showGridText = show;
-}
-
-void KxDbGeologyBoreholeViewColumnStyleGraph::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLayout(layout);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleGraph::bindLayout(KxRsLabelLayout* layout) {
@@ -189,22 +181,16 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
   for (int j = 0; j + 1 < n; ++j) {
     const double y0 = yAt(borehole->resistanceDepthAt(j));
     const double y1 = yAt(borehole->resistanceDepthAt(j + 1));
-    if (frontal != nullptr && frontal->visibleForDraw(log) != 0) {
-      frontal->setSubEntityTraits(traits, log);
-      kxgo::logdraw::markedLine(draw, ZcGePoint2d(xAt(borehole->frontalValueAt(j)), y0),
-                                ZcGePoint2d(xAt(borehole->frontalValueAt(j + 1)), y1), marker, starts, ends);
-    }
-    if (lateral != nullptr && lateral->visibleForDraw(log) != 0) {
-      lateral->setSubEntityTraits(traits, log);
-      kxgo::logdraw::markedLine(draw, ZcGePoint2d(xAt(borehole->lateralValueAt(j)), y0),
-                                ZcGePoint2d(xAt(borehole->lateralValueAt(j + 1)), y1), marker, starts, ends);
-    }
-    if (label != nullptr && label->visibleForDraw(log) != 0) {
+    kxgo::logdraw::componentLine(draw, log, frontal, ZcGePoint2d(xAt(borehole->frontalValueAt(j)), y0),
+                                 ZcGePoint2d(xAt(borehole->frontalValueAt(j + 1)), y1), marker, starts, ends);
+    kxgo::logdraw::componentLine(draw, log, lateral, ZcGePoint2d(xAt(borehole->lateralValueAt(j)), y0),
+                                 ZcGePoint2d(xAt(borehole->lateralValueAt(j + 1)), y1), marker, starts, ends);
+    if (kxgo::logdraw::shown(label, log)) {
       labelReading(j);
       if (j == n - 2) labelReading(j + 1);
     }
   }
-  if (grid != nullptr && grid->visibleForDraw(log) != 0) {
+  if (kxgo::logdraw::shown(grid, log)) {
     grid->setSubEntityTraits(traits, log);
     traits.setSelectionMarker(marker++);
     // The grid's one marker names its first line (the column's top left
@@ -269,8 +255,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgInFields(ZcDbDwgFi
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+      return es;
     if (const Zcad::ErrorStatus es = m_layout.dwgInFields(in); es != Zcad::eOk) return es;
     bindLayout(&m_layout);
     in->readDouble(&m_gridElevationStep);

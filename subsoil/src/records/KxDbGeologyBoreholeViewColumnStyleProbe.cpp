@@ -66,19 +66,11 @@ ZcRxObject* KxDbGeologyBoreholeViewColumnStyleProbe::clone() const {
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  const auto* style = KxDbGeologyBoreholeViewColumnStyleProbe::cast(other);
-  if (style == nullptr) return Zcad::eNotThatKindOfClass;
-  *this = *style;
-  return Zcad::eOk;
+  return kxgo::logdraw::copyStyleFrom(*this, other);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
   for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
-}
-
-void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLayout(layout);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
@@ -111,18 +103,7 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::createDefault() {
     if (sign != nullptr) sign->setColor(kxedStringToColor(CString(L"1")));
   for (KxRsLabelLayout& layout : m_layouts) {
     layout.removeAll();
-    auto* text = new KxRsLabelEntityText();
-    text->setName(CString(L"Отметка"));
-    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная"));
-    text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
-    text->anchorPoint().setValue(21);
-    text->angle().setValue(0.0);
-    text->height().setValue(2.0);
-    text->offsetX().setValue(0.0);
-    text->offsetY().setValue(0.5);
-    text->attachment().setValue(7);
-    text->color().setValue(kxedStringToColor(CString(L"7")));
-    if (layout.append(text) == 0) delete text;
+    kxgo::logdraw::appendElevationText(layout);
   }
 }
 
@@ -144,15 +125,13 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
     const double y = levels.y(probe->elevationAbsolute());
     // A sample above the mouth or below the bottom is not drawn.
     if (!kxgo::logdraw::hasValue(y)) continue;
-    if (line != nullptr && line->visibleForDraw(log) != 0) {
-      line->setSubEntityTraits(traits, log);
-      kxgo::logdraw::markedLine(draw, ZcGePoint2d(lower.x, y), ZcGePoint2d(upper.x, y), marker, starts, ends);
-    }
+    kxgo::logdraw::componentLine(draw, log, line, ZcGePoint2d(lower.x, y), ZcGePoint2d(upper.x, y), marker, starts,
+                                 ends);
     const int kind = probe->probeType();
     if (kind < 0 || kind > 2) continue;
     KxRsDisplayStyle* sign = displayStyle2dAt(4 + 2 * kind);
     KxRsDisplayStyle* label = displayStyle2dAt(5 + 2 * kind);
-    if (sign != nullptr && sign->visibleForDraw(log) != 0) {
+    if (kxgo::logdraw::shown(sign, log)) {
       const double size = m_signs[kind][0];
       const ZcGePoint2d p0(lower.x + m_signs[kind][1], y + m_signs[kind][2]);
       sign->setSubEntityTraits(traits, log);
@@ -170,7 +149,7 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
         traits.setFillType(kZcGiFillNever);
       }
     }
-    if (label != nullptr && label->visibleForDraw(log) != 0) {
+    if (kxgo::logdraw::shown(label, log)) {
       layout_data = {probe, lower.x, lower.x + std::fabs(upper.x - lower.x) / 2.0, upper.x, y};
       m_layouts[kind].drawLayout(draw, log);
     }
@@ -196,8 +175,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFi
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+      return es;
     if (version == 1) {
       for (KxRsLabelLayout& layout : m_layouts) {
         if (const Zcad::ErrorStatus es = layout.dwgInFields(in); es != Zcad::eOk) return es;

@@ -1,15 +1,20 @@
-// Drawing helpers shared by the log's column styles: marked and plain
-// segments, filled outlines and pattern hatches over a rectangle.
+// Helpers shared by the log's column styles: marked and plain segments,
+// filled outlines and pattern hatches over a rectangle, the walk down the
+// element intervals, label bindings and the filing of a style's version.
 #pragma once
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeView.h"
+#include "KxDbGeologyElement.h"
+#include "KxRsGeologyBoreholeRecords.h"
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/CmColor.h>
+#include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
 #include <foundation/KxBsServices.h>
 #include <ge/Point2d.h>
@@ -18,8 +23,10 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <rx/ZcArray.h>
+#include <toolkit/KxUtColor.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -71,6 +78,47 @@ inline void markedBox(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint
   markedLine(draw, a, ZcGePoint2d(a.x, b.y), marker, starts, ends);
   markedLine(draw, ZcGePoint2d(b.x, a.y), b, marker, starts, ends);
   markedLine(draw, ZcGePoint2d(a.x, b.y), b, marker, starts, ends);
+}
+
+// Whether a component is there and shown for the log.
+inline bool shown(KxRsDisplayStyle* component, const KxDbGeologyBoreholeView* log) {
+  return component != nullptr && component->visibleForDraw(log) != 0;
+}
+
+// A marked segment, or the marked rectangle a-b, with the component's
+// traits when the component is shown; nothing otherwise.
+inline void componentLine(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeView* log, KxRsDisplayStyle* component,
+                          const ZcGePoint2d& a, const ZcGePoint2d& b, int& marker, ZcArray<ZcGePoint2d>& starts,
+                          ZcArray<ZcGePoint2d>& ends) {
+  if (!shown(component, log)) return;
+  component->setSubEntityTraits(draw->subEntityTraits(), log);
+  markedLine(draw, a, b, marker, starts, ends);
+}
+inline void componentBox(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeView* log, KxRsDisplayStyle* component,
+                         const ZcGePoint2d& a, const ZcGePoint2d& b, int& marker, ZcArray<ZcGePoint2d>& starts,
+                         ZcArray<ZcGePoint2d>& ends) {
+  if (!shown(component, log)) return;
+  component->setSubEntityTraits(draw->subEntityTraits(), log);
+  markedBox(draw, a, b, marker, starts, ends);
+}
+
+// Walks the borehole's element intervals down from the mouth, each top
+// summed down the list as the intervals compute them, and calls
+// visit(record, element, top) with the interval's element open for read
+// (closed after). An interval whose element does not open is passed over.
+template <class Visit>
+void forEachElementInterval(const Levels& levels, KxDbGeologyBorehole* borehole, Visit&& visit) {
+  double nextTop = levels.mouth();
+  for (int i = 0; i < borehole->elementCount(); ++i) {
+    const KxRsGeologyBoreholeElement* record = borehole->elementAt(i);
+    if (record == nullptr) continue;
+    const double top = nextTop;
+    nextTop -= record->power();
+    KxDbGeologyElement* element = nullptr;
+    if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
+    visit(record, element, top);
+    element->close();
+  }
 }
 
 // A filled face through the points (3 or 4) at z 0.
@@ -148,6 +196,41 @@ inline int levelLocation(unsigned long tag, double left, double centre, double r
   if (tag < 20 || tag > 22) return 0;
   point.set(tag == 20 ? left : (tag == 21 ? centre : right), y);
   return 1;
+}
+
+// The default label of a level: its absolute elevation, 2 high, 0.5 above
+// the level at the column's centre.
+inline void appendElevationText(KxRsLabelLayout& layout) {
+  auto* text = new KxRsLabelEntityText();
+  text->setName(CString(L"Отметка"));
+  text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная"));
+  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  text->anchorPoint().setValue(21);
+  text->angle().setValue(0.0);
+  text->height().setValue(2.0);
+  text->offsetX().setValue(0.0);
+  text->offsetY().setValue(0.5);
+  text->attachment().setValue(7);
+  text->color().setValue(kxedStringToColor(CString(L"7")));
+  if (layout.append(text) == 0) delete text;
+}
+
+// Reads the version that follows a derived style's base record: a version
+// newer than `current` makes the style a proxy.
+inline Zcad::ErrorStatus readStyleVersion(ZcDbDwgFiler* in, std::uint32_t current, std::uint32_t& version) {
+  version = 0;
+  if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+  if (version > current) return Zcad::eMakeMeProxy;
+  return in->filerStatus();
+}
+
+// A derived style's copyFrom: `other` must be of the style's own kind.
+template <class Style>
+Zcad::ErrorStatus copyStyleFrom(Style& style, const ZcRxObject* other) {
+  const Style* source = Style::cast(other);
+  if (source == nullptr) return Zcad::eNotThatKindOfClass;
+  style = *source;
+  return Zcad::eOk;
 }
 
 }  // namespace kxgo::logdraw
