@@ -235,8 +235,16 @@ TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged
   AddCorridor(0, 40, 0);
   Opened<KxDbCorridorData> data(dataId);
   SlOwned got;
-  got.lines.append(new ZcArray<ZcGePoint3d>);  // replaced, not kept
+  // An entry the caller had is dropped from the list (the caller keeps it).
+  std::unique_ptr<ZcArray<ZcGePoint3d>> earlier(new ZcArray<ZcGePoint3d>);
+  got.lines.append(earlier.get());
   data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  for (int i = 0; i < got.lines.length(); ++i) {
+    if (got.lines[i] == earlier.get()) {
+      ADD_FAILURE() << "the caller's entry was kept";
+      earlier.release();
+    }
+  }
   // Start and end line of each link of the first section, then its point.
   ASSERT_EQ(got.lines.length(), 5);
   EXPECT_EQ(Points(*got.lines[0]), Along(0, {10, 30}));

@@ -18,12 +18,17 @@ namespace {
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
 
-// The protected interpolation test, reached by the tests.
+// The protected interpolation test, reached through a member pointer taken
+// in a derived class (the description itself is never cast to it).
 struct CdsSurface : KxRsCorridorSurfaceDescription {
-  using KxRsCorridorSurfaceDescription::isInterpolated;
+  static int interpolated(const KxRsCorridorSurfaceDescription& d, double station) {
+    return (d.*&CdsSurface::isInterpolated)(station);
+  }
 };
 struct CdsSlope : KxRsCorridorSlopeDescription {
-  using KxRsCorridorSlopeDescription::isInterpolated;
+  static int interpolated(const KxRsCorridorSlopeDescription& d, double station) {
+    return (d.*&CdsSlope::isInterpolated)(station);
+  }
 };
 
 KxCrSelectedCode CdsCode(const wchar_t* text, int type, int first = 0, int second = 0) {
@@ -65,7 +70,7 @@ std::vector<int> CdsNumbers(const Desc* d) {
 
 // The interval list of either description: station order, no repeats,
 // flags at the same index, updates after an interval goes.
-template <class Desc>
+template <class Probe, class Desc>
 void CdsCheckIntervalList(KxDbCorridorData* data, Desc* d) {
   d->addInterval(2, 1);
   d->addInterval(3, 0);
@@ -79,13 +84,12 @@ void CdsCheckIntervalList(KxDbCorridorData* data, Desc* d) {
   d->setUseImplicitStationsAtNumber(3, 1);
   EXPECT_EQ(d->useImplicitStationsAtNumber(3), 1);
   // The interpolation test takes the interval ends.
-  const auto* probe = static_cast<const Desc*>(d);
-  EXPECT_EQ(probe->isInterpolated(40.0), 1);
-  EXPECT_EQ(probe->isInterpolated(100.5), 0);
+  EXPECT_EQ(Probe::interpolated(*d, 40.0), 1);
+  EXPECT_EQ(Probe::interpolated(*d, 100.5), 0);
   data->intervalByNumber(1)->intervalSampleData().setInterpolate(0);
   data->intervalByNumber(2)->intervalSampleData().setInterpolate(0);
-  EXPECT_EQ(probe->isInterpolated(40.0), 0);
-  EXPECT_EQ(probe->isInterpolated(70.0), 1);
+  EXPECT_EQ(Probe::interpolated(*d, 40.0), 0);
+  EXPECT_EQ(Probe::interpolated(*d, 70.0), 1);
   d->removeIntervalAt(7);
   d->removeIntervalAtNumber(8);
   EXPECT_EQ(d->intervalCount(), 3);
@@ -129,7 +133,7 @@ TEST_F(CorridorDescriptions, SurfaceDefaultsNamesIntervalsAndCodes) {
   lone.setName(L"Верх");
   EXPECT_EQ(lone.name(), CString(L"Верх"));
 
-  CdsCheckIntervalList(data.object, static_cast<CdsSurface*>(d));
+  CdsCheckIntervalList<CdsSurface>(data.object, d);
 
   d->appendCode(CdsCode(L"ETW", 0));
   ZcArray<KxCrSelectedCode> more;
@@ -168,7 +172,7 @@ TEST_F(CorridorDescriptions, SlopeNamesIntervalsCodesAndCopies) {
   EXPECT_EQ(d->slopeCalculateDirectionMax(), 2);
   EXPECT_EQ(d->autoUpdate(), 1);
 
-  CdsCheckIntervalList(data.object, static_cast<CdsSlope*>(d));
+  CdsCheckIntervalList<CdsSlope>(data.object, d);
 
   d->appendSlopeCodeMin(L"Hinge");
   d->setSlopeCodeMinAt(1, L"Daylight");  // index = count appends
