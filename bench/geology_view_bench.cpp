@@ -13,18 +13,13 @@
 #include <KxDbGeologyViewLabel.h>
 #include <KxRsGeologySectionViewLabelSet.h>
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
+#include "BenchDrawing.h"
+
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/GripData.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
-#include <rx/AppMessages.h>
-#include <rx/ModuleLoader.h>
 
 #include <benchmark/benchmark.h>
 
@@ -37,32 +32,12 @@ struct GeologyViewBenchDrawing {
   ZcDbDatabase* db = nullptr;
   ZcDbObjectId view;
 
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    db->getBlockTable(table, ZcDb::kForRead);
-    ZcDbBlockTableRecord* space = nullptr;
-    table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-    table->close();
-    ZcDbObjectId id;
-    space->appendZcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-  }
-  ZcDbObjectId Add(ZcDbObject* object) {
-    ZcDbObjectId id;
-    db->addZcDbObject(id, object);
-    object->close();
-    return id;
-  }
+  ZcDbObjectId Append(ZcDbEntity* entity) { return kxbench::AppendToModelSpace(db, entity); }
+  ZcDbObjectId Add(ZcDbObject* object) { return kxbench::AddObject(db, object); }
 
   GeologyViewBenchDrawing(int boreholes, int labels) {
-    if (!zcrxLoadModule(L"KxSubsoilModel20.zrx", false, false)) return;
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    db = doc->database();
-    zcdbHostApplicationServices()->setWorkingDatabase(db);
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    db = kxbench::OpenBenchDocument(L"KxSubsoilModel20.zrx");
+    if (db == nullptr) return;
     const ZcDbObjectId site = Add(new KxDbGeologySite());
     auto* element = new KxDbGeologyElement();
     element->setGeologySiteId(site);

@@ -3,6 +3,7 @@
 // over the whole alignment (linear in the stations), and over a 100 m
 // window in the middle (the elements found by a logarithmic search, so
 // about constant).
+#include "AlignmentBenchPlan.h"
 #include "BenchDrawing.h"
 
 #include <KxDbAlignment.h>
@@ -33,27 +34,7 @@ void SamplingBench(benchmark::State& state, bool window) {
   zcdbHostApplicationServices()->setWorkingDatabase(db.get());
   auto* alignment = new KxDbAlignment;
   KxRsAlignmentPlan& plan = alignment->plan();
-  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(20, 0)));
-  bool left = true;
-  while (plan.count() < n) {
-    const ZcGePoint2d s0 = plan.endPoint();
-    const double d = plan.endDirection();
-    KxRsPlanEntity* e = nullptr;
-    if (plan.count() % 2 == 0) {
-      e = new KxRsPlanEntityTangent(s0, s0 + ZcGeVector2d(std::cos(d), std::sin(d)) * 20.0);
-    } else {
-      const double sense = left ? 1.0 : -1.0;
-      const ZcGePoint2d c = s0 + ZcGeVector2d(-std::sin(d), std::cos(d)) * (sense * 2000.0);
-      ZcGePoint2d end = s0;
-      end.rotateBy(sense * 0.01, c);
-      e = new KxRsPlanEntityCurve(s0, c, end, left ? 0 : 1);
-      left = !left;
-    }
-    if (!plan.append(e)) {
-      delete e;
-      break;
-    }
-  }
+  kxbench::AppendZigzagPlan(plan, n, 0.01);
   const double length = plan.length();
   const ZcDbObjectId alignmentId = kxbench::AppendToModelSpace(db.get(), alignment);
   auto* data = new KxDbCorridorData(alignmentId, 0);

@@ -1,6 +1,7 @@
 // Corridor target searches: the offset to a polyline of n vertices crossed
 // once by the section line (the search may be linear in n, no worse), and
 // the offset to an alignment of n plan elements (logarithmic in n).
+#include "AlignmentBenchPlan.h"
 #include <KxDbAlignment.h>
 #include <KxRsTarget.h>
 
@@ -49,27 +50,7 @@ static void BM_TargetOffsetToAlignment(benchmark::State& state) {
   auto db = std::make_unique<ZcDbDatabase>(true);
   auto* alignment = new KxDbAlignment;
   KxRsAlignmentPlan& plan = alignment->plan();
-  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(20, 0)));
-  bool left = true;
-  while (plan.count() < n) {
-    const ZcGePoint2d s0 = plan.endPoint();
-    const double d = plan.endDirection();
-    KxRsPlanEntity* e = nullptr;
-    if (plan.count() % 2 == 0) {
-      e = new KxRsPlanEntityTangent(s0, s0 + ZcGeVector2d(std::cos(d), std::sin(d)) * 20.0);
-    } else {
-      const double sense = left ? 1.0 : -1.0;
-      const ZcGePoint2d c = s0 + ZcGeVector2d(-std::sin(d), std::cos(d)) * (sense * 2000.0);
-      ZcGePoint2d end = s0;
-      end.rotateBy(sense * 0.005, c);
-      e = new KxRsPlanEntityCurve(s0, c, end, left ? 0 : 1);
-      left = !left;
-    }
-    if (!plan.append(e)) {
-      delete e;
-      break;
-    }
-  }
+  kxbench::AppendZigzagPlan(plan, n, 0.005);
   // 3 m to the right of the alignment's middle, the section square to it.
   const ZcGePoint2d onAxis = plan.pointLocation(0.5 * plan.length(), 0.0);
   const ZcGePoint2d aside = plan.pointLocation(0.5 * plan.length(), 3.0);
