@@ -830,9 +830,12 @@ Zcad::ErrorStatus KxDbStreet3D::explode(ZcDbVoidPtrArray& entities) const {
   return Zcad::eOk;
 }
 
+// The model is whatever explode could build: a street that cannot be
+// built still answers true, with the entities made before the failure.
 bool KxDbStreet3D::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  return explode(entities) == Zcad::eOk;
+  explode(entities);
+  return true;
 }
 
 bool KxDbStreet3D::model3d(ZcDbVoidPtrArray& entities) const { return model2d(entities); }

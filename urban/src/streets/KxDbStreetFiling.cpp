@@ -181,6 +181,8 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   for (std::int32_t i = 0; i < n; ++i) {
     ZcCmColor color;
     bool ok = true;
+    // Each colour is kept whole: cut down to its index, a true colour that
+    // the writer filed whole would not survive saving and reopening.
     if (version <= 2) ok = ReadStreetColorBlock(filer, static_cast<std::size_t>(colorBytes), color);
     else ok = color.dwgIn(filer) == Zcad::eOk;
     if (!ok) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxstreet::refuseRecord(filer);

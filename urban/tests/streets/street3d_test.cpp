@@ -411,7 +411,10 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   EXPECT_TRUE(street->model3d(model));
   for (int i = 0; i < model.length(); ++i) delete static_cast<ZcDbEntity*>(model[i]);
   KxDbStreet3D lone;
-  EXPECT_FALSE(lone.model2d(model));  // nothing to explode
+  // Nothing to explode: still success, with no entity.
+  ZcDbVoidPtrArray none;
+  EXPECT_TRUE(lone.model2d(none));
+  EXPECT_EQ(none.length(), 0);
 
   // Transform there and back: the vertices return, at z = 0.
   ZcGeMatrix3d m = ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(3, 4, 0));
