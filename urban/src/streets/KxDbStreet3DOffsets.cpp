@@ -871,6 +871,9 @@ Zcad::ErrorStatus KxDbStreet3D::getGeomExtents(ZcDbExtents& extents) const {
   if (CreateAxes3DPoly(axis) != 1) return Zcad::eDegenerateGeometry;
   std::unique_ptr<KxDb3dPolyline> heldAxis(axis);
   if (!Street3dExtents(*axis, extents)) return Zcad::eDegenerateGeometry;
+  // The drawn offset lines, with their cross falls, are part of the extents:
+  // with the plan axis alone a zoom or regeneration by extents would cut the
+  // street's edges off.
   for (int j = 1; j < getWidthNum(); ++j) {
     for (int side : {1, -1}) {
       KxDb3dPolyline* line = nullptr;
