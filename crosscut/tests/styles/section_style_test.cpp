@@ -109,7 +109,7 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SssRecord(3, 10)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSection>(good, 3000, 622u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSection>(good, 3000, 709315u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
@@ -169,7 +169,7 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   old.KxDbObjectStyle::dwgOutFields(&out);
   out.writeUInt32(3);
   sctest::ExpectLaterVersionRefused<KxDbSectionStyleSurface>(out.buffer());
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSurface>(good, 1500, 6202u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSurface>(good, 1500, 462573u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }
