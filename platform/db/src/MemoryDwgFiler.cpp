@@ -415,15 +415,15 @@ Zcad::ErrorStatus MemoryDwgFiler::readSoftPointerId(ZcDbSoftPointerId* id) {
   return mStatus;
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeHardOwnershipId(const ZcDbHardOwnershipId& id) {
-  if (!id.isNull()) && !(mErasedAsNull && id.isErased()) { mOwned.push_back(id); mHardRefs.push_back(id); }
+  if (!id.isNull() && !(mErasedAsNull && id.isErased())) { mOwned.push_back(id); mHardRefs.push_back(id); }
   return writeId(id);
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeSoftOwnershipId(const ZcDbSoftOwnershipId& id) {
-  if (!id.isNull()) && !(mErasedAsNull && id.isErased()) mOwned.push_back(id);
+  if (!id.isNull() && !(mErasedAsNull && id.isErased())) mOwned.push_back(id);
   return writeId(id);
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeHardPointerId(const ZcDbHardPointerId& id) {
-  if (!id.isNull()) && !(mErasedAsNull && id.isErased()) { mHardPointers.push_back(id); mHardRefs.push_back(id); }
+  if (!id.isNull() && !(mErasedAsNull && id.isErased())) { mHardPointers.push_back(id); mHardRefs.push_back(id); }
   return writeId(id);
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeSoftPointerId(const ZcDbSoftPointerId& id) { return writeId(id); }
