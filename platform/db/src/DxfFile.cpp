@@ -18,6 +18,7 @@
 #include <db/AdsNames.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/Layout.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DictionaryIterator.h>
@@ -868,7 +869,14 @@ public:
     if (varText("$ACADVER", version) && version.size() == 6 && version.compare(0, 2, L"AC") == 0 &&
         version < L"AC1021")
       mF.setLegacyText(true);
-    // R12 files have no subclass markers at all.
+    // Files before release 13 have no subclass markers; the few that some
+    // writers put into such files mean nothing, and the records are read as
+    // the groups they hold.
+    const bool before13 = version.size() == 6 && version.compare(0, 2, L"AC") == 0 && version < L"AC1012";
+    mVersionKnown = !version.empty();
+    // R12 files have no subclass markers, or only on some records (some
+    // writers add them to a few): whether a record is read with markers is
+    // decided record by record (dxfInEntry).
     bool markers = false;
     for (const DxfGroup& g : mF.groups()) {
       if (g.code == ZcDb::kDxfSubclass) {
@@ -877,7 +885,10 @@ public:
       }
     }
     mF.setWithoutSubclassMarkers(!markers);
-    if (markers) placeCommonGroups();
+    if (markers && !before13) {
+      noteMarkers();
+      placeCommonGroups();
+    }
     FileNamesScope names;
     mDb.disableUndoRecording(true);
     buildClassMap();
@@ -893,14 +904,17 @@ public:
     setRoots();
     resolvePlotStyles();
     applyHeader();
-    completeDrawing();
     noteLostOwners();
     dropDanglingEntries();
+    dropDanglingLayouts();
+    completeDrawing();
     // The check the native reader applies: what this reader accepts saves
     // and opens again.
-    es = CheckDrawingReferences(mDb);
+    std::wstring why;
+    es = CheckDrawingReferences(mDb, &why);
     if (es != Zcad::eOk) {
-      mMessage = L"\nError: the records of the drawing do not refer to each other soundly";
+      mMessage = L"\nError: the records of the drawing do not refer to each other soundly: " +
+                 (why.empty() ? std::wstring(L"no record named") : why);
       return es;
     }
     return Zcad::eOk;
@@ -1523,6 +1537,7 @@ private:
     }
     std::vector<std::pair<int, std::wstring>> names;
     if (e.kind == Entry::kRecord) names = recordPointerNames(e);
+    mF.setWithoutSubclassMarkers(mIgnoreMarkers || !hasMarkers(e));
     mF.setRange(e.begin, e.end);
     Zcad::ErrorStatus es;
     {
@@ -1769,7 +1784,72 @@ private:
     if (hasState && !keep) return fileInBytes(obj, state, e);
     es = dxfInEntry(obj, e);
     if (es == Zcad::eOk && keep) es = keepGroups(obj, e);
+    // One entity that cannot be read does not refuse the file.
+    if (es != Zcad::eOk && es != Zcad::eFileTooLarge && e.kind == Entry::kEntity) return recoverEntity(e, cls, keep);
     return es;
+  }
+
+  // The failure of the last read, as one line for a warning (and cleared).
+  std::wstring takeFailure() {
+    std::wstring text = mMessage;
+    mMessage.clear();
+    std::size_t first = 0;
+    while (first < text.size() && (text[first] == L'\n' || text[first] == L'\r' || text[first] == L' ')) ++first;
+    text.erase(0, first);
+    if (text.compare(0, 7, L"Error: ") == 0) text.erase(0, 7);
+    return text.empty() ? std::wstring(L"its groups could not be read") : text;
+  }
+
+  // Puts another object (or none) in the slot of an entry whose object could
+  // not read the record.
+  void replaceObject(Entry& e, ZcDbObject* fresh) {
+    DbStub* stub = e.id.stub();
+    if (stub == nullptr) {
+      delete fresh;
+      return;
+    }
+    if (stub->object != nullptr) {
+      DatabaseAccess::attach(stub->object, nullptr);
+      delete stub->object;
+    }
+    stub->object = fresh;
+    if (fresh != nullptr) DatabaseAccess::attach(fresh, stub);
+    else e.id.setNull();
+  }
+
+  // An entity its class could not read: read without its subclass markers
+  // where the file does not say which release wrote it (such writers put
+  // markers on some records only), else kept as a proxy with its groups
+  // (they go out again as they came in), else left out. Each is reported.
+  Zcad::ErrorStatus recoverEntity(Entry& e, ZcRxClass* cls, bool keptAlready) {
+    const std::wstring why = takeFailure();
+    Zcad::ErrorStatus es = Zcad::eOk;
+    if (!keptAlready && cls != nullptr && !mVersionKnown && hasMarkers(e)) {
+      replaceObject(e, newObject(cls));
+      if (ZcDbObject* again = objectAt(e.id)) {
+        mIgnoreMarkers = true;
+        es = dxfInEntry(again, e);
+        mIgnoreMarkers = false;
+        if (es == Zcad::eOk) return es;
+        mMessage.clear();
+      }
+    }
+    if (!keptAlready) {
+      replaceObject(e, newKeptProxy(e));
+      if (ZcDbObject* proxy = objectAt(e.id)) {
+        es = dxfInEntry(proxy, e);
+        if (es == Zcad::eOk) es = keepGroups(proxy, e);
+        if (es == Zcad::eOk) {
+          warn(recordLabel(e) + L": kept as a proxy (" + why + L")");
+          return es;
+        }
+        if (es == Zcad::eFileTooLarge) return es;
+        mMessage.clear();
+      }
+    }
+    replaceObject(e, nullptr);
+    warn(recordLabel(e) + L": skipped (" + why + L")");
+    return Zcad::eOk;
   }
 
   // --- records kept with their groups ---
@@ -1913,7 +1993,7 @@ private:
     if (mKeptGroups + (xdata - k) > kMaxKeptGroups)
       return fail(Zcad::eFileTooLarge, e.begin, L"too many groups of records kept as proxies");
     mKeptGroups += xdata - k;
-    if (entity && markersInFile()) {
+    if (entity && hasMarkers(e)) {
       std::size_t marker = xdata;
       for (std::size_t j = k; j < xdata; ++j)
         if (code(j) == 100 && mF.textEquals(j, L"AcDbEntity")) {
@@ -1990,12 +2070,14 @@ private:
   // to its owner by the owner class's hook, with the record's handle.
   Zcad::ErrorStatus readSubEntity(Entry& e) {
     const Zcad::ErrorStatus es = readSubEntityRecord(e);
-    if (es != Zcad::eOk) return es;
+    // A sub-entity that cannot be read is left out, not the file.
+    const std::wstring why = es != Zcad::eOk ? L" (" + takeFailure() + L")" : std::wstring();
+    if (es != Zcad::eOk) e.id.setNull();
     noteRecord(e, objectAt(e.id));
     if (e.id.isNull()) {
       const std::wstring owner =
           e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type() : std::wstring(L"no entity");
-      warn(recordLabel(e) + L" after " + owner + L": not read");
+      warn(recordLabel(e) + L" after " + owner + L": not read" + why);
     }
     return Zcad::eOk;
   }
@@ -2196,11 +2278,12 @@ private:
       if ((e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) || e.id.isNull()) continue;
       ZcDbEntity* ent = ZcDbEntity::cast(objectAt(e.id));
       if (ent == nullptr || isProxy(ent)) continue;
-      bool inEntity = !markersInFile(), named = false;
+      const bool markers = hasMarkers(e);
+      bool inEntity = !markers, named = false;
       std::wstring handle;
       for (std::size_t k = e.begin; k < e.end; ++k) {
         if (code(k) == 100) {
-          if (inEntity && markersInFile()) break;
+          if (inEntity && markers) break;
           inEntity = mF.textEquals(k, L"AcDbEntity");
           continue;
         }
@@ -2220,7 +2303,14 @@ private:
     }
   }
 
-  bool markersInFile() const { return !mF.withoutSubclassMarkers(); }
+  // Whether a record is read with subclass markers: any of its groups is one.
+  bool hasMarkers(const Entry& e) const {
+    if (!mMarkersInFile) return false;
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == ZcDb::kDxfSubclass) return true;
+    return false;
+  }
+  void noteMarkers() { mMarkersInFile = true; }
   bool hasFiledState(const Entry& e) const {
     for (std::size_t k = e.begin; k < e.end; ++k)
       if (code(k) == 100 && mF.textEquals(k, kFiledStateMarker)) return true;
@@ -2403,8 +2493,12 @@ private:
         return k;
       };
       const std::size_t entityEnd = partEnd(marker + 1);
+      // The class part: the first one with groups (a vertex's markers may
+      // all follow each other before its groups).
+      std::size_t classStart = entityEnd;
+      while (classStart + 1 < e.end && code(classStart) == 100 && code(classStart + 1) == 100) ++classStart;
       const std::size_t classEnd =
-          (entityEnd < e.end && code(entityEnd) == 100) ? partEnd(entityEnd + 1) : entityEnd;
+          (classStart < e.end && code(classStart) == 100) ? partEnd(classStart + 1) : classStart;
       moved.assign(e.end - e.begin, false);
       bool any = false;
       for (std::size_t k = e.begin; k < marker; ++k)
@@ -2481,14 +2575,38 @@ private:
     }
   }
 
-  // A drawing of another program may lack parts every drawing has.
+  // Block records whose layout (340) is no layout of the file lose it (and
+  // model and paper space get theirs when the drawing is completed).
+  void dropDanglingLayouts() {
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kRecord || e.tableKind != kBlockRecordKind || e.id.isNull()) continue;
+      auto* btr = ZcDbBlockTableRecord::cast(objectAt(e.id));
+      if (btr == nullptr) continue;
+      ZcDbObjectId layout;
+      {
+        ReadOpen open(e.id);
+        layout = btr->getLayoutId();
+      }
+      if (layout.isNull() || (ZcDbLayout::cast(objectAt(layout)) != nullptr && !layout.isErased())) continue;
+      BuildWrite w(btr);
+      btr->setLayoutId(ZcDbObjectId());
+      warn(recordLabel(e) + L": its layout names no layout of the file; dropped");
+    }
+  }
+
+  // A drawing of another program may lack parts every drawing has: the
+  // named-objects dictionary and its layout and group dictionaries, the
+  // layouts of model and paper space, the spaces, the standard records. They
+  // are made as a new drawing has them (files of release 12 and many other
+  // writers hold tables only; some name ACAD_GROUP but no ACAD_LAYOUT).
   void completeDrawing() {
     bool complete = !mDb.namedObjectsDictionaryId().isNull();
     for (const TableKind& t : kTables) complete = complete && !mDb.rootId(t.root).isNull();
     complete = complete && !spaceBlock(false).isNull() && !LayerZeroId(&mDb).isNull() &&
                !ByLayerLinetypeId(&mDb).isNull() && !ByBlockLinetypeId(&mDb).isNull();
+    // (Every part is looked up and made only where it is missing.)
+    CreateStandardContents(&mDb);
     if (!complete) {
-      CreateStandardContents(&mDb);
       // Entities read before the standard records existed take them now:
       // the line type by layer, layer "0".
       const ZcDbObjectId byLayer = ByLayerLinetypeId(&mDb), layer0 = LayerZeroId(&mDb);
@@ -2542,6 +2660,9 @@ private:
   std::wstring mMessage;
   DxfInSummary mSummary;
   std::size_t mKeptGroups = 0;
+  bool mMarkersInFile = false;
+  bool mVersionKnown = false;
+  bool mIgnoreMarkers = false;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <db/CmColor.h>
 #include <db/Database.h>
 #include <db/DwgFile.h>
+#include <db/DxfFile.h>
 #include <db/Entity.h>
 #include <db/Extents.h>
 #include <db/LayerTable.h>
@@ -47,6 +48,8 @@ public:
     const std::wstring name = Utf8ToWide(file);
     auto db = std::make_unique<ZcDbDatabase>(false);
     if (!ReadDrawingFile(*db, fs::path(file), name, error)) return false;
+    // What a DXF read made of the file's records, as scenarios print it.
+    if (!StartsLikeNative(fs::path(file))) mSummary = LastDxfInSummary().line();
     mDoc = CreateDocumentForDatabase(std::move(db), name.c_str());
     if (mDoc == nullptr) {
       error = L"cannot open a document for " + name;
@@ -62,8 +65,20 @@ public:
     return true;
   }
   ZcDbDatabase& db() const { return *mDoc->database(); }
+  // The summary of a DXF read ("Read 12 entities ..."); empty for a native file.
+  const std::wstring& summary() const { return mSummary; }
 
 private:
+  static bool StartsLikeNative(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char head[5] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n == sizeof head && std::memcmp(head, "KXDWG", sizeof head) == 0;
+  }
+
+  std::wstring mSummary;
   ZcApDocument* mDoc = nullptr;
   bool mLocked = false;
 };
@@ -273,6 +288,7 @@ bool ConvertDrawing(const std::string& in, const std::string& out, std::wstring&
   } else {
     message = L"Converted " + Utf8ToWide(in) + L" to " + outName + L".";
   }
+  if (!drawing.summary().empty()) message = drawing.summary() + L"\n" + message;
   return true;
 }
 
@@ -280,6 +296,7 @@ bool DescribeDrawing(const std::string& file, std::wstring& text, std::wstring& 
   OpenedDrawing drawing;
   if (!drawing.open(file, error)) return false;
   text = Utf8ToWide(file) + L": " + FormatOf(fs::path(file)) + L"\n";
+  if (!drawing.summary().empty()) text += drawing.summary() + L"\n";
   return Describe(drawing.db(), text, error);
 }
 

@@ -108,10 +108,15 @@ TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
   EXPECT_EQ(kxp::WideToUtf8(message), "Converted " + kxd + " to " + dxf + ".");
   ASSERT_TRUE(kxp::ConvertDrawing(dxf, back, message, error)) << kxp::WideToUtf8(error);
   const std::string viaDxf = Info(dxf), again = Info(back);
-  EXPECT_THAT(viaDxf, StartsWith(dxf + ": DXF file, version AC1027 (2013)\n"));
-  // Everything after the first line (the file's own name and format).
+  // A DXF file's description says next what the read made of its records.
+  EXPECT_THAT(viaDxf, StartsWith(dxf + ": DXF file, version AC1027 (2013)\nRead 6 entities and "));
+  EXPECT_THAT(kxp::WideToUtf8(message), StartsWith("Read 6 entities and "));
+  EXPECT_THAT(kxp::WideToUtf8(message), HasSubstr("; skipped: none.\nConverted " + dxf + " to " + back + "."));
+  // Everything after the first line (the file's own name and format) and
+  // the summary of a DXF read.
   auto body = [](const std::string& s) { return s.substr(s.find('\n')); };
-  EXPECT_EQ(body(viaDxf), body(original));
+  auto afterSummary = [&](const std::string& s) { return body(s.substr(s.find('\n') + 1)); };
+  EXPECT_EQ(afterSummary(viaDxf), body(original));
   EXPECT_EQ(body(again), body(original));
 
   // A name without a known extension is read by its content.
