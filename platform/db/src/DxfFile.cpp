@@ -869,11 +869,11 @@ public:
     if (varText("$ACADVER", version) && version.size() == 6 && version.compare(0, 2, L"AC") == 0 &&
         version < L"AC1021")
       mF.setLegacyText(true);
-    // Files before release 13 have no subclass markers; the few that some
-    // writers put into such files mean nothing, and the records are read as
-    // the groups they hold.
+    // Files before release 13 have no subclass markers; some writers put
+    // them on a few records, not always on every part: such a record that
+    // does not read with its markers is read as the groups it holds.
     const bool before13 = version.size() == 6 && version.compare(0, 2, L"AC") == 0 && version < L"AC1012";
-    mVersionKnown = !version.empty();
+    mMarkerRetry = before13 || version.empty();
     // R12 files have no subclass markers, or only on some records (some
     // writers add them to a few): whether a record is read with markers is
     // decided record by record (dxfInEntry).
@@ -885,7 +885,7 @@ public:
       }
     }
     mF.setWithoutSubclassMarkers(!markers);
-    if (markers && !before13) {
+    if (markers) {
       noteMarkers();
       placeCommonGroups();
     }
@@ -978,9 +978,17 @@ private:
     mEntries.reserve(records);
     std::size_t i = 0;
     bool sawEof = false;
+    std::string last;
     while (i < count()) {
       if (code(i) == 999) {
         ++i;
+        continue;
+      }
+      // dxflib 2.0 ends the header after its first variable and writes the
+      // others after that ENDSEC, up to a second one.
+      if (last == "HEADER" && code(i) == 9) {
+        Zcad::ErrorStatus es = readHeaderSection(i);
+        if (es != Zcad::eOk) return es;
         continue;
       }
       if (code(i) != 0) return fail(Zcad::eBadDxfSequence, i, L"a section was expected");
@@ -992,6 +1000,7 @@ private:
       ++i;
       if (i >= count() || code(i) != 2) return fail(Zcad::eBadDxfSequence, i, L"a section name was expected");
       const std::string name(raw(i));
+      last = name;
       ++i;
       Zcad::ErrorStatus es;
       if (name == "HEADER") es = readHeaderSection(i);
@@ -1818,13 +1827,13 @@ private:
   }
 
   // An entity its class could not read: read without its subclass markers
-  // where the file does not say which release wrote it (such writers put
-  // markers on some records only), else kept as a proxy with its groups
+  // in a file of release 12 or of no release (such writers put markers on
+  // some records or parts only), else kept as a proxy with its groups
   // (they go out again as they came in), else left out. Each is reported.
   Zcad::ErrorStatus recoverEntity(Entry& e, ZcRxClass* cls, bool keptAlready) {
     const std::wstring why = takeFailure();
     Zcad::ErrorStatus es = Zcad::eOk;
-    if (!keptAlready && cls != nullptr && !mVersionKnown && hasMarkers(e)) {
+    if (!keptAlready && cls != nullptr && mMarkerRetry && hasMarkers(e)) {
       replaceObject(e, newObject(cls));
       if (ZcDbObject* again = objectAt(e.id)) {
         mIgnoreMarkers = true;
@@ -2661,7 +2670,7 @@ private:
   DxfInSummary mSummary;
   std::size_t mKeptGroups = 0;
   bool mMarkersInFile = false;
-  bool mVersionKnown = false;
+  bool mMarkerRetry = false;
   bool mIgnoreMarkers = false;
 };
 
