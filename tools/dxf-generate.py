@@ -209,13 +209,14 @@ def gdal_files(out, add):
  {"type": "Feature", "properties": {"name": "b"}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [4, 0], [4, 3]]}},
  {"type": "Feature", "properties": {"name": "c"}, "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [5, 0], [5, 5], [0, 5], [0, 0]], [[1, 1], [2, 1], [2, 2], [1, 1]]]}},
  {"type": "Feature", "properties": {"name": "d"}, "geometry": {"type": "MultiLineString", "coordinates": [[[0, 0], [1, 1]], [[2, 2], [3, 3, 1]]]}},
- {"type": "Feature", "properties": {"name": "e"}, "geometry": {"type": "MultiPoint", "coordinates": [[7, 7], [8, 8]]}}
+ {"type": "Feature", "properties": {"OGR_STYLE": "LABEL(f:\\"Arial\\",t:\\"Label\\",s:2g)"}, "geometry": {"type": "Point", "coordinates": [7, 7]}},
+ {"type": "Feature", "properties": {"OGR_STYLE": "BRUSH(fc:#ff0000)"}, "geometry": {"type": "Polygon", "coordinates": [[[10, 0], [14, 0], [14, 3], [10, 0]]]}}
 ]}
 """)
     for opts, tag in (([], "plain"), (["-dsco", "HEADER=/usr/share/gdal/header.dxf"], "header")):
         name = "gdal-%s.dxf" % tag
         try:
-            run(["ogr2ogr", "-f", "DXF", os.path.join(out, name), src] + opts)
+            run(["ogr2ogr", "-skipfailures", "-f", "DXF", os.path.join(out, name), src] + opts)
         except subprocess.CalledProcessError:
             continue
         add(name, "GDAL", "", "generated: ogr2ogr -f DXF")

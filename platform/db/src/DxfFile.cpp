@@ -1546,6 +1546,7 @@ private:
     }
     std::vector<std::pair<int, std::wstring>> names;
     if (e.kind == Entry::kRecord) names = recordPointerNames(e);
+    if (e.kind == Entry::kEntity || e.kind == Entry::kSubEntity) skipEmbeddedObject(e);
     mF.setWithoutSubclassMarkers(mIgnoreMarkers || !hasMarkers(e));
     mF.setRange(e.begin, e.end);
     Zcad::ErrorStatus es;
@@ -1561,6 +1562,20 @@ private:
     }
     if (!names.empty()) resolvePointerNames(obj, e, names);
     return es;
+  }
+
+  // Files of release 2018 write an object inside some entities after the
+  // group "101 Embedded Object" (the columns of an MTEXT, the text of a
+  // multi-line attribute): its groups reuse the entity's codes for other
+  // values, so they are left out (up to the extended data).
+  void skipEmbeddedObject(const Entry& e) {
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) != 101 || raw(k) != "Embedded Object") continue;
+      std::size_t j = k;
+      for (; j < e.end && code(j) != ZcDb::kDxfRegAppName; ++j) mF.setGroupCode(j, kSkippedCode);
+      warn(recordLabel(e) + L": its embedded object (columns, multi-line text) is not kept");
+      return;
+    }
   }
 
   // Pointer groups of a table record whose values are no handles: other
