@@ -846,6 +846,7 @@ struct Entry {
   int block = -1;          // entities of a block definition: the index of its BLOCK entry
   int parent = -1;         // sub-entities: the index of the owner's entry
   ZcDbObjectId id;         // the object made for the entry
+  bool plain = false;      // read without its subclass markers (they name another class)
 };
 
 struct ClassInfo {
@@ -1275,7 +1276,7 @@ private:
   // DXF name (POLYLINE, VERTEX): the last subclass marker that names a
   // class of that DXF name decides; records without one go to the chooser
   // registered for the name, then to the class registered with it.
-  ZcRxClass* classOfEntry(const Entry& e, bool* fromMarker = nullptr) const {
+  ZcRxClass* classOfEntry(Entry& e, bool* fromMarker = nullptr) const {
     if (fromMarker) *fromMarker = false;
     if (rowOf(e) != kNoRow) return classOfType(e);
     ZcRxClass* chosen = nullptr;
@@ -1288,6 +1289,17 @@ private:
       else if (upper(c->dxfName()) == e.type()) chosenFolded = c;
     }
     if (chosen == nullptr) chosen = chosenFolded;
+    // A polyline's flags decide its kind: some writers put the marker of a
+    // 3D polyline on polyface meshes.
+    if (chosen != nullptr && e.type() == L"POLYLINE") {
+      if (DxfClassChooser chooser = FindDxfClassChooser(e.type().c_str())) {
+        ZcRxClass* c = chooser(EntryView(*this, e));
+        if (c != nullptr && c != chosen) {
+          chosen = c;
+          e.plain = true;
+        }
+      }
+    }
     if (chosen != nullptr) {
       if (fromMarker) *fromMarker = true;
       return chosen;
@@ -1547,7 +1559,7 @@ private:
     std::vector<std::pair<int, std::wstring>> names;
     if (e.kind == Entry::kRecord) names = recordPointerNames(e);
     if (e.kind == Entry::kEntity || e.kind == Entry::kSubEntity) skipEmbeddedObject(e);
-    mF.setWithoutSubclassMarkers(mIgnoreMarkers || !hasMarkers(e));
+    mF.setWithoutSubclassMarkers(mIgnoreMarkers || e.plain || !hasMarkers(e));
     mF.setRange(e.begin, e.end);
     Zcad::ErrorStatus es;
     {
@@ -1859,6 +1871,7 @@ private:
       }
     }
     if (!keptAlready) {
+      e.plain = false;
       replaceObject(e, newKeptProxy(e));
       if (ZcDbObject* proxy = objectAt(e.id)) {
         es = dxfInEntry(proxy, e);
@@ -2115,8 +2128,16 @@ private:
     if (hooks == nullptr || hooks->append == nullptr) return Zcad::eOk;
     bool fromMarker = false;
     ZcRxClass* cls = classOfEntry(e, &fromMarker);
-    if (!fromMarker && hooks->subEntityClass != nullptr) {
-      if (ZcRxClass* c = hooks->subEntityClass(owner, EntryView(*this, e))) cls = c;
+    if (hooks->subEntityClass != nullptr) {
+      // The owner decides the kind of its sub-entities: a marker naming
+      // another kind (a polyface mesh's vertices marked as those of a 3D
+      // polyline) is not followed.
+      ZcRxClass* c = hooks->subEntityClass(owner, EntryView(*this, e));
+      if (c != nullptr && !fromMarker) cls = c;
+      else if (c != nullptr && c != cls) {
+        cls = c;
+        e.plain = true;
+      }
     }
     ZcDbObject* made = newObject(cls);
     ZcDbEntity* sub = ZcDbEntity::cast(made);
