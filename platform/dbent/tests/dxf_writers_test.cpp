@@ -588,12 +588,14 @@ TEST(DxfHabitsTest, TransparencyAndGradientsTravel) {
   EXPECT_TRUE(Contains(ours, "440\n16777216\n"));
   EXPECT_TRUE(Contains(ours, "453\n2\n463\n0.0\n 63\n5\n421\n16711680\n463\n1.0\n421\n255\n470\nCYLINDER\n"));
   ExpectStableThroughDxfAndNative(db);
-  // A transparency no writer makes is refused with the record's line.
+  // A transparency no writer makes: the entity is not read as what it is,
+  // the file is, and the warning says why.
   std::string bad = text;
   bad.replace(bad.find("33554560"), 8, "50331648");
   ZcDbDatabase target(false, true);
-  EXPECT_NE(kxp::ReadDxfText(target, bad), Zcad::eOk);
-  EXPECT_NE(std::wstring(kxp::LastDxfInMessage()).find(L"transparency"), std::wstring::npos);
+  EXPECT_EQ(kxp::ReadDxfText(target, bad), Zcad::eOk);
+  ASSERT_FALSE(kxp::LastDxfInSummary().warnings.empty());
+  EXPECT_NE(kxp::LastDxfInSummary().warnings[0].find(L"bad transparency"), std::wstring::npos);
 }
 
 // Records of types this platform does not model, with the objects that
@@ -791,11 +793,13 @@ TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
 
 namespace other_writers {
 
-// A file of release 12 (no subclass markers, no objects) with these entities.
+// A file of release 12 (no subclass markers, no objects) with these entities
+// and a block B1.
 std::string R12(std::string_view entities, std::string_view header = "") {
   std::string t = "0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|";
   t += header;
-  t += "0|ENDSEC|0|SECTION|2|ENTITIES|";
+  t += "0|ENDSEC|0|SECTION|2|BLOCKS|0|BLOCK|8|0|2|B1|70|0|10|0.0|20|0.0|30|0.0|"
+       "0|CIRCLE|8|0|10|0.0|20|0.0|30|0.0|40|1.0|0|ENDBLK|8|0|0|ENDSEC|0|SECTION|2|ENTITIES|";
   t += entities;
   t += "0|ENDSEC|0|EOF";
   return Dxf(t);
@@ -963,7 +967,7 @@ TEST(DxfOtherWritersTest, EntitiesOfOtherWritersReadAsTheyMean) {
          EXPECT_TRUE(s.warnings.empty());
        }},
       {"a release-12 MINSERT keeps its rows, columns and spacing",
-       R12("0|INSERT|8|0|2|*U1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"),
+       R12("0|INSERT|8|0|2|B1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"),
        [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
          First<ZcDbMInsertBlock> m(db);
          ASSERT_TRUE(m.get());
