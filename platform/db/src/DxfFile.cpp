@@ -2571,12 +2571,15 @@ private:
   }
 
   // Objects whose owner the file names but does not hold are reported:
-  // other readers drop them.
+  // other readers drop them. An owner the reader left out (an entity it
+  // could not read) is no owner.
   void noteLostOwners() {
     for (const Entry& e : mEntries) {
       if ((e.kind != Entry::kObject && e.kind != Entry::kEntity) || e.id.isNull()) continue;
-      const ZcDbObject* obj = objectAt(e.id);
-      if (obj == nullptr || !obj->ownerId().isNull()) continue;
+      ZcDbObject* obj = objectAt(e.id);
+      if (obj == nullptr) continue;
+      if (!obj->ownerId().isNull() && objectAt(obj->ownerId()) == nullptr) DatabaseAccess::setOwnerRaw(obj, ZcDbObjectId());
+      if (!obj->ownerId().isNull()) continue;
       const std::size_t k = afterObjectGroups(e);
       for (std::size_t j = e.begin; j < k; ++j) {
         if (code(j) == 102) {
