@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -732,9 +733,13 @@ TEST(DxfHabitsTest, RecordsWeDoNotModelAreKeptWithTheirOwnersAndReferences) {
 // Deterministic mutations of the foreign files above: every read ends with
 // a status, a failed one leaves the drawing as it was, a successful one
 // gives a drawing that is written and read again.
+std::vector<std::string> OtherWritersFiles();
+
 TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
-  const std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
-                                            R2000("", kDimensionKinds)};
+  std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
+                                      R2000("", kDimensionKinds)};
+  // The habits of other writers, their records read or kept or left out.
+  for (std::string& text : OtherWritersFiles()) sources.push_back(std::move(text));
   std::uint64_t state = 0x6B7864786861ull;
   auto next = [&state] {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -1042,6 +1047,67 @@ TEST(DxfOtherWritersTest, EntitiesOfOtherWritersReadAsTheyMean) {
     c.check(db, summary);
     ExpectStableThroughDxfAndNative(db);
   }
+}
+
+}  // namespace other_writers
+
+namespace {
+
+// The files of the cases above with the most records, for the mutation lane.
+std::vector<std::string> OtherWritersFiles() {
+  return {
+      R2000("", "0|ELLIPSE|5|30|100|AcDbEntity|8|0|100|AcDbEllipse|10|1.0|20|1.0|30|0.0|11|1.0|21|0.0|31|0.0|"
+                "40|2.0|41|0.0|42|1.5707963267948966|"
+                "0|SPLINE|5|31|100|AcDbEntity|8|0|100|AcDbSpline|70|12|71|2|72|6|73|3|74|0|"
+                "40|0.0|40|0.0|40|0.0|40|1.0|40|1.0|40|1.0|10|0.0|20|0.0|30|0.0|10|2.0|20|4.0|30|0.0|"
+                "10|4.0|20|0.0|30|0.0|"
+                "0|POLYLINE|5|32|100|AcDbEntity|8|0|100|AcDb3dPolyline|66|1|10|0.0|20|0.0|30|0.0|70|64|71|3|72|1|"
+                "0|VERTEX|5|33|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|W|10|0.0|20|0.0|30|0.0|70|192|"
+                "0|VERTEX|5|34|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|W|10|2.0|20|0.0|30|0.0|70|192|"
+                "0|VERTEX|5|35|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|W|10|2.0|20|3.0|30|0.0|70|192|"
+                "0|VERTEX|5|36|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|0.0|20|0.0|30|0.0|"
+                "70|128|71|1|72|2|73|3|0|SEQEND|5|37|100|AcDbEntity|8|0|"
+                "0|MTEXT|5|38|100|AcDbEntity|8|0|100|AcDbMText|10|1.0|20|2.0|30|0.0|40|2.5|41|5.0|71|1|"
+                "1|text|101|Embedded Object|70|1|10|1.0|20|0.0|30|0.0|44|5.0|45|1.0|73|0|74|0|"
+                "0|REGION|5|39|100|AcDbEntity|8|0|100|AcDbModelerGeometry|70|1|1|400 0 1 0|",
+            "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_GROUP|350|D|"
+            "0|DICTIONARY|5|D|330|C|100|AcDbDictionary|281|1|"),
+      Dxf("0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|0|ENDSEC|9|$INSUNITS|70|6|0|ENDSEC|"
+          "0|SECTION|2|BLOCKS|0|BLOCK|8|0|2|B1|70|0|10|0.0|20|0.0|30|0.0|"
+          "0|CIRCLE|8|0|10|0.0|20|0.0|30|0.0|40|0.0|0|ENDBLK|8|0|0|ENDSEC|0|SECTION|2|ENTITIES|"
+          "0|INSERT|8|0|2|B1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"
+          "0|LINE|8|WALLS|100|AcDbEntity|370|10|10|1.0|20|2.0|30|0.0|11|4.0|21|6.0|31|0.0|0|ENDSEC|0|EOF"),
+  };
+}
+
+}  // namespace
+
+namespace other_writers {
+
+// The corpus of other writers' files beside the repository (shared/, when it
+// is there; KX_DXF_CORPUS names another folder): every file it lists reads,
+// and reads again from our export.
+TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
+  const char* folder = std::getenv("KX_DXF_CORPUS");
+  const fs::path corpus = folder != nullptr && *folder != 0
+                              ? fs::path(folder)
+                              : kxp::testing::sourceDir(__FILE__) / ".." / ".." / ".." / ".." / "shared" / "dxf-corpus";
+  std::ifstream manifest(corpus / "manifest.tsv");
+  if (!manifest) GTEST_SKIP() << "no corpus at " << corpus.string();
+  std::string line;
+  std::getline(manifest, line);  // the column names
+  int files = 0;
+  while (std::getline(manifest, line)) {
+    const std::string name = line.substr(0, line.find('\t'));
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".dxf") != 0) continue;
+    SCOPED_TRACE(name);
+    ++files;
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, fileText(corpus / name)));
+    ZcDbDatabase again(false, true);
+    ASSERT_TRUE(Reads(again, DxfOf(db)));
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace other_writers
