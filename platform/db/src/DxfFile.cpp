@@ -1155,7 +1155,11 @@ private:
       } else {
         e.kind = Entry::kEntity;
         e.block = blocks ? currentBlock : -1;
-        if (opensSequence(e.begin, e.end)) sequenceOwner = static_cast<int>(mEntries.size());
+        // A polyline's vertices follow it whether or not it says so (some
+        // writers leave out "66 1").
+        if (opensSequence(e.begin, e.end) ||
+            (e.type() == L"POLYLINE" && end < count() && code(end) == 0 && raw(end) == "VERTEX"))
+          sequenceOwner = static_cast<int>(mEntries.size());
       }
       mEntries.push_back(e);
       i = end;
@@ -1758,6 +1762,14 @@ private:
   }
 
   Zcad::ErrorStatus readObjectEntry(Entry& e) {
+    // A vertex or attribute outside the sequence of an entity belongs to
+    // nothing: it is left out (as a free entity it would go out again as a
+    // record no reader takes).
+    if (e.kind == Entry::kEntity && IsDxfSubEntityName(e.type())) {
+      noteRecord(e, nullptr);
+      warn(recordLabel(e) + L": outside the sequence of an entity; skipped");
+      return Zcad::eOk;
+    }
     if (e.type() == L"ACAD_PROXY_OBJECT" || e.type() == L"ACAD_PROXY_ENTITY") {
       const Zcad::ErrorStatus es = readProxyEntry(e);
       if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));

@@ -45,6 +45,7 @@
 #include <db/entities/MText.h>
 #include <db/entities/OrdinateDimension.h>
 #include <db/entities/PolyFaceMesh.h>
+#include <db/entities/Polyline2d.h>
 #include <db/entities/Polyline3d.h>
 #include <db/entities/RotatedDimension.h>
 #include <db/entities/Spline.h>
@@ -970,6 +971,21 @@ TEST(DxfOtherWritersTest, EntitiesOfOtherWritersReadAsTheyMean) {
          EXPECT_EQ(m->numVertices(), 4);
          EXPECT_EQ(m->numFaces(), 1);
          EXPECT_TRUE(s.warnings.empty());
+       }},
+      {"a polyline without \"66 1\" keeps its vertices; a vertex outside a sequence is left out",
+       R12("0|POLYLINE|8|0|10|0.0|20|0.0|30|0.0|70|0|0|VERTEX|8|0|10|0.0|20|0.0|30|0.0|"
+           "0|VERTEX|8|0|10|3.0|20|4.0|30|0.0|0|SEQEND|8|0|0|VERTEX|8|0|10|9.0|20|9.0|30|0.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         EXPECT_EQ(ModelSpace(db).size(), 1u);
+         First<ZcDb2dPolyline> p(db);
+         ASSERT_TRUE(p.get());
+         double length = 0, endParam = 0;
+         ASSERT_EQ(p->getEndParam(endParam), Zcad::eOk);
+         ASSERT_EQ(p->getDistAtParam(endParam, length), Zcad::eOk);
+         EXPECT_DOUBLE_EQ(length, 5.0);
+         EXPECT_EQ(s.skipped, (std::map<std::wstring, std::size_t>{{L"VERTEX", 1}}));
+         ASSERT_EQ(s.warnings.size(), 1u);
+         EXPECT_EQ(s.warnings[0], L"VERTEX: outside the sequence of an entity; skipped");
        }},
       {"a release-12 MINSERT keeps its rows, columns and spacing",
        R12("0|INSERT|8|0|2|B1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"),
