@@ -875,9 +875,8 @@ public:
     // does not read with its markers is read as the groups it holds.
     const bool before13 = version.size() == 6 && version.compare(0, 2, L"AC") == 0 && version < L"AC1012";
     mMarkerRetry = before13 || version.empty();
-    // R12 files have no subclass markers, or only on some records (some
-    // writers add them to a few): whether a record is read with markers is
-    // decided record by record (dxfInEntry).
+    // Whether a record is read with markers is decided record by record
+    // (dxfInEntry): a record without any is read as the groups it holds.
     bool markers = false;
     for (const DxfGroup& g : mF.groups()) {
       if (g.code == ZcDb::kDxfSubclass) {
@@ -914,8 +913,8 @@ public:
     std::wstring why;
     es = CheckDrawingReferences(mDb, &why);
     if (es != Zcad::eOk) {
-      mMessage = L"\nError: the records of the drawing do not refer to each other soundly: " +
-                 (why.empty() ? std::wstring(L"no record named") : why);
+      mMessage = L"\nError: the records of the drawing do not refer to each other soundly";
+      if (!why.empty()) mMessage += L": " + why;
       return es;
     }
     return Zcad::eOk;
