@@ -77,6 +77,37 @@ ZcDbObject* objectOf(ZcDbObjectId id) {
 
 bool live(ZcDbObjectId id) { return objectOf(id) != nullptr && !id.isErased(); }
 
+std::wstring handleText(ZcDbObjectId id) {
+  wchar_t buffer[17] = {};
+  id.handle().getIntoAsciiBuffer(buffer);
+  return buffer;
+}
+
+// An object for a message: its DXF name (else its class name) and handle,
+// and the name of a table record.
+std::wstring label(const ZcDbObject* obj) {
+  if (obj == nullptr) return L"an object";
+  const ZcRxClass* cls = obj->isA();
+  std::wstring kind = cls != nullptr && cls->dxfName() != nullptr && *cls->dxfName() != 0 ? cls->dxfName()
+                      : cls != nullptr && cls->name() != nullptr                           ? cls->name()
+                                                                                            : L"object";
+  std::wstring out = kind + L" " + handleText(obj->objectId());
+  if (const auto* rec = ZcDbSymbolTableRecord::cast(obj)) {
+    ReadableScope readable(rec);
+    if (rec->getName() != nullptr) out += L" \"" + std::wstring(rec->getName()) + L"\"";
+  }
+  return out;
+}
+
+// What a reference names, for a message: the handle and what is there.
+std::wstring target(ZcDbObjectId id) {
+  if (id.isNull()) return L"nothing";
+  const ZcDbObject* obj = objectOf(id);
+  if (obj == nullptr) return L"handle " + handleText(id) + L", which is not in the drawing";
+  if (id.isErased()) return label(obj) + L", which is erased";
+  return label(obj);
+}
+
 // Null, or an object of the class (erased or not).
 bool nullOr(ZcDbObjectId id, const ZcRxClass* cls) {
   if (id.isNull()) return true;
@@ -93,23 +124,34 @@ public:
     return roots() && tables() && blocks() && header() && objects() && noBlockDrawsItself();
   }
 
+  // What is wrong, after run() returned false.
+  const std::wstring& why() const { return mWhy; }
+
 private:
-  bool root(DbRoot which, const ZcRxClass* cls) {
+  bool fault(std::wstring what) {
+    mWhy = std::move(what);
+    return false;
+  }
+
+  bool root(DbRoot which, const ZcRxClass* cls, const wchar_t* what) {
     const ZcDbObjectId id = mDb.rootId(which);
-    return live(id) && objectOf(id)->isKindOf(cls);
+    if (live(id) && objectOf(id)->isKindOf(cls)) return true;
+    return fault(std::wstring(L"the drawing has no ") + what + (id.isNull() ? L"" : L" (it names " + target(id) + L")"));
   }
 
   bool roots() {
-    return root(DbRoot::kBlockTable, ZcDbBlockTable::desc()) && root(DbRoot::kLayerTable, ZcDbLayerTable::desc()) &&
-           root(DbRoot::kLinetypeTable, ZcDbLinetypeTable::desc()) &&
-           root(DbRoot::kTextStyleTable, ZcDbTextStyleTable::desc()) &&
-           root(DbRoot::kDimStyleTable, ZcDbDimStyleTable::desc()) && root(DbRoot::kUCSTable, ZcDbUCSTable::desc()) &&
-           root(DbRoot::kViewTable, ZcDbViewTable::desc()) &&
-           root(DbRoot::kViewportTable, ZcDbViewportTable::desc()) &&
-           root(DbRoot::kRegAppTable, ZcDbRegAppTable::desc()) &&
-           root(DbRoot::kNamedObjectsDictionary, ZcDbDictionary::desc()) &&
-           root(DbRoot::kLayoutDictionary, ZcDbDictionary::desc()) &&
-           root(DbRoot::kGroupDictionary, ZcDbDictionary::desc()) &&
+    return root(DbRoot::kBlockTable, ZcDbBlockTable::desc(), L"block table") &&
+           root(DbRoot::kLayerTable, ZcDbLayerTable::desc(), L"layer table") &&
+           root(DbRoot::kLinetypeTable, ZcDbLinetypeTable::desc(), L"line type table") &&
+           root(DbRoot::kTextStyleTable, ZcDbTextStyleTable::desc(), L"text style table") &&
+           root(DbRoot::kDimStyleTable, ZcDbDimStyleTable::desc(), L"dimension style table") &&
+           root(DbRoot::kUCSTable, ZcDbUCSTable::desc(), L"UCS table") &&
+           root(DbRoot::kViewTable, ZcDbViewTable::desc(), L"view table") &&
+           root(DbRoot::kViewportTable, ZcDbViewportTable::desc(), L"viewport table") &&
+           root(DbRoot::kRegAppTable, ZcDbRegAppTable::desc(), L"application table") &&
+           root(DbRoot::kNamedObjectsDictionary, ZcDbDictionary::desc(), L"named-objects dictionary") &&
+           root(DbRoot::kLayoutDictionary, ZcDbDictionary::desc(), L"layout dictionary") &&
+           root(DbRoot::kGroupDictionary, ZcDbDictionary::desc(), L"group dictionary") &&
            namedRoot(L"ACAD_LAYOUT", DbRoot::kLayoutDictionary) && namedRoot(L"ACAD_GROUP", DbRoot::kGroupDictionary);
   }
 
@@ -120,7 +162,9 @@ private:
     const auto* nod = ZcDbDictionary::cast(objectOf(mDb.namedObjectsDictionaryId()));
     ReadableScope readable(nod);
     ZcDbObjectId id;
-    return nod->getAt(key, id) == Zcad::eOk && id == mDb.rootId(which);
+    if (nod->getAt(key, id) == Zcad::eOk && id == mDb.rootId(which)) return true;
+    return fault(std::wstring(L"the entry \"") + key + L"\" of the named-objects dictionary names " + target(id) +
+                 L" where the drawing's dictionary is " + target(mDb.rootId(which)));
   }
 
   bool tables() {
@@ -129,12 +173,14 @@ private:
                          DbRoot::kRegAppTable}) {
       const auto* table = ZcDbSymbolTable::cast(objectOf(mDb.rootId(which)));
       ReadableScope readable(table);
-      if (!SymbolRecordsAreSound(table)) return false;
+      std::wstring why;
+      if (!SymbolRecordsAreSound(table, &why)) return fault(why);
       for (const ZcDbObjectId& id : table->recordIds(true)) id.stub()->walkMark = mRecordMark;
     }
     const auto* blocks = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()));
-    return !blocks->lookUp(ZcDbBlockTableRecord::kModelSpace).isNull() &&
-           !blocks->lookUp(ZcDbBlockTableRecord::kPaperSpace).isNull();
+    if (blocks->lookUp(ZcDbBlockTableRecord::kModelSpace).isNull()) return fault(L"the drawing has no model space");
+    if (blocks->lookUp(ZcDbBlockTableRecord::kPaperSpace).isNull()) return fault(L"the drawing has no paper space");
+    return true;
   }
 
   // The entities of every block: owned by the block that lists them, listed
@@ -144,11 +190,14 @@ private:
     for (const ZcDbObjectId& blockId : table->recordIds(true)) {
       const auto* block = ZcDbBlockTableRecord::cast(objectOf(blockId));
       ReadableScope readable(block);
-      if (!nullOr(block->getLayoutId(), ZcDbLayout::desc())) return false;
+      if (!nullOr(block->getLayoutId(), ZcDbLayout::desc()))
+        return fault(label(block) + L": its layout is " + target(block->getLayoutId()));
       for (const ZcDbObjectId& id : block->entityIds(true)) {
         const ZcDbObject* ent = objectOf(id);
-        if (ZcDbEntity::cast(ent) == nullptr || ent->ownerId() != blockId) return false;
-        if (id.stub()->walkMark == mEntityMark) return false;  // listed twice
+        if (ZcDbEntity::cast(ent) == nullptr) return fault(label(block) + L" lists " + target(id) + L" as an entity");
+        if (ent->ownerId() != blockId)
+          return fault(label(block) + L" lists " + label(ent) + L", whose owner is " + target(ent->ownerId()));
+        if (id.stub()->walkMark == mEntityMark) return fault(label(ent) + L" is listed by two blocks or twice");
         id.stub()->walkMark = mEntityMark;
       }
     }
@@ -156,10 +205,13 @@ private:
   }
 
   bool header() {
-    return nullOr(mDb.clayer(), ZcDbLayerTableRecord::desc()) &&
-           nullOr(mDb.celtype(), ZcDbLinetypeTableRecord::desc()) &&
-           nullOr(mDb.textstyle(), ZcDbTextStyleTableRecord::desc()) &&
-           nullOr(mDb.dimstyle(), ZcDbDimStyleTableRecord::desc());
+    auto var = [this](ZcDbObjectId id, const ZcRxClass* cls, const wchar_t* name) {
+      return nullOr(id, cls) || fault(std::wstring(L"the header variable ") + name + L" names " + target(id));
+    };
+    return var(mDb.clayer(), ZcDbLayerTableRecord::desc(), L"$CLAYER") &&
+           var(mDb.celtype(), ZcDbLinetypeTableRecord::desc(), L"$CELTYPE") &&
+           var(mDb.textstyle(), ZcDbTextStyleTableRecord::desc(), L"$TEXTSTYLE") &&
+           var(mDb.dimstyle(), ZcDbDimStyleTableRecord::desc(), L"$DIMSTYLE");
   }
 
   bool objects() {
@@ -175,22 +227,28 @@ private:
     const ZcDbObjectId xdict = obj->extensionDictionary();
     if (!xdict.isNull()) {
       const ZcDbObject* dict = objectOf(xdict);
-      if (ZcDbDictionary::cast(dict) == nullptr || dict->ownerId() != obj->objectId()) return false;
+      if (ZcDbDictionary::cast(dict) == nullptr)
+        return fault(label(obj) + L": its extension dictionary is " + target(xdict));
+      if (dict->ownerId() != obj->objectId())
+        return fault(label(obj) + L": its extension dictionary " + label(dict) + L" is owned by " +
+                     target(dict->ownerId()));
     }
     const ZcDbObject* owner = objectOf(obj->ownerId());
     // A live record owned by a table is listed by it (the table's own check
     // saw every record it lists).
     if (ZcDbSymbolTableRecord::cast(obj) != nullptr && ZcDbSymbolTable::cast(owner) != nullptr &&
         obj->objectId().stub()->walkMark != mRecordMark)
-      return false;
+      return fault(label(obj) + L" is owned by " + label(owner) + L", which does not list it");
     if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) {
       if (!entity(ent, owner)) return false;
     }
     if (const ZcDbLayout* layout = ZcDbLayout::cast(obj)) {
-      if (!nullOr(layout->getBlockTableRecordId(), ZcDbBlockTableRecord::desc())) return false;
+      if (!nullOr(layout->getBlockTableRecordId(), ZcDbBlockTableRecord::desc()))
+        return fault(label(obj) + L": its block is " + target(layout->getBlockTableRecordId()));
     }
     const ReferenceCheck check = hookOf(obj->isA(), &CheckRegistry::checks, mChecks);
-    return check == nullptr || check(obj);
+    if (check == nullptr || check(obj)) return true;
+    return fault(label(obj) + L": the objects it refers to are missing or of the wrong kind");
   }
 
   const DxfSubEntityHooks* subEntityHooks(const ZcRxClass* cls) {
@@ -218,7 +276,7 @@ private:
     if (block.isNull()) return true;
     if (ZcDbBlockTableRecord::cast(objectOf(block)) == nullptr || block.isErased() ||
         block.stub()->walkMark != mRecordMark)
-      return false;
+      return fault(label(ent) + L": the block it draws is " + target(block) + L", not a block of the block table");
     if (const DbStub* from = drawingBlock(ent)) mDraws[from].push_back(block.stub());
     return true;
   }
@@ -247,7 +305,7 @@ private:
           state[to] = kOpen;
           stack.emplace_back(to, 0);
         } else if (seen->second == kOpen) {
-          return false;
+          return fault(label(to->object) + L" draws itself through the blocks it inserts");
         }
       }
     }
@@ -255,17 +313,22 @@ private:
   }
 
   bool entity(const ZcDbEntity* ent, const ZcDbObject* owner) {
-    if (ZcDbBlockTableRecord::cast(owner) != nullptr && ent->objectId().stub()->walkMark != mEntityMark) return false;
-    if (!nullOr(ent->layerId(), ZcDbLayerTableRecord::desc()) ||
-        !nullOr(ent->linetypeId(), ZcDbLinetypeTableRecord::desc()) || !blockUse(ent))
-      return false;
+    if (ZcDbBlockTableRecord::cast(owner) != nullptr && ent->objectId().stub()->walkMark != mEntityMark)
+      return fault(label(ent) + L" is owned by " + label(owner) + L", which does not list it");
+    if (!nullOr(ent->layerId(), ZcDbLayerTableRecord::desc()))
+      return fault(label(ent) + L": its layer is " + target(ent->layerId()));
+    if (!nullOr(ent->linetypeId(), ZcDbLinetypeTableRecord::desc()))
+      return fault(label(ent) + L": its line type is " + target(ent->linetypeId()));
+    if (!blockUse(ent)) return false;
     // Sub-entities (vertices, attributes): entities owned by this one.
     if (const DxfSubEntityHooks* hooks = subEntityHooks(ent->isA()); hooks != nullptr && hooks->collect) {
       ZcDbObjectIdArray subs;
       hooks->collect(ent, subs);
       for (const ZcDbObjectId& id : subs) {
         const ZcDbObject* sub = objectOf(id);
-        if (ZcDbEntity::cast(sub) == nullptr || sub->ownerId() != ent->objectId()) return false;
+        if (ZcDbEntity::cast(sub) == nullptr) return fault(label(ent) + L" holds " + target(id) + L" as a part");
+        if (sub->ownerId() != ent->objectId())
+          return fault(label(ent) + L" holds " + label(sub) + L", whose owner is " + target(sub->ownerId()));
       }
     }
     return true;
@@ -279,6 +342,7 @@ private:
   std::unordered_map<const ZcRxClass*, const DxfSubEntityHooks*> mSubEntityHooks;
   // Block -> the blocks its entities draw.
   std::unordered_map<const DbStub*, std::vector<const DbStub*>> mDraws;
+  std::wstring mWhy;
 };
 
 }  // namespace
@@ -306,9 +370,11 @@ bool RegisterBlockUse(const wchar_t* className, BlockUse blockOf) {
   return true;
 }
 
-Zcad::ErrorStatus CheckDrawingReferences(ZcDbDatabase& db) {
+Zcad::ErrorStatus CheckDrawingReferences(ZcDbDatabase& db, std::wstring* why) {
   Checker checker(db);
-  return checker.run() ? Zcad::eOk : Zcad::eDwgNeedsRecovery;
+  if (checker.run()) return Zcad::eOk;
+  if (why != nullptr) *why = checker.why();
+  return Zcad::eDwgNeedsRecovery;
 }
 
 }  // namespace kxp

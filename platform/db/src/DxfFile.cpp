@@ -18,6 +18,7 @@
 #include <db/AdsNames.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/Layout.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DictionaryIterator.h>
@@ -846,6 +847,7 @@ struct Entry {
   int block = -1;          // entities of a block definition: the index of its BLOCK entry
   int parent = -1;         // sub-entities: the index of the owner's entry
   ZcDbObjectId id;         // the object made for the entry
+  bool plain = false;      // read without its subclass markers (they name another class)
 };
 
 struct ClassInfo {
@@ -869,7 +871,13 @@ public:
     if (varText("$ACADVER", version) && version.size() == 6 && version.compare(0, 2, L"AC") == 0 &&
         version < L"AC1021")
       mF.setLegacyText(true);
-    // R12 files have no subclass markers at all.
+    // Files before release 13 have no subclass markers; some writers put
+    // them on a few records, not always on every part: such a record that
+    // does not read with its markers is read as the groups it holds.
+    const bool before13 = version.size() == 6 && version.compare(0, 2, L"AC") == 0 && version < L"AC1012";
+    mMarkerRetry = before13 || version.empty();
+    // Whether a record is read with markers is decided record by record
+    // (dxfInEntry): a record without any is read as the groups it holds.
     bool markers = false;
     for (const DxfGroup& g : mF.groups()) {
       if (g.code == ZcDb::kDxfSubclass) {
@@ -878,7 +886,10 @@ public:
       }
     }
     mF.setWithoutSubclassMarkers(!markers);
-    if (markers) placeCommonGroups();
+    if (markers) {
+      noteMarkers();
+      placeCommonGroups();
+    }
     FileNamesScope names;
     mDb.disableUndoRecording(true);
     buildClassMap();
@@ -894,14 +905,17 @@ public:
     setRoots();
     resolvePlotStyles();
     applyHeader();
-    completeDrawing();
     noteLostOwners();
     dropDanglingEntries();
+    dropDanglingLayouts();
+    completeDrawing();
     // The check the native reader applies: what this reader accepts saves
     // and opens again.
-    es = CheckDrawingReferences(mDb);
+    std::wstring why;
+    es = CheckDrawingReferences(mDb, &why);
     if (es != Zcad::eOk) {
       mMessage = L"\nError: the records of the drawing do not refer to each other soundly";
+      if (!why.empty()) mMessage += L": " + why;
       return es;
     }
     return Zcad::eOk;
@@ -965,9 +979,17 @@ private:
     mEntries.reserve(records);
     std::size_t i = 0;
     bool sawEof = false;
+    std::string last;
     while (i < count()) {
       if (code(i) == 999) {
         ++i;
+        continue;
+      }
+      // dxflib 2.0 ends the header after its first variable and writes the
+      // others after that ENDSEC, up to a second one.
+      if (last == "HEADER" && code(i) == 9) {
+        Zcad::ErrorStatus es = readHeaderSection(i);
+        if (es != Zcad::eOk) return es;
         continue;
       }
       if (code(i) != 0) return fail(Zcad::eBadDxfSequence, i, L"a section was expected");
@@ -979,6 +1001,7 @@ private:
       ++i;
       if (i >= count() || code(i) != 2) return fail(Zcad::eBadDxfSequence, i, L"a section name was expected");
       const std::string name(raw(i));
+      last = name;
       ++i;
       Zcad::ErrorStatus es;
       if (name == "HEADER") es = readHeaderSection(i);
@@ -1132,7 +1155,11 @@ private:
       } else {
         e.kind = Entry::kEntity;
         e.block = blocks ? currentBlock : -1;
-        if (opensSequence(e.begin, e.end)) sequenceOwner = static_cast<int>(mEntries.size());
+        // A polyline's vertices follow it whether or not it says so (some
+        // writers leave out "66 1").
+        if (opensSequence(e.begin, e.end) ||
+            (e.type() == L"POLYLINE" && end < count() && code(end) == 0 && raw(end) == "VERTEX"))
+          sequenceOwner = static_cast<int>(mEntries.size());
       }
       mEntries.push_back(e);
       i = end;
@@ -1253,7 +1280,7 @@ private:
   // DXF name (POLYLINE, VERTEX): the last subclass marker that names a
   // class of that DXF name decides; records without one go to the chooser
   // registered for the name, then to the class registered with it.
-  ZcRxClass* classOfEntry(const Entry& e, bool* fromMarker = nullptr) const {
+  ZcRxClass* classOfEntry(Entry& e, bool* fromMarker = nullptr) const {
     if (fromMarker) *fromMarker = false;
     if (rowOf(e) != kNoRow) return classOfType(e);
     ZcRxClass* chosen = nullptr;
@@ -1266,6 +1293,17 @@ private:
       else if (upper(c->dxfName()) == e.type()) chosenFolded = c;
     }
     if (chosen == nullptr) chosen = chosenFolded;
+    // A polyline's flags decide its kind: some writers put the marker of a
+    // 3D polyline on polyface meshes.
+    if (chosen != nullptr && e.type() == L"POLYLINE") {
+      if (DxfClassChooser chooser = FindDxfClassChooser(e.type().c_str())) {
+        ZcRxClass* c = chooser(EntryView(*this, e));
+        if (c != nullptr && c != chosen) {
+          chosen = c;
+          e.plain = true;
+        }
+      }
+    }
     if (chosen != nullptr) {
       if (fromMarker) *fromMarker = true;
       return chosen;
@@ -1524,6 +1562,8 @@ private:
     }
     std::vector<std::pair<int, std::wstring>> names;
     if (e.kind == Entry::kRecord) names = recordPointerNames(e);
+    if (e.kind == Entry::kEntity || e.kind == Entry::kSubEntity) skipEmbeddedObject(e);
+    mF.setWithoutSubclassMarkers(mIgnoreMarkers || e.plain || !hasMarkers(e));
     mF.setRange(e.begin, e.end);
     Zcad::ErrorStatus es;
     {
@@ -1538,6 +1578,20 @@ private:
     }
     if (!names.empty()) resolvePointerNames(obj, e, names);
     return es;
+  }
+
+  // Files of release 2018 write an object inside some entities after the
+  // group "101 Embedded Object" (the columns of an MTEXT, the text of a
+  // multi-line attribute): its groups reuse the entity's codes for other
+  // values, so they are left out (up to the extended data).
+  void skipEmbeddedObject(const Entry& e) {
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) != 101 || raw(k) != "Embedded Object") continue;
+      std::size_t j = k;
+      for (; j < e.end && code(j) != ZcDb::kDxfRegAppName; ++j) mF.setGroupCode(j, kSkippedCode);
+      warn(recordLabel(e) + L": its embedded object (columns, multi-line text) is not kept");
+      return;
+    }
   }
 
   // Pointer groups of a table record whose values are no handles: other
@@ -1708,6 +1762,14 @@ private:
   }
 
   Zcad::ErrorStatus readObjectEntry(Entry& e) {
+    // A vertex or attribute outside the sequence of an entity belongs to
+    // nothing: it is left out (as a free entity it would go out again as a
+    // record no reader takes).
+    if (e.kind == Entry::kEntity && IsDxfSubEntityName(e.type())) {
+      noteRecord(e, nullptr);
+      warn(recordLabel(e) + L": outside the sequence of an entity; skipped");
+      return Zcad::eOk;
+    }
     if (e.type() == L"ACAD_PROXY_OBJECT" || e.type() == L"ACAD_PROXY_ENTITY") {
       const Zcad::ErrorStatus es = readProxyEntry(e);
       if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));
@@ -1770,7 +1832,73 @@ private:
     if (hasState && !keep) return fileInBytes(obj, state, e);
     es = dxfInEntry(obj, e);
     if (es == Zcad::eOk && keep) es = keepGroups(obj, e);
+    // One entity that cannot be read does not refuse the file.
+    if (es != Zcad::eOk && es != Zcad::eFileTooLarge && e.kind == Entry::kEntity) return recoverEntity(e, cls, keep);
     return es;
+  }
+
+  // The failure of the last read, as one line for a warning (and cleared).
+  std::wstring takeFailure() {
+    std::wstring text = mMessage;
+    mMessage.clear();
+    std::size_t first = 0;
+    while (first < text.size() && (text[first] == L'\n' || text[first] == L'\r' || text[first] == L' ')) ++first;
+    text.erase(0, first);
+    if (text.compare(0, 7, L"Error: ") == 0) text.erase(0, 7);
+    return text.empty() ? std::wstring(L"its groups could not be read") : text;
+  }
+
+  // Puts another object (or none) in the slot of an entry whose object could
+  // not read the record.
+  void replaceObject(Entry& e, ZcDbObject* fresh) {
+    DbStub* stub = e.id.stub();
+    if (stub == nullptr) {
+      delete fresh;
+      return;
+    }
+    if (stub->object != nullptr) {
+      DatabaseAccess::attach(stub->object, nullptr);
+      delete stub->object;
+    }
+    stub->object = fresh;
+    if (fresh != nullptr) DatabaseAccess::attach(fresh, stub);
+    else e.id.setNull();
+  }
+
+  // An entity its class could not read: read without its subclass markers
+  // in a file of release 12 or of no release (such writers put markers on
+  // some records or parts only), else kept as a proxy with its groups
+  // (they go out again as they came in), else left out. Each is reported.
+  Zcad::ErrorStatus recoverEntity(Entry& e, ZcRxClass* cls, bool keptAlready) {
+    const std::wstring why = takeFailure();
+    Zcad::ErrorStatus es = Zcad::eOk;
+    if (!keptAlready && cls != nullptr && mMarkerRetry && hasMarkers(e)) {
+      replaceObject(e, newObject(cls));
+      if (ZcDbObject* again = objectAt(e.id)) {
+        mIgnoreMarkers = true;
+        es = dxfInEntry(again, e);
+        mIgnoreMarkers = false;
+        if (es == Zcad::eOk) return es;
+        mMessage.clear();
+      }
+    }
+    if (!keptAlready) {
+      e.plain = false;
+      replaceObject(e, newKeptProxy(e));
+      if (ZcDbObject* proxy = objectAt(e.id)) {
+        es = dxfInEntry(proxy, e);
+        if (es == Zcad::eOk) es = keepGroups(proxy, e);
+        if (es == Zcad::eOk) {
+          warn(recordLabel(e) + L": kept as a proxy (" + why + L")");
+          return es;
+        }
+        if (es == Zcad::eFileTooLarge) return es;
+        mMessage.clear();
+      }
+    }
+    replaceObject(e, nullptr);
+    warn(recordLabel(e) + L": skipped (" + why + L")");
+    return Zcad::eOk;
   }
 
   // --- records kept with their groups ---
@@ -1914,7 +2042,7 @@ private:
     if (mKeptGroups + (xdata - k) > kMaxKeptGroups)
       return fail(Zcad::eFileTooLarge, e.begin, L"too many groups of records kept as proxies");
     mKeptGroups += xdata - k;
-    if (entity && markersInFile()) {
+    if (entity && hasMarkers(e)) {
       std::size_t marker = xdata;
       for (std::size_t j = k; j < xdata; ++j)
         if (code(j) == 100 && mF.textEquals(j, L"AcDbEntity")) {
@@ -1991,12 +2119,14 @@ private:
   // to its owner by the owner class's hook, with the record's handle.
   Zcad::ErrorStatus readSubEntity(Entry& e) {
     const Zcad::ErrorStatus es = readSubEntityRecord(e);
-    if (es != Zcad::eOk) return es;
+    // A sub-entity that cannot be read is left out, not the file.
+    const std::wstring why = es != Zcad::eOk ? L" (" + takeFailure() + L")" : std::wstring();
+    if (es != Zcad::eOk) e.id.setNull();
     noteRecord(e, objectAt(e.id));
     if (e.id.isNull()) {
       const std::wstring owner =
           e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type() : std::wstring(L"no entity");
-      warn(recordLabel(e) + L" after " + owner + L": not read");
+      warn(recordLabel(e) + L" after " + owner + L": not read" + why);
     }
     return Zcad::eOk;
   }
@@ -2010,8 +2140,16 @@ private:
     if (hooks == nullptr || hooks->append == nullptr) return Zcad::eOk;
     bool fromMarker = false;
     ZcRxClass* cls = classOfEntry(e, &fromMarker);
-    if (!fromMarker && hooks->subEntityClass != nullptr) {
-      if (ZcRxClass* c = hooks->subEntityClass(owner, EntryView(*this, e))) cls = c;
+    if (hooks->subEntityClass != nullptr) {
+      // The owner decides the kind of its sub-entities: a marker naming
+      // another kind (a polyface mesh's vertices marked as those of a 3D
+      // polyline) is not followed.
+      ZcRxClass* c = hooks->subEntityClass(owner, EntryView(*this, e));
+      if (c != nullptr && !fromMarker) cls = c;
+      else if (c != nullptr && c != cls) {
+        cls = c;
+        e.plain = true;
+      }
     }
     ZcDbObject* made = newObject(cls);
     ZcDbEntity* sub = ZcDbEntity::cast(made);
@@ -2197,11 +2335,12 @@ private:
       if ((e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) || e.id.isNull()) continue;
       ZcDbEntity* ent = ZcDbEntity::cast(objectAt(e.id));
       if (ent == nullptr || isProxy(ent)) continue;
-      bool inEntity = !markersInFile(), named = false;
+      const bool markers = hasMarkers(e);
+      bool inEntity = !markers, named = false;
       std::wstring handle;
       for (std::size_t k = e.begin; k < e.end; ++k) {
         if (code(k) == 100) {
-          if (inEntity && markersInFile()) break;
+          if (inEntity && markers) break;
           inEntity = mF.textEquals(k, L"AcDbEntity");
           continue;
         }
@@ -2221,7 +2360,14 @@ private:
     }
   }
 
-  bool markersInFile() const { return !mF.withoutSubclassMarkers(); }
+  // Whether a record is read with subclass markers: any of its groups is one.
+  bool hasMarkers(const Entry& e) const {
+    if (!mMarkersInFile) return false;
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == ZcDb::kDxfSubclass) return true;
+    return false;
+  }
+  void noteMarkers() { mMarkersInFile = true; }
   bool hasFiledState(const Entry& e) const {
     for (std::size_t k = e.begin; k < e.end; ++k)
       if (code(k) == 100 && mF.textEquals(k, kFiledStateMarker)) return true;
@@ -2404,8 +2550,12 @@ private:
         return k;
       };
       const std::size_t entityEnd = partEnd(marker + 1);
+      // The class part: the first one with groups (a vertex's markers may
+      // all follow each other before its groups).
+      std::size_t classStart = entityEnd;
+      while (classStart + 1 < e.end && code(classStart) == 100 && code(classStart + 1) == 100) ++classStart;
       const std::size_t classEnd =
-          (entityEnd < e.end && code(entityEnd) == 100) ? partEnd(entityEnd + 1) : entityEnd;
+          (classStart < e.end && code(classStart) == 100) ? partEnd(classStart + 1) : classStart;
       moved.assign(e.end - e.begin, false);
       bool any = false;
       for (std::size_t k = e.begin; k < marker; ++k)
@@ -2433,12 +2583,15 @@ private:
   }
 
   // Objects whose owner the file names but does not hold are reported:
-  // other readers drop them.
+  // other readers drop them. An owner the reader left out (an entity it
+  // could not read) is no owner.
   void noteLostOwners() {
     for (const Entry& e : mEntries) {
       if ((e.kind != Entry::kObject && e.kind != Entry::kEntity) || e.id.isNull()) continue;
-      const ZcDbObject* obj = objectAt(e.id);
-      if (obj == nullptr || !obj->ownerId().isNull()) continue;
+      ZcDbObject* obj = objectAt(e.id);
+      if (obj == nullptr) continue;
+      if (!obj->ownerId().isNull() && objectAt(obj->ownerId()) == nullptr) DatabaseAccess::setOwnerRaw(obj, ZcDbObjectId());
+      if (!obj->ownerId().isNull()) continue;
       const std::size_t k = afterObjectGroups(e);
       for (std::size_t j = e.begin; j < k; ++j) {
         if (code(j) == 102) {
@@ -2482,14 +2635,38 @@ private:
     }
   }
 
-  // A drawing of another program may lack parts every drawing has.
+  // Block records whose layout (340) is no layout of the file lose it (and
+  // model and paper space get theirs when the drawing is completed).
+  void dropDanglingLayouts() {
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kRecord || e.tableKind != kBlockRecordKind || e.id.isNull()) continue;
+      auto* btr = ZcDbBlockTableRecord::cast(objectAt(e.id));
+      if (btr == nullptr) continue;
+      ZcDbObjectId layout;
+      {
+        ReadOpen open(e.id);
+        layout = btr->getLayoutId();
+      }
+      if (layout.isNull() || (ZcDbLayout::cast(objectAt(layout)) != nullptr && !layout.isErased())) continue;
+      BuildWrite w(btr);
+      btr->setLayoutId(ZcDbObjectId());
+      warn(recordLabel(e) + L": its layout names no layout of the file; dropped");
+    }
+  }
+
+  // A drawing of another program may lack parts every drawing has: the
+  // named-objects dictionary and its layout and group dictionaries, the
+  // layouts of model and paper space, the spaces, the standard records. They
+  // are made as a new drawing has them (files of release 12 and many other
+  // writers hold tables only; some name ACAD_GROUP but no ACAD_LAYOUT).
   void completeDrawing() {
     bool complete = !mDb.namedObjectsDictionaryId().isNull();
     for (const TableKind& t : kTables) complete = complete && !mDb.rootId(t.root).isNull();
     complete = complete && !spaceBlock(false).isNull() && !LayerZeroId(&mDb).isNull() &&
                !ByLayerLinetypeId(&mDb).isNull() && !ByBlockLinetypeId(&mDb).isNull();
+    // (Every part is looked up and made only where it is missing.)
+    CreateStandardContents(&mDb);
     if (!complete) {
-      CreateStandardContents(&mDb);
       // Entities read before the standard records existed take them now:
       // the line type by layer, layer "0".
       const ZcDbObjectId byLayer = ByLayerLinetypeId(&mDb), layer0 = LayerZeroId(&mDb);
@@ -2543,6 +2720,9 @@ private:
   std::wstring mMessage;
   DxfInSummary mSummary;
   std::size_t mKeptGroups = 0;
+  bool mMarkersInFile = false;
+  bool mMarkerRetry = false;
+  bool mIgnoreMarkers = false;
 };
 
 }  // namespace

@@ -308,8 +308,11 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
   rb->restype = ZcDb::kDxfEnd;
   if (mStatus != Zcad::eOk) return mStatus;
   // Groups without a value kind (stray coordinates, unknown codes) are
-  // skipped.
-  while (mPos < mEnd && resbufKind(mGroups[mPos].code) == ResbufKind::kUnknown) ++mPos;
+  // skipped, and so are subclass markers in a record read without them
+  // (the few some writers put into files of release 12 mean nothing).
+  while (mPos < mEnd && (resbufKind(mGroups[mPos].code) == ResbufKind::kUnknown ||
+                         (mNoMarkers && mGroups[mPos].code == ZcDb::kDxfSubclass)))
+    ++mPos;
   if (mPos >= mEnd) return Zcad::eEndOfFile;
   const std::size_t start = mPos;
   const DxfGroup& g = mGroups[mPos++];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cwchar>
 #include <cstdarg>
 
@@ -79,6 +80,17 @@ namespace {
 bool isWeight(int w) {
   return ZcDbDatabase::isValidLineWeight(w) || w == ZcDb::kLnWtByLayer || w == ZcDb::kLnWtByBlock ||
          w == ZcDb::kLnWtByLwDefault;
+}
+
+// The standard line weight nearest a width in hundredths of a millimetre
+// that is none (other writers write any width); the wider of two as near.
+int nearestWeight(int w) {
+  int best = ZcDb::kLnWt000;
+  for (int c = 0; c <= ZcDb::kLnWt211; ++c) {
+    if (!ZcDbDatabase::isValidLineWeight(c)) continue;
+    if (std::abs(c - w) <= std::abs(best - w)) best = c;
+  }
+  return best;
 }
 
 bool isKind(ZcDbObjectId id, ZcRxClass* cls) {
@@ -763,6 +775,7 @@ done:
   if (knownLayer.isNull() && kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
   if (colorIndex > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", colorIndex);
+  if (!kxp::isWeight(weight) && weight > 0 && weight < ZcDb::kLnWt211) weight = kxp::nearestWeight(weight);
   if (!kxp::isWeight(weight)) return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
   if (!std::isfinite(scale) || scale <= 0.0)
     return filer->setError(Zcad::eBadLinetypeScale, L"\nError: bad line-type scale");

@@ -97,20 +97,36 @@ public:
 
 }  // namespace
 
-bool SymbolRecordsAreSound(const ZcDbSymbolTable* table) {
+bool SymbolRecordsAreSound(const ZcDbSymbolTable* table, std::wstring* why) {
   // The drawing came from a file: names that other programs' drawings hold
   // (and a DXF read kept) are as acceptable here as when that file was read.
   const FileNamesScope fileNames;
   const ZcRxClass* kind = table->recordDesc();
+  auto fault = [why, kind](const ZcDbObjectId& id, const ZcDbSymbolTableRecord* rec, const wchar_t* what) {
+    if (why == nullptr) return false;
+    wchar_t handle[17] = {};
+    id.handle().getIntoAsciiBuffer(handle);
+    std::wstring label = L"record " + std::wstring(handle);
+    if (rec != nullptr) {
+      ReadableScope readable(rec);
+      if (rec->getName() != nullptr) label += L" \"" + std::wstring(rec->getName()) + L"\"";
+    }
+    *why = label + L" of the " + (kind != nullptr ? std::wstring(kind->name()) : std::wstring(L"symbol")) +
+           L" table: " + what;
+    return false;
+  };
   std::unordered_set<std::wstring> liveNames;
   for (const ZcDbObjectId& id : table->recordIds(true)) {
     const ZcDbSymbolTableRecord* rec = Peek<ZcDbSymbolTableRecord>(id);
-    if (rec == nullptr || kind == nullptr || !rec->isKindOf(kind) || rec->ownerId() != table->objectId()) return false;
+    if (rec == nullptr) return fault(id, nullptr, L"not a record of a table");
+    if (kind == nullptr || !rec->isKindOf(kind)) return fault(id, rec, L"a record of another kind");
+    if (rec->ownerId() != table->objectId()) return fault(id, rec, L"owned by another object than its table");
     ReadableScope readable(rec);
     const wchar_t* name = rec->getName();
-    if (!SymbolRecordRules::nameAccepted(rec, name)) return false;
+    if (!SymbolRecordRules::nameAccepted(rec, name)) return fault(id, rec, L"its name is not valid");
     if (id.isErased() || SymbolRecordRules::nameShared(rec, name)) continue;
-    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(name).View())).second) return false;
+    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(name).View())).second)
+      return fault(id, rec, L"another record has its name");
   }
   return true;
 }

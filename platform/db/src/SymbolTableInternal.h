@@ -65,8 +65,10 @@ inline double DegToRad(double d) { return d * kPi / 180.0; }
 // Whether the records a table lists are sound (the check of a drawing read
 // from a file): each a record of the table's kind owned by the table, named
 // as the kind's naming rule accepts, no two live ones sharing a name where
-// the kind does not allow it. The table and its records need no open.
-bool SymbolRecordsAreSound(const ZcDbSymbolTable* table);
+// the kind does not allow it. The table and its records need no open. When
+// they are not and why is given, it gets what is wrong with the first record
+// at fault.
+bool SymbolRecordsAreSound(const ZcDbSymbolTable* table, std::wstring* why = nullptr);
 // Names that drawing files of other programs give records may hold
 // characters the host refuses in new names ("?", "*", "<" ...). While a file
 // reader holds this scope on its thread, record names (and the layer and

@@ -319,7 +319,7 @@ TEST_F(EntityTest, DxfBadValuesGiveTheirStatus) {
     Zcad::ErrorStatus expected;
   };
   const Case cases[] = {
-      {370, 7, Zcad::eBadLineWeightValue},
+      {370, 212, Zcad::eBadLineWeightValue},
       {62, 300, Zcad::eBadColorIndex},
       {60, 2, Zcad::eBadVisibilityValue},
   };
@@ -341,6 +341,19 @@ TEST_F(EntityTest, DxfBadValuesGiveTheirStatus) {
     in.setItems(items);
     KxTestSegment dst;
     EXPECT_EQ(dst.dxfInFields(&in), c.expected) << "group " << c.code;
+  }
+  // A width between the standard weights (other writers write any) takes
+  // the nearest one, the wider of two as near.
+  for (const auto& [written, weight] : {std::pair{7, ZcDb::kLnWt009}, std::pair{10, ZcDb::kLnWt009},
+                                        std::pair{11, ZcDb::kLnWt013}, std::pair{210, ZcDb::kLnWt211}}) {
+    std::vector<kxp::DxfItem> items = out.items();
+    for (kxp::DxfItem& item : items)
+      if (item.code == 370) item.i = written;
+    kxp::ResbufDxfFiler in(ZcDb::kFileFiler, &db);
+    in.setItems(items);
+    KxTestSegment dst;
+    ASSERT_EQ(dst.dxfInFields(&in), Zcad::eOk) << written;
+    EXPECT_EQ(dst.lineWeight(), weight) << written;
   }
   std::vector<kxp::DxfItem> noLayer;
   for (const kxp::DxfItem& item : out.items())

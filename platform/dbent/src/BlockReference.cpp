@@ -7,6 +7,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/DxfSubEntities.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Arc.h>
@@ -891,6 +892,16 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbMInsertBlock, L"AcDbMInsertBlock", ZcDbBlockRe
 
 namespace {
 constexpr std::uint32_t kMInsertVersion = 1;
+
+// INSERT records without subclass markers (release 12) are block references
+// unless they give more than one column (70) or row (71): a multiple insert.
+ZcRxClass* insertClass(const kxp::DxfRecordView& rec) {
+  std::int64_t columns = 1, rows = 1;
+  rec.integer(70, columns);
+  rec.integer(71, rows);
+  return columns > 1 || rows > 1 ? ZcDbMInsertBlock::desc() : ZcDbBlockReference::desc();
+}
+const bool kInsertChooser = kxp::RegisterDxfClassChooser(L"INSERT", &insertClass);
 constexpr Adesk::UInt16 kMaxArrayCount = 32767;
 }  // namespace
 

@@ -885,6 +885,17 @@ Zcad::ErrorStatus ZcDbEllipse::dxfInFields(ZcDbDxfFiler* filer) {
   if (!haveCenter || !haveMajor)
     return filer->setError(Zcad::eMissingDxfField, L"\nError: ELLIPSE without %s",
                            haveCenter ? L"major axis" : L"centre");
+  // Some writers give the longer axis as the minor one (a ratio above 1):
+  // the axes swap, the ratio inverts and the parameters turn back a quarter,
+  // which leaves every point where it was.
+  if (std::isfinite(ratio) && ratio > 1.0 && IsValidNormal(n) && IsFinite(major) && !major.isZeroLength() &&
+      std::isfinite(t0) && std::isfinite(t1)) {
+    const ZcGeVector3d minor = n.normal().crossProduct(major) * ratio;
+    major = minor;
+    ratio = 1.0 / ratio;
+    t0 -= kTwoPi / 4.0;
+    t1 -= kTwoPi / 4.0;
+  }
   if (!validEllipse(c, n, major, ratio, t0, t1))
     return filer->setError(Zcad::eInvalidDxfCode, L"\nError: ELLIPSE with invalid axes or ratio");
   mCenter = c;

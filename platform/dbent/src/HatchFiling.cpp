@@ -754,7 +754,7 @@ Zcad::ErrorStatus ZcDbHatch::dxfInFields(ZcDbDxfFiler* filer) {
       std::int64_t hasBulge = 0, closed = 1;
       c.integer(72, hasBulge);
       c.integer(73, closed);
-      if (!c.integer(93, n) || n < 1) return fail(L"polyline path without vertices");
+      if (!c.integer(93, n) || n < 0) return fail(L"polyline path without vertices");
       for (std::int64_t k = 0; k < n; ++k) {
         ZcGePoint2d p;
         double bulge = 0.0;
@@ -764,7 +764,7 @@ Zcad::ErrorStatus ZcDbHatch::dxfInFields(ZcDbDxfFiler* filer) {
         l.bulges.push_back(bulge);
       }
     } else {
-      if (!c.integer(93, n) || n < 1) return fail(L"edge path without edges");
+      if (!c.integer(93, n) || n < 0) return fail(L"edge path without edges");
       for (std::int64_t k = 0; k < n; ++k) {
         std::int64_t type = 0;
         std::unique_ptr<ZcGeCurve2d> curve;
@@ -782,6 +782,9 @@ Zcad::ErrorStatus ZcDbHatch::dxfInFields(ZcDbDxfFiler* filer) {
         l.ids.append(it->id);
       }
     }
+    // A path without vertices or edges (some writers write one) bounds
+    // nothing: it is left out.
+    if (n == 0) continue;
     d.loops.push_back(std::move(l));
   }
   // The groups after the boundary paths.

@@ -919,6 +919,10 @@ Zcad::ErrorStatus ZcDbSpline::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   (void)nFitDeclared;
   const bool closed = (flags & 1) != 0, periodic = (flags & 2) != 0, rational = (flags & 4) != 0;
+  // A rational spline written without weights has the weights 1 (the
+  // curve of its control points as they stand).
+  if (rational && w.length() == 0)
+    for (int i = 0; i < ctl.length(); ++i) w.append(1.0);
   ZcDbSpline tmp;
   if (ctl.length() > 0 &&
       tmp.setNurbsData(degree, rational, closed, periodic, ctl, knots, w, ctrlTol, knotTol) != Zcad::eOk)

@@ -642,13 +642,17 @@ TEST(BlockReferenceFilingTest, DamagedDxfFailsCleanly) {
   }
   EXPECT_GT(lines, 20);
   EXPECT_GT(failed, 0);
-  // An INSERT of a block that does not exist.
+  // An INSERT of a block that does not exist: the file reads, the INSERT is
+  // kept as it was written (a proxy), and the warning says why.
   std::string unknown = text;
   const std::size_t name = unknown.find("\n  2\nPART\n", from);
   ASSERT_NE(name, std::string::npos);
   unknown.replace(name, 11, "\n  2\nNONE\n");
   ZcDbDatabase target;
-  EXPECT_NE(kxp::ReadDxfText(target, unknown), Zcad::eOk);
+  ASSERT_EQ(kxp::ReadDxfText(target, unknown), Zcad::eOk);
+  EXPECT_EQ(kxp::LastDxfInSummary().kept.at(L"INSERT"), 1u);
+  ASSERT_FALSE(kxp::LastDxfInSummary().warnings.empty());
+  EXPECT_NE(kxp::LastDxfInSummary().warnings[0].find(L"unknown block \"NONE\""), std::wstring::npos);
 }
 
 // --- arrays of references ---

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include <db/DxfFile.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
+#include <db/Layout.h>
 #include <db/ProxyObject.h>
 #include <db/Resbuf.h>
 #include <db/entities/Angular2LineDimension.h>
@@ -36,12 +38,17 @@
 #include <db/entities/BlockReference.h>
 #include <db/entities/Circle.h>
 #include <db/entities/DiametricDimension.h>
+#include <db/entities/Ellipse.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
+#include <db/entities/MInsertBlock.h>
 #include <db/entities/MText.h>
 #include <db/entities/OrdinateDimension.h>
 #include <db/entities/PolyFaceMesh.h>
+#include <db/entities/Polyline2d.h>
+#include <db/entities/Polyline3d.h>
 #include <db/entities/RotatedDimension.h>
+#include <db/entities/Spline.h>
 #include <db/entities/Wipeout.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ZcRxClass.h>
@@ -583,12 +590,14 @@ TEST(DxfHabitsTest, TransparencyAndGradientsTravel) {
   EXPECT_TRUE(Contains(ours, "440\n16777216\n"));
   EXPECT_TRUE(Contains(ours, "453\n2\n463\n0.0\n 63\n5\n421\n16711680\n463\n1.0\n421\n255\n470\nCYLINDER\n"));
   ExpectStableThroughDxfAndNative(db);
-  // A transparency no writer makes is refused with the record's line.
+  // A transparency no writer makes: the entity is not read as what it is,
+  // the file is, and the warning says why.
   std::string bad = text;
   bad.replace(bad.find("33554560"), 8, "50331648");
   ZcDbDatabase target(false, true);
-  EXPECT_NE(kxp::ReadDxfText(target, bad), Zcad::eOk);
-  EXPECT_NE(std::wstring(kxp::LastDxfInMessage()).find(L"transparency"), std::wstring::npos);
+  EXPECT_EQ(kxp::ReadDxfText(target, bad), Zcad::eOk);
+  ASSERT_FALSE(kxp::LastDxfInSummary().warnings.empty());
+  EXPECT_NE(kxp::LastDxfInSummary().warnings[0].find(L"bad transparency"), std::wstring::npos);
 }
 
 // Records of types this platform does not model, with the objects that
@@ -725,9 +734,13 @@ TEST(DxfHabitsTest, RecordsWeDoNotModelAreKeptWithTheirOwnersAndReferences) {
 // Deterministic mutations of the foreign files above: every read ends with
 // a status, a failed one leaves the drawing as it was, a successful one
 // gives a drawing that is written and read again.
+std::vector<std::string> OtherWritersFiles();
+
 TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
-  const std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
-                                            R2000("", kDimensionKinds)};
+  std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
+                                      R2000("", kDimensionKinds)};
+  // The habits of other writers, their records read or kept or left out.
+  for (std::string& text : OtherWritersFiles()) sources.push_back(std::move(text));
   std::uint64_t state = 0x6B7864786861ull;
   auto next = [&state] {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -783,3 +796,334 @@ TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
 }
 
 }  // namespace
+
+namespace other_writers {
+
+// A file of release 12 (no subclass markers, no objects) with these entities
+// and a block B1.
+std::string R12(std::string_view entities, std::string_view header = "") {
+  std::string t = "0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|";
+  t += header;
+  t += "0|ENDSEC|0|SECTION|2|BLOCKS|0|BLOCK|8|0|2|B1|70|0|10|0.0|20|0.0|30|0.0|"
+       "0|CIRCLE|8|0|10|0.0|20|0.0|30|0.0|40|1.0|0|ENDBLK|8|0|0|ENDSEC|0|SECTION|2|ENTITIES|";
+  t += entities;
+  t += "0|ENDSEC|0|EOF";
+  return Dxf(t);
+}
+
+ZcDbObjectId SpaceLayout(ZcDbDatabase& db, const wchar_t* space) {
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId();
+  ZcDbBlockTableRecord* btr = nullptr;
+  ZcDbObjectId layout;
+  if (bt->getAt(space, btr, ZcDb::kForRead) == Zcad::eOk) {
+    layout = btr->getLayoutId();
+    btr->close();
+  }
+  bt->close();
+  return layout;
+}
+
+// LibreCAD and two JavaScript writers: the named-objects dictionary holds
+// ACAD_GROUP but no ACAD_LAYOUT, and release-12 files hold no objects at
+// all. The drawing is completed as a new one is: the layout dictionary, the
+// layouts of model and paper space.
+TEST(DxfOtherWritersTest, DrawingsWithoutLayoutsAreCompleted) {
+  const std::string line = "0|LINE|5|30|100|AcDbEntity|8|0|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|5.0|21|5.0|31|0.0|";
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"a group dictionary only",
+       R2000("", line,
+             "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_GROUP|350|D|"
+             "0|DICTIONARY|5|D|330|C|100|AcDbDictionary|281|1|")},
+      {"no objects section", R2000("", line)},
+      {"release 12", R12("0|LINE|8|0|10|0.0|20|0.0|30|0.0|11|5.0|21|5.0|31|0.0|")},
+  };
+  for (const auto& [what, text] : files) {
+    SCOPED_TRACE(what);
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, text));
+    ASSERT_FALSE(db.layoutDictionaryId().isNull());
+    ASSERT_FALSE(db.groupDictionaryId().isNull());
+    ZcDbLayout* model = nullptr;
+    ASSERT_EQ(zcdbOpenObject(model, SpaceLayout(db, ZcDbBlockTableRecord::kModelSpace), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(model->getBlockTableRecordId(), ModelSpaceId(db));
+    model->close();
+    EXPECT_FALSE(SpaceLayout(db, ZcDbBlockTableRecord::kPaperSpace).isNull());
+    EXPECT_EQ(ModelSpace(db).size(), 1u);
+    ExpectStableThroughDxfAndNative(db);
+  }
+}
+
+// What cannot be completed is refused, naming the record and what is wrong.
+TEST(DxfOtherWritersTest, AnUnsoundDrawingIsRefusedNamingTheRecord) {
+  // The block VALVE inserts itself.
+  std::string text = R2000("", "");
+  const std::string circle = Dxf("0|CIRCLE|5|21|");
+  const std::size_t at = text.find(circle);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, Dxf("0|INSERT|5|24|100|AcDbEntity|8|0|100|AcDbBlockReference|2|VALVE|10|0.0|20|0.0|30|0.0|"));
+  ZcDbDatabase db(false, true);
+  EXPECT_EQ(kxp::ReadDxfText(db, text), Zcad::eDwgNeedsRecovery);
+  const std::string message = kxp::WideToUtf8(kxp::LastDxfInMessage());
+  EXPECT_TRUE(Contains(message, "do not refer to each other soundly: ")) << message;
+  EXPECT_TRUE(Contains(message, "23 \"VALVE\" draws itself")) << message;
+}
+
+// One entity of another writer and what must come of it.
+struct EntityCase {
+  const char* what;
+  std::string text;
+  std::function<void(ZcDbDatabase&, const kxp::DxfInSummary&)> check;
+};
+
+TEST(DxfOtherWritersTest, EntitiesOfOtherWritersReadAsTheyMean) {
+  const double kPi = 3.14159265358979323846;
+  const std::vector<EntityCase> cases = {
+      {"an ellipse with ratio 2 (dxflib): the axes swap, every point stays",
+       R2000("", "0|ELLIPSE|5|30|100|AcDbEntity|8|0|100|AcDbEllipse|10|1.0|20|1.0|30|0.0|11|1.0|21|0.0|31|0.0|"
+                 "210|0.0|220|0.0|230|1.0|40|2.0|41|0.0|42|1.5707963267948966|"),
+       [&](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDbEllipse> e(db);
+         ASSERT_TRUE(e.get());
+         EXPECT_NEAR(e->radiusRatio(), 0.5, 1e-12);
+         EXPECT_TRUE(kxtest::Near(ZcGePoint3d::kOrigin + e->majorAxis(), ZcGePoint3d(0, 2, 0)));
+         // The quarter from the old major axis end (2, 1) to the old minor
+         // axis end (1, 3).
+         ZcGePoint3d start, end;
+         ASSERT_EQ(e->getStartPoint(start), Zcad::eOk);
+         ASSERT_EQ(e->getEndPoint(end), Zcad::eOk);
+         EXPECT_TRUE(kxtest::Near(start, ZcGePoint3d(2, 1, 0)));
+         EXPECT_TRUE(kxtest::Near(end, ZcGePoint3d(1, 3, 0)));
+         double length = 0, endParam = 0;
+         ASSERT_EQ(e->getEndParam(endParam), Zcad::eOk);
+         ASSERT_EQ(e->getDistAtParam(endParam, length), Zcad::eOk);
+         EXPECT_NEAR(length, 2.4221120551, 1e-6);  // a quarter of the ellipse with semi-axes 2 and 1
+       }},
+      {"a rational spline without weights has weights 1",
+       R2000("", "0|SPLINE|5|30|100|AcDbEntity|8|0|100|AcDbSpline|70|12|71|2|72|6|73|3|74|0|"
+                 "40|0.0|40|0.0|40|0.0|40|1.0|40|1.0|40|1.0|10|0.0|20|0.0|30|0.0|10|2.0|20|4.0|30|0.0|"
+                 "10|4.0|20|0.0|30|0.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDbSpline> s(db);
+         ASSERT_TRUE(s.get());
+         // A quadratic Bezier: B(1/2) = P0/4 + P1/2 + P2/4.
+         ZcGePoint3d mid;
+         ASSERT_EQ(s->getPointAtParam(0.5, mid), Zcad::eOk);
+         EXPECT_TRUE(kxtest::Near(mid, ZcGePoint3d(2, 2, 0)));
+       }},
+      {"a line with line weight 10 takes the nearest standard weight",
+       R2000("", "0|LINE|5|30|100|AcDbEntity|8|0|370|10|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|5.0|21|0.0|31|0.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDbLine> l(db);
+         ASSERT_TRUE(l.get());
+         EXPECT_EQ(l->lineWeight(), ZcDb::kLnWt009);
+       }},
+      {"a circle of radius 0",
+       R2000("", "0|CIRCLE|5|30|100|AcDbEntity|8|0|100|AcDbCircle|10|3.0|20|4.0|30|0.0|40|0.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDbCircle> c(db);
+         ASSERT_TRUE(c.get());
+         EXPECT_EQ(c->radius(), 0.0);
+         EXPECT_TRUE(kxtest::Near(c->center(), ZcGePoint3d(3, 4, 0)));
+       }},
+      {"a hatch edge path with no edges is left out of the hatch",
+       R2000("", "0|HATCH|5|30|100|AcDbEntity|8|0|100|AcDbHatch|10|0.0|20|0.0|30|0.0|210|0.0|220|0.0|230|1.0|"
+                 "2|SOLID|70|1|71|0|91|2|92|3|72|0|73|1|93|3|10|0.0|20|0.0|10|4.0|20|0.0|10|4.0|20|4.0|97|0|"
+                 "92|1|93|0|97|0|75|1|76|1|98|0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDbHatch> h(db);
+         ASSERT_TRUE(h.get());
+         double area = 0;
+         EXPECT_EQ(h->getArea(area), Zcad::eOk);
+         EXPECT_DOUBLE_EQ(area, 8.0);
+       }},
+      {"a vertex whose layer follows its subclass markers",
+       R2000("", "0|POLYLINE|5|30|100|AcDbEntity|8|0|100|AcDb3dPolyline|66|1|10|0.0|20|0.0|30|0.0|70|8|"
+                 "0|VERTEX|5|31|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|WALLS|10|1.0|20|2.0|"
+                 "30|3.0|70|32|"
+                 "0|VERTEX|5|32|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|WALLS|10|4.0|20|6.0|"
+                 "30|3.0|70|32|0|SEQEND|5|33|100|AcDbEntity|8|0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDb3dPolyline> p(db);
+         ASSERT_TRUE(p.get());
+         double length = 0, endParam = 0;
+         ASSERT_EQ(p->getEndParam(endParam), Zcad::eOk);
+         ASSERT_EQ(p->getDistAtParam(endParam, length), Zcad::eOk);
+         EXPECT_DOUBLE_EQ(length, 5.0);
+         std::unique_ptr<ZcDbObjectIterator> it(p->vertexIterator());
+         ZcDbEntity* v = nullptr;
+         ASSERT_EQ(zcdbOpenObject(v, it->objectId(), ZcDb::kForRead), Zcad::eOk);
+         EXPECT_EQ(kxp::SymbolRecordName(v->layerId()), CString(L"WALLS"));
+         v->close();
+       }},
+      {"a polyface mesh flagged 64 under the marker of a 3D polyline",
+       R2000("", "0|POLYLINE|5|30|100|AcDbEntity|8|0|100|AcDb3dPolyline|66|1|10|0.0|20|0.0|30|0.0|70|64|71|4|72|1|"
+                 "0|VERTEX|5|31|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|0.0|20|0.0|30|0.0|70|192|"
+                 "0|VERTEX|5|32|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|2.0|20|0.0|30|0.0|70|192|"
+                 "0|VERTEX|5|33|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|2.0|20|3.0|30|0.0|70|192|"
+                 "0|VERTEX|5|34|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|0.0|20|3.0|30|0.0|70|192|"
+                 "0|VERTEX|5|35|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|0.0|20|0.0|30|0.0|70|128|"
+                 "71|1|72|2|73|3|74|4|0|SEQEND|5|36|100|AcDbEntity|8|0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         EXPECT_EQ(ModelSpace(db).size(), 1u);  // no free vertices
+         First<ZcDbPolyFaceMesh> m(db);
+         ASSERT_TRUE(m.get());
+         EXPECT_EQ(m->numVertices(), 4);
+         EXPECT_EQ(m->numFaces(), 1);
+         EXPECT_TRUE(s.warnings.empty());
+       }},
+      {"a polyline without \"66 1\" keeps its vertices; a vertex outside a sequence is left out",
+       R12("0|POLYLINE|8|0|10|0.0|20|0.0|30|0.0|70|0|0|VERTEX|8|0|10|0.0|20|0.0|30|0.0|"
+           "0|VERTEX|8|0|10|3.0|20|4.0|30|0.0|0|SEQEND|8|0|0|VERTEX|8|0|10|9.0|20|9.0|30|0.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         EXPECT_EQ(ModelSpace(db).size(), 1u);
+         First<ZcDb2dPolyline> p(db);
+         ASSERT_TRUE(p.get());
+         double length = 0, endParam = 0;
+         ASSERT_EQ(p->getEndParam(endParam), Zcad::eOk);
+         ASSERT_EQ(p->getDistAtParam(endParam, length), Zcad::eOk);
+         EXPECT_DOUBLE_EQ(length, 5.0);
+         EXPECT_EQ(s.skipped, (std::map<std::wstring, std::size_t>{{L"VERTEX", 1}}));
+         ASSERT_EQ(s.warnings.size(), 1u);
+         EXPECT_EQ(s.warnings[0], L"VERTEX: outside the sequence of an entity; skipped");
+       }},
+      {"a release-12 MINSERT keeps its rows, columns and spacing",
+       R12("0|INSERT|8|0|2|B1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         First<ZcDbMInsertBlock> m(db);
+         ASSERT_TRUE(m.get());
+         EXPECT_EQ(m->columns(), 3);
+         EXPECT_EQ(m->rows(), 2);
+         EXPECT_EQ(m->columnSpacing(), 2.0);
+         EXPECT_EQ(m->rowSpacing(), 5.0);
+       }},
+      {"release-12 records with a few subclass markers",
+       R12("0|LINE|8|WALLS|100|AcDbEntity|10|1.0|20|2.0|30|0.0|11|4.0|21|6.0|31|0.0|"
+           "0|CIRCLE|100|AcDbEntity|8|0|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|2.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         First<ZcDbLine> l(db);
+         ASSERT_TRUE(l.get());
+         EXPECT_EQ(kxp::SymbolRecordName(l->layerId()), CString(L"WALLS"));
+         EXPECT_TRUE(kxtest::Near(l->endPoint(), ZcGePoint3d(4, 6, 0)));
+         First<ZcDbCircle> c(db);
+         ASSERT_TRUE(c.get());
+         EXPECT_EQ(c->radius(), 2.0);
+         EXPECT_TRUE(s.warnings.empty());
+       }},
+      {"a dxflib 2.0 header that ends after its first variable",
+       Dxf("0|SECTION|2|HEADER|9|$ACADVER|1|AC1015|0|ENDSEC|9|$INSUNITS|70|6|9|$LTSCALE|40|2.5|0|ENDSEC|"
+           "0|SECTION|2|ENTITIES|0|LINE|100|AcDbEntity|8|0|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|1.0|21|0.0|31|0.0|"
+           "0|ENDSEC|0|EOF"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         EXPECT_EQ(db.insunits(), ZcDb::kUnitsMeters);
+         EXPECT_EQ(db.ltscale(), 2.5);
+         EXPECT_EQ(ModelSpace(db).size(), 1u);
+       }},
+      {"an MTEXT of release 2018 with columns: the embedded object does not override the text",
+       R2000("", "0|MTEXT|5|30|100|AcDbEntity|8|0|100|AcDbMText|10|1.0|20|2.0|30|0.0|40|2.5|41|5.0|46|10.0|71|1|"
+                 "1|first\\Psecond|101|Embedded Object|70|1|10|1.0|20|0.0|30|0.0|11|0.0|21|0.0|31|0.0|40|5.0|"
+                 "41|10.0|42|11.0|43|10.0|71|1|72|2|44|5.0|45|1.0|73|0|74|0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         First<ZcDbMText> m(db);
+         ASSERT_TRUE(m.get());
+         EXPECT_TRUE(kxtest::Near(m->location(), ZcGePoint3d(1, 2, 0)));
+         EXPECT_EQ(m->textHeight(), 2.5);
+         EXPECT_EQ(m->lineSpacingFactor(), 1.0);
+         wchar_t* text = m->contents();
+         EXPECT_STREQ(text, L"first\\Psecond");
+         delete[] text;
+         ASSERT_EQ(s.warnings.size(), 1u);
+         EXPECT_EQ(s.warnings[0], L"MTEXT 30: its embedded object (columns, multi-line text) is not kept");
+       }},
+      {"a region with modeler data is kept as a proxy with its groups",
+       R2000("", "0|REGION|5|30|100|AcDbEntity|8|0|100|AcDbModelerGeometry|70|1|1|400 0 1 0|3|body $-1 -1|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         EXPECT_EQ(s.kept, (std::map<std::wstring, std::size_t>{{L"REGION", 1}}));
+         ASSERT_EQ(s.warnings.size(), 1u);
+         EXPECT_EQ(s.warnings[0], L"REGION 30: kept as a proxy (expected subclass AcDbRegion)");
+         EXPECT_TRUE(Contains(DxfOf(db), Dxf("0|REGION|")));
+         EXPECT_TRUE(Contains(DxfOf(db), Dxf("100|AcDbModelerGeometry|70|1|1|400 0 1 0|3|body $-1 -1|")));
+       }},
+      {"an entity no reader can use is skipped with a warning, not the file",
+       R2000("", "0|LINE|5|30|100|AcDbEntity|8|0|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|5.0|21|0.0|31|0.0|"
+                 "0|ARC|5|31|100|AcDbEntity|8|0|62|999|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|1.0|"
+                 "100|AcDbArc|50|0.0|51|90.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary& s) {
+         EXPECT_EQ(ModelSpace(db).size(), 1u);
+         EXPECT_EQ(s.skipped, (std::map<std::wstring, std::size_t>{{L"ARC", 1}}));
+         ASSERT_EQ(s.warnings.size(), 1u);
+         EXPECT_EQ(s.warnings[0], L"ARC 31: skipped (bad color index 999)");
+       }},
+  };
+  for (const EntityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, c.text));
+    const kxp::DxfInSummary summary = kxp::LastDxfInSummary();
+    c.check(db, summary);
+    ExpectStableThroughDxfAndNative(db);
+  }
+}
+
+}  // namespace other_writers
+
+namespace {
+
+// The files of the cases above with the most records, for the mutation lane.
+std::vector<std::string> OtherWritersFiles() {
+  return {
+      R2000("", "0|ELLIPSE|5|30|100|AcDbEntity|8|0|100|AcDbEllipse|10|1.0|20|1.0|30|0.0|11|1.0|21|0.0|31|0.0|"
+                "40|2.0|41|0.0|42|1.5707963267948966|"
+                "0|SPLINE|5|31|100|AcDbEntity|8|0|100|AcDbSpline|70|12|71|2|72|6|73|3|74|0|"
+                "40|0.0|40|0.0|40|0.0|40|1.0|40|1.0|40|1.0|10|0.0|20|0.0|30|0.0|10|2.0|20|4.0|30|0.0|"
+                "10|4.0|20|0.0|30|0.0|"
+                "0|POLYLINE|5|32|100|AcDbEntity|8|0|100|AcDb3dPolyline|66|1|10|0.0|20|0.0|30|0.0|70|64|71|3|72|1|"
+                "0|VERTEX|5|33|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|W|10|0.0|20|0.0|30|0.0|70|192|"
+                "0|VERTEX|5|34|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|W|10|2.0|20|0.0|30|0.0|70|192|"
+                "0|VERTEX|5|35|100|AcDbEntity|100|AcDbVertex|100|AcDb3dPolylineVertex|8|W|10|2.0|20|3.0|30|0.0|70|192|"
+                "0|VERTEX|5|36|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDb3dPolylineVertex|10|0.0|20|0.0|30|0.0|"
+                "70|128|71|1|72|2|73|3|0|SEQEND|5|37|100|AcDbEntity|8|0|"
+                "0|MTEXT|5|38|100|AcDbEntity|8|0|100|AcDbMText|10|1.0|20|2.0|30|0.0|40|2.5|41|5.0|71|1|"
+                "1|text|101|Embedded Object|70|1|10|1.0|20|0.0|30|0.0|44|5.0|45|1.0|73|0|74|0|"
+                "0|REGION|5|39|100|AcDbEntity|8|0|100|AcDbModelerGeometry|70|1|1|400 0 1 0|",
+            "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_GROUP|350|D|"
+            "0|DICTIONARY|5|D|330|C|100|AcDbDictionary|281|1|"),
+      Dxf("0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|0|ENDSEC|9|$INSUNITS|70|6|0|ENDSEC|"
+          "0|SECTION|2|BLOCKS|0|BLOCK|8|0|2|B1|70|0|10|0.0|20|0.0|30|0.0|"
+          "0|CIRCLE|8|0|10|0.0|20|0.0|30|0.0|40|0.0|0|ENDBLK|8|0|0|ENDSEC|0|SECTION|2|ENTITIES|"
+          "0|INSERT|8|0|2|B1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"
+          "0|LINE|8|WALLS|100|AcDbEntity|370|10|10|1.0|20|2.0|30|0.0|11|4.0|21|6.0|31|0.0|0|ENDSEC|0|EOF"),
+  };
+}
+
+}  // namespace
+
+namespace other_writers {
+
+// The corpus of other writers' files beside the repository (shared/, when it
+// is there; KX_DXF_CORPUS names another folder): every file it lists reads,
+// and reads again from our export.
+TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
+  const char* folder = std::getenv("KX_DXF_CORPUS");
+  const fs::path corpus = folder != nullptr && *folder != 0
+                              ? fs::path(folder)
+                              : kxp::testing::sourceDir(__FILE__) / ".." / ".." / ".." / ".." / "shared" / "dxf-corpus";
+  std::ifstream manifest(corpus / "manifest.tsv");
+  if (!manifest) GTEST_SKIP() << "no corpus at " << corpus.string();
+  std::string line;
+  std::getline(manifest, line);  // the column names
+  int files = 0;
+  while (std::getline(manifest, line)) {
+    const std::string name = line.substr(0, line.find('\t'));
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".dxf") != 0) continue;
+    SCOPED_TRACE(name);
+    ++files;
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, fileText(corpus / name)));
+    ZcDbDatabase again(false, true);
+    ASSERT_TRUE(Reads(again, DxfOf(db)));
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace other_writers

@@ -345,28 +345,42 @@ TEST(PolylineDxfTest, FilesWithoutSubclassMarkers) {
   pl->close();
 }
 
-TEST(PolylineDxfTest, DamagedSequencesFailWithAStatus) {
+TEST(PolylineDxfTest, DamagedSequencesReadWithoutTheirBadRecords) {
   const std::string good = dxfOf(*polylineDxfDrawing());
   struct Case {
     const char* what;
     std::string from, to;
     Zcad::ErrorStatus es;
   };
-  // The first face record names a vertex the mesh does not have; a vertex
-  // of a 2D kind inside a 3D polyline.
-  const Case cases[] = {
-      {"face beyond the vertices", "AcDbFaceRecord\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n128\n 71\n1\n",
-       "AcDbFaceRecord\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n128\n 71\n99\n", Zcad::eInvalidInput},
-      {"wrong vertex kind", "AcDb3dPolylineVertex\n", "AcDb2dVertex\n", Zcad::eWrongObjectType},
-  };
-  for (const Case& c : cases) {
+  // The first face record names a vertex the mesh does not have: it is left
+  // out, with a warning, and the file reads. A vertex marked as of a 2D kind
+  // inside a 3D polyline is read as its polyline's kind (the owner decides).
+  {
     std::string text = good;
-    const std::size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.what;
-    text.replace(at, c.from.size(), c.to);
+    const std::string from = "AcDbFaceRecord\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n128\n 71\n1\n";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "AcDbFaceRecord\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n128\n 71\n99\n");
     ZcDbDatabase db(false, true);
-    EXPECT_EQ(kxp::ReadDxfText(db, text), c.es) << c.what;
-    EXPECT_NE(std::wstring(kxp::LastDxfInMessage()), L"") << c.what;
+    ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk);
+    const std::vector<std::wstring>& w = kxp::LastDxfInSummary().warnings;
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].find(L"VERTEX "), 0u) << kxp::WideToUtf8(w[0]);
+    EXPECT_NE(w[0].find(L"after POLYLINE: not read ("), std::wstring::npos) << kxp::WideToUtf8(w[0]);
+    EXPECT_EQ(kxp::LastDxfInSummary().skipped.at(L"VERTEX"), 1u);
+  }
+  {
+    std::string text = good;
+    const std::size_t at = text.find("AcDb3dPolylineVertex\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen("AcDb3dPolylineVertex\n"), "AcDb2dVertex\n");
+    ZcDbDatabase db(false, true), original(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk);
+    EXPECT_TRUE(kxp::LastDxfInSummary().warnings.empty());
+    ASSERT_EQ(kxp::ReadDxfText(original, good), Zcad::eOk);
+    const std::vector<Item> got = items(db), want = items(original);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].verts.size(), want[i].verts.size()) << i;
   }
   // A sequence cut short by the end of the section, or by an entity that
   // cannot belong to it, still reads, and the next entity stays its own.

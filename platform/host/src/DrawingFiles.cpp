@@ -81,7 +81,9 @@ std::wstring PlainStatusText(Zcad::ErrorStatus es, bool writing) {
     case Zcad::eMakeMeProxy: return L"an object was made by a newer version of its module";
     // DXF.
     case Zcad::eBadDxfSequence: return L"not a valid DXF file";
-    case Zcad::eInvalidDxfCode: return L"not a DXF file (a group code is not a number)";
+    // (Also what a record whose values do not fit together gives: the
+    // reader's message says which.)
+    case Zcad::eInvalidDxfCode: return L"not a valid DXF file";
     case Zcad::eDxfPartiallyRead: return L"the DXF file is incomplete";
     case Zcad::eDxfReadAborted: return L"reading the DXF file was stopped";
     // Drawings and their records.

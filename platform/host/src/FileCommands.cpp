@@ -10,6 +10,7 @@
 #include <db/CmColor.h>
 #include <db/Database.h>
 #include <db/DwgFile.h>
+#include <db/DxfFile.h>
 #include <db/Entity.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
@@ -37,6 +38,13 @@ namespace kxp {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether the file starts as a native drawing does.
+bool IsNativeDrawing(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[5] = {};
+  return in.read(head, sizeof head) && std::memcmp(head, "KXDWG", 5) == 0;
+}
 
 // Whether the drawing holds an object of the system: one of a class that is
 // neither the host's own nor a proxy (which stands for a class whose module
@@ -68,6 +76,8 @@ public:
     const std::wstring name = Utf8ToWide(file);
     auto db = std::make_unique<ZcDbDatabase>(false);
     if (!ReadDrawingFile(*db, fs::path(file), name, error)) return false;
+    // What a DXF read made of the file's records, as scenarios print it.
+    if (!IsNativeDrawing(fs::path(file))) mSummary = LastDxfInSummary().line();
     if (!HoldsSystemObjects(*db)) {
       mBare = std::move(db);
       mOldWorking = zcdbHostApplicationServices()->workingDatabase();
@@ -89,20 +99,16 @@ public:
     return true;
   }
   ZcDbDatabase& db() const { return mBare ? *mBare : *mDoc->database(); }
+  // The summary of a DXF read ("Read 12 entities ..."); empty for a native file.
+  const std::wstring& summary() const { return mSummary; }
 
 private:
+  std::wstring mSummary;
   ZcApDocument* mDoc = nullptr;
   bool mLocked = false;
   std::unique_ptr<ZcDbDatabase> mBare;
   ZcDbDatabase* mOldWorking = nullptr;
 };
-
-// Whether the file starts as a native drawing does.
-bool IsNativeDrawing(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[5] = {};
-  return in.read(head, sizeof head) && std::memcmp(head, "KXDWG", 5) == 0;
-}
 
 // A number for people: at most four decimals, no trailing zeros, "C" locale.
 std::wstring Number(double v) {
@@ -318,6 +324,7 @@ bool ConvertDrawing(const std::string& in, const std::string& out, std::wstring&
   } else {
     message = L"Converted " + Utf8ToWide(in) + L" to " + outName + L".";
   }
+  if (!drawing.summary().empty()) message = drawing.summary() + L"\n" + message;
   return true;
 }
 
@@ -325,6 +332,7 @@ bool DescribeDrawing(const std::string& file, std::wstring& text, std::wstring& 
   OpenedDrawing drawing;
   if (!drawing.open(file, error)) return false;
   text = Utf8ToWide(file) + L": " + FormatOf(fs::path(file)) + L"\n";
+  if (!drawing.summary().empty()) text += drawing.summary() + L"\n";
   return Describe(drawing.db(), text, error);
 }
 

@@ -108,10 +108,16 @@ TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
   EXPECT_EQ(kxp::WideToUtf8(message), "Converted " + kxd + " to " + dxf + ".");
   ASSERT_TRUE(kxp::ConvertDrawing(dxf, back, message, error)) << kxp::WideToUtf8(error);
   const std::string viaDxf = Info(dxf), again = Info(back);
-  EXPECT_THAT(viaDxf, StartsWith(dxf + ": DXF file, version AC1027 (2013)\n"));
-  // Everything after the first line (the file's own name and format).
+  // A DXF file's description says next what the read made of its records.
+  // (Seven entities: the six of model space and the line of block MARK.)
+  EXPECT_THAT(viaDxf, StartsWith(dxf + ": DXF file, version AC1027 (2013)\nRead 7 entities and "));
+  EXPECT_THAT(kxp::WideToUtf8(message), StartsWith("Read 7 entities and "));
+  EXPECT_THAT(kxp::WideToUtf8(message), HasSubstr("; skipped: none.\nConverted " + dxf + " to " + back + "."));
+  // Everything after the first line (the file's own name and format) and
+  // the summary of a DXF read.
   auto body = [](const std::string& s) { return s.substr(s.find('\n')); };
-  EXPECT_EQ(body(viaDxf), body(original));
+  auto afterSummary = [&](const std::string& s) { return body(s.substr(s.find('\n') + 1)); };
+  EXPECT_EQ(afterSummary(viaDxf), body(original));
   EXPECT_EQ(body(again), body(original));
 
   // A name without a known extension is read by its content.
@@ -143,7 +149,7 @@ TEST_F(FileCommands, BadFilesAndNamesFailOnOneLineAndWriteNothing) {
       {dir + "/nowhere.kxd", dir + "/x.dxf", "cannot read " + dir + "/nowhere.kxd: no such file"},
       {dir + "/corrupt.kxd", dir + "/x.dxf", "cannot read " + dir + "/corrupt.kxd: not a drawing file (bad header)"},
       {dir + "/cut.dxf", dir + "/x.kxd", "cannot read " + dir + "/cut.dxf: "},
-      {dir + "/words.dxf", dir + "/x.kxd", "cannot read " + dir + "/words.dxf: not a DXF file"},
+      {dir + "/words.dxf", dir + "/x.kxd", "cannot read " + dir + "/words.dxf: not a valid DXF file (line 1: invalid group code)"},
       {dir + "/a.png", dir + "/x.kxd", "a picture, not a drawing"},
       {kxd, dir + "/missing/x.dxf", "cannot write " + dir + "/missing/x.dxf: the folder does not exist"},
       {kxd, dir + "/a\\b.dxf", "contains a backslash"},

@@ -32,6 +32,8 @@
 
 #include <rx/ErrorStatus.h>
 
+#include <string>
+
 class ZcDbDatabase;
 class ZcDbEntity;
 class ZcDbObject;
@@ -56,7 +58,8 @@ using BlockUse = ZcDbObjectId (*)(const ZcDbEntity* entity);
 // (applies to descendants as above). Returns true.
 bool RegisterBlockUse(const wchar_t* className, BlockUse blockOf);
 
-// Checks a drawing (see above): eOk or eDwgNeedsRecovery.
-Zcad::ErrorStatus CheckDrawingReferences(ZcDbDatabase& db);
+// Checks a drawing (see above): eOk or eDwgNeedsRecovery. On a failure, why
+// (when given) names the first record at fault and what is wrong with it.
+Zcad::ErrorStatus CheckDrawingReferences(ZcDbDatabase& db, std::wstring* why = nullptr);
 
 }  // namespace kxp
