@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstring>
 
+#include <db/Database.h>
 #include <db/EntityGraphicsCapture.h>
 #include <db/Entity.h>
+#include <db/SymbolTable.h>
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>
+#include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
+#include <gi/Renderer.h>
+#include <gi/WorldDraw.h>
 
 namespace kxp {
 
@@ -135,6 +140,18 @@ void ProxyGraphicsWriter::color(std::int32_t colorIndex) {
   end();
 }
 
+void ProxyGraphicsWriter::layer(std::int32_t index) {
+  begin(kLayer);
+  i32(index);
+  end();
+}
+
+void ProxyGraphicsWriter::trueColor(std::uint32_t rgb) {
+  begin(kTrueColor);
+  i32(static_cast<std::int32_t>(0xC2000000u | (rgb & 0xFFFFFFu)));
+  end();
+}
+
 void ProxyGraphicsWriter::fill(bool on) {
   begin(kFill);
   i32(on ? 1 : 0);
@@ -179,21 +196,60 @@ double worldScale(const RecordedCall& c) {
   return x.length();
 }
 
+// The layers of a drawing in table order: a layer command names a layer
+// by its place here (the order of the LAYER table of a DXF file).
+std::vector<ZcDbObjectId> layerOrder(ZcDbDatabase* db) {
+  std::vector<ZcDbObjectId> out;
+  if (db == nullptr) return out;
+  ZcDbObject* table = nullptr;
+  if (zcdbOpenObject(table, db->layerTableId(), ZcDb::kForRead) != Zcad::eOk) return out;
+  if (const ZcDbSymbolTable* t = ZcDbSymbolTable::cast(table)) {
+    const ZcDbObjectIdArray ids = t->recordIds(false);
+    out.assign(ids.begin(), ids.end());
+  }
+  table->close();
+  return out;
+}
+
 class Encoder {
 public:
-  explicit Encoder(ProxyGraphicsWriter& w) : mW(w) {}
+  Encoder(ProxyGraphicsWriter& w, std::vector<ZcDbObjectId> layers) : mW(w), mLayers(std::move(layers)) {}
 
   void traits(const TraitsState& t, bool fillable) {
-    const std::int32_t color = t.colorIndex();
-    if (color != mColor) {
-      mW.color(color);
-      mColor = color;
+    if (!mLayers.empty() && (!mLayerWritten || t.layer != mLayer)) {
+      const auto at = std::find(mLayers.begin(), mLayers.end(), t.layer);
+      // A layer the table does not hold (none set): the first, "0".
+      const auto index = static_cast<std::int32_t>(at == mLayers.end() ? 0 : at - mLayers.begin());
+      if (!mLayerWritten || index != mLayerIndex) mW.layer(index);
+      mLayerWritten = true;
+      mLayer = t.layer;
+      mLayerIndex = index;
+    }
+    if (t.color.isByColor()) {
+      const std::uint32_t rgb = (static_cast<std::uint32_t>(t.color.red()) << 16) |
+                                (static_cast<std::uint32_t>(t.color.green()) << 8) | t.color.blue();
+      if (!mTrue || rgb != mRgb) {
+        mW.trueColor(rgb);
+        mTrue = true;
+        mRgb = rgb;
+        mColor = -1;
+      }
+    } else {
+      const std::int32_t color = t.colorIndex();
+      if (color != mColor || !mStarted) {
+        mW.color(color);
+        mColor = color;
+        mTrue = false;
+      }
     }
     const auto weight = static_cast<std::int32_t>(t.lineWeight);
-    if (weight != mWeight) {
+    if (weight != mWeight || !mStarted) {
       mW.lineWeight(weight);
       mWeight = weight;
     }
+    // Colour and line weight are stated before the first primitive: a
+    // reader's start values (by layer) need not be the entity's.
+    mStarted = true;
     const bool fill = fillable && t.fillType == kZcGiFillAlways;
     if (fill != mFill) {
       mW.fill(fill);
@@ -335,6 +391,13 @@ private:
   }
 
   ProxyGraphicsWriter& mW;
+  std::vector<ZcDbObjectId> mLayers;
+  ZcDbObjectId mLayer;
+  std::int32_t mLayerIndex = 0;
+  bool mLayerWritten = false;
+  bool mTrue = false;
+  bool mStarted = false;
+  std::uint32_t mRgb = 0;
   std::int32_t mColor = 256;
   std::int32_t mWeight = ZcDb::kLnWtByLayer;
   bool mFill = false;
@@ -349,9 +412,16 @@ bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& b
   rec.setRegenType(kZcGiSaveWorldDrawForProxy);
   // Lightweight polylines drawn through pline() come as their segments.
   rec.setExpandPlines(true);
-  rec.drawTopLevel(const_cast<ZcDbEntity*>(entity));
+  {
+    // Masks take the background of the pictures, white, as in our own.
+    const SwapScreenBackgroundsFunc swap = GetSwapScreenBackgroundsFunc();
+    ScreenBackgrounds saved;
+    if (swap != nullptr) saved = swap(ScreenBackgrounds{0xFFFFFF, 0xFFFFFF});
+    rec.drawTopLevel(const_cast<ZcDbEntity*>(entity));
+    if (swap != nullptr) swap(saved);
+  }
   ProxyGraphicsWriter w;
-  Encoder enc(w);
+  Encoder enc(w, layerOrder(entity->database()));
   for (const RecordedCall& c : rec.calls()) {
     bool finite = true;
     for (const ZcGePoint3d& p : c.worldPoints) finite = finite && proxyGraphicsFinitePoint(p);
@@ -362,8 +432,234 @@ bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& b
   return true;
 }
 
+// --- playback ---
+
 namespace {
-const bool kCaptureRegistered = (SetEntityGraphicsCapture(&CaptureProxyGraphics), true);
+
+class CommandReader {
+public:
+  CommandReader(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
+  bool has(std::size_t n) const { return n <= mSize - mAt; }
+  std::int32_t i32() {
+    std::uint32_t u = 0;
+    for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(mData[mAt + k]) << (8 * k);
+    mAt += 4;
+    return static_cast<std::int32_t>(u);
+  }
+  double real() {
+    std::uint64_t u = 0;
+    for (int k = 0; k < 8; ++k) u |= static_cast<std::uint64_t>(mData[mAt + k]) << (8 * k);
+    mAt += 8;
+    double d = 0.0;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+  }
+  ZcGePoint3d point() {
+    const double x = real(), y = real();
+    return ZcGePoint3d(x, y, real());
+  }
+  ZcGeVector3d vector() {
+    const double x = real(), y = real();
+    return ZcGeVector3d(x, y, real());
+  }
+  std::size_t remaining() const { return mSize - mAt; }
+  // UTF-16 up to its terminating 0 or the end of the data.
+  std::wstring utf16() {
+    std::wstring out;
+    while (has(2)) {
+      std::uint32_t u = mData[mAt] | (static_cast<std::uint32_t>(mData[mAt + 1]) << 8);
+      mAt += 2;
+      if (u == 0) break;
+      if (u >= 0xD800 && u <= 0xDBFF && has(2)) {
+        const std::uint32_t lo = mData[mAt] | (static_cast<std::uint32_t>(mData[mAt + 1]) << 8);
+        if (lo >= 0xDC00 && lo <= 0xDFFF) {
+          mAt += 2;
+          u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        } else {
+          u = 0xFFFD;
+        }
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        u = 0xFFFD;
+      }
+      out.push_back(static_cast<wchar_t>(u));
+    }
+    return out;
+  }
+
+private:
+  const std::uint8_t* mData;
+  std::size_t mSize;
+  std::size_t mAt = 0;
+};
+
+bool playFinite(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool playFinite(const ZcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Most points of one polyline or polygon a command may carry (the data's
+// size bounds it too).
+constexpr std::int32_t kMaxPlayedPoints = 1 << 22;
+
+void playPoints(CommandReader& r, ZcGiWorldDraw* mode, bool polygon) {
+  if (!r.has(4)) return;
+  const std::int32_t n = r.i32();
+  if (n < 1 || n > kMaxPlayedPoints || static_cast<std::size_t>(n) > r.remaining() / 24) return;
+  std::vector<ZcGePoint3d> pts(static_cast<std::size_t>(n));
+  for (ZcGePoint3d& p : pts) {
+    p = r.point();
+    if (!playFinite(p)) return;
+  }
+  const auto count = static_cast<Adesk::UInt32>(pts.size());
+  if (polygon) {
+    if (count >= 3) mode->geometry().polygon(count, pts.data());
+  } else {
+    // A polyline of one point is a dot.
+    if (count == 1) pts.push_back(pts[0]);
+    mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+  }
+}
+
+void playCommand(std::int32_t type, CommandReader& r, ZcGiWorldDraw* mode, const std::vector<ZcDbObjectId>& layers) {
+  ZcGiSubEntityTraits& t = mode->subEntityTraits();
+  switch (type) {
+    case ProxyGraphicsWriter::kCircle: {
+      if (!r.has(56)) return;
+      const ZcGePoint3d c = r.point();
+      const double radius = r.real();
+      const ZcGeVector3d n = r.vector();
+      if (playFinite(c) && playFinite(n) && std::isfinite(radius) && radius > 0.0 && !n.isZeroLength())
+        mode->geometry().circle(c, radius, n.normal());
+      return;
+    }
+    case ProxyGraphicsWriter::kCircle3P: {
+      if (!r.has(72)) return;
+      const ZcGePoint3d a = r.point(), b = r.point(), c = r.point();
+      if (playFinite(a) && playFinite(b) && playFinite(c)) mode->geometry().circle(a, b, c);
+      return;
+    }
+    case ProxyGraphicsWriter::kArc: {
+      if (!r.has(84)) return;
+      const ZcGePoint3d c = r.point();
+      const double radius = r.real();
+      const ZcGeVector3d n = r.vector(), s = r.vector();
+      const double sweep = r.real();
+      const std::int32_t arcType = r.has(4) ? r.i32() : 0;
+      if (!playFinite(c) || !playFinite(n) || !playFinite(s) || !std::isfinite(radius) || !std::isfinite(sweep) ||
+          !(radius > 0.0) || n.isZeroLength() || s.isZeroLength())
+        return;
+      const auto kind = arcType >= 0 && arcType <= 2 ? static_cast<ZcGiArcType>(arcType) : kZcGiArcSimple;
+      mode->geometry().circularArc(c, radius, n.normal(), s.normal(), sweep, kind);
+      return;
+    }
+    case ProxyGraphicsWriter::kArc3P: {
+      if (!r.has(72)) return;
+      const ZcGePoint3d a = r.point(), b = r.point(), c = r.point();
+      const std::int32_t arcType = r.has(4) ? r.i32() : 0;
+      const auto kind = arcType >= 0 && arcType <= 2 ? static_cast<ZcGiArcType>(arcType) : kZcGiArcSimple;
+      if (playFinite(a) && playFinite(b) && playFinite(c)) mode->geometry().circularArc(a, b, c, kind);
+      return;
+    }
+    case ProxyGraphicsWriter::kPolyline: playPoints(r, mode, false); return;
+    case ProxyGraphicsWriter::kPolygon: playPoints(r, mode, true); return;
+    case ProxyGraphicsWriter::kXline:
+    case ProxyGraphicsWriter::kRay: {
+      if (!r.has(48)) return;
+      const ZcGePoint3d a = r.point(), b = r.point();
+      if (!playFinite(a) || !playFinite(b) || a.isEqualTo(b)) return;
+      if (type == ProxyGraphicsWriter::kXline) mode->geometry().xline(a, b);
+      else mode->geometry().ray(a, b);
+      return;
+    }
+    case ProxyGraphicsWriter::kUnicodeText: {
+      if (!r.has(96)) return;
+      const ZcGePoint3d p = r.point();
+      const ZcGeVector3d n = r.vector(), d = r.vector();
+      const double height = r.real(), width = r.real(), oblique = r.real();
+      const std::wstring text = r.utf16();
+      if (!playFinite(p) || !playFinite(n) || !playFinite(d) || !std::isfinite(height) || !std::isfinite(width) ||
+          !std::isfinite(oblique) || n.isZeroLength() || d.isZeroLength())
+        return;
+      mode->geometry().text(p, n.normal(), d.normal(), height, width > 0.0 ? width : 1.0, oblique, text.c_str());
+      return;
+    }
+    case ProxyGraphicsWriter::kColor: {
+      if (!r.has(4)) return;
+      const std::int32_t c = r.i32();
+      if (c >= 0 && c <= 256) t.setColor(static_cast<Adesk::UInt16>(c));
+      return;
+    }
+    case ProxyGraphicsWriter::kTrueColor: {
+      if (!r.has(4)) return;
+      const auto raw = static_cast<std::uint32_t>(r.i32());
+      const std::uint32_t method = raw >> 24;
+      if (method == 0xC2) {
+        ZcCmEntityColor c;
+        c.setTrueColor(raw & 0xFFFFFF);
+        t.setTrueColor(c);
+      } else if (method == 0xC0) {
+        t.setColor(256);
+      } else if (method == 0xC1) {
+        t.setColor(0);
+      } else if (method == 0xC3 && (raw & 0xFFFF) <= 255) {
+        t.setColor(static_cast<Adesk::UInt16>(raw & 0xFFFF));
+      }
+      return;
+    }
+    case ProxyGraphicsWriter::kLayer: {
+      if (!r.has(4)) return;
+      const std::int32_t i = r.i32();
+      if (i >= 0 && static_cast<std::size_t>(i) < layers.size()) t.setLayer(layers[static_cast<std::size_t>(i)]);
+      return;
+    }
+    case ProxyGraphicsWriter::kFill: {
+      if (!r.has(4)) return;
+      t.setFillType(r.i32() != 0 ? kZcGiFillAlways : kZcGiFillNever);
+      return;
+    }
+    case ProxyGraphicsWriter::kLineWeight: {
+      if (!r.has(4)) return;
+      const std::int32_t w = r.i32();
+      if (w >= -3 && w <= 211) t.setLineWeight(static_cast<ZcDb::LineWeight>(w));
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace
+
+bool PlayProxyGraphics(const std::vector<std::uint8_t>& bytes, ZcGiWorldDraw* mode, ZcDbDatabase* db) {
+  if (mode == nullptr || bytes.size() < 8) return false;
+  CommandReader head(bytes.data(), bytes.size());
+  const auto total = static_cast<std::uint32_t>(head.i32());
+  const std::int32_t count = head.i32();
+  if (total < 8 || total > bytes.size() || count < 0) return false;
+  const std::vector<ZcDbObjectId> layers = layerOrder(db);
+  std::size_t at = 8;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (total - at < 8) return false;
+    CommandReader cmd(bytes.data() + at, total - at);
+    const auto size = static_cast<std::uint32_t>(cmd.i32());
+    const std::int32_t type = cmd.i32();
+    if (size < 8 || size > total - at) return false;
+    CommandReader data(bytes.data() + at + 8, size - 8);
+    playCommand(type, data, mode, layers);
+    at += size;
+    if (mode->regenAbort()) break;
+  }
+  return true;
+}
+
+namespace {
+
+bool drawingExtentsOf(const ZcDbEntity* entity, ZcDbExtents& extents) {
+  if (entity == nullptr) return false;
+  extents = ExtentsDraw::of(const_cast<ZcDbEntity*>(entity));
+  return !extents.isEmpty();
+}
+
+const bool kCaptureRegistered = (SetEntityGraphicsCapture(&CaptureProxyGraphics),
+                                 SetEntityGraphicsPlayback(&PlayProxyGraphics),
+                                 SetEntityDrawingExtents(&drawingExtentsOf), true);
 }  // namespace
 
 }  // namespace kxp
