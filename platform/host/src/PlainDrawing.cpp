@@ -34,14 +34,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Entities other programs do not know: the system's classes, and proxies
-// that keep a drawing.
-bool NeedsPlainForm(const ZcDbEntity* e) {
-  if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(e)) return !p->graphics().empty();
-  const std::wstring name = e->isA()->name();
-  return name.rfind(L"AcDb", 0) != 0;
-}
-
 std::vector<std::uint8_t> DrawingOf(const ZcDbEntity* e) {
   std::vector<std::uint8_t> bytes;
   if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(e)) return p->graphics();
@@ -332,6 +324,13 @@ bool Replace(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId, cons
 }
 
 }  // namespace
+
+bool NeedsPlainForm(const ZcDbEntity* e) {
+  if (e == nullptr) return false;
+  if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(e)) return !p->graphics().empty();
+  const std::wstring name = e->isA()->name();
+  return name.rfind(L"AcDb", 0) != 0;
+}
 
 bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted, std::wstring& error) {
   converted = 0;

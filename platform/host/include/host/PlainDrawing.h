@@ -19,8 +19,13 @@
 #include <string>
 
 class ZcDbDatabase;
+class ZcDbEntity;
 
 namespace kxp {
+
+// Whether an entity is one that other programs do not know: of a system
+// class, or a proxy entity that keeps a drawing.
+bool NeedsPlainForm(const ZcDbEntity* entity);
 
 // Converts `target` in place. The drawings are taken from `source`, the same
 // drawing (found by handle; `source` may be `target`): a copy of a drawing
