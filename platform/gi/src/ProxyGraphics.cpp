@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <db/Database.h>
 #include <db/EntityGraphicsCapture.h>
@@ -13,8 +14,8 @@
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>
 #include <gi/ExtentsDraw.h>
-#include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
+#include <gi/TessellatingDraw.h>
 #include <gi/WorldDraw.h>
 
 namespace kxp {
@@ -181,21 +182,6 @@ namespace {
 
 bool proxyGraphicsFinitePoint(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// A direction carried into world coordinates by the call's model transform.
-ZcGeVector3d worldVector(const RecordedCall& c, const ZcGeVector3d& v) {
-  ZcGeVector3d w = v;
-  w.transformBy(c.modelToWorld);
-  return w;
-}
-
-// The length scale of the model transform (the transforms drawing uses are
-// uniformly scaled).
-double worldScale(const RecordedCall& c) {
-  ZcGeVector3d x = ZcGeVector3d::kXAxis;
-  x.transformBy(c.modelToWorld);
-  return x.length();
-}
-
 // The layers of a drawing in table order: a layer command names a layer
 // by its place here (the order of the LAYER table of a DXF file).
 std::vector<ZcDbObjectId> layerOrder(ZcDbDatabase* db) {
@@ -211,222 +197,198 @@ std::vector<ZcDbObjectId> layerOrder(ZcDbDatabase* db) {
   return out;
 }
 
-class Encoder {
+bool isLayerZero(const ZcDbObjectId& id) {
+  if (id.isNull()) return false;
+  ZcDbObject* obj = nullptr;
+  if (zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return false;
+  bool zero = false;
+  if (const ZcDbSymbolTableRecord* rec = ZcDbSymbolTableRecord::cast(obj)) {
+    const wchar_t* name = rec->getName();
+    zero = name != nullptr && name[0] == L'0' && name[1] == 0;
+  }
+  obj->close();
+  return zero;
+}
+
+// Encodes what the tessellating draw hands over, as the pictures get it:
+// transforms applied, clip boundaries cut, nested drawables resolved (an
+// entity on layer "0" inside one takes the layer of the drawable that
+// draws it, by-block colours and line weights that drawable's).
+class Encoder : public PrimitiveSink, public NestingListener {
 public:
   Encoder(ProxyGraphicsWriter& w, std::vector<ZcDbObjectId> layers) : mW(w), mLayers(std::move(layers)) {}
 
-  void traits(const TraitsState& t, bool fillable) {
-    if (!mLayers.empty() && (!mLayerWritten || t.layer != mLayer)) {
-      const auto at = std::find(mLayers.begin(), mLayers.end(), t.layer);
+  void chain(const std::vector<ZcGePoint3d>& points, bool closed, const TraitsState& traits) override {
+    if (points.empty() || !allFinite(points)) return;
+    std::vector<ZcGePoint3d> pts = points;
+    if (pts.size() == 1) pts.push_back(pts[0]);  // a dot
+    if (closed && pts.size() > 2) pts.push_back(pts[0]);
+    write(traits, false);
+    mW.polyline(pts);
+  }
+
+  void ring(const std::vector<ZcGePoint3d>& points, const TraitsState& traits) override {
+    if (points.size() < 3 || !allFinite(points)) return;
+    write(traits, true);
+    mW.polygon(points);
+  }
+
+  void text(const PlacedText& t, const TraitsState& traits) override {
+    if (!proxyGraphicsFinitePoint(t.origin) || t.chars.empty()) return;
+    const ZcGeVector3d n = t.xAxis.crossProduct(t.yAxis);
+    if (n.isZeroLength() || t.xAxis.isZeroLength()) return;
+    write(traits, false);
+    mW.text(t.origin, n.normal(), t.xAxis.normal(), t.height, t.widthFactor * t.tracking, t.oblique, t.chars);
+  }
+
+  void infiniteLine(const ZcGePoint3d& base, const ZcGeVector3d& dir, bool ray, const TraitsState& traits) override {
+    if (!proxyGraphicsFinitePoint(base) || dir.isZeroLength()) return;
+    write(traits, false);
+    if (ray) mW.ray(base, base + dir);
+    else mW.xline(base, base + dir);
+  }
+
+  void arc(const ArcForm& a, const TraitsState& traits, double deviation) override {
+    const double r = a.u.length();
+    const ZcGeVector3d n = a.u.crossProduct(a.v);
+    // Circular arcs go out as such, others (a transform made them
+    // elliptic) as their chord points.
+    if (!(r > 0.0) || n.isZeroLength() || std::fabs(a.v.length() - r) > 1e-9 * r ||
+        std::fabs(a.u.dotProduct(a.v)) > 1e-9 * r * r || !proxyGraphicsFinitePoint(a.center)) {
+      PrimitiveSink::arc(a, traits, deviation);
+      return;
+    }
+    write(traits, false);
+    if (a.sweep >= 2.0 * M_PI - 1e-12) mW.circle(a.center, r, n.normal());
+    else mW.arc(a.center, r, n.normal(), a.u / r, a.sweep, kZcGiArcSimple);
+  }
+
+  void beginNested(const TraitsState& outer) override {
+    Context c;
+    c.layer = effectiveLayer(outer.layer);
+    c.color = outer.color.isByBlock() && !mNested.empty() ? mNested.back().color : outer.color;
+    c.weight = outer.lineWeight == ZcDb::kLnWtByBlock && !mNested.empty() ? mNested.back().weight : outer.lineWeight;
+    mNested.push_back(c);
+  }
+  void endNested() override {
+    if (!mNested.empty()) mNested.pop_back();
+  }
+
+private:
+  struct Context {
+    ZcDbObjectId layer;
+    ZcCmEntityColor color;
+    ZcDb::LineWeight weight = ZcDb::kLnWtByLayer;
+  };
+
+  static bool allFinite(const std::vector<ZcGePoint3d>& pts) {
+    for (const ZcGePoint3d& p : pts)
+      if (!proxyGraphicsFinitePoint(p)) return false;
+    return true;
+  }
+
+  bool zero(const ZcDbObjectId& id) {
+    const auto it = mZero.find(id);
+    if (it != mZero.end()) return it->second;
+    return mZero.emplace(id, isLayerZero(id)).first->second;
+  }
+
+  ZcDbObjectId effectiveLayer(const ZcDbObjectId& id) {
+    if (mNested.empty() || mNested.back().layer.isNull()) return id;
+    return id.isNull() || zero(id) ? mNested.back().layer : id;
+  }
+
+  // The traits commands before a primitive whose traits differ from the
+  // last ones written.
+  void write(const TraitsState& raw, bool fill) {
+    ZcDbObjectId layerId = effectiveLayer(raw.layer);
+    ZcCmEntityColor color = raw.color;
+    ZcDb::LineWeight lineWeight = raw.lineWeight;
+    if (!mNested.empty()) {
+      if (color.isByBlock()) color = mNested.back().color;
+      if (lineWeight == ZcDb::kLnWtByBlock) lineWeight = mNested.back().weight;
+    }
+    if (!mLayers.empty() && (!mStarted || layerId != mLayer)) {
+      const auto at = std::find(mLayers.begin(), mLayers.end(), layerId);
       // A layer the table does not hold (none set): the first, "0".
       const auto index = static_cast<std::int32_t>(at == mLayers.end() ? 0 : at - mLayers.begin());
-      if (!mLayerWritten || index != mLayerIndex) mW.layer(index);
-      mLayerWritten = true;
-      mLayer = t.layer;
+      if (!mStarted || index != mLayerIndex) mW.layer(index);
+      mLayer = layerId;
       mLayerIndex = index;
     }
-    if (t.color.isByColor()) {
-      const std::uint32_t rgb = (static_cast<std::uint32_t>(t.color.red()) << 16) |
-                                (static_cast<std::uint32_t>(t.color.green()) << 8) | t.color.blue();
-      if (!mTrue || rgb != mRgb) {
+    if (color.isByColor()) {
+      const std::uint32_t rgb = (static_cast<std::uint32_t>(color.red()) << 16) |
+                                (static_cast<std::uint32_t>(color.green()) << 8) | color.blue();
+      if (!mStarted || !mTrue || rgb != mRgb) {
         mW.trueColor(rgb);
         mTrue = true;
         mRgb = rgb;
-        mColor = -1;
       }
     } else {
-      const std::int32_t color = t.colorIndex();
-      if (color != mColor || !mStarted) {
-        mW.color(color);
-        mColor = color;
+      const std::int32_t index = color.colorIndex();
+      if (!mStarted || mTrue || index != mColor) {
+        mW.color(index);
+        mColor = index;
         mTrue = false;
       }
     }
-    const auto weight = static_cast<std::int32_t>(t.lineWeight);
-    if (weight != mWeight || !mStarted) {
+    // Colour and line weight are stated before the first primitive: a
+    // reader's start values (by layer) need not be the entity's.
+    const auto weight = static_cast<std::int32_t>(lineWeight);
+    if (!mStarted || weight != mWeight) {
       mW.lineWeight(weight);
       mWeight = weight;
     }
-    // Colour and line weight are stated before the first primitive: a
-    // reader's start values (by layer) need not be the entity's.
-    mStarted = true;
-    const bool fill = fillable && t.fillType == kZcGiFillAlways;
     if (fill != mFill) {
       mW.fill(fill);
       mFill = fill;
     }
-  }
-
-  void call(const RecordedCall& c) {
-    switch (c.kind) {
-      case GiCall::Circle: {
-        if (c.worldPoints.empty()) return;
-        const double r = c.radius * worldScale(c);
-        ZcGeVector3d n = worldVector(c, c.normal);
-        if (!(r > 0.0) || n.isZeroLength()) return;
-        traits(c.traits, false);
-        mW.circle(c.worldPoints[0], r, n.normal());
-        return;
-      }
-      case GiCall::CircleThreePoints: {
-        if (c.worldPoints.size() < 3) return;
-        ZcGeCircArc3d arc(c.worldPoints[0], c.worldPoints[1], c.worldPoints[2]);
-        if (!(arc.radius() > 0.0)) return;
-        traits(c.traits, false);
-        mW.circle(arc.center(), arc.radius(), arc.normal());
-        return;
-      }
-      case GiCall::Arc: {
-        if (c.worldPoints.empty()) return;
-        const double r = c.radius * worldScale(c);
-        ZcGeVector3d n = worldVector(c, c.normal);
-        ZcGeVector3d s = worldVector(c, c.direction);
-        if (!(r > 0.0) || n.isZeroLength() || s.isZeroLength()) return;
-        // A mirroring transform turns the sweep the other way.
-        double sweep = c.sweep;
-        if (c.modelToWorld.det() < 0.0) sweep = -sweep;
-        traits(c.traits, c.arcType != kZcGiArcSimple);
-        mW.arc(c.worldPoints[0], r, n.normal(), s.normal(), sweep, c.arcType);
-        return;
-      }
-      case GiCall::ArcThreePoints: {
-        if (c.worldPoints.size() < 3) return;
-        ZcGeCircArc3d arc(c.worldPoints[0], c.worldPoints[1], c.worldPoints[2]);
-        if (!(arc.radius() > 0.0)) {
-          traits(c.traits, false);
-          mW.polyline({c.worldPoints[0], c.worldPoints[2]});
-          return;
-        }
-        const ZcGeVector3d start = (arc.startPoint() - arc.center()).normal();
-        traits(c.traits, c.arcType != kZcGiArcSimple);
-        mW.arc(arc.center(), arc.radius(), arc.normal(), start, arc.endAng() - arc.startAng(), c.arcType);
-        return;
-      }
-      case GiCall::Polyline:
-      case GiCall::WorldLine:
-        if (c.worldPoints.size() < 2) return;
-        traits(c.traits, false);
-        mW.polyline(c.worldPoints);
-        return;
-      case GiCall::Polygon:
-        if (c.worldPoints.size() < 3) return;
-        traits(c.traits, true);
-        mW.polygon(c.worldPoints);
-        return;
-      case GiCall::Xline:
-      case GiCall::Ray:
-        if (c.worldPoints.size() < 2 || c.worldPoints[0].isEqualTo(c.worldPoints[1])) return;
-        traits(c.traits, false);
-        if (c.kind == GiCall::Xline) mW.xline(c.worldPoints[0], c.worldPoints[1]);
-        else mW.ray(c.worldPoints[0], c.worldPoints[1]);
-        return;
-      case GiCall::Polypoint:
-        for (const ZcGePoint3d& p : c.worldPoints) dot(c, p);
-        return;
-      case GiCall::RowOfDots: {
-        if (c.worldPoints.empty()) return;
-        const ZcGeVector3d step = worldVector(c, c.direction);
-        if (!std::isfinite(step.x) || !std::isfinite(step.y) || !std::isfinite(step.z)) return;
-        const Adesk::UInt32 n = std::min<Adesk::UInt32>(c.rows, kMaxDots);
-        for (Adesk::UInt32 i = 0; i < n; ++i) dot(c, c.worldPoints[0] + step * static_cast<double>(i));
-        return;
-      }
-      case GiCall::Mesh: meshFaces(c); return;
-      case GiCall::Shell: shellFaces(c); return;
-      case GiCall::Text:
-      case GiCall::StyledText: {
-        if (c.worldPoints.empty()) return;
-        ZcGeVector3d n = worldVector(c, c.normal), d = worldVector(c, c.direction);
-        if (n.isZeroLength() || d.isZeroLength()) return;
-        std::wstring s = c.text;
-        if (c.length >= 0 && static_cast<std::size_t>(c.length) < s.size()) s.resize(static_cast<std::size_t>(c.length));
-        traits(c.traits, false);
-        mW.text(c.worldPoints[0], n.normal(), d.normal(), c.height * worldScale(c),
-                c.widthFactor > 0.0 ? c.widthFactor : 1.0, c.oblique, s);
-        return;
-      }
-      default: return;
-    }
-  }
-
-private:
-  // Most dots of one row written.
-  static constexpr Adesk::UInt32 kMaxDots = 10000;
-
-  void dot(const RecordedCall& c, const ZcGePoint3d& p) {
-    traits(c.traits, false);
-    mW.polyline({p, p});
-  }
-
-  void face(const RecordedCall& c, const std::vector<ZcGePoint3d>& pts) {
-    if (pts.size() < 3) return;
-    traits(c.traits, true);
-    mW.polygon(pts);
-  }
-
-  void meshFaces(const RecordedCall& c) {
-    const std::size_t rows = c.rows, cols = c.columns;
-    if (rows < 2 || cols < 2 || c.worldPoints.size() < rows * cols) return;
-    for (std::size_t r = 0; r + 1 < rows; ++r)
-      for (std::size_t k = 0; k + 1 < cols; ++k)
-        face(c, {c.worldPoints[r * cols + k], c.worldPoints[r * cols + k + 1], c.worldPoints[(r + 1) * cols + k + 1],
-                 c.worldPoints[(r + 1) * cols + k]});
-  }
-
-  void shellFaces(const RecordedCall& c) {
-    const std::vector<Adesk::Int32>& f = c.faceList;
-    std::size_t i = 0;
-    while (i < f.size()) {
-      const std::int64_t n = f[i] < 0 ? -static_cast<std::int64_t>(f[i]) : f[i];
-      if (n == 0 || i + 1 + static_cast<std::size_t>(n) > f.size()) return;
-      std::vector<ZcGePoint3d> pts;
-      for (std::int64_t k = 0; k < n; ++k) {
-        const Adesk::Int32 v = f[i + 1 + static_cast<std::size_t>(k)];
-        if (v < 0 || static_cast<std::size_t>(v) >= c.worldPoints.size()) return;
-        pts.push_back(c.worldPoints[static_cast<std::size_t>(v)]);
-      }
-      face(c, pts);
-      i += 1 + static_cast<std::size_t>(n);
-    }
+    mStarted = true;
   }
 
   ProxyGraphicsWriter& mW;
   std::vector<ZcDbObjectId> mLayers;
+  std::vector<Context> mNested;
+  std::map<ZcDbObjectId, bool> mZero;
   ZcDbObjectId mLayer;
   std::int32_t mLayerIndex = 0;
-  bool mLayerWritten = false;
-  bool mTrue = false;
   bool mStarted = false;
+  bool mTrue = false;
   std::uint32_t mRgb = 0;
   std::int32_t mColor = 256;
   std::int32_t mWeight = ZcDb::kLnWtByLayer;
   bool mFill = false;
 };
 
+// Drawings larger than this many units get chords no further than this
+// share of their size from their curves (curves other than circular arcs).
+constexpr double kChordShare = 1.0 / 4000.0;
+
 }  // namespace
 
 bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (entity == nullptr) return false;
-  RecordingDraw rec;
-  rec.setRegenType(kZcGiSaveWorldDrawForProxy);
-  // Lightweight polylines drawn through pline() come as their segments.
-  rec.setExpandPlines(true);
-  {
-    // Masks take the background of the pictures, white, as in our own.
-    const SwapScreenBackgroundsFunc swap = GetSwapScreenBackgroundsFunc();
-    ScreenBackgrounds saved;
-    if (swap != nullptr) saved = swap(ScreenBackgrounds{0xFFFFFF, 0xFFFFFF});
-    rec.drawTopLevel(const_cast<ZcDbEntity*>(entity));
-    if (swap != nullptr) swap(saved);
-  }
+  auto* target = const_cast<ZcDbEntity*>(entity);
+  // Masks take the background of the pictures, white, as in our own.
+  const SwapScreenBackgroundsFunc swap = GetSwapScreenBackgroundsFunc();
+  ScreenBackgrounds saved;
+  if (swap != nullptr) saved = swap(ScreenBackgrounds{0xFFFFFF, 0xFFFFFF});
   ProxyGraphicsWriter w;
-  Encoder enc(w, layerOrder(entity->database()));
-  for (const RecordedCall& c : rec.calls()) {
-    bool finite = true;
-    for (const ZcGePoint3d& p : c.worldPoints) finite = finite && proxyGraphicsFinitePoint(p);
-    if (finite) enc.call(c);
+  {
+    const ZcDbExtents size = ExtentsDraw::of(target);
+    Encoder enc(w, layerOrder(entity->database()));
+    TessellatingDraw draw(enc);
+    draw.engine().regenType = kZcGiSaveWorldDrawForProxy;
+    draw.engine().listener = &enc;
+    if (!size.isEmpty()) {
+      const ZcGeVector3d diagonal = size.maxPoint() - size.minPoint();
+      if (std::isfinite(diagonal.length()) && diagonal.length() > 0.0)
+        draw.engine().deviation = std::min(draw.engine().deviation, diagonal.length() * kChordShare);
+    }
+    draw.drawTopLevel(target);
   }
+  if (swap != nullptr) swap(saved);
   if (w.commandCount() == 0) return false;
   bytes = w.bytes();
   return true;

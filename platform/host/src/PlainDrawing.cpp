@@ -95,9 +95,7 @@ public:
     const std::vector<ZcGePoint3d>& p = c.worldPoints;
     switch (c.kind) {
       case GiCall::Circle:
-        if (p.empty() || c.hasNormal == false) {
-          if (p.empty()) return;
-        }
+        if (p.empty() || !(c.radius > 0.0)) return;
         add(new ZcDbCircle(p[0], c.normal.isZeroLength() ? ZcGeVector3d::kZAxis : c.normal.normal(), c.radius), c,
             {p[0] - ZcGeVector3d(c.radius, c.radius, 0)});
         return;

@@ -24,18 +24,22 @@
 //
 // CaptureProxyGraphics draws an entity for proxy graphics (regen type
 // kZcGiSaveWorldDrawForProxy: its attributes, worldDraw, then viewportDraw
-// when worldDraw answers false) into a recording and encodes the
-// primitives: circles and arcs as such (three-point forms converted),
-// polylines and polygons, lightweight polylines drawn through pline() as
-// their lines and arcs, meshes and shells as the polygons of their faces,
-// texts, xlines and rays, points and rows of dots as polylines of one point
-// repeated, with a layer, colour, fill or line-weight command before a
-// primitive whose traits differ from the last ones written (a layer
-// command before the first primitive, so a reader that starts on layer "0"
-// resolves colours by layer as the entity does). True colours go out as
-// such. Images and eye and device coordinate primitives have no world form
-// and are left out. The drawing is made against a white background (the
-// pictures' own), so what masks with the background colour is white.
+// when worldDraw answers false) through the tessellating draw that the
+// pictures are made with, so the proxy graphics show what our pictures
+// show: model transforms applied, clip boundaries cut, nested drawables
+// (hatches, blocks) drawn with their traits resolved (an entity on layer
+// "0" inside one on that drawable's layer, by-block colours and weights
+// that drawable's). Circular arcs and circles go out as such, other curves
+// as chords (no further than 1/4000 of the drawing's size from the curve),
+// outlines as polylines, filled areas as polygons, texts with their
+// height, width and obliquing, infinite lines as xlines and rays, dots as
+// polylines of one point repeated. A layer, colour, fill or line-weight
+// command goes before a primitive whose traits differ from the last ones
+// written (layer, colour and line weight before the first primitive, so a
+// reader that starts on layer "0", by layer, resolves them as the entity
+// does). True colours go out as such. The drawing is made against a white
+// background (the pictures' own), so what masks with the background colour
+// is white. Images and device-coordinate primitives are left out.
 //
 // PlayProxyGraphics draws proxy graphics back through a world draw: the
 // primitives through its geometry, the colour, layer, fill and line-weight
