@@ -147,6 +147,18 @@ void ProxyGraphicsWriter::layer(std::int32_t index) {
   end();
 }
 
+void ProxyGraphicsWriter::linetype(std::int32_t index) {
+  begin(kLinetype);
+  i32(index);
+  end();
+}
+
+void ProxyGraphicsWriter::linetypeScale(double scale) {
+  begin(kLinetypeScale);
+  real(scale);
+  end();
+}
+
 void ProxyGraphicsWriter::trueColor(std::uint32_t rgb) {
   begin(kTrueColor);
   i32(static_cast<std::int32_t>(0xC2000000u | (rgb & 0xFFFFFFu)));
@@ -184,11 +196,12 @@ bool proxyGraphicsFinitePoint(const ZcGePoint3d& p) { return std::isfinite(p.x) 
 
 // The layers of a drawing in table order: a layer command names a layer
 // by its place here (the order of the LAYER table of a DXF file).
-std::vector<ZcDbObjectId> layerOrder(ZcDbDatabase* db) {
+std::vector<ZcDbObjectId> tableOrder(ZcDbDatabase* db, bool linetypes) {
   std::vector<ZcDbObjectId> out;
   if (db == nullptr) return out;
   ZcDbObject* table = nullptr;
-  if (zcdbOpenObject(table, db->layerTableId(), ZcDb::kForRead) != Zcad::eOk) return out;
+  if (zcdbOpenObject(table, linetypes ? db->linetypeTableId() : db->layerTableId(), ZcDb::kForRead) != Zcad::eOk)
+    return out;
   if (const ZcDbSymbolTable* t = ZcDbSymbolTable::cast(table)) {
     const ZcDbObjectIdArray ids = t->recordIds(false);
     out.assign(ids.begin(), ids.end());
@@ -216,7 +229,14 @@ bool isLayerZero(const ZcDbObjectId& id) {
 // draws it, by-block colours and line weights that drawable's).
 class Encoder : public PrimitiveSink, public NestingListener {
 public:
-  Encoder(ProxyGraphicsWriter& w, std::vector<ZcDbObjectId> layers) : mW(w), mLayers(std::move(layers)) {}
+  Encoder(ProxyGraphicsWriter& w, std::vector<ZcDbObjectId> layers, std::vector<ZcDbObjectId> linetypes,
+          ZcDbDatabase* db)
+      : mW(w), mLayers(std::move(layers)), mLinetypes(std::move(linetypes)) {
+    if (db != nullptr) {
+      mByBlock = db->byBlockLinetype();
+      mContinuous = db->continuousLinetype();
+    }
+  }
 
   void chain(const std::vector<ZcGePoint3d>& points, bool closed, const TraitsState& traits) override {
     if (points.empty() || !allFinite(points)) return;
@@ -268,6 +288,8 @@ public:
     c.layer = effectiveLayer(outer.layer);
     c.color = outer.color.isByBlock() && !mNested.empty() ? mNested.back().color : outer.color;
     c.weight = outer.lineWeight == ZcDb::kLnWtByBlock && !mNested.empty() ? mNested.back().weight : outer.lineWeight;
+    c.linetype = resolvedLinetype(outer.linetype);
+    c.linetypeScale = outer.linetypeScale;
     mNested.push_back(c);
   }
   void endNested() override {
@@ -279,7 +301,19 @@ private:
     ZcDbObjectId layer;
     ZcCmEntityColor color;
     ZcDb::LineWeight weight = ZcDb::kLnWtByLayer;
+    ZcDbObjectId linetype;
+    double linetypeScale = 1.0;
   };
+
+  // A line type as the pictures take it: none or by block inside a nested
+  // drawable is that drawable's, none at the top is continuous.
+  ZcDbObjectId resolvedLinetype(const ZcDbObjectId& id) const {
+    if (id.isNull() || id == mByBlock) {
+      if (!mNested.empty()) return mNested.back().linetype;
+      return id.isNull() ? mContinuous : id;
+    }
+    return id;
+  }
 
   static bool allFinite(const std::vector<ZcGePoint3d>& pts) {
     for (const ZcGePoint3d& p : pts)
@@ -339,6 +373,22 @@ private:
       mW.lineWeight(weight);
       mWeight = weight;
     }
+    if (!mLinetypes.empty()) {
+      const ZcDbObjectId ltId = resolvedLinetype(raw.linetype);
+      const auto at = std::find(mLinetypes.begin(), mLinetypes.end(), ltId);
+      if (at != mLinetypes.end()) {
+        const auto index = static_cast<std::int32_t>(at - mLinetypes.begin());
+        if (!mStarted || index != mLinetypeIndex) mW.linetype(index);
+        mLinetypeIndex = index;
+      }
+      // Inside a nested drawable the scales multiply, as the pictures do.
+      double scale = raw.linetypeScale;
+      if (!mNested.empty()) scale *= mNested.back().linetypeScale;
+      if (std::isfinite(scale) && scale > 0.0 && (!mStarted || scale != mLinetypeScale)) {
+        mW.linetypeScale(scale);
+        mLinetypeScale = scale;
+      }
+    }
     if (fill != mFill) {
       mW.fill(fill);
       mFill = fill;
@@ -348,6 +398,10 @@ private:
 
   ProxyGraphicsWriter& mW;
   std::vector<ZcDbObjectId> mLayers;
+  std::vector<ZcDbObjectId> mLinetypes;
+  ZcDbObjectId mByBlock, mContinuous;
+  std::int32_t mLinetypeIndex = -1;
+  double mLinetypeScale = 1.0;
   std::vector<Context> mNested;
   std::map<ZcDbObjectId, bool> mZero;
   ZcDbObjectId mLayer;
@@ -377,7 +431,7 @@ bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& b
   ProxyGraphicsWriter w;
   {
     const ZcDbExtents size = ExtentsDraw::of(target);
-    Encoder enc(w, layerOrder(entity->database()));
+    Encoder enc(w, tableOrder(entity->database(), false), tableOrder(entity->database(), true), entity->database());
     TessellatingDraw draw(enc);
     draw.engine().regenType = kZcGiSaveWorldDrawForProxy;
     draw.engine().listener = &enc;
@@ -480,7 +534,8 @@ void playPoints(CommandReader& r, ZcGiWorldDraw* mode, bool polygon) {
   }
 }
 
-void playCommand(std::int32_t type, CommandReader& r, ZcGiWorldDraw* mode, const std::vector<ZcDbObjectId>& layers) {
+void playCommand(std::int32_t type, CommandReader& r, ZcGiWorldDraw* mode, const std::vector<ZcDbObjectId>& layers,
+                 const std::vector<ZcDbObjectId>& linetypes) {
   ZcGiSubEntityTraits& t = mode->subEntityTraits();
   switch (type) {
     case ProxyGraphicsWriter::kCircle: {
@@ -572,6 +627,19 @@ void playCommand(std::int32_t type, CommandReader& r, ZcGiWorldDraw* mode, const
       if (i >= 0 && static_cast<std::size_t>(i) < layers.size()) t.setLayer(layers[static_cast<std::size_t>(i)]);
       return;
     }
+    case ProxyGraphicsWriter::kLinetype: {
+      if (!r.has(4)) return;
+      const std::int32_t i = r.i32();
+      if (i >= 0 && static_cast<std::size_t>(i) < linetypes.size())
+        t.setLineType(linetypes[static_cast<std::size_t>(i)]);
+      return;
+    }
+    case ProxyGraphicsWriter::kLinetypeScale: {
+      if (!r.has(8)) return;
+      const double scale = r.real();
+      if (std::isfinite(scale) && scale > 0.0) t.setLineTypeScale(scale);
+      return;
+    }
     case ProxyGraphicsWriter::kFill: {
       if (!r.has(4)) return;
       t.setFillType(r.i32() != 0 ? kZcGiFillAlways : kZcGiFillNever);
@@ -595,7 +663,7 @@ bool PlayProxyGraphics(const std::vector<std::uint8_t>& bytes, ZcGiWorldDraw* mo
   const auto total = static_cast<std::uint32_t>(head.i32());
   const std::int32_t count = head.i32();
   if (total < 8 || total > bytes.size() || count < 0) return false;
-  const std::vector<ZcDbObjectId> layers = layerOrder(db);
+  const std::vector<ZcDbObjectId> layers = tableOrder(db, false), linetypes = tableOrder(db, true);
   std::size_t at = 8;
   for (std::int32_t i = 0; i < count; ++i) {
     if (total - at < 8) return false;
@@ -604,7 +672,7 @@ bool PlayProxyGraphics(const std::vector<std::uint8_t>& bytes, ZcGiWorldDraw* mo
     const std::int32_t type = cmd.i32();
     if (size < 8 || size > total - at) return false;
     CommandReader data(bytes.data() + at + 8, size - 8);
-    playCommand(type, data, mode, layers);
+    playCommand(type, data, mode, layers, linetypes);
     at += size;
     if (mode->regenAbort()) break;
   }

@@ -97,15 +97,24 @@ private:
   const std::vector<std::uint8_t>& mBytes;
 };
 
-// Pixels that differ between two pictures of the same size, and pixels
-// that are not background in either.
+// Pixels that differ plainly between two pictures of the same size (a
+// channel apart by more than kShade: shades of anti-aliased edges do not
+// count), and pixels that are not background in either.
+constexpr int kShade = 96;
+
 void Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t background,
              long& differ, long& ink) {
   differ = 0;
   ink = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i] != background || b[i] != background) ++ink;
-    if (a[i] != b[i]) ++differ;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int ca = static_cast<int>((a[i] >> shift) & 0xFF), cb = static_cast<int>((b[i] >> shift) & 0xFF);
+      if (std::abs(ca - cb) > kShade) {
+        ++differ;
+        break;
+      }
+    }
   }
 }
 

@@ -15,9 +15,11 @@
 //   14 colour: Int32 colour index (256 by layer, 0 by block)
 //   16 layer: Int32 the layer's place in the drawing's layer table (the
 //      order of the LAYER table of a DXF file); readers start on layer "0"
+//   18 line type: Int32 the line type's place in the line-type table
 //   20 fill: Int32 1 on, 0 off
 //   22 true colour: Int32 0xC2RRGGBB (0xC3 and an index for an ACI colour)
 //   23 line weight: Int32 (the line-weight value, -1 by layer ...)
+//   24 line-type scale: the scale (a double)
 //   36 text: position, normal, direction, height, width factor, oblique
 //      angle, the text as UTF-16 with a terminating 0, padded with zeros to
 //      a multiple of 4 bytes
@@ -33,17 +35,17 @@
 // as chords (no further than 1/4000 of the drawing's size from the curve),
 // outlines as polylines, filled areas as polygons, texts with their
 // height, width and obliquing, infinite lines as xlines and rays, dots as
-// polylines of one point repeated. A layer, colour, fill or line-weight
-// command goes before a primitive whose traits differ from the last ones
-// written (layer, colour and line weight before the first primitive, so a
-// reader that starts on layer "0", by layer, resolves them as the entity
-// does). True colours go out as such. The drawing is made against a white
+// polylines of one point repeated. A layer, colour, line type, line-type
+// scale, fill or line-weight command goes before a primitive whose traits
+// differ from the last ones written (all but the fill before the first
+// primitive, so a reader that starts on layer "0", by layer, resolves them
+// as the entity does). True colours go out as such. The drawing is made against a white
 // background (the pictures' own), so what masks with the background colour
 // is white. Images and device-coordinate primitives are left out.
 //
 // PlayProxyGraphics draws proxy graphics back through a world draw: the
-// primitives through its geometry, the colour, layer, fill and line-weight
-// commands through its traits (a layer named by its place in the layer
+// primitives through its geometry, the colour, layer, line type, fill and
+// line-weight commands through its traits (a layer named by its place in the layer
 // table of the given drawing; without one, layer commands are ignored).
 // Besides the commands written here it reads the three-point circle (3) and
 // arc (5); other commands are skipped by their size. Sizes and counts are
@@ -79,8 +81,10 @@ public:
     kArc3P = 5,
     kColor = 14,
     kLayer = 16,
+    kLinetype = 18,
     kFill = 20,
     kTrueColor = 22,
+    kLinetypeScale = 24,
     kLineWeight = 23,
     kXline = 12,
     kRay = 13,
@@ -102,6 +106,9 @@ public:
   void layer(std::int32_t index);
   // 0xRRGGBB.
   void trueColor(std::uint32_t rgb);
+  // A line type by its place in the line-type table, and its scale.
+  void linetype(std::int32_t index);
+  void linetypeScale(double scale);
   void fill(bool on);
   void lineWeight(std::int32_t weight);
 
