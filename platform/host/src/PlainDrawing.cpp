@@ -6,6 +6,7 @@
 #include <db/Database.h>
 #include <db/Entity.h>
 #include <db/EntityGraphicsCapture.h>
+#include <db/HostApplicationServices.h>
 #include <db/ProxyObject.h>
 #include <db/entities/Arc.h>
 #include <db/entities/BlockReference.h>
@@ -258,14 +259,17 @@ private:
   bool mHasBase = false;
 };
 
-// Replaces one entity by the block reference of its plain drawing.
-bool Replace(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId, const std::vector<std::uint8_t>& drawing,
-             std::wstring& error) {
+// Adds the block of an entity's plain drawing and its reference beside the
+// entity (the entity itself is erased later, once every object is done:
+// erasing one may erase others that depend on it).
+bool AddPlainForm(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId,
+                  const std::vector<std::uint8_t>& drawing, std::wstring& error) {
   ZcDbEntity* ent = nullptr;
-  if (zcdbOpenObject(ent, entityId, ZcDb::kForWrite) != Zcad::eOk || ent == nullptr) {
+  if (zcdbOpenObject(ent, entityId, ZcDb::kForRead) != Zcad::eOk || ent == nullptr) {
     error = L"cannot open an entity to make it plain";
     return false;
   }
+  const std::wstring className = ent->isA()->name();
   PlainBuilder builder(db);
   if (!drawing.empty()) {
     RecordingDraw rec;
@@ -276,6 +280,7 @@ bool Replace(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId, cons
     for (const RecordedCall& c : rec.calls()) builder.call(c);
   }
   Zcad::ErrorStatus es = Zcad::eOk;
+  std::unique_ptr<ZcDbBlockReference> ref;
   if (!builder.entities().empty()) {
     auto block = std::make_unique<ZcDbBlockTableRecord>();
     block->setName(L"*U");
@@ -290,29 +295,46 @@ bool Replace(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId, cons
     if (es == Zcad::eOk) {
       ZcDbBlockTableRecord* added = block.release();
       for (auto& e : builder.entities()) {
-        if (es == Zcad::eOk) es = added->appendZcDbEntity(e.get());
+        es = added->appendZcDbEntity(e.get());
         if (es != Zcad::eOk) break;
         e.release()->close();
       }
       added->close();
     }
     if (es == Zcad::eOk) {
-      auto ref = std::make_unique<ZcDbBlockReference>(builder.base(), blockId);
+      ref = std::make_unique<ZcDbBlockReference>(builder.base(), blockId);
       ref->setPropertiesFrom(ent);
-      ZcDbBlockTableRecord* owner = nullptr;
-      ZcDbObject* obj = nullptr;
-      es = zcdbOpenObject(obj, ownerId, ZcDb::kForWrite);
-      if (es == Zcad::eOk) {
-        owner = ZcDbBlockTableRecord::cast(obj);
-        es = owner != nullptr ? owner->appendZcDbEntity(ref.get()) : Zcad::eNotThatKindOfClass;
-        if (es == Zcad::eOk) ref.release()->close();
-        obj->close();
-      }
     }
   }
-  if (es == Zcad::eOk) es = ent->erase();
-  const std::wstring className = ent->isA()->name();
   ent->close();
+  if (es == Zcad::eOk && ref) {
+    ZcDbObject* obj = nullptr;
+    es = zcdbOpenObject(obj, ownerId, ZcDb::kForWrite);
+    if (es == Zcad::eOk) {
+      ZcDbBlockTableRecord* owner = ZcDbBlockTableRecord::cast(obj);
+      es = owner != nullptr ? owner->appendZcDbEntity(ref.get()) : Zcad::eNotThatKindOfClass;
+      if (es == Zcad::eOk) ref.release()->close();
+      obj->close();
+    }
+  }
+  if (es != Zcad::eOk) {
+    error = L"cannot add the plain drawing of an entity of class " + className + L" (status " +
+            std::to_wstring(static_cast<int>(es)) + L")";
+    return false;
+  }
+  return true;
+}
+
+bool EraseOriginal(ZcDbObjectId entityId, std::wstring& error) {
+  if (entityId.isErased()) return true;  // erased with an object it depends on
+  ZcDbEntity* ent = nullptr;
+  Zcad::ErrorStatus es = zcdbOpenObject(ent, entityId, ZcDb::kForWrite);
+  std::wstring className = L"?";
+  if (es == Zcad::eOk) {
+    className = ent->isA()->name();
+    es = ent->erase();
+    ent->close();
+  }
   if (es != Zcad::eOk) {
     error = L"cannot replace an entity of class " + className + L" by its drawing (status " +
             std::to_wstring(static_cast<int>(es)) + L")";
@@ -332,7 +354,17 @@ bool NeedsPlainForm(const ZcDbEntity* e) {
 
 bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted, std::wstring& error) {
   converted = 0;
-  // Every drawing first, from the source, before the target changes.
+  // Every drawing first, from the source, before the target changes; each
+  // drawing is the working one while its objects are worked on (objects
+  // find their styles through it).
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* const working = services->workingDatabase();
+  struct Restore {
+    ZcDbHostApplicationServices* services;
+    ZcDbDatabase* db;
+    ~Restore() { services->setWorkingDatabase(db); }
+  } restore{services, working};
+  services->setWorkingDatabase(&source);
   std::map<ZcDbHandle, std::vector<std::uint8_t>> drawings;
   for (const ZcDbObjectId& blockId : BlockIds(source)) {
     for (const ZcDbObjectId& id : EntityIdsOf(blockId)) {
@@ -342,6 +374,7 @@ bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted
       e->close();
     }
   }
+  services->setWorkingDatabase(&target);
   struct Job {
     ZcDbObjectId owner, entity;
   };
@@ -356,10 +389,11 @@ bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted
   }
   static const std::vector<std::uint8_t> kNone;
   for (const Job& job : jobs) {
-    // Erasing one object may have erased others that depend on it.
-    if (job.entity.isErased()) continue;
     const auto it = drawings.find(job.entity.handle());
-    if (!Replace(target, job.owner, job.entity, it == drawings.end() ? kNone : it->second, error)) return false;
+    if (!AddPlainForm(target, job.owner, job.entity, it == drawings.end() ? kNone : it->second, error)) return false;
+  }
+  for (const Job& job : jobs) {
+    if (!EraseOriginal(job.entity, error)) return false;
     ++converted;
   }
   return true;

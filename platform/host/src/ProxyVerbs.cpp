@@ -13,7 +13,6 @@
 #include <db/DwgFile.h>
 #include <db/Entity.h>
 #include <db/EntityGraphicsCapture.h>
-#include <db/HostApplicationServices.h>
 #include <db/ProxyObject.h>
 #include <gi/EntityDrawable.h>
 #include <gi/ProxyGraphics.h>
@@ -33,20 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace verbs;
-
-// The working database for as long as it lives.
-class WorkingDatabase {
-public:
-  explicit WorkingDatabase(ZcDbDatabase* db) : mSaved(zcdbHostApplicationServices()->workingDatabase()) {
-    zcdbHostApplicationServices()->setWorkingDatabase(db);
-  }
-  ~WorkingDatabase() { zcdbHostApplicationServices()->setWorkingDatabase(mSaved); }
-  WorkingDatabase(const WorkingDatabase&) = delete;
-  WorkingDatabase& operator=(const WorkingDatabase&) = delete;
-
-private:
-  ZcDbDatabase* mSaved;
-};
 
 bool DxfOutPlain(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   const std::wstring& name = step.args[0];
@@ -68,12 +53,9 @@ bool DxfOutPlain(ScenarioContext& context, const ScenarioStep& step, std::wstrin
     return false;
   }
   int converted = 0;
-  {
-    const WorkingDatabase working(copy.get());
-    if (!MakePlainDrawing(*access.db(), *copy, converted, error)) {
-      error = L"cannot write " + name + L": " + error;
-      return false;
-    }
+  if (!MakePlainDrawing(*access.db(), *copy, converted, error)) {
+    error = L"cannot write " + name + L": " + error;
+    return false;
   }
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
