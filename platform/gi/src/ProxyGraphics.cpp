@@ -279,8 +279,15 @@ public:
       return;
     }
     write(traits, false);
-    if (a.sweep >= 2.0 * M_PI - 1e-12) mW.circle(a.center, r, n.normal());
-    else mW.arc(a.center, r, n.normal(), a.u / r, a.sweep, kZcGiArcSimple);
+    ZcGeVector3d normal = n.normal(), start = a.u / r;
+    // A clockwise arc in the XY plane goes out counter-clockwise from its
+    // end, about +Z, as plan drawings have their arcs.
+    if (normal.z < 0.0 && normal.isParallelTo(ZcGeVector3d::kZAxis)) {
+      normal = ZcGeVector3d::kZAxis;
+      start = (a.endPoint() - a.center) / r;
+    }
+    if (a.sweep >= 2.0 * M_PI - 1e-12) mW.circle(a.center, r, normal);
+    else mW.arc(a.center, r, normal, start, a.sweep, kZcGiArcSimple);
   }
 
   void beginNested(const TraitsState& outer) override {

@@ -231,10 +231,14 @@ TEST(ProxyGraphicsTest, DxfCarriesTheDrawingAndKeepsTheData) {
 TEST(ProxyGraphicsTest, ProxiesKeepTheDrawingForTheNextExport) {
   KxTestPlate::rxInit();
   GiDatabase d;
-  KxTestPlate probe(ZcGePoint3d(10, 20, 0), 4);
+  const ZcDbObjectId plateId = d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
   std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(kxp::CaptureProxyGraphics(&probe, expected));
-  d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
+  {
+    ZcDbEntity* plate = nullptr;
+    ASSERT_EQ(zcdbOpenObject(plate, plateId, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_TRUE(kxp::CaptureProxyGraphics(plate, expected));
+    plate->close();
+  }
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(d.db, text), Zcad::eOk);
   // The CLASSES entry names a class this session does not have.

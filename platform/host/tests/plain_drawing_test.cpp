@@ -20,6 +20,7 @@
 #include <gi/Gi.h>
 #include <gi/Renderer.h>
 #include <rx/RxMacros.h>
+#include <rx/ZcRxClass.h>
 
 #include <gtest/gtest.h>
 
@@ -136,14 +137,14 @@ TEST(PlainDrawingTest, AnObjectBecomesABlockOfItsDrawing) {
   ZcDbBlockReference* ref = nullptr;
   ASSERT_EQ(zcdbOpenObject(ref, ids[1], ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(ref->layerId(), layer);
-  EXPECT_TRUE(ref->position().isEqualTo(ZcGePoint3d(12, 12, 0), ZcGeTol(1e-9))) << ref->position().x;
+  EXPECT_TRUE(ref->position().isEqualTo(ZcGePoint3d(12, 12, 0))) << ref->position().x;
   const ZcDbObjectId blockId = ref->blockTableRecord();
   ref->close();
 
   ZcDbBlockTableRecord* block = nullptr;
   ASSERT_EQ(zcdbOpenObject(block, blockId, ZcDb::kForRead), Zcad::eOk);
   EXPECT_TRUE(block->isAnonymous());
-  EXPECT_TRUE(block->origin().isEqualTo(ZcGePoint3d(12, 12, 0), ZcGeTol(1e-9)));
+  EXPECT_TRUE(block->origin().isEqualTo(ZcGePoint3d(12, 12, 0)));
   std::map<std::wstring, int> kinds;
   for (const ZcDbObjectId& id : block->entityIds(false)) {
     ZcDbEntity* e = nullptr;
