@@ -15,6 +15,7 @@
 #include <db/EntityGraphicsCapture.h>
 #include <db/ProxyObject.h>
 #include <gi/EntityDrawable.h>
+#include <gi/ExtentsDraw.h>
 #include <gi/ProxyGraphics.h>
 #include <gi/Renderer.h>
 #include <rx/ModuleLoader.h>
@@ -140,9 +141,7 @@ bool ExpectProxyDrawing(ScenarioContext&, const ScenarioStep&, std::wstring& err
     RenderOptions options;
     options.widthPx = 320;
     options.heightPx = 320;
-    Renderer own(options);
-    own.addEntity(ent);
-    const ZcDbExtents ext = own.extents();
+    const ZcDbExtents ext = ExtentsDraw::of(ent);
     if (ext.isEmpty()) continue;
     options.useWindow = true;
     options.windowMin.set(ext.minPoint().x, ext.minPoint().y);
