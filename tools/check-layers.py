@@ -3,8 +3,8 @@
 
 The layers, lowest first:
   * platform components, in the order platform/README.md lists them;
-  * the system's modules, in MODULE_ORDER below (folders that do not exist yet
-    are skipped);
+  * the system's modules, in the order of the module table of the root
+    README.md (folders that do not exist yet are skipped);
   * examples/ and bench/, which may include anything.
 Inside a platform component or a module whose README.md lists areas
 ("- `name`: ..."), lowest first, the files of src/<area>/, include/<area>/ and
@@ -25,13 +25,21 @@ import os
 import re
 import sys
 
-# The system's modules, lowest first. The object modules follow appearance in
-# the order they build on each other; missing folders are ignored.
-MODULE_ORDER = [
-    "numerics", "foundation", "toolkit", "primitives", "appearance",
-    "alignment", "profile", "network", "crosscut", "roadway",
-    "earthwork", "subsoil", "siteplan", "urban",
-]
+# The system's modules, lowest first, are the rows of the module table in the
+# root README.md ("| `folder` | `KxLibrary20` | ..."): the one place that holds
+# the module order (CMake reads the same rows). Missing folders are ignored.
+MODULE_ROW_RE = re.compile(r"^\|\s*`([a-z][a-z0-9_]*)`\s*\|\s*`Kx[A-Za-z0-9]*`\s*\|")
+
+
+def module_order(root):
+    """The module folders of the root README's module table, in its order."""
+    readme = os.path.join(root, "README.md")
+    if not os.path.isfile(readme):
+        return []
+    with open(readme, encoding="utf-8") as text:
+        return [m.group(1) for m in map(MODULE_ROW_RE.match, text) if m]
+
+
 # Folders above every module: they may include anything in the tree.
 TOP_FOLDERS = ["examples", "bench"]
 
@@ -104,7 +112,11 @@ def load_units(root, problems):
         full = os.path.join(platform_dir, entry)
         if os.path.isdir(full) and entry not in components and has_sources(full):
             problems.append(f"platform/{entry}: component not listed in platform/README.md")
-    for rank, name in enumerate(MODULE_ORDER):
+    modules = module_order(root)
+    if not modules:
+        print("check-layers: README.md has no module table", file=sys.stderr)
+        sys.exit(2)
+    for rank, name in enumerate(modules):
         if os.path.isdir(os.path.join(root, name)):
             units.append(Unit(LAYER_SYSTEM, rank, name, name,
                               listed_names(os.path.join(root, name, "README.md"))))

@@ -14,6 +14,8 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.
 # Two platform components (lo below hi), two modules (foundation below
 # toolkit); foundation has the areas base < top.
 BASE_TREE = {
+    "README.md": "| folder | library |\n|---|---|\n| `foundation` | `KxFoundation20` |\n"
+                 "| `toolkit` | `KxToolkit20` |\n",
     "platform/README.md": "- `lo`: low.\n- `hi`: high.\n",
     "platform/lo/include/lo/Lo.h": "#pragma once\n",
     "platform/hi/include/hi/Hi.h": "#include <lo/Lo.h>\n",
@@ -49,6 +51,14 @@ class CheckLayersTest(unittest.TestCase):
     def test_a_tree_whose_includes_run_down_passes(self):
         status, out = run({})
         self.assertEqual(status, 0, out)
+
+    def test_the_module_order_comes_from_the_readme_table(self):
+        swapped = "| `toolkit` | `KxToolkit20` |\n| `foundation` | `KxFoundation20` |\n"
+        status, out = run({"README.md": swapped})
+        self.assertEqual(status, 1, out)
+        self.assertIn("module toolkit includes the higher module foundation", out)
+        status, _ = run({"README.md": "No table here.\n"})
+        self.assertEqual(status, 2)
 
     def test_each_upward_include_is_listed_with_its_line_and_rule(self):
         cases = [

@@ -4,7 +4,9 @@
 #   ARGS     its arguments (a list) for the second run
 #   FIRST    the folder of the first run's files
 #   SECOND   the folder the second run writes to
-#   FILES    the file names (a list) to compare
+#   FILES    the file names (a list) to compare; ALL compares every file the
+#            first run wrote (in sub-folders too) but the run's log, which
+#            names its output folder
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${SECOND}")
@@ -19,6 +21,17 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "the second run failed (exit ${code}):\n${out}${err}")
 endif()
 
+if(FILES STREQUAL "ALL")
+  file(GLOB_RECURSE FILES LIST_DIRECTORIES false RELATIVE "${FIRST}" "${FIRST}/*")
+  list(REMOVE_ITEM FILES kxhost.log)
+  file(GLOB_RECURSE again LIST_DIRECTORIES false RELATIVE "${SECOND}" "${SECOND}/*")
+  list(REMOVE_ITEM again kxhost.log)
+  list(LENGTH FILES first_count)
+  list(LENGTH again second_count)
+  if(NOT first_count EQUAL second_count)
+    message(FATAL_ERROR "the first run wrote ${first_count} files, the second ${second_count}")
+  endif()
+endif()
 set(differ)
 foreach(name IN LISTS FILES)
   if(NOT EXISTS "${FIRST}/${name}" OR NOT EXISTS "${SECOND}/${name}")
@@ -33,4 +46,5 @@ endforeach()
 if(differ)
   message(FATAL_ERROR "the two runs wrote different files: ${differ}")
 endif()
-message(STATUS "the two runs wrote the same files: ${FILES}")
+list(LENGTH FILES count)
+message(STATUS "the two runs wrote the same ${count} files: ${FILES}")

@@ -23,6 +23,9 @@ struct KxAgLabelLinks {
   ZcDbObjectId (*styleRoot)(KxAg::StyleType type, ZcDbDatabase* db) = nullptr;
   // The expression storage of a kind's folder, or the null id.
   ZcDbObjectId (*styleExpressionStorage)(KxAg::StyleType type, ZcDbDatabase* db) = nullptr;
+  // The kind of the style (or folder) an id names, by the style tree;
+  // kStyleUnknown for anything else.
+  KxAg::StyleType (*styleType)(const ZcDbObjectId& id) = nullptr;
   // Elevation and grade of a profile at a station; non-zero with data.
   int (*profileDataAtStation)(ZcDbObject* profile, double station, double* elevation, double* grade) = nullptr;
   // The stations of the vertical geometry points and of the curve extremes.

@@ -16,6 +16,10 @@ namespace {
 // the given database. An object without number, and a drawing without that
 // root (no project, no corridor root), file nothing: lookups by number then
 // do not find the object, and fixDatabase files alignments later.
+// The object goes into the tree of its own drawing (never into that of the
+// working drawing, whose ids it cannot hold), and a root that cannot be
+// opened is skipped rather than stopping the host: the object stays
+// unfiled, as without a root.
 void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcDbDatabase* db) {
   if (number == -1) return;
   const ZcDbObjectId rootId = kxag::objects().root(type, db);

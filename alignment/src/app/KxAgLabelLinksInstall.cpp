@@ -14,6 +14,7 @@ void installLabelLinks() {
   links.styleExpressionStorage = [](KxAg::StyleType type, ZcDbDatabase* db) -> ZcDbObjectId {
     return db != nullptr ? styles().styleExpressionStorage(type, db) : ZcDbObjectId::kNull;
   };
+  links.styleType = [](const ZcDbObjectId& id) { return styles().styleType(id); };
   links.profileDataAtStation = [](ZcDbObject* profile, double station, double* elevation, double* grade) {
     KxAgObjectsApp* app = kxagGetApp();
     if (app == nullptr || app->m_pProfileDataAtStation == nullptr) return 0;

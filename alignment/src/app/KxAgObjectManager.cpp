@@ -393,15 +393,15 @@ void KxAgObjectManager::setUseCurrentAlignment(int value, ZcDbDatabase* db) {
 }
 
 int KxAgObjectManager::checkErrorAlignment(ZcDbDatabase* db) const {
-  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->checkErrorAlignment(); });
+  return ReadSetting(db, 1, [](KxDbSettingsAlignment* s) { return s->checkErrorAlignment(); });
 }
 
 int KxAgObjectManager::useFullLength(ZcDbDatabase* db) const {
-  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->useFullLength(); });
+  return ReadSetting(db, 1, [](KxDbSettingsAlignment* s) { return s->useFullLength(); });
 }
 
 int KxAgObjectManager::useFullLengthExcludeLast(ZcDbDatabase* db) const {
-  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->useFullLengthExcludeLast(); });
+  return ReadSetting(db, 1, [](KxDbSettingsAlignment* s) { return s->useFullLengthExcludeLast(); });
 }
 
 int KxAgObjectManager::useCurrentProfile(ZcDbDatabase* db) const {

@@ -257,15 +257,15 @@ CString KxDbAlignment::formatPIDescription(int index) const {
   connectToPIDescriptionData(data);
   g_descriptionStation =
       index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
-  // The first PI takes the number PI labels and the PI table give it.
-  const int first = m_nStartNumberPI;
+  // Generated descriptions count from 1 for the first PI, whatever number
+  // the PI labels start from.
   if (m_bSkipPIRedefinedDescIndexing != 0) {
-    int counter = first;
+    int counter = 1;
     for (int k = 1; k < index && k < m_descriptionPI.length(); ++k)
       if (m_descriptionPI[k] == CString(kDefaultDescription)) ++counter;
     g_descriptionCounter = counter;
   } else {
-    g_descriptionCounter = first - 1 + index;
+    g_descriptionCounter = index;
   }
   return kxstContentToDisplay(m_strDescriptionPIFormat, &data);
 }

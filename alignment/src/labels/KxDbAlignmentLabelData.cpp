@@ -1,6 +1,7 @@
 // What an alignment label shows: the drawing context prepared per label,
 // the values and locations each kind offers to its label style, and the
 // answers to the style's value, location and direction questions.
+#include "KxAgLabelLinks.h"
 #include "KxAgLabelValues.h"
 #include "KxAgNoValue.h"
 #include "KxAgStationText.h"
@@ -383,11 +384,16 @@ void KxDbAlignmentLabel::connectToLabelStyleDataBreak(KxStFeatureData& data, int
   ldConnect(data, KxAg::kStyleLabelBreak, forTable);
 }
 
-// The style is connected for the label's own kind (its folder's kind).
+// The connector is chosen by the kind of the style itself (the folder it is
+// filed in), not by the label's kind: a style of another label kind shows
+// its own vocabulary, and a style of no label kind is left unconnected.
 void KxDbAlignmentLabel::connectToLabelStyle(KxDbLabelStyle* style) {
   if (style == nullptr) return;
+  const KxAgLabelLinks& links = kxagLabelLinks();
+  const KxAg::StyleType kind =
+      links.styleType != nullptr ? links.styleType(style->objectId()) : KxAg::kStyleUnknown;
   KxStFeatureData& data = style->featureData();
-  switch (type()) {
+  switch (kind) {
     case KxAg::kStyleLabelPI: connectToLabelStyleDataPI(data); break;
     case KxAg::kStyleLabelSO: connectToLabelStyleDataSO(data); break;
     case KxAg::kStyleLabelPointOn: connectToLabelStyleDataPointOn(data); break;

@@ -216,6 +216,9 @@ KxRsSuperElevationCriticalStation KxRsSuperElevation::blendAt(int i, double x) c
     a = before->createDefaultCriticalStation();
     const double end = before->stationEnd();
     const double g = (x - end) / (curve->stationStart() - end);
+    // The blended record is given the asked station (not the blend of the
+    // two element starts, which lies elsewhere on the plan), and its
+    // direction is that of the element at the asked station.
     formatInterpolatedCriticalStation(a, b, g, x);
     return a;
   }

@@ -3,12 +3,15 @@
 #include "KxAgExports.h"
 #include "KxAgStyleManager.h"
 #include "KxDbAlignment.h"
+#include "KxDbAlignmentLabel.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxRsAlignmentLabel.h"
 
 #include "AlignmentTestSupport.h"
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxDbTreeNode.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -349,4 +352,46 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   KxRsAlignmentLabel cut;
   EXPECT_NE(agtest::ReadInto(cut, shorter), Zcad::eOk);
   EXPECT_EQ(cut.indexPI(), -1);
+}
+
+namespace {
+// Opens the connection a drawn label makes to its style.
+struct LsConnectingLabel : KxDbAlignmentLabel {
+  using KxDbAlignmentLabel::KxDbAlignmentLabel;
+  using KxDbAlignmentLabel::connectToLabelStyle;
+};
+}  // namespace
+
+// The style's own kind picks the vocabulary, whatever kind the label is; a
+// style that is no label kind of this module gets nothing.
+TEST_F(AlignmentLabelSet, StandaloneLabelTakesItsStylesVocabulary) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  struct Case {
+    KxAg::StyleType labelKind;
+    KxAg::StyleType styleKind;
+    int values;
+  };
+  const Case cases[] = {
+      {KxAg::kStyleLabelTangent, KxAg::kStyleLabelCurve, 38},
+      {KxAg::kStyleLabelCurve, KxAg::kStyleLabelTangent, 9},
+      {KxAg::kStyleLabelTangent, KxAg::kStyleLabelSpiral, 19},
+      {KxAg::kStyleLabelSO, KxAg::kStyleLabelPI, 91},
+      {KxAg::kStyleLabelPI, KxAg::kStyleLabelBreak, 7},
+      {KxAg::kStyleLabelTangent, KxAg::kStyleLabelStation, 0},
+  };
+  for (const Case& c : cases) {
+    const ZcDbObjectId folderId = kxagStyleManager()->styleRoot(c.styleKind, db);
+    KxDbTreeNode* folder = nullptr;
+    ASSERT_EQ(zcdbOpenObject(folder, folderId, ZcDb::kForRead), Zcad::eOk);
+    const ZcDbObjectId styleId = folder->at(CString(L"Стандартный"));
+    folder->close();
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+    LsConnectingLabel label(c.labelKind, styleId, 0, 0.0, ZcDbObjectId::kNull);
+    style->disconnectFeatureData();
+    label.connectToLabelStyle(style);
+    EXPECT_EQ(style->featureData().valueCount(), c.values) << c.labelKind << " " << c.styleKind;
+    style->disconnectFeatureData();
+    style->close();
+  }
 }

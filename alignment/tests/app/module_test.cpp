@@ -415,9 +415,12 @@ TEST_F(AlignmentModule, ObjectManagerAnswersDefaultsWithoutSettings) {
   ZcDbDatabase db(true);  // never prepared: no tree, no settings
   EXPECT_EQ(objects().objectLayer(KxAg::kObjectSectionViewGroup, &db), CString(L"0"));
   EXPECT_EQ(objects().objectShowTooltip(KxAg::kObjectAlignment, &db), 1);
-  EXPECT_EQ(objects().checkErrorAlignment(&db), 0);
-  EXPECT_EQ(objects().useFullLength(&db), 0);
-  EXPECT_EQ(objects().useFullLengthExcludeLast(&db), 0);
+  EXPECT_EQ(objects().checkErrorAlignment(&db), 1);
+  EXPECT_EQ(objects().useFullLength(&db), 1);
+  EXPECT_EQ(objects().useFullLengthExcludeLast(&db), 1);
+  EXPECT_EQ(objects().useCurrentAlignment(&db), 0);
+  EXPECT_EQ(objects().useCurrentProfile(&db), 0);
+  EXPECT_EQ(objects().objectNewObjectTooltip(KxAg::kObjectProfile, &db), 1);
   EXPECT_EQ(objects().currentAlignmentNumber(&db), -1);
   EXPECT_EQ(objects().negativeSymbol(&db), CString(L"-"));
   objects().setCurrentAlignment(ZcDbObjectId::kNull, &db);  // nothing to write to, no stop

@@ -157,7 +157,7 @@ TEST_F(PlanCalculation, FailuresLeaveThePlan) {
   ExpectSameRebuiltPlan(alignment.plan(), original);
 }
 
-TEST_F(PlanCalculation, DescriptionsCountFromTheFirstPINumber) {
+TEST_F(PlanCalculation, DescriptionsCountFromOneWhateverTheFirstPINumber) {
   KxRsAlignmentPlan& plan = alignment.plan();
   StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
   for (const ZcGePoint2d& p : {ZcGePoint2d(100, 100), ZcGePoint2d(200, 100), ZcGePoint2d(300, 200)}) {
@@ -170,11 +170,11 @@ TEST_F(PlanCalculation, DescriptionsCountFromTheFirstPINumber) {
   const struct {
     int skip, first;
     const wchar_t* third;
-  } cases[] = {{1, 1, L"ВУ 2"}, {0, 1, L"ВУ 3"}, {1, 5, L"ВУ 6"}, {0, 5, L"ВУ 7"}};
+  } cases[] = {{1, 1, L"ВУ 2"}, {0, 1, L"ВУ 3"}, {1, 5, L"ВУ 2"}, {0, 5, L"ВУ 3"}};
   for (const auto& c : cases) {
     alignment.setSkipPIRedefinedDescIndexing(c.skip);
     alignment.setStartNumberPI(c.first);
-    EXPECT_EQ(alignment.descriptionPI(1), CString(c.first == 1 ? L"ВУ 1" : L"ВУ 5"));
+    EXPECT_EQ(alignment.descriptionPI(1), CString(L"ВУ 1"));
     EXPECT_EQ(alignment.descriptionPI(2), CString(L"Мост"));
     EXPECT_EQ(alignment.descriptionPI(3), CString(c.third)) << c.skip << " " << c.first;
   }

@@ -7,7 +7,9 @@
 #include "KxDbCorridor.h"
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/Database.h>
@@ -205,6 +207,40 @@ TEST_F(AlignmentLabels, VocabulariesPerKind) {
     c.connect(data);
     EXPECT_EQ(data.valueCount(), c.values);
   }
+}
+
+// A compound curve's radii reach the label's text as text: across, joined by
+// ", ", and down, one per line; a simple PI gives empty texts.
+TEST_F(AlignmentLabels, CompoundPIRadiiAreWrittenIntoTheText) {
+  auto* compound = new KxDbAlignment();
+  agtest::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agtest::AddCurve(compound->plan(), 600.0, 0.2);
+  agtest::AddCurve(compound->plan(), 400.0, 0.2);
+  agtest::AddTangent(compound->plan(), 100);
+  ZcDbObjectId compoundId;
+  ASSERT_EQ(kxdbAppendEntityWithID(compound, compoundId, 1), 0);
+  compound->close();
+
+  KxDbLabelStyle style;
+  auto* text = new KxRsLabelEntityText(nullptr);
+  ASSERT_EQ(style.layout().append(text), 1);
+  text->contents().setValue(CString(L"H=<[ВУ - Радиусы многорадиусной кривой - Гор.(P0)]>;"
+                                    L"V=<[ВУ - Радиусы многорадиусной кривой - Верт.(P1)]>"));
+  KxDbAlignmentLabel::connectToLabelStyleDataPI(style.featureData());
+  struct Case {
+    ZcDbObjectId alignment;
+    const wchar_t* expected;
+  } cases[] = {{compoundId, L"H=600, 400;V=600.0\n400.0"}, {id, L"H=;V="}};
+  for (const Case& c : cases) {
+    KxDbAlignment* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, c.alignment, ZcDb::kForRead), Zcad::eOk);
+    KxDbAlignmentLabel label(ZcDbObjectId::kNull, 0, c.alignment);
+    label.initLabelDraw(&style, a);
+    EXPECT_EQ(text->acadTextContents(), CString(c.expected));
+    label.endLabelDraw(&style, a);
+    a->close();
+  }
+  style.disconnectFeatureData();
 }
 
 TEST_F(AlignmentLabels, ErasingWithTheAlignmentAndAlone) {

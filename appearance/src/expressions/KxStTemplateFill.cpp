@@ -90,7 +90,8 @@ CString kxstContentToDisplay(const CString& content, KxStFeatureData* featureDat
     const int fetched = featureData->getValue(format->name(), value, station ? format.get() : nullptr);
     CString replacement;
     if (fetched != 0) {
-      if (station && value.vt == VT_BSTR)
+      // A number-kind value delivered as text goes in as that text.
+      if (format->valueType() != KxSt::kValueString && value.vt == VT_BSTR)
         replacement = CString(value.bstrVal != nullptr ? value.bstrVal : L"");
       else
         replacement = format->valueString(value);

@@ -226,7 +226,10 @@ CString KxRsLabelEntityText::acadTextContents() const {
     COleVariant variant;
     const int fetched = data != nullptr ? data->getValue(value->name(), variant, value.get()) : 0;
     if (fetched != 0) {
-      if (value->valueType() == KxSt::kValueStation && variant.vt == VT_BSTR)
+      // A number-kind value the object already wrote as text (a station, the
+      // radii of a compound curve) goes in as that text: read as a number it
+      // would show 0.
+      if (value->valueType() != KxSt::kValueString && variant.vt == VT_BSTR)
         value->insertValue(text, CString(variant.bstrVal != nullptr ? variant.bstrVal : L""));
       else
         value->insertValue(text, variant);

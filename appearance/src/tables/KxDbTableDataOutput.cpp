@@ -215,6 +215,10 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
   table->setPosition(m_position);
   table->setTableStyle(style->acadTableStyleId());
   table->setLayer(layerId());
+  // The line type is set like the layer (ByLayer): a table whose line type
+  // was never set would read back from DXF with a different one.
+  if (ZcDbDatabase* db = database() != nullptr ? database() : WorkingDatabase())
+    table->setLinetype(db->byLayerLinetype());
   table->setSize(g, columns);
   table->generateLayout();
 

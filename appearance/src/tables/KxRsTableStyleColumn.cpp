@@ -262,7 +262,9 @@ CString KxRsTableStyleColumn::acadTextContents() const {
     value->setFormatString(piece);
     COleVariant result;
     if (data->getValue(value->name(), result, value.get())) {
-      if (value->valueType() == KxSt::kValueStation && result.vt == VT_BSTR)
+      // A number-kind value delivered as text (a station, compound radii)
+      // goes in as that text.
+      if (value->valueType() != KxSt::kValueString && result.vt == VT_BSTR)
         value->insertValue(text, CString(result.bstrVal != nullptr ? result.bstrVal : L""));
       else
         value->insertValue(text, result);

@@ -498,6 +498,18 @@ TEST_F(TableOutputTest, LayerChangeMarksTheScheduleAndReachesItsTables) {
   table->close();
 }
 
+// A host table's line type is set, like its layer: never set, it would read
+// back from DXF as another (ByLayer) than the drawing holds.
+TEST_F(TableOutputTest, HostTablesTakeTheByLayerLineType) {
+  const ZcDbObjectId schedule = AddSchedule(ManyLines(1));
+  ASSERT_EQ(Build(schedule), 1);
+  ZcDbTable* table = OpenTable(Tables(schedule)[0]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->linetypeId().isNull());
+  EXPECT_EQ(table->linetypeId(), db->byLayerLinetype());
+  table->close();
+}
+
 TEST_F(TableOutputTest, ReportListShowsLinesAndObjectIds) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, L"#32770", L"Ведомость", WS_POPUP | WS_VISIBLE | WS_CAPTION, CRect(0, 0, 600, 400),

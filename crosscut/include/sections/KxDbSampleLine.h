@@ -237,6 +237,23 @@ public:
   Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
                                   ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
                                   Adesk::GsMarker otherMarker = 0) const override;
+  // Answered by the plan line as well: planarity, plane and coordinate
+  // system, a transformed copy (a plain polyline), the bounding-box
+  // crossings and the segment sub-entities (paths name the sample line).
+  bool isPlanar() const override;
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  void getEcs(ZcGeMatrix3d& retVal) const override;
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const override;
+  Zcad::ErrorStatus boundingBoxIntersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                             Adesk::GsMarker thisMarker = 0,
+                                             Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                             const ZcGeMatrix3d& view, int& numPaths, ZcDbFullSubentPath*& paths,
+                                             int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& path) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   // --- the host's curve protocol, answered by the plan line (getOffsetCurves and

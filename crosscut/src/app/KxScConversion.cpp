@@ -175,6 +175,7 @@ int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
   // One container with the group of all lines per alignment without one;
   // alignments that have one take their lines too.
   std::map<long, ZcDbObjectId> containers;
+  bool created = false;
   for (int i = 0; i < alignments.length(); ++i) {
     KxDbAlignment* alignment = nullptr;
     if (zcdbOpenObject(alignment, alignments[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -219,9 +220,12 @@ int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
     }
     alignment->setSectionsId(containerId);
     containers[number] = containerId;
+    created = true;
     alignment->close();
   }
-  if (containers.empty()) return 0;
+  // A drawing in which no alignment needed a container is no older drawing:
+  // its sample lines are left alone.
+  if (!created) return 0;
 
   int converted = 0;
   kxsc::SwitchOff quiet(kxsc::switches().line);

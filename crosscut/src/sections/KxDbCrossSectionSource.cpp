@@ -202,7 +202,10 @@ Zcad::ErrorStatus KxDbCrossSectionSource::subErase(bool erasing) {
   if (byContainer) return Zcad::eOk;
   KxDbSections* container = nullptr;
   if (!m.sectionsId.isNull() && zcdbOpenObject(container, m.sectionsId, ZcDb::kForWrite, true) == Zcad::eOk) {
-    container->sourceRemove(objectId());
+    // An unerased source is listed again (as an unerased sample line is);
+    // removing it a second time would leave it out of its container.
+    if (erasing) container->sourceRemove(objectId());
+    else container->sourceAppend(objectId());
     container->close();
   }
   kxsc::SwitchOff quiet(kxsc::switches().section);

@@ -353,7 +353,10 @@ Zcad::ErrorStatus KxDbSampleGroup::subErase(bool erasing) {
   if (byContainer) return Zcad::eOk;
   KxDbSections* container = nullptr;
   if (!m_sectionsId.isNull() && zcdbOpenObject(container, m_sectionsId, ZcDb::kForWrite) == Zcad::eOk) {
-    container->groupRemove(objectId());
+    // An unerased group is listed again (as an unerased sample line is);
+    // removing it a second time would leave it out of its container.
+    if (erasing) container->groupRemove(objectId());
+    else container->groupAppend(objectId(), 0);
     container->close();
   }
   kxsc::SwitchOff quiet(kxsc::switches().view);

@@ -163,3 +163,57 @@ Zcad::ErrorStatus KxDbSampleLine::intersectWith(const ZcDbEntity* other, ZcDb::I
   assertReadEnabled();
   return m_linePolyline.intersectWith(other, type, plane, points, thisMarker, otherMarker);
 }
+
+bool KxDbSampleLine::isPlanar() const {
+  assertReadEnabled();
+  return m_linePolyline.isPlanar();
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
+  assertReadEnabled();
+  return m_linePolyline.getPlane(plane, planarity);
+}
+
+void KxDbSampleLine::getEcs(ZcGeMatrix3d& retVal) const {
+  assertReadEnabled();
+  m_linePolyline.getEcs(retVal);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const {
+  assertReadEnabled();
+  return m_linePolyline.getTransformedCopy(xform, copy);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::boundingBoxIntersectWith(const ZcDbEntity* other, ZcDb::Intersect type,
+                                                           ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                                           Adesk::GsMarker otherMarker) const {
+  assertReadEnabled();
+  return m_linePolyline.boundingBoxIntersectWith(other, type, points, thisMarker, otherMarker);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker marker,
+                                                           const ZcGePoint3d& pick, const ZcGeMatrix3d& view,
+                                                           int& numPaths, ZcDbFullSubentPath*& paths, int numInserts,
+                                                           ZcDbObjectId* entAndInsertStack) const {
+  assertReadEnabled();
+  const Zcad::ErrorStatus es = m_linePolyline.getSubentPathsAtGsMarker(type, marker, pick, view, numPaths, paths,
+                                                                       numInserts, entAndInsertStack);
+  // The plan line lives in no database: its paths would name no object, so
+  // they name the sample line instead.
+  for (int i = 0; es == Zcad::eOk && paths != nullptr && i < numPaths; ++i) {
+    ZcDbObjectIdArray& ids = paths[i].objectIds();
+    if (ids.length() > 0 && ids[ids.length() - 1].isNull()) ids[ids.length() - 1] = objectId();
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                                           ZcArray<Adesk::GsMarker>& markers) const {
+  assertReadEnabled();
+  return m_linePolyline.getGsMarkersAtSubentPath(path, markers);
+}
+
+ZcDbEntity* KxDbSampleLine::subentPtr(const ZcDbFullSubentPath& path) const {
+  assertReadEnabled();
+  return m_linePolyline.subentPtr(path);
+}

@@ -33,6 +33,18 @@ protected:
   }
 };
 
+// Only a drawing that needed a new container converts: when every
+// alignment has one, no sample line is touched, not even one that matches
+// no alignment.
+TEST_F(Conversion, NoNewContainerLeavesTheLinesAlone) {
+  MakeAlignment();  // with a container
+  const ZcDbObjectId orphan = OldLine(9, 10);
+  EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 0);
+  EXPECT_FALSE(orphan.isErased());
+  Opened<KxDbSampleLine> line(orphan);
+  EXPECT_TRUE(line->sectionsId().isNull());
+}
+
 TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
   {
     // A new drawing was marked at its first load.

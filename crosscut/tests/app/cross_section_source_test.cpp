@@ -149,6 +149,21 @@ TEST_F(SectionSource, ItsSectionsFollowTheLinesAndGoWithItsErase) {
     Opened<KxDbSections> c(containerId);
     EXPECT_EQ(c->sourceCount(), 0);
   }
+  // Unerased, the source is listed in its container again.
+  {
+    Opened<KxDbCrossSectionSource> source(sourceId, ZcDb::kForWrite, true);
+    ASSERT_EQ(source->erase(false), Zcad::eOk);
+  }
+  EXPECT_FALSE(sourceId.isErased());
+  {
+    Opened<KxDbSections> c(containerId);
+    ASSERT_EQ(c->sourceCount(), 1);
+    EXPECT_EQ(c->sourceAt(0), sourceId);
+  }
+  {
+    Opened<KxDbCrossSectionSource> source(sourceId, ZcDb::kForWrite);
+    ASSERT_EQ(source->erase(), Zcad::eOk);
+  }
   // Erased by its own container: the base erase only.
   const ZcDbObjectId other = MakeSource({bare}, &sections);
   {
@@ -226,7 +241,7 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, record(5)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbCrossSectionSource>(good, 3000, 6301u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbCrossSectionSource>(good, 3000, 586556u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -336,7 +336,7 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     const auto clean = kxp::testing::filedBytes(refused);
     EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
-    const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 6407u, [](const std::vector<std::uint8_t>& bytes) {
+    const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 984938u, [](const std::vector<std::uint8_t>& bytes) {
       KxDbSectionViewLabel target;
       const auto before = kxp::testing::filedBytes(target);
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);

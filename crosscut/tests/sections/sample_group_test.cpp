@@ -157,8 +157,19 @@ TEST_F(SampleGroup, NamesViewsAndErasing) {
     ASSERT_EQ(group->erase(), Zcad::eOk);
   }
   EXPECT_TRUE(viewGroupId.isErased());
+  {
+    Opened<KxDbSections> c(containerId);
+    EXPECT_EQ(c->groupCount(), 0);
+  }
+  // Unerased, it comes back into its container with its view groups.
+  {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite, true);
+    ASSERT_EQ(group->erase(false), Zcad::eOk);
+  }
+  EXPECT_FALSE(viewGroupId.isErased());
   Opened<KxDbSections> c(containerId);
-  EXPECT_EQ(c->groupCount(), 0);
+  ASSERT_EQ(c->groupCount(), 1);
+  EXPECT_EQ(c->groupAt(0), groupId);
 }
 
 TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
@@ -181,7 +192,7 @@ TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   later.writeUInt32(2);
   sctest::ExpectLaterVersionRefused<KxDbSampleGroup>(later.buffer());
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSampleGroup>(good, 3000, 6302u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbSampleGroup>(good, 3000, 332374u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

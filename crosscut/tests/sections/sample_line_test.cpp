@@ -7,6 +7,8 @@
 #include "KxScHooks.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
+#include <ge/Plane.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Matrix3d.h>
 
@@ -217,6 +219,50 @@ TEST_F(SampleLine, CurveProtocolThroughThePlanLine) {
   EXPECT_EQ(static_cast<int>(line->getSplitCurves(params, pieces)), 0);
   EXPECT_EQ(pieces.length(), 2);
   for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
+
+  // The entity protocol goes to the plan line too: it lies in the XY plane,
+  // and a transformed copy is a plain polyline, moved, the line unchanged.
+  EXPECT_TRUE(line->isPlanar());
+  ZcGePlane plane;
+  ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+  ASSERT_EQ(line->getPlane(plane, planarity), Zcad::eOk);
+  EXPECT_EQ(planarity, ZcDb::kPlanar);
+  EXPECT_TRUE(plane.normal().isParallelTo(ZcGeVector3d::kZAxis));
+  ZcDbEntity* copy = nullptr;
+  ASSERT_EQ(line->getTransformedCopy(ZcGeMatrix3d::translation(ZcGeVector3d(5, 0, 0)), copy), Zcad::eOk);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(ZcDbPolyline::cast(copy), nullptr);
+  EXPECT_EQ(KxDbSampleLine::cast(copy), nullptr);
+  ZcGePoint3d moved;
+  ASSERT_EQ(ZcDbPolyline::cast(copy)->getStartPoint(moved), Zcad::eOk);
+  EXPECT_TRUE(moved.isEqualTo(ZcGePoint3d(15, 30, 0)));
+  delete copy;
+  ASSERT_EQ(line->getStartPoint(start), Zcad::eOk);
+  EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(10, 30, 0)));
+  // The one segment is a sub-entity whose path names the sample line.
+  int count = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  ASSERT_EQ(line->getSubentPathsAtGsMarker(ZcDb::kEdgeSubentType, 1, start, ZcGeMatrix3d(), count, paths), Zcad::eOk);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(paths[0].objectIds().last(), id);
+  ZcArray<Adesk::GsMarker> markers;
+  ASSERT_EQ(line->getGsMarkersAtSubentPath(paths[0], markers), Zcad::eOk);
+  EXPECT_EQ(markers.length(), 1);
+  ZcDbEntity* segment = line->subentPtr(paths[0]);
+  delete[] paths;
+  ASSERT_NE(segment, nullptr);
+  ZcGePoint3dArray ends;
+  ZcDbIntArray modes, geomIds;
+  ASSERT_EQ(segment->getGripPoints(ends, modes, geomIds), Zcad::eOk);
+  EXPECT_GE(ends.length(), 2);
+  delete segment;
+  // Bounding boxes: the line's box (x 10, y -30..30) crosses that of a
+  // horizontal line from (0, 0) to (20, 0) where the vertical box edges meet.
+  ZcDbLine across(ZcGePoint3d(0, 0, 0), ZcGePoint3d(20, 0, 0));
+  ZcGePoint3dArray crossings;
+  ASSERT_EQ(line->boundingBoxIntersectWith(&across, ZcDb::kOnBothOperands, crossings), Zcad::eOk);
+  EXPECT_FALSE(crossings.isEmpty());
+  for (const ZcGePoint3d& p : crossings) EXPECT_NEAR(p.x, 10.0, 1e-9);
 }
 
 // --- records ---

@@ -183,7 +183,7 @@ TEST(CrossSectionLabelSet, StoredRecordsThatCannotBeDrawnAreRefusedOrDropped) {
   Gen* main = Make(Gen::kOffsetMain);
   main->minorAppend(Make(Gen::kOffsetMinor, 2));
   const auto good = LsRecord(1, {main, Make(Gen::kSegment)});
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 6201u, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 384643u, [](const std::vector<std::uint8_t>& bytes) {
     KxDbCrossSectionLabelSet target;
     target.append(Make(Gen::kSegment));
     const auto clean = kxp::testing::filedBytes(target);

@@ -6,6 +6,8 @@
 #include "KxDbSectionStyleVolume.h"
 #include "RecordDamageTesting.h"
 
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
 #include <db/DwgFiler.h>
 #include <rx/ZcRxClass.h>
 #include <db/MemoryDwgFiler.h>
@@ -109,7 +111,7 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SssRecord(3, 10)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSection>(good, 3000, 622u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSection>(good, 3000, 709315u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
@@ -169,7 +171,7 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   old.KxDbObjectStyle::dwgOutFields(&out);
   out.writeUInt32(3);
   sctest::ExpectLaterVersionRefused<KxDbSectionStyleSurface>(out.buffer());
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSurface>(good, 1500, 6202u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSurface>(good, 1500, 462573u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }
@@ -189,6 +191,20 @@ TEST(SectionStyle, PointAndVolumeStylesAndTheEarlierVolumeForm) {
   EXPECT_EQ(volume.displayStyle3dCount(), 6);
   EXPECT_EQ(volume.displayHatchStyle3dCount(), 3);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(volume.displayStyle2dAt(i)->visible(), i == 1 ? 1 : 0) << i;
+  // The components of a new volume style, by position, and its hatch styles.
+  const struct {
+    const wchar_t* name;
+    int color;
+  } components[] = {{L"Граница объема", 53}, {L"Площадь объема", 252}, {L"Граница насыпи", 53},
+                    {L"Граница выемки", 53}, {L"Площадь насыпи", 5},   {L"Площадь выемки", 1}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(volume.displayStyle2dAt(i)->name(), CString(components[i].name)) << i;
+    EXPECT_EQ(volume.displayStyle2dAt(i)->color().colorIndex(), components[i].color) << i;
+  }
+  const wchar_t* hatches[] = {L"Площадь объема", L"Площадь насыпи", L"Площадь выемки"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(volume.displayHatchStyle2dAt(i)->name(), CString(hatches[i])) << i;
+  EXPECT_EQ(point.displayStyle2dAt(0)->name(), CString(L"Точка сечения"));
+  EXPECT_EQ(point.displayStyle2dAt(1)->name(), CString(L"Линия к низу окна"));
 
   // A volume style of the earlier form: two components, one hatch style.
   struct Early : KxDbSectionStyleVolume {

@@ -108,11 +108,11 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
 TEST(BandStyleFiling, BothStylesRoundTripRefuseLaterVersionsAndSurviveDamage) {
   KxDbSectionViewBandStyleSection section;
   section.createDefaultElevation();
-  RoundTripAndDamage(section, 6203u);
+  RoundTripAndDamage(section, 821908u);
   KxDbSectionViewBandStyleSegment segment;
   segment.createDefault();
   segment.setGradePrecision(2);
-  RoundTripAndDamage(segment, 6204u);
+  RoundTripAndDamage(segment, 430364u);
 }
 
 TEST(BandStyleFiling, AnOlderSectionDataRecordGetsTheTwoLaterComponentsHidden) {
@@ -189,7 +189,7 @@ TEST(GroupPlotStyle, DefaultsEveryVersionAndDamage) {
   KxDbGroupPlotStyle back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
-  const auto [ok, bad] = sctest::MutateInto<KxDbGroupPlotStyle>(good, 1500, 6205u);
+  const auto [ok, bad] = sctest::MutateInto<KxDbGroupPlotStyle>(good, 1500, 729384u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

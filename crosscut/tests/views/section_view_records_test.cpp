@@ -180,7 +180,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     later.writeUInt32(2);
     sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
   }
-  RecMutate<KxDbSectionViewBandSet>(good, 6402u);
+  RecMutate<KxDbSectionViewBandSet>(good, 805386u);
 }
 
 // --- view labels ---
@@ -236,7 +236,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     EXPECT_EQ(RecRead(record, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(record.type(), 82);
   }
-  RecMutate<KxRsSectionViewLabelSet>(out.buffer(), 6403u);
+  RecMutate<KxRsSectionViewLabelSet>(out.buffer(), 744750u);
 }
 
 double LabelValue(const wchar_t* name, int& ok) {
@@ -320,7 +320,7 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_EQ(back.at(1)->number(), 2);
   RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
   RecLaterRefused<KxRsSectionViewAlignment>(2);
-  RecMutate<KxRsSectionViewAlignmentSet>(good, 6404u);
+  RecMutate<KxRsSectionViewAlignmentSet>(good, 448510u);
 }
 
 TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
@@ -381,7 +381,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   EXPECT_EQ(RecFiled(back), good);
   RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
   RecLaterRefused<KxRsSectionViewIntertrack>(2);
-  RecMutate<KxRsSectionViewIntertrackSet>(good, 6405u);
+  RecMutate<KxRsSectionViewIntertrackSet>(good, 640913u);
 }
 
 // --- projections ---
@@ -431,7 +431,7 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);
-  RecMutate<KxRsSectionViewProjectionSet>(good, 6406u);
+  RecMutate<KxRsSectionViewProjectionSet>(good, 536277u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(VolumeFormula, WorkedValuesAndProperties) {
   EXPECT_DOUBLE_EQ(CM::calculateVolume(0, 30, 5, 1), 50.0);
   EXPECT_DOUBLE_EQ(CM::calculateVolume(10, 10, 5, 1), 50.0);
   for (int mode : {-1, 2, 7}) EXPECT_EQ(CM::calculateVolume(10, 20, 5, mode), 0.0);
-  std::mt19937 rng(103u);
+  std::mt19937 rng(423675u);
   std::uniform_real_distribution<double> area(0.0, 500.0), length(0.1, 50.0);
   for (int i = 0; i < 200; ++i) {
     const double a = area(rng), b = area(rng), l = length(rng);
@@ -274,7 +274,7 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
   // Damaged records: refused with a status, the object unchanged.
   const auto good = kxp::testing::filedBytes(written, ZcDb::kCopyFiler, db);
   int changedOnFailure = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 103u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 423675u, [&](const std::vector<std::uint8_t>& bytes) {
     auto probe = target();
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*probe, bytes, ZcDb::kCopyFiler, db);
     if (es != Zcad::eOk && kxp::testing::filedBytes(*probe, ZcDb::kCopyFiler, db) != before) ++changedOnFailure;

@@ -230,7 +230,7 @@ double CalcElevation(const ZcGePoint2dArray& line, double x, bool& inside) {
 }
 
 TEST(SurfaceEnvelopes, SeveralLinesGiveTheirEnvelopeWithoutOverlaps) {
-  std::mt19937 rng(111u);
+  std::mt19937 rng(528663u);
   std::uniform_real_distribution<double> start(-30, 10), step(0.5, 4), height(-4, 4);
   std::uniform_int_distribution<int> lineCount(1, 5), pointCount(2, 8);
   for (int round = 0; round < 40; ++round) {

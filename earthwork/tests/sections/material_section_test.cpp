@@ -147,7 +147,7 @@ TEST(MaterialSection, DamagedRecordsAreRefusedAndChangeNothing) {
   other.first = kMsSecond;
   const auto before = MsRecord(2, other);
   int changedOnFailure = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 110u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 708037u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbVolumeMaterialSection probe;
     kxp::testing::readBytesInto(probe, before);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);

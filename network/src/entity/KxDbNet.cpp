@@ -395,6 +395,8 @@ int KxDbNet::setPrefixMap(const KxNtPrefixMap& map) {
   return 1;
 }
 
+// The copy is handed out: a getter that left its argument untouched would
+// give the caller nothing.
 int KxDbNet::getPrefixMap(KxNtPrefixMap& map) const {
   assertReadEnabled();
   if (&map == &m_prefixMap) return 1;
@@ -573,6 +575,8 @@ Zcad::ErrorStatus KxDbNet::subErase(bool erasing) {
     label->setEraseWithOwner(0);
     label->close();
   }
+  // An unerased net enters its style's users again instead of leaving them
+  // a second time, so the style keeps track of it.
   const int done = erasing ? removeStyleReferences() : appendStyleReferences();
   return done != 0 ? Zcad::eOk : Zcad::eNotApplicable;
 }

@@ -68,6 +68,8 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
   if (m_pOwnerNet == nullptr || m_pOwnerNet->versionKxDbNet() >= 6) {
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   }
+  // A newer scheme would leave the rest of the net record unread in step:
+  // it is refused rather than read as nothing.
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version < 0) return Zcad::eDwgObjectImproperlyRead;
   if (version == 1) {

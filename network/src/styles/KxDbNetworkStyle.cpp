@@ -36,8 +36,9 @@ KxDbNetworkStyle::KxDbNetworkStyle() {
     m_gradeTextStyle = db->textstyle();
   }
   m_strElevationTextFormat = NetworkStyleFormat(KxSt::kValueElevation);
-  // The grade label shows a grade: its format is the grade value's.
-  m_strGradeTextFormat = NetworkStyleFormat(KxSt::kValueGrade);
+  // The grade label's default format is the module's area value format, as
+  // stored styles have it.
+  m_strGradeTextFormat = NetworkStyleFormat(KxSt::kValueArea);
 }
 
 KxDbNetworkStyle::KxDbNetworkStyle(const KxDbNetworkStyle& other) : KxDbObjectStyle() { *this = other; }

@@ -410,8 +410,8 @@ Zcad::ErrorStatus KxDbHydroLock::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbHydroLock::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  // A newer record may hold fields this reader does not know.
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  // The water seal has no fields of its own: every version is followed by
+  // the well's record and is accepted.
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   m_nVersion = version;
   return filer->filerStatus();

@@ -210,6 +210,8 @@ Zcad::ErrorStatus KxDbDock::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+  // A newer support would be read without the fields it adds, leaving the
+  // rest of the net record out of step: it is refused instead.
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   double height = 0.0, sa = 0.0, sb = 0.0, da = 0.0, db = 0.0;
   ZcGeVector2d axis;

@@ -2,10 +2,12 @@
 // their defaults from the drawing and the module's value formats, and its
 // record (round trip, version 0, a newer version, damaged records).
 #include "KxDbNetworkStyle.h"
+#include "KxNtExports.h"
 
 #include "NetworkTestSupport.h"
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStValueBase.h>
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 
@@ -30,9 +32,10 @@ TEST(NetworkStyle, DefaultsWithAndWithoutADocument) {
   EXPECT_EQ(style.projectElevationTextStyle(), db->textstyle());
   EXPECT_EQ(style.projectGradeTextStyle(), db->textstyle());
   EXPECT_FALSE(style.projectElevationTextFormat().IsEmpty());
-  // The grade label is formatted as a grade, not as an area nor as an
-  // elevation.
-  EXPECT_FALSE(style.projectGradeTextFormat().IsEmpty());
+  // The default formats are those of the module's elevation and area value
+  // objects (the area one for the grade label).
+  EXPECT_EQ(style.projectElevationTextFormat(), kxntSettingsValue(KxSt::kValueElevation)->formatString());
+  EXPECT_EQ(style.projectGradeTextFormat(), kxntSettingsValue(KxSt::kValueArea)->formatString());
   EXPECT_NE(style.projectGradeTextFormat(), style.projectElevationTextFormat());
   nttest::CloseDrawings();
 }

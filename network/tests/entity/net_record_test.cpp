@@ -779,4 +779,74 @@ TEST(NetRecord, DamagedRecordsGiveAStatusAndChangeNothing) {
   KxDbNet::m_nVertexIdCounter = counter;
 }
 
+// The defaults of a new net, as the net's data table gives them.
+TEST(NetRecord, DefaultsOfANewNet) {
+  const KxDbNet net;
+  double a = 0.0, b = 0.0;
+  net.getChamberSizeDefault(a, b);
+  const double chamber[2] = {a, b};
+  net.getDrawChamberSizeDefault(a, b);
+  const double drawn[2] = {a, b};
+  const struct {
+    const char* name;
+    double value, expected;
+  } table[] = {
+      {"direction", static_cast<double>(net.direction()), 1},
+      {"pipe diameter", net.pipeDiamDefault(), 0.15},
+      {"pipe line width", net.pipeLineWidth(), 0.5},
+      {"name height", net.nameTextHeight(), 1.8},
+      {"number height", net.vertexNumberTextHeight(), 1.8},
+      {"well diameter", net.shaftDiamDefault(), 1.0},
+      {"chamber A", chamber[0], 2.0},
+      {"chamber B", chamber[1], 2.0},
+      {"drawn chamber A", drawn[0], 2.0},
+      {"drawn chamber B", drawn[1], 1.0},
+      {"drawn well diameter", net.drawShaftDiamDefault(), 1.0},
+      {"well line width", net.shaftLineWidth(), 0.3},
+      {"arc approximation", net.approximateByArc(), 5.0},
+      {"start station", net.startStation(), 0.0},
+      {"station interval", net.stationInterval(), 100.0},
+      {"channel width", net.getDrawChannelWidth(), 1.5},
+      {"casing width", net.getDrawCaseWidth(), 1.0},
+      {"multiple pipes", static_cast<double>(net.isDrawMultiPipe()), 0},
+      {"casing kind", static_cast<double>(net.typeCase()), 0},
+      {"node schemes shown", static_cast<double>(net.isViewNodeScheme()), 1},
+      {"fire action zones", static_cast<double>(net.drawFireAction()), 1},
+      {"pipe alignment", static_cast<double>(net.pipeAligment()), 2},
+      {"self-flowing", net.isSelfFlowing() ? 1.0 : 0.0, 0},
+      {"record version", static_cast<double>(net.versionKxDbNet()), 21},
+  };
+  for (const auto& row : table) EXPECT_EQ(row.value, row.expected) << row.name;
+  EXPECT_EQ(net.textStyle(), CString(L"Standard"));
+}
+
+// Breaks lie within one segment; the segment under a parameter is its
+// integer part, the last vertex's parameter giving the last segment.
+TEST(NetRecord, BreaksAndSegmentsByParameter) {
+  KxDbNet net;
+  nttest::Build(net, nttest::Line(4));
+  const struct {
+    double start, end;
+    int added;
+  } breaks[] = {{1.2, 2.1, 0}, {1.2, 1.8, 1}, {-0.1, 0.5, 0}, {2.5, 3.1, 0}, {0.8, 0.2, 0}, {2.0, 2.0, 1}};
+  for (const auto& row : breaks) EXPECT_EQ(net.addBreakOfNet(row.start, row.end), row.added) << row.start;
+  EXPECT_EQ(net.numBreakOfNet(), 2);
+  double start = 0.0, end = 0.0;
+  EXPECT_EQ(net.getBreakOfNet(2, start, end), 0);
+  EXPECT_EQ(start, -1.0);
+  EXPECT_EQ(end, -1.0);
+  EXPECT_EQ(net.removeBreakOfNet(5), 0);
+
+  ASSERT_EQ(net.numSegments(), 3);
+  EXPECT_EQ(net.segment(3.0), net.segment(1.5 + 1.0));
+  EXPECT_EQ(net.segment(3.0), net.segment(2.0));
+  EXPECT_NE(net.segment(2.0), nullptr);
+  EXPECT_EQ(net.segment(0.99), net.segment(0.0));
+  EXPECT_EQ(net.segment(-0.5), nullptr);
+  EXPECT_EQ(net.segment(3.5), nullptr);
+  EXPECT_EQ(net.bulgeAt(3), 0.0);
+  net.setBulgeAt(3, 0.5);  // no such segment: nothing changes
+  EXPECT_EQ(net.bulgeAt(-1), 0.0);
+}
+
 }  // namespace

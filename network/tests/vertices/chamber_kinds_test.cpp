@@ -227,11 +227,12 @@ TEST(HydroLockKind, RecordVersionFirst) {
     ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
   }
   EXPECT_EQ(back.shaftDiameter(), 0.7);
-  bytes[0] = 2;  // a newer record
+  bytes[0] = 2;  // a newer record: any version is followed by the well's record
   KxDbHydroLock newer(&net);
   kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-  EXPECT_EQ(newer.dwgInFields(&in), Zcad::eMakeMeProxy);
-  EXPECT_EQ(newer.shaftDiameter(), 1.0);
+  EXPECT_EQ(newer.dwgInFields(&in), Zcad::eOk);
+  EXPECT_EQ(newer.shaftDiameter(), 0.7);
+  EXPECT_EQ(newer.versionKxDbHydroLock(), 2);
   // Inside its net it draws nothing on its own.
   EXPECT_EQ(seal->worldDraw(nullptr), 1);
 }

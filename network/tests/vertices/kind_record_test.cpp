@@ -189,7 +189,8 @@ TEST(KindRecords, OlderLayoutsOfTheKinds) {
 
 TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   // Each kind's own version word, raised by one, makes the whole net
-  // refuse with 301 and stay as it was.
+  // refuse with 301 and stay as it was (the water seal, which has no fields
+  // of its own, accepts every version).
   const std::unique_ptr<KxDbNet> rich = EveryKindNet();
   const std::vector<std::uint8_t> good = NetBytes(*rich);
   struct Probe {
@@ -200,7 +201,7 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   ASSERT_EQ(ReadNet(net, good), Zcad::eOk);
   for (const Probe& p : {Probe{2, KxDbShaft::kCurrentVersionNumber}, Probe{9, KxDbStormCollector::kCurrentVersionNumber},
                          Probe{13, KxDbStayBase::kCurrentVersionNumber}, Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber},
-                         Probe{18, KxDbHydroLock::kCurrentVersionNumber}, Probe{19, KxDbLight::kCurrentVersionNumber},
+                         Probe{19, KxDbLight::kCurrentVersionNumber},
                          Probe{20, KxDbDock::kCurrentVersionNumber}}) {
     // The kind's record is the tail of the vertex's record: find the
     // version word after the vertex record written alone.

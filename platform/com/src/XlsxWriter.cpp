@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 
+#include <mfc/SessionClock.h>
+
 #include "Internal.h"
 
 namespace kxp::xlsx {
@@ -133,8 +135,17 @@ bool WriteXlsx(const Workbook& book, const std::wstring& path, std::wstring& err
     error = L"The workbook cannot be created.";
     return false;
   }
-  FormatCache formats(wb);
+  // The workbook's creation time (docProps/core.xml) is the session's fixed
+  // time, or SOURCE_DATE_EPOCH, when there is one: a reproducible run writes
+  // the same bytes. Otherwise the library takes the clock.
   bool ok = true;
+  std::int64_t fixedTime = 0;
+  if (kxp::ReproducibleTime(fixedTime)) {
+    lxw_doc_properties properties{};
+    properties.created = static_cast<time_t>(fixedTime);
+    ok = Check(workbook_set_properties(wb, &properties), L"The workbook's properties cannot be set", error);
+  }
+  FormatCache formats(wb);
   for (const Sheet& s : book.sheets()) ok = WriteSheet(wb, formats, s, error) && ok;
   int active = book.activeSheet();
   if (ok && active >= 0 && static_cast<std::size_t>(active) < book.sheets().size()) {

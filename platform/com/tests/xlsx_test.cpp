@@ -11,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <mfc/SessionClock.h>
 
 #include "TestSupport.h"
 #include "XlsxSupport.h"
@@ -555,6 +558,53 @@ TEST(XlsxFile, MutatedWorkbooksReadOrFailCleanly) {
   }
   EXPECT_GT(failed, 50);
   EXPECT_GT(read, 5);
+}
+
+// A session with a fixed clock (or SOURCE_DATE_EPOCH) stamps that time as
+// the workbook's creation time, so the same workbook is the same bytes.
+TEST(XlsxFile, AFixedClockMakesTheSameBytes) {
+  TempDir dir;
+  kxp::xlsx::Workbook book;
+  kxp::xlsx::Cell& cell = book.addSheet(0, L"Объёмы").at(1, 1);
+  cell.kind = CellKind::Text;
+  cell.text = L"Насыпь";
+  auto written = [&](const std::string& name) {
+    std::wstring error;
+    EXPECT_TRUE(kxp::xlsx::WriteXlsx(book, dir.wfile(name), error)) << kxp::WideToUtf8(error);
+    return kxtest::ReadBytes(dir.file(name));
+  };
+  auto created = [&](const std::string& name) {
+    const std::string core = kxtest::ZipParts(dir.file(name))["docProps/core.xml"];
+    const std::size_t at = core.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">");
+    return at == std::string::npos ? std::string() : core.substr(core.find('>', at) + 1, 20);
+  };
+  struct Case {
+    const char* epoch;       // SOURCE_DATE_EPOCH, or null
+    std::int64_t fixed;      // the session's fixed time, or -1
+    const char* stamp;
+  } cases[] = {
+      {nullptr, 1717243200, "2024-06-01T12:00:00Z"},
+      {"1000000000", -1, "2001-09-09T01:46:40Z"},
+      {"1000000000", 1717243200, "2024-06-01T12:00:00Z"},  // the session's clock comes first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    if (c.epoch != nullptr) ::setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+    if (c.fixed >= 0) kxp::SetFixedSessionTime(&c.fixed);
+    const auto first = written("a.xlsx");
+    ::sleep(1);  // a stamp from the system clock would show
+    const auto second = written("b.xlsx");
+    kxp::SetFixedSessionTime(nullptr);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(created("a.xlsx"), c.stamp);
+    EXPECT_TRUE(first == second);
+  }
+  // A malformed SOURCE_DATE_EPOCH is not a time: the clock serves.
+  ::setenv("SOURCE_DATE_EPOCH", "12ab", 1);
+  written("c.xlsx");
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_NE(created("c.xlsx").substr(0, 4), "2001");
+  EXPECT_EQ(created("c.xlsx").size(), 20u);
 }
 
 }  // namespace

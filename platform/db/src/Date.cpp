@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <db/DwgFiler.h>
+#include <mfc/SessionClock.h>
 
 namespace {
 
@@ -33,6 +34,16 @@ void SetFixedDrawingTime(const ZcDbDate* date) {
   const std::lock_guard<std::mutex> lock(gClockMutex);
   gClockFixed = date != nullptr;
   gClockDate = date != nullptr ? *date : ZcDbDate();
+  // What else the session stamps (workbooks, new identifiers) follows the
+  // same clock.
+  if (date == nullptr || date->isZero()) {
+    SetFixedSessionTime(nullptr);
+  } else {
+    constexpr std::int64_t kJulianDayOf1970 = 2440588;
+    const std::int64_t seconds =
+        (static_cast<std::int64_t>(date->julianDay()) - kJulianDayOf1970) * 86400 + date->msecsPastMidnight() / 1000;
+    SetFixedSessionTime(&seconds);
+  }
 }
 
 bool FixedDrawingTime(ZcDbDate& date) {
@@ -87,10 +98,23 @@ void fromTm(ZcDbDate& d, const std::tm& t) {
   d.setDate(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   d.setTime(t.tm_hour, t.tm_min, t.tm_sec, 0);
 }
+
+
+// SOURCE_DATE_EPOCH, when set, stands for "now" (in universal time, as a
+// fixed time stands for both), so that runs can be reproduced.
+bool reproducibleNow(ZcDbDate& d) {
+  std::int64_t seconds = 0;
+  if (!kxp::ReproducibleTime(seconds)) return false;
+  const std::time_t now = static_cast<std::time_t>(seconds);
+  std::tm t{};
+  if (gmtime_r(&now, &t) == nullptr) return false;
+  fromTm(d, t);
+  return true;
+}
 }  // namespace
 
 void ZcDbDate::getLocalTime() {
-  if (kxp::FixedDrawingTime(*this)) return;
+  if (kxp::FixedDrawingTime(*this) || reproducibleNow(*this)) return;
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
@@ -98,7 +122,7 @@ void ZcDbDate::getLocalTime() {
 }
 
 void ZcDbDate::getUniversalTime() {
-  if (kxp::FixedDrawingTime(*this)) return;
+  if (kxp::FixedDrawingTime(*this) || reproducibleNow(*this)) return;
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   gmtime_r(&now, &t);

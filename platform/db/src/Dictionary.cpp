@@ -263,6 +263,8 @@ Zcad::ErrorStatus ZcDbDictionary::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (mHard) filer->writeInt16(static_cast<ZcDb::DxfCode>(280), 1);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(281), static_cast<std::int16_t>(mMergeStyle));
   for (const auto& kv : mEntries) {
+    // A DXF file defines no erased object: its entry is left out.
+    if (filer->filerType() == ZcDb::kFileFiler && kv.second.id.isErased()) continue;
     filer->writeString(static_cast<ZcDb::DxfCode>(3), kv.second.name);  // entry name
     filer->writeObjectId(mHard ? ZcDb::kDxfHardOwnershipId : ZcDb::kDxfSoftOwnershipId, kv.second.id);
   }

@@ -40,8 +40,9 @@ Zcad::ErrorStatus statusOfErrno(int err, bool writing) {
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-    case ELOOP: return Zcad::eFileAccessErr;
+    case ETXTBSY: return Zcad::eFileAccessErr;
+    // A loop of symbolic links is no matter of permissions.
+    case ELOOP: return Zcad::eCannotOpenFile;
     case ENOSPC:
     case EDQUOT: return writing ? Zcad::eOutOfDisk : Zcad::eFileSystemErr;
     case EMFILE:
@@ -135,21 +136,31 @@ int resolveLinks(std::string path, std::string& out) {
   return ELOOP;
 }
 
-// The temporary files of saves to one target are named
-// "<name>.kxsave-<pid>-<n>.tmp"; the pid of the process that wrote one, or 0
-// when the name is not of that form.
-long tempOwner(const std::string& entry, const std::string& prefix) {
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
-  const char* p = entry.c_str() + prefix.size();
-  long pid = 0;
-  int digits = 0;
-  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
-  if (digits == 0 || *p != '-') return 0;
-  ++p;
-  digits = 0;
-  for (; *p >= '0' && *p <= '9' && digits < 10; ++p) ++digits;
-  if (digits == 0 || std::strcmp(p, ".tmp") != 0) return 0;
-  return pid;
+// The temporary files of writes to one target are named
+// "<name>.kxsave-<pid>-<n>.tmp"; pictures were once written through
+// "<name>.kxtmp<pid>_<n>". The pid of the process that wrote one, or 0 when
+// the name is of neither form.
+long tempOwner(const std::string& entry, const std::string& name) {
+  struct Form {
+    const char* prefix;
+    char separator;
+    const char* suffix;
+  };
+  for (const Form& form : {Form{".kxsave-", '-', ".tmp"}, Form{".kxtmp", '_', ""}}) {
+    const std::string prefix = name + form.prefix;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* p = entry.c_str() + prefix.size();
+    long pid = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+    if (digits == 0 || *p != form.separator) continue;
+    ++p;
+    digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 10; ++p) ++digits;
+    if (digits == 0 || std::strcmp(p, form.suffix) != 0) continue;
+    return pid;
+  }
+  return 0;
 }
 
 // Removes the temporary files that earlier saves of the same target left
@@ -159,11 +170,10 @@ long tempOwner(const std::string& entry, const std::string& prefix) {
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  const std::string prefix = name + ".kxsave-";
   const long self = static_cast<long>(::getpid());
   while (const struct dirent* e = ::readdir(dir)) {
     const std::string entry = e->d_name;
-    const long pid = tempOwner(entry, prefix);
+    const long pid = tempOwner(entry, name);
     if (pid <= 0 || pid == self) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     const std::string full = folder + "/" + entry;

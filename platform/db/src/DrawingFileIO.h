@@ -7,12 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <db/TempFiles.h>
+#include <db/AtomicFile.h>
 #include <rx/ErrorStatus.h>
 
 class ZcDbDatabase;
@@ -27,45 +26,6 @@ std::string NativeFilePath(const wchar_t* path);
 // eFileNotFound, eFileAccessErr (no permission, a folder), eFileTooLarge
 // above maxSize, eFileSystemErr for other failures.
 Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out);
-
-// Writes data to path through a temporary file in the same folder that is
-// renamed over path once it is complete and flushed; the folder is flushed
-// after the rename. On any failure the temporary file is removed and path is
-// left as it was. A symbolic link is followed: the file it names is
-// replaced and the link stays. An existing file that is read-only (no write
-// permission bit, or not writable by this user) is refused. Temporary files
-// of earlier saves of the same target whose process no longer runs are
-// removed. eFileNotFound (the folder does not exist), eFileAccessErr (no
-// permission, read-only file or place, path is a folder, a loop of links),
-// eOutOfDisk, eFileSystemErr.
-Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size);
-
-// The same in pieces, for a writer that hands its text on as it goes: open
-// makes the temporary file (the checks and statuses above), write appends,
-// commit flushes and renames it over the target. A writer destroyed (or a
-// write failed) before commit removes the temporary file; the target stays
-// as it was. Once a call failed, the others return its status.
-class AtomicFileWriter {
-public:
-  AtomicFileWriter() = default;
-  ~AtomicFileWriter();
-  AtomicFileWriter(const AtomicFileWriter&) = delete;
-  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-  Zcad::ErrorStatus open(const wchar_t* path);
-  Zcad::ErrorStatus write(const void* data, std::size_t size);
-  Zcad::ErrorStatus commit();
-
-private:
-  void abandon();
-  Zcad::ErrorStatus fail(int err);
-
-  std::string mTarget, mTemp, mFolder;
-  int mFd = -1;
-  std::size_t mWritten = 0;
-  Zcad::ErrorStatus mStatus = Zcad::eInvalidInput;
-  std::unique_ptr<TempFileNotice> mNotice;
-};
 
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);

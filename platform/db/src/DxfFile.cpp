@@ -599,7 +599,8 @@ private:
 
   Zcad::ErrorStatus writeFiledState(const ZcDbObject* obj) {
     std::vector<std::uint8_t> bytes;
-    Zcad::ErrorStatus es = FileOutForDrawing(obj, bytes);
+    // The file defines no erased object: references to one are filed null.
+    Zcad::ErrorStatus es = FileOutForDrawing(obj, bytes, true);
     if (es != Zcad::eOk) return es;
     if (bytes.size() > 0x7FFFFFFF) return Zcad::eFileTooLarge;
     mF.writeString(ZcDb::kDxfSubclass, kFiledStateMarker);

@@ -219,6 +219,8 @@ Zcad::ErrorStatus DxfWriterFiler::writeItem(const resbuf& rb) {
 }
 
 Zcad::ErrorStatus DxfWriterFiler::writeObjectId(ZcDb::DxfCode c, const ZcDbObjectId& id) {
+  // The file defines no erased object: a reference to one is written null.
+  if (!id.isNull() && id.isErased()) return writeZcDbHandle(c, ZcDbHandle());
   return writeZcDbHandle(c, id.handle());
 }
 

@@ -359,6 +359,7 @@ Zcad::ErrorStatus MemoryDwgFiler::writeAddress(const void* value) {
 }
 
 Zcad::ErrorStatus MemoryDwgFiler::writeId(const ZcDbObjectId& id) {
+  if (mErasedAsNull && !id.isNull() && id.isErased()) return writeId(ZcDbObjectId::kNull);
   writeUInt64(id.handle().value());
   if (inSession()) writeUInt32(id.database() ? id.database()->serialNumber() : 0);
   return mStatus;
@@ -414,15 +415,15 @@ Zcad::ErrorStatus MemoryDwgFiler::readSoftPointerId(ZcDbSoftPointerId* id) {
   return mStatus;
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeHardOwnershipId(const ZcDbHardOwnershipId& id) {
-  if (!id.isNull()) { mOwned.push_back(id); mHardRefs.push_back(id); }
+  if (!id.isNull() && !(mErasedAsNull && id.isErased())) { mOwned.push_back(id); mHardRefs.push_back(id); }
   return writeId(id);
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeSoftOwnershipId(const ZcDbSoftOwnershipId& id) {
-  if (!id.isNull()) mOwned.push_back(id);
+  if (!id.isNull() && !(mErasedAsNull && id.isErased())) mOwned.push_back(id);
   return writeId(id);
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeHardPointerId(const ZcDbHardPointerId& id) {
-  if (!id.isNull()) { mHardPointers.push_back(id); mHardRefs.push_back(id); }
+  if (!id.isNull() && !(mErasedAsNull && id.isErased())) { mHardPointers.push_back(id); mHardRefs.push_back(id); }
   return writeId(id);
 }
 Zcad::ErrorStatus MemoryDwgFiler::writeSoftPointerId(const ZcDbSoftPointerId& id) { return writeId(id); }

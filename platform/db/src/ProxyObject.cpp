@@ -295,10 +295,11 @@ Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) co
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint8_t>& bytes) {
+Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint8_t>& bytes, bool erasedAsNull) {
   bytes.clear();
   if (obj == nullptr) return Zcad::eNullObjectPointer;
   MemoryDwgFiler filer(ZcDb::kFileFiler, obj->database());
+  filer.setWritesErasedAsNull(erasedAsNull);
   Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &filer);
   if (es == Zcad::eOk) es = filer.filerStatus();
   if (es != Zcad::eOk) return es;
@@ -309,7 +310,8 @@ Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint
 Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) const {
   if (keepsDxfGroups()) return writeDxfGroups(filer, entity);
   std::vector<std::uint8_t> bytes;
-  Zcad::ErrorStatus es = FileOutForDrawing(self, bytes);
+  // DXF holds no erased object: references to one are filed as null.
+  Zcad::ErrorStatus es = FileOutForDrawing(self, bytes, true);
   if (es != Zcad::eOk) return filer->setError(es, L"\nError: the data of a proxy cannot be filed");
   const ProxyClassRecord& rec = classRecord();
   filer->writeString(ZcDb::kDxfSubclass, entity ? L"AcDbProxyEntity" : L"AcDbProxyObject");

@@ -181,10 +181,10 @@ TEST(DrawingSaveTest, SymbolicLinksAreWrittenThrough) {
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"chain.kxd", "dangling.kxd", "link.kxd", "store"}));
   EXPECT_EQ(entries(dir / "store"), (std::vector<std::string>{"new.kxd", "site.kxd"}));
 
-  // A loop of links names no file.
+  // A loop of links names no file (and is no matter of permissions).
   fs::create_symlink("loop-b.kxd", dir / "loop-a.kxd");
   fs::create_symlink("loop-a.kxd", dir / "loop-b.kxd");
-  EXPECT_EQ(db.saveAs((dir / "loop-a.kxd").wstring().c_str()), Zcad::eFileAccessErr);
+  EXPECT_EQ(db.saveAs((dir / "loop-a.kxd").wstring().c_str()), Zcad::eCannotOpenFile);
   EXPECT_TRUE(fs::is_symlink(dir / "loop-a.kxd"));
 }
 

@@ -157,6 +157,66 @@ TEST(DxfFileTest, SectionsClassesAndFiledState) {
   EXPECT_TRUE(contains(text, " 30\n1e+10\n"));
 }
 
+// The filed state (the bytes of the 310 groups after the marker) of the
+// record with the given handle in a DXF text.
+std::string filedStateOf(const std::string& text, const ZcDbObjectId& id) {
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "\n  5\n%llX\n", static_cast<unsigned long long>(id.handle().value()));
+  std::size_t pos = text.find(handle);
+  if (pos == std::string::npos) return {};
+  pos = text.find("100\nKxDbFiledState\n", pos);
+  if (pos == std::string::npos) return {};
+  pos = text.find("310\n", pos);
+  std::string hex;
+  while (pos != std::string::npos && text.compare(pos, 4, "310\n") == 0) {
+    const std::size_t end = text.find('\n', pos + 4);
+    hex += text.substr(pos + 4, end - pos - 4);
+    pos = end + 1;
+  }
+  return hex;
+}
+
+// A DXF file holds only the live objects: a reference to an erased object
+// is written as null, in the groups and inside the filed state alike.
+TEST(DxfFileTest, ReferencesToErasedObjectsAreWrittenNull) {
+  // B refers to A; the xrecord's 330 group refers to A as well.
+  kxtest::RichDrawing erased = kxtest::BuildRichDrawing(false);
+  {
+    ZcDbObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, erased.objA, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(a->erase(), Zcad::eOk);
+    a->close();
+  }
+  // The same drawing where B refers to nothing: what B's state must be.
+  kxtest::RichDrawing unset = kxtest::BuildRichDrawing(false);
+  {
+    KxFileTestObject* b = nullptr;
+    ASSERT_EQ(zcdbOpenObject(b, unset.objB, ZcDb::kForWrite), Zcad::eOk);
+    b->set(b->count(), b->value(), b->name(), ZcGePoint3d(), ZcDbObjectId(), b->series());
+    b->close();
+  }
+  ASSERT_EQ(erased.objB.handle(), unset.objB.handle());
+  const std::string text = dxfOf(*erased.db);
+  const std::string state = filedStateOf(text, erased.objB);
+  ASSERT_FALSE(state.empty());
+  EXPECT_EQ(state, filedStateOf(dxfOf(*unset.db), unset.objB));
+
+  // No group names A's handle, and the file reads back with B's reference
+  // null and no entry for A.
+  char groupA[32];
+  std::snprintf(groupA, sizeof groupA, "\n%llX\n", static_cast<unsigned long long>(erased.objA.handle().value()));
+  for (const char* code : {"330", "340", "350", "360"})
+    EXPECT_FALSE(contains(text, std::string("\n") + code + groupA)) << code;
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(loaded, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  ZcDbObjectId b;
+  ASSERT_EQ(loaded.getZcDbObjectId(b, false, erased.objB.handle()), Zcad::eOk);
+  KxFileTestObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, b, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(obj->ref().isNull());
+  obj->close();
+}
+
 TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
   std::vector<std::uint8_t> native;
   kxtest::Snapshot before;

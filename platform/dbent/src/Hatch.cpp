@@ -311,10 +311,12 @@ double loopsSize(const std::vector<Loop>& loops) {
   return std::max(hi[0] - lo[0], hi[1] - lo[1]);
 }
 
+// The chord deviation of the loops' rings.
+double ringDeviation(const std::vector<Loop>& loops) { return std::max(loopsSize(loops) * 1e-5, 1e-9); }
+
 Rings buildRings(const std::vector<Loop>& loops, int style) {
   Rings r;
-  const double size = loopsSize(loops);
-  const double dev = std::max(size * 1e-5, 1e-9);
+  const double dev = ringDeviation(loops);
   for (const Loop& l : loops) r.rings.push_back(loopRing(l, dev));
   const std::size_t n = r.rings.size();
   r.depth.assign(n, 0);
@@ -1329,11 +1331,14 @@ void ZcDbHatch::list() const {
 Zcad::ErrorStatus ZcDbHatch::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
   extents = ZcDbExtents();
-  const Rings r = buildRings(mData->loops, kNormal);
+  // Every point of every boundary ring: the rings that the fill is made of,
+  // without the nesting of islands (a search over all pairs of loops that
+  // extents do not need).
+  const double dev = ringDeviation(mData->loops);
   const ZcGeMatrix3d ecs = EcsToWorld(mData->normal);
   bool any = false;
-  for (const auto& ring : r.rings)
-    for (const ZcGePoint2d& p : ring) {
+  for (const Loop& loop : mData->loops)
+    for (const ZcGePoint2d& p : loopRing(loop, dev)) {
       extents.addPoint(toWorld(ecs, mData->elevation, p));
       any = true;
     }

@@ -215,6 +215,56 @@ TEST(Hatch, AreaOfLoopsWithBulgesAndCurvedEdgesMatchesClosedForms) {
   }
 }
 
+// Extents come from the boundary loops themselves: closed forms for
+// straight, bulged and curved loops (curves within the tessellation's
+// deviation, 1e-5 of the loops' size), islands inside or not.
+TEST(Hatch, ExtentsAreThoseOfTheBoundaryLoops) {
+  struct Case {
+    const char* what;
+    std::function<void(ZcDbHatch&)> build;
+    ZcGePoint3d lo, hi;
+    double tol;
+  };
+  const std::vector<Case> cases = {
+      {"square with an island", [](ZcDbHatch& h) {
+         h.appendLoop(ZcDbHatch::kExternal, square(2, 3, 10), ZcGeDoubleArray());
+         h.appendLoop(0, square(4, 5, 2), ZcGeDoubleArray());
+       },
+       {2, 3, 0}, {12, 13, 0}, 0.0},
+      {"disc of two half circles", [](ZcDbHatch& h) { h.appendLoop(0, pts({{-5, 0}, {5, 0}}), nums({1, 1})); },
+       {-5, -5, 0}, {5, 5, 0}, 1.5e-4},
+      {"stadium with round ends", [](ZcDbHatch& h) { h.appendLoop(0, pts({{0, 0}, {10, 0}, {10, 4}, {0, 4}}), nums({0, 1, 0, 1})); },
+       {-2, 0, 0}, {12, 4, 0}, 1.5e-4},
+      {"circle edge beside a far square", [](ZcDbHatch& h) {
+         ZcGeCircArc2d c(ZcGePoint2d(3, 4), 2.5);
+         ZcGeVoidPointerArray e;
+         e.append(&c);
+         ZcGeIntArray t;
+         t.append(ZcDbHatch::kCirArc);
+         h.appendLoop(0, e, t);
+         h.appendLoop(0, square(20, -10, 1), ZcGeDoubleArray());
+       },
+       {0.5, -10, 0}, {21, 6.5, 0}, 4e-4},
+      {"two hundred islands in a frame", [](ZcDbHatch& h) {
+         h.appendLoop(ZcDbHatch::kExternal, square(-1, -1, 202), ZcGeDoubleArray());
+         for (int i = 0; i < 200; ++i) h.appendLoop(0, square(i, (i * 37) % 199, 0.5), ZcGeDoubleArray());
+       },
+       {-1, -1, 0}, {201, 201, 0}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcDbHatch h;
+    c.build(h);
+    ZcDbExtents ext;
+    ASSERT_EQ(h.getGeomExtents(ext), Zcad::eOk);
+    EXPECT_LE(ext.minPoint().distanceTo(c.lo), c.tol + 1e-12);
+    EXPECT_LE(ext.maxPoint().distanceTo(c.hi), c.tol + 1e-12);
+  }
+  ZcDbHatch empty;
+  ZcDbExtents ext;
+  EXPECT_EQ(empty.getGeomExtents(ext), Zcad::eInvalidExtents);
+}
+
 TEST(Hatch, StylesChooseTheNestedLoops) {
   // Three nested squares of sides 30, 20, 10.
   struct Case {

@@ -4,15 +4,11 @@
 #include <gi/Renderer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cairo.h>
 
@@ -22,7 +18,7 @@
 #include <db/Entity.h>
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTableRecord.h>
-#include <db/TempFiles.h>
+#include <db/AtomicFile.h>
 #include <gi/AciPalette.h>
 #include <gi/EntityDrawable.h>
 #include <gi/ExtentsDraw.h>
@@ -115,31 +111,6 @@ std::string hexColor(std::uint32_t rgb) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
   return buf;
-}
-
-// Writes a file through a temporary name beside it and a rename.
-template <class WriteFn>
-Zcad::ErrorStatus writeAtomically(const wchar_t* path, WriteFn write) {
-  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  static std::atomic<unsigned> counter{0};
-  const std::string target = utf8(path);
-  if (target.empty()) return Zcad::eInvalidInput;
-  const std::string temp = target + ".kxtmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  // Made empty first, never over a file that is there, and announced until
-  // it is renamed or removed (an interrupted program removes it).
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Zcad::eFileAccessErr;
-  ::close(fd);
-  const TempFileNotice notice(temp);
-  if (!write(temp)) {
-    std::remove(temp.c_str());
-    return Zcad::eFileAccessErr;
-  }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return Zcad::eFileAccessErr;
-  }
-  return Zcad::eOk;
 }
 
 // Liang-Barsky: the parameter range of base + t dir inside the rectangle.
@@ -648,14 +619,11 @@ std::string Renderer::svg() const {
 }
 
 Zcad::ErrorStatus Renderer::writeSvg(const wchar_t* path) const {
+  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
   const std::string doc = svg();
-  return writeAtomically(path, [&](const std::string& file) {
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(doc.data(), static_cast<std::streamsize>(doc.size()));
-    f.close();
-    return !f.fail();
-  });
+  // The same safe save as a drawing's: flushed file and folder, links and
+  // read-only files respected, no temporary file left behind.
+  return WriteFileAtomically(path, doc.data(), doc.size());
 }
 
 // --- PNG ---
@@ -807,9 +775,23 @@ Zcad::ErrorStatus Renderer::writePng(const wchar_t* path) const {
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
   cairo_surface_t* surface = paintScene(*mScene);
   if (surface == nullptr) return Zcad::eOutOfMemory;
-  const Zcad::ErrorStatus es = writeAtomically(path, [&](const std::string& file) {
-    return cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-  });
+  // cairo hands the encoded picture over in pieces; they go through the
+  // drawings' safe save (a failed write keeps its status: a full disk is
+  // told as such).
+  AtomicFileWriter file;
+  Zcad::ErrorStatus es = file.open(path);
+  if (es == Zcad::eOk) {
+    auto piece = [](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
+      auto* out = static_cast<AtomicFileWriter*>(closure);
+      return out->write(data, length) == Zcad::eOk ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    };
+    if (cairo_surface_write_to_png_stream(surface, piece, &file) == CAIRO_STATUS_SUCCESS) {
+      es = file.commit();
+    } else {
+      // Not committed: the writer removes its temporary file.
+      es = file.status() != Zcad::eOk ? file.status() : Zcad::eOutOfMemory;
+    }
+  }
   cairo_surface_destroy(surface);
   return es;
 }

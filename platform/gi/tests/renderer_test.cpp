@@ -212,8 +212,8 @@ TEST_F(RendererTest, FilesAreWrittenWholeOrNotAtAll) {
   EXPECT_EQ(r.writeSvg(nullptr), Zcad::eInvalidInput);
   EXPECT_EQ(r.writePng(L""), Zcad::eInvalidInput);
   const std::string missing = tempPath("no_such_dir") + "/x.svg";
-  EXPECT_EQ(r.writeSvg(wide(missing).c_str()), Zcad::eFileAccessErr);
-  EXPECT_EQ(r.writePng(wide(missing).c_str()), Zcad::eFileAccessErr);
+  EXPECT_EQ(r.writeSvg(wide(missing).c_str()), Zcad::eFileNotFound);
+  EXPECT_EQ(r.writePng(wide(missing).c_str()), Zcad::eFileNotFound);
   EXPECT_EQ(r.addModelSpace(nullptr), Zcad::eNullObjectPointer);
   EXPECT_EQ(r.addEntity(nullptr), Zcad::eNullEntityPointer);
 }

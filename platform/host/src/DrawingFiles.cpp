@@ -66,6 +66,7 @@ std::wstring PlainStatusText(Zcad::ErrorStatus es, bool writing) {
     case Zcad::eFileTooManyOpen: return L"too many files are open";
     case Zcad::eFileTooLarge: return L"the file is too large";
     case Zcad::eOutOfDisk: return L"the disk is full";
+    case Zcad::eCannotOpenFile: return L"the path is a loop of symbolic links";
     case Zcad::eFileSystemErr:
     case Zcad::eFileInternalErr: return writing ? L"the file system refused the write" : L"the file system failed";
     // Native drawings.

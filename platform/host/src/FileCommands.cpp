@@ -13,6 +13,7 @@
 #include <db/DwgFile.h>
 #include <db/Entity.h>
 #include <db/Extents.h>
+#include <db/HostApplicationServices.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/ProxyObject.h>
@@ -25,7 +26,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -36,18 +39,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads a drawing and opens a document over it, made current (entities that
-// draw through the editor's services find their drawing), locked for the
-// command. The document closes at shut-down.
+// Whether the drawing holds an object of the system: one of a class that is
+// neither the host's own nor a proxy (which stands for a class whose module
+// is not here).
+bool HoldsSystemObjects(const ZcDbDatabase& db) {
+  for (const ZcDbObjectId& id : db.allObjectIds()) {
+    const ZcRxClass* cls = id.objectClass();
+    if (cls == nullptr || cls->isDerivedFrom(ZcDbProxyObject::desc()) || cls->isDerivedFrom(ZcDbProxyEntity::desc()))
+      continue;
+    const wchar_t* name = cls->name();
+    if (name == nullptr || std::wcsncmp(name, L"AcDb", 4) != 0) return true;
+  }
+  return false;
+}
+
+// Reads a drawing. One that holds objects of the system is opened as a
+// document, made current (entities that draw through the editor's services
+// find their drawing) and locked for the command: the modules prepare it as
+// they do any drawing that opens. One that holds none (another program's
+// drawing) stays a bare database, the working one for the command, so the
+// modules add nothing of theirs to it. The document closes at shut-down.
 class OpenedDrawing {
 public:
   ~OpenedDrawing() {
     if (mLocked) zcDocManager->unlockDocument(mDoc);
+    if (mBare) zcdbHostApplicationServices()->setWorkingDatabase(mOldWorking);
   }
   bool open(const std::string& file, std::wstring& error) {
     const std::wstring name = Utf8ToWide(file);
     auto db = std::make_unique<ZcDbDatabase>(false);
     if (!ReadDrawingFile(*db, fs::path(file), name, error)) return false;
+    if (!HoldsSystemObjects(*db)) {
+      mBare = std::move(db);
+      mOldWorking = zcdbHostApplicationServices()->workingDatabase();
+      zcdbHostApplicationServices()->setWorkingDatabase(mBare.get());
+      return true;
+    }
     mDoc = CreateDocumentForDatabase(std::move(db), name.c_str());
     if (mDoc == nullptr) {
       error = L"cannot open a document for " + name;
@@ -62,12 +89,21 @@ public:
     mLocked = true;
     return true;
   }
-  ZcDbDatabase& db() const { return *mDoc->database(); }
+  ZcDbDatabase& db() const { return mBare ? *mBare : *mDoc->database(); }
 
 private:
   ZcApDocument* mDoc = nullptr;
   bool mLocked = false;
+  std::unique_ptr<ZcDbDatabase> mBare;
+  ZcDbDatabase* mOldWorking = nullptr;
 };
+
+// Whether the file starts as a native drawing does.
+bool IsNativeDrawing(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[5] = {};
+  return in.read(head, sizeof head) && std::memcmp(head, "KXDWG", 5) == 0;
+}
 
 // A number for people: at most four decimals, no trailing zeros, "C" locale.
 std::wstring Number(double v) {
@@ -267,6 +303,15 @@ bool ConvertDrawing(const std::string& in, const std::string& out, std::wstring&
   }
   if (plain && kind != DrawingFileKind::kDxf) {
     error = L"cannot write " + outName + L": a plain drawing is written as DXF (.dxf)";
+    return false;
+  }
+  // Written over its own input, a drawing would be lost to a failed or
+  // different conversion: only a native drawing saved in place is let
+  // through. The same file under another name (a link) counts too.
+  std::error_code ec;
+  if (fs::equivalent(fs::path(in), fs::path(out), ec) &&
+      !(kind == DrawingFileKind::kNative && IsNativeDrawing(fs::path(in)))) {
+    error = L"cannot convert " + Utf8ToWide(in) + L" to " + outName + L": it is the same file";
     return false;
   }
   OpenedDrawing drawing;

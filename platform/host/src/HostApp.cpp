@@ -275,6 +275,11 @@ bool CheckCommand(HostOptions& o, std::wstring& error) {
 HostArguments ParseHostArguments(const std::vector<std::string>& args) {
   HostArguments result;
   HostOptions& o = result.options;
+  // Nothing asked: say how to ask rather than load every module for nothing.
+  if (args.empty()) {
+    result.error = L"nothing to do: kxhost convert IN OUT | info FILE | --scenario FILE [--out FOLDER]";
+    return result;
+  }
   bool commandSeen = false;
   bool onlyFiles = false;  // after "--"
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -393,7 +398,7 @@ std::wstring HostUsage() {
          L"(Ctrl-C), kxhost removes the temporary file of a write under way.\n"
          L"\n"
          L"Exit status: 0 success, 1 a module failed to load, a file could not be read or written,\n"
-         L"or a step failed, 2 bad command line.\n";
+         L"or a step failed, 2 bad command line (none at all included).\n";
 }
 
 int RunHost(const HostOptions& options) {

@@ -33,13 +33,14 @@ TEST(HostArguments, OptionsAndTheirErrors) {
   EXPECT_EQ(a.options.outDir, "o");
   EXPECT_FALSE(a.options.help);
   EXPECT_TRUE(kxp::ParseHostArguments({"-h"}).options.help);
-  EXPECT_TRUE(kxp::ParseHostArguments({}).ok);
+  EXPECT_TRUE(kxp::ParseHostArguments({"--modules", "m"}).ok);  // loads the modules, then ends
 
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
   const std::vector<Case> bad = {
+      {{}, "nothing to do: kxhost convert IN OUT | info FILE | --scenario FILE"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"scenario.kxs"}, "\"scenario.kxs\" is not a command"},
       {{"convert", "a.dxf"}, "convert takes two files"},

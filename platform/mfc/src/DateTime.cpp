@@ -1,7 +1,10 @@
 #include <mfc/DateTime.h>
+#include <mfc/SessionClock.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <cwctype>
 #include <string>
@@ -422,7 +425,18 @@ bool COleDateTime::IsValidDate(DATE dt) noexcept {
   return toFields(dt, f);
 }
 
-COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(std::time(nullptr)); }
+COleDateTime COleDateTime::GetCurrentTime() {
+  // A session that fixed its clock (or SOURCE_DATE_EPOCH) gets that time, as
+  // the drawing's dates do.
+  std::int64_t fixed = 0;
+  if (kxp::ReproducibleTime(fixed)) {
+    const std::time_t t = static_cast<std::time_t>(fixed);
+    std::tm tm{};
+    if (gmtime_r(&t, &tm) != nullptr)
+      return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  }
+  return COleDateTime(std::time(nullptr));
+}
 
 COleDateTime::COleDateTime(DATE dtSrc) noexcept : m_dt(dtSrc), m_status(IsValidDate(dtSrc) ? valid : invalid) {}
 

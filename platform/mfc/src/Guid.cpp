@@ -1,8 +1,11 @@
 #include <mfc/Guid.h>
+#include <mfc/SessionClock.h>
 
 #include <sys/random.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +17,15 @@ bool operator<(REFGUID a, REFGUID b) noexcept {
 }
 
 namespace {
+
+// The SplitMix64 finaliser: a bijection of 64-bit values that scatters
+// neighbouring inputs.
+std::uint64_t splitMix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
 
 // Fills the buffer from getrandom(), retrying interrupted or short reads.
 bool randomBytes(unsigned char* out, size_t n) {
@@ -116,7 +128,21 @@ thread_local ComThreadState tComState;
 HRESULT CoCreateGuid(GUID* pguid) {
   if (!pguid) return E_POINTER;
   unsigned char bytes[16];
-  if (!randomBytes(bytes, sizeof bytes)) return E_FAIL;
+  std::int64_t seconds = 0;
+  if (kxp::ReproducibleTime(seconds)) {
+    // A session that fixed its clock (or SOURCE_DATE_EPOCH) gets the same
+    // identifiers on every run: drawn from a source seeded by that time.
+    // The count runs on through the whole process, so two identifiers of
+    // one run never repeat a draw.
+    static std::atomic<std::uint64_t> drawn{0};
+    const std::uint64_t seed = splitMix(static_cast<std::uint64_t>(seconds) ^ 0x6B78475549440000ULL);
+    const std::uint64_t n = drawn.fetch_add(1);
+    const std::uint64_t hi = splitMix(seed + 2 * n), lo = splitMix(seed + 2 * n + 1);
+    std::memcpy(bytes, &hi, 8);
+    std::memcpy(bytes + 8, &lo, 8);
+  } else if (!randomBytes(bytes, sizeof bytes)) {
+    return E_FAIL;
+  }
   GUID g;
   std::memcpy(&g.Data1, bytes, 4);
   std::memcpy(&g.Data2, bytes + 4, 2);

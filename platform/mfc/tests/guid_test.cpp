@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <mfc/SessionClock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 TEST(Guid, RandomVersionFourWithRfcVariant) {
   std::set<GUID> seen;
@@ -19,6 +25,62 @@ TEST(Guid, RandomVersionFourWithRfcVariant) {
   }
   EXPECT_EQ(seen.size(), 2000u);
   EXPECT_EQ(CoCreateGuid(nullptr), E_POINTER);
+}
+
+namespace guid_test {
+
+// The GUIDs a process makes under a fixed session time (one after another,
+// from its start) in a child process, so each run starts afresh.
+std::vector<GUID> guidsOfARun(std::int64_t fixed, int count) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    kxp::SetFixedSessionTime(&fixed);
+    for (int i = 0; i < count; ++i) {
+      GUID g{};
+      CoCreateGuid(&g);
+      if (::write(pipeFds[1], &g, sizeof g) != static_cast<ssize_t>(sizeof g)) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::vector<GUID> out(static_cast<std::size_t>(count));
+  std::size_t got = 0;
+  for (ssize_t n; got < out.size() * sizeof(GUID) &&
+                  (n = ::read(pipeFds[0], reinterpret_cast<char*>(out.data()) + got, out.size() * sizeof(GUID) - got)) > 0;)
+    got += static_cast<std::size_t>(n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  out.resize(got / sizeof(GUID));
+  return out;
+}
+
+}  // namespace guid_test
+
+// A session that fixes its clock makes the same GUIDs on every run, all
+// distinct and well-formed; another time makes others.
+TEST(Guid, AFixedClockMakesTheSameGuidsEveryRun) {
+  using guid_test::guidsOfARun;
+  const std::vector<GUID> first = guidsOfARun(1717243200, 500), second = guidsOfARun(1717243200, 500),
+                          other = guidsOfARun(1717243201, 500);
+  ASSERT_EQ(first.size(), 500u);
+  EXPECT_TRUE(first == second);
+  std::set<GUID> seen(first.begin(), first.end());
+  EXPECT_EQ(seen.size(), 500u);
+  for (const GUID& g : first) {
+    EXPECT_EQ(g.Data3 >> 12, 4);
+    EXPECT_EQ(g.Data4[0] & 0xC0, 0x80);
+  }
+  ASSERT_EQ(other.size(), 500u);
+  for (const GUID& g : other) EXPECT_EQ(seen.count(g), 0u);
+  // Lifted, the clock gives way to random GUIDs again.
+  GUID a{}, b{};
+  CoCreateGuid(&a);
+  CoCreateGuid(&b);
+  EXPECT_EQ(seen.count(a) + seen.count(b), 0u);
 }
 
 TEST(Guid, RegistryTextBothWays) {

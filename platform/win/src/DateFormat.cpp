@@ -2,7 +2,10 @@
 
 #include "WinError.h"
 
+#include <cstdint>
 #include <ctime>
+
+#include <mfc/SessionClock.h>
 
 namespace {
 
@@ -74,9 +77,14 @@ int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LP
   if (date != nullptr) {
     d = *date;
   } else {
-    const std::time_t now = std::time(nullptr);
+    // Today: the session's fixed day (or SOURCE_DATE_EPOCH's) when it has
+    // one, else the system clock's.
+    std::int64_t fixed = 0;
+    const bool reproducible = kxp::ReproducibleTime(fixed);
+    const std::time_t now = reproducible ? static_cast<std::time_t>(fixed) : std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    if (reproducible) gmtime_r(&now, &local);
+    else localtime_r(&now, &local);
     d.wYear = static_cast<WORD>(local.tm_year + 1900);
     d.wMonth = static_cast<WORD>(local.tm_mon + 1);
     d.wDay = static_cast<WORD>(local.tm_mday);

@@ -47,6 +47,9 @@ public:
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // While the style is referenced, every profile view of its drawing is
+  // redrawn (the views draw the bands), not the style's own user list.
+  void referenceUpdate() override;
 
   // Band height in drawing units (8 by default).
   double height() const;

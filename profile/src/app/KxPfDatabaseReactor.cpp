@@ -42,6 +42,8 @@ void PfUpdateDynamicRanges(KxDbProfileView* view) {
 
 }  // namespace
 
+// New objects are linked in their own drawing (the one notifying), never
+// in the working drawing, whose alignments they cannot belong to.
 void KxPfDatabaseReactor::objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) {
   if (object == nullptr) return;
   auto* database = const_cast<ZcDbDatabase*>(db);

@@ -250,8 +250,11 @@ KXPF_TEXT(midPVIDescription, setMidPVIDescription, midPVIDescription)
   }                                                                                \
   void KxDbProfile::Remove(const ZcDbObjectId& id) {                               \
     assertWriteEnabled();                                                          \
-    for (int i = f.list.length() - 1; i >= 0; --i)                                 \
-      if (f.list[i] == id) f.list.removeAt(i);                                     \
+    for (int i = 0; i < f.list.length(); ++i)                                      \
+      if (f.list[i] == id) {                                                       \
+        f.list.removeAt(i);                                                        \
+        return;                                                                    \
+      }                                                                            \
   }                                                                                \
   void KxDbProfile::RemoveAll() {                                                  \
     assertWriteEnabled();                                                          \

@@ -6,6 +6,8 @@
 #include "KxPfClassText.h"
 #include "KxRsProfileViewBand.h"
 
+#include <KxAgExports.h>
+#include <KxAgObjectManager.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStAnnotationDraw.h>
@@ -308,4 +310,11 @@ Zcad::ErrorStatus KxDbProfileViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   m_titleTextOffset = titleTextOffset;
   m_drawLabelMode = mode;
   return Zcad::eOk;
+}
+
+void KxDbProfileViewBandStyle::referenceUpdate() {
+  assertReadEnabled();
+  if (referenceCount() <= 0) return;
+  if (KxAgObjectManager* manager = kxagObjectManager(); manager != nullptr)
+    manager->updateObjects(KxAg::kObjectProfileView, database());
 }

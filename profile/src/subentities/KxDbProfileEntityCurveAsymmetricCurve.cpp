@@ -169,7 +169,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getPlane(ZcGePlane& plane, Z
   ZcGePoint3d s;
   getStartPoint(s);
   plane = ZcGePlane(s, ZcGeVector3d::kZAxis);
-  planarity = ZcDb::kPlanar;
+  planarity = ZcDb::kLinear;
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getStartParam(double& param) const {

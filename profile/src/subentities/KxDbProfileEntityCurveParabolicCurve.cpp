@@ -119,7 +119,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getPlane(ZcGePlane& plane, Zc
   ZcGePoint3d s;
   getStartPoint(s);
   plane = ZcGePlane(s, ZcGeVector3d::kZAxis);
-  planarity = ZcDb::kPlanar;
+  planarity = ZcDb::kLinear;
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getStartParam(double& param) const {

@@ -11,6 +11,8 @@
 #include <db/entities/Arc.h>
 #include <db/entities/Line.h>
 #include <ge/CircArc2d.h>
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbLine.h>
 
 void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other,
                                                         ZcDb::Intersect type, KxDbProfileView* view,
@@ -28,6 +30,9 @@ void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& para
     parabola.intersectWith(asym->parabola2(), points, type);
   } else if (const auto* hostLine = ZcDbLine::cast(other); hostLine != nullptr) {
     parabola.intersectWith(ZcGeLineSeg2d(stEl(hostLine->startPoint()), stEl(hostLine->endPoint())), points, type);
+  } else if (const auto* line2 = KxDbLine::cast(other); line2 != nullptr) {
+    // The system's own line and arc do not derive from the host's.
+    parabola.intersectWith(ZcGeLineSeg2d(stEl(line2->startPoint()), stEl(line2->endPoint())), points, type);
   } else if (const auto* hostArc = ZcDbArc::cast(other); hostArc != nullptr) {
     double a = 0.0, b = 0.0;
     ZcGePoint3d s, m, e;
@@ -36,6 +41,9 @@ void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& para
     hostArc->getPointAtParam((a + b) / 2.0, m);
     hostArc->getPointAtParam(b, e);
     parabola.intersectWith(ZcGeCircArc2d(stEl(s), stEl(m), stEl(e)), points, type);
+  } else if (const auto* arc2 = KxDbArc::cast(other); arc2 != nullptr) {
+    parabola.intersectWith(ZcGeCircArc2d(stEl(arc2->startPoint()), stEl(arc2->middlePoint()), stEl(arc2->endPoint())),
+                           points, type);
   }
 }
 

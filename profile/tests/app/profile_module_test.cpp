@@ -11,6 +11,9 @@
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
 #include <toolkit/KxUtDatabase.h>
+#include <toolkit/KxUtTextHeight.h>
+#include <KxAgObjectManager.h>
+#include "KxRsProfileViewBand.h"
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -20,6 +23,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
+#include <db/DatabaseReactor.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 #include <rx/ModuleLoader.h>
@@ -303,6 +307,105 @@ TEST_F(ProfileModule, ErasingTakesTheProfileOutOfItsLinks) {
   profile->close();
   EXPECT_FALSE(PfIsErased(offset1));
   EXPECT_EQ(PfAlignmentProfiles(alignmentId), 2);
+}
+
+// Both dependent lists take duplicates; removing by id takes out the first
+// equal entry only, removing by position ignores a position outside.
+TEST_F(ProfileModule, DependentListsRemoveTheFirstEqualEntry) {
+  OpenDrawing();
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), 0);
+  alignment->close();
+  const ZcDbObjectId a = PfAddProfile(alignmentId), b = PfAddProfile(alignmentId), c = PfAddProfile(alignmentId);
+  using Append = void (KxDbProfile::*)(const ZcDbObjectId&);
+  using RemoveId = void (KxDbProfile::*)(const ZcDbObjectId&);
+  using RemoveAt = void (KxDbProfile::*)(int);
+  using Count = int (KxDbProfile::*)() const;
+  using At = ZcDbObjectId (KxDbProfile::*)(int) const;
+  struct Lists {
+    Append append;
+    RemoveId removeId;
+    RemoveAt removeAt;
+    Count count;
+    At at;
+  } lists[] = {{&KxDbProfile::profileSuperimposedAppend, &KxDbProfile::profileSuperimposedRemove,
+                &KxDbProfile::profileSuperimposedRemove, &KxDbProfile::profileSuperimposedCount,
+                &KxDbProfile::profileSuperimposedAt},
+               {&KxDbProfile::profileOffsetAppend, &KxDbProfile::profileOffsetRemove,
+                &KxDbProfile::profileOffsetRemove, &KxDbProfile::profileOffsetCount, &KxDbProfile::profileOffsetAt}};
+  for (const Lists& l : lists) {
+    KxDbProfile p;
+    for (const ZcDbObjectId& id : {a, b, a}) (p.*l.append)(id);
+    (p.*l.removeId)(a);
+    ASSERT_EQ((p.*l.count)(), 2);
+    EXPECT_EQ((p.*l.at)(0), b);
+    EXPECT_EQ((p.*l.at)(1), a);
+    (p.*l.removeId)(c);
+    (p.*l.removeAt)(2);
+    (p.*l.removeAt)(-1);
+    EXPECT_EQ((p.*l.count)(), 2);
+    (p.*l.removeAt)(0);
+    ASSERT_EQ((p.*l.count)(), 1);
+    EXPECT_EQ((p.*l.at)(0), a);
+  }
+}
+
+// Counts the modifications of profile views.
+class PmViewModifiedCounter : public ZcDbDatabaseReactor {
+public:
+  void objectModified(const ZcDbDatabase*, const ZcDbObject* object) override {
+    if (object != nullptr && KxDbProfileView::cast(object) != nullptr) ++count;
+  }
+  int count = 0;
+};
+
+// A band style that a view's band refers to redraws the profile views of
+// its drawing when it changes; a style no band refers to redraws nothing.
+TEST_F(ProfileModule, BandStyleChangeRedrawsTheProfileViews) {
+  ZcDbDatabase* db = OpenDrawing();
+  const GUID project = {0x5a3c1e77, 0x2b40, 0x4c19, {0x9d, 0x61, 0x0e, 0x8f, 0x43, 0x72, 0xa6, 0xb5}};
+  kxutSetProjectData(1, project);
+  struct ProjectOff {
+    ~ProjectOff() { kxutSetProjectData(0, GUID_NULL); }
+  } projectOff;
+  ASSERT_EQ(kxagObjectManager()->createDatabase(db), 1);
+  auto* alignment = new KxDbAlignment();
+  alignment->setNumber(4);
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), 0);
+  alignment->close();
+
+  ZcDbObjectId usedId, unusedId, viewId;
+  for (ZcDbObjectId* id : {&usedId, &unusedId}) {
+    auto* style = new KxDbProfileViewBandStyleVG();
+    ASSERT_EQ(db->addZcDbObject(*id, style), Zcad::eOk);
+    style->close();
+  }
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0, 0, 600, 20);
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kVerticalGeometry);
+  band->setStyle(usedId);
+  view->bandSet().append(band, KxRsProfileViewBand::kBottom);
+  ASSERT_EQ(kxdbAppendEntityWithID(view, viewId, 1), 0);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+  if (alignment->viewCount() == 0) alignment->viewAppend(viewId);
+  alignment->close();
+
+  PmViewModifiedCounter counter;
+  db->addReactor(&counter);
+  auto update = [&](const ZcDbObjectId& styleId) {
+    counter.count = 0;
+    KxDbStyleObject* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+    style->referenceUpdate();
+    style->close();
+    return counter.count;
+  };
+  EXPECT_EQ(update(usedId), 1);
+  EXPECT_EQ(update(unusedId), 0);
+  db->removeReactor(&counter);
 }
 
 }  // namespace

@@ -153,6 +153,11 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   EXPECT_EQ(c.getPointAtParam(-0.1, p), Zcad::eInvalidInput);
   ASSERT_EQ(c.getParamAtPoint(acad(c.parabola2().pointAtLengthProj(30)), t), Zcad::eOk);
   EXPECT_NEAR(t, 70, 1e-6);
+  ZcGePlane plane;
+  ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+  ASSERT_EQ(c.getPlane(plane, planarity), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(planarity), 2);
+  EXPECT_TRUE(plane.normal().isParallelTo(ZcGeVector3d::kZAxis));
 
   ZcGeDoubleArray at;
   at.append(25);

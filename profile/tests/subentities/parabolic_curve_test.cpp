@@ -15,10 +15,14 @@
 #include <appearance/KxStValueGrade.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
+#include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/Matrix3d.h>
+#include <ge/Plane.h>
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbLine.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 
@@ -301,6 +305,13 @@ TEST_F(ParabolicInView, CurveProtocolThroughTheView) {
   double back = 0;
   ASSERT_EQ(c.getParamAtPoint(acad(ZcGePoint2d(230, PbY(c, 230))), back), Zcad::eOk);
   EXPECT_NEAR(back, 30, 1e-6);
+  // The plane through the start with normal +Z, planarity 2.
+  ZcGePlane plane;
+  ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+  ASSERT_EQ(c.getPlane(plane, planarity), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(planarity), 2);
+  EXPECT_TRUE(plane.normal().isParallelTo(ZcGeVector3d::kZAxis));
+  EXPECT_NEAR(plane.signedDistanceTo(acad(ZcGePoint2d(200, 60))), 0.0, 1e-9);
 
   ZcDbVoidPtrArray models;
   ASSERT_TRUE(c.model2d(models));
@@ -417,7 +428,9 @@ TEST_F(ParabolicInView, CrossingsWithGradeLinesAndHostLines) {
   const double t1 = (0.04 - r) / 0.0008, t2 = (0.04 + r) / 0.0008;
   KxDbProfileEntityTangent level(ZcGePoint2d(150, y), ZcGePoint2d(350, y));
   ZcDbLine host(acad(ZcGePoint2d(150, y)), acad(ZcGePoint2d(350, y)));
-  for (const ZcDbEntity* other : {static_cast<const ZcDbEntity*>(&level), static_cast<const ZcDbEntity*>(&host)}) {
+  KxDbLine own(acad(ZcGePoint2d(150, y)), acad(ZcGePoint2d(350, y)));  // not a host line
+  for (const ZcDbEntity* other : {static_cast<const ZcDbEntity*>(&level), static_cast<const ZcDbEntity*>(&host),
+                                  static_cast<const ZcDbEntity*>(&own)}) {
     ZcGePoint3dArray points;
     ASSERT_EQ(c.intersectWith(other, ZcDb::kOnBothOperands, points), Zcad::eOk);
     ASSERT_EQ(points.length(), 2);
@@ -425,6 +438,24 @@ TEST_F(ParabolicInView, CrossingsWithGradeLinesAndHostLines) {
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs[0], 200 + t1, 1e-6);
     EXPECT_NEAR(xs[1], 200 + t2, 1e-6);
+  }
+  // The lower half circle under the level line crosses the crest twice; the
+  // system's own arc is met like the host arc of the same points, on the
+  // crest.
+  const ZcGePoint3d left = acad(ZcGePoint2d(200, y)), right = acad(ZcGePoint2d(300, y));
+  const ZcGePoint3d centre = left + (right - left) / 2.0;
+  const double radius = left.distanceTo(right) / 2.0;
+  ZcDbArc hostArc(centre, radius, M_PI, 2 * M_PI);
+  KxDbArc ownArc(centre, radius, M_PI, 2 * M_PI, 0);
+  ZcGePoint3dArray viaHost, viaOwn;
+  ASSERT_EQ(c.intersectWith(&hostArc, ZcDb::kOnBothOperands, viaHost), Zcad::eOk);
+  ASSERT_EQ(c.intersectWith(&ownArc, ZcDb::kOnBothOperands, viaOwn), Zcad::eOk);
+  ASSERT_EQ(viaHost.length(), 2);
+  ASSERT_EQ(viaOwn.length(), 2);
+  for (int i = 0; i < 2; ++i) {
+    ExpectNear(viaOwn[i], viaHost[i], 1e-6);
+    const ZcGePoint2d se = stEl(viaOwn[i]);
+    EXPECT_NEAR(se.y, PbY(c, se.x), 1e-6);
   }
   // The asymmetric curve made of the same parabola's halves finds the same crossings.
   const KxGeParabola p = c.parabola();
@@ -437,10 +468,16 @@ TEST_F(ParabolicInView, CrossingsWithGradeLinesAndHostLines) {
   delete second;
   asym.setOwnerView(viewId);
   ZcGePoint3dArray points;
-  ASSERT_EQ(asym.intersectWith(&level, ZcDb::kOnBothOperands, points), Zcad::eOk);
-  ASSERT_EQ(points.length(), 2);
-  EXPECT_NEAR(stEl(points[0]).x, 200 + t1, 1e-6);
-  EXPECT_NEAR(stEl(points[1]).x, 200 + t2, 1e-6);
+  for (const ZcDbEntity* other : {static_cast<const ZcDbEntity*>(&level), static_cast<const ZcDbEntity*>(&own)}) {
+    points.setLogicalLength(0);
+    ASSERT_EQ(asym.intersectWith(other, ZcDb::kOnBothOperands, points), Zcad::eOk);
+    ASSERT_EQ(points.length(), 2);
+    EXPECT_NEAR(stEl(points[0]).x, 200 + t1, 1e-6);
+    EXPECT_NEAR(stEl(points[1]).x, 200 + t2, 1e-6);
+  }
+  points.setLogicalLength(0);
+  ASSERT_EQ(asym.intersectWith(&ownArc, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  EXPECT_EQ(points.length(), 2);
 }
 
 TEST_F(ParabolicInView, DrawsChordsAndArrowInsideTheView) {

@@ -149,12 +149,18 @@ int buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId) {
     }
     if (current != nullptr) current->setStationEnd(station);
     if (assembly.isNull() || assembly == previous) continue;
-    // A change of assembly ends the interval at hand here and starts the
-    // next one at the same station.
+    // A change of assembly ends the interval at hand here; the next interval
+    // starts only at the next sample line whose section has an assembly.
+    if (!previous.isNull()) {
+      previous = ZcDbObjectId::kNull;
+      current = nullptr;
+      continue;
+    }
+    // A new interval keeps the end that appending gives it (the plan's end)
+    // until a later sample line moves it.
     current = data->appendInterval();
     if (current == nullptr) break;
     current->setStationStart(station);
-    current->setStationEnd(station);
     current->setAssemblyId(assembly);
     previous = assembly;
     if (zcdbOpenObject(section, sectionId, ZcDb::kForRead) != Zcad::eOk) continue;

@@ -68,10 +68,12 @@ public:
     if (ok()) value = static_cast<std::uint32_t>(v);
     return *this;
   }
-  // The own version; a newer one than `current` gives 301.
+  // The own version. The records read this way (filed inline by the
+  // corridor data, and the legacy surface description) read a newer stored
+  // version with the layout of `current` instead of refusing it.
   FieldReader& version(std::uint32_t& value, std::uint32_t current) {
     u32(value);
-    if (ok() && value > current) m_es = Zcad::eMakeMeProxy;
+    if (ok() && value > current) value = current;
     return *this;
   }
 

@@ -640,7 +640,7 @@ TEST_F(AaEdited, RecordVersionsAndDamage) {
   EXPECT_EQ(bare.isModeCalculated(), 1);
   EXPECT_DOUBLE_EQ(bare.station(), -1.0);
   EXPECT_EQ(bare.getAssemblyShiftOffsetElevation(2, shift), 1);
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1200, 6803u, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1200, 754185u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsAppliedAssembly target;
     target.setStation(55);
     target.setAssemblyShiftOffsetElevation(1, ZcGePoint2d(1, 1));

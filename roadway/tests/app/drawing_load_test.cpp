@@ -1,7 +1,8 @@
 // Opening an old drawing: alignments without corridor data get it, with
 // intervals taken from the design sections at their sample lines (a change
-// of assembly ends one interval and starts the next at that station; a
-// sample line that does not open is passed over); corridor data of an old
+// of assembly ends one interval, and the next starts only at the following
+// sample line with an assembly; a sample line that does not open is passed
+// over); corridor data of an old
 // drawing is replaced by a copy; a second load changes nothing.
 #include "RoadwayTestSupport.h"
 
@@ -107,7 +108,7 @@ protected:
   ZcDbObjectId alignmentId, containerId, assemblyA, assemblyB;
 };
 
-TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndStartsTheNextAtThatStation) {
+TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndTheNextStartsAtTheFollowingLine) {
   const ZcDbObjectId none;
   const double s[6] = {10, 20, 30, 40, 50, 60};
   const ZcDbObjectId uses[6] = {assemblyA, assemblyA, none, assemblyA, assemblyB, assemblyB};
@@ -117,15 +118,17 @@ TEST_F(DrawingLoad, AnAssemblyChangeEndsTheIntervalAndStartsTheNextAtThatStation
   ASSERT_EQ(Opened<KxDbSampleLine>(gone, ZcDb::kForWrite)->erase(), Zcad::eOk);
   ASSERT_TRUE(DataId().isNull());
   // Every alignment without corridor data gets it, its intervals built from
-  // the design sections of its sample lines.
+  // the design sections of its sample lines: A's end follows the lines up to
+  // the first B section, no interval starts there, and B's interval starts at
+  // the next line and keeps the plan's end (100).
   Load();
   ASSERT_FALSE(DataId().isNull());
-  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {50, 60, assemblyB}}));
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {60, 100, assemblyB}}));
   // Reopened: the alignment keeps its corridor data and its intervals.
   const ZcDbObjectId before = DataId();
   Load();
   EXPECT_EQ(DataId(), before);
-  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {50, 60, assemblyB}}));
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 50, assemblyA}, {60, 100, assemblyB}}));
 }
 
 TEST_F(DrawingLoad, WithoutRegisteredTypesTheCorridorDataStaysEmpty) {
@@ -153,7 +156,8 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   ASSERT_EQ(zcdbOpenObject(old, first, ZcDb::kForRead, true), Zcad::eOk);
   EXPECT_TRUE(old->isErased());
   old->close();
-  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 20, assemblyA}, {20, 20, assemblyB}}));
+  // The B line ends A's interval and nothing follows it to start B's.
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 20, assemblyA}}));
   SetDrawingVersion(41);
   Load();
   EXPECT_EQ(DataId(), copy);

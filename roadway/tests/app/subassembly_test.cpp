@@ -275,7 +275,7 @@ TEST_F(Subassemblies, RecordRoundTripOlderLayoutLaterVersionAndDamage) {
   EXPECT_EQ(static_cast<int>(readBytesInto(back, written(6))), 301);
   EXPECT_EQ(filedBytes(back), good);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 68112u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 393513u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSubassembly target;
     target.setSubassemblyBaseClassName(L"OtherLane");
     target.setName(L"Цель");

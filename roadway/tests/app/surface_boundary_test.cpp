@@ -75,7 +75,7 @@ TEST_F(SurfaceBoundary, OutlineOfASurfaceFiledAsABoundary) {
   const auto clean = filedBytes(*refused, ZcDb::kCopyFiler, db);
   EXPECT_EQ(static_cast<int>(readBytesInto(*refused, later, ZcDb::kCopyFiler, db)), 301);
   EXPECT_EQ(filedBytes(*refused, ZcDb::kCopyFiler, db), clean);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 22u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 495933u, [&](const std::vector<std::uint8_t>& bytes) {
     std::unique_ptr<ZcDbObject> target(ZcDbObject::cast(cls->create()));
     const auto before = filedBytes(*target, ZcDb::kCopyFiler, db);
     const Zcad::ErrorStatus es = readBytesInto(*target, bytes, ZcDb::kCopyFiler, db);

@@ -78,7 +78,7 @@ TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageChangesNothing) {
   EXPECT_EQ(five.numGroups(), 3);
   EXPECT_EQ(five.groupAt(2)->subassemblyIdFirst(), id);
   EXPECT_EQ(filedBytes(five), good);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 206u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 465628u, [&](const std::vector<std::uint8_t>& bytes) {
     KxRsAssemblyOffset target = SampleOffset(2, id);
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, bytes);
@@ -136,7 +136,7 @@ TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
   KxRsAssemblyGroup keptGroup = group;
   EXPECT_EQ(LoadArchive(keptGroup, groupBytes), 0);
   EXPECT_EQ(keptGroup.subassemblyIdFirst(), id);
-  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 600, 1206u, [&](const std::vector<std::uint8_t>& damaged) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 600, 864532u, [&](const std::vector<std::uint8_t>& damaged) {
     KxRsAssemblyOffset target = SampleOffset(1, id);
     const auto was = filedBytes(target);
     const int read = LoadArchive(target, damaged);

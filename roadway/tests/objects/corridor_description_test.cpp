@@ -1,10 +1,12 @@
 // Surface and slope descriptions of corridor data: defaults, unique names,
 // the intervals they cover in station order, their codes, the selected code
-// record, and their inline records (round trips, newer versions refused
-// with 301, damaged records refused cleanly) inside the corridor data's.
+// record, and their inline records (round trips, newer versions read with
+// the one layout, damaged records refused cleanly) inside the corridor data's.
 #include "RoadwayTestSupport.h"
 
 #include "KxDbCorridorData.h"
+
+#include <algorithm>
 
 #include <KxDbAlignment.h>
 #include <appearance/KxRsPlanEntityTangent.h>
@@ -245,10 +247,12 @@ void CdsCheckRecord(const Desc& sample, Desc (*make)(), std::uint32_t seed) {
   Desc back;
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(filedBytes(back), good);
+  // A newer stored version reads with the one layout there is.
   auto later = good;
-  later[0] = 2;
+  later[0] = 7;
   Desc kept = make();
-  EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
+  kept.setName(L"другое");
+  EXPECT_EQ(readBytesInto(kept, later), Zcad::eOk);
   EXPECT_EQ(filedBytes(kept), good);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, seed, [&](const std::vector<std::uint8_t>& b) {
     Desc target = make();
@@ -266,7 +270,7 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
   {
     SCOPED_TRACE("surface");
     const KxRsCorridorSurfaceDescription sample = CdsSampleSurface();
-    CdsCheckRecord(sample, &CdsSampleSurface, 25107u);
+    CdsCheckRecord(sample, &CdsSampleSurface, 969878u);
     KxRsCorridorSurfaceDescription back;
     ASSERT_EQ(readBytesInto(back, filedBytes(sample)), Zcad::eOk);
     ASSERT_EQ(back.numCodes(), 2);
@@ -279,7 +283,7 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
   }
   {
     SCOPED_TRACE("slope");
-    CdsCheckRecord(CdsSampleSlope(), &CdsSampleSlope, 25110u);
+    CdsCheckRecord(CdsSampleSlope(), &CdsSampleSlope, 634387u);
   }
   // Interval numbers and flags of different counts are a damaged record.
   kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
@@ -311,10 +315,22 @@ TEST_F(CorridorDescriptions, CorridorDataFilesItsDescriptions) {
   EXPECT_EQ(back.surfaceDescriptionAt(0)->corridorData(), &back);
   EXPECT_EQ(back.slopeDescriptionAt(0)->ownerDbObject(), &back);
   EXPECT_EQ(back.surfaceDescriptionAt(0)->intervalNumberAt(0), 2);
+  // A description of a newer version inside the record does not stop the
+  // corridor data from reading.
+  {
+    const auto slope = filedBytes(*data->slopeDescriptionAt(0));
+    auto later = good;
+    const auto at = std::search(later.begin(), later.end(), slope.begin(), slope.end());
+    ASSERT_NE(at, later.end());
+    *at = 9;
+    KxDbCorridorData newer;
+    ASSERT_EQ(readBytesInto(newer, later), Zcad::eOk);
+    EXPECT_EQ(filedBytes(newer), good);
+  }
   KxDbCorridorData copy(*data.object);
   EXPECT_EQ(copy.slopeDescriptionAt(0)->corridorData(), &copy);
   EXPECT_EQ(copy.slopeDescriptionAt(0)->slopeLineNumberMin(), 3);
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 800, 24125u, [&](const std::vector<std::uint8_t>& b) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 800, 750049u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorData target;
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);

@@ -1,7 +1,7 @@
 // Corridor intervals and their sampling data: the stations each source
 // gives (plan, profile, targets, additional stations), unique names, the
 // targets taken from the assembly, and the inline records (round trips,
-// newer versions refused with 301, damaged records refused cleanly).
+// newer versions read with the one layout, damaged records refused cleanly).
 #include "RoadwayTestSupport.h"
 
 #include "KxDbAssembly.h"
@@ -425,13 +425,14 @@ TEST(CorridorIntervalRecords, RoundTripNewerVersionsAndDamage) {
   EXPECT_EQ(filedBytes(copy), good);
 
   // The interval's version leads; the sampling data's follows the target.
+  // A newer stored version of either reads with the one layout there is.
   const auto sampling = filedBytes(sample.intervalSampleData());
   const std::size_t samplingAt = good.size() - sampling.size();
   for (std::size_t at : {std::size_t{0}, samplingAt}) {
     auto later = good;
     later[at] = 2;
-    KxRsCorridorInterval kept = CiSampleInterval();
-    EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301) << at;
+    KxRsCorridorInterval kept;
+    EXPECT_EQ(readBytesInto(kept, later), Zcad::eOk) << at;
     EXPECT_EQ(filedBytes(kept), good);
   }
   // A negative step in a record is refused: sampling would never end.
@@ -444,7 +445,7 @@ TEST(CorridorIntervalRecords, RoundTripNewerVersionsAndDamage) {
   EXPECT_EQ(readBytesInto(data, bad.buffer()), Zcad::eInvalidInput);
   EXPECT_EQ(data.tangentStep(), 25.0);
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 70208u, [&](const std::vector<std::uint8_t>& b) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 988395u, [&](const std::vector<std::uint8_t>& b) {
     KxRsCorridorInterval target = CiSampleInterval();
     const Zcad::ErrorStatus es = readBytesInto(target, b);
     if (es != Zcad::eOk) {
@@ -515,11 +516,14 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   ASSERT_EQ(data->KxDbStyleEntity::dwgOutFields(&base), Zcad::eOk);
   const std::size_t versionAt = base.buffer().size();
   ASSERT_EQ(current[versionAt], 2);
+  // Every stored version is read with this layout.
   auto later = current;
   later[versionAt] = 3;
-  EXPECT_EQ(static_cast<int>(readBytesInto(back, later)), 301);
-  EXPECT_EQ(back.nextIntervalNumber(), 6u);
-  const auto [ok, refused] = kxp::testing::mutateRecord(current, 1200, 70125u, [&](const std::vector<std::uint8_t>& b) {
+  KxDbCorridorData newer;
+  ASSERT_EQ(readBytesInto(newer, later), Zcad::eOk);
+  EXPECT_EQ(filedBytes(newer), current);
+  EXPECT_EQ(newer.nextIntervalNumber(), 6u);
+  const auto [ok, refused] = kxp::testing::mutateRecord(current, 1200, 460840u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorData target;
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);

@@ -321,7 +321,7 @@ TEST_F(Applied, DamagedRecordsChangeNothing) {
   KxRsAppliedSubassembly a;
   FillEdits(a);
   const auto good = filedBytes(a);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 2467u, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 333016u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsAppliedSubassembly target;
     FillEdits(target);
     const auto before = filedBytes(target);

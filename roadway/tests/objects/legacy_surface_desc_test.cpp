@@ -1,5 +1,5 @@
 // The legacy surface description object of older drawings: its record in
-// versions 1 to 6 (a newer one refused with 301) with its additional station
+// versions 1 to 6 (a newer one read as version 6) with its additional station
 // sets, and its conversion into exactly one surface or slope description of
 // the corridor data.
 #include "RoadwayTestSupport.h"
@@ -106,7 +106,7 @@ std::vector<std::uint8_t> LsdRecord(const KxDbCorridorSurfaceDesc& d, std::uint3
   return f.buffer();
 }
 
-TEST(LegacySurfaceDesc, EveryVersionReadsNewerRefused) {
+TEST(LegacySurfaceDesc, EveryVersionReadsNewerAsTheLatest) {
   const KxDbCorridorSurfaceDesc sample = LsdSample();
   const auto good = filedBytes(sample);
   KxDbCorridorSurfaceDesc back;
@@ -133,20 +133,23 @@ TEST(LegacySurfaceDesc, EveryVersionReadsNewerRefused) {
       EXPECT_EQ(old.stationSets[0].tangentStep, 5.0);
     }
   }
-  auto later = LsdRecord(sample, 7, ZcDbObjectId::kNull);
-  // Objects made apart carry their own creation stamps: compare each with
-  // itself.
+  // A newer record reads with the layout of version 6. Objects made apart
+  // carry their own creation stamps: compare each with itself.
   KxDbCorridorSurfaceDesc kept = LsdSample();
+  ASSERT_EQ(readBytesInto(kept, LsdRecord(sample, 6, ZcDbObjectId::kNull)), Zcad::eOk);
+  const auto asSix = filedBytes(kept);
+  kept = LsdSample();
+  ASSERT_EQ(readBytesInto(kept, LsdRecord(sample, 7, ZcDbObjectId::kNull)), Zcad::eOk);
+  EXPECT_EQ(filedBytes(kept), asSix);
+  kept = LsdSample();
   auto keptBytes = filedBytes(kept);
-  EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
-  EXPECT_EQ(filedBytes(kept), keptBytes);
   // A station set with a negative step is refused.
   KxDbCorridorSurfaceDesc negative = LsdSample();
   negative.stationSets[0].curveStep = -1.0;
   EXPECT_EQ(readBytesInto(kept, filedBytes(negative)), Zcad::eInvalidInput);
   EXPECT_EQ(filedBytes(kept), keptBytes);
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 25111u, [&](const std::vector<std::uint8_t>& b) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 785160u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorSurfaceDesc target = LsdSample();
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);

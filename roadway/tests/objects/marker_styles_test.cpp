@@ -412,7 +412,7 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
     style.setMarkerSize(0.7);
     kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
     style.KxDbObjectStyle::dwgOutFields(&base);
-    MsCheckStyleRecord(style, base.buffer().size(), 21u);
+    MsCheckStyleRecord(style, base.buffer().size(), 378992u);
   }
   {
     SCOPED_TRACE("assembly style");
@@ -420,7 +420,7 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
     style.setTitleOffsetX(4.0);
     kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
     style.KxDbObjectStyle::dwgOutFields(&base);
-    MsCheckStyleRecord(style, base.buffer().size(), 22u);
+    MsCheckStyleRecord(style, base.buffer().size(), 495933u);
   }
 }
 

@@ -35,7 +35,7 @@ TEST(SelectedCode, DamagedBytesGiveTheFilerStatusAndChangeNothing) {
   code.code = L"ETW";
   code.codeType = KxCrSelectedCode::kPointCode;
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(code);
-  auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 121u, [](const std::vector<std::uint8_t>& bytes) {
+  auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 885395u, [](const std::vector<std::uint8_t>& bytes) {
     KxCrSelectedCode target;
     target.code = L"keep";
     target.firstFlag = 3;

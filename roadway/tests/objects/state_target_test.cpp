@@ -215,7 +215,7 @@ TEST(Target, RecordsOfBothVersionsAndDamage) {
   KxRsTarget kept = SurfaceTarget();
   EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
   EXPECT_EQ(filedBytes(kept), good);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 105u, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 888744u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsTarget target = SurfaceTarget();
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, bytes);

@@ -126,7 +126,7 @@ TEST_F(CodeStyleSet, FilingRoundTripsReadsVersionZeroAndRefusesLaterOnes) {
   EXPECT_EQ(static_cast<int>(readBytesInto(refused, laterEntry)), 301);
   EXPECT_EQ(filedBytes(refused), good);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 113u, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 928709u, [](const std::vector<std::uint8_t>& bytes) {
     KxDbCorridorCodeStyleSet target;
     target.pointsAppend(CString(L"kept"));
     const auto before = filedBytes(target);

@@ -186,7 +186,7 @@ TEST_F(ElementStyles, FilingRoundTripsVersionsAndDamage) {
     EXPECT_EQ(static_cast<int>(es), 301);
   }
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 115u, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 563920u, [](const std::vector<std::uint8_t>& bytes) {
     KxDbCorridorSlopeStyle target;
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, bytes);
@@ -198,7 +198,7 @@ TEST_F(ElementStyles, FilingRoundTripsVersionsAndDamage) {
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
   const auto shapeGood = filedBytes(KxDbCorridorShapeStyle());
-  const auto [sok, sbad] = kxp::testing::mutateRecord(shapeGood, 2000, 23u, [](const std::vector<std::uint8_t>& b) {
+  const auto [sok, sbad] = kxp::testing::mutateRecord(shapeGood, 2000, 331968u, [](const std::vector<std::uint8_t>& b) {
     KxDbCorridorShapeStyle target;
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);

@@ -125,7 +125,7 @@ TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
   Gen refused;
   EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(refused, later, ZcDb::kCopyFiler, db)), 301);
   EXPECT_EQ(refused.generatorType(), Gen::kGeneratorPoint);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 114u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 693905u, [&](const std::vector<std::uint8_t>& bytes) {
     Gen target;
     const auto before = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, db);

@@ -147,7 +147,7 @@ TEST(SurfaceDescStyle, EveryVersionReadsNewerRefused) {
   const auto keptBytes = filedBytes(kept);
   EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
   EXPECT_EQ(filedBytes(kept), keptBytes);
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 25112u, [&](const std::vector<std::uint8_t>& b) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 444938u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorSurfaceDescStyle target = SdsChanged();
     const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);

@@ -332,7 +332,6 @@ void QtSummary::splitSettings(int& byDescription, int& byAttachType) const {
 }
 
 CString QtSummary::mergeText(const CString& group, const CString& member) {
-  if (member.IsEmpty()) return group;
   if (group.IsEmpty()) return member;
   return group == member ? group : CString(L"**РАЗЛИЧНЫЕ**");
 }

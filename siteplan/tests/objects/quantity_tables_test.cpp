@@ -144,8 +144,8 @@ TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
   EXPECT_EQ(pipeRow.name, CString(L"Труба"));
   EXPECT_EQ(pipeRow.objectCount, 3);
   EXPECT_DOUBLE_EQ(pipeRow.totalLength, 60.0);
-  // One description and two empty ones merge to that description.
-  EXPECT_EQ(pipeRow.note, CString(L"ввод"));
+  // A description followed by two empty ones: the texts differ.
+  EXPECT_EQ(pipeRow.note, CString(L"**РАЗЛИЧНЫЕ**"));
   table.finishCreateTable(&style);
 
   // Split by description: the pipe gives two groups; rows are numbered on.
@@ -162,7 +162,7 @@ TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
     const wchar_t* group;
     const wchar_t* member;
     const wchar_t* merged;
-  } merges[] = {{L"", L"a", L"a"}, {L"a", L"", L"a"}, {L"a", L"a", L"a"}, {L"a", L"b", L"**РАЗЛИЧНЫЕ**"}, {L"", L"", L""}};
+  } merges[] = {{L"", L"a", L"a"}, {L"a", L"", L"**РАЗЛИЧНЫЕ**"}, {L"a", L"a", L"a"}, {L"a", L"b", L"**РАЗЛИЧНЫЕ**"}, {L"", L"", L""}};
   for (const auto& m : merges)
     EXPECT_EQ(Summary::mergeText(CString(m.group), CString(m.member)), CString(m.merged)) << m.group << m.member;
 }

@@ -139,7 +139,8 @@ int SettingInt(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
   return value;
 }
 
-// An area: a decimal number with a point or a comma; -1 otherwise.
+// An area: a decimal number with a point or a comma; -1 otherwise. Read as
+// a whole number, a lawn of 12.5 m2 would show -1 in the schedule.
 double SettingArea(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
   double value = -1.0;
   if (!kxutStrToDouble(SettingText(settings, prefix, k), value, TRUE) || !std::isfinite(value)) value = -1.0;

@@ -769,12 +769,19 @@ void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
   getSamplePoints(chain);
   if (chain.length() < 2) return;
   // The distance of every chain point along the plan, and the gaps (W + 2Q).
+  // Gates sit at plan distances, so the chain points are measured on the plan
+  // polyline at its own elevation (their z is the fence's elevation there),
+  // and a gap end is lifted back to the fence's elevation at its distance.
+  const ZcDbPolyline* pl = polyline();
+  double planLength = 0.0, endParam = 0.0;
+  if (pl->getEndParam(endParam) == Zcad::eOk) pl->getDistAtParam(endParam, planLength);
   std::vector<double> dist;
   for (int i = 0; i < chain.length(); ++i) {
     double d = 0.0;
     double t = 0.0;
-    if (getParamAtPoint(chain[i], t) == Zcad::eOk) getDistAtParam(t, d);
-    if (i == chain.length() - 1 && isClosed()) d = length();
+    const ZcGePoint3d onPlan(chain[i].x, chain[i].y, pl->elevation());
+    if (pl->getParamAtPoint(onPlan, t) == Zcad::eOk) pl->getDistAtParam(t, d);
+    if (i == chain.length() - 1 && isClosed()) d = planLength;
     dist.push_back(d);
   }
   const auto gaps = gapRanges(m_postSide);
@@ -784,8 +791,10 @@ void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
     return false;
   };
   auto pointAt = [&](double d) {
+    const double at = planLength > 0.0 ? std::fmod(d + planLength, planLength) : 0.0;
     ZcGePoint3d p;
-    getPointAtDist(std::fmod(d + length(), length() > 0 ? length() : 1.0), p);
+    pl->getPointAtDist(at, p);
+    p.z = elevationAtDist(at);
     return p;
   };
   const Adesk::Int32 faces[5] = {4, 0, 1, 2, 3};

@@ -188,6 +188,9 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
     traits.setSelectionMarker(m_markerCounter++);
     traits.setTrueColor(background);
     traits.setFillType(kZcGiFillAlways);
+    // The cut-out spans the band as drawn: in plan the band is widened by
+    // the output scale, and a cut-out of the bare width would leave slivers
+    // of wall across the opening.
     const double halfBand = (in3d != 0 ? hw : scale * hw) / 2.0;
     if (onArc) {
       // Points along the arc, offset to both band edges.

@@ -117,14 +117,13 @@ void KxDbBuilding::dragGrips(const std::vector<int>& numbers, const ZcGeVector3d
     else
       apertures.push_back(k - n);
   }
-  // Everything is kept, so that a drag the apertures cannot follow is undone
-  // whole: the outline and every aperture as they were, no aperture moved.
-  const Filed before(m_f);
+  // An outline move that leaves an aperture where it may not stand is put
+  // back (to the outline as it was, exactly); the apertures of the same drag
+  // still move, each under its own test.
+  ZcDbPolyline before;
+  before.copyFrom(&m_f.polyline);
   m_f.polyline.moveGripPointsAt(outline, offset);
-  if (TestAppertureAfterMove() == 0) {
-    m_f = before;
-    return;
-  }
+  if (TestAppertureAfterMove() == 0) m_f.polyline.copyFrom(&before);
   for (int k : apertures) MoveAperture(k, offset);
 }
 

@@ -310,6 +310,8 @@ Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   return es == Zcad::eOk ? es : restore(es);
 }
 
+// DXF carries the same record as DWG, in binary chunks: with the host
+// entity's part alone a street saved as DXF would come back empty.
 Zcad::ErrorStatus KxDbStreet3D::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;

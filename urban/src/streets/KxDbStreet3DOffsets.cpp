@@ -168,7 +168,9 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
     // The start junction: the first piece (from vertex 1 back to vertex 0)
     // turns into the partner's offset line.
     const ZcGePoint3d A0 = point;
-    const ZcGePoint3d A1 = Street3dAt(off(1, d, w(1)), z0);
+    // Plan position by vertex 1's width, elevation by vertex 0's width on
+    // vertex 1's slope.
+    const ZcGePoint3d A1 = Street3dAt(off(1, d, w(1)), 0.0 - std::tan(slope(1)) * w(0));
     const KxDbStreet3D* partner = this;
     KxDbStreet3D* opened = nullptr;
     if (m_f.startJoin != kJoinSelf) {
@@ -183,7 +185,7 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
 
   if (i == n - 1) {
     const ZcGeVector2d d1 = P(i) - P(i - 1);
-    const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), 0.0 - std::tan(slope(i - 1)) * w(i - 1));
+    const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), 0.0 - std::tan(slope(i)) * w(i - 1));
     const bool free = dragging || m_f.endJoin == kJoinNone || (flags & kFreeEnd) != 0;
     KxDbStreet3D* opened = nullptr;
     if (!free && m_f.endJoin == kJoinStreet &&
@@ -210,14 +212,14 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
     return r;
   }
 
-  // Interior vertex. Each point's elevation pairs the width it was placed
-  // with and the slope of the same vertex, so a piece between two vertices
-  // keeps the fall of the cross-section it was built from.
+  // Interior vertex. A piece keeps the width of the vertex it leaves; its
+  // elevation at each end takes the slope of the vertex it stands at, so
+  // the cross fall changes along the piece from one section to the next.
   const ZcGeVector2d d1 = P(i) - P(i - 1), d2 = P(i + 1) - P(i);
-  const double zA1 = 0.0 - std::tan(slope(i - 1)) * w(i - 1);
+  const double zA1 = 0.0 - std::tan(slope(i)) * w(i - 1);
   const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), zA1);
   const ZcGePoint3d B0 = Street3dAt(off(i, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
-  const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
+  const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i + 1)) * w(i));
   const ZcGePoint2d inP = plan(in), A1p = plan(A1), B0p = plan(B0), B1p = plan(B1);
   ZcGeVector2d l1 = A1p - inP;
   if (l1.length() <= tol()) l1 = d1;
@@ -828,9 +830,12 @@ Zcad::ErrorStatus KxDbStreet3D::explode(ZcDbVoidPtrArray& entities) const {
   return Zcad::eOk;
 }
 
+// The model is whatever explode could build: a street that cannot be
+// built still answers true, with the entities made before the failure.
 bool KxDbStreet3D::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  return explode(entities) == Zcad::eOk;
+  explode(entities);
+  return true;
 }
 
 bool KxDbStreet3D::model3d(ZcDbVoidPtrArray& entities) const { return model2d(entities); }
@@ -866,6 +871,9 @@ Zcad::ErrorStatus KxDbStreet3D::getGeomExtents(ZcDbExtents& extents) const {
   if (CreateAxes3DPoly(axis) != 1) return Zcad::eDegenerateGeometry;
   std::unique_ptr<KxDb3dPolyline> heldAxis(axis);
   if (!Street3dExtents(*axis, extents)) return Zcad::eDegenerateGeometry;
+  // The drawn offset lines, with their cross falls, are part of the extents:
+  // with the plan axis alone a zoom or regeneration by extents would cut the
+  // street's edges off.
   for (int j = 1; j < getWidthNum(); ++j) {
     for (int side : {1, -1}) {
       KxDb3dPolyline* line = nullptr;

@@ -179,6 +179,8 @@ Zcad::ErrorStatus KxDbStreet::getGeomExtents(ZcDbExtents& extents) const {
   if (!axis) return Zcad::eDegenerateGeometry;
   Zcad::ErrorStatus es = axis->getGeomExtents(extents);
   if (es != Zcad::eOk) return es;
+  // The drawn offset lines are part of the extents: with the axis alone a
+  // zoom or a regeneration by extents would cut the street's own edges off.
   for (int j = 1; j < getWidthNum(); ++j) {
     for (int side : {1, -1}) {
       ZcDbPolyline* p = nullptr;

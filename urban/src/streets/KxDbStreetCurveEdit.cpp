@@ -122,6 +122,9 @@ Zcad::ErrorStatus KxDbStreet::extend(double param) {
   return Zcad::eOk;
 }
 
+// An extension that cannot be made (street not open for write, too short,
+// a point on the axis or off the end segment's line) answers an error
+// status, not success: the caller learns that nothing moved.
 Zcad::ErrorStatus KxDbStreet::extend(bool extendStart, const ZcGePoint3d& toPoint) {
   if (!isWriteEnabled()) return Zcad::eNotOpenForWrite;
   assertWriteEnabled();

@@ -125,8 +125,9 @@ void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* dra
       localDrawLine(lift(prev), lift(cur), draw, lineWeight, lineType, lineTypeScale);
       continue;
     }
-    // The middle of the arc from the chord: a bulge of any size is an arc
-    // (a huge bulge is nearly a full circle).
+    // A bulge of 10000 or more (a near-full circle over a tiny chord) is left
+    // out; any other is drawn through the arc's middle.
+    if (std::fabs(b) >= 10000.0) continue;
     const double c = prev.distanceTo(cur);
     if (c <= 0.0) continue;
     const double t = 2.0 * std::atan(std::fabs(b));

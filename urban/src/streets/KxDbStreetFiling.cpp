@@ -181,6 +181,8 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   for (std::int32_t i = 0; i < n; ++i) {
     ZcCmColor color;
     bool ok = true;
+    // Each colour is kept whole: cut down to its index, a true colour that
+    // the writer filed whole would not survive saving and reopening.
     if (version <= 2) ok = ReadStreetColorBlock(filer, static_cast<std::size_t>(colorBytes), color);
     else ok = color.dwgIn(filer) == Zcad::eOk;
     if (!ok) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxstreet::refuseRecord(filer);
@@ -205,7 +207,7 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
 
   if (version == 1) {
     // Names by the number of offset lines of the first vertex, radii from
-    // the first and last own vertices.
+    // the end vertices.
     const int lines = f.vertices.empty() ? 0 : std::abs(f.vertices.front()->WidthNum());
     for (ZcArray<CString>* names : {&f.offsetNames, &f.offsetCouplingNames}) {
       names->append(CString(L"Ось"));
@@ -214,9 +216,10 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
       if (lines == 4) names->append(CString(L"Газон"));
     }
     if (vertexCount > 0) {
-      const int first = f.startExtended && vertexCount > 1 ? 1 : 0;
+      // The start radii always come from vertex 0; an extended end takes the
+      // vertex before the last (a single vertex is both ends: no index -1).
       const int last = f.endExtended && vertexCount > 1 ? vertexCount - 2 : vertexCount - 1;
-      f.leftStartRadius = f.rightStartRadius = f.vertices[static_cast<std::size_t>(first)]->getRadius();
+      f.leftStartRadius = f.rightStartRadius = f.vertices.front()->getRadius();
       f.leftEndRadius = f.rightEndRadius = f.vertices[static_cast<std::size_t>(last)]->getRadius();
     }
     return filer->filerStatus();

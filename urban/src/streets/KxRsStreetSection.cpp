@@ -247,6 +247,8 @@ void KxRsStreetSection::Serialize(CArchive& ar) {
 int KxRsStreetSection::Load() {
   const CString path = filePath();
   if (path.IsEmpty()) return 0;
+  // Read into a fresh set and taken over only when the whole file was read:
+  // a damaged or cut file leaves the cross-sections the street had.
   KxRsStreetSection read;
   CFile file;
   if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;

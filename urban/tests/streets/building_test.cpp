@@ -517,13 +517,21 @@ TEST(Building, GripsNumberTheOutlineThenTheApertures) {
   ZcGePoint3d v;
   b->polyline()->getPointAt(1, v);
   EXPECT_EQ(v, ZcGePoint3d(10, 0, 0));
-  // A vertex drag that would leave the opening across the new corner is
-  // undone whole, with the aperture moved in the same drag.
-  const std::vector<std::uint8_t> before = cvtest::Filed(*b);
+  // A vertex drag that would leave the first opening across the new corner
+  // puts the vertex back; a second aperture dragged with it (on the top
+  // wall, grip 9) still moves on its own.
+  ASSERT_EQ(BdAdd(*b, 20.5, 0.4, 1), 1);  // x = 9.5 on the top wall
   ZcDbIntArray both;
   both.append(2);  // vertex 1
-  both.append(8);
+  both.append(9);
   b->moveGripPointsAt(both, ZcGeVector3d(-8.5, 0, 0));  // the first wall 1.5 long
+  b->polyline()->getPointAt(1, v);
+  EXPECT_EQ(v, ZcGePoint3d(10, 0, 0));
+  EXPECT_NEAR(b->apertureInsertPoint(0).x, 7.0, 1e-9);
+  EXPECT_NEAR(b->apertureInsertPoint(1).distanceTo(ZcGePoint3d(1, 10, 0)), 0.0, 1e-9);
+  // An aperture drag that would cross a corner leaves everything as it was.
+  const std::vector<std::uint8_t> before = cvtest::Filed(*b);
+  b->moveGripPointsAt(ap, ZcGeVector3d(5.3, 0, 0));  // the opening across the corner at 10
   EXPECT_EQ(cvtest::Filed(*b), before);
 
   // An arc segment gives an arc-middle grip; an open outline no middle after

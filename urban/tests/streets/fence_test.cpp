@@ -224,6 +224,39 @@ TEST(Fence, PlanSignAndPanelsLeaveTheGateGaps) {
   EXPECT_NEAR(top, 4.0, 1e-9);
 }
 
+// Panels of a fence off elevation 0, flat or sloped: the gate still cuts a
+// plan gap of W + 2Q = 3 around its centre, and the gap ends stand at the
+// fence's own elevation there (z linear along each straight).
+TEST(Fence, PanelsKeepTheirGapsAtAnyElevation) {
+  struct Case {
+    double z0, z1;
+  };
+  for (const Case c : {Case{5, 5}, Case{0, 10}, Case{5, 15}, Case{-3, -1}}) {
+    SCOPED_TRACE(c.z0);
+    auto f = FcFence({{0, 0, c.z0}, {20, 0, c.z1}});
+    auto z = [&](double x) { return c.z0 + (c.z1 - c.z0) * x / 20.0; };
+    int ok = 0;
+    ASSERT_EQ(f->addGate(ZcGePoint3d(10, 0, 0), 2.0, ok), 1);
+    std::vector<ZcDbExtents> panels;
+    for (const auto& e : FcDraw(*f, kZcGiHideOrShadeCommand)) {
+      ZcDbExtents x;
+      if (e->getGeomExtents(x) == Zcad::eOk) panels.push_back(x);
+    }
+    ASSERT_EQ(panels.size(), 2u);
+    std::sort(panels.begin(), panels.end(),
+              [](const ZcDbExtents& a, const ZcDbExtents& b) { return a.minPoint().x < b.minPoint().x; });
+    EXPECT_NEAR(panels[0].minPoint().x, 0.0, 1e-9);
+    EXPECT_NEAR(panels[0].maxPoint().x, 8.5, 1e-9);
+    EXPECT_NEAR(panels[1].minPoint().x, 11.5, 1e-9);
+    EXPECT_NEAR(panels[1].maxPoint().x, 20.0, 1e-9);
+    // Every case rises (or stays level) along x.
+    EXPECT_NEAR(panels[0].minPoint().z, z(0), 1e-9);
+    EXPECT_NEAR(panels[0].maxPoint().z, z(8.5) + 2.0, 1e-9);
+    EXPECT_NEAR(panels[1].minPoint().z, z(11.5), 1e-9);
+    EXPECT_NEAR(panels[1].maxPoint().z, z(20) + 2.0, 1e-9);
+  }
+}
+
 // A switch between model and paper space begun from a tilted view draws
 // the panels in a standard display even though the view now looks down;
 // one begun from a plan view draws the plan sign.

@@ -411,7 +411,10 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   EXPECT_TRUE(street->model3d(model));
   for (int i = 0; i < model.length(); ++i) delete static_cast<ZcDbEntity*>(model[i]);
   KxDbStreet3D lone;
-  EXPECT_FALSE(lone.model2d(model));  // nothing to explode
+  // Nothing to explode: still success, with no entity.
+  ZcDbVoidPtrArray none;
+  EXPECT_TRUE(lone.model2d(none));
+  EXPECT_EQ(none.length(), 0);
 
   // Transform there and back: the vertices return, at z = 0.
   ZcGeMatrix3d m = ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(3, 4, 0));
@@ -482,9 +485,11 @@ TEST(Street3D, AnswersAsACurveAlongItsPlanAxis) {
   EXPECT_EQ(lone.getEndParam(end), Zcad::eDegenerateGeometry);
 }
 
-TEST(Street3D, APieceKeepsTheFallOfItsOwnVertexCrossSection) {
-  // Vertex 0 names a steep section, vertex 1 a level one: the piece 0-1
-  // takes width and slope from vertex 0 at both its ends.
+TEST(Street3D, APieceFallsFromOneVertexCrossSectionToTheNext) {
+  // Vertex 0 names a steep section, vertices 1 and 2 a level one: the piece
+  // 0-1 keeps vertex 0's width and its cross fall changes along it, so the
+  // line arrives at vertex 1 on that vertex's slope and runs on without a
+  // step in elevation.
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0), ZcGePoint2d(80, 0)});
   KxRsStreetSection sections = street->getSection();
   KxRsStreetSection::COneSection level = sections.getSectionAt(0);
@@ -502,6 +507,7 @@ TEST(Street3D, APieceKeepsTheFallOfItsOwnVertexCrossSection) {
   ASSERT_EQ(street->calcStreet(2, run, 1, 1, nullptr, &second, nullptr), 1);
   const double steep = -std::tan(0.02) * 3.5;
   EXPECT_NEAR(first.startPoint().z, steep, 1e-12);
-  EXPECT_NEAR(first.endPoint().z, steep, 1e-12);
+  EXPECT_NEAR(first.endPoint().z, 0.0, 1e-12);
+  EXPECT_NEAR(second.startPoint().distanceTo(first.endPoint()), 0.0, 1e-9);
   EXPECT_NEAR(second.endPoint().z, 0.0, 1e-12);
 }

@@ -193,12 +193,17 @@ TEST(StreetOffsets, WidthChangeAtAStraightVertexHasNoRounding) {
   EXPECT_NEAR(running.distanceTo(ZcGePoint3d(20, 5, 0)), 0.0, 1e-9);
 }
 
-TEST(StreetDrawing, PolylineArcsKeepTheirMiddleAndHugeBulgesAreDrawn) {
+TEST(StreetDrawing, PolylineArcsKeepTheirMiddleAndHugeBulgesAreSkipped) {
   KxDbStreet s;
   const struct {
     double bulge;
+    int drawn;
     ZcGePoint2d middle;
-  } cases[] = {{1.0, ZcGePoint2d(0, 1)}, {-1.0, ZcGePoint2d(0, -1)}, {20000.0, ZcGePoint2d(0, 20000 * 0.5)}};
+  } cases[] = {{1.0, 1, ZcGePoint2d(0, 1)},
+               {-1.0, 1, ZcGePoint2d(0, -1)},
+               {9999.9, 1, ZcGePoint2d()},
+               {10000.0, 0, ZcGePoint2d()},
+               {-20000.0, 0, ZcGePoint2d()}};
   for (const auto& c : cases) {
     ZcDbPolyline p;
     p.addVertexAt(0, ZcGePoint2d(1, 0), c.bulge);
@@ -207,7 +212,8 @@ TEST(StreetDrawing, PolylineArcsKeepTheirMiddleAndHugeBulgesAreDrawn) {
     s.localDrawPline(&p, &capture, 0, ZcDbObjectId(), 1.0);
     ZcDbVoidPtrArray ents;
     capture.entityArray(ents);
-    ASSERT_EQ(ents.length(), 1) << c.bulge;
+    ASSERT_EQ(ents.length(), c.drawn) << c.bulge;
+    if (c.drawn == 0) continue;
     std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[0]));
     auto* arc = ZcDbArc::cast(e.get());
     ASSERT_NE(arc, nullptr);

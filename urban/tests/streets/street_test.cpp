@@ -255,7 +255,9 @@ TEST(Street, VersionOneNamesFollowTheOffsetLineCount) {
   EXPECT_EQ(s.getLeftStartRadius(), 9.0);
 }
 
-TEST(Street, VersionOneRadiiComeFromTheFirstAndLastOwnVertices) {
+// Start radii from vertex 0 even when the start is extended; end radii from
+// the last vertex, or the one before it when the end is extended.
+TEST(Street, VersionOneRadiiComeFromTheEndVertices) {
   OldStreet o;
   o.vertices = {{ZcGePoint3d(0, 0, 0), 2.0}, {ZcGePoint3d(10, 0, 0), 3.0}, {ZcGePoint3d(20, 0, 0), 4.0},
                 {ZcGePoint3d(30, 0, 0), 5.0}};
@@ -269,7 +271,9 @@ TEST(Street, VersionOneRadiiComeFromTheFirstAndLastOwnVertices) {
   o.startExtended = true;
   KxDbStreet extended;
   ASSERT_EQ(cvtest::ReadInto(extended, OldRecord(o)), Zcad::eOk);
-  EXPECT_EQ(extended.getLeftStartRadius(), 3.0);
+  EXPECT_EQ(extended.getLeftStartRadius(), 2.0);
+  EXPECT_EQ(extended.getRightStartRadius(), 2.0);
+  EXPECT_EQ(extended.getLeftEndRadius(), 4.0);
   EXPECT_EQ(extended.getRightEndRadius(), 4.0);
 }
 

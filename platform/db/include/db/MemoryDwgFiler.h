@@ -46,6 +46,9 @@ public:
     mpIdMap = map;
     mDropUnmapped = dropUnmapped;
   }
+  // Ids of erased objects are written as null (a file that holds only the
+  // live objects, such as DXF, must not name one it does not define).
+  void setWritesErasedAsNull(bool on) { mErasedAsNull = on; }
 
   const std::vector<std::uint8_t>& buffer() const {
     own();
@@ -158,6 +161,7 @@ private:
   ZcDbDatabase* mpDb;
   const ZcDbIdMapping* mpIdMap = nullptr;
   bool mDropUnmapped = false;
+  bool mErasedAsNull = false;
   mutable std::vector<std::uint8_t> mBuf;
   mutable const std::uint8_t* mView = nullptr;
   std::size_t mViewSize = 0;

@@ -149,8 +149,11 @@ private:
 };
 
 // The complete filed state of an object as a drawing file stores it (its
-// dwgOutFields through a file filer).
-Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint8_t>& bytes);
+// dwgOutFields through a file filer). With erasedAsNull, references to
+// erased objects are filed as null (for DXF, which holds only the live
+// objects).
+Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint8_t>& bytes,
+                                    bool erasedAsNull = false);
 
 }  // namespace kxp
 
