@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ lld ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev libcairo2-dev python3-ezdxf python3-openpyxl)
+pkgs=(cmake ninja-build g++ lld ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev libcairo2-dev python3-ezdxf gdal-bin python3-openpyxl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

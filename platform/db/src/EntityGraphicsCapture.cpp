@@ -1,4 +1,4 @@
-// The registered capture of entity drawings as proxy graphics.
+// The registered capture and playback of entity drawings as proxy graphics.
 #include <db/EntityGraphicsCapture.h>
 
 #include <atomic>
@@ -7,9 +7,17 @@ namespace kxp {
 
 namespace {
 std::atomic<EntityGraphicsCapture> gCapture{nullptr};
+std::atomic<EntityGraphicsPlayback> gPlayback{nullptr};
+std::atomic<EntityDrawingExtents> gExtents{nullptr};
 }  // namespace
 
 EntityGraphicsCapture SetEntityGraphicsCapture(EntityGraphicsCapture capture) { return gCapture.exchange(capture); }
 EntityGraphicsCapture GetEntityGraphicsCapture() { return gCapture.load(); }
+EntityGraphicsPlayback SetEntityGraphicsPlayback(EntityGraphicsPlayback playback) {
+  return gPlayback.exchange(playback);
+}
+EntityGraphicsPlayback GetEntityGraphicsPlayback() { return gPlayback.load(); }
+EntityDrawingExtents SetEntityDrawingExtents(EntityDrawingExtents extents) { return gExtents.exchange(extents); }
+EntityDrawingExtents GetEntityDrawingExtents() { return gExtents.load(); }
 
 }  // namespace kxp

@@ -6,6 +6,8 @@
 
 #include <db/AdsDefs.h>
 #include <db/DxfWriterFiler.h>
+#include <db/EntityGraphicsCapture.h>
+#include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -536,3 +538,20 @@ Zcad::ErrorStatus ZcDbProxyEntity::setPlotStyleName(const wchar_t* newName, bool
 #undef KXP_PROXY_GUARD
 
 Zcad::ErrorStatus ZcDbProxyEntity::transformBy(const ZcGeMatrix3d&) { return Zcad::eNotAllowedForThisProxy; }
+
+bool ZcDbProxyEntity::worldDraw(ZcGiWorldDraw* mode) {
+  assertReadEnabled();
+  const kxp::EntityGraphicsPlayback play = kxp::GetEntityGraphicsPlayback();
+  if (mode != nullptr && play != nullptr && !graphics().empty()) play(graphics(), mode, database());
+  return true;
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  const kxp::EntityDrawingExtents of = kxp::GetEntityDrawingExtents();
+  if (graphics().empty() || of == nullptr) return Zcad::eInvalidExtents;
+  ZcDbExtents e;
+  if (!of(this, e) || e.isEmpty()) return Zcad::eInvalidExtents;
+  extents = e;
+  return Zcad::eOk;
+}

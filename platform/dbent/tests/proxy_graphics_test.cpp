@@ -56,11 +56,12 @@ TEST(PlineProxyGraphicsTest, PolylinesDrawnThroughPlineAreCapturedAsLinesAndArcs
     PlineShape shape(temporary);
     std::vector<std::uint8_t> b;
     ASSERT_TRUE(kxp::CaptureProxyGraphics(&shape, b));
-    // The commands after the header: the line (polyline, 6) from (0,0) to
-    // (4,0), then the arc (4) about (6,0) of radius 2 sweeping half a turn.
+    // The drawing commands after the header (the traits commands left
+    // out): the line (polyline, 6) from (0,0) to (4,0), then the arc (4)
+    // about (6,0) of radius 2 sweeping half a turn.
     std::vector<std::pair<int, std::size_t>> cmds;
     for (std::size_t at = 8; at < b.size(); at += static_cast<std::size_t>(I32(b, at)))
-      cmds.emplace_back(I32(b, at + 4), at + 8);
+      if (I32(b, at + 4) < 14 || I32(b, at + 4) == 36) cmds.emplace_back(I32(b, at + 4), at + 8);
     ASSERT_EQ(cmds.size(), 2u);
     EXPECT_EQ(cmds[0].first, 6);
     EXPECT_EQ(I32(b, cmds[0].second), 2);

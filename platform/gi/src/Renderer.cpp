@@ -428,6 +428,7 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
 };
 
 void SetSwapScreenBackgroundsFunc(SwapScreenBackgroundsFunc func) { g_swapScreenBackgrounds = func; }
+SwapScreenBackgroundsFunc GetSwapScreenBackgroundsFunc() { return g_swapScreenBackgrounds; }
 
 Renderer::Renderer(const RenderOptions& options) : mScene(std::make_unique<Scene>()) { mScene->options = options; }
 Renderer::~Renderer() = default;

@@ -147,9 +147,9 @@ TEST(ProxyGraphicsTest, CaptureOfAnEntityDrawing) {
   ASSERT_TRUE(kxp::CaptureProxyGraphics(&plate, b));
   std::vector<int> types;
   for (const auto& c : commands(b)) types.push_back(c.first);
-  // colour 1, fill on, polygon, colour 5, fill off, circle, arc, colour 3,
-  // line weight, polyline, text.
-  EXPECT_EQ(types, (std::vector<int>{14, 20, 7, 14, 20, 2, 4, 14, 23, 6, 36}));
+  // colour 1 and the line weight stated first, fill on, polygon, colour 5,
+  // fill off, circle, arc, colour 3, line weight, polyline, text.
+  EXPECT_EQ(types, (std::vector<int>{14, 23, 20, 7, 14, 20, 2, 4, 14, 23, 6, 36}));
   // The capture is what the database uses for DXF files.
   EXPECT_EQ(kxp::GetEntityGraphicsCapture(), &kxp::CaptureProxyGraphics);
   // An entity that draws nothing has no proxy graphics.
@@ -231,10 +231,14 @@ TEST(ProxyGraphicsTest, DxfCarriesTheDrawingAndKeepsTheData) {
 TEST(ProxyGraphicsTest, ProxiesKeepTheDrawingForTheNextExport) {
   KxTestPlate::rxInit();
   GiDatabase d;
-  KxTestPlate probe(ZcGePoint3d(10, 20, 0), 4);
+  const ZcDbObjectId plateId = d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
   std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(kxp::CaptureProxyGraphics(&probe, expected));
-  d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
+  {
+    ZcDbEntity* plate = nullptr;
+    ASSERT_EQ(zcdbOpenObject(plate, plateId, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_TRUE(kxp::CaptureProxyGraphics(plate, expected));
+    plate->close();
+  }
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(d.db, text), Zcad::eOk);
   // The CLASSES entry names a class this session does not have.

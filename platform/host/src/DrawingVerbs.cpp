@@ -593,6 +593,7 @@ void AddDrawingVerbs(ScenarioRunner& runner) {
   runner.addVerb(L"expect-file", {L"expect-file <file>", L"fail unless the output file exists and is not empty", 1,
                                   1, &ExpectFile});
   AddAnnotationVerbs(runner);
+  AddProxyVerbs(runner);
   AddInputVerb(runner);
 }
 

@@ -1,6 +1,7 @@
 #include <host/FileCommands.h>
 
 #include <host/DrawingFiles.h>
+#include <host/PlainDrawing.h>
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -298,11 +299,16 @@ bool Describe(ZcDbDatabase& db, std::wstring& text, std::wstring& error) {
 
 }  // namespace
 
-bool ConvertDrawing(const std::string& in, const std::string& out, std::wstring& message, std::wstring& error) {
+bool ConvertDrawing(const std::string& in, const std::string& out, std::wstring& message, std::wstring& error,
+                    bool plain) {
   const DrawingFileKind kind = DrawingFileKindOf(fs::path(out));
   const std::wstring outName = Utf8ToWide(out);
   if (kind == DrawingFileKind::kUnknown) {
     error = L"cannot write " + outName + L": the name must end in .kxd, .dxf, .svg or .png";
+    return false;
+  }
+  if (plain && kind != DrawingFileKind::kDxf) {
+    error = L"cannot write " + outName + L": a plain drawing is written as DXF (.dxf)";
     return false;
   }
   // Written over its own input, a drawing would be lost to a failed or
@@ -316,13 +322,21 @@ bool ConvertDrawing(const std::string& in, const std::string& out, std::wstring&
   }
   OpenedDrawing drawing;
   if (!drawing.open(in, error)) return false;
+  int converted = 0;
+  if (plain && !MakePlainDrawing(drawing.db(), drawing.db(), converted, error)) {
+    error = L"cannot write " + outName + L": " + error;
+    return false;
+  }
   int drawn = 0;
   if (!WriteDrawingFile(drawing.db(), fs::path(out), outName, kind, error, RenderOptions(), &drawn)) return false;
   if (kind == DrawingFileKind::kSvg || kind == DrawingFileKind::kPng) {
     message = L"Rendered " + Plural(static_cast<std::size_t>(drawn), L"entity", L"entities") + L" of " +
               Utf8ToWide(in) + L" to " + outName + L".";
   } else {
-    message = L"Converted " + Utf8ToWide(in) + L" to " + outName + L".";
+    message = L"Converted " + Utf8ToWide(in) + L" to " + outName +
+              (plain ? L" (" + Plural(static_cast<std::size_t>(converted), L"object", L"objects") + L" as plain entities)"
+                     : std::wstring()) +
+              L".";
   }
   if (!drawing.summary().empty()) message = drawing.summary() + L"\n" + message;
   return true;

@@ -167,7 +167,7 @@ int RunScenario(const HostOptions& options, const ScenarioParseResult& scenario,
 int RunFileCommand(const HostOptions& options, Transcript& log) {
   std::wstring text, error;
   const bool ok = options.command == HostCommand::kConvert
-                      ? ConvertDrawing(options.files[0], options.files[1], text, error)
+                      ? ConvertDrawing(options.files[0], options.files[1], text, error, options.plain)
                       : DescribeDrawing(options.files[0], text, error);
   if (!ok) {
     log.error(error);
@@ -244,6 +244,10 @@ bool CheckCommand(HostOptions& o, std::wstring& error) {
     error = std::wstring(L"--scenario and --out do not go with ") + name;
     return false;
   }
+  if (o.plain && !convert) {
+    error = L"--plain goes only with convert";
+    return false;
+  }
   const std::size_t wanted = convert ? 2 : 1;
   if (o.files.size() != wanted) {
     error = convert ? L"convert takes two files: convert IN OUT" : L"info takes one file: info FILE";
@@ -257,6 +261,10 @@ bool CheckCommand(HostOptions& o, std::wstring& error) {
   }
   if (convert && DrawingFileKindOf(std::filesystem::path(o.files[1])) == DrawingFileKind::kUnknown) {
     error = L"the output " + Utf8ToWide(o.files[1]) + L" must end in .kxd, .dxf, .svg or .png";
+    return false;
+  }
+  if (o.plain && DrawingFileKindOf(std::filesystem::path(o.files[1])) != DrawingFileKind::kDxf) {
+    error = L"--plain writes DXF: the output " + Utf8ToWide(o.files[1]) + L" must end in .dxf";
     return false;
   }
   return true;
@@ -299,12 +307,12 @@ HostArguments ParseHostArguments(const std::vector<std::string>& args) {
       option.resize(eq);
       hasValue = true;
     }
-    if (option == "--help" || option == "-h" || option == "--version") {
+    if (option == "--help" || option == "-h" || option == "--version" || option == "--plain") {
       if (hasValue) {
         result.error = L"option " + Utf8ToWide(option) + L" takes no value";
         return result;
       }
-      (option == "--version" ? o.version : o.help) = true;
+      (option == "--version" ? o.version : option == "--plain" ? o.plain : o.help) = true;
       continue;
     }
     if (!TakesValue(option)) {
@@ -353,7 +361,7 @@ std::wstring HostVersion() {
 std::wstring HostUsage() {
   ScenarioRunner runner;
   AddDrawingVerbs(runner);
-  return L"Usage: kxhost convert IN OUT [--modules <folder>]... [--load <module>]...\n"
+  return L"Usage: kxhost convert IN OUT [--plain] [--modules <folder>]... [--load <module>]...\n"
          L"       kxhost info FILE [--modules <folder>]... [--load <module>]...\n"
          L"       kxhost [--modules <folder>]... [--load <module>]... [--scenario <file>] [--out <folder>]\n"
          L"       kxhost --help | --version\n"
@@ -362,6 +370,9 @@ std::wstring HostUsage() {
          L"  convert IN OUT      read the drawing IN (.kxd native, .dxf DXF; other names by their\n"
          L"                      content) and write OUT: .kxd native, .dxf DXF, .svg or .png a\n"
          L"                      picture of model space (1024 x 768)\n"
+         L"  --plain             with convert to .dxf: each object of the system written as the plain\n"
+         L"                      entities of its drawing (a block inserted where it stands, on its\n"
+         L"                      layer), for readers that do not show proxy graphics\n"
          L"  info FILE           the drawing's format and version, its entities per type, block\n"
          L"                      definitions, layers and extents\n"
          L"                      (files are taken as given: absolute, or relative to the working\n"

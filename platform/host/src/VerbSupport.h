@@ -75,4 +75,7 @@ bool AppendEntity(const ScenarioContext& context, ZcDbEntity* entity, const wcha
 // insert, dim, table, hatch, wipeout): AnnotationVerbs.cpp.
 void AddAnnotationVerbs(class ScenarioRunner& runner);
 
+// Registers dxfout-plain and expect-proxy-drawing: ProxyVerbs.cpp.
+void AddProxyVerbs(class ScenarioRunner& runner);
+
 }  // namespace kxp

@@ -22,6 +22,10 @@
 // layer, line type, line-type scale, visibility, line weight and plot style
 // need their flags. Refused operations answer eNotAllowedForThisProxy.
 //
+// Drawing: a proxy entity draws the proxy graphics a DXF file gave it, as
+// other hosts do, so a drawing read without the module of its objects still
+// shows them (pictures, extents).
+//
 // DXF: a proxy is written as ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY with the
 // base groups, subclass "AcDbProxyObject" / "AcDbProxyEntity", 90 (499 / 498),
 // 91 the class's CLASSES id (500 + its index in the file's CLASSES section,
@@ -213,6 +217,12 @@ public:
   Zcad::ErrorStatus setPlotStyleName(const wchar_t* newName, bool doSubents = true) override;
   // The raw data cannot be transformed: eNotAllowedForThisProxy.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+
+  // The entity draws its kept proxy graphics (through the drawing
+  // library's playback; nothing without graphics), and its extents are
+  // those of that drawing (eInvalidExtents when it draws nothing).
+  bool worldDraw(ZcGiWorldDraw* mode) override;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;

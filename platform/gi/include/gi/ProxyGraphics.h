@@ -13,22 +13,44 @@
 //   7  polygon: Int32 count, points
 //   12 xline, 13 ray: two points (base point, a second point)
 //   14 colour: Int32 colour index (256 by layer, 0 by block)
+//   16 layer: Int32 the layer's place in the drawing's layer table (the
+//      order of the LAYER table of a DXF file); readers start on layer "0"
+//   18 line type: Int32 the line type's place in the line-type table
 //   20 fill: Int32 1 on, 0 off
+//   22 true colour: Int32 0xC2RRGGBB (0xC3 and an index for an ACI colour)
 //   23 line weight: Int32 (the line-weight value, -1 by layer ...)
+//   24 line-type scale: the scale (a double)
 //   36 text: position, normal, direction, height, width factor, oblique
 //      angle, the text as UTF-16 with a terminating 0, padded with zeros to
 //      a multiple of 4 bytes
 //
 // CaptureProxyGraphics draws an entity for proxy graphics (regen type
 // kZcGiSaveWorldDrawForProxy: its attributes, worldDraw, then viewportDraw
-// when worldDraw answers false) into a recording and encodes the
-// primitives: circles and arcs as such (three-point forms converted),
-// polylines and polygons, lightweight polylines drawn through pline() as
-// their lines and arcs, meshes and shells as the polygons of their faces,
-// texts, xlines and rays, points and rows of dots as polylines of one point
-// repeated, with a colour, fill or line-weight command before a primitive
-// whose traits differ from the last ones written. Images and eye and device
-// coordinate primitives have no world form and are left out.
+// when worldDraw answers false) through the tessellating draw that the
+// pictures are made with, so the proxy graphics show what our pictures
+// show: model transforms applied, clip boundaries cut, nested drawables
+// (hatches, blocks) drawn with their traits resolved (an entity on layer
+// "0" inside one on that drawable's layer, by-block colours and weights
+// that drawable's). Circular arcs and circles go out as such, other curves
+// as chords (no further than 1/4000 of the drawing's size from the curve),
+// outlines as polylines, filled areas as polygons, texts with their
+// height, width and obliquing, infinite lines as xlines and rays, dots as
+// polylines of one point repeated. A layer, colour, line type, line-type
+// scale, fill or line-weight command goes before a primitive whose traits
+// differ from the last ones written (all but the fill before the first
+// primitive, so a reader that starts on layer "0", by layer, resolves them
+// as the entity does). True colours go out as such. The drawing is made against a white
+// background (the pictures' own), so what masks with the background colour
+// is white. Images and device-coordinate primitives are left out.
+//
+// PlayProxyGraphics draws proxy graphics back through a world draw: the
+// primitives through its geometry, the colour, layer, line type, fill and
+// line-weight commands through its traits (a layer named by its place in the layer
+// table of the given drawing; without one, layer commands are ignored).
+// Besides the commands written here it reads the three-point circle (3) and
+// arc (5); other commands are skipped by their size. Sizes and counts are
+// checked against the data: damaged data stops the playback (false) after
+// what was whole.
 //
 // Loading this library registers the capture with the database
 // (kxp::SetEntityGraphicsCapture), which writes it for the entities of the
@@ -42,7 +64,9 @@
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
+class ZcDbDatabase;
 class ZcDbEntity;
+class ZcGiWorldDraw;
 
 namespace kxp {
 
@@ -53,8 +77,14 @@ public:
     kArc = 4,
     kPolyline = 6,
     kPolygon = 7,
+    kCircle3P = 3,
+    kArc3P = 5,
     kColor = 14,
+    kLayer = 16,
+    kLinetype = 18,
     kFill = 20,
+    kTrueColor = 22,
+    kLinetypeScale = 24,
     kLineWeight = 23,
     kXline = 12,
     kRay = 13,
@@ -72,6 +102,13 @@ public:
   void text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction, double height,
             double widthFactor, double oblique, const std::wstring& text);
   void color(std::int32_t colorIndex);
+  // A layer by its place in the layer table.
+  void layer(std::int32_t index);
+  // 0xRRGGBB.
+  void trueColor(std::uint32_t rgb);
+  // A line type by its place in the line-type table, and its scale.
+  void linetype(std::int32_t index);
+  void linetypeScale(double scale);
   void fill(bool on);
   void lineWeight(std::int32_t weight);
 
@@ -95,5 +132,9 @@ private:
 // The proxy graphics of an entity's drawing; false when it draws nothing
 // that is captured (bytes is then empty).
 bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& bytes);
+
+// Draws proxy graphics through mode (see above); false when the data is
+// damaged. db resolves layer commands (may be null).
+bool PlayProxyGraphics(const std::vector<std::uint8_t>& bytes, ZcGiWorldDraw* mode, ZcDbDatabase* db);
 
 }  // namespace kxp

@@ -81,6 +81,7 @@ struct ScreenBackgrounds {
 };
 using SwapScreenBackgroundsFunc = ScreenBackgrounds (*)(const ScreenBackgrounds& backgrounds);
 void SetSwapScreenBackgroundsFunc(SwapScreenBackgroundsFunc func);
+SwapScreenBackgroundsFunc GetSwapScreenBackgroundsFunc();
 
 class Renderer {
 public:

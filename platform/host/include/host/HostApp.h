@@ -22,6 +22,7 @@ struct HostOptions {
   std::string outDir;                      // --out
   bool help = false;                       // --help / -h
   bool version = false;                    // --version
+  bool plain = false;                      // --plain (convert to DXF: objects as plain entities)
 };
 
 struct HostArguments {

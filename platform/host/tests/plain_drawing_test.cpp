@@ -1,0 +1,193 @@
+// A drawing made plain: an object of a class other programs do not know
+// becomes a block reference, on its layer, to an anonymous block of the
+// standard entities of its drawing, each with the colour and layer it is
+// drawn with; the picture stays the same.
+#include <host/PlainDrawing.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/SymbolTable.h>
+#include <db/entities/Arc.h>
+#include <db/entities/BlockReference.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Hatch.h>
+#include <db/entities/Line.h>
+#include <db/entities/Text.h>
+#include <gi/Gi.h>
+#include <gi/Renderer.h>
+#include <rx/RxMacros.h>
+#include <rx/ZcRxClass.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+// An object of a system class: a ring on its layer's colour, a filled
+// square in colour 2, a half arc in a true colour, a label and a cross line.
+class KxPlainTestMarker : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxPlainTestMarker);
+  KxPlainTestMarker() = default;
+  explicit KxPlainTestMarker(const ZcGePoint3d& c) : mCenter(c) {}
+
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    assertReadEnabled();
+    ZcGiSubEntityTraits& t = wd->subEntityTraits();
+    wd->geometry().circle(mCenter, 4.0, ZcGeVector3d::kZAxis);
+    ZcGePoint3d line[2] = {mCenter + ZcGeVector3d(-6, 0, 0), mCenter + ZcGeVector3d(6, 0, 0)};
+    wd->geometry().polyline(2, line);
+    t.setColor(2);
+    t.setFillType(kZcGiFillAlways);
+    ZcGePoint3d sq[4] = {mCenter + ZcGeVector3d(-1, -1, 0), mCenter + ZcGeVector3d(1, -1, 0),
+                         mCenter + ZcGeVector3d(1, 1, 0), mCenter + ZcGeVector3d(-1, 1, 0)};
+    wd->geometry().polygon(4, sq);
+    t.setFillType(kZcGiFillNever);
+    t.setTrueColor(ZcCmEntityColor(10, 200, 30));
+    // From 90 degrees clockwise over a half turn: the right half.
+    wd->geometry().circularArc(mCenter, 8.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kYAxis, -M_PI);
+    t.setColor(5);
+    wd->geometry().text(mCenter + ZcGeVector3d(0, 5, 0), ZcGeVector3d::kZAxis, ZcGeVector3d::kYAxis, 1.5, 1.0, 0.0,
+                        L"N1");
+    return true;
+  }
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override {
+    Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
+    if (es != Zcad::eOk) return es;
+    filer->writePoint3d(mCenter);
+    return filer->filerStatus();
+  }
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override {
+    Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
+    if (es != Zcad::eOk) return es;
+    filer->readPoint3d(&mCenter);
+    return filer->filerStatus();
+  }
+
+private:
+  ZcGePoint3d mCenter;
+};
+
+ZCRX_DXF_DEFINE_MEMBERS(KxPlainTestMarker, L"AcDbEntity", 33, 4, 0, L"KXPLAINTESTMARKER", L"kx tests")
+
+namespace {
+
+ZcDbObjectId ModelSpaceOf(ZcDbDatabase& db) { return kxp::FindSymbolRecord(db.blockTableId(), L"*Model_Space"); }
+
+std::vector<std::uint32_t> PictureOf(ZcDbDatabase& db) {
+  kxp::RenderOptions options;
+  options.widthPx = 240;
+  options.heightPx = 240;
+  options.useWindow = true;
+  options.windowMin.set(0, 0);
+  options.windowMax.set(40, 40);
+  kxp::Renderer r(options);
+  EXPECT_EQ(r.addModelSpace(&db), Zcad::eOk);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  EXPECT_EQ(r.raster(px, w, h), Zcad::eOk);
+  return px;
+}
+
+TEST(PlainDrawingTest, AnObjectBecomesABlockOfItsDrawing) {
+  KxPlainTestMarker::rxInit();
+  ZcDbDatabase db(true);
+  ZcDbObjectId layer;
+  {
+    ZcDbLayerTable* table = nullptr;
+    ASSERT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* rec = new ZcDbLayerTableRecord();
+    rec->setName(L"Wells");
+    ZcCmColor c;
+    c.setColorIndex(1);
+    rec->setColor(c);
+    ASSERT_EQ(table->add(layer, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+  }
+  {
+    ZcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForWrite), Zcad::eOk);
+    auto* marker = new KxPlainTestMarker(ZcGePoint3d(20, 20, 0));
+    ASSERT_EQ(model->appendZcDbEntity(marker), Zcad::eOk);
+    marker->setLayer(layer);
+    marker->close();
+    model->appendZcDbEntity(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 0, 0)));
+    model->close();
+  }
+  const std::vector<std::uint32_t> before = PictureOf(db);
+
+  int converted = 0;
+  std::wstring error;
+  ASSERT_TRUE(kxp::MakePlainDrawing(db, db, converted, error)) << std::string(error.begin(), error.end());
+  EXPECT_EQ(converted, 1);
+
+  // Model space: the line as it was, and a block reference on the object's
+  // layer, at the lowest corner of its drawing (the arc's reach: 20 - 8).
+  ZcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectIdArray ids = model->entityIds(false);
+  model->close();
+  ASSERT_EQ(ids.length(), 2);
+  ZcDbBlockReference* ref = nullptr;
+  ASSERT_EQ(zcdbOpenObject(ref, ids[1], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(ref->layerId(), layer);
+  EXPECT_TRUE(ref->position().isEqualTo(ZcGePoint3d(12, 12, 0))) << ref->position().x;
+  const ZcDbObjectId blockId = ref->blockTableRecord();
+  ref->close();
+
+  ZcDbBlockTableRecord* block = nullptr;
+  ASSERT_EQ(zcdbOpenObject(block, blockId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(block->isAnonymous());
+  EXPECT_TRUE(block->origin().isEqualTo(ZcGePoint3d(12, 12, 0)));
+  std::map<std::wstring, int> kinds;
+  for (const ZcDbObjectId& id : block->entityIds(false)) {
+    ZcDbEntity* e = nullptr;
+    ASSERT_EQ(zcdbOpenObject(e, id, ZcDb::kForRead), Zcad::eOk);
+    kinds[e->isA()->name()]++;
+    EXPECT_EQ(e->layerId(), layer);
+    if (const ZcDbCircle* c = ZcDbCircle::cast(e)) {
+      EXPECT_TRUE(c->center().isEqualTo(ZcGePoint3d(20, 20, 0)));
+      EXPECT_DOUBLE_EQ(c->radius(), 4.0);
+      EXPECT_TRUE(e->color().isByLayer());
+    } else if (const ZcDbHatch* h = ZcDbHatch::cast(e)) {
+      EXPECT_TRUE(h->isSolidFill());
+      EXPECT_EQ(e->colorIndex(), 2);
+    } else if (const ZcDbArc* a = ZcDbArc::cast(e)) {
+      // The right half: from -90 to 90 degrees counter-clockwise.
+      EXPECT_NEAR(std::remainder(a->startAngle() + M_PI / 2, 2 * M_PI), 0.0, 1e-9);
+      EXPECT_NEAR(std::remainder(a->endAngle() - M_PI / 2, 2 * M_PI), 0.0, 1e-9);
+      EXPECT_TRUE(e->color().isByColor());
+      EXPECT_EQ(e->color().green(), 200);
+    } else if (const ZcDbText* t = ZcDbText::cast(e)) {
+      EXPECT_STREQ(t->textStringConst(), L"N1");
+      EXPECT_NEAR(t->rotation(), M_PI / 2, 1e-12);
+      EXPECT_EQ(e->colorIndex(), 5);
+    }
+    e->close();
+  }
+  block->close();
+  EXPECT_EQ(kinds[L"AcDbCircle"], 1);
+  EXPECT_EQ(kinds[L"AcDbLine"], 1);
+  EXPECT_EQ(kinds[L"AcDbHatch"], 1);
+  EXPECT_EQ(kinds[L"AcDbArc"], 1);
+  EXPECT_EQ(kinds[L"AcDbText"], 1);
+
+  // What shows is what showed.
+  const std::vector<std::uint32_t> after = PictureOf(db);
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t differ = 0, ink = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    differ += after[i] != before[i];
+    ink += before[i] != 0xFFFFFF;
+  }
+  EXPECT_GT(ink, 100u);
+  EXPECT_LE(differ, ink / 50) << differ << " of " << ink;
+}
+
+}  // namespace
