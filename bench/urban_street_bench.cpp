@@ -1,4 +1,6 @@
-// Plan streets: the offset line of a street of 10 to 10,000 vertices, the
+// Plan streets: a street built vertex by vertex (200 to 20,000 vertices:
+// linear, each append computes the pieces the new vertex touches), and a
+// copy of it; the offset line of a street of 10 to 10,000 vertices, the
 // distance from a point to the axis, and the junction search at a street's
 // end among 10 to 1,000 registered streets.
 #include <KxDbStreet.h>
@@ -43,6 +45,28 @@ std::unique_ptr<KxDbStreet> BenchZigzag(int n, double y0 = 0.0) {
   }
   return s;
 }
+
+void BM_StreetBuildVertexByVertex(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto s = BenchZigzag(n);
+    benchmark::DoNotOptimize(s->numVerts());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetBuildVertexByVertex)->Arg(200)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+void BM_StreetCopy(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto s = BenchZigzag(n);
+  for (auto _ : state) {
+    KxDbStreet copy;
+    copy.CopyFromStreet(s.get());
+    benchmark::DoNotOptimize(copy.numVerts());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetCopy)->Arg(200)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_StreetOffsetLine(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

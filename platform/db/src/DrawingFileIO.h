@@ -28,6 +28,25 @@ std::string NativeFilePath(const wchar_t* path);
 // above maxSize, eFileSystemErr for other failures.
 Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out);
 
+// A whole regular file mapped read-only into memory, for readers that parse
+// it where it lies instead of copying it first. Unmapped when destroyed.
+class MappedFile {
+public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Maps path; the statuses of ReadWholeFile. An empty file maps to no bytes.
+  Zcad::ErrorStatus map(const wchar_t* path, std::uint64_t maxSize);
+  std::string_view text() const { return std::string_view(static_cast<const char*>(mData), mSize); }
+
+private:
+  void unmap();
+  void* mData = nullptr;
+  std::size_t mSize = 0;
+};
+
 // Writes data to path through a temporary file in the same folder that is
 // renamed over path once it is complete and flushed; the folder is flushed
 // after the rename. On any failure the temporary file is removed and path is
