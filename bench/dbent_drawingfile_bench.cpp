@@ -321,9 +321,12 @@ void BM_DxfWriteLimit(benchmark::State& state) {
 }
 
 // The groups formatted into pieces of about 1 MB, each written as soon as
-// it is full, then fsync: formatting while writing.
+// it is full, to a new file beside the target that is flushed and renamed
+// over it, the folder flushed after: formatting while writing, the file
+// replaced as the writer replaces it.
 bool formatAndWriteInPieces(const std::vector<Group>& groups, const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string temp = path + ".limit.tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   constexpr std::size_t kPiece = std::size_t(1) << 20;
   std::string piece(kPiece + 4096, '\0');
@@ -371,7 +374,15 @@ bool formatAndWriteInPieces(const std::vector<Group>& groups, const std::string&
   }
   flush(static_cast<std::size_t>(p - piece.data()));
   ok = ok && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return ok;
 }
 
 void BM_DxfWriteStreamLimit(benchmark::State& state) {
