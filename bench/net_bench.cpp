@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,6 +121,8 @@ ZcDbObjectId NetBenchAppend(const std::vector<ZcGePoint2d>& points) {
   auto* net = new KxDbNet();
   for (int i = 0; i < static_cast<int>(points.size()); ++i)
     net->addVertexAt(i, points[static_cast<std::size_t>(i)], KxDbVertex::kVertex, KxDbNet::newVertexId());
+  for (int i = 0; i < net->numVerts(); ++i) net->setZInVertex(i, 100.0 - 0.01 * i);
+  for (int i = 0; i < net->numSegments(); ++i) net->segmentInfo(i)->setTypePipe(CString(L"ПЭ 110"));
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbBlockTable* bt = nullptr;
   db->getBlockTable(bt, ZcDb::kForRead);
@@ -158,7 +161,7 @@ void BM_CrossingLabels(benchmark::State& state) {
     nb->close();
     na->close();
   }
-  if (found != n) state.SkipWithError("a label found no crossing");
+  if (found != n) state.SkipWithError(("labels without a crossing: " + std::to_string(n - found)).c_str());
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_CrossingLabels)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);

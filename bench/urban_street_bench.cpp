@@ -1,6 +1,6 @@
 // Plan streets: a street built vertex by vertex (200 to 20,000 vertices:
-// linear, each append computes the pieces the new vertex touches), and a
-// copy of it; the offset line of a street of 10 to 10,000 vertices, the
+// linear, each append computes the pieces the new vertex touches; beside it
+// the same street recomputed whole at every append), and a copy of it; the offset line of a street of 10 to 10,000 vertices, the
 // distance from a point to the axis, and the junction search at a street's
 // end among 10 to 1,000 registered streets.
 #include <KxDbStreet.h>
@@ -55,6 +55,22 @@ void BM_StreetBuildVertexByVertex(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_StreetBuildVertexByVertex)->Arg(200)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// The reference: the same street with every piece computed again at each
+// append (the write check before it leaves nothing to resume from).
+void BM_StreetBuildFullRecompute(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    KxDbStreet s;
+    for (int i = 0; i < n; ++i) {
+      s.assertWriteEnabled();
+      s.appendVertex(BenchVertex(i * 40.0, (i % 2) * 30.0, i > 0 && i < n - 1 ? 5 : 0));
+    }
+    benchmark::DoNotOptimize(s.numVerts());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetBuildFullRecompute)->Arg(200)->Arg(2000)->Complexity(benchmark::oNSquared)->Unit(benchmark::kMillisecond);
 
 void BM_StreetCopy(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
