@@ -116,13 +116,14 @@ void BM_PlanDrawing(benchmark::State& state) {
 BENCHMARK(BM_PlanDrawing)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // A net through the points, appended to the model space of the drawing.
-ZcDbObjectId NetBenchAppend(const std::vector<ZcGePoint2d>& points) {
+ZcDbObjectId NetBenchAppend(const std::vector<ZcGePoint2d>& points, double z) {
   NetBenchSetUp();
   auto* net = new KxDbNet();
   for (int i = 0; i < static_cast<int>(points.size()); ++i)
     net->addVertexAt(i, points[static_cast<std::size_t>(i)], KxDbVertex::kVertex, KxDbNet::newVertexId());
-  for (int i = 0; i < net->numVerts(); ++i) net->setZInVertex(i, 100.0 - 0.01 * i);
+  for (int i = 0; i < net->numVerts(); ++i) net->setZInVertex(i, z);
   for (int i = 0; i < net->numSegments(); ++i) net->segmentInfo(i)->setTypePipe(CString(L"ПЭ 110"));
+  net->setIsPipe(1);
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbBlockTable* bt = nullptr;
   db->getBlockTable(bt, ZcDb::kForRead);
@@ -143,8 +144,24 @@ void BM_CrossingLabels(benchmark::State& state) {
     straight.emplace_back(10.0 * i, 0.0);
     zigzag.emplace_back(10.0 * i + 2.5, i % 2 == 0 ? -5.0 : 5.0);
   }
-  const ZcDbObjectId a = NetBenchAppend(straight), b = NetBenchAppend(zigzag);
+  const ZcDbObjectId a = NetBenchAppend(straight, 100.0), b = NetBenchAppend(zigzag, 101.2);
   int found = 0;
+  {
+    KxDbNet *na = nullptr, *nb = nullptr;
+    zcdbOpenObject(na, a, ZcDb::kForRead);
+    zcdbOpenObject(nb, b, ZcDb::kForRead);
+    ZcGePoint3dArray crossings;
+    if (na != nullptr && nb != nullptr) na->intersectWith(nb, ZcDb::kOnBothOperands, crossings);
+    double pa = -1.0;
+    ZcGePoint3d first = crossings.isEmpty() ? ZcGePoint3d() : crossings[0];
+    if (na != nullptr) na->getParamAtPoint(ZcGePoint3d(first.x, first.y, 0.0), pa);
+    if (na) na->close();
+    if (nb) nb->close();
+    if (crossings.length() != n) {
+      state.SkipWithError(("crossings " + std::to_string(crossings.length()) + " param " + std::to_string(pa)).c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     KxDbNet* na = nullptr;
     if (zcdbOpenObject(na, a, ZcDb::kForWrite) != Zcad::eOk) break;
