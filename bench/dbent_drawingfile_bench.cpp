@@ -8,20 +8,31 @@
 // - the native file's save and load; at 1,000,000 objects "x 100k" is the
 //   time over the time at 100,000 (10 when linear), and the load gives its
 //   speed over the DXF read of the same drawing ("x DXF read").
+// - DXF reading the way `kxhost convert` reads: the file on disk, its pages
+//   dropped from the cache first, read by a new process (this program started
+//   again with --kx-dxf-read-child FILE); beside it the time of a new
+//   process that reads nothing;
+// - DXF writing against a second limit that formats while it writes (pieces
+//   of 1 MB formatted with std::to_chars and written, then fsync).
 // Counters also give the objects per second and the size of the file. The
 // references run first (registration order): run the whole program, not a
 // filtered part, for the ratios.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +49,37 @@
 #include <db/Resbuf.h>
 #include <db/entities/Line.h>
 
+extern "C" char** environ;
+
 namespace {
+
+// The child side of the fresh-process read: started as
+// `<program> --kx-dxf-read-child FILE`, it reads FILE into a new database
+// and ends (status 0 when the read succeeded) before any benchmark starts;
+// `<program> --kx-dxf-read-child` without a file ends at once. For
+// profiling, `<program> --kx-dxf-write-sample N FILE` writes the sample
+// drawing of N lines to FILE and ends.
+int writeSampleFile(int lines, const std::string& file);
+struct DxfReadChild {
+  DxfReadChild() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < all.size();) {
+      const std::size_t end = all.find('\0', at);
+      args.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    if (args.size() == 4 && args[1] == "--kx-dxf-write-sample") _exit(writeSampleFile(std::stoi(args[2]), args[3]));
+    if (args.size() < 2 || args[1] != "--kx-dxf-read-child") return;
+    if (args.size() < 3) _exit(0);
+    ZcDbDatabase db(false, true);
+    const std::wstring path = std::filesystem::path(args[2]).wstring();
+    _exit(kxp::DxfIn(db, path.c_str()) == Zcad::eOk ? 0 : 1);
+  }
+};
+const DxfReadChild gDxfReadChild;
 
 // A drawing of n lines on four layers at arbitrary coordinates, with its
 // native file and DXF text, made once per size.
@@ -93,6 +134,11 @@ Sample& sample(int lines) {
   kxp::WriteDrawingBytes(db, s.native);
   kxp::WriteDxfText(db, s.dxf);
   return s;
+}
+
+int writeSampleFile(int lines, const std::string& file) {
+  const std::wstring path = std::filesystem::path(file).wstring();
+  return kxp::DxfOut(*sample(lines).db, path.c_str()) == Zcad::eOk ? 0 : 1;
 }
 
 // Seconds per iteration of the benchmarks already run, by name and size:
@@ -274,6 +320,89 @@ void BM_DxfWriteLimit(benchmark::State& state) {
   counters(state, s.dxf.size());
 }
 
+// The groups formatted into pieces of about 1 MB, each written as soon as
+// it is full, to a new file beside the target that is flushed and renamed
+// over it, the folder flushed after: formatting while writing, the file
+// replaced as the writer replaces it.
+bool formatAndWriteInPieces(const std::vector<Group>& groups, const std::string& path) {
+  const std::string temp = path + ".limit.tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  std::string piece(kPiece + 4096, '\0');
+  bool ok = true;
+  auto writeAll = [&](const char* data, std::size_t n) {
+    std::size_t done = 0;
+    while (ok && done < n) {
+      const ssize_t w = ::write(fd, data + done, n - done);
+      if (w <= 0) ok = false;
+      else done += static_cast<std::size_t>(w);
+    }
+  };
+  auto flush = [&](std::size_t n) { writeAll(piece.data(), n); };
+  char* p = piece.data();
+  for (const Group& g : groups) {
+    char code[8];
+    const char* e = std::to_chars(code, code + sizeof code, g.code).ptr;
+    for (auto n = e - code; n < 3; ++n) *p++ = ' ';
+    std::memcpy(p, code, static_cast<std::size_t>(e - code));
+    p += e - code;
+    *p++ = '\n';
+    if (g.kind == Group::kReal) {
+      char* start = p;
+      p = std::to_chars(p, p + 32, g.real).ptr;
+      if (std::string_view(start, static_cast<std::size_t>(p - start)).find_first_of(".eEn") == std::string_view::npos) {
+        *p++ = '.';
+        *p++ = '0';
+      }
+    } else if (g.kind == Group::kInteger) {
+      p = std::to_chars(p, p + 24, g.integer).ptr;
+    } else if (g.text.size() > 2048) {
+      // A long text goes out on its own after what is pending.
+      flush(static_cast<std::size_t>(p - piece.data()));
+      p = piece.data();
+      writeAll(g.text.data(), g.text.size());
+    } else {
+      std::memcpy(p, g.text.data(), g.text.size());
+      p += g.text.size();
+    }
+    *p++ = '\n';
+    if (static_cast<std::size_t>(p - piece.data()) >= kPiece) {
+      flush(static_cast<std::size_t>(p - piece.data()));
+      p = piece.data();
+    }
+  }
+  flush(static_cast<std::size_t>(p - piece.data()));
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return ok;
+}
+
+void BM_DxfWriteStreamLimit(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  std::vector<Group> groups;
+  if (!splitGroups(s.dxf, groups)) state.SkipWithError("the DXF text does not split");
+  const std::string path = scratchFolder() + "/stream-limit.dxf";
+  if (!formatAndWriteInPieces(groups, path)) state.SkipWithError("write failed");
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (back != s.dxf) state.SkipWithError("the reference does not write the same text");
+  }
+  LoopClock clock(state);
+  for (auto _ : state)
+    if (!formatAndWriteInPieces(groups, path)) state.SkipWithError("write failed");
+  noteTime(state, "DxfWriteStreamLimit", clock.perIteration());
+  counters(state, s.dxf.size());
+}
+
 void BM_DxfWrite(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   const std::wstring path = std::filesystem::path(scratchFolder() + "/drawing.dxf").wstring();
@@ -283,6 +412,7 @@ void BM_DxfWrite(benchmark::State& state) {
   const double t = clock.perIteration();
   noteTime(state, "DxfWrite", t);
   ratioTo(state, "of limit", "DxfWriteLimit", state.range(0), t, true);
+  ratioTo(state, "of stream limit", "DxfWriteStreamLimit", state.range(0), t, true);
   counters(state, s.dxf.size());
 }
 
@@ -318,6 +448,52 @@ void BM_DxfRead(benchmark::State& state) {
   counters(state, s.dxf.size());
 }
 
+// Runs this program again as a reader of file (or of nothing when file is
+// empty); true when the child ended with status 0.
+bool runChild(const std::string& file) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string flag = "--kx-dxf-read-child";
+  std::vector<char*> argv{self.data(), flag.data()};
+  std::string f = file;
+  if (!f.empty()) argv.push_back(f.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Drops the file's pages from the cache (it was flushed when written).
+void dropCachedPages(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+void BM_NewProcessStart(benchmark::State& state) {
+  for (auto _ : state)
+    if (!runChild("")) state.SkipWithError("the child did not start");
+}
+
+void BM_DxfReadFileNewProcess(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  const std::string path = scratchFolder() + "/read-" + std::to_string(state.range(0)) + ".dxf";
+  if (!writeWithFsync(path, s.dxf)) state.SkipWithError("cannot write the file");
+  LoopClock clock(state);
+  for (auto _ : state) {
+    clock.pause();
+    dropCachedPages(path);
+    clock.resume();
+    if (!runChild(path)) state.SkipWithError("the child did not read the file");
+  }
+  const double t = clock.perIteration();
+  if (t > 0) state.counters["lines/s"] = static_cast<double>(state.range(0)) / t;
+  ratioTo(state, "x in memory", "DxfRead", state.range(0), t, false);
+  counters(state, s.dxf.size());
+}
+
 void BM_NativeSave(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   std::vector<std::uint8_t> bytes;
@@ -350,9 +526,12 @@ void BM_NativeLoad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DxfWriteLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfWriteStreamLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfReadLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadFileNewProcess)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,11 +1,18 @@
 // Curve queries and the plan drawing of a net of n vertices with a well
 // every tenth vertex: each query builds the working polyline anew (linear
 // in n); many conversions over one built polyline stay linear in total.
+// Crossing labels: n labels on a straight net, one at each of its n
+// crossings with a zigzag net, placed again after the net changed (what the
+// reactor does): n log n in total, not the intersection of the whole nets
+// per label.
 #include <KxDbNet.h>
+#include <KxDbNetworkLabel.h>
 #include <KxDbSegmentInfo.h>
 #include <KxDbVertex.h>
 #include <KxDbVertexKinds.h>
 
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
@@ -14,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,5 +114,73 @@ void BM_PlanDrawing(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PlanDrawing)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// A net through the points, appended to the model space of the drawing.
+ZcDbObjectId NetBenchAppend(const std::vector<ZcGePoint2d>& points, double z) {
+  NetBenchSetUp();
+  auto* net = new KxDbNet();
+  for (int i = 0; i < static_cast<int>(points.size()); ++i)
+    net->addVertexAt(i, points[static_cast<std::size_t>(i)], KxDbVertex::kVertex, KxDbNet::newVertexId());
+  for (int i = 0; i < net->numVerts(); ++i) net->setZInVertex(i, z);
+  for (int i = 0; i < net->numSegments(); ++i) net->segmentInfo(i)->setTypePipe(CString(L"ПЭ 110"));
+  net->setIsPipe(1);
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ZcDbBlockTable* bt = nullptr;
+  db->getBlockTable(bt, ZcDb::kForRead);
+  ZcDbBlockTableRecord* ms = nullptr;
+  bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite);
+  bt->close();
+  ZcDbObjectId id;
+  ms->appendZcDbEntity(id, net);
+  net->close();
+  ms->close();
+  return id;
+}
+
+void BM_CrossingLabels(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<ZcGePoint2d> straight, zigzag;
+  for (int i = 0; i <= n; ++i) {
+    straight.emplace_back(10.0 * i, 0.0);
+    zigzag.emplace_back(10.0 * i + 2.5, i % 2 == 0 ? -5.0 : 5.0);
+  }
+  const ZcDbObjectId a = NetBenchAppend(straight, 100.0), b = NetBenchAppend(zigzag, 101.2);
+  int found = 0;
+  {
+    KxDbNet *na = nullptr, *nb = nullptr;
+    zcdbOpenObject(na, a, ZcDb::kForRead);
+    zcdbOpenObject(nb, b, ZcDb::kForRead);
+    ZcGePoint3dArray crossings;
+    if (na != nullptr && nb != nullptr) na->intersectWith(nb, ZcDb::kOnBothOperands, crossings);
+    double pa = -1.0;
+    ZcGePoint3d first = crossings.isEmpty() ? ZcGePoint3d() : crossings[0];
+    if (na != nullptr) na->getParamAtPoint(ZcGePoint3d(first.x, first.y, 0.0), pa);
+    if (na) na->close();
+    if (nb) nb->close();
+    if (crossings.length() != n) {
+      state.SkipWithError(("crossings " + std::to_string(crossings.length()) + " param " + std::to_string(pa)).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    KxDbNet* na = nullptr;
+    if (zcdbOpenObject(na, a, ZcDb::kForWrite) != Zcad::eOk) break;
+    na->assertWriteEnabled();  // the net changed
+    na->downgradeOpen();
+    KxDbNet* nb = nullptr;
+    if (zcdbOpenObject(nb, b, ZcDb::kForRead) != Zcad::eOk) break;
+    found = 0;
+    for (int i = 0; i < n; ++i) {
+      ZcGePoint2d p;
+      double pa = 0.0, pb = 0.0;
+      found += KxDbNetworkLabel::findIntesectionPoint(na, nb, i + 0.75, 0.0, p, pa, pb);
+    }
+    nb->close();
+    na->close();
+  }
+  if (found != n) state.SkipWithError(("labels without a crossing: " + std::to_string(n - found)).c_str());
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_CrossingLabels)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -189,6 +189,32 @@ void BM_SpiralByPointRadiusStraight(benchmark::State& state) {
 }
 BENCHMARK(BM_SpiralByPointRadiusStraight);
 
+// The same construction from a finite start radius: a curved start (R 400
+// turning towards the target, R 1500 turning away) and a start that is
+// nearly straight (R 1e6), which the straight-start shortcut does not take.
+void runByPointRadius(benchmark::State& state, double radius) {
+  const std::vector<ZcGePoint2d> ts = throughTargets();
+  KxGeSpiral s;
+  for (int k = 0; k < 16; ++k) {
+    const double r = ts[static_cast<size_t>(k)].y > 0.0 ? -radius : radius;
+    if (s.math_getSpiralByPointRadius(ZcGePoint2d::kOrigin, r, ts[static_cast<size_t>(k)], ZcGeVector2d::kXAxis) != 0)
+      state.SkipWithError("a target has no spiral");
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    const ZcGePoint2d& t = ts[i++ & 15];
+    benchmark::DoNotOptimize(
+        s.math_getSpiralByPointRadius(ZcGePoint2d::kOrigin, t.y > 0.0 ? -radius : radius, t, ZcGeVector2d::kXAxis));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_SpiralByPointRadiusCurvedTowards(benchmark::State& state) { runByPointRadius(state, 400.0); }
+BENCHMARK(BM_SpiralByPointRadiusCurvedTowards);
+void BM_SpiralByPointRadiusCurvedAway(benchmark::State& state) { runByPointRadius(state, -1500.0); }
+BENCHMARK(BM_SpiralByPointRadiusCurvedAway);
+void BM_SpiralByPointRadiusNearlyStraight(benchmark::State& state) { runByPointRadius(state, 1e6); }
+BENCHMARK(BM_SpiralByPointRadiusNearlyStraight);
+
 // Collects CPU time per call of every benchmark (the median of repetitions
 // when there are any) for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {

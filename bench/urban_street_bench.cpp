@@ -1,4 +1,6 @@
-// Plan streets: the offset line of a street of 10 to 10,000 vertices, the
+// Plan streets: a street built vertex by vertex (200 to 20,000 vertices:
+// linear, each append computes the pieces the new vertex touches; beside it
+// the same street recomputed whole at every append), and a copy of it; the offset line of a street of 10 to 10,000 vertices, the
 // distance from a point to the axis, and the junction search at a street's
 // end among 10 to 1,000 registered streets.
 #include <KxDbStreet.h>
@@ -43,6 +45,44 @@ std::unique_ptr<KxDbStreet> BenchZigzag(int n, double y0 = 0.0) {
   }
   return s;
 }
+
+void BM_StreetBuildVertexByVertex(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto s = BenchZigzag(n);
+    benchmark::DoNotOptimize(s->numVerts());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetBuildVertexByVertex)->Arg(200)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// The reference: the same street with every piece computed again at each
+// append (the write check before it leaves nothing to resume from).
+void BM_StreetBuildFullRecompute(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    KxDbStreet s;
+    for (int i = 0; i < n; ++i) {
+      s.assertWriteEnabled();
+      s.appendVertex(BenchVertex(i * 40.0, (i % 2) * 30.0, i > 0 && i < n - 1 ? 5 : 0));
+    }
+    benchmark::DoNotOptimize(s.numVerts());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetBuildFullRecompute)->Arg(200)->Arg(2000)->Complexity(benchmark::oNSquared)->Unit(benchmark::kMillisecond);
+
+void BM_StreetCopy(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto s = BenchZigzag(n);
+  for (auto _ : state) {
+    KxDbStreet copy;
+    copy.CopyFromStreet(s.get());
+    benchmark::DoNotOptimize(copy.numVerts());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetCopy)->Arg(200)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_StreetOffsetLine(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -26,6 +26,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -717,8 +718,29 @@ int KxDbNetworkLabel::findIntesectionPoint(KxDbNet* net, KxDbNet* otherNet, doub
   ZcGePoint3d reference3d;
   net->getPointAtParam(param, reference3d);
   const ZcGePoint2d reference(reference3d.x, reference3d.y);
+  // The crossings of two nets in a drawing are kept until either changes
+  // (its write serial moves): the labels of one net ask for them in turn.
+  struct Kept {
+    ZcDbObjectId net, other;
+    const void* netObject = nullptr;
+    const void* otherObject = nullptr;
+    std::uint32_t netSerial = 0, otherSerial = 0;
+    ZcGePoint3dArray crossings;
+  };
+  static thread_local Kept kept;
+  const bool resident = !net->objectId().isNull() && !otherNet->objectId().isNull();
+  const bool same = resident && kept.net == net->objectId() && kept.other == otherNet->objectId() &&
+                    kept.netObject == net && kept.otherObject == otherNet &&
+                    kept.netSerial == net->writeSerial() && kept.otherSerial == otherNet->writeSerial();
   ZcGePoint3dArray crossings;
-  net->intersectWith(otherNet, ZcDb::kOnBothOperands, crossings);
+  if (same) {
+    crossings = kept.crossings;
+  } else {
+    net->intersectWith(otherNet, ZcDb::kOnBothOperands, crossings);
+    if (resident)
+      kept = Kept{net->objectId(), otherNet->objectId(), net, otherNet, net->writeSerial(), otherNet->writeSerial(),
+                  crossings};
+  }
   if (crossings.isEmpty()) return 0;
   ZcGePoint2d best(crossings[0].x, crossings[0].y);
   if (crossings.length() > 1) {

@@ -150,9 +150,9 @@ bool straightStartThrough(Vec2 q, double& dk, double& L) {
   return true;
 }
 
-// Integrals over [0, 1] of t^j exp(i (a t + b t^2)), j = 0, 1, 2.
-void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
-  m0 = phaseIntegral(a, b);
+// Integrals over [0, 1] of t^j exp(i (a t + b t^2)), j = 1, 2, given the
+// one of j = 0 (phaseIntegral(a, b)).
+void phaseMomentsGiven(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2) {
   if (std::fabs(b) > 0.05) {
     // From integrating (a + 2bt) t^j exp(i phase) by parts.
     const Vec2 e = unitAt(a + b);
@@ -180,6 +180,12 @@ void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
     }
 }
 
+// Integrals over [0, 1] of t^j exp(i (a t + b t^2)), j = 0, 1, 2.
+void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
+  m0 = phaseIntegral(a, b);
+  phaseMomentsGiven(a, b, m0, m1, m2);
+}
+
 // Solves the local clothoid from the origin (direction +x) that reaches q.
 // Unknowns: the length L and b = dk L^2 / 2. Given: the start curvature
 // (endHeld false) or the end curvature (endHeld true). Damped Newton with
@@ -199,21 +205,32 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
   auto admissible = [&](double len, double b) {
     return std::fabs(phaseA(len, b)) + 2.0 * std::fabs(b) <= 2.0 * kMaxTurning;
   };
-  auto residual = [&](double len, double b) {
+  // The residual at (len, b); integral gets the phase integral there (the
+  // first moment the next Newton step needs), known false when inadmissible.
+  auto residual = [&](double len, double b, Vec2& integral, bool& known) {
+    known = false;
     if (!admissible(len, b)) return Vec2{HUGE_VAL, HUGE_VAL};
-    const Vec2 i = phaseIntegral(phaseA(len, b), b);
-    return Vec2{len * i.x - q.x, len * i.y - q.y};
+    integral = phaseIntegral(phaseA(len, b), b);
+    known = true;
+    return Vec2{len * integral.x - q.x, len * integral.y - q.y};
   };
   const double tol = 1e-13 * dist;
   for (double factor : {1.0, 1.5, 0.8, 2.5, 4.0}) {
     double len = dist * (1.0 + psi * psi / 6.0) * factor;
     // Small-angle estimate of the chord angle: psi = a/2 + b/3.
     double b = endHeld ? 1.5 * (0.5 * kGiven * len - psi) : 3.0 * (psi - 0.5 * kGiven * len);
-    Vec2 res = residual(len, b);
+    Vec2 integral;
+    bool known = false;
+    Vec2 res = residual(len, b, integral, known);
     for (int it = 0; it < 80 && norm(res) > tol; ++it) {
       // P = L I(a, b): dI/da = i M1, dI/db = i M2 (M1, M2 the moments).
       Vec2 m0, m1, m2;
-      phaseMoments(phaseA(len, b), b, m0, m1, m2);
+      if (known) {
+        m0 = integral;
+        phaseMomentsGiven(phaseA(len, b), b, m0, m1, m2);
+      } else {
+        phaseMoments(phaseA(len, b), b, m0, m1, m2);
+      }
       const Vec2 im1 = perpLeft(m1), im2 = perpLeft(m2);
       const Vec2 jl = m0 + (len * kGiven) * im1;
       const Vec2 jb = endHeld ? len * (im2 - 2.0 * im1) : len * im2;
@@ -229,11 +246,15 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
       db *= shrink;
       bool improved = false;
       for (int half = 0; half < 40; ++half) {
-        const Vec2 nres = residual(len + dl, b + db);
+        Vec2 trial;
+        bool trialKnown = false;
+        const Vec2 nres = residual(len + dl, b + db, trial, trialKnown);
         if (norm(nres) < norm(res)) {
           len += dl;
           b += db;
           res = nres;
+          integral = trial;
+          known = trialKnown;
           improved = true;
           break;
         }

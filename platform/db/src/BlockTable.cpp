@@ -1,7 +1,10 @@
 // The block table, its records and the entity iterator of a block.
 #include <db/BlockTable.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,11 +16,42 @@
 
 #include "SymbolTableInternal.h"
 
+namespace kxp {
+
+// The undo states of a block's entity list. An undo state (a snapshot taken
+// when the block is opened for write, kept by the undo record) names a version
+// of the list and a length: appending leaves the entries before that length as
+// they were, so a state costs the same whatever the size of the block. A change
+// other than an append (a removal, a cut back by undo, a whole new list)
+// starts a new version when a state names entries it changes; the old
+// version's entries past the prefix both share are kept for those states.
+struct BlockEntityHistory {
+  struct Version {
+    std::uint64_t next = 0;          // the version that followed this one
+    int shared = 0;                  // leading entries it shares with `next`
+    std::vector<ZcDbObjectId> tail;  // its entries after those
+  };
+  std::uint64_t serial = 0;  // the current version (unique in the process)
+  int longestNamed = 0;      // the longest length a state names in it
+  std::unordered_map<std::uint64_t, Version> past;
+};
+
+}  // namespace kxp
+
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTable, L"AcDbBlockTable", ZcDbSymbolTable, L"TABLE")
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTableRecord, L"AcDbBlockTableRecord", ZcDbSymbolTableRecord, L"BLOCK_RECORD")
 
 namespace {
 constexpr std::uint32_t kBlockVersion = 1;
+
+std::atomic<std::uint64_t> gNextEntityListSerial{1};
+
+int sharedPrefix(const ZcDbObjectIdArray& a, const ZcDbObjectIdArray& b) {
+  const int n = std::min(a.length(), b.length());
+  int i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
 
 bool isLayoutName(const CString& folded) {
   return folded == L"*MODEL_SPACE" || folded.Find(L"*PAPER_SPACE") == 0;
@@ -111,7 +145,83 @@ Zcad::ErrorStatus ZcDbBlockTableRecordIterator::seek(const ZcDbEntity* pEntity) 
 // --- record ---
 
 ZcDbBlockTableRecord::ZcDbBlockTableRecord() = default;
-ZcDbBlockTableRecord::~ZcDbBlockTableRecord() = default;
+ZcDbBlockTableRecord::~ZcDbBlockTableRecord() { delete mpHistory; }
+
+void ZcDbBlockTableRecord::entityListChanging(int keep) {
+  kxp::BlockEntityHistory* h = mpHistory;
+  if (h == nullptr || h->longestNamed <= keep) return;  // every named state keeps its entries
+  keep = std::max(0, std::min(keep, mEntities.length()));
+  kxp::BlockEntityHistory::Version v;
+  v.next = gNextEntityListSerial.fetch_add(1);
+  v.shared = keep;
+  v.tail.reserve(static_cast<std::size_t>(mEntities.length() - keep));
+  for (int i = keep; i < mEntities.length(); ++i) v.tail.push_back(mEntities[i]);
+  const std::uint64_t next = v.next;
+  h->past.emplace(h->serial, std::move(v));
+  h->serial = next;
+  h->longestNamed = 0;
+}
+
+bool ZcDbBlockTableRecord::namedEntities(std::uint64_t serial, std::uint32_t count, ZcDbObjectIdArray& ids,
+                                         bool& cutBack) const {
+  cutBack = false;
+  const kxp::BlockEntityHistory* h = mpHistory;
+  if (h == nullptr || count > static_cast<std::uint32_t>(kxp::kMaxStreamRecords)) return false;
+  if (serial == h->serial) {
+    cutBack = static_cast<int>(count) <= mEntities.length();
+    return cutBack;
+  }
+  // Back along the versions to the current one, gathering the tails the
+  // state needs; the rest is a prefix of the current list.
+  std::vector<std::pair<const kxp::BlockEntityHistory::Version*, int>> tails;
+  int need = static_cast<int>(count);
+  std::uint64_t at = serial;
+  for (std::size_t steps = 0; at != h->serial; ++steps) {
+    const auto it = h->past.find(at);
+    if (it == h->past.end() || steps > h->past.size()) return false;
+    const kxp::BlockEntityHistory::Version& v = it->second;
+    if (need > v.shared) {
+      if (static_cast<std::size_t>(need - v.shared) > v.tail.size()) return false;
+      tails.emplace_back(&v, need - v.shared);
+      need = v.shared;
+    }
+    at = v.next;
+  }
+  if (need > mEntities.length()) return false;
+  ids.setPhysicalLength(static_cast<int>(count));
+  for (int i = 0; i < need; ++i) ids.append(mEntities[i]);
+  for (auto t = tails.rbegin(); t != tails.rend(); ++t)
+    for (int i = 0; i < t->second; ++i) ids.append(t->first->tail[static_cast<std::size_t>(i)]);
+  return true;
+}
+
+void ZcDbBlockTableRecord::removeEntityId(const ZcDbObjectId& id) {
+  int at = 0;
+  if (!mEntities.find(id, at)) return;
+  entityListChanging(at);
+  mEntities.removeAt(at);
+}
+
+// Undo states name the list instead of holding it (see BlockEntityHistory).
+Zcad::ErrorStatus ZcDbBlockTableRecord::undoFileOutEntities(ZcDbDwgFiler* filer) const {
+  if (mpHistory == nullptr) {
+    mpHistory = new kxp::BlockEntityHistory();
+    mpHistory->serial = gNextEntityListSerial.fetch_add(1);
+  }
+  kxp::BlockEntityHistory* h = mpHistory;
+  // Without undo groups (and no undo under way) the only state is the
+  // snapshot of this write open (the one before ended with its close):
+  // nothing older is named any more.
+  ZcDbDatabase* db = database();
+  if (db != nullptr && db->undoController().numGroups() == 0 && !db->undoController().isUndoing()) {
+    h->past.clear();
+    h->longestNamed = 0;
+  }
+  h->longestNamed = std::max(h->longestNamed, mEntities.length());
+  filer->writeUInt64(h->serial);
+  filer->writeUInt32(static_cast<std::uint32_t>(mEntities.length()));
+  return filer->filerStatus();
+}
 
 ZcDbObjectId ZcDbBlockTableRecord::tableIdIn(const ZcDbDatabase* db) const {
   return db ? db->blockTableId() : ZcDbObjectId();
@@ -221,10 +331,10 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArra
     if (ZcDbBlockTableRecord* old = kxp::Peek<ZcDbBlockTableRecord>(oldOwner)) {
       ZcDbBlockTableRecord* oldOpen = nullptr;
       if (zcdbOpenObject(oldOpen, oldOwner, ZcDb::kForWrite, true) == Zcad::eOk) {
-        oldOpen->mEntities.remove(id);
+        oldOpen->removeEntityId(id);
         oldOpen->close();
       } else {
-        old->mEntities.remove(id);
+        old->removeEntityId(id);
       }
     }
     ZcDbEntity* entOpen = nullptr;
@@ -403,6 +513,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const 
   filer->writeInt16(mInsertUnits);
   filer->writeBool(mExplodable);
   filer->writeBool(mUniformScaling);
+  if (filer->filerType() == ZcDb::kUndoFiler) return undoFileOutEntities(filer);
   filer->writeUInt32(static_cast<std::uint32_t>(mEntities.length()));
   for (const ZcDbObjectId& id : mEntities) filer->writeHardOwnershipId(id);
   return filer->filerStatus();
@@ -427,19 +538,46 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt16(&units);
   filer->readBool(&explodable);
   filer->readBool(&uniform);
-  filer->readUInt32(&count);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (count > kxp::kMaxStreamRecords || units < 0 || units > ZcDb::kUnitsMax) {
+  if (units < 0 || units > ZcDb::kUnitsMax) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
   }
   ZcDbObjectIdArray ids;
-  for (std::uint32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
-    ZcDbHardOwnershipId id;
-    filer->readHardOwnershipId(&id);
-    if (!id.isNull()) ids.append(id);
+  if (filer->filerType() == ZcDb::kUndoFiler) {
+    // An undo state: the list it names (at most a cut back of the current one).
+    std::uint64_t serial = 0;
+    filer->readUInt64(&serial);
+    filer->readUInt32(&count);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    bool cutBack = false;
+    if (!namedEntities(serial, count, ids, cutBack)) {
+      filer->setFilerStatus(Zcad::eFilerError);
+      return filer->filerStatus();
+    }
+    if (cutBack) {
+      entityListChanging(static_cast<int>(count));
+      mEntities.setLogicalLength(static_cast<int>(count));
+    } else {
+      entityListChanging(sharedPrefix(mEntities, ids));
+      mEntities = ids;
+    }
+  } else {
+    filer->readUInt32(&count);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (count > kxp::kMaxStreamRecords) {
+      filer->setFilerStatus(Zcad::eFilerError);
+      return filer->filerStatus();
+    }
+    for (std::uint32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
+      ZcDbHardOwnershipId id;
+      filer->readHardOwnershipId(&id);
+      if (!id.isNull()) ids.append(id);
+    }
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    entityListChanging(sharedPrefix(mEntities, ids));
+    mEntities = ids;
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   mOrigin = origin;
   mComments = comments;
   mPathName = path;
@@ -447,7 +585,6 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   mInsertUnits = units;
   mExplodable = explodable;
   mUniformScaling = uniform;
-  mEntities = ids;
   return Zcad::eOk;
 }
 

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -98,6 +99,36 @@ Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std:
     buf.insert(buf.end(), chunk, chunk + n);
   }
   out = std::move(buf);
+  return Zcad::eOk;
+}
+
+MappedFile::~MappedFile() { unmap(); }
+
+void MappedFile::unmap() {
+  if (mData != nullptr) ::munmap(mData, mSize);
+  mData = nullptr;
+  mSize = 0;
+}
+
+Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
+  unmap();
+  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
+  const std::string native = NativeFilePath(path);
+  FileHandle fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return statusOfErrno(errno, false);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return statusOfErrno(errno, false);
+  if (!S_ISREG(st.st_mode)) return Zcad::eFileAccessErr;
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxSize) return Zcad::eFileTooLarge;
+  if (st.st_size == 0) return Zcad::eOk;
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (data == MAP_FAILED) return errno == ENOMEM ? Zcad::eOutOfMemory : statusOfErrno(errno, false);
+  // Read ahead: the reader goes through the text from the start.
+  ::madvise(data, size, MADV_SEQUENTIAL);
+  ::madvise(data, size, MADV_WILLNEED);
+  mData = data;
+  mSize = size;
   return Zcad::eOk;
 }
 

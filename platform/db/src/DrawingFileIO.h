@@ -27,6 +27,25 @@ std::string NativeFilePath(const wchar_t* path);
 // above maxSize, eFileSystemErr for other failures.
 Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out);
 
+// A whole regular file mapped read-only into memory, for readers that parse
+// it where it lies instead of copying it first. Unmapped when destroyed.
+class MappedFile {
+public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Maps path; the statuses of ReadWholeFile. An empty file maps to no bytes.
+  Zcad::ErrorStatus map(const wchar_t* path, std::uint64_t maxSize);
+  std::string_view text() const { return std::string_view(static_cast<const char*>(mData), mSize); }
+
+private:
+  void unmap();
+  void* mData = nullptr;
+  std::size_t mSize = 0;
+};
+
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 

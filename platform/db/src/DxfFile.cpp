@@ -2862,10 +2862,11 @@ Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
 }
 
 Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {
-  std::vector<std::uint8_t> bytes;
-  Zcad::ErrorStatus es = ReadWholeFile(path, kMaxDxfFileSize, bytes);
+  // The text is read where the file maps it, not copied first.
+  MappedFile file;
+  Zcad::ErrorStatus es = file.map(path, kMaxDxfFileSize);
   if (es != Zcad::eOk) return es;
-  return ReadDxfText(db, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return ReadDxfText(db, file.text());
 }
 
 const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }

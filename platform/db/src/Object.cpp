@@ -99,6 +99,7 @@ void ZcDbObject::assertReadEnabled() const {
 
 void ZcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
   if (!isWriteEnabled()) kxp::FatalStatus(__FILE__, __LINE__, Zcad::eNotOpenForWrite);
+  ++mWriteSerial;
   if (recordModified) setFlag(kModified, true);
   if (autoUndo) recordUndoIfNeeded();
 }
@@ -316,6 +317,7 @@ Zcad::ErrorStatus ZcDbObject::close() {
 Zcad::ErrorStatus ZcDbObject::cancel() {
   if (mpStub == nullptr) return Zcad::eOk;
   if (!flag(kWriter)) return close();
+  ++mWriteSerial;
   if (mpSnapshot != nullptr) {
     kxp::MemoryDwgFiler filer(mpSnapshot->data(), mpSnapshot->size(), ZcDb::kUndoFiler, database());
     bool wasErased = false;

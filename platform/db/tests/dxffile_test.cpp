@@ -73,6 +73,31 @@ TEST(DxfFileTest, FileFormsThroughTheDatabase) {
   EXPECT_EQ(loaded.dxfIn(path.wstring().c_str()), Zcad::eFileNotFound);
 }
 
+// A file is read where it is mapped: whole, cut short or empty it gives the
+// status (and, read, the content) its text gives from memory; a folder is
+// refused; a failed read leaves the database's content as it was.
+TEST(DxfFileTest, MappedFileReadsLikeItsText) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const std::string text = dxfOf(*d.db);
+  const fs::path path = fs::temp_directory_path() / ("kxdxf-map-" + std::to_string(getpid()) + ".dxf");
+  for (const std::size_t size : {text.size(), text.size() / 2, std::size_t(0)}) {
+    const std::string piece = text.substr(0, size);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << piece;
+    }
+    ZcDbDatabase fromFile(true), fromText(true);
+    const kxtest::Snapshot empty = kxtest::TakeSnapshot(fromFile, true);
+    const Zcad::ErrorStatus es = kxp::DxfIn(fromFile, path.wstring().c_str());
+    EXPECT_EQ(es, kxp::ReadDxfText(fromText, piece)) << size;
+    if (es == Zcad::eOk) kxtest::ExpectSameContent(kxtest::TakeSnapshot(fromText, true), kxtest::TakeSnapshot(fromFile, true));
+    else kxtest::ExpectSameContent(empty, kxtest::TakeSnapshot(fromFile, true));
+  }
+  fs::remove(path);
+  ZcDbDatabase db(false, true);
+  EXPECT_EQ(kxp::DxfIn(db, fs::temp_directory_path().wstring().c_str()), Zcad::eFileAccessErr);
+}
+
 // The export hands its text to the file in pieces (about a megabyte each):
 // a drawing of several pieces gives the file the text the writer makes.
 TEST(DxfFileTest, LargeExportWrittenInPiecesEqualsTheText) {

@@ -1,5 +1,10 @@
 #include <db/entities/EntityIntersect.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include <db/entities/Curve.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
@@ -116,20 +121,113 @@ void ExtendIntersectionCurves(GeCurveList& curves, bool chain) {
   if (auto l = extended(*curves.back(), false, true)) curves.back() = std::move(l);
 }
 
+namespace {
+
+// The extents of a curve along the axes that matter for an intersection
+// (x, y, z; or two axes across the projection direction), widened so that
+// a box of samples still holds the curve and touching curves still meet.
+struct CurveSpan {
+  double lo[3], hi[3];
+  std::size_t index;
+};
+
+CurveSpan spanOf(const ZcGeCurve3d& c, std::size_t index, const ZcGeVector3d* axes, int axisCount) {
+  CurveSpan s{};
+  s.index = index;
+  ZcGePoint3d p1, p2;
+  c.boundBlock().getMinMaxPoints(p1, p2);
+  const ZcGePoint3d lo(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::min(p1.z, p2.z));
+  const ZcGePoint3d hi(std::max(p1.x, p2.x), std::max(p1.y, p2.y), std::max(p1.z, p2.z));
+  const double margin = (hi - lo).length() * 0.02 + ZcGeContext::gTol.equalPoint() * 100.0 *
+                                                         (1.0 + std::max(lo.asVector().length(), hi.asVector().length()) * 1e-6);
+  for (int k = 0; k < axisCount; ++k) {
+    double a = 0.0, b = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const ZcGePoint3d q((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+      const double d = q.asVector().dotProduct(axes[k]);
+      if (corner == 0 || d < a) a = d;
+      if (corner == 0 || d > b) b = d;
+    }
+    s.lo[k] = a - margin;
+    s.hi[k] = b + margin;
+  }
+  return s;
+}
+
+bool finiteSpan(const CurveSpan& s, int axisCount) {
+  for (int k = 0; k < axisCount; ++k)
+    if (!std::isfinite(s.lo[k]) || !std::isfinite(s.hi[k])) return false;
+  return true;
+}
+
+}  // namespace
+
 void IntersectCurveLists(const GeCurveList& first, const GeCurveList& second, const ZcGeVector3d& projDir,
                          ZcGePoint3dArray& points) {
-  for (const auto& a : first) {
-    for (const auto& b : second) {
-      if (projDir.isZeroLength()) {
-        ZcGePoint3dArray exact;
-        if (a->intersectWithCurve(*b, exact)) {
-          for (int i = 0; i < exact.length(); ++i) mergePoint(points, exact[i]);
-          continue;
-        }
-      }
-      ZcGeCurveCurveInt3d cci(*a, *b, projDir.isZeroLength() ? ZcGeVector3d::kIdentity : projDir);
-      for (int i = 0; i < cci.numIntPoints(); ++i) mergePoint(points, cci.intPoint(i));
+  // Only pieces whose extents overlap can meet: the candidate pairs come
+  // from a sweep over the extents along the first axis (sorted by their
+  // start), then are intersected in the order of the lists, so the points
+  // (and which of two near ones is kept) are those of every pair in turn.
+  ZcGeVector3d axes[3] = {ZcGeVector3d::kXAxis, ZcGeVector3d::kYAxis, ZcGeVector3d::kZAxis};
+  int axisCount = 3;
+  if (!projDir.isZeroLength()) {
+    const ZcGeVector3d d = projDir.normal();
+    axes[0] = d.perpVector().normal();
+    axes[1] = d.crossProduct(axes[0]).normal();
+    axisCount = 2;
+  }
+  std::vector<CurveSpan> a, b;
+  a.reserve(first.size());
+  b.reserve(second.size());
+  bool usable = true;
+  for (std::size_t i = 0; i < first.size() && usable; ++i) {
+    a.push_back(spanOf(*first[i], i, axes, axisCount));
+    usable = finiteSpan(a.back(), axisCount);
+  }
+  for (std::size_t j = 0; j < second.size() && usable; ++j) {
+    b.push_back(spanOf(*second[j], j, axes, axisCount));
+    usable = finiteSpan(b.back(), axisCount);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  if (usable) {
+    auto byStart = [](const CurveSpan& x, const CurveSpan& y) { return x.lo[0] < y.lo[0]; };
+    std::sort(a.begin(), a.end(), byStart);
+    std::sort(b.begin(), b.end(), byStart);
+    auto overlap = [axisCount](const CurveSpan& x, const CurveSpan& y) {
+      for (int k = 1; k < axisCount; ++k)
+        if (x.hi[k] < y.lo[k] || y.hi[k] < x.lo[k]) return false;
+      return true;
+    };
+    // Each span meets the spans of the other list that start within it.
+    std::size_t jb = 0;
+    for (const CurveSpan& x : a) {
+      while (jb < b.size() && b[jb].lo[0] < x.lo[0]) ++jb;
+      for (std::size_t k = jb; k < b.size() && b[k].lo[0] <= x.hi[0]; ++k)
+        if (overlap(x, b[k])) pairs.emplace_back(x.index, b[k].index);
     }
+    std::size_t ja = 0;
+    for (const CurveSpan& y : b) {
+      while (ja < a.size() && a[ja].lo[0] <= y.lo[0]) ++ja;
+      for (std::size_t k = ja; k < a.size() && a[k].lo[0] <= y.hi[0]; ++k)
+        if (overlap(a[k], y)) pairs.emplace_back(a[k].index, y.index);
+    }
+    std::sort(pairs.begin(), pairs.end());
+  } else {
+    for (std::size_t i = 0; i < first.size(); ++i)
+      for (std::size_t j = 0; j < second.size(); ++j) pairs.emplace_back(i, j);
+  }
+  for (const auto& [i, j] : pairs) {
+    const ZcGeCurve3d& c1 = *first[i];
+    const ZcGeCurve3d& c2 = *second[j];
+    if (projDir.isZeroLength()) {
+      ZcGePoint3dArray exact;
+      if (c1.intersectWithCurve(c2, exact)) {
+        for (int k = 0; k < exact.length(); ++k) mergePoint(points, exact[k]);
+        continue;
+      }
+    }
+    ZcGeCurveCurveInt3d cci(c1, c2, projDir.isZeroLength() ? ZcGeVector3d::kIdentity : projDir);
+    for (int k = 0; k < cci.numIntPoints(); ++k) mergePoint(points, cci.intPoint(k));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <db/entities/EntityIntersect.h>
 #include <db/entities/Line.h>
 #include <db/entities/Point.h>
+#include <db/entities/Polyline.h>
 #include <db/entities/Ray.h>
 #include <db/entities/Xline.h>
 
@@ -161,3 +162,40 @@ TEST(Intersect, ExtendedChainGrowsOnlyAtItsEnds) {
 }
 
 }  // namespace
+
+namespace intersect_many_pieces {
+
+// Curves of many pieces: only pieces whose extents meet are intersected, and
+// the points are still those of every pair: a zigzag with arcs against a
+// straight polyline of many pieces (the sampled oracle), and a line that ends
+// exactly on a vertex of the zigzag (extents that only touch: that vertex),
+// or just short of it (nothing).
+TEST(Intersect, ManyPiecesMatchTheOracleAlsoWhereExtentsOnlyTouch) {
+  ZcDbPolyline zig;
+  for (int i = 0; i < 30; ++i)
+    zig.addVertexAt(i, ZcGePoint2d(i * 2.0, i % 2 == 1 ? 3.0 : -3.0), i % 4 == 0 ? 0.3 : 0.0);
+  ZcDbPolyline straight;
+  for (int i = 0; i < 45; ++i) straight.addVertexAt(i, ZcGePoint2d(-1.0 + i * 1.37, 0.5));
+  ZcGePoint3dArray pts;
+  ASSERT_EQ(zig.intersectWith(&straight, ZcDb::kOnBothOperands, pts), Zcad::eOk);
+  const auto expected = oracle(zig, straight);
+  EXPECT_EQ(expected.size(), 29u);
+  ASSERT_EQ(pts.length(), static_cast<int>(expected.size()));
+  for (const ZcGePoint3d& p : pts) {
+    bool matched = false;
+    for (const auto& e : expected) matched = matched || e.distanceTo(p) < 1e-2;
+    EXPECT_TRUE(matched) << p.x << " " << p.y;
+  }
+
+  ZcDbLine touching(ZcGePoint3d(2.0, 8.0, 0.0), ZcGePoint3d(2.0, 3.0, 0.0));
+  pts.setLogicalLength(0);
+  ASSERT_EQ(zig.intersectWith(&touching, ZcDb::kOnBothOperands, pts), Zcad::eOk);
+  ASSERT_EQ(pts.length(), 1);
+  EXPECT_TRUE(Near(pts[0], ZcGePoint3d(2.0, 3.0, 0.0), 1e-9));
+  ZcDbLine apart(ZcGePoint3d(2.0, 8.0, 0.0), ZcGePoint3d(2.0, 3.001, 0.0));
+  pts.setLogicalLength(0);
+  ASSERT_EQ(zig.intersectWith(&apart, ZcDb::kOnBothOperands, pts), Zcad::eOk);
+  EXPECT_EQ(pts.length(), 0);
+}
+
+}  // namespace intersect_many_pieces

@@ -502,4 +502,22 @@ private:
   Fields m_f;
   // Transient: the records of the grips handed out; never filed or copied.
   mutable std::vector<std::unique_ptr<KxGpData>> m_gripData;
+  // Transient: the running points of the offset lines after each piece but
+  // the last (per piece, one point per offset line past the axis), left by
+  // appendVertex so that the next append computes only the pieces the new
+  // vertex touches. Good while writeSerial() is what it was left at; never
+  // filed or copied.
+  struct AppendRun {
+    bool valid = false;
+    std::uint32_t serial = 0;
+    int widths = 0;
+    std::vector<ZcGePoint3d> left, right;
+    AppendRun() = default;
+    AppendRun(const AppendRun&) {}
+    AppendRun& operator=(const AppendRun&) {
+      valid = false;
+      return *this;
+    }
+  };
+  AppendRun m_appendRun;
 };

@@ -8,8 +8,10 @@
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace kxcvgeom;
 
@@ -45,6 +47,28 @@ bool JunctionRightOnlyOnOffset(const KxDbStreet* partner, const ZcGePoint2d& lef
 
 }  // namespace
 
+// Runs the pieces of vertex indexes [from, to] of every offset line on both
+// sides on from the running points l and r (one per offset line past the
+// axis); 0 as soon as a piece cannot be computed. The running points after
+// each piece before `to` are added to runLeft and runRight when given.
+static int StreetRun(const KxDbStreet* street, int from, int to, ZcArray<ZcGePoint3d>& l, ZcArray<ZcGePoint3d>& r,
+                     std::vector<ZcGePoint3d>* runLeft, std::vector<ZcGePoint3d>* runRight) {
+  const int n = street->getWidthNum();
+  for (int i = from; i <= to; ++i) {
+    for (int j = 1; j < n; ++j) {
+      if (street->calcStreet(i, l[j - 1], j, 1, nullptr) != 1) return 0;
+      if (street->calcStreet(i, r[j - 1], j, -1, nullptr) != 1) return 0;
+    }
+    if (i < to && runLeft != nullptr && runRight != nullptr) {
+      for (int j = 1; j < n; ++j) {
+        runLeft->push_back(l[j - 1]);
+        runRight->push_back(r[j - 1]);
+      }
+    }
+  }
+  return 1;
+}
+
 // A recomputation pass over vertex indexes [from, to]: every offset line on
 // both sides must be computable. The running points end at the last piece.
 static int StreetRecompute(const KxDbStreet* street, int from, int to, ZcArray<ZcGePoint3d>* lefts,
@@ -55,18 +79,14 @@ static int StreetRecompute(const KxDbStreet* street, int from, int to, ZcArray<Z
     l.append(ZcGePoint3d());
     r.append(ZcGePoint3d());
   }
-  for (int i = from; i <= to; ++i) {
-    for (int j = 1; j < n; ++j) {
-      if (street->calcStreet(i, l[j - 1], j, 1, nullptr) != 1) return 0;
-      if (street->calcStreet(i, r[j - 1], j, -1, nullptr) != 1) return 0;
-    }
-  }
+  if (StreetRun(street, from, to, l, r, nullptr, nullptr) != 1) return 0;
   if (lefts != nullptr) *lefts = l;
   if (rights != nullptr) *rights = r;
   return 1;
 }
 
 int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
+  const std::uint32_t serialBefore = writeSerial();
   assertWriteEnabled();
   if (vertex == nullptr) return 0;
   const bool first = m_f.vertices.empty();
@@ -87,9 +107,41 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   }
   m_f.endJoin = kJoinNone;
   m_f.vertices.emplace_back(vertex);
-  if (m_f.vertices.size() < 2) return 1;
+  AppendRun& run = m_appendRun;
+  if (m_f.vertices.size() < 2) {
+    run.valid = false;
+    return 1;
+  }
+  // Every piece of the street must compute. The pieces before the one of
+  // the vertex that was last depend on vertices that did not change: when
+  // nothing else changed since the previous append (and the start meets no
+  // other street, whose changes this street does not see), their running
+  // points are those it kept, and only the last two pieces are computed.
+  const int count = numVerts();
+  const int n = getWidthNum();
+  const int lines = std::max(0, n - 1);
+  const bool local = m_f.startJoin == kJoinNone && !m_f.endExtended;
+  const std::size_t kept = static_cast<std::size_t>(count - 2) * static_cast<std::size_t>(lines);
+  const bool resume = local && run.valid && run.serial == serialBefore && run.widths == n &&
+                      run.left.size() == kept && run.right.size() == kept;
   ZcArray<ZcGePoint3d> l, r;
-  if (StreetRecompute(this, 0, numVerts() - 1, &l, &r) != 1) {
+  int from = 0;
+  if (resume && count > 2) {
+    from = count - 2;
+    for (int j = 0; j < lines; ++j) {
+      l.append(run.left[kept - static_cast<std::size_t>(lines) + static_cast<std::size_t>(j)]);
+      r.append(run.right[kept - static_cast<std::size_t>(lines) + static_cast<std::size_t>(j)]);
+    }
+  } else {
+    for (int j = 0; j < lines; ++j) {
+      l.append(ZcGePoint3d());
+      r.append(ZcGePoint3d());
+    }
+    run.left.clear();
+    run.right.clear();
+  }
+  run.valid = false;
+  if (StreetRun(this, from, count - 1, l, r, local ? &run.left : nullptr, local ? &run.right : nullptr) != 1) {
     m_f.vertices.back().release();
     m_f.vertices.pop_back();
     return 0;
@@ -97,6 +149,11 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   for (int j = 1; j < getWidthNum() && j - 1 < l.length(); ++j) {
     JunctionSet(m_f.leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
     JunctionSet(m_f.rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
+  }
+  if (local) {
+    run.valid = true;
+    run.widths = n;
+    run.serial = writeSerial();
   }
   return 1;
 }

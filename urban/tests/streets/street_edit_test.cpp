@@ -8,6 +8,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/LinetypeTable.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -769,3 +771,47 @@ TEST_F(StreetEdit, StreetsOfDifferentWidthsMeetingEndToEndShareTheOutline) {
     sb->close();
   }
 }
+
+namespace street_append_run {
+
+// The filed state of a street (what a recomputation leaves on it).
+std::vector<std::uint8_t> FiledBytes(const KxDbStreet& s) {
+  kxp::MemoryDwgFiler filer(ZcDb::kCopyFiler);
+  EXPECT_EQ(s.dwgOutFields(&filer), Zcad::eOk);
+  return filer.buffer();
+}
+
+// Appending vertex by vertex computes only the pieces the new vertex
+// touches; a street whose write check runs between the appends (so nothing
+// kept may be used) recomputes every piece. Both must agree on every append
+// (accepted or refused) and on the state they leave, also when a vertex
+// that makes a piece impossible is appended, and when an earlier vertex is
+// edited so that an earlier piece can no longer be computed.
+TEST(StreetAppendRun, VertexByVertexMatchesAFullRecompute) {
+  KxDbStreet kept, full;
+  std::vector<int> keptResults, fullResults;
+  auto both = [&](double x, double y, double radius) {
+    keptResults.push_back(kept.appendVertex(EdVertex(x, y, 3.5, 2.0, radius, 1)));
+    full.assertWriteEnabled();
+    fullResults.push_back(full.appendVertex(EdVertex(x, y, 3.5, 2.0, radius, 1)));
+  };
+  for (int i = 0; i < 120; ++i) {
+    both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, i % 3 == 0 ? 0.0 : 6.0);
+    if (i == 60) both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, 0.0);  // the same point again
+  }
+  ASSERT_EQ(keptResults, fullResults);
+  EXPECT_EQ(std::count(keptResults.begin(), keptResults.end(), 0), 1);
+  EXPECT_EQ(FiledBytes(kept), FiledBytes(full));
+
+  // An earlier vertex moved onto the next one: that corner has no way out,
+  // so no vertex can be appended any more (the kept points must not hide it).
+  const ZcGePoint3d next = kept.getVertexAt(31)->getVertex();
+  kept.getVertexAt(30)->setVertex(next);
+  full.getVertexAt(30)->setVertex(next);
+  both(120 * 40.0, 0.0, 0.0);
+  EXPECT_EQ(keptResults.back(), 0);
+  EXPECT_EQ(keptResults, fullResults);
+  EXPECT_EQ(FiledBytes(kept), FiledBytes(full));
+}
+
+}  // namespace street_append_run

@@ -14,6 +14,7 @@ class ZcDbEntity;
 class ZcDbBlockTableRecord;
 namespace kxp {
 class LayoutBlockAccess;
+struct BlockEntityHistory;
 }
 
 // Walks the entities of a block in append order (a list taken when the
@@ -111,7 +112,20 @@ protected:
 
 private:
   friend class kxp::LayoutBlockAccess;
+  // The entity list changes other than by appending keep the first `keep`
+  // entries; the entries after them are kept for the undo states that
+  // still name them.
+  void entityListChanging(int keep);
+  void removeEntityId(const ZcDbObjectId& id);
+  Zcad::ErrorStatus undoFileOutEntities(ZcDbDwgFiler* filer) const;
+  // The list an undo state names; cutBack: it is the current list's first
+  // `count` entries (ids is left empty).
+  bool namedEntities(std::uint64_t serial, std::uint32_t count, ZcDbObjectIdArray& ids, bool& cutBack) const;
+
   ZcDbObjectIdArray mEntities;
+  // Undo states of the entity list (see BlockTable.cpp); null until the
+  // first one is taken.
+  mutable kxp::BlockEntityHistory* mpHistory = nullptr;
   ZcGePoint3d mOrigin;
   CString mComments;
   CString mPathName;

@@ -101,6 +101,10 @@ public:
 
   void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  // Counts the write checks (assertWriteEnabled) and restorations (cancel):
+  // unchanged, the object is as it was when it was read, so data derived
+  // from it and kept aside is still good.
+  std::uint32_t writeSerial() const { return mWriteSerial; }
   void assertNotifyEnabled() const;
 
   // --- erase ---
@@ -267,6 +271,7 @@ private:
   std::uint16_t mReaders = 0;
   std::uint16_t mFlags = 0;
   std::uint8_t mNotifyCount = 0;
+  std::uint32_t mWriteSerial = 0;
 };
 
 // Opens the object of id in the given mode. eNullObjectId for a null id,
