@@ -45,8 +45,8 @@ namespace fs = std::filesystem;
 
 // The drawing kinds the lane covers, by the name the scenario saves them
 // under.
-const char* const kLaneDrawings[] = {"alignment",  "profile-view", "sections", "corridor",  "network",
-                                     "geology",    "siteplan",     "streets",  "buildings"};
+const char* const kLaneDrawings[] = {"alignment", "profile-view",    "sections", "corridor",  "network",
+                                     "geology",   "siteplan-labels", "streets",  "buildings"};
 
 // The bytes before the first record of a native file: magic, format,
 // versions, handle seed, packing and body size.
