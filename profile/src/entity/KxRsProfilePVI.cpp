@@ -33,11 +33,17 @@ void PviWriteParabola(ZcDbDwgFiler* filer, const KxGeParabola& p) {
 }
 
 // Reads a three-point record; the parabola through the points when there
-// are three, untouched otherwise.
+// are three, untouched otherwise. Three times the same point is what a curve
+// of no length files: it reads back as that, so that it files the same again.
 void PviReadParabola(ZcDbDwgFiler* filer, KxGeParabola& p) {
   ZcGePoint2dArray points;
   ZcGeDwgIO::inFields(filer, points);
-  if (filer->filerStatus() == Zcad::eOk && points.length() == 3) p = KxGeParabola(points[0], points[1], points[2]);
+  if (filer->filerStatus() != Zcad::eOk || points.length() != 3) return;
+  auto same = [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x == b.x && a.y == b.y; };
+  if (same(points[0], points[1]) && same(points[1], points[2]))
+    p = KxGeParabola(points[0], 0.0, 0.0, 0.0);
+  else
+    p = KxGeParabola(points[0], points[1], points[2]);
 }
 
 }  // namespace
