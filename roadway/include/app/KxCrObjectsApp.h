@@ -26,9 +26,6 @@ public:
 
   AppRetCode OnkLoadDwgMsg() override;
   AppRetCode OnkUnloadDwgMsg() override;
-  // Before a save: every alignment gets the corridor data that the next load
-  // would give it, so that a drawing opened and saved again files the same.
-  AppRetCode OnkSaveMsg() override;
   const wchar_t* GetModuleName() override;
   const CStringArray& GetModuleDependencies() override;
   bool IsModuleARX() override;

@@ -73,15 +73,6 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   return kRetOK;
 }
 
-AppRetCode KxCrObjectsApp::OnkSaveMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
-  ZcDbDatabase* db = doc->database();
-  kxcr::prepareAlignments(db, m_styleManager.styleStandard(KxCr::kStyleSet, db),
-                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, 1);
-  return kRetOK;
-}
-
 AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_dbReactor.get());
