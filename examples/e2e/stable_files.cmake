@@ -9,6 +9,10 @@
 #   MODULES  the module folder
 #   FIRST    the folder of the scenario run's files
 #   WORK     a scratch folder (emptied first)
+#   KNOWN_RESAVE, KNOWN_DRAWN, KNOWN_DXF
+#            drawing names (a list each) whose check is not yet met, each for a
+#            cause named where the test is registered; one that now passes is
+#            named in the output, to be taken off the list
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -41,21 +45,27 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "the run failed (exit ${code}):\n${out}${err}")
 endif()
 
-function(compare first second list)
+# Appends the drawing's name to `list` when the two files differ, unless it is
+# in `known`; appends it to `mended` when they are the same although it is.
+function(compare n first second known list mended)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${first}" "${WORK}/${second}"
     RESULT_VARIABLE same)
-  if(NOT same EQUAL 0)
-    set(${list} ${${list}} "${first}" PARENT_SCOPE)
+  list(FIND ${known} "${n}" at)
+  if(NOT same EQUAL 0 AND at EQUAL -1)
+    set(${list} ${${list}} "${n}" PARENT_SCOPE)
+  elseif(same EQUAL 0 AND NOT at EQUAL -1)
+    set(${mended} ${${mended}} "${n}" PARENT_SCOPE)
   endif()
 endfunction()
 
 set(resaved)
 set(drawn)
 set(exported)
+set(mended)
 foreach(n IN LISTS names)
-  compare("${n}.kxd" "${n}.saved.kxd" resaved)
-  compare("${n}.saved.kxd" "${n}.drawn.kxd" drawn)
-  compare("${n}.a.dxf" "${n}.c.dxf" exported)
+  compare("${n}" "${n}.kxd" "${n}.saved.kxd" KNOWN_RESAVE resaved mended)
+  compare("${n}" "${n}.saved.kxd" "${n}.drawn.kxd" KNOWN_DRAWN drawn mended)
+  compare("${n}" "${n}.a.dxf" "${n}.c.dxf" KNOWN_DXF exported mended)
 endforeach()
 list(LENGTH names total)
 set(report)
@@ -67,6 +77,9 @@ if(drawn)
 endif()
 if(exported)
   string(APPEND report "a DXF round trip changed: ${exported}\n")
+endif()
+if(mended)
+  message(STATUS "listed as known but now stable (take them off the list): ${mended}")
 endif()
 if(report)
   message(FATAL_ERROR "of ${total} drawings\n${report}")
