@@ -1,6 +1,7 @@
 // The mutation lane: drawings written by the default scenario, with a few
-// bytes of their records changed and the checksum fixed, are read with every
-// deliverable module loaded, then saved, exported to DXF and drawn. Each one
+// bytes of their records changed and the checksum fixed (or a few group
+// values of their DXF form changed), are read with every deliverable module
+// loaded, then saved, exported to DXF and drawn. Each one
 // is refused with a status or handled; none stops the host (an abort is
 // turned into an exception here and reported as a failure), crashes or hangs.
 //
@@ -95,14 +96,29 @@ void Mutate(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
   for (int k = 0; k < 4; ++k) bytes[end + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
 }
 
-// Reads one input and, when it reads, does with it what the host does with
-// a drawing: opens a document over it, saves it, exports it and draws it.
-// True when it was read.
-bool Exercise(const std::vector<std::uint8_t>& bytes, const fs::path& dxf) {
-  auto db = std::make_unique<ZcDbDatabase>(false);
-  if (kxp::ReadDrawingBytes(*db, bytes.data(), bytes.size()) != Zcad::eOk) return false;
+// The DXF form: a few group values (the line after each group code) replaced
+// by another value of the file, a number out of range, a handle, or nothing.
+void MutateDxf(std::vector<std::string>& lines, std::mt19937& rng) {
+  if (lines.size() < 4) return;
+  const std::size_t pairs = lines.size() / 2;
+  const int changes = 1 + static_cast<int>(rng() % 4);
+  for (int c = 0; c < changes; ++c) {
+    const std::size_t value = 2 * (rng() % pairs) + 1;
+    switch (rng() % 5) {
+      case 0: lines[value] = lines[2 * (rng() % pairs) + 1]; break;
+      case 1: lines[value] = std::to_string(static_cast<std::int32_t>(rng())); break;
+      case 2: lines[value] = "-1"; break;
+      case 3: lines[value] = "1E400"; break;
+      default: lines[value].clear(); break;
+    }
+  }
+}
+
+// Does with a drawing just read what the host does with one: opens a
+// document over it, saves it, exports it and draws it.
+void Exercise(std::unique_ptr<ZcDbDatabase> db, const fs::path& dxf) {
   ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::move(db), L"lane.kxd");
-  if (doc == nullptr) return true;
+  if (doc == nullptr) return;
   struct Closer {
     ZcApDocument* doc;
     bool locked = false;
@@ -111,7 +127,7 @@ bool Exercise(const std::vector<std::uint8_t>& bytes, const fs::path& dxf) {
       zcDocManager->closeDocument(doc);
     }
   } closer{doc};
-  if (zcDocManager->setCurDocument(doc, ZcAp::kNone, true) != Zcad::eOk) return true;
+  if (zcDocManager->setCurDocument(doc, ZcAp::kNone, true) != Zcad::eOk) return;
   closer.locked = zcDocManager->lockDocument(doc, ZcAp::kWrite) == Zcad::eOk;
   ZcDbDatabase& opened = *doc->database();
   std::vector<std::uint8_t> saved;
@@ -119,7 +135,33 @@ bool Exercise(const std::vector<std::uint8_t>& bytes, const fs::path& dxf) {
   (void)kxp::DxfOut(opened, kxp::Utf8ToWide(dxf.string()).c_str());
   kxp::Renderer renderer;
   (void)renderer.addModelSpace(&opened);
+}
+
+// Reads one native input; true when it read (and was then exercised).
+bool ExerciseNative(const std::vector<std::uint8_t>& bytes, const fs::path& dxf) {
+  auto db = std::make_unique<ZcDbDatabase>(false);
+  if (kxp::ReadDrawingBytes(*db, bytes.data(), bytes.size()) != Zcad::eOk) return false;
+  Exercise(std::move(db), dxf);
   return true;
+}
+
+// Reads one DXF input, written to `path` first; true when it read.
+bool ExerciseDxf(const std::vector<std::string>& lines, const fs::path& path, const fs::path& dxf) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+  }
+  auto db = std::make_unique<ZcDbDatabase>(false);
+  if (kxp::DxfIn(*db, kxp::Utf8ToWide(path.string()).c_str()) != Zcad::eOk) return false;
+  Exercise(std::move(db), dxf);
+  return true;
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 class MutationLane : public ::testing::Test {
@@ -164,25 +206,36 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
     const fs::path source = fs::path(folder) / (std::string(name) + ".kxd");
     SCOPED_TRACE(source.string());
     ASSERT_TRUE(fs::exists(source));
-    // The records unpacked, so that the changes land in them.
+    // The records unpacked, so that the changes land in them, and the
+    // drawing's DXF form.
     std::vector<std::uint8_t> base;
+    const fs::path dxfBase = scratch / "base.dxf";
     {
       const std::vector<std::uint8_t> packed = ReadAll(source);
       ZcDbDatabase db(false);
       ASSERT_EQ(kxp::ReadDrawingBytes(db, packed.data(), packed.size()), Zcad::eOk);
       ASSERT_EQ(kxp::WriteDrawingBytes(db, base, kxp::DrawingPacking::kStored), Zcad::eOk);
+      ASSERT_EQ(kxp::DxfOut(db, kxp::Utf8ToWide(dxfBase.string()).c_str()), Zcad::eOk);
     }
+    const std::vector<std::string> dxfLines = ReadLines(dxfBase);
     ASSERT_GT(base.size(), kBodyAt + 64);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     long tried = 0, read = 0;
     for (long i = 0; i < count && std::chrono::steady_clock::now() < until; ++i) {
       const std::uint32_t seed = static_cast<std::uint32_t>(series * 1000003L + kind * 100003L + i);
       std::mt19937 rng(seed);
-      std::vector<std::uint8_t> bytes = base;
-      Mutate(bytes, rng);
       ++tried;
       try {
-        if (Exercise(bytes, dxf)) ++read;
+        // One input in four is the DXF form.
+        if (i % 4 == 3) {
+          std::vector<std::string> lines = dxfLines;
+          MutateDxf(lines, rng);
+          if (ExerciseDxf(lines, scratch / "input.dxf", dxf)) ++read;
+        } else {
+          std::vector<std::uint8_t> bytes = base;
+          Mutate(bytes, rng);
+          if (ExerciseNative(bytes, dxf)) ++read;
+        }
       } catch (const kxp::AbortCalled& e) {
         ADD_FAILURE() << name << " seed " << seed << " stopped the host: " << kxp::WideToUtf8(e.message().GetString());
       } catch (const std::exception& e) {
