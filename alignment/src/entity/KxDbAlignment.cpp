@@ -507,7 +507,10 @@ Zcad::ErrorStatus KxDbAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_bStationAlignmentUseStationIndex);
   filer->writeDouble(m_stationAlignmentStationIndex);
   if ((es = m_plan.dwgOutFields(filer)) != Zcad::eOk) return es;
-  if ((es = m_equations.dwgOutFields(filer)) != Zcad::eOk) return es;
+  // The equations carry the start station, order and length that they are
+  // refreshed with as they are used (drawing uses them): they are filed
+  // refreshed, so that drawing never changes what is filed.
+  if ((es = refreshedEquations().dwgOutFields(filer)) != Zcad::eOk) return es;
   if ((es = m_labelSet.dwgOutFields(filer)) != Zcad::eOk) return es;
   filer->writeInt32(m_profiles.length());
   for (int i = 0; i < m_profiles.length(); ++i) filer->writeHardPointerId(m_profiles[i]);

@@ -7,7 +7,6 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsProjectionSourceSet.h>
 #include <db/Database.h>
-#include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
 
 ZcDbObjectId KxDbAlignment::profileAtName(const CString& name) const {
@@ -50,11 +49,8 @@ int KxDbAlignment::viewIsNameExist(const CString& name) const {
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* view = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(view, m_views[i], ZcDb::kForRead);
-    if (es != Zcad::eOk) {
-      // The list must name only existing views.
-      zcrx_abort(L"!%s@%d: %s", L"KxDbAlignment", 604, zcadErrorStatusText(es));
-      return 0;
-    }
+    // A listed view that does not open as one (a damaged drawing) has no name.
+    if (es != Zcad::eOk) continue;
     const bool same = view->name().CompareNoCase(name) == 0;
     view->close();
     if (same) return 1;

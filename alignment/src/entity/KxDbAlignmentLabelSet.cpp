@@ -10,7 +10,6 @@
 #include <appearance/KxDbTreeNode.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
-#include <rx/Abort.h>
 
 #include <memory>
 #include <vector>
@@ -327,10 +326,10 @@ void KxDbAlignmentLabelSet::createDefault(ZcDbDatabase* db) {
   // A drawing without the module's style tree has no styles to name.
   if (folderId.isNull()) return;
   // The station folder, read once per lookup as the style tree is shared.
-  auto lookUp = [&folderId](const wchar_t* key, int line) {
+  // A folder that does not open as a node (a damaged drawing) names no style.
+  auto lookUp = [&folderId](const wchar_t* key, int) {
     KxDbTreeNode* folder = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(folder, folderId, ZcDb::kForRead);
-    if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxAgStyleManager", line, zcadErrorStatusText(es));
+    if (zcdbOpenObject(folder, folderId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
     ZcDbObjectId id;
     const int found = folder->at(CString(key), id);
     folder->close();

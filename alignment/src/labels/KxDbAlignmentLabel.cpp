@@ -8,7 +8,6 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
-#include <rx/Abort.h>
 #include <toolkit/KxUtDatabase.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentLabel, L"KxDbLabel", 33, 4, 0, L"KXDBALIGNMENTLABEL", kxagClassAppText(L"Класс подписи трассы"))
@@ -139,10 +138,8 @@ void KxDbAlignmentLabel::setFixCoordinateXY(int fixed) {
   assertWriteEnabled();
   if ((fixed != 0) == (fixCoordinateXY() != 0)) return;
   KxDbAlignment* a = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(a, labeledObject(), ZcDb::kForRead); es != Zcad::eOk) {
-    zcrx_abort(L"!%s@%d: %s", L"KxDbAlignmentLabel", 312, zcadErrorStatusText(es));
-    return;
-  }
+  // A label whose object is no alignment (a damaged drawing) keeps its placement.
+  if (zcdbOpenObject(a, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return;
   if (fixed != 0) {
     placement().initCoordinate(placement().locationFromPlacement(a));
   } else {

@@ -328,9 +328,14 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
       delete node;
   }
 
-  // A new "Styles" node has nothing to normalise; it is marked at the next load.
+  // A new "Styles" node has nothing to normalise and is marked as normalised
+  // at once: marked only at its next load, a drawing would change on every
+  // first open and save.
   if (KxDbTreeNode* styles = EnsureRoot(product, L"Styles", L"Styles", existed); styles != nullptr) {
-    if (existed && styles->data() == 0) {
+    if (!existed) {
+      styles->setData(1);
+      styles->close();
+    } else if (styles->data() == 0) {
       const ZcDbObjectId stylesId = styles->objectId();
       styles->close();
       normalizeStyleKeys(stylesId);

@@ -142,11 +142,14 @@ void KxStFeatureData::multiTypeAppend(KxStFeatureData* nested) {
 
 void KxStFeatureData::expressionStorageAttach(const ZcDbObjectId& storageId) {
   if (storageId.isNull()) return;
+  // The storage id comes from the drawing: one that names another kind of
+  // object (a damaged file, or a record of a later version kept as a proxy)
+  // leaves the feature data without expressions instead of stopping the host.
   KxDbExpressionStorage* opened = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(opened, storageId, ZcDb::kForRead);
-  if (es != Zcad::eOk || opened == nullptr)
-    zcrx_abort(L"!%s@%d: %s", L"KxStFeatureData", 455,
-               zcadErrorStatusText(es != Zcad::eOk ? es : Zcad::eWrongObjectType));
+  if (zcdbOpenObject(opened, storageId, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) {
+    setExpressionStorage(nullptr, 0);
+    return;
+  }
   KxDbExpressionStorage* copy = new KxDbExpressionStorage(*opened);
   setExpressionStorage(copy, 1);
   opened->close();

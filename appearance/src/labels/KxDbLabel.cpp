@@ -436,11 +436,9 @@ void KxDbLabel::generateLabel(ZcGiWorldDraw* draw, ZcDbEntity* entity) {
       ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
       if (layerId.isNull() || (db != nullptr && layerId == db->layerZero())) layerId = this->layerId();
       ZcDbLayerTableRecord* layer = nullptr;
-      // A label outside any drawing has no layer to draw a dragged label on.
-      if (!layerId.isNull()) {
-        const Zcad::ErrorStatus es = zcdbOpenObject(layer, layerId, ZcDb::kForRead);
-        if (es != Zcad::eOk) kxst::failStatus("KxDbLabel", __LINE__, es);
-      }
+      // A label outside any drawing has no layer to draw a dragged label on,
+      // nor one whose layer id names no layer (a damaged drawing).
+      if (!layerId.isNull() && zcdbOpenObject(layer, layerId, ZcDb::kForRead) != Zcad::eOk) layer = nullptr;
       if (layer != nullptr && !layer->isOff() && !layer->isFrozen()) {
         const ZcGePoint2d anchor = m_placement.locationFromPlacement(entity);
         const ZcGePoint2d position = m_bIsFixed != 0 ? m_fixedPosition : anchor + m_offset;

@@ -102,11 +102,15 @@ ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* 
   ZcDbObjectId current = traits.layerId();
   if (!setTraitsLayer && layout != nullptr && !layout->layer().value().isNull()) current = layout->layer().value();
   if (current.isNull() && workingDatabase() != nullptr) current = workingDatabase()->layerZero();
-  const Zcad::ErrorStatus es = zcdbOpenObject(m_record, current, ZcDb::kForRead);
-  if (es != Zcad::eOk) {
-    m_record = nullptr;
-    zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
-  }
+  // A layer id that does not open as a layer (a damaged drawing) stands for
+  // layer "0"; without that the component is hidden.
+  if (zcdbOpenObject(m_record, current, ZcDb::kForRead) == Zcad::eOk) return;
+  m_record = nullptr;
+  ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
+                                                                                  : workingDatabase();
+  if (db == nullptr || zcdbOpenObject(m_record, db->layerZero(), ZcDb::kForRead) != Zcad::eOk) m_record = nullptr;
+  (void)source;
+  (void)line;
 }
 
 ComponentLayer::~ComponentLayer() {

@@ -185,12 +185,9 @@ void kxstDrawBlock(ZcGiWorldDraw* worldDraw, ZcDbBlockReference* reference, int 
       if (auto* attribute = ZcDbAttribute::cast(it->entity()); attribute != nullptr) attribute->worldDraw(worldDraw);
       continue;
     }
+    // An attribute that does not open as one (a damaged drawing) is not drawn.
     ZcDbAttribute* attribute = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(attribute, id, ZcDb::kForRead);
-    if (es != Zcad::eOk) {
-      delete it;
-      zcrx_abort(L"!%s@%d: %s", L"KxAppearance", 1760, zcadErrorStatusText(es));
-    }
+    if (zcdbOpenObject(attribute, id, ZcDb::kForRead) != Zcad::eOk) continue;
     attribute->worldDraw(worldDraw);
     attribute->close();
   }

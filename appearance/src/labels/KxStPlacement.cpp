@@ -11,7 +11,6 @@
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>
 #include <ge/Vector3d.h>
-#include <rx/Abort.h>
 
 #include <cmath>
 
@@ -31,10 +30,6 @@ ZcDbEntity* openEntity(const ZcDbObjectId& id, Zcad::ErrorStatus* status = nullp
   if (status != nullptr) *status = es;
   if (es != Zcad::eOk) return nullptr;
   return entity;
-}
-
-[[noreturn]] void stopHost(int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", L"KxStPlacement", line, zcadErrorStatusText(es));
 }
 
 // Parameter on the segment a-b of the point closest to q (0 at a, 1 at b);
@@ -367,10 +362,10 @@ ZcGePoint2d KxStPlacement::locationFromPlacement(ZcDbEntity* entity) const {
 }
 
 ZcGePoint2d KxStPlacement::locationFromPlacement(const ZcDbObjectId& entityId) const {
-  if (entityId.isNull()) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
-  Zcad::ErrorStatus es = Zcad::eOk;
-  ZcDbEntity* entity = openEntity(entityId, &es);
-  if (entity == nullptr) stopHost(__LINE__, es != Zcad::eOk ? es : Zcad::eWrongObjectType);
+  // An entity that does not open (erased, or a damaged drawing names another
+  // kind of object) places as no entity: the placements on it have no location.
+  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
+  if (entity == nullptr) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
   const ZcGePoint2d result = locationFromPlacement(entity);
   entity->close();
   return result;
@@ -471,9 +466,9 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
     default:
       break;
   }
-  Zcad::ErrorStatus es = Zcad::eOk;
-  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId, &es);
-  if (entity == nullptr) stopHost(__LINE__, es != Zcad::eOk ? es : Zcad::eNullObjectId);
+  // As in locationFromPlacement: no entity to place on, no location.
+  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
+  if (entity == nullptr) return ZcGePoint3d(kNoLocation.x, kNoLocation.y, KxSt::kNoValue);
   const ZcGePoint2d plan = locationFromPlacement(entity);
   double z = 0.0;
   if (isPlacementOnEntity() != 0) {

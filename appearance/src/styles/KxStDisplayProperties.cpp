@@ -24,7 +24,10 @@ namespace {
 class EntityLayer {
 public:
   explicit EntityLayer(const ZcDbEntity* entity) {
-    const Zcad::ErrorStatus es = zcdbOpenObject(m_layer, entity->layerId(), ZcDb::kForRead);
+    Zcad::ErrorStatus es = zcdbOpenObject(m_layer, entity->layerId(), ZcDb::kForRead);
+    // A layer id that names no layer (a damaged drawing) stands for layer "0".
+    if (es != Zcad::eOk && entity->database() != nullptr)
+      es = zcdbOpenObject(m_layer, entity->database()->layerZero(), ZcDb::kForRead);
     if (es != Zcad::eOk) KXST_FAIL(es);
   }
   ~EntityLayer() { m_layer->close(); }

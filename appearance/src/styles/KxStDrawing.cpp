@@ -43,8 +43,9 @@ ZcDbObjectId RootOf(ZcDbDatabase* db, const wchar_t* key) {
 
 template <class Record>
 CString RecordName(const ZcDbObjectId& id) {
+  // A record that does not open as one (a damaged drawing) has no name.
   Record* record = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(record, id, ZcDb::kForRead); es != Zcad::eOk) KXST_FAIL(es);
+  if (zcdbOpenObject(record, id, ZcDb::kForRead) != Zcad::eOk) return CString();
   const wchar_t* name = nullptr;
   record->getName(name);
   CString text(name != nullptr ? name : L"");

@@ -444,16 +444,12 @@ TEST_F(FeatureData, AttachingByIdCopiesTheStoredStorage) {
   ASSERT_EQ(data.getValue(names[0], v, nullptr), 1);
   EXPECT_EQ(AsDouble(v), 3.0);
 
-  // An id that does not open as a storage stops the host.
+  // An id that does not open as a storage (a damaged drawing names another
+  // kind of object) detaches the storage and leaves the host running.
   auto saved = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
-  bool stopped = false;
-  try {
-    data.expressionStorageAttach(Db()->layerZero());
-  } catch (const kxp::AbortCalled& e) {
-    stopped = e.message().Find(L"KxStFeatureData@455") >= 0;
-  }
+  EXPECT_NO_THROW(data.expressionStorageAttach(Db()->layerZero()));
   kxp::SetAbortHook(saved);
-  EXPECT_TRUE(stopped);
+  EXPECT_EQ(data.expressionStorage(), nullptr);
 }
 
 ZcDbObjectId g_root;

@@ -388,18 +388,16 @@ TEST_F(BlockDrawTest, VisiblePiecesOnlyAndAttributesOnRequest) {
   ref->close();
 }
 
-TEST_F(BlockDrawTest, AnAttributeThatDoesNotOpenStopsTheHost) {
+TEST_F(BlockDrawTest, AnAttributeThatDoesNotOpenIsPassedOver) {
   ZcDbBlockReference* ref = nullptr;
   ASSERT_EQ(zcdbOpenObject(ref, refId, ZcDb::kForRead), Zcad::eOk);
   std::unique_ptr<ZcDbObjectIterator> it(ref->attributeIterator());
   ASSERT_FALSE(it->done());
   ZcDbAttribute* attribute = nullptr;
   ASSERT_EQ(zcdbOpenObject(attribute, it->objectId(), ZcDb::kForWrite), Zcad::eOk);
+  // The block is drawn without the attribute, and the host goes on.
   kxp::RecordingDraw rec;
-  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { kxstDrawBlock(&rec, ref, 1); });
-  ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(std::wstring(message->GetString()).rfind(L"!KxAppearance@1760: ", 0), 0u);
-  // Without attributes nothing needs opening.
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { kxstDrawBlock(&rec, ref, 1); }).has_value());
   EXPECT_FALSE(kxp::testing::CaptureAbort([&] { kxstDrawBlock(&rec, ref, 0); }).has_value());
   attribute->close();
   ref->close();

@@ -279,17 +279,18 @@ TEST_F(Placement, LocationCacheAnswersForEveryPlacement) {
   EXPECT_TRUE(IsNoLocation(KxStPlacement().locationFromPlacement(lId)));
 }
 
-TEST_F(Placement, OpenFailureOfTheLabelledEntityStopsTheHost) {
+TEST_F(Placement, AnEntityThatDoesNotOpenHasNoLocation) {
+  // An erased entity, or one a damaged drawing names, answers "no location"
+  // in plan and in 3D, and the host goes on.
   aptest::Erase(lineId);
   auto saved = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
-  bool stopped = false;
-  try {
-    KxStPlacement::newParam(0.5, nullptr).locationFromPlacement(lineId);
-  } catch (const kxp::AbortCalled& e) {
-    stopped = e.message().Find(L"KxStPlacement") >= 0;
-  }
+  ZcGePoint2d plan;
+  ZcGePoint3d spatial;
+  EXPECT_NO_THROW(plan = KxStPlacement::newParam(0.5, nullptr).locationFromPlacement(lineId));
+  EXPECT_NO_THROW(spatial = KxStPlacement::newParam(0.5, nullptr).locationFromPlacement3d(lineId));
   kxp::SetAbortHook(saved);
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(IsNoLocation(plan));
+  EXPECT_TRUE(IsNoLocation(ZcGePoint2d(spatial.x, spatial.y)));
   // The start/end, direction and update forms answer without stopping.
   KxStPlacement p = KxStPlacement::newParam(0.5, nullptr);
   EXPECT_EQ(p.directionFromPlacement(lineId), ZcGeVector2d(1, 0));

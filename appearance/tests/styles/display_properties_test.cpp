@@ -128,14 +128,23 @@ TEST_F(DisplayProperties, ByLayerAndByBlockResolution) {
   layer->close();
 }
 
-TEST_F(DisplayProperties, AnEntityLayerThatDoesNotOpenStopsTheHost) {
+TEST_F(DisplayProperties, AnEntityLayerThatDoesNotOpenStandsForLayerZero) {
   const ZcDbObjectId id = AddLine(Aci(256), db->byLayerLinetype(), ZcDb::kLnWtByLayer);
-  // Hold the entity's layer open for write, so that it cannot be read.
+  // Hold the entity's layer open for write, so that it cannot be read (as a
+  // layer id a damaged drawing names): the colour by block of an entity by
+  // layer is layer "0"'s.
   ZcDbLayerTableRecord* held = nullptr;
   ASSERT_EQ(zcdbOpenObject(held, entityLayer, ZcDb::kForWrite), Zcad::eOk);
   ZcDbEntity* entity = nullptr;
   ASSERT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_ZCRX_ABORT(kxstConvertLogicalToRealColor(Aci(0), nullptr, entity), L"");
+  ZcDbLayerTableRecord* zero = nullptr;
+  ASSERT_EQ(zcdbOpenObject(zero, db->layerZero(), ZcDb::kForRead), Zcad::eOk);
+  const ZcCmColor zeroColour = zero->color();
+  zero->close();
+  ZcCmColor byLayer;
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { byLayer = kxstConvertLogicalToRealColor(Aci(0), nullptr, entity); })
+                   .has_value());
+  EXPECT_EQ(byLayer.colorIndex(), zeroColour.colorIndex());
   entity->close();
   held->close();
 }

@@ -153,8 +153,6 @@ void SrRepairBandNode(const ZcDbObjectId& nodeId) {
   }
 }
 
-[[noreturn]] void SrStop(Zcad::ErrorStatus es) { kxsc::failStatus(L"KxScStyleRepair.cpp", __LINE__, es); }
-
 }  // namespace
 
 ZcDbObjectId KxScStyleManager::styleRootOld(int type, ZcDbDatabase* db) const {
@@ -277,17 +275,17 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     // them, in place of the old folder.
     if (!SrEntry(styleRootOld(40, db), L"Section_Object_Section").isNull()) {
       KxDbTreeNode* oldFolder = SrOpenNode(styleRootOld(40, db), ZcDb::kForWrite);
-      if (oldFolder == nullptr) SrStop(Zcad::eNullObjectId);
+      if (oldFolder == nullptr) return 0;
       const ZcDbObjectId movedId = oldFolder->at(CString(L"Section_Object_Section"));
       oldFolder->remove(CString(L"Section_Object_Section"));
       const ZcDbObjectId oldFolderId = oldFolder->objectId();
       oldFolder->close();
       KxDbTreeNode* sectionRootNode = SrOpenNode(styleRootOld(30, db), ZcDb::kForWrite);
-      if (sectionRootNode == nullptr) SrStop(Zcad::eNullObjectId);
+      if (sectionRootNode == nullptr) return 0;
       sectionRootNode->setAt(CString(kNodeKey_Section_Object_Styles), movedId, true);
       sectionRootNode->close();
       KxDbTreeNode* moved = SrOpenNode(movedId, ZcDb::kForWrite);
-      if (moved == nullptr) SrStop(Zcad::eNullObjectId);
+      if (moved == nullptr) return 0;
       moved->setCaption(CString(L"Стили сечения"));
       moved->close();
       kxdbEraseObject(oldFolderId);
@@ -300,7 +298,7 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   ensureSettings(db);
 
   KxDbTreeNode* stamp = SrOpenNode(lineRootId, ZcDb::kForWrite);
-  if (stamp == nullptr) SrStop(Zcad::eNullObjectId);
+  if (stamp == nullptr) return 0;
   if (stamp->data() < kCurrentStyleVersion) stamp->setData(kCurrentStyleVersion);
   stamp->close();
   return 1;

@@ -420,8 +420,13 @@ Zcad::ErrorStatus KxDbSectionView::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_showTooltip);
   filer->writeHardPointerId(m_groupId);
   filer->writeHardPointerId(m_sampleLineId);
-  ZcGeDwgIO::outFields(filer, m_segmentStarts);
-  ZcGeDwgIO::outFields(filer, m_segmentEnds);
+  // The selection segments are built by drawing: a drawing file (and a DXF
+  // export) keeps none, so that drawing never changes what is filed; copies
+  // and undo keep them.
+  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
+  const ZcGePoint2dArray noSegments;
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_segmentStarts);
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_segmentEnds);
   m_bandSet->dwgOutFields(filer);
   m_labelSet->dwgOutFields(filer);
   m_alignmentSet->dwgOutFields(filer);

@@ -55,11 +55,6 @@ ZcDbObjectId VlNodeEntryNoCase(const ZcDbObjectId& nodeId, const wchar_t* key) {
   return found;
 }
 
-[[noreturn]] void VlStop(int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", L"KxVlStyleManager", line, zcadErrorStatusText(es));
-  std::abort();
-}
-
 }  // namespace
 
 // --- object manager ---
@@ -250,8 +245,10 @@ ZcDbObjectId KxVlStyleManager::root(ZcDbDatabase* db) const {
 
 int KxVlStyleManager::createDatabase(ZcDbDatabase* db) {
   KxDbTreeNode* corridorRoot = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(corridorRoot, root(db), ZcDb::kForWrite); es != Zcad::eOk)
-    VlStop(26, es);
+  // The corridors' root comes from the drawing: a node that does not open as
+  // one (a damaged file, a record of a later version) gets no material-set
+  // folder rather than stopping the host.
+  if (zcdbOpenObject(corridorRoot, root(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
   corridorRoot->create(CString(kVlMaterialSet), CString(L"Набор материалов"), 0, 1, -1);
   corridorRoot->setNeedSort(0);
   corridorRoot->close();
@@ -261,18 +258,13 @@ int KxVlStyleManager::createDatabase(ZcDbDatabase* db) {
 ZcDbObjectId KxVlStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   if (type == KxVl::kStyleRoot) return root(db);
   if (type != KxVl::kStyleMaterialSet) return ZcDbObjectId::kNull;
-  const ZcDbObjectId rootId = root(db);
-  KxDbTreeNode* node = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, rootId, ZcDb::kForRead); es != Zcad::eOk) VlStop(52, es);
-  node->close();
-  return VlNodeEntryNoCase(rootId, kVlMaterialSet);
+  // A root or folder that does not open as a node (a damaged drawing) has no
+  // entries: the style is not found.
+  return VlNodeEntryNoCase(root(db), kVlMaterialSet);
 }
 
 ZcDbObjectId KxVlStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
   const ZcDbObjectId nodeId = styleRoot(type, db);
-  KxDbTreeNode* node = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) VlStop(115, es);
-  node->close();
   return VlNodeEntryNoCase(nodeId, kVlStandard);
 }
 

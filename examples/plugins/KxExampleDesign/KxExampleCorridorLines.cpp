@@ -186,6 +186,15 @@ void CorridorLinesCommand() {
 
   auto* data = new KxDbCorridorData(alignmentId, 0);
   data->setDatabaseDefaults(db);
+  // The corridor data carries its alignment's project, number and layer, as
+  // the corridors module gives them at every load of the drawing.
+  if (KxDbAlignment* alignment = nullptr; zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) == Zcad::eOk) {
+    data->setProjectGUID(alignment->projectGUID());
+    data->setHasProject(alignment->hasProject());
+    data->setNumber(alignment->number());
+    data->setLayer(alignment->layerId(), true);
+    alignment->close();
+  }
   data->setProfileId(profileId);
   KxRsCorridorInterval* interval = data->appendInterval();
   if (interval == nullptr) {

@@ -62,13 +62,15 @@ void OnInterrupt(int sig) {
 
 void InstallInterruptCleanup() {
   SetTempFileObserver(&Observe);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGABRT: a host stop (zcrx_abort) in the middle of a write leaves no
+  // temporary file either.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGABRT}) {
     struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = &OnInterrupt;
     sigemptyset(&action.sa_mask);
-    for (int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);  // one handler at a time
+    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGABRT}) sigaddset(&action.sa_mask, other);  // one handler at a time
     action.sa_flags = 0;
     ::sigaction(sig, &action, nullptr);
   }

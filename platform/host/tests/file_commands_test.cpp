@@ -232,7 +232,7 @@ void RaiseWhenMade(const char* path, bool exists) {
 
 TEST(Interrupts, ASignalDuringAWriteRemovesTheTemporaryFile) {
   const fs::path dir = fs::temp_directory_path() / ("kx_interrupt_" + std::to_string(::getpid()));
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGABRT}) {
     for (const char* name : {"a.kxd", "a.dxf", "a.png", "a.svg"}) {
       fs::remove_all(dir);
       fs::create_directories(dir);

@@ -29,15 +29,33 @@ bool PviIsDefaultText(const CString& text) { return isStringEqual(text, CString(
 void PviWriteParabola(ZcDbDwgFiler* filer, const KxGeParabola& p) {
   ZcGePoint2dArray points;
   p.getSamplePointsProj(3, points);
+  // A reader makes the parabola again from the three points, and its points
+  // can differ from these in the last bit: the points of the parabola a
+  // reader makes are filed, so that a drawing read and saved again files the
+  // same bytes.
+  if (points.length() == 3) {
+    const double x1 = points[0].x, x2 = points[1].x, x3 = points[2].x;
+    if ((x1 < x2 && x2 < x3) || (x1 > x2 && x2 > x3)) {
+      ZcGePoint2dArray again;
+      KxGeParabola(points[0], points[1], points[2]).getSamplePointsProj(3, again);
+      if (again.length() == 3) points = again;
+    }
+  }
   ZcGeDwgIO::outFields(filer, points);
 }
 
 // Reads a three-point record; the parabola through the points when there
-// are three, untouched otherwise.
+// are three, untouched otherwise. Three times the same point is what a curve
+// of no length files: it reads back as that, so that it files the same again.
 void PviReadParabola(ZcDbDwgFiler* filer, KxGeParabola& p) {
   ZcGePoint2dArray points;
   ZcGeDwgIO::inFields(filer, points);
-  if (filer->filerStatus() == Zcad::eOk && points.length() == 3) p = KxGeParabola(points[0], points[1], points[2]);
+  if (filer->filerStatus() != Zcad::eOk || points.length() != 3) return;
+  auto same = [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x == b.x && a.y == b.y; };
+  if (same(points[0], points[1]) && same(points[1], points[2]))
+    p = KxGeParabola(points[0], 0.0, 0.0, 0.0);
+  else
+    p = KxGeParabola(points[0], points[1], points[2]);
 }
 
 }  // namespace

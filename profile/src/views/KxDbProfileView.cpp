@@ -378,8 +378,13 @@ Zcad::ErrorStatus KxDbProfileView::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (int i = 0; i < m_profileIds.length(); ++i) filer->writeSoftPointerId(m_profileIds[i]);
   filer->writeInt32(m_entityIds.length());
   for (int i = 0; i < m_entityIds.length(); ++i) filer->writeHardPointerId(m_entityIds[i]);
-  ZcGeDwgIO::outFields(filer, m_markerSegmentStarts);
-  ZcGeDwgIO::outFields(filer, m_markerSegmentEnds);
+  // The selection segments are built by drawing: a drawing file (and a DXF
+  // export) keeps none, so that drawing never changes what is filed; copies
+  // and undo keep them.
+  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
+  const ZcArray<ZcGePoint2d> noSegments;
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_markerSegmentStarts);
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_markerSegmentEnds);
   // The embedded sets' statuses are passed on.
   if (const Zcad::ErrorStatus es = m_pBandSet->dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = m_pLabelSet->dwgOutFields(filer); es != Zcad::eOk) return es;

@@ -410,8 +410,12 @@ Zcad::ErrorStatus KxDbRedSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (const KxRsTarget* target : m_targets)
     if ((es = target->dwgOutFields(filer)) != Zcad::eOk) return es;
   if ((es = m_applied.dwgOutFields(filer)) != Zcad::eOk) return es;
-  filer->writePoint2d(ZcGePoint2d(m_scaleH, m_scaleV));
-  filer->writePoint2d(m_insertion);
+  // The scales and the insertion are those of the view last drawn in, set
+  // by drawing: a drawing file (and a DXF export) keeps them unset, so that
+  // drawing never changes what is filed; copies and undo keep them.
+  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
+  filer->writePoint2d(toFile ? ZcGePoint2d(0.0, 0.0) : ZcGePoint2d(m_scaleH, m_scaleV));
+  filer->writePoint2d(toFile ? ZcGePoint2d(0.0, 0.0) : m_insertion);
   filer->writePoint3d(m_origin);
   filer->writeVector3d(m_normal);
   return filer->filerStatus();

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 const unsigned long KxRsAppliedAssembly::kCurrentVersionNumber = 3;
 
@@ -963,13 +965,21 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
   if (es != Zcad::eOk) return es;
   filer->writeUInt32(static_cast<std::uint32_t>(m_applied.GetCount()));
+  // The map's own order follows the hash of its keys, which changes with
+  // every read of the drawing: the records go out in the order of their
+  // subassemblies' handles, so that a drawing saves the same bytes again.
+  std::vector<std::pair<std::uint64_t, const KxRsAppliedSubassembly*>> ordered;
+  ordered.reserve(static_cast<std::size_t>(m_applied.GetCount()));
   POSITION pos = m_applied.GetStartPosition();
   while (pos) {
     ZcDbObjectId id;
     KxRsAppliedSubassembly* applied = nullptr;
     m_applied.GetNextAssoc(pos, id, applied);
-    applied->dwgOutFields(filer);
+    ordered.emplace_back(id.isNull() ? 0 : id.handle().value(), applied);
   }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : ordered) entry.second->dwgOutFields(filer);
   filer->writeUInt32(static_cast<std::uint32_t>(m_shifts.size()));
   for (const auto& [number, at] : m_shifts) {
     filer->writePoint2d(at);

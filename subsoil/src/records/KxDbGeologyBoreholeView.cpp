@@ -341,8 +341,13 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeHardPointerId(ZcDbHardPointerId(m_boreholeId));
   filer->writeDouble(m_scale);
   m_columns->dwgOutFields(filer);
-  ZcGeDwgIO::outFields(filer, m_starts);
-  ZcGeDwgIO::outFields(filer, m_ends);
+  // The selection segments are built by drawing: a drawing file (and a DXF
+  // export) keeps none, so that drawing never changes what is filed; copies
+  // and undo keep them.
+  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
+  const ZcArray<ZcGePoint2d> noSegments;
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_ends);
   return filer->filerStatus();
 }
 

@@ -447,8 +447,13 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeBoolean(m_stationDynamic ? 1 : 0);
   filer->writeBoolean(m_elevationDynamic ? 1 : 0);
   filer->writeInt32(m_sectionDrawMode);
-  ZcGeDwgIO::outFields(filer, m_starts);
-  ZcGeDwgIO::outFields(filer, m_ends);
+  // The selection segments are built by drawing: a drawing file (and a DXF
+  // export) keeps none, so that drawing never changes what is filed; copies
+  // and undo keep them.
+  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
+  const ZcArray<ZcGePoint2d> noSegments;
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_ends);
   m_bandSet->dwgOutFields(filer);
   m_labelSet->dwgOutFields(filer);
   filer->writeBoolean(m_overloadStyle ? 1 : 0);

@@ -196,6 +196,9 @@ public:
   double area(int offset, int side) const;
   // Moves the vertices in plan (they stay at z = 0) and frees the ends.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
+  // Entering a drawing, loads the axis's line type "CENTER" when the drawing
+  // lacks it (drawing only reads the drawing, so it cannot load it then).
+  Zcad::ErrorStatus setOwnerId(ZcDbObjectId ownerId) override;
   void list() const override;
   // New 3D polylines coloured by band: the axis, then the right offset
   // lines outwards, then the left ones; status 40 when one cannot be built.

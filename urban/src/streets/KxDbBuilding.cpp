@@ -414,7 +414,15 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  if (m_f.showOtmostka != 0) m_f.otmostka.dwgOutFields(filer);
+  // The blind area's outline is built by drawing: a drawing file (and a DXF
+  // export) keeps an empty one, so that drawing never changes what is filed;
+  // copies and undo keep it.
+  if (m_f.showOtmostka != 0) {
+    if (filer->filerType() == ZcDb::kFileFiler)
+      ZcDbPolyline().dwgOutFields(filer);
+    else
+      m_f.otmostka.dwgOutFields(filer);
+  }
   filer->writeBoolean(m_f.vis3d != 0);
   filer->writeDouble(m_f.floorHeight);
   filer->writeInt32(m_f.floorNum);

@@ -355,10 +355,23 @@ Zcad::ErrorStatus KxDbBuilding::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
   // The union of the outline and the blind area.
   if (const Zcad::ErrorStatus es = m_f.polyline.getGeomExtents(extents); es != Zcad::eOk) return es;
-  if (m_f.showOtmostka != 0 && m_f.otmostka.numVerts() > 0) {
-    ZcDbExtents blind;
-    if (m_f.otmostka.getGeomExtents(blind) == Zcad::eOk) extents.addExt(blind);
+  if (m_f.showOtmostka == 0) return Zcad::eOk;
+  // The blind area's outline is made here as drawing makes it, so that the
+  // extents do not depend on whether the building has been drawn.
+  const double half = BuildingOutputScale() * m_f.houseWidth * 0.5;
+  const double width = m_f.otmostkaWidth;
+  const double d = m_f.otmostkaType == kOtmostkaPlus ? half + width : -(width + half);
+  ZcDbVoidPtrArray curves;
+  if (m_f.polyline.getOffsetCurves(d, curves) != Zcad::eOk) return Zcad::eOk;
+  if (curves.length() > 0 && static_cast<ZcDbEntity*>(curves[0])->isKindOf(ZcDbPolyline::desc())) {
+    ZcDbPolyline blind;
+    blind.copyFrom(static_cast<ZcDbEntity*>(curves[0]));
+    blind.setElevation(m_f.houseElevation);
+    blind.setConstantWidth(0.0);
+    ZcDbExtents box;
+    if (blind.getGeomExtents(box) == Zcad::eOk) extents.addExt(box);
   }
+  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
   return Zcad::eOk;
 }
 

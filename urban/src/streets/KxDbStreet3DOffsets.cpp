@@ -554,6 +554,20 @@ int KxDbStreet3D::CreateOffset3DPoly(KxDb3dPolyline*& polyline, int offsetIndex,
   return Street3dLift(planPoly, z, polyline);
 }
 
+// --- life in a drawing ---
+
+Zcad::ErrorStatus KxDbStreet3D::setOwnerId(ZcDbObjectId ownerId) {
+  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
+  ZcDbDatabase* db = database();
+  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
+  ZcDbLinetypeTable* table = nullptr;
+  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return es;
+  const bool has = table->has(L"CENTER");
+  table->close();
+  if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  return es;
+}
+
 // --- drawing ---
 
 bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
@@ -569,9 +583,9 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
     sd = -1;
     if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
   }
-  ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
-  if (db != nullptr && Street3dLinetype(L"CENTER") == db->continuousLinetype())
-    db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  // The axis's line type was loaded when the street entered the drawing;
+  // drawing never adds to the drawing (a drawing without it draws the axis
+  // continuous).
   // The adjoining streets are read once for the whole drawing.
   struct TrimScope {
     const KxDbStreet3D* street;

@@ -7,6 +7,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/Extents.h>
+#include <db/LinetypeTable.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
@@ -315,8 +316,19 @@ TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
     outside.entityArray(drawn);
     for (int i = 0; i < drawn.length(); ++i) delete static_cast<ZcDbEntity*>(drawn[i]);
   }
+  // Drawing reads the drawing and never adds to it; entering the drawing
+  // loads the axis's line type.
+  auto hasCenter = [&] {
+    ZcDbLinetypeTable* table = nullptr;
+    if (doc->database()->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
+    const bool has = table->has(L"CENTER");
+    table->close();
+    return has;
+  };
+  EXPECT_FALSE(hasCenter());
   KxDbStreet3D* raw = street.release();
   const ZcDbObjectId id = cvtest::AppendToModelSpace(doc->database(), raw);
+  EXPECT_TRUE(hasCenter());
   KxDbStreet3D* inDb = nullptr;
   ASSERT_EQ(zcdbOpenObject(inDb, id, ZcDb::kForRead), Zcad::eOk);
   KxGiWorldDraw capture;

@@ -1,4 +1,5 @@
-// What kxhost does when it is interrupted (Ctrl-C: SIGINT; SIGTERM; SIGHUP):
+// What kxhost does when it is interrupted (Ctrl-C: SIGINT; SIGTERM; SIGHUP)
+// or stopped (SIGABRT, the end of a fatal abort):
 // the temporary files of the writes under way (a save, a DXF export, a
 // picture, the run's log; db/TempFiles.h) are removed, then the signal ends
 // the program as it would have without a handler. A finished file is
