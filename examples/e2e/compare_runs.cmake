@@ -5,7 +5,7 @@
 #   FIRST    the folder of the first run's files
 #   SECOND   the folder the second run writes to
 #   FILES    the file names (a list) to compare; ALL compares every file the
-#            first run wrote (in sub-folders too) but the run's log, which
+#            second run wrote (in sub-folders too) but the run's log, which
 #            names its output folder
 cmake_minimum_required(VERSION 3.25)
 
@@ -22,14 +22,13 @@ if(NOT code EQUAL 0)
 endif()
 
 if(FILES STREQUAL "ALL")
-  file(GLOB_RECURSE FILES LIST_DIRECTORIES false RELATIVE "${FIRST}" "${FIRST}/*")
+  # Every file the second run wrote must stand in the first run's folder with
+  # the same bytes. Other tests write into the first folder too (a reread
+  # drawing saved again, say), so the list is taken from the second.
+  file(GLOB_RECURSE FILES LIST_DIRECTORIES false RELATIVE "${SECOND}" "${SECOND}/*")
   list(REMOVE_ITEM FILES kxhost.log)
-  file(GLOB_RECURSE again LIST_DIRECTORIES false RELATIVE "${SECOND}" "${SECOND}/*")
-  list(REMOVE_ITEM again kxhost.log)
-  list(LENGTH FILES first_count)
-  list(LENGTH again second_count)
-  if(NOT first_count EQUAL second_count)
-    message(FATAL_ERROR "the first run wrote ${first_count} files, the second ${second_count}")
+  if(NOT FILES)
+    message(FATAL_ERROR "the second run wrote no file")
   endif()
 endif()
 set(differ)
