@@ -12,7 +12,10 @@
 #include <KxDbAlignment.h>
 #include <KxDbAlignmentLabel.h>
 
+#include <KxAgExports.h>
+#include <KxAgStyleManager.h>
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <db/BlockTable.h>
@@ -35,9 +38,11 @@ std::wstring FixedEdit(double v) {
   return std::wstring(buf, buf + std::char_traits<char>::length(buf));
 }
 
-// A label style of two text lines anchored at the location `anchor`.
-ZcDbObjectId EditLabelStyle(ZcDbDatabase* db, const wchar_t* name, unsigned long anchor, const wchar_t* line1,
-                            const wchar_t* line2) {
+// A label style of two text lines anchored at the location `anchor`, filed
+// in the style folder of its label kind: a label takes its values from the
+// kind of the folder its style stands in.
+ZcDbObjectId EditLabelStyle(ZcDbDatabase* db, KxAg::StyleType kind, const wchar_t* name, unsigned long anchor,
+                            const wchar_t* line1, const wchar_t* line2) {
   auto* style = new KxDbLabelStyle();
   style->setName(CString(name));
   KxRsLabelLayout& layout = style->layout();
@@ -55,12 +60,22 @@ ZcDbObjectId EditLabelStyle(ZcDbDatabase* db, const wchar_t* name, unsigned long
     layout.append(t);
     y -= 9.0;
   }
+  KxAgStyleManager* styles = kxagStyleManager();
+  const ZcDbObjectId folderId = styles != nullptr ? styles->styleRoot(kind, db) : ZcDbObjectId::kNull;
+  KxDbTreeNode* folder = nullptr;
+  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) {
+    delete style;
+    return ZcDbObjectId::kNull;
+  }
   ZcDbObjectId id;
   if (db->addZcDbObject(id, style) != Zcad::eOk) {
+    folder->close();
     delete style;
     return ZcDbObjectId::kNull;
   }
   style->close();
+  folder->setAt(CString(name), id, true);
+  folder->close();
   return id;
 }
 
@@ -113,9 +128,9 @@ void AlignmentEditCommand() {
     }
   }
 
-  const ZcDbObjectId piStyle = EditLabelStyle(db, L"ВУ с радиусом", 20, L"ВУ <[ВУ - Номер]>",
+  const ZcDbObjectId piStyle = EditLabelStyle(db, KxAg::kStyleLabelPI, L"ВУ с радиусом", 20, L"ВУ <[ВУ - Номер]>",
                                               L"R <[ВУ - Радиус(P1)]> T <[ВУ - Входной тангенс(P1)]>");
-  const ZcDbObjectId soStyle = EditLabelStyle(db, L"Пикет и смещение", 40, L"ПК <[Значение пикета]>",
+  const ZcDbObjectId soStyle = EditLabelStyle(db, KxAg::kStyleLabelSO, L"Пикет и смещение", 40, L"ПК <[Значение пикета]>",
                                               L"Смещение <[Значение смещения(P1)]>");
   auto* piLabel = new KxDbAlignmentLabel(piStyle, 0, ids[0]);
   auto* soLabel = new KxDbAlignmentLabel(soStyle, ZcDbObjectId::kNull, ZcGePoint2d(60.0, -8.0), 0, ids[0]);
