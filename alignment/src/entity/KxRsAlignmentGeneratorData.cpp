@@ -169,8 +169,7 @@ int generatorProfileValue(const CString& name, double s, COleVariant& value) {
   if (!diff12 && !diff21) return -1;
   double e1 = 0.0, e2 = 0.0, g = 0.0;
   if (d.profile1 == nullptr || d.profile2 == nullptr) return 0;
-  agGenProfileData(d.profile1, s, e1, g);
-  agGenProfileData(d.profile2, s, e2, g);
+  if (!agGenProfileData(d.profile1, s, e1, g) || !agGenProfileData(d.profile2, s, e2, g)) return 0;
   if (e1 == KxAg::kNoValue || e2 == KxAg::kNoValue) return 0;
   ZcDbDatabase* db = agGenWorkingDatabase();
   e1 = kxstRoundProfileElevation(e1, db);
@@ -258,12 +257,14 @@ int KxRsAlignmentGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePo
 
 int KxRsAlignmentGenerator::layout_FeatureGetDirection(ZcGeVector2d& direction) {
   const LayoutData& d = layout_data;
-  if (d.generator == nullptr || d.alignment == nullptr) return 0;
+  if (d.generator == nullptr) return 0;
   const GeneratorType type = d.generator->m_type;
   if (type == kGeometryPoints || type == kPIs) {
     direction = ZcGeVector2d(std::cos(d.labelDirection), std::sin(d.labelDirection));
     return 1;
   }
+  // The plan direction needs the alignment; without one there is none to give.
+  if (d.alignment == nullptr) return 0;
   direction = d.alignment->plan().direction(type == kStationEquations ? d.equationStart : d.station);
   return 1;
 }

@@ -15,7 +15,7 @@
 #include <mfc/Variant.h>
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
 #include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentAlongPoint, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTALONGPOINT", kxagClassAppText(L"Класс ведомости трассы - Объекты вдоль трассы"))
@@ -202,16 +202,19 @@ int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/
     rows.push_back(row);
     ids.push_back(candidates[i]);
   }
-  // By station; objects at one station keep their order in the list.
-  std::vector<int> order(rows.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) { return rows[a].station < rows[b].station; });
+  // By station, with the exchange sort whose order tables already made
+  // show: objects at one station need not keep their order in the list.
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+    for (std::size_t j = i + 1; j < rows.size(); ++j)
+      if (rows[i].station > rows[j].station) {
+        std::swap(rows[i], rows[j]);
+        std::swap(ids[i], ids[j]);
+      }
   ZcDbObjectIdArray sortedIds;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    TableItem& r = rows[order[k]];
-    r.number = static_cast<int>(k) + 1;
-    feature_table_data.append(r);
-    sortedIds.append(ids[order[k]]);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    rows[k].number = static_cast<int>(k) + 1;
+    feature_table_data.append(rows[k]);
+    sortedIds.append(ids[k]);
   }
   candidates = sortedIds;
   return 1;

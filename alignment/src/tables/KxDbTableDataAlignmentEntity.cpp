@@ -241,7 +241,8 @@ void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, ZcArray<T
     }
   }
   // The plan's last element was left out: the table still ends at the end
-  // of the plan, with the end caption of the last element taken.
+  // of the plan, with the end caption of the last element taken, so that a
+  // setting-out list never loses the end point of its alignment.
   if (!endRow && !pendingEnd.IsEmpty()) {
     const KxRsPlanEntity* last = plan.at(count - 1);
     rows.append(SoPointRow(pendingEnd, last->endStation(0), last->endPoint(0)));

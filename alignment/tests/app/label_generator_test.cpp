@@ -11,6 +11,8 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbMarkerStyle.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
@@ -632,4 +634,130 @@ TEST_F(GeneratorDrawing, StartEndMarkersEvenOutsideTheRange) {
   EXPECT_EQ(Texts(markers).size(), 0u);
   EXPECT_GT(markers.calls().size(), 0u);
   EXPECT_LT(markers.calls().size(), withLabels);
+}
+
+// A compound curve's radii, across and down, in element order; the plain PI
+// after it shows empty lists.
+TEST_F(GeneratorDrawing, CompoundPIRadiiAndThePIAfterIt) {
+  const CString h = PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Гор.");
+  const CString v = PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Верт.");
+  const ZcDbObjectId style = AddStyle(20, {{L"H", h}, {L"V", v}});
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  agtest::AddCurve(alignment.plan(), 600.0, 0.2);
+  agtest::AddCurve(alignment.plan(), 400.0, 0.2);
+  agtest::AddTangent(alignment.plan(), 100.0);
+  agtest::AddCurve(alignment.plan(), 300.0, 0.3);
+  agtest::AddTangent(alignment.plan(), 100.0);
+  alignment.labelSet().append(Gen::kPIs, style);
+  kxp::RecordingDraw rec;
+  alignment.labelSet().drawAll(&rec, &alignment);
+  // The radii as the curves give them (signed by their turn), in element order.
+  std::unique_ptr<KxStValue> format(kxstDefaultValue(KxSt::kValueDistance, L"r"));
+  dynamic_cast<KxStValueDouble&>(*format).setPrecision(static_cast<KxSt::PrecisionType>(6));
+  const KxRsAlignmentPlan& plan = alignment.plan();
+  const std::wstring r1 = format->valueString(plan.at(1)->asCurve()->radius()).GetString();
+  const std::wstring r2 = format->valueString(plan.at(2)->asCurve()->radius()).GetString();
+  ASSERT_NEAR(std::fabs(plan.at(1)->asCurve()->radius()), 600.0, 1e-9);
+  // Every text line drawn, in order: the down list puts its second radius on
+  // a line of its own.
+  std::vector<std::wstring> lines;
+  for (const kxp::RecordedCall& c : rec.calls())
+    if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) lines.push_back(c.text);
+  const std::vector<std::wstring> expected = {L"H=" + r1 + L", " + r2, L"V=" + r1, r2, L"H=", L"V="};
+  EXPECT_EQ(lines, expected);
+}
+
+namespace {
+
+// Elevation at every station, the result reporting failure.
+int GenTestElevationRefused(ZcDbObject*, double, double* elevation, double* grade) {
+  *elevation = 5.0;
+  *grade = 0.0;
+  return 0;
+}
+
+int GenTestElevationOutside(ZcDbObject*, double, double* elevation, double* grade) {
+  *elevation = -1e20;
+  *grade = -1e20;
+  return 1;
+}
+
+struct GenProbe : Gen {
+  static int value(const wchar_t* name, COleVariant& v) { return layout_FeatureGetValue(CString(name), v, nullptr); }
+  static int location(unsigned long code, ZcGePoint2d& p) { return layout_FeatureGetLocation(code, p, nullptr); }
+  static int direction(ZcGeVector2d& d) { return layout_FeatureGetDirection(d); }
+};
+
+}  // namespace
+
+// The callbacks answer from the label state alone: the equation's locations
+// and length, the label direction of geometry points without any plan, and
+// no profile values where the profile data gives none.
+TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
+  Gen equations(nullptr), points(nullptr);
+  equations.setGeneratorType(Gen::kStationEquations);
+  points.setGeneratorType(Gen::kGeometryPoints);
+  Gen::LayoutData& d = Gen::layoutData();
+
+  // A geometry point's label turns by its own direction, plan or no plan.
+  d.generator = &points;
+  d.labelDirection = kGenPi / 2.0;
+  ZcGeVector2d dir(7, 7);
+  ASSERT_EQ(GenProbe::direction(dir), 1);
+  EXPECT_NEAR(dir.x, 0.0, 1e-12);
+  EXPECT_NEAR(dir.y, 1.0, 1e-12);
+
+  // An equation running back from 100 to 40: its middle is start + |end - start| / 2.
+  d.generator = &equations;
+  d.alignment = &alignment;
+  d.equationStart = 100.0;
+  d.equationEnd = 40.0;
+  const struct {
+    unsigned long code;
+    double x;
+  } locations[] = {{30, 100.0}, {31, 130.0}, {32, 40.0}};
+  for (const auto& c : locations) {
+    ZcGePoint2d p;
+    ASSERT_EQ(GenProbe::location(c.code, p), 1) << c.code;
+    EXPECT_NEAR(p.x, c.x, 1e-9) << c.code;
+  }
+  ZcGePoint2d untouched(3, 4);
+  EXPECT_EQ(GenProbe::location(99, untouched), 1);
+  EXPECT_TRUE(untouched.isEqualTo(ZcGePoint2d(3, 4)));
+  COleVariant v;
+  ASSERT_EQ(GenProbe::value(L"Длина пикета", v), 1);
+  EXPECT_DOUBLE_EQ(v.dblVal, 60.0);
+  COleVariant other;
+  EXPECT_EQ(GenProbe::value(L"Нет такого значения", other), 1);
+  EXPECT_EQ(other.vt, VT_EMPTY);
+
+  // Profile values: none without profile 2, none when the data is refused or
+  // lies outside the profile.
+  auto* corridor = new KxDbCorridor();
+  ZcDbObjectId profileId;
+  ASSERT_EQ(db->addZcDbObject(profileId, corridor), Zcad::eOk);
+  corridor->close();
+  KxDbStyleEntity* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, profileId, ZcDb::kForRead), Zcad::eOk);
+  d.profile1 = profile;
+  d.station = 50.0;
+  kxagSetAlignmentGetProfileDataAtStationFunc(&GenTestElevation);
+  ASSERT_EQ(GenProbe::value(L"Отметка Профиля 1", v), 1);
+  EXPECT_DOUBLE_EQ(v.dblVal, 100.5);
+  EXPECT_EQ(GenProbe::value(L"Отметка Профиля 2", v), 0);
+  EXPECT_EQ(GenProbe::value(L"Разность отметок Профиль 1 - Профиль 2", v), 0);
+  d.profile2 = profile;
+  EXPECT_EQ(GenProbe::value(L"Разность отметок Профиль 2 - Профиль 1", v), 1);
+  for (auto* func : {&GenTestElevationRefused, &GenTestElevationOutside}) {
+    kxagSetAlignmentGetProfileDataAtStationFunc(func);
+    for (const wchar_t* name : {L"Отметка Профиля 1", L"Уклон Профиля 2", L"Разность отметок Профиль 1 - Профиль 2",
+                                L"Разность отметок Профиль 2 - Профиль 1"})
+      EXPECT_EQ(GenProbe::value(name, v), 0) << name;
+  }
+  kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
+  profile->close();
+  d = Gen::LayoutData();
 }

@@ -354,6 +354,24 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   EXPECT_EQ(cut.indexPI(), -1);
 }
 
+// The record names its alignment while that can be opened, also while it
+// is open for write; an erased one is named by the null id.
+TEST_F(AlignmentLabelSet, LabelRecordNamesOnlyALiveAlignment) {
+  agtest::OpenDrawing();
+  auto* a = new KxDbAlignment();
+  agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  ZcDbObjectId id;
+  ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
+  a->close();
+  const KxRsAlignmentLabel record(ZcDbObjectId::kNull, 0, id);
+  EXPECT_EQ(record.alignment(), id);
+  ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(record.alignment(), id);
+  ASSERT_EQ(a->erase(), Zcad::eOk);
+  a->close();
+  EXPECT_TRUE(record.alignment().isNull());
+}
+
 namespace {
 // Opens the connection a drawn label makes to its style.
 struct LsConnectingLabel : KxDbAlignmentLabel {

@@ -63,4 +63,30 @@ TEST_F(AlignmentObjectsAlongTable, OffsetBoundsAreInclusiveAndRowsGoByStation) {
   EXPECT_EQ(table.itemCount(), 0);
 }
 
+// Rows go by station through an exchange sort: an object met later at a
+// smaller station swaps with the first, so two at one station may change
+// places (list: left at 50, right at 50, then one at 20).
+TEST_F(AlignmentObjectsAlongTable, EqualStationsFollowTheExchangeSort) {
+  agtest::OpenDrawing();
+  KxDbTableDataAlignmentAlongPoint table;
+  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  const ZcDbObjectId left = OaPoint(50, 5), right = OaPoint(50, -5), first = OaPoint(20, 0);
+  ZcDbObjectIdArray ids;
+  for (const ZcDbObjectId& id : {left, right, first}) ids.append(id);
+  table.setSourceObjectIdArray(ids);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  const auto& rows = KxDbTableDataAlignmentAlongPoint::feature_table_data;
+  ASSERT_EQ(rows.length(), 3);
+  EXPECT_NEAR(rows[0].station, 20.0, 1e-9);
+  EXPECT_GT(rows[1].offset, 0.0);  // the right one now comes first
+  EXPECT_LT(rows[2].offset, 0.0);
+  // Row i stands for the object behind it.
+  const ZcDbObjectIdArray& behind = KxDbTableDataAlignmentAlongPoint::featureEntityIdArray();
+  ASSERT_EQ(behind.length(), 3);
+  EXPECT_EQ(behind[0], first);
+  EXPECT_EQ(behind[1], right);
+  EXPECT_EQ(behind[2], left);
+  table.finishCreateTable(nullptr);
+}
+
 }  // namespace

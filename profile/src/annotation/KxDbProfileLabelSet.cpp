@@ -143,8 +143,11 @@ void KxDbProfileLabelSet::createDefault() {
   assertWriteEnabled();
   const DefaultStyleLookup lookup = PfLabelSetStyleLookup();
   if (lookup == nullptr) return;
+  // The set's own drawing once it has one, so that a set made for a drawing
+  // that is not the working one takes that drawing's styles.
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  ZcDbDatabase* db = database();
+  if (db == nullptr) db = services != nullptr ? services->workingDatabase() : nullptr;
   // Label style types of PVI and tangent labels.
   const struct { int kind, styleType; } defaults[] = {{KxRsProfileGenerator::kPVI, 33},
                                                       {KxRsProfileGenerator::kTangent, 34}};

@@ -353,6 +353,9 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
     node->close();
     return ZcDbObjectId::kNull;
   }
+  // The standard label set labels PVIs and tangents with the drawing's
+  // standard styles; it looks them up in the drawing it now belongs to.
+  if (auto* labelSet = KxDbProfileLabelSet::cast(style.get()); labelSet != nullptr) labelSet->createDefault();
   style.release()->close();
   node->setAt(name, id, true);
   node->close();
@@ -504,7 +507,10 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   const ZcDbObjectId settingsId = node->at(CString(kNodeKey_Profile_Settings));
   const long version = node->data();
   node->close();
-  // A node that exists but cannot be opened leaves the upgrade incomplete.
+  // A node that exists but cannot be opened leaves the upgrade incomplete:
+  // the tree keeps its old version so that the next load retries the
+  // skipped node (every step is idempotent) instead of leaving its styles
+  // outdated for good.
   bool complete = true;
   const auto entries = [&](KxPf::StyleType type, ZcDbObjectIdArray& ids) {
     const ZcDbObjectId nodeId = styleRoot(type, db);

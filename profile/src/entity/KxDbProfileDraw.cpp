@@ -89,16 +89,22 @@ KxDbProfile* PfdOpenProfile(const ZcDbObjectId& id) {
   return profile;
 }
 
-// The block number of a length on the alignment's stations of 100 m blocks,
-// through its station alignment when it uses one; false when the length has
-// no such station.
+// The block number of a length on the alignment's stations: through the
+// station alignment and its station index when it counts by one, through the
+// alignment's own station index when it counts by one without a station
+// alignment, else by the alignment's 100 m blocks of the unconverted length;
+// false when the length has no such station.
 bool PfdBlockNumber(const KxDbAlignment* alignment, double length, int& block) {
   double remainder = 0.0;
   if (alignment->useStationAlignment() != 0) {
     const double converted = alignment->convertLength(length, 1);
     if (converted == -1e20) return false;
-    return alignment->stationAlignmentEquations()[KxSt::kStationDelimiter100].externalStation(
-               converted, block, remainder, ZcGeContext::gTol) != 0;
+    if (alignment->stationAlignmentUseStationIndex() != 0)
+      return alignment->stationAlignmentEquations().externalStation(
+                 converted, block, remainder, alignment->stationAlignmentStationIndex(), ZcGeContext::gTol) != 0;
+  } else if (alignment->useStationIndex() != 0) {
+    return alignment->equations().externalStation(length, block, remainder, alignment->stationIndex(),
+                                                  ZcGeContext::gTol) != 0;
   }
   return alignment->equations()[KxSt::kStationDelimiter100].externalStation(length, block, remainder,
                                                                             ZcGeContext::gTol) != 0;

@@ -154,8 +154,7 @@ ZcGePoint2d KxRsProfilePVI::curveLowPoint() const {
 
 ZcGePoint2d KxRsProfilePVI::curveMidPoint() const {
   assertReadEnabled();
-  // Without a curve the PVI itself is the middle of its (empty) curve.
-  if (m.kind == kCurveNone) return ZcGePoint2d(m.station, m.elevation);
+  // A curve through a point is in the middle at that point, whatever its kind.
   if (m.condition == kConditionThroughPoint) return m.throughPoint;
   switch (m.kind) {
     case kCurveCircular: {
@@ -173,7 +172,7 @@ ZcGePoint2d KxRsProfilePVI::curveMidPoint() const {
       if (h <= m.lengthProjection1) return m.asymmetric1.pointAtLengthProj(h);
       return m.asymmetric2.pointAtLengthProj(h - m.lengthProjection1);
     }
-    default: return ZcGePoint2d(m.station, m.elevation);
+    default: return ZcGePoint2d(0.0, 0.0);  // no curve, no middle
   }
 }
 

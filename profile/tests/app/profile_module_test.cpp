@@ -1,6 +1,8 @@
 // Start-up and shut-down of KxProfileModel20 through the host's loader, and
 // the style tree it builds in every drawing.
 #include "KxDbProfile.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxRsProfileGenerator.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewLabel.h"
@@ -134,6 +136,16 @@ TEST_F(ProfileModule, DrawingGetsTheStyleTree) {
                 static_cast<StyleType>(t));
     }
   }
+  // The standard label set labels PVIs and tangents with the standard
+  // label styles of their kinds.
+  KxDbProfileLabelSet* labelSet = nullptr;
+  ASSERT_EQ(zcdbOpenObject(labelSet, styles().styleStandard(kStyleProfileLabelSet, db), ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(labelSet->count(), 2);
+  EXPECT_EQ(labelSet->at(0)->generatorType(), KxRsProfileGenerator::kPVI);
+  EXPECT_EQ(labelSet->at(0)->styleId(), styles().styleStandard(static_cast<StyleType>(33), db));
+  EXPECT_EQ(labelSet->at(1)->generatorType(), KxRsProfileGenerator::kTangent);
+  EXPECT_EQ(labelSet->at(1)->styleId(), styles().styleStandard(static_cast<StyleType>(34), db));
+  labelSet->close();
   EXPECT_TRUE(styles().styleRoot(static_cast<StyleType>(45), db).isNull());
   EXPECT_FALSE(styles().settings(db).isNull());
   EXPECT_EQ(KxPfStyleManager::styleHelpTheme(kStyleViewLabelDepth), CString());

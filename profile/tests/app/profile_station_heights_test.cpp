@@ -6,6 +6,10 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
+#include <KxDbAlignment.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <db/entities/Line.h>
+
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -128,6 +132,71 @@ TEST_F(ProfileStationHeights, VisibleValuesOfTheNamedRecord) {
     ASSERT_EQ(stations.size(), expected.size()) << name;
     // The texts stand upright at their stations (within the text's height).
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(stations[i], expected[i], 3.0) << name;
+  }
+}
+
+// Kilometre texts: every tenth block of the alignment's stationing, counted
+// by its station index when it uses one (blocks of 50 m: 0, 500, 1000) and
+// by 100 m blocks otherwise (0, 1000).
+TEST_F(ProfileStationHeights, KilometreTextsCountTheAlignmentsBlocks) {
+  auto* style = new KxDbProfileStyle();
+  for (int i = 0; i < KxDbProfileStyle::kComponentCount; ++i) style->displayStyle2dAt(i)->setVisible(0);
+  style->displayStyle2dAt(KxDbProfileStyle::kElevationFill)->setVisible(1);
+  style->setWorkPointStart(0);
+  style->setWorkPointEnd(0);
+  style->setWorkPointKilometre(1);
+  style->setWorkPointStationMajor(0);
+  style->setWorkPointStationMinor(0);
+  style->setWorkPointPVIProfile1(0);
+  style->setWorkPointPVIProfile2(0);
+  style->setWorkPointVGProfile1(0);
+  style->setWorkPointVGProfile2(0);
+  style->setWorkPointIntersect(0);
+  style->setWorkPointExtremumProfile1(0);
+  style->setWorkPointExtremumProfile2(0);
+  style->setWorkPointStationData(0);
+  const ZcDbObjectId styleId = add(style);
+  auto* alignment = new KxDbAlignment();
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1200, 0, 0));
+  alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+  const ZcDbObjectId alignmentId = add(alignment);
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0.0, 0.0, 1200.0, 50.0);
+  const ZcDbObjectId viewId = add(view);
+  auto* ground = new KxDbProfile();
+  ground->pviAppend(0.0, 10.0);
+  ground->pviAppend(1200.0, 10.0);
+  const ZcDbObjectId groundId = add(ground);
+  auto* profile = new KxDbProfile();
+  profile->pviAppend(0.0, 11.0);
+  profile->pviAppend(1200.0, 11.0);
+  profile->setStyleId(styleId);
+  profile->setProfileOtherId(groundId);
+  profile->setAlignmentId(alignmentId);
+  const ZcDbObjectId id = add(profile);
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->profileAppend(id);
+  view->profileAppend(groundId);
+  view->close();
+
+  for (const auto& [useIndex, expected] :
+       {std::pair{0, std::vector<double>{0.0, 1000.0}}, std::pair{1, std::vector<double>{0.0, 500.0, 1000.0}}}) {
+    ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+    alignment->setUseStationIndex(useIndex);
+    alignment->setStationIndex(50.0);
+    alignment->close();
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    kxp::RecordingDraw rec;
+    profile->worldDraw(&rec);
+    std::vector<double> stations;
+    for (kxp::GiCall kind : {kxp::GiCall::Text, kxp::GiCall::StyledText})
+      for (const kxp::RecordedCall* t : rec.callsOf(kind)) stations.push_back(view->transToStEl(t->points[0], 0).x);
+    std::sort(stations.begin(), stations.end());
+    view->close();
+    profile->close();
+    ASSERT_EQ(stations.size(), expected.size()) << useIndex;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(stations[i], expected[i], 3.0) << useIndex;
   }
 }
 

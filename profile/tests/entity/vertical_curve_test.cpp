@@ -249,7 +249,8 @@ TEST(VerticalCurve, MeasuresWithoutCurve) {
   EXPECT_EQ(v->curveRadius(), 0.0);
   EXPECT_EQ(v->curveChord(), 0.0);
   EXPECT_TRUE(v->curveCenter().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
-  EXPECT_TRUE(v->curveMidPoint().isEqualTo(v->position()));
+  EXPECT_TRUE(v->curveMidPoint().isEqualTo(ZcGePoint2d(0, 0)));
+  EXPECT_TRUE(v->curveExtremumPoint().isEqualTo(v->position()));
   EXPECT_TRUE(v->curveHighPoint().isEqualTo(v->position()));
   EXPECT_EQ(profile->pviAt(0)->curveSide(), KxRsProfilePVI::kSideUndetermined);
   EXPECT_EQ(profile->pviAt(2)->curveSide(), KxRsProfilePVI::kSideUndetermined);
