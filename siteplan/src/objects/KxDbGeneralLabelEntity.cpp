@@ -405,7 +405,8 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   if (eraseWithOwner() != 0 || labeledObject().isNull()) return Zcad::eOk;
   // Erasing drops the label from its object's list; unerasing puts it back
-  // (with the module's reactor), so that the label follows its object again.
+  // (with the module's reactor), so that the label follows its object again
+  // rather than being left behind when the object is erased.
   if (erasing)
     kxstLabelRemoveConnection(CString(L"GENERAL_LABEL"), labeledObject(), objectId());
   else
