@@ -66,7 +66,7 @@ struct EntityLabelValueName {
 
 const EntityLabelValueName kEntityLabelTangentValues[] = {
     {L"Объект - общая длина", KxSt::kValueDistance}, {L"Объект - общая длина 3D", KxSt::kValueDistance},
-    {L"Объект - общая площадь", KxSt::kValueArea}, {L"Длина", KxSt::kValueDistance},
+    {L"Объект - общая площадь", KxSt::kValueDistance}, {L"Длина", KxSt::kValueDistance},
     {L"Длина 3D", KxSt::kValueDistance}, {L"Направление", KxSt::kValueDirection},
     {L"Уклон", KxSt::kValueGrade}, {L"Начало - Пикет", KxSt::kValueStation},
     {L"Начало - Расстояние", KxSt::kValueDistance}, {L"Начало - X", KxSt::kValueCoordinate},
@@ -78,7 +78,7 @@ const EntityLabelValueName kEntityLabelTangentValues[] = {
 
 const EntityLabelValueName kEntityLabelCurveValues[] = {
     {L"Объект - общая длина", KxSt::kValueDistance}, {L"Объект - общая длина 3D", KxSt::kValueDistance},
-    {L"Объект - общая площадь", KxSt::kValueArea}, {L"Радиус", KxSt::kValueDistance},
+    {L"Объект - общая площадь", KxSt::kValueDistance}, {L"Радиус", KxSt::kValueDistance},
     {L"Длина", KxSt::kValueDistance}, {L"Угол кривой", KxSt::kValueAngle},
     {L"Кривизна", KxSt::kValueDouble}, {L"Тангенс", KxSt::kValueDistance},
     {L"Длина хорды", KxSt::kValueDistance}, {L"Домер", KxSt::kValueDistance},
@@ -96,7 +96,7 @@ const EntityLabelValueName kEntityLabelCurveValues[] = {
 const EntityLabelValueName kEntityLabelSOValues[] = {
     {L"Название", KxSt::kValueString}, {L"Описание", KxSt::kValueString},
     {L"Объект - общая длина", KxSt::kValueDistance}, {L"Объект - общая длина 3D", KxSt::kValueDistance},
-    {L"Объект - общая площадь", KxSt::kValueArea}, {L"Пикет", KxSt::kValueStation},
+    {L"Объект - общая площадь", KxSt::kValueDistance}, {L"Пикет", KxSt::kValueStation},
     {L"Смещение", KxSt::kValueDistance}, {L"Расстояние", KxSt::kValueDistance},
     {L"Расстояние 3D", KxSt::kValueDistance}, {L"Координата - X", KxSt::kValueCoordinate},
     {L"Координата - Y", KxSt::kValueCoordinate}, {L"Координата - Z", KxSt::kValueElevation},
@@ -108,7 +108,7 @@ const EntityLabelValueName kEntityLabelSOValues[] = {
 const EntityLabelValueName kEntityLabelPointOnValues[] = {
     {L"Название", KxSt::kValueString}, {L"Описание", KxSt::kValueString},
     {L"Объект - общая длина", KxSt::kValueDistance}, {L"Объект - общая длина 3D", KxSt::kValueDistance},
-    {L"Объект - общая площадь", KxSt::kValueArea}, {L"Пикет", KxSt::kValueStation},
+    {L"Объект - общая площадь", KxSt::kValueDistance}, {L"Пикет", KxSt::kValueStation},
     {L"Расстояние", KxSt::kValueDistance}, {L"Расстояние 3D", KxSt::kValueDistance},
     {L"Координата - X", KxSt::kValueCoordinate}, {L"Координата - Y", KxSt::kValueCoordinate},
     {L"Координата - Z", KxSt::kValueElevation}, {L"Направление", KxSt::kValueDirection},
@@ -405,7 +405,8 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   if (eraseWithOwner() != 0 || labeledObject().isNull()) return Zcad::eOk;
   // Erasing drops the label from its object's list; unerasing puts it back
-  // (with the module's reactor), so that the label follows its object again.
+  // (with the module's reactor), so that the label follows its object again
+  // rather than being left behind when the object is erased.
   if (erasing)
     kxstLabelRemoveConnection(CString(L"GENERAL_LABEL"), labeledObject(), objectId());
   else

@@ -461,12 +461,10 @@ void KxDbSlope2d::calculateModelShade() {
   const double k = linetypeScale() * (db != nullptr ? kxobGetOutputScale(db) : 1.0);
   const double g = 2.0 * getLineWeightValue(m_lineWeightShort) / 100.0;
   ModelShade& ms = m_modelShade;
-  // A slope without two borders is no slope: its picture is cleared.
-  if (m_upperBorder.numVerts() < 2 || m_bottomBorder.numVerts() < 2) {
-    ms.clear();
-    return;
-  }
   ms.calculated = 1;
+  // A border still being drawn (fewer than two vertices) keeps the picture
+  // of the last computation.
+  if (m_upperBorder.numVerts() < 2 || m_bottomBorder.numVerts() < 2) return;
   const ZcDbPolyline& up = *m_upperBorder.polyline();
   const ZcDbPolyline& down = *m_bottomBorder.polyline();
   const wchar_t* crossing = nullptr;
@@ -561,11 +559,7 @@ void KxDbSlope2d::calculateModelShade() {
         open = false;
       }
     }
-    // A run still open at the end of the crest is a fan as well.
-    if (open && n >= 3) {
-      run.push_back(n - 2);
-      fans.push_back(run);
-    }
+    // A run still open after the last pair is not a fan.
     std::vector<int> marked;
     for (const std::vector<int>& fan : fans) {
       for (int idx : fan) {

@@ -15,6 +15,7 @@
 #include <db/entities/Wipeout.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
+#include <ed/Ucs.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>
@@ -472,11 +473,21 @@ bool KxDbSlope2d::GripWorldDraw(ZcDbGripData* gripData, ZcGiWorldDraw* worldDraw
   const Adesk::UInt16 color = static_cast<Adesk::UInt16>(Slope2dVarInt(var, 1));
   ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
   const ZcGePoint3d P = gripData->gripPoint();
+  // The glyphs lie in the plane of the current user coordinate system.
+  ZcGeMatrix3d ucs;
+  ZcGeVector3d normal = ZcGeVector3d::kZAxis;
+  if (zcedGetCurrentUCS(ucs) == Zcad::eOk) {
+    ZcGePoint3d origin;
+    ZcGeVector3d x, y;
+    ucs.getCoordSystem(origin, x, y, normal);
+    if (normal.isZeroLength()) normal = ZcGeVector3d::kZAxis;
+    else normal.normalize();
+  }
   if (rec->kind == kGripArcMiddle) {
     for (int pass = 0; pass < 2; ++pass) {
       traits.setFillType(pass == 0 ? kZcGiFillAlways : kZcGiFillNever);
       traits.setColor(pass == 0 ? color : 8);
-      worldDraw->geometry().circle(P, gripSize, ZcGeVector3d::kZAxis);
+      worldDraw->geometry().circle(P, gripSize, normal);
     }
   } else if (rec->kind == kGripMoveUpper || rec->kind == kGripMoveBottom) {
     const double c = std::sqrt(2.0) * gripSize;
@@ -535,7 +546,11 @@ Zcad::ErrorStatus KxDbSlope2d::setLinetypeScale(double scale, bool doSubents) {
 
 Zcad::ErrorStatus KxDbSlope2d::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
                                          bool isPrimary) const {
-  // Copies go into any owner, a block definition included.
+  // A slope is copied only within the block that owns it.
+  if (pOwnerObject == nullptr || pOwnerObject->objectId().isNull() || pOwnerObject->objectId() != ownerId()) {
+    pClonedObject = nullptr;
+    return Zcad::eOk;
+  }
   return ZcDbEntity::deepClone(pOwnerObject, pClonedObject, idMap, isPrimary);
 }
 
@@ -700,8 +715,8 @@ void KxDbSlope2d::list() const {
   assertReadEnabled();
   ZcDbEntity::list();
   auto lengthText = [](double length, PercentMethod method) {
-    // A zero length is a length, not a percentage.
-    if (length >= 0) return Slope2dNumber(length);
+    // Only a positive length is a length; zero lists as a percentage.
+    if (length > 0) return Slope2dNumber(length);
     CString text = Slope2dNumber(std::fabs(length));
     text += L"% ";
     text += Slope2dPercentText(method);

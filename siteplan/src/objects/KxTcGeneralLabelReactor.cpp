@@ -49,7 +49,8 @@ void KxTcGeneralLabelReactor::copied(const ZcDbObject* /*object*/, const ZcDbObj
 void KxTcGeneralLabelReactor::erased(const ZcDbObject* object, bool erasing) {
   if (g_labelReactorActive == 0 || object == nullptr) return;
   const ZcDbObjectIdArray ids = ReactorConnectedLabels(object);
-  // The labels go with their object and come back with it; their
+  // The labels go with their object and come back with it (a label left
+  // erased under an unerased object would be lost at the next save); their
   // connections stay in the object's data all along.
   for (const ZcDbObjectId& id : ids) {
     KxDbLabel* label = nullptr;

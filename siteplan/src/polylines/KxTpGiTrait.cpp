@@ -13,6 +13,8 @@
 #include <gi/TextStyle.h>
 #include <gi/WorldDraw.h>
 
+#include <toolkit/KxUtCoordinateTransformation.h>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -166,11 +168,14 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
       }
       case 10:
       case 11: {
-        // A polyline through all the points (11: from the current point).
+        // One line: 10 from its first point to its second, 11 from the
+        // current point to its first; further points are not used.
         const std::vector<ZcGePoint3d> p = traitPoints(*cmd);
+        const std::size_t used = cmd->GetCode() == 11 ? 1 : 2;
+        if (p.size() < used) break;
         if (cmd->GetCode() == 11) traitAdd(work, current);
-        for (const ZcGePoint3d& q : p) traitAdd(work, q);
-        if (work.numVerts() >= 2) geometry.draw(&work);
+        for (std::size_t k = 0; k < used; ++k) traitAdd(work, p[k]);
+        geometry.draw(&work);
         break;
       }
       case 12:
@@ -238,8 +243,9 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         if (upright) {
           ZcGeVector3d along = ZcGeVector3d::kXAxis;
           along.rotateBy(directionAngle, z);
-          // The user coordinate system is the world's here: a text that
-          // would read leftwards is turned over about the sign's origin.
+          // A text that would read leftwards in the user coordinate system
+          // is turned over about the sign's origin.
+          kxutTransVector2Ucs(along);
           if (along.x < 0.0) {
             geometry.pushModelTransform(ZcGeMatrix3d::rotation(kTraitPi, ZcGeVector3d::kZAxis));
             turned = true;

@@ -11,6 +11,8 @@
 #include "SitePlanTestSupport.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
 #include <appearance/KxStXDataLinks.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -262,6 +265,50 @@ TEST_F(GeneralLabels, EveryValueNameOnEveryCurveKind) {
       delete label;
     }
   }
+}
+
+// The vocabulary of each kind: how many values, where the shared ones stand,
+// the object's area offered as a distance, and the locations with their
+// insertion point.
+TEST_F(GeneralLabels, VocabularyOfEachKind) {
+  tctest::OpenDrawing();
+  using Connect = void (*)(KxStFeatureData&);
+  const struct {
+    Connect connect;
+    int values, areaPosition, directionPosition;
+    std::vector<unsigned long> locations;
+    unsigned long insertion;
+  } kinds[] = {
+      {[](KxStFeatureData& d) { KxDbGeneralLabelEntity::connectToLabelStyleDataTangent(d, 0); }, 17, 3, 6,
+       {20, 21, 22, 23}, 23},
+      {[](KxStFeatureData& d) { KxDbGeneralLabelEntity::connectToLabelStyleDataCurve(d, 0); }, 28, 3, 0,
+       {20, 21, 22, 30, 31, 23}, 23},
+      {[](KxStFeatureData& d) { KxDbGeneralLabelEntity::connectToLabelStyleDataSO(d); }, 17, 5, 13, {10}, 10},
+      {[](KxStFeatureData& d) { KxDbGeneralLabelEntity::connectToLabelStyleDataPointOn(d, 0); }, 19, 5, 12, {40},
+       40},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.values);
+    KxStFeatureData data;
+    k.connect(data);
+    ASSERT_EQ(data.valueCount(), k.values);
+    const KxStValue* area = data.valueAt(k.areaPosition - 1);
+    EXPECT_EQ(area->name(), CString(L"Объект - общая площадь"));
+    EXPECT_EQ(area->valueType(), KxSt::kValueDistance);
+    if (k.directionPosition > 0) {
+      EXPECT_EQ(data.valueAt(k.directionPosition - 1)->name(), CString(L"Направление"));
+      EXPECT_EQ(data.valueAt(k.directionPosition - 1)->valueType(), KxSt::kValueDirection);
+    }
+    ASSERT_EQ(data.locationCount(), static_cast<int>(k.locations.size()));
+    for (int i = 0; i < data.locationCount(); ++i) EXPECT_EQ(data.locationNumber(i), k.locations[i]);
+    EXPECT_EQ(data.locationIsertion(), k.insertion);
+  }
+  // Appending to a table's data keeps its locations and adds only values.
+  KxStFeatureData table;
+  table.locationAppend(CString(L"Строка"), 7, 1);
+  KxDbGeneralLabelEntity::connectToLabelStyleDataCurve(table, 1);
+  EXPECT_EQ(table.valueCount(), 28);
+  EXPECT_EQ(table.locationCount(), 1);
 }
 
 TEST_F(GeneralLabels, StationOffsetLabelPoints) {

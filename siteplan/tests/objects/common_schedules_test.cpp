@@ -6,6 +6,10 @@
 #include "KxDbTableDataCommonEntityPoint.h"
 #include "KxDbTableDataCommonEntitySummary.h"
 #include "KxDbTableDataCommonLayerSummary.h"
+#include "KxDbTableDataCurveEntityPointOn.h"
+#include "KxDbTableDataCurveEntitySegment.h"
+#include "KxDbTableDataQuantityDetailed.h"
+#include "KxDbTableDataQuantitySummary.h"
 
 #include "SitePlanTestSupport.h"
 
@@ -23,6 +27,8 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -82,6 +88,30 @@ COleVariant CsValue(int row, const wchar_t* name, int* answered = nullptr) {
 }
 
 class CommonSchedules : public tctest::ModuleFixture {};
+
+// Each of the nine schedule kinds: its default name and its document node.
+TEST_F(CommonSchedules, DefaultNamesAndDocumentTypes) {
+  const struct {
+    KxDbTableData* table;
+    const wchar_t* name;
+    int documentType;
+  } kinds[] = {
+      {new KxDbTableDataCommonEntityPoint(), L"Ведомость точечных объектов", 112},
+      {new KxDbTableDataCommonEntityLine(), L"Ведомость линейных объектов", 113},
+      {new KxDbTableDataCommonEntityArea(), L"Ведомость площадных объектов", 114},
+      {new KxDbTableDataCommonEntitySummary(), L"Ведомость объектов чертежа", 115},
+      {new KxDbTableDataCommonLayerSummary(), L"Суммарная ведомость по слоям", 116},
+      {new KxDbTableDataCurveEntitySegment(), L"Ведомость сегментов объекта", 122},
+      {new KxDbTableDataCurveEntityPointOn(), L"Ведомость точек на объекте", 123},
+      {new KxDbTableDataQuantitySummary(), L"Суммарная ведомость объемов материалов", 132},
+      {new KxDbTableDataQuantityDetailed(), L"Детальная ведомость объемов материалов", 133},
+  };
+  for (const auto& k : kinds) {
+    std::unique_ptr<KxDbTableData> table(k.table);
+    EXPECT_EQ(table->name(), CString(k.name));
+    EXPECT_EQ(static_cast<int>(table->documentType()), k.documentType) << k.documentType;
+  }
+}
 
 TEST_F(CommonSchedules, PointRowsInTheWorldReference) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();

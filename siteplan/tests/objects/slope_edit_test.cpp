@@ -135,6 +135,69 @@ TEST_F(SlopeEditTest, MovingGripsEditsOneBorderAndKeepsArcMiddles) {
   s->close();
 }
 
+// The first vertex of a ring of the toe takes the ring's last vertex with it;
+// the arc that ends there still passes through its old middle, and a copy
+// that is not in a drawing is not recomputed until the drag ends.
+TEST_F(SlopeEditTest, MovingTheStartOfARingMovesItsEnd) {
+  auto s = std::make_unique<KxDbSlope2d>();
+  ZcDbPolyline crest, toe;
+  crest.addVertexAt(0, ZcGePoint2d(2, 2), 0.0);
+  crest.addVertexAt(1, ZcGePoint2d(8, 2), 0.0);
+  toe.addVertexAt(0, ZcGePoint2d(0, 0), 0.0);
+  toe.addVertexAt(1, ZcGePoint2d(10, 0), 0.0);
+  toe.addVertexAt(2, ZcGePoint2d(10, 10), 0.5);
+  toe.addVertexAt(3, ZcGePoint2d(0, 0), 0.0);
+  s->SetPolyline(&crest, true);
+  s->SetPolyline(&toe, false);
+  ZcGeCircArc3d arc;
+  ASSERT_EQ(s->bottomBorder().getArcSegAt(2, arc), Zcad::eOk);
+  const ZcGePoint3d middle = arc.evalPoint((arc.paramOf(arc.startPoint()) + arc.paramOf(arc.endPoint())) / 2);
+  KxDbSlope2d::GripAppData rec(0, 0, KxDbSlope2d::kGripVertex, 1);
+  ZcDbVoidPtrArray moving;
+  moving.append(&rec);
+  ASSERT_EQ(s->moveGripPointsAt(moving, ZcGeVector3d(-1, -2, 0), 0), Zcad::eOk);
+  EXPECT_TRUE(s->bottomBorder().positionAt(0).isEqualTo(ZcGePoint3d(-1, -2, 0)));
+  EXPECT_TRUE(s->bottomBorder().positionAt(3).isEqualTo(ZcGePoint3d(-1, -2, 0)));
+  EXPECT_TRUE(s->upperBorder().positionAt(0).isEqualTo(ZcGePoint3d(2, 2, 0)));
+  ASSERT_EQ(s->bottomBorder().getArcSegAt(2, arc), Zcad::eOk);
+  EXPECT_NEAR(arc.closestPointTo(middle).distanceTo(middle), 0.0, 1e-6);
+  EXPECT_TRUE(arc.endPoint().isEqualTo(ZcGePoint3d(-1, -2, 0)));
+  EXPECT_EQ(s->modelShade().calculated, 0);
+  std::unique_ptr<KxDbSlope2d> band(Band());
+  KxDbSlope2d::GripAppData crestEnd(0, 2, KxDbSlope2d::kGripVertex, 0);
+  ZcDbVoidPtrArray dragged;
+  dragged.append(&crestEnd);
+  band->moveGripPointsAt(dragged, ZcGeVector3d(0, 1, 0), 0);
+  EXPECT_EQ(band->modelShade().calculated, 0);
+  band->dragStatus(ZcDb::kDragEnd);
+  band->moveGripPointsAt(dragged, ZcGeVector3d(0, 1, 0), 0);
+  EXPECT_EQ(band->modelShade().calculated, 1);
+  EXPECT_TRUE(band->upperBorder().positionAt(2).isEqualTo(ZcGePoint3d(20, 2, 0)));
+}
+
+// The selection marker picks the border whose snap answers: markers below the
+// crest's vertex count are the crest's, the next ones the toe's; any other
+// marker takes the border nearer to the pick point.
+TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
+  std::unique_ptr<KxDbSlope2d> s(Band());  // crest 3 vertices at y 0, toe 2 at y -8
+  const struct {
+    Adesk::GsMarker marker;
+    ZcGePoint3d pick, start;
+  } cases[] = {
+      {0, {0, 0, 0}, {0, 0, 0}},     {2, {0, -8, 0}, {0, 0, 0}},  {3, {0, 0, 0}, {0, -8, 0}},
+      {4, {5, -7, 0}, {0, -8, 0}},   {4, {5, -1, 0}, {0, 0, 0}},  {-1, {5, -7, 0}, {0, -8, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    ZcGePoint3dArray snaps;
+    ZcDbIntArray geom;
+    ASSERT_EQ(s->getOsnapPoints(ZcDb::kOsModeStart, c.marker, c.pick, c.pick, ZcGeMatrix3d::kIdentity, snaps, geom),
+              Zcad::eOk);
+    ASSERT_EQ(snaps.length(), 1);
+    EXPECT_TRUE(snaps[0].isEqualTo(c.start));
+  }
+}
+
 TEST_F(SlopeEditTest, TransformMovesThePictureWithoutRecomputing) {
   std::unique_ptr<KxDbSlope2d> s(Band());
   s->calculateModelShade();
@@ -170,7 +233,8 @@ TEST_F(SlopeEditTest, ListingShowsLengthsAndPercentages) {
   printed.clear();
   s->list();
   EXPECT_NE(printed.find(L"25.0000% от макс.длины штриха по полигону"), std::wstring::npos) << printed;
-  EXPECT_NE(printed.find(L"Длина коротких штрихов: 0.0000\n"), std::wstring::npos);
+  // Zero is no positive length: it lists as a percentage with its method.
+  EXPECT_NE(printed.find(L"Длина коротких штрихов: 0.0000% от макс.длины штриха по области"), std::wstring::npos);
   EXPECT_NE(printed.find(L"Вес линии бровки: 0.35"), std::wstring::npos);
   EXPECT_NE(printed.find(L"Вес линии подошвы: BYLAYER"), std::wstring::npos);
   EXPECT_NE(printed.find(L"точка 3:  X= 20.0000  Y= 0.0000"), std::wstring::npos);
@@ -303,23 +367,29 @@ TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
   s->close();
 }
 
-TEST_F(SlopeEditTest, DeepCloneIntoABlockMakesTheCopy) {
+TEST_F(SlopeEditTest, DeepCloneCopiesOnlyWithinItsOwnBlock) {
   const ZcDbObjectId id = Append(Band());
   const ZcDbObjectId other = Append(new ZcDbLine(), L"SLOPEBLOCK");
-  ZcDbObjectId blockId;
+  ZcDbObjectId blockId, ownBlock;
   {
     ZcDbLine* line = nullptr;
     ASSERT_EQ(zcdbOpenObject(line, other, ZcDb::kForRead), Zcad::eOk);
     blockId = line->ownerId();
     line->close();
+    KxDbSlope2d* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+    ownBlock = s->ownerId();
+    s->close();
   }
   ZcDbObjectIdArray ids;
   ids.append(id);
-  ZcDbIdMapping map;
-  ASSERT_EQ(db->deepCloneObjects(ids, blockId, map), Zcad::eOk);
-  ZcDbIdPair pair(id, ZcDbObjectId::kNull, false);
-  ASSERT_TRUE(map.compute(pair));
-  EXPECT_FALSE(pair.value().isNull());
+  for (const ZcDbObjectId& owner : {blockId, ownBlock}) {
+    ZcDbIdMapping map;
+    ASSERT_EQ(db->deepCloneObjects(ids, owner, map), Zcad::eOk);
+    ZcDbIdPair pair(id, ZcDbObjectId::kNull, false);
+    const bool copied = map.compute(pair) && !pair.value().isNull();
+    EXPECT_EQ(copied, owner == ownBlock);
+  }
 }
 
 }  // namespace

@@ -135,6 +135,60 @@ TEST_F(SlopeTest, SettersRefuseOutOfRangeAndKeepTheOldValue) {
   EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
 }
 
+// The initial values of a new slope and its class id.
+TEST_F(SlopeTest, NewSlopeHasTheInitialProperties) {
+  KxDbSlope2d s;
+  EXPECT_EQ(s.slopeType(), KxDbSlope2d::kReinforced);
+  EXPECT_EQ(s.buildMethod(), KxDbSlope2d::kBuildByMathematics);
+  EXPECT_EQ(s.shadeDirection(), KxDbSlope2d::kShadeForward);
+  EXPECT_EQ(s.shadeDeadMethod(), 2);
+  EXPECT_EQ(s.percentMethodLong(), KxDbSlope2d::kPercentOfCurrentStroke);
+  EXPECT_EQ(s.percentMethodShort(), KxDbSlope2d::kPercentOfCurrentStroke);
+  EXPECT_DOUBLE_EQ(s.stepShading(), 2.0);
+  EXPECT_DOUBLE_EQ(s.lengthLong(), 1e10);
+  EXPECT_DOUBLE_EQ(s.lengthShort(), 1.5);
+  for (ZcDb::LineWeight w : {s.lineWeightUp(), s.lineWeightDown(), s.lineWeightLong(), s.lineWeightShort()})
+    EXPECT_EQ(w, ZcDb::kLnWtByLayer);
+  EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
+  EXPECT_EQ(s.backgroundFill(), 0);
+  EXPECT_DOUBLE_EQ(s.weedAngle(), 0.0);
+  EXPECT_TRUE(s.styleId().isNull());
+  EXPECT_EQ(s.modelShade().calculated, 0);
+  GUID id{};
+  ASSERT_EQ(s.getClassID(&id), Zcad::eOk);
+  EXPECT_EQ(id.Data1, 0x44F5E297u);
+  EXPECT_EQ(id.Data2, 0x341B);
+  EXPECT_EQ(id.Data3, 0x4C45);
+  EXPECT_EQ(id.Data4[7], 0x57);
+}
+
+// The outline runs crest forward and toe backward; a toe drawn in the same
+// direction is reversed, and its arc then bends the other way, so the arc's
+// middle point stays where it was.
+TEST_F(SlopeTest, ContourReversesAToeDrawnLikeTheCrest) {
+  KxDbSlope2d s;
+  ZcDbPolyline crest = Pl({{0, 0}, {10, 0}}), toe = Pl({{0, -5}, {4, -5}, {10, -5}}, {0.0, 0.5, 0.0});
+  s.SetPolyline(&crest, true);
+  s.SetPolyline(&toe, false);
+  ZcGePoint3d middle;
+  toe.getPointAtParam(1.5, middle);
+  const ZcDbPolyline* c = s.GetContour();
+  EXPECT_TRUE(c->isClosed());
+  EXPECT_EQ(Vertices(*c), (std::vector<Pt>{{0, 0}, {10, 0}, {10, -5}, {4, -5}, {0, -5}}));
+  double bulge = 0;
+  c->getBulgeAt(3, bulge);
+  EXPECT_DOUBLE_EQ(bulge, 0.0);
+  c->getBulgeAt(2, bulge);
+  EXPECT_DOUBLE_EQ(bulge, -0.5);
+  ZcGePoint3d reversedMiddle;
+  c->getPointAtParam(2.5, reversedMiddle);
+  EXPECT_TRUE(reversedMiddle.isEqualTo(middle));
+  // A toe drawn against the crest keeps its order.
+  ZcDbPolyline back = Pl({{10, -5}, {0, -5}});
+  s.SetPolyline(&back, false);
+  EXPECT_EQ(Vertices(*s.GetContour()), (std::vector<Pt>{{0, 0}, {10, 0}, {10, -5}, {0, -5}}));
+}
+
 // --- record fixtures ---
 
 // The host entity's part of a record.
@@ -648,11 +702,12 @@ TEST_F(SlopeTest, CrossingAndMissingBordersStopTheComputation) {
   EXPECT_EQ(s.modelShade().crossingError, 1);
   EXPECT_EQ(s.modelShade().longStrokes.length(), strokes);
   EXPECT_NE(printed.find(L"Пересечение бровки и подошвы..."), std::wstring::npos);
-  // A border of one vertex: no slope, no picture.
+  // A border of one vertex (still being drawn) keeps the old strokes and is
+  // marked calculated, though it was not before.
   SetBorders(s, {{0, 0}}, {{0, -5}, {10, -5}});
   s.calculateModelShade();
-  EXPECT_EQ(s.modelShade().calculated, 0);
-  EXPECT_TRUE(s.modelShade().longStrokes.isEmpty());
+  EXPECT_EQ(s.modelShade().calculated, 1);
+  EXPECT_EQ(s.modelShade().longStrokes.length(), strokes);
 }
 
 // --- crossing tests ---

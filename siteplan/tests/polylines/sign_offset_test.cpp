@@ -154,6 +154,32 @@ TEST(ConventionalSign, CirclesTextsAndTheTraitsLeftBehind) {
   }
 }
 
+// A line command draws one line: 10 from its first point to its second, 11
+// from the current point to its first; further points are not used.
+TEST(ConventionalSign, LineCommandsDrawOneLine) {
+  const struct {
+    std::vector<std::pair<int, std::vector<double>>> commands;
+    std::vector<ZcGePoint2d> line;
+  } cases[] = {
+      {{{10, {0, 0, 1, 0, 1, 1}}}, {{0, 0}, {1, 0}}},
+      {{{9, {2, 3}}, {11, {4, 3, 5, 5}}}, {{2, 3}, {4, 3}}},
+  };
+  for (const auto& c : cases) {
+    KxTpGiTrait trait(SgSign(c.commands));
+    std::vector<ZcDbEntity*> ents = SgCapture(trait);
+    ASSERT_EQ(ents.size(), 1u);
+    auto* pl = ZcDbPolyline::cast(ents[0]);
+    ASSERT_NE(pl, nullptr);
+    ASSERT_EQ(pl->numVerts(), c.line.size());
+    for (unsigned i = 0; i < pl->numVerts(); ++i) {
+      ZcGePoint2d p;
+      pl->getPointAt(i, p);
+      EXPECT_TRUE(p.isEqualTo(c.line[i])) << i;
+    }
+    SgFree(ents);
+  }
+}
+
 TEST(ConventionalSign, ArcBulgeAndArcFromChordAreInverse) {
   const ZcGeCircArc3d quarter(ZcGePoint3d::kOrigin, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 1.0, 0.0, kSgPi / 2);
   double bulge = 0.0;

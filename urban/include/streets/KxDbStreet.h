@@ -105,6 +105,11 @@ public:
   // Deletes the record at the index (0 when fewer than two or out of
   // range, or when the rest cannot be computed).
   int removeVertexAt(int index);
+  // Puts the record at the index and owns it; the record it replaces goes
+  // back to the caller (not deleted). Then every offset line is computed
+  // again: 1 when all can be, else 0 (the record stays in place either way).
+  // A null record or an index out of range is refused with 0.
+  int setVertexAt(int index, KxRsStreetVertex* vertex);
   // Delete the last / first record and search the junctions again.
   void removeLastVertex();
   void removeFirstVertex();
@@ -231,7 +236,19 @@ public:
   CString getNameOffsetCoupling(int i) const;
   int hasNameCoupling(const CString& name) const;
   int getIndexNeedOffsetByName(const CString& name) const;
+  // Replace the whole list / remove one name (index out of range: nothing)
+  // / empty the list.
+  void setOffsetNames(const ZcArray<CString>& names);
+  void removeNameOffsetAt(int i);
+  void removeNameOffsetAll();
+  // The same on the coupling names; the index is used by its magnitude and
+  // one out of range is ignored.
+  void setNameOffsetCoupling(const ZcArray<CString>& names);
+  void setNameOffsetCouplingAt(int i, const CString& name);
   int getColorIndexOffset(int i) const;
+  // A copy of colour i, of the last colour when i is not below the count;
+  // the default colour when there is none.
+  ZcCmColor getAcColorOffset(int i) const;
 
   // --- distance and offset queries ---
   // Distance to the axis as drawn; segment gets the piece (from the first

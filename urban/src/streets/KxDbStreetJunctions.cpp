@@ -208,6 +208,18 @@ int KxDbStreet::removeVertexAt(int index) {
   return 1;
 }
 
+int KxDbStreet::setVertexAt(int index, KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (vertex == nullptr || index < 0 || index >= count) return 0;
+  vertex->setOwnerDbObject(this);
+  // The replaced record goes back to the caller.
+  m_f.vertices[static_cast<std::size_t>(index)].release();
+  m_f.vertices[static_cast<std::size_t>(index)].reset(vertex);
+  if (m_f.vertices.size() < 2) return 1;
+  return StreetRecompute(this, 0, count - 1, nullptr, nullptr) == 1 ? 1 : 0;
+}
+
 void KxDbStreet::searchJunctionsAgain() {
   const ZcDbObjectId id = objectId();
   const int n = getWidthNum();

@@ -477,6 +477,39 @@ int KxDbStreet::getIndexNeedOffsetByName(const CString& name) const {
   return i >= 0 ? i : m_f.offsetCouplingNames.length() - 1;
 }
 
+void KxDbStreet::setOffsetNames(const ZcArray<CString>& names) {
+  assertWriteEnabled();
+  m_f.offsetNames = names;
+}
+
+void KxDbStreet::removeNameOffsetAt(int i) {
+  assertWriteEnabled();
+  if (i >= 0 && i < m_f.offsetNames.length()) m_f.offsetNames.removeAt(i);
+}
+
+void KxDbStreet::removeNameOffsetAll() {
+  assertWriteEnabled();
+  m_f.offsetNames.setLogicalLength(0);
+}
+
+void KxDbStreet::setNameOffsetCoupling(const ZcArray<CString>& names) {
+  assertWriteEnabled();
+  m_f.offsetCouplingNames = names;
+}
+
+void KxDbStreet::setNameOffsetCouplingAt(int i, const CString& name) {
+  assertWriteEnabled();
+  const int k = StreetAbs(i);
+  if (k < m_f.offsetCouplingNames.length()) m_f.offsetCouplingNames[k] = name;
+}
+
+ZcCmColor KxDbStreet::getAcColorOffset(int i) const {
+  assertReadEnabled();
+  const int n = m_f.offsetColors.length();
+  if (n == 0 || i < 0) return ZcCmColor();
+  return m_f.offsetColors[i < n ? i : n - 1];
+}
+
 int KxDbStreet::getColorIndexOffset(int i) const {
   assertReadEnabled();
   if (i < 0 || i >= m_f.offsetColors.length()) return -1;

@@ -333,7 +333,7 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(fromDxf), good);
 
-  const auto [okCount, refused] = kxp::testing::mutateRecord(good, 300, 116u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [okCount, refused] = kxp::testing::mutateRecord(good, 300, 59u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDb3dFence target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
     const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);

@@ -161,7 +161,7 @@ TEST(StreetSection, DrawingFilingRoundTripsAndRefusesDamage) {
   EXPECT_EQ(back.getSectionAt(1), rich.getSectionAt(1));
 
   KxRsStreetSection kept = RichSet();
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 31u, [&](const Bytes& bytes) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 47u, [&](const Bytes& bytes) {
     const Zcad::ErrorStatus es = cvtest::ReadInto(kept, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(kept.numSections(), 2);

@@ -188,7 +188,7 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(fromDxf), good);
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 115u, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 53u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbStairs target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
     const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);

@@ -673,6 +673,45 @@ TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
 
 // The nearest of the axis and the offset lines (y = 0, ±3, ±5 along the
 // first leg): its distance and a polyline of it, found by where it starts.
+// Offset names (case-insensitive, by magnitude), colours and the records
+// reached by a signed index; a replaced record goes back to the caller.
+TEST_F(StreetEdit, NamesColoursAndReplacedVertices) {
+  std::unique_ptr<KxDbStreet> s(EdStreet({EdVertex(0, 0, 3, 5), EdVertex(50, 0, 3, 5), EdVertex(100, 0, 3, 5)}));
+  ZcArray<CString> names;
+  names.append(CString(L"Ось"));
+  names.append(CString(L"Проезд"));
+  s->setOffsetNames(names);
+  EXPECT_EQ(s->getIndexOffsetByName(CString(L"ПРОЕЗД")), 1);
+  EXPECT_EQ(s->getIndexOffsetByName(CString(L"Газон")), 1);  // absent: the last index
+  EXPECT_EQ(s->hasName(CString(L"ось")), 1);
+  s->setNameOffsetAt(5, CString(L"Газон"));
+  EXPECT_EQ(s->getNameOffset(-1), CString(L"Проезд"));
+  EXPECT_EQ(s->getNameOffset(9), CString(L"Проезд"));
+  s->removeNameOffsetAt(0);
+  EXPECT_EQ(s->getNameOffset(0), CString(L"Проезд"));
+  s->removeNameOffsetAll();
+  EXPECT_EQ(s->getIndexOffsetByName(CString(L"Проезд")), -1);
+  s->setNameOffsetCoupling(names);
+  s->setNameOffsetCouplingAt(-1, CString(L"Тротуар"));
+  EXPECT_EQ(s->getIndexNeedOffsetByName(CString(L"тротуар")), 1);
+
+  EXPECT_EQ(s->getColorIndexOffset(-1), -1);
+  EXPECT_EQ(s->getColorIndexOffset(3), -1);
+  EXPECT_EQ(s->getColorIndexOffset(2), 2);
+  EXPECT_EQ(s->getAcColorOffset(7).colorIndex(), 2);
+
+  EXPECT_EQ(s->getVertexAt(-2), s->vertexAt(2));
+  EXPECT_EQ(s->getVertexAt(3), nullptr);
+  std::unique_ptr<KxRsStreetVertex> old(s->getVertexAt(1));
+  EXPECT_EQ(s->setVertexAt(1, EdVertex(50, 10, 3, 5)), 1);
+  EXPECT_TRUE(s->vertexAt(1)->getVertex().isEqualTo(ZcGePoint3d(50, 10, 0)));
+  EXPECT_TRUE(old->getVertex().isEqualTo(ZcGePoint3d(50, 0, 0)));
+  EXPECT_EQ(s->vertexCount(), 3);
+  EXPECT_EQ(s->setVertexAt(1, nullptr), 0);
+  std::unique_ptr<KxRsStreetVertex> refused(EdVertex(0, 0, 3, 5));
+  EXPECT_EQ(s->setVertexAt(3, refused.get()), 0);
+}
+
 TEST_F(StreetEdit, NearestLineToAPoint) {
   const struct {
     ZcGePoint3d point;
