@@ -12,6 +12,7 @@
 #include "KxGoObjectsApp.h"
 #include "KxGoRecordClasses.h"
 #include "KxGoStyleManager.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include <KxDbSectionView.h>
 
@@ -647,6 +648,58 @@ TEST_F(GeologyStyleTree, ElementColoursFollowTheStyle) {
   element->setStyleId(ZcDbObjectId::kNull);
   EXPECT_EQ(kxgoGetElementColors(element, a, b, d, nullptr), 0);
   element->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A section view of an older drawing keeps its labels as records in its label
+// set; loading the drawing turns each into a point label entity of the view
+// at the record's station and elevation, with the record's style.
+TEST_F(GeologyStyleTree, LoadingTurnsOldViewLabelRecordsIntoLabels) {
+  const ZcDbObjectId styleId = styles().styleStandard(KxGo::kStyleSectionViewLabelPoint, db);
+  auto* view = new KxDbGeologySectionView();
+  for (const ZcGePoint2d& at : {ZcGePoint2d(120.0, 35.5), ZcGePoint2d(140.0, 31.0)}) {
+    auto* old = new KxRsGeologySectionViewLabel(view);
+    old->setStyleId(styleId);
+    old->setPositionSE(at);
+    view->labelSet().append(old);
+  }
+  const ZcDbObjectId viewId = Append(view);
+  auto* plain = new KxDbGeologySectionView();  // no records: nothing to add
+  const ZcDbObjectId plainId = Append(plain);
+
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+
+  auto labelsOf = [](const ZcDbObjectId& id, int& old) {
+    KxDbGeologySectionView* open = nullptr;
+    EXPECT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
+    if (open == nullptr) return ZcDbObjectIdArray();
+    old = open->labelSet().countOld();
+    const ZcDbObjectIdArray ids = open->labelSet().getLabelsArray();
+    open->close();
+    return ids;
+  };
+  int old = -1;
+  const ZcDbObjectIdArray labels = labelsOf(viewId, old);
+  EXPECT_EQ(old, 0);
+  ASSERT_EQ(labels.length(), 2);
+  const double expected[2][2] = {{120.0, 35.5}, {140.0, 31.0}};
+  for (int i = 0; i < 2; ++i) {
+    KxDbGeologyViewLabel* label = nullptr;
+    ASSERT_EQ(zcdbOpenObject(label, labels[i], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(label->type(), 73);
+    EXPECT_EQ(label->styleId(), styleId);
+    EXPECT_EQ(label->placement().placementType(), KxSt::kPlacementGeologySE);
+    EXPECT_DOUBLE_EQ(label->placement().station(), expected[i][0]);
+    EXPECT_DOUBLE_EQ(label->placement().elevation(), expected[i][1]);
+    label->close();
+  }
+  EXPECT_EQ(labelsOf(plainId, old).length(), 0);
+  // A second load finds no records left and adds nothing.
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+  EXPECT_EQ(labelsOf(viewId, old).length(), 2);
 }
 
 }  // namespace
