@@ -11,6 +11,7 @@
 #include "KxDbSettingsGeology.h"
 #include "KxGoObjectsApp.h"
 #include "KxGoRecordClasses.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -102,9 +103,10 @@ ZcDbObjectId KxGoObjectManager::objectLayerId(int, const CString& nameTemplate, 
   CString name = nameTemplate;
   name.Replace(L"*", text1);
   name.Replace(L"#", text2);
+  // A name the layer table cannot take adds nothing: layer "0" is the answer.
   if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
     if (status != nullptr) *status = Zcad::eInvalidSymbolTableName;
-    return ZcDbObjectId::kNull;
+    return db->layerZero();
   }
   const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
   return id.isNull() ? db->layerZero() : id;
@@ -173,8 +175,46 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
         }
         break;
       }
-      // Logs, sections, section views and their labels are listed by the
-      // objects that come with their own work; none is listed yet.
+      case KxGo::kObjectBoreholeView: {
+        // The logs of each of the site's boreholes.
+        ZcDbObjectIdArray boreholes;
+        site->boreholeObjectIdArray(boreholes);
+        for (int i = 0; i < boreholes.length(); ++i) {
+          KxDbGeologyBorehole* borehole = nullptr;
+          if (zcdbOpenObject(borehole, boreholes[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          ZcDbObjectIdArray logs;
+          borehole->viewObjectIdArray(logs);
+          borehole->close();
+          listed.append(logs);
+        }
+        break;
+      }
+      case KxGo::kObjectSectionView:
+      case KxGo::kObjectViewLabel: {
+        // The views of each of the site's section lines; for labels, the
+        // label ids of each of those views.
+        ZcDbObjectIdArray lines, views;
+        site->sampleLineObjectIdArray(lines);
+        for (int i = 0; i < lines.length(); ++i) {
+          KxDbGeologySampleLine* line = nullptr;
+          if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          ZcDbObjectIdArray ofLine;
+          line->viewGetObjectIdArray(ofLine);
+          line->close();
+          views.append(ofLine);
+        }
+        if (objectType == KxGo::kObjectSectionView) {
+          listed = views;
+          break;
+        }
+        for (int i = 0; i < views.length(); ++i) {
+          KxDbGeologySectionView* view = nullptr;
+          if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          listed.append(view->labelSet().getLabelsArray());
+          view->close();
+        }
+        break;
+      }
       default: break;
     }
     site->close();

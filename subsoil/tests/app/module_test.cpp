@@ -502,6 +502,39 @@ TEST_F(GeologyStyleTree, ObjectManagerListsTheSitesObjects) {
   EXPECT_EQ(objects().objectLayer(1, db), CString(L"Т_ГЕОЛОГИЯ_ИГЭ"));
   EXPECT_TRUE(objects().objectLayer(2, db).IsEmpty());
   EXPECT_EQ(objects().objectShowTooltip(3, db), 1);
+  // Logs through the boreholes; section views through the section lines
+  // and their labels through the views.
+  const ZcDbObjectId log = Append(new KxDbGeologyBoreholeView());
+  {
+    KxDbGeologyBorehole* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+    open->viewAppend(log);
+    open->close();
+  }
+  const ZcDbObjectId label = Append(new KxDbGeologyViewLabel());
+  auto* view = new KxDbGeologySectionView();
+  view->labelSet().append(label);
+  const ZcDbObjectId viewId = Append(view);
+  auto* line = new KxDbGeologySampleLine();
+  line->viewAppend(viewId);
+  const ZcDbObjectId lineId = Append(line);
+  {
+    KxDbGeologySite* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, site, ZcDb::kForWrite), Zcad::eOk);
+    open->sampleLineAppend(lineId);
+    open->close();
+  }
+  for (const auto& [kind, expected] : {std::pair{4, log}, std::pair{5, lineId}, std::pair{7, viewId},
+                                       std::pair{8, label}}) {
+    ids.removeAll();
+    EXPECT_EQ(objects().getObjectArray(kind, ids, db), 1) << kind;
+    ASSERT_EQ(ids.length(), 1) << kind;
+    EXPECT_EQ(ids[0], expected) << kind;
+  }
+  EXPECT_EQ(KxGoObjectManager::objectType(log), KxGo::kObjectBoreholeView);
+  EXPECT_EQ(KxGoObjectManager::objectType(lineId), KxGo::kObjectSampleLine);
+  EXPECT_EQ(KxGoObjectManager::objectType(viewId), KxGo::kObjectSectionView);
+  EXPECT_EQ(KxGoObjectManager::objectType(label), KxGo::kObjectNone);
   ZcDbObjectIdArray selected;
   EXPECT_EQ(objects().getObjectArrayBySSGet(3, selected), 1);
   EXPECT_EQ(selected.length(), 1);
@@ -519,7 +552,7 @@ TEST_F(GeologyStyleTree, LayerNamesComeFromTheirTemplate) {
   layer->close();
   EXPECT_EQ(objects().objectLayerId(1, CString(L"Г_*_#"), CString(L"A#"), CString(L"7"), db), id);
   Zcad::ErrorStatus status = Zcad::eOk;
-  EXPECT_TRUE(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db, &status).isNull());
+  EXPECT_EQ(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db, &status), db->layerZero());
   EXPECT_EQ(status, Zcad::eInvalidSymbolTableName);
 }
 
@@ -558,16 +591,28 @@ TEST_F(GeologyStyleTree, TheReactorAnalysesSitesWhileItsSwitchIsOn) {
   kxgoSetRactorActive(1);
 }
 
-TEST_F(GeologyStyleTree, AViewChangeRestoresTheSectionSwitch) {
+// Every reactor procedure that holds the section switch off turns it on at
+// its end, also when an outside module had turned it off before.
+TEST_F(GeologyStyleTree, AViewChangeTurnsTheSectionSwitchOnAgain) {
   const ZcDbObjectId view = Append(new KxDbSectionView());
-  for (int before : {0, 1}) {
-    kxgoSetSectionRactorActive(before);
-    KxDbSectionView* open = nullptr;
-    ASSERT_EQ(zcdbOpenObject(open, view, ZcDb::kForWrite), Zcad::eOk);
-    open->assertWriteEnabled(true, true);
-    open->close();
-    EXPECT_EQ(kxgo::switches().section, before);
-  }
+  const ZcDbObjectId geologyView = Append(new KxDbGeologySectionView());
+  for (const ZcDbObjectId& id : {view, geologyView})
+    for (int before : {0, 1}) {
+      kxgoSetSectionRactorActive(before);
+      ZcDbEntity* open = nullptr;
+      ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
+      open->assertWriteEnabled(true, true);
+      open->close();
+      EXPECT_EQ(kxgo::switches().section, 1);
+      kxgoSetSectionRactorActive(before);
+      ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
+      open->erase();
+      open->close();
+      EXPECT_EQ(kxgo::switches().section, 1);
+      ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite, true), Zcad::eOk);
+      open->erase(false);
+      open->close();
+    }
   kxgoSetSectionRactorActive(1);
 }
 
