@@ -9,6 +9,7 @@
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
+#include "KxGoHooks.h"
 #include "KxGoObjectsApp.h"
 #include "KxGoRecordClasses.h"
 #include "KxRsGeologySectionViewLabelSet.h"
@@ -268,7 +269,10 @@ int KxGoObjectManager::isNameExists(int objectType, const CString& name, ZcDbDat
 
 int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, this->root(db), ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForRead); es != Zcad::eOk) {
+    kxgo::failStatus(L"KxGoObjectManager", __LINE__, es);
+    return 0;
+  }
   const int number = static_cast<int>(root->data());
   root->close();
   return number;
@@ -276,7 +280,10 @@ int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
 
 void KxGoObjectManager::setGeologyNewNumber(int number, ZcDbDatabase* db) {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, this->root(db), ZcDb::kForWrite) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForWrite); es != Zcad::eOk) {
+    kxgo::failStatus(L"KxGoObjectManager", __LINE__, es);
+    return;
+  }
   root->setData(number);
   root->close();
 }
