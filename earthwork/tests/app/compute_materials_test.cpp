@@ -149,22 +149,24 @@ TEST_F(ComputeMaterialsDrawing, BuildsOneSectionPerSetMaterialAndLineInOrder) {
   EXPECT_EQ(alignment->materialDataId(), id);
 }
 
-TEST_F(ComputeMaterialsDrawing, RebuildingErasesTheSectionsOfAnotherObjectToo) {
+TEST_F(ComputeMaterialsDrawing, BuildingErasesTheSectionsOfAnotherObjectToo) {
   const ZcDbObjectId other = AppendObject(NewObject({1}, L"Другие"), groupId);
-  const ZcDbObjectId id = AppendObject(NewObject({2}), groupId);
   const std::vector<ZcDbObjectId> otherSections = SectionsOf(other);
-  const std::vector<ZcDbObjectId> firstBuild = SectionsOf(id);
   ASSERT_EQ(otherSections.size(), 4u);
+  // Building a second object on the same alignment clears every material
+  // section of its sample lines; each section of the other object, erased
+  // on its own, leaves that object's list.
+  const ZcDbObjectId id = AppendObject(NewObject({2}), groupId);
+  for (const ZcDbObjectId& s : otherSections) EXPECT_TRUE(IsErased(s));
+  EXPECT_TRUE(SectionsOf(other).empty());
+  const std::vector<ZcDbObjectId> firstBuild = SectionsOf(id);
   ASSERT_EQ(firstBuild.size(), 8u);
+  // A rebuild replaces the object's own sections; each line lists the new ones only.
   {
     Opened<CM> object(id, ZcDb::kForWrite);
     object->create(groupId);
   }
-  // The alignment's sample lines lose every material section; each section
-  // of the other object, erased on its own, leaves that object's list.
   for (const ZcDbObjectId& s : firstBuild) EXPECT_TRUE(IsErased(s));
-  for (const ZcDbObjectId& s : otherSections) EXPECT_TRUE(IsErased(s));
-  EXPECT_TRUE(SectionsOf(other).empty());
   const std::vector<ZcDbObjectId> rebuilt = SectionsOf(id);
   ASSERT_EQ(rebuilt.size(), 8u);
   for (const ZcDbObjectId& line : lines) {

@@ -37,7 +37,7 @@ TEST(MaterialSet, AppendedAndRenamedMaterialsKeepUniqueNames) {
   };
   for (const Rename& r : {Rename{3, L"насыпь", 1, L"Насыпь"},       // letter case only: 1, name kept
                           Rename{3, L"Насыпь", 0, L"Насыпь"},       // the same text: nothing
-                          Rename{3, L"выемка", 0, L"насыпь"},       // another's name in other case
+                          Rename{3, L"выемка", 0, L"Насыпь"},       // another's name in other case
                           Rename{3, L"Грунт", 1, L"Грунт"}}) {
     EXPECT_EQ(set.materialRename(r.index, CString(r.name)), r.result) << CString(r.name).GetString();
     EXPECT_STREQ(set.materialAt(r.index)->name().GetString(), r.after);
