@@ -27,7 +27,7 @@ class KxDbVolumeMaterialSection : public KxDbStyleEntity {
 
 public:
   ZCRX_DECLARE_MEMBERS(KxDbVolumeMaterialSection);
-  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  static constexpr std::uint32_t kCurrentVersionNumber = 2;
 
   KxDbVolumeMaterialSection();
   KxDbVolumeMaterialSection(const KxDbVolumeMaterialSection& other);

@@ -76,7 +76,12 @@ KxDbVolumeMaterialSection& KxDbVolumeMaterialSection::operator=(const KxDbVolume
   m_typeCriteria = other.m_typeCriteria;
   m_first = other.m_first;
   m_second = other.m_second;
-  // The coefficients are a cache of this section's last calculation: not copied.
+  // The coefficients go with the areas they weight (copied, and filed from
+  // record version 2 on): otherwise a copy, or a drawing saved and opened
+  // again, would weigh the same areas with 1.0 until recalculated.
+  m_coeffCut = other.m_coeffCut;
+  m_coeffSlope = other.m_coeffSlope;
+  m_coeffAdditionalSlope = other.m_coeffAdditionalSlope;
   return *this;
 }
 KxDbVolumeMaterialSection::~KxDbVolumeMaterialSection() = default;
@@ -215,9 +220,10 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgOutFields(ZcDbDwgFiler* filer) c
   MsecWriteList(filer, m_second);
   filer->writeString(m_materialName);
   filer->writeString(m_materialSetName);
-  // The coefficients are not filed: a section read back weighs with 1.0
-  // until it is calculated again.
   filer->writeUInt32(static_cast<std::uint32_t>(m_typeCriteria));
+  filer->writeDouble(m_coeffCut);
+  filer->writeDouble(m_coeffSlope);
+  filer->writeDouble(m_coeffAdditionalSlope);
   return filer->filerStatus();
 }
 
@@ -239,6 +245,10 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgInFields(ZcDbDwgFiler* filer) {
     if (in->readString(material) != Zcad::eOk || in->readString(set) != Zcad::eOk ||
         in->readUInt32(&type) != Zcad::eOk)
       return in->filerStatus();
+    double cut = m_coeffCut, slope = m_coeffSlope, additional = m_coeffAdditionalSlope;
+    if (version >= 2 && (in->readDouble(&cut) != Zcad::eOk || in->readDouble(&slope) != Zcad::eOk ||
+                         in->readDouble(&additional) != Zcad::eOk))
+      return in->filerStatus();
     m_sampleLineId = line;
     m_materialDataId = data;
     m_first = first;
@@ -246,6 +256,9 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgInFields(ZcDbDwgFiler* filer) {
     m_materialName = material;
     m_materialSetName = set;
     m_typeCriteria = static_cast<KxVl::CriteriaType>(type);
+    m_coeffCut = cut;
+    m_coeffSlope = slope;
+    m_coeffAdditionalSlope = additional;
     return in->filerStatus();
   });
 }
