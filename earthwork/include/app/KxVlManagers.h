@@ -3,7 +3,7 @@
 //
 //   named objects → "ARDENTA" → "Volume" (dictionary) → "Volume" (tree node):
 //       the registry of compute-materials objects, trimmed name → id
-//   corridors style root "Corridor_root" → "Material_Set" (tree node):
+//   corridors style root → "Material_Set" (tree node):
 //       material sets kept as styles
 #pragma once
 

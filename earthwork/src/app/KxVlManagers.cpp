@@ -278,8 +278,9 @@ KxVl::StyleType KxVlStyleManager::styleType(const ZcDbObject* object) const {
   if (object == nullptr) return KxVl::kStyleNone;
   if (object->isA() == KxDbTreeNode::desc()) {
     const CString key = static_cast<const KxDbTreeNode*>(object)->key();
-    // The style root is the corridors module's node.
-    if (key.Compare(L"Corridor_root") == 0) return KxVl::kStyleRoot;
+    // The module's own root key; the corridors style root (its styleRoot(1))
+    // carries the corridors module's key and is therefore of no kind here.
+    if (key.Compare(L"Volume_root") == 0) return KxVl::kStyleRoot;
     if (key.Compare(kVlMaterialSet) == 0) return KxVl::kStyleMaterialSet;
     return KxVl::kStyleNone;
   }

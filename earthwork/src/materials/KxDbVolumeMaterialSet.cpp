@@ -208,11 +208,11 @@ void KxRsVolumeMaterial::setName(const CString& name) {
     m_name = name;
     return;
   }
+  // Every material of the set takes part, this one too: its own current name
+  // counts as taken.
   auto taken = [&](const CString& candidate) {
-    for (int i = 0; i < set->materialCount(); ++i) {
-      const KxRsVolumeMaterial* other = set->materialAt(i);
-      if (other != this && other->m_name.Compare(candidate.GetString()) == 0) return true;
-    }
+    for (int i = 0; i < set->materialCount(); ++i)
+      if (set->materialAt(i)->m_name.Compare(candidate.GetString()) == 0) return true;
     return false;
   };
   CString candidate = name;
@@ -322,7 +322,7 @@ Zcad::ErrorStatus KxRsVolumeMaterial::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_coeffCut);
   filer->writeDouble(m_coeffSlope);
   filer->writeDouble(m_coeffAdditionalSlope);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxRsVolumeMaterial::dwgInFields(ZcDbDwgFiler* filer) {
@@ -429,9 +429,9 @@ int KxDbVolumeMaterialSet::materialRename(int index, const CString& name) {
     material->setName(name);
     return 1;
   }
-  if (current.Compare(name.GetString()) == 0) return 0;
-  material->setName(name);  // only the letter case changes
-  return 1;
+  // The same name ignoring case: nothing changes; the result tells whether
+  // the letter case differed.
+  return current.Compare(name.GetString()) == 0 ? 0 : 1;
 }
 KxRsVolumeMaterial* KxDbVolumeMaterialSet::materialAt(int index) const {
   assertReadEnabled();

@@ -163,30 +163,25 @@ void KxDbVolumeComputeMaterials::eraseListed() {
 }
 
 void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleLineIds) {
-  const ZcDbObjectId self = objectId();
-  // Only the lines' lists of material sections change: the sections module's
-  // reactions to a changed line stay quiet meanwhile.
+  // Every material section of these lines goes, whichever object built it:
+  // this object's list is cleaned here, another object's by the erased
+  // section itself. Only the lines' lists of material sections change: the
+  // sections module's reactions to a changed line stay quiet meanwhile.
   const int lineReactor = kxscIsLineRactorActive();
   kxscSetLineRactorActive(0);
   for (const ZcDbObjectId& lineId : sampleLineIds) {
     KxDbSampleLine* line = nullptr;
     if (zcdbOpenObject(line, lineId, ZcDb::kForWrite) != Zcad::eOk) continue;
-    CmEraseEnabled enabled;
-    ZcDbObjectIdArray ids;
-    for (int i = 0; i < line->volumeSectionCount(); ++i) ids.append(line->volumeSectionAt(i));
-    for (const ZcDbObjectId& id : ids) {
-      // Only this object's sections: another compute-materials object on the
-      // same sample lines keeps its own.
-      KxDbVolumeMaterialSection* section = nullptr;
-      if (zcdbOpenObject(section, id, ZcDb::kForRead, true) == Zcad::eOk) {
-        const bool ours = section->materialDataId() == self;
-        section->close();
-        if (!ours) continue;
+    {
+      CmEraseEnabled enabled;
+      ZcDbObjectIdArray ids;
+      for (int i = 0; i < line->volumeSectionCount(); ++i) ids.append(line->volumeSectionAt(i));
+      for (const ZcDbObjectId& id : ids) {
+        kxdbEraseEntity(id);
+        m_sectionIds.remove(id);
       }
-      kxdbEraseEntity(id);
-      m_sectionIds.remove(id);
-      line->volumeSectionRemove(id);
     }
+    line->volumeSectionRemoveAll();
     line->close();
   }
   kxscSetLineRactorActive(lineReactor);
@@ -239,8 +234,9 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::subErase(bool erasing) {
   }
   KxDbAlignment* alignment = nullptr;
   if (zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
-    // An unerased object takes its alignment's link back.
-    alignment->setMaterialDataId(erasing ? ZcDbObjectId::kNull : objectId());
+    // Cleared on unerase as well: the link comes back only through the
+    // object manager.
+    alignment->setMaterialDataId(ZcDbObjectId::kNull);
     alignment->close();
   }
   return Zcad::eOk;

@@ -76,7 +76,9 @@ KxDbVolumeMaterialSection& KxDbVolumeMaterialSection::operator=(const KxDbVolume
   m_typeCriteria = other.m_typeCriteria;
   m_first = other.m_first;
   m_second = other.m_second;
-  // The coefficients go with the areas they weight.
+  // The coefficients go with the areas they weight (copied, and filed from
+  // record version 2 on): otherwise a copy, or a drawing saved and opened
+  // again, would weigh the same areas with 1.0 until recalculated.
   m_coeffCut = other.m_coeffCut;
   m_coeffSlope = other.m_coeffSlope;
   m_coeffAdditionalSlope = other.m_coeffAdditionalSlope;

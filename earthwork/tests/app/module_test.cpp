@@ -97,12 +97,16 @@ TEST_F(VolumesModule, StyleKindsAndTheStandardMaterialSet) {
   KxVlStyleManager* styles = kxvlStyleManager();
   const ZcDbObjectId materialSets = styles->styleRoot(KxVl::kStyleMaterialSet, db);
   EXPECT_EQ(styles->styleType(materialSets), KxVl::kStyleMaterialSet);
-  EXPECT_EQ(styles->styleType(CorridorRoot()), KxVl::kStyleRoot);
+  // The corridors root is not this module's root node: only "Volume_root" is.
+  EXPECT_EQ(styles->styleType(CorridorRoot()), KxVl::kStyleNone);
   EXPECT_EQ(styles->styleType(ZcDbObjectId::kNull), KxVl::kStyleNone);
   EXPECT_EQ(styles->styleType(static_cast<const ZcDbObject*>(nullptr)), KxVl::kStyleNone);
   KxDbVolumeMaterialSet set;
   KxDbVolumeComputeMaterials compute;
   KxDbTreeNode other(CString(L"Other"));
+  KxDbTreeNode volumeRoot(CString(L"Volume_root"));
+  volumeRoot.setKey(CString(L"Volume_root"));
+  EXPECT_EQ(styles->styleType(&volumeRoot), KxVl::kStyleRoot);
   EXPECT_EQ(styles->styleType(&set), KxVl::kStyleMaterialSet);
   EXPECT_EQ(styles->styleType(&compute), KxVl::kStyleComputeMaterials);
   EXPECT_EQ(styles->styleType(&other), KxVl::kStyleNone);

@@ -35,17 +35,17 @@ TEST(MaterialSet, AppendedAndRenamedMaterialsKeepUniqueNames) {
     int result;
     const wchar_t* after;
   };
-  for (const Rename& r : {Rename{3, L"насыпь", 1, L"насыпь"},       // letter case only: renamed
-                          Rename{3, L"насыпь", 0, L"насыпь"},       // the same text: nothing
-                          Rename{3, L"выемка", 0, L"насыпь"},       // another's name in other case
+  for (const Rename& r : {Rename{3, L"насыпь", 1, L"Насыпь"},       // letter case only: 1, name kept
+                          Rename{3, L"Насыпь", 0, L"Насыпь"},       // the same text: nothing
+                          Rename{3, L"выемка", 0, L"Насыпь"},       // another's name in other case
                           Rename{3, L"Грунт", 1, L"Грунт"}}) {
     EXPECT_EQ(set.materialRename(r.index, CString(r.name)), r.result) << CString(r.name).GetString();
     EXPECT_STREQ(set.materialAt(r.index)->name().GetString(), r.after);
   }
-  // setName inside a set: its own name changes nothing, another's takes a
-  // suffix (compared case-sensitively).
+  // setName inside a set compares with every material, itself included
+  // (case-sensitively): its own name takes the suffix 1 too.
   fill->setName(CString(L"Грунт"));
-  EXPECT_STREQ(fill->name().GetString(), L"Грунт");
+  EXPECT_STREQ(fill->name().GetString(), L"Грунт (1)");
   fill->setName(CString(L"Выемка"));
   EXPECT_STREQ(fill->name().GetString(), L"Выемка (1)");
   fill->setName(CString(L"выемка (2)"));

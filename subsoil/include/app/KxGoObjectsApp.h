@@ -31,6 +31,9 @@ public:
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
 
+  // Old label records kept in the label sets of the drawing's geology
+  // section views become label entities of their views.
+  static void upgradeViewLabels();
   // Placement type 11 (geology station and elevation) on a geology section
   // view: 1 when converted, 0 (nothing changed) otherwise.
   static int convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,

@@ -9,6 +9,7 @@
 #include "KxGoObjectManager.h"
 #include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include <KxAgExports.h>
 #include <KxAgObjectManager.h>
@@ -59,11 +60,51 @@ ZcDbObjectId GoReactorViewSourceData(const ZcDbObject* view) {
   return data;
 }
 
+// The section switch off for a procedure that redraws sections, and on (1)
+// at its end whatever it was before.
+class GoSectionQuiet {
+public:
+  GoSectionQuiet() { kxgo::switches().section = 0; }
+  ~GoSectionQuiet() { kxgo::switches().section = 1; }
+  GoSectionQuiet(const GoSectionQuiet&) = delete;
+  GoSectionQuiet& operator=(const GoSectionQuiet&) = delete;
+};
+
+void GoReactorRedraw(const ZcDbObjectId& id) {
+  ZcDbEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) return;
+  entity->recordGraphicsModified(true);
+  entity->close();
+}
+
+// A geology section view changed: its section and its labels are redrawn.
+void GoReactorGeologyViewModified(const KxDbGeologySectionView* view) {
+  GoSectionQuiet quiet;
+  KxDbGeologySection* section = nullptr;
+  if (zcdbOpenObject(section, view->sectionId(), ZcDb::kForWrite) == Zcad::eOk) {
+    section->recordGraphicsModified(true);
+    section->close();
+  }
+  const ZcDbObjectIdArray labels = view->labelSet().getLabelsArray();
+  for (int i = 0; i < labels.length(); ++i) {
+    KxDbGeologyViewLabel* label = nullptr;
+    if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    label->recordGraphicsModified(true);
+    label->close();
+  }
+}
+
+// A geology section view was erased or came back: its section is redrawn.
+void GoReactorGeologyViewErased(const KxDbGeologySectionView* view) {
+  GoSectionQuiet quiet;
+  GoReactorRedraw(view->sectionId());
+}
+
 // A profile or section view changed, was erased or came back: the section
 // built on its base object's source data is redrawn, with the section
 // switch off meanwhile so the section's own row does not run.
 void GoReactorViewChanged(const ZcDbObject* view) {
-  kxgo::SwitchOff quiet(kxgo::switches().section);
+  GoSectionQuiet quiet;
   KxDbGeologyExtendedData* data = nullptr;
   if (zcdbOpenObject(data, GoReactorViewSourceData(view), ZcDb::kForRead) != Zcad::eOk) return;
   ZcDbEntity* section = nullptr;
@@ -190,6 +231,8 @@ void KxGoDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
 void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || kxgo::switches().reactor == 0 || object->isErased()) return;
   if (GoReactorIsView(object)) return GoReactorViewChanged(object);
+  if (object->isA() == KxDbGeologySectionView::desc())
+    return GoReactorGeologyViewModified(static_cast<const KxDbGeologySectionView*>(object));
   if (object->isA() == KxDbGeologySection::desc()) return GoReactorSectionModified(object);
   const ZcDbObjectId site = GoReactorSiteOf(object);
   if (site.isNull()) return;
@@ -217,6 +260,8 @@ void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
 void KxGoDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool erased) {
   if (object == nullptr || kxgo::switches().reactor == 0) return;
   if (GoReactorIsView(object)) return GoReactorViewChanged(object);
+  if (object->isA() == KxDbGeologySectionView::desc())
+    return GoReactorGeologyViewErased(static_cast<const KxDbGeologySectionView*>(object));
   if (!erased) return;
   if (object->isA() == KxDbProfile::desc()) return GoReactorProfileErased(object);
   if (object->isA() == KxDbAlignment::desc() || object->isA() == KxDbSampleLine::desc())

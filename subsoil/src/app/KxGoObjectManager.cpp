@@ -9,8 +9,10 @@
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
+#include "KxGoHooks.h"
 #include "KxGoObjectsApp.h"
 #include "KxGoRecordClasses.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -102,9 +104,10 @@ ZcDbObjectId KxGoObjectManager::objectLayerId(int, const CString& nameTemplate, 
   CString name = nameTemplate;
   name.Replace(L"*", text1);
   name.Replace(L"#", text2);
+  // A name the layer table cannot take adds nothing: layer "0" is the answer.
   if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
     if (status != nullptr) *status = Zcad::eInvalidSymbolTableName;
-    return ZcDbObjectId::kNull;
+    return db->layerZero();
   }
   const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
   return id.isNull() ? db->layerZero() : id;
@@ -173,8 +176,46 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
         }
         break;
       }
-      // Logs, sections, section views and their labels are listed by the
-      // objects that come with their own work; none is listed yet.
+      case KxGo::kObjectBoreholeView: {
+        // The logs of each of the site's boreholes.
+        ZcDbObjectIdArray boreholes;
+        site->boreholeObjectIdArray(boreholes);
+        for (int i = 0; i < boreholes.length(); ++i) {
+          KxDbGeologyBorehole* borehole = nullptr;
+          if (zcdbOpenObject(borehole, boreholes[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          ZcDbObjectIdArray logs;
+          borehole->viewObjectIdArray(logs);
+          borehole->close();
+          listed.append(logs);
+        }
+        break;
+      }
+      case KxGo::kObjectSectionView:
+      case KxGo::kObjectViewLabel: {
+        // The views of each of the site's section lines; for labels, the
+        // label ids of each of those views.
+        ZcDbObjectIdArray lines, views;
+        site->sampleLineObjectIdArray(lines);
+        for (int i = 0; i < lines.length(); ++i) {
+          KxDbGeologySampleLine* line = nullptr;
+          if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          ZcDbObjectIdArray ofLine;
+          line->viewGetObjectIdArray(ofLine);
+          line->close();
+          views.append(ofLine);
+        }
+        if (objectType == KxGo::kObjectSectionView) {
+          listed = views;
+          break;
+        }
+        for (int i = 0; i < views.length(); ++i) {
+          KxDbGeologySectionView* view = nullptr;
+          if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+          listed.append(view->labelSet().getLabelsArray());
+          view->close();
+        }
+        break;
+      }
       default: break;
     }
     site->close();
@@ -228,7 +269,10 @@ int KxGoObjectManager::isNameExists(int objectType, const CString& name, ZcDbDat
 
 int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, this->root(db), ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForRead); es != Zcad::eOk) {
+    kxgo::failStatus(L"KxGoObjectManager", __LINE__, es);
+    return 0;
+  }
   const int number = static_cast<int>(root->data());
   root->close();
   return number;
@@ -236,7 +280,10 @@ int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
 
 void KxGoObjectManager::setGeologyNewNumber(int number, ZcDbDatabase* db) {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, this->root(db), ZcDb::kForWrite) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForWrite); es != Zcad::eOk) {
+    kxgo::failStatus(L"KxGoObjectManager", __LINE__, es);
+    return;
+  }
   root->setData(number);
   root->close();
 }

@@ -15,6 +15,7 @@
 #include "KxGoExports.h"
 #include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include "KxPfExports.h"
 #include "KxPfObjectsApp.h"
@@ -23,7 +24,10 @@
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
+#include <db/AdsNames.h>
 #include <db/Database.h>
+#include <ed/SelectionSet.h>
+#include <toolkit/KxUtDatabase.h>
 #include <foundation/KxBsModuleEntry.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
@@ -161,9 +165,42 @@ AppRetCode KxGoObjectsApp::OnkLoadDwgMsg() {
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
   m_objectManager.createStyleReferences();
-  m_objectManager.refactorDB();
   if (m_pReactor != nullptr) m_pReactor->attach(db);
+  m_objectManager.refactorDB();
+  upgradeViewLabels();
   return kRetOK;
+}
+
+void KxGoObjectsApp::upgradeViewLabels() {
+  resbuf* filter = zcutBuildList(RTDXF0, L"KXDBGEOLOGYSECTIONVIEW", 0);
+  ads_name set;
+  const int found = zcedSSGet(L"_X", nullptr, nullptr, filter, set);
+  zcutRelRb(filter);
+  zcedSSSetFirst(nullptr, nullptr);
+  if (found != RTNORM) return;
+  ZcDbObjectIdArray views;
+  kxdbAdsNameToObjectId(set, views);
+  zcedSSFree(set);
+  for (const ZcDbObjectId& viewId : views) {
+    KxDbGeologySectionView* view = nullptr;
+    if (zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    KxRsGeologySectionViewLabelSet& labels = view->labelSet();
+    // Each old record becomes a point label entity of the view at the
+    // record's station and elevation.
+    while (labels.countOld() > 0) {
+      const KxRsGeologySectionViewLabel* old = labels.atOld(0);
+      const ZcGePoint2d at = old->positionSE();
+      auto* label = new KxDbGeologyViewLabel(old->styleId(), ZcDbObjectId::kNull, at, viewId);
+      label->setType(KxDbGeologyViewLabel::kLabelKind);
+      label->placement().initGeologySE(at.x, at.y);
+      labels.removeAtOld(0);
+      ZcDbObjectId labelId;
+      if (kxdbAppendEntityWithID(label, labelId, 1) != Zcad::eOk) continue;  // the append deleted it
+      label->close();
+      labels.append(labelId);
+    }
+    view->close();
+  }
 }
 
 AppRetCode KxGoObjectsApp::OnkUnloadDwgMsg() {
@@ -231,10 +268,8 @@ int KxGoObjectsApp::convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement
     const ZcGePoint2d at(placement.station(), placement.elevation());
     if (!view->bound().contains(at)) return 0;
     const ZcGePoint3d drawn = view->transToAcad(at.x, at.y, 0);
-    const ZcGePoint2d result(drawn.x, drawn.y);
-    if (result.isEqualTo(none)) return 0;
-    point = result;
-    return 1;
+    point.set(drawn.x, drawn.y);
+    return point.isEqualTo(none) ? 0 : 1;
   }
   if (!view->acadBound().contains(point)) return 0;
   const ZcGePoint2d se = view->transToViewForGeology(ZcGePoint3d(point.x, point.y, 0));

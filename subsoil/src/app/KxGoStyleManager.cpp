@@ -127,7 +127,13 @@ KxDbStyleObject* GoNewStyle(int type) {
     }
     case 31: return new KxDbGeologyBoreholeStyle();
     case 41: return new KxDbGeologyBoreholeViewStyle();
-    case 43: return new KxDbGeologyBoreholeViewColumnSet();
+    case 43: {
+      // Its one element column takes the standard element column style,
+      // made before it.
+      auto* set = new KxDbGeologyBoreholeViewColumnSet();
+      set->createDefault();
+      return set;
+    }
     case 44: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleElement());
     case 45: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleConsistency());
     case 46: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleProbe());

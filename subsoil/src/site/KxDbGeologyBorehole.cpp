@@ -752,8 +752,8 @@ int KxDbGeologyBorehole::layout_FeatureGetValue(const CString& name, COleVariant
   } else if (name == L"Тип выработки") {
     value = COleVariant(kxgo::boreholeTypeText(b->m_type));
   } else if (name == L"Уровень грунтовых вод") {
-    // The water level: the first observation's elevation, mouth less depth.
-    value = COleVariant(b->m_aquifers.empty() ? -1e20 : b->m_position.z - b->m_aquifers.front()->depth());
+    // The water level as measured: the depth of the first observation.
+    value = COleVariant(b->m_aquifers.empty() ? -1e20 : b->m_aquifers.front()->depth());
   } else {
     return 0;
   }

@@ -12,6 +12,7 @@
 #include "KxGoObjectsApp.h"
 #include "KxGoRecordClasses.h"
 #include "KxGoStyleManager.h"
+#include "KxRsGeologySectionViewLabelSet.h"
 
 #include <KxDbSectionView.h>
 
@@ -501,6 +502,39 @@ TEST_F(GeologyStyleTree, ObjectManagerListsTheSitesObjects) {
   EXPECT_EQ(objects().objectLayer(1, db), CString(L"Т_ГЕОЛОГИЯ_ИГЭ"));
   EXPECT_TRUE(objects().objectLayer(2, db).IsEmpty());
   EXPECT_EQ(objects().objectShowTooltip(3, db), 1);
+  // Logs through the boreholes; section views through the section lines
+  // and their labels through the views.
+  const ZcDbObjectId log = Append(new KxDbGeologyBoreholeView());
+  {
+    KxDbGeologyBorehole* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+    open->viewAppend(log);
+    open->close();
+  }
+  const ZcDbObjectId label = Append(new KxDbGeologyViewLabel());
+  auto* view = new KxDbGeologySectionView();
+  view->labelSet().append(label);
+  const ZcDbObjectId viewId = Append(view);
+  auto* line = new KxDbGeologySampleLine();
+  line->viewAppend(viewId);
+  const ZcDbObjectId lineId = Append(line);
+  {
+    KxDbGeologySite* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, site, ZcDb::kForWrite), Zcad::eOk);
+    open->sampleLineAppend(lineId);
+    open->close();
+  }
+  for (const auto& [kind, expected] : {std::pair{4, log}, std::pair{5, lineId}, std::pair{7, viewId},
+                                       std::pair{8, label}}) {
+    ids.removeAll();
+    EXPECT_EQ(objects().getObjectArray(kind, ids, db), 1) << kind;
+    ASSERT_EQ(ids.length(), 1) << kind;
+    EXPECT_EQ(ids[0], expected) << kind;
+  }
+  EXPECT_EQ(KxGoObjectManager::objectType(log), KxGo::kObjectBoreholeView);
+  EXPECT_EQ(KxGoObjectManager::objectType(lineId), KxGo::kObjectSampleLine);
+  EXPECT_EQ(KxGoObjectManager::objectType(viewId), KxGo::kObjectSectionView);
+  EXPECT_EQ(KxGoObjectManager::objectType(label), KxGo::kObjectNone);
   ZcDbObjectIdArray selected;
   EXPECT_EQ(objects().getObjectArrayBySSGet(3, selected), 1);
   EXPECT_EQ(selected.length(), 1);
@@ -518,7 +552,7 @@ TEST_F(GeologyStyleTree, LayerNamesComeFromTheirTemplate) {
   layer->close();
   EXPECT_EQ(objects().objectLayerId(1, CString(L"Г_*_#"), CString(L"A#"), CString(L"7"), db), id);
   Zcad::ErrorStatus status = Zcad::eOk;
-  EXPECT_TRUE(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db, &status).isNull());
+  EXPECT_EQ(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db, &status), db->layerZero());
   EXPECT_EQ(status, Zcad::eInvalidSymbolTableName);
 }
 
@@ -557,16 +591,28 @@ TEST_F(GeologyStyleTree, TheReactorAnalysesSitesWhileItsSwitchIsOn) {
   kxgoSetRactorActive(1);
 }
 
-TEST_F(GeologyStyleTree, AViewChangeRestoresTheSectionSwitch) {
+// Every reactor procedure that holds the section switch off turns it on at
+// its end, also when an outside module had turned it off before.
+TEST_F(GeologyStyleTree, AViewChangeTurnsTheSectionSwitchOnAgain) {
   const ZcDbObjectId view = Append(new KxDbSectionView());
-  for (int before : {0, 1}) {
-    kxgoSetSectionRactorActive(before);
-    KxDbSectionView* open = nullptr;
-    ASSERT_EQ(zcdbOpenObject(open, view, ZcDb::kForWrite), Zcad::eOk);
-    open->assertWriteEnabled(true, true);
-    open->close();
-    EXPECT_EQ(kxgo::switches().section, before);
-  }
+  const ZcDbObjectId geologyView = Append(new KxDbGeologySectionView());
+  for (const ZcDbObjectId& id : {view, geologyView})
+    for (int before : {0, 1}) {
+      kxgoSetSectionRactorActive(before);
+      ZcDbEntity* open = nullptr;
+      ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
+      open->assertWriteEnabled(true, true);
+      open->close();
+      EXPECT_EQ(kxgo::switches().section, 1);
+      kxgoSetSectionRactorActive(before);
+      ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
+      open->erase();
+      open->close();
+      EXPECT_EQ(kxgo::switches().section, 1);
+      ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite, true), Zcad::eOk);
+      open->erase(false);
+      open->close();
+    }
   kxgoSetSectionRactorActive(1);
 }
 
@@ -647,6 +693,58 @@ TEST_F(GeologyStyleTree, ElementColoursFollowTheStyle) {
   element->setStyleId(ZcDbObjectId::kNull);
   EXPECT_EQ(kxgoGetElementColors(element, a, b, d, nullptr), 0);
   element->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A section view of an older drawing keeps its labels as records in its label
+// set; loading the drawing turns each into a point label entity of the view
+// at the record's station and elevation, with the record's style.
+TEST_F(GeologyStyleTree, LoadingTurnsOldViewLabelRecordsIntoLabels) {
+  const ZcDbObjectId styleId = styles().styleStandard(KxGo::kStyleSectionViewLabelPoint, db);
+  auto* view = new KxDbGeologySectionView();
+  for (const ZcGePoint2d& at : {ZcGePoint2d(120.0, 35.5), ZcGePoint2d(140.0, 31.0)}) {
+    auto* old = new KxRsGeologySectionViewLabel(view);
+    old->setStyleId(styleId);
+    old->setPositionSE(at);
+    view->labelSet().append(old);
+  }
+  const ZcDbObjectId viewId = Append(view);
+  auto* plain = new KxDbGeologySectionView();  // no records: nothing to add
+  const ZcDbObjectId plainId = Append(plain);
+
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+
+  auto labelsOf = [](const ZcDbObjectId& id, int& old) {
+    KxDbGeologySectionView* open = nullptr;
+    EXPECT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
+    if (open == nullptr) return ZcDbObjectIdArray();
+    old = open->labelSet().countOld();
+    const ZcDbObjectIdArray ids = open->labelSet().getLabelsArray();
+    open->close();
+    return ids;
+  };
+  int old = -1;
+  const ZcDbObjectIdArray labels = labelsOf(viewId, old);
+  EXPECT_EQ(old, 0);
+  ASSERT_EQ(labels.length(), 2);
+  const double expected[2][2] = {{120.0, 35.5}, {140.0, 31.0}};
+  for (int i = 0; i < 2; ++i) {
+    KxDbGeologyViewLabel* label = nullptr;
+    ASSERT_EQ(zcdbOpenObject(label, labels[i], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(label->type(), 73);
+    EXPECT_EQ(label->styleId(), styleId);
+    EXPECT_EQ(label->placement().placementType(), KxSt::kPlacementGeologySE);
+    EXPECT_DOUBLE_EQ(label->placement().station(), expected[i][0]);
+    EXPECT_DOUBLE_EQ(label->placement().elevation(), expected[i][1]);
+    label->close();
+  }
+  EXPECT_EQ(labelsOf(plainId, old).length(), 0);
+  // A second load finds no records left and adds nothing.
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+  EXPECT_EQ(labelsOf(viewId, old).length(), 2);
 }
 
 }  // namespace

@@ -234,6 +234,20 @@ TEST_F(GeologyLogColumnSetDrawing, DefaultSetIsOneElementColumnWithTheStandardSt
   EXPECT_EQ(set.at(0)->style(), standard);
   EXPECT_EQ(set.at(0)->gap(), 5.0);
 
+  // The drawing's own standard column set was made the same way.
+  {
+    KxDbTreeNode* sets = nullptr;
+    ASSERT_EQ(zcdbOpenObject(sets, kxgo::styleRoot(KxGo::kStyleBoreholeViewColumnSet, db), ZcDb::kForRead),
+              Zcad::eOk);
+    const ZcDbObjectId id = sets->at(CString(L"Стандартный"));
+    sets->close();
+    KxDbGeologyBoreholeViewColumnSet* drawingSet = nullptr;
+    ASSERT_EQ(zcdbOpenObject(drawingSet, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(drawingSet->count(), 1);
+    if (drawingSet->count() == 1) EXPECT_EQ(drawingSet->at(0)->style(), standard);
+    drawingSet->close();
+  }
+
   // Without a standard style the column comes with a null style.
   ASSERT_EQ(zcdbOpenObject(node, folder, ZcDb::kForWrite), Zcad::eOk);
   node->remove(CString(L"Стандартный"));

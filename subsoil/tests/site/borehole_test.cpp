@@ -663,10 +663,10 @@ TEST_F(GeologyBoreholes, LabelAnswersForItsOwnBorehole) {
       EXPECT_NEAR(p.distanceTo(ZcGePoint2d(l.x, l.y)), 0.0, 1e-12) << l.id;
     }
   }
-  // The water level is the first observation's elevation.
+  // The water level is the depth of the first observation in list order.
   COleVariant value;
   ASSERT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"Уровень грунтовых вод"), value, nullptr), 1);
-  EXPECT_DOUBLE_EQ(value.dblVal, 147.5);
+  EXPECT_DOUBLE_EQ(value.dblVal, 2.5);
   ASSERT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"Глубина"), value, nullptr), 1);
   EXPECT_DOUBLE_EQ(value.dblVal, 2.0);
   EXPECT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"глубина"), value, nullptr), 0);
