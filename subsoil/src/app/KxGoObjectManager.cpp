@@ -267,12 +267,12 @@ int KxGoObjectManager::isNameExists(int objectType, const CString& name, ZcDbDat
   return 0;
 }
 
+// A root that does not open (a damaged drawing) answers 0 and takes no
+// number instead of stopping the host: the drawing's data is at fault, not
+// the program.
 int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
   KxDbTreeNode* root = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForRead); es != Zcad::eOk) {
-    kxgo::failStatus(L"KxGoObjectManager", __LINE__, es);
-    return 0;
-  }
+  if (zcdbOpenObject(root, this->root(db), ZcDb::kForRead) != Zcad::eOk) return 0;
   const int number = static_cast<int>(root->data());
   root->close();
   return number;
@@ -280,10 +280,7 @@ int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
 
 void KxGoObjectManager::setGeologyNewNumber(int number, ZcDbDatabase* db) {
   KxDbTreeNode* root = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForWrite); es != Zcad::eOk) {
-    kxgo::failStatus(L"KxGoObjectManager", __LINE__, es);
-    return;
-  }
+  if (zcdbOpenObject(root, this->root(db), ZcDb::kForWrite) != Zcad::eOk) return;
   root->setData(number);
   root->close();
 }
