@@ -2,6 +2,7 @@
 
 #include "KxScFiling.h"
 #include "KxScHooks.h"
+#include "KxScExchangeOrder.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
@@ -153,11 +154,19 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
     }
     case kRowPerKilometre:
     case kColumnPerKilometre: {
-      // The exchange ordering: each position takes every later cell of a
-      // smaller station in turn (equal stations do not keep their order).
-      for (int j = 0; j + 1 < n; ++j)
-        for (int k = j + 1; k < n; ++k)
-          if (cells[j].station > cells[k].station) std::swap(cells[j], cells[k]);
+      // The exchange ordering by station: each position takes every later
+      // cell of a smaller station in turn (equal stations do not keep their
+      // order).
+      {
+        std::vector<double> stations(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) stations[i] = cells[i].station;
+        const std::vector<std::size_t> order =
+            kxsc::exchangeOrder(stations, [](double a, double b) { return a > b; });
+        std::vector<LayoutCell> sorted;
+        sorted.reserve(cells.size());
+        for (std::size_t i : order) sorted.push_back(cells[i]);
+        cells.swap(sorted);
+      }
       int group = 0, inGroup = 0, longest = 0;
       for (int i = 0; i < n; ++i) {
         if (i > 0 && cells[i].kilometre != cells[i - 1].kilometre) {

@@ -6,6 +6,7 @@
 #include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionView.h"
 #include "KxScFiling.h"
+#include "KxScExchangeOrder.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 #include "KxScViewLineAccess.h"
@@ -28,19 +29,25 @@ void SvgrLayoutByStyle(const KxDbGroupPlotStyle* style, const ZcDbObjectIdArray&
 }
 
 // Exchange ordering: position j is compared with every later position k
-// and the two swap when `after(j, k)`; an item that does not open is passed
-// over. Keys are read once per comparison, each object closed in between.
+// and the two swap when key j is greater than key k; an item that does not
+// open keeps its place and the others are ordered among the remaining
+// places. Each key is read once, its object closed straight after.
 template <class Key>
 void SvgrOrder(ZcDbObjectIdArray& ids, Key key) {
-  for (int j = 0; j + 1 < ids.length(); ++j) {
-    for (int k = j + 1; k < ids.length(); ++k) {
-      auto a = key(ids[j]);
-      if (!a.first) break;
-      auto b = key(ids[k]);
-      if (!b.first) continue;
-      if (a.second > b.second) std::swap(ids[j], ids[k]);
-    }
+  using Value = decltype(key(ids[0]).second);
+  std::vector<int> places;
+  std::vector<Value> keys;
+  for (int i = 0; i < ids.length(); ++i) {
+    auto k = key(ids[i]);
+    if (!k.first) continue;
+    places.push_back(i);
+    keys.push_back(std::move(k.second));
   }
+  const std::vector<std::size_t> order =
+      kxsc::exchangeOrder(keys, [](const Value& a, const Value& b) { return a > b; });
+  std::vector<ZcDbObjectId> moved(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) moved[i] = ids[places[order[i]]];
+  for (std::size_t i = 0; i < places.size(); ++i) ids[places[i]] = moved[i];
 }
 
 struct SvgrName {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -66,6 +67,40 @@ TEST(GroupLayout, RowsColumnsAndKilometres) {
   EXPECT_EQ(style.inRowCount(), 3);
   EXPECT_EQ(style.inColumnCount(), 3);
   EXPECT_EQ(style.kilometreRatio(), 10);
+}
+
+// The kilometre rules order the cells as the plain exchange of every
+// position with each later one of a smaller station would: random stations,
+// distinct, with many repeats (whose order the exchanges decide) and with a
+// NaN, each checked against that exchange run here.
+TEST(GroupLayout, KilometreOrderMatchesThePlainExchanges) {
+  std::mt19937 random(20261215);
+  for (int pool : {1000000, 7, 2}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      const int n = 1 + static_cast<int>(random() % 200);
+      std::vector<Cell> cells;
+      for (int i = 0; i < n; ++i) {
+        Cell c;
+        c.station = static_cast<double>(random() % pool) * 100.0;
+        if (trial == 3 && i == n / 2) c.station = std::nan("");
+        c.width = i + 1;
+        c.height = 10;
+        c.kilometre = std::isnan(c.station) ? 0 : static_cast<int>(c.station / 1000.0);
+        cells.push_back(c);
+      }
+      std::vector<Cell> expected = cells;
+      for (int j = 0; j + 1 < n; ++j)
+        for (int k = j + 1; k < n; ++k)
+          if (expected[j].station > expected[k].station) std::swap(expected[j], expected[k]);
+      KxDbGroupPlotStyle style;
+      style.setPlotRule(trial % 2 ? KxDbGroupPlotStyle::kRowPerKilometre : KxDbGroupPlotStyle::kColumnPerKilometre);
+      int rows = 0, columns = 0;
+      std::vector<int> grid;
+      style.layoutCells(cells, ZcGePoint2d(0, 0), rows, columns, grid);
+      ASSERT_EQ(cells.size(), expected.size());
+      for (int i = 0; i < n; ++i) ASSERT_EQ(cells[i].width, expected[i].width) << "pool " << pool << " at " << i;
+    }
+  }
 }
 
 TEST(GroupLayout, CornersCellSizesAndAlignment) {
