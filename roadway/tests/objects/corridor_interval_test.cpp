@@ -525,7 +525,8 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   data->resetCheckDrawingVersion();
   EXPECT_EQ(filedBytes(*data.object, ZcDb::kFileFiler, db), fileLayout);
   CiSetDrawingVersion(db, 41);
-  // A drawing without the version record is an old one too.
+  // A drawing whose version record cannot be read files the current layout
+  // (its record may not be readable yet while it is read).
   {
     KxDbCorridorData read(ZcDbObjectId::kNull, 1);
     const auto withRecord = filedBytes(read, ZcDb::kFileFiler, db);
@@ -538,9 +539,7 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
     EXPECT_EQ(ZcDbDictionary::cast(product)->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
     product->close();
     const auto withoutRecord = filedBytes(read, ZcDb::kFileFiler, db);
-    EXPECT_NE(withoutRecord, withRecord);
-    EXPECT_EQ(withoutRecord.size(), withRecord.size());
-    EXPECT_EQ(withoutRecord[0], 2);
+    EXPECT_EQ(withoutRecord, withRecord);
     CiSetDrawingVersionRecord(db, removed);
   }
 
