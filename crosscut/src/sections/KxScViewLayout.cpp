@@ -108,6 +108,13 @@ void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint
         continue;
       }
     }
+    // Ranges that follow the data are brought up to date before the view
+    // is measured, elevations first.
+    if ((view->isElevationDynamic() != 0 || view->isOffsetDynamic() != 0) && view->upgradeOpen() == Zcad::eOk) {
+      if (view->isElevationDynamic() != 0) view->updateElevationDynamic();
+      if (view->isOffsetDynamic() != 0) view->updateOffsetDynamic();
+      view->downgradeOpen();
+    }
     LayoutCell cell;
     cell.viewId = ids[i];
     const ZcGeBoundBlock2d extents = useBandBound() != 0 ? VlFullExtents(view) : view->acadBound();

@@ -225,7 +225,10 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
     const double step = m.columnSpace + (uniform ? uniformW : columnWidth[leftward ? c + 1 : c]);
     x += leftward ? -step : step;
   }
-  // Rows.
+  // Rows. A view's position is its origin (offset 0 at its datum), which
+  // sits its bottom part above the lower edge of its extents: placing the
+  // origin itself on the row's bottom would push bands below the frame into
+  // the row beneath.
   double y = base.y - (downward ? heightMax[0] : 0.0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c)

@@ -222,8 +222,10 @@ void KxDbSectionView::refreshElevationRange() {
   ZcArray<double> elevations;
   ZcDbObjectId red, geology;
   if (access.sectionData == nullptr || !access.sectionData(m_sampleLineId, elevations, red, geology)) return;
-  // A bound of -1e20 leaves the range unset; points without a value take
-  // no part in it.
+  // A bound of -1e20 leaves the range unset; points and boxes without a
+  // value take no part in it. Merged as values, a missing elevation after
+  // real ones would unset the range and throw the real data away (the view
+  // would fall back to 0 to 20 or keep only what came after it).
   double low = kxscNoValue, high = kxscNoValue;
   auto merge = [&low, &high](double a, double b) {
     if (a == kxscNoValue || b == kxscNoValue) return;

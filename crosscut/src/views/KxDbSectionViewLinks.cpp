@@ -47,7 +47,10 @@ Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbBaseView::subErase(erasing); es != Zcad::eOk) return es;
   if (!m_sampleLineId.isNull() && kxdbIsEntityLayerLocked(m_sampleLineId)) return Zcad::eOnLockedLayer;
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  // Unerasing enters the view again where erasing took it out.
+  // Unerasing enters the view again where erasing took it out (taking it
+  // out once more would leave a restored view missing from its line, its
+  // sections and its group). The reactor switches get back the values they
+  // had, so an erase inside a caller's switched-off edit leaves them off.
   if (idParenForErase() != m_sampleLineId || m_sampleLineId.isNull()) {
     ZcDbObjectIdArray sections;
     {

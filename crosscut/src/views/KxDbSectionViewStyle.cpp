@@ -357,6 +357,6 @@ int KxDbSectionViewStyle::layout_FeatureGetValue(const CString& name, COleVarian
   else if (is(L"Правое смещение")) value = COleVariant(v->rightOffset);
   else if (is(L"Диапазон отметок")) value = COleVariant(v->maximumElevation - v->datumElevation);
   else if (is(L"Верхняя отметка")) value = COleVariant(v->maximumElevation);
-  else return 0;
+  // Any other name delivers nothing and leaves the variant as it was.
   return 1;
 }

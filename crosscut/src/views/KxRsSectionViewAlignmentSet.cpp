@@ -69,8 +69,10 @@ bool KxRsSectionViewAlignment::isValid() const {
 }
 double KxRsSectionViewAlignment::elevationDifference() const {
   assertReadEnabled();
-  // Without the other profile there is nothing to compare with.
-  if (m_elevation == kxscNoValue || m_otherProfile.isNull() || m_otherElevation == kxscNoValue) return kxscNoValue;
+  // An other elevation without a value (the other profile has none at the
+  // crossing) gives no difference rather than one near 1e20. Without an other
+  // profile its elevation is 0, so the difference is the elevation itself.
+  if (m_elevation == kxscNoValue || m_otherElevation == kxscNoValue) return kxscNoValue;
   return m_elevation - m_otherElevation;
 }
 int KxRsSectionViewAlignment::visibility() const { assertReadEnabled(); return m_visibility; }

@@ -185,4 +185,23 @@ TEST_F(GroupPlotViews, MeasuresAndMovesTheViewsOfItsList) {
   EXPECT_EQ(at[3], ZcGePoint3d(20, 50, 0));
 }
 
+// A view whose offset range follows its line is measured with the line's
+// offsets, not with the range it last drew.
+TEST_F(GroupPlotViews, DynamicRangesAreBroughtUpToDateBeforeMeasuring) {
+  MakeAlignment(3000.0);
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(MakeLine(500.0));  // offsets -30 to 30
+  view->setOffsetRange(-20, 20);
+  view->setElevationRange(0, 20);
+  view->setDynamic(1, 0);
+  view->setScale(1, 1);
+  ZcDbObjectIdArray ids;
+  ids.append(Append(view));
+  KxDbGroupPlotStyle style;
+  style.plotViews(ids, ZcGePoint2d(100, 0), nullptr);
+  Opened<KxDbSectionView> placed(ids[0]);
+  EXPECT_DOUBLE_EQ(placed->leftOffset(), -30.0);
+  EXPECT_EQ(placed->position(), ZcGePoint3d(130, 0, 0));
+}
+
 }  // namespace

@@ -217,9 +217,10 @@ TEST_F(SectionViewProjected, AViewAlignmentTakesItsCrossingAndProfileElevations)
   EXPECT_NEAR(record.elevation(), 105, 1e-9);
   EXPECT_EQ(record.name(), CString(L"Путь 2"));
   EXPECT_EQ(record.profileName(), CString(L"Проект"));
-  // Without a second profile: its name says so and there is no difference.
+  // Without a second profile: its name says so, its elevation is 0 and the
+  // difference is the elevation itself.
   EXPECT_EQ(record.profileOtherName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
-  EXPECT_EQ(record.elevationDifference(), -1e20);
+  EXPECT_NEAR(record.elevationDifference(), 105, 1e-9);
   record.setProfileOtherEntityId(profileOf(99, 99));
   ASSERT_TRUE(record.updateAlignment(line.object));
   EXPECT_NEAR(record.elevationDifference(), 6, 1e-9);

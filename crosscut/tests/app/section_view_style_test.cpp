@@ -68,7 +68,8 @@ TEST(SectionViewStyle, NamedValues) {
   EXPECT_DOUBLE_EQ(value(L"Значение отметки").dblVal, 7.5);
   EXPECT_DOUBLE_EQ(value(L"Значение по оси абсцисс").dblVal, 2.5);
   EXPECT_EQ(CString(value(L"Название окна сечения").bstrVal), CString(L"Окно 1"));
-  EXPECT_EQ(value(L"Неизвестное имя", 0).vt, VT_EMPTY);
+  // A name outside the table delivers nothing but is no failure.
+  EXPECT_EQ(value(L"Неизвестное имя").vt, VT_EMPTY);
   // No sample line: no station; a zero scale: no value.
   EXPECT_EQ(value(L"Пикет линии сечения", 0).vt, VT_EMPTY);
   view.scaleHorizontal = 0.0;

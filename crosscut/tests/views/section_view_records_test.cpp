@@ -306,11 +306,14 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   first->setIntertrackNumber(3);
   first->setUseIntertrack(0);
   EXPECT_EQ(first->intertrackNumber(), -1);
-  // Without the other profile no difference is shown.
+  // The elevation minus the other profile's (0 until one is set); no value
+  // when either has none.
+  EXPECT_DOUBLE_EQ(first->elevationDifference(), 100.0);
+  first->setProfileOtherElevation(99.5);
+  EXPECT_DOUBLE_EQ(first->elevationDifference(), 0.5);
+  first->setProfileOtherElevation(-1e20);
   EXPECT_EQ(first->elevationDifference(), -1e20);
   first->setProfileOtherElevation(99.5);
-  first->setProfileOtherEntityId(ZcDbObjectId::kNull);
-  EXPECT_EQ(first->elevationDifference(), -1e20);
 
   const RecBytes good = RecFiled(set);
   KxRsSectionViewAlignmentSet back;

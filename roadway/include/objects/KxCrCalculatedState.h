@@ -40,7 +40,9 @@ public:
   KxCrCalculatedState(const ZcDbObjectId& subassemblyId, CalculateMode mode);
   KxCrCalculatedState(const KxCrCalculatedState& other);
   // Copies the source's elements (links and shapes refer to the copied
-  // points) and output values; keeps the own subassembly id.
+  // points) and output values; keeps the own subassembly id. The copies do
+  // not point into the source: the source frees or hands over its own
+  // records, which would leave a copy's links and shapes dangling.
   KxCrCalculatedState& operator=(const KxCrCalculatedState& other);
   ~KxCrCalculatedState();
 

@@ -18,7 +18,10 @@
 namespace {
 
 // The format of a value kind in the working drawing's settings; empty
-// without settings (the value then keeps its defaults).
+// without settings (the value then keeps its defaults). A drawing without an
+// openable settings object formats with the defaults instead of stopping the
+// host: converters are called from labels and tooltips of any drawing, and an
+// abort there would lose the user's unsaved work.
 CString CrxFormat(KxSt::ValueType type) {
   KxDbSettingsCorridor* settings = kxcrOpenCorridorSettings(ZcDb::kForRead);
   if (settings == nullptr) return CString();

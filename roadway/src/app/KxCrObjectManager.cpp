@@ -37,7 +37,9 @@ bool ComEntityName(const ZcDbObjectId& id, CString& name) {
 }
 
 // The unique-name passes over a set of objects: the trimmed name, then the
-// name as given followed by " (i)" for i = 1 .. 998.
+// name as given followed by " (i)" for i = 1 .. 998. Names compare ignoring
+// case, as the keys of the assembly node do: a name free only by its letter
+// case would be filed under an existing key and replace that assembly's entry.
 int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique) {
   CString candidate = ComTrimmed(name);
   for (int pass = 1; pass <= 999; ++pass) {
@@ -343,8 +345,11 @@ void KxCrObjectManager::getSurfaceDescriptionArray(ZcArray<ZcDbObjectId>& ids) c
 }
 
 int KxCrObjectManager::removeSurfaceDescription(const CString& name) {
+  // Callers learn nothing from the answer: it is 0 whether or not an
+  // object was erased.
   const ZcDbObjectId id = getSurfaceDescription(name);
-  return !id.isNull() && kxdbEraseObject(id) ? 1 : 0;
+  if (!id.isNull()) kxdbEraseObject(id);
+  return 0;
 }
 
 ZcDbObjectId KxCrObjectManager::kxdbAppendSurfaceDescription(KxDbCorridorSurfaceDesc* desc, ZcDbDatabase* db) {

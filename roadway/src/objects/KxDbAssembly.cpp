@@ -265,6 +265,9 @@ void KxDbAssembly::recalcAllSubassemblies(bool update) const {
 void KxDbAssembly::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
+  // The own name given again changes nothing: the uniqueness test would
+  // find the assembly itself and rename it to "name (1)" each time a caller
+  // (a property sheet, an archive read back into it) sets the name it has.
   if (name == old) return;
   CString unique = name;
   if (database() != nullptr) {

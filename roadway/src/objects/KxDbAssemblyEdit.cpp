@@ -194,7 +194,9 @@ int KxDbAssembly::removeSubassembly(const KxDbSubassembly* subassembly) {
     follower->close();
   }
   // The design sections drop its results and targets whatever the
-  // automatic update says: a removed subassembly has nothing left to show.
+  // automatic update says: kept, they would show a subassembly the assembly
+  // no longer holds, and taking it back (an unerase adds its targets again)
+  // would leave each of its targets twice in the sections.
   kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
     if (kxcr::redSectionOps().removeSubassembly != nullptr) kxcr::redSectionOps().removeSubassembly(section, id);
   });

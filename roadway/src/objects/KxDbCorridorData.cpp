@@ -299,6 +299,14 @@ void KxDbCorridorData::updateTargetData() {
 
 bool KxDbCorridorData::worldDraw(ZcGiWorldDraw*) { return true; }
 
+// Objects the host read from a drawing of version 30 or less file their
+// version before the entity's fields. Only file filers look at the drawing:
+// a copy or undo filer carries an object between states of one session, and
+// a clone outside any database would otherwise read a layout other than the
+// one its source wrote. A drawing whose version record cannot be read (-1)
+// files the current layout: while a drawing is read its record may not be
+// readable yet, and taking that for an old drawing misreads every corridor
+// data object of a current one.
 bool KxDbCorridorData::oldLayout(const ZcDbDwgFiler* filer) const {
   if (!m_checkDrawingVersion || filer->filerType() != ZcDb::kFileFiler) return false;
   const int version = CdDrawingVersion(database() != nullptr ? database() : filer->database());

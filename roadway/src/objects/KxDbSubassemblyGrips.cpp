@@ -53,7 +53,8 @@ ZcDbGripData* KxDbSubassembly::grip_create(const ZcGePoint3d& point, GripRecord*
 Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                                  const ZcGeVector3d& viewDirection, int flags) const {
   assertReadEnabled();
-  // Without corridor settings the subassembly offers no grips.
+  // Without corridor settings the subassembly offers no grips: a drawing
+  // that lost its settings object must not stop the host on a selection.
   KxDbSettingsCorridor* settings = kxcrGripSettings();
   if (settings == nullptr) return Zcad::eOk;
   const int typeGrips = settings->showSubassemblyGripPoints();

@@ -411,11 +411,8 @@ CString KxDbSettingsCorridor::formatSubassemblyName(const CString& libraryElemen
     name = kxstContentToDisplay(m_subassemblyNameContent, &data);
     if (name == first) break;
   }
-  // A name still taken becomes the first free numbered one.
-  if (exists(assemblyId, name, 0) != 0) {
-    CString unique = name;
-    if (exists(assemblyId, unique, 1) == 0) name = unique;
-  }
+  // A name still taken is returned as it is: naming the subassembly in the
+  // drawing makes it unique.
   return name;
 }
 

@@ -8,6 +8,7 @@
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorElementStyles.h"
 #include "KxDbSettingsCorridor.h"
+#include "KxDbSubassembly.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
@@ -187,6 +188,16 @@ TEST_F(CorridorManagers, SubassemblyNamesOfAnAssemblyThatOpens) {
   EXPECT_EQ(settings->formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), assembly),
             CString(L"Полоса(Серединный)"));
   EXPECT_EQ(KxDbSettingsCorridor::layout_data.counter, 1);
+  // The assembly holds that name: the default template does not use the
+  // counter, so one further try gives the same name, which comes back as it is.
+  auto* held = new KxDbSubassembly;
+  held->setName(CString(L"Полоса(Серединный)"));
+  held->setIdAssembly(assembly);
+  const ZcDbObjectId heldId = Append(held);
+  ASSERT_EQ(Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->addSubassemblyId(heldId), 1);
+  EXPECT_EQ(settings->formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), assembly),
+            CString(L"Полоса(Серединный)"));
+  EXPECT_EQ(KxDbSettingsCorridor::layout_data.counter, 2);
 }
 
 TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {

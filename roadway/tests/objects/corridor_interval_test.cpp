@@ -473,6 +473,22 @@ void CiSetDrawingVersion(ZcDbDatabase* db, int version) {
   product->close();
 }
 
+// Files a version record again under its key.
+void CiSetDrawingVersionRecord(ZcDbDatabase* db, const ZcDbObjectId& record) {
+  ZcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObject* product = nullptr;
+  ASSERT_EQ(nod->getAt(L"ARDENTA", product, ZcDb::kForWrite), Zcad::eOk);
+  nod->close();
+  ZcDbObject* xrec = nullptr;
+  if (zcdbOpenObject(xrec, record, ZcDb::kForWrite) == Zcad::eOk) {
+    ZcDbObjectId id;
+    ZcDbDictionary::cast(product)->setAt(L"DRAWING_VERSION", xrec, id);
+    xrec->close();
+  }
+  product->close();
+}
+
 TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   Opened<KxDbCorridorData> data(Append(new KxDbCorridorData(AddAlignment(100), 1)), ZcDb::kForWrite);
   for (int i = 0; i < 7; ++i) data->appendInterval();
@@ -509,6 +525,23 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   data->resetCheckDrawingVersion();
   EXPECT_EQ(filedBytes(*data.object, ZcDb::kFileFiler, db), fileLayout);
   CiSetDrawingVersion(db, 41);
+  // A drawing whose version record cannot be read files the current layout
+  // (its record may not be readable yet while it is read).
+  {
+    KxDbCorridorData read(ZcDbObjectId::kNull, 1);
+    const auto withRecord = filedBytes(read, ZcDb::kFileFiler, db);
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObject* product = nullptr;
+    ASSERT_EQ(nod->getAt(L"ARDENTA", product, ZcDb::kForWrite), Zcad::eOk);
+    nod->close();
+    ZcDbObjectId removed;
+    EXPECT_EQ(ZcDbDictionary::cast(product)->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
+    product->close();
+    const auto withoutRecord = filedBytes(read, ZcDb::kFileFiler, db);
+    EXPECT_EQ(withoutRecord, withRecord);
+    CiSetDrawingVersionRecord(db, removed);
+  }
 
   const auto current = filedBytes(*data.object);
   // The own version follows the entity's fields.
