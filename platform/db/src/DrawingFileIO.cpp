@@ -67,26 +67,41 @@ public:
     mFd = -1;
     return fd;
   }
+  void reset(int fd) {
+    if (mFd >= 0) ::close(mFd);
+    mFd = fd;
+  }
 
 private:
   int mFd;
 };
 
+// Opens a regular file for reading and gives its size: eInvalidInput for a
+// null or empty path, eFileAccessErr for a folder or another kind of file,
+// eFileTooLarge above maxSize, and the status of a failed open or stat.
+Zcad::ErrorStatus OpenRegularFile(const wchar_t* path, std::uint64_t maxSize, FileHandle& fd, std::size_t& size) {
+  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
+  const std::string native = NativeFilePath(path);
+  FileHandle opened(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (opened.get() < 0) return statusOfErrno(errno, false);
+  struct stat st {};
+  if (::fstat(opened.get(), &st) != 0) return statusOfErrno(errno, false);
+  if (!S_ISREG(st.st_mode)) return Zcad::eFileAccessErr;
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxSize) return Zcad::eFileTooLarge;
+  size = static_cast<std::size_t>(st.st_size);
+  fd.reset(opened.release());
+  return Zcad::eOk;
+}
+
 }  // namespace
 
 Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out) {
   out.clear();
-  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  const std::string native = NativeFilePath(path);
-  FileHandle fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return statusOfErrno(errno, false);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return statusOfErrno(errno, false);
-  if (S_ISDIR(st.st_mode)) return Zcad::eFileAccessErr;
-  if (!S_ISREG(st.st_mode)) return Zcad::eFileAccessErr;
-  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxSize) return Zcad::eFileTooLarge;
+  FileHandle fd(-1);
+  std::size_t fileSize = 0;
+  if (const Zcad::ErrorStatus es = OpenRegularFile(path, maxSize, fd, fileSize); es != Zcad::eOk) return es;
   std::vector<std::uint8_t> buf;
-  buf.reserve(static_cast<std::size_t>(st.st_size));
+  buf.reserve(fileSize);
   std::uint8_t chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
@@ -112,16 +127,10 @@ void MappedFile::unmap() {
 
 Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
   unmap();
-  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  const std::string native = NativeFilePath(path);
-  FileHandle fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return statusOfErrno(errno, false);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return statusOfErrno(errno, false);
-  if (!S_ISREG(st.st_mode)) return Zcad::eFileAccessErr;
-  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxSize) return Zcad::eFileTooLarge;
-  if (st.st_size == 0) return Zcad::eOk;
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  FileHandle fd(-1);
+  std::size_t size = 0;
+  if (const Zcad::ErrorStatus es = OpenRegularFile(path, maxSize, fd, size); es != Zcad::eOk) return es;
+  if (size == 0) return Zcad::eOk;
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
   if (data == MAP_FAILED) return errno == ENOMEM ? Zcad::eOutOfMemory : statusOfErrno(errno, false);
   // Read ahead: the reader goes through the text from the start.

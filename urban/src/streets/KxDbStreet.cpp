@@ -1,6 +1,7 @@
 #include "KxDbStreet.h"
 
 #include "KxCvClassText.h"
+#include "KxCvLinetypes.h"
 
 #include <db/Database.h>
 #include <db/LinetypeTable.h>
@@ -328,15 +329,20 @@ void KxDbStreet::removeAdjoiningStreetAll() {
 
 // --- life in a drawing ---
 
+void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
+  if (db == nullptr) return;
+  ZcDbLinetypeTable* table = nullptr;
+  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return;
+  const bool has = table->has(L"CENTER");
+  table->close();
+  if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+}
+
 Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
   const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
   ZcDbDatabase* db = database();
   if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
-  ZcDbLinetypeTable* table = nullptr;
-  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return es;
-  const bool has = table->has(L"CENTER");
-  table->close();
-  if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  kxcvEnsureCenterLinetype(db);
   return es;
 }
 

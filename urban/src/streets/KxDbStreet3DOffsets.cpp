@@ -2,6 +2,7 @@
 // time, with the elevations from the cross slopes), its drawing
 // primitives, plan and 3D axis and offset polylines, world drawing and
 // vertex editing.
+#include "KxCvLinetypes.h"
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet3D.h"
 #include "KxRsStreetDocData.h"
@@ -560,11 +561,7 @@ Zcad::ErrorStatus KxDbStreet3D::setOwnerId(ZcDbObjectId ownerId) {
   const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
   ZcDbDatabase* db = database();
   if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
-  ZcDbLinetypeTable* table = nullptr;
-  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return es;
-  const bool has = table->has(L"CENTER");
-  table->close();
-  if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  kxcvEnsureCenterLinetype(db);
   return es;
 }
 
