@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include <mfc/SessionClock.h>
+#include <win/SafeSave.h>
 
 #include "Internal.h"
 
@@ -120,18 +122,20 @@ bool WriteXlsx(const Workbook& book, const std::wstring& path, std::wstring& err
     error = L"A workbook needs at least one sheet.";
     return false;
   }
-  std::string target = kxp::comimpl::NativePath(path);
-  std::string tmp = kxp::comimpl::TempNameBeside(target);
-  if (tmp.empty()) {
-    error = L"The file \"" + path + L"\" cannot be written (its folder is missing or not writable).";
+  // Written whole or not at all: the library writes a temporary file beside
+  // the target that is flushed and renamed over it.
+  kxp::SafeSaveFile file;
+  if (const int err = file.open(kxp::comimpl::NativePath(path)); err != 0) {
+    error = L"The file \"" + path + L"\" cannot be written: " + kxp::comimpl::Widen(std::strerror(err)) + L".";
     return false;
   }
+  file.releaseHandle();
+  const std::string tmp = file.tempPath();
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   options.use_zip64 = LXW_FALSE;
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &options);
   if (!wb) {
-    std::remove(tmp.c_str());
     error = L"The workbook cannot be created.";
     return false;
   }
@@ -154,12 +158,11 @@ bool WriteXlsx(const Workbook& book, const std::wstring& path, std::wstring& err
   }
   lxw_error closed = workbook_close(wb);
   if (ok) ok = Check(closed, L"The workbook file \"" + path + L"\" cannot be written", error);
-  if (ok) kxp::comimpl::ApplyDefaultPermissions(tmp);
-  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
-    error = L"The file \"" + path + L"\" cannot be replaced.";
-    ok = false;
+  if (!ok) return false;  // the temporary file goes with the save
+  if (const int err = file.commit(); err != 0) {
+    error = L"The file \"" + path + L"\" cannot be replaced: " + kxp::comimpl::Widen(std::strerror(err)) + L".";
+    return false;
   }
-  if (!ok) std::remove(tmp.c_str());
   return ok;
 }
 

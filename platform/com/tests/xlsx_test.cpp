@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <mfc/SessionClock.h>
@@ -608,3 +610,91 @@ TEST(XlsxFile, AFixedClockMakesTheSameBytes) {
 }
 
 }  // namespace
+
+namespace xlsx_safe_save {
+
+namespace fs = std::filesystem;
+
+// The pid of a process that has ended.
+pid_t EndedPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+kxp::xlsx::Workbook OneCellBook(const std::wstring& sheetName, double value) {
+  kxp::xlsx::Workbook book;
+  kxp::xlsx::Cell& cell = book.addSheet(0, sheetName).at(1, 1);
+  cell.kind = CellKind::Number;
+  cell.number = value;
+  return book;
+}
+
+double FirstCell(const std::string& path) {
+  kxp::xlsx::Workbook book;
+  std::wstring error;
+  EXPECT_TRUE(kxp::xlsx::ReadXlsx(kxp::Utf8ToWide(path), book, error)) << kxp::WideToUtf8(error);
+  if (book.sheets().empty()) return std::nan("");
+  const kxp::xlsx::Cell* cell = book.sheets()[0].find(1, 1);
+  return cell ? cell->number : std::nan("");
+}
+
+TEST(XlsxSafeSave, StaleTemporariesOfDeadWritersGoAndALinkStaysALink) {
+  TempDir dir;
+  const std::string dead = std::to_string(EndedPid());
+  const std::string live = std::to_string(::getppid());
+  // Left by writers killed between writing and renaming; the live one may
+  // still be saving and stays, as do temporaries of other targets.
+  kxtest::WriteBytes(dir.file("real.xlsx.kxsave-" + dead + "-3.tmp"), "partial");
+  kxtest::WriteBytes(dir.file("real.xlsx.kxtmp" + dead + "_1"), "partial");
+  kxtest::WriteBytes(dir.file("real.xlsx.kxsave-" + live + "-0.tmp"), "partial");
+  kxtest::WriteBytes(dir.file("other.xlsx.kxsave-" + dead + "-0.tmp"), "partial");
+  std::wstring error;
+  ASSERT_TRUE(kxp::xlsx::WriteXlsx(OneCellBook(L"A", 1), dir.wfile("real.xlsx"), error)) << kxp::WideToUtf8(error);
+  fs::create_symlink("real.xlsx", dir.file("link.xlsx"));
+
+  // Saved through the link: the file it names is replaced, the link stays.
+  ASSERT_TRUE(kxp::xlsx::WriteXlsx(OneCellBook(L"A", 2), dir.wfile("link.xlsx"), error)) << kxp::WideToUtf8(error);
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.xlsx")));
+  EXPECT_EQ(FirstCell(dir.file("real.xlsx")), 2.0);
+  const std::vector<std::string> expected = {"link.xlsx", "other.xlsx.kxsave-" + dead + "-0.tmp", "real.xlsx",
+                                             "real.xlsx.kxsave-" + live + "-0.tmp"};
+  EXPECT_EQ(Entries(dir.path()), expected);
+}
+
+TEST(XlsxSafeSave, FailedSavesLeaveTheTargetAsItWasAndNoTemporary) {
+  TempDir dir;
+  const std::string target = dir.file("book.xlsx");
+  std::wstring error;
+  ASSERT_TRUE(kxp::xlsx::WriteXlsx(OneCellBook(L"A", 1), kxp::Utf8ToWide(target), error)) << kxp::WideToUtf8(error);
+  const std::string before = kxtest::ReadBytes(target);
+
+  // A sheet the library refuses fails the save half-way through.
+  EXPECT_FALSE(kxp::xlsx::WriteXlsx(OneCellBook(L"bad[name]", 2), kxp::Utf8ToWide(target), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(kxtest::ReadBytes(target), before);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"book.xlsx"});
+
+  // A read-only workbook is refused even where the folder would let the
+  // rename through (and for a user whose rights pass any permission).
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  error.clear();
+  EXPECT_FALSE(kxp::xlsx::WriteXlsx(OneCellBook(L"A", 3), kxp::Utf8ToWide(target), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(kxtest::ReadBytes(target), before);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"book.xlsx"});
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+}  // namespace xlsx_safe_save

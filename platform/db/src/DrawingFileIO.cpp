@@ -141,188 +141,34 @@ Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
   return Zcad::eOk;
 }
 
-namespace {
-
-constexpr int kMaxLinkHops = 40;
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path names once symbolic links are followed (a link whose
-// target does not exist yet names that target). ELOOP beyond kMaxLinkHops.
-int resolveLinks(std::string path, std::string& out) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      out = path;
-      return 0;
-    }
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return errno;
-    if (static_cast<std::size_t>(n) >= target.size()) return ENAMETOOLONG;
-    target.resize(static_cast<std::size_t>(n));
-    if (target.empty()) return ENOENT;
-    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
-  }
-  return ELOOP;
-}
-
-// The temporary files of writes to one target are named
-// "<name>.kxsave-<pid>-<n>.tmp"; pictures were once written through
-// "<name>.kxtmp<pid>_<n>". The pid of the process that wrote one, or 0 when
-// the name is of neither form.
-long tempOwner(const std::string& entry, const std::string& name) {
-  struct Form {
-    const char* prefix;
-    char separator;
-    const char* suffix;
-  };
-  for (const Form& form : {Form{".kxsave-", '-', ".tmp"}, Form{".kxtmp", '_', ""}}) {
-    const std::string prefix = name + form.prefix;
-    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
-    const char* p = entry.c_str() + prefix.size();
-    long pid = 0;
-    int digits = 0;
-    for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
-    if (digits == 0 || *p != form.separator) continue;
-    ++p;
-    digits = 0;
-    for (; *p >= '0' && *p <= '9' && digits < 10; ++p) ++digits;
-    if (digits == 0 || std::strcmp(p, form.suffix) != 0) continue;
-    return pid;
-  }
-  return 0;
-}
-
-// Removes the temporary files that earlier saves of the same target left
-// behind when their process died between writing and renaming. A file of a
-// process that still runs (or of this one) may belong to a save in
-// progress and is kept.
-void removeStaleTemporaries(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  const long self = static_cast<long>(::getpid());
-  while (const struct dirent* e = ::readdir(dir)) {
-    const std::string entry = e->d_name;
-    const long pid = tempOwner(entry, name);
-    if (pid <= 0 || pid == self) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    const std::string full = folder + "/" + entry;
-    struct stat st {};
-    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
-  }
-  ::closedir(dir);
-}
-
-// Makes a rename in the folder durable.
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-// Pieces from this size on are handed to the disk as they are written.
-constexpr std::size_t kEarlyWritebackFrom = std::size_t(256) << 10;
-
-AtomicFileWriter::~AtomicFileWriter() { abandon(); }
-
-void AtomicFileWriter::abandon() {
-  if (mFd < 0) return;
-  ::close(mFd);
-  mFd = -1;
-  ::unlink(mTemp.c_str());
-  mNotice.reset();
-}
+AtomicFileWriter::~AtomicFileWriter() = default;
 
 Zcad::ErrorStatus AtomicFileWriter::fail(int err) {
-  abandon();
+  mFile.abandon();
   mStatus = statusOfErrno(err, true);
   return mStatus;
 }
 
 Zcad::ErrorStatus AtomicFileWriter::open(const wchar_t* path) {
-  abandon();
+  mFile.abandon();
   mStatus = Zcad::eInvalidInput;
   if (path == nullptr || *path == 0) return mStatus;
   const std::string named = NativeFilePath(path);
   if (named.empty() || named.back() == '/') return mStatus;
-  // A symbolic link keeps pointing at the drawing: the save replaces the
-  // file the link names, not the link.
-  if (const int err = resolveLinks(named, mTarget); err != 0) return mStatus = statusOfErrno(err, true);
-  struct stat existing {};
-  const bool targetExists = ::stat(mTarget.c_str(), &existing) == 0;
-  if (targetExists) {
-    if (S_ISDIR(existing.st_mode)) return mStatus = Zcad::eFileAccessErr;
-    // A read-only file is not replaced (even by a user whose rights would
-    // let the rename through).
-    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return mStatus = Zcad::eFileAccessErr;
-    if (::access(mTarget.c_str(), W_OK) != 0) return mStatus = statusOfErrno(errno, true);
-  }
-  mFolder = folderOf(mTarget);
-  removeStaleTemporaries(mFolder, baseNameOf(mTarget));
-
-  // The temporary file sits beside the target so the rename stays within one
-  // file system; its name is unique to this process and call.
-  static std::atomic<unsigned> counter{0};
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".kxsave-%ld-%u.tmp", static_cast<long>(::getpid()), counter.fetch_add(1));
-  mTemp = mTarget + suffix;
-  mWritten = 0;
-  mFd = ::open(mTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (mFd < 0) return mStatus = statusOfErrno(errno, true);
-  mNotice = std::make_unique<TempFileNotice>(mTemp);  // until it is renamed or removed
-  if (targetExists) ::fchmod(mFd, existing.st_mode & 07777);
+  if (const int err = mFile.open(named); err != 0) return fail(err);
   return mStatus = Zcad::eOk;
 }
 
 Zcad::ErrorStatus AtomicFileWriter::write(const void* data, std::size_t size) {
   if (mStatus != Zcad::eOk) return mStatus;
-  if (mFd < 0 || (data == nullptr && size > 0)) return mStatus = Zcad::eInvalidInput;
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  const std::size_t piece = size;
-  while (size > 0) {
-    const ssize_t n = ::write(mFd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  // A large piece starts on its way to the disk at once (without waiting for
-  // it), so the flush at the commit waits for little more than the last
-  // piece; the commit's fsync still makes it all durable.
-  if (piece >= kEarlyWritebackFrom) ::sync_file_range(mFd, static_cast<off_t>(mWritten), static_cast<off_t>(piece), SYNC_FILE_RANGE_WRITE);
-  mWritten += piece;
+  if (data == nullptr && size > 0) return mStatus = Zcad::eInvalidInput;
+  if (const int err = mFile.write(data, size); err != 0) return fail(err);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus AtomicFileWriter::commit() {
   if (mStatus != Zcad::eOk) return mStatus;
-  if (mFd < 0) return mStatus = Zcad::eInvalidInput;
-  if (::fsync(mFd) != 0) return fail(errno);
-  const int fd = mFd;
-  mFd = -1;
-  if (::close(fd) != 0 || ::rename(mTemp.c_str(), mTarget.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(mTemp.c_str());
-    mNotice.reset();
-    return mStatus = statusOfErrno(err, true);
-  }
-  mNotice.reset();
-  syncFolder(mFolder);
+  if (const int err = mFile.commit(); err != 0) return fail(err);
   // Committed: nothing more is written.
   mStatus = Zcad::eNotApplicable;
   return Zcad::eOk;

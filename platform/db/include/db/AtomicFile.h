@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <string>
-
 #include <db/TempFiles.h>
 #include <rx/ErrorStatus.h>
+#include <win/SafeSave.h>
 
 namespace kxp {
 
@@ -45,14 +43,10 @@ public:
   Zcad::ErrorStatus status() const { return mStatus; }
 
 private:
-  void abandon();
   Zcad::ErrorStatus fail(int err);
 
-  std::string mTarget, mTemp, mFolder;
-  int mFd = -1;
-  std::size_t mWritten = 0;
+  SafeSaveFile mFile;
   Zcad::ErrorStatus mStatus = Zcad::eInvalidInput;
-  std::unique_ptr<TempFileNotice> mNotice;
 };
 
 }  // namespace kxp

@@ -1,5 +1,5 @@
 // The observer of the writers' temporary files.
-#include <db/TempFiles.h>
+#include <win/TempFiles.h>
 
 #include <atomic>
 
