@@ -1,5 +1,7 @@
 #include "Internal.h"
 
+#include <win/SafeSave.h>
+
 #include <com/ComObject.h>
 #include <mfc/Utf16.h>
 
@@ -73,39 +75,21 @@ bool ReadFileCapped(const std::string& path, std::uint64_t limit, std::string& o
   return true;
 }
 
-std::string TempNameBeside(const std::string& path) {
-  std::string tmpl = path + ".tmp-XXXXXX";
-  std::string buf = tmpl;
-  int fd = ::mkstemp(buf.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return buf;
-}
-
-void ApplyDefaultPermissions(const std::string& path) {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(path.c_str(), 0666 & ~mask);
-}
-
+// Through the same safe save as drawings, pictures and workbooks: a
+// temporary file beside the target, flushed and renamed over it; read-only
+// targets refused, symbolic links written through, stale temporary files of
+// the target removed, nothing left behind on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::wstring& error) {
-  std::string tmp = TempNameBeside(path);
-  if (tmp.empty()) {
-    error = L"The file \"" + Widen(path) + L"\" cannot be written: " + Widen(std::strerror(errno)) + L".";
+  kxp::SafeSaveFile file;
+  int err = file.open(path);
+  if (err == 0) err = file.write(bytes.data(), bytes.size());
+  if (err == 0) err = file.commit();
+  if (err != 0) {
+    file.abandon();
+    error = L"The file \"" + Widen(path) + L"\" cannot be written: " + Widen(std::strerror(err)) + L".";
     return false;
   }
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f) ok = (std::fflush(f) == 0) && ok, ok = (std::fclose(f) == 0) && ok;
-  if (ok) {
-    ApplyDefaultPermissions(tmp);
-    ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) {
-    error = L"The file \"" + Widen(path) + L"\" cannot be written: " + Widen(std::strerror(errno)) + L".";
-    std::remove(tmp.c_str());
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace kxp::comimpl

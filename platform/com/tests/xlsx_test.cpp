@@ -440,7 +440,9 @@ TEST(XlsxFile, FormulaCellsReadByTheirComputedValue) {
     const kxp::xlsx::Cell* cell = sheet.find(3, 2);
     ASSERT_TRUE(cell);
     EXPECT_EQ(c.hasValue, cell->hasValue());
-    if (c.hasValue) EXPECT_EQ(c.number, cell->number);
+    if (c.hasValue) {
+      EXPECT_EQ(c.number, cell->number);
+    }
     EXPECT_EQ(L"0.00", cell->style.numberFormat);
     ASSERT_TRUE(sheet.find(4, 2));
     EXPECT_EQ(600.5, sheet.find(4, 2)->number);
