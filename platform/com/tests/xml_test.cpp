@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -311,6 +313,30 @@ TEST(XmlDom, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ("<old/>", kxtest::ReadBytes(dir.file("keep.xml")));
     EXPECT_EQ(1u, kxtest::FileCount(dir.path()));
   }
+}
+
+// XML documents are saved the way every file is: a read-only target is
+// refused and kept, and temporary files a killed writer left for the same
+// target are removed (those of other targets stay).
+TEST(XmlDom, SavesRefuseReadOnlyTargetsAndClearDeadWritersTemporaries) {
+  TempDir dir;
+  IXMLDOMDocument2Ptr doc = BuildTable();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child);
+  kxtest::WriteBytes(dir.file("doc.xml.kxsave-" + dead + "-0.tmp"), "partial");
+  kxtest::WriteBytes(dir.file("other.xml.kxsave-" + dead + "-0.tmp"), "partial");
+  doc->save(_variant_t(dir.wfile("doc.xml").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("doc.xml.kxsave-" + dead + "-0.tmp")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("other.xml.kxsave-" + dead + "-0.tmp")));
+
+  kxtest::WriteBytes(dir.file("locked.xml"), "<old/>");
+  ASSERT_EQ(::chmod(dir.file("locked.xml").c_str(), 0444), 0);
+  EXPECT_THROW(doc->save(_variant_t(dir.wfile("locked.xml").c_str())), _com_error);
+  EXPECT_EQ("<old/>", kxtest::ReadBytes(dir.file("locked.xml")));
+  EXPECT_EQ(3u, kxtest::FileCount(dir.path()));
 }
 
 // Corrupted copies of a valid document load or fail cleanly, never crash,
