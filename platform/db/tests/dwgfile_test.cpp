@@ -401,7 +401,7 @@ const DamageCase kDamageCases[] = {
     {"empty", [](std::vector<std::uint8_t>& b, std::size_t) { b.clear(); }, Zcad::eBadDwgHeader, true},
     {"not ours", [](std::vector<std::uint8_t>& b, std::size_t) { b[0] = 'P'; }, Zcad::eBadDwgHeader, true},
     {"only the magic", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(8); }, Zcad::eBadDwgHeader, true},
-    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 3; }, Zcad::eInvalidDwgVersion, true},
+    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = kxp::kDrawingFormatVersion + 1; }, Zcad::eInvalidDwgVersion, true},
     {"format 0", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 0; }, Zcad::eBadDwgHeader, true},
     {"newer drawing version",
      [](std::vector<std::uint8_t>& b, std::size_t) {
@@ -443,8 +443,8 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   ASSERT_FALSE(formatOneFile().empty());
   const File files[] = {
       {"format 1", formatOneFile(), 24, false},
-      {"format 2, stored", saveBytes(*d.db, kxp::DrawingPacking::kStored), 33, false},
-      {"format 2, packed", saveBytes(*d.db), 33, true},
+      {"current format, stored", saveBytes(*d.db, kxp::DrawingPacking::kStored), 33, false},
+      {"current format, packed", saveBytes(*d.db), 33, true},
   };
   for (const File& file : files) {
     for (const DamageCase& c : kDamageCases) {
