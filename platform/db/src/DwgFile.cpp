@@ -803,17 +803,23 @@ private:
 // The proxy graphics an object's record carries: for an entity of a
 // module's class, its drawing captured now (so that a host without the
 // module still shows it); for a proxy entity, the graphics it was read with.
-// Empty for everything else.
-void graphicsOf(const ZcDbObject* obj, const ClassEntry& entry, EntityGraphicsCapture capture,
+// Empty for everything else (an erased entity draws nothing).
+void graphicsOf(const DbStub* stub, const ClassEntry& entry, EntityGraphicsCapture capture,
                 std::vector<std::uint8_t>& out) {
   out.clear();
   if (!entry.entity) return;
-  if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(obj)) {
+  if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(stub->object)) {
     out = p->graphics();
-  } else if (capture != nullptr && !isHostClass(entry.name)) {
-    if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) {
-      if (!capture(ent, out)) out.clear();
-    }
+  } else if (capture != nullptr && !stub->erased && !isHostClass(entry.name) &&
+             ZcDbEntity::cast(stub->object) != nullptr) {
+    // The entity draws while open for read (it stays open as it was when
+    // it is open for write already).
+    ZcDbEntity* ent = nullptr;
+    const bool opened = zcdbOpenObject(ent, ZcDbObjectId::fromStub(const_cast<DbStub*>(stub)), ZcDb::kForRead) ==
+                        Zcad::eOk;
+    if (!opened) ent = stub->object->isReadEnabled() ? ZcDbEntity::cast(stub->object) : nullptr;
+    if (ent != nullptr && !capture(ent, out)) out.clear();
+    if (opened) ent->close();
   }
   if (out.size() > kMaxGraphicsSize) out.clear();
 }
@@ -975,7 +981,7 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
     es = DatabaseAccess::fileOut(s->object, &one);
     if (es == Zcad::eOk) es = one.filerStatus();
     if (es != Zcad::eOk) return es;
-    graphicsOf(s->object, classes.entries()[classOf[i]], capture, graphics);
+    graphicsOf(s, classes.entries()[classOf[i]], capture, graphics);
     record.clear();
     writeVarint(record, s->handle.value() - previous);
     previous = s->handle.value();
