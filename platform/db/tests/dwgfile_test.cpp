@@ -2,6 +2,7 @@
 // that are not loaded, atomic saves and the statuses of damaged files.
 #include <db/DwgFile.h>
 #include <db/EntityGraphicsCapture.h>
+#include <db/IdMapping.h>
 
 #include <sys/resource.h>
 
@@ -270,6 +271,21 @@ TEST(DwgFileTest, EntitiesOfModuleClassesCarryTheirDrawingForHostsWithoutTheModu
     // The proxies write back the graphics they were read with, capture or
     // not.
     EXPECT_TRUE(withGraphics == saveBytes(loaded, kxp::DrawingPacking::kStored));
+
+    // A copy of a proxy draws what the original draws.
+    ZcDbIdMapping map;
+    ZcDbObjectIdArray ids;
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(entA)), Zcad::eOk);
+    ids.append(id);
+    ASSERT_EQ(zcdbOpenObject(proxy, id, ZcDb::kForRead), Zcad::eOk);
+    const ZcDbObjectId space = proxy->ownerId();
+    proxy->close();
+    ASSERT_EQ(loaded.deepCloneObjects(ids, space, map), Zcad::eOk);
+    ZcDbIdPair pair(id, ZcDbObjectId(), false);
+    ASSERT_TRUE(map.compute(pair));
+    ASSERT_EQ(zcdbOpenObject(proxy, pair.value(), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(proxy->graphics(), expected);
+    proxy->close();
   }
   kxtest::RegisterFileTestClasses();
 
