@@ -18,6 +18,7 @@
 #include <db/Database.h>
 #include <db/DrawingCheck.h>
 #include <db/Entity.h>
+#include <db/EntityGraphicsCapture.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ProxyObject.h>
 #include <mfc/CString.h>
@@ -53,6 +54,16 @@ constexpr std::size_t kPreambleBytes = 8 + 4 + 2 + 2 + 8;
 // The largest drawing file read.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 31;
 constexpr std::uint32_t kMaxParents = 256;
+// Object record flags: erased; proxy graphics follow the filed bytes
+// (format 3 on).
+constexpr std::uint8_t kRecordErased = 1;
+constexpr std::uint8_t kRecordGraphics = 2;
+// The largest proxy graphics kept with an object (as in DXF files).
+constexpr std::uint64_t kMaxGraphicsSize = 0x7FFFFFFF;
+// The flags a record of a format may carry.
+std::uint8_t recordFlagsOf(std::uint32_t format) {
+  return format >= 3 ? kRecordErased | kRecordGraphics : kRecordErased;
+}
 
 struct ClassEntry {
   std::wstring name, dxfName, appName;
@@ -487,10 +498,24 @@ Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
     s.advance(static_cast<std::size_t>(q - p));
     if (len > s.left()) return Zcad::eEndOfFile;
     // A gap of 0 would repeat a handle.
-    if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (flags & ~1u) != 0) return Zcad::eDwgNeedsRecovery;
+    if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (flags & ~recordFlagsOf(out.format)) != 0)
+      return Zcad::eDwgNeedsRecovery;
     handle += gap;
     h = handle;
     if (!s.skip(len)) return s.status();
+    if ((flags & kRecordGraphics) != 0) {
+      // Only entities draw.
+      if (!out.classes[cls].entity) return Zcad::eDwgNeedsRecovery;
+      p = s.fill(10, available);
+      if (p == nullptr) return s.status();
+      q = p;
+      std::uint64_t graphics = 0;
+      if (!readVarint(q, p + available, graphics)) return Zcad::eEndOfFile;
+      s.advance(static_cast<std::size_t>(q - p));
+      if (graphics > s.left()) return Zcad::eEndOfFile;
+      if (graphics == 0 || graphics > kMaxGraphicsSize) return Zcad::eDwgNeedsRecovery;
+      if (!s.skip(graphics)) return s.status();
+    }
   }
   if (s.left() != 0) return Zcad::eDwgNeedsRecovery;
   return Zcad::eOk;
@@ -716,8 +741,23 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
     }
     if (es == Zcad::eMakeMeProxy) return Zcad::eDwgObjectImproperlyRead;
     if (es != Zcad::eOk) return es;
-    if ((r.flags & 1) != 0) stub->erased = true;
+    if ((r.flags & kRecordErased) != 0) stub->erased = true;
     body.advance(head + r.size);
+    if ((r.flags & kRecordGraphics) != 0) {
+      // The proxy graphics (checked by the parse): a proxy keeps them to
+      // draw with and to write back; a loaded class draws itself.
+      p = body.fill(10, available);
+      if (p == nullptr) return Zcad::eDwgNeedsRecovery;
+      const std::uint8_t* q = p;
+      std::uint64_t graphics = 0;
+      if (!readVarint(q, p + available, graphics)) return Zcad::eDwgNeedsRecovery;
+      const std::size_t at = static_cast<std::size_t>(q - p);
+      p = body.fill(at + static_cast<std::size_t>(graphics), available);
+      if (p == nullptr || available < at + graphics) return Zcad::eDwgNeedsRecovery;
+      if (ZcDbProxyEntity* proxy = ZcDbProxyEntity::cast(obj))
+        proxy->setGraphics(std::vector<std::uint8_t>(p + at, p + at + graphics));
+      body.advance(at + static_cast<std::size_t>(graphics));
+    }
   }
   for (std::size_t i = 0; i < file.roots.size() && i < static_cast<std::size_t>(DbRoot::kCount); ++i) {
     if (file.roots[i] == 0) continue;
@@ -759,6 +799,30 @@ private:
   std::unordered_map<std::wstring, std::uint32_t> mByName;
   std::unordered_map<const void*, std::uint32_t> mByKey;
 };
+
+// The proxy graphics an object's record carries: for an entity of a
+// module's class, its drawing captured now (so that a host without the
+// module still shows it); for a proxy entity, the graphics it was read with.
+// Empty for everything else (an erased entity draws nothing).
+void graphicsOf(const DbStub* stub, const ClassEntry& entry, EntityGraphicsCapture capture,
+                std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (!entry.entity) return;
+  if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(stub->object)) {
+    out = p->graphics();
+  } else if (capture != nullptr && !stub->erased && !isHostClass(entry.name) &&
+             ZcDbEntity::cast(stub->object) != nullptr) {
+    // The entity draws while open for read (it stays open as it was when
+    // it is open for write already).
+    ZcDbEntity* ent = nullptr;
+    const bool opened = zcdbOpenObject(ent, ZcDbObjectId::fromStub(const_cast<DbStub*>(stub)), ZcDb::kForRead) ==
+                        Zcad::eOk;
+    if (!opened) ent = stub->object->isReadEnabled() ? ZcDbEntity::cast(stub->object) : nullptr;
+    if (ent != nullptr && !capture(ent, out)) out.clear();
+    if (opened) ent->close();
+  }
+  if (out.size() > kMaxGraphicsSize) out.clear();
+}
 
 // Takes the body in pieces and appends it to a file, stored as it is or
 // packed with deflate (through a staging buffer, so deflate sees large
@@ -908,6 +972,8 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   body.add(head.data(), head.size());
   MemoryDwgFiler one(ZcDb::kFileFiler, &db);
   std::vector<std::uint8_t> record;
+  std::vector<std::uint8_t> graphics;
+  const EntityGraphicsCapture capture = GetEntityGraphicsCapture();
   std::uint64_t previous = 0;
   for (std::size_t i = 0; i < stubs.size(); ++i) {
     const DbStub* s = stubs[i];
@@ -915,14 +981,22 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
     es = DatabaseAccess::fileOut(s->object, &one);
     if (es == Zcad::eOk) es = one.filerStatus();
     if (es != Zcad::eOk) return es;
+    graphicsOf(s, classes.entries()[classOf[i]], capture, graphics);
     record.clear();
     writeVarint(record, s->handle.value() - previous);
     previous = s->handle.value();
     writeVarint(record, classOf[i]);
-    record.push_back(s->erased ? 1 : 0);
+    record.push_back(static_cast<std::uint8_t>((s->erased ? kRecordErased : 0) |
+                                               (graphics.empty() ? 0 : kRecordGraphics)));
     writeVarint(record, one.size());
     body.add(record.data(), record.size());
     body.add(one.data(), one.size());
+    if (!graphics.empty()) {
+      record.clear();
+      writeVarint(record, graphics.size());
+      body.add(record.data(), record.size());
+      body.add(graphics.data(), graphics.size());
+    }
   }
   if (!body.finish()) return Zcad::eOutOfMemory;
   for (int k = 0; k < 8; ++k) out[bodySizeAt + k] = static_cast<std::uint8_t>(body.size() >> (8 * k));

@@ -476,14 +476,21 @@ Zcad::ErrorStatus ZcDbProxyEntity::deepClone(ZcDbObject* pOwnerObject, ZcDbObjec
                                              ZcDbIdMapping& idMap, bool isPrimary) const {
   pClonedObject = nullptr;
   if ((proxyFlags() & kCloningAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
-  return ZcDbEntity::deepClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+  const Zcad::ErrorStatus es = ZcDbEntity::deepClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+  // The copy draws what the original draws (the graphics are not filed).
+  if (ZcDbProxyEntity* copy = ZcDbProxyEntity::cast(pClonedObject); es == Zcad::eOk && copy != nullptr)
+    copy->setGraphics(graphics());
+  return es;
 }
 
 Zcad::ErrorStatus ZcDbProxyEntity::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject,
                                                ZcDbIdMapping& idMap, bool isPrimary) const {
   pClonedObject = nullptr;
   if ((proxyFlags() & kCloningAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
-  return ZcDbEntity::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+  const Zcad::ErrorStatus es = ZcDbEntity::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+  if (ZcDbProxyEntity* copy = ZcDbProxyEntity::cast(pClonedObject); es == Zcad::eOk && copy != nullptr)
+    copy->setGraphics(graphics());
+  return es;
 }
 
 Zcad::ErrorStatus ZcDbProxyEntity::subErase(bool erasing) {

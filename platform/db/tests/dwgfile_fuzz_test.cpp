@@ -5,6 +5,7 @@
 // ends with a status; a failed read leaves the database as it was; a read
 // that succeeds gives a drawing that saves and reads again.
 #include <db/DwgFile.h>
+#include <db/EntityGraphicsCapture.h>
 
 #include <chrono>
 #include <filesystem>
@@ -121,13 +122,31 @@ void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases,
   std::printf("  %d failed, %d read, %.2f s\n", failures, successes, seconds);
 }
 
+// Proxy graphics of a size that depends on the entity.
+bool fuzzGraphics(const ZcDbEntity* ent, std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t h = ent->objectId().handle().value();
+  bytes.assign(8 + h % 40, static_cast<std::uint8_t>(h));
+  return true;
+}
+
 TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
   kxtest::RichDrawing source = kxtest::BuildRichDrawing(true);
-  std::vector<std::uint8_t> stored, packed;
+  std::vector<std::uint8_t> stored, packed, graphics;
   ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, stored, kxp::DrawingPacking::kStored), Zcad::eOk);
   ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, packed), Zcad::eOk);
-  runLane("format 2, stored body", stored, 4000, 0x6B78647767ull, 5);
-  runLane("format 2, packed body", packed, 2000, 0x706B64ull, 4);
+  {
+    const kxp::EntityGraphicsCapture previous = kxp::SetEntityGraphicsCapture(&fuzzGraphics);
+    ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, graphics, kxp::DrawingPacking::kStored), Zcad::eOk);
+    kxp::SetEntityGraphicsCapture(previous);
+  }
+  ASSERT_GT(graphics.size(), stored.size());
+  runLane("format 3, stored body", stored, 4000, 0x6B78647767ull, 5);
+  runLane("format 3, packed body", packed, 2000, 0x706B64ull, 4);
+  runLane("format 3, stored body with proxy graphics", graphics, 2000, 0x67726166ull, 5);
+  // Without the classes the entities are proxies that keep the graphics.
+  kxtest::UnregisterFileTestClasses();
+  runLane("proxy graphics read by proxies", graphics, 1000, 0x70726F78ull, 4);
+  kxtest::RegisterFileTestClasses();
   runLane("format 1", formatOneFuzzFile(), 2000, 0x763164ull, 5);
 }
 

@@ -1,6 +1,8 @@
 // The native drawing file: round trips, byte-exact saves, proxies for classes
 // that are not loaded, atomic saves and the statuses of damaged files.
 #include <db/DwgFile.h>
+#include <db/EntityGraphicsCapture.h>
+#include <db/IdMapping.h>
 
 #include <sys/resource.h>
 
@@ -113,7 +115,7 @@ TEST(DwgFileTest, ReadAndSaveAgainIsByteExact) {
   }
 }
 
-TEST(DwgFileTest, FilesOfFormatOneStillOpenAndSaveInFormatTwo) {
+TEST(DwgFileTest, FilesOfFormatOneStillOpenAndSaveInTheCurrentFormat) {
   const std::vector<std::uint8_t> old = formatOneFile();
   ASSERT_GT(old.size(), 100u);
   ASSERT_EQ(old[8], 1);
@@ -123,7 +125,7 @@ TEST(DwgFileTest, FilesOfFormatOneStillOpenAndSaveInFormatTwo) {
   ASSERT_EQ(kxp::ReadDrawingBytes(loaded, old.data(), old.size()), Zcad::eOk);
   kxtest::ExpectSameContent(expected, kxtest::TakeSnapshot(loaded, true));
   EXPECT_EQ(loaded.handseed(), d.db->handseed());
-  // Saved again, it is format 2 and the same drawing as it is from the start.
+  // Saved again, it is the current format and the same drawing as it is from the start.
   const std::vector<std::uint8_t> again = saveBytes(loaded);
   EXPECT_EQ(again[8], kxp::kDrawingFormatVersion);
   EXPECT_TRUE(again == saveBytes(*d.db));
@@ -210,6 +212,111 @@ TEST(DwgFileTest, ProxyFlagsGuardEdits) {
     proxy->close();
   }
   kxtest::RegisterFileTestClasses();
+}
+
+// A stand-in for the drawing library's capture: bytes that name the entity
+// (its handle), so each record's graphics can be told apart.
+bool handleGraphics(const ZcDbEntity* ent, std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t h = ent->objectId().handle().value();
+  bytes.assign(24, 0xA5);
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(h >> (8 * i));
+  return true;
+}
+
+class CaptureInstalled {
+public:
+  explicit CaptureInstalled(kxp::EntityGraphicsCapture c) : mPrevious(kxp::SetEntityGraphicsCapture(c)) {}
+  ~CaptureInstalled() { kxp::SetEntityGraphicsCapture(mPrevious); }
+
+private:
+  kxp::EntityGraphicsCapture mPrevious;
+};
+
+TEST(DwgFileTest, EntitiesOfModuleClassesCarryTheirDrawingForHostsWithoutTheModule) {
+  std::vector<std::uint8_t> withGraphics, without;
+  std::uint64_t entA = 0, objA = 0;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    without = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+    CaptureInstalled capture(&handleGraphics);
+    withGraphics = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+    entA = d.entA.handle().value();
+    objA = d.objA.handle().value();
+  }
+  EXPECT_EQ(withGraphics[8], 3);
+  // Only the custom entities gained graphics: 24 bytes and a length byte
+  // each (entA, entB, the paper-space and block entities).
+  EXPECT_EQ(withGraphics.size(), without.size() + 4 * 25);
+
+  kxtest::UnregisterFileTestClasses();
+  for (bool captureOnResave : {false, true}) {
+    SCOPED_TRACE(captureOnResave);
+    std::unique_ptr<CaptureInstalled> capture;
+    if (captureOnResave) capture = std::make_unique<CaptureInstalled>(&handleGraphics);
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(loaded, withGraphics.data(), withGraphics.size()), Zcad::eOk);
+    ZcDbObjectId id;
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(entA)), Zcad::eOk);
+    ZcDbProxyEntity* proxy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(proxy, id, ZcDb::kForRead), Zcad::eOk);
+    std::vector<std::uint8_t> expected;
+    handleGraphics(proxy, expected);
+    EXPECT_EQ(proxy->graphics(), expected);
+    proxy->close();
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(objA)), Zcad::eOk);
+    ZcDbProxyObject* object = nullptr;
+    ASSERT_EQ(zcdbOpenObject(object, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_TRUE(object->graphics().empty());
+    object->close();
+    // The proxies write back the graphics they were read with, capture or
+    // not.
+    EXPECT_TRUE(withGraphics == saveBytes(loaded, kxp::DrawingPacking::kStored));
+
+    // A copy of a proxy draws what the original draws.
+    ZcDbIdMapping map;
+    ZcDbObjectIdArray ids;
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(entA)), Zcad::eOk);
+    ids.append(id);
+    ASSERT_EQ(zcdbOpenObject(proxy, id, ZcDb::kForRead), Zcad::eOk);
+    const ZcDbObjectId space = proxy->ownerId();
+    proxy->close();
+    ASSERT_EQ(loaded.deepCloneObjects(ids, space, map), Zcad::eOk);
+    ZcDbIdPair pair(id, ZcDbObjectId(), false);
+    ASSERT_TRUE(map.compute(pair));
+    ASSERT_EQ(zcdbOpenObject(proxy, pair.value(), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(proxy->graphics(), expected);
+    proxy->close();
+  }
+  kxtest::RegisterFileTestClasses();
+
+  // With the module, the entities read their data and draw themselves: the
+  // drawing is the one saved without graphics.
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, withGraphics.data(), withGraphics.size()), Zcad::eOk);
+  EXPECT_TRUE(without == saveBytes(loaded, kxp::DrawingPacking::kStored));
+}
+
+TEST(DwgFileTest, FilesOfFormatTwoStillOpenAndCarryNoGraphics) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const kxtest::Snapshot expected = kxtest::TakeSnapshot(*d.db, true);
+  // Format 2 is the current format without graphics records.
+  std::vector<std::uint8_t> old = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+  old[8] = 2;
+  restampDwgChecksum(old);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, old.data(), old.size()), Zcad::eOk);
+  kxtest::ExpectSameContent(expected, kxtest::TakeSnapshot(loaded, true));
+
+  // A format 2 file cannot hold graphics records.
+  std::vector<std::uint8_t> bytes;
+  {
+    CaptureInstalled capture(&handleGraphics);
+    bytes = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+  }
+  bytes[8] = 2;
+  restampDwgChecksum(bytes);
+  ZcDbDatabase refused(false, true);
+  EXPECT_EQ(kxp::ReadDrawingBytes(refused, bytes.data(), bytes.size()), Zcad::eDwgNeedsRecovery);
 }
 
 TEST(DwgFileTest, NewerObjectVersionIsKeptAsProxy) {
@@ -310,7 +417,7 @@ const DamageCase kDamageCases[] = {
     {"empty", [](std::vector<std::uint8_t>& b, std::size_t) { b.clear(); }, Zcad::eBadDwgHeader, true},
     {"not ours", [](std::vector<std::uint8_t>& b, std::size_t) { b[0] = 'P'; }, Zcad::eBadDwgHeader, true},
     {"only the magic", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(8); }, Zcad::eBadDwgHeader, true},
-    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 3; }, Zcad::eInvalidDwgVersion, true},
+    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = kxp::kDrawingFormatVersion + 1; }, Zcad::eInvalidDwgVersion, true},
     {"format 0", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 0; }, Zcad::eBadDwgHeader, true},
     {"newer drawing version",
      [](std::vector<std::uint8_t>& b, std::size_t) {
@@ -352,8 +459,8 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   ASSERT_FALSE(formatOneFile().empty());
   const File files[] = {
       {"format 1", formatOneFile(), 24, false},
-      {"format 2, stored", saveBytes(*d.db, kxp::DrawingPacking::kStored), 33, false},
-      {"format 2, packed", saveBytes(*d.db), 33, true},
+      {"current format, stored", saveBytes(*d.db, kxp::DrawingPacking::kStored), 33, false},
+      {"current format, packed", saveBytes(*d.db), 33, true},
   };
   for (const File& file : files) {
     for (const DamageCase& c : kDamageCases) {

@@ -14,6 +14,7 @@
 #include <ap/DocumentServices.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/DwgFile.h>
 #include <db/Database.h>
 #include <db/TempFiles.h>
 #include <db/entities/Line.h>
@@ -95,7 +96,7 @@ protected:
 TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
   const std::string kxd = MakeDrawing();
   const std::string original = Info(kxd);
-  EXPECT_THAT(original, StartsWith(kxd + ": native drawing file, format 2"));
+  EXPECT_THAT(original, StartsWith(kxd + ": native drawing file, format " + std::to_string(kxp::kDrawingFormatVersion)));
   for (const char* part : {"Model space: 6 entities\n", "AcDbLine ", "AcDbBlockReference ", "Block definitions: 1 (MARK)\n",
                            "Layers: 3\n", "Road  colour 1, 3 entities\n", "Plot  colour 3, 3 entities\n",
                            "Extents: x 0 to 60, y 0 to 40, z 0 to 0\n"}) {

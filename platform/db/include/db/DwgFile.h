@@ -5,7 +5,8 @@
 // Layout (integers little-endian, texts as the filer writes them: a UInt32
 // count of UTF-16 code units, then the units; varints unsigned LEB128):
 //   8 bytes   magic "KXDWG" 0x1A 0x0D 0x0A (a text-mode copy breaks it)
-//   UInt32    format version (kDrawingFormatVersion: 2; 1 is read too)
+//   UInt32    format version (kDrawingFormatVersion: 3; 2 and 1 are read
+//             too)
 //   UInt16    drawing version, UInt16 maintenance version of the writer
 //   UInt64    handle seed
 //   UInt8     packing of the body (0 stored, 1 deflate: a zlib stream)
@@ -25,10 +26,16 @@
 //             the name is that of a loaded class.
 //     UInt32  number of objects, then per object in rising handle order:
 //             varint handle minus the previous object's (the first: minus
-//             0; never 0), varint class index, UInt8 flags (1: erased),
-//             varint n, n bytes: the object's dwgOutFields
+//             0; never 0), varint class index, UInt8 flags (1: erased,
+//             2: proxy graphics follow), varint n, n bytes: the object's
+//             dwgOutFields; with flag 2 (entities only), varint n (not 0),
+//             n bytes: the entity's proxy graphics (the drawing of an
+//             entity of a module's class, captured at save, so that a host
+//             without the module draws it; a proxy entity writes back the
+//             graphics it was read with)
 //   UInt32    CRC-32 of every byte before it
 //
+// Format 2 (read only) is format 3 without proxy graphics (flag 2).
 // Format 1 (read only) has no packing byte and body size: the parts of the
 // body follow the handle seed as they are, and an object record is UInt64
 // handle, UInt32 class index, UInt64 owner handle (unused), UInt8 flags,
@@ -66,7 +73,7 @@ class ZcDbDatabase;
 
 namespace kxp {
 
-constexpr std::uint32_t kDrawingFormatVersion = 2;
+constexpr std::uint32_t kDrawingFormatVersion = 3;
 
 // How the writer packs the body: deflate (files), or stored as it is (for
 // looking into files and for tests that damage the body itself).

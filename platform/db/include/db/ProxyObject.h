@@ -22,7 +22,7 @@
 // layer, line type, line-type scale, visibility, line weight and plot style
 // need their flags. Refused operations answer eNotAllowedForThisProxy.
 //
-// Drawing: a proxy entity draws the proxy graphics a DXF file gave it, as
+// Drawing: a proxy entity draws the proxy graphics a file gave it, as
 // other hosts do, so a drawing read without the module of its objects still
 // shows them (pictures, extents).
 //
@@ -30,8 +30,7 @@
 // base groups, subclass "AcDbProxyObject" / "AcDbProxyEntity", 90 (499 / 498),
 // 91 the class's CLASSES id (500 + its index in the file's CLASSES section,
 // 0 outside a DXF file), for entities 92 and 310 groups with the proxy
-// graphics a DXF file gave the entity (92 0 without; the native file does
-// not keep them), 93
+// graphics a DXF or native file gave the entity (92 0 without), 93
 // the size of the filed data in bits, 310 groups with the filed data (the
 // whole object, base part included, as the native file stores it), 94 0,
 // 95 the filing version (drawing version | maintenance version << 16) and
@@ -120,8 +119,8 @@ public:
   void setClassRecord(std::shared_ptr<const ProxyClassRecord> record) { mpClass = std::move(record); }
   // The filed bytes after the base part.
   const std::vector<std::uint8_t>& rawData() const { return mRaw; }
-  // The proxy graphics a DXF file carried for the entity (kept for the next
-  // DXF export; empty for objects and when there were none).
+  // The proxy graphics a DXF or native file carried for the entity (kept
+  // for the next export; empty for objects and when there were none).
   const std::vector<std::uint8_t>& graphics() const { return mGraphics; }
   void setGraphics(std::vector<std::uint8_t> bytes) { mGraphics = std::move(bytes); }
   // Whether the proxy keeps DXF groups (kDxfGroupData), and the groups.
