@@ -9,6 +9,8 @@
 #   MODULES  the module folder
 #   FIRST    the folder of the scenario run's files
 #   WORK     a scratch folder (emptied first)
+#   DRAWINGS the drawing file names to check (a list); by default every .kxd
+#            file of FIRST
 #   KNOWN_RESAVE, KNOWN_DRAWN, KNOWN_DXF
 #            drawing names (a list each) whose check is not yet met, each for a
 #            cause named where the test is registered; one that now passes is
@@ -17,7 +19,11 @@ cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-file(GLOB drawings RELATIVE "${FIRST}" "${FIRST}/*.kxd")
+if(DEFINED DRAWINGS)
+  set(drawings ${DRAWINGS})
+else()
+  file(GLOB drawings RELATIVE "${FIRST}" "${FIRST}/*.kxd")
+endif()
 list(SORT drawings)
 if(NOT drawings)
   message(FATAL_ERROR "no drawings in ${FIRST}")
@@ -47,14 +53,14 @@ endif()
 
 # Appends the drawing's name to `list` when the two files differ, unless it is
 # in `known`; appends it to `mended` when they are the same although it is.
-function(compare n first second known list mended)
+function(compare n first second known out_list out_mended)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${first}" "${WORK}/${second}"
     RESULT_VARIABLE same)
   list(FIND ${known} "${n}" at)
   if(NOT same EQUAL 0 AND at EQUAL -1)
-    set(${list} ${${list}} "${n}" PARENT_SCOPE)
+    set(${out_list} ${${out_list}} "${n}" PARENT_SCOPE)
   elseif(same EQUAL 0 AND NOT at EQUAL -1)
-    set(${mended} ${${mended}} "${n}" PARENT_SCOPE)
+    set(${out_mended} ${${out_mended}} "${n}" PARENT_SCOPE)
   endif()
 endfunction()
 
