@@ -260,28 +260,41 @@ bool splitGroups(std::string_view text, std::vector<Group>& out) {
   return true;
 }
 
+// A group code right-aligned in three columns and its line end.
+char* formatCode(char* p, int groupCode) {
+  char code[8];
+  const char* e = std::to_chars(code, code + sizeof code, groupCode).ptr;
+  for (auto n = e - code; n < 3; ++n) *p++ = ' ';
+  std::memcpy(p, code, static_cast<std::size_t>(e - code));
+  p += e - code;
+  *p++ = '\n';
+  return p;
+}
+
+// A real (in its shortest form, as the writer does) or an integer value;
+// a text value is left to the caller.
+char* formatNumber(char* p, const Group& g) {
+  if (g.kind == Group::kReal) {
+    char* start = p;
+    p = std::to_chars(p, p + 32, g.real).ptr;
+    if (std::string_view(start, static_cast<std::size_t>(p - start)).find_first_of(".eEn") == std::string_view::npos) {
+      *p++ = '.';
+      *p++ = '0';
+    }
+  } else if (g.kind == Group::kInteger) {
+    p = std::to_chars(p, p + 24, g.integer).ptr;
+  }
+  return p;
+}
+
 // The groups formatted as DXF text with std::to_chars (reals in their
 // shortest form, as the writer does) into a buffer of the right size.
 void formatGroups(const std::vector<Group>& groups, std::string& out, std::size_t size) {
   out.resize(size + 64);
   char* p = out.data();
   for (const Group& g : groups) {
-    char code[8];
-    const char* e = std::to_chars(code, code + sizeof code, g.code).ptr;
-    for (auto n = e - code; n < 3; ++n) *p++ = ' ';
-    std::memcpy(p, code, static_cast<std::size_t>(e - code));
-    p += e - code;
-    *p++ = '\n';
-    if (g.kind == Group::kReal) {
-      char* start = p;
-      p = std::to_chars(p, p + 32, g.real).ptr;
-      if (std::string_view(start, static_cast<std::size_t>(p - start)).find_first_of(".eEn") == std::string_view::npos) {
-        *p++ = '.';
-        *p++ = '0';
-      }
-    } else if (g.kind == Group::kInteger) {
-      p = std::to_chars(p, p + 24, g.integer).ptr;
-    } else {
+    p = formatNumber(formatCode(p, g.code), g);
+    if (g.kind == Group::kText) {
       std::memcpy(p, g.text.data(), g.text.size());
       p += g.text.size();
     }
@@ -342,27 +355,13 @@ bool formatAndWriteInPieces(const std::vector<Group>& groups, const std::string&
   auto flush = [&](std::size_t n) { writeAll(piece.data(), n); };
   char* p = piece.data();
   for (const Group& g : groups) {
-    char code[8];
-    const char* e = std::to_chars(code, code + sizeof code, g.code).ptr;
-    for (auto n = e - code; n < 3; ++n) *p++ = ' ';
-    std::memcpy(p, code, static_cast<std::size_t>(e - code));
-    p += e - code;
-    *p++ = '\n';
-    if (g.kind == Group::kReal) {
-      char* start = p;
-      p = std::to_chars(p, p + 32, g.real).ptr;
-      if (std::string_view(start, static_cast<std::size_t>(p - start)).find_first_of(".eEn") == std::string_view::npos) {
-        *p++ = '.';
-        *p++ = '0';
-      }
-    } else if (g.kind == Group::kInteger) {
-      p = std::to_chars(p, p + 24, g.integer).ptr;
-    } else if (g.text.size() > 2048) {
+    p = formatNumber(formatCode(p, g.code), g);
+    if (g.kind == Group::kText && g.text.size() > 2048) {
       // A long text goes out on its own after what is pending.
       flush(static_cast<std::size_t>(p - piece.data()));
       p = piece.data();
       writeAll(g.text.data(), g.text.size());
-    } else {
+    } else if (g.kind == Group::kText) {
       std::memcpy(p, g.text.data(), g.text.size());
       p += g.text.size();
     }

@@ -829,10 +829,17 @@ std::vector<std::uint8_t> FiledBytes(const KxDbStreet& s) {
 TEST(StreetAppendRun, VertexByVertexMatchesAFullRecompute) {
   KxDbStreet kept, full;
   std::vector<int> keptResults, fullResults;
+  // A refused vertex stays the caller's.
+  auto append = [](KxDbStreet& street, double x, double y, double radius) {
+    std::unique_ptr<KxRsStreetVertex> v(EdVertex(x, y, 3.5, 2.0, radius, 1));
+    const int result = street.appendVertex(v.get());
+    if (result == 1) v.release();
+    return result;
+  };
   auto both = [&](double x, double y, double radius) {
-    keptResults.push_back(kept.appendVertex(EdVertex(x, y, 3.5, 2.0, radius, 1)));
+    keptResults.push_back(append(kept, x, y, radius));
     full.assertWriteEnabled();
-    fullResults.push_back(full.appendVertex(EdVertex(x, y, 3.5, 2.0, radius, 1)));
+    fullResults.push_back(append(full, x, y, radius));
   };
   for (int i = 0; i < 120; ++i) {
     both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, i % 3 == 0 ? 0.0 : 6.0);
