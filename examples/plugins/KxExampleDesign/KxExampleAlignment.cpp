@@ -6,6 +6,7 @@
 // station texts at the start, the PI and the end become host texts, and its
 // plan elements host curves (the alignment has no drawing of its own yet).
 #include "KxExampleAlignment.h"
+#include "KxExampleCorridorData.h"
 #include "KxExampleSupport.h"
 
 #include <KxAgExports.h>
@@ -135,6 +136,7 @@ void AlignmentCommand() {
     Say(L"KXDEMOALIGNMENT: cannot add the texts.");
     return;
   }
+  kxexample::GiveCorridorData(id);
   const bool filed = objects->alignmentId(1, db) == id;
   Say(L"Built alignment 1 of plan length " + Fixed(length) + L": " + std::to_wstring(elements) + L" elements, " +
       std::to_wstring(pis.length()) + L" PI, stations " + std::wstring(first.GetString()) + L" to " +

@@ -7,6 +7,7 @@
 // style of its own.
 #include "KxExampleAlignmentEdit.h"
 
+#include "KxExampleCorridorData.h"
 #include "KxExampleSupport.h"
 
 #include <KxDbAlignment.h>
@@ -127,6 +128,7 @@ void AlignmentEditCommand() {
       return;
     }
   }
+  for (const ZcDbObjectId& made : ids) kxexample::GiveCorridorData(made);
 
   const ZcDbObjectId piStyle = EditLabelStyle(db, KxAg::kStyleLabelPI, L"ВУ с радиусом", 20, L"ВУ <[ВУ - Номер]>",
                                               L"R <[ВУ - Радиус(P1)]> T <[ВУ - Входной тангенс(P1)]>");

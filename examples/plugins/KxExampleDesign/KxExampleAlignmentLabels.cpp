@@ -6,6 +6,7 @@
 // tick for minor stations every 20 m, start and end, geometry points, and a
 // PI style with the PI number, radius and tangent length.
 #include "KxExampleAlignmentLabels.h"
+#include "KxExampleCorridorData.h"
 #include "KxExampleSupport.h"
 
 #include <KxAgExports.h>
@@ -195,6 +196,7 @@ void AlignmentLabelsCommand() {
   const double length = alignment->plan().length();
   const int generators = alignment->labelSet().count();
   alignment->close();
+  kxexample::GiveCorridorData(id);
   Say(L"Built alignment 3 of plan length " + Fixed(length) + L" with " + std::to_wstring(generators) +
       L" label generators.");
 }

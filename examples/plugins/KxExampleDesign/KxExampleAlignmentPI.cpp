@@ -7,6 +7,7 @@
 // check against an error style whose least radius is 100 marks the first
 // curve's violation in the drawing.
 #include "KxExampleAlignmentPI.h"
+#include "KxExampleCorridorData.h"
 
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
@@ -141,6 +142,7 @@ void AlignmentPICommand() {
   const int elements = alignment->plan().count();
   const double length = alignment->plan().length();
   alignment->close();
+  kxexample::GiveCorridorData(id);
   SayPI(L"Built alignment 2 from 2 PIs: " + std::to_wstring(elements) + L" elements, plan length " + FixedPI(length) +
         L", " + std::to_wstring(violations) + L" violation of the design norms.");
 }

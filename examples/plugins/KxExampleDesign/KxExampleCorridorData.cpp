@@ -12,6 +12,7 @@
 
 #include <KxCrExports.h>
 #include <KxCrObjectManager.h>
+#include <KxCrStyleManager.h>
 #include <KxDbAlignment.h>
 #include <KxDbCorridorData.h>
 #include <KxDbProfile.h>
@@ -171,3 +172,27 @@ void CorridorDataCommand() {
 }
 
 void CorridorDataCheckCommand() { CdxPrintFromDrawing(zcdbHostApplicationServices()->workingDatabase()); }
+
+bool kxexample::GiveCorridorData(const ZcDbObjectId& alignmentId) {
+  KxCrStyleManager* styles = kxcrStyleManager();
+  KxDbAlignment* alignment = nullptr;
+  if (styles == nullptr || zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) != Zcad::eOk) return false;
+  if (!alignment->corridorDataId().isNull()) {
+    alignment->close();
+    return true;
+  }
+  auto* data = new KxDbCorridorData(alignmentId, 0);
+  data->setProjectGUID(alignment->projectGUID());
+  data->setHasProject(alignment->hasProject());
+  data->setNumber(alignment->number());
+  data->setLayer(alignment->layerId(), true);
+  data->setCorridorStyleSet(styles->styleStandard(KxCr::kStyleSet, alignment->database()));
+  ZcDbObjectId dataId;
+  const bool added = kxdbAppendEntityWithID(data, dataId, 1) == Zcad::eOk;
+  if (added) {
+    data->close();
+    alignment->setCorridorDataId(dataId);
+  }
+  alignment->close();
+  return added;
+}

@@ -2,6 +2,7 @@
 // module's callbacks, and a profile superimposed on an offset alignment.
 #include "KxExampleProfileQueries.h"
 
+#include "KxExampleCorridorData.h"
 #include "KxExampleSupport.h"
 
 #include <KxAgExports.h>
@@ -206,6 +207,7 @@ void ProfileQueriesCommand() {
     return;
   }
   offset->close();
+  kxexample::GiveCorridorData(offsetId);
 
   auto* superimposed = new KxDbProfile();
   superimposed->setAlignmentId(offsetId);
