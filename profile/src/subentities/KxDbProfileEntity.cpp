@@ -15,13 +15,6 @@
 
 // --- view conversions ---
 
-namespace {
-int g_pfViewRactorActive = 1;
-}  // namespace
-
-void kxpfSetViewRactorActive(int active) { g_pfViewRactorActive = active != 0 ? 1 : 0; }
-int kxpfIsViewRactorActive() { return g_pfViewRactorActive; }
-
 ZcGePoint3d kxpfGetAcadPoint(const ZcGePoint2d& stationElevation, const ZcDbObjectId& viewId) {
   KxDbProfileView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return ZcGePoint3d::kOrigin;
