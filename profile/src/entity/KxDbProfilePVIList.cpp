@@ -335,7 +335,11 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
       kxagSetAlignmentRactorActive(1);
     }
     // An erased profile leaves the views that list it; the module's
-    // reactor does not react to those view edits.
+    // reactor does not react to those view edits. Both switches go back to
+    // what they were, not to on: a caller that switched the reactions off
+    // around the erase keeps them off (also for the erase itself).
+    const int viewReactions = kxpfIsViewRactorActive();
+    const int profileReactions = kxpfIsProfileRactorActive();
     if (erasing) {
       kxpfSetViewRactorActive(0);
       const ZcDbObjectIdArray views = m_views;
@@ -345,7 +349,7 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
         view->profileRemove(objectId());
         view->close();
       }
-      kxpfSetViewRactorActive(1);
+      kxpfSetViewRactorActive(viewReactions);
     }
     // The source forgets the profile, and the dependents follow their
     // source on erase and on unerase, with the reactor's reactions to
@@ -370,7 +374,7 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
       dependent->resetParentForErase();
       dependent->close();
     }
-    kxpfSetProfileRactorSwitch(1);
+    kxpfSetProfileRactorSwitch(profileReactions);
   }
   if (erasing) {
     ZcDbObjectIdArray profiles;

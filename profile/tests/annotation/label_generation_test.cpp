@@ -278,8 +278,8 @@ TEST_F(ProfileLabelGeneration, LabelsAsPlainEntitiesInEveryView) {
   ASSERT_NE(pvis, nullptr);
   pvis->setShowPVILabelInCurve(1);
 
-  // Through the entity base, as the conversion features ask.
-  const KxDbEntity* asEntity = p;
+  // Through the styled-entity base, as the conversion features ask.
+  const KxDbStyleEntity* asEntity = p;
   ZcDbVoidPtrArray entities;
   ASSERT_TRUE(asEntity->modelLabels(entities, 1));
   // A tick at each of the four PVIs, in each of the two views.

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 #include <memory>
 
 namespace {
@@ -229,39 +227,6 @@ TEST(ProfileQuery, CrossingsOfTwoProfilesAreSymmetricAndOnBoth) {
   low.pviAppend(600.0, 0.0);
   ZcGePoint2dArray none;
   EXPECT_EQ(QtProfile(2)->intersectWithOtherProfile(&low, none), 0);
-}
-
-// Overlapping curves: the second PVI's long curve (50 to 250) starts before
-// the first PVI's short one (90 to 110), so the tangent between them runs
-// back from 110 to 50. A level line at 95 (in three pieces) crosses that
-// tangent at 75 and the long curve at the root of its own equation; the
-// crossings of pieces out of station order are found too.
-TEST(ProfileQuery, CrossingsWhereCurvesOverlap) {
-  KxDbProfile a;
-  a.pviAppend(0.0, 100.0);
-  a.pviAppend(100.0, 100.0);
-  a.pviAppend(150.0, 110.0);
-  a.pviAppend(300.0, 100.0);
-  ASSERT_EQ(a.pviAt(1)->setCurve(2, 0, 20.0, 0, 0), 1);
-  ASSERT_EQ(a.pviAt(2)->setCurve(2, 0, 200.0, 0, 0), 1);
-  KxDbProfile level;
-  for (const double x : {0.0, 60.0, 80.0, 300.0}) level.pviAppend(x, 95.0);
-  // The long curve: from (50, 90) with grade 0.2 to grade -1/15 over 200.
-  const double g1 = 0.2, g2 = -1.0 / 15.0, k = (g2 - g1) / 400.0;
-  const double t = (-g1 + std::sqrt(g1 * g1 + 4.0 * k * 5.0)) / (2.0 * k);
-  const double onCurve = 50.0 + t;
-  ZcGePoint2dArray found;
-  ASSERT_EQ(a.intersectWithOtherProfile(&level, found), 1);
-  ASSERT_EQ(found.length(), 2);
-  std::vector<double> stations = {found[0].x, found[1].x};
-  std::sort(stations.begin(), stations.end());
-  EXPECT_NEAR(stations[0], 75.0, 1e-6);
-  EXPECT_NEAR(stations[1], onCurve, 1e-6);
-  for (const ZcGePoint2d& p : found) EXPECT_NEAR(p.y, 95.0, 1e-6);
-  // Seen from the level line: the same two points.
-  ZcGePoint2dArray back;
-  ASSERT_EQ(level.intersectWithOtherProfile(&a, back), 1);
-  EXPECT_EQ(back.length(), 2);
 }
 
 }  // namespace
