@@ -45,7 +45,10 @@ BENCHMARK(BM_IntersectArc);
 void BM_IntersectParabola(benchmark::State& state) {
   const KxGeParabola sag(ZcGePoint2d(1000, 100), -0.04, 0.03, 140);
   ZcGePoint2dArray pts;
-  for (auto _ : state) benchmark::DoNotOptimize(kCrest.intersectWith(sag, pts));
+  for (auto _ : state) {
+    pts.setLogicalLength(0);  // the crossings are appended
+    benchmark::DoNotOptimize(kCrest.intersectWith(sag, pts));
+  }
 }
 BENCHMARK(BM_IntersectParabola);
 

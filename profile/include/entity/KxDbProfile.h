@@ -309,8 +309,12 @@ public:
   int getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view, const KxDbProfileStyle* style) const;
   // New plain polylines of the line, one per view that shows part of it
   // (the caller owns them); false without a style.
-  bool model2d(ZcArray<ZcDbEntity*>& entities) const;
-  bool model3d(ZcArray<ZcDbEntity*>& entities) const;
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
+  // The labels of the profile's own label set in each of its views, as new
+  // plain entities (the caller owns them); with `hide` set (and the profile
+  // open for write) the generators are hidden afterwards.
+  bool modelLabels(ZcDbVoidPtrArray& entities, int hide) const override;
 
   // --- superimposed and offset profiles ---
   // Enters the station range [a, b] (x start, y end) into a list of

@@ -154,7 +154,8 @@ public:
   int getNormalPoints(const ZcGePoint2d& p, ZcGePoint2dArray& points, int extend) const;
   ZcGePoint2d closestPointTo(const ZcGePoint2d& p, int extend) const;
   double distanceTo(const ZcGePoint2d& p, int extend) const;
-  // Each form empties `points` first; 1 when a point was found. The mode
+  // The segment and arc forms empty `points` first, the parabola form
+  // appends to it; 1 when `points` is not empty afterwards. The mode
   // extends this curve (1), the other operand (2) or both (3); a bounded
   // parabola is recognised only with L > 0.
   int intersectWith(const ZcGeLineSeg2d& seg, ZcGePoint2dArray& points,

@@ -5,6 +5,8 @@
 // drawing origin, (0, 0) or the zero vector.
 #pragma once
 
+#include "KxPfProfileRactorSwitch.h"
+
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -15,8 +17,3 @@ ZcGePoint3d kxpfGetAcadPoint(const ZcGePoint2d& stationElevation, const ZcDbObje
 ZcGePoint2d kxpfGetStElPoint(const ZcGePoint3d& point, const ZcDbObjectId& viewId);
 ZcGeVector3d kxpfGetAcadVector(const ZcGeVector2d& v, const ZcDbObjectId& viewId);
 ZcGeVector2d kxpfGetStElVector(const ZcGeVector3d& v, const ZcDbObjectId& viewId);
-
-// The switch the module's database reactor consults before it reacts to a
-// change of a view; sub-entities turn it off around their calls into views.
-void kxpfSetViewRactorActive(int active);
-int kxpfIsViewRactorActive();

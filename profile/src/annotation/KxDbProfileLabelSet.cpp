@@ -1,6 +1,10 @@
-// The label set of profiles: its generators, sorting, defaults and filing.
+// The label set of profiles: its generators, sorting, defaults and filing;
+// the profile's labels turned into plain entities.
 #include "KxDbProfileLabelSet.h"
 
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxMtProfile.h"
 #include "KxPfClassText.h"
 #include "KxPfScratchFiling.h"
 #include "KxRsProfileGenerator.h"
@@ -8,6 +12,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <primitives/KxGiWorldDraw.h>
 
 #include <memory>
 
@@ -203,4 +208,38 @@ Zcad::ErrorStatus KxDbProfileLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   in.m_generators.clear();
   for (KxRsProfileGenerator* generator : m_generators) generator->setOwnerDbObject(ownerDbObject());
   return Zcad::eOk;
+}
+
+bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
+  assertReadEnabled();
+  auto* self = const_cast<KxDbProfile*>(this);
+  // The station texts of a profile of a project follow its own alignment.
+  // An alignment that cannot be opened leaves the texts numbered from 0
+  // (as in the drawing) instead of stopping the host.
+  KxMtProfileSlotsGuard slots;
+  const bool project = hasProject() != 0;
+  if (project) KxMtProfile::openAlignmentProfile(self);
+  KxDbProfileLabelSet& set = self->labelSet();
+  // Views that cannot be opened are left out.
+  for (int k = 0; k < m_views.length(); ++k) {
+    KxDbProfileView* view = viewAt(k, ZcDb::kForRead);
+    if (view == nullptr) continue;
+    for (int i = 0; i < set.count(); ++i) {
+      KxRsProfileGenerator* generator = set.at(i);
+      if (generator == nullptr) continue;
+      KxGiWorldDraw capture;
+      generator->generateLabels(&capture, self, view);
+      capture.entityArray(entities);
+    }
+    view->close();
+  }
+  // The entities handed out replace the generated labels. The generators
+  // are hidden once all views are done: a generator hidden after the first
+  // view would draw nothing in the next. A profile open only for read
+  // keeps them.
+  if (hide != 0 && isWriteEnabled())
+    for (int i = 0; i < set.count(); ++i)
+      if (KxRsProfileGenerator* generator = set.at(i)) generator->setVisibility(0);
+  if (project) KxMtProfile::closeAlignmentProfile();
+  return true;
 }

@@ -4,6 +4,7 @@
 
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
+#include "KxPfProfileRactorSwitch.h"
 
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
@@ -333,6 +334,27 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
       }
       kxagSetAlignmentRactorActive(1);
     }
+    // An erased profile leaves the views that list it; the module's
+    // reactor does not react to those view edits. Both switches go back to
+    // what they were, not to on: a caller that switched the reactions off
+    // around the erase keeps them off (also for the erase itself).
+    const int viewReactions = kxpfIsViewRactorActive();
+    const int profileReactions = kxpfIsProfileRactorActive();
+    if (erasing) {
+      kxpfSetViewRactorActive(0);
+      const ZcDbObjectIdArray views = m_views;
+      for (int i = 0; i < views.length(); ++i) {
+        KxDbProfileView* view = nullptr;
+        if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+        view->profileRemove(objectId());
+        view->close();
+      }
+      kxpfSetViewRactorActive(viewReactions);
+    }
+    // The source forgets the profile, and the dependents follow their
+    // source on erase and on unerase, with the reactor's reactions to
+    // profiles off.
+    kxpfSetProfileRactorSwitch(0);
     if (erasing && (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset) &&
         !f.profileSourceId.isNull()) {
       KxDbProfile* source = nullptr;
@@ -342,17 +364,6 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
         source->close();
       }
     }
-    // An erased profile leaves the views that list it.
-    if (erasing) {
-      const ZcDbObjectIdArray views = m_views;
-      for (int i = 0; i < views.length(); ++i) {
-        KxDbProfileView* view = nullptr;
-        if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-        view->profileRemove(objectId());
-        view->close();
-      }
-    }
-    // The dependents follow their source, on erase and on unerase.
     ZcDbObjectIdArray dependents = f.superimposed;
     dependents.append(f.offsetDependents);
     for (int i = 0; i < dependents.length(); ++i) {
@@ -363,6 +374,7 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
       dependent->resetParentForErase();
       dependent->close();
     }
+    kxpfSetProfileRactorSwitch(profileReactions);
   }
   if (erasing) {
     ZcDbObjectIdArray profiles;

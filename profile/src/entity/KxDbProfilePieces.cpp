@@ -16,6 +16,8 @@
 #include <ge/GeTol.h>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -24,9 +26,28 @@ void PpcAppend(ZcArray<void*>& pieces, ZcArray<int>& kinds, void* piece, int kin
   kinds.append(kind);
 }
 
-// Appends the crossings of two pieces (bounded) unless an equal point is
-// in the output from position `from` on.
-void PpcIntersect(const void* a, int ka, const void* b, int kb, ZcGePoint2dArray& out, int from) {
+// The points found so far, keyed by station, so that a crossing found a
+// second time (at a shared end of two pieces) is recognised wherever it was
+// found before without a look at every point.
+class PpcFound {
+public:
+  explicit PpcFound(ZcGePoint2dArray& out) : m_out(out) {}
+  void add(const ZcGePoint2d& p) {
+    const double tol = ZcGeContext::gTol.equalPoint();
+    for (auto it = m_byStation.lower_bound(p.x - tol); it != m_byStation.end() && it->first <= p.x + tol; ++it)
+      if (m_out[it->second].isEqualTo(p)) return;
+    m_byStation.emplace(p.x, m_out.length());
+    m_out.append(p);
+  }
+
+private:
+  ZcGePoint2dArray& m_out;
+  std::multimap<double, int> m_byStation;
+};
+
+// Appends the crossings of two pieces (bounded) unless an equal point was
+// found before.
+void PpcIntersect(const void* a, int ka, const void* b, int kb, PpcFound& out) {
   ZcGePoint2dArray found;
   if (ka == 2 || kb == 2) {
     // Ask the parabola: the first one's when both are parabolas.
@@ -53,11 +74,7 @@ void PpcIntersect(const void* a, int ka, const void* b, int kb, ZcGePoint2dArray
     if (hit && n > 0) found.append(p1);
     if (hit && n > 1) found.append(p2);
   }
-  for (int i = 0; i < found.length(); ++i) {
-    bool known = false;
-    for (int k = from; k < out.length() && !known; ++k) known = out[k].isEqualTo(found[i]);
-    if (!known) out.append(found[i]);
-  }
+  for (int i = 0; i < found.length(); ++i) out.add(found[i]);
 }
 
 // The station range of a piece.
@@ -123,29 +140,28 @@ int KxDbProfile::intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2d
   ZcArray<int> ownKinds, theirKinds;
   getProfileGeEntities(own, ownKinds, startStation(), endStation());
   other->getProfileGeEntities(theirs, theirKinds, other->startStation(), other->endStation());
-  // Both lists run in station order: each piece meets only the other's
-  // pieces whose station ranges overlap its own.
-  // A point found twice lies at a shared end of neighbouring pieces: it
-  // is looked for among the points of this piece and of the one before.
   const double tol = ZcGeContext::gTol.equalPoint();
-  int first = 0, previousStart = 0, currentStart = 0;
+  std::vector<double> ownLo(static_cast<std::size_t>(own.length())), ownHi(ownLo.size());
+  std::vector<double> theirLo(static_cast<std::size_t>(theirs.length())), theirHi(theirLo.size());
+  for (int i = 0; i < own.length(); ++i) PpcRange(own[i], ownKinds[i], ownLo[i], ownHi[i]);
+  for (int j = 0; j < theirs.length(); ++j) PpcRange(theirs[j], theirKinds[j], theirLo[j], theirHi[j]);
+  // Pieces whose station ranges do not overlap have no crossing. When both
+  // lists start their pieces in station order (as every profile whose
+  // curves do not overlap does), each piece is paired only with the other's
+  // pieces around its own range; otherwise every pair is tried.
+  const bool ordered = std::is_sorted(ownLo.begin(), ownLo.end()) && std::is_sorted(theirLo.begin(), theirLo.end());
+  PpcFound found(points);
+  int first = 0;
   for (int i = 0; i < own.length(); ++i) {
-    previousStart = currentStart;
-    currentStart = points.length();
-    double lo = 0.0, hi = 0.0;
-    PpcRange(own[i], ownKinds[i], lo, hi);
-    for (;;) {
-      double l2 = 0.0, h2 = 0.0;
-      if (first >= theirs.length()) break;
-      PpcRange(theirs[first], theirKinds[first], l2, h2);
-      if (h2 >= lo - tol) break;
-      ++first;
-    }
-    for (int j = first; j < theirs.length(); ++j) {
-      double l2 = 0.0, h2 = 0.0;
-      PpcRange(theirs[j], theirKinds[j], l2, h2);
-      if (l2 > hi + tol) break;
-      PpcIntersect(own[i], ownKinds[i], theirs[j], theirKinds[j], points, previousStart);
+    if (ordered)
+      while (first < theirs.length() && theirHi[first] < ownLo[i] - tol) ++first;
+    for (int j = ordered ? first : 0; j < theirs.length(); ++j) {
+      if (theirLo[j] > ownHi[i] + tol) {
+        if (ordered) break;
+        continue;
+      }
+      if (theirHi[j] < ownLo[i] - tol) continue;
+      PpcIntersect(own[i], ownKinds[i], theirs[j], theirKinds[j], found);
     }
   }
   deleteGeEntities(own, ownKinds);
@@ -199,7 +215,7 @@ int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* v
   return 1;
 }
 
-bool KxDbProfile::model2d(ZcArray<ZcDbEntity*>& entities) const {
+bool KxDbProfile::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
   KxDbProfileStyle* style = this->style();
   if (style == nullptr) return false;
@@ -229,4 +245,4 @@ bool KxDbProfile::model2d(ZcArray<ZcDbEntity*>& entities) const {
   return true;
 }
 
-bool KxDbProfile::model3d(ZcArray<ZcDbEntity*>& entities) const { return model2d(entities); }
+bool KxDbProfile::model3d(ZcDbVoidPtrArray& entities) const { return model2d(entities); }

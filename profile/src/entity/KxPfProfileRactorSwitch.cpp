@@ -2,7 +2,10 @@
 
 namespace {
 int g_pfProfileRactorActive = 1;
+int g_pfViewRactorActive = 1;
 }  // namespace
 
 void kxpfSetProfileRactorSwitch(int active) { g_pfProfileRactorActive = active != 0 ? 1 : 0; }
 int kxpfIsProfileRactorActive() { return g_pfProfileRactorActive; }
+void kxpfSetViewRactorActive(int active) { g_pfViewRactorActive = active != 0 ? 1 : 0; }
+int kxpfIsViewRactorActive() { return g_pfViewRactorActive; }

@@ -353,7 +353,8 @@ int KxGeParabola::intersectWith(const ZcGeCircArc2d& arc, ZcGePoint2dArray& poin
 }
 
 int KxGeParabola::intersectWith(const KxGeParabola& other, ZcGePoint2dArray& points, ZcDb::Intersect mode) const {
-  points.setPhysicalLength(0);
+  // The points are appended to what the array holds: the crossings with the
+  // two halves of an asymmetric curve gather in one array.
   // Both curves over u = x - x0 of this one: the difference of elevations is
   // a quadratic in u (linear for equal second derivatives).
   const double k = curvatureCoefficient() / 2.0, ko = other.curvatureCoefficient() / 2.0;

@@ -15,13 +15,6 @@
 
 // --- view conversions ---
 
-namespace {
-int g_pfViewRactorActive = 1;
-}  // namespace
-
-void kxpfSetViewRactorActive(int active) { g_pfViewRactorActive = active != 0 ? 1 : 0; }
-int kxpfIsViewRactorActive() { return g_pfViewRactorActive; }
-
 ZcGePoint3d kxpfGetAcadPoint(const ZcGePoint2d& stationElevation, const ZcDbObjectId& viewId) {
   KxDbProfileView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return ZcGePoint3d::kOrigin;
@@ -143,6 +136,8 @@ KxDbAlignment* KxDbProfileEntity::alignment() const {
   return result;
 }
 
+// The kind is tested: a sub-entity of another kind used through the wrong
+// class would be undefined behaviour, so the caller gets null instead.
 KxDbProfileEntityCurveCircular* KxDbProfileEntity::asCurveCircular() {
   return profileEntityType() == kCurveCircular ? static_cast<KxDbProfileEntityCurveCircular*>(this) : nullptr;
 }
@@ -158,7 +153,8 @@ Zcad::ErrorStatus KxDbProfileEntity::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::subErase(erasing); es != Zcad::eOk) return es;
   if (m_eraseByParent != 0) return Zcad::eOk;
   // Erasing takes the sub-entity out of its view's list; an explicit
-  // un-erase puts it back.
+  // un-erase puts it back (taking it out then too would leave a live
+  // sub-entity that its view no longer lists).
   kxpfSetViewRactorActive(0);
   KxDbProfileView* view = nullptr;
   if (!m_idOwnerView.isNull() && zcdbOpenObject(view, m_idOwnerView, ZcDb::kForWrite) == Zcad::eOk) {
@@ -272,6 +268,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
 KxDbProfileEntityCurveCircular* KxDbProfileEntityCurve::convertToEntityCurve() const {
   assertReadEnabled();
   auto* curve = new KxDbProfileEntityCurveCircular();
+  // The conversion at drawing load replaces the legacy curve: its layer,
+  // colour and other entity properties and its style go over to the new
+  // curve instead of being lost.
   curve->setPropertiesFrom(this);
   if (!styleId().isNull()) curve->setStyleId(styleId());
   curve->set(m_start, m_center, m_end, m_clockWise);

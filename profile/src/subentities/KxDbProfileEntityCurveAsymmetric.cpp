@@ -259,16 +259,9 @@ double KxDbProfileEntityCurveAsymmetric::maxElevation() const {
   return AsExtreme(parabola2(), AsExtreme(parabola1(), startStationElevation().y, true), true);
 }
 
-void KxDbProfileEntityCurveAsymmetric::flip() {
-  assertWriteEnabled();
-  const ZcGePoint2d e = endStationElevation();
-  const double g1 = m_g1, l1 = m_L1;
-  m_start = e;
-  m_g1 = m_g2;
-  m_g2 = g1;
-  m_L1 = -m_L2;
-  m_L2 = -l1;
-}
+// The asymmetric curve always runs towards greater stations (its two
+// lengths are positive, and set refuses anything else): it is not reversed.
+void KxDbProfileEntityCurveAsymmetric::flip() { assertWriteEnabled(); }
 
 int KxDbProfileEntityCurveAsymmetric::isOn(const ZcGePoint2d& point, int) const {
   const double tol = ZcGeContext::gTol.equalPoint();

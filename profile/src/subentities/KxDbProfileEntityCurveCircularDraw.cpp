@@ -96,6 +96,7 @@ bool KxDbProfileEntityCurveCircular::worldDraw(ZcGiWorldDraw* draw) {
     kxpfsub::drawClipped(draw, bound, a - n * h, t);
   }
   view->close();
+  recordGraphicsModified(true);
   return true;
 }
 
@@ -470,7 +471,8 @@ ZcGeVector3d KxDbProfileEntityCurveCircular::dim_setDimValueFunc(ZcDbDimData* da
   auto* curve = KxDbProfileEntityCurveCircular::cast(entity);
   const auto* record = data != nullptr ? static_cast<const GripRecord*>(data->appData()) : nullptr;
   if (curve == nullptr || record == nullptr) return offset;
-  // A typed value that does not read changes nothing.
+  // A typed value that does not read changes nothing: the value a failed
+  // read leaves behind would otherwise be applied as if it had been typed.
   double v = 0.0;
   const bool read = record->kind == 7 || record->kind == 8 ? kxpfsub::readTypedGrade(value, v)
                                                            : kxpfsub::readTypedDistance(value, v);

@@ -377,9 +377,10 @@ int KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule(double radius) {
   auto pvi = [this](ZcGePoint2d& point) {
     return ZcGeLine2d(m_start, startTangent()).intersectWith(ZcGeLine2d(m_end, endTangent()), point);
   };
-  auto rescale = [this, radius]() {
-    m_start = m_center + CeUnit(m_start - m_center) * std::fabs(radius);
-    m_end = m_center + CeUnit(m_end - m_center) * std::fabs(radius);
+  // A negative radius puts the ends on the other half of the circle.
+  auto rescale = [this](double r) {
+    m_start = m_center + CeUnit(m_start - m_center) * r;
+    m_end = m_center + CeUnit(m_end - m_center) * r;
   };
   auto throughBoth = [&]() {
     if (GS || GE) return 0;
@@ -394,13 +395,18 @@ int KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule(double radius) {
     if (!Sp && !Ep) {
       ZcGePoint2d before, after;
       const bool hadPvi = pvi(before);
-      rescale();
+      // With a negative radius the crest becomes a sag (or back) that keeps
+      // its direction of travel.
+      rescale(radius);
       if (radius < 0.0) setClockWise(m_clockWise == 0 ? 1 : 0);
       if (hadPvi && pvi(after)) translate(before - after);
       return 1;
     }
     if (Sp && Ep) return throughBoth();
-    rescale();
+    // Without the turn of the travel that follows in the free case, ends
+    // taken to the other half would reverse the curve's travel: a negative
+    // radius is taken as its size here.
+    rescale(std::fabs(radius));
     translate(Ep ? entry.end - m_end : entry.start - m_start);
     return 1;
   }

@@ -225,11 +225,9 @@ double KxDbProfileEntityCurveParabolic::maxElevation() const {
   return v;
 }
 
-void KxDbProfileEntityCurveParabolic::flip() {
-  KxGeParabola p = parabola();
-  p.switchDirection();
-  set(p);
-}
+// The curve is kept running towards greater stations (the lock-aware edits
+// rest on that): it is not reversed.
+void KxDbProfileEntityCurveParabolic::flip() { assertWriteEnabled(); }
 
 int KxDbProfileEntityCurveParabolic::isOn(const ZcGePoint2d& point, int) const {
   const KxGeParabola p = parabola();

@@ -65,9 +65,11 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
     const ZcGePoint2d q = tip - t * (b * len);
     const ZcGePoint2d base((q.x + tail.x) / 2.0, (q.y + tail.y) / 2.0);
     const ZcGeVector2d d = PcUnit(tip - base);
+    // The drawing image of the unit axis, turned a quarter turn (not made
+    // unit again: the base follows the view's scales, as the other kinds'
+    // arrows do).
     const ZcGeVector3d dd = view->transToAcad(ZcGePoint2d(d.x, d.y), 0) - view->transToAcad(ZcGePoint2d(0, 0), 0);
-    const double dl = dd.length();
-    const ZcGeVector3d n = dl > 0.0 ? ZcGeVector3d(-dd.y / dl, dd.x / dl, 0.0) : ZcGeVector3d(0, 0, 0);
+    const ZcGeVector3d n(-dd.y, dd.x, 0.0);
     const ZcGePoint3d td = view->transToAcad(tip, 0), nd = view->transToAcad(base, 0);
     kxpfsub::drawClipped(draw, bound, td, nd + n * w);
     kxpfsub::drawClipped(draw, bound, nd + n * w, nd - n * w);
@@ -236,10 +238,11 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSplitCurves(const ZcGePoin
                                                                   ZcDbVoidPtrArray& curves) const {
   const KxGeParabola p = parabola();
   ZcGeDoubleArray params;
+  // Each point splits the curve where it projects onto it.
   for (const ZcGePoint3d& point : points) {
-    const ZcGePoint2d q = kxpfGetStElPoint(point, ownerView());
-    const ZcGePoint2d c = p.closestPointTo(q, 0);
-    if (q.distanceTo(c) <= ZcGeContext::gTol.equalPoint()) params.append(c.x - m_start.x);
+    const ZcGePoint2d c = p.closestPointTo(kxpfGetStElPoint(point, ownerView()), 0);
+    ZcGePoint2d on;
+    if (pointByStation(c.x, on) == Zcad::eOk) params.append(c.x - m_start.x);
   }
   return getSplitCurves(params, curves);
 }

@@ -25,6 +25,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
+#include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Line.h>
 #include <gi/RecordingDraw.h>
@@ -256,6 +257,46 @@ TEST_F(ProfileLabelGeneration, EachKindPicksItsStations) {
   ends.setGeneratorType(LnGen::kStartEnd);
   ends.setStyleId(AddStyle(20));
   EXPECT_EQ(Ticks(ends), (std::vector<double>{50, 300}));
+}
+
+// The profile's own labels as plain entities: each generator of its label
+// set draws in every view of the profile; with hide set the generators are
+// hidden afterwards (not before the last view has its labels).
+TEST_F(ProfileLabelGeneration, LabelsAsPlainEntitiesInEveryView) {
+  auto* second = new KxDbProfileView();
+  second->setStationElevation(0.0, 90.0, 300.0, 120.0);
+  second->setPosition(ZcGePoint3d(1000.0, 500.0, 0.0));
+  second->setScale(1.0, 10.0, 1.0);
+  ZcDbObjectId secondId;
+  ASSERT_EQ(db->addZcDbObject(secondId, second), Zcad::eOk);
+  second->close();
+  KxDbProfile* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForWrite), Zcad::eOk);
+  p->viewAppend(secondId);
+  p->labelSet().removeAll();
+  KxRsProfileGenerator* pvis = p->labelSet().append(LnGen::kPVI, AddStyle(10));
+  ASSERT_NE(pvis, nullptr);
+  pvis->setShowPVILabelInCurve(1);
+
+  // Through the styled-entity base, as the conversion features ask.
+  const KxDbStyleEntity* asEntity = p;
+  ZcDbVoidPtrArray entities;
+  ASSERT_TRUE(asEntity->modelLabels(entities, 1));
+  // A tick at each of the four PVIs, in each of the two views.
+  ASSERT_EQ(entities.length(), 8);
+  std::set<double> heights;
+  for (void* e : entities) {
+    ZcDbExtents box;
+    ASSERT_EQ(static_cast<ZcDbEntity*>(e)->getGeomExtents(box), Zcad::eOk);
+    heights.insert(box.minPoint().y >= 400.0 ? 500.0 : 0.0);
+    delete static_cast<ZcDbEntity*>(e);
+  }
+  EXPECT_EQ(heights, (std::set<double>{0.0, 500.0}));
+  EXPECT_EQ(p->labelSet().at(0)->visibility(), 0);
+  entities.setLogicalLength(0);
+  ASSERT_TRUE(asEntity->modelLabels(entities, 0));
+  EXPECT_TRUE(entities.isEmpty());  // hidden generators draw nothing
+  p->close();
 }
 
 TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {

@@ -284,4 +284,45 @@ TEST_F(ProfileReactor, EditedViewRedrawsItsProfilesAndPiecesWithoutTheirReaction
   db->removeReactor(&counter);
 }
 
+// An erased profile leaves its views and its source without the reactor
+// reacting to those edits: the other profile of the view is not redrawn,
+// the source's hook is not called, and both switches are on again.
+TEST_F(ProfileReactor, ErasedProfileLeavesViewsAndSourceWithoutTheirReactions) {
+  kxpfSetProfileRactorModifiedFunc([](KxDbProfile* p) { g_prModified.push_back(p); });
+  const ZcDbObjectId gone = addProfile(5), other = addProfile(5, 101.0), viewId = addView(5);
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->profileAppend(gone);
+  view->profileAppend(other);
+  view->close();
+  const ZcDbObjectId dependent = addOffsetOf(other, 1.0);
+
+  PrModifiedCounter counter;
+  db->addReactor(&counter);
+  g_prModified.clear();
+  const auto erase = [&](const ZcDbObjectId& which) {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, which, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(profile->erase(true), Zcad::eOk);
+    profile->close();
+  };
+  erase(gone);
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->profileCount(), 1);
+  view->close();
+  EXPECT_EQ(counter.counts[viewId], 1);
+  EXPECT_EQ(counter.counts[other], 0);
+
+  erase(dependent);
+  KxDbProfile* source = nullptr;
+  ASSERT_EQ(zcdbOpenObject(source, other, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(source->profileOffsetCount(), 0);
+  source->close();
+  EXPECT_EQ(counter.counts[other], 1);
+  EXPECT_TRUE(g_prModified.empty());
+  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+  db->removeReactor(&counter);
+}
+
 }  // namespace

@@ -491,11 +491,13 @@ TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
   view->close();
 
   ASSERT_EQ(zcdbOpenObject(p, profileId, ZcDb::kForWrite), Zcad::eOk);
-  ZcArray<ZcDbEntity*> models;
-  EXPECT_FALSE(p->model2d(models));  // no style yet
+  // The conversion features ask through the entity base.
+  const KxDbEntity* asEntity = p;
+  ZcDbVoidPtrArray models;
+  EXPECT_FALSE(asEntity->model2d(models));  // no style yet
   EXPECT_TRUE(models.isEmpty());
   p->setStyleId(kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db));
-  ASSERT_TRUE(p->model2d(models));
+  ASSERT_TRUE(asEntity->model3d(models));
   ASSERT_EQ(models.length(), 1);
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
   auto* polyline = static_cast<ZcDbPolyline*>(models[0]);
@@ -538,6 +540,23 @@ TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
   EXPECT_EQ(p->getGeomExtents(extents), Zcad::eOk);
   p->setProfileType(KxPf::kProfileOffset);
   EXPECT_EQ(p->getGeomExtents(extents), Zcad::eNotImplementedYet);
+
+  // A line shown in two views: one polyline in each, the second in the
+  // second view's place.
+  auto* second = new KxDbProfileView();
+  second->setPosition(ZcGePoint3d(1000, 900, 0));
+  second->setStationElevation(0, 90, 300, 120);
+  ZcDbObjectId secondId;
+  ASSERT_EQ(db->addZcDbObject(secondId, second), Zcad::eOk);
+  second->close();
+  p->viewAppend(secondId);
+  ZcDbVoidPtrArray two;
+  ASSERT_TRUE(p->model2d(two));
+  ASSERT_EQ(two.length(), 2);
+  ZcGePoint2d firstVertex;
+  static_cast<ZcDbPolyline*>(two[1])->getPointAt(0, firstVertex);
+  EXPECT_GE(firstVertex.y, 900.0);
+  for (void* e : two) delete static_cast<ZcDbPolyline*>(e);
   p->close();
 }
 

@@ -106,21 +106,28 @@ TEST(ParabolaQueriesTest, ArcIntersectionsLieOnBothCurves) {
   EXPECT_EQ(pts.length(), 2);
 }
 
-TEST(ParabolaQueriesTest, ParabolaIntersectionsReplaceTheOutput) {
+TEST(ParabolaQueriesTest, ParabolaIntersectionsAppendToTheOutput) {
+  // The crossings are appended to what the array holds, so that those with
+  // the two halves of an asymmetric curve gather in one array.
   ZcGePoint2dArray pts;
   pts.append(ZcGePoint2d(-1, -1));
   ASSERT_EQ(kCrest.intersectWith(kSag, pts), 1);
-  for (int i = 0; i < pts.length(); ++i) {
+  ASSERT_GE(pts.length(), 2);
+  EXPECT_TRUE(pts[0].isEqualTo(ZcGePoint2d(-1, -1)));  // the old content stays
+  for (int i = 1; i < pts.length(); ++i) {
     EXPECT_LT(kCrest.distanceTo(pts[i], 0), 1e-9);
     EXPECT_LT(kSag.distanceTo(pts[i], 0), 1e-9);
   }
-  EXPECT_GT(pts[0].x, 0);  // the old content is gone
   // The same quadratic coefficient: one crossing.
   const KxGeParabola a(ZcGePoint2d(0, 0), 0.02, -0.02, 100), b(ZcGePoint2d(0, 0.5), 0.0, -0.04, 100);
+  pts.setLogicalLength(0);
   ASSERT_EQ(a.intersectWith(b, pts), 1);
   ASSERT_EQ(pts.length(), 1);
   EXPECT_LT(b.distanceTo(pts[0], 0), 1e-9);
-  // Identical curves: no point.
+  // Identical curves: no point; the answer says whether the array holds any.
+  EXPECT_EQ(a.intersectWith(a, pts), 1);
+  EXPECT_EQ(pts.length(), 1);
+  pts.setLogicalLength(0);
   EXPECT_EQ(a.intersectWith(a, pts), 0);
   EXPECT_EQ(pts.length(), 0);
 }

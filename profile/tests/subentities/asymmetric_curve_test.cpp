@@ -102,14 +102,11 @@ TEST(AsymmetricCurve, EditsKeepTheParabolasJoined) {
   ExpectNear(e.endStationElevation(), ZcGePoint2d(30, 10.5));
   AsExpectJoined(e);
 
-  // Flip runs the curve backwards; twice restores it.
+  // Flip leaves the curve as it is: it always runs towards greater stations.
   AsCurve f = AsCrest();
   f.flip();
-  ExpectNear(f.startStationElevation(), AsCrest().endStationElevation());
-  ExpectNear(f.endStationElevation(), AsCrest().startStationElevation());
-  ExpectNear(f.shiftPoint(), AsCrest().shiftPoint());
-  f.flip();
   ExpectNear(f.startStationElevation(), AsCrest().startStationElevation());
+  ExpectNear(f.endStationElevation(), AsCrest().endStationElevation());
   EXPECT_EQ(f.lengthProj1(), 40);
   EXPECT_EQ(f.startGrade(), 0.03);
 }

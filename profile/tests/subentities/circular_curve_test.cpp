@@ -247,6 +247,22 @@ TEST(CircularCurve, PrimitiveEditsWorkedCases) {
   ExpectNear(e.centerStationElevation(), ZcGePoint2d(500, 40));
   EXPECT_NEAR(e.minStation(), 450, 1e-9);
   EXPECT_NEAR(e.maxStation(), 550, 1e-9);
+  // Nothing locked, a negative radius: a sag of that size on the other half
+  // of the circle that keeps the direction of travel and the point where
+  // the end tangents meet.
+  auto tangentsMeet = [](const CcCircular& k) {
+    ZcGePoint2d at;
+    EXPECT_TRUE(ZcGeLine2d(k.startStationElevation(), k.startTangent())
+                    .intersectWith(ZcGeLine2d(k.endStationElevation(), k.endTangent()), at));
+    return at;
+  };
+  CcCircular n = CcCrest();
+  const ZcGePoint2d meet = tangentsMeet(n);
+  ASSERT_EQ(n.setRadiusByBlockType(-120), 1);
+  EXPECT_EQ(n.isCrest(), 0);
+  EXPECT_NEAR(n.radius(), 120, 1e-9);
+  EXPECT_GT(n.endStation(), n.startStation());
+  ExpectNear(tangentsMeet(n), meet, 1e-6);
   // Only the radius locked: the arc slides to the length about its middle.
   CcCircular f = CcCrest();
   f.setBlockByType(CcCircular::kBlockRadius, 1);
