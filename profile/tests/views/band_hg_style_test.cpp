@@ -322,9 +322,9 @@ TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
   // No diagram segment yet, no curve in a spiral-spiral group, no id 119.
   p.set(-5, -5);
   EXPECT_EQ(Hg::layout_FeatureGetLocation(1091, p, nullptr), 0);
-  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
   EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(119, p, nullptr), 0);
   EXPECT_EQ(p, ZcGePoint2d(-5, -5));
+  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
   // Reversed graph counts only with the style's negate offset.
   int reversed = 7;
   d.graphReversed = 1;
@@ -337,6 +337,29 @@ TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
   d.elementIndex = -1;
   EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"Разность отметок Профиль 1 - Профиль 2"), v, nullptr), 0);
   EXPECT_EQ(v.dblVal, 3.5);
+
+  // A PI label: a left turn of a right angle at (10, 20), PI number 3.
+  d.piNumber = 3;
+  d.piDescription = CString(L"ВУ3");
+  d.piInfo.point.set(10, 20);
+  d.piInfo.backPoint.set(0, 20);
+  d.piInfo.aheadPoint.set(10, 30);
+  d.piInfo.isCounterClockWise = 1;
+  COleVariant number, side, description, turn, east;
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Номер"), number, nullptr), 1);
+  EXPECT_EQ(number.lVal, 3);
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
+  EXPECT_EQ(CString(side.bstrVal), CString(L"Влево"));
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Описание"), description, nullptr), 1);
+  EXPECT_EQ(CString(description.bstrVal), CString(L"ВУ3"));
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), turn, nullptr), 1);
+  EXPECT_NEAR(turn.dblVal, kBhPi / 2.0, 1e-12);
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Восток"), east, nullptr), 1);
+  EXPECT_EQ(east.dblVal, 10.0);
+  d.piInfo.isCounterClockWise = 0;
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
+  EXPECT_EQ(CString(side.bstrVal), CString(L"Вправо"));
+  Hg::layout_data = Hg::LayoutData();
 }
 
 namespace {
@@ -571,6 +594,38 @@ TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
     EXPECT_TRUE(curveText) << left;
     KxMtProfile::closeAlignmentBandHG();
   }
+  // Too narrow for the one-line curve text at the least height: four
+  // lines hanging from yM + H/8 for a right turn, mirrored about the middle
+  // line (rising from yM - H/8) for a left one; both inside the band.
+  view.setScaleHorizontal(0.07);
+  style.setProjMinTextHeight(1.0);
+  for (bool left : {false, true}) {
+    holdBand(addAlignment(false, left));
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+    double lo = 1e300, hi = -1e300;
+    int lines = 0;
+    for (const kxp::RecordedCall& c : rec.calls()) {
+      if (c.kind != kxp::GiCall::Text && c.kind != kxp::GiCall::StyledText) continue;
+      int items = 0;
+      for (const wchar_t* item : {L"У- ", L"Р- ", L"К- ", L"Т- "}) items += c.text.find(item) != std::wstring::npos ? 1 : 0;
+      if (items == 0) continue;
+      EXPECT_EQ(items, 1) << "one line per item";
+      ++lines;
+      lo = std::min(lo, c.points[0].y), hi = std::max(hi, c.points[0].y);
+    }
+    ASSERT_EQ(lines, 4) << left;
+    if (left) {
+      EXPECT_GE(lo, 12.5 - 25.0 / 8.0 - 1e-9);
+      EXPECT_LE(hi, 25.0);
+    } else {
+      EXPECT_LE(hi, 12.5 + 25.0 / 8.0 + 1e-9);
+      EXPECT_GE(lo, 0.0);
+    }
+    KxMtProfile::closeAlignmentBandHG();
+  }
+  style.setProjMinTextHeight(0.5);
+
   // Drawn narrower than half the band, the curve is half an ellipse.
   view.setScaleHorizontal(0.01);
   holdBand(addAlignment());

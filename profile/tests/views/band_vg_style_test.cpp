@@ -244,6 +244,12 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
     EXPECT_NEAR(p.x, c.x, 1e-9) << c.code;
     EXPECT_NEAR(p.y, c.y, 1e-9) << c.code;
   }
+  // The graph line's unit direction at the diagram locations only.
+  ZcGeVector2d dir;
+  ASSERT_EQ(Vg::layout_FeatureGetDirectionOnLocation(dir, 1091), 1);
+  EXPECT_NEAR(dir.x, 60.0 / std::hypot(60.0, 10.0), 1e-12);
+  EXPECT_NEAR(dir.y, 10.0 / std::hypot(60.0, 10.0), 1e-12);
+  EXPECT_EQ(Vg::layout_FeatureGetDirectionOnLocation(dir, 84), 0);
   ZcGePoint2d untouched(-5, -5);
   for (unsigned long code : {89ul, 90ul, 1093ul}) {
     EXPECT_EQ(Vg::layout_FeatureGetLocation(code, untouched, nullptr), 0) << code;
