@@ -177,6 +177,22 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     }
   }
 
+  // Version 0 reads no field of its own but still gets the current
+  // component list.
+  {
+    BvsOldBase base(16);
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(0);
+    Vg zero;
+    zero.setGradePrecision(6);
+    ASSERT_EQ(kxp::testing::readBytesInto(zero, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    ASSERT_EQ(zero.displayStyle2dCount(), 27);
+    const Vg fresh;
+    for (int i = 3; i < 27; ++i) EXPECT_EQ(zero.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << i;
+    EXPECT_EQ(zero.gradePrecision(), 6);
+  }
+
   Bytes newer = BvsOldRecord(&db, 27, 9);
   Vg untouched;
   untouched.setGradePrecision(6);
