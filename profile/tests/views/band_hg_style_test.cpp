@@ -762,3 +762,44 @@ TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
   style.displayAt(17)->setVisible(0);
   EXPECT_EQ(pieces(), 5);
 }
+
+TEST_F(BandHgStyle, CurveThenSpiralGroupHasNoCombination) {
+  // Tangent 120, a curve of 300 turning 0.6 left straight off it, a spiral
+  // out of 80, tangent 90: a group of two elements, the first a curve.
+  auto* alignment = new KxDbAlignment();
+  KxRsAlignmentPlan& plan = alignment->plan();
+  auto dirOf = [&] { return plan.endDirection(); };
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(120, 0)));
+  {
+    const ZcGePoint2d s = plan.endPoint();
+    const double d = dirOf();
+    const ZcGePoint2d c = s + ZcGeVector2d(-std::sin(d), std::cos(d)) * 300.0;
+    ZcGePoint2d e = s;
+    e.rotateBy(0.6, c);
+    plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
+  }
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
+  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  ZcDbObjectId id;
+  ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+  alignment->close();
+  holdBand(id);
+
+  // The PI knows its curve and its outgoing spiral...
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ZcArray<int> sides, numbers, curves, in, out;
+  ZcArray<CString> descriptions;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, in, out), 1);
+  ASSERT_EQ(pis.length(), 1);
+  ASSERT_EQ(pis[0].type, KxSt::kPISpiralCurveSpiral);
+  EXPECT_EQ(curves[0], 1);
+  EXPECT_EQ(in[0], -1);
+  EXPECT_EQ(out[0], 2);
+  // ...but the element after its first is no curve: no combination entry.
+  ZcArray<KxRsAlignmentPlan::PIInfo> list;
+  ZcArray<int> codes, positions;
+  ZcArray<double> s0, s1, a, b, c0, c1, o0, o1;
+  ASSERT_NE(KxMtProfile::getAlignmentBandHG_PI_Array(list, codes, s0, s1, positions, a, b, c0, c1, o0, o1), 0);
+  EXPECT_EQ(codes.length(), 0);
+  EXPECT_EQ(s0.length(), 0);
+}
