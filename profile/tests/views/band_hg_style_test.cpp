@@ -10,6 +10,7 @@
 
 #include "KxDbAlignment.h"
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
@@ -189,6 +190,35 @@ TEST_F(BandHgStyle, FactoryLayouts) {
   EXPECT_EQ(filled, 16);
   EXPECT_EQ(style.layoutAt(Hg::kComboSpiCurSpiPlus).count(), 0);
   EXPECT_EQ(style.layoutAt(Hg::kMultiCurve).count(), 0);
+  // Rows of the default table: layout, item, name, anchor, offset Y,
+  // attachment and the start of the contents.
+  struct Row {
+    int layout, item;
+    const wchar_t* name;
+    int anchor;
+    double offsetY;
+    int attachment;
+    const wchar_t* starts;
+  };
+  for (const Row& r : {Row{Hg::kTangent, 0, L"Длина (Текст)", 84, -1.0, 1, L"<[Длина("},
+                       Row{Hg::kTangent, 1, L"Азимут (Текст)", 84, 1.0, 7, L"<[Направление(Uan_deg"},
+                       Row{Hg::kSpiralPlus_C_C, 0, L"Длина (Текст)", 1091, -1.0, 1, L"l-<[Длина("},
+                       Row{Hg::kCurveMinus, 0, L"Показатели (Текст)", 1091, 2.0, 7, L"Y-<[ВУ - Угол поворота("},
+                       Row{Hg::kBreakRight, 0, L"Угол излома (Текст)", 84, 2.0, 7, L"Y - <[Угол поворота"},
+                       Row{Hg::kPI_Left, 2, L"Угол поворота (Текст)", 84, -2.0, 1, L"<[ВУ - Угол поворота"}}) {
+    const auto* text = dynamic_cast<const KxRsLabelEntityText*>(style.layoutAt(r.layout).at(r.item));
+    ASSERT_NE(text, nullptr) << r.layout;
+    EXPECT_EQ(text->name(), CString(r.name)) << r.layout;
+    EXPECT_EQ(text->anchorPoint().value(), r.anchor) << r.layout;
+    EXPECT_EQ(text->offsetY().value(), r.offsetY) << r.layout;
+    EXPECT_EQ(text->attachment().value(), r.attachment) << r.layout;
+    EXPECT_EQ(text->contents().value().Find(r.starts), 0) << text->contents().value().GetString();
+  }
+  // The curve data text breaks its line between the radius and the length.
+  const auto* curveText = dynamic_cast<const KxRsLabelEntityText*>(style.layoutCurvePlus().at(0));
+  ASSERT_NE(curveText, nullptr);
+  EXPECT_GT(curveText->contents().value().Find(L" P-<[Радиус("), 0);
+  EXPECT_GT(curveText->contents().value().Find(L"\nK-<[Длина("), 0);
   const Bytes once = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
   style.createDefault();
   EXPECT_EQ(kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db), once);
