@@ -75,8 +75,8 @@ public:
   // 0 simple, 1 extended.
   int drawLabelMode() const;
   void setDrawLabelMode(int mode);
-  virtual void updateDisplayStyleForDrawLabelMode() {}
   virtual void createDefault();
+  virtual void updateDisplayStyleForDrawLabelMode() {}
 
   KxRsDisplayStyle* displayBandBorder() const;
   KxRsDisplayStyle* displayTitleBorder() const;
@@ -98,9 +98,9 @@ public:
   // The band's frame from `lowerLeft` to `upperRight` (four selectable
   // lines, each taking the next marker, their ends appended to the
   // arrays), then the title block to its left with the title text.
-  virtual void drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileView* view, KxRsProfileViewBand* band,
-                              const ZcGePoint2d& lowerLeft, const ZcGePoint2d& upperRight, int& markerCounter,
-                              ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends);
+  void drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileView* view, KxRsProfileViewBand* band,
+                      const ZcGePoint2d& lowerLeft, const ZcGePoint2d& upperRight, int& markerCounter,
+                      ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends);
 
   // The band and style whose title is being filled.
   static const KxRsProfileViewBand* s_titleBand;

@@ -99,11 +99,24 @@ public:
   KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
   const KxRsLabelLayout& layoutAt(int index) const { return m_layoutsOwn[index]; }
   KxRsLabelLayout& layoutTangent() { return m_layoutsOwn[kTangent]; }
+  KxRsLabelLayout& layoutSpiralPlus_T_C() { return m_layoutsOwn[kSpiralPlus_T_C]; }
   KxRsLabelLayout& layoutCurvePlus() { return m_layoutsOwn[kCurvePlus]; }
+  KxRsLabelLayout& layoutSpiralPlus_C_T() { return m_layoutsOwn[kSpiralPlus_C_T]; }
+  KxRsLabelLayout& layoutSpiralMinus_T_C() { return m_layoutsOwn[kSpiralMinus_T_C]; }
   KxRsLabelLayout& layoutCurveMinus() { return m_layoutsOwn[kCurveMinus]; }
+  KxRsLabelLayout& layoutSpiralMinus_C_T() { return m_layoutsOwn[kSpiralMinus_C_T]; }
+  KxRsLabelLayout& layoutSpiralPlus_C_C() { return m_layoutsOwn[kSpiralPlus_C_C]; }
+  KxRsLabelLayout& layoutSpiralMinus_C_C() { return m_layoutsOwn[kSpiralMinus_C_C]; }
+  KxRsLabelLayout& layoutComboSpiCurSpiPlus() { return m_layoutsOwn[kComboSpiCurSpiPlus]; }
+  KxRsLabelLayout& layoutComboSpiCurSpiMinus() { return m_layoutsOwn[kComboSpiCurSpiMinus]; }
+  KxRsLabelLayout& layoutComboSpiSpiPlus() { return m_layoutsOwn[kComboSpiSpiPlus]; }
+  KxRsLabelLayout& layoutComboSpiSpiMinus() { return m_layoutsOwn[kComboSpiSpiMinus]; }
+  KxRsLabelLayout& layoutMultiCurve() { return m_layoutsOwn[kMultiCurve]; }
   KxRsLabelLayout& layoutSpiralStart() { return m_layoutsOwn[kSpiralStart]; }
   KxRsLabelLayout& layoutSpiralMiddle() { return m_layoutsOwn[kSpiralMiddle]; }
   KxRsLabelLayout& layoutSpiralEnd() { return m_layoutsOwn[kSpiralEnd]; }
+  KxRsLabelLayout& layoutBreakLeft() { return m_layoutsOwn[kBreakLeft]; }
+  KxRsLabelLayout& layoutBreakRight() { return m_layoutsOwn[kBreakRight]; }
   KxRsLabelLayout& layoutPI_Left() { return m_layoutsOwn[kPI_Left]; }
   KxRsLabelLayout& layoutPI_Right() { return m_layoutsOwn[kPI_Right]; }
 
@@ -114,9 +127,32 @@ public:
   KxRsDisplayStyle* displayGraphTangent() const { return displayAt(4); }
   KxRsDisplayStyle* displayGraphCurve() const { return displayAt(5); }
   KxRsDisplayStyle* displayGraphSpiral() const { return displayAt(6); }
+  KxRsDisplayStyle* displayLabelTangent() const { return displayAt(7); }
+  KxRsDisplayStyle* displayLabelSpiralPlus_T_C() const { return displayAt(8); }
+  KxRsDisplayStyle* displayLabelCurvePlus() const { return displayAt(9); }
+  KxRsDisplayStyle* displayLabelSpiralPlus_C_T() const { return displayAt(10); }
+  KxRsDisplayStyle* displayLabelSpiralMinus_T_C() const { return displayAt(11); }
+  KxRsDisplayStyle* displayLabelCurveMinus() const { return displayAt(12); }
+  KxRsDisplayStyle* displayLabelSpiralMinus_C_T() const { return displayAt(13); }
+  KxRsDisplayStyle* displayLabelSpiralPlus_C_C() const { return displayAt(14); }
+  KxRsDisplayStyle* displayLabelSpiralMinus_C_C() const { return displayAt(15); }
+  KxRsDisplayStyle* displayLabelComboSpiCurSpiPlus() const { return displayAt(16); }
+  KxRsDisplayStyle* displayLabelComboSpiCurSpiMinus() const { return displayAt(17); }
+  KxRsDisplayStyle* displayLabelComboSpiSpiPlus() const { return displayAt(18); }
+  KxRsDisplayStyle* displayLabelComboSpiSpiMinus() const { return displayAt(19); }
+  KxRsDisplayStyle* displayLabelMultiCurve() const { return displayAt(20); }
+  KxRsDisplayStyle* displayLabelSpiralStart() const { return displayAt(21); }
+  KxRsDisplayStyle* displayLabelSpiralMiddle() const { return displayAt(22); }
+  KxRsDisplayStyle* displayLabelSpiralEnd() const { return displayAt(23); }
   KxRsDisplayStyle* displayLabelBreak() const { return displayAt(24); }
   KxRsDisplayStyle* displayLabelPI_Left() const { return displayAt(25); }
   KxRsDisplayStyle* displayLabelPI_Right() const { return displayAt(26); }
+  KxRsDisplayStyle* displayProjTangent() const { return displayAt(27); }
+  KxRsDisplayStyle* displayProjCurve() const { return displayAt(28); }
+  KxRsDisplayStyle* displayProjTangentLabel() const { return displayAt(29); }
+  KxRsDisplayStyle* displayProjCurveLabel() const { return displayAt(30); }
+  KxRsDisplayStyle* displayProjSpiralLabel() const { return displayAt(31); }
+  KxRsDisplayStyle* displayProjBordersLabel() const { return displayAt(32); }
 
   KXPF_BANDPROP(int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
   KXPF_BANDPROP(int, reservedValue, setReservedValue, m_reservedValue)
@@ -162,7 +198,20 @@ public:
   static int layout_FeatureGetDirectionOnLocation(ZcGeVector2d& direction, unsigned long id);
   static int layout_FeatureGetIsGraphReversed(int& reversed);
 
+protected:
+  // Each registers the layout with the base under its name and mode and
+  // wires its feature data (values, locations, callbacks) for its kind.
+  void connectToTangentLayout(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToSpiralLayout(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToBreakLayout(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToPILayout(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToComboSpiCurSpi(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToComboSpiSpi(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToMultiCurve(KxRsLabelLayout* layout, const CString& name, int mode);
+
 private:
+  void connectLayout(KxRsLabelLayout* layout, const CString& name, int mode, int kind);
   int drawFull(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
                KxDbProfile* profile2, KxRsStyleSelector* selector, double stationFrom, double stationTo, bool extended);
   void drawLabel(ZcGiWorldDraw* draw, int layout, double width, KxDbProfileView* view, KxRsStyleSelector* selector);

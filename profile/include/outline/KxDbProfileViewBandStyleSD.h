@@ -23,9 +23,7 @@ public:
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  // What drawBand tells the callbacks about the value labelled. A range
-  // value is labelled over [rangeStart, rangeEnd], its range clipped to the
-  // band's.
+  // What drawBand tells the callbacks about the value labelled.
   struct LayoutData {
     KxDbProfileView* view = nullptr;
     KxDbProfile* profile = nullptr;
@@ -33,8 +31,6 @@ public:
     int index = -1;
     double topY = 0.0;
     double bottomY = 0.0;
-    double rangeStart = 0.0;
-    double rangeEnd = 0.0;
   };
   static LayoutData layout_data;
 

@@ -115,6 +115,21 @@ public:
   KxRsDisplayStyle* displayGraphHorizontalTangent() const { return displayAt(6); }
   KxRsDisplayStyle* displayGraphCrestCurve() const { return displayAt(7); }
   KxRsDisplayStyle* displayGraphSagCurve() const { return displayAt(8); }
+  KxRsDisplayStyle* displayLabelUphillTangent() const { return displayAt(9); }
+  KxRsDisplayStyle* displayLabelDownhillTangent() const { return displayAt(10); }
+  KxRsDisplayStyle* displayLabelHorizontalTangent() const { return displayAt(11); }
+  KxRsDisplayStyle* displayLabelCrestCurve() const { return displayAt(12); }
+  KxRsDisplayStyle* displayLabelSagCurve() const { return displayAt(13); }
+  KxRsDisplayStyle* displayLabelCrestCurvePlusMinus() const { return displayAt(14); }
+  KxRsDisplayStyle* displayLabelCrestCurvePlusPlus() const { return displayAt(15); }
+  KxRsDisplayStyle* displayLabelCrestCurveMinusMinus() const { return displayAt(16); }
+  KxRsDisplayStyle* displayLabelCrestCurveStartZeroGrade() const { return displayAt(17); }
+  KxRsDisplayStyle* displayLabelCrestCurveEndZeroGrade() const { return displayAt(18); }
+  KxRsDisplayStyle* displayLabelSagCurveMinusPlus() const { return displayAt(19); }
+  KxRsDisplayStyle* displayLabelSagCurveMinusMinus() const { return displayAt(20); }
+  KxRsDisplayStyle* displayLabelSagCurvePlusPlus() const { return displayAt(21); }
+  KxRsDisplayStyle* displayLabelSagCurveStartZeroGrade() const { return displayAt(22); }
+  KxRsDisplayStyle* displayLabelSagCurveEndZeroGrade() const { return displayAt(23); }
   KxRsDisplayStyle* displayProjStationLabel() const { return displayAt(24); }
   KxRsDisplayStyle* displayProjTangentLabel() const { return displayAt(25); }
   KxRsDisplayStyle* displayProjCurveLabel() const { return displayAt(26); }
@@ -162,6 +177,12 @@ public:
   static int layout_FeatureGetDirectionOnLocation(ZcGeVector2d& direction, unsigned long location);
   static int layout_FeatureGetIsGraphReversed(int& reversed);
 
+protected:
+  // Each registers the layout with the base under its name and mode and
+  // wires its feature data (callbacks, values, locations) for its kind.
+  void connectToTangentLayout(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, int mode);
+
 private:
   int drawFullBandTangent(ZcGiWorldDraw* draw, double grade, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
                           KxDbProfileView* view, KxRsStyleSelector* selector);
@@ -170,6 +191,7 @@ private:
   void drawCellLabel(ZcGiWorldDraw* draw, int component, int layout, double width, KxDbProfileView* view,
                      KxRsStyleSelector* selector);
   void connectAll();
+  void connectLayout(KxRsLabelLayout* layout, const CString& name, int mode, bool tangent);
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
   void createDefaultCrestCurve(KxRsLabelLayout& layout, int withExtremum);
   void createDefaultSagCurve(KxRsLabelLayout& layout, int withExtremum);

@@ -233,6 +233,8 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
   if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight);
   text.setWidth(m_titleWidth - 4.0);
+  // An anchor outside 0..8 (a damaged or foreign record) would give no
+  // valid attachment point: such a title is drawn centred.
   const int a = m_titleTextAttachmentType <= 8 ? m_titleTextAttachmentType : 4;
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a + 1));
   const int column = a % 3, row = a / 3;

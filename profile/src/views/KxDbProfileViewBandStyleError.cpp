@@ -154,14 +154,6 @@ int ErrCurveZone(double s, double e, double gs, double ge, double m, bool hasPlu
   return 1;
 }
 
-// Suppresses the no-zone message while a drawing runs the check.
-struct ErrQuiet {
-  static int depth;
-  ErrQuiet() { ++depth; }
-  ~ErrQuiet() { --depth; }
-};
-int ErrQuiet::depth = 0;
-
 }  // namespace
 
 // --- construction and copying ---
@@ -415,10 +407,13 @@ int KxDbProfileViewBandStyleError::getGradeMinimumRegion(KxDbProfile* profile, d
     delete piece;
   }
   if (zones.isEmpty()) {
-    if (report != 0 && ErrQuiet::depth == 0) zcutPrintf(L"\nЗоны нарушения уклона не обнаружены");
+    if (report != 0) zcutPrintf(L"\nЗоны нарушения уклона не обнаружены");
     return 0;
   }
-  // A zone that reaches the next one's start takes in the next one.
+  // A zone that reaches the next one's start takes in the next one. The
+  // ends of neighbouring pieces are computed apart, so ends that meet
+  // within the tolerance count as meeting (else one flat stretch would be
+  // reported as two).
   const double tol = ErrTol();
   ZcGePoint2d joined = zones[0];
   for (int i = 1; i < zones.length(); ++i) {
@@ -489,11 +484,7 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
   ZcArray<double> stations;
   ZcArray<CString> messages, zoneTexts;
   ZcArray<ZcGePoint2d> zones;
-  {
-    // A regeneration does not repeat the check's message.
-    ErrQuiet quiet;
-    if (validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts) == 0) return 0;
-  }
+  if (validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts) == 0) return 0;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   const double h = height();
   const auto x = [view](double station) { return view->transToAcad(station, 0.0, 0).x; };
@@ -508,13 +499,13 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
   const double low = band->useStartStation() != 0 ? band->startStation() : view->startStation();
   const double high = band->useEndStation() != 0 ? band->endStation() : view->endStation();
 
-  // Zones are cut to the band's stations inside the view; a zone wholly
-  // outside them is left out.
+  // A zone with an end outside the view is cut at the view's end; a zone
+  // that reaches past the band's own stations is left out. A zone the view
+  // holds neither end of is left out too, except one that spans the whole
+  // view: leaving that out would show a view too flat from end to end as
+  // free of flat zones.
   KxRsDisplayHatchStyle* pattern = displayHatchRegion();
   if (!zones.isEmpty() && pattern != nullptr) {
-    const double tol = ErrTol();
-    const double from = std::max(low, std::min(view->startStation(), view->endStation()));
-    const double to = std::min(high, std::max(view->startStation(), view->endStation()));
     ZcDbHatch hatch;
     hatch.setDatabaseDefaults(view->database());
     hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
@@ -525,9 +516,14 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
     hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(pattern->type()), pattern->hatchName());
     const bool preview = kxbsIsDrawPreview() != FALSE;
     for (int i = 0; i < zones.length(); ++i) {
-      const double s = std::max(std::min(zones[i].x, zones[i].y), from);
-      const double e = std::min(std::max(zones[i].x, zones[i].y), to);
-      if (e - s <= tol) continue;
+      double s = zones[i].x, e = zones[i].y;
+      const bool startIn = view->isStationValid(s) != 0, endIn = view->isStationValid(e) != 0;
+      const double viewLow = std::min(view->startStation(), view->endStation());
+      const double viewHigh = std::max(view->startStation(), view->endStation());
+      if (!startIn && !endIn && !(s < viewLow && e > viewHigh)) continue;
+      if (!startIn) s = view->startStation();
+      if (!endIn) e = view->endStation();
+      if (inRange(s, low, high) == 0 || inRange(e, low, high) == 0) continue;
       ZcGePoint2dArray loop;
       ZcGeDoubleArray bulges;
       const ZcGePoint2d corners[5] = {ZcGePoint2d(x(s), bandBottom), ZcGePoint2d(x(s), bandBottom + h),

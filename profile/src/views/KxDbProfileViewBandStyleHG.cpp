@@ -267,21 +267,63 @@ void KxDbProfileViewBandStyleHG::updateDisplayStyleForDrawLabelMode() {
 
 void KxDbProfileViewBandStyleHG::connectAll() {
   for (int i = 0; i < kLayoutCount; ++i) {
-    KxRsLabelLayout& layout = m_layoutsOwn[i];
+    KxRsLabelLayout* layout = &m_layoutsOwn[i];
     const HgLayoutDef& def = kHgLayouts[i];
-    layoutAppend(&layout, CString(def.name), def.mode);
+    const CString name(def.name);
+    switch (def.kind) {
+      case kHgTangentKind: connectToTangentLayout(layout, name, def.mode); break;
+      case kHgCurveKind: connectToCurveLayout(layout, name, def.mode); break;
+      case kHgSpiralKind: connectToSpiralLayout(layout, name, def.mode); break;
+      case kHgBreakKind: connectToBreakLayout(layout, name, def.mode); break;
+      case kHgPIKind: connectToPILayout(layout, name, def.mode); break;
+      case kHgComboSCS: connectToComboSpiCurSpi(layout, name, def.mode); break;
+      case kHgComboSS: connectToComboSpiSpi(layout, name, def.mode); break;
+      case kHgMulti: connectToMultiCurve(layout, name, def.mode); break;
+    }
+  }
+}
+
+void KxDbProfileViewBandStyleHG::connectToTangentLayout(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgTangentKind);
+}
+void KxDbProfileViewBandStyleHG::connectToCurveLayout(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgCurveKind);
+}
+void KxDbProfileViewBandStyleHG::connectToSpiralLayout(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgSpiralKind);
+}
+void KxDbProfileViewBandStyleHG::connectToBreakLayout(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgBreakKind);
+}
+void KxDbProfileViewBandStyleHG::connectToPILayout(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgPIKind);
+}
+void KxDbProfileViewBandStyleHG::connectToComboSpiCurSpi(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgComboSCS);
+}
+void KxDbProfileViewBandStyleHG::connectToComboSpiSpi(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgComboSS);
+}
+void KxDbProfileViewBandStyleHG::connectToMultiCurve(KxRsLabelLayout* l, const CString& n, int m) {
+  connectLayout(l, n, m, kHgMulti);
+}
+
+void KxDbProfileViewBandStyleHG::connectLayout(KxRsLabelLayout* layoutPtr, const CString& name, int mode, int kind) {
+  {
+    KxRsLabelLayout& layout = *layoutPtr;
+    layoutAppend(&layout, name, mode);
     layout.useScale().setValue(0);
     layout.setOwnerStyle(this);
     layout.textStyle().setValue(textStyle());
     KxStFeatureData& data = layout.featureData();
     data.removeAll();
-    const bool combo = def.kind == kHgComboSCS || def.kind == kHgComboSS;
+    const bool combo = kind == kHgComboSCS || kind == kHgComboSS;
     data.setFeatureGetLocationFunc(combo ? &layout_FeatureGetLocationCombo : &layout_FeatureGetLocation);
     data.setFeatureGetValueFunc(&layout_FeatureGetValue);
     data.setFeatureGetDirectionOnLocationFunc(
-        def.kind == kHgCurveKind || def.kind == kHgSpiralKind ? &layout_FeatureGetDirectionOnLocation : nullptr);
+        kind == kHgCurveKind || kind == kHgSpiralKind ? &layout_FeatureGetDirectionOnLocation : nullptr);
     data.setFeatureGetIsGraphReversedFunc(&layout_FeatureGetIsGraphReversed);
-    switch (def.kind) {
+    switch (kind) {
       case kHgTangentKind:
         HgAppend(data, {{kHgL, L"Длина"}, {kHgR, L"Направление"}, {kHgT, L"Начало - Пикет"},
                         {kHgC, L"Начало - Восток"}, {kHgC, L"Начало - Север"}, {kHgT, L"Конец - Пикет"},
@@ -417,11 +459,11 @@ int KxDbProfileViewBandStyleHG::layout_FeatureGetLocationCombo(unsigned long id,
   const double s = base == 110 ? d.spiral1StartX : base == 120 ? d.curveStartX : d.spiral2StartX;
   const double e = base == 110 ? d.spiral1EndX : base == 120 ? d.curveEndX : d.spiral2EndX;
   const int column = static_cast<int>((id - base) % 3), row = static_cast<int>((id - base) / 3);
-  // A part the combination lacks has no locations.
-  if (s == kHgNone || e == kHgNone) return 0;
   const double x = column == 0 ? s : column == 2 ? e : HgMiddle(s, e, d.graphReversed);
-  point.set(x, HgRowY(row));
-  return 1;
+  const double y = HgRowY(row);
+  point.set(x, y);
+  // A part the combination lacks (its range at -1e20) has no locations.
+  return x != kHgNone && y != kHgNone ? 1 : 0;
 }
 
 int KxDbProfileViewBandStyleHG::layout_FeatureGetIsGraphReversed(int& reversed) {

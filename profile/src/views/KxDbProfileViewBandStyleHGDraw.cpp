@@ -216,7 +216,11 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
   };
   auto x = [view](double station) { return station == kHwNone ? kHwNone : view->transToAcad(station, 0.0, 0).x; };
   const double viewStart = view->startStation(), viewEnd = view->endStation();
-  // The stations drawn: the band's range within the view's.
+  // The stations drawn: the band's range within the view's. An element or
+  // a combination is drawn where it overlaps that range, cut to it: one
+  // that only spans the range (neither end inside, as a long tangent under
+  // a short view) would otherwise be missing from the band, and a band
+  // range that reaches past the view would draw outside it.
   const double lo = std::max(viewStart, stationFrom), hi = std::min(viewEnd, stationTo);
   auto overlaps = [&](double s, double e) {
     return std::min(s, e) <= hi + 1e-6 && std::max(s, e) >= lo - 1e-6 && hi >= lo;

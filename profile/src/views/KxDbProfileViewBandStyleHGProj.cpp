@@ -133,14 +133,15 @@ int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, 
   auto fmt = [](std::unique_ptr<KxStValue>& v, double value) { return v != nullptr ? v->valueString(value) : CString(); };
   // Places a text at `height` with its bottom-centre (or bottom-left when
   // rotated) at the point; returns the width it has at that height.
-  auto measure = [&](const CString& text, double h) {
+  auto measureText = [&](const CString& text, double h, bool tall) {
     ZcDbMText m;
     if (db != nullptr) m.setDatabaseDefaults(db);
     if (!textStyle().isNull()) m.setTextStyle(textStyle());
     m.setTextHeight(h);
     m.setContents(text.GetString());
-    return m.actualWidth();
+    return tall ? m.actualHeight() : m.actualWidth();
   };
+  auto measure = [&](const CString& text, double h) { return measureText(text, h, false); };
   auto place = [&](int component, const CString& text, double h, double px, double py, int attachment, bool upright) {
     if (h < m_projMinTextHeight || text.IsEmpty()) return false;
     ZcDbMText m;
@@ -240,13 +241,17 @@ int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, 
         place(30, one, h, cx, yM + h / 2.0, 8, false);
       } else {
         const CString four = A + L"\n" + Rt + L"\n" + K + L"\n" + T;
-        double widest = 0.0;
-        for (const CString* s : {&A, &Rt, &K, &T}) widest = std::max(widest, measure(*s, m_projCurveTextHeight));
-        const double h4 = widest > 0.0 ? std::min(m_projCurveTextHeight * room / widest, m_projCurveTextHeight * H * 0.5 /
-                                                                                               (4.0 * m_projCurveTextHeight))
-                                       : 0.0;
+        // The four lines hang from their top: below yM + H/8 for a curve to
+        // the right, and mirrored about the middle line (their top at
+        // yM - H/8 + their height) for one to the left.
+        const double widest = measure(four, m_projCurveTextHeight);
+        const double tall = measureText(four, m_projCurveTextHeight, true);
+        const double h4 = widest > 0.0 && tall > 0.0
+                              ? std::min(m_projCurveTextHeight * room / widest, m_projCurveTextHeight * H * 0.5 / tall)
+                              : 0.0;
+        const double blockHeight = h4 > 0.0 ? measureText(four, h4, true) : 0.0;
         const bool pos = c->radius() > 0.0;
-        place(30, four, h4, cx, pos ? yM + H * 0.125 : yM - H * 0.125, pos ? 8 : 2, false);
+        place(30, four, h4, cx, pos ? yM + H * 0.125 : yM - H * 0.125 + blockHeight, 2, false);
       }
     }
     if (k != KxSt::kPlanEntityTangent) {

@@ -228,20 +228,15 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
     if (value == nullptr || value->visibility() == 0) continue;
     d.index = i;
     if (value->isValueRange() != 0) {
-      double s = value->realStartStation(profile), e = value->realEndStation(profile);
+      // A range is drawn whole or not at all: one reaching past the view or
+      // the band is left out, not clipped.
+      const double s = value->realStartStation(profile), e = value->realEndStation(profile);
       if (s == kSdNone || e == kSdNone) continue;
-      if (s > e) std::swap(s, e);
-      // A range reaching past the band is clipped to it.
-      s = std::max(s, low);
-      e = std::min(e, high);
-      if (s > e) continue;
       const double width = std::fabs(view->transToAcad(e, 0.0, 0).x - view->transToAcad(s, 0.0, 0).x);
       KxRsDisplayStyle* component = displayRangeStation();
-      if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 || component == nullptr ||
-          component->visibleForDraw(view) == 0)
+      if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 || inRange(s, low, high) == 0 ||
+          inRange(e, low, high) == 0 || component == nullptr || component->visibleForDraw(view) == 0)
         continue;
-      d.rangeStart = s;
-      d.rangeEnd = e;
       ZcDbObjectId id;
       if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
         KxDbProfileViewBandStyleSD* other = nullptr;
@@ -279,8 +274,8 @@ int KxDbProfileViewBandStyleSD::layout_FeatureGetLocation(unsigned long code, Zc
   const double h = std::fabs(d.topY - d.bottomY);
   if (value->parentData() != nullptr && value->parentData()->isValueRange() != 0) {
     if (code < 80 || code > 88) return 0;
-    const double xs = d.view->transToAcad(d.rangeStart, 0.0, 0).x;
-    const double xe = d.view->transToAcad(d.rangeEnd, 0.0, 0).x;
+    const double xs = d.view->transToAcad(value->realStartStation(d.profile), 0.0, 0).x;
+    const double xe = d.view->transToAcad(value->realEndStation(d.profile), 0.0, 0).x;
     const int column = static_cast<int>(code - 80) % 3, row = static_cast<int>(code - 80) / 3;
     point.x = column == 0 ? xs : column == 2 ? xe : (xs + xe) / 2.0;
     point.y = row == 0 ? d.topY : row == 2 ? d.bottomY : d.bottomY + h / 2.0;

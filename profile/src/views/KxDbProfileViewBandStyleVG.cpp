@@ -227,8 +227,25 @@ void KxDbProfileViewBandStyleVG::createDefault() {
 
 void KxDbProfileViewBandStyleVG::connectAll() {
   for (int i = 0; i < kLayoutCount; ++i) {
-    KxRsLabelLayout& layout = m_layoutsOwn[i];
-    layoutAppend(&layout, CString(kVgLayouts[i].name), kVgLayouts[i].mode);
+    const CString name(kVgLayouts[i].name);
+    if (i <= kHorizontalTangent) connectToTangentLayout(&m_layoutsOwn[i], name, kVgLayouts[i].mode);
+    else connectToCurveLayout(&m_layoutsOwn[i], name, kVgLayouts[i].mode);
+  }
+}
+
+void KxDbProfileViewBandStyleVG::connectToTangentLayout(KxRsLabelLayout* layout, const CString& name, int mode) {
+  connectLayout(layout, name, mode, true);
+}
+
+void KxDbProfileViewBandStyleVG::connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, int mode) {
+  connectLayout(layout, name, mode, false);
+}
+
+void KxDbProfileViewBandStyleVG::connectLayout(KxRsLabelLayout* layoutPtr, const CString& name, int mode,
+                                               bool tangent) {
+  {
+    KxRsLabelLayout& layout = *layoutPtr;
+    layoutAppend(&layout, name, mode);
     layout.useScale().setValue(0);
     layout.setOwnerStyle(this);
     layout.textStyle().setValue(textStyle());
@@ -238,7 +255,6 @@ void KxDbProfileViewBandStyleVG::connectAll() {
     data.setFeatureGetValueFunc(&layout_FeatureGetValue);
     data.setFeatureGetDirectionOnLocationFunc(&layout_FeatureGetDirectionOnLocation);
     data.setFeatureGetIsGraphReversedFunc(&layout_FeatureGetIsGraphReversed);
-    const bool tangent = i <= kHorizontalTangent;
     if (tangent) {
       for (const VgValueDef& v : kVgTangentValues) data.valueAppend(kxstDefaultValue(v.type, v.name), v.editor, 0, 0);
     } else {
@@ -420,7 +436,10 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetDirectionOnLocation(ZcGeVector2
                                                                      unsigned long location) {
   const LayoutData& d = layout_data;
   if (location < 1090 || location > 1092 || d.hasGraphSegment == 0) return 0;
-  direction = d.graphSegment.endPoint() - d.graphSegment.startPoint();
+  // The unit direction of the graph line; a line of no length has none.
+  const ZcGeVector2d v = d.graphSegment.endPoint() - d.graphSegment.startPoint();
+  if (v.length() == 0.0) return 0;
+  direction = v * (1.0 / v.length());
   return 1;
 }
 
@@ -594,11 +613,14 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleVG::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
   if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  if (version >= 1 && version < kCurrentVersionNumber) VgUpgradeComponents(m_arrDisplayStyles2d, this, version);
+  // The component list is brought forward by its length whatever the
+  // version (a version-0 record reads no field of its own but still gets
+  // the current components).
+  VgUpgradeComponents(m_arrDisplayStyles2d, this, version);
   if (version >= 1) {
     if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return fail(es);
   }
-  if (version >= 1 && version < 7) updateDisplayStyleForDrawLabelMode();
+  if (version < 7) updateDisplayStyleForDrawLabelMode();
   m_useProjectGraphic = 0;
   return filer->filerStatus();
 }

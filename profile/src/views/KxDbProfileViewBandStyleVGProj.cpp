@@ -159,7 +159,10 @@ int KxDbProfileViewBandStyleVG::drawBandProj(ZcGiWorldDraw* draw, double bottom,
     const ZcGePoint2d slopeEnd = cmp > 0 ? endUpper : cmp < 0 ? endLower : ZcGePoint2d(xe, mid);
     line(slopeStart, slopeEnd);
     if (b == profile->pviLast()) line(endLower, endUpper);
-    // Tangent length: the tangent's own projected length, not the drawn width.
+    // Tangent length: the tangent's own projected length (its station
+    // difference), not the drawn distance between the verticals, which
+    // differs from it by the view's horizontal scale and would label every
+    // tangent of a scaled view with a wrong length.
     const VpText grade{format(gradeValue, std::fabs(b->gradeIn(1))), tangentHeight, displayAt(25)};
     const VpText length{format(tangentLength, std::fabs(end.x - start.x)), tangentHeight, displayAt(25)};
     int attachment = 8;

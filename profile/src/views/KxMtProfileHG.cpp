@@ -210,14 +210,14 @@ int KxMtProfile::getAlignmentBandHG_PI_Array(ZcArray<KxRsAlignmentPlan::PIInfo>&
     int code = 0;
     double part[6] = {kMhNone, kMhNone, kMhNone, kMhNone, kMhNone, kMhNone};
     if (pi.type == KxSt::kPISpiralCurveSpiral) {
-      const int ci = first->asSpiral() != nullptr ? pi.firstIndex + 1 : pi.firstIndex;
+      // The element after the first is the group's circular curve; a group
+      // without one there is passed over.
+      const int ci = pi.firstIndex + 1;
       if (ci > pi.lastIndex || plan.at(ci)->asCurve() == nullptr) continue;
       const KxRsPlanEntity* curve = plan.at(ci);
       const KxRsPlanEntitySpiral* spiral = first->asSpiral();
-      code = spiral != nullptr && spiral->isClockWise() == 0 ? KxPf::kBandHGComboSpiCurSpiMinus
-             : spiral != nullptr                            ? KxPf::kBandHGComboSpiCurSpiPlus
-             : curve->asCurve()->isClockWise() != 0         ? KxPf::kBandHGComboSpiCurSpiPlus
-                                                            : KxPf::kBandHGComboSpiCurSpiMinus;
+      code = spiral != nullptr && spiral->isClockWise() != 0 ? KxPf::kBandHGComboSpiCurSpiPlus
+                                                             : KxPf::kBandHGComboSpiCurSpiMinus;
       part[0] = spiral != nullptr ? first->startStation(1) : curve->startStation(1);
       part[1] = spiral != nullptr ? first->endStation(1) : curve->startStation(1);
       part[2] = curve->startStation(1);
@@ -472,7 +472,7 @@ int KxMtProfile::getAlignmentBandHG_PI_Value(KxRsAlignmentPlan::PIInfo& pi, cons
   if (is(L"Конец - Восток")) return real(l->endPoint(1).x);
   if (is(L"Конец - Север")) return real(l->endPoint(1).y);
   if (is(L"Конец - Пикет")) {
-    value = MhText(stationToStringBandHG(l->endStation(1), format));
+    value = MhText(stationToStringBandHG(l->endStation(0), format));
     return 1;
   }
   if (is(L"Конец - Направление")) return real(l->endAzimuth(1));

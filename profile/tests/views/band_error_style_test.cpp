@@ -23,6 +23,7 @@
 #include <ge/Polyline2d.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
+#include <rx/ZcRxClass.h>
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ TEST_F(BandErrorStyle, FlatTangentsJoinAndTheNoZoneMessage) {
   EXPECT_EQ(f.zoneTexts[0].Find(L"Уклон меньше допустимого (пикет начала: "), 0);
   EXPECT_GT(f.zoneTexts[0].Find(L", пикет конца: "), 0);
 
-  // Without a zone the check says so; a drawing of the band does not.
+  // Without a zone the check says so, also while the band is drawn.
   std::wstring said;
   const kxp::CommandLineSink previous = kxp::SetCommandLineSink([&said](const std::wstring& t) { said += t; });
   KxDbProfile steep;
@@ -263,11 +264,11 @@ TEST_F(BandErrorStyle, FlatTangentsJoinAndTheNoZoneMessage) {
   KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
   kxp::RecordingDraw rec;
   style.drawBand(&rec, 0.0, &view, &steep, &band);
-  EXPECT_EQ(said.find(message), std::wstring::npos);
+  EXPECT_EQ(said, message);
   kxp::SetCommandLineSink(previous);
 }
 
-TEST_F(BandErrorStyle, BandMarksZonesFirstAndClipsThemToTheBand) {
+TEST_F(BandErrorStyle, BandMarksZonesFirstAndCutsThemAtTheView) {
   KxDbProfileView view;
   view.setStationElevation(0, 0, 1000, 100);
   const double x0 = view.transToAcad(0.0, 0.0, 0).x, k = view.transToAcad(1.0, 0.0, 0).x - x0;
@@ -277,8 +278,6 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndClipsThemToTheBand) {
   Make(p, {{-200, 0}, {300, 0.5}, {500, 2.5}, {900, 4.7}});
   Err style;
   KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
-  band.setUseStartStation(1);
-  band.setStartStation(100.0);
   kxp::RecordingDraw rec;
   ASSERT_EQ(style.drawBand(&rec, 20.0, &view, &p, &band), 1);
   const ZcArray<int>& markers = band.errorGsMarkerArray();
@@ -287,11 +286,12 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndClipsThemToTheBand) {
   EXPECT_EQ(markers[1], INT_MAX - 1);
   EXPECT_EQ(band.errorStringArray()[0].Find(L"Уклон меньше допустимого"), 0);
   EXPECT_EQ(band.errorStringArray()[1].Find(L"Уклон больше допустимого"), 0);
-  // The zone's hatch runs from the band's start (100) to 300, across the
-  // band's height of 5; the mark is a filled circle of 0.35 h at 500.
+  // The zone's hatch is cut at the view's start (0) and runs to 300,
+  // across the band's height of 5; the mark is a filled circle of 0.35 h
+  // at 500.
   double lo = 0, hi = 0, ylo = 0, yhi = 0;
   BeExtents(rec, INT_MAX, lo, hi, ylo, yhi);
-  EXPECT_NEAR(lo, x0 + 100.0 * k, 1e-6);
+  EXPECT_NEAR(lo, x0, 1e-6);
   EXPECT_NEAR(hi, x0 + 300.0 * k, 1e-6);
   EXPECT_GE(ylo, 20.0 - 1e-9);
   EXPECT_LE(yhi, 25.0 + 1e-9);
@@ -301,15 +301,35 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndClipsThemToTheBand) {
   EXPECT_NEAR(circles[0]->points[0].y, 22.5, 1e-9);
   EXPECT_NEAR(circles[0]->radius, 1.75, 1e-9);
 
-  // A zone over the whole band is hatched too.
+  // A zone that reaches past the band's own stations is not hatched and
+  // takes no marker: the mark is the first.
+  band.setUseStartStation(1);
+  band.setStartStation(100.0);
+  kxp::RecordingDraw banded;
+  ASSERT_EQ(style.drawBand(&banded, 20.0, &view, &p, &band), 1);
+  ASSERT_EQ(markers.length(), 1);
+  EXPECT_EQ(markers[0], INT_MAX);
+  EXPECT_EQ(band.errorStringArray()[0].Find(L"Уклон больше допустимого"), 0);
+
+  // A zone over the whole view is cut at both of its ends (the view holds
+  // neither end: kept so that a view flat from end to end shows its zone).
   KxDbProfile flat;
   Make(flat, {{-100, 0}, {1100, 1}});
+  band.setUseStartStation(0);
   kxp::RecordingDraw whole;
   ASSERT_EQ(style.drawBand(&whole, 20.0, &view, &flat, &band), 1);
   ASSERT_EQ(band.errorGsMarkerArray().length(), 1);
   BeExtents(whole, INT_MAX, lo, hi, ylo, yhi);
-  EXPECT_NEAR(lo, x0 + 100.0 * k, 1e-6);
+  EXPECT_NEAR(lo, x0, 1e-6);
   EXPECT_NEAR(hi, x0 + 1000.0 * k, 1e-6);
+  // A zone wholly beyond the view is left out; the band still reports that
+  // the profile has one.
+  KxDbProfile beyond;
+  Make(beyond, {{1100, 0}, {1500, 1}});
+  kxp::RecordingDraw none0;
+  ASSERT_EQ(style.drawBand(&none0, 20.0, &view, &beyond, &band), 1);
+  EXPECT_EQ(band.errorGsMarkerArray().length(), 0);
+  EXPECT_TRUE(none0.calls().empty());
 
   // With only the zone component shown, marks still take their markers
   // but draw nothing.
@@ -412,4 +432,26 @@ TEST_F(BandErrorStyle, RecordRoundTripOlderNewerAndDamage) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
+}
+
+TEST_F(BandErrorStyle, DefaultLimitsComponentsAndLetters) {
+  const Err style;
+  const struct {
+    double got, want;
+  } limits[] = {{double(style.checkGeometry()), 1},   {double(style.checkGradeMinimum()), 1},
+                {style.gradeMinimum(), 0.005},         {double(style.checkGrade()), 1},
+                {style.gradeIn(), 0.008},              {style.gradeOut(), 0.018},
+                {double(style.checkGradeChange()), 1}, {style.gradeChangeCrest(), 0.012},
+                {style.gradeChangeSag(), 0.012},       {double(style.checkRadius()), 1},
+                {style.radiusCrest(), 10000},          {style.radiusSag(), 10000},
+                {double(style.checkLength()), 1},      {style.length(), 200}};
+  for (size_t i = 0; i < std::size(limits); ++i) EXPECT_EQ(limits[i].got, limits[i].want) << i;
+  EXPECT_EQ(style.displaySign()->name(), CString(L"Значок ошибки"));
+  EXPECT_EQ(style.displaySign()->color().colorIndex(), 1);
+  EXPECT_EQ(style.displaySymbol()->name(), CString(L"Символ ошибки"));
+  EXPECT_EQ(style.displaySymbol()->color().colorIndex(), 5);
+  EXPECT_EQ(style.displayHatchRegion()->name(), CString(L"Зона минимального уклона"));
+  const wchar_t* const letters[] = {L"+", L"Г", L"У", L"У", L"Р", L"Д", L"?"};
+  for (int kind = 0; kind <= Err::kSeveral; ++kind) EXPECT_EQ(CString(Err::kindLetter(kind)), CString(letters[kind]));
+  EXPECT_EQ(CString(Err::desc()->dxfName()), CString(L"KXDBPROFILEVIEWBANDSTYLEERROR"));
 }

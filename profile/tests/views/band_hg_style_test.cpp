@@ -10,6 +10,7 @@
 
 #include "KxDbAlignment.h"
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
@@ -189,6 +190,35 @@ TEST_F(BandHgStyle, FactoryLayouts) {
   EXPECT_EQ(filled, 16);
   EXPECT_EQ(style.layoutAt(Hg::kComboSpiCurSpiPlus).count(), 0);
   EXPECT_EQ(style.layoutAt(Hg::kMultiCurve).count(), 0);
+  // Rows of the default table: layout, item, name, anchor, offset Y,
+  // attachment and the start of the contents.
+  struct Row {
+    int layout, item;
+    const wchar_t* name;
+    int anchor;
+    double offsetY;
+    int attachment;
+    const wchar_t* starts;
+  };
+  for (const Row& r : {Row{Hg::kTangent, 0, L"Длина (Текст)", 84, -1.0, 1, L"<[Длина("},
+                       Row{Hg::kTangent, 1, L"Азимут (Текст)", 84, 1.0, 7, L"<[Направление(Uan_deg"},
+                       Row{Hg::kSpiralPlus_C_C, 0, L"Длина (Текст)", 1091, -1.0, 1, L"l-<[Длина("},
+                       Row{Hg::kCurveMinus, 0, L"Показатели (Текст)", 1091, 2.0, 7, L"Y-<[ВУ - Угол поворота("},
+                       Row{Hg::kBreakRight, 0, L"Угол излома (Текст)", 84, 2.0, 7, L"Y - <[Угол поворота"},
+                       Row{Hg::kPI_Left, 2, L"Угол поворота (Текст)", 84, -2.0, 1, L"<[ВУ - Угол поворота"}}) {
+    const auto* text = dynamic_cast<const KxRsLabelEntityText*>(style.layoutAt(r.layout).at(r.item));
+    ASSERT_NE(text, nullptr) << r.layout;
+    EXPECT_EQ(text->name(), CString(r.name)) << r.layout;
+    EXPECT_EQ(text->anchorPoint().value(), r.anchor) << r.layout;
+    EXPECT_EQ(text->offsetY().value(), r.offsetY) << r.layout;
+    EXPECT_EQ(text->attachment().value(), r.attachment) << r.layout;
+    EXPECT_EQ(text->contents().value().Find(r.starts), 0) << text->contents().value().GetString();
+  }
+  // The curve data text breaks its line between the radius and the length.
+  const auto* curveText = dynamic_cast<const KxRsLabelEntityText*>(style.layoutCurvePlus().at(0));
+  ASSERT_NE(curveText, nullptr);
+  EXPECT_GT(curveText->contents().value().Find(L" P-<[Радиус("), 0);
+  EXPECT_GT(curveText->contents().value().Find(L"\nK-<[Длина("), 0);
   const Bytes once = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
   style.createDefault();
   EXPECT_EQ(kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db), once);
@@ -322,9 +352,9 @@ TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
   // No diagram segment yet, no curve in a spiral-spiral group, no id 119.
   p.set(-5, -5);
   EXPECT_EQ(Hg::layout_FeatureGetLocation(1091, p, nullptr), 0);
-  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
   EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(119, p, nullptr), 0);
   EXPECT_EQ(p, ZcGePoint2d(-5, -5));
+  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
   // Reversed graph counts only with the style's negate offset.
   int reversed = 7;
   d.graphReversed = 1;
@@ -337,6 +367,29 @@ TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
   d.elementIndex = -1;
   EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"Разность отметок Профиль 1 - Профиль 2"), v, nullptr), 0);
   EXPECT_EQ(v.dblVal, 3.5);
+
+  // A PI label: a left turn of a right angle at (10, 20), PI number 3.
+  d.piNumber = 3;
+  d.piDescription = CString(L"ВУ3");
+  d.piInfo.point.set(10, 20);
+  d.piInfo.backPoint.set(0, 20);
+  d.piInfo.aheadPoint.set(10, 30);
+  d.piInfo.isCounterClockWise = 1;
+  COleVariant number, side, description, turn, east;
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Номер"), number, nullptr), 1);
+  EXPECT_EQ(number.lVal, 3);
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
+  EXPECT_EQ(CString(side.bstrVal), CString(L"Влево"));
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Описание"), description, nullptr), 1);
+  EXPECT_EQ(CString(description.bstrVal), CString(L"ВУ3"));
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), turn, nullptr), 1);
+  EXPECT_NEAR(turn.dblVal, kBhPi / 2.0, 1e-12);
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Восток"), east, nullptr), 1);
+  EXPECT_EQ(east.dblVal, 10.0);
+  d.piInfo.isCounterClockWise = 0;
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
+  EXPECT_EQ(CString(side.bstrVal), CString(L"Вправо"));
+  Hg::layout_data = Hg::LayoutData();
 }
 
 namespace {
@@ -571,6 +624,38 @@ TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
     EXPECT_TRUE(curveText) << left;
     KxMtProfile::closeAlignmentBandHG();
   }
+  // Too narrow for the one-line curve text at the least height: four
+  // lines hanging from yM + H/8 for a right turn, mirrored about the middle
+  // line (rising from yM - H/8) for a left one; both inside the band.
+  view.setScaleHorizontal(0.07);
+  style.setProjMinTextHeight(1.0);
+  for (bool left : {false, true}) {
+    holdBand(addAlignment(false, left));
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+    double lo = 1e300, hi = -1e300;
+    int lines = 0;
+    for (const kxp::RecordedCall& c : rec.calls()) {
+      if (c.kind != kxp::GiCall::Text && c.kind != kxp::GiCall::StyledText) continue;
+      int items = 0;
+      for (const wchar_t* item : {L"У- ", L"Р- ", L"К- ", L"Т- "}) items += c.text.find(item) != std::wstring::npos ? 1 : 0;
+      if (items == 0) continue;
+      EXPECT_EQ(items, 1) << "one line per item";
+      ++lines;
+      lo = std::min(lo, c.points[0].y), hi = std::max(hi, c.points[0].y);
+    }
+    ASSERT_EQ(lines, 4) << left;
+    if (left) {
+      EXPECT_GE(lo, 12.5 - 25.0 / 8.0 - 1e-9);
+      EXPECT_LE(hi, 25.0);
+    } else {
+      EXPECT_LE(hi, 12.5 + 25.0 / 8.0 + 1e-9);
+      EXPECT_GE(lo, 0.0);
+    }
+    KxMtProfile::closeAlignmentBandHG();
+  }
+  style.setProjMinTextHeight(0.5);
+
   // Drawn narrower than half the band, the curve is half an ellipse.
   view.setScaleHorizontal(0.01);
   holdBand(addAlignment());
@@ -706,4 +791,45 @@ TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
   EXPECT_EQ(pieces(), 2);
   style.displayAt(17)->setVisible(0);
   EXPECT_EQ(pieces(), 5);
+}
+
+TEST_F(BandHgStyle, CurveThenSpiralGroupHasNoCombination) {
+  // Tangent 120, a curve of 300 turning 0.6 left straight off it, a spiral
+  // out of 80, tangent 90: a group of two elements, the first a curve.
+  auto* alignment = new KxDbAlignment();
+  KxRsAlignmentPlan& plan = alignment->plan();
+  auto dirOf = [&] { return plan.endDirection(); };
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(120, 0)));
+  {
+    const ZcGePoint2d s = plan.endPoint();
+    const double d = dirOf();
+    const ZcGePoint2d c = s + ZcGeVector2d(-std::sin(d), std::cos(d)) * 300.0;
+    ZcGePoint2d e = s;
+    e.rotateBy(0.6, c);
+    plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
+  }
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
+  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  ZcDbObjectId id;
+  ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+  alignment->close();
+  holdBand(id);
+
+  // The PI knows its curve and its outgoing spiral...
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ZcArray<int> sides, numbers, curves, in, out;
+  ZcArray<CString> descriptions;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, in, out), 1);
+  ASSERT_EQ(pis.length(), 1);
+  ASSERT_EQ(pis[0].type, KxSt::kPISpiralCurveSpiral);
+  EXPECT_EQ(curves[0], 1);
+  EXPECT_EQ(in[0], -1);
+  EXPECT_EQ(out[0], 2);
+  // ...but the element after its first is no curve: no combination entry.
+  ZcArray<KxRsAlignmentPlan::PIInfo> list;
+  ZcArray<int> codes, positions;
+  ZcArray<double> s0, s1, a, b, c0, c1, o0, o1;
+  ASSERT_NE(KxMtProfile::getAlignmentBandHG_PI_Array(list, codes, s0, s1, positions, a, b, c0, c1, o0, o1), 0);
+  EXPECT_EQ(codes.length(), 0);
+  EXPECT_EQ(s0.length(), 0);
 }

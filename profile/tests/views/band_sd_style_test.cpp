@@ -60,7 +60,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BandSdStyle, RangesAreLabelledOverTheirClippedCells) {
+TEST_F(BandSdStyle, RangesAreLabelledOverTheirWholeCells) {
   KxRsProfileStationData record;
   record.setIsValueRange(1);
   record.columnAppend(L"Тип", KxSt::kValueString, L"");
@@ -78,8 +78,8 @@ TEST_F(BandSdStyle, RangesAreLabelledOverTheirClippedCells) {
   bridge->setEndStation(950.0);
 
   EXPECT_EQ(draw(record, 0, 1000).first, 4);  // culvert and bridge
-  EXPECT_EQ(draw(record, 0, 900).first, 4);   // the bridge clipped, not dropped
-  EXPECT_EQ(draw(record, 0, 150).first, 2);   // the culvert clipped
+  EXPECT_EQ(draw(record, 0, 900).first, 2);   // the bridge reaches past the band: dropped, not clipped
+  EXPECT_EQ(draw(record, 0, 150).first, 0);   // so is the culvert
   EXPECT_EQ(draw(record, 250, 700).first, 0);
   int result = -1;
   EXPECT_EQ(draw(record, 0, 1000, 1, &result).first, 0);
@@ -95,8 +95,6 @@ TEST_F(BandSdStyle, RangesAreLabelledOverTheirClippedCells) {
   d.index = 0;
   d.topY = 58;
   d.bottomY = 50;
-  d.rangeStart = 100;
-  d.rangeEnd = 200;
   struct Case {
     unsigned long code;
     double x, y;

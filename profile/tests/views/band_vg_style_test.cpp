@@ -177,6 +177,22 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     }
   }
 
+  // Version 0 reads no field of its own but still gets the current
+  // component list.
+  {
+    BvsOldBase base(16);
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(0);
+    Vg zero;
+    zero.setGradePrecision(6);
+    ASSERT_EQ(kxp::testing::readBytesInto(zero, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    ASSERT_EQ(zero.displayStyle2dCount(), 27);
+    const Vg fresh;
+    for (int i = 3; i < 27; ++i) EXPECT_EQ(zero.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << i;
+    EXPECT_EQ(zero.gradePrecision(), 6);
+  }
+
   Bytes newer = BvsOldRecord(&db, 27, 9);
   Vg untouched;
   untouched.setGradePrecision(6);
@@ -244,6 +260,12 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
     EXPECT_NEAR(p.x, c.x, 1e-9) << c.code;
     EXPECT_NEAR(p.y, c.y, 1e-9) << c.code;
   }
+  // The graph line's unit direction at the diagram locations only.
+  ZcGeVector2d dir;
+  ASSERT_EQ(Vg::layout_FeatureGetDirectionOnLocation(dir, 1091), 1);
+  EXPECT_NEAR(dir.x, 60.0 / std::hypot(60.0, 10.0), 1e-12);
+  EXPECT_NEAR(dir.y, 10.0 / std::hypot(60.0, 10.0), 1e-12);
+  EXPECT_EQ(Vg::layout_FeatureGetDirectionOnLocation(dir, 84), 0);
   ZcGePoint2d untouched(-5, -5);
   for (unsigned long code : {89ul, 90ul, 1093ul}) {
     EXPECT_EQ(Vg::layout_FeatureGetLocation(code, untouched, nullptr), 0) << code;
