@@ -67,6 +67,10 @@ ZcDbObjectId styleStorage(int type, ZcDbDatabase* db);
 // way (without it the null id).
 void setStyleStandardFunc(StyleStorageFunc func);
 ZcDbObjectId styleStandard(int type, ZcDbDatabase* db);
+// The default style of a style code in a drawing's section settings,
+// installed the same way (without it the null id).
+void setStyleDefaultFunc(StyleStorageFunc func);
+ZcDbObjectId styleDefault(int type, ZcDbDatabase* db);
 
 // Turns one switch off for a scope and puts the earlier value back.
 class SwitchOff {

@@ -69,6 +69,12 @@ public:
   KxRsCrossSectionOverride* overrideAt(int index) const;
   int overrideDrawSection(const ZcDbObjectId& viewId) const;
   ZcDbObjectId overrideStyleId(const ZcDbObjectId& viewId) const;
+  // The style of a view (as overrideStyleId chooses it), opened for read;
+  // the caller closes it. Null when it does not open.
+  KxDbSectionStyleSection* overrideStyle(const ZcDbObjectId& viewId) const;
+  // The section's own style opened for read (the caller closes it), null
+  // when it does not open.
+  KxDbSectionStyleSection* style() const;
   KxDbCrossSectionLabelSet& overrideLabelSet(const ZcDbObjectId& viewId);
 
   // --- links and attributes ---
@@ -184,6 +190,7 @@ public:
                                   ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
                                   Adesk::GsMarker otherGsMarker = 0) const override;
   bool isPlanar() const override;
+  Zcad::ErrorStatus getClassID(GUID* clsid) const override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -179,6 +179,9 @@ public:
   void volumeSectionRemove(const ZcDbObjectId& id);
   void volumeSectionRemoveAt(int index);
   void volumeSectionRemoveAll();
+  // Has the host draw the design section again (its display is updated at
+  // the next display update); nothing when it has no entity name.
+  void updateRedSection() const;
 
   // --- name template ---
   // Prepares feature data for a line's name template: the alignment's name,

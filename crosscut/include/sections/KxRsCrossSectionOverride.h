@@ -36,9 +36,13 @@ public:
   // The stored style id; when none, the profiles module's standard section
   // style of the owner's drawing.
   ZcDbObjectId styleId() const;
+  // The stored style opened for read (the caller closes it); null when it
+  // does not open.
+  KxDbSectionStyleSection* style() const;
   void setStyleId(const ZcDbObjectId& id);
   KxDbCrossSectionLabelSet& labelSet();
   const KxDbCrossSectionLabelSet& labelSet() const;
+  // The default section style of the working drawing and the default labels.
   void createDefault();
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;

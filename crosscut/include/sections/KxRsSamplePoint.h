@@ -66,6 +66,8 @@ public:
 private:
   friend class KxDbSampleLine;
 
+  void copyFields(const KxRsSamplePoint& other);
+
   int m_number = -1;
   int m_isValid = 0;
   KxSc::SamplePointType m_type = KxSc::kSamplePointByOffset;

@@ -136,6 +136,11 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
     return app != nullptr ? app->m_styleManager.styleStandard(static_cast<KxSc::StyleType>(type), db)
                           : ZcDbObjectId::kNull;
   });
+  kxsc::setStyleDefaultFunc([](int type, ZcDbDatabase* db) {
+    KxScObjectsApp* app = kxscGetApp();
+    return app != nullptr ? app->m_styleManager.styleDefault(static_cast<KxSc::StyleType>(type), db)
+                          : ZcDbObjectId::kNull;
+  });
   kxsc::setStyleStorageFunc([](int type, ZcDbDatabase* db) {
     KxScObjectsApp* app = kxscGetApp();
     return app != nullptr ? app->m_styleManager.styleExpressionStorage(static_cast<KxSc::StyleType>(type), db)
@@ -155,6 +160,7 @@ AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
                                                     &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
   kxsc::setStyleStandardFunc(nullptr);
+  kxsc::setStyleDefaultFunc(nullptr);
   kxsc::installViewLineAccess(false);
   return kRetOK;
 }

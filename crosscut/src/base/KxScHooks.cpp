@@ -23,7 +23,14 @@ Callbacks& callbacks() {
 namespace {
 StyleStorageFunc g_scStyleStorageFunc = nullptr;
 StyleStorageFunc g_scStyleStandardFunc = nullptr;
+StyleStorageFunc g_scStyleDefaultFunc = nullptr;
 }  // namespace
+
+void setStyleDefaultFunc(StyleStorageFunc func) { g_scStyleDefaultFunc = func; }
+
+ZcDbObjectId styleDefault(int type, ZcDbDatabase* db) {
+  return g_scStyleDefaultFunc != nullptr ? g_scStyleDefaultFunc(type, db) : ZcDbObjectId::kNull;
+}
 
 void setStyleStandardFunc(StyleStorageFunc func) { g_scStyleStandardFunc = func; }
 

@@ -6,6 +6,7 @@
 #include "KxDbSampleLine.h"
 #include "KxRsCrossSectionOverride.h"
 #include "KxRsCrossSectionPoint.h"
+#include "KxDbSectionStyleSection.h"
 #include "KxScFiling.h"
 #include "KxScHooks.h"
 
@@ -15,6 +16,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 
 #include <utility>
 
@@ -214,6 +216,18 @@ ZcDbObjectId KxDbCrossSection::overrideStyleId(const ZcDbObjectId& viewId) const
   return o != nullptr && o->overrideStyle() ? o->styleId() : styleId();
 }
 
+KxDbSectionStyleSection* KxDbCrossSection::overrideStyle(const ZcDbObjectId& viewId) const {
+  const KxRsCrossSectionOverride* o = override(viewId);
+  return o != nullptr && o->overrideStyle() ? o->style() : style();
+}
+
+KxDbSectionStyleSection* KxDbCrossSection::style() const {
+  KxDbSectionStyleSection* s = nullptr;
+  const ZcDbObjectId id = styleId();
+  if (id.isNull() || zcdbOpenObject(s, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return s;
+}
+
 KxDbCrossSectionLabelSet& KxDbCrossSection::overrideLabelSet(const ZcDbObjectId& viewId) {
   KxRsCrossSectionOverride* o = override(viewId);
   return o != nullptr && o->overrideLabelSet() ? o->labelSet() : *m_labelSet;
@@ -357,6 +371,12 @@ int KxDbCrossSection::updateReferences(KxDbSampleLine* line) {
 CString KxDbCrossSection::objectTypeName() const { return CString(L"Сечение"); }
 int KxDbCrossSection::isDrawingOnlyObject() const { return 0; }
 
+Zcad::ErrorStatus KxDbCrossSection::getClassID(GUID* clsid) const {
+  if (clsid == nullptr) return Zcad::eInvalidInput;
+  *clsid = GUID{0x3D10B1E0, 0xD00C, 0x4679, {0x92, 0xDE, 0x69, 0x3E, 0xEE, 0x6C, 0xF8, 0xC2}};
+  return Zcad::eOk;
+}
+
 // Drawn only inside the section views of its line.
 
 int KxDbCrossSection::eraseEnable() { return gCrossSectionEraseEnable; }
@@ -454,7 +474,12 @@ Zcad::ErrorStatus KxDbCrossSection::readRecord(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
-  if (version == 0) return filer->filerStatus();
+  if (version == 0) {
+    // A record of version 0 holds no points and no overrides.
+    pointRemoveAll();
+    overrideRemoveAll();
+    return filer->filerStatus();
+  }
   CrossSectionRecord record;
   if (const Zcad::ErrorStatus es = ReadCrossSectionRecord(filer, version, record); es != Zcad::eOk) return es;
   pointRemoveAll();
@@ -650,6 +675,15 @@ ZcDbObjectId KxRsCrossSectionOverride::styleId() const {
   return styles->styleStandard(static_cast<KxPf::StyleType>(20), db);
 }
 
+// A style that does not open gives null (the caller goes on without it)
+// rather than stopping the host.
+KxDbSectionStyleSection* KxRsCrossSectionOverride::style() const {
+  assertReadEnabled();
+  KxDbSectionStyleSection* s = nullptr;
+  if (m_styleId.isNull() || zcdbOpenObject(s, m_styleId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return s;
+}
+
 void KxRsCrossSectionOverride::setStyleId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   m_styleId = id;
@@ -657,7 +691,11 @@ void KxRsCrossSectionOverride::setStyleId(const ZcDbObjectId& id) {
 KxDbCrossSectionLabelSet& KxRsCrossSectionOverride::labelSet() { return m_labelSet; }
 const KxDbCrossSectionLabelSet& KxRsCrossSectionOverride::labelSet() const { return m_labelSet; }
 
-void KxRsCrossSectionOverride::createDefault() { m_labelSet.createDefault(); }
+void KxRsCrossSectionOverride::createDefault() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  m_styleId = kxsc::styleDefault(KxSc::kStyleSection, services != nullptr ? services->workingDatabase() : nullptr);
+  m_labelSet.createDefault();
+}
 
 Zcad::ErrorStatus KxRsCrossSectionOverride::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt32(kCurrentVersionNumber);

@@ -271,7 +271,14 @@ bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
         black->close();
         draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(marker));
       }
-      for (const ZcGePoint2d& p : points) CsdDrawPoint(draw, style, view, this, p);
+      // All point circles, then all lines down to the datum.
+      if (CsdVisible(style->displayPoint(draw), this)) {
+        draw->subEntityTraits().setFillType(kZcGiFillNever);
+        CsdApply(style->displayPoint(draw), draw, this);
+        for (const ZcGePoint2d& p : points) draw->geometry().circle(CsdAt(view, p.x, p.y), 1.0, ZcGeVector3d::kZAxis);
+      }
+      if (CsdApply(style->displayLineDown(draw), draw, this))
+        for (const ZcGePoint2d& p : points) CsdSegment(draw, CsdAt(view, p.x, p.y), CsdAt(view, p.x, view->datumElevation()));
       if (points.size() > 1 && CsdApply(style->displaySegment(draw), draw, this)) {
         std::vector<ZcGePoint3d> drawn;
         for (const ZcGePoint2d& p : points) drawn.push_back(CsdAt(view, p.x, p.y));

@@ -6,6 +6,7 @@
 #include "KxDbCrossSection.h"
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
+#include "KxDbSectionViewLabel.h"
 #include "KxRsSamplePoint.h"
 #include "KxScHooks.h"
 
@@ -13,6 +14,8 @@
 #include <KxDbAlignment.h>
 #include <KxAgStationText.h>
 #include <appearance/KxStConversion.h>
+#include <db/AdsNames.h>
+#include <ed/EntityUpdate.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <mfc/Variant.h>
@@ -300,23 +303,19 @@ void KxDbSampleLine::viewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) co
 
 void KxDbSampleLine::updateAllView(int keepRanges) const {
   assertReadEnabled();
-  double left = 0, right = 0, lower = 0, upper = 0;
-  bool ranges = false;
   for (int i = 0; i < m_viewIds.length(); ++i) {
     KxDbSectionView* v = nullptr;
     if (zcdbOpenObject(v, m_viewIds[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    // The view takes its dynamic ranges from this line (open for read or
+    // notify here, so the view may read it) as it does everywhere else.
     if (keepRanges == 0) {
-      if (!ranges) {
-        getSectionBoundariesView(left, right, lower, upper);
-        ranges = true;
-      }
-      if (v->isOffsetDynamic()) v->setOffsetRange(leftOffset(), rightOffset());
-      if (v->isElevationDynamic()) v->setElevationRange(lower, upper);
+      if (v->isOffsetDynamic()) v->updateOffsetDynamic();
+      if (v->isElevationDynamic()) v->updateElevationDynamic();
     }
     v->recordGraphicsModified(true);
     const ZcDbObjectIdArray labels = v->getLabelsArray();
     for (int k = 0; k < labels.length(); ++k) {
-      ZcDbEntity* label = nullptr;
+      KxDbSectionViewLabel* label = nullptr;
       if (zcdbOpenObject(label, labels[k], ZcDb::kForWrite) != Zcad::eOk) continue;
       label->recordGraphicsModified(true);
       label->close();
@@ -350,6 +349,15 @@ void KxDbSampleLine::volumeSectionRemoveAt(int index) {
 void KxDbSampleLine::volumeSectionRemoveAll() {
   assertWriteEnabled();
   m_volumeSectionIds.setLogicalLength(0);
+}
+
+void KxDbSampleLine::updateRedSection() const {
+  assertReadEnabled();
+  ads_name name;
+  // A design section without an entity name is passed over rather than
+  // stopping the host.
+  if (zcdbGetZdsName(name, m_redSectionId) != Zcad::eOk) return;
+  zcdbEntUpd(name);
 }
 
 // --- filing into the container ---

@@ -12,8 +12,27 @@
 #include <memory>
 
 KxRsSamplePoint::KxRsSamplePoint(ZcDbObject* owner) : KxRsObject(owner) {}
-KxRsSamplePoint::KxRsSamplePoint(const KxRsSamplePoint& other) = default;
-KxRsSamplePoint& KxRsSamplePoint::operator=(const KxRsSamplePoint& other) = default;
+// A copy has every field of the point but no owner until a line takes it;
+// an assigned point stays with its own line.
+KxRsSamplePoint::KxRsSamplePoint(const KxRsSamplePoint& other) : KxRsObject(nullptr) { copyFields(other); }
+KxRsSamplePoint& KxRsSamplePoint::operator=(const KxRsSamplePoint& other) {
+  if (this != &other) copyFields(other);
+  return *this;
+}
+void KxRsSamplePoint::copyFields(const KxRsSamplePoint& o) {
+  m_number = o.m_number;
+  m_isValid = o.m_isValid;
+  m_type = o.m_type;
+  m_name = o.m_name;
+  m_stationName = o.m_stationName;
+  m_description = o.m_description;
+  m_reserved = o.m_reserved;
+  m_code = o.m_code;
+  m_additionalCodes = o.m_additionalCodes;
+  m_coordinate = o.m_coordinate;
+  m_offset = o.m_offset;
+  m_elevation = o.m_elevation;
+}
 KxRsSamplePoint::~KxRsSamplePoint() = default;
 
 int KxRsSamplePoint::number() const {
@@ -186,8 +205,6 @@ Zcad::ErrorStatus KxRsSamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&read.m_elevation);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   read.m_type = static_cast<KxSc::SamplePointType>(type);
-  ZcDbObject* owner = ownerDbObject();
   *this = read;
-  setOwnerDbObject(owner);
   return Zcad::eOk;
 }

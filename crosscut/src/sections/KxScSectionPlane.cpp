@@ -205,21 +205,6 @@ ZcGePoint2d AtLength(const Points& poly, double along) {
   return poly.back();
 }
 
-// The length-weighted mean elevation of a piece (the plain mean of its
-// points when it has no length).
-double MeanElevation(const Points& poly) {
-  double sum = 0, length = 0;
-  for (std::size_t i = 1; i < poly.size(); ++i) {
-    const double d = poly[i - 1].distanceTo(poly[i]);
-    sum += d * (poly[i - 1].y + poly[i].y) / 2;
-    length += d;
-  }
-  if (length > 0) return sum / length;
-  double plain = 0;
-  for (const ZcGePoint2d& p : poly) plain += p.y;
-  return poly.empty() ? 0.0 : plain / static_cast<double>(poly.size());
-}
-
 Region Evaluate(const Points& a, const Points& b) {
   Region region;
   const ZcGePoint2d m = AtLength(a, Length(a) / 2);
@@ -233,9 +218,9 @@ Region Evaluate(const Points& a, const Points& b) {
   for (std::size_t i = 1; i < region.outline.size(); ++i)
     twice += region.outline[i - 1].x * region.outline[i].y - region.outline[i].x * region.outline[i - 1].y;
   region.area = std::abs(twice) / 2;
-  // A middle vertical that misses the other piece says nothing of which
-  // piece is higher: the pieces' mean elevations decide.
-  region.fill = met ? m.y > qy : MeanElevation(a) > MeanElevation(b);
+  // Where the vertical through the middle misses the other piece, the
+  // other piece's point is the middle itself: the region counts as cut.
+  region.fill = met && m.y > qy;
   return region;
 }
 

@@ -116,6 +116,33 @@ TEST_F(CrossSectionDraw, EachViewDrawsUnderItsOwnMarkerInsideItsFrame) {
   EXPECT_NEAR(maxX, 100.0 + 40.0 + 0.001, 1e-9);
   EXPECT_EQ(rec.count(kxp::GiCall::PopClipBoundary), 2);
 
+  // With the lines down shown: in each view all circles come first, then
+  // the two-point lines down to the datum (90), then the section line.
+  {
+    Opened<KxDbCrossSection> s(designId);
+    Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
+    style->display(2)->setVisible(1);
+  }
+  kxp::RecordingDraw down;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_TRUE(s->worldDraw(&down));
+  }
+  double datumY = 0;
+  {
+    Opened<KxDbSectionView> v(views[0]);
+    datumY = v->transToAcad(0, v->datumElevation(), 0).y;
+  }
+  std::vector<char> order;  // view 1: 'c' circle, 'd' line down, 's' section line
+  for (const kxp::RecordedCall& c : down.calls()) {
+    if (c.traits.selectionMarker != 1) continue;
+    if (c.kind == kxp::GiCall::Circle) order.push_back('c');
+    else if (c.kind == kxp::GiCall::Polyline && c.points.size() == 2 && std::fabs(c.points.back().y - datumY) < 1e-9)
+      order.push_back('d');
+    else if (c.kind == kxp::GiCall::Polyline && c.points.size() == 3) order.push_back('s');
+  }
+  EXPECT_EQ(order, (std::vector<char>{'c', 'c', 'c', 'd', 'd', 'd', 's'}));
+
   // A view the section is not drawn in takes no marker.
   {
     Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);

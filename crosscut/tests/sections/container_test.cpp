@@ -204,6 +204,34 @@ TEST_F(Container, SectionNamesOnTheLine) {
   EXPECT_EQ(names[1], CString(L"Земля"));
 }
 
+TEST_F(Container, ChildObjectsOfALine) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId section = MakeSection(line, {{0, 0}});
+  std::vector<ZcDbObjectId> views;
+  for (int i = 0; i < 2; ++i) {
+    auto* view = new KxDbSectionView();
+    view->setSampleLineId(line);
+    views.push_back(Append(view));
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->viewAppend(views.back());
+  }
+  Opened<KxDbSampleLine> open(line);
+  ZcDbObjectIdArray ids;
+  ids.append(line);
+  EXPECT_EQ(open->getChildObjects(4, ids), 1);  // replaced by the sections
+  ASSERT_EQ(ids.length(), 1);
+  EXPECT_EQ(ids[0], section);
+  EXPECT_EQ(open->getChildObjects(5, ids), 1);  // replaced by the views
+  ASSERT_EQ(ids.length(), 2);
+  EXPECT_EQ(ids[1], views[1]);
+  // View labels are appended to what the list holds (views without labels
+  // add nothing); any other kind empties the list.
+  EXPECT_EQ(open->getChildObjects(12, ids), 1);
+  EXPECT_EQ(ids.length(), 2);
+  EXPECT_EQ(open->getChildObjects(3, ids), 0);
+  EXPECT_TRUE(ids.isEmpty());
+}
+
 TEST_F(Container, IndexesOutsideTheListsAndAMissingAlignmentAnswerNothing) {
   const ZcDbObjectId line = MakeLine(10);
   {

@@ -4,8 +4,11 @@
 
 #include "KxDbSectionView.h"
 #include "KxRsCrossSectionOverride.h"
+#include "KxDbSectionStyleSection.h"
+#include "KxScHooks.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <rx/ZcRxClass.h>
 #include <db/entities/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Polyline2d.h>
@@ -49,6 +52,20 @@ TEST(CrossSectionPoints, CodesAreUniqueIgnoringCase) {
   EXPECT_EQ(b->setCode(CString(L"БРОВКА")), 0);
   EXPECT_EQ(b->setCode(CString()), 0);
   EXPECT_EQ(s.pointIsContains(CString(L"бровка")), 1);
+}
+
+TEST(CrossSectionClass, NamesAndClassId) {
+  KxDbCrossSection s;
+  EXPECT_EQ(s.objectTypeName(), CString(L"Сечение"));
+  EXPECT_EQ(s.isDrawingOnlyObject(), 0);
+  EXPECT_EQ(CString(KxDbCrossSection::desc()->dxfName()), CString(L"KXDBCROSSSECTION"));
+  GUID id{};
+  ASSERT_EQ(s.getClassID(&id), Zcad::eOk);
+  EXPECT_EQ(id.Data1, 0x3D10B1E0u);
+  EXPECT_EQ(id.Data2, 0xD00C);
+  EXPECT_EQ(id.Data3, 0x4679);
+  EXPECT_EQ(id.Data4[7], 0xC2);
+  EXPECT_EQ(s.style(), nullptr);  // no style, nothing opened
 }
 
 TEST(CrossSectionOverrides, OnePerView) {
@@ -142,6 +159,26 @@ TEST_F(CrossSectionInDrawing, BoundariesComeFromLineAndPoints) {
   EXPECT_NEAR(l, -20, 1e-9);
 }
 
+TEST_F(CrossSectionInDrawing, NewOverrideTakesTheDefaultSectionStyle) {
+  const ZcDbObjectId line = MakeLine(10, L"", 20, 25);
+  const ZcDbObjectId id = MakeSection(line, {{0, 1}});
+  Opened<KxDbCrossSection> s(id, ZcDb::kForWrite);
+  const ZcDbObjectId expected = kxsc::styleDefault(KxSc::kStyleSection, db);
+  ASSERT_FALSE(expected.isNull());
+  const ZcDbObjectId view = line;  // any id stands for a view here
+  KxRsCrossSectionOverride* o = s->overrideAppend(view);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->styleId(), expected);
+  // The section's own style serves the view until the override is on.
+  EXPECT_EQ(s->overrideStyleId(view), s->styleId());
+  o->setOverrideStyle(1);
+  EXPECT_EQ(s->overrideStyleId(view), expected);
+  KxDbSectionStyleSection* style = s->overrideStyle(view);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->objectId(), expected);
+  style->close();
+}
+
 TEST_F(CrossSectionInDrawing, ClipOutlineIsClosedAtTheDatum) {
   KxDbSectionView view;
   view.setPosition(ZcGePoint3d(1000, 500, 0));
@@ -222,6 +259,15 @@ TEST(CrossSectionRecord, BothVersionsRead) {
     ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(s)), Zcad::eOk);
     EXPECT_EQ(kxp::testing::filedBytes(again), kxp::testing::filedBytes(s));
   }
+  // Version 0 reads nothing after the word and leaves no points and no
+  // overrides.
+  KxDbCrossSection s;
+  s.pointAppend(1, 1);
+  s.overrideAppend(ZcDbObjectId::kNull);
+  ASSERT_EQ(kxp::testing::readBytesInto(s, SectionRecord(0, 0)), Zcad::eOk);
+  EXPECT_EQ(s.pointCount(), 0);
+  EXPECT_EQ(s.overrideCount(), 0);
+  EXPECT_EQ(s.sectionNumber(), -1);
 }
 
 TEST(CrossSectionRecord, NewerAndDamagedRecordsChangeNothing) {

@@ -7,6 +7,7 @@
 #include "KxScHooks.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <ed/EntityUpdate.h>
 #include <db/entities/Line.h>
 #include <ge/Plane.h>
 #include <db/testing/RecordTesting.h>
@@ -110,6 +111,41 @@ TEST_F(SampleLine, SamplePointNamesAndCodes) {
   EXPECT_EQ(a->setCode(CString(L"K")), 1);
   EXPECT_EQ(a->setCode(CString(L"k")), 1);
   EXPECT_EQ(a->code(), CString(L"K"));
+
+  // A copy has the fields but no line: its name is checked against nothing.
+  KxRsSamplePoint copy(*a);
+  EXPECT_EQ(copy.ownerDbObject(), nullptr);
+  EXPECT_EQ(copy.setName(CString(L"Бровка")), 1);
+  // Filed and read back, the additional codes keep their order.
+  a->setAdditionalCodes({CString(L"C"), CString(L"A"), CString(L"B")});
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  ASSERT_EQ(a->dwgOutFields(&out), Zcad::eOk);
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, nullptr);
+  KxRsSamplePoint back;
+  ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
+  std::vector<CString> codes;
+  back.getAdditionalCodes(codes);
+  EXPECT_EQ(codes, (std::vector<CString>{CString(L"C"), CString(L"A"), CString(L"B")}));
+  EXPECT_EQ(back.name(), CString(L"Бровка"));
+  EXPECT_EQ(back.ownerDbObject(), nullptr);
+}
+
+TEST_F(SampleLine, UpdateRedSectionRedrawsTheDesignSection) {
+  const ZcDbObjectId id = MakeLine(20.0);
+  const ZcDbObjectId red = Append(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  kxp::ResetEntityDisplay();
+  {
+    Opened<KxDbSampleLine> line(id);
+    line->updateRedSection();  // no design section yet: nothing happens
+  }
+  EXPECT_TRUE(kxp::PendingEntityUpdates().empty());
+  {
+    Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+    line->setRedSectionId(red);
+    line->updateRedSection();
+  }
+  EXPECT_EQ(kxp::PendingEntityUpdates(), std::vector<ZcDbObjectId>{red});
+  kxp::ResetEntityDisplay();
 }
 
 TEST_F(SampleLine, ViewExtentsRoundOutwardToFives) {

@@ -7,14 +7,13 @@
 // The pit is circular when its shaft diameter D is not 0 (bottom sides
 // D + 2w), else rectangular A x B (bottom sides A + 2w, B + 2w).
 //
-// Record (UInt32 version 2): Int32 shaft id, Int32 number, String net name,
+// Record (UInt32 version 1): Int32 shaft id, Int32 number, String net name,
 // Int32 number again, String shaft mark, Double D, A, B, Point3d shaft
 // position, Vector2d direction, Doubles grade, shaft height, sand base,
 // density, working zone, shortage, manual and machine digging volumes,
 // bottom and top areas, pit, shaft, sand, backfill and excess volumes,
-// excess weight, perimeter, String description, the colour; version 2 then
-// adds Int32 bucket type, Int32 bucket volume class, Double bucket volume,
-// Int32 shaft number. Version 1 ends at the colour. A later version fails
+// excess weight, perimeter, String description, the colour. The bucket, the
+// shaft number and the index in group are not filed. A later version fails
 // with eMakeMeProxy (301); version 0 reads nothing more.
 #pragma once
 
@@ -38,7 +37,7 @@ class KxRsNetTrenchDitch : public KxRsObject {
   friend class KxDbNetTrench;
 
 public:
-  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
   enum PropertyType : int {
     kNumber = 0, kShaftNumber, kNetName, kShaftMark, kShaftDiameter, kShaftA, kShaftB, kGrade, kSandBaseHeight,

@@ -630,9 +630,9 @@ int KxDbNetworkLabel::layout_FeatureGetValueIntersection(const CString& name, CO
     return 1;
   }
   if (name == L"Общее.Разность отметок") return crossing ? NlNumber(d, value) : 0;
-  // A clearance equal to the standard is no violation: it reads "ОК".
+  // A clearance exactly equal to the standard shows neither message.
   if (name == L"Общее.Сообщение ОК")
-    return crossing && d >= standard && d > 0.0 ? NlText(CString(L"ОК"), value) : 0;
+    return crossing && d > standard && d > 0.0 ? NlText(CString(L"ОК"), value) : 0;
   if (name == L"Общее.Сообщение о нарушении")
     return !crossing || d < standard || d < 0.0 ? NlText(CString(L"НАРУШЕНИЕ!"), value) : 0;
   if (name == L"Верхняя.Тип") return NlText(upper->typeNet(), value);

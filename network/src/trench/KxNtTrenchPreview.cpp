@@ -282,8 +282,9 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
     addLine(list, P(0, yA, z0), P(0.6 * s, yA, z0));
     addLine(list, P(0, yA - W, z0), P(0.6 * s, yA - W, z0));
     addLine(list, P(0.5 * s, yA, z0), P(0.5 * s, yA - W, z0));
-    addArrow(list, P(0.5 * s, yA, z0), -kPreviewY, kPreviewX);
-    addArrow(list, P(0.5 * s, yA - W, z0), kPreviewY, kPreviewX);
+    // Each arrowhead's stroke towards -X first.
+    addArrow(list, P(0.5 * s, yA, z0), -kPreviewY, -kPreviewX);
+    addArrow(list, P(0.5 * s, yA - W, z0), kPreviewY, -kPreviewX);
     addValueText(list, W, P(0.5 * s, yA - W / 2, z0), kPreviewZ, atStart != 0 ? -kPreviewY : kPreviewY,
                  ZcDbMText::kBottomCenter);
   }

@@ -217,8 +217,7 @@ CString KxRsNetTrenchDitch::propertyName(int code) {
       L"Номер", L"Номер колодца", L"Имя сети", L"Марка колодца", L"Диаметр колодца", L"A", L"B", L"Откос",
       L"Высота песчаного основания", L"Высота колодца", L"Плотность грунта", L"Толщина недобора",
       L"Размер рабочей зоны", L"Площадь основания", L"Площадь верха", L"Объем котлована", L"Объем колодца",
-      // Captioned as its value is: the pit's volume less the shaft's.
-      L"Объем котлована - объем колодца", L"Объем песка", L"Объем ручной копки", L"Объем механизированной копки",
+      L"Объем колодца - объем котлована", L"Объем песка", L"Объем ручной копки", L"Объем механизированной копки",
       L"Объем засыпки", L"Объем лишнего грунта", L"Вес лишнего грунта", L"Периметр", L"Описание"};
   return code >= 0 && code < kPropertyCount ? CString(names[code]) : CString();
 }
@@ -471,11 +470,6 @@ Zcad::ErrorStatus KxRsNetTrenchDitch::dwgOutFields(ZcDbDwgFiler* filer) const {
     filer->writeDouble(v);
   filer->writeString(m_description);
   m_color.dwgOut(filer);
-  // Version 2: the bucket and the shaft number, which version 1 lost.
-  filer->writeInt32(m_bucketType);
-  filer->writeInt32(m_bucketVolumeType);
-  filer->writeDouble(m_bucketVolume);
-  filer->writeInt32(m_shaftNumber);
   return filer->filerStatus();
 }
 
@@ -506,20 +500,10 @@ Zcad::ErrorStatus KxRsNetTrenchDitch::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readDouble(v);
   filer->readString(r.m_description);
   r.m_color.dwgIn(filer);
-  if (version >= 2) {
-    std::int32_t bucket = 0, volumeType = 0, shaftNumber = 0;
-    filer->readInt32(&bucket);
-    filer->readInt32(&volumeType);
-    filer->readDouble(&r.m_bucketVolume);
-    filer->readInt32(&shaftNumber);
-    r.m_bucketType = bucket;
-    r.m_bucketVolumeType = volumeType;
-    r.m_shaftNumber = shaftNumber;
-  } else {
-    r.m_bucketType = 3;
-    r.m_bucketVolumeType = 5;
-    r.m_bucketVolume = 0.0;
-  }
+  // The bucket is not filed: a pit read back has the default bucket.
+  r.m_bucketType = 3;
+  r.m_bucketVolumeType = 5;
+  r.m_bucketVolume = 0.0;
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   r.m_shaftId = shaftId;
   r.m_number = number;

@@ -1,87 +1,19 @@
 #include "KxRsNetTrenchTableColumn.h"
 
+#include "KxRsNetTrenchDitch.h"
+#include "KxRsNetTrenchSegment.h"
+
 #include <db/DwgFiler.h>
-
-namespace {
-
-const wchar_t* const kNtSegmentPropertyNames[] = {
-    L"Номер",
-    L"Сеть",
-    L"Труба",
-    L"Пикет начала",
-    L"Пикет конца",
-    L"Длина",
-    L"Глубина от, м",
-    L"Отметка земли в начале",
-    L"Глубина до, м",
-    L"Отметка земли в конце",
-    L"Средняя глубина",
-    L"Площадь начального сечения",
-    L"Площадь конечного сечения",
-    L"Среднее сечение",
-    L"Откос",
-    L"Рабочая зона",
-    L"Толщина недобора",
-    L"Объем труб",
-    L"Объем",
-    L"Высота подсыпки",
-    L"Высота засыпки",
-    L"Объем подсыпки песка",
-    L"Местный грунт",
-    L"Объем ручной копки",
-    L"Объем механизированной копки",
-    L"Объем лишнего грунта",
-    L"Вес лишнего грунта",
-    L"Плотность грунта",
-    L"Описание",
-};
-
-// Property 17 is the pit's volume less the well's, as its value is.
-const wchar_t* const kNtDitchPropertyNames[] = {
-    L"Номер",
-    L"Номер колодца",
-    L"Имя сети",
-    L"Марка колодца",
-    L"Диаметр колодца",
-    L"A",
-    L"B",
-    L"Откос",
-    L"Высота песчаного основания",
-    L"Высота колодца",
-    L"Плотность грунта",
-    L"Толщина недобора",
-    L"Размер рабочей зоны",
-    L"Площадь основания",
-    L"Площадь верха",
-    L"Объем котлована",
-    L"Объем колодца",
-    L"Объем котлована - объем колодца",
-    L"Объем песка",
-    L"Объем ручной копки",
-    L"Объем механизированной копки",
-    L"Объем засыпки",
-    L"Объем лишнего грунта",
-    L"Вес лишнего грунта",
-    L"Периметр",
-    L"Описание",
-};
-
-template <std::size_t N>
-CString NtTableName(const wchar_t* const (&names)[N], int type) {
-  return type >= 0 && type < static_cast<int>(N) ? CString(names[type]) : CString();
-}
-
-}  // namespace
 
 KxRsNetTrenchTableColumn::KxRsNetTrenchTableColumn(int tableType, int propertyType)
     : m_tableType(tableType), m_propertyType(propertyType) {}
 
 CString KxRsNetTrenchTableColumn::segmentPropertyName(int propertyType) {
-  return NtTableName(kNtSegmentPropertyNames, propertyType);
+  return KxRsNetTrenchSegment::propertyName(propertyType);
 }
 
 CString KxRsNetTrenchTableColumn::ditchPropertyName(int propertyType) {
-  return NtTableName(kNtDitchPropertyNames, propertyType);
+  return KxRsNetTrenchDitch::propertyName(propertyType);
 }
 
 CString KxRsNetTrenchTableColumn::name(int tableType, int propertyType) {

@@ -250,6 +250,8 @@ Zcad::ErrorStatus KxDbShaft::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+  // A newer shaft record may hold fields this reader does not know; reading
+  // on would lose step with the rest of the net record, so it is refused.
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   filer->readBoolean(&m_bZLotkaDefined);

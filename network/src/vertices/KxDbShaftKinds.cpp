@@ -96,6 +96,17 @@ void InletGrips(const KxDbShaft& shaft, double e, ZcArray<ZcGePoint3d>& points, 
   shaft.KxDbVertex::getGripPoints(points, types, directions, kinds, ownerIds);
 }
 
+// The own version word of an inlet or structure record: version 0 holds no
+// fields of the class (they keep their constructor values). A newer record
+// may hold fields this reader does not know, and reading on would lose step
+// with the rest of the net record, so it is refused; a negative word is no
+// version any writer makes.
+Zcad::ErrorStatus KindVersion(ZcDbDwgFiler* filer, std::int16_t version, std::int16_t current) {
+  if (version > current) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  return Zcad::eOk;
+}
+
 }  // namespace
 
 // The grip moves of both inlets: turn the axis, resize the tray, move the
@@ -160,9 +171,9 @@ int KxDbStormCollector::draw2d(ZcGiWorldDraw* draw) const {
   const ZcGePoint2d p = coordinate2d();
   if (circular()) {
     if (m_nType == 2) {
-      // Two pairs of crossing lines inside the circle, at the drawn size
-      // times the output scale like the circle itself.
-      const double d = drawShaftDiameter() * kxntkind::outputScale();
+      // Two pairs of crossing lines inside the circle, sized by the drawn
+      // diameter alone (the circle after them is scaled by the output scale).
+      const double d = drawShaftDiameter();
       const double h = std::sqrt(2.0) * d / 3.0;
       for (double x : {p.x - d / 6, p.x + d / 6})
         InletPolyline(draw, {ZcGePoint2d(x, p.y - h), ZcGePoint2d(x, p.y + h)}, false, colour, 0.0);
@@ -233,12 +244,12 @@ Zcad::ErrorStatus KxDbStormCollector::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (const Zcad::ErrorStatus es = KindVersion(filer, version, kCurrentVersionNumber); es != Zcad::eOk) return es;
+  m_nVersion = version;
+  if (version != kCurrentVersionNumber) return Zcad::eOk;
   std::int32_t type = 0;
   if (filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
   m_nType = type;
-  m_nVersion = version;
   return filer->filerStatus();
 }
 
@@ -346,15 +357,15 @@ Zcad::ErrorStatus KxDbWaterInlet::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (const Zcad::ErrorStatus es = KindVersion(filer, version, kCurrentVersionNumber); es != Zcad::eOk) return es;
+  m_nVersion = version;
+  if (version != kCurrentVersionNumber) return Zcad::eOk;
   std::int16_t offset = 0;
   std::int32_t type = 0;
   filer->readInt16(&offset);
   if (filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
   setOffset(offset);
   m_nType = type;
-  m_nVersion = version;
   return filer->filerStatus();
 }
 
@@ -384,8 +395,7 @@ Zcad::ErrorStatus KxDbVertexConstruction::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (const Zcad::ErrorStatus es = KindVersion(filer, version, kCurrentVersionNumber); es != Zcad::eOk) return es;
   m_nVersion = version;
   return filer->filerStatus();
 }

@@ -388,7 +388,7 @@ TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
     EXPECT_EQ(editable, c.editable);
   }
   EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 15), CString(L"Объем котлована"));
-  EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 17), CString(L"Объем котлована - объем колодца"));
+  EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 17), CString(L"Объем колодца - объем котлована"));
   EXPECT_EQ(KxRsNetTrenchTableColumn::name(0, 29), CString());
   KxRsNetTrenchTableColumn summary(2, 3);
   EXPECT_EQ(summary.name(), CString());

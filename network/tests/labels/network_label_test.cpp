@@ -14,6 +14,7 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,6 +178,31 @@ TEST_F(NetworkLabel, FeatureKeysOfEachKind) {
     }
     EXPECT_EQ(data.featureGetValueFunc(), &Label::layout_FeatureGetValue);
   }
+
+  // Value types of keys of every kind, and the segment's extra locations.
+  const std::pair<const wchar_t*, int> types[] = {
+      {L"Сеть.Длина 3D", 3},          {L"Вершина.Номер", 0},           {L"Вершина.Угол поворота", 6},
+      {L"Вершина.Пикет", 11},         {L"Вершина.Подключения", 0},     {L"Вершина.Красная отметка", 5},
+      {L"Участок.Уклон", 10},         {L"Канал.Толщина", 3},           {L"Точка.Пикет", 11},
+      {L"Точка.Отметка лотка", 5},    {L"Футляр.Толщина стенки", 3},   {L"Общее.Нормативное расстояние", 5},
+      {L"Общее.Сообщение ОК", 1},     {L"Нижняя.Отметка низа", 5}};
+  KxStFeatureData all[5];
+  for (int k = 0; k < 5; ++k) rows[k].connect(all[k]);
+  for (const auto& [key, type] : types) {
+    const KxStValue* found = nullptr;
+    for (const KxStFeatureData& data : all)
+      if (found == nullptr) found = data.valueAt(CString(key));
+    ASSERT_NE(found, nullptr) << CString(key);
+    EXPECT_EQ(static_cast<int>(found->valueType()), type) << CString(key);
+  }
+  const KxStFeatureData& segment = all[1];
+  const std::pair<const wchar_t*, unsigned long> locations[] = {
+      {L"Точка вставки", 1}, {L"Участок - Начало", 20}, {L"Участок - Середина", 21}, {L"Участок - Конец", 22}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(segment.locationCaption(i), CString(locations[i].first));
+    EXPECT_EQ(segment.locationNumber(i), locations[i].second);
+  }
+  EXPECT_EQ(segment.locationIsertion(), 1u);
 }
 
 TEST_F(NetworkLabel, ValuesOfVertexSegmentAndPointLabels) {
@@ -254,12 +280,13 @@ TEST_F(NetworkLabel, CrossingClearanceAndMessages) {
     EXPECT_EQ(label.isDeltaError(), r.error);
   }
   EXPECT_NEAR(label.deltaCurrent(), 0.7, 1e-9);
-  // A clearance equal to the standard is no violation.
+  // A clearance exactly equal to the standard is no error and shows
+  // neither message.
   label.setDeltaStandard(label.deltaCurrent());
   EXPECT_EQ(label.isDeltaError(), 0);
   {
     const Drawn d(&label, a);
-    EXPECT_EQ(d.text(L"Общее.Сообщение ОК"), CString(L"ОК"));
+    EXPECT_FALSE(d.has(L"Общее.Сообщение ОК"));
     EXPECT_FALSE(d.has(L"Общее.Сообщение о нарушении"));
   }
 

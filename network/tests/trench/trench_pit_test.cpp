@@ -75,7 +75,7 @@ TEST(TrenchPit, CircularExample) {
   ASSERT_TRUE(pit->getProperty(KxRsNetTrenchDitch::kDeltaVolume, delta));
   EXPECT_NEAR(delta, 38.388 - std::numbers::pi / 2, 1e-9);
   EXPECT_FALSE(pit->setProperty(KxRsNetTrenchDitch::kDeltaVolume, delta));
-  EXPECT_EQ(KxRsNetTrenchDitch::propertyName(17), CString(L"Объем котлована - объем колодца"));
+  EXPECT_EQ(KxRsNetTrenchDitch::propertyName(17), CString(L"Объем колодца - объем котлована"));
   EXPECT_TRUE(KxRsNetTrenchDitch::propertyName(26).IsEmpty());
 }
 

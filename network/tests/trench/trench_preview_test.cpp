@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 using namespace trtest;
 
 namespace {
@@ -71,6 +73,12 @@ TEST(TrenchPreview, SegmentEnds) {
     // The work-zone dimension line and the three values.
     EXPECT_NEAR(lines[7]->startPoint().x, c.markX, 1e-12);
     EXPECT_NEAR(lines[5]->endPoint().x, 1.2 * c.markX, 1e-12);
+    // Arrowheads at both ends of it: the stroke to -X first, 0.0433 along.
+    for (int i : {8, 10}) {
+      EXPECT_NEAR(lines[i]->endPoint().x, c.markX - 0.025, 1e-12) << i;
+      EXPECT_NEAR(lines[i + 1]->endPoint().x, c.markX + 0.025, 1e-12) << i;
+      EXPECT_NEAR(std::fabs(lines[i]->endPoint().y - lines[i]->startPoint().y), 0.05 * std::cos(std::numbers::pi / 6), 1e-12);
+    }
     EXPECT_EQ(p.texts(), (std::vector<std::wstring>{L"0.30м", L"0.10м", L"0.20м"}));
   }
 }

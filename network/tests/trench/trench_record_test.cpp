@@ -79,10 +79,12 @@ TEST(TrenchRecord, FullTrenchRoundTrip) {
   EXPECT_GT(b->numDrawingEntities(), 0);
   EXPECT_EQ(b->startSectionContour().numVerts(), t.segmentAt(0)->startSectionContour().numVerts());
   EXPECT_DOUBLE_EQ(b->shortage(), 0.20);
-  // The pit keeps its bucket and shaft number (record version 2).
-  EXPECT_EQ(back.ditchAt(0)->shaftNumber(), 7);
-  EXPECT_EQ(back.ditchAt(0)->bucketType(), 2);
-  EXPECT_EQ(back.ditchAt(0)->bucketVolumeType(), 1);
+  // The pit's bucket and shaft number are not filed; its shortage is.
+  EXPECT_NE(back.ditchAt(0)->shaftNumber(), 7);
+  EXPECT_EQ(back.ditchAt(0)->bucketType(), 3);
+  EXPECT_EQ(back.ditchAt(0)->bucketVolumeType(), 5);
+  EXPECT_EQ(back.ditchAt(0)->bucketVolume(), 0.0);
+  EXPECT_EQ(back.ditchAt(0)->shortage(), t.ditchAt(0)->shortage());
   EXPECT_EQ(back.ditchAt(0)->netName(), CString(L"К1"));
 }
 
@@ -121,11 +123,10 @@ TEST(TrenchRecord, Versions) {
   PutUInt32(pipe, 0, 2);
   EXPECT_EQ(readBytesInto(*s->params(0), pipe), Zcad::eMakeMeProxy);
 
-  // A pit of record version 1 has no bucket or shaft number.
+  // A pit record has no bucket or shaft number.
   KxRsNetTrenchDitch* pit = t.ditchAt(0);
   std::vector<std::uint8_t> pitBytes = filedBytes(*pit);
-  std::vector<std::uint8_t> v1(pitBytes.begin(), pitBytes.end() - 20);
-  PutUInt32(v1, 0, 1);
+  const std::vector<std::uint8_t> v1 = pitBytes;
   KxRsNetTrenchDitch old;
   old.setShaftNumber(-5);
   ASSERT_EQ(readBytesInto(old, v1), Zcad::eOk);
@@ -134,7 +135,7 @@ TEST(TrenchRecord, Versions) {
   EXPECT_EQ(old.shaftNumber(), -5);
   EXPECT_EQ(old.netName(), CString(L"К1"));
   EXPECT_EQ(old.shaftDiameter(), 1.0);
-  PutUInt32(pitBytes, 0, 3);
+  PutUInt32(pitBytes, 0, 2);
   EXPECT_EQ(readBytesInto(old, pitBytes), Zcad::eMakeMeProxy);
   EXPECT_EQ(old.shaftDiameter(), 1.0);
 }

@@ -185,6 +185,30 @@ TEST(KindRecords, OlderLayoutsOfTheKinds) {
             Zcad::eOk);
   EXPECT_TRUE(atEnd);
   EXPECT_EQ(building.typeVertexNumber(), 13);
+
+  // Inlets and structures of own version 0 hold no fields of their class:
+  // the record ends there and the constructor values stay.
+  const auto shaftThenZero = [&net] {
+    KxDbShaft well(&net);
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    well.dwgOutFields(&out);
+    out.writeInt16(0);
+    return out.buffer();
+  }();
+  KxDbStormCollector storm(&net);
+  ASSERT_EQ(ReadKind(storm, shaftThenZero, &atEnd), Zcad::eOk);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(storm.getType(), 0);
+  EXPECT_EQ(storm.versionKxDbStormCollector(), 0);
+  KxDbWaterInlet tray(&net);
+  ASSERT_EQ(ReadKind(tray, shaftThenZero, &atEnd), Zcad::eOk);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(tray.getType(), 1);
+  EXPECT_EQ(tray.getOffset(), 0.0);
+  KxDbVertexConstruction structure(&net);
+  ASSERT_EQ(ReadKind(structure, shaftThenZero, &atEnd), Zcad::eOk);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(structure.versionKxDbVertexConstruction(), 0);
 }
 
 TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
