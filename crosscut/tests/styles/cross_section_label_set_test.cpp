@@ -100,11 +100,15 @@ TEST(CrossSectionLabelSet, AMinorFollowsItsMainOrIsRefused) {
   EXPECT_EQ(set.insertAt(0, Make(Gen::kOffsetMinor)), 0);
   EXPECT_EQ(set.insertAt(1, Make(Gen::kOffsetMinor)), 1);  // right after the main
   EXPECT_EQ(set.insertAt(9, Make(Gen::kSegment)), 0);
-  EXPECT_EQ(Types(set), (std::vector<int>{0, 1, 1, 2}));
+  EXPECT_EQ(set.at(1)->mainGenerator(), set.at(0));
+  // Inserted after anything but a main one it is taken without a main.
+  EXPECT_EQ(set.insertAt(4, Make(Gen::kOffsetMinor)), 1);
+  EXPECT_EQ(set.at(4)->mainGenerator(), nullptr);
+  EXPECT_EQ(Types(set), (std::vector<int>{0, 1, 1, 2, 1}));
 
   set.removeAt(set.count());
   set.removeAt(-1);
-  EXPECT_EQ(set.count(), 4);
+  EXPECT_EQ(set.count(), 5);
   KxDbCrossSectionLabelSet sorted;
   for (Gen::GeneratorType t : {Gen::kSegment, Gen::kOffsetMain, Gen::kBreakPoint}) sorted.append(Make(t));
   sorted.sort();
