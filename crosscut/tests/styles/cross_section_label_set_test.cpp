@@ -116,6 +116,33 @@ TEST(CrossSectionLabelSet, AMinorFollowsItsMainOrIsRefused) {
   EXPECT_EQ(sorted.at(0)->generatorName(), CString(L"Главные смещения"));
 }
 
+// A new generator labels break points with the base generator's defaults;
+// each kind has its name.
+TEST(CrossSectionGenerator, DefaultsAndNamesOfTheKinds) {
+  const Gen fresh(nullptr);
+  EXPECT_EQ(fresh.generatorType(), Gen::kBreakPoint);
+  EXPECT_EQ(fresh.dimensionType(), Gen::kDimensionAbove);
+  EXPECT_EQ(fresh.dimensionValue(), 0.0);
+  EXPECT_EQ(fresh.visibility(), 1);
+  EXPECT_EQ(fresh.useStart(), 1);
+  EXPECT_EQ(fresh.start(), 0.0);
+  EXPECT_EQ(fresh.useEnd(), 1);
+  EXPECT_EQ(fresh.end(), 0.0);
+  EXPECT_EQ(fresh.step(), 100.0);
+  EXPECT_EQ(fresh.minorCount(), 0);
+  EXPECT_TRUE(fresh.stationDataName().IsEmpty());
+  const std::pair<Gen::GeneratorType, const wchar_t*> names[] = {
+      {Gen::kOffsetMain, L"Главные смещения"},
+      {Gen::kOffsetMinor, L"     Вспомогательные смещения"},
+      {Gen::kBreakPoint, L"Точки перелома сечения"},
+      {Gen::kSegment, L"Прямые"}};
+  for (const auto& [type, name] : names) {
+    Gen g(nullptr);
+    g.setGeneratorType(type);
+    EXPECT_EQ(g.generatorName(), CString(name)) << type;
+  }
+}
+
 TEST(CrossSectionLabelSet, CopiesAndFilingKeepNestedMinors) {
   KxDbCrossSectionLabelSet set;
   set.setName(CString(L"Набор"));
