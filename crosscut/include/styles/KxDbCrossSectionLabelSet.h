@@ -4,7 +4,8 @@
 // embedded set routes read and write checks to the object that embeds it.
 //
 // A minor offset generator belongs to the main offset generator before it:
-// appended after anything else it is refused and deleted (append answers 0).
+// appended after anything else it is refused and deleted (append answers 0);
+// inserted after anything else it is taken without a main one.
 //
 // Record after the label-set base: UInt32 version (1), Int32 count, each
 // generator inline. Version 0 holds no generators. A newer version is
@@ -54,6 +55,7 @@ public:
 
 private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  int place(int index, KxRsCrossSectionGenerator* generator, bool needsMain);
   // The object generators report to: the embedding one, else the set.
   ZcDbObject* generatorOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
 

@@ -272,7 +272,9 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     SrRepairBandNode(styleRootOld(92, db));
 
     // The converted section styles move to where the current form keeps
-    // them, in place of the old folder.
+    // them, in place of the old folder. Without that node nothing moves and
+    // the repair still goes on to the storages, the settings and the version
+    // mark, so that the branch is not repaired again at every load.
     if (!SrEntry(styleRootOld(40, db), L"Section_Object_Section").isNull()) {
       KxDbTreeNode* oldFolder = SrOpenNode(styleRootOld(40, db), ZcDb::kForWrite);
       if (oldFolder == nullptr) return 0;
@@ -299,6 +301,8 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
 
   KxDbTreeNode* stamp = SrOpenNode(lineRootId, ZcDb::kForWrite);
   if (stamp == nullptr) return 0;
+  // A mark of a later version stays: lowering it would have the module that
+  // wrote it redo its own upgrades on a branch already in its form.
   if (stamp->data() < kCurrentStyleVersion) stamp->setData(kCurrentStyleVersion);
   stamp->close();
   return 1;

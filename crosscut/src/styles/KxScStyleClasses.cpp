@@ -60,10 +60,6 @@ KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::at(int index) const {
                                                                       : nullptr;
 }
 
-int KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator* generator) {
-  return insertAt(static_cast<int>(m_generators.size()), generator);
-}
-
 KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator::GeneratorType type,
                                                             const ZcDbObjectId& styleId) {
   auto* generator = new KxRsCrossSectionGenerator(nullptr);
@@ -72,10 +68,20 @@ KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::append(KxRsCrossSectionGene
   return append(generator) ? generator : nullptr;
 }
 
-// A minor offset generator is taken only right after a main offset
-// generator, which it records as its main one; a refused generator is
-// deleted here, so that the caller's ownership ends either way.
+int KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator* generator) {
+  return place(static_cast<int>(m_generators.size()), generator, true);
+}
+
 int KxDbCrossSectionLabelSet::insertAt(int index, KxRsCrossSectionGenerator* generator) {
+  return place(index, generator, false);
+}
+
+// A minor offset generator records the main offset generator right before
+// it as its main one. Appended after anything else it is refused; inserted
+// after anything else it is taken without a main one (inserted first it is
+// refused). A refused generator is deleted here, so that the caller's
+// ownership ends either way.
+int KxDbCrossSectionLabelSet::place(int index, KxRsCrossSectionGenerator* generator, bool needsMain) {
   assertWriteEnabled();
   if (generator == nullptr) return 0;
   if (index < 0 || index > static_cast<int>(m_generators.size())) {
@@ -84,11 +90,12 @@ int KxDbCrossSectionLabelSet::insertAt(int index, KxRsCrossSectionGenerator* gen
   }
   if (generator->generatorType() == KxRsCrossSectionGenerator::kOffsetMinor) {
     KxRsCrossSectionGenerator* before = index > 0 ? m_generators[static_cast<std::size_t>(index - 1)] : nullptr;
-    if (before == nullptr || before->generatorType() != KxRsCrossSectionGenerator::kOffsetMain) {
+    const bool isMain = before != nullptr && before->generatorType() == KxRsCrossSectionGenerator::kOffsetMain;
+    if (before == nullptr || (needsMain && !isMain)) {
       delete generator;
       return 0;
     }
-    generator->setMainGenerator(before);
+    generator->setMainGenerator(isMain ? before : nullptr);
   }
   generator->setOwnerDbObject(generatorOwner());
   m_generators.insert(m_generators.begin() + index, generator);

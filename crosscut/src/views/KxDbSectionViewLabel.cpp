@@ -130,11 +130,12 @@ struct SvleRecordScope {
   explicit SvleRecordScope(const KxDbSectionViewLabel* label, KxDbSectionView* view) {
     record.setType(label->type());
     const KxStPlacement& p = label->placement();
-    if (label->type() == KxSc::kViewLabelStyleOffsetElevation) {
-      record.setPositionOE(ZcGePoint2d(p.offset(), p.elevation()));
-      record.setSectionCode1(label->sectionName1());
-      record.setSectionCode2(label->sectionName2());
-    } else {
+    // The insertion point and the names serve the section points of any
+    // kind; the values read the fields of the label's own kind.
+    record.setPositionOE(ZcGePoint2d(p.offset(), p.elevation()));
+    record.setSectionCode1(label->sectionName1());
+    record.setSectionCode2(label->sectionName2());
+    if (label->type() == KxSc::kViewLabelStyleGrade) {
       record.setStartOE(p.startPoint());
       record.setEndOE(p.endPoint());
     }
@@ -189,7 +190,6 @@ int KxDbSectionViewLabel::layout_FeatureGetLocation(unsigned long code, ZcGePoin
     }
     case 65:
     case 66: {
-      if (!SvleKnownKind(label)) return 0;
       SvleRecordScope scope(label, view);
       return KxRsSectionViewLabelSet::layout_FeatureGetLocation(code, point, component);
     }
@@ -216,7 +216,9 @@ Zcad::ErrorStatus KxDbSectionViewLabel::subErase(bool erasing) {
   KxDbSectionView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk || view == nullptr)
     return Zcad::eOk;
-  // Unerasing enters the label again where erasing took it out.
+  // Unerasing enters the label again where erasing took it out; taking it
+  // out again would leave a live label that its view no longer lists, so
+  // that the view would neither erase nor copy it with itself.
   KxRsSectionViewLabelSet& labels = view->labelSet();
   if (erasing) labels.remove(objectId());
   else if (!labels.getLabelsArray().contains(objectId())) labels.append(objectId());

@@ -362,7 +362,7 @@ int KxRsSectionViewLabelSet::layout_FeatureGetLocation(unsigned long code, ZcGeP
       oe.set(x, e);
       break;
     }
-    default: return 0;  // not a point of these labels
+    default: return 1;  // not a point of these labels: answered, the point left as it was
   }
   const ZcGePoint3d p = view->transToAcad(oe, 0);
   point.set(p.x, p.y);

@@ -419,7 +419,7 @@ int KxRsSectionViewProjectionSet::layout_FeatureGetValue(const CString& name, CO
     case 7: value = COleVariant(static_cast<long>(p->semanticCount())); break;
     case 8: value = COleVariant(p->semanticNote()); break;
     case 9: value = COleVariant(p->objectLayerName()); break;
-    default: return 0;
+    default: break;  // not a value of projections: answered without a value
   }
   return 1;
 }
@@ -434,7 +434,7 @@ int KxRsSectionViewProjectionSet::layout_FeatureGetLocation(unsigned long code, 
     case 90: e = p->elevation(); break;
     case 91: e = view->maximumElevation(); break;
     case 92: e = view->datumElevation(); break;
-    default: return 0;
+    default: return 1;  // not a point of projections: answered, the point left as it was
   }
   const ZcGePoint3d at = view->transToAcad(ZcGePoint2d(p->offset(), e), 0);
   point.set(at.x, at.y);

@@ -10,7 +10,11 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
 #include <gi/RecordingDraw.h>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -47,12 +51,13 @@ protected:
       if (call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) texts.push_back(&call);
     return texts;
   }
-  // A label style of one small text "X" anchored on `location`.
-  ZcDbObjectId AnchoredStyle(int location) {
+  // A label style of one small text ("X" unless given) anchored on
+  // `location`.
+  ZcDbObjectId AnchoredStyle(int location, const CString& contents = CString(L"X")) {
     auto* style = new KxDbLabelStyle();
     auto* text = new KxRsLabelEntityText();
     text->setName(CString(L"X"));
-    text->contents().setValue(CString(L"X"));
+    text->contents().setValue(contents);
     text->anchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
     text->anchorPoint().setValue(location);
     text->height().setValue(0.2);
@@ -149,6 +154,99 @@ TEST_F(CrossSectionLabels, DimensionLocationsMoveOrReplaceTheElevation) {
   high.setDimensionValue(500.0);
   kxp::RecordingDraw rec;
   EXPECT_TRUE(Texts(high, rec).empty());
+}
+
+// Where each location puts a label, in the view's drawing (datum 90, scale
+// 1): points of the section, of the view's top and bottom, and of the
+// section's own lowest (99) and highest (102) elevations; only labels
+// whose place lies in the view's frame (offsets -22 .. 22) are drawn.
+TEST_F(CrossSectionLabels, LocationsAnchorOnTheSectionTheViewAndTheSectionBounds) {
+  struct Case {
+    Gen::GeneratorType type;
+    int location;
+    std::vector<ZcGePoint2d> places;
+  };
+  const std::vector<double> mains = {-20, -10, 0, 10, 20};
+  auto at = [](std::vector<double> xs, std::vector<double> ys) {
+    std::vector<ZcGePoint2d> points;
+    for (std::size_t i = 0; i < xs.size(); ++i) points.emplace_back(xs[i], ys.size() == 1 ? ys[0] : ys[i]);
+    return points;
+  };
+  const Case cases[] = {
+      {Gen::kOffsetMain, 21, at(mains, {30})},
+      {Gen::kOffsetMain, 22, at(mains, {0})},
+      {Gen::kOffsetMain, 20, at(mains, {100.0 + 1.0 / 3.0 - 90, 11, 12, 11, 10})},
+      {Gen::kBreakPoint, 21, at({0, 10, 20}, {30})},
+      {Gen::kSegment, 30, at({-10, 0, 10, 20}, {11, 12, 11, 10})},  // the start at -25 is outside
+      {Gen::kSegment, 31, at({-17.5, -5, 5, 15}, {10.5, 11.5, 11.5, 10.5})},
+      {Gen::kSegment, 32, at({-10, 0, 10, 20}, {11, 12, 11, 10})},
+      {Gen::kSegment, 33, at({-10, 0, 10, 20}, {12})},
+      {Gen::kSegment, 35, at({-10, 0, 10, 20}, {12})},
+      {Gen::kSegment, 34, at({-17.5, -5, 5, 15}, {12})},
+      {Gen::kSegment, 36, at({-10, 0, 10, 20}, {9})},
+      {Gen::kSegment, 37, at({-17.5, -5, 5, 15}, {9})},
+      {Gen::kSegment, 38, at({-10, 0, 10, 20}, {9})},
+      {Gen::kSegment, 102, at({-17.5, -5, 5, 15}, {13.5, 14.5, 14.5, 13.5})},  // moved up by 3
+      {Gen::kSegment, 23, {}},  // not a location of segments
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " at " << c.location);
+    Gen generator(nullptr);
+    generator.setGeneratorType(c.type);
+    generator.setStep(10.0);
+    generator.setStyleId(AnchoredStyle(c.location));
+    generator.setDimensionValue(3.0);
+    kxp::RecordingDraw rec;
+    const auto texts = Texts(generator, rec);
+    ASSERT_EQ(texts.size(), c.places.size()) << rec.dump();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_NEAR(texts[i]->worldPoints.front().x, c.places[i].x, 0.5) << i;
+      EXPECT_NEAR(texts[i]->worldPoints.front().y, c.places[i].y, 0.5) << i;
+    }
+  }
+}
+
+// The values of a segment label, against the segment's own geometry: the
+// segment from (-10, 101) to (0, 102), written with each value's default
+// format; its text runs along the segment.
+TEST_F(CrossSectionLabels, SegmentLabelsAnswerTheSegmentsMeasures) {
+  struct Field {
+    KxSt::ValueType type;
+    const wchar_t* name;
+    double value;
+  };
+  const Field fields[] = {
+      {KxSt::kValueDistance, L"Длина горизонтальной проекции", 10.0},
+      {KxSt::kValueDistance, L"Длина уклона", std::sqrt(101.0)},
+      {KxSt::kValueGrade, L"Уклон", 0.1},
+      {KxSt::kValueDistance, L"Смещение начала", -10.0},
+      {KxSt::kValueElevation, L"Отметка начала", 101.0},
+      {KxSt::kValueDistance, L"Смещение конца", 0.0},
+      {KxSt::kValueElevation, L"Отметка конца", 102.0},
+      {KxSt::kValueElevation, L"Изменение отметки", -1.0},
+  };
+  CString contents(L"<[Код поверхности]>");
+  CString want(L"Земля");
+  for (const Field& f : fields) {
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(f.type, f.name));
+    ASSERT_NE(value, nullptr);
+    contents += CString(L";") + value->formatString();
+    want += CString(L";") + value->valueString(f.value);
+  }
+  {
+    Opened<KxDbCrossSection> s(sectionId, ZcDb::kForWrite);
+    s->setName(CString(L"Земля"));
+  }
+  Gen generator(nullptr);
+  generator.setGeneratorType(Gen::kSegment);
+  generator.setStyleId(AnchoredStyle(31, contents));
+  kxp::RecordingDraw rec;
+  const auto texts = Texts(generator, rec);
+  ASSERT_EQ(texts.size(), 4u) << rec.dump();
+  EXPECT_EQ(CString(texts[1]->text.c_str()), want);
+  const ZcGeVector3d along = texts[1]->direction.normal();
+  EXPECT_NEAR(along.x, 10.0 / std::sqrt(101.0), 1e-9);
+  EXPECT_NEAR(along.y, 1.0 / std::sqrt(101.0), 1e-9);
 }
 
 TEST_F(CrossSectionLabels, TheDefaultSetLabelsBreakPointsAndSegmentsWithTheStandardStyles) {

@@ -21,7 +21,22 @@
 #include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
+#include <db/entities/Arc.h>
+#include <db/entities/BlockReference.h>
+#include <db/entities/Circle.h>
 #include <db/entities/Line.h>
+#include <db/entities/MInsertBlock.h>
+#include <db/entities/MText.h>
+#include <db/entities/Point.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
+#include <db/entities/Spline.h>
+#include <KxDbNet.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbLine.h>
+#include <primitives/KxDbPoint.h>
+#include <primitives/KxDbSpiral.h>
 
 namespace {
 
@@ -142,6 +157,52 @@ TEST_F(SectionViewBands, BandsStackOnTheFrameAndOnEachOther) {
 }
 
 class SectionViewProjected : public sctest::Drawing {};
+
+// Every kind of projected object with its two names (the kind's name, and
+// the value labels show, which spells "2Д" and "3Д" with a Cyrillic letter).
+TEST_F(SectionViewProjected, ObjectsAreClassifiedByTheirClass) {
+  struct Case {
+    ZcDbEntity* entity;
+    int kind;
+    const wchar_t* typeName;
+    const wchar_t* typeValue;
+  };
+  auto* survey = new KxDbPoint();
+  survey->SetName(CString(L"Т-12"));
+  auto* net = new KxDbNet();
+  net->setUniqueName(CString(L"К1"));
+  const Case cases[] = {
+      {new ZcDbPoint(), 1, L"Точка платформы", L"Точка платформы"},
+      {new ZcDbBlockReference(), 2, L"Блок платформы", L"Блок платформы"},
+      {new ZcDbMInsertBlock(), 2, L"Блок платформы", L"Блок платформы"},
+      {new ZcDbPolyline(), 3, L"2D полилиния", L"2Д полилиния"},
+      {new ZcDb3dPolyline(), 4, L"3D полилиния", L"3Д полилиня"},
+      {new ZcDbSpline(), 5, L"Сплайн", L"Сплайн"},
+      {survey, 6, L"Геоточка", L"Геоточка"},
+      {new KxDb3dPolyline(), 7, L"Геолиния", L"Геолиния"},
+      {new ZcDbLine(), 8, L"Линия платформы", L"Линия платформы"},
+      {new KxDbLine(), 9, L"Линия", L"Линия"},
+      {new ZcDbArc(), 10, L"Дуга платформы", L"Дуга платформы"},
+      {new ZcDbCircle(), 10, L"Дуга платформы", L"Дуга платформы"},
+      {new KxDbArc(), 11, L"Дуга", L"Дуга"},
+      {new KxDbSpiral(), 12, L"Клотоида", L"Клотоида"},
+      {net, 13, L"Сеть", L"Инженерная сеть"},
+      {new ZcDbMText(), 0, L"Проекция", L"Пользовательский"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const ZcDbObjectId id = Append(c.entity);
+    KxRsSectionViewProjection p;
+    p.setProjectionEntityId(id);
+    EXPECT_EQ(p.objectType(), c.kind);
+    EXPECT_EQ(p.objectTypeName(), CString(c.typeName));
+    EXPECT_EQ(p.objectTypeValue(), CString(c.typeValue));
+    EXPECT_EQ(p.objectLayerName(), CString(L"0"));
+    EXPECT_EQ(p.projectionEntityId(), id);
+    const wchar_t* name = c.kind == 6 ? L"Т-12" : c.kind == 13 ? L"К1" : L"";
+    EXPECT_EQ(p.objectName(), CString(name));
+  }
+}
 
 TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
   MakeAlignment();

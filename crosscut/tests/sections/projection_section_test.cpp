@@ -13,7 +13,10 @@
 #include <KxDbNet.h>
 #include <KxDbSegmentInfo.h>
 #include <KxDbVertex.h>
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsProjectionSource.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
 #include <db/entities/MText.h>
 #include <db/entities/Point.h>
 #include <primitives/KxDbPoint.h>
@@ -342,6 +345,43 @@ TEST_F(ProjectionSection, TheLineFilesItsProjections) {
   const auto [ok, bad] = sctest::MutateInto<KxDbSampleLine>(good, 1500, 545610u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
+}
+
+// What a projection's label style can use: its values by kind, and the
+// three places (the point, and the view's top and bottom at its offset).
+TEST(ProjectionSectionLabels, TheStyleGetsTheProjectionValuesAndLocations) {
+  KxDbLabelStyle style;
+  KxRsProjectionSectionSet::connectToLabelStyleProjection(&style);
+  const KxStFeatureData& data = style.featureData();
+  const std::pair<const wchar_t*, KxSt::ValueType> values[] = {
+      {L"Смещение", KxSt::kValueDistance},
+      {L"Отметка", KxSt::kValueElevation},
+      {L"Название проекции", KxSt::kValueString},
+      {L"Описание проекции", KxSt::kValueString},
+      {L"Тип объекта", KxSt::kValueString},
+      {L"Семантика - Материал", KxSt::kValueString},
+      {L"Семантика - Диаметр", KxSt::kValueDistance},
+      {L"Семантика - Количество", KxSt::kValueInteger},
+      {L"Семантика - Примечание", KxSt::kValueString},
+      {L"Название слоя", KxSt::kValueString}};
+  ASSERT_EQ(data.valueCount(), 10);
+  for (const auto& [name, type] : values) {
+    const KxStValue* value = data.valueAt(CString(name));
+    ASSERT_NE(value, nullptr) << CString(name).GetString();
+    EXPECT_EQ(value->valueType(), type) << CString(name).GetString();
+  }
+  const std::pair<const wchar_t*, unsigned long> locations[] = {
+      {L"Точка вставки", 90}, {L"Верх окна сечения", 91}, {L"Низ окна сечения", 92}};
+  ASSERT_EQ(data.locationCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(data.locationCaption(i), CString(locations[i].first));
+    EXPECT_EQ(data.locationNumber(i), locations[i].second);
+  }
+  EXPECT_EQ(data.locationIsertion(), 90u);
+  // Outside a drawing there is no current projection: nothing is answered.
+  ZcGePoint2d where;
+  EXPECT_EQ(style.featureData().getLocation(90, where, nullptr), 0);
+  KxRsProjectionSectionSet::disconnectFromLabelStyle(&style);
 }
 
 TEST_F(ProjectionSection, LabelsInsideTheViewWindowOnly) {

@@ -100,16 +100,47 @@ TEST(CrossSectionLabelSet, AMinorFollowsItsMainOrIsRefused) {
   EXPECT_EQ(set.insertAt(0, Make(Gen::kOffsetMinor)), 0);
   EXPECT_EQ(set.insertAt(1, Make(Gen::kOffsetMinor)), 1);  // right after the main
   EXPECT_EQ(set.insertAt(9, Make(Gen::kSegment)), 0);
-  EXPECT_EQ(Types(set), (std::vector<int>{0, 1, 1, 2}));
+  EXPECT_EQ(set.at(1)->mainGenerator(), set.at(0));
+  // Inserted after anything but a main one it is taken without a main.
+  EXPECT_EQ(set.insertAt(4, Make(Gen::kOffsetMinor)), 1);
+  EXPECT_EQ(set.at(4)->mainGenerator(), nullptr);
+  EXPECT_EQ(Types(set), (std::vector<int>{0, 1, 1, 2, 1}));
 
   set.removeAt(set.count());
   set.removeAt(-1);
-  EXPECT_EQ(set.count(), 4);
+  EXPECT_EQ(set.count(), 5);
   KxDbCrossSectionLabelSet sorted;
   for (Gen::GeneratorType t : {Gen::kSegment, Gen::kOffsetMain, Gen::kBreakPoint}) sorted.append(Make(t));
   sorted.sort();
   EXPECT_EQ(Types(sorted), (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(sorted.at(0)->generatorName(), CString(L"Главные смещения"));
+}
+
+// A new generator labels break points with the base generator's defaults;
+// each kind has its name.
+TEST(CrossSectionGenerator, DefaultsAndNamesOfTheKinds) {
+  const Gen fresh(nullptr);
+  EXPECT_EQ(fresh.generatorType(), Gen::kBreakPoint);
+  EXPECT_EQ(fresh.dimensionType(), Gen::kDimensionAbove);
+  EXPECT_EQ(fresh.dimensionValue(), 0.0);
+  EXPECT_EQ(fresh.visibility(), 1);
+  EXPECT_EQ(fresh.useStart(), 1);
+  EXPECT_EQ(fresh.start(), 0.0);
+  EXPECT_EQ(fresh.useEnd(), 1);
+  EXPECT_EQ(fresh.end(), 0.0);
+  EXPECT_EQ(fresh.step(), 100.0);
+  EXPECT_EQ(fresh.minorCount(), 0);
+  EXPECT_TRUE(fresh.stationDataName().IsEmpty());
+  const std::pair<Gen::GeneratorType, const wchar_t*> names[] = {
+      {Gen::kOffsetMain, L"Главные смещения"},
+      {Gen::kOffsetMinor, L"     Вспомогательные смещения"},
+      {Gen::kBreakPoint, L"Точки перелома сечения"},
+      {Gen::kSegment, L"Прямые"}};
+  for (const auto& [type, name] : names) {
+    Gen g(nullptr);
+    g.setGeneratorType(type);
+    EXPECT_EQ(g.generatorName(), CString(name)) << type;
+  }
 }
 
 TEST(CrossSectionLabelSet, CopiesAndFilingKeepNestedMinors) {

@@ -5,6 +5,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/Xrecord.h>
 #include <db/testing/RecordTesting.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,29 @@ TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
   const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSet>(good, 3000, 782438u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
+}
+
+// A set held by another object: every entry, fixed, read or copied in,
+// reports to the holder.
+TEST(SectionStyleSet, EntriesOfAHeldSetBelongToTheHolder) {
+  ZcDbXrecord holder, other;
+  KxDbSectionStyleSet set;
+  set.setOwnerDbObject(&holder);
+  EXPECT_EQ(set.ownerDbObject(), &holder);
+  ASSERT_EQ(kxp::testing::readBytesInto(set, SsetRecord(2, 3, {L"Земля", L"Проект"})), Zcad::eOk);
+  for (auto group : {KxDbSectionStyleSet::kPoint, KxDbSectionStyleSet::kSurface, KxDbSectionStyleSet::kVolume}) {
+    EXPECT_EQ(set.codeDefault(group)->ownerDbObject(), &holder);
+    EXPECT_EQ(set.codeNoCodes(group)->ownerDbObject(), &holder);
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(set.codeAt(KxDbSectionStyleSet::kSurface, i)->ownerDbObject(), &holder);
+  KxDbSectionStyleSet copy;
+  copy.setOwnerDbObject(&other);
+  copy = set;
+  EXPECT_EQ(copy.codeAt(KxDbSectionStyleSet::kSurface, 1)->ownerDbObject(), &other);
+  EXPECT_EQ(copy.surfaceCodeNoCodes()->ownerDbObject(), &other);
+  // Let go of the holder: the set itself owns its entries again.
+  copy.setOwnerDbObject(nullptr);
+  EXPECT_EQ(copy.codeAt(KxDbSectionStyleSet::kSurface, 0)->ownerDbObject(), &copy);
 }
 
 }  // namespace

@@ -268,14 +268,17 @@ TEST(SectionViewLabelSet, GradeValuesFromTwoPoints) {
   ZcGePoint2d at;
   ASSERT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(63, at, nullptr), 1);
   EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(15, 10.5)));
-  // Nothing for a vertical segment, an unknown name or point.
+  // Nothing for a vertical segment or an unknown name; a point the label
+  // does not know answers and leaves the point alone.
   record.setStartOE(ZcGePoint2d(10, 100));
   record.setEndOE(ZcGePoint2d(10, 104));
   LabelValue(L"Уклон между Точкой 1 и Точкой 2", ok);
   EXPECT_EQ(ok, 0);
   LabelValue(L"Нет такого", ok);
   EXPECT_EQ(ok, 0);
-  EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(99, at, nullptr), 0);
+  at.set(7, 7);
+  EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(99, at, nullptr), 1);
+  EXPECT_EQ(at, ZcGePoint2d(7, 7));
   KxRsSectionViewLabelSet::layout_data = {};
 }
 
@@ -435,6 +438,57 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);
   RecMutate<KxRsSectionViewProjectionSet>(good, 536277u);
+}
+
+// What the label style of the projection being drawn reads, in a view of
+// scales 2 and 4 (offsets 0 .. 30, elevations 90 .. 110).
+TEST(SectionViewProjections, LabelValuesAndPointsOfTheProjectionBeingDrawn) {
+  using Set = KxRsSectionViewProjectionSet;
+  KxDbSectionView view;
+  view.setScale(2, 4);
+  view.setOffsetElevation(0, 30, 90, 110);
+  KxRsSectionViewProjection p(3.5, 102.0);
+  p.setName(CString(L"Колодец"));
+  p.setDescription(CString(L"К-3"));
+  p.setSemanticMaterial(CString(L"Бетон"));
+  p.setSemanticDiameter(1.25);
+  p.setSemanticCount(3);
+  p.setSemanticNote(CString(L"люк"));
+  COleVariant v;
+  EXPECT_EQ(Set::layout_FeatureGetValue(CString(L"Смещение"), v, nullptr), 0);  // nothing drawn
+  Set::layout_data = {&view, &p};
+  const std::pair<const wchar_t*, double> numbers[] = {
+      {L"Смещение", 3.5}, {L"Отметка", 102.0}, {L"Семантика - Диаметр", 1.25}};
+  for (const auto& [name, number] : numbers) {
+    ASSERT_EQ(Set::layout_FeatureGetValue(CString(name), v, nullptr), 1) << CString(name).GetString();
+    EXPECT_DOUBLE_EQ(v.dblVal, number);
+  }
+  ASSERT_EQ(Set::layout_FeatureGetValue(CString(L"Семантика - Количество"), v, nullptr), 1);
+  EXPECT_EQ(v.lVal, 3);
+  const std::pair<const wchar_t*, const wchar_t*> texts[] = {
+      {L"Название проекции", L"Колодец"},      {L"Описание проекции", L"К-3"},
+      {L"Тип объекта", L"Пользовательский"},   {L"Семантика - Материал", L"Бетон"},
+      {L"Семантика - Примечание", L"люк"},     {L"Название слоя", L""}};
+  for (const auto& [name, text] : texts) {
+    ASSERT_EQ(Set::layout_FeatureGetValue(CString(name), v, nullptr), 1) << CString(name).GetString();
+    EXPECT_EQ(CString(v.bstrVal), CString(text));
+  }
+  EXPECT_EQ(Set::layout_FeatureGetValue(CString(L"Нет такого"), v, nullptr), 1);  // answered, no value
+  // The point, and the view's top and bottom at its offset.
+  const std::pair<unsigned long, ZcGePoint2d> points[] = {
+      {90, ZcGePoint2d(7, 48)}, {91, ZcGePoint2d(7, 80)}, {92, ZcGePoint2d(7, 0)}};
+  for (const auto& [code, want] : points) {
+    ZcGePoint2d at;
+    ASSERT_EQ(Set::layout_FeatureGetLocation(code, at, nullptr), 1) << code;
+    EXPECT_TRUE(at.isEqualTo(want)) << code << ": " << at.x << ", " << at.y;
+  }
+  ZcGePoint2d untouched(5, 5);
+  EXPECT_EQ(Set::layout_FeatureGetLocation(93, untouched, nullptr), 1);
+  EXPECT_EQ(untouched, ZcGePoint2d(5, 5));
+  ZcGeVector2d direction;
+  ASSERT_EQ(Set::layout_FeatureGetDirection(direction), 1);
+  EXPECT_EQ(direction, ZcGeVector2d(1, 0));
+  Set::layout_data = {};
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ public:
   void setAdditionalStationSedDescription(int index, const CString& description);
   void removeAdditionalStationAt(int index);
   void removeAdditionalStationAt(double station);
-  // Removes the stations outside the parent interval; its ends stay, as
-  // adding accepts them.
+  // Keeps only the stations strictly inside the parent interval: its ends,
+  // which adding accepts, go too.
   void removeOutsideAdditionalStations();
   void clearAdditionalStations();
   void setParentInterval(KxRsCorridorInterval* parent) { m_parent = parent; }

@@ -467,6 +467,9 @@ int KxRsAppliedAssembly::calculate(const ZcArray<KxRsTarget*>& targets, int crea
         const KxRsAssemblyOffset* offset = m_assembly->offsetAt(w.offsetIndex);
         const int number = static_cast<int>(offset->assemblyOffsetNumber());
         ZcGePoint2d p(offset->offset(), offset->elevation());
+        // Shifts are looked up by the offset's number, under which the
+        // design section enters and removes them; after an offset was
+        // removed from the assembly, numbers and positions differ.
         if (auto shift = m_shifts.find(number); shift != m_shifts.end()) p = shift->second;
         if (w.offsetIndex > 0) p += main.asVector();
         double x = p.x, y = p.y;
@@ -575,7 +578,9 @@ void KxRsAppliedAssembly::calculateSuperElevationParams(KxCrCalculatedState& sta
   const ZcDbObjectId rotatingId = rotating->idBaseSubassembly();
   // The two nested evaluations must not start this step again. A failed
   // search of the rotation point concerns this evaluation only: the step
-  // runs again at the next one.
+  // runs again at the next one, since switching it off for good would have
+  // the next evaluation of the same section at the same station drop the
+  // superelevation in force and give another roadway than this one.
   m_useSuperElevation = 0;
   struct Restore {
     int& flag;

@@ -664,7 +664,9 @@ void KxRsAppliedSubassembly::copyFrom(const KxRsAppliedSubassembly& other) {
   }
   kxcrCopyValues(other.m_paramsChanged, m_paramsChanged, owner);
   kxcrCopyValues(other.m_paramsOutput, m_paramsOutput, owner);
-  // The grip values are replaced whole: none of the old ones stays.
+  // The grip values are replaced whole: none of the old ones stays, since a
+  // copy that kept grip values the source lacks would move the grips of
+  // another subassembly's result.
   kxcrDeleteValues(m_paramsGripPoints);
   kxcrCopyValues(other.m_paramsGripPoints, m_paramsGripPoints, owner);
   m_pointCodes = other.m_pointCodes;
@@ -817,7 +819,8 @@ Zcad::ErrorStatus KxRsAppliedSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   // Read into a fresh record, then take its content over: a damaged record
   // leaves this one as it was. What an older version lacks (grip values,
-  // target descriptions) is empty afterwards, never the old values.
+  // target descriptions) is empty afterwards, never the old values: the
+  // result read is the stored one, not a blend with what was in memory.
   KxRsAppliedSubassembly read;
   read.KxRsObject::setOwnerDbObject(ownerDbObject());
   if ((es = read.readRecord(filer, version)) != Zcad::eOk) return es;

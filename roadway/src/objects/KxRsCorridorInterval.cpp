@@ -177,7 +177,7 @@ void KxRsCorridorIntervalSampleData::removeOutsideAdditionalStations() {
   if (m_parent == nullptr) return;
   const double start = m_parent->stationStart(), end = m_parent->stationEnd();
   for (int i = m_stations.length() - 1; i >= 0; --i) {
-    if (m_stations[i] < start || m_stations[i] > end) {
+    if (!(m_stations[i] > start && m_stations[i] < end)) {
       m_stations.removeAt(i);
       m_descriptions.removeAt(i);
     }

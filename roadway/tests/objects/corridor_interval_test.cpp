@@ -218,17 +218,24 @@ TEST_F(CorridorIntervals, AdditionalStationsKeepOrderAndTheirEnds) {
   }
   EXPECT_EQ(s.additionalStationDesctription(20.0), CString(L"b"));
   EXPECT_EQ(s.additionalStationDesctription(25.0), CString());
-  // The ends that adding accepted stay; what lies outside after the
-  // interval shrank goes.
+  // Only stations strictly inside stay: the ends that adding accepted go
+  // (the interval's own ends are sampled anyway), and so does what lies
+  // outside after the interval shrank.
   s.removeOutsideAdditionalStations();
-  EXPECT_EQ(s.additionalStaionCount(), 5);
+  ASSERT_EQ(s.additionalStaionCount(), 3);
+  EXPECT_EQ(s.additionalStation(0), 10);
+  EXPECT_EQ(s.additionalStationDesctription(10.0), CString(L"a"));
   interval.setStationStart(5);
-  interval.setStationEnd(30);
+  interval.setStationEnd(31);
   s.removeOutsideAdditionalStations();
   ASSERT_EQ(s.additionalStaionCount(), 3);
   EXPECT_EQ(s.additionalStation(0), 10);
   EXPECT_EQ(s.additionalStation(2), 30);
   EXPECT_EQ(s.additionalStationDesctription(30.0), CString(L"c"));
+  interval.setStationEnd(30);
+  s.removeOutsideAdditionalStations();
+  ASSERT_EQ(s.additionalStaionCount(), 2);
+  s.addAdditionalStaion(30, L"c");
   s.removeAdditionalStationAt(7);
   s.removeAdditionalStationAt(-1);
   s.removeAdditionalStationAt(15.0);
