@@ -40,6 +40,14 @@ struct SectionWalk {
   // A section whose sample line does not open: skipped (false) or taken at
   // station -1e20 (true).
   bool keepWithoutLine = false;
+  // The walk of the characteristic lines, which joins each section to the
+  // one used before it: the end stations before the first section are
+  // dropped, a section in edited mode takes no in-memory section before it
+  // (the implicit stations up to it are dropped), and an in-memory section
+  // is calculated with the profile of the design section after it. The
+  // other walks drop the implicit stations after a section in edited mode
+  // instead, and take the profile of the section before.
+  bool characteristic = false;
 
   void run(const std::function<void(const WalkedSection&)>& visit) {
     const double tol = ZcGeContext::gTol.equalPoint();
@@ -47,6 +55,7 @@ struct SectionWalk {
     double previousStation = 0.0;
     bool intervalChanged = false;
     bool lastUsed = false;
+    bool visitedAny = false;
     int index = 0;
     int guard = 0;
     const int guardLimit = 4 * (ids.length() + static_cast<int>(implicit.size())) + 16;
@@ -68,6 +77,15 @@ struct SectionWalk {
         current->close();
         ++index;
         continue;
+      }
+      if (characteristic && !visitedAny) {
+        while (!ends.empty() && ends.front() < station) ends.pop_front();
+        if (ends.empty()) {
+          current->close();
+          break;
+        }
+      } else if (characteristic && current->appliedAssembly().isModeCalculated() == 0) {
+        dropUpTo(station);
       }
       if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
       if (lastUsed) {
@@ -98,7 +116,7 @@ struct SectionWalk {
           previousStation = station;
           continue;
         }
-        if (previous->appliedAssembly().isModeCalculated() == 0) {
+        if (!characteristic && previous->appliedAssembly().isModeCalculated() == 0) {
           dropUpTo(station);
           if (previous != current) previous->close();
           current->close();
@@ -110,7 +128,7 @@ struct SectionWalk {
           if (ratio < 0.0) ratio = 0.0;
           KxCrUtilities::interpolateRedSectionParasms(copy.get(), previous, current, ratio);
         }
-        const ZcDbObjectId profileId = previous->profileId();
+        const ZcDbObjectId profileId = characteristic ? current->profileId() : previous->profileId();
         const ZcDbObjectId previousLineId = previous->sampleLineId();
         const ZcDbObjectId currentLineId = current->sampleLineId();
         if (previous != current) previous->close();
@@ -121,7 +139,10 @@ struct SectionWalk {
         walked.section = copy.get();
         walked.station = at;
         walked.imaginary = true;
-        if (KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint())) visit(walked);
+        if (KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint())) {
+          visitedAny = true;
+          visit(walked);
+        }
         continue;
       }
       WalkedSection walked;
@@ -129,6 +150,7 @@ struct SectionWalk {
       walked.station = station;
       if (current->getTransformMatrix(walked.frame) == 0) walked.frame.setToIdentity();
       intervalChanged = false;
+      visitedAny = true;
       visit(walked);
       current->close();
       previousId = id;
