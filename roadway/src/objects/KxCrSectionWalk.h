@@ -45,8 +45,10 @@ struct SectionWalk {
   // dropped, a section in edited mode takes no in-memory section before it
   // (the implicit stations up to it are dropped), and an in-memory section
   // is calculated with the profile of the design section after it. The
-  // other walks drop the implicit stations after a section in edited mode
-  // instead, and take the profile of the section before.
+  // other walks take the profile of the section before. No walk makes an
+  // in-memory section after a section in edited mode: a copy of it keeps
+  // its edited points and its own origin (it is not calculated again), and
+  // would be placed at the new station through that old origin.
   bool characteristic = false;
 
   void run(const std::function<void(const WalkedSection&)>& visit) {
@@ -116,7 +118,7 @@ struct SectionWalk {
           previousStation = station;
           continue;
         }
-        if (!characteristic && previous->appliedAssembly().isModeCalculated() == 0) {
+        if (previous->appliedAssembly().isModeCalculated() == 0) {
           dropUpTo(station);
           if (previous != current) previous->close();
           current->close();

@@ -380,6 +380,28 @@ TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSection
   }
 }
 
+// The characteristic lines make no in-memory section next to a section in
+// edited mode, before it or after it.
+TEST_F(SurfaceLines, NoInMemorySectionBesideAnEditedSection) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(10, 30, 1, {15, 25});
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    const ZcDbObjectIdArray sections = data->formatRedSectionIds(all);
+    ASSERT_EQ(sections.length(), 3);
+    Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->setModeCalculated(0);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 20, 30}));
+}
+
 // An in-memory section is calculated at its own station: on a profile that
 // rises there its points stand at the profile's elevation at that station,
 // not at the neighbouring section's.
