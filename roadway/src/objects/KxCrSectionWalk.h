@@ -48,7 +48,10 @@ struct SectionWalk {
   // other walks take the profile of the section before. No walk makes an
   // in-memory section after a section in edited mode: a copy of it keeps
   // its edited points and its own origin (it is not calculated again), and
-  // would be placed at the new station through that old origin.
+  // would be placed at the new station through that old origin. The first
+  // section, too, is passed over when the next implicit station lies beyond
+  // the first end station: used, it would leave that end station in place,
+  // and every section of the next interval would be passed over for it.
   bool characteristic = false;
 
   void run(const std::function<void(const WalkedSection&)>& visit) {
