@@ -101,8 +101,8 @@ public:
   int drawSlope() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301; a damaged record leaves the description as
-  // it was.
+  // Any stored version reads with the one layout there is; a damaged record
+  // leaves the description as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:

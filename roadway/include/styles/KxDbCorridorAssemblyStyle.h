@@ -114,6 +114,8 @@ protected:
 class KxDbCorridorAssemblyStyle : public KxDbCorridorMarkerStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorAssemblyStyle);
+  // Version 2 adds the title's text style and height to the record: without
+  // them a saved drawing lost both (they came back as the defaults).
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
 
   // The assembly whose title is being formatted.

@@ -99,9 +99,10 @@ void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<K
   };
   for (KxRsCorridorLink* l : source) {
     if (l == nullptr || l->startPoint() == nullptr || l->endPoint() == nullptr) continue;
+    // The copy keeps the applied subassembly it came from: the lines along
+    // the corridor match links of consecutive sections by it.
     auto* c = new KxRsCorridorLink(*l);
     c->setOwnerDbObject(nullptr);
-    c->setOwnerAppliedSubassembly(nullptr);
     c->setStartPoint(copyOf(l->startPoint()));
     c->setEndPoint(copyOf(l->endPoint()));
     work.append(c);
@@ -323,7 +324,10 @@ void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, i
         vy = prev != nullptr ? envStartElevation(prev) - envEndElevation(prev) : 0.0;
       };
       double vx = top ? 1.0 : -1.0, vy = 0.0;
-      // A lone vertical link at the edge leans outwards.
+      // A lone vertical link at the edge leans outwards. One that hangs on
+      // its neighbour leans along it instead: leaning outwards would pull the
+      // neighbour's end back over the vertical link's own offset, and the
+      // line would have two elevations there.
       if (top && i == 0 && !nextFromEnd && !prevToEnd) {
         e->setOffset(s->offset() - tol);
       } else if (!top && i == n - 1 && !nextFromEnd && !prevToEnd) {

@@ -51,8 +51,8 @@ void kxcrRscPairs(KxDbRedSection* first, KxDbRedSection* second, Visit visit) {
 
 int KxCrUtilities::areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second) {
   if (first == nullptr || second == nullptr) return 0;
-  // A section not calculated has nothing to be alike in.
-  if (!first->appliedAssembly().isCreated() || !second->appliedAssembly().isCreated()) return 0;
+  // A section not calculated holds nothing that could differ.
+  if (!first->appliedAssembly().isCreated() || !second->appliedAssembly().isCreated()) return 1;
   if (first->assemblyId() != second->assemblyId()) return 0;
   int similar = 1;
   kxcrRscPairs(first, second, [&](const KxRsAppliedSubassembly* mine, const KxRsAppliedSubassembly* theirs) {

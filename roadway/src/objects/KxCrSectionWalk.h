@@ -40,6 +40,19 @@ struct SectionWalk {
   // A section whose sample line does not open: skipped (false) or taken at
   // station -1e20 (true).
   bool keepWithoutLine = false;
+  // The walk of the characteristic lines, which joins each section to the
+  // one used before it: the end stations before the first section are
+  // dropped, a section in edited mode takes no in-memory section before it
+  // (the implicit stations up to it are dropped), and an in-memory section
+  // is calculated with the profile of the design section after it. The
+  // other walks take the profile of the section before. No walk makes an
+  // in-memory section after a section in edited mode: a copy of it keeps
+  // its edited points and its own origin (it is not calculated again), and
+  // would be placed at the new station through that old origin. The first
+  // section, too, is passed over when the next implicit station lies beyond
+  // the first end station: used, it would leave that end station in place,
+  // and every section of the next interval would be passed over for it.
+  bool characteristic = false;
 
   void run(const std::function<void(const WalkedSection&)>& visit) {
     const double tol = ZcGeContext::gTol.equalPoint();
@@ -47,6 +60,7 @@ struct SectionWalk {
     double previousStation = 0.0;
     bool intervalChanged = false;
     bool lastUsed = false;
+    bool visitedAny = false;
     int index = 0;
     int guard = 0;
     const int guardLimit = 4 * (ids.length() + static_cast<int>(implicit.size())) + 16;
@@ -68,6 +82,15 @@ struct SectionWalk {
         current->close();
         ++index;
         continue;
+      }
+      if (characteristic && !visitedAny) {
+        while (!ends.empty() && ends.front() < station) ends.pop_front();
+        if (ends.empty()) {
+          current->close();
+          break;
+        }
+      } else if (characteristic && current->appliedAssembly().isModeCalculated() == 0) {
+        dropUpTo(station);
       }
       if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
       if (lastUsed) {
@@ -110,7 +133,7 @@ struct SectionWalk {
           if (ratio < 0.0) ratio = 0.0;
           KxCrUtilities::interpolateRedSectionParasms(copy.get(), previous, current, ratio);
         }
-        const ZcDbObjectId profileId = previous->profileId();
+        const ZcDbObjectId profileId = characteristic ? current->profileId() : previous->profileId();
         const ZcDbObjectId previousLineId = previous->sampleLineId();
         const ZcDbObjectId currentLineId = current->sampleLineId();
         if (previous != current) previous->close();
@@ -121,7 +144,10 @@ struct SectionWalk {
         walked.section = copy.get();
         walked.station = at;
         walked.imaginary = true;
-        if (KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint())) visit(walked);
+        if (KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint())) {
+          visitedAny = true;
+          visit(walked);
+        }
         continue;
       }
       WalkedSection walked;
@@ -129,6 +155,7 @@ struct SectionWalk {
       walked.station = station;
       if (current->getTransformMatrix(walked.frame) == 0) walked.frame.setToIdentity();
       intervalChanged = false;
+      visitedAny = true;
       visit(walked);
       current->close();
       previousId = id;

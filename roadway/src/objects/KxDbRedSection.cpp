@@ -361,6 +361,8 @@ int KxDbRedSection::getMinMax2DPoints(ZcGePoint2d& minPoint, ZcGePoint2d& maxPoi
 void KxDbRedSection::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
+  // The section's own name is taken by the section itself: asking whether
+  // it exists would number it, so renaming to the same name keeps it.
   if (name == old) return;
   CString unique = name;
   if (database() != nullptr) {

@@ -158,7 +158,8 @@ void KxDbRedSection::calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, dou
     return;
   }
   // Without a profile elevation an in-memory section stays uncalculated as
-  // one at its sample line does: no result at elevation 0.
+  // one at its sample line does: a result at elevation 0 would drop the
+  // corridor's lines to the datum between sections that have no result.
   at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
   m_origin = at;
   if (RsCalcIsNoElevation(at.z)) {

@@ -224,7 +224,9 @@ Zcad::ErrorStatus KxDbRedSection::getGeomExtents(ZcDbExtents& extents) const {
   if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
   assembly->close();
   // Every view the line has, with a margin of 5 drawing units around the
-  // elements placed in it.
+  // elements placed in it, and the section plane below: the extents hold
+  // all that worldDraw draws (the first view alone would leave the others
+  // and the plane outside, and no elements give no box at the world origin).
   for (int i = 0; i < views.length(); ++i) {
     KxDbSectionView* view = nullptr;
     if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk) continue;

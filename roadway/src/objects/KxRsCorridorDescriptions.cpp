@@ -70,9 +70,8 @@ namespace kxcr {
 void IntervalList::add(KxDbCorridorData* data, int number, int flag) {
   if (data == nullptr) return;
   const KxRsCorridorInterval* added = data->intervalByNumber(number);
-  if (added == nullptr) return;
+  if (added == nullptr || numbers.find(number) >= 0) return;
   for (int i = 0; i < numbers.length(); ++i) {
-    if (numbers[i] == number) return;
     const KxRsCorridorInterval* entered = data->intervalByNumber(numbers[i]);
     if (entered != nullptr && entered->stationStart() >= added->stationEnd()) {
       numbers.insertAt(i, number);

@@ -73,9 +73,11 @@ bool SlSameElement(const SlIdentity& a, const SlIdentity& b, bool link) {
   return !link || a.side == 0 || b.side == 0 || a.side == b.side;
 }
 
-// The lists of one section: the envelope of its coded links (left to right)
-// with the envelope's points, and the coded points off the envelope in
-// order of offset. Every record is a copy the lists own and free once.
+// The lists of one section as the design section's sorted-point query gives
+// them: the envelope of its coded links (left to right), every point copy
+// made (`envelopePoints`, which owns them all), and the coded points outside
+// the envelope's offsets in order of offset (copies listed there too). Every
+// record is a copy the lists own and free once.
 struct SlSectionLists {
   ZcArray<KxRsCorridorLink*> links;
   ZcArray<KxRsCorridorPoint*> envelopePoints;
@@ -91,7 +93,6 @@ struct SlSectionLists {
   void clear() {
     for (KxRsCorridorLink* l : links) delete l;
     for (KxRsCorridorPoint* p : envelopePoints) delete p;
-    for (KxRsCorridorPoint* p : points) delete p;
     links.removeAll();
     envelopePoints.removeAll();
     points.removeAll();
@@ -110,41 +111,12 @@ struct SlSectionLists {
   ZcGePoint3d world(const KxRsCorridorPoint* p) const { return p->asPoint3d().transformBy(frame); }
 };
 
-bool SlOnSide(double offset, int side) {
-  if (side == 1) return offset <= 0.0;
-  if (side == 2) return offset >= 0.0;
-  return true;
-}
-
 void SlFetch(const KxDbRedSection* section, const ZcGeMatrix3d& frame, const ZcArray<CString>& pointCodes,
              const ZcArray<CString>& linkCodes, int top, int side, SlSubassemblyNames& names, SlSectionLists& out) {
   out.clear();
   out.frame = frame;
-  const KxRsAppliedAssembly& applied = section->appliedAssembly();
-  if (!linkCodes.isEmpty()) {
-    ZcArray<KxRsCorridorLink*> coded, kept;
-    applied.getLinksWithCodes(linkCodes, coded);
-    for (KxRsCorridorLink* l : coded)
-      if (l->startPoint() != nullptr && l->endPoint() != nullptr && SlOnSide(l->startPoint()->offset(), side) &&
-          SlOnSide(l->endPoint()->offset(), side))
-        kept.append(l);
-    KxCrLinkEnvelope::build(kept, out.links, out.envelopePoints, top);
-  }
-  if (!pointCodes.isEmpty()) {
-    ZcArray<KxRsCorridorPoint*> coded;
-    applied.getPointsWithCodes(pointCodes, coded);
-    const double tol = ZcGeContext::gTol.equalPoint();
-    std::vector<KxRsCorridorPoint*> kept;
-    for (KxRsCorridorPoint* p : coded) {
-      if (!SlOnSide(p->offset(), side)) continue;
-      const bool onEnvelope = std::any_of(out.envelopePoints.begin(), out.envelopePoints.end(), [&](auto* e) {
-        return std::fabs(e->offset() - p->offset()) < tol && std::fabs(e->elevation() - p->elevation()) < tol;
-      });
-      if (!onEnvelope) kept.push_back(p);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [](auto* a, auto* b) { return a->offset() < b->offset(); });
-    for (KxRsCorridorPoint* p : kept) out.points.append(new KxRsCorridorPoint(*p));
-  }
+  section->getSortedPointsByPointAndLinkCodes(pointCodes, linkCodes, out.points, out.links, out.envelopePoints, top,
+                                              side);
   for (KxRsCorridorLink* l : out.links) out.linkIds.push_back(names.of(l));
   for (KxRsCorridorPoint* p : out.points) out.pointIds.push_back(names.of(p));
   // The copies outlive the section they came from (it is closed, or an
@@ -196,7 +168,8 @@ bool SlContinuedAlready(const SlMaps& current, const SlLine* line) {
 
 class SlJoiner {
 public:
-  SlJoiner(SlLines& result, bool differentTypes) : m_result(result), m_differentTypes(differentTypes) {}
+  SlJoiner(SlLines& result, bool differentTypes, const ZcArray<CString>& pointCodes, const ZcArray<CString>& linkCodes)
+      : m_result(result), m_differentTypes(differentTypes), m_pointCodes(pointCodes), m_linkCodes(linkCodes) {}
 
   void start(const SlSectionLists& lists) {
     m_previous.clear();
@@ -277,10 +250,17 @@ private:
     }
   }
 
-  static bool sharesCode(const KxRsCorridorElement* a, const KxRsCorridorElement* b) {
-    for (int i = 0; i < a->codesCount(); ++i)
+  // True when `b` carries a code of `a` that is one of the description's
+  // `codes` (letter case aside).
+  static bool sharesCode(const KxRsCorridorElement* a, const KxRsCorridorElement* b, const ZcArray<CString>& codes) {
+    for (int i = 0; i < a->codesCount(); ++i) {
+      const CString code = a->codeAt(i);
+      bool listed = false;
+      for (const CString& c : codes) listed = listed || c.CompareNoCase(code) == 0;
+      if (!listed) continue;
       for (int j = 0; j < b->codesCount(); ++j)
-        if (a->codeAt(i).CompareNoCase(b->codeAt(j)) == 0) return true;
+        if (code.CompareNoCase(b->codeAt(j)) == 0) return true;
+    }
     return false;
   }
 
@@ -289,7 +269,7 @@ private:
   std::vector<int> linkCandidates(const SlSectionLists& prev, const SlSectionLists& cur, int i) const {
     std::vector<int> out;
     for (int k = 0; k < prev.links.length(); ++k) {
-      if (!m_previous.starts.count(k) || !sharesCode(cur.links[i], prev.links[k])) continue;
+      if (!m_previous.starts.count(k) || !sharesCode(cur.links[i], prev.links[k], m_linkCodes)) continue;
       const int a = cur.linkIds[i].side, b = prev.linkIds[k].side;
       if (a != 0 && b != 0 && a != b) continue;
       out.push_back(k);
@@ -299,7 +279,7 @@ private:
   std::vector<int> pointCandidates(const SlSectionLists& prev, const SlSectionLists& cur, int i) const {
     std::vector<int> out;
     for (int k = 0; k < prev.points.length(); ++k)
-      if (m_previous.points.count(k) && sharesCode(cur.points[i], prev.points[k])) out.push_back(k);
+      if (m_previous.points.count(k) && sharesCode(cur.points[i], prev.points[k], m_pointCodes)) out.push_back(k);
     return out;
   }
 
@@ -352,6 +332,8 @@ private:
 
   SlLines& m_result;
   bool m_differentTypes;
+  const ZcArray<CString>& m_pointCodes;
+  const ZcArray<CString>& m_linkCodes;
   SlMaps m_previous, m_current;
 };
 
@@ -370,13 +352,14 @@ void KxRsCorridorSurfaceDescription::createCharacteristicLines(ZcArray<ZcArray<Z
   kxcr::SectionWalk walk;
   walk.prepare(m_data, *m_intervals);
   if (walk.ids.length() < 2) return;
+  walk.characteristic = true;
   ZcArray<CString> pointCodes, linkCodes;
   SlSplitCodes(m_codes, pointCodes, linkCodes);
   const int top = m_priorityLink == kPriorityLower ? 0 : 1;
   walk.interpolated = [this](double station) { return isInterpolated(station); };
   lines.removeAll();
   SlSubassemblyNames names;
-  SlJoiner joiner(lines, m_useDifferentTypeLinks == 1);
+  SlJoiner joiner(lines, m_useDifferentTypeLinks == 1, pointCodes, linkCodes);
   SlSectionLists previous, current;
   bool first = true;
   walk.run([&](const kxcr::WalkedSection& s) {

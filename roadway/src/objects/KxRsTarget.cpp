@@ -558,6 +558,7 @@ Zcad::ErrorStatus KxRsTarget::dwgInFields(ZcDbDwgFiler* filer) {
     // cross-section sources.
     for (const CString& code : read.m_codes) read.m_surfaces.append(KxTargetSurface{code, 0});
   }
+  close();
   m_name = read.m_name;
   m_description = read.m_description;
   m_key = read.m_key;

@@ -13,6 +13,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
 #include <ge/Point2d.h>
+#include <mfc/Guid.h>
 #include <ge/Polyline2d.h>
 #include <ge/Polyline3d.h>
 #include <rx/DynamicLinker.h>
@@ -70,6 +71,12 @@ TEST(RoadwayModule, RegistersItsThirteenClassesAndService) {
     EXPECT_STREQ(cls->dxfName(), row.dxf);
     EXPECT_EQ(cls->proxyFlags(), row.proxyFlags);
   }
+  // The design section's class identifier, in its registry text form.
+  GUID sectionId{};
+  ASSERT_EQ(KxDbRedSection().getClassID(&sectionId), Zcad::eOk);
+  wchar_t text[40] = {};
+  ASSERT_GT(StringFromGUID2(sectionId, text, 40), 0);
+  EXPECT_STREQ(text, L"{8641F3FE-2477-41AD-B403-868CE90723DD}");
   EXPECT_NE(CString(KxDbSettingsCorridor::desc()->appName()).Find(L"Установки коридора \t"), -1);
   EXPECT_NE(CString(KxDbCorridorData::desc()->appName()).Find(L"Object of KxDbCorridorData\t|Company"), -1);
   EXPECT_NE(zcrxServiceDictionary->at(L"KxRoadwayModelService"), nullptr);

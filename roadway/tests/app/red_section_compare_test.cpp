@@ -90,10 +90,11 @@ TEST_F(RedSectionCompare, SimilarityByRedefinedParametersTargetsAndCalculation) 
   EXPECT_EQ(targets.GetCount(), 1);
   EXPECT_TRUE(params.IsEmpty());
 
-  // Not calculated: never similar, whatever the assemblies; nothing listed.
+  // Not calculated: similar (nothing there could differ), whatever the
+  // assemblies; nothing listed.
   std::unique_ptr<KxDbRedSection> bare(Make(assembly, ZcGePoint2d(1, 10), ZcGePoint2d(100, 50), false));
-  EXPECT_EQ(KxCrUtilities::areRedSectionsSimilar(a.get(), bare.get()), 0);
-  EXPECT_EQ(KxCrUtilities::areRedSectionsSimilar(bare.get(), a.get()), 0);
+  EXPECT_EQ(KxCrUtilities::areRedSectionsSimilar(a.get(), bare.get()), 1);
+  EXPECT_EQ(KxCrUtilities::areRedSectionsSimilar(bare.get(), a.get()), 1);
   KxCrUtilities::compareRedSections(a.get(), bare.get(), params, targets);
   EXPECT_TRUE(params.IsEmpty() && targets.IsEmpty());
 }

@@ -36,21 +36,25 @@
 namespace {
 
 // Two links sharing their middle point, both coded "Top", and a loose point
-// coded "Edge" above them; the first point is the "Crest", the last the
-// "Toe". Offsets from the base point: 0, 2, 4 and 1.
+// coded "Edge" left of them and higher (outside the offsets of the links, so
+// that their upper line does not cover it); the first point is the "Crest",
+// the last the "Toe"; a point coded "Rail" stands above the second link.
+// Offsets from the base point: 0, 2, 4, -1 and 3.
 class SlTestStep : public KxCrSubassembly {
 public:
   bool calculate(KxCrCalculatedState& state) override {
     const ZcGePoint2d b = state.subassemblyBasePoint();
-    ZcArray<CString> top, edge, crest, toe;
+    ZcArray<CString> top, edge, crest, toe, rail;
     top.append(L"Top");
     edge.append(L"Edge");
     crest.append(L"Crest");
     toe.append(L"Toe");
+    rail.append(L"Rail");
     KxRsCorridorPoint* p0 = state.addPoint(b.x, b.y, 0, crest);
     KxRsCorridorPoint* p1 = state.addPoint(b.x + 2, b.y - 0.5, 1, ZcArray<CString>());
     KxRsCorridorPoint* p2 = state.addPoint(b.x + 4, b.y - 0.5, 2, toe);
-    state.addPoint(b.x + 1, b.y + 2, 3, edge);
+    state.addPoint(b.x - 1, b.y + 2, 3, edge);
+    state.addPoint(b.x + 3, b.y + 1, 4, rail);
     state.addLink(p0, p1, 0, top);
     state.addLink(p1, p2, 1, top);
     return true;
@@ -71,7 +75,7 @@ class SurfaceLines : public crtest::Drawing {
 protected:
   static constexpr double kZ = 5.0;
   // Offsets of the points with the assembly offset at -3.
-  static constexpr double kOffsets[4] = {-3, -1, 1, -2};
+  static constexpr double kOffsets[4] = {-3, -1, 1, -4};
   static constexpr double kElevations[4] = {0, -0.5, -0.5, 2};
 
   void SetUp() override {
@@ -256,6 +260,27 @@ TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged
   EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 30}));
 }
 
+// A coded point within the offsets of the coded links' upper line is
+// covered by it and starts no line of its own, though it stands above it.
+TEST_F(SurfaceLines, CodedPointsUnderTheLinksLineMakeNoLineOfTheirOwn) {
+  AddSection(10);
+  AddSection(30);
+  AddCorridor(0, 40, 0);
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    KxCrSelectedCode rail;
+    rail.code = L"Rail";
+    rail.codeType = KxCrSelectedCode::kPointCode;
+    data->surfaceDescriptionAt(0)->appendCode(rail);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_EQ(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[0]), Along(0, {10, 30}));
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 30}));
+}
+
 // Another subassembly's elements continue the lines by their codes only
 // when the description allows different types of links.
 TEST_F(SurfaceLines, ElementsOfAnotherSubassemblyJoinByCodeOnlyWhenAllowed) {
@@ -355,6 +380,28 @@ TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSection
   }
 }
 
+// The characteristic lines make no in-memory section next to a section in
+// edited mode, before it or after it.
+TEST_F(SurfaceLines, NoInMemorySectionBesideAnEditedSection) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(10, 30, 1, {15, 25});
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    const ZcDbObjectIdArray sections = data->formatRedSectionIds(all);
+    ASSERT_EQ(sections.length(), 3);
+    Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->setModeCalculated(0);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 20, 30}));
+}
+
 // An in-memory section is calculated at its own station: on a profile that
 // rises there its points stand at the profile's elevation at that station,
 // not at the neighbouring section's.
@@ -410,9 +457,9 @@ TEST_F(SurfaceLines, ContourTakesTheExtremeOffsetsOfEverySectionAndReachesTheInt
     std::vector<double> stations;
   };
   const std::vector<Case> cases = {
-      {"all points", 0, 1, 0, 2, 0, {10, 30}},
-      {"all points to the interval ends", 0, 0, 1, 2, 0, {0, 10, 30, 40}},
-      {"coded points on the left", 1, 1, 0, 1, 0, {10, 30}},
+      {"all points", 0, 1, 0, 2, 3, {10, 30}},
+      {"all points to the interval ends", 0, 0, 1, 2, 3, {0, 10, 30, 40}},
+      {"coded points on the left", 1, 1, 0, 1, 3, {10, 30}},
       {"coded points on the right", 1, 2, 0, 2, 2, {10, 30}},
   };
   for (const Case& c : cases) {
@@ -463,7 +510,7 @@ TEST_F(SurfaceLines, ContourIsDensifiedAtImplicitStationsTheWalkPassedOver) {
   EXPECT_NE(std::find_if(xs.begin(), xs.end(), [](double x) { return std::fabs(x - 25) < 1e-9; }), xs.end());
   for (int i = 0; i < most.length(); ++i) {
     EXPECT_TRUE(most[i].isEqualTo(World(most[i].x, 2))) << most[i].x;
-    EXPECT_TRUE(least[i].isEqualTo(World(least[i].x, 0))) << least[i].x;
+    EXPECT_TRUE(least[i].isEqualTo(World(least[i].x, 3))) << least[i].x;
   }
 }
 

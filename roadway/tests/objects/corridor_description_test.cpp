@@ -104,6 +104,12 @@ void CdsCheckIntervalList(KxDbCorridorData* data, Desc* d) {
   data->insertIntervalBefore(0);  // number 4, 0..0
   d->addInterval(4, 0);
   EXPECT_EQ(CdsNumbers(d), (std::vector<int>{40, 31}));
+  // Entered intervals whose stations changed since: a number entered is
+  // never entered twice, wherever the station order would place it.
+  data->intervalByNumber(4)->setStationEnd(100.0);
+  data->intervalByNumber(4)->setStationStart(100.0);
+  d->addInterval(3, 0);
+  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{40, 31}));
 }
 
 TEST_F(CorridorDescriptions, SurfaceDefaultsNamesIntervalsAndCodes) {

@@ -133,6 +133,7 @@ TEST_F(Targets, SelectionRulesAndTheLeftLimit) {
     KxRsTarget::TargetSelectionType rule;
     double expected;
   } rows[] = {{KxRsTarget::kSelectNearest, 2.5},
+              {KxRsTarget::kSelectFarthest, -3.0},
               {KxRsTarget::kSelectOffsetMinimum, -3.0},
               {KxRsTarget::kSelectOffsetMaximum, 2.5},
               {KxRsTarget::kSelectElevationMinimum, -3.0}};

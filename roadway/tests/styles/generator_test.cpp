@@ -7,6 +7,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
 
@@ -107,6 +108,83 @@ TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndEveryBindingStartsAfresh) {
   generator.setGeneratorType(Gen::kGeneratorShape, ZcDbObjectId::kNull);
   generator.connectToLabelStyle(&untouched);
   EXPECT_EQ(untouched.layout().featureData().valueCount(), 4);
+}
+
+// The values and locations each kind binds, in order, with the captions
+// label styles store (misspellings included) and their value kinds.
+TEST_F(CorridorGenerator, BindingsOfEachKindInOrder) {
+  struct Value {
+    const wchar_t* caption;
+    KxSt::ValueType kind;
+  };
+  struct Location {
+    const wchar_t* caption;
+    unsigned long id;
+  };
+  struct Kind {
+    void (*bind)(KxDbLabelStyle*);
+    std::vector<Value> values;
+    std::vector<Location> locations;
+  };
+  const KxSt::ValueType S = KxSt::kValueString, D = KxSt::kValueDistance, E = KxSt::kValueElevation;
+  const std::vector<Kind> kinds = {
+      {&Gen::connectToLabelStylePoint,
+       {{L"Текущий код точки", S},
+        {L"Все коды точки", S},
+        {L"Описание текущего кода точки", S},
+        {L"Смещение точки элемента конструкции", D},
+        {L"Направление смещения точки элемента конструкции", S},
+        {L"Относительная отметка точки элемента конструкции", E},
+        {L"Абсолютная отметка точки элемента конструкции", E}},
+       {{L"Положение метки", 0}, {L"Верхний край вида сечения", 1}, {L"Нижний край вида сечения", 2}}},
+      {&Gen::connectToLabelStyleLink,
+       {{L"Текущий код звена", S},
+        {L"Все коды звена", S},
+        {L"Описание текущего кода зена", S},
+        {L"Длина звена", D},
+        {L"Длина откоса звена", D},
+        {L"Уклон", KxSt::kValueGrade},
+        {L"Смещение начальной точки звена", D},
+        {L"Направление смещения начальной точки звеня", S},
+        {L"Относительная отметка начальной точки звена", E},
+        {L"Абсолютная отметка начальной точки звена", E},
+        {L"Смещение конечной точки звена", D},
+        {L"Направление смещения конечной точки звеня", S},
+        {L"Относительная отметка конечной точки звена", E},
+        {L"Абсолютная отметка конечной точки звена", E},
+        {L"Изменение отметки звена", E}},
+       {{L"Начало", 3},
+        {L"Середина", 4},
+        {L"Конец", 5},
+        {L"Верхний край вида сечения - в начале", 6},
+        {L"Верхний край вида сечения - посередине", 7},
+        {L"Верхний край вида сечения - в конце", 8},
+        {L"Нижний край вида сечения - в начале", 9},
+        {L"Нижний край вида сечения - посередине", 10},
+        {L"Нижний край вида сечения - в конце", 11}}},
+      {&Gen::connectToLabelStyleShape,
+       {{L"Текущий код фигуры", S},
+        {L"Все коды фигуры", S},
+        {L"Описание текущего кода фигуры", S},
+        {L"Площадь фигуры", KxSt::kValueArea}},
+       {{L"Положение метки", 0}}},
+  };
+  for (const Kind& k : kinds) {
+    KxDbLabelStyle style;
+    k.bind(&style);
+    const KxStFeatureData& data = style.layout().featureData();
+    ASSERT_EQ(data.valueCount(), static_cast<int>(k.values.size()));
+    for (int i = 0; i < data.valueCount(); ++i) {
+      EXPECT_EQ(data.valueAt(i)->name(), CString(k.values[i].caption)) << i;
+      EXPECT_EQ(data.valueAt(i)->valueType(), k.values[i].kind) << CString(k.values[i].caption).GetString();
+      EXPECT_EQ(data.valueUseInEditor(i), 1);
+    }
+    ASSERT_EQ(data.locationCount(), static_cast<int>(k.locations.size()));
+    for (int i = 0; i < data.locationCount(); ++i) {
+      EXPECT_EQ(data.locationCaption(i), CString(k.locations[i].caption)) << i;
+      EXPECT_EQ(data.locationNumber(i), k.locations[i].id) << i;
+    }
+  }
 }
 
 TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {

@@ -61,6 +61,20 @@ TEST(SurfaceDescStyle, DefaultsColoursAndCopies) {
   EXPECT_DOUBLE_EQ(s.countourPolyDesegmentationAngle() * 60.0, 3.141592653589793);
   EXPECT_EQ(s.countourPolyWidthMaj(), 0.3);
   EXPECT_EQ(s.breaklinesWidth(), 0);
+  const std::pair<CString, const wchar_t*> layers[] = {
+      {s.layerView(), L"SRF-VIEW"},          {s.layerBoundaries(), L"SRF-BND"},
+      {s.layerBreaklines(), L"SRF-BRK"},     {s.layerBorders(), L"SRF-BRD"},
+      {s.layerRedPrefix(), L"V_*_"},         {s.layerRedContoursMinor(), L"RED-CNT-MIN"},
+      {s.layerRedContoursMajor(), L"RED-CNT-MAJ"}};
+  for (const auto& [got, expected] : layers) EXPECT_EQ(got, CString(expected));
+  const std::pair<double, double> numbers[] = {
+      {s.drawAfterBuild(), 1}, {s.saveAfterBuild(), 1}, {s.drawContours(), 1},
+      {s.countourStepMin(), 0.5}, {s.countourType(), 0}, {s.countourPolySmoothingType(), 0},
+      {s.countourPolyDesegmentation(), 0}, {s.countourPolyFix(), 0}, {s.countourPolyGeneralization(), 0},
+      {s.countourPolySmoothSegLen(), 1.0}, {s.countourPolyGeneralizationDiam(), 3.0},
+      {s.countourPolySplineFactor(), 2}, {s.countourPolyWidthMin(), 0.0}, {s.buildSurface(), 1},
+      {s.clearBreaklinesLayer(), 1}, {static_cast<double>(s.breaklinesColor()), 0}};
+  for (std::size_t i = 0; i < std::size(numbers); ++i) EXPECT_EQ(numbers[i].first, numbers[i].second) << i;
   s.setSurfaceColorIndex(256);
   EXPECT_EQ(s.surfaceColor().colorIndex(), 256);
   ZcCmColor red;
