@@ -28,14 +28,9 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDB
 
 namespace {
 
-// The record of the number (numbers are unique in a section). Points are
-// numbered by their place and borders from 1, so those places are tried
-// before the scan.
+// The first record of the list that carries the number.
 template <class Rec>
 Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
-  for (const long guess : {number, number - 1})
-    if (guess >= 0 && guess < list.length() && list[static_cast<int>(guess)]->number() == number)
-      return list[static_cast<int>(guess)];
   for (int i = 0; i < list.length(); ++i)
     if (list[i]->number() == number) return list[i];
   return nullptr;
