@@ -777,6 +777,8 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     else kxutMessage(noLithologyMessage(), 48);
     return 0;
   }
+  // A site that does not open fails the analysis instead of stopping the
+  // host.
   KxDbGeologySite* site = nullptr;
   if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
     source->close();
@@ -821,7 +823,7 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     const int code = KxGeGeology::math_CreateSectionDescriptiveAdjectives(
         siteAdjectives, sitePoints, siteContents, boreholeList, adjectives, sectionPoints, contents, starts, ends,
         adjectivePoints, adjectiveIndices, m_correlationElements, m_autoCorrelationMode + 2);
-    if (code != 0 && code != -1) {
+    if (code != 0) {
       source->close();
       return 0;
     }
@@ -876,7 +878,11 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
 int KxDbGeologySection::createPolygon() {
   assertWriteEnabled();
   // Everything is computed aside and taken over only when the whole
-  // rebuild succeeded, so a failed one leaves the section as it was.
+  // rebuild succeeded, so a failed one leaves the borders and strata as
+  // they were; they no longer answer to the current points, so the section
+  // is not correct until a rebuild succeeds. A source data or site that
+  // does not open fails the rebuild instead of stopping the host.
+  m_correct = 0;
   const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
   ZcArray<ZcGePoint2d> positions;
   getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
