@@ -313,7 +313,7 @@ TEST_F(GeologySectionViews, LabelPathsOnlyInTheModelOrPaperSpace) {
     ASSERT_EQ(block->appendZcDbEntity(viewId, view), Zcad::eOk);
     view->close();
     block->close();
-    EXPECT_EQ(pathStatus(viewId), status) << CString(name);
+    EXPECT_EQ(pathStatus(viewId), status) << name;
   }
 }
 
