@@ -649,7 +649,7 @@ int KxDbGeologySection::getClosestElementBoreder(double x, double y, ZcArray<voi
     }
   }
   for (int i = 0; i < borders.length(); ++i) polylines.append(outline(*borders[i]));
-  return borders.isEmpty() ? 0 : 1;
+  return 1;
 }
 
 int KxDbGeologySection::analysisAlternative() {
