@@ -423,6 +423,9 @@ TEST_F(GeologySectionLines, AlignmentsAndSampleLinesGiveTheirGroundLines) {
     EXPECT_EQ(so.x, sample->pointOffset(c.plan)) << c.plan.x << ", " << c.plan.y;
   }
   sample->close();
+  // Stations handed in run from the line's first vertex, not the crossing.
+  EXPECT_TRUE(data->pointLocation(0.0, 0.0).isEqualTo(ZcGePoint2d(100, 20)));
+  EXPECT_TRUE(data->pointLocation(ZcGePoint2d(15.0, 0.0)).isEqualTo(ZcGePoint2d(100, 5)));
   data->close();
 }
 
