@@ -48,6 +48,7 @@ public:
   bool isValid() const;
   int vertexCount() const;
   int getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const;
+  int getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const;
   double length() const;
   ZcGePoint2d startPoint() const;
   ZcGePoint2d middlePoint() const;

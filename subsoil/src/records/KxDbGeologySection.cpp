@@ -28,14 +28,9 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDB
 
 namespace {
 
-// The record of the number (numbers are unique in a section). Points are
-// numbered by their place and borders from 1, so those places are tried
-// before the scan.
+// The first record of the list that carries the number.
 template <class Rec>
 Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
-  for (const long guess : {number, number - 1})
-    if (guess >= 0 && guess < list.length() && list[static_cast<int>(guess)]->number() == number)
-      return list[static_cast<int>(guess)];
   for (int i = 0; i < list.length(); ++i)
     if (list[i]->number() == number) return list[i];
   return nullptr;
@@ -654,7 +649,7 @@ int KxDbGeologySection::getClosestElementBoreder(double x, double y, ZcArray<voi
     }
   }
   for (int i = 0; i < borders.length(); ++i) polylines.append(outline(*borders[i]));
-  return borders.isEmpty() ? 0 : 1;
+  return 1;
 }
 
 int KxDbGeologySection::analysisAlternative() {
@@ -782,6 +777,8 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     else kxutMessage(noLithologyMessage(), 48);
     return 0;
   }
+  // A site that does not open fails the analysis instead of stopping the
+  // host.
   KxDbGeologySite* site = nullptr;
   if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
     source->close();
@@ -826,7 +823,7 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     const int code = KxGeGeology::math_CreateSectionDescriptiveAdjectives(
         siteAdjectives, sitePoints, siteContents, boreholeList, adjectives, sectionPoints, contents, starts, ends,
         adjectivePoints, adjectiveIndices, m_correlationElements, m_autoCorrelationMode + 2);
-    if (code != 0 && code != -1) {
+    if (code != 0) {
       source->close();
       return 0;
     }
@@ -881,7 +878,11 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
 int KxDbGeologySection::createPolygon() {
   assertWriteEnabled();
   // Everything is computed aside and taken over only when the whole
-  // rebuild succeeded, so a failed one leaves the section as it was.
+  // rebuild succeeded, so a failed one leaves the borders and strata as
+  // they were; they no longer answer to the current points, so the section
+  // is not correct until a rebuild succeeds. A source data or site that
+  // does not open fails the rebuild instead of stopping the host.
+  m_correct = 0;
   const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
   ZcArray<ZcGePoint2d> positions;
   getPointCoordiante(positions, KxGo::kSectionDrawModeMain);

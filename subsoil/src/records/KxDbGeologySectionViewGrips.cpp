@@ -8,6 +8,7 @@
 
 #include <appearance/KxGeIntersection.h>
 #include <db/BlockTable.h>
+#include <db/Database.h>
 #include <db/BlockTableRecord.h>
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
@@ -325,13 +326,17 @@ Zcad::ErrorStatus KxDbGeologySectionView::getSubentPathsAtGsMarker(ZcDb::SubentT
   numPaths = 0;
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
-    // Only a view in the model or a paper space has label subentities; a
-    // block table that does not open is no result rather than a host stop.
-    ZcDbBlockTableRecord* owner = nullptr;
-    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
-    const bool space = owner->isLayout();
-    owner->close();
-    if (!space) return Zcad::eInvalidInput;
+    // Only a view in the model space or the paper space has label
+    // subentities; a block table that does not open, or lacks either, is
+    // no result rather than a host stop.
+    ZcDbBlockTable* table = nullptr;
+    if (database() == nullptr || database()->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk)
+      return Zcad::eInvalidInput;
+    ZcDbObjectId model, paper;
+    const bool found = table->getAt(ZcDbBlockTableRecord::kModelSpace, model) == Zcad::eOk &&
+                       table->getAt(ZcDbBlockTableRecord::kPaperSpace, paper) == Zcad::eOk;
+    table->close();
+    if (!found || (ownerId() != model && ownerId() != paper)) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
   if (gsMark >= 0 || gsMark == INT_MIN) return Zcad::eInvalidIndex;

@@ -17,7 +17,9 @@
 #include <db/HostApplicationServices.h>
 #include <db/Extents.h>
 #include <db/entities/MText.h>
+#include <foundation/KxBsServices.h>
 #include <ge/BoundBlock2d.h>
+#include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
@@ -346,7 +348,8 @@ const SvsAxeKind kSvsAxes[4] = {
     {14, 15, 16, 17, 18, 19, KxSt::AnchorLocationType(3), KxSt::AnchorLocationType(5), 0.0, 8, 8, 0, 1},
     {20, 21, 22, 23, 24, 25, KxSt::AnchorLocationType(9), KxSt::AnchorLocationType(11), 0.0, 2, 2, 0, -1},
 };
-constexpr double kSvsEqual = 1e-10;
+// Values equal within the host's global geometry tolerance.
+bool SvsEqual(double a, double b) { return isEqual(a, b, ZcGeContext::gTol); }
 
 bool SvsVisible(KxRsDisplayStyle* part, KxDbBaseView* view) {
   return part != nullptr && part->visibleForDraw(view) != 0;
@@ -432,7 +435,7 @@ void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbBas
       if (major) majors.append(v);
       else {
         bool taken = false;
-        for (int m = 0; m < majors.length() && !taken; ++m) taken = std::fabs(majors[m] - v) <= kSvsEqual;
+        for (int m = 0; m < majors.length() && !taken; ++m) taken = SvsEqual(majors[m], v);
         if (taken) continue;
       }
       const ZcGePoint3d p3 = elevations ? view->transToAcadForGeology(across, v) : view->transToAcadForGeology(v, across);
@@ -514,7 +517,8 @@ void KxDbGeologySectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbBaseView* vi
   view->bound().getMinMaxPoints(lo, hi);
   for (int i = 0; i < faults->length(); ++i) {
     const double x = (*faults)[i].x;
-    if (x < lo.x - kSvsEqual || x > hi.x + kSvsEqual) continue;
+    // A station valid for the view: within its range or at either end.
+    if (!SvsEqual(x, lo.x) && !SvsEqual(x, hi.x) && (x < lo.x || x > hi.x)) continue;
     const ZcGePoint3d a = view->transToAcadForGeology(x, lo.y);
     const ZcGePoint3d b = view->transToAcadForGeology(x, hi.y);
     SvsLine(draw, ZcGePoint2d(a.x, a.y), ZcGePoint2d(b.x, b.y), nullptr, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "KxGoHooks.h"
 
 #include "KxDbAlignment.h"
+#include "KxDbCrossSection.h"
 #include "KxDbProfile.h"
 #include "KxDbSampleLine.h"
 #include "KxRsProfilePVI.h"
@@ -62,6 +63,17 @@ Zcad::ErrorStatus KxDbGeologyExtendedData::copyFrom(const ZcRxObject* other) {
   if (data == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *data;
   return Zcad::eOk;
+}
+
+ZcGePoint2d KxDbGeologyExtendedData::sampleLineStationOffset(const KxDbSampleLine* sample, const ZcGePoint2d& planPoint) {
+  // The station from the alignment crossing; the offset is the plan distance
+  // to the closest point of the line (0 when there is none).
+  double offset = 0.0;
+  ZcGePoint3d closest;
+  const ZcGePoint3d given(planPoint.x, planPoint.y, 0.0);
+  if (sample->getClosestPointTo(given, closest, false) == Zcad::eOk)
+    offset = ZcGePoint2d(closest.x, closest.y).distanceTo(planPoint);
+  return ZcGePoint2d(sample->pointOffset(planPoint), offset);
 }
 
 int KxDbGeologyExtendedData::sampleTypeOf(const ZcDbObject* object) {
@@ -158,13 +170,7 @@ ZcGePoint2d KxDbGeologyExtendedData::stationOffset(const ZcGePoint2d& planPoint)
   } else if (m_sampleType == 1) {
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->stationOffset(planPoint);
   } else if (m_sampleType == 2) {
-    if (auto* sample = KxDbSampleLine::cast(base)) {
-      // Both measured from the sample line's crossing with its alignment,
-      // as pointOffset is, so that pointLocation gives the point back.
-      KxRsAlignmentPlan plan;
-      plan.append(&sample->linePolyline());
-      result = ZcGePoint2d(sample->pointOffset(planPoint), plan.stationOffset(planPoint).y);
-    }
+    if (auto* sample = KxDbSampleLine::cast(base)) result = sampleLineStationOffset(sample, planPoint);
   }
   base->close();
   return result;
@@ -185,13 +191,11 @@ ZcGePoint2d KxDbGeologyExtendedData::pointLocation(double station, double offset
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->pointLocation(station, offset);
   } else if (m_sampleType == 2) {
     if (auto* sample = KxDbSampleLine::cast(base)) {
+      // Here the station runs from the line's first vertex (the plan of its
+      // polyline), not from the alignment crossing as in stationOffset.
       KxRsAlignmentPlan plan;
       plan.append(&sample->linePolyline());
-      ZcGePoint2d first;
-      // The plan counts from the first vertex; the station from the crossing.
-      const double shift =
-          sample->linePolyline().getPointAt(0, first) == Zcad::eOk ? -sample->pointOffset(first) : 0.0;
-      result = plan.pointLocation(station + shift, offset);
+      result = plan.pointLocation(station, offset);
     }
   }
   base->close();
@@ -215,6 +219,16 @@ int KxDbGeologyExtendedData::getSectionProfile(ZcArray<ZcGePoint2d>& points) con
     if (zcdbOpenObject(profile, m_profileId, ZcDb::kForRead) == Zcad::eOk) {
       for (int i = 0; i < profile->pviCount(); ++i) points.append(profile->pviAt(i)->position());
       profile->close();
+    }
+  } else if (type == 2 && !m_surfaceName.IsEmpty()) {
+    // The cross section of that surface on the sample line: (offset, elevation).
+    const ZcDbObjectId sectionId = static_cast<KxDbSampleLine*>(base)->sectionAtName(m_surfaceName);
+    KxDbCrossSection* section = nullptr;
+    if (zcdbOpenObject(section, sectionId, ZcDb::kForRead) == Zcad::eOk) {
+      ZcArray<ZcGePoint2d> ground;
+      section->polyline(ground, 0);
+      section->close();
+      for (int i = 0; i < ground.length(); ++i) points.append(ground[i]);
     }
   }
   base->close();
@@ -299,6 +313,9 @@ int KxDbGeologyExtendedData::sampleObjectViewArray(ZcDbObjectIdArray& views) con
 
 Zcad::ErrorStatus KxDbGeologyExtendedData::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  // Undo restores the links itself; an un-erase puts back the links an
+  // erase removed (the site's list entry, the base's source-data id) instead
+  // of removing them a second time.
   if (isUndoing()) return Zcad::eOk;
   if (m_siteId.isNull() || idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;

@@ -157,6 +157,14 @@ int KxDbGeologySampleLine::getSampleLineForSection(ZcArray<ZcGePoint2d>& points)
   for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) points.append(SlVertex(m_polyline, i));
   return 1;
 }
+int KxDbGeologySampleLine::getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const {
+  if (!isValid()) return 0;
+  for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) {
+    const ZcGePoint2d p = SlVertex(m_polyline, i);
+    points.append(ZcGePoint3d(p.x, p.y, 0.0));
+  }
+  return 1;
+}
 double KxDbGeologySampleLine::length() const {
   if (!isValid()) return 0.0;
   double param = 0.0, dist = 0.0;
@@ -288,8 +296,7 @@ CString KxDbGeologySampleLine::viewNextName(const CString& text) const {
     candidate.Format(L"%s (%d)", static_cast<const wchar_t*>(text), n);
     if (!viewIsNameExist(candidate)) return candidate;
   }
-  // Every candidate is taken: no name in use is handed out.
-  return CString();
+  return candidate;  // every candidate taken: the last one
 }
 
 bool KxDbGeologySampleLine::worldDraw(ZcGiWorldDraw* draw) {
@@ -341,7 +348,8 @@ unsigned long& SlLastLocation() {
 
 void KxDbGeologySampleLine::drawLabel(ZcGiWorldDraw* draw) const {
   if (m_labelStyleId.isNull()) return;
-  // A label style that cannot be opened gives no label.
+  // A label style that cannot be opened gives no label rather than stopping
+  // the host.
   KxDbLabelStyle* style = nullptr;
   if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
   SlLabelled() = this;
@@ -436,6 +444,8 @@ Zcad::ErrorStatus KxDbGeologySampleLine::transformBy(const ZcGeMatrix3d& xform) 
 
 Zcad::ErrorStatus KxDbGeologySampleLine::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  // Undo restores the site's list itself; an un-erase enters the line into
+  // its site again instead of removing it a second time.
   if (isUndoing()) return Zcad::eOk;
   if (m_siteId.isNull() || idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;

@@ -46,7 +46,7 @@ ZcGePoint2d KxGoBaseStations::stationOffset(const ZcGePoint2d& planPoint) const 
   if (m_type == 1) {
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->stationOffset(planPoint);
   } else if (auto* sample = KxDbSampleLine::cast(base); sample != nullptr && m_plan != nullptr) {
-    result = ZcGePoint2d(sample->pointOffset(planPoint), m_plan->stationOffset(planPoint).y);
+    result = KxDbGeologyExtendedData::sampleLineStationOffset(sample, planPoint);
   }
   base->close();
   return result;

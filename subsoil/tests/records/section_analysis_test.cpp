@@ -56,6 +56,12 @@ TEST_F(GeologySectionAnalysis, PointsOnBoreholesCarryTheirContactsAndStrataTileT
   s->getBoundaries(s0, s1, bottom, top);
   EXPECT_NEAR(top, 100.0, 1e-9);
   EXPECT_NEAR(bottom, 95.0, 1e-9);
+  // A rebuild that fails keeps the strata but leaves the section not correct.
+  const int strata = s->stratumCount(KxGo::kSectionDrawModeMain);
+  s->pointRemoveAll(KxGo::kSectionDrawModeMain);
+  EXPECT_EQ(s->createPolygon(), 0);
+  EXPECT_EQ(s->isCorrect(), 0);
+  EXPECT_EQ(s->stratumCount(KxGo::kSectionDrawModeMain), strata);
   s->close();
 }
 

@@ -114,10 +114,13 @@ TEST_F(GeologySection, GraphBackLinksHoldThroughAppendRemoveAndClear) {
 
   // The first record of a number wins; a draw mode outside 0 and 1 selects
   // no list and the records of the other mode stay apart.
+  // The twin stands at the place its number names (3), after the earlier
+  // point of that number.
   auto* twin = new KxRsGeologySectionPoint(nullptr, kMain);
-  twin->setNumber(0);
+  twin->setNumber(3);
   s.pointAppend(twin, kMain);
-  EXPECT_EQ(s.pointAtNumber(0, kMain), s.pointAt(0, kMain));
+  ASSERT_EQ(s.pointAt(3, kMain), twin);
+  EXPECT_EQ(s.pointAtNumber(3, kMain), s.pointAt(2, kMain));
   const auto other = static_cast<KxGo::SectionDrawMode>(2);
   auto* stray = new KxRsGeologySectionPoint(nullptr, other);
   s.pointAppend(stray, other);

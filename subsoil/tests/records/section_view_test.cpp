@@ -278,6 +278,45 @@ TEST_F(GeologySectionViews, MarkersSubentityPathsAndStaleSnaps) {
   EXPECT_TRUE(points.isEmpty());
 }
 
+// Label subentities belong to a view in the model space or the paper space;
+// in any other block (a second layout included) the view has none.
+TEST_F(GeologySectionViews, LabelPathsOnlyInTheModelOrPaperSpace) {
+  const auto pathStatus = [](const ZcDbObjectId& id) {
+    KxDbGeologySectionView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, id, ZcDb::kForRead), Zcad::eOk);
+    int n = 0;
+    ZcDbFullSubentPath* paths = nullptr;
+    const Zcad::ErrorStatus es =
+        view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, ZcGePoint3d(), ZcGeMatrix3d(), n, paths);
+    delete[] paths;
+    view->close();
+    return es;
+  };
+  EXPECT_EQ(pathStatus(Append(new KxDbGeologySectionView())), Zcad::eOk);
+  const struct {
+    const wchar_t* name;
+    Zcad::ErrorStatus status;
+  } owners[] = {{L"*Paper_Space", Zcad::eOk}, {L"*Paper_Space0", Zcad::eInvalidInput}, {L"Блок", Zcad::eInvalidInput}};
+  for (const auto& [name, status] : owners) {
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbBlockTableRecord* block = nullptr;
+    if (table->getAt(name, block, ZcDb::kForWrite) != Zcad::eOk) {
+      block = new ZcDbBlockTableRecord();
+      block->setName(name);
+      ZcDbObjectId blockId;
+      ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+    }
+    table->close();
+    ZcDbObjectId viewId;
+    auto* view = new KxDbGeologySectionView();
+    ASSERT_EQ(block->appendZcDbEntity(viewId, view), Zcad::eOk);
+    view->close();
+    block->close();
+    EXPECT_EQ(pathStatus(viewId), status) << name;
+  }
+}
+
 // The view's own record, written field by field after the base view.
 std::vector<std::uint8_t> GsvOwnRecord(std::uint32_t version, double horizontal) {
   kxp::MemoryDwgFiler own(ZcDb::kCopyFiler, nullptr);

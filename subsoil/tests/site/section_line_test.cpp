@@ -8,6 +8,11 @@
 #include "KxDbGeologySampleLine.h"
 #include "KxGoHooks.h"
 
+#include <KxDbAlignment.h>
+#include <KxDbCrossSection.h>
+#include <KxDbProfile.h>
+#include <KxDbSampleLine.h>
+
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <mfc/Variant.h>
@@ -174,6 +179,24 @@ TEST_F(GeologySectionLines, HandsOutItsViewsAndHasNoGrips) {
   EXPECT_EQ(line->startPoint(), ZcGePoint2d(0, 0));
   EXPECT_EQ(line->endPoint(), ZcGePoint2d(10, 0));
   line->close();
+
+  // The next free view name: names compare without case.
+  const auto rename = [this](const ZcDbObjectId& id, const wchar_t* text) {
+    KxDbStyleEntity* view = Open<KxDbStyleEntity>(id, ZcDb::kForWrite);
+    view->setName(CString(text));
+    view->close();
+  };
+  rename(v1, L"Section");
+  rename(v2, L"Section (1)");
+  line = Open<KxDbGeologySampleLine>(lineId);
+  EXPECT_EQ(line->viewNextName(CString(L"Section")), CString(L"Section (2)"));
+  EXPECT_EQ(line->viewNextName(CString(L"Other")), CString(L"Other"));
+  line->close();
+  rename(v1, L"SECTION");
+  rename(v2, L"Other");
+  line = Open<KxDbGeologySampleLine>(lineId);
+  EXPECT_EQ(line->viewNextName(CString(L"Section")), CString(L"Section (1)"));
+  line->close();
 }
 
 TEST_F(GeologySectionLines, LabelAnswersWithTheLinesNamePartsEndsAndLength) {
@@ -325,6 +348,84 @@ TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   EXPECT_EQ(data->elevationAt(), 0.0);
   data->boreholeAppend(a);
   EXPECT_EQ(data->boreholeFind(a), 0);
+  data->close();
+}
+
+// An alignment's ground line is its profile's PVIs: a mouth at station 50
+// between PVIs (0, 10), (100, 20), (200, 10) stands at 15, one at 250 keeps
+// its own elevation. A cross-section sample line takes the cross section
+// named by the surface (any case) as (offset, elevation) points appended to
+// the caller's, and measures offsets as plan distances to the line.
+TEST_F(GeologySectionLines, AlignmentsAndSampleLinesGiveTheirGroundLines) {
+  auto* alignment = new KxDbAlignment();
+  ZcGePoint2dArray axis;
+  axis.append(ZcGePoint2d(0, 0));
+  axis.append(ZcGePoint2d(300, 0));
+  ASSERT_TRUE(alignment->plan().append(ZcGePolyline2d(axis)));
+  const ZcDbObjectId alignmentId = Append(alignment);
+  auto* profile = new KxDbProfile();
+  for (const ZcGePoint2d& pvi : {ZcGePoint2d(0, 10), ZcGePoint2d(100, 20), ZcGePoint2d(200, 10)})
+    profile->pviAppend(pvi.x, pvi.y);
+  const ZcDbObjectId profileId = Append(profile);
+  auto* onAlignment = new KxDbGeologyExtendedData(site, alignmentId);
+  onAlignment->boreholeAppend(Hole(50, 30.0));
+  onAlignment->boreholeAppend(Hole(250, 7.0));
+  onAlignment->setAlignmentProfileId(profileId);
+  const ZcDbObjectId alignmentData = Append(onAlignment);
+  {
+    KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(alignmentData);
+    EXPECT_EQ(data->sampleObjectType(), 1);
+    EXPECT_NEAR(data->boreholeElevation(0, 0), 15.0, 1e-9);
+    EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 0), 7.0);
+    data->close();
+  }
+
+  auto* sample = new KxDbSampleLine();
+  sample->setStation(100.0);
+  ZcArray<ZcGePoint2d> across;
+  across.append(ZcGePoint2d(100, 20));
+  across.append(ZcGePoint2d(100, -20));
+  sample->setGeometryPolyline(across);
+  alignment = Open<KxDbAlignment>(alignmentId);
+  sample->updateLine(alignment);
+  alignment->close();
+  const ZcDbObjectId sampleId = Append(sample);
+  auto* section = new KxDbCrossSection();
+  section->setName(CString(L"EG"));
+  section->pointAppend(-5, 100);
+  section->pointAppend(5, 101);
+  const ZcDbObjectId sectionId = Append(section);
+  sample = Open<KxDbSampleLine>(sampleId, ZcDb::kForWrite);
+  sample->sectionAppend(sectionId);
+  sample->close();
+  const ZcDbObjectId sampleData = Append(new KxDbGeologyExtendedData(site, sampleId));
+  KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(sampleData, ZcDb::kForWrite);
+  EXPECT_EQ(data->sampleObjectType(), 2);
+  ZcArray<ZcGePoint2d> ground;
+  EXPECT_EQ(data->getSectionProfile(ground), 1);
+  EXPECT_TRUE(ground.isEmpty());  // no surface named
+  ground.append(ZcGePoint2d(-1, -1));
+  data->setSurfaceName(CString(L"eg"));
+  EXPECT_EQ(data->getSectionProfile(ground), 1);
+  ASSERT_EQ(ground.length(), 3);
+  EXPECT_EQ(ground[0], ZcGePoint2d(-1, -1));
+  EXPECT_EQ(ground[1], ZcGePoint2d(-5, 100));
+  EXPECT_EQ(ground[2], ZcGePoint2d(5, 101));
+  // Beside the line on either side, and past its end.
+  const struct {
+    ZcGePoint2d plan;
+    double offset;
+  } cases[] = {{{103, 5}, 3.0}, {{97, 5}, 3.0}, {{100, 30}, 10.0}};
+  sample = Open<KxDbSampleLine>(sampleId);
+  for (const auto& c : cases) {
+    const ZcGePoint2d so = data->stationOffset(c.plan);
+    EXPECT_NEAR(so.y, c.offset, 1e-9) << c.plan.x << ", " << c.plan.y;
+    EXPECT_EQ(so.x, sample->pointOffset(c.plan)) << c.plan.x << ", " << c.plan.y;
+  }
+  sample->close();
+  // Stations handed in run from the line's first vertex, not the crossing.
+  EXPECT_TRUE(data->pointLocation(0.0, 0.0).isEqualTo(ZcGePoint2d(100, 20)));
+  EXPECT_TRUE(data->pointLocation(ZcGePoint2d(15.0, 0.0)).isEqualTo(ZcGePoint2d(100, 5)));
   data->close();
 }
 
