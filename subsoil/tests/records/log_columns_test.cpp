@@ -40,8 +40,8 @@ protected:
   void SetUp() override {
     gotest::Drawing::SetUp();
     site = MakeSite();
-    // Sand hatched across at 45°, with its inclusion pattern turned a
-    // further quarter turn (vertical lines).
+    // Sand hatched across at 45°, with an inclusion pattern turned a further
+    // quarter turn (vertical lines) that the log never uses.
     sand = Ground(L"Песок", L"ANSI31", 0.0, L"ANSI31", kLogPi / 4);
     clay = Ground(L"Глина", L"ANSI31", kLogPi / 2, L"ANSI31", 0.0);
     auto* index = new KxDbGeologyClassGeoindex();
@@ -174,14 +174,14 @@ TEST_F(GeologyLogColumns, ElementIntervalsDrawFillHatchesFramesAndLabels) {
   }
   EXPECT_EQ(matched, 12);
 
-  // A background per interval, a hatch per ground class: the included one
-  // with its inclusion pattern (vertical lines), the main ones with theirs.
+  // A background per interval, a hatch per ground class, the included one
+  // with its class's main pattern too (not its inclusion pattern).
   EXPECT_EQ(rec.count(kxp::GiCall::Shell), 3);
   int hatches = 0;
   for (const auto& call : rec.calls()) hatches += call.kind == kxp::GiCall::Draw && call.depth == 0;
   ASSERT_EQ(hatches, 5);
   EXPECT_NEAR(HatchLineAngle(rec, 0), 3 * kLogPi / 4, 1e-9);  // clay: 45° + 90°
-  EXPECT_NEAR(HatchLineAngle(rec, 1), kLogPi / 2, 1e-9);      // sand included: 45° + 45°
+  EXPECT_NEAR(HatchLineAngle(rec, 1), kLogPi / 4, 1e-9);      // sand included: its main 45°
   EXPECT_NEAR(HatchLineAngle(rec, 2), kLogPi / 4, 1e-9);      // sand main: 45°
   // The default label's texts.
   const auto texts = rec.callsOf(kxp::GiCall::StyledText);
