@@ -326,6 +326,33 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   EXPECT_GE(getStreetIdsToUpdateNum(), 1);
 }
 
+TEST_F(Street3DJunction, AStreetFoundStaleWhileDrawingStaysListedWhenItJoinsAgain) {
+  const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(0, 30, 0));
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(side->transformBy(m), Zcad::eOk);
+  side->close();
+  // Drawn while the side street is away: its entry is found stale.
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw capture;
+  EXPECT_TRUE(main->worldDraw(&capture));
+  cvtest::FreeCaptured(capture);
+  main->close();
+  // Back on the main street before the main street is written: its search
+  // registers it again (opening the main street for write), and it stays.
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(side->transformBy(m.inverse()), Zcad::eOk);
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
+  side->close();
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
+  main->close();
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(main->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(main->softPtrIdStreetAt(0), m_side);
+  main->close();
+}
+
 TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
   // A wider street running on from the main street's end.
   const ZcDbObjectId next = cvtest::AppendToModelSpace(
