@@ -388,9 +388,6 @@ private:
   struct TrimCache;
   mutable TrimCache* m_trimCache = nullptr;
   bool readTrimPartner(int i, TrimPartner& into) const;
-  // Whether the listed street still neither starts nor ends on this one
-  // (false when it is not listed or cannot be read).
-  bool adjoiningIsStale(const ZcDbObjectId& id) const;
   void beginTrimCache() const;
   void endTrimCache() const;
   // Transient grip records of the last grip request (owned).

@@ -112,12 +112,7 @@ void KxDbStreet3D::removeLastVertex() {
 
 Zcad::ErrorStatus KxDbStreet3D::subClose() {
   if (isWriteEnabled()) {
-    // A street found stale while drawing may have joined this one again
-    // since (its search registers it while this street is open for write):
-    // it goes only when it still neither starts nor ends here. A street that
-    // cannot be read now stays.
-    for (int i = 0; i < m_staleAdjoining.length(); ++i)
-      if (adjoiningIsStale(m_staleAdjoining[i])) removeSoftPtrIdStreets(m_staleAdjoining[i]);
+    for (int i = 0; i < m_staleAdjoining.length(); ++i) removeSoftPtrIdStreets(m_staleAdjoining[i]);
     m_staleAdjoining.setLogicalLength(0);
   }
   return KxDbCurve::subClose();

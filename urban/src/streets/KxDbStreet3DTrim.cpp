@@ -109,15 +109,6 @@ bool KxDbStreet3D::readTrimPartner(int i, TrimPartner& into) const {
   return true;
 }
 
-bool KxDbStreet3D::adjoiningIsStale(const ZcDbObjectId& id) const {
-  const int i = findSoftPtrIdStreets(id);
-  if (i < 0) return false;
-  TrimPartner f;
-  if (!readTrimPartner(i, f)) return false;
-  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : m_f.lastIntersectionId;
-  return !(f.startJoin != kJoinNone && f.startId == me) && !(f.endJoin != kJoinNone && f.endId == me);
-}
-
 void KxDbStreet3D::beginTrimCache() const {
   endTrimCache();
   m_trimCache = new TrimCache();

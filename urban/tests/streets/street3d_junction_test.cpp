@@ -326,33 +326,6 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   EXPECT_GE(getStreetIdsToUpdateNum(), 1);
 }
 
-TEST_F(Street3DJunction, AStreetFoundStaleWhileDrawingStaysListedWhenItJoinsAgain) {
-  const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(0, 30, 0));
-  KxDbStreet3D* side = nullptr;
-  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
-  ASSERT_EQ(side->transformBy(m), Zcad::eOk);
-  side->close();
-  // Drawn while the side street is away: its entry is found stale.
-  KxDbStreet3D* main = nullptr;
-  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
-  KxGiWorldDraw capture;
-  EXPECT_TRUE(main->worldDraw(&capture));
-  cvtest::FreeCaptured(capture);
-  main->close();
-  // Back on the main street before the main street is written: its search
-  // registers it again (opening the main street for write), and it stays.
-  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
-  ASSERT_EQ(side->transformBy(m.inverse()), Zcad::eOk);
-  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
-  side->close();
-  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
-  main->close();
-  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
-  ASSERT_EQ(main->softPtrIdStreetCount(), 1);
-  EXPECT_EQ(main->softPtrIdStreetAt(0), m_side);
-  main->close();
-}
-
 TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
   // A wider street running on from the main street's end.
   const ZcDbObjectId next = cvtest::AppendToModelSpace(
@@ -440,6 +413,28 @@ TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
   }
   EXPECT_EQ(pieces, 2);
   EXPECT_FALSE(inGap);
+
+  // Its junction refused (its records kept): it opens no gap any more.
+  ASSERT_EQ(zcdbOpenObject(s, south, ZcDb::kForWrite), Zcad::eOk);
+  s->setStartJoin(KxDbStreet3D::kJoinNone);
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw again;
+  ASSERT_TRUE(main->worldDraw(&again));
+  main->close();
+  ZcDbVoidPtrArray whole;
+  again.entityArray(whole);
+  pieces = 0;
+  for (int i = 0; i < whole.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(whole[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    if (c == nullptr) continue;
+    ZcGePoint3d a, b;
+    c->getStartPoint(a);
+    c->getEndPoint(b);
+    if (std::fabs(a.y + 3.5) < 1e-7 && std::fabs(b.y + 3.5) < 1e-7) ++pieces;
+  }
+  EXPECT_EQ(pieces, 1);
 }
 
 TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {
