@@ -685,6 +685,41 @@ TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
   EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 48u).second, 0);
 }
 
+// The width, header and own components (after the base's three) of the
+// consistency, groundwater and sounding-graph column styles.
+TEST_F(GeologyLogColumns, ColumnStylesOwnDefaults) {
+  struct Expected {
+    KxDbGeologyBoreholeViewColumnStyle* style;
+    const wchar_t* header;
+    std::vector<const wchar_t*> components;
+  };
+  KxDbGeologyBoreholeViewColumnStyleConsistency consistency;
+  KxDbGeologyBoreholeViewColumnStyleAquifer aquifer;
+  KxDbGeologyBoreholeViewColumnStyleGraph graph;
+  const Expected cases[] = {
+      {&consistency, L"Консистенция", {L"Границы штриховки", L"Штриховка"}},
+      {&aquifer, L"Водоносный горизонт", {L"Линия горизонта", L"Знак горизонта", L"Подпись горизонта"}},
+      {&graph,
+       L"Графики зондирования",
+       {L"График лобового сопротивления", L"График бокового сопротивления", L"C\u0435\u0442\u043a\u0430",
+        L"Подписи графиков"}},
+  };
+  for (const Expected& e : cases) {
+    EXPECT_EQ(e.style->width(), 15.0) << e.header;
+    EXPECT_EQ(e.style->titleTextContent(), CString(e.header));
+    ASSERT_EQ(e.style->displayStyle2dCount(), 3 + static_cast<int>(e.components.size())) << e.header;
+    for (std::size_t i = 0; i < e.components.size(); ++i)
+      EXPECT_EQ(e.style->displayStyle2dAt(3 + static_cast<int>(i))->name(), CString(e.components[i])) << e.header;
+  }
+  EXPECT_EQ(consistency.displayHatchStyle2dCount(), 7);
+  EXPECT_EQ(aquifer.signSize(), 1.0);
+  EXPECT_EQ(aquifer.signOffsetX(), 1.5);
+  EXPECT_EQ(aquifer.signOffsetY(), 0.5);
+  EXPECT_EQ(aquifer.layoutCount(), 1);
+  EXPECT_EQ(aquifer.layoutNameAt(0), CString(L"Подпись горизонта"));
+  EXPECT_EQ(graph.layoutNameAt(0), CString(L"Данные зондирования"));
+}
+
 // --- sounding graph column ---
 
 TEST_F(GeologyLogColumns, GraphScaleLinesGridAndMarkers) {
