@@ -86,8 +86,8 @@ public:
   int getRuleIdByLinetypeId(ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId, const ZcDbDatabase* db) const;
   int getLineTypeIdByRuleId(ZcDbObjectId& linetypeId, const ZcDbObjectId& ruleId, const ZcDbDatabase* db) const;
   // Links a rule and a line type both ways: kNoEntry without an entry,
-  // eDuplicateKey when both are linked already, otherwise eOk; the former
-  // partner of either loses its link.
+  // eDuplicateKey when both are linked already, otherwise eOk; a former
+  // partner of either keeps its own (stale) entry in the opposite map.
   Zcad::ErrorStatus setLinkRuleAndLinetype(const ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId,
                                            const ZcDbDatabase* db);
   int isLinetypeAssocWithRule(ZcDbObjectId linetypeId, const ZcDbDatabase* db) const;

@@ -196,6 +196,9 @@ void KxTcObDataCache::dropRule(tagDocData& data, const ZcDbObjectId& ruleId) {
   data.linetypeByRule.erase(link);
 }
 
+// Kept beyond lazy copying: without it a copy of an edited, erased or
+// undone rule or sign would keep drawing the old pattern until the drawing
+// is opened again.
 void KxTcObDataCache::objectChanged(const ZcDbObject* object, bool erased) {
   tagDocData* data = entry(object->database());
   if (data == nullptr) return;
@@ -271,15 +274,7 @@ Zcad::ErrorStatus KxTcObDataCache::setLinkRuleAndLinetype(const ZcDbObjectId& ru
   const bool linetypeLinked = ruleOfLinetype != data->ruleByLinetype.end();
   const bool ruleLinked = linetypeOfRule != data->linetypeByRule.end();
   if (linetypeLinked && ruleLinked) return Zcad::eDuplicateKey;
-  // The former partner of either side loses its link to it.
-  if (ruleLinked) {
-    auto back = data->ruleByLinetype.find(linetypeOfRule->second);
-    if (back != data->ruleByLinetype.end() && back->second == ruleId) data->ruleByLinetype.erase(back);
-  }
-  if (linetypeLinked) {
-    auto back = data->linetypeByRule.find(ruleOfLinetype->second);
-    if (back != data->linetypeByRule.end() && back->second == linetypeId) data->linetypeByRule.erase(back);
-  }
+  // A former partner of either id keeps its own entry in the opposite map.
   data->ruleByLinetype[linetypeId] = ruleId;
   data->linetypeByRule[ruleId] = linetypeId;
   return Zcad::eOk;

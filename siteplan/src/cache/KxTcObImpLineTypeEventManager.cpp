@@ -41,7 +41,9 @@ ZcEditor* ltHostEditor() {
 
 bool ltIsCeltype(const wchar_t* name) { return name != nullptr && CString(name).CompareNoCase(L"CELTYPE") == 0; }
 
-// Whether the drawing undoes or redoes: then nothing is collected.
+// Whether the drawing undoes or redoes: then nothing is collected. (Any
+// undo or redo counts, not only the command "U": the guard must never
+// fight a step the user takes back.)
 bool ltUndoing(const ZcDbDatabase* db, const ZcDbObject* obj) {
   if (obj != nullptr && obj->isUndoing()) return true;
   return db != nullptr && const_cast<ZcDbDatabase*>(db)->undoController().isUndoing();
@@ -270,7 +272,10 @@ void KxTcObImpLineTypeEventManager::onOpenedForModify(const ZcDbDatabase* db, co
   } else {
     return;
   }
-  // The state at the first open counts until the object is modified.
+  // The state at the first open counts until the object is modified. The
+  // snapshots are kept per object: dropping every snapshot of the drawing
+  // at the first modification would miss the changes of objects that are
+  // open together, and a rule line type would pass the guard.
   s->snapshots.emplace(snapshot.objectId, snapshot);
 }
 

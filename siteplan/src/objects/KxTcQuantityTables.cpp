@@ -65,6 +65,8 @@ void QtSelect(const ZcArray<int>& materials, int count, int length, int area,
   KxStQuantityDataManager* manager = KxStQuantityDataManager::instance();
   ZcDbDatabase* db = QtWorking();
   if (manager == nullptr || db == nullptr) return;
+  // A drawing without a readable registry gives an empty table rather than
+  // stopping the host.
   KxDbQuantityDataRegistry* registry = manager->registry(ZcDb::kForRead, db);
   if (registry == nullptr) return;
   const ZcDbObjectIdArray objects = KxDbTableData::featureEntityIdArray();
@@ -150,7 +152,7 @@ struct KxTcQuantityRows {
 #define KXTC_QUANTITY_COMMON(Cls)                                                              \
   void Cls::setMaterialTypes(const ZcArray<int>& types) {                                      \
     assertWriteEnabled();                                                                      \
-    m_materialTypes = QtUnique(types);                                                         \
+    m_materialTypes = types;                                                                   \
   }                                                                                            \
   ZcArray<int> Cls::materialTypes() const {                                                    \
     assertReadEnabled();                                                                       \

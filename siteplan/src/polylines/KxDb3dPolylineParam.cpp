@@ -219,15 +219,16 @@ Zcad::ErrorStatus KxDb3dPolylineParam::copyFrom(const ZcRxObject* other) {
 Zcad::ErrorStatus KxDb3dPolylineParam::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject,
                                                  ZcDbIdMapping& idMap, bool isPrimary) const {
   pClonedObject = nullptr;
-  // With the switch off no copy is made, and the caller is told so.
-  if (kxtc::objectEnableSwitch() == 0) return Zcad::eNotApplicable;
+  // With the switch off no copy is made: the polyline is left out of the
+  // copy, and the rest of the copy goes on.
+  if (kxtc::objectEnableSwitch() == 0) return Zcad::eOk;
   return ZcDbObject::deepClone(pOwnerObject, pClonedObject, idMap, isPrimary);
 }
 
 Zcad::ErrorStatus KxDb3dPolylineParam::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject,
                                                    ZcDbIdMapping& idMap, bool isPrimary) const {
   pClonedObject = nullptr;
-  if (kxtc::objectEnableSwitch() == 0) return Zcad::eNotApplicable;
+  if (kxtc::objectEnableSwitch() == 0) return Zcad::eOk;
   return KxDb3dPolyline::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
 }
 
@@ -271,7 +272,8 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt8(m_graphView);
   ZcGeDwgIO::outFields(filer, m_normal);
   // Drawing files keep the width only when the rule's view asks for one;
-  // copies inside the session (undo, clones) keep it always.
+  // copies inside the session (undo, clones) keep it always, so that an
+  // undo or a copy made while the rule is missing does not lose it.
   const bool asks = filer->filerType() != ZcDb::kFileFiler ||
                     viewAsksWidth(database() != nullptr ? database() : tcWorkingDb());
   const std::int32_t flags = asks ? 1 : 0;
@@ -411,7 +413,10 @@ int KxDb3dPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const {
 bool KxDb3dPolylineParam::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return false;
-  if (drawingRule().isNull()) return KxDb3dPolyline::worldDraw(mode);
+  // A polyline drawn with a rule's line type but no rule takes that rule
+  // (also while opened for read).
+  if (m_ruleId.isNull()) m_ruleId = drawingRule();
+  if (m_ruleId.isNull()) return KxDb3dPolyline::worldDraw(mode);
   mode->subEntityTraits().setLayer(layerId());
   if (ZcDbDatabase* db = database()) mode->subEntityTraits().setLineType(db->continuousLinetype());
   const int regen = mode->regenType();

@@ -74,6 +74,9 @@ Zcad::ErrorStatus KxDbPolylineParam::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt16(kCurrentVersionNumber);
   filer->writeHardPointerId(m_ruleId);
   filer->writeUInt8(m_graphView);
+  // Width and justification are always kept (flag 1): writing them only
+  // while the rule's view asks for a width would lose the justification,
+  // and the width whenever the rule is missing, at every save.
   filer->writeInt32(1);
   filer->writeDouble(m_userWidth);
   filer->writeInt8(static_cast<std::int8_t>(m_justification));
@@ -124,6 +127,9 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfOutFields(filer); es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"KxDbPolylineParam");
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), static_cast<std::int16_t>(kCurrentVersionNumber));
+  // The rule groups are written whenever there is a rule (with an empty name
+  // when the cache does not know it), width and justification always: the
+  // reader then finds what it expects, and nothing is lost on a round trip.
   if (!m_ruleId.isNull()) {
     const CTpDataRule* rule = legacyCachedRule(m_ruleId, database());
     filer->writeObjectId(static_cast<ZcDb::DxfCode>(330), m_ruleId);
@@ -174,12 +180,15 @@ Zcad::ErrorStatus KxDbPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
             filer->pushBackItem();
         }
       } else {
-        filer->pushBackItem();  // no rule
+        // No rule: what the writer gives for a polyline without one (refusing
+        // it would make such a record unreadable).
+        filer->pushBackItem();
         m_ruleId = ZcDbObjectId::kNull;
       }
     }
   }
-  // Vertices given here replace the polyline's.
+  // Vertices given here replace the polyline's (appended to the ones the
+  // polyline's own groups gave, they would double the outline).
   bool replaced = false;
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
     if (filer->readItem(&item) != Zcad::eOk) break;

@@ -364,7 +364,9 @@ void KxGeOffsetCurve3d::evaluate() {
 
   int current = -1;
   // Head search: the first piece with geometry that the distance does not
-  // swallow, paired with the next piece that has geometry.
+  // swallow, paired with the next piece that has geometry. (Pairing it only
+  // with its direct neighbour would leave a first piece followed by an empty
+  // one unjoined, with a gap or an overlap at its corner.)
   for (int k = 0; current < 0 && k < n; ++k) {
     if (!m_pieces[k].hasGeometry()) continue;
     int next = k + 1;

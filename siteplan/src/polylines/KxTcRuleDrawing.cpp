@@ -296,7 +296,8 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
       }
       if (groupStart >= 0.0) sourceDashes.push_back({pi, {groupStart, lambda}});
       // The position carried on: what the last element reaches past the
-      // vertex. A filler took up the rest of its piece.
+      // vertex. A filler took up the rest of its piece: carrying that rest on
+      // as well would open the next piece with it a second time.
       p = fillerMet || plain ? 0.0 : std::abs(lambda - p);
     }
 

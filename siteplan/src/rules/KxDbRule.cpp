@@ -123,6 +123,8 @@ Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
   return es;
 }
 
+// DXF carries the rule and its line type too: a drawing saved as DXF and opened again
+// would otherwise lose every rule and sign its polylines draw with.
 Zcad::ErrorStatus KxDbRule::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;

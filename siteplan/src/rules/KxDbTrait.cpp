@@ -80,6 +80,8 @@ Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
   return es;
 }
 
+// DXF carries the sign too: a drawing saved as DXF and opened again
+// would otherwise lose every rule and sign its polylines draw with.
 Zcad::ErrorStatus KxDbTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;

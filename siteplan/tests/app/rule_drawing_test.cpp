@@ -258,14 +258,14 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   // type drops the rule.
   ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
   EXPECT_EQ(open->setLinetype(db->continuousLinetype()), Zcad::eNotApplicable);
-  // No copies with the switch off, and the caller is told so.
+  // No copies with the switch off: the polyline is left out, without an error.
   {
     ZcDbIdMapping map;
     ZcDbObject* cloned = open;
-    EXPECT_EQ(open->deepClone(nullptr, cloned, map), Zcad::eNotApplicable);
+    EXPECT_EQ(open->deepClone(nullptr, cloned, map), Zcad::eOk);
     EXPECT_EQ(cloned, nullptr);
     cloned = open;
-    EXPECT_EQ(open->wblockClone(nullptr, cloned, map), Zcad::eNotApplicable);
+    EXPECT_EQ(open->wblockClone(nullptr, cloned, map), Zcad::eOk);
     EXPECT_EQ(cloned, nullptr);
   }
   EXPECT_EQ(open->getRuleId(), rule);
@@ -275,8 +275,7 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   EXPECT_EQ(open->setLinetype(L"RULE_D"), Zcad::eOk);
   EXPECT_EQ(open->getRuleId(), rule);
   kxtcGetObjectApp()->setObjectEnable(0);
-  // A polyline with the rule's line type but no rule finds it for drawing,
-  // without storing it.
+  // An ordinary line type: no rule, the plain polyline.
   kxtcGetObjectApp()->setObjectEnable(1);
   open->setLinetype(db->continuousLinetype());
   kxtcGetObjectApp()->setObjectEnable(0);
@@ -286,6 +285,19 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   rec.clear();
   open->worldDraw(&rec);
   EXPECT_EQ(rec.count(kxp::GiCall::PushModelTransform), 0);  // plain: Continuous has no rule
+  EXPECT_TRUE(open->getRuleId().isNull());
+  open->close();
+  // The rule's line type without a rule: the first draw (opened for read)
+  // finds the rule, keeps it and draws by it.
+  ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
+  open->ZcDbEntity::setLinetype(linetype);
+  EXPECT_TRUE(open->getRuleId().isNull());
+  open->close();
+  ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
+  rec.clear();
+  EXPECT_TRUE(open->worldDraw(&rec));
+  EXPECT_EQ(rec.count(kxp::GiCall::PushModelTransform), 1);
+  EXPECT_EQ(open->getRuleId(), rule);
   open->close();
 
   // Listing a polyline without a rule.

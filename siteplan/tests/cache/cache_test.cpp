@@ -193,20 +193,24 @@ TEST_F(Cache, LinksBetweenRulesAndLinetypes) {
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &other), 124);  // no entry for that drawing
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &db), Zcad::eOk);
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &db), Zcad::eDuplicateKey);
-  // Relinking the rule: the former line type loses its link.
+  // Relinking the rule: t2 and t both answer r, r answers t2 (the former
+  // line type keeps its own entry).
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t2, &db), Zcad::eOk);
   ZcDbObjectId found;
   EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t2, &db), 1);
   EXPECT_EQ(found, r);
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t, &db), 1);
+  EXPECT_EQ(found, r);
   EXPECT_EQ(cache.getLineTypeIdByRuleId(found, r, &db), 1);
   EXPECT_EQ(found, t2);
   found = r2;
-  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t, &db), 0);
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, r2, &db), 0);
   EXPECT_EQ(found, r2);  // untouched
-  EXPECT_EQ(cache.isLinetypeAssocWithRule(t, &db), 0);
-  // Linking another rule to that line type: the first rule loses its link.
+  // Another rule on a linked line type: the line type answers the new rule,
+  // the first rule keeps its entry.
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r2, t2, &db), Zcad::eOk);
-  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, r, &db), 0);
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, r, &db), 1);
+  EXPECT_EQ(found, t2);
   EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t2, &db), 1);
   EXPECT_EQ(found, r2);
 }
@@ -247,7 +251,7 @@ TEST_F(Cache, CopiesFollowTheirObjects) {
   EXPECT_EQ(rule->GetName(), CString(L"Обрыв"));
   EXPECT_EQ(cache.getRuleIdByLinetypeId(found, lt, &db), 1);
   EXPECT_EQ(found, edge);
-  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, fence, &db), 0);
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, fence, &db), 1);  // its own entry stays
 
   // An erased rule or sign is gone from the cache, with its link; unerased
   // it comes back.

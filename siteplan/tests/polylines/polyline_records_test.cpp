@@ -85,6 +85,19 @@ TEST(PolylineRecords, TopographicPolylineReadsEveryVersion) {
 TEST(PolylineRecords, TopographicPolylineWritesTheWidthByItsRulesView) {
   ZcDbDatabase db(true);
   KxDb3dPolylineParam src(PrRuleStandIn(db));
+  // What it is and how it starts.
+  EXPECT_EQ(src.typeString(), CString(L"Тополиния"));
+  EXPECT_EQ(static_cast<int>(src.entityType()), 504);
+  GUID id{};
+  ASSERT_EQ(src.getClassID(&id), Zcad::eOk);
+  EXPECT_EQ(id.Data1, 0xAA4B3306u);
+  EXPECT_EQ(id.Data2, 0x9F27);
+  EXPECT_EQ(id.Data3, 0x4070);
+  EXPECT_EQ(id.Data4[0], 0x86);
+  EXPECT_EQ(id.Data4[7], 0x5A);
+  EXPECT_EQ(src.getJustification(), KxDb3dPolylineParam::kDefault);
+  EXPECT_DOUBLE_EQ(src.getUserWidth(), 0.0);
+  EXPECT_TRUE(src.normal().isEqualTo(ZcGeVector3d::kZAxis));
   src.addVertexAt(0, ZcGePoint3d(0, 0, 0));
   src.addVertexAt(1, ZcGePoint3d(1, 1, 0));
   src.setUserWidth(4.0);

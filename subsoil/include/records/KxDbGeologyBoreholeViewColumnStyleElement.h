@@ -53,7 +53,9 @@ public:
   };
   static LayoutData layout_data;
   // The label's value and location getters: each value on its own, so an
-  // object that cannot be opened empties only the values it gives (0).
+  // object that cannot be opened empties only the values it gives (0);
+  // failing every value then would blank the whole label of an element
+  // without, say, a geoindex.
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 

@@ -52,7 +52,9 @@ const wchar_t* const kElementLabelValues[16] = {
 };
 
 // The 1-based place of the interval in its borehole's list; 0 when the
-// borehole does not list it.
+// borehole does not list it. (Matching the first interval of equal top
+// elevation instead would give an interval under one without thickness
+// that interval's number again.)
 int ElementIntervalNumber(const KxRsGeologyBoreholeElement* record) {
   const KxDbGeologyBorehole* borehole = record->ownerBorehole();
   if (borehole == nullptr) return 0;
@@ -279,11 +281,11 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                                 ground->hatchMainName(), &mainColor);
         ground->close();
       }
-      // The included ground is hatched with its own inclusion pattern.
+      // The included ground is hatched with its class's main pattern too.
       if (!element->groundInclude().isNull() &&
           zcdbOpenObject(ground, element->groundInclude(), ZcDb::kForRead) == Zcad::eOk) {
-        kxgo::logdraw::hatchBox(draw, log, hatch, a, b, ground->hatchIncludeAngle(), ground->hatchIncludeScale(), 1,
-                                ground->hatchIncludeName(), &includeColor);
+        kxgo::logdraw::hatchBox(draw, log, hatch, a, b, ground->hatchMainAngle(), ground->hatchMainScale(), 1,
+                                ground->hatchMainName(), &includeColor);
         ground->close();
       }
     }

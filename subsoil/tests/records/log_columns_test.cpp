@@ -40,8 +40,8 @@ protected:
   void SetUp() override {
     gotest::Drawing::SetUp();
     site = MakeSite();
-    // Sand hatched across at 45°, with its inclusion pattern turned a
-    // further quarter turn (vertical lines).
+    // Sand hatched across at 45°, with an inclusion pattern turned a further
+    // quarter turn (vertical lines) that the log never uses.
     sand = Ground(L"Песок", L"ANSI31", 0.0, L"ANSI31", kLogPi / 4);
     clay = Ground(L"Глина", L"ANSI31", kLogPi / 2, L"ANSI31", 0.0);
     auto* index = new KxDbGeologyClassGeoindex();
@@ -174,14 +174,14 @@ TEST_F(GeologyLogColumns, ElementIntervalsDrawFillHatchesFramesAndLabels) {
   }
   EXPECT_EQ(matched, 12);
 
-  // A background per interval, a hatch per ground class: the included one
-  // with its inclusion pattern (vertical lines), the main ones with theirs.
+  // A background per interval, a hatch per ground class, the included one
+  // with its class's main pattern too (not its inclusion pattern).
   EXPECT_EQ(rec.count(kxp::GiCall::Shell), 3);
   int hatches = 0;
   for (const auto& call : rec.calls()) hatches += call.kind == kxp::GiCall::Draw && call.depth == 0;
   ASSERT_EQ(hatches, 5);
   EXPECT_NEAR(HatchLineAngle(rec, 0), 3 * kLogPi / 4, 1e-9);  // clay: 45° + 90°
-  EXPECT_NEAR(HatchLineAngle(rec, 1), kLogPi / 2, 1e-9);      // sand included: 45° + 45°
+  EXPECT_NEAR(HatchLineAngle(rec, 1), kLogPi / 4, 1e-9);      // sand included: its main 45°
   EXPECT_NEAR(HatchLineAngle(rec, 2), kLogPi / 4, 1e-9);      // sand main: 45°
   // The default label's texts.
   const auto texts = rec.callsOf(kxp::GiCall::StyledText);
@@ -683,6 +683,41 @@ TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
   EXPECT_EQ(plain.layoutLabel()->count(), 0);
   EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 48u).second, 0);
+}
+
+// The width, header and own components (after the base's three) of the
+// consistency, groundwater and sounding-graph column styles.
+TEST_F(GeologyLogColumns, ColumnStylesOwnDefaults) {
+  struct Expected {
+    KxDbGeologyBoreholeViewColumnStyle* style;
+    const wchar_t* header;
+    std::vector<const wchar_t*> components;
+  };
+  KxDbGeologyBoreholeViewColumnStyleConsistency consistency;
+  KxDbGeologyBoreholeViewColumnStyleAquifer aquifer;
+  KxDbGeologyBoreholeViewColumnStyleGraph graph;
+  const Expected cases[] = {
+      {&consistency, L"Консистенция", {L"Границы штриховки", L"Штриховка"}},
+      {&aquifer, L"Водоносный горизонт", {L"Линия горизонта", L"Знак горизонта", L"Подпись горизонта"}},
+      {&graph,
+       L"Графики зондирования",
+       {L"График лобового сопротивления", L"График бокового сопротивления", L"C\u0435\u0442\u043a\u0430",
+        L"Подписи графиков"}},
+  };
+  for (const Expected& e : cases) {
+    EXPECT_EQ(e.style->width(), 15.0) << e.header;
+    EXPECT_EQ(e.style->titleTextContent(), CString(e.header));
+    ASSERT_EQ(e.style->displayStyle2dCount(), 3 + static_cast<int>(e.components.size())) << e.header;
+    for (std::size_t i = 0; i < e.components.size(); ++i)
+      EXPECT_EQ(e.style->displayStyle2dAt(3 + static_cast<int>(i))->name(), CString(e.components[i])) << e.header;
+  }
+  EXPECT_EQ(consistency.displayHatchStyle2dCount(), 7);
+  EXPECT_EQ(aquifer.signSize(), 1.0);
+  EXPECT_EQ(aquifer.signOffsetX(), 1.5);
+  EXPECT_EQ(aquifer.signOffsetY(), 0.5);
+  EXPECT_EQ(aquifer.layoutCount(), 1);
+  EXPECT_EQ(aquifer.layoutNameAt(0), CString(L"Подпись горизонта"));
+  EXPECT_EQ(graph.layoutNameAt(0), CString(L"Данные зондирования"));
 }
 
 // --- sounding graph column ---

@@ -510,6 +510,7 @@ private:
                      double scale) const;
   double outerWidth(int i, int side) const;
   void reportMissingCouplings(const KxDbStreet* partner) const;
+  void reportOwnCouplings() const;
   void undoEndExtension();
   void undoStartExtension();
   void searchJunctionsAgain();

@@ -180,10 +180,12 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       if (m_trimCache != nullptr) f.gapSegments[key] = std::make_tuple(segL, segR, sum);
     }
     if (std::fabs(sum) > tol()) return true;
-    const double piece = endPass ? from.distanceTo(to) : plan(from).distanceTo(plan(to));
-    const auto dist = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
-      return endPass ? a.distanceTo(b) : plan(a).distanceTo(plan(b));
-    };
+    // Gap points are measured from the piece's ends in plan; the piece's
+    // length is taken in 3D in the end pass, except against the gap end of
+    // the right side.
+    const double planPiece = plan(from).distanceTo(plan(to));
+    const double piece = endPass ? from.distanceTo(to) : planPiece;
+    const auto dist = [](const ZcGePoint3d& a, const ZcGePoint3d& b) { return plan(a).distanceTo(plan(b)); };
     OffsetGap gap;
     // Along this street the gap begins at L on the right side and at R on
     // the left side.
@@ -201,9 +203,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       drawStart = 0;
     }
     if (seg == segSecond) {
-      // The end pass measures the gap end of the right side in plan.
-      const double toEnd = endPass && side == -1 ? plan(second).distanceTo(plan(to)) : dist(second, to);
-      if (piece > toEnd) {
+      if ((side == -1 ? planPiece : piece) > dist(second, to)) {
         gap.hasGapEnd = 1;
         gap.gapEnd = second;
       } else {
@@ -228,10 +228,12 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       else readTrimPartner(i, read);
       TrimPartner& f = *partner;
       if (!f.readable || k >= f.widthNum) continue;
-      if (endPass && !(f.startJoin != kJoinNone && f.startId == me) && !(f.endJoin != kJoinNone && f.endId == me)) {
-        // Its ends no longer lie on this street: dropped at the next write
-        // open.
-        if (!m_staleAdjoining.contains(id)) m_staleAdjoining.append(id);
+      // A street whose ends no longer lie on this one (or whose junction
+      // here was refused) is stale: it opens no gap in either pass. The
+      // drawing reads this street only, so the entry is dropped when the
+      // street is next closed after a write open.
+      if (!(f.startJoin != kJoinNone && f.startId == me) && !(f.endJoin != kJoinNone && f.endId == me)) {
+        if (endPass && !m_staleAdjoining.contains(id)) m_staleAdjoining.append(id);
         continue;
       }
       const ZcGePoint3d& theirs = endPass ? f.endPoint : f.startPoint;

@@ -320,6 +320,19 @@ void KxDbStreet::reportMissingCouplings(const KxDbStreet* partner) const {
   }
 }
 
+// A street meeting its own axis: coupling names that name another of its
+// offset lines, or none of them.
+void KxDbStreet::reportOwnCouplings() const {
+  for (int m = 0; m < m_f.offsetCouplingNames.length(); ++m) {
+    const CString name = m_f.offsetCouplingNames[m];
+    const int at = getIndexOffsetByName(name);
+    if (hasName(name) && at != m)
+      zcutPrintf(L"\nСопряжение различных смещений одного проеда. Проверьте правильность задания имен смещений!");
+    else if (!hasName(name))
+      zcutPrintf(L"\nСмещения \"%s\" на примыкающем проезде нет", static_cast<const wchar_t*>(name));
+  }
+}
+
 void KxDbStreet::undoEndExtension() {
   if (!m_f.endExtended) return;
   m_f.vertices.pop_back();
@@ -400,14 +413,7 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
       JunctionSet(m_f.rightEndVertices, JunctionAbs(index), pr, 0);
       m_f.endDirection = sr;
       if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
-      for (int m = 0; m < m_f.offsetCouplingNames.length(); ++m) {
-        const CString name = m_f.offsetCouplingNames[m];
-        const int at = getIndexOffsetByName(name);
-        if (hasName(name) && at != m)
-          zcutPrintf(L"\nСопряжение различных смещений одного проеда. Проверьте правильность задания имен смещений!");
-        else if (!hasName(name))
-          zcutPrintf(L"\nСмещения \"%s\" на примыкающем проезде нет", static_cast<const wchar_t*>(name));
-      }
+      reportOwnCouplings();
       return 1;
     }
     KxDbStreet* cand = nullptr;
@@ -459,7 +465,10 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
           if (startMeets) cand->m_f.startContinuationId = ZcDbObjectId();
           else cand->m_f.endContinuationId = ZcDbObjectId();
         }
-        if (startMeets || theirExtended) {
+        // A partner that already runs on over this street is left; one
+        // extended towards another street is met like any other when its
+        // end meets this end.
+        if (startMeets || (theirExtended && rid == m_f.endContinuationId)) {
           m_f.endJoin = kJoinNone;
           cand->close();
           continue;
@@ -481,7 +490,7 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
     if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
         (sr == -1 && pr < pl)) {
       m_f.endJoin = kJoinNone;
-      if (index == 1) undoEndExtension();
+      undoEndExtension();
       continue;
     }
     if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) {
@@ -594,6 +603,7 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
       JunctionSet(m_f.rightStartVertices, JunctionAbs(index), pr, 0);
       m_f.startDirection = sr;
       if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
+      if (m_f.startJoin != kJoinNone) reportOwnCouplings();
       return 1;
     }
     KxDbStreet* cand = nullptr;
@@ -645,7 +655,7 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
           if (startMeets) cand->m_f.startContinuationId = ZcDbObjectId();
           else cand->m_f.endContinuationId = ZcDbObjectId();
         }
-        if (endMeets || theirExtended) {
+        if (endMeets || (theirExtended && rid == m_f.startContinuationId)) {
           m_f.startJoin = kJoinNone;
           cand->close();
           continue;
@@ -665,13 +675,13 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
     cand->close();
     if (runStart(lp, rp, pl, pr, sr) != 1) {
       m_f.startJoin = kJoinNone;
-      if (index == 1) undoStartExtension();
+      undoStartExtension();
       continue;
     }
     // Crossed order clears the junction, but the points are kept.
     if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) {
       m_f.startJoin = kJoinNone;
-      if (index == 1) undoStartExtension();
+      undoStartExtension();
     }
     if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
     JunctionSet(m_f.leftStartPoints, JunctionAbs(index), lp, ZcGePoint2d());

@@ -292,6 +292,10 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
   const double R = (s == -1 ? m_f.rightEndRadius : m_f.leftEndRadius) + outerWidth(count - 1, s) - vl.getWidth(a, s);
   const ZcGePoint2d Vn = plan(vl.getVertex());
   const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(count - 2)]->getVertex());
+  // On its own axis the search passes the first segment: the last vertex of
+  // a closed ring (the borrowed copy of vertex 1) ends that segment too,
+  // where the normal is square to this street's last direction and gives
+  // no side.
   int seg = self ? 1 : 0;
   if (partner->distanceTo(Vn, seg) < 0.0) return 0;
   const int pc = static_cast<int>(partner->m_f.vertices.size());

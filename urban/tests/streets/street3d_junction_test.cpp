@@ -413,6 +413,28 @@ TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
   }
   EXPECT_EQ(pieces, 2);
   EXPECT_FALSE(inGap);
+
+  // Its junction refused (its records kept): it opens no gap any more.
+  ASSERT_EQ(zcdbOpenObject(s, south, ZcDb::kForWrite), Zcad::eOk);
+  s->setStartJoin(KxDbStreet3D::kJoinNone);
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw again;
+  ASSERT_TRUE(main->worldDraw(&again));
+  main->close();
+  ZcDbVoidPtrArray whole;
+  again.entityArray(whole);
+  pieces = 0;
+  for (int i = 0; i < whole.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(whole[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    if (c == nullptr) continue;
+    ZcGePoint3d a, b;
+    c->getStartPoint(a);
+    c->getEndPoint(b);
+    if (std::fabs(a.y + 3.5) < 1e-7 && std::fabs(b.y + 3.5) < 1e-7) ++pieces;
+  }
+  EXPECT_EQ(pieces, 1);
 }
 
 TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {

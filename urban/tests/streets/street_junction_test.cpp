@@ -7,6 +7,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/entities/Polyline.h>
+#include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -171,4 +172,24 @@ TEST_F(StreetJunction, TransformAndItsInverseRestoreTheStreet) {
   side->close();
   // The partner was queued for an update.
   EXPECT_GE(getStreetIdsToUpdateNum(), 1);
+}
+
+TEST_F(StreetJunction, AStartOnItsOwnAxisReportsItsCouplingNames) {
+  // Up from the middle of its own last segment, round and back along it.
+  KxDbStreet* loop = JStreet({JVertex(50, 200, 4, 3), JVertex(50, 240, 4, 3), JVertex(0, 240, 4, 3),
+                              JVertex(0, 200, 4, 3), JVertex(100, 200, 4, 3)},
+                             6.0);
+  loop->setNameOffsetCouplingAt(2, CString(L"Газон"));
+  const ZcDbObjectId id = cvtest::AppendToModelSpace(m_db, loop);
+  addAllStreetId(id);
+  std::wstring printed;
+  const kxp::CommandLineSink old = kxp::SetCommandLineSink([&](const std::wstring& t) { printed += t; });
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(s->findIntersectionStart(id, 1), 1);
+  kxp::SetCommandLineSink(old);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet::kJoinSelf);
+  EXPECT_EQ(s->getStartId(), id);
+  s->close();
+  EXPECT_NE(printed.find(L"Смещения \"Газон\" на примыкающем проезде нет"), std::wstring::npos) << printed;
 }
