@@ -6,6 +6,7 @@
 #include "KxAgNoValue.h"
 #include "KxDbAlignmentStyle.h"
 
+#include <algorithm>
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbStyleObject.h>
@@ -426,6 +427,18 @@ KxDbAlignment* KxDbAlignment::newPieceAlignment() const {
   return piece;
 }
 
+// The elements of a new piece keep the numbers of the elements they came
+// from, while its counter starts at 1: the next unnumbered element would get
+// a number the piece already uses, and reading the piece back would move the
+// counter past them (so a drawing saved with it changes when it is opened and
+// saved again). The counter starts where reading would put it.
+static void PieceCounterAfterNumbers(KxRsAlignmentPlan& plan) {
+  if (plan.lastNumber() != 1 || plan.count() == 0) return;
+  int highest = 1;
+  for (int i = 0; i < plan.count(); ++i) highest = std::max(highest, plan.at(i)->number());
+  plan.setLastNumber(highest + 1);
+}
+
 int KxDbAlignment::getObjectsSplitCurves(double from, double to, ZcArray<KxRsPlanEntity*>& out) const {
   if (std::fabs(from - to) <= ZcGeContext::gTol.equalPoint()) return 1;
   const bool reversed = from > to;
@@ -500,6 +513,7 @@ Zcad::ErrorStatus KxDbAlignment::getAlignmentSplitCurves(const ZcGeDoubleArray& 
           return Zcad::eInvalidCurve;
         }
       }
+      PieceCounterAfterNumbers(piece->plan());
       out.append(piece);
     }
     from = to;
@@ -631,6 +645,7 @@ Zcad::ErrorStatus KxDbAlignment::getAlignmentOffsetCurves(double offset, KxDbAli
       return Zcad::eInvalidCurve;
     }
   }
+  PieceCounterAfterNumbers(result->plan());
   out = result;
   return Zcad::eOk;
 }

@@ -7,6 +7,7 @@
 
 #include <appearance/KxRsPlanEntityBreak.h>
 #include <db/Database.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/Extents.h>
 #include <ge/Plane.h>
 #include <db/entities/Curve.h>
@@ -231,6 +232,19 @@ TEST_F(AlignmentCurve, SplitPiecesCoverTheAlignment) {
   EXPECT_NEAR(pieces[1]->startInternalStation(), 1000.0 + at, 1e-9);
   EXPECT_NEAR(pieces[1]->plan().startPoint().distanceTo(pieces[0]->plan().endPoint()), 0.0, 1e-6);
   EXPECT_EQ(pieces[0]->styleId(), styleId);
+  // The pieces' elements keep their numbers; each piece's counter lies above
+  // them, where reading the piece back puts it.
+  for (int i = 0; i < pieces.length(); ++i) {
+    const KxRsAlignmentPlan& plan = pieces[i]->plan();
+    for (int k = 0; k < plan.count(); ++k) EXPECT_LT(plan.at(k)->number(), plan.lastNumber());
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(plan.dwgOutFields(&out), Zcad::eOk);
+    const std::vector<std::uint8_t> bytes = out.buffer();
+    kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+    KxDbAlignment reread;
+    ASSERT_EQ(reread.plan().dwgInFields(&in), Zcad::eOk);
+    EXPECT_EQ(reread.plan().lastNumber(), plan.lastNumber());
+  }
 
   // Decreasing parameters: the second piece runs backwards.
   for (int i = 0; i < pieces.length(); ++i) delete pieces[i];

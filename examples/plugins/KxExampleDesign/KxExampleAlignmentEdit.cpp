@@ -121,6 +121,7 @@ void AlignmentEditCommand() {
   double lengths[4];
   for (int i = 0; i < 4; ++i) {
     made[i]->setName(CString(names[i]));
+    made[i]->updateInfoPI(0);  // what a module does after it made an alignment
     lengths[i] = made[i]->plan().length();
     if (!AppendEdit(made[i], ids[i])) {
       for (int k = i + 1; k < 4; ++k) delete made[k];

@@ -200,6 +200,7 @@ void ProfileQueriesCommand() {
     return;
   }
   offset->setName(CString(L"Ось справа 15 м"));
+  offset->updateInfoPI(0);  // what a module does after it made an alignment
   if (alignmentStyles != nullptr) offset->setStyleId(alignmentStyles->styleStandard(KxAg::kStyleAlignmentObject, db));
   ZcDbObjectId offsetId;
   if (kxdbAppendEntityWithID(offset, offsetId, 1) != Zcad::eOk) {
