@@ -329,7 +329,10 @@ TEST_F(BandProfileStyle, MarkValues) {
   ASSERT_EQ(Style::layout_FeatureGetValue(CString(L"Номер километра"), v, nullptr), 1);
   EXPECT_EQ(v.lVal, 7);
   EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Нет такого"), v, nullptr), 0);
-  EXPECT_EQ(Style::layout_FeatureGetValuePVI(CString(L"Нет такого"), v, nullptr), 0);
+  // A name outside the PVI values sets nothing but answers 1.
+  v = 7.5;
+  EXPECT_EQ(Style::layout_FeatureGetValuePVI(CString(L"Нет такого"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, 7.5);
   d.labelPVIIndex = 0;
   ASSERT_EQ(Style::layout_FeatureGetValuePVI(CString(L"Номер точки перелома"), v, nullptr), 1);
   EXPECT_EQ(v.lVal, 1);
