@@ -681,8 +681,11 @@ TEST_F(PvModuleTest, ViewStyleDefaults) {
   EXPECT_EQ(style.displayComponent(37) != nullptr && style.displayComponent(38) == nullptr, true);
   EXPECT_EQ(style.displayHatchComponent(2) != nullptr && style.displayHatchComponent(3) == nullptr, true);
   EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
-  EXPECT_EQ(style.displayComponent(0)->visible(), 1);
-  EXPECT_EQ(style.displayComponent(28)->visible(), 0);
+  // Which of the 38 components a new style shows, by index.
+  const char* shown = "1111101100" "1010110011" "1011001000" "00000000";
+  for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayComponent(i)->visible(), shown[i] - '0') << i;
+  EXPECT_EQ(style.displayComponent(34)->name(), CString(L"Точки горизонтальной геометрии"));
+  EXPECT_EQ(style.displayHatchComponent(2)->name(), CString(L"Область горизонтальной геометрии - Клотоиды"));
   EXPECT_EQ(style.titleContent(), CString(L"Окно профиля"));
   EXPECT_EQ(style.titleLocation(), 4);
   EXPECT_EQ(style.titleAttachment(), 7);
