@@ -168,8 +168,8 @@ void ProfileBandsCommand() {
   auto* stationDataBand = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
   stationDataBand->setStyle(stationDataId);
   stationDataBand->setProfile1(design);
-  stationDataBand->stationDataNameArray().append(CString(L"Трубы"));
-  stationDataBand->stationDataNameArray().append(CString(L"Мосты"));
+  // A station-data band shows one station data.
+  stationDataBand->setStationDataName(CString(L"Трубы"));
   stationDataBand->setDescription(CString(L"Сооружения"));
   for (KxRsProfileViewBand* band : {dataBand, geometryBand, stationDataBand}) {
     band->setGap(3.0);

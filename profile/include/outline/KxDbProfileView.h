@@ -135,6 +135,8 @@ public:
   KxSt::ViewType type() override { return KxSt::kProfileView; }
   ZcDbObjectId planEntityId() override;
   CString objectTypeName() const override;
+  bool isPlanar() const override;
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
   void setName(const CString& name) override;
   // Kind 11: the standalone view labels appended to `ids`; other kinds
   // empty `ids`. Nonzero when `ids` is not empty.

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class ZcDbDatabase;
 class ZcDbDwgFiler;
 class ZcGiWorldDraw;
 class KxDbProfileView;
@@ -115,6 +116,12 @@ public:
   // on the view; an empty box without an owner view.
   ZcGeBoundBlock2d acadBound() const;
   double bottom() const;
+
+  // The style-tree node of the station-data band styles of a drawing, in
+  // which a "#column" style finds the style of each row; installed by the
+  // module's start-up (the style tree lies above this class).
+  using StyleRootFunc = ZcDbObjectId (*)(ZcDbDatabase* db);
+  static void setStationDataStyleRootFunc(StyleRootFunc func);
 
   KxRsProfileViewBand* prevBand() const { return m_prev; }
   KxRsProfileViewBand* nextBand() const { return m_next; }

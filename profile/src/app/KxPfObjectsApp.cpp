@@ -98,6 +98,10 @@ ZcDbObjectId PfStandardBandVGStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleViewBandVG, db);
 }
 
+ZcDbObjectId PfStationDataBandStyleRoot(ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleRoot(KxPf::kStyleViewBandSD, db);
+}
+
 ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
 }
@@ -160,12 +164,14 @@ KxPfObjectsApp::~KxPfObjectsApp() {
   databaseReactor = nullptr;
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
+  KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   if (databaseReactor == nullptr) databaseReactor = new KxPfDatabaseReactor();
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
+  KxRsProfileViewBand::setStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
@@ -215,6 +221,7 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
     KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
+  KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
   return kRetOK;
 }
 

@@ -10,6 +10,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/TextStyleTable.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILEVIEWSTYLE", kxpfClassAppText(L"Стиль окна профиля"))
 
@@ -131,7 +132,17 @@ KxDbProfileViewStyle::KxDbProfileViewStyle() : m_titleContent(L"Окно про�
   for (int i = 35; i < 38; ++i) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(kPvsComponents[i].name), this));
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  if (db != nullptr) m_titleTextStyle = db->textstyle();
+  // The drawing's "Standard" text style (the current one when the table
+  // cannot be read or has none of that name).
+  if (db != nullptr) {
+    m_titleTextStyle = db->textstyle();
+    ZcDbTextStyleTable* table = nullptr;
+    if (db->getTextStyleTable(table, ZcDb::kForRead) == Zcad::eOk && table != nullptr) {
+      ZcDbObjectId standard;
+      if (table->getAt(L"Standard", standard) == Zcad::eOk && !standard.isNull()) m_titleTextStyle = standard;
+      table->close();
+    }
+  }
   m_axeLeft = PvsDefaultAxe(0, m_titleTextStyle);
   m_axeRight = PvsDefaultAxe(1, m_titleTextStyle);
   m_axeTop = PvsDefaultAxe(2, m_titleTextStyle);

@@ -264,8 +264,9 @@ void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* vie
     if (element == nullptr) continue;
     const int kind = static_cast<int>(element->type());
     if (kind < 0 || kind > 2 || !PvsVisible(regions[kind], view)) continue;
-    // The part of the element inside the view: an element that spans the
-    // whole view is hatched over the view.
+    // The part of the element inside the view. An element that spans the
+    // whole view (neither end inside it) is hatched over the view: leaving
+    // it out would show a long tangent or curve as no region at all.
     const double s0 = std::max(element->startStation(), viewStart);
     const double s1 = std::min(element->endStation(), viewEnd);
     if (s1 < s0 || (s1 - s0 <= ZcGeContext::gTol.equalPoint() && view->isStationValid(s0) == 0)) continue;

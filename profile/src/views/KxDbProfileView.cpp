@@ -198,6 +198,15 @@ const KxRsProfileViewLabelSet& KxDbProfileView::labelSet() const { return *m_pLa
 
 CString KxDbProfileView::objectTypeName() const { return CString(L"Окно профиля"); }
 
+bool KxDbProfileView::isPlanar() const { return true; }
+
+Zcad::ErrorStatus KxDbProfileView::getClassID(GUID* classId) const {
+  if (classId == nullptr) return Zcad::eInvalidInput;
+  // {03E9FC06-56BF-46CD-AA7C-72C3B84DBD21}
+  *classId = GUID{0x03E9FC06, 0x56BF, 0x46CD, {0xAA, 0x7C, 0x72, 0xC3, 0xB8, 0x4D, 0xBD, 0x21}};
+  return Zcad::eOk;
+}
+
 void KxDbProfileView::setName(const CString& name) {
   assertWriteEnabled(false, false);
   if (KxDbStyleEntity::name() == name) return;
@@ -214,6 +223,9 @@ int KxDbProfileView::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
 
 KxDbAlignment* KxDbProfileView::alignment() const {
   assertReadEnabled();
+  // A view without an alignment (or with one that cannot be opened) answers
+  // null instead of stopping the host: every caller draws or measures
+  // without the alignment then.
   KxDbAlignment* alignment = nullptr;
   if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return alignment;
@@ -240,6 +252,8 @@ KxDbProfile* KxDbProfileView::profileAt(int index, ZcDb::OpenMode mode) const {
 
 int KxDbProfileView::profileAppend(const ZcDbObjectId& id) {
   assertWriteEnabled();
+  // A null id is refused before it is listed: the list never holds a slot
+  // that names nothing.
   if (id.isNull() || m_profileIds.contains(id)) return 0;
   m_profileIds.append(id);
   KxDbProfile* profile = nullptr;
@@ -320,13 +334,16 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
       }
       kxagSetAlignmentRactorActive(1);
     }
-      for (int i = 0; i < m_profileIds.length(); ++i) {
+    // The profile reactor stays out of the view's own edit of its profiles.
+    kxpfSetProfileRactorSwitch(0);
+    for (int i = 0; i < m_profileIds.length(); ++i) {
       KxDbProfile* profile = nullptr;
       if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
       profile->viewRemove(objectId());
       profile->close();
     }
-    }
+    kxpfSetProfileRactorSwitch(1);
+  }
   for (int i = 0; i < m_entityIds.length(); ++i) {
     KxDbStyleCurve* curve = nullptr;
     if (zcdbOpenObject(curve, m_entityIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
@@ -340,7 +357,10 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
   for (int i = 0; i < m_pLabelSet->count(); ++i) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, m_pLabelSet->at(i), ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    // A label erased with its view keeps its id in the view's set.
+    label->setEraseWithOwner(1);
     label->erase(erasing);
+    label->setEraseWithOwner(0);
     label->close();
   }
   return Zcad::eOk;

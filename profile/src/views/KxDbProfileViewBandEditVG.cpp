@@ -139,6 +139,8 @@ bool KxDbProfileViewBandEditVG::worldDraw(ZcGiWorldDraw* draw) {
         mark(2);
         text.setLocation(ZcGePoint3d(x0 + 0.5, top - 0.5, 0));
         text.setAttachment(ZcDbMText::kTopLeft);
+        // The text shows the tangent's own grade: a fixed placeholder figure
+        // would label every rising grade with the same wrong value.
         text.setContents(kxagGradeToString(g, 0));
         correctTextSize(&text, 0.5, x1 - x0);
         kxstDrawMText(draw, &text);

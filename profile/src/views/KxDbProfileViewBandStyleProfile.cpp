@@ -18,7 +18,9 @@
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleProfile, L"KxDbProfileViewBandStyle", 33, 4, 0,
                         L"KXDBPROFILEVIEWBANDSTYLEPROFILE", kxpfClassAppText(L"Стиль полоски данных профиля"))
@@ -446,6 +448,14 @@ int KxDbProfileViewBandStyleProfile::layout_FeatureGetValuePVI(const CString& na
     value = static_cast<long>(d.labelPVIIndex + 1);
     return 1;
   }
+  static const wchar_t* const kKnown[] = {L"Пикет точки перелома", L"Отметка точки перелома", L"Отметка на кривой",
+                                          L"Входной уклон", L"Выходной уклон", L"Разность уклонов",
+                                          L"Отметка другого профиля", L"Разность отметок Этот - Другой",
+                                          L"Разность отметок Другой - Этот"};
+  // A name the layout does not define sets nothing and still answers 1.
+  if (std::none_of(std::begin(kKnown), std::end(kKnown), is)) return 1;
+  // Without a labelled PVI the PVI's values are not given (no crash on a
+  // context the drawing has not filled).
   const KxDbProfile* profile = d.labelPVIProfile;
   if (profile == nullptr || d.labelPVIIndex < 0 || d.labelPVIIndex >= profile->pviCount()) return 0;
   const KxRsProfilePVI* pvi = profile->pviAt(d.labelPVIIndex);

@@ -122,6 +122,8 @@ ZcArray<double> KxDbProfileViewBandStyleProfile::cellDistances(const ZcArray<dou
   ZcGeTol tol;
   tol.setEqualPoint(tolerance);
   tol.setEqualVector(tolerance);
+  // Every pair of regular stations is corrected, the last one too: its
+  // cells must add up to its rounded length like those of any other.
   for (int i = 0; i + 1 < regular.length(); ++i) {
     const int from = kxgeFindDoubleInArray(bounds, regular[i], tol);
     const int to = kxgeFindDoubleInArray(bounds, regular[i + 1], tol);
@@ -191,6 +193,8 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
     b.point(viewEnd, b.shifted(viewEnd, m_stationShift));
     m_layoutsOwn[kLayoutEndPoint].drawLayout(draw, view);
   }
+  // An intermediate point at the view's ends is dropped as well: the end
+  // label already stands there.
   for (int i = stations.length() - 1; i >= 0; --i)
     if (PdEq(std::fabs(stations[i]), viewStart, b.gtol) || PdEq(std::fabs(stations[i]), viewEnd, b.gtol))
       stations.removeAt(i);
@@ -301,7 +305,9 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
     }
   }
 
-  // Where the two profiles cross.
+  // Where the two profiles cross, found in station and elevation: a
+  // crossing point taken from the drawing would map back to a wrong station
+  // in a view broken by faults.
   if (profile1 != nullptr && profile2 != nullptr && b.visible(14)) {
     ZcGePoint2dArray crossings;
     if (profile1->intersectWithOtherProfile(profile2, crossings) != 0) {
@@ -335,7 +341,9 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
     }
   }
 
-  // Station data of profile 1.
+  // Station data of profile 1. Its stations divide the distance row when
+  // the style says so even while their own labels are hidden, so that the
+  // switch does what it names in the distance preset too.
   ZcArray<double> dataStations(0, 16);
   if (profile1 != nullptr && names != nullptr) {
     for (int n = 0; n < names->length(); ++n) {

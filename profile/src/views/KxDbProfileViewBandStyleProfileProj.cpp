@@ -184,6 +184,8 @@ int KxDbProfileViewBandStyleProfile::drawBandProj(ZcGiWorldDraw* draw, double bo
         role.profile->getVGPoints(points);
         for (int i = 0; i < points.length(); ++i) stations.append(points[i].x);
       }
+      // Crossings in station and elevation, as in the full drawing: right
+      // also in a view broken by faults.
       if (m_projPointIntersect != 0 && profile2 != nullptr) {
         ZcGePoint2dArray crossings;
         if (profile1->intersectWithOtherProfile(profile2, crossings) != 0)

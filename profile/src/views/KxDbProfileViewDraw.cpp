@@ -9,7 +9,6 @@
 #include "KxDbProfileViewStyle.h"
 #include "KxMtProfile.h"
 #include "KxRsProfileOverride.h"
-#include "KxRsProfilePVI.h"
 #include "ProfileViewSupport.h"
 
 #include <db/Extents.h>
@@ -43,33 +42,6 @@ KxDbProfileViewStyle* PvdOpenStyle(const ZcDbObjectId& id) {
   KxDbProfileViewStyle* style = nullptr;
   if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return style;
-}
-
-// The profile's line over the grid's stations, closed down the grid's
-// datum, in drawing coordinates: the area whose grid lines stay when the
-// style clips the grid. The line runs straight from PVI to PVI.
-bool PvdProfileClipOutline(KxDbProfile* profile, KxDbProfileView* grid, ZcGePoint2dArray& outline) {
-  const double s0 = grid->startStation(), s1 = grid->endStation(), datum = grid->startElevation();
-  ZcArray<ZcGePoint2d> line;
-  for (int i = 0; i < profile->pviCount(); ++i) {
-    const KxRsProfilePVI* pvi = profile->pviAt(i);
-    if (pvi != nullptr) line.append(ZcGePoint2d(pvi->station(), pvi->elevation()));
-  }
-  if (line.length() < 2) return false;
-  ZcArray<ZcGePoint2d> inside;
-  for (int i = 0; i + 1 < line.length(); ++i) {
-    const ZcGePoint2d a = line[i], b = line[i + 1];
-    const double lo = std::max(a.x, s0), hi = std::min(b.x, s1);
-    if (hi < lo || b.x <= a.x) continue;
-    auto at = [&](double s) { return ZcGePoint2d(s, a.y + (b.y - a.y) * (s - a.x) / (b.x - a.x)); };
-    if (inside.isEmpty() || inside.last().x < lo) inside.append(at(lo));
-    inside.append(at(hi));
-  }
-  if (inside.length() < 2) return false;
-  outline.append(kxpvXY(grid->transToAcad(inside[0].x, datum, 0)));
-  for (int i = 0; i < inside.length(); ++i) outline.append(kxpvXY(grid->transToAcad(inside[i], 0)));
-  outline.append(kxpvXY(grid->transToAcad(inside.last().x, datum, 0)));
-  return true;
 }
 
 }  // namespace
@@ -125,8 +97,10 @@ bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
         if (const KxRsProfileOverride* record = profile->override(objectId()); record != nullptr)
           profileStyle = record->overrideStyle() != 0 ? record->style() : profile->style();
         if (profileStyle != nullptr) {
-          ZcGePoint2dArray outline;
-          if (PvdProfileClipOutline(profile, grid, outline)) clipLine = std::make_unique<ZcGePolyline2d>(outline);
+          // The profile's own outline as its style draws it in this grid.
+          ZcGePolyline2d outline;
+          if (profile->getBoundaryForClip(outline, grid, profileStyle) != 0)
+            clipLine = std::make_unique<ZcGePolyline2d>(outline);
           profileStyle->close();
         }
         profile->close();

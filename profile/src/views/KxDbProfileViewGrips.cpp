@@ -261,10 +261,9 @@ Zcad::ErrorStatus KxDbProfileView::moveGripPointsAtSubentPaths(const ZcDbFullSub
                                                                const ZcGeVector3d& offset, int) {
   assertWriteEnabled();
   for (const ZcDbFullSubentPath& path : paths) gsMarkerAppend(static_cast<long>(path.subentId().index()));
-  const double s0 = std::min(m_startStation, m_endStation), s1 = std::max(m_startStation, m_endStation);
-  const auto inside = [&](const ZcGePoint2d& p) {
-    return m_clipLabels == 0 || (p.x >= s0 && p.x <= s1 && p.y >= m_startElevation && p.y <= m_endElevation);
-  };
+  // A view that clips its labels keeps them inside its grid (every part of
+  // a broken grid with its own elevation window).
+  const auto inside = [&](const ZcGePoint2d& p) { return m_clipLabels == 0 || containsStEl(p) != 0; };
   const auto moved = [&](const ZcGePoint2d& p) { return transToStEl(transToAcad(p, 1) + offset, 1); };
   for (int r = 0; r < records.length(); ++r) {
     const auto* record = static_cast<const GripRecord*>(records[r]);

@@ -231,7 +231,8 @@ void KxRsProfileViewBand::worldDraw(ZcGiWorldDraw* draw, int& markerCounter, ZcA
   // A band without an openable style draws nothing (no host abort).
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
   style->drawBandBorder(draw, view, this, box.getMinPoint(), box.getMaxPoint(), markerCounter, starts, ends);
-  kxpfDrawBandContent(draw, this, style, box);
+  // A hidden band keeps its border and title only.
+  if (m_visibility != 0) kxpfDrawBandContent(draw, this, style, box);
   style->close();
 }
 

@@ -1,8 +1,8 @@
-// Draws a band's content through its style, by the band's type: station
-// data records of profile 1 by the station-data style, profile data by the
-// profile-data style, the vertical geometry of profile 1 by the
-// vertical-geometry style, the violations of profile 1 by the
-// violation-control style.
+// Draws a band's content through its style, by the band's type: the
+// band's station data of profile 1 by the station-data style (or row by row
+// by the styles a column names), profile data by the profile-data style,
+// the vertical geometry of profile 1 by the vertical-geometry style, the
+// violations of profile 1 by the violation-control style.
 #include "ProfileBandContent.h"
 
 #include "KxDbProfile.h"
@@ -17,7 +17,9 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileViewBand.h"
 
+#include <appearance/KxDbTreeNode.h>
 #include <db/Database.h>
+#include "KxRsProfileStationDataValue.h"
 
 namespace {
 
@@ -27,37 +29,71 @@ void PbcBandRange(const KxRsProfileViewBand* band, const KxDbProfileView* view, 
   end = band->useEndStation() != 0 ? band->endStation() : view->endStation();
 }
 
-// The violations of profile 1 against the style's limits.
-void PbcDrawViolations(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleError* style,
-                       KxDbProfileView* view, const ZcGeBoundBlock2d& box) {
-  KxDbProfile* profile = nullptr;
-  const ZcDbObjectId id = band->profile1Work();
-  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk || profile == nullptr) return;
-  style->drawBand(draw, box.getMinPoint().y, view, profile, band);
-  profile->close();
-}
-
-void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleSD* style,
-                        KxDbProfileView* view, const ZcGeBoundBlock2d& box) {
-  const ZcDbObjectId profileId = band->profile1Work();
-  KxDbProfile* profile = nullptr;
-  if (profileId.isNull() || zcdbOpenObject(profile, profileId, ZcDb::kForRead) != Zcad::eOk || profile == nullptr)
-    return;
-  double start = 0.0, end = 0.0;
-  PbcBandRange(band, view, start, end);
-  const ZcArray<CString>& names = band->stationDataNameArray();
-  for (int i = 0; i < names.length(); ++i) {
-    KxRsProfileStationData* record = profile->stationDataSet().at(names[i]);
-    if (record != nullptr)
-      style->drawBand(draw, box.getMinPoint().y, view, profile, start, end, record, &band->styleSelector(), -1);
-  }
-  profile->close();
-}
-
 KxDbProfile* PbcOpenProfile(const ZcDbObjectId& id) {
   KxDbProfile* profile = nullptr;
   if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return profile;
+}
+
+KxRsProfileViewBand::StyleRootFunc g_pbcStationDataStyleRoot = nullptr;
+
+// Profile 1 open for read with its alignment held for the station texts
+// while the band draws; released by the destructor.
+struct PbcProfileHold {
+  KxDbProfile* profile = nullptr;
+  bool held = false;
+  PbcProfileHold(const KxRsProfileViewBand* band, KxDbProfileView* view) : profile(PbcOpenProfile(band->profile1Work())) {
+    if (profile == nullptr) return;
+    held = true;
+    if (KxMtProfile::openAlignmentProfile(profile, view) == 0) {
+      profile->close();
+      profile = nullptr;
+    }
+  }
+  PbcProfileHold(const PbcProfileHold&) = delete;
+  PbcProfileHold& operator=(const PbcProfileHold&) = delete;
+  ~PbcProfileHold() {
+    if (profile != nullptr) profile->close();
+    if (held) KxMtProfile::closeAlignmentProfile();
+  }
+};
+
+// The band's one station data, drawn whole by the band's style; a style
+// named "#column" draws each row with the style that the row's text in that
+// column names among the station-data band styles.
+void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
+                        KxDbProfileView* view, double bottom) {
+  PbcProfileHold hold(band, view);
+  if (hold.profile == nullptr) return;
+  KxRsProfileStationData* record = hold.profile->stationDataSet().at(band->stationDataName());
+  auto* sd = KxDbProfileViewBandStyleSD::cast(style);
+  if (record == nullptr || sd == nullptr) return;
+  double start = 0.0, end = 0.0;
+  PbcBandRange(band, view, start, end);
+  const CString name = sd->name();
+  if (name.IsEmpty() || name[0] != L'#') {
+    sd->drawBand(draw, bottom, view, hold.profile, start, end, record, &band->styleSelector(), -1);
+    return;
+  }
+  const int column = record->columnIndex(name.Mid(1));
+  if (column < 0 || record->valueType(column) != 1 || g_pbcStationDataStyleRoot == nullptr) return;
+  ZcDbObject* owner = band->ownerDbObject();
+  ZcDbDatabase* db = owner != nullptr ? owner->database() : nullptr;
+  const ZcDbObjectId rootId = db != nullptr ? g_pbcStationDataStyleRoot(db) : ZcDbObjectId::kNull;
+  // Without the style tree node nothing more is drawn (no host abort).
+  KxDbTreeNode* node = nullptr;
+  if (rootId.isNull() || zcdbOpenObject(node, rootId, ZcDb::kForRead) != Zcad::eOk || node == nullptr) return;
+  for (int j = 0; j < record->count(); ++j) {
+    const KxRsProfileStationDataValue* value = record->at(j);
+    if (value == nullptr) continue;
+    const ZcDbObjectId rowStyleId = node->at(value->valueString(column));
+    KxDbProfileViewBandStyleSD* rowStyle = nullptr;
+    if (rowStyleId.isNull() || zcdbOpenObject(rowStyle, rowStyleId, ZcDb::kForRead) != Zcad::eOk || rowStyle == nullptr)
+      continue;
+    rowStyle->drawBand(draw, bottom, view, hold.profile, start, end, record, &band->styleSelector(), j);
+    rowStyle->close();
+  }
+  node->close();
 }
 
 void PbcDrawProfileData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleProfile* style,
@@ -93,28 +129,33 @@ void PbcDrawHorizontalGeometry(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, K
 
 }  // namespace
 
+void KxRsProfileViewBand::setStationDataStyleRootFunc(StyleRootFunc func) { g_pbcStationDataStyleRoot = func; }
+
 void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
                          const ZcGeBoundBlock2d& box) {
   KxDbProfileView* view = band != nullptr ? band->ownerProfileView() : nullptr;
   if (draw == nullptr || view == nullptr || style == nullptr) return;
+  const double bottom = box.getMinPoint().y;
+  double start = 0.0, end = 0.0;
+  PbcBandRange(band, view, start, end);
   switch (band->type()) {
-    case KxRsProfileViewBand::kViolationControl:
+    case KxRsProfileViewBand::kViolationControl: {
+      PbcProfileHold hold(band, view);
+      if (hold.profile == nullptr) break;
       if (auto* error = KxDbProfileViewBandStyleError::cast(style); error != nullptr)
-        PbcDrawViolations(draw, band, error, view, box);
+        error->drawBand(draw, bottom, view, hold.profile, band);
       break;
+    }
     case KxRsProfileViewBand::kStationData:
-      if (auto* sd = KxDbProfileViewBandStyleSD::cast(style); sd != nullptr) PbcDrawStationData(draw, band, sd, view, box);
+      PbcDrawStationData(draw, band, style, view, bottom);
       break;
-    case KxRsProfileViewBand::kVerticalGeometry:
-      if (auto* vg = KxDbProfileViewBandStyleVG::cast(style); vg != nullptr) {
-        if (KxDbProfile* profile = PbcOpenProfile(band->profile1Work()); profile != nullptr) {
-          double start = 0.0, end = 0.0;
-          PbcBandRange(band, view, start, end);
-          vg->drawBand(draw, box.getMinPoint().y, view, profile, start, end, &band->styleSelector());
-          profile->close();
-        }
-      }
+    case KxRsProfileViewBand::kVerticalGeometry: {
+      PbcProfileHold hold(band, view);
+      if (hold.profile == nullptr) break;
+      if (auto* vg = KxDbProfileViewBandStyleVG::cast(style); vg != nullptr)
+        vg->drawBand(draw, bottom, view, hold.profile, start, end, &band->styleSelector());
       break;
+    }
     case KxRsProfileViewBand::kProfileData:
       if (auto* pd = KxDbProfileViewBandStyleProfile::cast(style); pd != nullptr)
         PbcDrawProfileData(draw, band, pd, view, box);

@@ -2,7 +2,9 @@
 // filed is never replaced, kinds without a maker make nothing, the
 // expression storages of the label and table nodes, the default band set and
 // the set-ups of the named band styles.
+#include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyleHG.h"
 #include "KxDbProfileViewBandStyleProfile.h"
@@ -12,6 +14,8 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
 #include "KxRsProfileViewBand.h"
 
 #include <ap/DocManager.h>
@@ -26,6 +30,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -262,6 +267,59 @@ TEST_F(ProfileDefaultStyles, NamedBandStylesHoldTheirSetUps) {
   for (int i = 0; i < KxDbProfileViewBandStyleHG::kLayoutCount; ++i) labels += standardHg->layoutAt(i).count();
   standardHg->close();
   EXPECT_EQ(labels, 21);
+}
+
+}  // namespace
+
+namespace {
+
+// A station-data band whose style is named "#column" draws each row of its
+// station data with the station-data band style that the row's text in that
+// column names; a row naming no style is left out.
+TEST_F(ProfileDefaultStyles, StationDataBandRowsTakeTheStylesTheirColumnNames) {
+  const ZcDbObjectId byKind = styles().createDefault(KxPf::kStyleViewBandSD, CString(L"#Тип"), db);
+  ASSERT_FALSE(byKind.isNull());
+  ASSERT_FALSE(styles().createDefault(KxPf::kStyleViewBandSD, CString(L"Колодец"), db).isNull());
+  auto* profile = new KxDbProfile();
+  for (double s : {0.0, 500.0, 1000.0}) profile->pviAppend(s, 10.0);
+  auto* wells = new KxRsProfileStationData();
+  wells->setName(CString(L"Колодцы"));
+  wells->columnAppend(L"Тип", KxSt::kValueString, L"");
+  for (double s : {200.0, 600.0}) {
+    KxRsProfileStationDataValue* well = wells->newValue();
+    well->setStation(s);
+    well->setValue(0, CString(L"Колодец"));
+  }
+  wells->at(1)->setValue(0, CString(L"Нет такого стиля"));
+  profile->stationDataSet().append(wells);
+  ZcDbObjectId profileId, viewId;
+  ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0, 0, 1000, 100);
+  ASSERT_EQ(db->addZcDbObject(viewId, view), Zcad::eOk);
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
+  band->setStyle(byKind);
+  band->setProfile1(profileId);
+  band->setStationDataName(CString(L"Колодцы"));
+  view->bandSet().bandBottomAppend(band);
+  const auto calls = [&]() {
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    band->worldDraw(&rec, marker, starts, ends);
+    return rec.calls().size();
+  };
+  band->setVisibility(0);
+  const std::size_t frame = calls();
+  band->setVisibility(1);
+  const std::size_t oneRow = calls();
+  EXPECT_GT(oneRow, frame);
+  ASSERT_EQ(zcdbOpenObject(profile, profileId, ZcDb::kForWrite), Zcad::eOk);
+  profile->stationDataSet().at(CString(L"Колодцы"))->at(1)->setValue(0, CString(L"Колодец"));
+  profile->close();
+  EXPECT_EQ(calls() - frame, 2 * (oneRow - frame));
+  view->close();
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(BandEditVGTest, SubentitiesAndRecord) {
               version == 0 ? Zcad::eOk : Zcad::eMakeMeProxy);
     EXPECT_EQ(probe.profileId(), viewId);  // nothing read
   }
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5105u, [&](const BvBytes& bytes) {
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 86243u, [&](const BvBytes& bytes) {
     KxDbProfileViewBandEditVG probe;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
     if (es != Zcad::eOk) {

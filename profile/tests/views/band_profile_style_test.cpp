@@ -164,6 +164,16 @@ TEST_F(BandProfileStyle, NewStyleDefaults) {
   EXPECT_EQ(style.irregularPrecision(), 0.01);
   EXPECT_EQ(style.roundDistance(), 1);
   EXPECT_EQ(style.projStationFormat(), CString(L"Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Ol_s"));
+  // The other settings a new style starts with.
+  const double reals[][2] = {{style.muteDistance(), 100.0},     {style.projMinTextDist(), 0.2},
+                             {style.projMinTextHeight(), 0.5},  {style.distanceSDPercent(), 1.0},
+                             {style.projKilometreTextHeight(), 2.0}, {style.projEquationTextHeight(), 2.0}};
+  for (const auto& r : reals) EXPECT_EQ(r[0], r[1]);
+  const int flags[][2] = {{style.stationDigit(), 1},     {style.stationUse(), 1},      {style.pointUse(), 0},
+                          {style.profile1UsePVI(), 0},   {style.profile2UseVGP(), 1},  {style.stationDataUse(), 1},
+                          {style.equationUse(), 0},      {style.useProjectGraphic(), 0}, {style.kilometreShift(), 0},
+                          {style.roundDistancePrecision(), 0}, {style.projPointStationData(), 1}};
+  for (const auto& f : flags) EXPECT_EQ(f[0], f[1]);
 }
 
 TEST_F(BandProfileStyle, AssignmentKeepsOwnRegistryAndCopiesEverything) {
@@ -329,7 +339,10 @@ TEST_F(BandProfileStyle, MarkValues) {
   ASSERT_EQ(Style::layout_FeatureGetValue(CString(L"Номер километра"), v, nullptr), 1);
   EXPECT_EQ(v.lVal, 7);
   EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Нет такого"), v, nullptr), 0);
-  EXPECT_EQ(Style::layout_FeatureGetValuePVI(CString(L"Нет такого"), v, nullptr), 0);
+  // A name outside the PVI values sets nothing but answers 1.
+  v = 7.5;
+  EXPECT_EQ(Style::layout_FeatureGetValuePVI(CString(L"Нет такого"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, 7.5);
   d.labelPVIIndex = 0;
   ASSERT_EQ(Style::layout_FeatureGetValuePVI(CString(L"Номер точки перелома"), v, nullptr), 1);
   EXPECT_EQ(v.lVal, 1);

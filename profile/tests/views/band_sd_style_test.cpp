@@ -5,6 +5,7 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
+#include "KxRsProfileViewBand.h"
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
@@ -198,3 +199,52 @@ TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
 }
+
+namespace {
+
+// A station-data band of a view draws the one station data it names, with
+// its border and title always and its content only while visible.
+TEST_F(BandSdStyle, BandRecordDrawsItsOneStationData) {
+  auto* stored = new KxDbProfile();
+  for (double s : {0.0, 500.0, 1000.0}) stored->pviAppend(s, 10.0);
+  auto* pipes = new KxRsProfileStationData();
+  pipes->setName(CString(L"Трубы"));
+  pipes->columnAppend(L"Тип", KxSt::kValueString, L"");
+  KxRsProfileStationDataValue* pipe = pipes->newValue();
+  pipe->setStation(300.0);
+  pipe->setValue(0, CString(L"Труба"));
+  stored->stationDataSet().append(pipes);
+  ZcDbObjectId profileId, styleId, viewId;
+  ASSERT_EQ(db.addZcDbObject(profileId, stored), Zcad::eOk);
+  stored->close();
+  auto* bandStyle = new Sd();
+  bandStyle->createDefault();
+  ASSERT_EQ(db.addZcDbObject(styleId, bandStyle), Zcad::eOk);
+  bandStyle->close();
+  auto* owner = new KxDbProfileView();
+  owner->setStationElevation(0, 0, 1000, 100);
+  ASSERT_EQ(db.addZcDbObject(viewId, owner), Zcad::eOk);
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
+  band->setStyle(styleId);
+  band->setProfile1(profileId);
+  owner->bandSet().bandBottomAppend(band);
+  const auto calls = [&]() {
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    band->worldDraw(&rec, marker, starts, ends);
+    return rec.calls().size();
+  };
+  band->setVisibility(0);
+  const std::size_t frame = calls();
+  EXPECT_GT(frame, 0u);
+  band->setVisibility(1);
+  band->setStationDataName(CString(L"Трубы"));
+  EXPECT_GT(calls(), frame);
+  // Two names name no one station data: the border alone.
+  band->stationDataNameArray().append(CString(L"Трубы"));
+  EXPECT_EQ(calls(), frame);
+  owner->close();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // base, fault editing, the fault-aware mapping against the views of the
 // parts, the dynamic station range, geology, snaps and the outline.
 #include "KxDbProfile.h"
+#include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
@@ -626,6 +627,47 @@ TEST_F(PvDrawTest, OutlineExtentsAndMove) {
   EXPECT_EQ(view.transformBy(move), Zcad::eOk);
   EXPECT_EQ(view.position(), ZcGePoint3d(5, 6, 0));
   EXPECT_EQ(view.endStation(), 2000.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A style that clips its grid clips it to the chosen profile's own outline
+// (a clip boundary pushed around each grid line); no valid profile index,
+// no clip.
+TEST_F(PvDrawTest, GridClippedByTheChosenProfile) {
+  const ZcDbObjectId styleId = addStyle({8});
+  {
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
+    style->setClipHorizontalGrid(1);
+    style->close();
+  }
+  auto* profileStyle = new KxDbProfileStyle();
+  ZcDbObjectId profileStyleId, profileId, viewId;
+  ASSERT_EQ(db.addZcDbObject(profileStyleId, profileStyle), Zcad::eOk);
+  profileStyle->close();
+  auto* profile = new KxDbProfile();
+  for (double s : {0.0, 200.0, 400.0}) profile->pviAppend(s, s == 200.0 ? 18.0 : 6.0);
+  profile->setStyleId(profileStyleId);
+  ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+  auto* view = new KxDbProfileView();
+  view->setStyleId(styleId);
+  view->setStationElevation(0, 0, 400, 20);
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+  ASSERT_EQ(view->profileAppend(profileId), 1);
+  const auto pushes = [&](int clipProfile) {
+    view->setClipProfile(clipProfile);
+    kxp::RecordingDraw rec;
+    view->worldDraw(&rec);
+    return rec.count(kxp::GiCall::PushClipBoundary);
+  };
+  EXPECT_GT(pushes(0), 0);
+  EXPECT_EQ(pushes(-1), 0);
+  EXPECT_EQ(pushes(1), 0);  // the number of profiles: no such profile
+  view->close();
 }
 
 }  // namespace

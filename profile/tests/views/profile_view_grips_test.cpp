@@ -269,6 +269,20 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   std::tie(s, e) = points();
   EXPECT_NEAR(s.x, 150, 1e-9);
   EXPECT_NEAR(e.x, 200, 1e-9);
+  // A broken grid: the part from 250 on shows elevations 30..80, so 70 lies
+  // inside it there and outside the part before it.
+  ZcArray<ZcGePoint2d> faults;
+  faults.append(ZcGePoint2d(-1e20, -1e20));
+  faults.append(ZcGePoint2d(250, 30));
+  view->setFaults(faults, ZcDbObjectIdArray());
+  view->setUseFaults(1);
+  drag(2, ZcGePoint2d(300, 70), ZcGePoint2d(200, 11), 1);
+  std::tie(s, e) = points();
+  EXPECT_NEAR(e.x, 300, 1e-9);
+  EXPECT_NEAR(e.y, 70, 1e-9);
+  drag(2, ZcGePoint2d(200, 70), ZcGePoint2d(300, 70), 1);
+  std::tie(s, e) = points();
+  EXPECT_NEAR(e.x, 300, 1e-9);
   view->subentGripStatus(ZcDb::kGripsToBeDeleted, path);
   EXPECT_EQ(view->subentGripRecordCount(), 0);
   view->close();

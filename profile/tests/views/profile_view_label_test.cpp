@@ -1,6 +1,7 @@
 // The profile view label: the two-point values against the segment's own
 // geometry, swap, no values outside a clipping view, the locked layer, erase
 // out of the view's label set, and the record.
+#include "KxDbProfileEntityTangent.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
 
@@ -149,6 +150,41 @@ TEST_F(ViewLabelTest, EraseLeavesTheSetUnlessTheLayerIsLocked) {
   ASSERT_EQ(view->labelSet().count(), 1);
   EXPECT_EQ(view->labelSet().at(0), b);
   view->close();
+}
+
+// Erasing a view erases its sub-entities and standalone labels without any
+// of them calling back into the view: its lists keep every id.
+TEST_F(ViewLabelTest, ErasingTheViewErasesItsChildrenWithoutCallbacks) {
+  ZcDbObjectIdArray children;
+  for (int i = 0; i < 3; ++i) {
+    auto* line = new KxDbProfileEntityTangent(ZcGePoint2d(100.0 * i, 10), ZcGePoint2d(100.0 * i + 50, 12));
+    line->setOwnerView(viewId);
+    children.append(append(line));
+    line->close();
+  }
+  ZcDbObjectIdArray labels;
+  for (int i = 0; i < 2; ++i) {
+    auto* label = new PlLabel(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(100.0 + i, 10), viewId);
+    labels.append(append(label));
+    label->close();
+  }
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  for (int i = 0; i < children.length(); ++i) view->entityAppend(children[i]);
+  for (int i = 0; i < labels.length(); ++i) view->labelSet().append(labels[i]);
+  ASSERT_EQ(view->entityCount(), 3);
+  ASSERT_EQ(view->erase(true), Zcad::eOk);
+  EXPECT_EQ(view->entityCount(), 3);
+  EXPECT_EQ(view->labelSet().count(), 2);
+  view->close();
+  for (const ZcDbObjectIdArray* ids : {&children, &labels}) {
+    for (int i = 0; i < ids->length(); ++i) {
+      ZcDbEntity* entity = nullptr;
+      ASSERT_EQ(zcdbOpenObject(entity, (*ids)[i], ZcDb::kForRead, true), Zcad::eOk);
+      EXPECT_TRUE(entity->isErased()) << i;
+      entity->close();
+    }
+  }
 }
 
 TEST_F(ViewLabelTest, RecordRoundTripNewerAndDamage) {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -197,6 +198,18 @@ TEST_F(ProfileViewRecord, NewViewDefaultsAndRangeSetters) {
   EXPECT_EQ(view.type(), KxSt::kProfileView);
   EXPECT_EQ(view.objectTypeName(), CString(L"Окно профиля"));
   EXPECT_EQ(view.bandSet().ownerDbObject(), &view);
+  EXPECT_EQ(view.startElevation(), 0.0);
+  EXPECT_EQ(view.scaleGround(), 1.0);
+  EXPECT_EQ(view.autoUpdate(), 0);
+  EXPECT_EQ(view.clipProfile(), 0);
+  EXPECT_EQ(view.useFaults(), 0);
+  EXPECT_EQ(view.showGeology(), 0);
+  EXPECT_EQ(view.groundOffset(), 0.0);
+  EXPECT_TRUE(view.isPlanar());
+  GUID classId{};
+  ASSERT_EQ(view.getClassID(&classId), Zcad::eOk);
+  const GUID expected{0x03E9FC06, 0x56BF, 0x46CD, {0xAA, 0x7C, 0x72, 0xC3, 0xB8, 0x4D, 0xBD, 0x21}};
+  EXPECT_EQ(std::memcmp(&classId, &expected, sizeof(GUID)), 0);
   // Inverted ranges are refused; equal ends are accepted.
   EXPECT_EQ(view.setStartStation(2000.5), 0);
   EXPECT_EQ(view.startStation(), 0.0);
@@ -668,8 +681,11 @@ TEST_F(PvModuleTest, ViewStyleDefaults) {
   EXPECT_EQ(style.displayComponent(37) != nullptr && style.displayComponent(38) == nullptr, true);
   EXPECT_EQ(style.displayHatchComponent(2) != nullptr && style.displayHatchComponent(3) == nullptr, true);
   EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
-  EXPECT_EQ(style.displayComponent(0)->visible(), 1);
-  EXPECT_EQ(style.displayComponent(28)->visible(), 0);
+  // Which of the 38 components a new style shows, by index.
+  const char* shown = "1111101100" "1010110011" "1011001000" "00000000";
+  for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayComponent(i)->visible(), shown[i] - '0') << i;
+  EXPECT_EQ(style.displayComponent(34)->name(), CString(L"Точки горизонтальной геометрии"));
+  EXPECT_EQ(style.displayHatchComponent(2)->name(), CString(L"Область горизонтальной геометрии - Клотоиды"));
   EXPECT_EQ(style.titleContent(), CString(L"Окно профиля"));
   EXPECT_EQ(style.titleLocation(), 4);
   EXPECT_EQ(style.titleAttachment(), 7);
@@ -896,7 +912,16 @@ TEST_F(ProfileViewRecord, DynamicElevationFollowsTheProfiles) {
   EXPECT_EQ(stored->updateElevationDynamic(), 1);
   EXPECT_EQ(stored->startElevation(), 80.0);
   EXPECT_EQ(stored->endElevation(), 200.0);
+  // Without an alignment's plan the profiles give the station range; no
+  // profile at all gives 0..1000.
+  EXPECT_EQ(stored->updateStationDynamic(), 1);
+  EXPECT_EQ(stored->startStation(), 0.0);
+  EXPECT_EQ(stored->endStation(), 500.0);
+  EXPECT_EQ(stored->updateStationDynamic(), 0);
   stored->close();
+  EXPECT_EQ(view.updateStationDynamic(), 1);
+  EXPECT_EQ(view.startStation(), 0.0);
+  EXPECT_EQ(view.endStation(), 1000.0);
 }
 
 }  // namespace
