@@ -79,6 +79,9 @@ KxDbProfileViewLabel::LayoutData KxDbProfileViewLabel::layout_data;
 
 void KxDbProfileViewLabel::setExpressionStorageFunc(ExpressionStorageFunc func) { g_plExpressionStorage = func; }
 void KxDbProfileViewLabel::setGeologyElementNameFunc(GeologyElementNameFunc func) { g_plGeologyElementName = func; }
+KxDbProfileViewLabel::GeologyElementNameFunc KxDbProfileViewLabel::geologyElementNameFunc() {
+  return g_plGeologyElementName;
+}
 
 KxDbProfileViewLabel::KxDbProfileViewLabel() = default;
 
