@@ -502,3 +502,17 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   on.endLabelDraw(nullptr, a);
   a->close();
 }
+
+// A survey alignment refuses to be erased on its own; its survey object
+// marks the erase as its own and then it goes.
+TEST_F(AlignmentLabels, SurveyAlignmentGoesOnlyWithItsParent) {
+  KxDbAlignment* a = open(ZcDb::kForWrite);
+  a->setSurveyObjectId(styleId);  // any object of the drawing stands for the survey object
+  EXPECT_EQ(a->erase(), Zcad::eNotImplementedYet);
+  EXPECT_FALSE(a->isErased());
+  a->setParentForErase(nullptr);
+  EXPECT_EQ(a->erase(), Zcad::eOk);
+  a->resetParentForErase();
+  EXPECT_TRUE(a->isErased());
+  a->close();
+}

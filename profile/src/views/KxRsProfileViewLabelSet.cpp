@@ -3,9 +3,17 @@
 
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewLabel.h"
+#include "KxMtProfile.h"
 
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStSettingsDrawing.h>
+#include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
+#include <entity/KxDbAlignment.h>
+#include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <memory>
