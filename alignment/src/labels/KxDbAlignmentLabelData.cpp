@@ -222,16 +222,18 @@ int ldSpiralValue(const KxRsPlanEntitySpiral* s, KxDbAlignment* a, const CString
   return 1;
 }
 
-// The curve values shared by the curve at a PI and curve labels.
+// The curve values shared by the curve at a PI and curve labels. Radii and
+// curvatures keep their sign (positive turning clockwise): the label
+// style's value format decides whether the sign shows.
 int ldCurveCommon(const KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n, COleVariant& r,
                   const KxStValue* f, bool& known) {
   known = true;
-  if (n == L"Радиус") return ldSet(r, std::fabs(c->radius()));
-  if (n == L"Кривизна") return ldSet(r, std::fabs(c->degree()));
-  if (n == L"Тангенс") return ldSet(r, std::fabs(c->tangent()));
-  if (n == L"Длина хорды") return ldSet(r, std::fabs(c->chord()));
-  if (n == L"Домер") return ldSet(r, std::fabs(c->middleOrdinate()));
-  if (n == L"Биссектриса") return ldSet(r, std::fabs(c->bisectrix()));
+  if (n == L"Радиус") return ldSet(r, c->radius());
+  if (n == L"Кривизна") return ldSet(r, c->degree());
+  if (n == L"Тангенс") return ldSet(r, c->tangent());
+  if (n == L"Длина хорды") return ldSet(r, c->chord());
+  if (n == L"Домер") return ldSet(r, c->middleOrdinate());
+  if (n == L"Биссектриса") return ldSet(r, c->bisectrix());
   if (n == L"Центр - Восток") return ldSet(r, c->centerPoint().x);
   if (n == L"Центр - Север") return ldSet(r, c->centerPoint().y);
   if (n == L"Начало - Направление") return ldSet(r, c->startAzimuth(0));
@@ -501,31 +503,31 @@ void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignmen
     KxRsPlanEntity* e2 = at(i + 2);
     if (i == j && e0 != nullptr && e0->asCurve() != nullptr) {
       d.piCurve = e0->asCurve();
-      d.piRadius = std::fabs(d.piCurve->radius());
+      d.piRadius = d.piCurve->radius();
     } else if (j == i + 1 && e0 != nullptr && e1 != nullptr) {
       if (e0->asSpiral() && e1->asSpiral()) {
         d.piSpiralIn = e0->asSpiral();
         d.piSpiralOut = e1->asSpiral();
-        d.piRadius = std::fabs(d.piSpiralIn->endRadius());
+        d.piRadius = d.piSpiralIn->endRadius();
       } else if (e0->asCurve() && e1->asSpiral()) {
         d.piCurve = e0->asCurve();
         d.piSpiralOut = e1->asSpiral();
-        d.piRadius = std::fabs(d.piCurve->radius());
+        d.piRadius = d.piCurve->radius();
       } else if (e0->asSpiral() && e1->asCurve()) {
         d.piSpiralIn = e0->asSpiral();
         d.piCurve = e1->asCurve();
-        d.piRadius = std::fabs(d.piCurve->radius());
+        d.piRadius = d.piCurve->radius();
       }
     } else if (j == i + 2 && e0 && e1 && e2 && e0->asSpiral() && e1->asCurve() && e2->asSpiral()) {
       d.piSpiralIn = e0->asSpiral();
       d.piCurve = e1->asCurve();
       d.piSpiralOut = e2->asSpiral();
-      d.piRadius = std::fabs(d.piCurve->radius());
+      d.piRadius = d.piCurve->radius();
     }
   }
   if (d.piRadius != kNoValue) {
     ZcGeCircArc2d arc;
-    if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, d.piRadius, arc, nullptr)) {
+    if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, std::fabs(d.piRadius), arc, nullptr)) {
       ZcGePoint2d probe(kNoValue, kNoValue);
       if (d.piCurve != nullptr) {
         ZcArray<ZcGePoint2d> samples;
@@ -568,7 +570,7 @@ void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignmen
   }
   if (pi.type == KxSt::kPIGroup)
     for (int e = i; e >= 0 && e <= j; ++e)
-      if (KxRsPlanEntity* x = at(e); x != nullptr && x->asCurve() != nullptr) d.piRadii.append(std::fabs(x->asCurve()->radius()));
+      if (KxRsPlanEntity* x = at(e); x != nullptr && x->asCurve() != nullptr) d.piRadii.append(x->asCurve()->radius());
 }
 
 void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {

@@ -86,7 +86,8 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   KxDbAlignment* a = open(ZcDb::kForRead);
   label.initLabelDraw(nullptr, a);
   const double T = kLabelR * std::tan(kLabelDelta / 2), K = kLabelR * kLabelDelta;
-  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), kLabelR, 1e-6);
+  // The curve turns left: its radius and curvature are negative.
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), -kLabelR, 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Тангенс"), T, 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Входной тангенс"), T, 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Выходной тангенс"), T, 1e-6);
@@ -95,12 +96,12 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   EXPECT_NEAR(LabelNum(L"ВУ - Длина хорды"), 2 * kLabelR * std::sin(kLabelDelta / 2), 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Биссектриса"), kLabelR * (1 / std::cos(kLabelDelta / 2) - 1), 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Величина сдвижки"), 0.0, 1e-6);
-  EXPECT_NEAR(LabelNum(L"ВУ - Кривизна"), 1 / kLabelR, 1e-12);
+  EXPECT_NEAR(LabelNum(L"ВУ - Кривизна"), -1 / kLabelR, 1e-12);
   EXPECT_NEAR(std::fabs(LabelNum(L"ВУ - Угол поворота")), kLabelDelta, 1e-9);
   EXPECT_NEAR(LabelNum(L"ВУ - Восток"), T + 100.0, 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Входное направление"), M_PI / 2, 1e-9);  // along +X: azimuth 90°
   EXPECT_EQ(LabelText(L"ВУ - Сторона поворота"), CString(L"Влево"));
-  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), -kLabelR, 1e-6);
   EXPECT_EQ(LabelNum(L"Клотоида 1 - Длина"), -1e20);  // no spiral: no value
   COleVariant number;
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", number, nullptr), 1);
@@ -110,7 +111,7 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   KxStFeatureData data;
   KxDbAlignmentLabel::connectToLabelStyleDataPI(data);
   EXPECT_EQ(kxstContentToDisplay(L"ВУ <[ВУ - Номер]>", &data), CString(L"ВУ 1"));
-  EXPECT_EQ(kxstContentToDisplay(L"R <[ВУ - Радиус(P0)]>", &data), CString(L"R 300"));
+  EXPECT_EQ(kxstContentToDisplay(L"R <[ВУ - Радиус(P0)]>", &data), CString(L"R -300"));
   ZcGeVector2d along;
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetDirection(along), 1);
   EXPECT_NEAR(along.length(), 1.0, 1e-9);
@@ -161,10 +162,10 @@ TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
   t.endLabelDraw(nullptr, a);
   KxDbAlignmentLabel c(KxAg::kStyleLabelCurve, ZcDbObjectId::kNull, curve, 0.5, id);
   c.initLabelDraw(nullptr, a);
-  EXPECT_NEAR(LabelNum(L"Радиус"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Радиус"), -kLabelR, 1e-6);
   EXPECT_NEAR(LabelNum(L"Длина"), kLabelR * kLabelDelta, 1e-6);
-  EXPECT_NEAR(LabelNum(L"Тангенс"), kLabelR * std::tan(kLabelDelta / 2), 1e-6);
-  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), kLabelR, 1e-6);  // the PI of the curve
+  EXPECT_NEAR(LabelNum(L"Тангенс"), -kLabelR * std::tan(kLabelDelta / 2), 1e-6);  // signed with the radius
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), -kLabelR, 1e-6);  // the PI of the curve
   c.endLabelDraw(nullptr, a);
   KxDbAlignmentLabel gone(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, 9999, 0.5, id);
   gone.initLabelDraw(nullptr, a);
@@ -230,7 +231,7 @@ TEST_F(AlignmentLabels, CompoundPIRadiiAreWrittenIntoTheText) {
   struct Case {
     ZcDbObjectId alignment;
     const wchar_t* expected;
-  } cases[] = {{compoundId, L"H=600, 400;V=600.0\n400.0"}, {id, L"H=;V="}};
+  } cases[] = {{compoundId, L"H=-600, -400;V=-600.0\n-400.0"}, {id, L"H=;V="}};
   for (const Case& c : cases) {
     KxDbAlignment* a = nullptr;
     ASSERT_EQ(zcdbOpenObject(a, c.alignment, ZcDb::kForRead), Zcad::eOk);
@@ -466,8 +467,8 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   pi.initLabelDraw(nullptr, road);
   EXPECT_NEAR(LabelNum(L"Клотоида 1 - Длина"), 40.0, 1e-6);
   EXPECT_NEAR(LabelNum(L"Клотоида 2 - Длина"), 40.0, 1e-6);
-  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), 200.0, 1e-6);
-  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), -200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), -200.0, 1e-6);
   // The circle is shifted by about p = L² / (24 R) towards the centre; at
   // the middle of the curve, along the bisector, that is p / cos(Δ/2) with
   // the whole turn Δ = 0.5 + L / R.
@@ -500,5 +501,19 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   EXPECT_EQ(LabelNum(L"Значение междупутья"), -1e20);
   EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
   on.endLabelDraw(nullptr, a);
+  a->close();
+}
+
+// A survey alignment refuses to be erased on its own; its survey object
+// marks the erase as its own and then it goes.
+TEST_F(AlignmentLabels, SurveyAlignmentGoesOnlyWithItsParent) {
+  KxDbAlignment* a = open(ZcDb::kForWrite);
+  a->setSurveyObjectId(styleId);  // any object of the drawing stands for the survey object
+  EXPECT_EQ(a->erase(), Zcad::eNotImplementedYet);
+  EXPECT_FALSE(a->isErased());
+  a->setParentForErase(nullptr);
+  EXPECT_EQ(a->erase(), Zcad::eOk);
+  a->resetParentForErase();
+  EXPECT_TRUE(a->isErased());
   a->close();
 }

@@ -115,7 +115,7 @@ TEST_F(LabelRecordDrawing, PIRecordShowsItsCurveAtThePI) {
   EXPECT_NEAR(Num(texts, L"K"), K, 1e-5);
   EXPECT_NEAR(Num(texts, L"D"), 2 * T - K, 1e-5);
   EXPECT_NEAR(Num(texts, L"B"), kRecR * (1 / std::cos(kRecDelta / 2) - 1), 1e-5);
-  EXPECT_NEAR(Num(texts, L"R"), kRecR, 1e-5);
+  EXPECT_NEAR(Num(texts, L"R"), -kRecR, 1e-5);  // a left turn: negative
   EXPECT_EQ(Num(texts, L"N"), 3.0);  // numbered from the alignment's first PI number
   EXPECT_EQ(texts.at(L"P"), L"ВУ-А");
   EXPECT_EQ(texts.at(L"H"), L"");  // no profiles for PI records
@@ -148,7 +148,7 @@ TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
   KxRsAlignmentLabel curve(KxAg::kStyleLabelCurve, curveStyle, curveNumber, 0.5);
   ZcGePoint3d tick;
   const auto texts = Draw(curve, &tick);
-  EXPECT_NEAR(Num(texts, L"R"), kRecR, 1e-6);
+  EXPECT_NEAR(Num(texts, L"R"), -kRecR, 1e-6);
   EXPECT_NEAR(Num(texts, L"L"), kRecR * kRecDelta, 1e-6);
   EXPECT_NEAR(Num(texts, L"T"), kRecR * std::tan(kRecDelta / 2), 1e-5);
   const ZcGePoint2d mid = alignment.plan().at(1)->pointAtParam(0.5);
@@ -170,7 +170,7 @@ TEST_F(LabelRecordDrawing, RecordsThatCannotBeDrawnDrawNothing) {
   }
   // A drawn record after them shows its own values.
   KxRsAlignmentLabel good(pi, 0, ZcDbObjectId::kNull);
-  EXPECT_NEAR(Num(Draw(good), L"R"), kRecR, 1e-6);
+  EXPECT_NEAR(Num(Draw(good), L"R"), -kRecR, 1e-6);
 }
 
 TEST_F(LabelRecordDrawing, RecordsOfferTheStandaloneLabelsValues) {

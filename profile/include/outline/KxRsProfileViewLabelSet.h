@@ -18,8 +18,14 @@
 
 #include <cstdint>
 
-class ZcDbDwgFiler;
+class COleVariant;
+class KxDbLabelStyle;
 class KxDbProfileView;
+class KxRsLabelEntity;
+class KxStValue;
+class ZcDbDwgFiler;
+class ZcGeVector2d;
+class ZcGiWorldDraw;
 
 class KxRsProfileViewLabel : public KxRsLabel {
 public:
@@ -86,6 +92,24 @@ public:
   void removeAtOld(int index);
   void removeAll();
   KxDbProfileView* ownerView() const;
+
+  // What the feature callbacks of old records read: the view drawn into and
+  // the record being drawn (nothing here sets the record).
+  struct LayoutData {
+    KxDbProfileView* view = nullptr;
+    KxRsProfileViewLabel* record = nullptr;
+  };
+  static LayoutData layout_data;
+  // Makes the owner the view of the drawing state; draws nothing.
+  void generateLabels(ZcGiWorldDraw* draw, ZcArray<int>* markers);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  // The values of the view label entity of the same kind; the locations
+  // without "Точка привязки", none of them an insertion point.
+  static void connectToLabelStyleStationElevation(KxDbLabelStyle* style);
+  static void connectToLabelStyleDepth(KxDbLabelStyle* style);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
 
 private:
   ZcArray<KxRsProfileViewLabel*> m_old = ZcArray<KxRsProfileViewLabel*>(0, 8);

@@ -110,7 +110,9 @@ int KxDbProfileLabelSet::insertAt(int index, KxRsProfileGenerator* generator) {
   if (generator == nullptr || index < 0 || index > static_cast<int>(m_generators.size())) return 0;
   assertWriteEnabled();
   if (generator->generatorType() == KxRsProfileGenerator::kStationMinor && index > 0) {
-    // A minor-station generator joins the major one just before it.
+    // A minor-station generator joins the major one just before it: the
+    // major draws the labels of its own minors only, so a minor left
+    // standing in the list beside it would never be drawn.
     KxRsProfileGenerator* major = m_generators[static_cast<std::size_t>(index - 1)];
     if (major->generatorType() == KxRsProfileGenerator::kStationMajor) {
       major->minorAppend(generator);
@@ -157,9 +159,9 @@ void KxDbProfileLabelSet::createDefault() {
   const struct { int kind, styleType; } defaults[] = {{KxRsProfileGenerator::kPVI, 33},
                                                       {KxRsProfileGenerator::kTangent, 34}};
   for (const auto& d : defaults) {
-    const ZcDbObjectId style = lookup(d.styleType, db);
-    if (style.isNull()) continue;
-    KxRsProfileGenerator* generator = append(d.kind, style);
+    // A drawing without the standard style still gets the generator, with
+    // no label style, for the user to give it one.
+    KxRsProfileGenerator* generator = append(d.kind, lookup(d.styleType, db));
     generator->setUseStart(1);
     generator->setStart(0.0);
     generator->setUseEnd(1);

@@ -140,7 +140,8 @@ int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
     return 0;
   }
   // The element captions come from the profile settings; without them the
-  // table lists nothing.
+  // table lists nothing rather than stopping the host over a damaged
+  // drawing.
   CString captions[4];
   const auto caption = KxRsProfileGenerator::services().entityTypeCaption;
   bool known = caption != nullptr;

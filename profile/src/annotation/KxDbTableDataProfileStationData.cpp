@@ -219,7 +219,7 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
   }
   if (which > 0) {
     // 1..4 point, 5..8 range start, 9..12 range end: station text, stored
-    // elevation (when the record uses it), this profile's and the other
+    // elevation, this profile's and the other
     // profile's elevation there.
     const int group = (which - 1) / 4, field = (which - 1) % 4;
     if ((group == 0) == (record->isValueRange() != 0)) return 0;
@@ -231,13 +231,11 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
         value = kxdbStationToString(s, feature_current_alignment, 0, copy.get());
         return 1;
       }
-      case 1: {
-        const int use = group == 0 ? record->useElevation() : group == 1 ? record->useStartElevation()
-                                                                         : record->useEndElevation();
-        if (use == 0) return 0;
+      case 1:
+        // The schedule lists the stored elevations whatever the record's
+        // elevation switches say (the band is what hides unused ones).
         value = group == 0 ? v->elevation() : group == 1 ? v->startElevation() : v->endElevation();
         return 1;
-      }
       default: {
         const KxDbProfile* source = field == 2 ? profile : feature_current_profileOther;
         if (source == nullptr) return 0;

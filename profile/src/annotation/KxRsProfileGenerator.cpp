@@ -289,6 +289,8 @@ Zcad::ErrorStatus KxRsProfileGenerator::dwgOutFields(ZcDbDwgFiler* filer) const 
   filer->writeHardPointerId(ZcDbHardPointerId(m_styleNegative));
   filer->writeHardPointerId(ZcDbHardPointerId(m_styleZero));
   filer->writeBoolean(m_showPVILabelInCurve);
+  // Version 5 adds the dragged labels: without them a saved drawing would
+  // put every label the user moved back in place when it is read again.
   filer->writeInt32(static_cast<std::int32_t>(m_overrideLabels.size()));
   for (const auto& [number, item] : m_overrideLabels) {
     filer->writeUInt32(static_cast<std::uint32_t>(number));

@@ -40,7 +40,8 @@ PfGen::Services& PfGenServicesSlot() {
 }
 
 // The generator's label style open for read; null when it is not set or
-// does not open (the generator then draws nothing).
+// does not open. A style reference left dangling by a damaged drawing then
+// draws nothing instead of stopping the host in the middle of a redraw.
 KxDbLabelStyle* PfGenOpenStyle(const ZcDbObjectId& id) {
   KxDbLabelStyle* style = nullptr;
   if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
@@ -288,12 +289,11 @@ void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* pr
     std::vector<double> list;
     profile->getVGPoints(points);
     for (int i = 0; i < points.length(); ++i) list.push_back(points[i].x);
-    const std::size_t own = list.size();
     points.setLogicalLength(0);
     other->getVGPoints(points);
     for (int i = 0; i < points.length(); ++i) {
       bool known = false;
-      for (std::size_t k = 0; k < own && !known; ++k) known = list[k] == points[i].x;
+      for (std::size_t k = 0; k < list.size() && !known; ++k) known = list[k] == points[i].x;
       if (!known) list.push_back(points[i].x);
     }
     for (double s : list) {

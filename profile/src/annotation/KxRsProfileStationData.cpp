@@ -338,7 +338,15 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version < 1) return filer->filerStatus();
   // Read into a fresh record: a failed read leaves this one as it was.
+  // Settings an older version does not store keep their present values.
   KxRsProfileStationData in(nullptr);
+  in.copyFieldsFrom(*this);
+  in.m_captions.clear();
+  in.m_valueTypes.clear();
+  in.m_valueFormats.clear();
+  in.m_defaultIntegers.clear();
+  in.m_defaultReals.clear();
+  in.m_defaultTexts.clear();
   int flag = 0;
   filer->readString(in.m_name);
   filer->readString(in.m_description);

@@ -79,6 +79,9 @@ KxDbProfileViewLabel::LayoutData KxDbProfileViewLabel::layout_data;
 
 void KxDbProfileViewLabel::setExpressionStorageFunc(ExpressionStorageFunc func) { g_plExpressionStorage = func; }
 void KxDbProfileViewLabel::setGeologyElementNameFunc(GeologyElementNameFunc func) { g_plGeologyElementName = func; }
+KxDbProfileViewLabel::GeologyElementNameFunc KxDbProfileViewLabel::geologyElementNameFunc() {
+  return g_plGeologyElementName;
+}
 
 KxDbProfileViewLabel::KxDbProfileViewLabel() = default;
 
@@ -163,11 +166,9 @@ void KxDbProfileViewLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* view) {
   layout_data = LayoutData();
   auto* profileView = KxDbProfileView::cast(view);
   if (profileView != nullptr && profileView->clipLabels() != 0) {
-    // A label outside a view that clips its labels gives no values.
-    const double s0 = std::min(profileView->startStation(), profileView->endStation());
-    const double s1 = std::max(profileView->startStation(), profileView->endStation());
-    const double e0 = profileView->startElevation(), e1 = profileView->endElevation();
-    const auto inside = [&](const ZcGePoint2d& p) { return p.x >= s0 && p.x <= s1 && p.y >= e0 && p.y <= e1; };
+    // A label outside a view that clips its labels gives no values (the
+    // view's own test, which follows the parts of a view split by faults).
+    const auto inside = [&](const ZcGePoint2d& p) { return profileView->containsStEl(p) != 0; };
     if (m_type == kStationElevation &&
         !inside(ZcGePoint2d(placement().station(), placement().elevation())))
       return;

@@ -3,9 +3,17 @@
 
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewLabel.h"
+#include "KxMtProfile.h"
 
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStSettingsDrawing.h>
+#include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
+#include <entity/KxDbAlignment.h>
+#include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <memory>
@@ -197,4 +205,202 @@ Zcad::ErrorStatus KxRsProfileViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   m_labels = labels;
   for (int i = 0; i < old.length(); ++i) append(old[i]);
   return filer->filerStatus();
+}
+
+// --- old records in a label style ---
+
+KxRsProfileViewLabelSet::LayoutData KxRsProfileViewLabelSet::layout_data;
+
+namespace {
+
+using PvSet = KxRsProfileViewLabelSet;
+constexpr double kPvNone = -1e20;
+
+void PvAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
+  data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
+}
+
+void PvCallbacks(KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetLocationFunc(&PvSet::layout_FeatureGetLocation);
+  data.setFeatureGetValueFunc(&PvSet::layout_FeatureGetValue);
+  data.setFeatureGetDirectionFunc(&PvSet::layout_FeatureGetDirection);
+}
+
+// A profile's elevation at a station, -1e20 when it has none or does not
+// open; rounded as the drawing rounds profile elevations when asked.
+double PvElevation(const ZcDbObjectId& id, double station, ZcDbDatabase* roundIn) {
+  KxDbProfile* profile = nullptr;
+  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return kPvNone;
+  double y = profile->elevationAt(station);
+  profile->close();
+  if (roundIn != nullptr && y != kPvNone) y = kxstRoundProfileElevation(y, roundIn);
+  return y;
+}
+
+ZcGePoint2d PvDrawing(KxDbProfileView* view, const ZcGePoint2d& stationElevation) {
+  const ZcGePoint3d p = view->transToAcad(stationElevation, 1);
+  return ZcGePoint2d(p.x, p.y);
+}
+
+}  // namespace
+
+void KxRsProfileViewLabelSet::generateLabels(ZcGiWorldDraw*, ZcArray<int>*) { layout_data.view = ownerView(); }
+
+void KxRsProfileViewLabelSet::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  if (style != nullptr) style->disconnectFeatureData();
+}
+
+void KxRsProfileViewLabelSet::connectToLabelStyleStationElevation(KxDbLabelStyle* style) {
+  if (style == nullptr) return;
+  KxStFeatureData& data = style->featureData();
+  PvCallbacks(data);
+  PvAppend(data, KxSt::kValueStation, L"Пикет точки вставки");
+  PvAppend(data, KxSt::kValueElevation, L"Отметка точки вставки");
+  PvAppend(data, KxSt::kValueString, L"Название Профиля 1");
+  PvAppend(data, KxSt::kValueElevation, L"Отметка Профиля 1");
+  PvAppend(data, KxSt::kValueString, L"Название Профиля 2");
+  PvAppend(data, KxSt::kValueElevation, L"Отметка Профиля 2");
+  PvAppend(data, KxSt::kValueElevation, L"Разность отметок Профиль 1 - Профиль 2");
+  PvAppend(data, KxSt::kValueElevation, L"Разность отметок Профиль 2 - Профиль 1");
+  PvAppend(data, KxSt::kValueString, L"Номер ИГЭ");
+  data.locationAppend(CString(L"Точка вставки"), 90, 0);
+}
+
+void KxRsProfileViewLabelSet::connectToLabelStyleDepth(KxDbLabelStyle* style) {
+  if (style == nullptr) return;
+  KxStFeatureData& data = style->featureData();
+  PvCallbacks(data);
+  PvAppend(data, KxSt::kValueStation, L"Пикет Точки 1");
+  PvAppend(data, KxSt::kValueElevation, L"Отметка Точки 1");
+  PvAppend(data, KxSt::kValueStation, L"Пикет Точки 2");
+  PvAppend(data, KxSt::kValueElevation, L"Отметка Точки 2");
+  PvAppend(data, KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2");
+  PvAppend(data, KxSt::kValueDistance, L"Длина горизонтальной проекции");
+  PvAppend(data, KxSt::kValueDistance, L"Длина уклона");
+  PvAppend(data, KxSt::kValueElevation, L"Разность отметок Точка 1 - Точка 2");
+  PvAppend(data, KxSt::kValueElevation, L"Разность отметок Точка 2 - Точка 1");
+  data.locationAppend(CString(L"Начальная точка"), 92, 0);
+  data.locationAppend(CString(L"Середина отрезка"), 93, 0);
+  data.locationAppend(CString(L"Конечная точка"), 94, 0);
+}
+
+int KxRsProfileViewLabelSet::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                    const KxStValue* format) {
+  KxDbProfileView* view = layout_data.view;
+  const KxRsProfileViewLabel* record = layout_data.record;
+  if (view == nullptr || record == nullptr) return 0;
+  if (record->type() == KxDbProfileViewLabel::kStationElevation) {
+    const ZcGePoint2d at = record->positionSE();
+    if (name == L"Пикет точки вставки") {
+      value = COleVariant(KxMtProfile::stationToStringView(at.x, format).GetString());
+      return 1;
+    }
+    if (name == L"Отметка точки вставки") {
+      value = at.y;
+      return 1;
+    }
+    const bool one = name == L"Название Профиля 1" || name == L"Отметка Профиля 1";
+    const bool two = name == L"Название Профиля 2" || name == L"Отметка Профиля 2";
+    if (one || two) {
+      const ZcDbObjectId id = one ? record->profile1() : record->profile2();
+      if (name[0] == L'Н') {
+        KxDbProfile* profile = nullptr;
+        if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return 0;
+        value = COleVariant(profile->name().GetString());
+        profile->close();
+        return 1;
+      }
+      const double y = PvElevation(id, at.x, nullptr);
+      if (y == kPvNone) return 0;
+      value = y;
+      return 1;
+    }
+    const bool oneTwo = name == L"Разность отметок Профиль 1 - Профиль 2";
+    if (oneTwo || name == L"Разность отметок Профиль 2 - Профиль 1") {
+      ZcDbDatabase* db = view->database();
+      const double y1 = PvElevation(record->profile1(), at.x, db), y2 = PvElevation(record->profile2(), at.x, db);
+      if (y1 == kPvNone || y2 == kPvNone) return 0;
+      value = oneTwo ? y1 - y2 : y2 - y1;
+      return 1;
+    }
+    if (name == L"Номер ИГЭ") {
+      CString element;
+      if (const auto geology = KxDbProfileViewLabel::geologyElementNameFunc(); geology != nullptr) {
+        ZcDbObjectId geologyId;
+        if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
+          geologyId = alignment->geologyExtendedDataId();
+          alignment->close();
+        }
+        element = geology(geologyId, at, view);
+      }
+      value = COleVariant(element.GetString());
+      return 1;
+    }
+    return 0;
+  }
+  if (record->type() == KxDbProfileViewLabel::kTwoPoint) {
+    const ZcGePoint2d p1 = record->startSE(), p2 = record->endSE();
+    if (name == L"Пикет Точки 1" || name == L"Пикет Точки 2") {
+      value = COleVariant(KxMtProfile::stationToStringView(name == L"Пикет Точки 1" ? p1.x : p2.x, format).GetString());
+      return 1;
+    }
+    if (name == L"Отметка Точки 1") {
+      value = p1.y;
+    } else if (name == L"Отметка Точки 2") {
+      value = p2.y;
+    } else if (name == L"Уклон между Точкой 1 и Точкой 2") {
+      // A vertical segment has no grade.
+      if (p2.x == p1.x) return 0;
+      value = (p2.y - p1.y) / (p2.x - p1.x);
+    } else if (name == L"Длина горизонтальной проекции") {
+      value = p2.x - p1.x;
+    } else if (name == L"Длина уклона") {
+      value = p1.distanceTo(p2);
+    } else if (name == L"Разность отметок Точка 1 - Точка 2") {
+      value = p1.y - p2.y;
+    } else if (name == L"Разность отметок Точка 2 - Точка 1") {
+      value = p2.y - p1.y;
+    } else {
+      return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+int KxRsProfileViewLabelSet::layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point,
+                                                       const KxRsLabelEntity*) {
+  KxDbProfileView* view = layout_data.view;
+  const KxRsProfileViewLabel* record = layout_data.record;
+  if (view == nullptr || record == nullptr) return 0;
+  switch (number) {
+    case 90: point = PvDrawing(view, record->positionSE()); break;
+    case 92: point = PvDrawing(view, record->startSE()); break;
+    case 94: point = PvDrawing(view, record->endSE()); break;
+    case 93: {
+      const ZcGePoint2d a = PvDrawing(view, record->startSE()), b = PvDrawing(view, record->endSE());
+      point = ZcGePoint2d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
+      break;
+    }
+    default: break;
+  }
+  return 1;
+}
+
+int KxRsProfileViewLabelSet::layout_FeatureGetDirection(ZcGeVector2d& direction) {
+  KxDbProfileView* view = layout_data.view;
+  const KxRsProfileViewLabel* record = layout_data.record;
+  if (view == nullptr || record == nullptr) return 0;
+  if (record->type() == KxDbProfileViewLabel::kStationElevation) {
+    direction = ZcGeVector2d(1.0, 0.0);
+    return 1;
+  }
+  if (record->type() == KxDbProfileViewLabel::kTwoPoint) {
+    const ZcGeVector2d d = PvDrawing(view, record->endSE()) - PvDrawing(view, record->startSE());
+    // Coincident ends keep the X axis rather than a direction of no length.
+    direction = d.length() > 0.0 ? d / d.length() : ZcGeVector2d(1.0, 0.0);
+    return 1;
+  }
+  return 0;
 }

@@ -28,6 +28,7 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Line.h>
+#include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 #include <rx/ModuleLoader.h>
@@ -579,6 +580,56 @@ TEST_F(ProfileLabelGeneration, StationDataValuesAndPerValueStyles) {
   LnGen::layout_data.station = 150.0;
   LnGen::layout_FeatureGetValueStation(L"Значение пикета", middle, nullptr);
   EXPECT_EQ(Text(v), Text(middle));
+}
+
+}  // namespace
+
+namespace {
+
+// Grip anchors of the two anchored kinds in the fixture's view: P3 draws at
+// (1300, 150); the trimmed tangent before it runs from the sag curve's end
+// (220, 101) to (300, 105), so its middle (260, 103) draws at (1260, 130).
+TEST_F(ProfileLabelGeneration, GripAnchorsPinnedDragsAndAnErasedOtherProfile) {
+  KxDbProfile* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
+  KxDbProfileView* v = nullptr;
+  ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
+  const int last = static_cast<int>(p->pviAt(3)->number());
+  struct Case {
+    LnGen::GeneratorType type;
+    int pinned;
+    ZcGeVector2d offset;  // drag (3, 4) plus the anchor when pinned
+  };
+  const Case cases[] = {{LnGen::kPVI, 1, {1303.0, 154.0}},
+                        {LnGen::kPVI, 0, {3.0, 4.0}},
+                        {LnGen::kTangent, 1, {1263.0, 134.0}},
+                        {LnGen::kCurveSag, 1, {3.0, 4.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    LnGen g;
+    g.setGeneratorType(c.type);
+    KxRsProfileLabel item;
+    item.setIsPinned(c.pinned);
+    g.setOverrideLabel(static_cast<unsigned long>(last), item);
+    EXPECT_EQ(g.moveGripPoint(last, 0.0, ZcGeVector2d(3.0, 4.0), p, v), 1);
+    EXPECT_TRUE(g.overrideLabel(static_cast<unsigned long>(last))->offset().isEqualTo(c.offset));
+  }
+  LnGen fresh;
+  EXPECT_TRUE(fresh.gripPoint(last, 0.0, p, v).isEqualTo(ZcGePoint3d(1300.0, 150.0, 0.0)));
+  v->close();
+  p->close();
+
+  // The second profile erased: the getter hides it, the record keeps it.
+  LnGen g;
+  g.setProfile(ground);
+  EXPECT_EQ(g.profile(), ground);
+  ASSERT_EQ(zcdbOpenObject(p, ground, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(p->erase(), Zcad::eOk);
+  p->close();
+  EXPECT_TRUE(g.profile().isNull());
+  LnGen back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(g)), Zcad::eOk);
+  EXPECT_EQ(back.storedProfile(), ground);
 }
 
 }  // namespace

@@ -206,8 +206,9 @@ TEST_F(ProfileTables, StationDataTableRowsAndCells) {
   EXPECT_NEAR(v.dblVal, 108.0 - 0.0, 1e-9);  // 120 lies on the descent from the crest curve's end
   EXPECT_EQ(data.getValue(L"Начало диапазона - пикет", v, nullptr), 0);
   EXPECT_EQ(data.getValue(L"Точечные - отметка другого профиля", v, nullptr), 0);
-  // The stored elevation shows only where the record uses it.
-  EXPECT_EQ(data.getValue(L"Точечные - отметка", v, nullptr), 0);
+  // The stored elevation shows although the record does not use it.
+  ASSERT_EQ(data.getValue(L"Точечные - отметка", v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, 97.0);
   PtRows::select(1);
   EXPECT_EQ(data.getValue(L"Значение данных 1", v, nullptr), 1);
   table.finishCreateTable(nullptr);
@@ -251,7 +252,8 @@ TEST_F(ProfileTables, StationDataTableRowsAndCells) {
   EXPECT_EQ(data.getValue(L"Точечные - пикет", v, nullptr), 0);
   ASSERT_EQ(data.getValue(L"Конец диапазона - отметка", v, nullptr), 1);
   EXPECT_EQ(v.dblVal, 99.0);
-  EXPECT_EQ(data.getValue(L"Начало диапазона - отметка", v, nullptr), 0);  // not used by the record
+  ASSERT_EQ(data.getValue(L"Начало диапазона - отметка", v, nullptr), 1);  // switch off, still listed
+  EXPECT_EQ(v.dblVal, 0.0);
   table.finishCreateTable(nullptr);
 
   // An unknown record: no table and no count.

@@ -273,6 +273,7 @@ TEST(ProfileStationDataRecord, EveryVersionReadsAndNewerIsRefused) {
     for (std::uint32_t w = 1; w <= 5; ++w) {
       SCOPED_TRACE(testing::Message() << "record " << v << " row " << w);
       KxRsProfileStationData r;
+      r.setEndElevationDefault(9.0);  // kept by versions that do not store it
       ASSERT_EQ(kxp::testing::readBytesInto(r, SdRecordBytes(v, w)), Zcad::eOk);
       EXPECT_EQ(r.name(), CString(L"Мосты"));
       EXPECT_EQ(r.isValueRange(), 1);
@@ -282,7 +283,7 @@ TEST(ProfileStationDataRecord, EveryVersionReadsAndNewerIsRefused) {
       EXPECT_EQ(r.defaultValueDouble(0), 2.5);
       EXPECT_EQ(r.useElevation(), v >= 3 ? 0 : 1);
       EXPECT_EQ(r.elevationDefault(), v >= 3 ? 11.0 : 0.0);
-      EXPECT_EQ(r.endElevationDefault(), v >= 4 ? 13.0 : 0.0);
+      EXPECT_EQ(r.endElevationDefault(), v >= 4 ? 13.0 : 9.0);
       ASSERT_EQ(r.count(), 1);
       const KxRsProfileStationDataValue* row = r.at(0);
       EXPECT_EQ(row->parentData(), &r);

@@ -1,6 +1,7 @@
 // The profile view label: the two-point values against the segment's own
 // geometry, swap, no values outside a clipping view, the locked layer, erase
 // out of the view's label set, and the record.
+#include "KxDbProfile.h"
 #include "KxDbProfileEntityTangent.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
@@ -108,6 +109,36 @@ TEST_F(ViewLabelTest, TwoPointValuesAndSwap) {
   EXPECT_DOUBLE_EQ(value(outside, L"Отметка точки вставки"), 10);
   // Profile 2 unset: no difference.
   EXPECT_TRUE(std::isnan(value(outside, L"Разность отметок Профиль 1 - Профиль 2")));
+}
+
+// Station-elevation values of two profiles: profile 1 rises from (0, 10) to
+// (200, 20), profile 2 lies level at 12 from 0 to 100 only.
+TEST_F(ViewLabelTest, StationElevationProfileValues) {
+  ZcDbObjectId ids[2];
+  const double pvis[2][2][2] = {{{0, 10}, {200, 20}}, {{0, 12}, {100, 12}}};
+  for (int k = 0; k < 2; ++k) {
+    auto* profile = new KxDbProfile();
+    for (const auto& pvi : pvis[k]) profile->pviAppend(pvi[0], pvi[1]);
+    ASSERT_EQ(db.addZcDbObject(ids[k], profile), Zcad::eOk);
+    profile->close();
+  }
+  PlLabel label(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(50, 30), viewId);
+  label.setProfile1(ids[0]);
+  EXPECT_DOUBLE_EQ(value(label, L"Отметка Профиля 1"), 12.5);
+  EXPECT_TRUE(std::isnan(value(label, L"Отметка Профиля 2")));  // unset
+  EXPECT_TRUE(std::isnan(value(label, L"Разность отметок Профиль 1 - Профиль 2")));
+  label.setProfile2(ids[1]);
+  EXPECT_DOUBLE_EQ(value(label, L"Отметка Профиля 2"), 12.0);
+  EXPECT_NEAR(value(label, L"Разность отметок Профиль 1 - Профиль 2"), 0.5, 1e-9);
+  EXPECT_NEAR(value(label, L"Разность отметок Профиль 2 - Профиль 1"), -0.5, 1e-9);
+  // Beyond profile 2: its elevation and both differences have no value.
+  PlLabel beyond(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(150, 30), viewId);
+  beyond.setProfile1(ids[0]);
+  beyond.setProfile2(ids[1]);
+  EXPECT_DOUBLE_EQ(value(beyond, L"Отметка Профиля 1"), 17.5);
+  for (const wchar_t* name : {L"Отметка Профиля 2", L"Разность отметок Профиль 1 - Профиль 2",
+                              L"Разность отметок Профиль 2 - Профиль 1"})
+    EXPECT_TRUE(std::isnan(value(beyond, name))) << CString(name).GetString();
 }
 
 TEST_F(ViewLabelTest, EraseLeavesTheSetUnlessTheLayerIsLocked) {

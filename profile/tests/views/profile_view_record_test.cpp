@@ -19,10 +19,12 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/testing/RecordTesting.h>
 
+#include <mfc/Variant.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -608,6 +610,44 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
     EXPECT_GT(refused, 0);
     EXPECT_GE(ok, 0);
   }
+}
+
+// An old two-point record answers its style from its own points: grade,
+// lengths and differences of (100, 10) to (150, 12.5), its ends and their
+// middle in the view's drawing, and the unit direction between them.
+TEST_F(PvModuleTest, OldRecordsAnswerTheirLabelStyle) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 500, 50);
+  view.setScale(1.0, 10.0, 1.0);
+  KxRsProfileViewLabel record;
+  record.setType(82);
+  record.setStartSE(ZcGePoint2d(100, 10));
+  record.setEndSE(ZcGePoint2d(150, 12.5));
+  using Set = KxRsProfileViewLabelSet;
+  COleVariant v;
+  EXPECT_EQ(Set::layout_FeatureGetValue(CString(L"Отметка Точки 1"), v, nullptr), 0);  // nothing drawn
+  Set::layout_data.view = &view;
+  Set::layout_data.record = &record;
+  const struct {
+    const wchar_t* name;
+    double expected;
+  } values[] = {{L"Уклон между Точкой 1 и Точкой 2", 0.05},  {L"Длина горизонтальной проекции", 50.0},
+                {L"Длина уклона", std::hypot(50.0, 2.5)},    {L"Разность отметок Точка 1 - Точка 2", -2.5},
+                {L"Разность отметок Точка 2 - Точка 1", 2.5}, {L"Отметка Точки 2", 12.5}};
+  for (const auto& c : values) {
+    ASSERT_EQ(Set::layout_FeatureGetValue(CString(c.name), v, nullptr), 1);
+    EXPECT_NEAR(v.dblVal, c.expected, 1e-12);
+  }
+  const ZcGePoint3d a = view.transToAcad(100, 10, 1), b = view.transToAcad(150, 12.5, 1);
+  ZcGePoint2d start, middle;
+  ASSERT_EQ(Set::layout_FeatureGetLocation(92, start, nullptr), 1);
+  ASSERT_EQ(Set::layout_FeatureGetLocation(93, middle, nullptr), 1);
+  EXPECT_TRUE(start.isEqualTo(ZcGePoint2d(a.x, a.y)));
+  EXPECT_TRUE(middle.isEqualTo(ZcGePoint2d((a.x + b.x) / 2, (a.y + b.y) / 2)));
+  ZcGeVector2d direction;
+  ASSERT_EQ(Set::layout_FeatureGetDirection(direction), 1);
+  EXPECT_TRUE(direction.isEqualTo(ZcGeVector2d(b.x - a.x, b.y - a.y).normal()));
+  Set::layout_data = Set::LayoutData();
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ public:
   void setDrawBlockId(const ZcDbObjectId& id);
   // Asserts write access; true.
   virtual int updateDataByStyle();
+  // Set by a parent object around its call that erases this curve (a
+  // survey object erasing its alignment), so that the curve knows the erase
+  // is its owner's; not filed, not copied.
+  void setParentForErase(ZcDbObject*) { m_bParentForErase = 1; }
+  void resetParentForErase() { m_bParentForErase = 0; }
+  int isParentForErase() const { return m_bParentForErase; }
 
   // --- objects linking to this one ---
   int referenceCount() const;
@@ -162,6 +168,7 @@ private:
   int m_nNumber;
   int m_bAutoUpdate;
   int m_bErasedFromProject;
+  int m_bParentForErase = 0;
   ZcDbObjectId m_idStyle;
   ZcDbObjectId m_idDrawBlock;
   ZcDbObjectIdArray m_arrReferences;
