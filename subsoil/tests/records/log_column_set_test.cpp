@@ -244,7 +244,9 @@ TEST_F(GeologyLogColumnSetDrawing, DefaultSetIsOneElementColumnWithTheStandardSt
     KxDbGeologyBoreholeViewColumnSet* drawingSet = nullptr;
     ASSERT_EQ(zcdbOpenObject(drawingSet, id, ZcDb::kForRead), Zcad::eOk);
     EXPECT_EQ(drawingSet->count(), 1);
-    if (drawingSet->count() == 1) EXPECT_EQ(drawingSet->at(0)->style(), standard);
+    if (drawingSet->count() == 1) {
+      EXPECT_EQ(drawingSet->at(0)->style(), standard);
+    }
     drawingSet->close();
   }
 
