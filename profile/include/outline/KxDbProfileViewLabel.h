@@ -68,6 +68,10 @@ public:
   static void connectToLabelDataStyleDepth(KxStFeatureData& data);
   // 1 when a value was given.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  // The numeric values of a two-point label between p1 and p2 (station and
+  // elevation each): elevations, grade, lengths and elevation differences;
+  // 0 for another name and for the grade of a vertical segment.
+  static int twoPointValue(const CString& name, const ZcGePoint2d& p1, const ZcGePoint2d& p2, COleVariant& value);
   static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
   // The drawing's expression storage of a label style type (81, 82) and the

@@ -335,28 +335,33 @@ int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVarian
       PlStation(name == L"Пикет Точки 1" ? p1.x : p2.x, view, format, value);
       return 1;
     }
-    if (name == L"Отметка Точки 1") {
-      value = p1.y;
-    } else if (name == L"Отметка Точки 2") {
-      value = p2.y;
-    } else if (name == L"Уклон между Точкой 1 и Точкой 2") {
-      // A vertical segment has no grade.
-      if (p2.x == p1.x) return 0;
-      value = (p2.y - p1.y) / (p2.x - p1.x);
-    } else if (name == L"Длина горизонтальной проекции") {
-      value = p2.x - p1.x;
-    } else if (name == L"Длина уклона") {
-      value = p1.distanceTo(p2);
-    } else if (name == L"Разность отметок Точка 1 - Точка 2") {
-      value = p1.y - p2.y;
-    } else if (name == L"Разность отметок Точка 2 - Точка 1") {
-      value = p2.y - p1.y;
-    } else {
-      return 0;
-    }
-    return 1;
+    return twoPointValue(name, p1, p2, value);
   }
   return 0;
+}
+
+int KxDbProfileViewLabel::twoPointValue(const CString& name, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+                                        COleVariant& value) {
+  if (name == L"Отметка Точки 1") {
+    value = p1.y;
+  } else if (name == L"Отметка Точки 2") {
+    value = p2.y;
+  } else if (name == L"Уклон между Точкой 1 и Точкой 2") {
+    // A vertical segment has no grade.
+    if (p2.x == p1.x) return 0;
+    value = (p2.y - p1.y) / (p2.x - p1.x);
+  } else if (name == L"Длина горизонтальной проекции") {
+    value = p2.x - p1.x;
+  } else if (name == L"Длина уклона") {
+    value = p1.distanceTo(p2);
+  } else if (name == L"Разность отметок Точка 1 - Точка 2") {
+    value = p1.y - p2.y;
+  } else if (name == L"Разность отметок Точка 2 - Точка 1") {
+    value = p2.y - p1.y;
+  } else {
+    return 0;
+  }
+  return 1;
 }
 
 int KxDbProfileViewLabel::layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point,
