@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <db/ObjectReactor.h>
 #include <db/TempFiles.h>
@@ -117,12 +118,106 @@ Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std:
   return Zcad::eOk;
 }
 
+namespace {
+
+// The guarded mappings, read by the SIGBUS handler without a lock: a slot is
+// taken by setting its end last and given up by clearing its end first.
+struct GuardedRange {
+  std::atomic<std::uintptr_t> begin{0}, end{0};
+  std::atomic<bool> lost{false};  // a page beyond the end of the file was replaced
+};
+constexpr int kGuardedRanges = 64;
+GuardedRange gGuarded[kGuardedRanges];
+std::atomic<bool> gGuardTaken[kGuardedRanges];
+struct sigaction gPreviousBusAction;
+std::atomic<bool> gBusHandlerSet{false};
+std::uintptr_t gPageBytes = 4096;
+
+void onBusError(int sig, siginfo_t* info, void* context) {
+  const auto addr = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+  for (GuardedRange& r : gGuarded) {
+    const std::uintptr_t end = r.end.load(std::memory_order_acquire);
+    const std::uintptr_t begin = r.begin.load(std::memory_order_acquire);
+    if (end == 0 || addr < begin || addr >= end) continue;
+    // The file ends before this page: zeros from here to the end of the
+    // mapping, so the read goes on to its end and fails there.
+    const std::uintptr_t from = addr & ~(gPageBytes - 1);
+    const int saved = errno;
+    void* zeros = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                         -1, 0);
+    errno = saved;
+    if (zeros == MAP_FAILED) break;
+    r.lost.store(true, std::memory_order_release);
+    return;
+  }
+  // Not a guarded page: what the process did before.
+  const struct sigaction& prev = gPreviousBusAction;
+  if ((prev.sa_flags & SA_SIGINFO) != 0 && prev.sa_sigaction != nullptr) {
+    prev.sa_sigaction(sig, info, context);
+  } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN && prev.sa_handler != nullptr) {
+    prev.sa_handler(sig);
+  } else {
+    // The default action: the fault repeats once the handler returns.
+    ::signal(SIGBUS, SIG_DFL);
+  }
+}
+
+void setBusHandler() {
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  if (gBusHandlerSet.load()) return;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page > 0) gPageBytes = static_cast<std::uintptr_t>(page);
+  struct sigaction action {};
+  action.sa_sigaction = onBusError;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(SIGBUS, &action, &gPreviousBusAction) == 0) gBusHandlerSet.store(true);
+}
+
+// A slot for [begin, end); -1 when all are taken (the mapping is then not
+// guarded).
+int guardRange(const void* data, std::size_t size) {
+  setBusHandler();
+  for (int i = 0; i < kGuardedRanges; ++i) {
+    bool taken = false;
+    if (!gGuardTaken[i].compare_exchange_strong(taken, true)) continue;
+    GuardedRange& r = gGuarded[i];
+    r.lost.store(false);
+    r.begin.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_release);
+    r.end.store(reinterpret_cast<std::uintptr_t>(data) + size, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void releaseRange(int slot) {
+  if (slot < 0) return;
+  gGuarded[slot].end.store(0, std::memory_order_release);
+  gGuarded[slot].begin.store(0, std::memory_order_release);
+  gGuardTaken[slot].store(false);
+}
+
+}  // namespace
+
 MappedFile::~MappedFile() { unmap(); }
 
 void MappedFile::unmap() {
+  releaseRange(mGuard);
+  mGuard = -1;
   if (mData != nullptr) ::munmap(mData, mSize);
+  if (mFd >= 0) ::close(mFd);
+  mFd = -1;
   mData = nullptr;
   mSize = 0;
+}
+
+bool MappedFile::intact() const {
+  if (mData == nullptr) return true;
+  if (mGuard >= 0 && gGuarded[mGuard].lost.load(std::memory_order_acquire)) return false;
+  // A cut inside the last page reads as zeros without a fault.
+  struct stat st {};
+  return ::fstat(mFd, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) >= mSize;
 }
 
 Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
@@ -133,11 +228,19 @@ Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
   if (size == 0) return Zcad::eOk;
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
   if (data == MAP_FAILED) return errno == ENOMEM ? Zcad::eOutOfMemory : statusOfErrno(errno, false);
+  const int slot = guardRange(data, size);
+  if (slot < 0) {
+    // No slot left for the guard: the reader must not read unguarded.
+    ::munmap(data, size);
+    return Zcad::eOutOfMemory;
+  }
   // Read ahead: the reader goes through the text from the start.
   ::madvise(data, size, MADV_SEQUENTIAL);
   ::madvise(data, size, MADV_WILLNEED);
   mData = data;
   mSize = size;
+  mGuard = slot;
+  mFd = fd.release();
   return Zcad::eOk;
 }
 

@@ -29,6 +29,10 @@ Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std:
 
 // A whole regular file mapped read-only into memory, for readers that parse
 // it where it lies instead of copying it first. Unmapped when destroyed.
+// The mapping is guarded: a page the file no longer holds (another program
+// shortened the file while it is read) reads as zeros instead of ending the
+// process with SIGBUS, and intact() turns false, so the reader fails instead
+// of taking what it read.
 class MappedFile {
 public:
   MappedFile() = default;
@@ -39,11 +43,16 @@ public:
   // Maps path; the statuses of ReadWholeFile. An empty file maps to no bytes.
   Zcad::ErrorStatus map(const wchar_t* path, std::uint64_t maxSize);
   std::string_view text() const { return std::string_view(static_cast<const char*>(mData), mSize); }
+  // False once a page of the mapping was found beyond the end of the file
+  // or the file is no longer of the size mapped.
+  bool intact() const;
 
 private:
   void unmap();
   void* mData = nullptr;
   std::size_t mSize = 0;
+  int mGuard = -1;  // the mapping's slot among the guarded ranges
+  int mFd = -1;     // the file, open while it is mapped
 };
 
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.

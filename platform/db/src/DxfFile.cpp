@@ -2733,7 +2733,15 @@ Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision
   return writer.run(out);
 }
 
-Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
+namespace {
+
+// The text of a file that shrank while it was read (its missing pages read
+// as zeros) is not taken.
+constexpr const wchar_t* kShrunkMessage = L"\nError: the file was shortened while it was read";
+
+bool textIntact(const MappedFile* file) { return file == nullptr || file->intact(); }
+
+Zcad::ErrorStatus readDxf(ZcDbDatabase& db, std::string_view text, const MappedFile* file) {
   // The objects of the drawing share slabs of cells.
   const ObjectPoolScope pooled;
   gLastMessage.clear();
@@ -2750,8 +2758,14 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
     {
       DxfReader reader(db);
       es = reader.run(text);
-      if (es != Zcad::eOk) gLastMessage = reader.message();
-      else gLastSummary = reader.summary();
+      if (!textIntact(file)) {
+        es = Zcad::eFileSystemErr;
+        gLastMessage = kShrunkMessage;
+      } else if (es != Zcad::eOk) {
+        gLastMessage = reader.message();
+      } else {
+        gLastSummary = reader.summary();
+      }
     }
     if (es != Zcad::eOk) {
       ResetDrawingContents(db);
@@ -2767,6 +2781,10 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
       ZcDbDatabase trial(false, true);
       DxfReader reader(trial);
       es = reader.run(text);
+      if (!textIntact(file)) {
+        gLastMessage = kShrunkMessage;
+        return Zcad::eFileSystemErr;
+      }
       if (es != Zcad::eOk) {
         gLastMessage = reader.message();
         return es;
@@ -2775,13 +2793,25 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
     ResetDrawingContents(db);
     DxfReader reader(db);
     es = reader.run(text);
-    if (es != Zcad::eOk) gLastMessage = reader.message();
-    else gLastSummary = reader.summary();
+    if (!textIntact(file)) {
+      // Shortened between the two reads: the drawing is not kept half read.
+      es = Zcad::eFileSystemErr;
+      gLastMessage = kShrunkMessage;
+      ResetDrawingContents(db);
+    } else if (es != Zcad::eOk) {
+      gLastMessage = reader.message();
+    } else {
+      gLastSummary = reader.summary();
+    }
   }
   db.disableUndoRecording(!recording);
   db.undoController().clear();
   return es;
 }
+
+}  // namespace
+
+Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) { return readDxf(db, text, nullptr); }
 
 namespace {
 
@@ -2861,12 +2891,13 @@ Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
   return es == Zcad::eOk ? file.commit() : es;
 }
 
-Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {
+Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path, void (*mapped)(void* context), void* context) {
   // The text is read where the file maps it, not copied first.
   MappedFile file;
   Zcad::ErrorStatus es = file.map(path, kMaxDxfFileSize);
   if (es != Zcad::eOk) return es;
-  return ReadDxfText(db, file.text());
+  if (mapped != nullptr) mapped(context);
+  return readDxf(db, file.text(), &file);
 }
 
 const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }

@@ -6,6 +6,7 @@
 #include <db/DxfFile.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <csignal>
 #include <spawn.h>
@@ -96,6 +97,67 @@ TEST(DxfFileTest, MappedFileReadsLikeItsText) {
   fs::remove(path);
   ZcDbDatabase db(false, true);
   EXPECT_EQ(kxp::DxfIn(db, fs::temp_directory_path().wstring().c_str()), Zcad::eFileAccessErr);
+}
+
+// A file another program shortens while it is mapped and read: its missing
+// pages would end the process with SIGBUS; the read fails with a status
+// instead, the database keeps its content (or stays empty), and the next
+// read of a whole file works.
+struct ShortenTo {
+  std::string path;
+  off_t size;
+};
+
+void shortenFile(void* context) {
+  const auto* s = static_cast<const ShortenTo*>(context);
+  ASSERT_EQ(::truncate(s->path.c_str(), s->size), 0);
+}
+
+TEST(DxfFileTest, FileShortenedWhileMappedFailsWithoutSigbus) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const std::string text = dxfOf(*d.db);
+  ASSERT_GT(text.size(), std::size_t(2 * 4096));
+  const fs::path path = fs::temp_directory_path() / ("kxdxf-shrink-" + std::to_string(getpid()) + ".dxf");
+  // Cut at no byte, inside the first page, on a page boundary, near the end.
+  for (const off_t size : {off_t(0), off_t(100), off_t(4096), static_cast<off_t>(text.size() - 10)}) {
+    for (const bool emptyDb : {true, false}) {
+      {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+      }
+      ZcDbDatabase db(!emptyDb, true);
+      const kxtest::Snapshot before = kxtest::TakeSnapshot(db, true);
+      ShortenTo cut{path.string(), size};
+      EXPECT_EQ(kxp::DxfIn(db, path.wstring().c_str(), shortenFile, &cut), Zcad::eFileSystemErr) << size;
+      EXPECT_EQ(kxp::WideToUtf8(kxp::LastDxfInMessage()), "\nError: the file was shortened while it was read");
+      kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(db, true));
+    }
+  }
+  // Whole again: read as before.
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ZcDbDatabase fromFile(false, true), fromText(false, true);
+  ASSERT_EQ(kxp::DxfIn(fromFile, path.wstring().c_str()), Zcad::eOk);
+  ASSERT_EQ(kxp::ReadDxfText(fromText, text), Zcad::eOk);
+  kxtest::ExpectSameContent(kxtest::TakeSnapshot(fromText, true), kxtest::TakeSnapshot(fromFile, true));
+  fs::remove(path);
+  // A fault outside any mapped file still ends the process with SIGBUS.
+  EXPECT_EXIT(
+      {
+        const fs::path other = fs::temp_directory_path() / ("kxdxf-bus-" + std::to_string(getpid()) + ".bin");
+        { std::ofstream(other, std::ios::binary) << std::string(8192, 'x'); }
+        const int fd = ::open(other.string().c_str(), O_RDONLY);
+        void* p = ::mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        ::truncate(other.string().c_str(), 0);
+        fs::remove(other);
+        volatile char c = static_cast<const char*>(p)[4096];
+        (void)c;
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
 }
 
 // The export hands its text to the file in pieces (about a megabyte each):

@@ -101,7 +101,13 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text);
 // File forms: the export is written atomically (temporary file, then
 // rename).
 Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision = 16);
-Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path);
+// The read takes the file where it is mapped: when another program shortens
+// the file meanwhile, it fails with eFileSystemErr (db as it was, or empty
+// when the file changed between the check read and the read into db).
+// mapped, when given, is called once the file is mapped (tests change the
+// file there).
+Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path, void (*mapped)(void* context) = nullptr,
+                        void* context = nullptr);
 
 // The message of the last DXF read that failed on this thread ("" after a
 // successful read).
