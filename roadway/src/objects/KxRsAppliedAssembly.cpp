@@ -762,7 +762,8 @@ void KxRsAppliedAssembly::getInformationOfClosestElementTo(const ZcGePoint2d& at
                                                            CString& typeName) const {
   assertReadEnabled();
   distance = 1e20;
-  for (const auto& [id, applied] : inHandleOrder()) {
+  for (const auto& entry : inHandleOrder()) {
+    const KxRsAppliedSubassembly* applied = entry.second;
     KxCr::SubassemblyElementType k = KxCr::kElementPoint;
     CString text;
     double d = 1e20;
