@@ -178,7 +178,7 @@ TEST(VerticalCurve, CalculatedCurvesReadBackBitForBit) {
     const int set = c.kind == KxRsProfilePVI::kCurveAsymmetric ? v->setCurveAsymmetric(c.condition, c.a, c.b, c.c)
                                                                : v->setCurveParabolic(c.condition, c.a, through);
     ASSERT_EQ(set, 1) << c.a;
-    KxRsProfilePVI back;
+    KxRsProfilePVI back(0, 0);
     ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(*v)), Zcad::eOk);
     EXPECT_TRUE(same(back.curveParabolic(), v->curveParabolic())) << c.a;
     EXPECT_TRUE(same(back.curveAsymmetric1(), v->curveAsymmetric1())) << c.a;
