@@ -287,8 +287,21 @@ void GeologySectionCommand() {
 
   // Section line I-II takes its ground line from the terrain surface through
   // the provider installed here; its own section is computed on it.
+  // The terrain lives only in this session's surfaces module, not in the
+  // drawing, so the provider serves this command alone: it is removed again
+  // when the command ends. Left installed, the section would draw its
+  // boreholes on a ground line that a later session (or a host without this
+  // module) cannot give, and the drawing kept at each save would change once
+  // the file is read again.
+  struct ProviderScope {
+    bool installed = false;
+    ~ProviderScope() {
+      if (installed) kxgoSetGeologyGetSampleLineProfileBySurfaceFunc(nullptr);
+    }
+  } provider;
   if (GsExMakeTerrain()) {
     kxgoSetGeologyGetSampleLineProfileBySurfaceFunc(&GsExGroundLine);
+    provider.installed = true;
     ZcDbObjectId lineDataId;
     if (zcdbOpenObject(line, lineId, ZcDb::kForRead) == Zcad::eOk) {
       lineDataId = line->geologyExtendedDataId();

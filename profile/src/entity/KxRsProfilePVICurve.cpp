@@ -3,6 +3,7 @@
 #include "KxRsProfilePVI.h"
 
 #include "KxDbProfile.h"
+#include "PviParabolaForm.h"
 
 #include <appearance/KxStSettingsDrawing.h>
 #include <db/HostApplicationServices.h>
@@ -161,7 +162,7 @@ int KxRsProfilePVI::calculateCurveParabolic() {
     default: return 0;
   }
   if (!ok) return 0;
-  m.parabola = result;
+  m.parabola = kxpf::PviSettledParabola(result);
   return 1;
 }
 
@@ -178,8 +179,8 @@ int KxRsProfilePVI::calculateCurveAsymmetric() {
                                                             m.lengthProjection1, m.lengthProjection2, m.midShift,
                                                             first, second, 0, 0))
     return 0;
-  m.asymmetric1 = first;
-  m.asymmetric2 = second;
+  m.asymmetric1 = kxpf::PviSettledParabola(first);
+  m.asymmetric2 = kxpf::PviSettledParabola(second);
   return 1;
 }
 

@@ -5,6 +5,9 @@
 #include "KxDbProfile.h"
 #include "KxRsProfilePVI.h"
 
+#include <db/testing/RecordTesting.h>
+#include <ge/GeArrays.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +142,50 @@ TEST(VerticalCurve, AsymmetricCurve) {
   EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
   // Only condition 0.
   EXPECT_EQ(v->setCurveAsymmetric(1, 40, 60, 0), 0);
+}
+
+// A calculated curve is the one its record reads back as, to the last bit:
+// the drawing of a PVI follows from what is filed, and a drawing read again
+// draws its curves exactly as before.
+TEST(VerticalCurve, CalculatedCurvesReadBackBitForBit) {
+  struct Case {
+    double g1, g2;
+    int kind, condition;
+    double a, b, c;
+  };
+  const Case cases[] = {
+      {0.0123, -0.0317, KxRsProfilePVI::kCurveParabolic, KxRsProfilePVI::kConditionLength, 73.3, 0, 0},
+      {-0.0271, 0.0093, KxRsProfilePVI::kCurveParabolic, KxRsProfilePVI::kConditionRadius, 3117.7, 0, 0},
+      {0.031, -0.017, KxRsProfilePVI::kCurveParabolic, KxRsProfilePVI::kConditionThroughPoint, 201.3, 0, 0},
+      {0.0213, -0.0119, KxRsProfilePVI::kCurveAsymmetric, KxRsProfilePVI::kConditionLength, 41.7, 63.1, 0.013},
+  };
+  auto same = [](const KxGeParabola& x, const KxGeParabola& y) {
+    ZcGePoint2dArray px, py;
+    x.getSamplePointsProj(17, px);
+    y.getSamplePointsProj(17, py);
+    bool equal = px.length() == py.length() && x.basePoint().x == y.basePoint().x &&
+                 x.basePoint().y == y.basePoint().y && x.gradeIn() == y.gradeIn() &&
+                 x.gradeOut() == y.gradeOut() && x.lengthProj() == y.lengthProj();
+    for (int i = 0; equal && i < px.length(); ++i) equal = px[i].x == py[i].x && px[i].y == py[i].y;
+    return equal;
+  };
+  for (const Case& c : cases) {
+    auto profile = PfCorner(c.g1, c.g2);
+    KxRsProfilePVI* v = profile->pviAt(1);
+    double through = c.b;
+    if (c.condition == KxRsProfilePVI::kConditionThroughPoint)  // a point just below the corner
+      through = v->position().y + (c.g2 < c.g1 ? -0.37 : 0.37);
+    const int set = c.kind == KxRsProfilePVI::kCurveAsymmetric ? v->setCurveAsymmetric(c.condition, c.a, c.b, c.c)
+                                                               : v->setCurveParabolic(c.condition, c.a, through);
+    ASSERT_EQ(set, 1) << c.a;
+    KxRsProfilePVI back(0, 0);
+    ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(*v)), Zcad::eOk);
+    EXPECT_TRUE(same(back.curveParabolic(), v->curveParabolic())) << c.a;
+    EXPECT_TRUE(same(back.curveAsymmetric1(), v->curveAsymmetric1())) << c.a;
+    EXPECT_TRUE(same(back.curveAsymmetric2(), v->curveAsymmetric2())) << c.a;
+    // Read and filed again: the same record.
+    EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(*v)) << c.a;
+  }
 }
 
 TEST(VerticalCurve, FailedSettersRestoreThePVI) {

@@ -181,6 +181,9 @@ private:
   Zcad::ErrorStatus readBody(ZcDbDwgFiler* filer, unsigned long version, bool versioned);
   void collect(ZcArray<KxRsCorridorPoint*>* points, ZcArray<KxRsCorridorLink*>* links,
                ZcArray<KxRsCorridorShape*>* shapes) const;
+  // The results in the order of their subassemblies' handles (null first):
+  // the same in every session, unlike the map's own order.
+  std::vector<std::pair<ZcDbObjectId, KxRsAppliedSubassembly*>> inHandleOrder() const;
   KxRsAppliedSubassembly* editTarget(KxRsCorridorElement* element) const;
 
   KxDbAssembly* m_assembly = nullptr;

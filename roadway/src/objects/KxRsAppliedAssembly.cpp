@@ -21,6 +21,7 @@
 #include <superelevation/KxRsSuperElevationCurve.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -258,13 +259,7 @@ void KxRsAppliedAssembly::appliedSubassemblies(ZcArray<ZcDbObjectId>& out) const
     for (const Walked& w : order) out.append(w.id);
     return;
   }
-  POSITION pos = m_applied.GetStartPosition();
-  while (pos) {
-    ZcDbObjectId id;
-    KxRsAppliedSubassembly* applied = nullptr;
-    m_applied.GetNextAssoc(pos, id, applied);
-    out.append(id);
-  }
+  for (const auto& entry : inHandleOrder()) out.append(entry.first);
 }
 
 void KxRsAppliedAssembly::addAppliedSubassembly(KxRsAppliedSubassembly* applied, int replace) {
@@ -675,13 +670,25 @@ void KxRsAppliedAssembly::collect(ZcArray<KxRsCorridorPoint*>* points, ZcArray<K
     take(m_additional);
     return;
   }
+  // The map's own order follows where the ids happen to live, which changes
+  // with every read of the drawing; what is drawn and exported must not.
+  for (const auto& entry : inHandleOrder()) take(entry.second);
+}
+
+std::vector<std::pair<ZcDbObjectId, KxRsAppliedSubassembly*>> KxRsAppliedAssembly::inHandleOrder() const {
+  std::vector<std::pair<ZcDbObjectId, KxRsAppliedSubassembly*>> ordered;
+  ordered.reserve(static_cast<std::size_t>(m_applied.GetCount()));
   POSITION pos = m_applied.GetStartPosition();
   while (pos) {
     ZcDbObjectId id;
     KxRsAppliedSubassembly* applied = nullptr;
     m_applied.GetNextAssoc(pos, id, applied);
-    take(applied);
+    ordered.emplace_back(id, applied);
   }
+  auto key = [](const ZcDbObjectId& id) -> std::uint64_t { return id.isNull() ? 0 : id.handle().value(); };
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const auto& a, const auto& b) { return key(a.first) < key(b.first); });
+  return ordered;
 }
 
 void KxRsAppliedAssembly::getPoints(ZcArray<KxRsCorridorPoint*>& out) const {
@@ -755,11 +762,8 @@ void KxRsAppliedAssembly::getInformationOfClosestElementTo(const ZcGePoint2d& at
                                                            CString& typeName) const {
   assertReadEnabled();
   distance = 1e20;
-  POSITION pos = m_applied.GetStartPosition();
-  while (pos) {
-    ZcDbObjectId id;
-    KxRsAppliedSubassembly* applied = nullptr;
-    m_applied.GetNextAssoc(pos, id, applied);
+  for (const auto& entry : inHandleOrder()) {
+    const KxRsAppliedSubassembly* applied = entry.second;
     KxCr::SubassemblyElementType k = KxCr::kElementPoint;
     CString text;
     double d = 1e20;
@@ -970,21 +974,9 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
   if (es != Zcad::eOk) return es;
   filer->writeUInt32(static_cast<std::uint32_t>(m_applied.GetCount()));
-  // The map's own order follows the hash of its keys, which changes with
-  // every read of the drawing: the records go out in the order of their
-  // subassemblies' handles, so that a drawing saves the same bytes again.
-  std::vector<std::pair<std::uint64_t, const KxRsAppliedSubassembly*>> ordered;
-  ordered.reserve(static_cast<std::size_t>(m_applied.GetCount()));
-  POSITION pos = m_applied.GetStartPosition();
-  while (pos) {
-    ZcDbObjectId id;
-    KxRsAppliedSubassembly* applied = nullptr;
-    m_applied.GetNextAssoc(pos, id, applied);
-    ordered.emplace_back(id.isNull() ? 0 : id.handle().value(), applied);
-  }
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& entry : ordered) entry.second->dwgOutFields(filer);
+  // The records go out in the order of their subassemblies' handles, so
+  // that a drawing saves the same bytes again.
+  for (const auto& entry : inHandleOrder()) entry.second->dwgOutFields(filer);
   filer->writeUInt32(static_cast<std::uint32_t>(m_shifts.size()));
   for (const auto& [number, at] : m_shifts) {
     filer->writePoint2d(at);

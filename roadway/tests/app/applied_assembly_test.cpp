@@ -21,9 +21,12 @@
 #include <db/testing/RecordTesting.h>
 #include <ge/Matrix3d.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -824,3 +827,52 @@ TEST_F(AaSuperElevation, ResultsAtASectionAskTheirSubassembly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The handles of the subassemblies that own the points, in the order given.
+std::vector<std::uint64_t> AaOwnerHandles(const ZcArray<KxRsCorridorPoint*>& points) {
+  std::vector<std::uint64_t> handles;
+  for (const KxRsCorridorPoint* p : points) {
+    const KxRsAppliedSubassembly* owner = p->ownerAppliedSubassembly();
+    handles.push_back(owner != nullptr ? owner->idBaseSubassembly().handle().value() : 0);
+  }
+  return handles;
+}
+
+}  // namespace
+
+// The elements come in the order of their subassemblies' handles, the order
+// they are filed in, whatever order the results were kept in: a drawing read
+// again (its ids hashed anew) draws and exports its elements the same way.
+TEST_F(AppliedAssemblies, ElementsComeInTheOrderOfTheSubassemblyHandles) {
+  std::vector<ZcDbObjectId> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(Make(L"AaFree", 0, 0.5 * i, 0));
+  {
+    Opened<KxDbAssembly> a(assembly, ZcDb::kForWrite);
+    auto* group = new KxRsAssemblyGroup;
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) group->addSubassemblyId(*it);
+    a->offsetAt(0)->addGroup(group);
+  }
+  Opened<KxDbAssembly> a(assembly);
+  KxRsAppliedAssembly applied;
+  applied.setDbAssembly(a.object);
+  applied.create(noTargets);
+  ZcArray<KxRsCorridorPoint*> points;
+  applied.getPoints(points);
+  ASSERT_EQ(points.length(), 12);
+  const std::vector<std::uint64_t> handles = AaOwnerHandles(points);
+  EXPECT_TRUE(std::is_sorted(handles.begin(), handles.end()));
+  ZcArray<ZcDbObjectId> order;
+  applied.appliedSubassemblies(order);
+  EXPECT_EQ(order.length(), 12);
+
+  // Read back from its record: the same points in the same order.
+  KxRsAppliedAssembly back;
+  ASSERT_EQ(readBytesInto(back, filedBytes(applied)), Zcad::eOk);
+  ZcArray<KxRsCorridorPoint*> again;
+  back.getPoints(again);
+  ASSERT_EQ(again.length(), points.length());
+  for (int i = 0; i < points.length(); ++i) EXPECT_TRUE(again[i]->asPoint2d().isEqualTo(points[i]->asPoint2d())) << i;
+  EXPECT_EQ(AaOwnerHandles(again), handles);
+}
