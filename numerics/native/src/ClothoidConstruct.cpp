@@ -188,7 +188,12 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
     known = false;
     if (!admissible(len, b)) return Vec2{HUGE_VAL, HUGE_VAL};
     const double a = phaseA(len, b);
-    m.all = phaseMomentsCompact(a, b, m.m0, m.m1, m.m2);
+    // The one-pass form where it takes a single piece, or where b is too
+    // small for the moments by parts; elsewhere the Fresnel form and the
+    // moments by parts cost less.
+    const double bend = std::fabs(b);
+    m.all = ((std::fabs(a) + 2.0 * bend <= 2.0 && bend <= 0.2) || bend <= 0.05) &&
+            phaseMomentsCompact(a, b, m.m0, m.m1, m.m2);
     if (!m.all) m.m0 = phaseIntegral(a, b);
     known = true;
     return Vec2{len * m.m0.x - q.x, len * m.m0.y - q.y};
