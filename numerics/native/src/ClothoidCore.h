@@ -116,10 +116,6 @@ void phaseMomentsGivenM0(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2)
 // (|a| + 2|b| at most kCompactTurning); false, with nothing written, beyond.
 constexpr double kCompactTurning = 8.0;
 bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
-// The compact form where it applies, the general one elsewhere.
-inline void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
-  if (!phaseMomentsCompact(a, b, m0, m1, m2)) phaseMomentsGeneral(a, b, m0, m1, m2);
-}
 
 // End point (relative to the start, start direction +x) of a piece of length
 // s that starts with curvature k0 and changes it at the rate dk.
