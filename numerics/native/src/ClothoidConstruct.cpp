@@ -13,6 +13,13 @@ namespace {
 #define KXN_V7_NAMES double *r1, double *r2, double *len, double *bx, double *by, double *dx, double *dy
 #define KXN_OUT7 double *o1, double *o2, double *o3, double *o4, double *o5, double *o6, double *o7
 
+// Length of v: the plain square root where the squares can neither
+// overflow nor underflow, hypot (several times slower) elsewhere.
+double length2d(Vec2 v) {
+  const double d2 = v.x * v.x + v.y * v.y;
+  return d2 > 1e-290 && d2 < 1e290 ? std::sqrt(d2) : std::hypot(v.x, v.y);
+}
+
 // The standard clothoid (C(tau), S(tau)) seen from its start: its polar
 // angle grows with tau up to the point where the tangent passes through the
 // start (tau about 1.63, polar angle about 1.055); beyond it the curve curls
@@ -135,7 +142,7 @@ double tauGuess(double cosPsi, double sinPsi) {
 // not 0, polar angle below the limit): k0 = 0, its rate and length. False
 // when q lies beyond the limit.
 bool straightStartThrough(Vec2 q, double& dk, double& L) {
-  const double dist = norm(q);
+  const double dist = length2d(q);
   if (!(dist > 0.0)) return false;
   const double cosPsi = q.x / dist, sinPsi = std::fabs(q.y) / dist;
   static const double cosLimit = std::cos(standardPolarLimit().psi);
@@ -143,47 +150,11 @@ bool straightStartThrough(Vec2 q, double& dk, double& L) {
   Vec2 cs;
   const double tau = standardTauAtPolar(cosPsi, sinPsi, tauGuess(cosPsi, sinPsi), cs);
   // The standard clothoid scaled by A sqrt(pi) reaches q.
-  const double scale = dist / std::hypot(cs.x, cs.y);
+  const double scale = dist / length2d(cs);
   L = tau * scale;
   const double kEnd = kPi * tau / scale;
   dk = (q.y > 0.0 ? kEnd : -kEnd) / L;
   return true;
-}
-
-// Integrals over [0, 1] of t^j exp(i (a t + b t^2)), j = 1, 2, given the
-// one of j = 0 (phaseIntegral(a, b)).
-void phaseMomentsGiven(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2) {
-  if (std::fabs(b) > 0.05) {
-    // From integrating (a + 2bt) t^j exp(i phase) by parts.
-    const Vec2 e = unitAt(a + b);
-    const Vec2 r1 = perpRight(e - Vec2{1.0, 0.0}) - a * m0;  // -i (e - 1) - a m0
-    m1 = (0.5 / b) * r1;
-    const Vec2 r2 = perpRight(e - m0) - a * m1;              // -i (e - m0) - a m1
-    m2 = (0.5 / b) * r2;
-    return;
-  }
-  // Nearly circular: Gauss-Legendre on pieces turning at most one radian.
-  const double rate = std::fabs(a) + 2.0 * std::fabs(b);
-  const int pieces = std::min(100000, std::max(1, static_cast<int>(std::ceil(rate))));
-  static const double x[8] = {0.019855071751231856, 0.10166676129318664, 0.2372337950418355, 0.4082826787521751,
-                              0.5917173212478249, 0.7627662049581645, 0.8983332387068134, 0.9801449282487681};
-  static const double w[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363, 0.18134189168918100,
-                              0.18134189168918100, 0.15685332293894363, 0.11119051722668724, 0.05061426814518813};
-  m1 = m2 = {0.0, 0.0};
-  const double h = 1.0 / pieces;
-  for (int p = 0; p < pieces; ++p)
-    for (int i = 0; i < 8; ++i) {
-      const double t = h * (p + x[i]);
-      const Vec2 e = unitAt(t * (a + b * t));
-      m1 = m1 + (h * w[i] * t) * e;
-      m2 = m2 + (h * w[i] * t * t) * e;
-    }
-}
-
-// Integrals over [0, 1] of t^j exp(i (a t + b t^2)), j = 0, 1, 2.
-void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
-  m0 = phaseIntegral(a, b);
-  phaseMomentsGiven(a, b, m0, m1, m2);
 }
 
 // Solves the local clothoid from the origin (direction +x) that reaches q.
@@ -191,7 +162,7 @@ void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
 // (endHeld false) or the end curvature (endHeld true). Damped Newton with
 // the exact Jacobian from the phase moments, from a few starting lengths.
 bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
-  const double dist = norm(q);
+  const double dist = length2d(q);
   if (!(dist > 0.0)) return false;
   // From a straight start the construction is the standard clothoid's.
   if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
@@ -205,39 +176,62 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
   auto admissible = [&](double len, double b) {
     return std::fabs(phaseA(len, b)) + 2.0 * std::fabs(b) <= 2.0 * kMaxTurning;
   };
-  // The residual at (len, b); integral gets the phase integral there (the
-  // first moment the next Newton step needs), known false when inadmissible.
-  auto residual = [&](double len, double b, Vec2& integral, bool& known) {
+  // The phase moments at one trial: all three, or m0 alone (the rest on
+  // demand) where the compact form does not apply.
+  struct Moments {
+    Vec2 m0, m1, m2;
+    bool all = false;
+  };
+  // The residual at (len, b) with the moments there, known false when
+  // inadmissible.
+  auto residual = [&](double len, double b, Moments& m, bool& known) {
     known = false;
     if (!admissible(len, b)) return Vec2{HUGE_VAL, HUGE_VAL};
-    integral = phaseIntegral(phaseA(len, b), b);
+    const double a = phaseA(len, b);
+    // The one-pass form where it takes a single piece, or where b is too
+    // small for the moments by parts; elsewhere the Fresnel form and the
+    // moments by parts cost less.
+    const double bend = std::fabs(b);
+    m.all = ((std::fabs(a) + 2.0 * bend <= 2.0 && bend <= 0.2) || bend <= 0.05) &&
+            phaseMomentsCompact(a, b, m.m0, m.m1, m.m2);
+    if (!m.all) m.m0 = phaseIntegral(a, b);
     known = true;
-    return Vec2{len * integral.x - q.x, len * integral.y - q.y};
+    return Vec2{len * m.m0.x - q.x, len * m.m0.y - q.y};
   };
-  const double tol = 1e-13 * dist;
+  // Squared lengths: the comparisons need no square roots.
+  const double tol2 = 1e-26 * dist * dist;
   for (double factor : {1.0, 1.5, 0.8, 2.5, 4.0}) {
     double len = dist * (1.0 + psi * psi / 6.0) * factor;
     // Small-angle estimate of the chord angle: psi = a/2 + b/3.
     double b = endHeld ? 1.5 * (0.5 * kGiven * len - psi) : 3.0 * (psi - 0.5 * kGiven * len);
-    Vec2 integral;
+    Moments m;
     bool known = false;
-    Vec2 res = residual(len, b, integral, known);
-    for (int it = 0; it < 80 && norm(res) > tol; ++it) {
+    Vec2 res = residual(len, b, m, known);
+    double res2 = dot(res, res);
+    for (int it = 0; it < 80 && res2 > tol2; ++it) {
       // P = L I(a, b): dI/da = i M1, dI/db = i M2 (M1, M2 the moments).
-      Vec2 m0, m1, m2;
-      if (known) {
-        m0 = integral;
-        phaseMomentsGiven(phaseA(len, b), b, m0, m1, m2);
-      } else {
-        phaseMoments(phaseA(len, b), b, m0, m1, m2);
+      if (!known) {
+        phaseMomentsGeneral(phaseA(len, b), b, m.m0, m.m1, m.m2);
+      } else if (!m.all) {
+        phaseMomentsGivenM0(phaseA(len, b), b, m.m0, m.m1, m.m2);
       }
-      const Vec2 im1 = perpLeft(m1), im2 = perpLeft(m2);
-      const Vec2 jl = m0 + (len * kGiven) * im1;
+      const Vec2 im1 = perpLeft(m.m1), im2 = perpLeft(m.m2);
+      const Vec2 jl = m.m0 + (len * kGiven) * im1;
       const Vec2 jb = endHeld ? len * (im2 - 2.0 * im1) : len * im2;
       const double det = cross(jl, jb);
       if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) break;
       double dl = -cross(res, jb) / det;
       double db = -cross(jl, res) / det;
+      // Near the solution Newton's error squares at each step: after a step
+      // below 1e-8 (relative) from a residual below 1e-7 of the distance the
+      // residual is below rounding, and evaluating it would only confirm.
+      if (res2 <= 1e-14 * dist * dist && std::fabs(dl) <= 1e-8 * len &&
+          std::fabs(db) + std::fabs(phaseA(dl, db)) <= 1e-8) {
+        len += dl;
+        b += db;
+        res2 = 0.0;
+        break;
+      }
       // Keep the length positive and the turning change moderate.
       double shrink = 1.0;
       if (dl < -0.5 * len) shrink = std::min(shrink, -0.5 * len / dl);
@@ -246,14 +240,16 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
       db *= shrink;
       bool improved = false;
       for (int half = 0; half < 40; ++half) {
-        Vec2 trial;
+        Moments trial;
         bool trialKnown = false;
         const Vec2 nres = residual(len + dl, b + db, trial, trialKnown);
-        if (norm(nres) < norm(res)) {
+        const double nres2 = dot(nres, nres);
+        if (nres2 < res2) {
           len += dl;
           b += db;
           res = nres;
-          integral = trial;
+          res2 = nres2;
+          m = trial;
           known = trialKnown;
           improved = true;
           break;
@@ -263,7 +259,7 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
       }
       if (!improved) break;
     }
-    if (norm(res) <= 1e-10 * dist && len > 0.0 && std::isfinite(len) && std::isfinite(b)) {
+    if (res2 <= 1e-20 * dist * dist && len > 0.0 && std::isfinite(len) && std::isfinite(b)) {
       L = len;
       dk = 2.0 * b / (len * len);
       k0 = endHeld ? kGiven - dk * len : kGiven;
@@ -348,7 +344,7 @@ int spiralByPointRadius(bool endHeld, double* fx, double* fy, double* qx, double
     if (!std::isfinite(v)) return -1;
   if (*radius == 0.0) return -3;
   const Vec2 p{*fx, *fy};
-  const double dn = std::hypot(*dirx, *diry);
+  const double dn = length2d({*dirx, *diry});
   if (!(dn > 0.0)) return -1;
   const Vec2 dir{*dirx / dn, *diry / dn};
   const Vec2 rel = Vec2{*qx, *qy} - p;

@@ -150,6 +150,116 @@ Vec2 phaseIntegral(double a, double b) {
   return {m.x, -m.y};
 }
 
+namespace {
+
+// (cos d, sin d) for |d| <= 1 by Taylor polynomials through d^19 (the
+// first term left out is below 2e-19), by Estrin's scheme in d^2.
+inline Vec2 unitNear(double d) {
+  // 1 / n! as constants: a division per term would cost more than the rest.
+  constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
+                   f12 = 1.0 / 479001600, f14 = 1.0 / 87178291200.0, f16 = 1.0 / 20922789888000.0,
+                   f18 = 1.0 / 6402373705728000.0;
+  constexpr double f3 = 1.0 / 6, f5 = 1.0 / 120, f7 = 1.0 / 5040, f9 = 1.0 / 362880, f11 = 1.0 / 39916800,
+                   f13 = 1.0 / 6227020800.0, f15 = 1.0 / 1307674368000.0, f17 = 1.0 / 355687428096000.0,
+                   f19 = 1.0 / 121645100408832000.0;
+  const double x = d * d, x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const double c = (((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + (f12 - f14 * x) * x2) * x4) +
+                   (f16 - f18 * x) * x8;
+  const double s = (((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + (f13 - f15 * x) * x2) * x4) +
+                   (f17 - f19 * x) * x8;
+  return {c, d * s};
+}
+
+}  // namespace
+
+void phaseMomentsGivenM0(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2) {
+  if (std::fabs(b) > 0.05) {
+    // From integrating (a + 2bt) t^j exp(i phase) by parts.
+    const Vec2 e = unitAt(a + b);
+    const Vec2 r1 = perpRight(e - Vec2{1.0, 0.0}) - a * m0;  // -i (e - 1) - a m0
+    m1 = (0.5 / b) * r1;
+    const Vec2 r2 = perpRight(e - m0) - a * m1;              // -i (e - m0) - a m1
+    m2 = (0.5 / b) * r2;
+    return;
+  }
+  // Nearly circular: Gauss-Legendre on pieces turning at most one radian.
+  const double rate = std::fabs(a) + 2.0 * std::fabs(b);
+  const int pieces = std::min(100000, std::max(1, static_cast<int>(std::ceil(rate))));
+  static const double x[8] = {0.019855071751231856, 0.10166676129318664, 0.2372337950418355, 0.4082826787521751,
+                              0.5917173212478249, 0.7627662049581645, 0.8983332387068134, 0.9801449282487681};
+  static const double w[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363, 0.18134189168918100,
+                              0.18134189168918100, 0.15685332293894363, 0.11119051722668724, 0.05061426814518813};
+  m1 = m2 = {0.0, 0.0};
+  const double h = 1.0 / pieces;
+  for (int p = 0; p < pieces; ++p)
+    for (int i = 0; i < 8; ++i) {
+      const double t = h * (p + x[i]);
+      const Vec2 e = unitAt(t * (a + b * t));
+      m1 = m1 + (h * w[i] * t) * e;
+      m2 = m2 + (h * w[i] * t * t) * e;
+    }
+}
+
+void phaseMomentsGeneral(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
+  m0 = phaseIntegral(a, b);
+  phaseMomentsGivenM0(a, b, m0, m1, m2);
+}
+
+bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
+  const double rate = std::fabs(a) + 2.0 * std::fabs(b);
+  if (!(rate <= kCompactTurning)) return false;
+  // Pieces across which the phase turns by at most two radians and bends by
+  // at most 0.2 (b h^2, h the piece's share): beyond that the derivatives of
+  // the quadratic phase grow fast enough to lift the error of the eight-point
+  // rule above rounding. Within a piece the phase is measured from its value
+  // at the middle; the offsets stay below one radian at the nodes, where
+  // Taylor polynomials of degree 19 give cosine and sine to rounding, so each
+  // piece costs at most one library call.
+  const double bend = std::fabs(b);
+  const int pieces = rate <= 2.0 && bend <= 0.2
+                         ? 1
+                         : static_cast<int>(std::ceil(std::max(rate * 0.5, std::sqrt(bend * 5.0))));
+  // Nodes as offsets from the middle of [0, 1], and weights.
+  static constexpr double v[8] = {-0.4801449282487681, -0.3983332387068134, -0.2627662049581645,
+                                  -0.0917173212478249, 0.0917173212478249,  0.2627662049581645,
+                                  0.3983332387068134,  0.4801449282487681};
+  static constexpr double w[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363,
+                                  0.18134189168918100, 0.18134189168918100, 0.15685332293894363,
+                                  0.11119051722668724, 0.05061426814518813};
+  const double h = 1.0 / pieces;
+  Vec2 s0, s1, s2;
+  for (int p = 0; p < pieces; ++p) {
+    const double tc = h * (p + 0.5);
+    const double middle = tc * (a + b * tc);
+    const Vec2 ec = std::fabs(middle) <= 1.0 ? unitNear(middle) : unitAt(middle);
+    const double slope = (a + 2.0 * b * tc) * h, curve = b * h * h;
+    // The weighted unit vectors at the nodes in the piece's own frame
+    // (turned by the middle phase): straight loops over independent nodes,
+    // which the compiler runs two nodes at a time.
+    double t[8], ex[8], ey[8];
+    for (int i = 0; i < 8; ++i) {
+      t[i] = tc + h * v[i];
+      const Vec2 e = unitNear(v[i] * (slope + curve * v[i]));
+      ex[i] = h * w[i] * e.x;
+      ey[i] = h * w[i] * e.y;
+    }
+    Vec2 q0, q1, q2;
+    for (int i = 0; i < 8; ++i) {
+      const Vec2 e{ex[i], ey[i]};
+      q0 = q0 + e;
+      q1 = q1 + t[i] * e;
+      q2 = q2 + (t[i] * t[i]) * e;
+    }
+    s0 = s0 + rotate(q0, ec);
+    s1 = s1 + rotate(q1, ec);
+    s2 = s2 + rotate(q2, ec);
+  }
+  m0 = s0;
+  m1 = s1;
+  m2 = s2;
+  return true;
+}
+
 Vec2 Clothoid::basePointAt(double s) const { return p0 + rotate(localPoint(k0, dk, s), d0); }
 
 LocalEvaluator::LocalEvaluator(double k0, double dk, double length) : k0_(k0), dk_(dk) {

@@ -103,6 +103,20 @@ void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, do
 // integrals where that is well conditioned, Gauss-Legendre pieces elsewhere.
 Vec2 phaseIntegral(double a, double b);
 
+// The phase moments: integrals over [0, 1] of t^j exp(i (a t + b t^2)) for
+// j = 0, 1, 2 (m0 is phaseIntegral(a, b); i m1 and i m2 are its derivatives
+// in a and b).
+//
+// phaseMomentsGeneral takes m0 from phaseIntegral and the others by parts,
+// or from Gauss-Legendre pieces where b is too small for that.
+void phaseMomentsGeneral(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
+// The same given m0 = phaseIntegral(a, b).
+void phaseMomentsGivenM0(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2);
+// All three in one Gauss-Legendre pass for a piece that turns little
+// (|a| + 2|b| at most kCompactTurning); false, with nothing written, beyond.
+constexpr double kCompactTurning = 8.0;
+bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
+
 // End point (relative to the start, start direction +x) of a piece of length
 // s that starts with curvature k0 and changes it at the rate dk.
 inline Vec2 localPoint(double k0, double dk, double s) {
