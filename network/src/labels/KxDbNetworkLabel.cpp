@@ -768,8 +768,10 @@ class NlWorkingNet {
     indexed_ = true;
   }
 
-  Zcad::ErrorStatus pointAtParam(double param, ZcGePoint3d& point) const {
-    return poly_.getPointAtParam(net_->convertParamToLocal(param, poly_, flags_), point);
+  // The plan point at the net's parameter (the elevation, a walk along the
+  // whole line, is not needed).
+  Zcad::ErrorStatus planPointAtParam(double param, ZcGePoint3d& point) const {
+    return poly_.polyline()->getPointAtParam(net_->convertParamToLocal(param, poly_, flags_), point);
   }
 
   // The net's parameter at a plan point: what KxDbNet::getParamAtPoint
@@ -916,7 +918,7 @@ int KxDbNetworkLabel::findIntesectionPoint(KxDbNet* net, KxDbNet* otherNet, doub
   }
   if (crossings->points.isEmpty()) return 0;
   ZcGePoint3d reference3d;
-  crossings->mine.pointAtParam(param, reference3d);
+  crossings->mine.planPointAtParam(param, reference3d);
   const ZcGePoint2d reference(reference3d.x, reference3d.y);
   const ZcGePoint3d& nearest = crossings->points[crossings->nearest(reference)];
   const ZcGePoint2d best(nearest.x, nearest.y);
