@@ -1,5 +1,5 @@
-// The volumes module: joining two lines across a cross section of 10, 100
-// and 1,000 vertices each (two wavy lines crossing about once per eight
+// The volumes module: joining two lines across a cross section of 10 to
+// 10,000 vertices each (two wavy lines crossing about once per eight
 // vertices), with the regions between them; and a compute-materials object
 // rebuilding its material sections over 100, 1,000 and 10,000 sample lines
 // (one material between two cross sections of 5 points per line).
@@ -37,7 +37,8 @@ ZcGePoint2dArray EarthworkBenchLine(int count, double phase) {
   ZcGePoint2dArray line;
   for (int i = 0; i < count; ++i) {
     const double x = -50.0 + 100.0 * i / (count - 1);
-    line.append(ZcGePoint2d(x, 2.0 * std::sin(x * 0.25 * 200.0 / count + phase)));
+    // Sixteen vertices a wave: two lines out of phase cross every eighth.
+    line.append(ZcGePoint2d(x, 2.0 * std::sin(i * 0.39269908169872414 + phase)));
   }
   return line;
 }
@@ -46,14 +47,16 @@ void BM_JoinTwoLines(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const ZcGePoint2dArray first = EarthworkBenchLine(count, 0.0);
   const ZcGePoint2dArray second = EarthworkBenchLine(count, 1.3);
+  int regions = 0;
   for (auto _ : state) {
     kxvl::LineList result, below, above;
     benchmark::DoNotOptimize(kxvl::joinSurfacePolyline(first, second, result, 1, &below, &above));
-    benchmark::DoNotOptimize(below.length() + above.length());
+    regions = below.length() + above.length();
   }
+  state.counters["regions"] = regions;
   state.SetComplexityN(count);
 }
-BENCHMARK(BM_JoinTwoLines)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(BM_JoinTwoLines)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
 
 struct EarthworkBenchDrawing {
   ZcDbDatabase* db = nullptr;

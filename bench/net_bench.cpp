@@ -11,6 +11,8 @@
 #include <KxDbVertex.h>
 #include <KxDbVertexKinds.h>
 
+#include "BenchDrawing.h"
+
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -26,11 +28,14 @@
 
 namespace {
 
-// A drawing to work in and the vertex kinds, once for the program.
+// The module loaded (its classes registered, as the host does), a current
+// document's drawing to work in and the vertex kinds, once for the program.
+// Without the module a net is no curve to the crossing search, and the
+// crossing labels found no crossing.
 struct NetBenchWorld {
-  std::unique_ptr<ZcDbDatabase> db = std::make_unique<ZcDbDatabase>(true);
+  ZcDbDatabase* db = nullptr;
   NetBenchWorld() {
-    zcdbHostApplicationServices()->setWorkingDatabase(db.get());
+    db = kxbench::OpenBenchDocument(L"KxUtilityModel20.zrx");
     kxnt::registerVertexKinds();
   }
 };
@@ -181,6 +186,6 @@ void BM_CrossingLabels(benchmark::State& state) {
   if (found != n) state.SkipWithError(("labels without a crossing: " + std::to_string(n - found)).c_str());
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_CrossingLabels)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossingLabels)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

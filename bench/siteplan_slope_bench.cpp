@@ -1,5 +1,5 @@
 // Slope strokes by the slope mathematics (method 0) and by vertex rays and a
-// midline (method 1) for crests and toes of 100 to 10,000 vertices, and the
+// midline (method 1) for crests and toes of 10 to 10,000 vertices, and the
 // border crossing tests on borders of the same sizes. The band is a gentle
 // wave 8 units wide with one vertex per unit of length, so the stroke count
 // grows with the vertex count.
@@ -71,6 +71,6 @@ void BM_SlopeCrossingTests(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SlopeStrokesMathematics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_SlopeStrokesGeometry)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SlopeStrokesMathematics)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SlopeStrokesGeometry)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SlopeCrossingTests)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -6,9 +6,13 @@
 #include <db/entities/Polyline.h>
 #include <ge/Curve3d.h>
 #include <ge/GeTol.h>
+#include <ge/LinearEnt3d.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,144 @@ int vlJoinApart(const ZcGePoint2dArray& before, const ZcGePoint2dArray& after, k
   return 0;
 }
 
+// The straight pieces of a line (its vertex array) by offset: uniform
+// buckets over the offsets, each piece listed in the buckets its offsets
+// cover, so that the pieces near a point are found without a pass over the
+// whole line. A line across a section runs mostly forward in offset, so the
+// lists hold about two pieces each.
+class VlPieceIndex {
+ public:
+  explicit VlPieceIndex(const ZcGePoint2dArray& points) : points_(points) {
+    const int pieces = points.length() - 1;
+    if (pieces < 1) return;
+    x0_ = x1_ = points[0].x;
+    for (const ZcGePoint2d& p : points) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      x0_ = std::min(x0_, p.x), x1_ = std::max(x1_, p.x);
+    }
+    // A line of no length has no curve to test points on: left to the host.
+    bool length = false;
+    for (int i = 0; i < pieces && !length; ++i) length = points[i].x != points[i + 1].x || points[i].y != points[i + 1].y;
+    if (!length) return;
+    buckets_ = pieces;
+    width_ = (x1_ - x0_) / buckets_;
+    if (!(width_ > 0.0) || !std::isfinite(width_)) buckets_ = 1, width_ = 1.0;
+    std::vector<int> counts(static_cast<std::size_t>(buckets_) + 1, 0);
+    for (int i = 0; i < pieces; ++i)
+      for (int b = bucket(std::min(points[i].x, points[i + 1].x)); b <= bucket(std::max(points[i].x, points[i + 1].x)); ++b)
+        ++counts[static_cast<std::size_t>(b) + 1];
+    for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+    start_ = counts;
+    items_.resize(static_cast<std::size_t>(counts.back()));
+    for (int i = 0; i < pieces; ++i)
+      for (int b = bucket(std::min(points[i].x, points[i + 1].x)); b <= bucket(std::max(points[i].x, points[i + 1].x)); ++b)
+        items_[static_cast<std::size_t>(counts[static_cast<std::size_t>(b)]++)] = i;
+    usable_ = true;
+  }
+
+  // The pieces whose extents, widened by reach, hold p, in their order along
+  // the line; false when the index cannot answer (a non-finite value).
+  bool near(const ZcGePoint2d& p, double reach, std::vector<int>& found) const {
+    found.clear();
+    if (!usable_ || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(reach)) return false;
+    if (p.x + reach < x0_ || p.x - reach > x1_) return true;
+    for (int b = bucket(p.x - reach); b <= bucket(p.x + reach); ++b) {
+      for (int k = start_[static_cast<std::size_t>(b)]; k < start_[static_cast<std::size_t>(b) + 1]; ++k) {
+        const int i = items_[static_cast<std::size_t>(k)];
+        const ZcGePoint2d& a = points_[i];
+        const ZcGePoint2d& c = points_[i + 1];
+        if (p.x + reach >= std::min(a.x, c.x) && p.x - reach <= std::max(a.x, c.x) &&
+            p.y + reach >= std::min(a.y, c.y) && p.y - reach <= std::max(a.y, c.y))
+          found.push_back(i);
+      }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return true;
+  }
+
+ private:
+  int bucket(double x) const {
+    const double b = std::floor((x - x0_) / width_);
+    return b <= 0.0 ? 0 : b >= buckets_ - 1 ? buckets_ - 1 : static_cast<int>(b);
+  }
+
+  const ZcGePoint2dArray& points_;
+  bool usable_ = false;
+  int buckets_ = 1;
+  double x0_ = 0.0, x1_ = 0.0, width_ = 1.0;
+  std::vector<int> start_, items_;
+};
+
+// The tolerance of the polyline's own point look-up at a point.
+double vlLookupTol(const ZcGePoint3d& p) {
+  const double magnitude = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  return std::max(ZcGeContext::gTol.equalPoint() * 10.0, magnitude * 1e-12);
+}
+
+// Far enough around a point to hold every piece that a look-up at the point
+// can pick (those within either tolerance of the point, with room).
+double vlReach(const ZcGePoint3d& p) { return 4.0 * std::max(vlLookupTol(p), ZcGeContext::gTol.equalPoint()); }
+
+// vlKeepPointsOn for two lines through their indexes: a point stays when it
+// lies on a piece near it of each line.
+void vlKeepPointsOnIndexed(ZcGePoint3dArray& points, const ZcGePoint2dArray& a, const VlPieceIndex& ia,
+                           const ZcGePoint2dArray& b, const VlPieceIndex& ib, bool& answered) {
+  answered = false;
+  std::vector<bool> keep(static_cast<std::size_t>(points.length()), false);
+  std::vector<int> found;
+  auto onLine = [&](const ZcGePoint3d& p, const ZcGePoint2dArray& line, const VlPieceIndex& index, bool& ok) {
+    ok = index.near(ZcGePoint2d(p.x, p.y), vlReach(p), found);
+    if (!ok) return false;
+    for (int i : found) {
+      const ZcGePoint3d s(line[i].x, line[i].y, 0.0), e(line[i + 1].x, line[i + 1].y, 0.0);
+      // Pieces of no length are left out of the curve, as the host does.
+      if ((s.x != e.x || s.y != e.y) && ZcGeLineSeg3d(s, e).isOn(p, ZcGeContext::gTol)) return true;
+    }
+    return false;
+  };
+  for (int k = 0; k < points.length(); ++k) {
+    bool okA = false, okB = false;
+    const bool onA = onLine(points[k], a, ia, okA);
+    if (!okA) return;
+    const bool onB = onA && onLine(points[k], b, ib, okB);
+    if (onA && !okB) return;
+    keep[static_cast<std::size_t>(k)] = onA && onB;
+  }
+  for (int k = points.length() - 1; k >= 0; --k)
+    if (!keep[static_cast<std::size_t>(k)]) points.removeAt(k);
+  answered = true;
+}
+
+// The parameters of the points on the line (as the polyline's own look-up
+// gives them, asked only of the pieces near each point); false when a point
+// is not on the line or the index cannot answer.
+bool vlParamsIndexed(const ZcGePoint3dArray& points, const ZcGePoint2dArray& line, const VlPieceIndex& index,
+                     ZcGeDoubleArray& params) {
+  std::vector<int> found;
+  for (const ZcGePoint3d& p : points) {
+    if (!index.near(ZcGePoint2d(p.x, p.y), vlReach(p), found)) return false;
+    // The polyline's look-up: the first piece nearest the point, a later
+    // one only when nearer by more than a thousandth of the tolerance.
+    double best = std::numeric_limits<double>::infinity(), param = 0.0;
+    const double tol = vlLookupTol(p);
+    for (int i : found) {
+      ZcDbPolyline piece;
+      piece.addVertexAt(0, line[i]);
+      piece.addVertexAt(1, line[i + 1]);
+      double t = 0.0;
+      if (piece.getParamAtPoint(p, t) != Zcad::eOk) continue;
+      ZcGePoint3d at;
+      if (piece.getPointAtParam(t, at) != Zcad::eOk) continue;
+      const double d = ZcGePoint2d(at.x, at.y).distanceTo(ZcGePoint2d(p.x, p.y));
+      if (d < best - tol * 1e-3) best = d, param = i + t;
+    }
+    if (!std::isfinite(best)) return false;
+    params.append(param);
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace kxvl {
@@ -143,8 +285,10 @@ void trimPolyAt(ZcDbPolyline* polyline, double x, ZcDbPolyline*& left, ZcDbPolyl
   }
 }
 
-int joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result, int upper,
-                        LineList* below, LineList* above) {
+namespace {
+
+int vlJoin(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result, int upper,
+           LineList* below, LineList* above, bool indexed) {
   if (first.isEmpty() || second.isEmpty()) {
     // Not a line: what there is passes through.
     if (!first.isEmpty()) result.append(first);
@@ -176,12 +320,29 @@ int joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& s
   std::vector<ZcDbPolyline*> firstPieces, secondPieces;
   ZcGePoint3dArray crossings;
   if (pa->intersectWith(pb.get(), ZcDb::kOnBothOperands, crossings) == Zcad::eOk && !crossings.isEmpty()) {
-    vlKeepPointsOn(crossings, pa.get(), pb.get());
-    ZcDbVoidPtrArray partsA, partsB;
-    if (pa->getSplitCurves(crossings, partsA) == Zcad::eOk) firstPieces = vlPiecesOf(partsA);
-    else vlPiecesOf(partsA);
-    if (pb->getSplitCurves(crossings, partsB) == Zcad::eOk) secondPieces = vlPiecesOf(partsB);
-    else vlPiecesOf(partsB);
+    // Each crossing is checked and located among the pieces near it, or
+    // (plain, or where the index cannot answer) over the whole lines.
+    const ZcGePoint2dArray va = vlVerticesOf(pa.get()), vb = vlVerticesOf(pb.get());
+    std::unique_ptr<VlPieceIndex> ia, ib;
+    bool answered = false;
+    if (indexed) {
+      ia = std::make_unique<VlPieceIndex>(va);
+      ib = std::make_unique<VlPieceIndex>(vb);
+      vlKeepPointsOnIndexed(crossings, va, *ia, vb, *ib, answered);
+    }
+    if (!answered) vlKeepPointsOn(crossings, pa.get(), pb.get());
+    auto split = [&](const ZcDbPolyline* poly, const ZcGePoint2dArray& line, const VlPieceIndex* index,
+                     std::vector<ZcDbPolyline*>& pieces) {
+      ZcDbVoidPtrArray parts;
+      ZcGeDoubleArray params;
+      Zcad::ErrorStatus es = Zcad::eOk;
+      if (index != nullptr && vlParamsIndexed(crossings, line, *index, params)) es = poly->getSplitCurves(params, parts);
+      else es = poly->getSplitCurves(crossings, parts);
+      if (es == Zcad::eOk) pieces = vlPiecesOf(parts);
+      else vlPiecesOf(parts);
+    };
+    split(pa.get(), va, ia.get(), firstPieces);
+    split(pb.get(), vb, ib.get(), secondPieces);
   }
   if (firstPieces.empty()) {
     firstPieces.push_back(vlPolylineOf(vlVerticesOf(pa.get())));
@@ -234,6 +395,18 @@ int joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& s
   vlAppendSkippingRepeats(cleaned, joined);
   result.append(cleaned);
   return 1;
+}
+
+}  // namespace
+
+int joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result, int upper,
+                        LineList* below, LineList* above) {
+  return vlJoin(first, second, result, upper, below, above, true);
+}
+
+int joinSurfacePolylinePlain(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result,
+                             int upper, LineList* below, LineList* above) {
+  return vlJoin(first, second, result, upper, below, above, false);
 }
 
 }  // namespace kxvl

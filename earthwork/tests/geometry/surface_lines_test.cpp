@@ -236,6 +236,52 @@ TEST(SurfaceLineJoin, DegenerateLinesNeverFail) {
   }
 }
 
+// The join looks only at the pieces near each crossing; the plain form
+// passes over the whole lines for each. Their answers must be the same to
+// the bit, on long lines with many crossings and on lines of whole numbers
+// (crossings at vertices, touching and upright pieces, repeated points).
+TEST(SurfaceLineJoin, NearPiecesGiveTheAnswersOfTheWholeLines) {
+  std::mt19937 rng(31337u);
+  std::uniform_real_distribution<double> shift(-15.0, 15.0), v(-3.0, 3.0);
+  std::uniform_int_distribution<int> count(2, 200);
+  auto same = [](const LineList& a, const LineList& b) {
+    if (a.length() != b.length()) return false;
+    for (int i = 0; i < a.length(); ++i) {
+      if (a[i].length() != b[i].length()) return false;
+      for (int k = 0; k < a[i].length(); ++k)
+        if (a[i][k].x != b[i][k].x || a[i][k].y != b[i][k].y) return false;
+    }
+    return true;
+  };
+  int crossingRounds = 0;
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    ZcGePoint2dArray first, second;
+    if (round % 2 == 0) {
+      first = SlRandomLine(rng, count(rng), shift(rng));
+      second = SlRandomLine(rng, count(rng), shift(rng));
+    } else {
+      for (ZcGePoint2dArray* line : {&first, &second}) {
+        double x = std::round(v(rng));
+        for (int i = count(rng) / 4 + 1; i > 0; --i) {
+          line->append(ZcGePoint2d(x, std::round(v(rng))));
+          x += std::round(std::fabs(v(rng)));
+        }
+      }
+    }
+    for (int upper : {1, 0}) {
+      LineList result, below, above, plainResult, plainBelow, plainAbove;
+      const int joined = kxvl::joinSurfacePolyline(first, second, result, upper, &below, &above);
+      EXPECT_EQ(joined, kxvl::joinSurfacePolylinePlain(first, second, plainResult, upper, &plainBelow, &plainAbove));
+      EXPECT_TRUE(same(result, plainResult));
+      EXPECT_TRUE(same(below, plainBelow));
+      EXPECT_TRUE(same(above, plainAbove));
+      if (below.length() + above.length() > 2) ++crossingRounds;
+    }
+  }
+  EXPECT_GT(crossingRounds, 60);
+}
+
 std::unique_ptr<ZcDbPolyline> SlPolyline(const ZcGePoint2dArray& points) {
   auto polyline = std::make_unique<ZcDbPolyline>();
   for (const ZcGePoint2d& p : points) polyline->addVertexAt(polyline->numVerts(), p);

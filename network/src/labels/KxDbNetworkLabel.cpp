@@ -18,15 +18,21 @@
 #include <appearance/KxStValueTypes.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
+#include <db/entities/Polyline.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <mfc/Variant.h>
+#include <primitives/KxDb3dPolyline.h>
 #include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -712,50 +718,213 @@ int KxDbNetworkLabel::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
 
 // --- crossings ---
 
+namespace {
+
+// The working polyline of a net, built once for many look-ups, with its
+// plan pieces bucketed by x so that the parameter of a point is asked only
+// of the pieces near it.
+class NlWorkingNet {
+ public:
+  explicit NlWorkingNet(const KxDbNet* net) : net_(net) {
+    net->get3dPolyline(poly_, &flags_, nullptr);
+    const ZcDbPolyline* plan = poly_.polyline();
+    const unsigned int count = plan->numVerts();
+    const ZcGeVector3d normal = plan->normal();
+    if (count < 2 || plan->isClosed() || normal.x != 0.0 || normal.y != 0.0 || !(normal.z > 0.0) ||
+        !std::isfinite(plan->elevation()))
+      return;
+    pieces_.reserve(count - 1);
+    double x0 = 0.0, x1 = 0.0;
+    for (unsigned int i = 0; i + 1 < count; ++i) {
+      Piece piece;
+      plan->getPointAt(i, piece.a);
+      plan->getPointAt(i + 1, piece.b);
+      plan->getBulgeAt(i, piece.bulge);
+      // An arc stays within its chord's box grown by the chord times one
+      // more than its bulge.
+      const double grow = piece.a.distanceTo(piece.b) * (piece.bulge == 0.0 ? 0.0 : 1.0 + std::fabs(piece.bulge));
+      piece.lo = ZcGePoint2d(std::min(piece.a.x, piece.b.x) - grow, std::min(piece.a.y, piece.b.y) - grow);
+      piece.hi = ZcGePoint2d(std::max(piece.a.x, piece.b.x) + grow, std::max(piece.a.y, piece.b.y) + grow);
+      if (!std::isfinite(piece.lo.x) || !std::isfinite(piece.lo.y) || !std::isfinite(piece.hi.x) ||
+          !std::isfinite(piece.hi.y))
+        return;
+      x0 = i == 0 ? piece.lo.x : std::min(x0, piece.lo.x);
+      x1 = i == 0 ? piece.hi.x : std::max(x1, piece.hi.x);
+      pieces_.push_back(piece);
+    }
+    buckets_ = static_cast<int>(pieces_.size());
+    x0_ = x0;
+    width_ = (x1 - x0) / buckets_;
+    if (!(width_ > 0.0) || !std::isfinite(width_)) buckets_ = 1, width_ = 1.0;
+    std::vector<int> counts(static_cast<std::size_t>(buckets_) + 1, 0);
+    for (const Piece& piece : pieces_)
+      for (int k = bucket(piece.lo.x); k <= bucket(piece.hi.x); ++k) ++counts[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+    start_ = counts;
+    items_.resize(static_cast<std::size_t>(counts.back()));
+    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i)
+      for (int k = bucket(pieces_[static_cast<std::size_t>(i)].lo.x); k <= bucket(pieces_[static_cast<std::size_t>(i)].hi.x); ++k)
+        items_[static_cast<std::size_t>(counts[static_cast<std::size_t>(k)]++)] = i;
+    indexed_ = true;
+  }
+
+  // The plan point at the net's parameter (the elevation, a walk along the
+  // whole line, is not needed).
+  Zcad::ErrorStatus planPointAtParam(double param, ZcGePoint3d& point) const {
+    return poly_.polyline()->getPointAtParam(net_->convertParamToLocal(param, poly_, flags_), point);
+  }
+
+  // The net's parameter at a plan point: what KxDbNet::getParamAtPoint
+  // gives, with the polyline's look-up run over the pieces near the point
+  // only (the first piece nearest the point wins; a later one only when
+  // nearer by more than a thousandth of the tolerance).
+  Zcad::ErrorStatus paramAtPoint(const ZcGePoint2d& at, double& param) const {
+    const ZcDbPolyline* plan = poly_.polyline();
+    const ZcGePoint3d point(at.x, at.y, plan->elevation());
+    double local = 0.0;
+    if (!indexed_ || !std::isfinite(at.x) || !std::isfinite(at.y)) {
+      const Zcad::ErrorStatus es = poly_.getParamAtPoint(point, local);
+      if (es != Zcad::eOk) return es;
+      param = net_->convertParamToGlobal(local, poly_, flags_);
+      return Zcad::eOk;
+    }
+    const double magnitude = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+    const double tol = std::max(ZcGeContext::gTol.equalPoint() * 10.0, magnitude * 1e-12);
+    const double reach = 4.0 * tol;
+    std::vector<int> near;
+    for (int k = bucket(at.x - reach); k <= bucket(at.x + reach); ++k)
+      for (int j = start_[static_cast<std::size_t>(k)]; j < start_[static_cast<std::size_t>(k) + 1]; ++j) {
+        const Piece& piece = pieces_[static_cast<std::size_t>(items_[static_cast<std::size_t>(j)])];
+        if (at.x + reach >= piece.lo.x && at.x - reach <= piece.hi.x && at.y + reach >= piece.lo.y &&
+            at.y - reach <= piece.hi.y)
+          near.push_back(items_[static_cast<std::size_t>(j)]);
+      }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    double best = std::numeric_limits<double>::infinity();
+    for (int i : near) {
+      const Piece& piece = pieces_[static_cast<std::size_t>(i)];
+      ZcDbPolyline one;
+      one.addVertexAt(0, piece.a, piece.bulge);
+      one.addVertexAt(1, piece.b);
+      one.setElevation(plan->elevation());
+      double t = 0.0;
+      ZcGePoint3d on;
+      if (one.getParamAtPoint(point, t) != Zcad::eOk || one.getPointAtParam(t, on) != Zcad::eOk) continue;
+      const double d = ZcGePoint2d(on.x, on.y).distanceTo(at);
+      if (d < best - tol * 1e-3) best = d, local = i + t;
+    }
+    if (!(best <= tol)) return Zcad::eInvalidInput;
+    param = net_->convertParamToGlobal(local, poly_, flags_);
+    return Zcad::eOk;
+  }
+
+ private:
+  struct Piece {
+    ZcGePoint2d a, b, lo, hi;
+    double bulge = 0.0;
+  };
+  int bucket(double x) const {
+    const double k = std::floor((x - x0_) / width_);
+    return k <= 0.0 ? 0 : k >= buckets_ - 1 ? buckets_ - 1 : static_cast<int>(k);
+  }
+
+  const KxDbNet* net_;
+  KxDb3dPolyline poly_{1.0, 0.0};
+  ZcArray<int> flags_;
+  std::vector<Piece> pieces_;
+  bool indexed_ = false;
+  int buckets_ = 1;
+  double x0_ = 0.0, width_ = 1.0;
+  std::vector<int> start_, items_;
+};
+
+// The crossings of two nets, sorted by x for the nearest to a point, and
+// the working polylines of both nets.
+struct NlCrossings {
+  NlCrossings(KxDbNet* net, KxDbNet* otherNet) : mine(net), theirs(otherNet) {
+    net->intersectWith(otherNet, ZcDb::kOnBothOperands, points);
+    for (int i = 0; i < points.length(); ++i)
+      if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) byX.emplace_back(points[i].x, i);
+    std::sort(byX.begin(), byX.end());
+  }
+
+  // The index of the crossing nearest to the point (the first of equally
+  // near ones; the first of all when none is nearer than 1e10).
+  int nearest(const ZcGePoint2d& reference) const {
+    if (points.length() <= 1) return 0;
+    double best = 1e10;
+    int found = 0;
+    auto consider = [&](int i) {
+      const double d = ZcGePoint2d(points[i].x, points[i].y).distanceTo(reference);
+      if (d < best || (d == best && i < found && d < 1e10)) best = d, found = i;
+    };
+    const bool ordered = std::isfinite(reference.x) && std::isfinite(reference.y) &&
+                         static_cast<int>(byX.size()) == points.length();
+    if (!ordered) {
+      for (int i = 0; i < points.length(); ++i) {
+        const double d = ZcGePoint2d(points[i].x, points[i].y).distanceTo(reference);
+        if (d < best) best = d, found = i;
+      }
+      return found;
+    }
+    // Outwards from the reference's x, while a crossing can still be as near.
+    const auto mid = std::lower_bound(byX.begin(), byX.end(), std::make_pair(reference.x, -1));
+    for (auto it = mid; it != byX.end() && it->first - reference.x <= best; ++it) consider(it->second);
+    for (auto it = mid; it != byX.begin();) {
+      --it;
+      if (reference.x - it->first > best) break;
+      consider(it->second);
+    }
+    return found;
+  }
+
+  ZcGePoint3dArray points;
+  std::vector<std::pair<double, int>> byX;
+  NlWorkingNet mine, theirs;
+};
+
+}  // namespace
+
 int KxDbNetworkLabel::findIntesectionPoint(KxDbNet* net, KxDbNet* otherNet, double param, double,
                                            ZcGePoint2d& point, double& newParam, double& newOtherParam) {
   if (net == nullptr || otherNet == nullptr) return 0;
-  ZcGePoint3d reference3d;
-  net->getPointAtParam(param, reference3d);
-  const ZcGePoint2d reference(reference3d.x, reference3d.y);
-  // The crossings of two nets in a drawing are kept until either changes
-  // (its write serial moves): the labels of one net ask for them in turn.
+  // The crossings of two nets in a drawing (and their working polylines)
+  // are kept until either changes (its write serial moves): the labels of
+  // one net ask for them in turn.
   struct Kept {
     ZcDbObjectId net, other;
     const void* netObject = nullptr;
     const void* otherObject = nullptr;
     std::uint32_t netSerial = 0, otherSerial = 0;
-    ZcGePoint3dArray crossings;
+    std::unique_ptr<NlCrossings> crossings;
   };
   static thread_local Kept kept;
   const bool resident = !net->objectId().isNull() && !otherNet->objectId().isNull();
-  const bool same = resident && kept.net == net->objectId() && kept.other == otherNet->objectId() &&
-                    kept.netObject == net && kept.otherObject == otherNet &&
+  const bool same = resident && kept.crossings != nullptr && kept.net == net->objectId() &&
+                    kept.other == otherNet->objectId() && kept.netObject == net && kept.otherObject == otherNet &&
                     kept.netSerial == net->writeSerial() && kept.otherSerial == otherNet->writeSerial();
-  ZcGePoint3dArray crossings;
+  std::unique_ptr<NlCrossings> once;
+  const NlCrossings* crossings = nullptr;
   if (same) {
-    crossings = kept.crossings;
+    crossings = kept.crossings.get();
+  } else if (resident) {
+    kept = Kept{net->objectId(), otherNet->objectId(), net, otherNet, net->writeSerial(), otherNet->writeSerial(),
+                std::make_unique<NlCrossings>(net, otherNet)};
+    crossings = kept.crossings.get();
   } else {
-    net->intersectWith(otherNet, ZcDb::kOnBothOperands, crossings);
-    if (resident)
-      kept = Kept{net->objectId(), otherNet->objectId(), net, otherNet, net->writeSerial(), otherNet->writeSerial(),
-                  crossings};
+    once = std::make_unique<NlCrossings>(net, otherNet);
+    crossings = once.get();
   }
-  if (crossings.isEmpty()) return 0;
-  ZcGePoint2d best(crossings[0].x, crossings[0].y);
-  if (crossings.length() > 1) {
-    double nearest = 1e10;
-    for (int i = 0; i < crossings.length(); ++i) {
-      const ZcGePoint2d c(crossings[i].x, crossings[i].y);
-      if (c.distanceTo(reference) < nearest) {
-        nearest = c.distanceTo(reference);
-        best = c;
-      }
-    }
-  }
+  if (crossings->points.isEmpty()) return 0;
+  ZcGePoint3d reference3d;
+  crossings->mine.planPointAtParam(param, reference3d);
+  const ZcGePoint2d reference(reference3d.x, reference3d.y);
+  const ZcGePoint3d& nearest = crossings->points[crossings->nearest(reference)];
+  const ZcGePoint2d best(nearest.x, nearest.y);
   double a = 0.0, b = 0.0;
-  const ZcGePoint3d flat(best.x, best.y, 0.0);
-  if (net->getParamAtPoint(flat, a) != Zcad::eOk || otherNet->getParamAtPoint(flat, b) != Zcad::eOk) return 0;
+  if (crossings->mine.paramAtPoint(best, a) != Zcad::eOk || crossings->theirs.paramAtPoint(best, b) != Zcad::eOk)
+    return 0;
   point = best;
   newParam = a;
   newOtherParam = b;

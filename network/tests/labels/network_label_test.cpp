@@ -14,6 +14,7 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -315,6 +316,56 @@ TEST_F(NetworkLabel, NearestOfTwoCrossingsIsKept) {
     ASSERT_EQ(Label::findIntesectionPoint(na, nb, from, 0.0, p, pa, pb), 1);
     EXPECT_NEAR(p.x, x, 1e-9);
     EXPECT_NEAR(pa, x / 10.0, 1e-9);
+  }
+  na->close();
+  nb->close();
+}
+
+// The crossing of a label, found through the kept crossings and the pieces
+// near a point, against the plain way: every crossing of the two nets, the
+// nearest to the label's point by a pass over all, the parameters by the
+// nets' own look-ups. Random zigzags crossing a wavy net many times, labels
+// between vertices, at them and far past the ends.
+TEST_F(NetworkLabel, CrossingOfALabelMatchesThePlainSearch) {
+  std::mt19937 rng(4242u);
+  std::uniform_real_distribution<double> wobble(-1.0, 1.0), unit(0.0, 1.0);
+  std::vector<ZcGePoint2d> wave, zigzag;
+  for (int i = 0; i <= 60; ++i) {
+    wave.emplace_back(10.0 * i, 2.0 * wobble(rng));
+    zigzag.emplace_back(10.0 * i + 3.0 * unit(rng), (i % 2 == 0 ? -6.0 : 6.0) + wobble(rng));
+  }
+  const ZcDbObjectId a = AppendNet(wave, 100.0, L"A");
+  const ZcDbObjectId b = AppendNet(zigzag, 101.5, L"B");
+  KxDbNet *na = nullptr, *nb = nullptr;
+  ASSERT_EQ(zcdbOpenObject(na, a, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(nb, b, ZcDb::kForRead), Zcad::eOk);
+  ZcGePoint3dArray crossings;
+  na->intersectWith(nb, ZcDb::kOnBothOperands, crossings);
+  ASSERT_GE(crossings.length(), 50);
+  std::vector<double> params{-5.0, 0.0, 60.0, 75.0};
+  for (int k = 0; k < 120; ++k) params.push_back(60.0 * unit(rng));
+  for (int k = 0; k <= 60; ++k) params.push_back(k);
+  for (const double param : params) {
+    SCOPED_TRACE(param);
+    ZcGePoint3d at;
+    na->getPointAtParam(param, at);
+    int nearest = 0;
+    double bestDistance = 1e10;
+    for (int i = 0; i < crossings.length(); ++i) {
+      const double d = ZcGePoint2d(crossings[i].x, crossings[i].y).distanceTo(ZcGePoint2d(at.x, at.y));
+      if (d < bestDistance) bestDistance = d, nearest = i;
+    }
+    const ZcGePoint3d flat(crossings[nearest].x, crossings[nearest].y, 0.0);
+    double wantA = 0.0, wantB = 0.0;
+    ASSERT_EQ(na->getParamAtPoint(flat, wantA), Zcad::eOk);
+    ASSERT_EQ(nb->getParamAtPoint(flat, wantB), Zcad::eOk);
+    ZcGePoint2d p;
+    double pa = 0.0, pb = 0.0;
+    ASSERT_EQ(Label::findIntesectionPoint(na, nb, param, 0.0, p, pa, pb), 1);
+    EXPECT_EQ(p.x, flat.x);
+    EXPECT_EQ(p.y, flat.y);
+    EXPECT_EQ(pa, wantA);
+    EXPECT_EQ(pb, wantB);
   }
   na->close();
   nb->close();

@@ -2,6 +2,8 @@
 // strokes of one region (see NativeSlope.h for the records and statuses).
 #include <native/NativeSlope.h>
 
+#include "SegmentRayIndex.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -16,12 +18,9 @@ constexpr int kSlopeStrokesFull = 3;
 // Chords that replace one bulged segment.
 constexpr int kArcChords = 4;
 
-struct SlopeStrokesPt {
-  double x, y;
-};
+using SlopeStrokesPt = kxslope::RayPt;
 
 double dist(SlopeStrokesPt a, SlopeStrokesPt b) { return std::hypot(b.x - a.x, b.y - a.y); }
-double slopeStrokesCross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 // The edge's vertices with every bulged segment replaced by chords; false for
 // a non-finite value.
@@ -59,26 +58,7 @@ double edgeLength(const std::vector<SlopeStrokesPt>& e) {
   return l;
 }
 
-struct Seg {
-  SlopeStrokesPt a, b;
-};
-
-// Distance along the unit ray (p, n) to the nearest crossing with one of the
-// segments beyond eps (skipping segment index skip), infinity for none.
-double rayHit(SlopeStrokesPt p, double nx, double ny, const std::vector<Seg>& segs, size_t skip, double eps) {
-  double best = std::numeric_limits<double>::infinity();
-  for (size_t i = 0; i < segs.size(); ++i) {
-    if (i == skip) continue;
-    const double ex = segs[i].b.x - segs[i].a.x, ey = segs[i].b.y - segs[i].a.y;
-    const double den = slopeStrokesCross(nx, ny, ex, ey);
-    if (std::fabs(den) < 1e-300) continue;
-    const double wx = segs[i].a.x - p.x, wy = segs[i].a.y - p.y;
-    const double t = slopeStrokesCross(wx, wy, ex, ey) / den;
-    const double u = slopeStrokesCross(wx, wy, nx, ny) / den;
-    if (t > eps && u >= -1e-12 && u <= 1.0 + 1e-12 && t < best) best = t;
-  }
-  return best;
-}
+using Seg = kxslope::RaySeg;
 
 std::vector<Seg> segmentsOf(const std::vector<SlopeStrokesPt>& e) {
   std::vector<Seg> s;
@@ -203,6 +183,9 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
     blockers.push_back({crest.front(), toe.front()});
     blockers.push_back({crest.back(), toe.back()});
   }
+  // The ray of every stroke meets the other edge and the blockers through
+  // grids over them.
+  const kxslope::SegmentRayIndex otherIndex(otherSegs), blockerIndex(blockers);
   double scale = 0;
   for (const SlopeStrokesPt& p : base) scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fabs(p.y)));
   for (const SlopeStrokesPt& p : other) scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fabs(p.y)));
@@ -237,8 +220,8 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
     double reach = std::numeric_limits<double>::infinity(), nx = 0, ny = 0;
     for (int side = -1; side <= 1; side += 2) {
       const double sx = -dy * side, sy = dx * side;
-      const double hit = rayHit(p, sx, sy, otherSegs, static_cast<size_t>(-1), eps);
-      const double block = rayHit(p, sx, sy, blockers, seg, eps);
+      const double hit = otherIndex.nearest(p, sx, sy, static_cast<size_t>(-1), eps);
+      const double block = blockerIndex.nearest(p, sx, sy, seg, eps);
       if (std::isfinite(hit) && hit < block && hit < reach) reach = hit, nx = sx, ny = sy;
     }
     if (!std::isfinite(reach)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -92,12 +93,33 @@ std::unique_ptr<ZcGeCurve3d> extended(const ZcGeCurve3d& c, bool extendStart, bo
   }
 }
 
-void mergePoint(ZcGePoint3dArray& points, const ZcGePoint3d& p) {
-  const double tol = ZcGeContext::gTol.equalPoint() * 100.0;
-  for (int i = 0; i < points.length(); ++i)
-    if (points[i].distanceTo(p) <= tol * (1.0 + p.asVector().length() * 1e-6)) return;
-  points.append(p);
-}
+// The points found so far, indexed by x: a new point is kept unless one
+// already kept lies within the tolerance at it (the first of near points
+// stays). Only the kept points within the tolerance in x can be that near,
+// so each look-up is logarithmic rather than a pass over all of them.
+class PointMerger {
+ public:
+  explicit PointMerger(ZcGePoint3dArray& points) : points_(points) {
+    for (int i = 0; i < points_.length(); ++i) byX_.emplace(points_[i].x, i);
+  }
+  void add(const ZcGePoint3d& p) {
+    const double tol = ZcGeContext::gTol.equalPoint() * 100.0 * (1.0 + p.asVector().length() * 1e-6);
+    if (std::isfinite(p.x) && std::isfinite(tol)) {
+      for (auto it = byX_.lower_bound(p.x - tol); it != byX_.end() && it->first <= p.x + tol; ++it)
+        if (points_[it->second].distanceTo(p) <= tol) return;
+    } else {
+      // Not ordered by x: compared with every kept point as they stand.
+      for (int i = 0; i < points_.length(); ++i)
+        if (points_[i].distanceTo(p) <= tol) return;
+    }
+    if (std::isfinite(p.x)) byX_.emplace(p.x, points_.length());
+    points_.append(p);
+  }
+
+ private:
+  ZcGePoint3dArray& points_;
+  std::multimap<double, int> byX_;
+};
 
 }  // namespace
 
@@ -216,18 +238,19 @@ void IntersectCurveLists(const GeCurveList& first, const GeCurveList& second, co
     for (std::size_t i = 0; i < first.size(); ++i)
       for (std::size_t j = 0; j < second.size(); ++j) pairs.emplace_back(i, j);
   }
+  PointMerger merged(points);
   for (const auto& [i, j] : pairs) {
     const ZcGeCurve3d& c1 = *first[i];
     const ZcGeCurve3d& c2 = *second[j];
     if (projDir.isZeroLength()) {
       ZcGePoint3dArray exact;
       if (c1.intersectWithCurve(c2, exact)) {
-        for (int k = 0; k < exact.length(); ++k) mergePoint(points, exact[k]);
+        for (int k = 0; k < exact.length(); ++k) merged.add(exact[k]);
         continue;
       }
     }
     ZcGeCurveCurveInt3d cci(c1, c2, projDir.isZeroLength() ? ZcGeVector3d::kIdentity : projDir);
-    for (int k = 0; k < cci.numIntPoints(); ++k) mergePoint(points, cci.intPoint(k));
+    for (int k = 0; k < cci.numIntPoints(); ++k) merged.add(cci.intPoint(k));
   }
 }
 
