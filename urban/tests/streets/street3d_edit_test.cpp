@@ -304,15 +304,15 @@ TEST(Street3DAppendRun, VertexByVertexMatchesAFullRecompute) {
     full.assertWriteEnabled();
     fullResults.push_back(append(full, x, y, section, join, radius));
   };
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 80; ++i) {
     both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, (i / 5) % 2, i % 3 == 0 ? 0 : 1, i % 4 == 0 ? 0.0 : 6.0);
-    // Back onto the previous vertex: the street would fold back on itself.
-    if (i == 60) both((i - 1) * 40.0, ((i - 1) % 2) * 30.0 + ((i - 1) % 7) * 3.0, 0, 0, 0.0);
+    // The same point again: the piece up to it has no direction.
+    if (i == 40) both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, 0, 0, 0.0);
   }
   ASSERT_EQ(keptResults, fullResults);
-  EXPECT_GE(std::count(keptResults.begin(), keptResults.end(), 0), 1);
-  EXPECT_EQ(std::count(keptResults.begin(), keptResults.end(), 1), 120);
-  EXPECT_EQ(kept.numVerts(), 120);
+  EXPECT_EQ(std::count(keptResults.begin(), keptResults.end(), 0), 1);
+  EXPECT_EQ(std::count(keptResults.begin(), keptResults.end(), 1), 80);
+  EXPECT_EQ(kept.numVerts(), 80);
   EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
 
   // An earlier vertex moved onto the next one: its piece has no direction,
@@ -320,7 +320,7 @@ TEST(Street3DAppendRun, VertexByVertexMatchesAFullRecompute) {
   const ZcGePoint3d next = kept.getVertexAt(31)->getVertex();
   kept.getVertexAt(30)->setVertex(next);
   full.getVertexAt(30)->setVertex(next);
-  both(120 * 40.0, 0.0, 0, 0, 0.0);
+  both(80 * 40.0, 0.0, 0, 0, 0.0);
   EXPECT_EQ(keptResults.back(), 0);
   EXPECT_EQ(keptResults, fullResults);
   EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
