@@ -156,6 +156,8 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
   std::vector<EnvLine> lines;
   std::vector<KxRsCorridorLink*> verticals;
   std::vector<double> breaks;
+  lines.reserve(static_cast<size_t>(links.length()));
+  breaks.reserve(2 * static_cast<size_t>(links.length()));
   for (KxRsCorridorLink* l : links) {
     if (envIsVertical(l)) {
       verticals.push_back(l);
@@ -176,6 +178,7 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
   // flatter (bottom) line, so an interval hands over fewer times than it
   // has lines.
   std::vector<EnvPiece> pieces;
+  pieces.reserve(2 * lines.size());
   std::vector<int> active;
   auto emit = [&](int line, double x0, double x1) {
     if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
@@ -245,6 +248,7 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
   // The pieces as links: an end of a piece that is an end of its link keeps
   // that point; a cut gets a new point with the link's station and codes.
   std::vector<KxRsCorridorLink*> out;
+  out.reserve(pieces.size());
   std::vector<char> used(lines.size(), 0);
   for (const EnvPiece& piece : pieces) {
     const EnvLine& line = lines[piece.line];
