@@ -315,12 +315,24 @@ TEST(Street3DAppendRun, VertexByVertexMatchesAFullRecompute) {
   EXPECT_EQ(kept.numVerts(), 80);
   EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
 
+  // Wider cross-sections change every vertex's offsets: the next append
+  // must not run on from the old ones.
+  for (KxDbStreet3D* s : {&kept, &full}) {
+    KxRsStreetSection set;
+    set.appendSection(E3Section(L"A", 1.5));
+    set.appendSection(E3Section(L"B", 1.8));
+    s->setSection(set);
+  }
+  both(80 * 40.0, 30.0, 0, 1, 6.0);
+  EXPECT_EQ(keptResults, fullResults);
+  EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
+
   // An earlier vertex moved onto the next one: its piece has no direction,
   // so no vertex can be appended any more (the kept points must not hide it).
   const ZcGePoint3d next = kept.getVertexAt(31)->getVertex();
   kept.getVertexAt(30)->setVertex(next);
   full.getVertexAt(30)->setVertex(next);
-  both(80 * 40.0, 0.0, 0, 0, 0.0);
+  both(81 * 40.0, 0.0, 0, 0, 0.0);
   EXPECT_EQ(keptResults.back(), 0);
   EXPECT_EQ(keptResults, fullResults);
   EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
