@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -175,5 +177,56 @@ void BM_Street3dDrawTrimmed(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_Street3dDrawTrimmed)->RangeMultiplier(10)->Range(10, 1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A zigzag 3D street of n vertices built vertex by vertex through
+// appendVertex (every offset line checked at each append).
+int Bench3dAppendRun(int n) {
+  KxDbStreet3D street;
+  street.setSection(Bench3dSections());
+  int accepted = 0;
+  for (int i = 0; i < n; ++i) {
+    auto* v = new KxRsStreetVertex();
+    v->setVertex(ZcGePoint3d(i * 40.0, (i % 2) * 30.0, 0.0));
+    v->setSectionIndex(0);
+    v->setRadius(5.0);
+    v->setJoinType(KxRsStreetVertex::kJoinRound);
+    if (street.appendVertex(v) == 1)
+      ++accepted;
+    else
+      delete v;
+  }
+  return accepted;
+}
+
+void BM_Street3dAppendVertexByVertex(benchmark::State& state) {
+  KxDbStreet3D::rxInit();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(Bench3dAppendRun(n));
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_Street3dAppendVertexByVertex)->Arg(200)->Arg(2000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// 2,000 vertices against 200 in one run (best of the iterations): linear
+// appends give about 10, the bound is 25.
+void BM_Street3dAppendRatio(benchmark::State& state) {
+  KxDbStreet3D::rxInit();
+  double best200 = 1e300, best2000 = 1e300;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < 10; ++r) benchmark::DoNotOptimize(Bench3dAppendRun(200));
+    best200 = std::min(best200, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 10);
+    t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(Bench3dAppendRun(2000));
+    best2000 = std::min(best2000, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["ms200"] = best200 * 1e3;
+  state.counters["ms2000"] = best2000 * 1e3;
+  state.counters["ratio"] = best2000 / best200;
+}
+BENCHMARK(BM_Street3dAppendRatio)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,11 @@ public:
                     ZcArray<KxRsCorridorPoint*>& points, int top);
   static void build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
                     ZcArray<KxRsCorridorPoint*>& points, int top, double tol);
+  // The same line the straightforward way (every link looked at for every
+  // interval between link ends, the line scanned from its left end for
+  // every vertical link): quadratic, kept to check the fast build against.
+  static void buildPlain(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                         ZcArray<KxRsCorridorPoint*>& points, int top, double tol);
 
   // The steps, on a link list in place.
   // Every link runs left to right; a vertical one starts at its upper end

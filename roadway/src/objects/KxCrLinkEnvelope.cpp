@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -81,8 +83,10 @@ void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<K
   build(source, links, points, top, tolerance());
 }
 
-void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
-                             ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
+static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain);
+
+static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                     ZcArray<KxRsCorridorPoint*>& points, int top, double tol, bool plain) {
   // Copies of the links and of their points; a point shared by several
   // links is copied once.
   ZcArray<KxRsCorridorLink*> work(0, 8);
@@ -108,9 +112,9 @@ void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<K
     work.append(c);
   }
   if (work.isEmpty()) return;
-  changeLinkPointsByMinOffset(work, top);
-  truncLinksByElevation(work, points, top);
-  removeVerticalPoints(work, top, tol);
+  KxCrLinkEnvelope::changeLinkPointsByMinOffset(work, top);
+  envTrunc(work, points, top, plain);
+  KxCrLinkEnvelope::removeVerticalPoints(work, top, tol);
   for (KxRsCorridorLink* l : work) {
     if (envEndOffset(l) < envStartOffset(l)) {
       KxRsCorridorPoint* s = l->startPoint();
@@ -119,6 +123,16 @@ void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<K
     }
     links.append(l);
   }
+}
+
+void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                             ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
+  envBuild(source, links, points, top, tol, false);
+}
+
+void KxCrLinkEnvelope::buildPlain(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                                  ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
+  envBuild(source, links, points, top, tol, true);
 }
 
 void KxCrLinkEnvelope::changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) {
@@ -133,11 +147,17 @@ void KxCrLinkEnvelope::changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& l
   }
 }
 
-void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
-                                             int top) {
+// The line of oriented links (see truncLinksByElevation). `plain` takes the
+// straightforward way: every line looked at in every interval and the line
+// scanned from its left end for every vertical link (quadratic); otherwise
+// the lines enter and leave the sweep at their ends and the vertical links,
+// taken left to right, resume the scan where the previous one stopped.
+static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain) {
   std::vector<EnvLine> lines;
   std::vector<KxRsCorridorLink*> verticals;
   std::vector<double> breaks;
+  lines.reserve(static_cast<size_t>(links.length()));
+  breaks.reserve(2 * static_cast<size_t>(links.length()));
   for (KxRsCorridorLink* l : links) {
     if (envIsVertical(l)) {
       verticals.push_back(l);
@@ -158,6 +178,7 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
   // flatter (bottom) line, so an interval hands over fewer times than it
   // has lines.
   std::vector<EnvPiece> pieces;
+  pieces.reserve(2 * lines.size());
   std::vector<int> active;
   auto emit = [&](int line, double x0, double x1) {
     if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
@@ -165,11 +186,34 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
     else
       pieces.push_back({line, x0, x1});
   };
+  // The lines present over [breaks[b], breaks[b + 1]] are those with
+  // x0 <= breaks[b] < x1: kept in index order (the order the choice of the
+  // starting line depends on), entering at their left end and leaving at
+  // their right end, so that no interval scans every line.
+  std::vector<int> byStart;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].x0 < lines[i].x1) byStart.push_back(static_cast<int>(i));
+  std::stable_sort(byStart.begin(), byStart.end(), [&](int p, int q) { return lines[p].x0 < lines[q].x0; });
+  size_t nextStart = 0;
+  std::vector<int> entering, merged;
   for (size_t b = 0; b + 1 < breaks.size(); ++b) {
     const double a = breaks[b], z = breaks[b + 1];
-    active.clear();
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].x0 <= a && lines[i].x1 >= z) active.push_back(static_cast<int>(i));
+    if (plain) {
+      active.clear();
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].x0 <= a && lines[i].x1 >= z) active.push_back(static_cast<int>(i));
+      if (active.empty()) continue;
+    }
+    active.erase(std::remove_if(active.begin(), active.end(), [&](int i) { return lines[i].x1 <= a; }), active.end());
+    entering.clear();
+    while (!plain && nextStart < byStart.size() && lines[byStart[nextStart]].x0 <= a)
+      entering.push_back(byStart[nextStart++]);
+    if (!entering.empty()) {
+      std::sort(entering.begin(), entering.end());
+      merged.clear();
+      std::merge(active.begin(), active.end(), entering.begin(), entering.end(), std::back_inserter(merged));
+      active.swap(merged);
+    }
     if (active.empty()) continue;
     int cur = active[0];
     for (int i : active)
@@ -204,6 +248,7 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
   // The pieces as links: an end of a piece that is an end of its link keeps
   // that point; a cut gets a new point with the link's station and codes.
   std::vector<KxRsCorridorLink*> out;
+  out.reserve(pieces.size());
   std::vector<char> used(lines.size(), 0);
   for (const EnvPiece& piece : pieces) {
     const EnvLine& line = lines[piece.line];
@@ -231,6 +276,11 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
   // reaches beyond the line there, and then hangs from the line.
   std::stable_sort(verticals.begin(), verticals.end(),
                    [](const KxRsCorridorLink* a, const KxRsCorridorLink* b) { return envStartOffset(a) < envStartOffset(b); });
+  // The line as a list: the vertical links and split pieces go in without
+  // moving the rest. `from` is where the previous scan stopped: everything
+  // before it ends left of the previous vertical link's offset.
+  std::list<KxRsCorridorLink*> seq(out.begin(), out.end());
+  auto from = seq.begin();
   for (size_t i = 0; i < verticals.size();) {
     const double x = envStartOffset(verticals[i]);
     size_t j = i;
@@ -248,10 +298,11 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
     i = j;
 
     // The line at x: a piece across it, or one ending and one starting there.
-    size_t pos = 0;
-    while (pos < out.size() && envEndOffset(out[pos]) < x) ++pos;
+    auto pos = plain ? seq.begin() : from;
+    while (pos != seq.end() && envEndOffset(*pos) < x) ++pos;
+    from = pos;
     KxRsCorridorLink* across =
-        pos < out.size() && envStartOffset(out[pos]) < x && envEndOffset(out[pos]) > x ? out[pos] : nullptr;
+        pos != seq.end() && envStartOffset(*pos) < x && envEndOffset(*pos) > x ? *pos : nullptr;
     double line = top ? -1e300 : 1e300;
     bool hasLine = false;
     if (across != nullptr) {
@@ -260,12 +311,13 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
                                              (envEndOffset(across) - envStartOffset(across));
       hasLine = true;
     } else {
-      for (size_t k = pos; k < out.size() && k <= pos + 1; ++k) {
+      auto k = pos;
+      for (int step = 0; k != seq.end() && step < 2; ++k, ++step) {
         double y = 0.0;
-        if (envEndOffset(out[k]) == x)
-          y = envEndElevation(out[k]);
-        else if (envStartOffset(out[k]) == x)
-          y = envStartElevation(out[k]);
+        if (envEndOffset(*k) == x)
+          y = envEndElevation(*k);
+        else if (envStartOffset(*k) == x)
+          y = envStartElevation(*k);
         else
           continue;
         line = hasLine ? (top ? std::max(line, y) : std::min(line, y)) : y;
@@ -280,11 +332,11 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
       auto* rightPart = new KxRsCorridorLink(*across);
       rightPart->setStartPoint(envNewPoint(across->endPoint(), x, line, points));
       across->setEndPoint(envNewPoint(across->endPoint(), x, line, points));
-      out.insert(out.begin() + static_cast<long>(pos) + 1, rightPart);
+      seq.insert(std::next(pos), rightPart);
     }
-    KxRsCorridorLink* left = pos < out.size() && envEndOffset(out[pos]) == x ? out[pos] : nullptr;
-    const size_t rightPos = left != nullptr ? pos + 1 : pos;
-    KxRsCorridorLink* right = rightPos < out.size() && envStartOffset(out[rightPos]) == x ? out[rightPos] : nullptr;
+    KxRsCorridorLink* left = pos != seq.end() && envEndOffset(*pos) == x ? *pos : nullptr;
+    const auto rightPos = left != nullptr ? std::next(pos) : pos;
+    KxRsCorridorLink* right = rightPos != seq.end() && envStartOffset(*rightPos) == x ? *rightPos : nullptr;
     // Hang from the right piece, else from the left one; the two sides no
     // longer share a point, so that pulling one back leaves the other.
     if (right != nullptr) {
@@ -294,11 +346,16 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
     } else if (left != nullptr) {
       keep->setEndPoint(left->endPoint());
     }
-    out.insert(out.begin() + static_cast<long>(rightPos), keep);
+    seq.insert(rightPos, keep);
   }
 
   links.setLogicalLength(0);
-  for (KxRsCorridorLink* l : out) links.append(l);
+  for (KxRsCorridorLink* l : seq) links.append(l);
+}
+
+void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
+                                             int top) {
+  envTrunc(links, points, top, false);
 }
 
 void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, int top, double tol) {

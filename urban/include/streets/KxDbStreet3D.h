@@ -393,4 +393,23 @@ private:
   // Transient grip records of the last grip request (owned).
   mutable std::vector<KxGpData*> m_gripData;
   void freeGripData() const;
+  // Transient: the running points of the offset lines (per line, both
+  // sides) after every vertex but the last of a street of `count` vertices,
+  // left by appendVertex so that the next append computes only the vertices
+  // the new one touches. Good while writeSerial() is what it was left at;
+  // never filed or copied.
+  struct AppendRun {
+    bool valid = false;
+    std::uint32_t serial = 0;
+    int widths = 0;
+    int count = 0;
+    std::vector<ZcGePoint3d> left, right;
+    AppendRun() = default;
+    AppendRun(const AppendRun&) {}
+    AppendRun& operator=(const AppendRun&) {
+      valid = false;
+      return *this;
+    }
+  };
+  AppendRun m_appendRun;
 };

@@ -62,7 +62,12 @@ void KxDbStreet3D::ClearMemory() {
 
 KxRsStreetSection KxDbStreet3D::getSection() const { return KxRsStreetSection(m_sections); }
 
-void KxDbStreet3D::setSection(const KxRsStreetSection& sections) { m_sections = sections; }
+void KxDbStreet3D::setSection(const KxRsStreetSection& sections) {
+  m_sections = sections;
+  // The widths and slopes of every vertex may have changed: the running
+  // points kept by appendVertex no longer hold.
+  m_appendRun.valid = false;
+}
 
 int KxDbStreet3D::numVerts() const {
   const int count = static_cast<int>(m_f.vertices.size());

@@ -674,25 +674,67 @@ void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet) {
 }
 
 int KxDbStreet3D::appendVertex(KxRsStreetVertex* vertex) {
+  const std::uint32_t serialBefore = writeSerial();
   assertWriteEnabled();
   if (vertex == nullptr) return 0;
   vertex->setOwnerDbObject(this);
   growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
   m_f.endJoin = kJoinNone;
   m_f.vertices.emplace_back(vertex);
+  AppendRun& run = m_appendRun;
+  const bool resumable = run.valid;
+  run.valid = false;
   const int count = static_cast<int>(m_f.vertices.size());
   if (count == 1) return 1;
-  std::vector<ZcGePoint3d> left, right;
-  if (!checkOffsets(0, count - 1, &left, &right)) {
-    m_f.vertices.back().release();
-    m_f.vertices.pop_back();
-    return 0;
+  // Every offset line must be computable at every vertex. A vertex's piece
+  // depends on its neighbours only, so the vertices before the one that was
+  // last keep the running points they had: when nothing else changed since
+  // the previous append (and the start meets no other street, whose changes
+  // this street does not see), the run resumes at the vertex that was last.
+  const int lines = getWidthNum();
+  if (lines < 1) return 1;
+  const bool local = m_f.startJoin == kJoinNone;
+  const bool resume = local && resumable && run.serial == serialBefore && run.widths == lines &&
+                      run.count == count - 1 && count > 2;
+  std::vector<ZcGePoint3d> runL(static_cast<std::size_t>(lines)), runR(static_cast<std::size_t>(lines));
+  int from = 0;
+  if (resume) {
+    runL = run.left;
+    runR = run.right;
+    from = count - 2;
   }
-  for (int k = 1; k < static_cast<int>(left.size()) && k < m_f.leftEnd.length(); ++k) {
-    m_f.leftEnd[k].x = left[static_cast<std::size_t>(k)].x;
-    m_f.leftEnd[k].y = left[static_cast<std::size_t>(k)].y;
-    m_f.rightEnd[k].x = right[static_cast<std::size_t>(k)].x;
-    m_f.rightEnd[k].y = right[static_cast<std::size_t>(k)].y;
+  std::vector<ZcGePoint3d> keptL, keptR;
+  for (int i = from; i < count; ++i) {
+    for (int k = 1; k < lines; ++k) {
+      for (int s : {1, -1}) {
+        int v = i, sd = s;
+        ZcGePoint3d& at = s == 1 ? runL[static_cast<std::size_t>(k)] : runR[static_cast<std::size_t>(k)];
+        if (localCalcStreet(v, at, k, sd, nullptr, nullptr, nullptr) != 1) {
+          // Refused: the vertex stays the caller's.
+          m_f.vertices.back().release();
+          m_f.vertices.pop_back();
+          return 0;
+        }
+      }
+    }
+    if (i == count - 2) {
+      keptL = runL;
+      keptR = runR;
+    }
+  }
+  for (int k = 1; k < lines && k < m_f.leftEnd.length(); ++k) {
+    m_f.leftEnd[k].x = runL[static_cast<std::size_t>(k)].x;
+    m_f.leftEnd[k].y = runL[static_cast<std::size_t>(k)].y;
+    m_f.rightEnd[k].x = runR[static_cast<std::size_t>(k)].x;
+    m_f.rightEnd[k].y = runR[static_cast<std::size_t>(k)].y;
+  }
+  if (local) {
+    run.valid = true;
+    run.serial = writeSerial();
+    run.widths = lines;
+    run.count = count;
+    run.left = std::move(keptL);
+    run.right = std::move(keptR);
   }
   return 1;
 }

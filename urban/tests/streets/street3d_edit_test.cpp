@@ -10,6 +10,7 @@
 
 #include "UrbanTestSupport.h"
 
+#include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -261,3 +263,79 @@ TEST_F(Street3DGripDimensions, MeasureAndFollowTheDrag) {
   street->close();
   setCreationProcess(0);
 }
+
+namespace street3d_append_run {
+
+std::vector<std::uint8_t> FiledBytes3D(const KxDbStreet3D& s) {
+  kxp::MemoryDwgFiler filer(ZcDb::kCopyFiler);
+  EXPECT_EQ(s.dwgOutFields(&filer), Zcad::eOk);
+  return filer.buffer();
+}
+
+// Appending vertex by vertex computes only the vertices the new one
+// touches; a street whose write check runs between the appends (so nothing
+// kept may be used) recomputes every vertex. Both must agree on every append
+// (accepted or refused) and on the state they leave, also after an earlier
+// vertex is edited so that its piece can no longer be computed.
+TEST(Street3DAppendRun, VertexByVertexMatchesAFullRecompute) {
+  KxDbStreet3D::rxInit();
+  KxDbStreet3D kept, full;
+  for (KxDbStreet3D* s : {&kept, &full}) {
+    KxRsStreetSection set;
+    set.appendSection(E3Section(L"A", 1.0));
+    set.appendSection(E3Section(L"B", 1.2));
+    s->setSection(set);
+  }
+  std::vector<int> keptResults, fullResults;
+  // A refused vertex stays the caller's.
+  auto append = [](KxDbStreet3D& street, double x, double y, int section, int join, double radius) {
+    auto v = std::make_unique<KxRsStreetVertex>();
+    v->setVertex(ZcGePoint3d(x, y, 0.0));
+    v->setSectionIndex(section);
+    v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(join));
+    v->setRadius(radius);
+    const int result = street.appendVertex(v.get());
+    if (result == 1) v.release();
+    EXPECT_EQ(v == nullptr, result == 1);
+    return result;
+  };
+  auto both = [&](double x, double y, int section, int join, double radius) {
+    keptResults.push_back(append(kept, x, y, section, join, radius));
+    full.assertWriteEnabled();
+    fullResults.push_back(append(full, x, y, section, join, radius));
+  };
+  for (int i = 0; i < 80; ++i) {
+    both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, (i / 5) % 2, i % 3 == 0 ? 0 : 1, i % 4 == 0 ? 0.0 : 6.0);
+    // The same point again: the piece up to it has no direction.
+    if (i == 40) both(i * 40.0, (i % 2) * 30.0 + (i % 7) * 3.0, 0, 0, 0.0);
+  }
+  ASSERT_EQ(keptResults, fullResults);
+  EXPECT_EQ(std::count(keptResults.begin(), keptResults.end(), 0), 1);
+  EXPECT_EQ(std::count(keptResults.begin(), keptResults.end(), 1), 80);
+  EXPECT_EQ(kept.numVerts(), 80);
+  EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
+
+  // Wider cross-sections change every vertex's offsets: the next append
+  // must not run on from the old ones.
+  for (KxDbStreet3D* s : {&kept, &full}) {
+    KxRsStreetSection set;
+    set.appendSection(E3Section(L"A", 1.5));
+    set.appendSection(E3Section(L"B", 1.8));
+    s->setSection(set);
+  }
+  both(80 * 40.0, 30.0, 0, 1, 6.0);
+  EXPECT_EQ(keptResults, fullResults);
+  EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
+
+  // An earlier vertex moved onto the next one: its piece has no direction,
+  // so no vertex can be appended any more (the kept points must not hide it).
+  const ZcGePoint3d next = kept.getVertexAt(31)->getVertex();
+  kept.getVertexAt(30)->setVertex(next);
+  full.getVertexAt(30)->setVertex(next);
+  both(81 * 40.0, 0.0, 0, 0, 0.0);
+  EXPECT_EQ(keptResults.back(), 0);
+  EXPECT_EQ(keptResults, fullResults);
+  EXPECT_EQ(FiledBytes3D(kept), FiledBytes3D(full));
+}
+
+}  // namespace street3d_append_run
