@@ -77,11 +77,12 @@ void KxDbStyleObject::setName(const CString& name) {
   assertWriteEnabled();
   if (m_strName == name) return;
   if (!ownerId().isNull()) {
+    // An owner that does not open (a damaged drawing's id) keeps no key.
     ZcDbObject* owner = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite);
-    if (es != Zcad::eOk) KXST_FAIL(es);
-    if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
-    owner->close();
+    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite) == Zcad::eOk) {
+      if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
+      owner->close();
+    }
   }
   m_strName = name;
   m_strModifiedName = LoginName();
@@ -190,8 +191,7 @@ void KxDbStyleObject::referenceUpdate() {
       entity->close();
     }
     ads_name ename;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(ename, id); es != Zcad::eOk) KXST_FAIL(es);
-    zcdbEntUpd(ename);
+    if (zcdbGetZdsName(ename, id) == Zcad::eOk) zcdbEntUpd(ename);
   }
   zcedUpdateDisplay();
 }
