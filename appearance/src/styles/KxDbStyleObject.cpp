@@ -77,12 +77,13 @@ void KxDbStyleObject::setName(const CString& name) {
   assertWriteEnabled();
   if (m_strName == name) return;
   if (!ownerId().isNull()) {
-    // An owner that does not open (a damaged drawing's id) keeps no key.
+    // An owner that does not open (gone from a damaged drawing, or held open
+    // elsewhere) cannot follow: the style keeps its name, so that it and its
+    // owner's key stay alike.
     ZcDbObject* owner = nullptr;
-    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite) == Zcad::eOk) {
-      if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
-      owner->close();
-    }
+    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite) != Zcad::eOk) return;
+    if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
+    owner->close();
   }
   m_strName = name;
   m_strModifiedName = LoginName();
