@@ -11,7 +11,6 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
-#include <rx/Abort.h>
 
 namespace {
 
@@ -87,11 +86,13 @@ void KxAgObjectsApp::convertAlignmentLabels() {
         const int fixed = record->isFixedXY();
         alignment->close();
         label->setDraggedPosition(fixed, dragged);
-        if (const Zcad::ErrorStatus es = zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite); es != Zcad::eOk) {
+        // An alignment that does not open again keeps its other records
+        // and is left as it stands.
+        if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) != Zcad::eOk) {
           delete record;
           delete label;
-          zcrx_abort(L"!%s@%d: %s", L"KxAgObjectsApp", __LINE__, zcadErrorStatusText(es));
-          return;
+          alignment = nullptr;
+          break;
         }
       }
       label->setName(record->name());
@@ -105,6 +106,7 @@ void KxAgObjectsApp::convertAlignmentLabels() {
       label->close();
       alignment->labelSet().labelAppend(labelId);
     }
+    if (alignment == nullptr) continue;
     alignment->labelSet().legacyLabels().setLogicalLength(0);
     alignment->close();
   }

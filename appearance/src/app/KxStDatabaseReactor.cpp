@@ -30,8 +30,9 @@ void KxStDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
                                                table->database() != nullptr) {
     const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(table->documentType(), table->database());
     if (nodeId.isNull()) return;  // a kind the drawing's tree has no node for
+    // A node that does not open (a damaged drawing's tree) files nothing.
     KxDbTreeNode* node = nullptr;
-    if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
+    if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return;
     node->setAtReference(table->name(), table->objectId());
     node->close();
   }

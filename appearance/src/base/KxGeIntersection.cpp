@@ -17,18 +17,11 @@
 #include <ge/LinearEnt3d.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
-#include <rx/Abort.h>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-constexpr const wchar_t* kWhere = L"KxGeIntersection";
-
-[[noreturn]] void stop(int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", kWhere, line, zcadErrorStatusText(es));
-}
 
 bool extendsArgument(ZcDb::Intersect extend) {
   return extend == ZcDb::kExtendArg || extend == ZcDb::kExtendBoth;
@@ -76,7 +69,7 @@ void segmentWithArc(const ZcGeLineSeg3d& seg, const ZcGeCircArc3d& arc, const Zc
 // spline, which is now the intersecting object).
 template <class Polyline>
 Zcad::ErrorStatus throughSpline(const ZcGePoint3dArray& points, const Polyline* polyline, ZcDb::Intersect extend,
-                                const ZcGePlane* plane, ZcGePoint3dArray& out, int lineNoPlane, int linePlane) {
+                                const ZcGePlane* plane, ZcGePoint3dArray& out) {
   ZcDbSpline* raw = nullptr;
   const Zcad::ErrorStatus got = polyline->getSpline(raw);
   if (got != Zcad::eOk) return got;
@@ -90,27 +83,27 @@ Zcad::ErrorStatus throughSpline(const ZcGePoint3dArray& points, const Polyline* 
       es = spline->intersectWith(&line, mode, *plane, out);
     else
       es = spline->intersectWith(&line, mode, out);
-    if (es != Zcad::eOk) stop(plane ? linePlane : lineNoPlane, es);
+    if (es != Zcad::eOk) return es;
   }
   return Zcad::eOk;
 }
 
 // A vertex of a heavy polyline, whether held in memory or in a database.
 template <class Vertex, class Visit>
-Zcad::ErrorStatus forEachVertex(ZcDbObjectIterator* it, int abortLine, Visit visit) {
+Zcad::ErrorStatus forEachVertex(ZcDbObjectIterator* it, Visit visit) {
   if (it == nullptr) return Zcad::eNullObjectPointer;
   std::unique_ptr<ZcDbObjectIterator> owner(it);
   for (it->start(); !it->done(); it->step()) {
     const ZcDbObjectId id = it->objectId();
     if (id.isNull()) {
       const Vertex* v = Vertex::cast(it->entity());
-      if (v == nullptr) stop(abortLine, Zcad::eWrongObjectType);
+      if (v == nullptr) return Zcad::eWrongObjectType;
       visit(*v);
       continue;
     }
     Vertex* v = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(v, id, ZcDb::kForRead);
-    if (es != Zcad::eOk || v == nullptr) stop(abortLine, es != Zcad::eOk ? es : Zcad::eWrongObjectType);
+    if (es != Zcad::eOk) return es;
     visit(*v);
     v->close();
   }
@@ -238,11 +231,11 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
   const ZcGeVector3d normal = polyline->normal();
   const int type = static_cast<int>(polyline->polyType());
   if (type < 0 || type > 3) return Zcad::eInvalidInput;
-  if (type >= 2) return throughSpline(points, polyline, extend, plane, out, 306, 309);
+  if (type >= 2) return throughSpline(points, polyline, extend, plane, out);
 
   ZcGePoint3dArray vertices;
   ZcGeDoubleArray bulges;
-  util_scanPline(polyline, vertices, bulges);
+  if (const Zcad::ErrorStatus es = util_scanPline(polyline, vertices, bulges); es != Zcad::eOk) return es;
   const int n = vertices.length();
   for (int i = 0; i + 1 < n; ++i) {
     // Only the polyline's last segment carries the caller's extension.
@@ -253,13 +246,13 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
     if (bulges[i] > 1e-10 && distinct) {
       ZcGeCircArc3d arc;
       Zcad::ErrorStatus es = util_makeArc(vertices[i], vertices[i + 1], bulges[i], normal, arc);
-      if (es != Zcad::eOk) stop(276, es);
+      if (es != Zcad::eOk) return es;
       es = intArc(points, arc, mode, plane, out);
-      if (es != Zcad::eOk) stop(277, es);
+      if (es != Zcad::eOk) return es;
     } else {
       const ZcGeLineSeg3d seg(toWorld(vertices[i], normal), toWorld(vertices[i + 1], normal));
       const Zcad::ErrorStatus es = intLine(points, seg, mode, plane, out);
-      if (es != Zcad::eOk) stop(282, es);
+      if (es != Zcad::eOk) return es;
     }
   }
   return Zcad::eOk;
@@ -271,7 +264,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
   switch (polyline->polyType()) {
     case ZcDb::k3dSimplePoly: {
       ZcGePoint3dArray vertices;
-      util_scanPline(polyline, vertices);
+      if (const Zcad::ErrorStatus es = util_scanPline(polyline, vertices); es != Zcad::eOk) return es;
       const int n = vertices.length();
       for (int i = 0; i + 1 < n; ++i) {
         const ZcDb::Intersect mode = i + 2 == n ? extend : ZcDb::kOnBothOperands;
@@ -282,7 +275,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
     }
     case ZcDb::k3dQuadSplinePoly:
     case ZcDb::k3dCubicSplinePoly:
-      return throughSpline(points, polyline, extend, plane, out, 383, 386);
+      return throughSpline(points, polyline, extend, plane, out);
     default:
       return Zcad::eInvalidInput;
   }
@@ -317,7 +310,7 @@ Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb2dPolyline* polyline, ZcG
                                                    ZcGeDoubleArray& bulges) {
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   const double elevation = polyline->elevation();
-  return forEachVertex<ZcDb2dVertex>(polyline->vertexIterator(), 416, [&](const ZcDb2dVertex& v) {
+  return forEachVertex<ZcDb2dVertex>(polyline->vertexIterator(), [&](const ZcDb2dVertex& v) {
     ZcGePoint3d p = v.position();
     p.z = elevation;
     vertices.append(p);
@@ -327,7 +320,7 @@ Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb2dPolyline* polyline, ZcG
 
 Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb3dPolyline* polyline, ZcGePoint3dArray& vertices) {
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
-  return forEachVertex<ZcDb3dPolylineVertex>(polyline->vertexIterator(), 441,
+  return forEachVertex<ZcDb3dPolylineVertex>(polyline->vertexIterator(),
                                              [&](const ZcDb3dPolylineVertex& v) { vertices.append(v.position()); });
 }
 

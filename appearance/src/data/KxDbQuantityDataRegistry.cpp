@@ -170,8 +170,8 @@ int KxDbQuantityDataRegistry::updateStorage() {
   assertReadEnabled();
   if (m_idStorage.isNull()) return 0;
   KxDbQuantityStorage* storage = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite); es != Zcad::eOk)
-    kxst::failStatus("KxDbQuantityDataRegistry", 272, es);
+  // A storage id that does not open (a damaged drawing) updates nothing.
+  if (zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite) != Zcad::eOk) return 0;
   storage->updateStorage(this);
   storage->close();
   return 1;

@@ -8,7 +8,6 @@
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <rx/Abort.h>
 
 #include <memory>
 
@@ -150,8 +149,8 @@ int KxDbLabelStyle::append(const ZcDbObjectId& id, bool setOwner) {
   if (m_arrChildren.contains(id)) return 0;
   if (setOwner) {
     ZcDbObject* child = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(child, id, ZcDb::kForWrite);
-    if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbLabelStyle", 262, zcadErrorStatusText(es));
+    // A child that does not open (an id of a damaged drawing) is not entered.
+    if (zcdbOpenObject(child, id, ZcDb::kForWrite) != Zcad::eOk) return 0;
     child->setOwnerId(objectId());
     child->close();
   }
@@ -190,8 +189,9 @@ Zcad::ErrorStatus KxDbLabelStyle::subErase(bool erasing) {
   // own list; a tree node owner was already updated by the base.
   if (parenForErase() != nullptr && idParenForErase() == ownerId_) return Zcad::eOk;
   ZcDbObject* owner = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId_, ZcDb::kForWrite);
-  if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbLabelStyle", 330, zcadErrorStatusText(es));
+  // An owner that does not open (gone from a damaged drawing, or of another
+  // kind) has no list to keep.
+  if (zcdbOpenObject(owner, ownerId_, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
   if (KxDbLabelStyle* parentStyle = KxDbLabelStyle::cast(owner); parentStyle != nullptr) {
     if (erasing)
       parentStyle->remove(objectId());

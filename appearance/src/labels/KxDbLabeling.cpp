@@ -20,23 +20,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbLabeling, L"KxDbEntity", 33, 4, 3071, L"KXDBLABELING
                         kxstClassAppText(L"KxAppearance", L"Подписывание. Базовый класс",
                                          KxStAppTextStyle::kLatinMaker))
 
-namespace {
-
-// Enters or removes `self` in the users of a style where a failure must stop
-// the host (setters); kxst::TellStyle is the quiet form.
-void tellStyleOrStop(const ZcDbObjectId& style, const ZcDbObjectId& self, bool append, int line) {
-  if (style.isNull()) return;
-  KxDbStyleObject* object = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(object, style, ZcDb::kForWrite);
-  if (es != Zcad::eOk) kxst::failStatus("KxDbLabeling", line, es);
-  if (append)
-    object->referenceEntityAppend(self);
-  else
-    object->referenceEntityRemove(self);
-  object->close();
-}
-
-}  // namespace
 
 KxDbLabeling::KxDbLabeling()
     : m_bUseMarker(0), m_markerLeaderAttachment(KxSt::kMarkerLeaderByStyle), m_gripData(0, 8) {}
@@ -75,9 +58,10 @@ ZcDbObjectId KxDbLabeling::styleId() const {
 
 void KxDbLabeling::setStyleId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  tellStyleOrStop(m_idStyle, objectId(), false, __LINE__);
+  // A style that does not open (a damaged drawing's id) has no users to tell.
+  (void)kxst::TellStyle(m_idStyle, objectId(), false);
   m_idStyle = id;
-  tellStyleOrStop(m_idStyle, objectId(), true, __LINE__);
+  (void)kxst::TellStyle(m_idStyle, objectId(), true);
 }
 
 ZcDbObjectId KxDbLabeling::labeledObject() const {
@@ -107,9 +91,9 @@ ZcDbObjectId KxDbLabeling::markerStyleId() const {
 
 void KxDbLabeling::setMarkerStyleId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  tellStyleOrStop(m_idMarkerStyle, objectId(), false, __LINE__);
+  (void)kxst::TellStyle(m_idMarkerStyle, objectId(), false);
   m_idMarkerStyle = id;
-  tellStyleOrStop(m_idMarkerStyle, objectId(), true, __LINE__);
+  (void)kxst::TellStyle(m_idMarkerStyle, objectId(), true);
 }
 
 KxSt::MarkerLeaderAttachmentType KxDbLabeling::markerLeaderAttachment() const {

@@ -92,6 +92,7 @@ void SwapIfPresent(ZcArray<T>* array, int i, int k) {
 
 // Whether the open container holds the name.
 int ContainerHasName(ZcDbObject* container, const CString& name) {
+  if (container == nullptr) return 0;
   if (KxDbTreeNode* node = KxDbTreeNode::cast(container); node != nullptr) return node->isKeyExist(name);
   // A label style holds the names of its child styles.
   if (KxDbLabelStyle* style = KxDbLabelStyle::cast(container); style != nullptr) return style->isNameExist(name);
@@ -100,11 +101,13 @@ int ContainerHasName(ZcDbObject* container, const CString& name) {
 
 class OpenContainer {
 public:
+  // A container that does not open (a damaged drawing's id) holds no names.
   explicit OpenContainer(const ZcDbObjectId& id) {
-    const Zcad::ErrorStatus es = zcdbOpenObject(m_object, id, ZcDb::kForRead);
-    if (es != Zcad::eOk) KXST_FAIL(es);
+    if (zcdbOpenObject(m_object, id, ZcDb::kForRead) != Zcad::eOk) m_object = nullptr;
   }
-  ~OpenContainer() { m_object->close(); }
+  ~OpenContainer() {
+    if (m_object != nullptr) m_object->close();
+  }
   OpenContainer(const OpenContainer&) = delete;
   OpenContainer& operator=(const OpenContainer&) = delete;
   ZcDbObject* get() const { return m_object; }

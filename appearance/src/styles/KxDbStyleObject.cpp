@@ -77,9 +77,11 @@ void KxDbStyleObject::setName(const CString& name) {
   assertWriteEnabled();
   if (m_strName == name) return;
   if (!ownerId().isNull()) {
+    // An owner that does not open (gone from a damaged drawing, or held open
+    // elsewhere) cannot follow: the style keeps its name, so that it and its
+    // owner's key stay alike.
     ZcDbObject* owner = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite);
-    if (es != Zcad::eOk) KXST_FAIL(es);
+    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite) != Zcad::eOk) return;
     if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
     owner->close();
   }
@@ -190,8 +192,7 @@ void KxDbStyleObject::referenceUpdate() {
       entity->close();
     }
     ads_name ename;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(ename, id); es != Zcad::eOk) KXST_FAIL(es);
-    zcdbEntUpd(ename);
+    if (zcdbGetZdsName(ename, id) == Zcad::eOk) zcdbEntUpd(ename);
   }
   zcedUpdateDisplay();
 }

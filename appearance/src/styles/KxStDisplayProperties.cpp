@@ -28,9 +28,13 @@ public:
     // A layer id that names no layer (a damaged drawing) stands for layer "0".
     if (es != Zcad::eOk && entity->database() != nullptr)
       es = zcdbOpenObject(m_layer, entity->database()->layerZero(), ZcDb::kForRead);
-    if (es != Zcad::eOk) KXST_FAIL(es);
+    // Without either the entity keeps its own setting.
+    if (es != Zcad::eOk) m_layer = nullptr;
   }
-  ~EntityLayer() { m_layer->close(); }
+  ~EntityLayer() {
+    if (m_layer != nullptr) m_layer->close();
+  }
+  bool isOpen() const { return m_layer != nullptr; }
   EntityLayer(const EntityLayer&) = delete;
   EntityLayer& operator=(const EntityLayer&) = delete;
   ZcDbLayerTableRecord* operator->() const { return m_layer; }
@@ -72,7 +76,7 @@ ZcCmColor kxstConvertLogicalToRealColor(const ZcCmColor& color, ZcDbLayerTableRe
     const ZcCmColor own = entity->color();
     if (!own.isByLayer()) return own;
     EntityLayer entityLayer(entity);
-    return entityLayer->color();
+    return entityLayer.isOpen() ? entityLayer->color() : own;
   }
   return color;
 }
@@ -86,7 +90,7 @@ ZcDbObjectId kxstConvertLogicalToRealLinetype(const ZcDbObjectId& linetypeId, Zc
     const ZcDbObjectId own = entity->linetypeId();
     if (own != db->byLayerLinetype()) return own;
     EntityLayer entityLayer(entity);
-    return entityLayer->linetypeObjectId();
+    return entityLayer.isOpen() ? entityLayer->linetypeObjectId() : own;
   }
   return linetypeId;
 }
@@ -98,7 +102,7 @@ ZcDb::LineWeight kxstConvertLogicalToRealLineweight(ZcDb::LineWeight lineweight,
     const ZcDb::LineWeight own = entity->lineWeight();
     if (own != ZcDb::kLnWtByLayer) return own;
     EntityLayer entityLayer(entity);
-    return entityLayer->lineWeight();
+    return entityLayer.isOpen() ? entityLayer->lineWeight() : own;
   }
   return lineweight;
 }

@@ -431,10 +431,12 @@ Zcad::ErrorStatus KxDbTableData::subErase(bool erasing) {
   if (ZcDbDatabase* db = database(); db != nullptr) {
     const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(documentType(), db);
     if (!nodeId.isNull()) {
+      // A node that does not open (a damaged drawing's tree) holds no entry.
       KxDbTreeNode* node = nullptr;
-      if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
-      if (erasing) node->remove(name());
-      node->close();
+      if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) == Zcad::eOk) {
+        if (erasing) node->remove(name());
+        node->close();
+      }
     }
   }
   for (const ZcDbObjectId& id : m_arrAcadTableIds) {

@@ -106,7 +106,7 @@ void SortRows(std::vector<std::vector<CString>>& rows, const KxDbTableStyle* sty
 
 void Redraw(const ZcDbObjectId& id) {
   ads_name name;
-  if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk) KXST_FAIL(es);
+  if (zcdbGetZdsName(name, id) != Zcad::eOk) return;
   zcdbEntUpd(name);
 }
 

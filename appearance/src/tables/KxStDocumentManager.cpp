@@ -104,11 +104,13 @@ int CreateBelow(const ZcDbObjectId& parentId, int parentCode) {
   return 1;
 }
 
-void SetRootVersion(const ZcDbObjectId& rootId, long version) {
+// False when the root does not open for write (a damaged drawing).
+bool SetRootVersion(const ZcDbObjectId& rootId, long version) {
   KxDbTreeNode* root = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, rootId, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
+  if (zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return false;
   root->setData(version);
   root->close();
+  return true;
 }
 
 // Creates one node (and nothing below) under an existing node.
@@ -217,11 +219,11 @@ ZcDbObjectId KxStDocumentManager::root(KxSt::DocumentType type, ZcDbDatabase* db
   const NodeRow* row = RowOf(type);
   if (row == nullptr || row->parent == kDocumentsParent) return ZcDbObjectId::kNull;
   const ZcDbObjectId parentId = root(static_cast<KxSt::DocumentType>(row->parent), db);
-  // A drawing without that branch has no such node; a branch whose node
-  // does not open is a broken drawing.
+  // A drawing without that branch, or whose branch node does not open (a
+  // damaged drawing), has no such node.
   if (parentId.isNull()) return ZcDbObjectId::kNull;
   KxDbTreeNode* parent = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(parent, parentId, ZcDb::kForRead); es != Zcad::eOk) KXST_FAIL(es);
+  if (zcdbOpenObject(parent, parentId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectId id;
   if (!parent->at(CString(row->key), id)) id = ZcDbObjectId::kNull;
   parent->close();
@@ -254,10 +256,11 @@ int KxStDocumentManager::createModule(ZcDbDatabase* db, int module) const {
   rootId = documents->create(CString(row->key), CString(row->caption), 0, row->sort);
   documents->close();
   if (rootId.isNull() || !CreateBelow(rootId, module)) return 0;
-  SetRootVersion(rootId, module == 100   ? kCurrentStyleVersionGeneral
-                         : module == 300 ? kCurrentStyleVersionCivil
-                                         : kCurrentStyleVersionAlignment);
-  return 1;
+  return SetRootVersion(rootId, module == 100   ? kCurrentStyleVersionGeneral
+                                : module == 300 ? kCurrentStyleVersionCivil
+                                                : kCurrentStyleVersionAlignment)
+             ? 1
+             : 0;
 }
 
 int KxStDocumentManager::fixDatabaseGeneral(ZcDbDatabase* db, const ZcDbObjectId& moduleRootId) const {
@@ -275,24 +278,21 @@ int KxStDocumentManager::fixDatabaseGeneral(ZcDbDatabase* db, const ZcDbObjectId
         !CreateOne(quantityTables, 132) || !CreateOne(quantityTables, 133))
       return 0;
   }
-  SetRootVersion(moduleRootId, kCurrentStyleVersionGeneral);
-  return 1;
+  return SetRootVersion(moduleRootId, kCurrentStyleVersionGeneral) ? 1 : 0;
 }
 
 int KxStDocumentManager::fixDatabaseCivil(ZcDbDatabase*, const ZcDbObjectId& moduleRootId) const {
   KxDbTreeNode* root = nullptr;
   if (zcdbOpenObject(root, moduleRootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   root->close();
-  SetRootVersion(moduleRootId, kCurrentStyleVersionCivil);
-  return 1;
+  return SetRootVersion(moduleRootId, kCurrentStyleVersionCivil) ? 1 : 0;
 }
 
 int KxStDocumentManager::fixDatabaseAlignment(ZcDbDatabase*, const ZcDbObjectId& moduleRootId) const {
   KxDbTreeNode* root = nullptr;
   if (zcdbOpenObject(root, moduleRootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   root->close();
-  SetRootVersion(moduleRootId, kCurrentStyleVersionAlignment);
-  return 1;
+  return SetRootVersion(moduleRootId, kCurrentStyleVersionAlignment) ? 1 : 0;
 }
 
 // --- schedules ---
@@ -321,8 +321,7 @@ void KxStDocumentManager::updateDocuments(KxSt::DocumentType type, ZcDbDatabase*
   getDocumentArray(type, ids, db);
   for (const ZcDbObjectId& id : ids) {
     ads_name name;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk) KXST_FAIL(es);
-    zcdbEntUpd(name);
+    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, id, ZcDb::kForWrite) == Zcad::eOk) {
       entity->recordGraphicsModified(true);

@@ -352,14 +352,17 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
   EXPECT_EQ(ok + refused, 1500);
 }
 
-TEST_F(PropertySetInDrawing, UpdatingAStorageThatDoesNotOpenStopsTheHost) {
+// A storage that does not open updates nothing and answers 0 instead of
+// stopping the host (a damaged drawing must not take the host down).
+TEST_F(PropertySetInDrawing, UpdatingAStorageThatDoesNotOpenAnswersZero) {
   const ZcDbObjectId set = AddSet(L"Set", {{KxSt::kDataPropertyInteger, L"N"}});
   KxDbDataPropertySet loose;
   EXPECT_EQ(loose.updateStorage(), 0);  // no storage
   EXPECT_EQ(loose.createStorage(), 0);  // not in a database
   Open<KxDbDataStorage> busy(StorageOf(set));  // held open for write
   Open<KxDbDataPropertySet> s(set, ZcDb::kForRead);
-  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { s->updateStorage(); });
-  ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(message->Find(L"!KxDbDataPropertySet@274: "), 0) << message->GetString();
+  int updated = -1;
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { updated = s->updateStorage(); });
+  EXPECT_FALSE(message.has_value()) << message->GetString();
+  EXPECT_EQ(updated, 0);
 }

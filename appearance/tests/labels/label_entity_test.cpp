@@ -10,6 +10,7 @@
 #include <appearance/KxRsLabelGenerator.h>
 #include <appearance/KxRsLabelMarkerFactory.h>
 #include <appearance/KxStPlacement.h>
+#include <appearance/KxStNaturalSort.h>
 #include <appearance/KxStTemplateFill.h>
 
 #include <db/BlockTable.h>
@@ -24,6 +25,7 @@
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObGrips.h>
+#include <rx/Abort.h>
 
 #include "LabelTestSupport.h"
 
@@ -167,6 +169,63 @@ TEST_F(LabelEntityTest, StyleReferencesFollowAppendRestyleMarkerAndErase) {
   labeling->close();
   EXPECT_TRUE(Users(b).empty());
   EXPECT_TRUE(Users(markerId).empty());
+}
+
+// Ids of a damaged drawing that do not open (here: objects erased behind the
+// owner's back) are skipped by the style setters, child lists, erase and the
+// name helpers; none of them stops the host.
+TEST_F(LabelEntityTest, IdsThatDoNotOpenAreSkippedNeverStopTheHost) {
+  const ZcDbObjectId gone = MakeStyle(1), b = MakeStyle(1), parentId = MakeStyle(0);
+  const auto erase = [&](const ZcDbObjectId& id) {
+    auto* object = Open<ZcDbObject>(id);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->erase(), Zcad::eOk);
+    object->close();
+  };
+  // A labeling filed with a style the drawing lost.
+  const ZcDbObjectId labelingId = Append(new KxDbLabeling(gone, lineId));
+  erase(gone);
+  ZcDbObject* probe = nullptr;
+  ASSERT_NE(zcdbOpenObject(probe, gone, ZcDb::kForWrite), Zcad::eOk);
+
+  const auto saved = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
+  // Restyling leaves the lost style alone and enters the new one.
+  auto* labeling = Open<KxDbLabeling>(labelingId);
+  ASSERT_NE(labeling, nullptr);
+  EXPECT_NO_THROW(labeling->setStyleId(b));
+  EXPECT_NO_THROW(labeling->setMarkerStyleId(gone));
+  EXPECT_NO_THROW(labeling->setMarkerStyleId(ZcDbObjectId::kNull));
+  labeling->close();
+  EXPECT_EQ(Users(b), Ids{labelingId});
+
+  // A child that does not open is not entered in the parent's list.
+  auto* parent = Open<KxDbLabelStyle>(parentId);
+  ASSERT_NE(parent, nullptr);
+  int appended = -1;
+  EXPECT_NO_THROW(appended = parent->append(gone, true));
+  EXPECT_EQ(appended, 0);
+  EXPECT_EQ(parent->count(), 0);
+  parent->close();
+
+  // A child whose owner is gone erases and unerases without a list to keep.
+  const ZcDbObjectId orphanOwner = MakeStyle(0), child = MakeStyle(0);
+  auto* childStyle = Open<KxDbLabelStyle>(child);
+  ASSERT_NE(childStyle, nullptr);
+  childStyle->setOwnerId(orphanOwner);
+  childStyle->close();
+  erase(orphanOwner);
+  childStyle = Open<KxDbLabelStyle>(child);
+  EXPECT_NO_THROW(EXPECT_EQ(childStyle->erase(), Zcad::eOk));
+  childStyle->close();
+
+  // The numbered-name helpers find no names in a container that is gone.
+  int exists = -1;
+  CString next;
+  EXPECT_NO_THROW(exists = kxstIsNameExist(gone, CString(L"A")));
+  EXPECT_NO_THROW(next = kxstGetNextName(gone, CString(L"A")));
+  kxp::SetAbortHook(saved);
+  EXPECT_EQ(exists, 0);
+  EXPECT_EQ(next, CString(L"A"));
 }
 
 TEST_F(LabelEntityTest, DrawInPlaceGivesEachComponentItsSelectionMarker) {

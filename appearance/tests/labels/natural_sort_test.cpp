@@ -139,10 +139,16 @@ TEST_F(NumberedNamesInTree, NextFreeNameCountsUp) {
   EXPECT_EQ(kxstTrimNameNumber(kxstGetNextName(container, CString(L"Standard"))), CString(L"Standard"));
 }
 
-TEST_F(NumberedNamesInTree, OtherContainersHoldNoNamesAndAMissingOneStopsTheHost) {
+// A container that does not open (a damaged drawing's id) holds no names
+// either, rather than stopping the host.
+TEST_F(NumberedNamesInTree, OtherAndMissingContainersHoldNoNames) {
   const ZcDbObjectId other = AddRecord();
   EXPECT_EQ(kxstIsNameExist(other, CString(L"Standard")), 0);
-  EXPECT_ZCRX_ABORT(kxstIsNameExist(ZcDbObjectId::kNull, CString(L"x")), L"");
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] {
+    EXPECT_EQ(kxstIsNameExist(ZcDbObjectId::kNull, CString(L"x")), 0);
+    EXPECT_EQ(kxstGetNextName(ZcDbObjectId::kNull, CString(L"x")), CString(L"x"));
+  });
+  EXPECT_FALSE(message.has_value()) << message->GetString();
 }
 
 TEST_F(NumberedNamesInTree, SortsCarryTheIdsAlong) {

@@ -138,19 +138,20 @@ TEST_F(StyleObjectTest, RenameKeepsTheTreeEntryInStep) {
   EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"ALPHA", L"Beta"}));
 }
 
-TEST_F(StyleObjectTest, RenameWithAnOwnerThatCannotBeOpenedStopsTheHost) {
+// An owner that cannot be opened refuses the rename instead of stopping the
+// host (a damaged drawing must not take the host down).
+TEST_F(StyleObjectTest, RenameWithAnOwnerThatCannotBeOpenedKeepsTheName) {
   const ZcDbObjectId a = AddStyle(L"Alpha");
   KxDbTreeNode* folder = nullptr;
   ASSERT_EQ(zcdbOpenObject(folder, node, ZcDb::kForWrite), Zcad::eOk);
   KxDbStationDataSet* set = nullptr;
   ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
   const std::optional<CString> message = kxp::testing::CaptureAbort([&] { set->setName(CString(L"Other")); });
-  ASSERT_TRUE(message.has_value());
-  EXPECT_TRUE(std::regex_search(std::wstring(message->GetString()), std::wregex(L"^!.*KxDbStyleObject\\.cpp@\\d+: e\\w+$")))
-      << message->GetString();
+  EXPECT_FALSE(message.has_value()) << message->GetString();
   EXPECT_EQ(set->name(), CString(L"Alpha"));
   set->close();
   folder->close();
+  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"Alpha"}));
 }
 
 TEST_F(StyleObjectTest, EraseTakesTheEntryOutAndUneraseAppendsItUnderTheCurrentName) {

@@ -10,6 +10,7 @@
 #include "TableTestSupport.h"
 #include "TestSupport.h"
 
+#include <rx/Abort.h>
 #include <rx/ZcRxClass.h>
 
 #include <set>
@@ -194,6 +195,41 @@ TEST_F(DocumentManagerTest, DrawingWithoutTheTree) {
   EXPECT_EQ(manager().getDocumentArray(KxSt::kCommonTableEntityLine, ids, &other), 0);
   EXPECT_EQ(manager().isNameExist(KxSt::kCommonTableEntityLine, CString(L"A"), &other), 0);
   EXPECT_EQ(manager().nextName(KxSt::kCommonTableEntityLine, CString(L"A"), &other), CString(L"A (1)"));
+}
+
+// A damaged tree whose branch entry names an object of another kind has no
+// nodes below that branch: look-ups, filing, erasing and redrawing schedules
+// of those kinds go on without stopping the host.
+TEST_F(DocumentManagerTest, BranchOfAnotherKindHoldsNoNodes) {
+  const ZcDbObjectId branch = manager().root(KxSt::kCommonTables, db);
+  ASSERT_FALSE(manager().root(KxSt::kCommonTableEntityLine, db).isNull());
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, branch, ZcDb::kForRead), Zcad::eOk);
+  const CString key = node->key();
+  const ZcDbObjectId parentId = node->ownerId();
+  node->close();
+  const ZcDbObjectId line = tabletest::AddLine(db, 1.0, L"0");
+  ASSERT_EQ(zcdbOpenObject(node, parentId, ZcDb::kForWrite), Zcad::eOk);
+  node->remove(key);
+  node->setAtReference(key, line);
+  const ZcDbObjectId held = node->at(key);
+  node->close();
+  ASSERT_EQ(held, line);
+
+  const auto saved = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
+  ZcDbObjectId below;
+  EXPECT_NO_THROW(below = manager().root(KxSt::kCommonTableEntityLine, db));
+  ZcDbObjectId schedule;
+  EXPECT_NO_THROW(schedule = AddSchedule(L"Трубы"));
+  EXPECT_NO_THROW(manager().updateDocuments(KxSt::kCommonTableEntityLine, db));
+  KxDbTableData* table = nullptr;
+  ASSERT_EQ(zcdbOpenObject(table, schedule, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_NO_THROW(EXPECT_EQ(table->erase(), Zcad::eOk));
+  table->close();
+  kxp::SetAbortHook(saved);
+  EXPECT_TRUE(below.isNull());
+  ZcDbObjectIdArray ids;
+  EXPECT_EQ(manager().getDocumentArray(KxSt::kCommonTableEntityLine, ids, db), 0);
 }
 
 TEST_F(DocumentManagerTest, DocumentTypeOfNodesAndSchedules) {

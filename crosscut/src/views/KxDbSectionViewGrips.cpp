@@ -135,15 +135,15 @@ Zcad::ErrorStatus KxDbSectionView::getSubentPathsAtGsMarker(ZcDb::SubentType typ
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
     ZcDbDatabase* db = database();
     ZcDbBlockTable* table = nullptr;
-    if (db == nullptr) kxsc::failStatus(L"KxDbSectionView", __LINE__, Zcad::eNoDatabase);
-    if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk)
-      kxsc::failStatus(L"KxDbSectionView", __LINE__, es);
+    // A drawing without its block table or spaces (damaged) has no paths.
+    if (db == nullptr) return Zcad::eNoDatabase;
+    if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk) return es;
     ZcDbObjectId model, paper;
     const Zcad::ErrorStatus m = table->getAt(L"*Model_Space", model);
     const Zcad::ErrorStatus p = table->getAt(L"*Paper_Space", paper);
     table->close();
-    if (m != Zcad::eOk) kxsc::failStatus(L"KxDbSectionView", __LINE__, m);
-    if (p != Zcad::eOk) kxsc::failStatus(L"KxDbSectionView", __LINE__, p);
+    if (m != Zcad::eOk) return m;
+    if (p != Zcad::eOk) return p;
     if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;

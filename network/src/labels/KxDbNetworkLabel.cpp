@@ -23,7 +23,6 @@
 #include <db/MemoryDwgFiler.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>
-#include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -961,11 +960,8 @@ void KxDbNetworkLabel::updateLabelByReference(KxDbNet* otherNet) {
 
 double KxDbNetworkLabel::deltaCurrent() {
   KxDbNet* net = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(net, labeledObject(), ZcDb::kForRead);
-  if (es != Zcad::eOk) {
-    zcrx_abort(L"!%s@%d: %s", L"KxDbNetworkLabel", 943, zcadErrorStatusText(es));
-    return kNlNone;
-  }
+  // A labelled net that does not open (a damaged drawing's id) has no delta.
+  if (zcdbOpenObject(net, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return kNlNone;
   const NlLayoutScope scope;
   layout_data.label = this;
   layout_data.net = net;

@@ -22,7 +22,6 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
-#include <rx/Abort.h>
 
 #include <memory>
 #include <utility>
@@ -38,14 +37,14 @@ namespace {
 KxPfStyleManager::DefaultStyleFunc g_pfDefaultStyleFunc = nullptr;
 
 // Opens a band style just made as its class and runs its set-up. Nothing
-// made (the name was taken) leaves nothing to set up; a style that was made
-// but cannot be opened stops the host.
+// made (the name was taken) leaves nothing to set up, nor does an id that
+// does not open as that class (a name held by another kind of object in a
+// damaged drawing).
 template <class Style>
 void PfApplyBandPreset(const ZcDbObjectId& id, void (Style::*preset)()) {
   if (id.isNull()) return;
   Style* style = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, id, ZcDb::kForWrite); es != Zcad::eOk)
-    zcrx_abort(L"!%s@%d: %s", L"KxPfStyleManager", __LINE__, zcadErrorStatusText(es));
+  if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) return;
   (style->*preset)();
   style->close();
 }

@@ -165,8 +165,7 @@ void KxTcObjectManager::updateObjects(KxTc::ObjectType type, ZcDbDatabase* db) c
   getObjectArray(type, ids, db);
   for (const ZcDbObjectId& id : ids) {
     ads_name name;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk) KXTC_FAIL(L"KxTcObjectManager", es);
-    zcdbEntUpd(name);
+    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
     entity->recordGraphicsModified(true);

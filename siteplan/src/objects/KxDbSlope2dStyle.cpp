@@ -152,9 +152,7 @@ void KxDbSlope2dStyle::referenceUpdate() {
       slope->close();
     }
     ads_name name;
-    const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]);
-    if (es != Zcad::eOk) kxtc::failStatus(L"KxDbSlope2dStyle", 592, es);
-    zcdbEntUpd(name);
+    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
   }
   zcedUpdateDisplay();
 }

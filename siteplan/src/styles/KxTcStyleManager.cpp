@@ -475,12 +475,13 @@ void RepairTableStyle(KxTcStyleManager& manager, StyleType type, ZcDbDatabase* d
   node->close();
 }
 
-void RepairSetVersion(const ZcDbObjectId& rootId, long version) {
+// False when the root does not open for write (a damaged drawing).
+bool RepairSetVersion(const ZcDbObjectId& rootId, long version) {
   KxDbTreeNode* root = nullptr;
-  const Zcad::ErrorStatus es = rootId.isNull() ? Zcad::eNullObjectId : zcdbOpenObject(root, rootId, ZcDb::kForWrite);
-  if (es != Zcad::eOk) KXTC_FAIL(L"KxTcStyleManager", es);
+  if (rootId.isNull() || zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return false;
   root->setData(version);
   root->close();
+  return true;
 }
 
 }  // namespace
@@ -549,8 +550,7 @@ int KxTcStyleManager::fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbOb
     settings->upgradeDefault(db);
     settings->close();
   }
-  RepairSetVersion(generalId, kCurrentStyleVersionGeneral);
-  return 1;
+  return RepairSetVersion(generalId, kCurrentStyleVersionGeneral) ? 1 : 0;
 }
 
 int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
@@ -571,6 +571,5 @@ int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbO
     settings->upgradeDefault(db);
     settings->close();
   }
-  RepairSetVersion(topoplanId, kCurrentStyleVersionTopoplan);
-  return 1;
+  return RepairSetVersion(topoplanId, kCurrentStyleVersionTopoplan) ? 1 : 0;
 }

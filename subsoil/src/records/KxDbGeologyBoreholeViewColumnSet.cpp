@@ -269,14 +269,14 @@ void KxDbGeologyBoreholeViewColumnSet::createDefault() {
   auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleBoreholeViewColumnElement, db);
+  // A style folder that does not open (a damaged drawing) leaves the column
+  // without a style.
   KxDbTreeNode* node = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, folder, ZcDb::kForRead); es != Zcad::eOk) {
-    delete column;
-    kxgo::failStatus(L"KxGoStyleManager", 875, es);
-  }
   ZcDbObjectId standard;
-  if (node->at(CString(L"Стандартный"), standard) == 0) standard = ZcDbObjectId::kNull;
-  node->close();
+  if (zcdbOpenObject(node, folder, ZcDb::kForRead) == Zcad::eOk) {
+    if (node->at(CString(L"Стандартный"), standard) == 0) standard = ZcDbObjectId::kNull;
+    node->close();
+  }
   column->m_style = standard;
   column->m_gap = 5.0;
   append(column);

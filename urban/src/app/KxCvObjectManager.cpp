@@ -150,9 +150,7 @@ void KxCvObjectManager::updateObjects(KxCv::ObjectType type, ZcDbDatabase* db) c
   getObjectArray(type, ids, db);
   for (const ZcDbObjectId& id : ids) {
     ads_name name;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk)
-      kxcv::failStatus(L"KxCvObjectManager", 214, es);
-    zcdbEntUpd(name);
+    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
     entity->recordGraphicsModified(true);
