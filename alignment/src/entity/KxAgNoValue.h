@@ -2,11 +2,12 @@
 // offset, a coordinate of a point not yet placed).
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <ge/Point2d.h>
 
 namespace KxAg {
 
-inline constexpr double kNoValue = -1e20;
+using KxSt::kNoValue;
 
 inline bool isUndefinedPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kNoValue, kNoValue)); }
 

@@ -1,9 +1,9 @@
 // The norm table: its built-in contents, the row sorting and the lookups.
 #include "KxAgTableSuperElevation.h"
 
-namespace {
+#include <appearance/KxStNoValue.h>
 
-constexpr double kTableNoValue = -1e20;
+namespace {
 
 // Exchange sort by radius: each position takes the smallest radius of the
 // rows after it (rows with equal radii keep no particular order).
@@ -26,10 +26,10 @@ int FindRadius(const ZcArray<Row>& rows, double radius) {
 template <class Row, class Value>
 double Lookup(const ZcArray<Row>& rows, Value value, double x, int extrapolate) {
   const int n = rows.length();
-  if (n == 0) return kTableNoValue;
+  if (n == 0) return KxSt::kNoValue;
   const double first = rows[0].curveRadius;
   const double last = rows[n - 1].curveRadius;
-  if (extrapolate == 0 && (x < first || x > last)) return kTableNoValue;
+  if (extrapolate == 0 && (x < first || x > last)) return KxSt::kNoValue;
   if (x <= first) return value(rows[0]);
   if (x >= last) return value(rows[n - 1]);
   for (int i = 0; i + 1 < n; ++i) {
@@ -70,7 +70,7 @@ int KxAgTableSuperElevation::findRadiusForGrade(double radius) const { return Fi
 int KxAgTableSuperElevation::findRadiusForWidth(double radius) const { return FindRadius(m_widths, radius); }
 
 double KxAgTableSuperElevation::maxRadius() const {
-  return m_grades.isEmpty() ? kTableNoValue : m_grades.last().curveRadius;
+  return m_grades.isEmpty() ? KxSt::kNoValue : m_grades.last().curveRadius;
 }
 
 void KxAgTableSuperElevation::getSuperElevationGrade(double radius, double& grade, int extrapolate) const {

@@ -1,6 +1,7 @@
 // The norm table's XML file.
 #include "KxAgTableSuperElevation.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStConversion.h>
 #include <toolkit/KxUtXMLDocument.h>
 
@@ -10,7 +11,6 @@ namespace {
 
 const wchar_t* const kRootName = L"TableSuperElevation";
 constexpr int kNumberDecimals = 8;
-constexpr double kFileNoValue = -1e20;
 
 // The scalar fields of the file, in the order they are written.
 struct ScalarField {
@@ -22,8 +22,8 @@ CString NumberText(double value) { return kxstDoubleToString(value, kNumberDecim
 
 // -1e20 when the text is no number.
 double NumberOf(const CString& text) {
-  double value = kFileNoValue;
-  return kxstStringToDouble(text, value) != 0 ? value : kFileNoValue;
+  double value = KxSt::kNoValue;
+  return kxstStringToDouble(text, value) != 0 ? value : KxSt::kNoValue;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "KxAgTableSuperElevationManager.h"
 #include "KxRsSuperElevation.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -35,19 +36,17 @@ struct KxRsSuperElevationCurve::Runoff {
 
 namespace {
 
-constexpr double kTwoLaneNoValue = -1e20;
-
 bool IsSpiral(const KxRsPlanEntity* element) { return element->type() == KxSt::kPlanEntitySpiral; }
 bool IsCircular(const KxRsPlanEntity* element) { return element->type() == KxSt::kPlanEntityCurve; }
 
 double TableGrade(const KxAgTableSuperElevation* table, double radius) {
-  double grade = kTwoLaneNoValue;
+  double grade = KxSt::kNoValue;
   table->getSuperElevationGrade(std::fabs(radius), grade, 1);
   return grade;
 }
 
 double TableWidening(const KxAgTableSuperElevation* table, double radius) {
-  double width = kTwoLaneNoValue;
+  double width = KxSt::kNoValue;
   table->getSuperElevationWidth(std::fabs(radius), width, 1);
   return width;
 }
@@ -202,7 +201,7 @@ void KxRsSuperElevationCurve::calculateTwoSideOneLaneRoad(int calcStart, int cal
     }
     return;
   }
-  if (TableGrade(table, element->radius()) == kTwoLaneNoValue) {
+  if (TableGrade(table, element->radius()) == KxSt::kNoValue) {
     // A table without grade rows gives no superelevation grade to design with.
     if (events) {
       const CString range = stationRangeText();
@@ -513,7 +512,7 @@ void KxRsSuperElevationCurve::widenStation(CS& station, double widening, bool cl
 void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartWidth(const KxRsPlanEntityCurve* element, int,
                                                                const KxAgTableSuperElevation* table) {
   const double w = TableWidening(table, element->radius());
-  if (w == 0.0 || w == kTwoLaneNoValue) return;
+  if (w == 0.0 || w == KxSt::kNoValue) return;
   int a = 0, b = -1;
   for (int i = 0; i < m_stations.length(); ++i) {
     const CS::StationType type = m_stations[i].m_type;
@@ -573,7 +572,7 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartWidth(const KxRsPlanEnt
 void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndWidth(const KxRsPlanEntityCurve* element, int,
                                                              const KxAgTableSuperElevation* table) {
   const double w = TableWidening(table, element->radius());
-  if (w == 0.0 || w == kTwoLaneNoValue || m_stations.isEmpty()) return;
+  if (w == 0.0 || w == KxSt::kNoValue || m_stations.isEmpty()) return;
   int a = -1, b = -1;
   for (int i = 0; i < m_stations.length(); ++i) {
     const CS::StationType type = m_stations[i].m_type;

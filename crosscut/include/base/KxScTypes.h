@@ -3,6 +3,8 @@
 // kinds the module's objects ask for.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
+
 namespace KxSc {
 
 enum SampleLineType : unsigned char {
@@ -80,5 +82,3 @@ enum StyleType : int {
 
 // Host status of an object on a locked layer.
 inline constexpr int kxscStatusOnLockedLayer = 87;
-// A length or elevation without value, and the point without value.
-inline constexpr double kxscNoValue = -1e20;

@@ -250,7 +250,7 @@ int KxScObjectsApp::convertSectionViewLocation(ZcDbEntity* entity, KxStPlacement
   if (view == nullptr) return 0;
   if (placement.placementType() != KxSt::kPlacementOffsetElevation && placement.placementType() != KxSt::kPlacementGradeOE)
     return 0;
-  const ZcGePoint2d none(kxscNoValue, kxscNoValue);
+  const ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
   if (toPoint != 0) {
     const ZcGePoint2d at(placement.offset(), placement.elevation());
     if (!view->bound().contains(at)) return 0;

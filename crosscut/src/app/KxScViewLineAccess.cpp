@@ -77,7 +77,7 @@ int VlaProjectPoint(KxDbSampleLine* line, const ZcGePoint3d& point, double& offs
 int VlaPointLocation(KxDbSampleLine* line, double offset, ZcGePoint2d& point) {
   if (line == nullptr) return 0;
   point = line->pointLocation(offset);
-  return point.x != kxscNoValue && point.y != kxscNoValue ? 1 : 0;
+  return point.x != KxSt::kNoValue && point.y != KxSt::kNoValue ? 1 : 0;
 }
 
 int VlaNamedSectionElevation(KxDbSampleLine* line, const CString& name, double offset, double& elevation) {

@@ -7,12 +7,12 @@
 #include "KxRsCrossSectionOverride.h"
 #include "KxRsCrossSectionPoint.h"
 #include "KxDbSectionStyleSection.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <KxPfObjectsApp.h>
 #include <KxPfStyleManager.h>
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -260,7 +260,7 @@ long KxDbCrossSection::sampleLineNumber() const {
 
 double KxDbCrossSection::station() const {
   KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
-  if (line == nullptr) return kxscNoValue;
+  if (line == nullptr) return KxSt::kNoValue;
   const double value = line->station();
   line->close();
   return value;
@@ -466,7 +466,7 @@ Zcad::ErrorStatus ReadCrossSectionRecord(ZcDbDwgFiler* filer, std::uint32_t vers
 
 Zcad::ErrorStatus KxDbCrossSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbCrossSection::readRecord(ZcDbDwgFiler* filer) {

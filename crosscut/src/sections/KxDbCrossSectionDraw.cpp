@@ -200,7 +200,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
   for (double d : offsets) {
     if (d < view->leftOffset() - 1e-10 || d > view->rightOffset() + 1e-10) continue;
     const double f = elevationAt(d), e = black->elevationAt(d);
-    if (f == kxscNoValue || e == kxscNoValue) continue;
+    if (f == KxSt::kNoValue || e == KxSt::kNoValue) continue;
     const ZcGePoint3d p = CsdAt(view, d, f);
     CString contents;
     if (value != nullptr) contents = value->valueString(f - e);
@@ -328,7 +328,7 @@ void KxRsCrossSectionPoint::drawObject(ZcGiWorldDraw* draw, KxDbSectionStylePoin
                                        KxDbSectionView* view) const {
   if (draw == nullptr || pointStyle == nullptr || view == nullptr) return;
   const double tol = ZcGeContext::gTol.equalPoint();
-  if (std::fabs(m_offset - kxscNoValue) <= tol && std::fabs(m_elevation - kxscNoValue) <= tol) return;
+  if (std::fabs(m_offset - KxSt::kNoValue) <= tol && std::fabs(m_elevation - KxSt::kNoValue) <= tol) return;
   const KxDbCrossSection* section = ownerSection();
   const ZcGePoint3d at = CsdAt(view, m_offset, m_elevation);
   if (CsdApply(pointStyle->displayPoint(draw), draw, section)) draw->geometry().circle(at, 1.0, ZcGeVector3d::kZAxis);

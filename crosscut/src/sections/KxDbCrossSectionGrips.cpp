@@ -24,7 +24,7 @@ namespace {
 
 bool CsgUnset(const ZcGePoint2d& p) {
   const double tol = ZcGeContext::gTol.equalPoint();
-  return std::fabs(p.x - kxscNoValue) <= tol && std::fabs(p.y - kxscNoValue) <= tol;
+  return std::fabs(p.x - KxSt::kNoValue) <= tol && std::fabs(p.y - KxSt::kNoValue) <= tol;
 }
 
 bool CsgInFrame(KxDbSectionView* view, const ZcGePoint2d& p) {

@@ -71,7 +71,7 @@ int KxDbCrossSection::getPointOffset(ZcArray<double>& offsets, double tolerance,
 double KxDbCrossSection::elevationAt(double offset) const {
   assertReadEnabled();
   double y = 0;
-  return kxsc::plane::verticalHit(SectionPlanePoints(*this, 0), offset, y) ? y : kxscNoValue;
+  return kxsc::plane::verticalHit(SectionPlanePoints(*this, 0), offset, y) ? y : KxSt::kNoValue;
 }
 
 double KxDbCrossSection::gradeAt(double offset) const {
@@ -79,7 +79,7 @@ double KxDbCrossSection::gradeAt(double offset) const {
   const kxsc::plane::Points points = SectionPlanePoints(*this, 0);
   double y = 0;
   int segment = 0;
-  if (!kxsc::plane::verticalHit(points, offset, y, &segment) || points.size() < 2) return kxscNoValue;
+  if (!kxsc::plane::verticalHit(points, offset, y, &segment) || points.size() < 2) return KxSt::kNoValue;
   const ZcGePoint2d& p = points[static_cast<std::size_t>(segment)];
   const ZcGePoint2d& q = points[static_cast<std::size_t>(segment) + 1];
   return std::tan(std::atan2(q.y - p.y, q.x - p.x));
@@ -87,7 +87,7 @@ double KxDbCrossSection::gradeAt(double offset) const {
 
 double KxDbCrossSection::minElevation() const {
   assertReadEnabled();
-  if (m_points.empty()) return kxscNoValue;
+  if (m_points.empty()) return KxSt::kNoValue;
   double v = 1e10;
   for (const KxRsCrossSectionPoint* p : m_points) v = std::min(v, p->elevation());
   return v;
@@ -95,7 +95,7 @@ double KxDbCrossSection::minElevation() const {
 
 double KxDbCrossSection::maxElevation() const {
   assertReadEnabled();
-  if (m_points.empty()) return kxscNoValue;
+  if (m_points.empty()) return KxSt::kNoValue;
   double v = -1e10;
   for (const KxRsCrossSectionPoint* p : m_points) v = std::max(v, p->elevation());
   return v;
@@ -118,14 +118,14 @@ int KxDbCrossSection::getBoundaries(double& left, double& right, double& minE, d
   left = line->leftOffset();
   right = line->rightOffset();
   line->close();
-  double lo = kxscNoValue, hi = kxscNoValue;
+  double lo = KxSt::kNoValue, hi = KxSt::kNoValue;
   for (const KxRsCrossSectionPoint* p : m_points) {
     const double e = p->elevation();
-    if (e == kxscNoValue) continue;
-    if (lo == kxscNoValue || !(e > lo)) lo = e;
-    if (hi == kxscNoValue || e > hi) hi = e;
+    if (e == KxSt::kNoValue) continue;
+    if (lo == KxSt::kNoValue || !(e > lo)) lo = e;
+    if (hi == KxSt::kNoValue || e > hi) hi = e;
   }
-  if (lo != kxscNoValue && hi != kxscNoValue) {
+  if (lo != KxSt::kNoValue && hi != KxSt::kNoValue) {
     minE = lo;
     maxE = hi;
     return 1;

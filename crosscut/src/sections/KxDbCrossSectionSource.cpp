@@ -6,9 +6,9 @@
 #include "KxDbSampleLine.h"
 #include "KxDbSection.h"
 #include "KxDbSections.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
@@ -272,7 +272,7 @@ Zcad::ErrorStatus KxDbCrossSectionSource::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbCrossSectionSource::readRecord(ZcDbDwgFiler* filer) {

@@ -6,7 +6,6 @@
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewGroup.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScMemberNames.h"
 
@@ -14,6 +13,7 @@
 #include <KxDbAlignment.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -391,7 +391,7 @@ Zcad::ErrorStatus KxDbSampleGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSampleGroup::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSampleGroup::readRecord(ZcDbDwgFiler* filer) {

@@ -4,10 +4,10 @@
 #include "KxDbSections.h"
 #include "KxRsProjectionSection.h"
 #include "KxRsSamplePoint.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <KxDbAlignment.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
@@ -328,7 +328,7 @@ Zcad::ErrorStatus KxDbSampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSampleLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSampleLine::readRecord(ZcDbDwgFiler* filer) {

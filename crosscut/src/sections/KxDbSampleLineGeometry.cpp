@@ -22,13 +22,13 @@
 
 namespace {
 
-bool LineNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kxscNoValue, kxscNoValue)); }
+bool LineNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)); }
 
 // Length along a polyline to its point nearest `point` (the first nearest).
 // With `strict`, -1e20 when that point is an end and the point lies beyond
 // it (its foot is not on the polyline).
 double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point, bool strict = false) {
-  if (poly.isEmpty()) return kxscNoValue;
+  if (poly.isEmpty()) return KxSt::kNoValue;
   double best = -1, station = 0, along = 0;
   bool beyond = false;
   if (poly.length() == 1) return 0.0;
@@ -47,7 +47,7 @@ double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& poin
     }
     along += len;
   }
-  return strict && beyond ? kxscNoValue : station;
+  return strict && beyond ? KxSt::kNoValue : station;
 }
 
 double PolylineLength(const ZcArray<ZcGePoint2d>& poly) {
@@ -95,10 +95,10 @@ void KxDbSampleLine::updateLine(const KxDbAlignment* alignment) {
     m_coordinate = plan.pointLocation(m_station, 0.0);
     m_isValid = LineNoPoint(m_coordinate) ? 0 : 1;
   } else if (m_type == KxSc::kSampleLineByPoint) {
-    double station = kxscNoValue, offset = 0;
+    double station = KxSt::kNoValue, offset = 0;
     plan.stationOffset(m_coordinate, station, offset);
     m_station = station;
-    m_isValid = station == kxscNoValue ? 0 : 1;
+    m_isValid = station == KxSt::kNoValue ? 0 : 1;
   }
   updateDynamicName(alignment);
   m_linePoints.setLogicalLength(0);
@@ -150,7 +150,7 @@ double KxDbSampleLine::leftOffset() const {
   assertReadEnabled();
   if (!m_isValid) return 0.0;
   double s = lineStation(m_coordinate);
-  if (s == kxscNoValue) s = 0;
+  if (s == KxSt::kNoValue) s = 0;
   return -std::abs(s);
 }
 
@@ -158,7 +158,7 @@ double KxDbSampleLine::rightOffset() const {
   assertReadEnabled();
   if (!m_isValid) return 0.0;
   double s = lineStation(m_coordinate);
-  if (s == kxscNoValue) s = 0;
+  if (s == KxSt::kNoValue) s = 0;
   return std::abs(PolylineLength(m_linePoints) - s);
 }
 
@@ -202,8 +202,8 @@ ZcGePoint2d KxDbSampleLine::pointLocation(double offset) const {
   assertReadEnabled();
   ZcGePoint2d p;
   const double s = lineStation(m_coordinate);
-  if (s == kxscNoValue || !PolylinePointAt(m_linePoints, s + offset, p, nullptr))
-    return ZcGePoint2d(kxscNoValue, kxscNoValue);
+  if (s == KxSt::kNoValue || !PolylinePointAt(m_linePoints, s + offset, p, nullptr))
+    return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return p;
 }
 
@@ -211,14 +211,14 @@ double KxDbSampleLine::pointOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
   // A point beyond either end has no foot on the line, hence no offset.
   const double s = PolylineStation(m_linePoints, point, true);
-  if (s == kxscNoValue) return kxscNoValue;
+  if (s == KxSt::kNoValue) return KxSt::kNoValue;
   return s - lineStation(m_coordinate);
 }
 
 int KxDbSampleLine::getProjection(const ZcGePoint3d& point, double& offset) const {
-  offset = kxscNoValue;
+  offset = KxSt::kNoValue;
   offset = pointOffset(ZcGePoint2d(point.x, point.y));
-  return offset == kxscNoValue ? 0 : 1;
+  return offset == KxSt::kNoValue ? 0 : 1;
 }
 
 int KxDbSampleLine::getProjection(const ZcDbCurve* curve, ZcArray<ZcGePoint2d>& points) const {
@@ -290,7 +290,7 @@ int KxDbSampleLine::getSectionBoundaries(double& left, double& right, double& lo
 
 int KxDbSampleLine::getSectionBoundariesView(double& left, double& right, double& lower, double& upper) const {
   int answer = getSectionBoundaries(left, right, lower, upper);
-  if (lower == kxscNoValue || upper == kxscNoValue) {
+  if (lower == KxSt::kNoValue || upper == KxSt::kNoValue) {
     lower = 0.0;
     upper = 20.0;
     return 0;

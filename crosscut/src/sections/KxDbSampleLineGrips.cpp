@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kSlgHalfPi = 1.5707963267948966;
 
-bool SlgNoValue(double v) { return v == kxscNoValue; }
+bool SlgNoValue(double v) { return v == KxSt::kNoValue; }
 
 ZcGeVector2d SlgRotated(ZcGeVector2d v, double angle) {
   v.rotateBy(angle);
@@ -183,7 +183,7 @@ Zcad::ErrorStatus KxDbSampleLine::moveGripPointsAt(const ZcDbVoidPtrArray& appDa
     const auto* record = static_cast<const GripRecord*>(appData[i]);
     if (record == nullptr) continue;
     const ZcGePoint2d p = record->point + shift;
-    double station = kxscNoValue, planOffset = 0.0;
+    double station = KxSt::kNoValue, planOffset = 0.0;
     switch (record->kind) {
       case 0:
         plan.stationOffset(p, station, planOffset);
@@ -206,7 +206,7 @@ Zcad::ErrorStatus KxDbSampleLine::moveGripPointsAt(const ZcDbVoidPtrArray& appDa
         const ZcGeVector2d along = SlgUnit(SlgRotated(record->direction, kSlgHalfPi));
         const ZcGePoint2d foot = m_coordinate + along * (p - m_coordinate).dotProduct(along);
         const ZcGePoint2d square = m_coordinate + SlgRotated(foot - m_coordinate, kSlgHalfPi - m_crossAngle);
-        double s0 = kxscNoValue, o0 = 0.0, s1 = kxscNoValue, o1 = 0.0;
+        double s0 = KxSt::kNoValue, o0 = 0.0, s1 = KxSt::kNoValue, o1 = 0.0;
         plan.stationOffset(square, s1, o1);
         plan.stationOffset(m_coordinate, s0, o0);
         if (SlgNoValue(s0) || SlgNoValue(s1)) break;

@@ -4,10 +4,10 @@
 #include "KxDbSection.h"
 
 #include "KxDbSectionStyleSet.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
@@ -278,7 +278,7 @@ Zcad::ErrorStatus KxDbSection::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 namespace {

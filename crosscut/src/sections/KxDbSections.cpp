@@ -5,13 +5,13 @@
 #include "KxDbSampleGroup.h"
 #include "KxDbSampleLine.h"
 #include "KxDbSectionView.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScMemberNames.h"
 
 #include <KxAgTypes.h>
 #include <KxDbAlignment.h>
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <mfc/CArray.h>
@@ -469,7 +469,7 @@ Zcad::ErrorStatus KxDbSections::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSections::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSections::readRecord(ZcDbDwgFiler* filer) {

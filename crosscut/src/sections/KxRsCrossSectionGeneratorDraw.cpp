@@ -92,7 +92,7 @@ int CsgLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity*) 
     default: return 0;
   }
   const double tol = ZcGeContext::gTol.equalPoint();
-  if (std::fabs(at.x - kxscNoValue) <= tol && std::fabs(at.y - kxscNoValue) <= tol) return 0;
+  if (std::fabs(at.x - KxSt::kNoValue) <= tol && std::fabs(at.y - KxSt::kNoValue) <= tol) return 0;
   const bool dimension = code >= 100 && code <= 103;
   const int dimensionType = g_csg.generator->dimensionType();
   const double value = g_csg.generator->dimensionValue();
@@ -221,7 +221,7 @@ void CsgDrawOffsets(ZcGiWorldDraw* draw, KxDbLabelStyle* style, const std::vecto
   for (double o : offsets) {
     if (!CsgInWindow(g_csg.view, o)) continue;
     const double e = g_csg.section->elevationAt(o);
-    if (e == kxscNoValue) continue;
+    if (e == KxSt::kNoValue) continue;
     g_csg.offset = o;
     g_csg.elevation = e;
     CsgDrawOne(draw, style, g_csg.section);

@@ -89,7 +89,7 @@ KxDbSampleLine* KxRsProjectionSection::ownerSampleLine() const { return KxDbSamp
 
 int KxRsProjectionSection::pointCount() const { return static_cast<int>(m_points.size()); }
 ZcGePoint2d KxRsProjectionSection::pointAt(int index) const {
-  if (index < 0 || index >= pointCount()) return ZcGePoint2d(kxscNoValue, kxscNoValue);
+  if (index < 0 || index >= pointCount()) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return m_points[static_cast<std::size_t>(index)];
 }
 void KxRsProjectionSection::setPointAt(int index, const ZcGePoint2d& point) {
@@ -207,7 +207,7 @@ bool PrjNetElevation(const KxDbNet* net, const ZcGePoint2d& at, int elevationTyp
   const KxDbSegmentInfo* segment = net->segmentInfo(static_cast<int>(std::floor(param)));
   if (segment == nullptr) return true;
   const double diameter = segment->pipeDiam();
-  if (diameter == kxscNoValue) return false;
+  if (diameter == KxSt::kNoValue) return false;
   z += elevationType == KxSt::kProjectionElevationObjectTop ? diameter : diameter / 2.0;
   return true;
 }
@@ -234,7 +234,7 @@ int KxRsProjectionSection::updateProjection() {
     if (objectType == KxSt::kProjectionPlatformPoint || objectType == KxSt::kProjectionPlatformBlock ||
         objectType == KxSt::kProjectionGeoPoint) {
       ZcGePoint3d at;
-      double z = kxscNoValue;
+      double z = KxSt::kNoValue;
       bool known = true;
       if (const ZcDbPoint* p = ZcDbPoint::cast(entity); p != nullptr && objectType == KxSt::kProjectionPlatformPoint) {
         at = p->position();
@@ -272,12 +272,12 @@ int KxRsProjectionSection::updateProjection() {
       case KxSt::kProjectionElevationObject:
       case KxSt::kProjectionElevationObjectTop:
       case KxSt::kProjectionElevationObjectAxis:
-        if (applyShift && p.y != kxscNoValue) p.y += delta;
+        if (applyShift && p.y != KxSt::kNoValue) p.y += delta;
         break;
       case KxSt::kProjectionElevationSection:
         if (KxDbCrossSection* section = line->section(m_source->elevationObjectName(), ZcDb::kForRead)) {
           const double e = section->elevationAt(p.x);
-          if (e != kxscNoValue) p.y = e + delta;
+          if (e != KxSt::kNoValue) p.y = e + delta;
           section->close();
         }
         break;

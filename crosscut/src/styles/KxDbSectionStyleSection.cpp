@@ -2,9 +2,9 @@
 #include "KxDbSectionStyleSurface.h"
 
 #include "KxScHooks.h"
-#include "KxScFiling.h"
 
 #include <ap/DocManager.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -312,7 +312,7 @@ Zcad::ErrorStatus KxDbSectionStyleSurface::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbSectionStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionStyleSurface::readRecord(ZcDbDwgFiler* filer) {

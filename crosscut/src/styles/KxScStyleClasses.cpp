@@ -1,9 +1,9 @@
 // The cross-section label set of the module.
 #include "KxDbCrossSectionLabelSet.h"
 
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -156,7 +156,7 @@ Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgOutFields(ZcDbDwgFiler* filer) co
 Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A set that cannot be read keeps what it had.
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbCrossSectionLabelSet::readRecord(ZcDbDwgFiler* filer) {

@@ -3,11 +3,11 @@
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleVolume.h"
 
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <KxAgObjectManager.h>
 #include <KxAgExports.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStylePoint, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLEPOINT",
@@ -102,7 +102,7 @@ Zcad::ErrorStatus KxDbSectionStylePoint::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxDbSectionStylePoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) {
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) {
     const Zcad::ErrorStatus es = SpvReadVersion(this, f, kCurrentVersionNumber);
     // Positions the drawing reads are never missing.
     if (es == Zcad::eOk && m_arrDisplayStyles2d.length() < 2) {
@@ -177,7 +177,7 @@ Zcad::ErrorStatus KxDbSectionStyleVolume::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbSectionStyleVolume::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) {
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) {
     const Zcad::ErrorStatus es = SpvReadVersion(this, f, kCurrentVersionNumber);
     if (es == Zcad::eOk && m_arrDisplayStyles2d.length() == 2) {
       appendDisplay(L"Граница насыпи", 0, 53);

@@ -1,9 +1,9 @@
 #include "KxDbGroupPlotStyle.h"
 
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScExchangeOrder.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
@@ -90,7 +90,7 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::readRecord(ZcDbDwgFiler* filer) {

@@ -9,10 +9,10 @@
 #include "KxScViewLineAccess.h"
 
 #include "KxDbSectionStyleSet.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
@@ -226,10 +226,10 @@ void KxDbSectionView::refreshElevationRange() {
   // value take no part in it. Merged as values, a missing elevation after
   // real ones would unset the range and throw the real data away (the view
   // would fall back to 0 to 20 or keep only what came after it).
-  double low = kxscNoValue, high = kxscNoValue;
+  double low = KxSt::kNoValue, high = KxSt::kNoValue;
   auto merge = [&low, &high](double a, double b) {
-    if (a == kxscNoValue || b == kxscNoValue) return;
-    if (low == kxscNoValue || high == kxscNoValue) {
+    if (a == KxSt::kNoValue || b == KxSt::kNoValue) return;
+    if (low == KxSt::kNoValue || high == KxSt::kNoValue) {
       low = a;
       high = b;
     } else {
@@ -244,7 +244,7 @@ void KxDbSectionView::refreshElevationRange() {
   ZcGePoint2d lower, upper;
   if (KxScBoundsFunc border = kxsc::callbacks().geologySectionBorder; border != nullptr && border(geology, lower, upper) != 0)
     merge(lower.y, upper.y);
-  if (low == kxscNoValue || high == kxscNoValue || !std::isfinite(low) || !std::isfinite(high)) {
+  if (low == KxSt::kNoValue || high == KxSt::kNoValue || !std::isfinite(low) || !std::isfinite(high)) {
     m_datum = 0.0;
     m_maximum = 20.0;
     return;
@@ -368,9 +368,9 @@ ZcDbObjectId KxDbSectionView::sectionStyleId() { assertReadEnabled(); return m_s
 
 ZcGePoint3d KxDbSectionView::transToAcadForGeology(double offset, double elevation) {
   const double top = geologyTopProfileElevationAt(offset);
-  if (top == kxscNoValue) return ZcGePoint3d(0.0, 0.0, 0.0);
+  if (top == KxSt::kNoValue) return ZcGePoint3d(0.0, 0.0, 0.0);
   const double yTop = transToAcad(offset, top, 0).y;
-  if (yTop == kxscNoValue) return ZcGePoint3d(0.0, 0.0, 0.0);
+  if (yTop == KxSt::kNoValue) return ZcGePoint3d(0.0, 0.0, 0.0);
   return ZcGePoint3d(m_position.x + offset * m_scaleH, (elevation - top) * m_scaleV + yTop - m_groundOffset, 0.0);
 }
 ZcGePoint3d KxDbSectionView::transToAcadForGeology(const ZcGePoint2d& point) {
@@ -380,9 +380,9 @@ ZcGePoint2d KxDbSectionView::transToViewForGeology(const ZcGePoint3d& point) {
   assertReadEnabled();
   const double offset = (point.x - m_position.x) / m_scaleH;
   const double top = geologyTopProfileElevationAt(offset);
-  if (top == kxscNoValue) return ZcGePoint2d(0.0, 0.0);
+  if (top == KxSt::kNoValue) return ZcGePoint2d(0.0, 0.0);
   const double yTop = transToAcad(offset, top, 0).y;
-  if (yTop == kxscNoValue) return ZcGePoint2d(0.0, 0.0);
+  if (yTop == KxSt::kNoValue) return ZcGePoint2d(0.0, 0.0);
   return ZcGePoint2d(offset, (m_groundOffset + point.y - yTop) / m_scaleV + top);
 }
 
@@ -443,7 +443,7 @@ Zcad::ErrorStatus KxDbSectionView::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSectionView::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {

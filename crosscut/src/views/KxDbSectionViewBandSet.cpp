@@ -5,12 +5,12 @@
 #include "KxDbSectionViewBandStyle.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 #include "KxScViewFrame.h"
 #include "KxScViewLineAccess.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -386,7 +386,7 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // Held by a view, the view's own reader restores the whole view.
   if (m_owner != nullptr) return readRecord(filer);
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewBandSet::readRecord(ZcDbDwgFiler* filer) {

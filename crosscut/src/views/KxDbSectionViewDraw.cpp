@@ -184,12 +184,12 @@ Zcad::ErrorStatus KxDbSectionView::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::G
   if (mode == ZcDb::kOsModeIns) {
     for (int i = 0; i < m_projectionSet->count(); ++i) {
       const KxRsSectionViewProjection* p = m_projectionSet->at(i);
-      if (p->offset() != kxscNoValue && p->elevation() != kxscNoValue)
+      if (p->offset() != KxSt::kNoValue && p->elevation() != KxSt::kNoValue)
         snapPoints.append(self->transToAcad(p->offset(), p->elevation(), 0));
     }
     for (int i = 0; i < m_alignmentSet->count(); ++i) {
       const KxRsSectionViewAlignment* a = m_alignmentSet->at(i);
-      if (a->offset() != kxscNoValue && a->elevation() != kxscNoValue)
+      if (a->offset() != KxSt::kNoValue && a->elevation() != KxSt::kNoValue)
         snapPoints.append(self->transToAcad(a->offset(), a->elevation(), 0));
     }
   }

@@ -5,12 +5,12 @@
 
 #include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionView.h"
-#include "KxScFiling.h"
 #include "KxScExchangeOrder.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 #include "KxScViewLineAccess.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
@@ -164,7 +164,7 @@ namespace {
 
 double SvgrStation(const ZcDbObjectIdArray& views, bool largest) {
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  double result = kxscNoValue;
+  double result = KxSt::kNoValue;
   for (int i = 0; i < views.length(); ++i) {
     KxDbSectionView* view = nullptr;
     if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk || view == nullptr) continue;
@@ -172,7 +172,7 @@ double SvgrStation(const ZcDbObjectIdArray& views, bool largest) {
     view->close();
     double station = 0.0;
     if (access.lineStation == nullptr || access.lineStation(line, station) == 0) continue;
-    if (result == kxscNoValue || (largest ? station > result : station < result)) result = station;
+    if (result == KxSt::kNoValue || (largest ? station > result : station < result)) result = station;
   }
   return result;
 }
@@ -250,7 +250,7 @@ Zcad::ErrorStatus KxDbSectionViewGroup::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewGroup::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewGroup::readRecord(ZcDbDwgFiler* filer) {

@@ -4,7 +4,6 @@
 
 #include "KxDbSectionView.h"
 #include "KxRsSectionViewLabelSet.h"
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 #include "KxScViewLineAccess.h"
@@ -12,6 +11,7 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStPlacement.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -244,7 +244,7 @@ Zcad::ErrorStatus KxDbSectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewLabel::readRecord(ZcDbDwgFiler* filer) {

@@ -2,12 +2,12 @@
 // filing, and the named values its title and axis texts show.
 #include "KxDbSectionViewStyle.h"
 
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -237,7 +237,7 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewStyle::readRecord(ZcDbDwgFiler* filer) {

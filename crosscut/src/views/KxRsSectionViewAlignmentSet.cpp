@@ -65,14 +65,14 @@ void KxRsSectionViewAlignment::setPosition(const ZcGePoint2d& p) {
 }
 bool KxRsSectionViewAlignment::isValid() const {
   assertReadEnabled();
-  return m_offset != kxscNoValue && m_elevation != kxscNoValue;
+  return m_offset != KxSt::kNoValue && m_elevation != KxSt::kNoValue;
 }
 double KxRsSectionViewAlignment::elevationDifference() const {
   assertReadEnabled();
   // An other elevation without a value (the other profile has none at the
   // crossing) gives no difference rather than one near 1e20. Without an other
   // profile its elevation is 0, so the difference is the elevation itself.
-  if (m_elevation == kxscNoValue || m_otherElevation == kxscNoValue) return kxscNoValue;
+  if (m_elevation == KxSt::kNoValue || m_otherElevation == KxSt::kNoValue) return KxSt::kNoValue;
   return m_elevation - m_otherElevation;
 }
 int KxRsSectionViewAlignment::visibility() const { assertReadEnabled(); return m_visibility; }
@@ -109,7 +109,7 @@ bool KxRsSectionViewAlignment::updateAlignment(KxDbSampleLine* line) {
   if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return false;
   ZcArray<ZcGePoint2d> crossings;
   access.projectCurve(line, alignment, crossings);
-  if (crossings.length() != 1 || crossings[0].x == kxscNoValue) {
+  if (crossings.length() != 1 || crossings[0].x == KxSt::kNoValue) {
     alignment->close();
     return false;
   }
@@ -117,16 +117,16 @@ bool KxRsSectionViewAlignment::updateAlignment(KxDbSampleLine* line) {
   m_name = alignment->name();
   m_description = alignment->description();
   ZcGePoint2d plan;
-  double station = kxscNoValue;
+  double station = KxSt::kNoValue;
   if (access.pointLocation(line, m_offset, plan)) station = alignment->plan().stationOffset(plan).x;
   alignment->close();
-  if (station == kxscNoValue) return false;
+  if (station == KxSt::kNoValue) return false;
   KxDbProfile* profile = nullptr;
   if (m_profile.isNull() || zcdbOpenObject(profile, m_profile, ZcDb::kForRead) != Zcad::eOk) return false;
   const double value = profile->elevationAt(station);
   m_profileName = profile->name();
   profile->close();
-  if (value == kxscNoValue) return false;
+  if (value == KxSt::kNoValue) return false;
   m_elevation = value;
   KxDbProfile* other = nullptr;
   if (!m_otherProfile.isNull() && zcdbOpenObject(other, m_otherProfile, ZcDb::kForRead) == Zcad::eOk) {
@@ -298,7 +298,7 @@ Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgInFields(ZcDbDwgFiler* filer) 
   filer->readInt32(&next);
   ZcArray<KxRsSectionViewAlignment*> read;
   const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewAlignment>(
-      filer, 4, [] { return std::make_unique<KxRsSectionViewAlignment>(kxscNoValue, 0.0, nullptr); }, [&read](KxRsSectionViewAlignment* r) { read.append(r); });
+      filer, 4, [] { return std::make_unique<KxRsSectionViewAlignment>(KxSt::kNoValue, 0.0, nullptr); }, [&read](KxRsSectionViewAlignment* r) { read.append(r); });
   if (es != Zcad::eOk) return es;
   removeAll();
   m_nextNumber = next;
@@ -392,8 +392,8 @@ void KxRsSectionViewAlignmentSet::generateAlignments(ZcGiWorldDraw* draw) {
     if (style->visibility().value() != 0) {
       layout_data.alignment = r;
       const KxRsSectionViewIntertrack* track = r->useIntertrack() != 0 ? r->intertrack() : nullptr;
-      const double height = track != nullptr ? track->dimensionElevation() : kxscNoValue;
-      layout_data.intertrackHeight = height != kxscNoValue ? height : r->elevation();
+      const double height = track != nullptr ? track->dimensionElevation() : KxSt::kNoValue;
+      layout_data.intertrackHeight = height != KxSt::kNoValue ? height : r->elevation();
       draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
       connectToLabelStyleDataAlignment(style->featureData());
       item.drawLabel(draw, style, view);

@@ -126,7 +126,7 @@ bool KxRsSectionViewIntertrack::reference(double& value) const {
 double KxRsSectionViewIntertrack::dimensionElevation() const {
   assertReadEnabled();
   double ref = 0.0;
-  if (!reference(ref)) return kxscNoValue;
+  if (!reference(ref)) return KxSt::kNoValue;
   return m_type == 0 ? m_value : ref + m_value;
 }
 
@@ -141,7 +141,7 @@ void KxRsSectionViewIntertrack::setDimensionElevation(double elevation) {
 ZcGePoint2dArray KxRsSectionViewIntertrack::dimensionPointEndArray() const {
   ZcGePoint2dArray points;
   const double e = dimensionElevation();
-  if (e == kxscNoValue) return points;
+  if (e == KxSt::kNoValue) return points;
   for (int i = 0; i < m_numbers.length(); ++i)
     if (const KxRsSectionViewAlignment* a = at(i)) points.append(ZcGePoint2d(a->offset(), e));
   return points;
@@ -369,7 +369,7 @@ void KxRsSectionViewIntertrackSet::generateIntertracks(ZcGiWorldDraw* draw, cons
     if (track == nullptr || track->visibility() == 0 || !track->isValid()) continue;
     const double elevation = track->dimensionElevation();
     // Types 1 and 2 without any alignment found have no dimension line.
-    if (elevation == kxscNoValue) continue;
+    if (elevation == KxSt::kNoValue) continue;
     KxDbLabelStyle* style = nullptr;
     if (track->labelStyleId().isNull() || zcdbOpenObject(style, track->labelStyleId(), ZcDb::kForRead) != Zcad::eOk)
       continue;

@@ -299,17 +299,17 @@ int KxRsSectionViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
     else if (is(kSvlOeValues[2])) value = COleVariant(label->sectionCode1());
     else if (is(kSvlOeValues[4])) value = COleVariant(label->sectionCode2());
     else if (is(kSvlOeValues[3]) || is(kSvlOeValues[5])) {
-      double e = kxscNoValue;
+      double e = KxSt::kNoValue;
       if (!SvlSectionElevation(is(kSvlOeValues[3]) ? label->sectionCode1() : label->sectionCode2(), p.x, e) ||
-          e == kxscNoValue)
+          e == KxSt::kNoValue)
         return 0;
       value = COleVariant(e);
     } else if (is(kSvlOeValues[6]) || is(kSvlOeValues[7])) {
-      double e1 = kxscNoValue, e2 = kxscNoValue;
+      double e1 = KxSt::kNoValue, e2 = KxSt::kNoValue;
       if (!SvlSectionElevation(label->sectionCode1(), p.x, e1) || !SvlSectionElevation(label->sectionCode2(), p.x, e2))
         return 0;
       const double r1 = round(e1), r2 = round(e2);
-      if (r1 == kxscNoValue || r2 == kxscNoValue) return 0;
+      if (r1 == KxSt::kNoValue || r2 == KxSt::kNoValue) return 0;
       value = COleVariant(is(kSvlOeValues[6]) ? r1 - r2 : r2 - r1);
     } else if (is(kSvlOeValues[8])) {
       ZcDbObjectId geology;
@@ -356,7 +356,7 @@ int KxRsSectionViewLabelSet::layout_FeatureGetLocation(unsigned long code, ZcGeP
     case 64: oe = label->endOE(); break;
     case 65:
     case 66: {
-      double e = kxscNoValue;
+      double e = KxSt::kNoValue;
       const double x = label->positionOE().x;
       if (!SvlSectionElevation(code == 65 ? label->sectionCode1() : label->sectionCode2(), x, e)) return 0;
       oe.set(x, e);

@@ -128,7 +128,7 @@ CString KxRsSectionViewProjection::objectTypeValue() const {
 }
 int KxRsSectionViewProjection::isValid() const {
   assertReadEnabled();
-  return m_offset != kxscNoValue && m_elevation != kxscNoValue ? 1 : 0;
+  return m_offset != KxSt::kNoValue && m_elevation != KxSt::kNoValue ? 1 : 0;
 }
 KxDbSectionView* KxRsSectionViewProjection::ownerSectionView() const { return KxDbSectionView::cast(ownerDbObject()); }
 
@@ -151,7 +151,7 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
   assertWriteEnabled();
   setProjectionEntityId(m_entity);
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  double z = kxscNoValue, o = kxscNoValue;
+  double z = KxSt::kNoValue, o = KxSt::kNoValue;
   if (m_objectType == 0) {
     o = m_offset;
   } else {
@@ -176,24 +176,24 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
       auto* net = entity->isA() == KxDbNet::desc() ? static_cast<KxDbNet*>(entity) : nullptr;
       const int rule = m_elevationType;
       ZcGePoint2d plan;
-      if (net != nullptr && o != kxscNoValue && (rule == 0 || rule == 4 || rule == 5) && access.pointLocation != nullptr &&
+      if (net != nullptr && o != KxSt::kNoValue && (rule == 0 || rule == 4 || rule == 5) && access.pointLocation != nullptr &&
           access.pointLocation(line, o, plan)) {
-        double onNet = kxscNoValue;
+        double onNet = KxSt::kNoValue;
         if (net->getZInPoint(plan, onNet) != 0) z = onNet;
         double param = 0.0;
         if (rule != 5 && net->getParamAtPoint(ZcGePoint3d(plan.x, plan.y, 0.0), param) == Zcad::eOk) {
           // A segment without data, or a pipe without a diameter, adds nothing.
           const KxDbSegmentInfo* info = net->segmentInfo(static_cast<int>(param));
-          const double d = info != nullptr ? info->pipeDiam() : kxscNoValue;
-          if (d != kxscNoValue && z != kxscNoValue) z += rule == 4 ? d : d / 2.0;
+          const double d = info != nullptr ? info->pipeDiam() : KxSt::kNoValue;
+          if (d != KxSt::kNoValue && z != KxSt::kNoValue) z += rule == 4 ? d : d / 2.0;
         }
       }
     }
     entity->close();
   }
-  if (o == kxscNoValue) return 0;
+  if (o == KxSt::kNoValue) return 0;
   m_offset = o;
-  auto shifted = [this](double v) { return v != kxscNoValue ? v + m_delta : kxscNoValue; };
+  auto shifted = [this](double v) { return v != KxSt::kNoValue ? v + m_delta : KxSt::kNoValue; };
   double e = z;
   switch (m_elevationType) {
     case 1: e = m_elevation; break;
@@ -201,15 +201,15 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
     case 4:
     case 5: e = shifted(z); break;
     case 2: {
-      double onSection = kxscNoValue;
+      double onSection = KxSt::kNoValue;
       if (line != nullptr && access.namedSectionElevation != nullptr &&
-          access.namedSectionElevation(line, m_surface, o, onSection) && onSection != kxscNoValue)
+          access.namedSectionElevation(line, m_surface, o, onSection) && onSection != KxSt::kNoValue)
         e = onSection + m_delta;
       break;
     }
     case 3: {
       ZcGePoint2d plan;
-      double onSurface = kxscNoValue;
+      double onSurface = KxSt::kNoValue;
       KxScSurfaceElevationFunc relief = kxsc::callbacks().reliefSurfaceElevation;
       if (relief != nullptr && line != nullptr && access.pointLocation != nullptr && access.pointLocation(line, o, plan) &&
           relief(m_surface, plan, onSurface) != 0)
@@ -218,7 +218,7 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
     }
     default: break;
   }
-  if (e == kxscNoValue) return 0;
+  if (e == KxSt::kNoValue) return 0;
   m_elevation = e;
   return 1;
 }
@@ -361,7 +361,7 @@ Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer)
   // taken over.
   KxRsSectionViewProjectionSet read(nullptr);
   const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewProjection>(
-      filer, 4, [] { return std::make_unique<KxRsSectionViewProjection>(kxscNoValue, 0.0, nullptr); },
+      filer, 4, [] { return std::make_unique<KxRsSectionViewProjection>(KxSt::kNoValue, 0.0, nullptr); },
       [&read](KxRsSectionViewProjection* p) { read.append(p); });
   if (es != Zcad::eOk) return es;
   removeAll();

@@ -5,10 +5,10 @@
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 
-#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
@@ -240,7 +240,7 @@ Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readBase(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readBase(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewBandStyle::readBase(ZcDbDwgFiler* filer) {
@@ -427,7 +427,7 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgOutFields(ZcDbDwgFiler* fi
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSection::readRecord(ZcDbDwgFiler* filer) {
@@ -581,7 +581,7 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgOutFields(ZcDbDwgFiler* fi
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::readRecord(ZcDbDwgFiler* filer) {

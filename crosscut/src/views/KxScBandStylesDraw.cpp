@@ -6,6 +6,7 @@
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 
+#include <appearance/KxStNoValue.h>
 #include <KxAgExports.h>
 #include <KxAgObjectManager.h>
 #include <appearance/KxRsDisplayStyle.h>
@@ -32,8 +33,6 @@ KxDbSectionViewBandStyleSection::LayoutData KxDbSectionViewBandStyleSection::lay
 KxDbSectionViewBandStyleSegment::LayoutData KxDbSectionViewBandStyleSegment::layout_data;
 
 namespace {
-
-constexpr double kBdNoValue = -1e20;
 
 bool BdShown(KxRsDisplayStyle* component, const KxScViewFrame& view) {
   return component != nullptr && component->visibleForDraw(view.entity) != 0;
@@ -221,9 +220,9 @@ const wchar_t* const kBdObjectTypes[14] = {L"Пользовательский", 
 double BdSectionElevation(int k) {
   const auto& d = KxDbSectionViewBandStyleSection::layout_data;
   const double preset = k == 1 ? d.elevation1 : d.elevation2;
-  if (preset != kBdNoValue) return preset;
+  if (preset != KxSt::kNoValue) return preset;
   const KxScBandSection* section = k == 1 ? d.section1 : d.section2;
-  if (section == nullptr || !section->elevationAt) return kBdNoValue;
+  if (section == nullptr || !section->elevationAt) return KxSt::kNoValue;
   return section->elevationAt(d.offset);
 }
 
@@ -232,14 +231,14 @@ double BdSectionElevation(int k) {
 double BdRoundedElevation(int k) {
   const auto& d = KxDbSectionViewBandStyleSection::layout_data;
   const KxScBandSection* section = k == 1 ? d.section1 : d.section2;
-  if (section == nullptr || !section->elevationAt) return kBdNoValue;
+  if (section == nullptr || !section->elevationAt) return KxSt::kNoValue;
   const double e = section->elevationAt(d.offset);
-  if (e == kBdNoValue) return kBdNoValue;
+  if (e == KxSt::kNoValue) return KxSt::kNoValue;
   return kxstRoundSectionElevation(e, BdWorkingDatabase());
 }
 
 void BdSetNumber(COleVariant& value, double number) {
-  if (number != kBdNoValue && std::isfinite(number)) value = COleVariant(number);
+  if (number != KxSt::kNoValue && std::isfinite(number)) value = COleVariant(number);
 }
 
 }  // namespace
@@ -251,11 +250,11 @@ int KxDbSectionViewBandStyleSection::layout_FeatureGetValue(const CString& name,
   if (is(L"Значение смещения")) value = COleVariant(d.offset);
   else if (is(L"Отметка Сечения 1") || is(L"Отметка Сечения 2")) {
     const double e = BdSectionElevation(is(L"Отметка Сечения 1") ? 1 : 2);
-    if (e == kBdNoValue) return 0;
+    if (e == KxSt::kNoValue) return 0;
     value = COleVariant(e);
   } else if (is(L"Разность отметок Сечение 1 - Сечение 2") || is(L"Разность отметок Сечение 2 - Сечение 1")) {
     const double e1 = BdRoundedElevation(1), e2 = BdRoundedElevation(2);
-    if (e1 == kBdNoValue || e2 == kBdNoValue) return 0;
+    if (e1 == KxSt::kNoValue || e2 == KxSt::kNoValue) return 0;
     value = COleVariant(is(L"Разность отметок Сечение 1 - Сечение 2") ? e1 - e2 : e2 - e1);
   } else if (is(L"Смещение начала")) value = COleVariant(d.startOffset);
   else if (is(L"Смещение конца")) value = COleVariant(d.endOffset);
@@ -416,11 +415,11 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
     for (const ZcGePoint2d& p : kept) {
       if (!view.isOffsetValid(p.x)) continue;
       point(p.x);
-      d.elevation1 = k == 1 ? p.y : kBdNoValue;
-      d.elevation2 = k == 2 ? p.y : kBdNoValue;
+      d.elevation1 = k == 1 ? p.y : KxSt::kNoValue;
+      d.elevation2 = k == 2 ? p.y : KxSt::kNoValue;
       m_layouts[k + 1].drawLayout(draw, entity);
     }
-    d.elevation1 = d.elevation2 = kBdNoValue;
+    d.elevation1 = d.elevation2 = KxSt::kNoValue;
   }
   // Projections and alignment axes.
   if (BdShown(display(8), view)) {

@@ -5,6 +5,7 @@
 // use its intersection, splitting and curve queries.
 #pragma once
 
+#include <appearance/KxStNoValueAbove.h>
 #include <ge/GeArrays.h>
 
 class ZcDbPolyline;
@@ -14,7 +15,7 @@ namespace kxvl {
 using LineList = ZcArray<ZcGePoint2dArray>;
 
 // What elevationAt answers where a line has no elevation.
-constexpr double kNoElevation = 1e20;
+constexpr double kNoElevation = KxSt::kNoValueAbove;
 
 // Joins two lines. Lines that do not overlap in offset are appended to
 // result apart (0), or as one line when the second starts where the first

@@ -144,7 +144,7 @@ Zcad::ErrorStatus KxRsVolumeMaterialCriteria::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxvl::readVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   CString name;
   if (filer->readString(name) != Zcad::eOk || filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxvl::readCount(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   std::vector<Data> data(count);
   for (Data& d : data) {
     std::int32_t type = 0, boundary = 0;
@@ -334,7 +334,7 @@ Zcad::ErrorStatus KxRsVolumeMaterial::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readString(name) != Zcad::eOk || filer->readHardPointerId(&style) != Zcad::eOk ||
       filer->readUInt32(&type) != Zcad::eOk || filer->readUInt32(&count) != Zcad::eOk)
     return filer->filerStatus();
-  if (!kxvl::readCount(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   // Read into a material of its own: a failed read leaves this one as it was.
   KxRsVolumeMaterial read;
   read.KxRsObject::setOwnerDbObject(ownerDbObject());
@@ -472,7 +472,7 @@ Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxvl::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
@@ -480,7 +480,7 @@ Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgInFields(ZcDbDwgFiler* filer) {
     if (version >= 1) {
       std::int32_t count = 0;
       if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
-      if (!kxvl::readCount(in, count, 32)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+      if (!kxst::countFits(in, count, 32)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       if (const Zcad::ErrorStatus es = kxvl::readOwned(in, count, read,
                                                        [this] {
                                                          auto* material = new KxRsVolumeMaterial();

@@ -1,33 +1,14 @@
-// Record reading that changes nothing on failure: the object's own record is
-// kept in memory first and read back when the new one is refused.
+// The module's record helpers over the shared filing toolkit: the version
+// check and the lists of owned objects.
 #pragma once
 
-#include <appearance/KxStFilingLimits.h>
-#include <db/MemoryDwgFiler.h>
-#include <db/Object.h>
+#include <appearance/KxStFiling.h>
+#include <db/DwgFiler.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace kxvl {
-
-template <class Obj, class Read>
-Zcad::ErrorStatus readOrRestore(Obj& object, ZcDbDwgFiler* filer, Read read) {
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, object.database());
-  const bool haveSaved = object.dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = read(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    read(&saved);
-  }
-  return es;
-}
-
-// A count read from a record: refused unless that many items of at least
-// minBytes bytes each fit into what is left.
-inline bool readCount(ZcDbDwgFiler* filer, std::int64_t count, std::int64_t minBytes) {
-  return kxst::countFits(filer, count, minBytes);
-}
 
 // A record's version: one newer than `current` is refused (eMakeMeProxy).
 inline Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {

@@ -258,7 +258,7 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgOutFields(ZcDbDwgFiler* filer) 
 
 Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxvl::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
@@ -269,7 +269,7 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
       if (in->readHardPointerId(&alignment) != Zcad::eOk || in->readInt32(&mode) != Zcad::eOk ||
           in->readUInt32(&count) != Zcad::eOk)
         return in->filerStatus();
-      if (!kxvl::readCount(in, count, 16)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+      if (!kxst::countFits(in, count, 16)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       std::vector<KxDbVolumeMaterialSet*> sets;
       if (const Zcad::ErrorStatus es = kxvl::readOwned(in, count, sets, [] { return new KxDbVolumeMaterialSet(); });
           es != Zcad::eOk)
@@ -287,7 +287,7 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
     if (version >= 3) {
       std::uint32_t count = 0;
       if (in->readUInt32(&count) != Zcad::eOk) return in->filerStatus();
-      if (!kxvl::readCount(in, count, 1)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+      if (!kxst::countFits(in, count, 1)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       ZcDbObjectIdArray ids;
       for (std::uint32_t i = 0; i < count; ++i) {
         ZcDbHardPointerId id;

@@ -42,13 +42,13 @@ void MsecWriteList(ZcDbDwgFiler* filer, const kxvl::LineList& list) {
 Zcad::ErrorStatus MsecReadList(ZcDbDwgFiler* filer, kxvl::LineList& list) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxvl::readCount(filer, count, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   kxvl::LineList read;
   read.setLogicalLength(count);
   for (ZcGePoint2dArray& ring : read) {
     std::int32_t points = 0;
     if (filer->readInt32(&points) != Zcad::eOk) return filer->filerStatus();
-    if (!kxvl::readCount(filer, points, 16)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    if (!kxst::countFits(filer, points, 16)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     for (std::int32_t i = 0; i < points; ++i) {
       ZcGePoint2d p;
       if (filer->readPoint2d(&p) != Zcad::eOk) return filer->filerStatus();
@@ -229,7 +229,7 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgOutFields(ZcDbDwgFiler* filer) c
 
 Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxvl::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;

@@ -3,11 +3,13 @@
 // the kinds of network objects the object manager knows.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
+
 namespace KxNt {
 
 // Marks a value that does not exist (elevations, stations, diameters, grades,
 // parameters off the net). Compared exactly.
-constexpr double kNoValue = -1e20;
+using KxSt::kNoValue;
 
 // What an elevation of a pipe stands for. The stored value of a segment end
 // is the outer bottom; the others are derived from it (KxDbSegmentInfo).

@@ -12,6 +12,7 @@
 #include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr double kSpaceTol = 1e-10;
-constexpr double kSpaceNoValue = -1e20;
 
 ZcDbDatabase* SpaceWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -252,7 +252,7 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
     }
   };
   auto drawPipe = [&](const ZcGePoint3d& a, const ZcGePoint3d& b, const KxDbSegmentInfo* record) {
-    const double diameter = record != nullptr ? record->pipeDiam() : kSpaceNoValue;
+    const double diameter = record != nullptr ? record->pipeDiam() : KxSt::kNoValue;
     // Without pipe data a span draws as a line.
     if (!(diameter > 0.0)) {
       drawLine(a, b, nullptr);

@@ -40,13 +40,13 @@
 #include "KxNtStrings.h"
 
 #include <appearance/KxGeDwgIO.h>
+#include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
-#include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
@@ -229,18 +229,9 @@ ErrorStatus KxDbNet::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 ErrorStatus KxDbNet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the net as it was: the present
-  // state is kept aside and read back after a failure.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk) {
-    if (haveSaved) {
-      saved.rewind();
-      readFields(&saved);
-    }
-    return es;
-  }
+  // A record that cannot be read leaves the net as it was.
+  const ErrorStatus es = kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
+  if (es != Zcad::eOk) return es;
   // A net of fewer than two vertices read from a drawing is no net.
   if (m_polyline.numVerts() < 2 && filer->filerType() == ZcDb::kFileFiler && isDatabaseResident()) erase(true);
   return Zcad::eOk;

@@ -12,6 +12,7 @@
 #include "KxNtClassText.h"
 #include "KxNtHooks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
@@ -35,8 +36,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kNlNone = -1e20;
 
 ZcDbDatabase* NlWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -64,7 +63,7 @@ void NlFinish(KxStFeatureData& data, int styleType) {
 
 // A number, or no value for the missing-value mark.
 int NlNumber(double x, COleVariant& value) {
-  if (x == kNlNone) return 0;
+  if (x == KxSt::kNoValue) return 0;
   value = COleVariant(x);
   return 1;
 }
@@ -78,20 +77,20 @@ int NlText(const CString& text, COleVariant& value) {
 // half the casing's outer diameter, else the outer bottom; -1e20 off it.
 double NlBottom(const KxDbNet* net, double param) {
   ZcGePoint3d p;
-  if (net == nullptr || net->getPointAtParam(param, p) != Zcad::eOk) return kNlNone;
+  if (net == nullptr || net->getPointAtParam(param, p) != Zcad::eOk) return KxSt::kNoValue;
   if (const KxDbCase* casing = net->findCase(p)) {
     const double axis = net->elevation(p, 3);
-    return axis == kNlNone ? kNlNone : axis - casing->diameterOuter() / 2.0;
+    return axis == KxSt::kNoValue ? KxSt::kNoValue : axis - casing->diameterOuter() / 2.0;
   }
   return net->elevation(p, 5);
 }
 
 double NlTop(const KxDbNet* net, double param) {
   ZcGePoint3d p;
-  if (net == nullptr || net->getPointAtParam(param, p) != Zcad::eOk) return kNlNone;
+  if (net == nullptr || net->getPointAtParam(param, p) != Zcad::eOk) return KxSt::kNoValue;
   if (const KxDbCase* casing = net->findCase(p)) {
     const double axis = net->elevation(p, 3);
-    return axis == kNlNone ? kNlNone : axis + casing->diameterOuter() / 2.0;
+    return axis == KxSt::kNoValue ? KxSt::kNoValue : axis + casing->diameterOuter() / 2.0;
   }
   return net->elevation(p, 1);
 }
@@ -235,7 +234,7 @@ Zcad::ErrorStatus KxDbNetworkLabel::readOwnFields(ZcDbDwgFiler* filer) {
   if (version == 0) return filer->filerStatus();
   std::uint8_t type = kUndefined;
   ZcDbSoftPointerId other;
-  double otherParam = kNlNone, standard = 0.0;
+  double otherParam = KxSt::kNoValue, standard = 0.0;
   filer->readUInt8(&type);
   filer->readSoftPointerId(&other);
   filer->readDouble(&otherParam);
@@ -321,11 +320,11 @@ void KxDbNetworkLabel::setupCrossing(KxDbNet* net) {
     return;
   layout_data.otherNet = other;
   const double param = placement().param();
-  if (m_otherNetParam == kNlNone) {
+  if (m_otherNetParam == KxSt::kNoValue) {
     layout_data.upperNet = net;
     layout_data.upperParam = param;
     layout_data.lowerNet = other;
-    layout_data.lowerParam = kNlNone;
+    layout_data.lowerParam = KxSt::kNoValue;
     return;
   }
   if (other->elevationBottom(m_otherNetParam, 1) > NlBottom(net, param)) {
@@ -627,9 +626,9 @@ int KxDbNetworkLabel::layout_FeatureGetValueIntersection(const CString& name, CO
   const KxDbNet* lower = layout_data.lowerNet;
   if (label == nullptr || upper == nullptr || lower == nullptr) return 0;
   const double pU = layout_data.upperParam, pL = layout_data.lowerParam;
-  const bool crossing = pL != kNlNone;
+  const bool crossing = pL != KxSt::kNoValue;
   const double standard = label->m_deltaStandard;
-  const double d = crossing ? upper->elevationBottom(pU, 1) - lower->elevationTop(pL, 1) : kNlNone;
+  const double d = crossing ? upper->elevationBottom(pU, 1) - lower->elevationTop(pL, 1) : KxSt::kNoValue;
   if (name == L"Общее.Нормативное расстояние") {
     value = COleVariant(standard);
     return 1;
@@ -689,7 +688,7 @@ int KxDbNetworkLabel::layout_FeatureGetLocation(unsigned long location, ZcGePoin
       }
     }
   }
-  return point.isEqualTo(ZcGePoint2d(kNlNone, kNlNone)) ? 0 : 1;
+  return point.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)) ? 0 : 1;
 }
 
 int KxDbNetworkLabel::layout_FeatureGetDirection(ZcGeVector2d& direction) {
@@ -938,7 +937,7 @@ void KxDbNetworkLabel::updateCrossing(KxDbNet* net, KxDbNet* otherNet, bool) {
     placement().setParam(param);
     m_otherNetParam = otherParam;
   } else {
-    m_otherNetParam = kNlNone;
+    m_otherNetParam = KxSt::kNoValue;
   }
 }
 
@@ -961,16 +960,16 @@ void KxDbNetworkLabel::updateLabelByReference(KxDbNet* otherNet) {
 double KxDbNetworkLabel::deltaCurrent() {
   KxDbNet* net = nullptr;
   // A labelled net that does not open (a damaged drawing's id) has no delta.
-  if (zcdbOpenObject(net, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return kNlNone;
+  if (zcdbOpenObject(net, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   const NlLayoutScope scope;
   layout_data.label = this;
   layout_data.net = net;
   setupCrossing(net);
-  double delta = kNlNone;
-  if (layout_data.upperNet != nullptr && layout_data.lowerNet != nullptr && layout_data.lowerParam != kNlNone) {
+  double delta = KxSt::kNoValue;
+  if (layout_data.upperNet != nullptr && layout_data.lowerNet != nullptr && layout_data.lowerParam != KxSt::kNoValue) {
     const double bottom = NlBottom(layout_data.upperNet, layout_data.upperParam);
     const double top = NlTop(layout_data.lowerNet, layout_data.lowerParam);
-    if (bottom != kNlNone && top != kNlNone) delta = bottom - top;
+    if (bottom != KxSt::kNoValue && top != KxSt::kNoValue) delta = bottom - top;
   }
   if (layout_data.otherNet != nullptr) layout_data.otherNet->close();
   net->close();
@@ -979,7 +978,7 @@ double KxDbNetworkLabel::deltaCurrent() {
 
 int KxDbNetworkLabel::isDeltaError() {
   const double delta = deltaCurrent();
-  return delta == kNlNone || delta < m_deltaStandard || delta < 0.0 ? 1 : 0;
+  return delta == KxSt::kNoValue || delta < m_deltaStandard || delta < 0.0 ? 1 : 0;
 }
 
 // --- vertex texts ---

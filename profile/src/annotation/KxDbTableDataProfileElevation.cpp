@@ -8,6 +8,7 @@
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfilePVI.h"
 
+#include <appearance/KxStNoValue.h>
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 #include <appearance/KxDbTableStyle.h>
@@ -35,8 +36,6 @@ ZcArray<KxDbTableDataProfileElevation::TableItem> KxDbTableDataProfileElevation:
 KxDbAlignment* KxDbTableDataProfileElevation::feature_current_alignment = nullptr;
 
 namespace {
-
-constexpr double kPfElNone = -1e20;
 
 // The stations a profile adds to the list.
 void PfElProfileStations(const KxDbProfile* profile, int geometry, int extremum, int pvis, std::vector<double>& out) {
@@ -158,7 +157,7 @@ int KxDbTableDataProfileElevation::isDataUsingRange() const { return 1; }
 double KxDbTableDataProfileElevation::rangeEndValue() const {
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
   KxDbAlignment* alignment = nullptr;
-  if (m.alignment.isNull() || zcdbOpenObject(alignment, m.alignment, ZcDb::kForRead) != Zcad::eOk) return kPfElNone;
+  if (m.alignment.isNull() || zcdbOpenObject(alignment, m.alignment, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   const double end = alignment->plan().endStation();
   alignment->close();
   return end;
@@ -240,10 +239,10 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
       // resumes one PVI before the last hit; a station off the profile
       // (no elevation there) is not searched.
       const int pvis = red->pviCount();
-      if (red->elevationAt(s) != kPfElNone) {
-        for (int pass = 0; pass < 2 && row.redElevation == kPfElNone; ++pass) {
+      if (red->elevationAt(s) != KxSt::kNoValue) {
+        for (int pass = 0; pass < 2 && row.redElevation == KxSt::kNoValue; ++pass) {
           for (int k = pass == 0 ? redCursor : 0; k < (pass == 0 ? pvis : redCursor); ++k) {
-            double elevation = 0.0, grade = 0.0, radius = kPfElNone;
+            double elevation = 0.0, grade = 0.0, radius = KxSt::kNoValue;
             if (red->pviAt(k)->getDataAt(s, elevation, grade, &radius) == 0) continue;
             row.redElevation = elevation;
             row.redGrade = grade;
@@ -263,7 +262,7 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
         break;
       }
     }
-    if (row.blackElevation != kPfElNone && row.redElevation != kPfElNone) {
+    if (row.blackElevation != KxSt::kNoValue && row.redElevation != KxSt::kNoValue) {
       row.workElevation = row.redElevation - row.blackElevation;
       if (row.workElevation >= 0.0) row.fill = row.workElevation;
       else row.cut = row.workElevation;
@@ -305,7 +304,7 @@ int KxDbTableDataProfileElevation::layout_FeatureGetValue(const CString& name, C
     case -1: return 1;
     default: {
       const double v = reals[which - 3];
-      if (v == kPfElNone) return 0;
+      if (v == KxSt::kNoValue) return 0;
       value = v;
       return 1;
     }

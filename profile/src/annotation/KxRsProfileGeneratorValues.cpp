@@ -10,6 +10,7 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
+#include <appearance/KxStNoValue.h>
 #include <KxDbAlignment.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -32,7 +33,6 @@
 namespace {
 
 using PfGen = KxRsProfileGenerator;
-constexpr double kPfGenNone = -1e20;
 
 struct PfGenValueDef {
   const wchar_t* name;
@@ -239,17 +239,17 @@ CString PfGenStationText(double station, const KxStValue* format) {
 double PfGenRound(double elevation) { return kxstRoundProfileElevation(elevation, PfGenWorkingDatabase()); }
 
 double PfGenElevation(const KxDbProfile* profile, double station) {
-  return profile != nullptr ? profile->elevationAt(station) : kPfGenNone;
+  return profile != nullptr ? profile->elevationAt(station) : KxSt::kNoValue;
 }
 
 // The rounded difference a - b of two elevations; none when either is none.
 double PfGenDifference(double a, double b) {
-  if (a == kPfGenNone || b == kPfGenNone) return kPfGenNone;
+  if (a == KxSt::kNoValue || b == KxSt::kNoValue) return KxSt::kNoValue;
   return PfGenRound(a) - PfGenRound(b);
 }
 
 int PfGenSetReal(COleVariant& value, double v) {
-  if (v == kPfGenNone) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = v;
   return 1;
 }
@@ -421,7 +421,7 @@ int KxRsProfileGenerator::layout_FeatureGetValueStation(const CString& name, COl
   }
   if (PfGenIs(name, L"Отметка на пикете")) {
     const double e = PfGenElevation(d.drawnProfile, d.station);
-    if (e == kPfGenNone) return 0;
+    if (e == KxSt::kNoValue) return 0;
     value = e;
     return 1;
   }
@@ -536,7 +536,7 @@ int KxRsProfileGenerator::layout_FeatureGetValueCurve(KxRsProfilePVI* pvi, const
         !PfGenIs(name, first ? L"Длина асимметричный кривой 1" : L"Длина асимметричный кривой 2"))
       continue;
     if (none) return 0;
-    if (type != KxRsProfilePVI::kCurveAsymmetric) value = kPfGenNone;
+    if (type != KxRsProfilePVI::kCurveAsymmetric) value = KxSt::kNoValue;
     else value = first ? pvi->lengthProjectionAsymmetric1() : pvi->lengthProjectionAsymmetric2();
     return 1;
   }
@@ -661,7 +661,7 @@ int KxRsProfileGenerator::layout_FeatureGetValueStationData(const CString& name,
     const KxDbProfile* profile = againstThis ? d.drawnProfile : d.otherProfile;
     if (profile == nullptr) return 1;
     const double e = profile->elevationAt(PfSdStation(v, position, profile));
-    if (stored == kPfGenNone || e == kPfGenNone) return 1;
+    if (stored == KxSt::kNoValue || e == KxSt::kNoValue) return 1;
     value = which == 1 || which == 3 ? PfGenRound(stored) - PfGenRound(e) : PfGenRound(e) - PfGenRound(stored);
     return 1;
   }
@@ -716,7 +716,7 @@ int KxRsProfileGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePoin
   if (d.view == nullptr) return 0;
   const KxRsProfilePVI* pvi = PfGenContextPVI();
   const double top = d.view->endElevation(), bottom = d.view->startElevation();
-  ZcGePoint2d p(kPfGenNone, kPfGenNone);
+  ZcGePoint2d p(KxSt::kNoValue, KxSt::kNoValue);
   const bool curve = pvi != nullptr && pvi->curveType() != KxRsProfilePVI::kCurveNone;
   auto onSegment = [&](const ZcGeLineSeg2d& seg, int which) {
     p = which == 0 ? seg.startPoint() : which == 1 ? seg.midPoint() : seg.endPoint();
@@ -804,7 +804,7 @@ int KxRsProfileGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePoin
           if (column == 8) p = ZcGePoint2d(s, depth);
           else {
             const double e = PfGenElevation(d.drawnProfile, s);
-            if (e != kPfGenNone) p = ZcGePoint2d(s, e - depth);
+            if (e != KxSt::kNoValue) p = ZcGePoint2d(s, e - depth);
           }
           break;
         }
@@ -812,7 +812,7 @@ int KxRsProfileGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePoin
       break;
     }
   }
-  if (p.x == kPfGenNone || p.y == kPfGenNone) return 0;
+  if (p.x == KxSt::kNoValue || p.y == KxSt::kNoValue) return 0;
   const bool dimension = PfGenIsDimension(code);
   const int dimensionType = d.generator != nullptr ? d.generator->dimensionType() : kDimensionUp;
   const double dimensionValue = d.generator != nullptr ? d.generator->dimensionValue() : 0.0;

@@ -6,6 +6,7 @@
 #include "KxRsProfilePVI.h"
 #include "KxRsProfileStationData.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
@@ -21,8 +22,6 @@ double KxRsProfileStationDataValue::realStationTolerance = 0.01;
 
 namespace {
 
-constexpr double kPfSdNoValue = -1e20;
-
 // A (station, PVI index) pair resolved against the profile; free stations
 // snap to the profile's start or end when `snap` is set.
 double PfSdResolve(const KxDbProfile* profile, double station, int index, bool snap) {
@@ -37,7 +36,7 @@ double PfSdResolve(const KxDbProfile* profile, double station, int index, bool s
     return station;
   }
   if (index >= 0 && index < pvis) return profile->pviAt(index)->station();
-  return kPfSdNoValue;
+  return KxSt::kNoValue;
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ double KxRsProfileStationDataValue::realStartStation(const KxDbProfile* profile)
   assertReadEnabled();
   const double a = PfSdResolve(profile, m_startStation, m_startStationPVI, true);
   const double b = PfSdResolve(profile, m_endStation, m_endStationPVI, true);
-  if (a == kPfSdNoValue || b == kPfSdNoValue) return kPfSdNoValue;
+  if (a == KxSt::kNoValue || b == KxSt::kNoValue) return KxSt::kNoValue;
   return std::min(a, b);
 }
 
@@ -91,14 +90,14 @@ double KxRsProfileStationDataValue::realEndStation(const KxDbProfile* profile) c
   assertReadEnabled();
   const double a = PfSdResolve(profile, m_startStation, m_startStationPVI, false);
   const double b = PfSdResolve(profile, m_endStation, m_endStationPVI, false);
-  if (a == kPfSdNoValue || b == kPfSdNoValue) return kPfSdNoValue;
+  if (a == KxSt::kNoValue || b == KxSt::kNoValue) return KxSt::kNoValue;
   return std::max(a, b);
 }
 
 double KxRsProfileStationDataValue::realMiddleStation(const KxDbProfile* profile) const {
   const double a = realStartStation(profile);
   const double b = realEndStation(profile);
-  if (a == kPfSdNoValue || b == kPfSdNoValue) return kPfSdNoValue;
+  if (a == KxSt::kNoValue || b == KxSt::kNoValue) return KxSt::kNoValue;
   return (a + b) / 2.0;
 }
 
@@ -115,7 +114,7 @@ double KxRsProfileStationDataValue::startStation() const { assertReadEnabled(); 
 // Two free ends stay ordered by station.
 void KxRsProfileStationDataValue::setStartStation(double station) {
   assertWriteEnabled();
-  if (station > m_endStation && m_endStation != kPfSdNoValue && m_endStationPVI == -1) {
+  if (station > m_endStation && m_endStation != KxSt::kNoValue && m_endStationPVI == -1) {
     m_startStation = m_endStation;
     m_endStation = station;
     m_startStationPVI = -1;
@@ -143,7 +142,7 @@ double KxRsProfileStationDataValue::endStation() const { assertReadEnabled(); re
 
 void KxRsProfileStationDataValue::setEndStation(double station) {
   assertWriteEnabled();
-  if (m_startStation > station && m_startStation != kPfSdNoValue && m_startStationPVI == -1) {
+  if (m_startStation > station && m_startStation != KxSt::kNoValue && m_startStationPVI == -1) {
     m_endStation = m_startStation;
     m_startStation = station;
     m_startStationPVI = -1;

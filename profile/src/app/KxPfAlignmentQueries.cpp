@@ -6,14 +6,13 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileViewBandStyleError.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <ge/GeTol.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPaqNone = -1e20;
 
 KxDbProfile* PaqProfile(ZcDbObject* object) { return object != nullptr ? KxDbProfile::cast(object) : nullptr; }
 
@@ -34,7 +33,7 @@ int alignmentGetProfileDataAtStation(ZcDbObject* object, double station, double*
 
 int alignmentGetProfileSegmentAtStation(ZcDbObject* object, double station, double* length, double* grade,
                                         double* radius) {
-  double l = kPaqNone, g = kPaqNone, r = kPaqNone;
+  double l = KxSt::kNoValue, g = KxSt::kNoValue, r = KxSt::kNoValue;
   if (KxDbProfile* profile = PaqProfile(object); profile != nullptr) {
     // The elements in profile order (each PVI's curve, then its tangent
     // after); the first whose station range holds the station answers.
@@ -104,13 +103,13 @@ int alignmentGetProfileDataPVI(ZcDbObject* object, ZcArray<double>& stations, Zc
   if (profile == nullptr) return 1;
   const double tol = ZcGeContext::gTol.equalPoint();
   auto segmentLength = [tol](const ZcGeLineSeg2d& seg) {
-    return seg.startPoint().distanceTo(seg.endPoint()) <= tol ? kPaqNone : seg.length();
+    return seg.startPoint().distanceTo(seg.endPoint()) <= tol ? KxSt::kNoValue : seg.length();
   };
   for (int i = 0; i < profile->pviCount(); ++i) {
     const KxRsProfilePVI* pvi = profile->pviAt(i);
     const bool curve = pvi->curveType() != KxRsProfilePVI::kCurveNone;
     double values[16];
-    for (double& v : values) v = kPaqNone;
+    for (double& v : values) v = KxSt::kNoValue;
     values[0] = pvi->station();
     values[1] = pvi->elevation();
     values[2] = pvi->gradeIn(1);
@@ -133,8 +132,8 @@ int alignmentGetProfileDataPVI(ZcDbObject* object, ZcArray<double>& stations, Zc
       }
     }
     for (int k = 0; k < 16; ++k) lists[k]->append(values[k]);
-    if (curveStarts != nullptr) curveStarts->append(curve ? pvi->curveStartPoint().x : kPaqNone);
-    if (curveEnds != nullptr) curveEnds->append(curve ? pvi->curveEndPoint().x : kPaqNone);
+    if (curveStarts != nullptr) curveStarts->append(curve ? pvi->curveStartPoint().x : KxSt::kNoValue);
+    if (curveEnds != nullptr) curveEnds->append(curve ? pvi->curveEndPoint().x : KxSt::kNoValue);
   }
   return 1;
 }

@@ -8,6 +8,7 @@
 #include "KxDbAlignment.h"
 #include "ProfilePieceMath.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntity.h>
 #include <ge/GeTol.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPdNone = -1e20;
 // More stations than this from one sampling is refused as a step too small
 // for the range.
 constexpr double kPdMaxStations = 1e7;
@@ -28,14 +28,14 @@ constexpr double kPdMaxStations = 1e7;
 int PdStepStations(double a, double b, double step, ZcGeDoubleArray& out) {
   if (a > b) return 1;
   if ((b - a) / step > kPdMaxStations) return 0;
-  double last = kPdNone;
+  double last = KxSt::kNoValue;
   for (long k = 0;; ++k) {
     const double s = a + static_cast<double>(k) * step;
     if (s > b) break;
     out.append(s);
     last = s;
   }
-  if (last == kPdNone || b > last) out.append(b);
+  if (last == KxSt::kNoValue || b > last) out.append(b);
   return 1;
 }
 
@@ -150,7 +150,7 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
   points.setLogicalLength(0);
   // A step that is not positive would never move on: refused.
   if (!(step > 0.0) || !std::isfinite(step)) return 0;
-  const bool hasStart = start != kPdNone, hasEnd = end != kPdNone;
+  const bool hasStart = start != KxSt::kNoValue, hasEnd = end != KxSt::kNoValue;
   ZcGeDoubleArray stations;
   if (type == KxPf::kSampleByStep) {
     const double begin = hasStart ? start : (m_pvis.isEmpty() ? 0.0 : m_pvis.first()->station());
@@ -177,7 +177,7 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
           if (!PdIsCurveOrSpiral(e)) continue;
           const double a = kxdbConvertLength(e->startStation(0), otherPlan, ownPlan, 1);
           const double b = kxdbConvertLength(e->endStation(0), otherPlan, ownPlan, 1);
-          if (a != kPdNone && b != kPdNone) addSampleRange(ranges, a, b);
+          if (a != KxSt::kNoValue && b != KxSt::kNoValue) addSampleRange(ranges, a, b);
         }
       }
       own->close();
@@ -199,7 +199,7 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
     const double s = stations[i];
     if ((hasStart && s < start) || (hasEnd && s > end)) continue;
     const double el = elevationAt(s);
-    if (s != kPdNone && el != kPdNone) points.append(ZcGePoint2d(s, el));
+    if (s != KxSt::kNoValue && el != KxSt::kNoValue) points.append(ZcGePoint2d(s, el));
   }
   return points.isEmpty() ? 0 : 1;
 }
@@ -230,7 +230,7 @@ int KxDbProfile::calculateSuperimposed(KxDbProfile* source) {
     pviRemoveAll();
     for (int i = 0; i < samples.length(); ++i) {
       const double station = kxdbConvertLength(samples[i].x, theirs->plan(), own->plan(), 1);
-      if (station != kPdNone && samples[i].y != kPdNone) pviAppend(station, samples[i].y);
+      if (station != KxSt::kNoValue && samples[i].y != KxSt::kNoValue) pviAppend(station, samples[i].y);
     }
   }
   own->close();
@@ -247,8 +247,8 @@ int KxDbProfile::calculateOffset(KxDbProfile* source) {
     return 0;
   pviRemoveAll();
   // -1e20 leaves a side of the range open.
-  const double lo = f.offsetStartStation == kPdNone ? -HUGE_VAL : f.offsetStartStation;
-  const double hi = f.offsetEndStation == kPdNone ? HUGE_VAL : f.offsetEndStation;
+  const double lo = f.offsetStartStation == KxSt::kNoValue ? -HUGE_VAL : f.offsetStartStation;
+  const double hi = f.offsetEndStation == KxSt::kNoValue ? HUGE_VAL : f.offsetEndStation;
   const double h = f.offset;
   const double tol = ZcGeContext::gTol.equalPoint();
 

@@ -5,12 +5,14 @@
 
 #include "KxGeParabola.h"
 
+#include <appearance/KxStNoValue.h>
+
 #include <cmath>
 #include <functional>
 
 namespace KxPfParabola {
 
-constexpr double kNoValue = -1e20;
+using KxSt::kNoValue;
 constexpr double kInfiniteRadius = 1e20;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = kPi / 2.0;

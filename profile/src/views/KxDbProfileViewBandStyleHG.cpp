@@ -7,6 +7,7 @@
 #include "KxMtProfile.h"
 #include "KxPfClassText.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStFeatureData.h>
@@ -29,7 +30,6 @@ KxDbProfileViewBandStyleHG::LayoutData KxDbProfileViewBandStyleHG::layout_data;
 namespace {
 
 using HgStyle = KxDbProfileViewBandStyleHG;
-constexpr double kHgNone = -1e20;
 
 // Components 3..32 in index order, with their visibility when created.
 struct HgComponentDef {
@@ -426,7 +426,7 @@ double HgTurnAngle(const KxRsAlignmentPlan::PIInfo& pi) {
 }
 
 double HgProfileElevation(KxDbProfile* profile, double station) {
-  return profile != nullptr ? profile->elevationAt(station) : kHgNone;
+  return profile != nullptr ? profile->elevationAt(station) : KxSt::kNoValue;
 }
 
 }  // namespace
@@ -463,7 +463,7 @@ int KxDbProfileViewBandStyleHG::layout_FeatureGetLocationCombo(unsigned long id,
   const double y = HgRowY(row);
   point.set(x, y);
   // A part the combination lacks (its range at -1e20) has no locations.
-  return x != kHgNone && y != kHgNone ? 1 : 0;
+  return x != KxSt::kNoValue && y != KxSt::kNoValue ? 1 : 0;
 }
 
 int KxDbProfileViewBandStyleHG::layout_FeatureGetIsGraphReversed(int& reversed) {
@@ -524,7 +524,7 @@ int KxDbProfileViewBandStyleHG::layout_FeatureGetValue(const CString& name, COle
   }
   if (is(L"Отметка Профиля 1") || is(L"Отметка Профиля 2")) {
     const double e = HgProfileElevation(is(L"Отметка Профиля 1") ? d.profile1 : d.profile2, pi.station);
-    if (e == kHgNone) return 0;
+    if (e == KxSt::kNoValue) return 0;
     value = e;
     return 1;
   }
@@ -533,7 +533,7 @@ int KxDbProfileViewBandStyleHG::layout_FeatureGetValue(const CString& name, COle
     ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
     const double e1 = kxstRoundProfileElevation(d.profile1->elevationAt(pi.station), db);
     const double e2 = kxstRoundProfileElevation(d.profile2->elevationAt(pi.station), db);
-    if (e1 == kHgNone || e2 == kHgNone) return 0;
+    if (e1 == KxSt::kNoValue || e2 == KxSt::kNoValue) return 0;
     value = is(L"Разность отметок Профиль 1 - Профиль 2") ? e1 - e2 : e2 - e1;
     return 1;
   }

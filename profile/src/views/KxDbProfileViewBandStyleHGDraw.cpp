@@ -9,6 +9,7 @@
 #include "KxPfTypes.h"
 
 #include "KxDbAlignment.h"
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsStyleSelector.h>
 #include <gi/Geometry.h>
@@ -23,7 +24,6 @@
 namespace {
 
 using HwStyle = KxDbProfileViewBandStyleHG;
-constexpr double kHwNone = -1e20;
 constexpr double kHwPi = std::numbers::pi;
 
 void HwLine(ZcGiWorldDraw* draw, double x0, double y0, double x1, double y1) {
@@ -214,7 +214,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     KxRsDisplayStyle* c = displayAt(index);
     return c != nullptr && c->visibleForDraw(view) != 0;
   };
-  auto x = [view](double station) { return station == kHwNone ? kHwNone : view->transToAcad(station, 0.0, 0).x; };
+  auto x = [view](double station) { return station == KxSt::kNoValue ? KxSt::kNoValue : view->transToAcad(station, 0.0, 0).x; };
   const double viewStart = view->startStation(), viewEnd = view->endStation();
   // The stations drawn: the band's range within the view's. An element or
   // a combination is drawn where it overlaps that range, cut to it: one
@@ -238,7 +238,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       for (int j = 0; j < pis.length(); ++j) {
         const KxRsAlignmentPlan::PIInfo& pi = pis[j];
         const double station = extended ? pi.nearestStation : pi.station;
-        if (station == kHwNone || view->isStationValid(station) == 0) continue;
+        if (station == KxSt::kNoValue || view->isStationValid(station) == 0) continue;
         bool hasCurve = false;
         for (int k = pi.firstIndex; k >= 0 && k <= pi.lastIndex && k < plan.count(); ++k)
           hasCurve = hasCurve || plan.at(k)->asCurve() != nullptr;
@@ -290,7 +290,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       d.elementIndex = -1;
       d.hasGraphSegment = 0;
       const int f = d.piInfo.firstIndex, l = d.piInfo.lastIndex;
-      d.spiral1StartX = d.spiral1EndX = d.curveStartX = d.curveEndX = d.spiral2StartX = d.spiral2EndX = kHwNone;
+      d.spiral1StartX = d.spiral1EndX = d.curveStartX = d.curveEndX = d.spiral2StartX = d.spiral2EndX = KxSt::kNoValue;
       if (code == KxPf::kBandHGComboSpiCurSpiPlus || code == KxPf::kBandHGComboSpiCurSpiMinus) {
         d.spiral1Index = f, d.curveIndex = f + 1, d.spiral2Index = l;
         d.spiral1StartX = x(in0[k]), d.spiral1EndX = x(in1[k]);

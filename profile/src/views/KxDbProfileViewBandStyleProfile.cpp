@@ -7,6 +7,8 @@
 #include "KxPfClassText.h"
 #include "KxRsProfilePVI.h"
 
+#include <appearance/KxStFiling.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStSettingsDrawing.h>
@@ -30,7 +32,6 @@ KxDbProfileViewBandStyleProfile::LayoutData KxDbProfileViewBandStyleProfile::lay
 namespace {
 
 using PdStyle = KxDbProfileViewBandStyleProfile;
-constexpr double kPdNone = -1e20;
 
 struct PdComponent {
   const wchar_t* name;
@@ -124,14 +125,14 @@ ZcDbDatabase* PdWorkingDatabase() {
 }
 
 double PdElevation(const KxDbProfile* profile, double station) {
-  return profile != nullptr ? profile->elevationAt(station) : kPdNone;
+  return profile != nullptr ? profile->elevationAt(station) : KxSt::kNoValue;
 }
 
 double PdArea(const KxDbProfile* profile, double from, double to) {
-  return profile != nullptr ? profile->areaAt(from, to, 0.0) : kPdNone;
+  return profile != nullptr ? profile->areaAt(from, to, 0.0) : KxSt::kNoValue;
 }
 
-bool PdIsNone(double v) { return std::fabs(v - kPdNone) <= 1e-10 * std::fabs(kPdNone); }
+bool PdIsNone(double v) { return std::fabs(v - KxSt::kNoValue) <= 1e-10 * std::fabs(KxSt::kNoValue); }
 
 int PdSetReal(COleVariant& value, double v) {
   if (PdIsNone(v)) return 0;
@@ -146,7 +147,7 @@ int PdSetDifference(COleVariant& value, double a, double b) {
 }
 
 double PdRounded(double elevation) {
-  return PdIsNone(elevation) ? kPdNone : kxstRoundProfileElevation(elevation, PdWorkingDatabase());
+  return PdIsNone(elevation) ? KxSt::kNoValue : kxstRoundProfileElevation(elevation, PdWorkingDatabase());
 }
 
 }  // namespace
@@ -546,26 +547,6 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::dwgOutFields(ZcDbDwgFiler* fi
 
 namespace {
 
-struct PdReader {
-  ZcDbDwgFiler* f;
-  void i32(int& v) const {
-    std::int32_t x = 0;
-    if (f->readInt32(&x) == Zcad::eOk) v = x;
-  }
-  void flag(int& v) const {
-    int x = 0;
-    if (f->readBoolean(&x) == Zcad::eOk) v = x;
-  }
-  void real(double& v) const {
-    double x = 0.0;
-    if (f->readDouble(&x) == Zcad::eOk) v = x;
-  }
-  void text(CString& v) const {
-    CString x;
-    if (f->readString(x) == Zcad::eOk) v = x;
-  }
-};
-
 // Inserts a new component at `index` (appends past the end).
 void PdInsertComponent(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner, int index, int component, int visible) {
   auto* style = new KxRsDisplayStyle(CString(PdComponentName(component)), owner, visible, 0);
@@ -619,7 +600,7 @@ void PdUpgradeComponents(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner, st
 }  // namespace
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::readFields(ZcDbDwgFiler* filer, std::uint32_t v) {
-  const PdReader r{filer};
+  kxst::FieldReader r(filer);
   // The layouts each version holds, in its order.
   static constexpr int kV1[] = {kLayoutStation, kLayoutPoint, kLayoutProfile1VGP, kLayoutProfile2VGP};
   static constexpr int kV2[] = {kLayoutKilometre,   kLayoutStation,     kLayoutPoint,       kLayoutEquation,
@@ -646,22 +627,22 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::readFields(ZcDbDwgFiler* file
   if (v == 1) {
     if (const Zcad::ErrorStatus es = layouts(kV1, std::size(kV1)); es != Zcad::eOk) return es;
     double dropped = 0.0;
-    r.real(dropped);
-    r.real(m_pointInterval);
+    r.dbl(dropped);
+    r.dbl(m_pointInterval);
     return filer->filerStatus();
   }
   if (v <= 3) {
     if (const Zcad::ErrorStatus es = layouts(kV2, std::size(kV2)); es != Zcad::eOk) return es;
     r.i32(m_precision);
     r.i32(m_kilometreRatio);
-    if (v == 3) r.flag(m_kilometreShift);
+    if (v == 3) r.boolean(m_kilometreShift);
     r.i32(m_stationDigit);
-    if (v == 3) r.flag(m_stationShift);
-    r.real(m_pointInterval);
+    if (v == 3) r.boolean(m_stationShift);
+    r.dbl(m_pointInterval);
     for (int* b : {&m_stationUse, &m_pointUse, &m_profile1UseVGP, &m_profile1UsePVI, &m_profile2UseVGP,
                    &m_profile2UsePVI, &m_stationDataUse, &m_equationUse})
-      r.flag(*b);
-    r.real(m_muteDistance);
+      r.boolean(*b);
+    r.dbl(m_muteDistance);
     return filer->filerStatus();
   }
   const Zcad::ErrorStatus es = v == 4   ? layouts(kV4, std::size(kV4))
@@ -672,50 +653,50 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::readFields(ZcDbDwgFiler* file
   // S
   r.i32(m_precision);
   r.i32(m_kilometreRatio);
-  r.flag(m_kilometreShift);
+  r.boolean(m_kilometreShift);
   r.i32(m_stationDigit);
-  r.flag(m_stationShift);
-  r.real(m_pointInterval);
+  r.boolean(m_stationShift);
+  r.dbl(m_pointInterval);
   for (int* b : {&m_stationUse, &m_pointUse, &m_profile1UsePVI, &m_profile2UsePVI, &m_profile1UseVGP,
                  &m_profile2UseVGP, &m_stationDataUse, &m_equationUse})
-    r.flag(*b);
-  r.real(m_muteDistance);
+    r.boolean(*b);
+  r.dbl(m_muteDistance);
   if (v <= 5) return filer->filerStatus();
-  if (v >= 9) r.real(m_distanceSDPercent);
+  if (v >= 9) r.dbl(m_distanceSDPercent);
   if (v >= 10) {
-    r.flag(m_roundDistance);
+    r.boolean(m_roundDistance);
     r.i32(m_roundDistancePrecision);
   }
   // P (versions 6, 7) or T (8 and later)
-  r.flag(m_useProjectGraphic);
+  r.boolean(m_useProjectGraphic);
   int mode = m_projectGraphicMode;
   r.i32(mode);
   m_projectGraphicMode = static_cast<ProjectGraphicMode>(mode);
-  r.real(m_projMinTextDist);
-  r.real(m_projKilometreTextHeight);
-  r.real(m_projStationTextHeight);
-  r.text(m_projKilometreFormat);
-  r.text(m_projStationFormat);
-  r.real(m_projElevationTextHeight);
-  r.text(m_projElevationFormat);
-  r.real(m_projElevationDifferenceTextHeight);
-  r.text(m_projElevationDifferenceFormat);
+  r.dbl(m_projMinTextDist);
+  r.dbl(m_projKilometreTextHeight);
+  r.dbl(m_projStationTextHeight);
+  r.str(m_projKilometreFormat);
+  r.str(m_projStationFormat);
+  r.dbl(m_projElevationTextHeight);
+  r.str(m_projElevationFormat);
+  r.dbl(m_projElevationDifferenceTextHeight);
+  r.str(m_projElevationDifferenceFormat);
   if (v >= 8) {
     for (int* b : {&m_projPointStart, &m_projPointEnd, &m_projPointKilometre, &m_projPointStationMajor,
                    &m_projPointStationMinor})
-      r.flag(*b);
-    r.real(m_projPointStationMinorStep);
+      r.boolean(*b);
+    r.dbl(m_projPointStationMinorStep);
     for (int* b : {&m_projPointPVIProfile1, &m_projPointPVIProfile2, &m_projPointVGProfile1, &m_projPointVGProfile2,
                    &m_projPointIntersect, &m_projPointStationData, &m_projPointExtremumProfile1,
                    &m_projPointExtremumProfile2})
-      r.flag(*b);
+      r.boolean(*b);
   }
-  r.real(m_projDistanceTextHeight);
-  r.real(m_projEquationTextHeight);
-  r.text(m_projDistanceFormat);
-  r.text(m_projEquationFormat);
-  r.real(m_projMinTextHeight);
-  if (v >= 7) r.real(m_irregularPrecision);
+  r.dbl(m_projDistanceTextHeight);
+  r.dbl(m_projEquationTextHeight);
+  r.str(m_projDistanceFormat);
+  r.str(m_projEquationFormat);
+  r.dbl(m_projMinTextHeight);
+  if (v >= 7) r.dbl(m_irregularPrecision);
   return filer->filerStatus();
 }
 

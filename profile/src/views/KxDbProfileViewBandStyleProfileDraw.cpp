@@ -12,6 +12,7 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsStyleSelector.h>
@@ -27,7 +28,6 @@
 namespace {
 
 using PdDrawStyle = KxDbProfileViewBandStyleProfile;
-constexpr double kPdDrawNone = -1e20;
 
 bool PdEq(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
 
@@ -73,7 +73,7 @@ struct PdDraw {
     const KxDbProfile* p1 = PdDrawStyle::layout_data.labelProfile1;
     if (shift != 0 && p1 != nullptr) {
       const double e = p1->elevationAt(s);
-      if (e != kPdDrawNone) return x(s + e);
+      if (e != KxSt::kNoValue) return x(s + e);
     }
     return x(s);
   }
@@ -201,8 +201,8 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
 
   // Kilometres, stations and intermediate points.
   if (b.visible(4) || b.visible(5) || b.visible(6)) {
-    const double planStart = alignment != nullptr ? alignment->plan().startStation() : kPdDrawNone;
-    const double planEnd = alignment != nullptr ? alignment->plan().endStation() : kPdDrawNone;
+    const double planStart = alignment != nullptr ? alignment->plan().startStation() : KxSt::kNoValue;
+    const double planEnd = alignment != nullptr ? alignment->plan().endStation() : KxSt::kNoValue;
     for (int i = 0; i < stations.length(); ++i) {
       const double e = stations[i], s = std::fabs(e);
       if (!b.inView(s) || !b.inBand(s) || PdEq(s, planStart, b.gtol) || PdEq(s, planEnd, b.gtol)) continue;
@@ -216,7 +216,7 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
       int found = 0;
       if (alignment != nullptr) {
         const double v = alignment->useStationAlignment() != 0 ? alignment->convertLength(e, 1) : e;
-        if (v == kPdDrawNone) continue;
+        if (v == KxSt::kNoValue) continue;
         if (alignment->useStationAlignment() == 0 && alignment->useStationIndex() != 0)
           found = alignment->equations().externalStation(v, block, remainder, alignment->stationIndex(),
                                                          ZcGeContext::gTol);
@@ -379,7 +379,7 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
     }
     shown.setLogicalLength(kept);
     for (int i = 0; i < shown.length(); ++i) {
-      if (shown[i] == kPdDrawNone || !b.inView(shown[i]) || !b.inBand(shown[i])) continue;
+      if (shown[i] == KxSt::kNoValue || !b.inView(shown[i]) || !b.inBand(shown[i])) continue;
       b.point(shown[i], b.x(shown[i]));
       m_layoutsOwn[kLayoutStationData].drawLayout(draw, view);
     }
@@ -405,7 +405,7 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
     }
     if (profile1 != nullptr && !super1 && names != nullptr && m_stationDataUse != 0)
       for (int i = 0; i < dataStations.length(); ++i)
-        if (dataStations[i] != kPdDrawNone) bounds.append(dataStations[i]);
+        if (dataStations[i] != KxSt::kNoValue) bounds.append(dataStations[i]);
     if (m_equationUse == 0)
       for (int i = 0; i < blocks.count(); ++i) {
         bounds.append(blocks.at(i).lengthBack);

@@ -10,6 +10,7 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStStationEquations.h>
 #include <appearance/KxStTemplateFill.h>
@@ -30,7 +31,6 @@
 namespace {
 
 using PjStyle = KxDbProfileViewBandStyleProfile;
-constexpr double kPjNone = -1e20;
 
 ZcGeBoundBlock2d PjBox(const ZcDbText& text) {
   ZcDbExtents e;
@@ -152,7 +152,7 @@ int KxDbProfileViewBandStyleProfile::drawBandProj(ZcGiWorldDraw* draw, double bo
           const double e = list[i];
           if (m_projPointKilometre != 0) {
             const double v = alignment->useStationAlignment() != 0 ? alignment->convertLength(e, 1) : e;
-            if (v == kPjNone) continue;
+            if (v == KxSt::kNoValue) continue;
             int block = 0;
             double remainder = 0.0;
             int found = 0;
@@ -227,9 +227,9 @@ int KxDbProfileViewBandStyleProfile::drawBandProj(ZcGiWorldDraw* draw, double bo
         double shown = e1;
         if (difference) {
           const double e2 = profile2->elevationAt(s);
-          shown = e1 == kPjNone || e2 == kPjNone ? kPjNone : e1 - e2;
+          shown = e1 == KxSt::kNoValue || e2 == KxSt::kNoValue ? KxSt::kNoValue : e1 - e2;
         }
-        if (std::fabs(shown - kPjNone) <= gtol || value == nullptr) continue;
+        if (std::fabs(shown - KxSt::kNoValue) <= gtol || value == nullptr) continue;
         text->setTextString(value->valueString(shown).GetString());
         place(*text, x(s), middle);
         // One pass over the boxes drawn before: the text moves off each it meets.

@@ -9,6 +9,7 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -37,7 +38,6 @@ KxDbProfileViewBandStyleSD::LayoutData KxDbProfileViewBandStyleSD::layout_data;
 namespace {
 
 using SdStyle = KxDbProfileViewBandStyleSD;
-constexpr double kSdNone = -1e20;
 const wchar_t* const kSdDataName = L"Значение данных";
 
 const wchar_t* const kSdLocations[9] = {
@@ -77,11 +77,11 @@ const KxRsProfileStationDataValue* SdContextValue() {
 
 double SdElevation(double station) {
   const KxDbProfile* profile = SdStyle::layout_data.profile;
-  return profile != nullptr && station != kSdNone ? profile->elevationAt(station) : kSdNone;
+  return profile != nullptr && station != KxSt::kNoValue ? profile->elevationAt(station) : KxSt::kNoValue;
 }
 
 int SdSetReal(COleVariant& value, double v) {
-  if (std::fabs(v - kSdNone) <= 1e-10 * std::fabs(kSdNone)) return 0;
+  if (std::fabs(v - KxSt::kNoValue) <= 1e-10 * std::fabs(KxSt::kNoValue)) return 0;
   value = v;
   return 1;
 }
@@ -231,7 +231,7 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
       // A range is drawn whole or not at all: one reaching past the view or
       // the band is left out, not clipped.
       const double s = value->realStartStation(profile), e = value->realEndStation(profile);
-      if (s == kSdNone || e == kSdNone) continue;
+      if (s == KxSt::kNoValue || e == KxSt::kNoValue) continue;
       const double width = std::fabs(view->transToAcad(e, 0.0, 0).x - view->transToAcad(s, 0.0, 0).x);
       KxRsDisplayStyle* component = displayRangeStation();
       if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 || inRange(s, low, high) == 0 ||
@@ -250,7 +250,7 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
     } else {
       const double s = value->realStation(profile);
       KxRsDisplayStyle* component = displayStation();
-      if (s == kSdNone || view->isStationValid(s) == 0 || inRange(s, low, high) == 0 || component == nullptr ||
+      if (s == KxSt::kNoValue || view->isStationValid(s) == 0 || inRange(s, low, high) == 0 || component == nullptr ||
           component->visibleForDraw(view) == 0)
         continue;
       m_layoutStation.drawLayout(draw, view);

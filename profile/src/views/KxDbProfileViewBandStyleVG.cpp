@@ -8,6 +8,8 @@
 #include "KxPfClassText.h"
 #include "KxRsProfilePVI.h"
 
+#include <appearance/KxStFiling.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
@@ -29,7 +31,6 @@ KxDbProfileViewBandStyleVG::LayoutData KxDbProfileViewBandStyleVG::layout_data;
 namespace {
 
 using VgStyle = KxDbProfileViewBandStyleVG;
-constexpr double kVgNone = -1e20;
 
 // Components 3..26 in index order.
 const wchar_t* const kVgComponents[24] = {
@@ -371,7 +372,7 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetLocation(unsigned long code, Zc
   const KxRsProfilePVI* pvi = VgContextPVI();
   if (pvi == nullptr) return 0;
   const bool tangent = d.elementKind <= 2;
-  double xs = kVgNone, xe = kVgNone, xx = kVgNone;
+  double xs = KxSt::kNoValue, xe = KxSt::kNoValue, xx = KxSt::kNoValue;
   if (tangent) {
     const ZcGeLineSeg2d seg = d.elementKind == 1 ? pvi->tangentBefore(d.noCurves) : pvi->tangentAfter(d.noCurves);
     xs = d.view->transToAcad(seg.startPoint(), 0).x;
@@ -383,7 +384,7 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetLocation(unsigned long code, Zc
   }
   const double half = std::fabs(xe - xs) / 2.0;
   const double xm = d.graphReversed != 0 ? xs - half : xs + half;
-  if (xs == kVgNone || xe == kVgNone || xm == kVgNone) return 0;
+  if (xs == KxSt::kNoValue || xe == KxSt::kNoValue || xm == KxSt::kNoValue) return 0;
   double x = 0.0;
   switch (code) {
     case 80: case 83: case 86: case 1090: x = xs; break;
@@ -391,7 +392,7 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetLocation(unsigned long code, Zc
     case 82: case 85: case 88: case 1092: x = xe; break;
     case 89:
       // A tangent has no extremum.
-      if (tangent || xx == kVgNone) return 0;
+      if (tangent || xx == KxSt::kNoValue) return 0;
       x = xx;
       break;
     default: return 0;
@@ -479,26 +480,6 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleVG::dwgOutFields(ZcDbDwgFiler* filer) 
 
 namespace {
 
-struct VgReader {
-  ZcDbDwgFiler* f;
-  void i32(int& v) const {
-    std::int32_t x = 0;
-    if (f->readInt32(&x) == Zcad::eOk) v = x;
-  }
-  void flag(int& v) const {
-    int x = 0;
-    if (f->readBoolean(&x) == Zcad::eOk) v = x;
-  }
-  void real(double& v) const {
-    double x = 0.0;
-    if (f->readDouble(&x) == Zcad::eOk) v = x;
-  }
-  void text(CString& v) const {
-    CString x;
-    if (f->readString(x) == Zcad::eOk) v = x;
-  }
-};
-
 void VgInsert(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner, int index, const wchar_t* name, int visible) {
   auto* style = new KxRsDisplayStyle(CString(name), owner, visible, 0);
   if (index >= list.length()) list.append(style);
@@ -557,7 +538,7 @@ void VgUpgradeComponents(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner, st
 }  // namespace
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleVG::readFields(ZcDbDwgFiler* filer, std::uint32_t v) {
-  const VgReader r{filer};
+  kxst::FieldReader r(filer);
   // A layout that cannot be read fails the whole record.
   auto layouts = [&](std::initializer_list<int> list) {
     for (int i : list) {
@@ -573,31 +554,31 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleVG::readFields(ZcDbDwgFiler* filer, st
   else es = layouts({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
   if (es != Zcad::eOk) return es;
   r.i32(m_gradePrecision);
-  r.flag(m_curveVisibility);
+  r.boolean(m_curveVisibility);
   if (v <= 3) return filer->filerStatus();
-  r.flag(m_useProjectGraphic);
-  r.real(m_projTangentTextHeight);
+  r.boolean(m_useProjectGraphic);
+  r.dbl(m_projTangentTextHeight);
   if (v <= 5) {
     double dropped = 0.0;
-    r.real(dropped);
+    r.dbl(dropped);
   }
-  r.real(m_projStationTextHeight);
-  r.real(m_projMinTextHeight);
-  r.text(m_projTangentGradeFormat);
-  r.text(m_projTangentLengthFormat);
-  r.text(m_projStationFormat);
+  r.dbl(m_projStationTextHeight);
+  r.dbl(m_projMinTextHeight);
+  r.str(m_projTangentGradeFormat);
+  r.str(m_projTangentLengthFormat);
+  r.str(m_projStationFormat);
   if (v == 4) return filer->filerStatus();
-  r.real(m_projCurveTextHeight);
-  r.text(m_projCurveRadiusFormat);
+  r.dbl(m_projCurveTextHeight);
+  r.str(m_projCurveRadiusFormat);
   if (v == 5) return filer->filerStatus();
-  r.text(m_projCurveLengthFormat);
+  r.str(m_projCurveLengthFormat);
   if (v == 6) return filer->filerStatus();
   for (double* g : {&m_graphTangentShift, &m_graphCurveCrestShiftBottom, &m_graphCurveSagShiftTop,
                     &m_graphCurveCrestShiftMiddle, &m_graphCurveSagShiftMiddle, &m_graphCurveAngle})
-    r.real(*g);
-  if (v >= 8) r.flag(m_graphCurveSplitSameSign);
-  r.flag(m_graphAutoSmallSegmentLength);
-  r.real(m_graphSmallSegmentLength);
+    r.dbl(*g);
+  if (v >= 8) r.boolean(m_graphCurveSplitSameSign);
+  r.boolean(m_graphAutoSmallSegmentLength);
+  r.dbl(m_graphSmallSegmentLength);
   return filer->filerStatus();
 }
 

@@ -9,6 +9,7 @@
 #include "ProfileViewSupport.h"
 
 #include "KxDbAlignment.h"
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsAlignmentPlan.h>
 
 #include <algorithm>
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr double kPvcNoValue = -1e20;
-
-bool PvcIsNoValuePoint(const ZcGePoint2d& p) { return p.x == kPvcNoValue && p.y == kPvcNoValue; }
+bool PvcIsNoValuePoint(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 ZcGePoint2d PvcMid(const ZcGeLineSeg2d& seg) {
   const ZcGePoint2d a = seg.startPoint(), b = seg.endPoint();
@@ -154,7 +153,7 @@ void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
   ZcArray<ZcGePoint2d> inside(0, m_faults.length() + 2);
   parts.setPhysicalLength(m_faults.length() + 2);
   int before = 0;
-  ZcGePoint2d lastBefore(kPvcNoValue, kPvcNoValue);
+  ZcGePoint2d lastBefore(KxSt::kNoValue, KxSt::kNoValue);
   for (int i = 0; i < m_faults.length(); ++i) {
     const ZcGePoint2d& f = m_faults[i];
     if (kxpvSameStation(f.x, m_startStation) || kxpvSameStation(f.x, m_endStation) ||
@@ -406,9 +405,9 @@ ZcGePoint2d KxDbProfileView::acadLocationPoint(KxSt::AnchorLocationType anchor) 
 ZcGePoint3d KxDbProfileView::transToAcadForGeology(double station, double elevation) {
   assertReadEnabled();
   const double top = geologyTopProfileElevationAt(station);
-  if (top == kPvcNoValue) return ZcGePoint3d::kOrigin;
+  if (top == KxSt::kNoValue) return ZcGePoint3d::kOrigin;
   const ZcGePoint3d onTop = transToAcad(station, top, 0);
-  if (onTop.y == kPvcNoValue) return ZcGePoint3d::kOrigin;
+  if (onTop.y == KxSt::kNoValue) return ZcGePoint3d::kOrigin;
   return ZcGePoint3d(onTop.x, (elevation - top) * m_scaleGround + onTop.y - m_groundOffset, 0.0);
 }
 
@@ -418,9 +417,9 @@ ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) {
   assertReadEnabled();
   const double station = transToStEl(p, 0).x;
   const double top = geologyTopProfileElevationAt(station);
-  if (top == kPvcNoValue || m_scaleGround == 0.0) return ZcGePoint2d(kPvcNoValue, kPvcNoValue);
+  if (top == KxSt::kNoValue || m_scaleGround == 0.0) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   const double d = transToAcad(station, top, 0).y;
-  if (d == kPvcNoValue) return ZcGePoint2d(kPvcNoValue, kPvcNoValue);
+  if (d == KxSt::kNoValue) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return ZcGePoint2d(station, (m_groundOffset + p.y - d) / m_scaleGround + top);
 }
 
@@ -472,15 +471,15 @@ int KxDbProfileView::updateStationDynamic() {
 int KxDbProfileView::updateElevationDynamic() {
   assertReadEnabled();
   const double oldStart = m_startElevation, oldEnd = m_endElevation;
-  double lo = kPvcNoValue, hi = kPvcNoValue;
+  double lo = KxSt::kNoValue, hi = KxSt::kNoValue;
   auto widen = [&lo, &hi](double low, double high) {
-    if (lo == kPvcNoValue && hi == kPvcNoValue) {
+    if (lo == KxSt::kNoValue && hi == KxSt::kNoValue) {
       lo = low;
       hi = high;
       return;
     }
-    if (!kxpvSameStation(low, kPvcNoValue)) lo = std::min(lo, low);
-    if (!kxpvSameStation(high, kPvcNoValue)) hi = std::max(hi, high);
+    if (!kxpvSameStation(low, KxSt::kNoValue)) lo = std::min(lo, low);
+    if (!kxpvSameStation(high, KxSt::kNoValue)) hi = std::max(hi, high);
   };
   for (int i = 0; i < m_profileIds.length(); ++i) {
     KxDbProfile* profile = nullptr;
@@ -491,13 +490,13 @@ int KxDbProfileView::updateElevationDynamic() {
   // Sub-entities widen the range by what they span; a value that is exactly
   // no value leaves its end alone.
   auto widenExact = [&lo, &hi](double low, double high) {
-    if (lo == kPvcNoValue && hi == kPvcNoValue) {
+    if (lo == KxSt::kNoValue && hi == KxSt::kNoValue) {
       lo = low;
       hi = high;
       return;
     }
-    if (low != kPvcNoValue) lo = std::min(lo, low);
-    if (high != kPvcNoValue) hi = std::max(hi, high);
+    if (low != KxSt::kNoValue) lo = std::min(lo, low);
+    if (high != KxSt::kNoValue) hi = std::max(hi, high);
   };
   for (int i = 0; i < m_entityIds.length(); ++i) {
     ZcDbObject* object = nullptr;
@@ -505,7 +504,7 @@ int KxDbProfileView::updateElevationDynamic() {
     if (const KxDbProfileEntity* entity = KxDbProfileEntity::cast(object); entity != nullptr)
       widenExact(entity->minElevation(), entity->maxElevation());
     else
-      widenExact(kPvcNoValue, kPvcNoValue);
+      widenExact(KxSt::kNoValue, KxSt::kNoValue);
     object->close();
   }
   if (g_pvcGeologySectionBorder != nullptr) {
@@ -516,7 +515,7 @@ int KxDbProfileView::updateElevationDynamic() {
     }
   }
   // The range is a cache of the profiles: written while open for read.
-  if (lo == kPvcNoValue || hi == kPvcNoValue) {
+  if (lo == KxSt::kNoValue || hi == KxSt::kNoValue) {
     m_startElevation = 0.0;
     m_endElevation = 30.0;
   } else {
@@ -581,7 +580,7 @@ int KxDbProfileView::faultCount() const { assertReadEnabled(); return m_faults.l
 
 ZcGePoint2d KxDbProfileView::faultAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_faults.length() ? m_faults[index] : ZcGePoint2d(kPvcNoValue, kPvcNoValue);
+  return index >= 0 && index < m_faults.length() ? m_faults[index] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
 }
 
 ZcDbObjectId KxDbProfileView::faultStyleIdAt(int index) const {
@@ -604,7 +603,7 @@ int KxDbProfileView::faultNew(double station, double elevation, const ZcDbObject
     }
   }
   if (m_faults.isEmpty()) {
-    m_faults.append(ZcGePoint2d(kPvcNoValue, kPvcNoValue));
+    m_faults.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
     m_faultStyleIds.setLogicalLength(0);
     m_faultStyleIds.append(styleId);
   }
@@ -618,7 +617,7 @@ int KxDbProfileView::faultNew(double station, double elevation, const ZcDbObject
 int KxDbProfileView::defaultFaultNew(const ZcDbObjectId& styleId) {
   assertWriteEnabled();
   if (!m_faults.isEmpty()) return 0;
-  m_faults.append(ZcGePoint2d(kPvcNoValue, kPvcNoValue));
+  m_faults.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   m_faultStyleIds.setLogicalLength(0);
   m_faultStyleIds.append(styleId);
   refreshFaultOrder();
@@ -675,7 +674,7 @@ int KxDbProfileView::wipeoutCount() const { assertReadEnabled(); return m_wipeou
 
 ZcGePoint2d KxDbProfileView::wipeoutAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_wipeouts.length() ? m_wipeouts[index] : ZcGePoint2d(kPvcNoValue, kPvcNoValue);
+  return index >= 0 && index < m_wipeouts.length() ? m_wipeouts[index] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
 }
 
 int KxDbProfileView::wipeoutNew(double first, double second) {

@@ -7,6 +7,7 @@
 #include "KxDbProfileView.h"
 #include "KxPfClassText.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxStFeatureData.h>
@@ -23,8 +24,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kPlNone = -1e20;
 
 KxDbProfileViewLabel::ExpressionStorageFunc g_plExpressionStorage = nullptr;
 KxDbProfileViewLabel::GeologyElementNameFunc g_plGeologyElementName = nullptr;
@@ -63,10 +62,10 @@ void PlStation(double station, KxDbProfileView* view, const KxStValue* format, C
 // A profile's elevation at a station, -1e20 when it has none.
 double PlElevation(const ZcDbObjectId& id, double station, bool rounded, ZcDbDatabase* db) {
   KxDbProfile* profile = nullptr;
-  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return kPlNone;
+  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   double y = profile->elevationAt(station);
   profile->close();
-  if (rounded && y != kPlNone) y = kxstRoundProfileElevation(y, db);
+  if (rounded && y != KxSt::kNoValue) y = kxstRoundProfileElevation(y, db);
   return y;
 }
 
@@ -303,14 +302,14 @@ int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVarian
     }
     if (name == L"Отметка Профиля 1" || name == L"Отметка Профиля 2") {
       const double y = PlElevation(id, s, false, nullptr);
-      if (y == kPlNone) return 0;
+      if (y == KxSt::kNoValue) return 0;
       value = y;
       return 1;
     }
     if (name == L"Разность отметок Профиль 1 - Профиль 2" || name == L"Разность отметок Профиль 2 - Профиль 1") {
       ZcDbDatabase* db = view->database();
       const double y1 = PlElevation(label->m_profile1, s, true, db), y2 = PlElevation(label->m_profile2, s, true, db);
-      if (y1 == kPlNone || y2 == kPlNone) return 0;
+      if (y1 == KxSt::kNoValue || y2 == KxSt::kNoValue) return 0;
       value = name == L"Разность отметок Профиль 1 - Профиль 2" ? y1 - y2 : y2 - y1;
       return 1;
     }

@@ -8,6 +8,7 @@
 
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsPlanEntityBreak.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -17,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kMhNone = -1e20;
 
 // The plan that stations are converted to, or null when nothing is
 // converted (no view alignment, or the band alignment is the view's).
@@ -30,7 +29,7 @@ const KxRsAlignmentPlan* MhViewPlan() {
 }
 
 double MhConvert(double station, const KxRsAlignmentPlan* viewPlan) {
-  if (viewPlan == nullptr || station == kMhNone) return station;
+  if (viewPlan == nullptr || station == KxSt::kNoValue) return station;
   return kxdbConvertLength(station, KxMtProfile::alignmentBandHG()->plan(), *viewPlan, 1);
 }
 
@@ -42,11 +41,11 @@ bool MhConvertRange(double& start, double& end, const ZcGePoint2d& a, const ZcGe
                     const KxRsAlignmentPlan* viewPlan) {
   if (viewPlan == nullptr) return true;
   const double cs = MhConvert(start, viewPlan), ce = MhConvert(end, viewPlan);
-  if (cs != kMhNone && ce != kMhNone) {
+  if (cs != KxSt::kNoValue && ce != KxSt::kNoValue) {
     start = cs, end = ce;
-  } else if (cs != kMhNone) {
+  } else if (cs != KxSt::kNoValue) {
     start = cs, end = viewPlan->endStation();
-  } else if (ce != kMhNone) {
+  } else if (ce != KxSt::kNoValue) {
     start = viewPlan->startStation(), end = ce;
   } else {
     const ZcGePoint2d s = viewPlan->startPoint(), e = viewPlan->endPoint();
@@ -129,7 +128,7 @@ int KxMtProfile::getAlignmentBandHG_Break(ZcArray<double>& stations, ZcArray<int
     const KxRsPlanEntity* e = plan.at(i);
     if (const KxRsPlanEntityBreak* b = e->asBreak(); b != nullptr) {
       const double station = MhConvert(sum, viewPlan);
-      if (station != kMhNone) {
+      if (station != KxSt::kNoValue) {
         stations.append(station);
         clockwise.append(b->isClockWise() != 0 ? 1 : 0);
         indices.append(i);
@@ -158,7 +157,7 @@ int KxMtProfile::getAlignmentBandHG_PI_Data(ZcArray<KxRsAlignmentPlan::PIInfo>& 
   for (int j = 0; j < all.length(); ++j) {
     KxRsAlignmentPlan::PIInfo pi = all[j];
     const double station = MhConvert(pi.station, viewPlan);
-    if (station == kMhNone) continue;
+    if (station == KxSt::kNoValue) continue;
     pi.station = station;
     // The second station (where the extended drawing labels the PI) is in
     // the view's stationing too.
@@ -208,7 +207,7 @@ int KxMtProfile::getAlignmentBandHG_PI_Array(ZcArray<KxRsAlignmentPlan::PIInfo>&
     const KxRsPlanEntity* first = plan.at(pi.firstIndex);
     const KxRsPlanEntity* last = plan.at(pi.lastIndex);
     int code = 0;
-    double part[6] = {kMhNone, kMhNone, kMhNone, kMhNone, kMhNone, kMhNone};
+    double part[6] = {KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue};
     if (pi.type == KxSt::kPISpiralCurveSpiral) {
       // The element after the first is the group's circular curve; a group
       // without one there is passed over.
@@ -240,9 +239,9 @@ int KxMtProfile::getAlignmentBandHG_PI_Array(ZcArray<KxRsAlignmentPlan::PIInfo>&
     if (viewPlan != nullptr) {
       for (double& p : part) p = MhConvert(p, viewPlan);
       const double cs = MhConvert(start, viewPlan), ce = MhConvert(end, viewPlan);
-      if (cs == kMhNone && ce == kMhNone) continue;
-      start = cs != kMhNone ? cs : viewPlan->startStation();
-      end = ce != kMhNone ? ce : viewPlan->endStation();
+      if (cs == KxSt::kNoValue && ce == KxSt::kNoValue) continue;
+      start = cs != KxSt::kNoValue ? cs : viewPlan->startStation();
+      end = ce != KxSt::kNoValue ? ce : viewPlan->endStation();
     }
     codes.append(code);
     starts.append(start);
@@ -279,7 +278,7 @@ int KxMtProfile::getAlignmentBandHG_Value(int element, const CString& key,
     return 1;
   };
   auto elevation = [&value](KxDbProfile* profile, double s) {
-    value = profile != nullptr ? profile->elevationAt(s) : kMhNone;
+    value = profile != nullptr ? profile->elevationAt(s) : KxSt::kNoValue;
     return 1;
   };
   // The six elevation keys, at the element's own (flag 0) stations.
@@ -444,7 +443,7 @@ int KxMtProfile::getAlignmentBandHG_PI_Value(KxRsAlignmentPlan::PIInfo& pi, cons
   const KxRsPlanEntity* f = plan.at(pi.firstIndex);
   const KxRsPlanEntity* l = plan.at(pi.lastIndex);
   const int n = pi.lastIndex - pi.firstIndex + 1;
-  double r = kMhNone;
+  double r = KxSt::kNoValue;
   if (n == 1 && f->asCurve() != nullptr) {
     r = f->asCurve()->radius();
   } else if (n == 2) {
@@ -461,7 +460,7 @@ int KxMtProfile::getAlignmentBandHG_PI_Value(KxRsAlignmentPlan::PIInfo& pi, cons
     return 1;
   };
   const double tangentIn = pi.backPoint.distanceTo(pi.point);
-  if (is(L"ВУ - Радиус")) return r == kMhNone ? 0 : real(r);
+  if (is(L"ВУ - Радиус")) return r == KxSt::kNoValue ? 0 : real(r);
   if (is(L"Начало - Восток")) return real(f->startPoint(1).x);
   if (is(L"Начало - Север")) return real(f->startPoint(1).y);
   if (is(L"Начало - Пикет")) {
@@ -481,7 +480,7 @@ int KxMtProfile::getAlignmentBandHG_PI_Value(KxRsAlignmentPlan::PIInfo& pi, cons
   if (is(L"ВУ - Выходной тангенс")) return real(pi.aheadPoint.distanceTo(pi.point));
   if (is(L"ВУ - Длина хорды")) return real(pi.backPoint.distanceTo(pi.aheadPoint));
   if (is(L"ВУ - Домер")) return real(std::fabs(2.0 * tangentIn) - std::fabs(MhGroupLength(plan, pi)));
-  if (r == kMhNone) return 0;
+  if (r == KxSt::kNoValue) return 0;
   if (is(L"ВУ - Кривизна")) return real(1.0 / r);
   if (is(L"ВУ - Биссектриса")) return real((1.0 / std::cos(MhTurnAngle(pi) / 2.0) - 1.0) * r);
   return 1;

@@ -6,6 +6,7 @@
 #include "KxDbProfileViewLabel.h"
 #include "KxMtProfile.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
@@ -214,7 +215,6 @@ KxRsProfileViewLabelSet::LayoutData KxRsProfileViewLabelSet::layout_data;
 namespace {
 
 using PvSet = KxRsProfileViewLabelSet;
-constexpr double kPvNone = -1e20;
 
 void PvAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
   data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
@@ -231,10 +231,10 @@ void PvCallbacks(KxStFeatureData& data) {
 // open; rounded as the drawing rounds profile elevations when asked.
 double PvElevation(const ZcDbObjectId& id, double station, ZcDbDatabase* roundIn) {
   KxDbProfile* profile = nullptr;
-  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return kPvNone;
+  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   double y = profile->elevationAt(station);
   profile->close();
-  if (roundIn != nullptr && y != kPvNone) y = kxstRoundProfileElevation(y, roundIn);
+  if (roundIn != nullptr && y != KxSt::kNoValue) y = kxstRoundProfileElevation(y, roundIn);
   return y;
 }
 
@@ -312,7 +312,7 @@ int KxRsProfileViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
         return 1;
       }
       const double y = PvElevation(id, at.x, nullptr);
-      if (y == kPvNone) return 0;
+      if (y == KxSt::kNoValue) return 0;
       value = y;
       return 1;
     }
@@ -320,7 +320,7 @@ int KxRsProfileViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
     if (oneTwo || name == L"Разность отметок Профиль 2 - Профиль 1") {
       ZcDbDatabase* db = view->database();
       const double y1 = PvElevation(record->profile1(), at.x, db), y2 = PvElevation(record->profile2(), at.x, db);
-      if (y1 == kPvNone || y2 == kPvNone) return 0;
+      if (y1 == KxSt::kNoValue || y2 == KxSt::kNoValue) return 0;
       value = oneTwo ? y1 - y2 : y2 - y1;
       return 1;
     }

@@ -2,13 +2,14 @@
 
 #include "KxRsTarget.h"
 
+#include <appearance/KxStNoValueAbove.h>
 #include <base/KxRsParamValue.h>
 #include <ge/Polyline2d.h>
 #include <KxRsSuperElevationCriticalStation.h>
 
 KxCrCalculatedState::KxCrCalculatedState(const ZcDbObjectId& subassemblyId, CalculateMode mode)
     : m_basePoint(0.0, 0.0), m_subassemblyId(subassemblyId), m_mode(mode), m_shift(0.0, 0.0) {
-  for (double& value : m_superElevation) value = 1e20;
+  for (double& value : m_superElevation) value = KxSt::kNoValueAbove;
 }
 
 KxCrCalculatedState::KxCrCalculatedState(const KxCrCalculatedState& other)

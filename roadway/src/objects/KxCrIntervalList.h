@@ -3,8 +3,7 @@
 // the list's inline record (two counted UInt32 lists).
 #pragma once
 
-#include "KxCrFieldReader.h"
-
+#include <appearance/KxStFiling.h>
 #include <db/ObjectId.h>
 #include <rx/ZcArray.h>
 
@@ -35,7 +34,7 @@ struct IntervalList {
 
   void write(ZcDbDwgFiler* filer) const;
   // Reads into `out` (the list is not touched on failure).
-  static void read(FieldReader& in, IntervalList& out);
+  static void read(kxst::FieldReader& in, IntervalList& out);
 };
 
 }  // namespace kxcr

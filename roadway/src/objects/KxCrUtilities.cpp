@@ -2,6 +2,7 @@
 
 #include "KxRsCorridorElements.h"
 
+#include <appearance/KxStNoValueAbove.h>
 #include <KxDbSampleLine.h>
 
 #include <db/Database.h>
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr double kUtNoElevation = 1e20;
-
 // Inserts `item` keyed by `key` into the sorted part: right after the last
 // entry whose key is strictly smaller, or first.
 template <class T>
@@ -36,13 +35,13 @@ void kxcrUtInsertByStation(std::vector<std::pair<double, T>>& sorted, double key
 
 double KxCrUtilities::getPolyElevationAt(const ZcGePolyline2d& section, double offset) {
   const int n = section.numFitPoints();
-  if (n < 2 || offset < section.fitPointAt(0).x || offset > section.fitPointAt(n - 1).x) return kUtNoElevation;
+  if (n < 2 || offset < section.fitPointAt(0).x || offset > section.fitPointAt(n - 1).x) return KxSt::kNoValueAbove;
   int i = 1;
   while (i < n - 1 && section.fitPointAt(i).x < offset) ++i;
   const ZcGeLineSeg2d segment(section.fitPointAt(i - 1), section.fitPointAt(i));
   const ZcGeLine2d vertical(ZcGePoint2d(offset, 0.0), ZcGePoint2d(offset, 1.0));
   ZcGePoint2d crossing;
-  return segment.intersectWith(vertical, crossing) ? crossing.y : kUtNoElevation;
+  return segment.intersectWith(vertical, crossing) ? crossing.y : KxSt::kNoValueAbove;
 }
 
 int KxCrUtilities::getIntersPointPolyRay(const ZcGePolyline2d& section, const ZcGePoint2d& start,

@@ -1,12 +1,12 @@
 #include "KxDbCorridorData.h"
 
-#include "KxCrFieldReader.h"
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
@@ -332,7 +332,7 @@ Zcad::ErrorStatus KxDbCorridorData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   const kxcr::RecordSnapshot before(this, filer);
   const bool old = oldLayout(filer);
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   std::uint32_t version = 0, count = 0;
   if (old) in.version(version, kCurrentVersionNumber);
   if (in.ok()) in.fail(KxDbStyleEntity::dwgInFields(filer));
@@ -384,7 +384,7 @@ Desc* CdAt(const std::vector<std::unique_ptr<Desc>>& list, int index) {
 
 template <class Desc>
 Zcad::ErrorStatus CdReadList(KxDbCorridorData* data, ZcDbDwgFiler* filer, std::vector<std::unique_ptr<Desc>>& out) {
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   std::uint32_t count = 0;
   in.count(count, 24);
   out.clear();

@@ -1,12 +1,12 @@
 #include "KxDbCorridorSurfaceDesc.h"
 
-#include "KxCrFieldReader.h"
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxDbCorridorData.h"
 #include "KxRsCorridorSlopeDescription.h"
 #include "KxRsCorridorSurfaceDescription.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 #include <cmath>
@@ -29,7 +29,7 @@ void LegacyWriteTexts(ZcDbDwgFiler* filer, const ZcArray<CString>& texts) {
   for (const CString& t : texts) filer->writeString(t);
 }
 
-void LegacyReadTexts(kxcr::FieldReader& in, ZcArray<CString>& texts) {
+void LegacyReadTexts(kxst::FieldReader& in, ZcArray<CString>& texts) {
   std::uint32_t n = 0;
   in.count(n, 4);
   texts.setLogicalLength(0);
@@ -61,7 +61,7 @@ Zcad::ErrorStatus KxCrAdditionalStationSet::dwgOutFields(ZcDbDwgFiler* filer) co
 }
 
 Zcad::ErrorStatus KxCrAdditionalStationSet::dwgInFields(ZcDbDwgFiler* filer) {
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   KxCrAdditionalStationSet r(*this);
   std::uint32_t version = 0, n = 0;
   in.version(version, kCurrentVersionNumber);
@@ -195,7 +195,7 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   const kxcr::RecordSnapshot before(this, filer);
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   in.fail(KxDbStyleObject::dwgInFields(filer));
   std::uint32_t version = 0, n = 0;
   in.version(version, kCurrentVersionNumber);

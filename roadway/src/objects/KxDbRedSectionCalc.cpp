@@ -10,6 +10,8 @@
 #include "KxRsAssemblyOffset.h"
 #include "KxRsTarget.h"
 
+#include <appearance/KxStNoValue.h>
+#include <appearance/KxStNoValueAbove.h>
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
@@ -18,9 +20,7 @@
 
 namespace {
 
-constexpr double kRsCalcNoElevation = 1e20;
-
-bool RsCalcIsNoElevation(double z) { return z == kRsCalcNoElevation || z == -kRsCalcNoElevation; }
+bool RsCalcIsNoElevation(double z) { return z == KxSt::kNoValueAbove || z == KxSt::kNoValue; }
 
 // The profile's elevation at the station; `fallback` when the profile id is
 // null or the profile does not open.
@@ -76,7 +76,7 @@ double RsCalcEvaluate(KxRsAppliedAssembly& applied, KxDbAssembly* assembly, doub
   applied.setAlignmentId(alignmentId);
   applied.setDbAssembly(assembly);
   const int openedHere = applied.openSubassemblies();
-  double distance = kRsCalcNoElevation;
+  double distance = KxSt::kNoValueAbove;
   if (distanceOf != nullptr)
     distance = applied.distanceToSurface(targets, *distanceOf);
   else if (applied.isCreated())
@@ -123,7 +123,7 @@ void KxDbRedSection::calculate() {
     alignment->close();
     return;
   }
-  at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
+  at.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
   m_origin = at;
   if (RsCalcIsNoElevation(at.z)) {
     m_applied.clearElements();
@@ -160,7 +160,7 @@ void KxDbRedSection::calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, dou
   // Without a profile elevation an in-memory section stays uncalculated as
   // one at its sample line does: a result at elevation 0 would drop the
   // corridor's lines to the datum between sections that have no result.
-  at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
+  at.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
   m_origin = at;
   if (RsCalcIsNoElevation(at.z)) {
     m_applied.clearElements();
@@ -202,7 +202,7 @@ double RsCalcDistanceOnCopies(const KxRsAppliedAssembly& original, const ZcArray
                               const ZcGePoint3d& origin, const ZcGePlane& plane, double station,
                               const ZcDbObjectId& alignmentId, const ZcDbObjectId& sampleLineId, bool allTargets) {
   KxDbAssembly* assembly = nullptr;
-  if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) return kRsCalcNoElevation;
+  if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValueAbove;
   KxRsAppliedAssembly applied(original);
   applied.setOwnerDbObject(nullptr);
   RsCalcShiftsFromOffsets(applied, assembly);
@@ -226,24 +226,24 @@ double RsCalcDistanceOnCopies(const KxRsAppliedAssembly& original, const ZcArray
 double KxDbRedSection::distanceToSurface(const ZcDbObjectId& subassemblyId) {
   assertReadEnabled();
   assertWriteEnabled();
-  if (!m_applied.isModeCalculated()) return kRsCalcNoElevation;
+  if (!m_applied.isModeCalculated()) return KxSt::kNoValueAbove;
   KxDbSampleLine* line = nullptr;
-  if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForRead) != Zcad::eOk) return kRsCalcNoElevation;
+  if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValueAbove;
   KxDbAlignment* alignment = line->alignment(ZcDb::kForRead);
   const double station = line->station();
   line->close();
-  if (alignment == nullptr) return kRsCalcNoElevation;
+  if (alignment == nullptr) return KxSt::kNoValueAbove;
   const ZcDbObjectId alignmentId = alignment->objectId();
   ZcGePoint3d at;
   if (!RsCalcPlanPoint(alignment, station, at)) {
     alignment->close();
-    return kRsCalcNoElevation;
+    return KxSt::kNoValueAbove;
   }
   at.z = RsCalcProfileElevation(m_profileId, station, 0.0);
   if (RsCalcIsNoElevation(at.z)) {
     RsCalcReportNoProfile(name(), alignment, station);
     alignment->close();
-    return kRsCalcNoElevation;
+    return KxSt::kNoValueAbove;
   }
   const ZcGePlane plane(at, RsCalcNormal(alignment, station));
   alignment->close();
@@ -255,18 +255,18 @@ double KxDbRedSection::distanceToSurface(const ZcDbObjectId& subassemblyId, cons
                                          double station) {
   assertReadEnabled();
   assertWriteEnabled();
-  if (!m_applied.isModeCalculated()) return kRsCalcNoElevation;
+  if (!m_applied.isModeCalculated()) return KxSt::kNoValueAbove;
   KxDbAlignment* alignment = nullptr;
-  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return kRsCalcNoElevation;
+  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValueAbove;
   ZcGePoint3d at;
   if (!RsCalcPlanPoint(alignment, station, at)) {
     alignment->close();
-    return kRsCalcNoElevation;
+    return KxSt::kNoValueAbove;
   }
-  at.z = RsCalcProfileElevation(m_profileId, station, kRsCalcNoElevation);
+  at.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
   if (RsCalcIsNoElevation(at.z)) {
     alignment->close();
-    return kRsCalcNoElevation;
+    return KxSt::kNoValueAbove;
   }
   const ZcGePlane plane(at, RsCalcNormal(alignment, station));
   alignment->close();

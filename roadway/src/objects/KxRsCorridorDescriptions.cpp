@@ -6,6 +6,7 @@
 #include "KxRsCorridorSlopeDescription.h"
 #include "KxRsCorridorSurfaceDescription.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 const unsigned long KxRsCorridorSurfaceDescription::kCurrentVersionNumber = 1;
@@ -33,7 +34,7 @@ CString DescUniqueName(const CString& text, int count, NameAt nameAt) {
   return candidate;
 }
 
-void DescReadCodes(kxcr::FieldReader& in, ZcArray<KxCrSelectedCode>& codes) {
+void DescReadCodes(kxst::FieldReader& in, ZcArray<KxCrSelectedCode>& codes) {
   std::uint32_t n = 0;
   in.count(n, kDescMinCodeBytes);
   codes.setLogicalLength(0);
@@ -45,7 +46,7 @@ void DescReadCodes(kxcr::FieldReader& in, ZcArray<KxCrSelectedCode>& codes) {
   }
 }
 
-void DescReadTexts(kxcr::FieldReader& in, ZcArray<CString>& texts) {
+void DescReadTexts(kxst::FieldReader& in, ZcArray<CString>& texts) {
   std::uint32_t n = 0;
   in.count(n, 4);
   texts.setLogicalLength(0);
@@ -139,7 +140,7 @@ void IntervalList::write(ZcDbDwgFiler* filer) const {
   for (int f : flags) filer->writeUInt32(static_cast<std::uint32_t>(f));
 }
 
-void IntervalList::read(FieldReader& in, IntervalList& out) {
+void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
   for (ZcArray<int>* list : {&out.numbers, &out.flags}) {
     std::uint32_t n = 0;
     in.count(n, 4);
@@ -362,7 +363,7 @@ Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgOutFields(ZcDbDwgFiler* fil
 
 Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   KxRsCorridorSurfaceDescription read(*this);
   std::uint32_t version = 0;
   int boundary = 0, direction = 0, priority = 0;
@@ -480,7 +481,7 @@ Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgOutFields(ZcDbDwgFiler* filer
 
 Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   KxRsCorridorSlopeDescription read(*this);
   std::uint32_t version = 0;
   int direction = 0, priority = 0, dirMin = 0, calcMin = 0, dirMax = 0, calcMax = 0;

@@ -1,6 +1,5 @@
 #include "KxRsCorridorInterval.h"
 
-#include "KxCrFieldReader.h"
 #include "KxDbAssembly.h"
 #include "KxDbCorridorData.h"
 #include "KxRsTarget.h"
@@ -10,6 +9,7 @@
 #include <KxRsProfilePVI.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntity.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -205,7 +205,7 @@ Zcad::ErrorStatus KxRsCorridorIntervalSampleData::dwgOutFields(ZcDbDwgFiler* fil
 
 Zcad::ErrorStatus KxRsCorridorIntervalSampleData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   std::uint32_t version = 0, n = 0;
   KxRsCorridorIntervalSampleData read(*this);
   in.version(version, kCurrentVersionNumber)
@@ -540,7 +540,7 @@ Zcad::ErrorStatus KxRsCorridorInterval::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxRsCorridorInterval::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxcr::FieldReader in(filer);
+  kxst::FieldReader in(filer);
   std::uint32_t version = 0, number = 0, count = 0;
   CString name;
   double start = 0.0, end = 0.0;

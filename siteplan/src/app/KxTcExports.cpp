@@ -3,14 +3,13 @@
 #include "KxDbSettingsGeneral.h"
 #include "KxTcAppInternal.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueNumeric.h>
 
 namespace {
-
-constexpr double kNoValue = -1e20;
 
 CString ValueText(KxSt::ValueType type, double value, int prompt) {
   KxStValue* format = kxtcSettingsValue(type);
@@ -70,12 +69,12 @@ CString kxtcGradeToString(double value, int prompt) { return ValueText(KxSt::kVa
 CString kxtcPaperToString(double value, int prompt) { return ValueText(KxSt::kValuePaper, value, prompt); }
 
 CString kxtcOffsetToString(double value, int prompt) {
-  if (value == kNoValue) return CString(L"?????");
+  if (value == KxSt::kNoValue) return CString(L"?????");
   return kxtcDistanceToString(value, prompt);
 }
 
 CString kxtcStationToString(double value, int prompt) {
-  if (value == kNoValue) return CString(L"?????");
+  if (value == KxSt::kNoValue) return CString(L"?????");
   if (kxtcUseStationFormatForDistance() != 0) return ValueText(KxSt::kValueStation, value, prompt);
   return kxtcDistanceToString(value, prompt);
 }

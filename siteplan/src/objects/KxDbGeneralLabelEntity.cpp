@@ -5,6 +5,7 @@
 
 #include "KxTcObjectLinks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntityTangent.h>
@@ -35,14 +36,13 @@ namespace {
 
 constexpr int kEntityLabelCoordinatePlacement = 4;
 constexpr int kEntityLabelCurveSOPlacement = 14;
-constexpr double kEntityLabelNone = -1e20;
 constexpr double kEntityLabelHalfPi = 1.57079632679489661923;
 
 bool EntityLabelIsNullPoint(const ZcGePoint2d& p) {
-  return p.isEqualTo(ZcGePoint2d(kEntityLabelNone, kEntityLabelNone));
+  return p.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
 }
 
-bool EntityLabelIsNullVector(const ZcGeVector2d& v) { return v.x == kEntityLabelNone && v.y == kEntityLabelNone; }
+bool EntityLabelIsNullVector(const ZcGeVector2d& v) { return v.x == KxSt::kNoValue && v.y == KxSt::kNoValue; }
 
 double EntityLabelAzimuth(const ZcGeVector2d& v) { return kxgeDirectionToAzimuth(v.angle(), false, kEntityLabelHalfPi, true); }
 
@@ -137,7 +137,7 @@ void EntityLabelConnect(KxStFeatureData& data, int append, const EntityLabelValu
 }
 
 int EntityLabelSetReal(COleVariant& value, double v) {
-  if (v == kEntityLabelNone) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = v;
   return 1;
 }
@@ -152,12 +152,12 @@ KxDbGeneralLabelEntity::LayoutData KxDbGeneralLabelEntity::layout_data;
 void KxDbGeneralLabelEntity::LayoutData::reset() {
   label = nullptr;
   curve = nullptr;
-  stationOffset.set(kEntityLabelNone, kEntityLabelNone);
-  point.set(kEntityLabelNone, kEntityLabelNone);
-  elevation = kEntityLabelNone;
-  distance = kEntityLabelNone;
+  stationOffset.set(KxSt::kNoValue, KxSt::kNoValue);
+  point.set(KxSt::kNoValue, KxSt::kNoValue);
+  elevation = KxSt::kNoValue;
+  distance = KxSt::kNoValue;
   direction = ZcGeVector2d(1, 0);
-  breakTop = breakBottom = breakDifference = kEntityLabelNone;
+  breakTop = breakBottom = breakDifference = KxSt::kNoValue;
 }
 
 // --- construction ---
@@ -501,17 +501,17 @@ void KxDbGeneralLabelEntity::initLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity
     layout_data.stationOffset.set(placement().station(), placement().offset());
     layout_data.point = plan.pointLocation(placement().station(), placement().offset());
   }
-  if (layout_data.stationOffset.x != kEntityLabelNone) {
+  if (layout_data.stationOffset.x != KxSt::kNoValue) {
     const ZcGePoint2d onCurve = plan.pointLocation(layout_data.stationOffset.x, 0.0);
     layout_data.elevation = kxgeGetCurveElevationByPoint2d(curve, onCurve);
     layout_data.direction = plan.direction(layout_data.stationOffset.x);
     double dist = 0.0;
-    const double z = layout_data.elevation == kEntityLabelNone ? 0.0 : layout_data.elevation;
+    const double z = layout_data.elevation == KxSt::kNoValue ? 0.0 : layout_data.elevation;
     if (curve->getDistAtPoint(ZcGePoint3d(onCurve.x, onCurve.y, z), dist) == Zcad::eOk) layout_data.distance = dist;
   } else {
-    layout_data.elevation = kEntityLabelNone;
-    layout_data.distance = kEntityLabelNone;
-    layout_data.direction = ZcGeVector2d(kEntityLabelNone, kEntityLabelNone);
+    layout_data.elevation = KxSt::kNoValue;
+    layout_data.distance = KxSt::kNoValue;
+    layout_data.direction = ZcGeVector2d(KxSt::kNoValue, KxSt::kNoValue);
   }
 }
 
@@ -543,7 +543,7 @@ int KxDbGeneralLabelEntity::layout_MakeFeatureDataPointOn(ZcDbCurve* curve, doub
   }
   if (const KxDb3dPolyline* poly = KxDb3dPolyline::cast(curve)) {
     layout_data.breakTop = poly->elevationUpAtParam(curveParam);
-    if (layout_data.breakTop != kEntityLabelNone) {
+    if (layout_data.breakTop != KxSt::kNoValue) {
       layout_data.breakBottom = poly->elevationAtParam(curveParam);
       layout_data.breakDifference = layout_data.breakTop - layout_data.breakBottom;
     }
@@ -728,7 +728,7 @@ int EntityLabelPointValue(const CString& name, COleVariant& value, bool stationO
     return 1;
   }
   if (name == L"Направление" || name == L"Перпендикуляр") {
-    if (station == kEntityLabelNone || EntityLabelIsNullVector(d.direction)) return 0;
+    if (station == KxSt::kNoValue || EntityLabelIsNullVector(d.direction)) return 0;
     const ZcGeVector2d v = name == L"Направление" ? d.direction : ZcGeVector2d(-d.direction.y, d.direction.x);
     value = EntityLabelAzimuth(v);
     return 1;

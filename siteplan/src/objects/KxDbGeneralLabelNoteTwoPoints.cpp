@@ -5,6 +5,7 @@
 
 #include "KxTcObjectLinks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStFeatureData.h>
@@ -17,14 +18,12 @@
 
 namespace {
 
-constexpr double kNoteLabelNone = -1e20;
-
 void NoteLabelAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
   data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
 }
 
 int NoteLabelPointResult(ZcGePoint2d& point) {
-  return point.isEqualTo(ZcGePoint2d(kNoteLabelNone, kNoteLabelNone)) ? 0 : 1;
+  return point.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)) ? 0 : 1;
 }
 
 }  // namespace

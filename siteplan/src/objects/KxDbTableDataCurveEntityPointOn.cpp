@@ -6,6 +6,7 @@
 #include "KxTcCurveStations.h"
 #include "KxTcObjectLinks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxStCurveQueries.h>
@@ -28,8 +29,6 @@ ZcArray<PointOnTable::TableItem> PointOnTable::feature_table_data;
 ZcDbCurve* PointOnTable::feature_current_curve_entity = nullptr;
 
 namespace {
-
-constexpr double kPtNone = -1e20;
 
 ZcDbCurve* PtOpenCurve(const ZcDbObjectId& id) {
   ZcDbCurve* curve = nullptr;
@@ -144,7 +143,7 @@ int PointOnTable::additionalStationFromRange() const {
 Zcad::ErrorStatus PointOnTable::setAdditionalStationFromRange(int use) {
   if (use != 0) {
     const double start = storedRangeStartValue();
-    if (start == kPtNone || !std::isfinite(start)) return Zcad::eInvalidInput;
+    if (start == KxSt::kNoValue || !std::isfinite(start)) return Zcad::eInvalidInput;
   }
   PtSet(*this, m_additionalStationFromRange, use);
   return Zcad::eOk;
@@ -231,7 +230,7 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   if (m_useAdditionalStation != 0 && PtStep(m_additionalStationStep)) {
     double origin = m_additionalStationFromRange != 0 ? storedRangeStartValue() : 0.0;
     // A start of no value counts from the curve's start.
-    if (origin == kPtNone || !std::isfinite(origin)) origin = 0.0;
+    if (origin == KxSt::kNoValue || !std::isfinite(origin)) origin = 0.0;
     PtRegularStations(origin, m_additionalStationStep, length, stations, kMaxStationsPerSource);
   }
   int tangents = 0;
@@ -253,7 +252,7 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
         w = decorator.station(line.endPoint());
       }
       // A segment end without a station gives nothing.
-      if (v == kPtNone || w == kPtNone) continue;
+      if (v == KxSt::kNoValue || w == KxSt::kNoValue) continue;
       for (int n = 0; w > v && n < kMaxStationsPerSource; ++n, v += m_tangentPointStep) stations.append(v);
       stations.append(w);
     }
@@ -267,8 +266,8 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
     double endParam = 0.0;
     curve->getStartParam(startParam);
     curve->getEndParam(endParam);
-    if (from == kPtNone || !std::isfinite(from)) from = startParam;
-    if (to == kPtNone || !std::isfinite(to)) to = endParam;
+    if (from == KxSt::kNoValue || !std::isfinite(from)) from = startParam;
+    if (to == KxSt::kNoValue || !std::isfinite(to)) to = endParam;
     along.sampleStations(from, to, m_curveChordHeight, stations);
   }
   if (m_useManualStation != 0) stations.append(m_arrayManualStation);
@@ -293,7 +292,7 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   }
   for (int i = 0; i < kept.length(); ++i) {
     const double param = along.paramAtStation(kept[i]);
-    if (param != kPtNone) params.append(param);
+    if (param != KxSt::kNoValue) params.append(param);
   }
 }
 
@@ -321,7 +320,7 @@ double PointOnTable::rangeEndValue() const {
   assertReadEnabled();
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
   ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
-  if (curve == nullptr) return kPtNone;
+  if (curve == nullptr) return KxSt::kNoValue;
   const double length = KxDbCurveDecorator(curve).endStation();
   curve->close();
   return length;
@@ -440,7 +439,7 @@ Zcad::ErrorStatus PointOnTable::dwgInFields(ZcDbDwgFiler* filer) {
                PtStep(read.m_curveChordHeight) && std::isfinite(read.m_minDistanceBetweenPoint) &&
                read.m_minDistanceBetweenPoint >= 0.0;
   for (int i = 0; i < manual.length(); ++i) valid = valid && std::isfinite(manual[i]);
-  if (read.m_additionalStationFromRange != 0 && storedRangeStartValue() == kPtNone) valid = false;
+  if (read.m_additionalStationFromRange != 0 && storedRangeStartValue() == KxSt::kNoValue) valid = false;
   if (!valid) return fail(Zcad::eInvalidInput);
   read.m_arrayManualStation = manual;
   m_curveEntityId = read.m_curveEntityId;

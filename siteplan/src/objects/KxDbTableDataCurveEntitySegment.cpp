@@ -4,6 +4,7 @@
 
 #include "KxDbGeneralLabelEntity.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxStCurveQueries.h>
@@ -20,8 +21,6 @@ ZcDbCurve* SegmentTable::feature_current_curve_entity = nullptr;
 
 namespace {
 
-constexpr double kSgNone = -1e20;
-
 ZcDbCurve* SgOpenCurve(const ZcDbObjectId& id) {
   ZcDbCurve* curve = nullptr;
   if (id.isNull() || zcdbOpenObject(curve, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
@@ -37,7 +36,7 @@ void SgSet(SegmentTable& table, T& field, T value) {
 }
 
 int SgReal(COleVariant& value, double v) {
-  if (v == kSgNone) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = v;
   return 1;
 }
@@ -107,7 +106,7 @@ double SegmentTable::rangeEndValue() const {
   assertReadEnabled();
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
   ZcDbCurve* curve = SgOpenCurve(m_curveEntityId);
-  if (curve == nullptr) return kSgNone;
+  if (curve == nullptr) return KxSt::kNoValue;
   const double length = KxDbCurveDecorator(curve).endStation();
   curve->close();
   return length;

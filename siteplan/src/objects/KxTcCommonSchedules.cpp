@@ -9,6 +9,7 @@
 
 #include "KxTcObjectLinks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbEntityDecorator.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsTableStyleColumn.h>
@@ -36,7 +37,6 @@ ZcArray<SchedLayers::TableItem> SchedLayers::feature_table_data;
 
 namespace {
 
-constexpr double kSchedNone = -1e20;
 constexpr const wchar_t* kSchedRow = L"Номер строки";
 constexpr const wchar_t* kSchedLocalisation = L"Локализация";
 
@@ -146,7 +146,7 @@ void SchedSources(KxDbTableData& table, KxSt::EntityLocalizatonType kind) {
 }
 
 int SchedReal(COleVariant& value, double v) {
-  if (v == kSchedNone) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = v;
   return 1;
 }
@@ -158,7 +158,7 @@ int SchedText(COleVariant& value, const CString& text) {
 
 // X or Y of a stored point in the reference of the style being built.
 int SchedCoordinate(COleVariant& value, double x, double y, bool wantX) {
-  if ((wantX ? x : y) == kSchedNone) return 0;
+  if ((wantX ? x : y) == KxSt::kNoValue) return 0;
   const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(ZcGePoint2d(x, y));
   value = wantX ? p.x : p.y;
   return 1;
@@ -561,7 +561,7 @@ struct SchedLayerSums {
 
 // Adds a value that is one; a no-value adds nothing.
 void SchedAdd(double& sum, double v) {
-  if (v != kSchedNone) sum += v;
+  if (v != KxSt::kNoValue) sum += v;
 }
 
 std::vector<SchedLayerSums> SchedGroupByLayer(const KxDbTableData& table) {

@@ -1,6 +1,7 @@
 // Station queries with the segment lengths summed once.
 #include "KxTcCurveStations.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbCurveDecorator.h>
 #include <db/entities/Polyline.h>
 #include <foundation/KxBsServices.h>
@@ -16,8 +17,6 @@
 #include <memory>
 
 namespace {
-
-constexpr double kCsNone = -1e20;
 
 // The plan polyline whose parameters and distances the curve answers with,
 // or null.
@@ -70,11 +69,11 @@ KxTcCurveStations::KxTcCurveStations(const KxDbCurveDecorator& decorator) : m_de
 double KxTcCurveStations::paramAtStation(double station) const {
   if (m_plan == nullptr) return m_decorator.param3dAtStation(station);
   const double total = m_start.back();
-  double param = kCsNone;
+  double param = KxSt::kNoValue;
   // The end by its own parameter, as the adapter answers it.
-  if (isEqual(station, total, ZcGeContext::gTol)) return m_decorator.getEndParam(param) == Zcad::eOk ? param : kCsNone;
+  if (isEqual(station, total, ZcGeContext::gTol)) return m_decorator.getEndParam(param) == Zcad::eOk ? param : KxSt::kNoValue;
   const double tol = std::max(ZcGeContext::gTol.equalPoint() * 10.0, total * 1e-12);
-  if (!std::isfinite(station) || station < -tol || station > total + tol) return kCsNone;
+  if (!std::isfinite(station) || station < -tol || station > total + tol) return KxSt::kNoValue;
   const double s = std::clamp(station, 0.0, total);
   // The first segment whose end reaches the station; the last one at most.
   const auto it = std::lower_bound(m_start.begin() + 1, m_start.end(), s);

@@ -5,6 +5,7 @@
 
 #include "KxTcObjectLinks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxDbEntityDecorator.h>
 #include <appearance/KxDbQuantityDataRegistry.h>
 #include <appearance/KxDbTableStyle.h>
@@ -27,8 +28,6 @@ ZcArray<QtSummary::TableItem> QtSummary::feature_table_data;
 
 namespace {
 
-constexpr double kQtNone = -1e20;
-
 ZcArray<int> QtUnique(const ZcArray<int>& types) {
   ZcArray<int> out;
   out.setGrowLength(8);
@@ -38,7 +37,7 @@ ZcArray<int> QtUnique(const ZcArray<int>& types) {
 }
 
 int QtReal(COleVariant& value, double v) {
-  if (v == kQtNone) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = v;
   return 1;
 }
@@ -92,8 +91,8 @@ void QtAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) 
 }
 
 void QtAddTotal(double& total, double member) {
-  if (member == kQtNone) return;
-  total = total == kQtNone ? member : total + member;
+  if (member == KxSt::kNoValue) return;
+  total = total == KxSt::kNoValue ? member : total + member;
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include "CTpDataFiling.h"
 #include "CTpDataRule.h"
 #include "KxTcClassText.h"
-#include "KxTcKeepOnFailedRead.h"
 #include "KxTcModuleState.h"
 #include "KxTcObDataCache.h"
 #include "KxTcRuleDrawing.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
@@ -288,7 +288,7 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
   if (m_reading) return readRecord(filer);
   m_reading = true;
   const Zcad::ErrorStatus es =
-      kxtc::readKeepingOnFailure(*this, database(), [&]() { return readRecord(filer); });
+      kxst::readOrRestore(*this, [&]() { return readRecord(filer); });
   m_reading = false;
   return es;
 }
@@ -335,7 +335,7 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   m_reading = true;
   const Zcad::ErrorStatus es =
-      kxtc::readKeepingOnFailure(*this, database(), [&]() { return readDxfRecord(filer); });
+      kxst::readOrRestore(*this, [&]() { return readDxfRecord(filer); });
   m_reading = false;
   return es;
 }

@@ -5,11 +5,11 @@
 #include "CTpDataFiling.h"
 #include "CTpDataRule.h"
 #include "KxTcClassText.h"
-#include "KxTcKeepOnFailedRead.h"
 #include "KxTcModuleState.h"
 #include "KxTcObDataCache.h"
 #include "KxTcRuleDrawing.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -88,7 +88,7 @@ Zcad::ErrorStatus KxDbPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
   if (m_reading) return readRecord(filer);
   m_reading = true;
   const Zcad::ErrorStatus es =
-      kxtc::readKeepingOnFailure(*this, database(), [&]() { return readRecord(filer); });
+      kxst::readOrRestore(*this, [&]() { return readRecord(filer); });
   m_reading = false;
   return es;
 }
@@ -145,7 +145,7 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   m_reading = true;
   const Zcad::ErrorStatus es =
-      kxtc::readKeepingOnFailure(*this, database(), [&]() { return readDxfRecord(filer); });
+      kxst::readOrRestore(*this, [&]() { return readDxfRecord(filer); });
   m_reading = false;
   return es;
 }

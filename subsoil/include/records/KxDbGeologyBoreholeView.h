@@ -8,6 +8,7 @@
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStViewTypes.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/Point2d.h>
@@ -17,7 +18,7 @@ class KxDbGeologyBoreholeView : public KxDbStyleEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologyBoreholeView);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  static constexpr double kNoValue = -1e20;
+  static constexpr double kNoValue = KxSt::kNoValue;
 
   KxDbGeologyBoreholeView();
   KxDbGeologyBoreholeView(const KxDbGeologyBoreholeView& other);

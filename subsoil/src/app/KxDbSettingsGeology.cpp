@@ -204,7 +204,7 @@ Zcad::ErrorStatus KxDbSettingsGeology::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSettingsGeology::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) { return readRecord(in); });
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) { return readRecord(in); });
 }
 
 Zcad::ErrorStatus KxDbSettingsGeology::readRecord(ZcDbDwgFiler* in) {

@@ -1,25 +1,12 @@
-// Record reading that changes nothing on failure: the object's own record is
-// kept in memory first and read back when the new one is refused.
+// The module's record helpers over the shared filing toolkit: counted lists
+// of ids.
 #pragma once
 
-#include <db/MemoryDwgFiler.h>
-#include <db/Object.h>
-
-#include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStFiling.h>
+#include <db/DwgFiler.h>
+#include <db/ObjectId.h>
 
 namespace kxgo {
-
-template <class Obj, class Read>
-Zcad::ErrorStatus readOrRestore(Obj& object, ZcDbDwgFiler* filer, Read read) {
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, object.database());
-  const bool haveSaved = object.dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = read(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    read(&saved);
-  }
-  return es;
-}
 
 // Reads a counted list of ids (Int32 count, then hard pointer or hard
 // ownership ids); a count that does not fit the record is refused.

@@ -386,7 +386,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnSet::dwgOutFields(ZcDbDwgFiler* f
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();

@@ -135,7 +135,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgOutFields(Zc
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;
@@ -286,7 +286,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgOutFields(ZcDbDw
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;

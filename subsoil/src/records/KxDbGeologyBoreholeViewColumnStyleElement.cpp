@@ -316,7 +316,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgOutFields(ZcDbDw
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     // Styles stored before the background existed gain it.

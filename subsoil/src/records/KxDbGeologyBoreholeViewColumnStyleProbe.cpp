@@ -171,7 +171,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgF
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
       return es;
     std::uint32_t version = 0;

@@ -1006,7 +1006,7 @@ Zcad::ErrorStatus KxDbGeologySection::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbGeologySection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A refused record is read back from what the section held before.
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;

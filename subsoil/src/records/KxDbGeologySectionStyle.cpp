@@ -269,7 +269,7 @@ void KxDbGeologySectionStyle::upgradeComponents() {
 
 Zcad::ErrorStatus KxDbGeologySectionStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;

@@ -275,7 +275,7 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandStyle::dwgOutFields(ZcDbDwgFiler* fi
 
 Zcad::ErrorStatus KxDbGeologySectionViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     padComponents();
     std::uint32_t version = 0;
@@ -594,7 +594,7 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandStyleSection::dwgOutFields(ZcDbDwgFi
 
 Zcad::ErrorStatus KxDbGeologySectionViewBandStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbGeologySectionViewBandStyle::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();

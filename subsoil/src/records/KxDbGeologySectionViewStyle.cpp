@@ -548,7 +548,7 @@ Zcad::ErrorStatus KxDbGeologySectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer)
 
 Zcad::ErrorStatus KxDbGeologySectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     padComponents();
     std::uint32_t version = 0;

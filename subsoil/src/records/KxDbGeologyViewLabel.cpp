@@ -191,7 +191,7 @@ Zcad::ErrorStatus KxDbGeologyViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbGeologyViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();

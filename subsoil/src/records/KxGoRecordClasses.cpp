@@ -18,7 +18,7 @@
   }                                                                                  \
   Zcad::ErrorStatus Name::dwgInFields(ZcDbDwgFiler* filer) {                         \
     assertWriteEnabled();                                                            \
-    return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {              \
+    return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {              \
       if (const Zcad::ErrorStatus es = Base::dwgInFields(in); es != Zcad::eOk)       \
         return es;                                                                   \
       return kxst::dwgInEmptyRecord(in);                                             \

@@ -1055,7 +1055,7 @@ Zcad::ErrorStatus KxDbGeologyBorehole::readOwnFields(ZcDbDwgFiler* in) {
 
 Zcad::ErrorStatus KxDbGeologyBorehole::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
     return readOwnFields(in);
   });

@@ -85,7 +85,7 @@ Zcad::ErrorStatus KxDbGeologyElementStyle::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbGeologyElementStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
@@ -188,7 +188,7 @@ Zcad::ErrorStatus KxDbGeologyElement::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologyElement::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();

@@ -3,6 +3,7 @@
 #include "KxCvStyleManager.h"
 #include "KxDbSettingsCivil.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -10,8 +11,6 @@
 #include <db/HostApplicationServices.h>
 
 namespace {
-
-constexpr double kCivilNoValue = -1e20;
 
 ZcDbDatabase* CivilExportDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -65,12 +64,12 @@ CString kxcvGradeToString(double value, int prompt) { return CivilValueText(KxSt
 CString kxcvPaperToString(double value, int prompt) { return CivilValueText(KxSt::kValuePaper, value, prompt); }
 
 CString kxcvOffsetToString(double value, int prompt) {
-  if (value == kCivilNoValue) return CString(L"?????");
+  if (value == KxSt::kNoValue) return CString(L"?????");
   return kxcvDistanceToString(value, prompt);
 }
 
 CString kxcvStationToString(double value, int prompt) {
-  if (value == kCivilNoValue) return CString(L"?????");
+  if (value == KxSt::kNoValue) return CString(L"?????");
   if (kxcvUseStationFormatForDistance() != 0) return CivilValueText(KxSt::kValueStation, value, prompt);
   return kxcvDistanceToString(value, prompt);
 }
