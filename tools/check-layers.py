@@ -7,12 +7,18 @@ The layers, lowest first:
     README.md (folders that do not exist yet are skipped);
   * examples/ and bench/, which may include anything.
 Inside a platform component or a module whose README.md lists areas
-("- `name`: ..."), lowest first, the files of src/<area>/, include/<area>/ and
-tests/<area>/ belong to that area. Files of a unit that lie in no area (test
-plug-ins, say) sit above all its areas. A unit without such a list is one area.
+("- `name`: ..."), the files of src/<area>/, include/<area>/ and tests/<area>/
+belong to that area. The areas form a graph: an area whose item says "may use
+`a`, `b`" may include those areas and, in turn, every area they may include;
+"may use every area" opens all other areas and "may use every area below" the
+areas listed before it; an item without such a clause may include the areas
+listed before it. A "may use" name that is no area of the unit, or areas that
+reach themselves through their lists, are layout problems. Files of a unit that
+lie in no area (test plug-ins, say) sit above all its areas. A unit without
+such a list is one area.
 
-A file may include a file of its own area, of a lower area of its unit, of a
-lower unit of its layer, or of the platform when it is part of the system.
+A file may include a file of its own area, of an area its own may include, of
+a lower unit of its layer, or of the platform when it is part of the system.
 Included names are resolved the way the build finds them: a quoted name next
 to the including file first, then a file of the same unit, then a public
 header (below some include/ folder) of another unit. Names found nowhere in
@@ -57,28 +63,84 @@ LAYER_PLATFORM, LAYER_SYSTEM, LAYER_TOP = 0, 1, 2
 LAYER_NAMES = {LAYER_PLATFORM: "platform", LAYER_SYSTEM: "system", LAYER_TOP: "top"}
 
 
-def listed_names(readme):
-    """The backquoted names that open the list items of a README, in order."""
+def listed_items(readme):
+    """(name, text) of the list items of a README that open with a backquoted
+    name, in order; the text joins the item's indented continuation lines."""
     if not os.path.isfile(readme):
         return []
-    names = []
+    items = []
+    open_item = False
     with open(readme, encoding="utf-8") as text:
         for line in text:
             match = LIST_ITEM_RE.match(line)
             if match:
-                names.append(match.group(1))
-    return names
+                items.append((match.group(1), line.strip()))
+                open_item = True
+            elif open_item and line.strip() and line[:1].isspace():
+                name, joined = items[-1]
+                items[-1] = (name, joined + " " + line.strip())
+            else:
+                open_item = False
+    return items
+
+
+def listed_names(readme):
+    """The backquoted names that open the list items of a README, in order."""
+    return [name for name, _ in listed_items(readme)]
+
+
+# "may use `a`, `b` and `c`" / "may use every area" / "may use every area below".
+MAY_USE_RE = re.compile(r"\bmay use\s+((?:`[A-Za-z0-9_.-]+`(?:\s*,\s*|\s+and\s+)?)+)")
+MAY_USE_ALL_RE = re.compile(r"\bmay use every area(\s+below)?\b")
+BACKQUOTED_RE = re.compile(r"`([A-Za-z0-9_.-]+)`")
+
+
+def area_graph(path, items, problems):
+    """The areas each area of a unit may include (its own excluded), from the
+    "may use" clauses of its README's area items."""
+    names = [name for name, _ in items]
+    direct = {}
+    for index, (name, text) in enumerate(items):
+        every = MAY_USE_ALL_RE.search(text)
+        listed = MAY_USE_RE.search(text)
+        if every and not every.group(1):
+            direct[name] = [n for n in names if n != name]
+        elif listed:
+            uses = BACKQUOTED_RE.findall(listed.group(1))
+            for used in uses:
+                if used not in names:
+                    problems.append(f"{path}/README.md: area '{name}' may use '{used}', "
+                                    "which is not an area listed there")
+            direct[name] = [n for n in uses if n in names and n != name]
+        else:
+            direct[name] = names[:index]
+    allowed = {}
+    for name in names:
+        reach, todo = set(), list(direct[name])
+        while todo:
+            used = todo.pop()
+            if used not in reach:
+                reach.add(used)
+                todo.extend(direct[used])
+        if name in reach:
+            problems.append(f"{path}/README.md: area '{name}' reaches itself through the "
+                            "areas it may use")
+            reach.discard(name)
+        allowed[name] = reach
+    return allowed
 
 
 class Unit:
     """A platform component, a module or a top folder."""
 
-    def __init__(self, layer, rank, name, path, areas):
+    def __init__(self, layer, rank, name, path, items=(), problems=None):
         self.layer = layer
         self.rank = rank
         self.name = name
         self.path = path      # relative to the root, "/" separated
-        self.areas = areas    # area names, lowest first (empty: one area)
+        self.areas = [area for area, _ in items]   # area names (empty: one area)
+        # The areas each area may include besides itself.
+        self.allowed = area_graph(path, items, problems if problems is not None else [])
 
     def area_of(self, rel):
         """(area rank, area name) of a file of this unit."""
@@ -107,7 +169,7 @@ def load_units(root, problems):
             problems.append(f"platform/README.md: component '{name}' has no folder")
             continue
         units.append(Unit(LAYER_PLATFORM, rank, name, path,
-                          listed_names(os.path.join(root, path, "README.md"))))
+                          listed_items(os.path.join(root, path, "README.md")), problems))
     for entry in sorted(os.listdir(platform_dir)):
         full = os.path.join(platform_dir, entry)
         if os.path.isdir(full) and entry not in components and has_sources(full):
@@ -119,10 +181,10 @@ def load_units(root, problems):
     for rank, name in enumerate(modules):
         if os.path.isdir(os.path.join(root, name)):
             units.append(Unit(LAYER_SYSTEM, rank, name, name,
-                              listed_names(os.path.join(root, name, "README.md"))))
+                              listed_items(os.path.join(root, name, "README.md")), problems))
     for rank, name in enumerate(TOP_FOLDERS):
         if os.path.isdir(os.path.join(root, name)):
-            units.append(Unit(LAYER_TOP, rank, name, name, []))
+            units.append(Unit(LAYER_TOP, rank, name, name))
     for unit in units:
         check_area_folders(root, unit, problems)
     return units
@@ -221,12 +283,16 @@ class Resolver:
 def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
     """The rule an include from one tree file to another breaks, or None."""
     if from_unit is to_unit:
-        from_area, _ = from_unit.area_of(from_rel)
-        to_area, _ = to_unit.area_of(to_rel)
-        if to_area > from_area:
+        from_rank, from_area = from_unit.area_of(from_rel)
+        to_rank, to_area = to_unit.area_of(to_rel)
+        if (from_area == to_area or from_rank == len(from_unit.areas)
+                or to_area in from_unit.allowed.get(from_area, ())):
+            return None
+        if to_rank > from_rank:
             return (f"area {from_unit.label(from_rel)} includes the higher area "
                     f"{to_unit.label(to_rel)}")
-        return None
+        return (f"area {from_unit.label(from_rel)} includes the area "
+                f"{to_unit.label(to_rel)}, which it may not use")
     if from_unit.layer == LAYER_TOP:
         return None
     if to_unit.layer > from_unit.layer:

@@ -12,7 +12,8 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py")
 
 # Two platform components (lo below hi), two modules (foundation below
-# toolkit); foundation has the areas base < top.
+# toolkit); foundation has the areas base < top (no "may use" lists: each area
+# may include the areas listed before it).
 BASE_TREE = {
     "README.md": "| folder | library |\n|---|---|\n| `foundation` | `KxFoundation20` |\n"
                  "| `toolkit` | `KxToolkit20` |\n",
@@ -111,6 +112,70 @@ class CheckLayersTest(unittest.TestCase):
         status, out = run({"toolkit/src/a/A.h": "#pragma once\n",
                            "toolkit/src/b/B.cpp": '#include "../a/A.h"\n'})
         self.assertEqual(status, 0, out)
+
+    def test_areas_include_what_their_may_use_lists_reach(self):
+        # left and right both sit on base and know nothing of each other; top
+        # uses left only, and reaches base through it; app uses every area.
+        graph = {
+            "foundation/README.md": "Areas:\n\n- `base`: low; uses the platform only.\n"
+                                    "- `left`: one side; may use `base`.\n"
+                                    "- `right`: other side;\n  may use `base`.\n"
+                                    "- `top`: above left; may use `left`.\n"
+                                    "- `app`: start-up; may use every area.\n",
+            "foundation/src/left/Left.h": '#include "foundation/Base.h"\n',
+            "foundation/src/right/Right.h": '#include "foundation/Base.h"\n',
+            "foundation/src/app/App.cpp": '#include "Left.h"\n#include "Right.h"\n#include <foundation/Top.h>\n',
+        }
+        status, out = run(graph)
+        self.assertEqual(status, 0, out)
+        cases = [
+            ("foundation/src/right/R.cpp", '#include "Left.h"\n',
+             "area foundation/right includes the area foundation/left, which it may not use"),
+            ("foundation/src/top/T.cpp", '#include "Right.h"\n',
+             "area foundation/top includes the area foundation/right, which it may not use"),
+            ("foundation/tests/left/l_test.cpp", "#include <foundation/Top.h>\n",
+             "area foundation/left includes the higher area foundation/top"),
+            ("foundation/src/base/B.cpp", '#include "Left.h"\n',
+             "area foundation/base includes the higher area foundation/left"),
+        ]
+        for rel, text, rule in cases:
+            with self.subTest(rel=rel):
+                status, out = run({**graph, rel: text})
+                self.assertEqual(status, 1, out)
+                self.assertEqual(len(out.strip().splitlines()), 1, out)
+                self.assertIn(f"{rel}:1:", out)
+                self.assertIn(rule, out)
+        # top reaches base through left; a test plug-in in no area sees every area.
+        status, out = run({**graph, "foundation/src/top/T.cpp": '#include "Private.h"\n',
+                           "foundation/tests/plugins/P.cpp": '#include "Right.h"\n'})
+        self.assertEqual(status, 0, out)
+
+    def test_every_area_below_and_an_item_without_a_clause_mean_the_areas_listed_before(self):
+        readme = ("- `base`: low.\n- `mid`: middle.\n- `side`: beside; may use `base`.\n"
+                  "- `top`: high; may use every area below.\n")
+        status, out = run({"foundation/README.md": readme,
+                           "foundation/src/mid/M.h": "#include <foundation/Base.h>\n",
+                           "foundation/src/side/S.h": "#include <foundation/Base.h>\n",
+                           "foundation/src/top/T.cpp": '#include "M.h"\n#include "S.h"\n'})
+        self.assertEqual(status, 0, out)
+        status, out = run({"foundation/README.md": readme,
+                           "foundation/src/mid/M.h": '#include "S.h"\n',
+                           "foundation/src/side/S.h": "#include <foundation/Base.h>\n"})
+        self.assertEqual(status, 1, out)
+        self.assertIn("area foundation/mid includes the higher area foundation/side", out)
+
+    def test_unknown_and_circular_may_use_lists_are_layout_problems(self):
+        cases = [
+            ("- `base`: low.\n- `top`: high; may use `base`, `middle`.\n",
+             "foundation/README.md: area 'top' may use 'middle', which is not an area listed there"),
+            ("- `base`: low; may use `top`.\n- `top`: high; may use `base`.\n",
+             "foundation/README.md: area 'base' reaches itself through the areas it may use"),
+        ]
+        for readme, problem in cases:
+            with self.subTest(problem=problem):
+                status, out = run({"foundation/README.md": readme})
+                self.assertEqual(status, 1, out)
+                self.assertIn(problem, out)
 
     def test_platform_without_a_component_list_is_a_set_up_error(self):
         status, _ = run({"platform/README.md": "No list here.\n"})

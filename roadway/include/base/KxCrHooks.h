@@ -11,6 +11,7 @@
 #include <rx/ZcArray.h>
 
 class KxCrSubassembly;
+class KxRsAppliedAssembly;
 class KxRsTarget;
 class ZcDbDatabase;
 class ZcDbEntity;
@@ -64,8 +65,9 @@ struct Links {
 
 Links& links();
 
-// What assembly editing and the corridor reactor ask of a design section
-// (open for write by the caller); the design section's code fills them in.
+// What assembly editing, subassemblies and the corridor reactor ask of a
+// design section (open for write by the caller, except for the queries): the
+// assemblies lie below the design sections, which fill these in.
 // An entry left unset does nothing (a section's assembly is then the null id,
 // and targets handed to addTargets stay the caller's).
 struct RedSectionOps {
@@ -81,6 +83,9 @@ struct RedSectionOps {
   // that still exist.
   void (*reloadTargets)(ZcDbObject* section) = nullptr;
   void (*calculate)(ZcDbObject* section) = nullptr;
+  // The applied assembly of a design section; null for any other object.
+  // Subassemblies read the values a section redefines through it.
+  const KxRsAppliedAssembly* (*appliedAssembly)(const ZcDbObject* object) = nullptr;
 };
 
 RedSectionOps& redSectionOps();

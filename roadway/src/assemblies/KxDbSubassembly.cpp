@@ -3,10 +3,10 @@
 #include "KxCrCalculatedState.h"
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
 #include "KxCrParam.h"
 #include "KxCrSubassembly.h"
 #include "KxDbAssembly.h"
+#include "KxRsAppliedAssembly.h"
 #include "KxRsParamValue.h"
 #include "KxRsTarget.h"
 
@@ -320,8 +320,9 @@ void KxDbSubassembly::getTargets(ZcArray<KxRsTarget*>& targets, ZcDbObject* owne
   KxCrParamValueMap stored;
   m_applied->getParamsChanged(stored, 1, 0);
   // For a design section, the values redefined at that section win.
-  if (const KxDbRedSection* section = KxDbRedSection::cast(owner); section != nullptr)
-    if (const KxRsAppliedSubassembly* atSection = section->appliedAssembly().appliedSubassembly(objectId()))
+  const auto sectionAssembly = kxcr::redSectionOps().appliedAssembly;
+  if (const KxRsAppliedAssembly* applied = sectionAssembly != nullptr ? sectionAssembly(owner) : nullptr)
+    if (const KxRsAppliedSubassembly* atSection = applied->appliedSubassembly(objectId()))
       atSection->getParamsChanged(stored, 0, 1);
   state.setInputParameters(stored);
   const KxCrSubassembly* type = subassemblyBaseClass();

@@ -5,7 +5,7 @@
 
 #include "KxCrCalculatedState.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbSubassembly.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxRsTarget.h"
 

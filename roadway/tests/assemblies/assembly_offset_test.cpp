@@ -2,7 +2,7 @@
 // copies, the inline drawing record and the archive form with damage.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrObjects.h"
+#include "KxDbSubassembly.h"
 #include "KxRsAssemblyOffset.h"
 
 #include <db/testing/RecordTesting.h>

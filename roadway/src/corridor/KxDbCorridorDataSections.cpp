@@ -38,7 +38,7 @@ void KxDbCorridorData::updateRedSections() {
       const ZcDbObjectId layerId = KxCrUtilities::getLayerId(layerName, 1, db);
       if (!layerId.isNull()) section->setLayer(layerId);
       section->updateCreated();
-      if (kxcr::redSectionOps().calculate != nullptr) kxcr::redSectionOps().calculate(section);
+      section->calculate();
       if (existing) {
         section->close();
         continue;

@@ -1,14 +1,11 @@
-// The 3D street, building, stairs and fence classes: registered here.
+// The building, stairs and fence classes: registered here.
 #include "KxDb3dFence.h"
 #include "KxDbBuilding.h"
 #include "KxDbStairs.h"
-#include "KxDbStreet3D.h"
 
 #include "KxCvClassText.h"
 
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbStreet3D, L"KxDbCurve", 33, 4, 3071, L"KXDBSTREET3D",
-                        kxcvClassAppText(L"Object of KxDbStreet3D", KxCvClassGroup::kEntity))
 ZCRX_DXF_DEFINE_MEMBERS(KxDbBuilding, L"KxDbCurve", 33, 4, 3071, L"KXDBBUILDING",
                         kxcvClassAppText(L"Object of KxDbBuilding", KxCvClassGroup::kEntity))
 ZCRX_DXF_DEFINE_MEMBERS(KxDbStairs, L"KxDbCurve", 33, 4, 3071, L"KXDBSTAIRS",

@@ -333,4 +333,8 @@ void KxDbRedSection::installOperations(bool install) {
   ops.calculate = [](ZcDbObject* object) {
     if (KxDbRedSection* section = RsCalcSection(object)) section->calculate();
   };
+  ops.appliedAssembly = [](const ZcDbObject* object) -> const KxRsAppliedAssembly* {
+    const KxDbRedSection* section = KxDbRedSection::cast(object);
+    return section != nullptr ? &section->appliedAssembly() : nullptr;
+  };
 }

@@ -3,7 +3,6 @@
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxCrSubassembly.h"
-#include "KxDbRedSection.h"
 #include "KxDbSubassembly.h"
 #include "KxRsTarget.h"
 
@@ -451,9 +450,12 @@ void KxDbAssembly::eraseRedSections() {
   ZcArray<ZcDbObjectId> sections;
   if (kxcr::links().objectIds != nullptr) kxcr::links().objectIds(KxCr::kObjectRedSection, sections);
   for (const ZcDbObjectId& id : sections) {
-    KxDbRedSection* section = nullptr;
+    ZcDbObject* section = nullptr;
     if (zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk) continue;
-    const bool ours = section->assemblyId() == objectId();
+    // The sections lie above the assemblies: their assembly comes through
+    // the design-section operations.
+    const auto assemblyOf = kxcr::redSectionOps().assemblyId;
+    const bool ours = assemblyOf != nullptr && assemblyOf(section) == objectId();
     section->close();
     if (!ours) continue;
     const int enabled = kxobIsEraseEnabled();

@@ -1,6 +1,7 @@
 #include "KxRsAppliedSubassembly.h"
 
-#include "KxCrObjects.h"
+#include "KxCrHooks.h"
+#include "KxDbSubassembly.h"
 
 #include <base/KxCrParam.h>
 #include <base/KxCrSubassembly.h>
@@ -340,7 +341,9 @@ int KxRsAppliedSubassembly::getChangedParamByKey(const CString& key, KxRsParamVa
   // A design section's result falls back on the subassembly's own value
   // (or its type's default).
   ZcDbObject* owner = ownerDbObject();
-  if (!fromSubassembly || owner == nullptr || !owner->isKindOf(KxDbRedSection::desc())) return 0;
+  const auto sectionAssembly = kxcr::redSectionOps().appliedAssembly;
+  if (!fromSubassembly || owner == nullptr || sectionAssembly == nullptr || sectionAssembly(owner) == nullptr)
+    return 0;
   KxDbSubassembly* base = baseSubassembly(ZcDb::kForRead);
   if (base == nullptr) return 0;
   KxCrParam param(static_cast<KxCr::ParamType>(-1));
