@@ -164,13 +164,31 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
     key.MakeUpper();
     auto it = styles.find(key);
     if (it == styles.end()) it = styles.find(CString(L"_DATA"));
+    if (it == styles.end()) {  // a damaged style without its data cell style
+      static const TableCellStyleData fallback = [] {
+        const ZcDbTableStyle defaults;
+        for (const CString& name : defaults.cellStyles()) {
+          CString upper = name;
+          upper.MakeUpper();
+          if (upper == L"_DATA") return *defaults.cellStyleData(name.GetString());
+        }
+        return TableCellStyleData();
+      }();
+      return fallback;
+    }
     return it->second;
   };
+
+  auto widthSet = [&in](int c) { return static_cast<size_t>(c) < in.colWidthSet.size() && in.colWidthSet[c]; };
 
   // Merged ranges: the anchor of each cell.
   std::vector<int> mergeOf(static_cast<size_t>(rows) * cols, -1);
   for (size_t i = 0; i < in.merges.size(); ++i) {
     const auto& m = in.merges[i];
+    // A range outside the grid (a damaged record) merges nothing.
+    if (m.minRow < 0 || m.minCol < 0 || m.maxRow >= rows || m.maxCol >= cols || m.minRow > m.maxRow ||
+        m.minCol > m.maxCol)
+      continue;
     for (int r = m.minRow; r <= m.maxRow; ++r)
       for (int c = m.minCol; c <= m.maxCol; ++c) mergeOf[static_cast<size_t>(r) * cols + c] = static_cast<int>(i);
   }
@@ -187,7 +205,9 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
   std::vector<CellWork> work(static_cast<size_t>(rows) * cols);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      const ZcDbTable::Cell& cell = in.cells[idx(r, c)];
+      // A damaged record may hold fewer cells than its grid: the rest are empty.
+      static const ZcDbTable::Cell kEmptyCell{};
+      const ZcDbTable::Cell& cell = idx(r, c) < in.cells.size() ? in.cells[idx(r, c)] : kEmptyCell;
       TableCellLayout& cl = out.cells[idx(r, c)];
       if (!cell.cellStyle.IsEmpty()) {
         cl.styleName = cell.cellStyle;
@@ -234,7 +254,7 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
     }
   }
   out.colW.resize(cols);
-  for (int c = 0; c < cols; ++c) out.colW[c] = in.colWidthSet[c] ? in.colWidths[c] : out.colNeed[c];
+  for (int c = 0; c < cols; ++c) out.colW[c] = widthSet(c) ? in.colWidths[c] : out.colNeed[c];
   for (const auto& m : in.merges) {
     if (m.minCol == m.maxCol) continue;
     const CellWork& w = work[idx(m.minRow, m.minCol)];
@@ -245,7 +265,7 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
     for (int c = m.minCol; c <= m.maxCol; ++c) sum += out.colW[c];
     if (need <= sum) continue;
     for (int c = m.maxCol; c >= m.minCol; --c) {
-      if (!in.colWidthSet[c]) {
+      if (!widthSet(c)) {
         out.colW[c] += need - sum;
         break;
       }

@@ -1009,3 +1009,27 @@ TEST_F(TableInDb, RendersToAPicture) {
 }
 
 }  // namespace
+
+// A damaged table record may name a grid its cells, merges and width flags
+// do not fill: the layout takes the missing cells as empty, ignores merges
+// outside the grid and never reads past the arrays.
+#include "../src/TableLayout.h"
+
+TEST(TableLayoutDamaged, ShortArraysAndStrayMergesLayOutWithoutReadingPastThem) {
+  const ZcDbObjectId noStyle;
+  const std::vector<double> rowHeights{5.0, 5.0, 5.0}, colWidths{20.0, 20.0};
+  const std::vector<bool> widthSet{true};  // one flag for two columns
+  std::vector<ZcDbTable::Cell> cells(1);   // one cell for six
+  cells[0].text = L"A";
+  std::vector<ZcDbTable::Range> merges(2);
+  merges[0].minRow = 1; merges[0].maxRow = 7; merges[0].minCol = 0; merges[0].maxCol = 1;   // past the grid
+  merges[1].minRow = 2; merges[1].maxRow = 1; merges[1].minCol = 0; merges[1].maxCol = 0;   // reversed
+  const kxp::TableLayoutInput in{noStyle, false, ZcDb::kTtoB, rowHeights, colWidths, widthSet,
+                                 cells,   merges, 1.0,         nullptr};
+  kxp::TableLayout out;
+  kxp::BuildTableLayout(in, out);
+  EXPECT_EQ(out.rows, 3);
+  EXPECT_EQ(out.cols, 2);
+  EXPECT_EQ(out.cells.size(), 6u);
+  EXPECT_DOUBLE_EQ(out.colW[0], 20.0);
+}
