@@ -143,7 +143,9 @@ TEST(DxfFileTest, FileShortenedWhileMappedFailsWithoutSigbus) {
   ASSERT_EQ(kxp::ReadDxfText(fromText, text), Zcad::eOk);
   kxtest::ExpectSameContent(kxtest::TakeSnapshot(fromText, true), kxtest::TakeSnapshot(fromFile, true));
   fs::remove(path);
-  // A fault outside any mapped file still ends the process with SIGBUS.
+  // A fault outside any mapped file still ends the process with SIGBUS (the
+  // address sanitizer reports such a fault itself).
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_EXIT(
       {
         const fs::path other = fs::temp_directory_path() / ("kxdxf-bus-" + std::to_string(getpid()) + ".bin");
@@ -158,6 +160,7 @@ TEST(DxfFileTest, FileShortenedWhileMappedFailsWithoutSigbus) {
         std::_Exit(0);
       },
       ::testing::KilledBySignal(SIGBUS), "");
+#endif
 }
 
 // The export hands its text to the file in pieces (about a megabyte each):

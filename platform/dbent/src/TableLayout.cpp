@@ -181,14 +181,17 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
 
   auto widthSet = [&in](int c) { return static_cast<size_t>(c) < in.colWidthSet.size() && in.colWidthSet[c]; };
 
+  // A range outside the grid or reversed (a damaged record) merges nothing.
+  auto inGrid = [rows, cols](const ZcDbTable::Range& m) {
+    return m.minRow >= 0 && m.minCol >= 0 && m.maxRow < rows && m.maxCol < cols && m.minRow <= m.maxRow &&
+           m.minCol <= m.maxCol;
+  };
+
   // Merged ranges: the anchor of each cell.
   std::vector<int> mergeOf(static_cast<size_t>(rows) * cols, -1);
   for (size_t i = 0; i < in.merges.size(); ++i) {
     const auto& m = in.merges[i];
-    // A range outside the grid (a damaged record) merges nothing.
-    if (m.minRow < 0 || m.minCol < 0 || m.maxRow >= rows || m.maxCol >= cols || m.minRow > m.maxRow ||
-        m.minCol > m.maxCol)
-      continue;
+    if (!inGrid(m)) continue;
     for (int r = m.minRow; r <= m.maxRow; ++r)
       for (int c = m.minCol; c <= m.maxCol; ++c) mergeOf[static_cast<size_t>(r) * cols + c] = static_cast<int>(i);
   }
@@ -256,7 +259,7 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
   out.colW.resize(cols);
   for (int c = 0; c < cols; ++c) out.colW[c] = widthSet(c) ? in.colWidths[c] : out.colNeed[c];
   for (const auto& m : in.merges) {
-    if (m.minCol == m.maxCol) continue;
+    if (!inGrid(m) || m.minCol == m.maxCol) continue;
     const CellWork& w = work[idx(m.minRow, m.minCol)];
     const TableCellLayout& cl = out.cells[idx(m.minRow, m.minCol)];
     if (w.lines.empty()) continue;
@@ -308,7 +311,7 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
   out.rowH.resize(rows);
   for (int r = 0; r < rows; ++r) out.rowH[r] = std::max(in.rowHeights[r], out.rowNeed[r]);
   for (const auto& m : in.merges) {
-    if (m.minRow == m.maxRow) continue;
+    if (!inGrid(m) || m.minRow == m.maxRow) continue;
     const CellWork& w = work[idx(m.minRow, m.minCol)];
     const TableCellLayout& cl = out.cells[idx(m.minRow, m.minCol)];
     const double need = w.needY() + cl.margins[0] + cl.margins[2];
