@@ -49,6 +49,7 @@
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 
+#include "BigPages.h"
 #include "DbInternal.h"
 #include "ObjectPool.h"
 #include "DrawingFileIO.h"
@@ -833,22 +834,26 @@ const RecordNames& noRecordNames() {
   return names;
 }
 
+// One for every record of a file: a large drawing has millions, so the
+// fields are no wider than they need be (group indices fit 32 bits: a text
+// holds at most kMaxTextSize / 3 groups).
 struct Entry {
   // kSubEntity: a record of the sequence that follows an entity (VERTEX,
   // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
-  enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
-  Kind kind = kObject;
+  enum Kind : std::uint8_t { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
   const RecordNames* names = &noRecordNames();
   const std::wstring& name() const { return names->name; }  // the record name as written
   const std::wstring& type() const { return names->type; }  // the record name in upper case
-  std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
-  std::size_t end = 0;     // one past the last group
-  int tableKind = -1;      // tables and records
-  int block = -1;          // entities of a block definition: the index of its BLOCK entry
-  int parent = -1;         // sub-entities: the index of the owner's entry
-  ZcDbObjectId id;         // the object made for the entry
-  bool plain = false;      // read without its subclass markers (they name another class)
+  ZcDbObjectId id;           // the object made for the entry
+  std::uint32_t begin = 0;   // first group after the group 0 (after group 2 for tables)
+  std::uint32_t end = 0;     // one past the last group
+  std::int32_t block = -1;   // entities of a block definition: the index of its BLOCK entry
+  std::int32_t parent = -1;  // sub-entities: the index of the owner's entry
+  Kind kind = kObject;
+  std::int8_t tableKind = -1;  // tables and records
+  bool plain = false;          // read without its subclass markers (they name another class)
 };
+static_assert(DxfReaderFiler::kMaxTextSize / 3 < UINT32_MAX, "group indices of an entry fit 32 bits");
 
 struct ClassInfo {
   std::wstring dxfName, className, appName;
@@ -2532,7 +2537,7 @@ private:
   }
 
   void placeCommonGroups() {
-    std::vector<DxfGroup>& groups = mF.editableGroups();
+    DxfGroupArray& groups = mF.editableGroups();
     std::vector<DxfGroup> out;
     std::vector<bool> moved;
     std::bitset<1072> present;
@@ -2706,7 +2711,7 @@ private:
   std::unordered_map<std::wstring, std::size_t> mRowByDxfFolded;
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfName;
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfNameFolded;
-  std::vector<Entry> mEntries;
+  std::vector<Entry, BigPageAllocator<Entry>> mEntries;
   // Record names by their text (map nodes stay where they are).
   std::map<std::string, RecordNames, std::less<>> mRecordNames;
   std::string_view mLastNamesKey;

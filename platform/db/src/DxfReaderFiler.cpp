@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <db/AdsDefs.h>
 #include <db/AdsNames.h>
@@ -13,6 +14,7 @@
 #include <mfc/CString.h>
 #include <mfc/Utf16.h>
 
+#include "BigPages.h"
 #include "DbInternal.h"
 #include "DrawingFileIO.h"
 
@@ -121,6 +123,33 @@ bool groupCode(std::string_view text, std::int64_t& out) {
 
 }  // namespace
 
+bool DxfGroupArray::reserve(std::size_t n) {
+  if (n <= mCapacity) return true;
+  if (n > static_cast<std::size_t>(-1) / sizeof(DxfGroup)) return false;
+  bool mapped = false;
+  auto* data = static_cast<DxfGroup*>(AllocateBigPages(n * sizeof(DxfGroup), mapped));
+  if (data == nullptr) return false;
+  if (mSize > 0) std::memcpy(data, mData, mSize * sizeof(DxfGroup));
+  const std::size_t size = mSize;
+  release();
+  mData = data;
+  mSize = size;
+  mCapacity = n;
+  mMapped = mapped;
+  return true;
+}
+
+void DxfGroupArray::grow() {
+  if (!reserve(mCapacity < 16 ? 16 : mCapacity * 2)) throw std::bad_alloc();
+}
+
+void DxfGroupArray::release() {
+  if (mData != nullptr) FreeBigPages(mData, mCapacity * sizeof(DxfGroup), mMapped);
+  mData = nullptr;
+  mSize = mCapacity = 0;
+  mMapped = false;
+}
+
 DxfReaderFiler::DxfReaderFiler(ZcDbDatabase* db) : mpDb(db) {}
 DxfReaderFiler::~DxfReaderFiler() = default;
 
@@ -173,10 +202,14 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   if (text.compare(0, kBinary.size(), kBinary) == 0)
     return setError(Zcad::eInvalidInput, L"\nError: binary DXF is not supported");
   mText = text;
-  // Room for every group at once: a group is two lines.
-  mGroups.reserve(countLineFeeds(mText) / 2 + 1);
   std::size_t pos = 0;
   if (mText.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+  // Room for every group at once. A group takes at least three bytes (a
+  // digit and two line ends): that many is reserved without counting, in
+  // pages that cost nothing until written; where so much cannot be had, the
+  // line ends are counted (a group is two lines).
+  if (!mGroups.reserve((mText.size() - pos) / 3 + 1) && !mGroups.reserve(countLineFeeds(mText) / 2 + 1))
+    return setError(Zcad::eOutOfMemory, L"\nError: no memory for the groups of the DXF text");
   std::uint32_t line = 0;
   const std::size_t size = mText.size();
   auto nextLine = [&](std::size_t& start, std::size_t& len) -> bool {

@@ -40,6 +40,43 @@ struct DxfGroup {
   std::uint16_t length = 0;
 };
 
+// The groups of a text in one block of memory: a large text's block is
+// mapped in huge pages and reserved for the most groups the text can hold
+// (pages never written cost nothing), so splitting the text neither counts
+// its lines first nor moves the groups while it grows.
+class DxfGroupArray {
+public:
+  DxfGroupArray() = default;
+  ~DxfGroupArray() { release(); }
+  DxfGroupArray(const DxfGroupArray&) = delete;
+  DxfGroupArray& operator=(const DxfGroupArray&) = delete;
+
+  // Room for n groups in all; false when there is no memory for them.
+  bool reserve(std::size_t n);
+  void push_back(const DxfGroup& g) {
+    if (mSize == mCapacity) grow();
+    mData[mSize++] = g;
+  }
+  void clear() { mSize = 0; }
+  void release();
+  std::size_t size() const { return mSize; }
+  bool empty() const { return mSize == 0; }
+  DxfGroup& operator[](std::size_t i) { return mData[i]; }
+  const DxfGroup& operator[](std::size_t i) const { return mData[i]; }
+  DxfGroup* begin() { return mData; }
+  DxfGroup* end() { return mData + mSize; }
+  const DxfGroup* begin() const { return mData; }
+  const DxfGroup* end() const { return mData + mSize; }
+
+private:
+  void grow();
+
+  DxfGroup* mData = nullptr;
+  std::size_t mSize = 0;
+  std::size_t mCapacity = 0;
+  bool mMapped = false;
+};
+
 class DxfReaderFiler : public ZcDbDxfFiler {
 public:
   // The largest text parse() accepts.
@@ -60,13 +97,13 @@ public:
   // The same over text the caller keeps unchanged while the filer reads.
   Zcad::ErrorStatus parseView(std::string_view text);
 
-  const std::vector<DxfGroup>& groups() const { return mGroups; }
+  const DxfGroupArray& groups() const { return mGroups; }
   // Group codes may be changed by the file reader (a dimension style's
   // handle comes as 105).
   void setGroupCode(std::size_t index, int code) { mGroups[index].code = static_cast<std::uint16_t>(code); }
   // The file reader may also put the groups of a record in another order
   // (common groups that other programs write out of place).
-  std::vector<DxfGroup>& editableGroups() { return mGroups; }
+  DxfGroupArray& editableGroups() { return mGroups; }
   std::string_view rawValue(const DxfGroup& g) const {
     return g.length != DxfGroup::kLongValue ? mText.substr(g.offset, g.length) : longValue(g);
   }
@@ -149,7 +186,7 @@ private:
   ZcDbDatabase* mpDb;
   std::string mOwned;     // the text parse() was given
   std::string_view mText;  // the text read
-  std::vector<DxfGroup> mGroups;
+  DxfGroupArray mGroups;
   std::size_t mPos = 0;
   std::size_t mEnd = 0;
   std::size_t mBegin = 0;
