@@ -307,11 +307,32 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::appendZcDbEntity(ZcDbObjectId& pOutputId
 Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArray& entitiesToMove) {
   ZcDbDatabase* db = database();
   if (db == nullptr) return Zcad::eNotInDatabase;
+  bool allOwned = true;
   for (const ZcDbObjectId& id : entitiesToMove) {
     if (id.database() != db) return Zcad::eWrongDatabase;
-    if (kxp::Peek<ZcDbEntity>(id) == nullptr) return Zcad::eNotAnEntity;
+    const ZcDbEntity* ent = kxp::Peek<ZcDbEntity>(id);
+    if (ent == nullptr) return Zcad::eNotAnEntity;
+    allOwned = allOwned && ent->ownerId() == objectId();
   }
   assertWriteEnabled();
+  if (allOwned) {
+    // Entities that name this block already (the file readers hand over
+    // whole blocks so): only listed, each once. Membership through the
+    // slots' walk marks (no object is opened on the way, so no other walk
+    // runs meanwhile): no table of the members is needed.
+    const std::uint32_t mark = kxp::NewWalkMark();
+    for (const ZcDbObjectId& id : mEntities)
+      if (kxp::DbStub* s = id.stub()) s->walkMark = mark;
+    if (mEntities.physicalLength() < mEntities.length() + entitiesToMove.length())
+      mEntities.setPhysicalLength(mEntities.length() + entitiesToMove.length());
+    for (const ZcDbObjectId& id : entitiesToMove) {
+      kxp::DbStub* s = id.stub();
+      if (s->walkMark == mark) continue;
+      s->walkMark = mark;
+      mEntities.append(id);
+    }
+    return Zcad::eOk;
+  }
   // Membership through a set: the file readers hand over whole blocks.
   BlockMemberSet present(static_cast<std::size_t>(mEntities.length() + entitiesToMove.length()));
   for (const ZcDbObjectId& id : mEntities) present.insert(id);

@@ -2239,6 +2239,12 @@ private:
     std::vector<ZcDbObjectId> order;
     ZcDbObjectId lastOwnerBlock, lastBlock;
     ZcDbObjectIdArray* lastList = nullptr;
+    // The entities of the ENTITIES section mostly join one space: the first
+    // list made for them takes room for them all at once instead of growing
+    // by copies.
+    std::size_t looseEntities = 0;
+    for (const Entry& e : mEntries) looseEntities += e.kind == Entry::kEntity && e.block < 0 ? 1 : 0;
+    bool looseReserved = false;
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity || e.id.isNull()) continue;
       ZcDbEntity* ent = ZcDbEntity::cast(e.id.stub()->object);
@@ -2264,6 +2270,10 @@ private:
       if (block != lastBlock || lastList == nullptr) {
         auto [it, added] = byBlock.try_emplace(block);
         if (added) order.push_back(block);
+        if (added && e.block < 0 && !looseReserved) {
+          it->second.setPhysicalLength(static_cast<int>(std::min<std::size_t>(looseEntities, INT32_MAX)));
+          looseReserved = true;
+        }
         lastBlock = block;
         lastList = &it->second;
       }
