@@ -237,6 +237,13 @@ Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
   // Read ahead: the reader goes through the text from the start.
   ::madvise(data, size, MADV_SEQUENTIAL);
   ::madvise(data, size, MADV_WILLNEED);
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+  // The pages mapped in one call rather than one fault at a time (advice
+  // only: a system without it, or a file cut meanwhile, leaves the pages to
+  // be faulted in as the reader goes, under the guard).
+  ::madvise(data, size, MADV_POPULATE_READ);
   mData = data;
   mSize = size;
   mGuard = slot;
