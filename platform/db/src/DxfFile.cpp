@@ -849,9 +849,17 @@ struct Entry {
   std::uint32_t end = 0;     // one past the last group
   std::int32_t block = -1;   // entities of a block definition: the index of its BLOCK entry
   std::int32_t parent = -1;  // sub-entities: the index of the owner's entry
+  // The record's handle (5, or 105 for dimension styles) as the file gives
+  // it; 0 without a valid one. Taken with the flags below when the entry is
+  // made, so that walks over all entries need not split its groups again.
+  std::uint64_t handle = 0;
   Kind kind = kObject;
   std::int8_t tableKind = -1;  // tables and records
   bool plain = false;          // read without its subclass markers (they name another class)
+  bool markers = false;        // a group is a subclass marker
+  bool filedState = false;     // a subclass marker starts a filed state
+  bool paper = false;          // its first group 67 is 1 (paper space)
+  bool plotStyle = false;      // it has a group 380 (a plot style kind)
 };
 static_assert(DxfReaderFiler::kMaxTextSize / 3 < UINT32_MAX, "group indices of an entry fit 32 bits");
 
@@ -883,17 +891,13 @@ public:
     mMarkerRetry = before13 || version.empty();
     // Whether a record is read with markers is decided record by record
     // (dxfInEntry): a record without any is read as the groups it holds.
-    bool markers = false;
-    for (const DxfGroup& g : mF.groups()) {
-      if (g.code == ZcDb::kDxfSubclass) {
-        markers = true;
-        break;
-      }
-    }
+    const bool markers = mF.hasSubclassMarkers();
     mF.setWithoutSubclassMarkers(!markers);
     if (markers) {
       noteMarkers();
-      placeCommonGroups();
+      // Every window of groups loaded from now on has its entities' common
+      // groups in place.
+      mF.setWindowHook(&DxfReader::placeCommonGroupsIn, this);
     }
     FileNamesScope names;
     mDb.disableUndoRecording(true);
@@ -936,8 +940,7 @@ private:
   }
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es, std::size_t group, const wchar_t* what) {
     CString msg;
-    const auto& g = mF.groups();
-    if (group < g.size()) msg.Format(L"\nError: line %u: %s", mF.lineOf(g[group]), what);
+    if (group < mF.groupCount()) msg.Format(L"\nError: line %u: %s", mF.lineOfGroup(group), what);
     else msg.Format(L"\nError: at the end of the text: %s", what);
     mMessage = msg.GetString();
     return es;
@@ -965,8 +968,8 @@ private:
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     return v;
   }
-  int code(std::size_t i) const { return mF.groups()[i].code; }
-  std::size_t count() const { return mF.groups().size(); }
+  int code(std::size_t i) const { return mF.code(i); }
+  std::size_t count() const { return mF.groupCount(); }
   bool isZero(std::size_t i, std::string_view v) const { return code(i) == 0 && raw(i) == v; }
   // The end of the record that starts at i (the next group 0).
   std::size_t recordEnd(std::size_t i) const {
@@ -979,9 +982,7 @@ private:
 
   Zcad::ErrorStatus readStructure() {
     // Every record but a section's start and end becomes an entry.
-    std::size_t records = 0;
-    for (const DxfGroup& g : mF.groups()) records += g.code == 0 ? 1 : 0;
-    mEntries.reserve(records);
+    mEntries.reserve(mF.recordCount());
     std::size_t i = 0;
     bool sawEof = false;
     std::string last;
@@ -1097,7 +1098,7 @@ private:
         ++table.begin;
       }
       const int kind = table.tableKind;
-      if (kind >= 0) mEntries.push_back(table);
+      if (kind >= 0) pushEntry(table);
       i = end;
       while (i < count() && code(i) == 0 && !isZero(i, "ENDTAB") && !isZero(i, "ENDSEC") && !isZero(i, "TABLE")) {
         if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDTAB was expected");
@@ -1109,7 +1110,7 @@ private:
           rec.begin = i + 1;
           rec.end = end;
           rec.tableKind = kind;
-          mEntries.push_back(rec);
+          pushEntry(rec);
         }
         i = end;
       }
@@ -1166,7 +1167,7 @@ private:
             (e.type() == L"POLYLINE" && end < count() && code(end) == 0 && raw(end) == "VERTEX"))
           sequenceOwner = static_cast<int>(mEntries.size());
       }
-      mEntries.push_back(e);
+      pushEntry(e);
       i = end;
     }
     if (i < count() && code(i) != 0) return fail(Zcad::eBadDxfSequence, i, L"group 0 was expected");
@@ -1185,7 +1186,7 @@ private:
       e.end = end;
       if (first) mFirstObject = static_cast<int>(mEntries.size());
       first = false;
-      mEntries.push_back(e);
+      pushEntry(e);
       i = end;
     }
     return endOfSection(i);
@@ -1331,15 +1332,33 @@ private:
 
   // The handle group of an entry: 5, or 105 for dimension styles.
   bool handleOf(const Entry& e, std::uint64_t& handle) const {
+    if (e.handle == 0) return false;
+    handle = e.handle;
+    return true;
+  }
+
+  // Adds an entry (its groups in the window) with its handle and flags.
+  void pushEntry(Entry e) {
     const int want = (e.kind == Entry::kRecord && e.tableKind == kDimStyleKind) ? 105 : 5;
+    bool handleSeen = false, paperSeen = false;
     for (std::size_t k = e.begin; k < e.end; ++k) {
-      if (code(k) != want) continue;
-      ZcDbHandle h;
-      if (!DxfReaderFiler::parseHandle(raw(k), h) || h.isNull()) return false;
-      handle = h.value();
-      return true;
+      const int c = code(k);
+      if (c == want && !handleSeen) {
+        handleSeen = true;
+        ZcDbHandle h;
+        if (DxfReaderFiler::parseHandle(raw(k), h) && !h.isNull()) e.handle = h.value();
+      } else if (c == ZcDb::kDxfSubclass) {
+        e.markers = true;
+        if (mF.textEquals(k, kFiledStateMarker)) e.filedState = true;
+      } else if (c == 67 && !paperSeen) {
+        paperSeen = true;
+        std::int64_t v = 0;
+        e.paper = DxfReaderFiler::parseInt(raw(k), v) && v == 1;
+      } else if (c == 380) {
+        e.plotStyle = true;
+      }
     }
-    return false;
+    mEntries.push_back(e);
   }
 
   void maxHandle() {
@@ -1364,10 +1383,10 @@ private:
   // A handle for an entry: its own when it is free, else a new one.
   std::uint64_t handleFor(const Entry& e) {
     std::uint64_t h = 0;
-    if (handleOf(e, h) && mDb.impl().find(h) == nullptr) return h;
     if (handleOf(e, h)) {
-      DbStub* s = mDb.impl().find(h);
-      if (s != nullptr && s->object == nullptr) return h;
+      // Free, or a slot made for it that holds no object yet.
+      const DbStub* s = mDb.impl().find(h);
+      if (s == nullptr || s->object == nullptr) return h;
     }
     return nextFreeHandle();
   }
@@ -1530,6 +1549,7 @@ private:
   enum class State { kNone, kFound, kDamaged };
   State filedState(const Entry& e, std::vector<std::uint8_t>& bytes) const {
     bytes.clear();
+    if (!e.filedState) return State::kNone;
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != 100 || !mF.textEquals(k, kFiledStateMarker)) continue;
       std::vector<std::uint8_t> chunk;
@@ -2225,13 +2245,7 @@ private:
   }
 
   // Group 67 of an entity of the ENTITIES section: 1 for paper space.
-  bool inPaperSpace(const Entry& e) const {
-    for (std::size_t k = e.begin; k < e.end; ++k) {
-      std::int64_t v = 0;
-      if (code(k) == 67) return DxfReaderFiler::parseInt(raw(k), v) && v == 1;
-    }
-    return false;
-  }
+  bool inPaperSpace(const Entry& e) const { return e.paper; }
 
   // Entities join their blocks in file order.
   Zcad::ErrorStatus linkEntities() {
@@ -2348,6 +2362,8 @@ private:
     if (styles == nullptr) return;
     for (const Entry& e : mEntries) {
       if ((e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) || e.id.isNull()) continue;
+      // (Only a record with a plot style kind names a plot style.)
+      if (!e.plotStyle) continue;
       ZcDbEntity* ent = ZcDbEntity::cast(objectAt(e.id));
       if (ent == nullptr || isProxy(ent)) continue;
       const bool markers = hasMarkers(e);
@@ -2376,18 +2392,9 @@ private:
   }
 
   // Whether a record is read with subclass markers: any of its groups is one.
-  bool hasMarkers(const Entry& e) const {
-    if (!mMarkersInFile) return false;
-    for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == ZcDb::kDxfSubclass) return true;
-    return false;
-  }
+  bool hasMarkers(const Entry& e) const { return mMarkersInFile && e.markers; }
   void noteMarkers() { mMarkersInFile = true; }
-  bool hasFiledState(const Entry& e) const {
-    for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == 100 && mF.textEquals(k, kFiledStateMarker)) return true;
-    return false;
-  }
+  bool hasFiledState(const Entry& e) const { return e.filedState; }
 
   // --- header ---
 
@@ -2546,56 +2553,71 @@ private:
     }
   }
 
-  void placeCommonGroups() {
-    DxfGroupArray& groups = mF.editableGroups();
-    std::vector<DxfGroup> out;
-    std::vector<bool> moved;
-    std::bitset<1072> present;
-    for (const Entry& e : mEntries) {
-      if (e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) continue;
-      std::size_t marker = e.end;
-      for (std::size_t k = e.begin; k < e.end; ++k)
-        if (code(k) == 100 && raw(k) == "AcDbEntity") {
-          marker = k;
-          break;
-        }
-      if (marker == e.end) continue;
-      auto partEnd = [&](std::size_t k) {
-        while (k < e.end && code(k) != 100 && code(k) != ZcDb::kDxfRegAppName) ++k;
-        return k;
-      };
-      const std::size_t entityEnd = partEnd(marker + 1);
-      // The class part: the first one with groups (a vertex's markers may
-      // all follow each other before its groups).
-      std::size_t classStart = entityEnd;
-      while (classStart + 1 < e.end && code(classStart) == 100 && code(classStart + 1) == 100) ++classStart;
-      const std::size_t classEnd =
-          (classStart < e.end && code(classStart) == 100) ? partEnd(classStart + 1) : classStart;
-      moved.assign(e.end - e.begin, false);
-      bool any = false;
-      for (std::size_t k = e.begin; k < marker; ++k)
-        if (isCommonCode(code(k))) moved[k - e.begin] = any = true;
-      present.reset();
-      for (std::size_t k = marker + 1; k < entityEnd; ++k)
-        if (code(k) >= 0 && static_cast<std::size_t>(code(k)) < present.size()) present.set(static_cast<std::size_t>(code(k)));
-      for (std::size_t k = entityEnd + 1; k < classEnd; ++k) {
-        const auto c = static_cast<std::size_t>(code(k));
-        if (isCommonCode(code(k)) && !present.test(c)) {
-          present.set(c);
-          moved[k - e.begin] = any = true;
-        }
-      }
-      if (!any) continue;
-      out.clear();
-      for (std::size_t k = e.begin; k < entityEnd; ++k)
-        if (!moved[k - e.begin]) out.push_back(groups[k]);
-      for (std::size_t k = e.begin; k < e.end; ++k)
-        if (moved[k - e.begin]) out.push_back(groups[k]);
-      for (std::size_t k = entityEnd; k < e.end; ++k)
-        if (!moved[k - e.begin]) out.push_back(groups[k]);
-      std::copy(out.begin(), out.end(), groups.begin() + static_cast<std::ptrdiff_t>(e.begin));
-    }
+  // The hook of the filer's windows: the entities whose groups begin in
+  // [begin, end) get their common groups in place.
+  static void placeCommonGroupsIn(void* context, std::size_t begin, std::size_t end) {
+    auto* r = static_cast<DxfReader*>(context);
+    auto& entries = r->mEntries;
+    // Windows mostly follow each other: the entry after the last one placed
+    // is tried first.
+    std::size_t n = r->mPlaceNext;
+    if (!(n < entries.size() && entries[n].begin >= begin && (n == 0 || entries[n - 1].begin < begin)))
+      n = static_cast<std::size_t>(
+          std::lower_bound(entries.begin(), entries.end(), begin,
+                           [](const Entry& e, std::size_t at) { return e.begin < at; }) -
+          entries.begin());
+    for (; n < entries.size() && entries[n].begin < end; ++n) r->placeCommonGroups(entries[n]);
+    r->mPlaceNext = n;
   }
+  std::size_t mPlaceNext = 0;
+
+  void placeCommonGroups(const Entry& e) {
+    if (e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) return;
+    std::size_t marker = e.end;
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == 100 && raw(k) == "AcDbEntity") {
+        marker = k;
+        break;
+      }
+    if (marker == e.end) return;
+    auto partEnd = [&](std::size_t k) {
+      while (k < e.end && code(k) != 100 && code(k) != ZcDb::kDxfRegAppName) ++k;
+      return k;
+    };
+    const std::size_t entityEnd = partEnd(marker + 1);
+    // The class part: the first one with groups (a vertex's markers may
+    // all follow each other before its groups).
+    std::size_t classStart = entityEnd;
+    while (classStart + 1 < e.end && code(classStart) == 100 && code(classStart + 1) == 100) ++classStart;
+    const std::size_t classEnd = (classStart < e.end && code(classStart) == 100) ? partEnd(classStart + 1) : classStart;
+    std::vector<bool>& moved = mPlaceMoved;
+    moved.assign(e.end - e.begin, false);
+    bool any = false;
+    for (std::size_t k = e.begin; k < marker; ++k)
+      if (isCommonCode(code(k))) moved[k - e.begin] = any = true;
+    std::bitset<1072> present;
+    for (std::size_t k = marker + 1; k < entityEnd; ++k)
+      if (code(k) >= 0 && static_cast<std::size_t>(code(k)) < present.size()) present.set(static_cast<std::size_t>(code(k)));
+    for (std::size_t k = entityEnd + 1; k < classEnd; ++k) {
+      const auto c = static_cast<std::size_t>(code(k));
+      if (isCommonCode(code(k)) && !present.test(c)) {
+        present.set(c);
+        moved[k - e.begin] = any = true;
+      }
+    }
+    if (!any) return;
+    std::vector<DxfGroup>& out = mPlaceOut;
+    out.clear();
+    for (std::size_t k = e.begin; k < entityEnd; ++k)
+      if (!moved[k - e.begin]) out.push_back(mF.windowGroup(k));
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (moved[k - e.begin]) out.push_back(mF.windowGroup(k));
+    for (std::size_t k = entityEnd; k < e.end; ++k)
+      if (!moved[k - e.begin]) out.push_back(mF.windowGroup(k));
+    for (std::size_t i = 0; i < out.size(); ++i) mF.windowGroup(e.begin + i) = out[i];
+  }
+  std::vector<DxfGroup> mPlaceOut;
+  std::vector<bool> mPlaceMoved;
 
   // Objects whose owner the file names but does not hold are reported:
   // other readers drop them. An owner the reader left out (an entity it

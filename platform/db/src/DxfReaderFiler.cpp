@@ -1,6 +1,7 @@
 // The ASCII DXF reader filer.
 #include <db/DxfReaderFiler.h>
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -123,32 +124,8 @@ bool groupCode(std::string_view text, std::int64_t& out) {
 
 }  // namespace
 
-bool DxfGroupArray::reserve(std::size_t n) {
-  if (n <= mCapacity) return true;
-  if (n > static_cast<std::size_t>(-1) / sizeof(DxfGroup)) return false;
-  bool mapped = false;
-  auto* data = static_cast<DxfGroup*>(AllocateBigPages(n * sizeof(DxfGroup), mapped));
-  if (data == nullptr) return false;
-  if (mSize > 0) std::memcpy(data, mData, mSize * sizeof(DxfGroup));
-  const std::size_t size = mSize;
-  release();
-  mData = data;
-  mSize = size;
-  mCapacity = n;
-  mMapped = mapped;
-  return true;
-}
-
-void DxfGroupArray::grow() {
-  if (!reserve(mCapacity < 16 ? 16 : mCapacity * 2)) throw std::bad_alloc();
-}
-
-void DxfGroupArray::release() {
-  if (mData != nullptr) FreeBigPages(mData, mCapacity * sizeof(DxfGroup), mMapped);
-  mData = nullptr;
-  mSize = mCapacity = 0;
-  mMapped = false;
-}
+void* AllocateDxfBlock(std::size_t bytes, bool& mapped) { return AllocateBigPages(bytes, mapped); }
+void FreeDxfBlock(void* p, std::size_t bytes, bool mapped) { FreeBigPages(p, bytes, mapped); }
 
 DxfReaderFiler::DxfReaderFiler(ZcDbDatabase* db) : mpDb(db) {}
 DxfReaderFiler::~DxfReaderFiler() = default;
@@ -191,8 +168,54 @@ Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
   return parseView(mOwned);
 }
 
+namespace {
+
+// The line at pos of text (its line end and a carriage return before it
+// aside) and the position after it; false at the end of the text.
+// Lines of DXF text are short: they are scanned eight bytes at a time in
+// place rather than handed to memchr one by one.
+inline bool nextLine(std::string_view text, std::size_t& pos, std::size_t& start, std::size_t& len) {
+  const std::size_t size = text.size();
+  if (pos >= size) return false;
+  start = pos;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  constexpr std::uint64_t kFeeds = kOnes * '\n';
+  const char* const data = text.data();
+  std::size_t at = pos;
+  std::size_t end = size;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, data + at, 8);
+    const std::uint64_t x = w ^ kFeeds;  // zero bytes where the line feeds are
+    // The lowest byte flagged is the first line feed (a borrow only flags
+    // bytes above a zero byte).
+    const std::uint64_t z = (x - kOnes) & ~x & kHighs;
+    if (z != 0) {
+      end = at + static_cast<std::size_t>(__builtin_ctzll(z) >> 3);
+      break;
+    }
+  }
+  if (end == size)
+    for (; at < size; ++at)
+      if (data[at] == '\n') {
+        end = at;
+        break;
+      }
+  len = end - start;
+  if (len > 0 && data[start + len - 1] == '\r') --len;
+  pos = end < size ? end + 1 : size;
+  return true;
+}
+static_assert(std::endian::native == std::endian::little, "the line scan reads words in little-endian order");
+
+}  // namespace
+
 Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mGroups.clear();
+  mStarts.clear();
+  mWinBegin = mWinNext = 0;
+  mGroupCount = mRecordCount = 0;
+  mHasMarkers = false;
   mText = std::string_view();
   mPos = mEnd = mBegin = 0;
   mLastStart = SIZE_MAX;
@@ -204,48 +227,88 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mText = text;
   std::size_t pos = 0;
   if (mText.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
-  // Room for every group at once. A group takes at least three bytes (a
-  // digit and two line ends): that many is reserved without counting, in
-  // pages that cost nothing until written; where so much cannot be had, the
-  // line ends are counted (a group is two lines).
-  if (!mGroups.reserve((mText.size() - pos) / 3 + 1) && !mGroups.reserve(countLineFeeds(mText) / 2 + 1))
+  // Room for the start of every record at once. A group takes at least
+  // three bytes (a digit and two line ends): that many is reserved without
+  // counting, in pages that cost nothing until written; where so much
+  // cannot be had, the line ends are counted (a group is two lines).
+  if (!mStarts.reserve((mText.size() - pos) / 3 + 1) && !mStarts.reserve(countLineFeeds(mText) / 2 + 1))
     return setError(Zcad::eOutOfMemory, L"\nError: no memory for the groups of the DXF text");
   std::uint32_t line = 0;
   const std::size_t size = mText.size();
-  auto nextLine = [&](std::size_t& start, std::size_t& len) -> bool {
-    if (pos >= size) return false;
-    start = pos;
-    const void* nl = std::memchr(mText.data() + pos, '\n', size - pos);
-    const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - mText.data()) : size;
-    len = end - start;
-    if (len > 0 && mText[start + len - 1] == '\r') --len;
-    pos = nl ? end + 1 : size;
+  std::size_t start = 0, len = 0, count = 0;
+  while (nextLine(mText, pos, start, len)) {
     ++line;
-    return true;
-  };
-  std::size_t start = 0, len = 0;
-  while (nextLine(start, len)) {
     const std::uint32_t codeLine = line;
+    const std::size_t codeStart = start;
     std::string_view codeText = trimBlanks(mText.substr(start, len));
     if (codeText.empty() && pos >= size) break;  // blank last line
     std::int64_t code = 0;
     if (!groupCode(codeText, code) || code < 0 || code > 1071) {
-      mGroups.clear();
+      mStarts.clear();
       return setError(Zcad::eInvalidDxfCode, L"\nError: line %u: invalid group code", codeLine);
     }
-    if (!nextLine(start, len)) {
-      mGroups.clear();
+    if (!nextLine(mText, pos, start, len)) {
+      mStarts.clear();
       return setError(Zcad::eBadDxfSequence, L"\nError: line %u: group code %d without a value", codeLine,
                       static_cast<int>(code));
     }
+    ++line;
+    if (code == 0 || count == 0) {
+      DxfRecordStart r;
+      r.index = static_cast<std::uint32_t>(count);
+      r.offset = static_cast<std::uint32_t>(codeStart);
+      mStarts.push_back(r);
+    }
+    mRecordCount += code == 0 ? 1 : 0;
+    mHasMarkers = mHasMarkers || code == ZcDb::kDxfSubclass;
+    ++count;
+  }
+  mGroupCount = count;
+  mEnd = mGroupCount;
+  return Zcad::eOk;
+}
+
+void DxfReaderFiler::loadWindow(std::size_t begin, std::size_t end) const {
+  end = std::min(end, mGroupCount);
+  begin = std::min(begin, end);
+  if (mStarts.empty() || begin >= mGroupCount) {
+    mGroups.clear();
+    mWinBegin = begin;
+    return;
+  }
+  // The record that holds begin: the next one when the window moves on.
+  std::size_t first;
+  const std::size_t ahead = mWinNext;
+  if (!mGroups.empty() && ahead < mStarts.size() && mStarts[ahead].index <= begin &&
+      (ahead + 1 == mStarts.size() || begin < mStarts[ahead + 1].index)) {
+    first = ahead;
+  } else {
+    const DxfRecordStart* it = std::upper_bound(
+        mStarts.begin(), mStarts.end(), begin,
+        [](std::size_t index, const DxfRecordStart& r) { return index < r.index; });
+    first = static_cast<std::size_t>(it - mStarts.begin()) - 1;
+  }
+  std::size_t next = first + 1;
+  while (next < mStarts.size() && mStarts[next].index < std::max(end, begin + 1)) ++next;
+  const std::size_t stop = next < mStarts.size() ? mStarts[next].index : mGroupCount;
+  mGroups.clear();
+  mWinBegin = mStarts[first].index;
+  mWinNext = next;
+  // The text was checked when it was split: every group has its code and
+  // value lines.
+  std::size_t pos = mStarts[first].offset, start = 0, len = 0;
+  for (std::size_t k = mWinBegin; k < stop; ++k) {
+    nextLine(mText, pos, start, len);
+    std::int64_t code = 0;
+    groupCode(trimBlanks(mText.substr(start, len)), code);
+    nextLine(mText, pos, start, len);
     DxfGroup g;
     g.code = static_cast<std::uint16_t>(code);
     g.offset = static_cast<std::uint32_t>(start);
     g.length = static_cast<std::uint16_t>(std::min<std::size_t>(len, DxfGroup::kLongValue));
     mGroups.push_back(g);
   }
-  mEnd = mGroups.size();
-  return Zcad::eOk;
+  if (mHook != nullptr) mHook(mHookContext, mWinBegin, stop);
 }
 
 namespace {
@@ -323,11 +386,13 @@ std::uint32_t DxfReaderFiler::lineOf(const DxfGroup& g) const {
 }
 
 void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
-  mEnd = std::min(end, mGroups.size());
+  mEnd = std::min(end, mGroupCount);
   mPos = std::min(begin, mEnd);
   mBegin = mPos;
   mLastStart = SIZE_MAX;
   resetFilerStatus();
+  // The range read as one window.
+  if (mPos < mEnd) ensureWindow(mPos, mEnd);
 }
 
 Zcad::ErrorStatus DxfReaderFiler::badValue(const DxfGroup& g) {
@@ -343,12 +408,12 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
   // Groups without a value kind (stray coordinates, unknown codes) are
   // skipped, and so are subclass markers in a record read without them
   // (the few some writers put into files of release 12 mean nothing).
-  while (mPos < mEnd && (resbufKind(mGroups[mPos].code) == ResbufKind::kUnknown ||
-                         (mNoMarkers && mGroups[mPos].code == ZcDb::kDxfSubclass)))
+  while (mPos < mEnd && (resbufKind(group(mPos).code) == ResbufKind::kUnknown ||
+                         (mNoMarkers && group(mPos).code == ZcDb::kDxfSubclass)))
     ++mPos;
   if (mPos >= mEnd) return Zcad::eEndOfFile;
   const std::size_t start = mPos;
-  const DxfGroup& g = mGroups[mPos++];
+  const DxfGroup g = group(mPos++);
   const std::string_view v = rawValue(g);
   std::int64_t n = 0;
   switch (resbufKind(g.code)) {
@@ -368,8 +433,9 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
     case ResbufKind::kPoint: {
       if (!parseReal(v, rb->resval.rpoint[0])) return badValue(g);
       for (int k = 1; k < 3; ++k) {
-        if (mPos >= mEnd || mGroups[mPos].code != g.code + 10 * k) break;
-        if (!parseReal(rawValue(mGroups[mPos]), rb->resval.rpoint[k])) return badValue(mGroups[mPos]);
+        if (mPos >= mEnd || group(mPos).code != g.code + 10 * k) break;
+        const DxfGroup c = group(mPos);
+        if (!parseReal(rawValue(c), rb->resval.rpoint[k])) return badValue(c);
         ++mPos;
       }
       break;
@@ -419,9 +485,9 @@ void DxfReaderFiler::pushBackItem() {
   }
 }
 
-bool DxfReaderFiler::atEndOfObject() { return mPos >= mEnd || mGroups[mPos].code == 0; }
+bool DxfReaderFiler::atEndOfObject() { return mPos >= mEnd || group(mPos).code == 0; }
 
-bool DxfReaderFiler::atExtendedData() { return mPos < mEnd && mGroups[mPos].code == ZcDb::kDxfRegAppName; }
+bool DxfReaderFiler::atExtendedData() { return mPos < mEnd && group(mPos).code == ZcDb::kDxfRegAppName; }
 
 bool DxfReaderFiler::atSubclassData(const wchar_t* subClassName) {
   if (mNoMarkers && subClassName != nullptr) {
@@ -429,8 +495,8 @@ bool DxfReaderFiler::atSubclassData(const wchar_t* subClassName) {
     seek(mBegin);
     return true;
   }
-  if (mPos >= mEnd || subClassName == nullptr || mGroups[mPos].code != ZcDb::kDxfSubclass) return false;
-  if (!textEquals(mGroups[mPos], subClassName)) return false;
+  if (mPos >= mEnd || subClassName == nullptr || group(mPos).code != ZcDb::kDxfSubclass) return false;
+  if (!textEquals(group(mPos), subClassName)) return false;
   mLastStart = mPos++;
   return true;
 }

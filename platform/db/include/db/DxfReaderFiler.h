@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <new>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,38 +41,67 @@ struct DxfGroup {
   std::uint16_t length = 0;
 };
 
-// The groups of a text in one block of memory: a large text's block is
-// mapped in huge pages and reserved for the most groups the text can hold
-// (pages never written cost nothing), so splitting the text neither counts
-// its lines first nor moves the groups while it grows.
-class DxfGroupArray {
-public:
-  DxfGroupArray() = default;
-  ~DxfGroupArray() { release(); }
-  DxfGroupArray(const DxfGroupArray&) = delete;
-  DxfGroupArray& operator=(const DxfGroupArray&) = delete;
+// The start of a record (a group 0) in a text: the group's index and its
+// code line.
+struct DxfRecordStart {
+  std::uint32_t index = 0;
+  std::uint32_t offset = 0;
+};
 
-  // Room for n groups in all; false when there is no memory for them.
-  bool reserve(std::size_t n);
-  void push_back(const DxfGroup& g) {
-    if (mSize == mCapacity) grow();
-    mData[mSize++] = g;
+// Memory for the block arrays below: from a few megabytes on mapped in huge
+// pages (pages never written cost nothing); null when there is none.
+void* AllocateDxfBlock(std::size_t bytes, bool& mapped);
+void FreeDxfBlock(void* p, std::size_t bytes, bool mapped);
+
+// Items of a text in one block of memory that grows by doubling; a large
+// block may be reserved for the most items a text can hold without counting
+// them first.
+template <class T>
+class DxfBlockArray {
+public:
+  DxfBlockArray() = default;
+  ~DxfBlockArray() { release(); }
+  DxfBlockArray(const DxfBlockArray&) = delete;
+  DxfBlockArray& operator=(const DxfBlockArray&) = delete;
+
+  // Room for n items in all; false when there is no memory for them.
+  bool reserve(std::size_t n) {
+    if (n <= mCapacity) return true;
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) return false;
+    bool mapped = false;
+    T* data = static_cast<T*>(AllocateDxfBlock(n * sizeof(T), mapped));
+    if (data == nullptr) return false;
+    for (std::size_t i = 0; i < mSize; ++i) data[i] = mData[i];
+    const std::size_t size = mSize;
+    release();
+    mData = data;
+    mSize = size;
+    mCapacity = n;
+    mMapped = mapped;
+    return true;
+  }
+  void push_back(const T& item) {
+    if (mSize == mCapacity && !reserve(mCapacity < 16 ? 16 : mCapacity * 2)) throw std::bad_alloc();
+    mData[mSize++] = item;
   }
   void clear() { mSize = 0; }
-  void release();
+  void release() {
+    if (mData != nullptr) FreeDxfBlock(mData, mCapacity * sizeof(T), mMapped);
+    mData = nullptr;
+    mSize = mCapacity = 0;
+    mMapped = false;
+  }
   std::size_t size() const { return mSize; }
   bool empty() const { return mSize == 0; }
-  DxfGroup& operator[](std::size_t i) { return mData[i]; }
-  const DxfGroup& operator[](std::size_t i) const { return mData[i]; }
-  DxfGroup* begin() { return mData; }
-  DxfGroup* end() { return mData + mSize; }
-  const DxfGroup* begin() const { return mData; }
-  const DxfGroup* end() const { return mData + mSize; }
+  T& operator[](std::size_t i) { return mData[i]; }
+  const T& operator[](std::size_t i) const { return mData[i]; }
+  T* begin() { return mData; }
+  T* end() { return mData + mSize; }
+  const T* begin() const { return mData; }
+  const T* end() const { return mData + mSize; }
 
 private:
-  void grow();
-
-  DxfGroup* mData = nullptr;
+  T* mData = nullptr;
   std::size_t mSize = 0;
   std::size_t mCapacity = 0;
   bool mMapped = false;
@@ -97,26 +127,59 @@ public:
   // The same over text the caller keeps unchanged while the filer reads.
   Zcad::ErrorStatus parseView(std::string_view text);
 
-  const DxfGroupArray& groups() const { return mGroups; }
-  // Group codes may be changed by the file reader (a dimension style's
-  // handle comes as 105).
-  void setGroupCode(std::size_t index, int code) { mGroups[index].code = static_cast<std::uint16_t>(code); }
-  // The file reader may also put the groups of a record in another order
-  // (common groups that other programs write out of place).
-  DxfGroupArray& editableGroups() { return mGroups; }
+  // The number of groups of the text and of its records (groups 0).
+  std::size_t groupCount() const { return mGroupCount; }
+  std::size_t recordCount() const { return mRecordCount; }
+  // Whether any group is a subclass marker (100).
+  bool hasSubclassMarkers() const { return mHasMarkers; }
+
+  // The groups are not kept all at once: the filer keeps the records of a
+  // window (whole records, split again from the text when asked for) and
+  // the start of every record. A group is valid until a group outside the
+  // window is asked for.
+  const DxfGroup& group(std::size_t index) const {
+    ensureWindow(index, index + 1);
+    return mGroups[index - mWinBegin];
+  }
+  int code(std::size_t index) const { return group(index).code; }
+  // Makes the window hold groups [begin, end) (with end at most
+  // groupCount()).
+  void ensureWindow(std::size_t begin, std::size_t end) const {
+    if (begin < mWinBegin || end > mWinBegin + mGroups.size()) loadWindow(begin, end);
+  }
+  // Called with the range of every window loaded (before any of its groups
+  // is read): the file reader puts the groups of a record in another order
+  // there (common groups that other programs write out of place). The
+  // window is dropped, so the next group asked for loads it again.
+  using WindowHook = void (*)(void* context, std::size_t begin, std::size_t end);
+  void setWindowHook(WindowHook hook, void* context) {
+    mHook = hook;
+    mHookContext = context;
+    mGroups.clear();
+    mWinBegin = 0;
+  }
+  // A group of the window, to be changed by the hook or the file reader (a
+  // dimension style's handle comes as 105). Changes last while the window
+  // holds the group.
+  DxfGroup& windowGroup(std::size_t index) {
+    ensureWindow(index, index + 1);
+    return mGroups[index - mWinBegin];
+  }
+  void setGroupCode(std::size_t index, int code) { windowGroup(index).code = static_cast<std::uint16_t>(code); }
   std::string_view rawValue(const DxfGroup& g) const {
     return g.length != DxfGroup::kLongValue ? mText.substr(g.offset, g.length) : longValue(g);
   }
   // The line number of the group's code line, from 1 (counted when asked:
   // messages only).
   std::uint32_t lineOf(const DxfGroup& g) const;
-  std::string_view rawValue(std::size_t index) const { return rawValue(mGroups[index]); }
+  std::string_view rawValue(std::size_t index) const { return rawValue(group(index)); }
+  std::uint32_t lineOfGroup(std::size_t index) const { return lineOf(group(index)); }
   // The value as text (encoding and caret forms decoded).
   std::wstring text(const DxfGroup& g) const;
-  std::wstring text(std::size_t index) const { return text(mGroups[index]); }
+  std::wstring text(std::size_t index) const { return text(group(index)); }
   // Whether the value as text equals s (without a copy for plain values).
   bool textEquals(const DxfGroup& g, const wchar_t* s) const;
-  bool textEquals(std::size_t index, const wchar_t* s) const { return textEquals(mGroups[index], s); }
+  bool textEquals(std::size_t index, const wchar_t* s) const { return textEquals(group(index), s); }
 
   // Files before AC1021 hold texts in a code page.
   void setLegacyText(bool legacy) { mLegacy = legacy; }
@@ -186,7 +249,19 @@ private:
   ZcDbDatabase* mpDb;
   std::string mOwned;     // the text parse() was given
   std::string_view mText;  // the text read
-  DxfGroupArray mGroups;
+  void loadWindow(std::size_t begin, std::size_t end) const;
+
+  DxfBlockArray<DxfRecordStart> mStarts;  // every record's start (and the first group's)
+  std::size_t mGroupCount = 0;
+  std::size_t mRecordCount = 0;
+  bool mHasMarkers = false;
+  // The window: groups [mWinBegin, mWinBegin + mGroups.size()), whole
+  // records from mStarts[..] to mStarts[mWinNext] (or the end).
+  mutable DxfBlockArray<DxfGroup> mGroups;
+  mutable std::size_t mWinBegin = 0;
+  mutable std::size_t mWinNext = 0;
+  WindowHook mHook = nullptr;
+  void* mHookContext = nullptr;
   std::size_t mPos = 0;
   std::size_t mEnd = 0;
   std::size_t mBegin = 0;
