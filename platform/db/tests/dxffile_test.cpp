@@ -609,6 +609,67 @@ TEST(DxfFileTest, LongTextsReadBackWhole) {
   }
 }
 
+// The reader keeps the start of every record and splits the groups of a
+// window again when they are asked for: every group reads as a plain split
+// of the text by lines gives it, in whatever order the groups are asked for
+// (windows loaded forwards, backwards, at random and over several records).
+TEST(DxfFileTest, GroupsReadAsTheLinesSayInAnyOrder) {
+  // Values of every length around the eight-byte steps of the line scan,
+  // with and without carriage returns, blanks around the codes, and records
+  // of one to several groups.
+  std::string text;
+  std::vector<std::pair<int, std::string>> expected;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  std::size_t records = 0;
+  for (int n = 0; n < 400; ++n) {
+    // Texts (codes 0 to 9): the whole range reads back below.
+    const int code = n % 5 == 0 ? 0 : static_cast<int>(next() % 9) + 1;
+    records += code == 0 ? 1 : 0;
+    std::string value;
+    const std::size_t length = next() % 19;
+    for (std::size_t i = 0; i < length; ++i) value += static_cast<char>('a' + next() % 26);
+    const bool cr = next() % 3 == 0;
+    std::string codeLine = std::to_string(code);
+    if (next() % 2 == 0) codeLine = std::string(next() % 4, ' ') + codeLine;
+    text += codeLine + (cr ? "\r\n" : "\n") + value + (cr ? "\r\n" : "\n");
+    expected.emplace_back(code, value);
+  }
+  // The last value line without its line end.
+  text += "  1\nlast";
+  expected.emplace_back(1, "last");
+  kxp::DxfReaderFiler r;
+  ASSERT_EQ(r.parse(text), Zcad::eOk);
+  ASSERT_EQ(r.groupCount(), expected.size());
+  EXPECT_EQ(r.recordCount(), records);
+  std::vector<std::size_t> order(expected.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::vector<std::vector<std::size_t>> orders = {order, std::vector<std::size_t>(order.rbegin(), order.rend())};
+  for (std::size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[next() % k]);
+  orders.push_back(order);
+  for (const auto& o : orders)
+    for (std::size_t k : o) {
+      ASSERT_EQ(r.code(k), expected[k].first) << k;
+      ASSERT_EQ(r.rawValue(k), expected[k].second) << k;
+      ASSERT_EQ(r.lineOfGroup(k), 2 * k + 1) << k;
+    }
+  // A read range over many records reads every group in turn, after a
+  // group far away was asked for.
+  EXPECT_EQ(r.code(expected.size() - 1), 1);
+  r.setRange(3, expected.size() - 3);
+  resbuf rb;
+  std::size_t k = 3;
+  for (; r.readItem(&rb) == Zcad::eOk; ++k) {
+    ASSERT_LT(k, expected.size() - 3);
+    ASSERT_EQ(rb.restype, expected[k].first) << k;
+    ASSERT_EQ(std::wstring(rb.resval.rstring), std::wstring(expected[k].second.begin(), expected[k].second.end())) << k;
+  }
+  EXPECT_EQ(k, expected.size() - 3);
+}
+
 TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
   kxp::DxfWriterFiler w;
   w.writeString(ZcDb::kDxfText, L"a^b\nc\x01 end ");
