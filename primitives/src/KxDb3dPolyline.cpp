@@ -18,6 +18,7 @@
 #include <db/entities/Vertex.h>
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
+#include <foundation/KxBsNoValue.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/LinearEnt2d.h>
@@ -32,11 +33,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include "KxDbNoValue.h"
 
 namespace {
 
-using kxp::primitives::kNoValue;
+using kxbs::kNoValue;
 constexpr double kMinStep = 0.1;
 constexpr double kMaxStep = 10000.0;
 // Steps read from a file are not clamped; this bounds the points one segment

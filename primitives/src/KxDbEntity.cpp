@@ -4,9 +4,9 @@
 #include <primitives/KxRsObject.h>
 
 #include <db/Object.h>
-#include "KxDbNoValue.h"
+#include <foundation/KxBsNoValue.h>
 
-using kxp::primitives::kNoValue;
+using kxbs::kNoValue;
 
 // --- KxDbEntity ---
 

@@ -13,17 +13,17 @@
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
 #include <ed/Units.h>
+#include <foundation/KxBsNoValue.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Guid.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
 #include <numbers>
-#include "KxDbNoValue.h"
 
 namespace {
 
-using kxp::primitives::kNoValue;
+using kxbs::kNoValue;
 constexpr std::uint32_t kBitCircle = 1u << 16;
 constexpr std::uint32_t kBitSquare = 1u << 17;
 constexpr std::uint32_t kBitFill = 1u << 18;

@@ -6,6 +6,7 @@
 #include <db/Database.h>
 #include <db/TextStyleTable.h>
 #include <ed/SysVars.h>
+#include <foundation/KxBsNoValue.h>
 #include <ge/Plane.h>
 #include <ge/Point2d.h>
 #include <ge/Polyline2d.h>
@@ -19,11 +20,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include "KxDbNoValue.h"
 
 namespace {
 
-using kxp::primitives::kNoValue;
+using kxbs::kNoValue;
 constexpr double kArrowAngle = 0.12217304763960307;  // 7 degrees
 
 double ViewSize() {

@@ -6,6 +6,7 @@
 #include "JigCoordinates.h"
 #include "ToolkitStrings.h"
 
+#include <foundation/KxBsNoValue.h>
 #include <toolkit/KxUtColor.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtDatabase.h>
@@ -146,7 +147,7 @@ void AngleArc(const ZcGePoint3d& last, const ZcGeVector3d& u, double radius, dou
 
 // --- KxUtJigPoly ---
 
-KxUtJigPoly::KxUtJigPoly() : m_vDir(ZcGeVector3d::kXAxis), m_ptLast(-1e20, -1e20, 0.0) {
+KxUtJigPoly::KxUtJigPoly() : m_vDir(ZcGeVector3d::kXAxis), m_ptLast(kxbs::kNoValue, kxbs::kNoValue, 0.0) {
   m_pPolyline = new ZcDbPolyline();
   m_pPolyline->setLinetype(L"Continuous");
   kxdbGetLayerIdFromString(L"0", m_idLayer);
@@ -361,7 +362,7 @@ bool KxUtJigPoly::firstPoint(bool enhanced, int& status) {
       rubber = true;
     } else {
       prompt = kxutLoadString(m_bOption ? 128 : 111);
-      if (!enhanced && m_ptLast.x != -1e20) {
+      if (!enhanced && m_ptLast.x != kxbs::kNoValue) {
         const ZcGePoint3d s = WcsToUcs(m_ptLast);
         base[0] = s.x;
         base[1] = s.y;

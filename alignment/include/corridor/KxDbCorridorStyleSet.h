@@ -19,6 +19,7 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
@@ -62,7 +63,7 @@ private:
   ZcDbObjectId m_idObjectStyle;
 };
 
-class KxDbCorridorStyleSet : public KxDbLabelSet {
+class KxDbCorridorStyleSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorStyleSet);
 
@@ -85,10 +86,8 @@ public:
   // "Corridor_Polyline" and "Corridor_Surface" of the working drawing (null
   // ids where there is none).
   virtual void createDefault();
-  // On the owner object when one is set, else on the set itself.
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
-  // Also makes it the owner of every code and fixed entry.
+  // The object the open-mode checks go to (none: the set checks itself);
+  // also the owner of every code and fixed entry from now on.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   // The owner object, or the set itself when none is set.
   ZcDbObject* ownerDbObject() const;
@@ -138,5 +137,4 @@ private:
   KxRsCorridorStyleSetCode m_surfaceDefault;
   KxRsCorridorStyleSetCode m_surfaceNoCodes;
   CodeList m_surfaceCodes;
-  ZcDbObject* m_pOwner = nullptr;
 };

@@ -4,6 +4,7 @@
 // keeps one instance (labels are drawn one at a time on the host's thread).
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
@@ -25,10 +26,10 @@ struct KxAgLabelLayout {
   KxDbStyleEntity* profile2 = nullptr;
   // The labelled plan element of tangent, curve, spiral and break labels.
   KxRsPlanEntity* planEntity = nullptr;
-  ZcGePoint2d stationOffset{-1e20, -1e20};
-  ZcGePoint2d location{-1e20, -1e20};
-  ZcGePoint2d otherStationOffset{-1e20, -1e20};
-  ZcGePoint2d otherLocation{-1e20, -1e20};
+  ZcGePoint2d stationOffset{KxSt::kNoValue, KxSt::kNoValue};
+  ZcGePoint2d location{KxSt::kNoValue, KxSt::kNoValue};
+  ZcGePoint2d otherStationOffset{KxSt::kNoValue, KxSt::kNoValue};
+  ZcGePoint2d otherLocation{KxSt::kNoValue, KxSt::kNoValue};
   std::int32_t piNumber = 0;
   ZcGePoint2d piPoint{0.0, 0.0};
   double piStation = 0.0;
@@ -36,16 +37,16 @@ struct KxAgLabelLayout {
   double piDirectionOut = 0.0;
   double piDeflection = 0.0;
   std::int32_t piTurnSide = 0;
-  double piRadius = -1e20;
-  double piLength = -1e20;
-  double piCurvature = -1e20;
-  double piTangent = -1e20;
-  double piTangentIn = -1e20;
-  double piTangentOut = -1e20;
-  double piChord = -1e20;
-  double piMiddleOrdinate = -1e20;
-  double piBisectrix = -1e20;
-  double piShift = -1e20;
+  double piRadius = KxSt::kNoValue;
+  double piLength = KxSt::kNoValue;
+  double piCurvature = KxSt::kNoValue;
+  double piTangent = KxSt::kNoValue;
+  double piTangentIn = KxSt::kNoValue;
+  double piTangentOut = KxSt::kNoValue;
+  double piChord = KxSt::kNoValue;
+  double piMiddleOrdinate = KxSt::kNoValue;
+  double piBisectrix = KxSt::kNoValue;
+  double piShift = KxSt::kNoValue;
   ZcArray<double> piRadii{0, 8};
   KxRsPlanEntitySpiral* piSpiralIn = nullptr;
   KxRsPlanEntityCurve* piCurve = nullptr;

@@ -22,6 +22,7 @@
 #include "KxRsAlignmentGenerator.h"
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
@@ -43,7 +44,7 @@ class KxRsPlanEntitySpiral;
 class ZcDbDatabase;
 class ZcGiWorldDraw;
 
-class KxDbAlignmentLabelSet : public KxDbLabelSet {
+class KxDbAlignmentLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbAlignmentLabelSet);
 
@@ -72,8 +73,6 @@ public:
   // write checks go to it.
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
-  void assertReadEnabled() const;
-  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   // --- generators (owned) ---
   int count() const;
@@ -174,6 +173,5 @@ private:
   std::int32_t m_flags[7] = {1, 1, 1, 1, 1, 1, 1};
   ZcArray<CString> m_aliasNames = ZcArray<CString>(0, 8);
   ZcDbObjectIdArray m_aliasProfiles = ZcDbObjectIdArray(0, 8);
-  ZcDbObject* m_pOwner = nullptr;
   ZcDbObjectIdArray m_labelIds = ZcDbObjectIdArray(0, 8);
 };

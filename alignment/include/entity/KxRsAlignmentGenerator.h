@@ -23,6 +23,7 @@
 
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -83,24 +84,24 @@ public:
     double piDirectionIn = 0.0;
     double piDirectionOut = 0.0;
     double piDeflection = 0.0;
-    double piRadius = -1e20;
-    double piLength = -1e20;
-    double piCurvature = -1e20;
-    double piTangent = -1e20;
-    double piTangentIn = -1e20;
-    double piTangentOut = -1e20;
-    double piChord = -1e20;
-    double piMiddleOrdinate = -1e20;
-    double piBisectrix = -1e20;
-    double piShift = -1e20;
+    double piRadius = KxSt::kNoValue;
+    double piLength = KxSt::kNoValue;
+    double piCurvature = KxSt::kNoValue;
+    double piTangent = KxSt::kNoValue;
+    double piTangentIn = KxSt::kNoValue;
+    double piTangentOut = KxSt::kNoValue;
+    double piChord = KxSt::kNoValue;
+    double piMiddleOrdinate = KxSt::kNoValue;
+    double piBisectrix = KxSt::kNoValue;
+    double piShift = KxSt::kNoValue;
     ZcArray<double> piRadii = ZcArray<double>(0, 8);
     const KxRsPlanEntity* piSpiralIn = nullptr;
     const KxRsPlanEntity* piCurve = nullptr;
     const KxRsPlanEntity* piSpiralOut = nullptr;
     int piTurnSide = 0;
     CString piDescription;
-    double pviValues[17] = {-1e20, -1e20, -1e20, -1e20, -1e20, -1e20, -1e20, -1e20, -1e20,
-                            -1e20, -1e20, -1e20, -1e20, -1e20, -1e20, -1e20, -1e20};
+    double pviValues[17] = {KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue,
+                            KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue};
 
     // Every field but the radii list back to the values above.
     void reset();

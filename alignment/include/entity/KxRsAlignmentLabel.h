@@ -17,6 +17,7 @@
 #include "KxAgTypes.h"
 
 #include <appearance/KxRsLabel.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -99,7 +100,7 @@ private:
   double m_entityParam = 0.0;
   CString m_strName;
   CString m_strDescription;
-  ZcGePoint2d m_draggedPosition{-1e20, -1e20};
+  ZcGePoint2d m_draggedPosition{KxSt::kNoValue, KxSt::kNoValue};
   double m_rotation = 0.0;
   double m_station = 0.0;
   ZcDbObjectId m_idAlignment;

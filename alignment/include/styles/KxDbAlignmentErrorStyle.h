@@ -23,6 +23,7 @@
 
 #include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -98,9 +99,9 @@ public:
 
   // One row of the spiral length table (metres); -1e20 is no value.
   struct SpiralLength {
-    double radius = -1e20;
-    double minLength = -1e20;
-    double maxLength = -1e20;
+    double radius = KxSt::kNoValue;
+    double minLength = KxSt::kNoValue;
+    double maxLength = KxSt::kNoValue;
   };
 
   KxDbAlignmentErrorStyle();

@@ -18,6 +18,7 @@
 // Names are case-sensitive; numbers are written with 8 decimals, -1e20 as ".".
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -29,15 +30,15 @@ public:
   struct SuperElevationGrade {
     SuperElevationGrade() = default;
     SuperElevationGrade(double radius, double grade) : curveRadius(radius), fullGrade(grade) {}
-    double curveRadius = -1e20;
-    double fullGrade = -1e20;
+    double curveRadius = KxSt::kNoValue;
+    double fullGrade = KxSt::kNoValue;
   };
   // Lane widening at a curve radius.
   struct SuperElevationWidth {
     SuperElevationWidth() = default;
     SuperElevationWidth(double radius, double width) : curveRadius(radius), additionalWidth(width) {}
-    double curveRadius = -1e20;
-    double additionalWidth = -1e20;
+    double curveRadius = KxSt::kNoValue;
+    double additionalWidth = KxSt::kNoValue;
   };
 
   // A table of the given name with the built-in norms: grades from 0.06 at

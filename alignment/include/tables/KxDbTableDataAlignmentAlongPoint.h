@@ -5,6 +5,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 
 class KxDbAlignment;
 class KxDbTableStyle;
@@ -42,8 +43,8 @@ public:
   struct TableItem {
     int number = -1;
     CString objectType, layer, color;
-    double station = -1e20, offset = -1e20;  // offset negative to the left
-    double easting = -1e20, northing = -1e20, elevation = -1e20;
+    double station = KxSt::kNoValue, offset = KxSt::kNoValue;  // offset negative to the left
+    double easting = KxSt::kNoValue, northing = KxSt::kNoValue, elevation = KxSt::kNoValue;
     CString blockName, pointName, pointDescription, code1, code2, code3;
   };
   // The rows of the table being built and its alignment, open for read

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 
 class KxDbAlignment;
 class KxDbTableStyle;
@@ -47,11 +48,11 @@ public:
   struct TableItem {
     int number = -1;
     CString pointType;
-    double station = -1e20;
-    double easting = -1e20, northing = -1e20;
+    double station = KxSt::kNoValue;
+    double easting = KxSt::kNoValue, northing = KxSt::kNoValue;
     CString entityType;
-    double direction = -1e20, length = -1e20, curveAngle = -1e20, radius = -1e20, tangent = -1e20,
-           curveLength = -1e20, external = -1e20, excess = -1e20;
+    double direction = KxSt::kNoValue, length = KxSt::kNoValue, curveAngle = KxSt::kNoValue, radius = KxSt::kNoValue, tangent = KxSt::kNoValue,
+           curveLength = KxSt::kNoValue, external = KxSt::kNoValue, excess = KxSt::kNoValue;
   };
   // The rows of the table being built and its alignment, open for read
   // from startCreateTable to finishCreateTable.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 
 class KxDbAlignment;
 class KxDbTableStyle;
@@ -43,16 +44,16 @@ public:
     int piNumber = -1;
     CString designation;
     CString description;
-    double station = -1e20;
-    double easting = -1e20, northing = -1e20;
-    double distanceToNext = -1e20;
-    double turnLeft = -1e20, turnRight = -1e20;
-    double curveAngle = -1e20, radius = -1e20, tangentIn = -1e20, tangentOut = -1e20, curveLength = -1e20,
-           external = -1e20, excess = -1e20;
-    double spiralIn = -1e20, spiralOut = -1e20;
-    double curveStart = -1e20, curveEnd = -1e20, spiralInStart = -1e20, circularStart = -1e20,
-           circularEnd = -1e20, spiralOutEnd = -1e20;
-    double straightLength = -1e20, straightDirection = -1e20;
+    double station = KxSt::kNoValue;
+    double easting = KxSt::kNoValue, northing = KxSt::kNoValue;
+    double distanceToNext = KxSt::kNoValue;
+    double turnLeft = KxSt::kNoValue, turnRight = KxSt::kNoValue;
+    double curveAngle = KxSt::kNoValue, radius = KxSt::kNoValue, tangentIn = KxSt::kNoValue, tangentOut = KxSt::kNoValue, curveLength = KxSt::kNoValue,
+           external = KxSt::kNoValue, excess = KxSt::kNoValue;
+    double spiralIn = KxSt::kNoValue, spiralOut = KxSt::kNoValue;
+    double curveStart = KxSt::kNoValue, curveEnd = KxSt::kNoValue, spiralInStart = KxSt::kNoValue, circularStart = KxSt::kNoValue,
+           circularEnd = KxSt::kNoValue, spiralOutEnd = KxSt::kNoValue;
+    double straightLength = KxSt::kNoValue, straightDirection = KxSt::kNoValue;
   };
   // The rows of the table being built and its alignment, open for read
   // from startCreateTable to finishCreateTable.

@@ -3,6 +3,7 @@
 #include "KxAgAppInternal.h"
 
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueNumeric.h>
@@ -63,7 +64,7 @@ CString kxagGradeToString(double value, int prompt) { return ValueText(KxSt::kVa
 CString kxagPaperToString(double value, int prompt) { return ValueText(KxSt::kValuePaper, value, prompt); }
 
 CString kxagOffsetToString(double value, int prompt) {
-  if (value == -1e20) return CString(L"?????");
+  if (value == KxSt::kNoValue) return CString(L"?????");
   return kxagDistanceToString(value, prompt);
 }
 

@@ -187,24 +187,14 @@ Zcad::ErrorStatus KxDbCorridorStyleSet::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-void KxDbCorridorStyleSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbCorridorStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
-}
-
-ZcDbObject* KxDbCorridorStyleSet::codeOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
+ZcDbObject* KxDbCorridorStyleSet::codeOwner() { return m_owner != nullptr ? m_owner : this; }
 
 ZcDbObject* KxDbCorridorStyleSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbCorridorStyleSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbCorridorStyleSet*>(this);
 }
 
 void KxDbCorridorStyleSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   ZcDbObject* codes = codeOwner();
   for (KxRsCorridorStyleSetCode* entry : {&m_polylineDefault, &m_polylineNoCodes, &m_surfaceDefault, &m_surfaceNoCodes})
     entry->setOwnerDbObject(codes);

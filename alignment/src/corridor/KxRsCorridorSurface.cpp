@@ -6,6 +6,7 @@
 #include "KxRsCorridorRegion.h"
 
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -284,7 +285,7 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
       double s = 0.0;
       do {
         const ZcGePoint2d p = plan.pointLocation(s, 0.0);
-        if (!(p.x == -1e20 && p.y == -1e20)) {
+        if (!(p.x == KxSt::kNoValue && p.y == KxSt::kNoValue)) {
           const ZcGeVector2d d = plan.direction(s);
           const ZcGeVector2d across(-d.y, d.x);
           ZcGePoint2d g, h;

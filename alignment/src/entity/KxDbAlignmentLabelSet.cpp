@@ -80,26 +80,12 @@ void KxDbAlignmentLabelSet::deleteGenerators() {
 }
 
 ZcDbObject* KxDbAlignmentLabelSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbAlignmentLabelSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbAlignmentLabelSet*>(this);
 }
 
 void KxDbAlignmentLabelSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->setOwnerDbObject(ownerDbObject());
-}
-
-void KxDbAlignmentLabelSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr)
-    m_pOwner->assertReadEnabled();
-  else
-    ZcDbObject::assertReadEnabled();
-}
-
-void KxDbAlignmentLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr)
-    m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else
-    ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 // --- generators ---

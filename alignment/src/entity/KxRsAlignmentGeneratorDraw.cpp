@@ -12,6 +12,7 @@
 #include <appearance/KxDbMarkerStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquations.h>
 #include <ge/GeTol.h>
 #include <gi/SubEntityTraits.h>
@@ -330,7 +331,7 @@ void KxRsAlignmentGenerator::generateLabelProfilePVI(ZcGiWorldDraw* draw) {
   ZcArray<double> majors;
   alignment->getStationLength(majors, 0, 0, 5.0, KxSt::kStationDelimiter100);
   const int count = lists[0].length();
-  auto value = [&lists](int list, int i) { return i < lists[list].length() ? lists[list][i] : -1e20; };
+  auto value = [&lists](int list, int i) { return i < lists[list].length() ? lists[list][i] : KxSt::kNoValue; };
   // The values of PVI i into the state.
   auto setValues = [&](int i) {
     const double s = lists[0][i];
@@ -338,7 +339,7 @@ void KxRsAlignmentGenerator::generateLabelProfilePVI(ZcGiWorldDraw* draw) {
     double* v = layout_data.pviValues;
     for (int k = 0; k < 6; ++k) v[k] = value(k + 1, i);
     for (int k = 8; k < 17; ++k) v[k] = value(k - 1, i);
-    v[6] = v[7] = -1e20;
+    v[6] = v[7] = KxSt::kNoValue;
     bool onMajor = false;
     for (int k = 0; k < majors.length(); ++k)
       if (majors[k] == s) onMajor = true;

@@ -9,6 +9,7 @@
 
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -71,7 +72,7 @@ inline ZcDbObjectId checkedTableAlignmentId(const ZcDbObjectId& id) {
 // The automatic range end: the alignment's end station, -1e20 without one.
 inline double tableAlignmentEndStation(const ZcDbObjectId& id) {
   KxDbAlignment* alignment = openTableAlignment(id);
-  if (alignment == nullptr) return -1e20;
+  if (alignment == nullptr) return KxSt::kNoValue;
   const double end = alignment->plan().endStation();
   alignment->close();
   return end;
@@ -114,7 +115,7 @@ int tableValueIndex(const TableValueName (&names)[N], const CString& name) {
 
 // A number cell: none for the unset value -1e20.
 inline int tableReal(COleVariant& value, double v) {
-  if (v == -1e20) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = v;
   return 1;
 }

@@ -11,6 +11,7 @@
 
 #include <appearance/KxDbEntityDecorator.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
@@ -143,10 +144,10 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, 
   if (object.entity() == nullptr) return 0;
   const ZcGePoint3d position = object.position();
   const ZcGePoint2d point(position.x, position.y);
-  double station = -1e20;
-  double offset = -1e20;
+  double station = KxSt::kNoValue;
+  double offset = KxSt::kNoValue;
   feature_current_alignment->plan().stationOffset(point, station, offset);
-  if (station == -1e20 || table->isInsideRange(station) == 0) return 0;
+  if (station == KxSt::kNoValue || table->isInsideRange(station) == 0) return 0;
   // Both bounds inclusive; an object on the alignment counts as right.
   if (offset < 0.0 ? -offset > table->m_leftOffset : offset > table->m_rightOffset) return 0;
   row = TableItem();
@@ -279,12 +280,12 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueByItem(const TableIt
     case 2: return ApText(value, r.layer);
     case 3: return ApText(value, r.color);
     case 4:
-      if (r.station == -1e20) return 0;
+      if (r.station == KxSt::kNoValue) return 0;
       return ApText(value,
                     kxdbStationToString(r.station, feature_current_alignment, 0, const_cast<KxStValue*>(format)));
     case 5: return kxag::tableReal(value, r.offset);
-    case 6: return r.offset == -1e20 || r.offset >= 0.0 ? 0 : kxag::tableReal(value, -r.offset);
-    case 7: return r.offset == -1e20 || r.offset < 0.0 ? 0 : kxag::tableReal(value, r.offset);
+    case 6: return r.offset == KxSt::kNoValue || r.offset >= 0.0 ? 0 : kxag::tableReal(value, -r.offset);
+    case 7: return r.offset == KxSt::kNoValue || r.offset < 0.0 ? 0 : kxag::tableReal(value, r.offset);
     case 8: return kxag::tableReal(value, r.easting);
     case 9: return kxag::tableReal(value, r.northing);
     case 10: return kxag::tableReal(value, r.elevation);

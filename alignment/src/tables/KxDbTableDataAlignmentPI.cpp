@@ -12,6 +12,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlaneGeometry.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -505,7 +506,7 @@ const kxag::TableValueName kPiValueNames[] = {
 };
 
 int PiStation(COleVariant& value, double v, const KxStValue* format) {
-  if (v == -1e20) return 0;
+  if (v == KxSt::kNoValue) return 0;
   value = COleVariant(kxdbStationToString(v, KxDbTableDataAlignmentPI::feature_current_alignment, 0,
                                           const_cast<KxStValue*>(format))
                           .GetString());

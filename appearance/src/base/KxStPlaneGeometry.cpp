@@ -1,6 +1,7 @@
 // Plane geometry helpers exported by the styles module.
 #include <appearance/KxStPlaneGeometry.h>
 
+#include <appearance/KxStNoValue.h>
 #include <db/Object.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
@@ -102,7 +103,7 @@ int kxgeFindDoubleInArray(const ZcArray<double>& values, double value, const ZcG
 }
 
 int kxgeGetNormalPoint(const ZcGeCircArc2d& arc, const ZcGePoint2d& point, ZcGePoint2d& foot) {
-  foot.set(-1e20, -1e20);
+  foot.set(KxSt::kNoValue, KxSt::kNoValue);
   const ZcGePoint2d c = arc.center();
   const double r = arc.radius();
   const ZcGeVector2d v = point - c;
@@ -141,7 +142,7 @@ int kxgeGetClosestPoint(const ZcGePolyline2d& polyline, const ZcGePoint2d& point
 
 double kxgeInterpolateElevation(const ZcGePoint3d& first, const ZcGePoint3d& second, const ZcGePoint2d& point) {
   const double l = std::hypot(second.x - first.x, second.y - first.y);
-  if (l <= ZcGeContext::gTol.equalPoint()) return -1e20;
+  if (l <= ZcGeContext::gTol.equalPoint()) return KxSt::kNoValue;
   const double t = std::hypot(point.x - first.x, point.y - first.y) / l;
   return first.z + (second.z - first.z) * t;
 }

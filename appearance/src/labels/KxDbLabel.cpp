@@ -7,6 +7,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -372,7 +373,7 @@ void KxDbLabel::disconnectFromLabelStyle(KxDbLabelStyle* style) {
   data.clearData();
   data.setDraggedParams(0, data.getDraggedOffset());
   data.setIsFlipped(0);
-  data.setRotation(-1e20);
+  data.setRotation(KxSt::kNoValue);
 }
 
 KxDbLabelStyle* KxDbLabel::activeStyle(int& opened) const {

@@ -10,6 +10,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -117,7 +118,7 @@ CString KxRsLabelEntity::elevationSDString() const { return elevationSD().value(
 CString KxRsLabelEntity::startElevationSDString() const { return startElevationSD().value(); }
 CString KxRsLabelEntity::endElevationSDString() const { return endElevationSD().value(); }
 
-ZcGePoint2d KxRsLabelEntity::noPoint() { return ZcGePoint2d(-1e20, -1e20); }
+ZcGePoint2d KxRsLabelEntity::noPoint() { return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue); }
 
 bool KxRsLabelEntity::isNoPoint(const ZcGePoint2d& point) { return point.isEqualTo(noPoint()); }
 

@@ -10,6 +10,7 @@
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStObjectDataManager.h>
 #include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStSettingsDrawing.h>
@@ -319,7 +320,7 @@ ZcGeVector2d KxRsLabelEntityText::acadDirection() const {
   direction.normalize();
   direction = kxst::label::turned(direction, angle().value());
   KxStFeatureData* data = featureData();
-  if (data != nullptr && data->rotation() != -1e20) direction = kxst::label::turned(direction, data->rotation());
+  if (data != nullptr && data->rotation() != KxSt::kNoValue) direction = kxst::label::turned(direction, data->rotation());
   return direction;
 }
 

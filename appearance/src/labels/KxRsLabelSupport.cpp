@@ -5,6 +5,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -44,7 +45,7 @@ bool isDraggedComposed(const KxRsLabelLayout* layout) {
 bool rotationApplies(const KxRsLabelLayout* layout) {
   if (layout == nullptr) return false;
   KxStFeatureData& data = const_cast<KxRsLabelLayout*>(layout)->featureData();
-  if (data.rotation() == -1e20) return false;
+  if (data.rotation() == KxSt::kNoValue) return false;
   return data.isDragged() == 0 || isDraggedComposed(layout);
 }
 

@@ -15,8 +15,8 @@
 #include <cmath>
 
 int KxStPlacement::isCaсhed = 0;
-ZcGePoint2d KxStPlacement::location(-1e20, -1e20);
-ZcGeVector2d KxStPlacement::direction(-1e20, -1e20);
+ZcGePoint2d KxStPlacement::location(KxSt::kNoValue, KxSt::kNoValue);
+ZcGeVector2d KxStPlacement::direction(KxSt::kNoValue, KxSt::kNoValue);
 std::map<int, KxStPlacement::ConvertLocationFunc> KxStPlacement::m_mapPlacementConvertLocationFunc;
 
 namespace {
@@ -750,7 +750,7 @@ int kxstPlacementConvertCurveSO(ZcDbEntity* entity, KxStPlacement& placement, Zc
     point = at;
     return 1;
   }
-  double station = -1e20, offset = -1e20;
+  double station = KxSt::kNoValue, offset = KxSt::kNoValue;
   ZcGePoint2d at = point;
   if (kxgeConvertCurveStationOffset(curve, station, offset, at, 0) == 0) return 0;
   placement.setStation(station);

@@ -7,6 +7,7 @@
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 
 #include <numerics/KxUtMathematics.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -281,19 +282,19 @@ ZcGePoint2d KxRsAlignmentPlan::endPoint() const {
 
 double KxRsAlignmentPlan::startDirection() const {
   assertReadEnabled();
-  return m_entities.empty() ? -1e20 : m_entities.front()->startDirection(0);
+  return m_entities.empty() ? KxSt::kNoValue : m_entities.front()->startDirection(0);
 }
 
 double KxRsAlignmentPlan::endDirection() const {
   assertReadEnabled();
-  return m_entities.empty() ? -1e20 : m_entities.back()->endDirection(0);
+  return m_entities.empty() ? KxSt::kNoValue : m_entities.back()->endDirection(0);
 }
 
 // --- queries ---
 
 int KxRsAlignmentPlan::findEntity(double station, double* relative) const {
   assertReadEnabled();
-  if (station == -1e20 || m_entities.empty()) return -1;
+  if (station == KxSt::kNoValue || m_entities.empty()) return -1;
   ensureStations();
   int i = indexAt(station);
   double rel = 0.0;
@@ -317,16 +318,16 @@ int KxRsAlignmentPlan::findEntity(const ZcGePoint2d& point, double* relative) co
 double KxRsAlignmentPlan::paramAtStation(double station) const {
   double rel = 0.0;
   const int i = findEntity(station, &rel);
-  return i < 0 ? -1e20 : i + rel;
+  return i < 0 ? KxSt::kNoValue : i + rel;
 }
 
 double KxRsAlignmentPlan::stationAtParam(double param) const {
   assertReadEnabled();
   const int n = static_cast<int>(m_entities.size());
-  if (!(std::fabs(param) < 2e9)) return -1e20;
+  if (!(std::fabs(param) < 2e9)) return KxSt::kNoValue;
   const int i = static_cast<int>(param);
-  if (i > n - 1) return i < n + ZcGeContext::gTol.equalPoint() ? endStation() : -1e20;
-  if (i < 0) return -1e20;
+  if (i > n - 1) return i < n + ZcGeContext::gTol.equalPoint() ? endStation() : KxSt::kNoValue;
+  if (i < 0) return KxSt::kNoValue;
   ensureStations();
   return m_cum[i] + (m_cum[i + 1] - m_cum[i]) * (param - i);
 }
@@ -403,19 +404,19 @@ ZcGeVector2d KxRsAlignmentPlan::direction(double station) const {
   } else {
     return v;
   }
-  if (v.x == -1e20 && v.y == -1e20) return v;
+  if (v.x == KxSt::kNoValue && v.y == KxSt::kNoValue) return v;
   const double len = v.length();
   return len > 0.0 ? v / len : v;
 }
 
 double KxRsAlignmentPlan::degree(double station) const {
   assertReadEnabled();
-  if (m_entities.empty()) return -1e20;
+  if (m_entities.empty()) return KxSt::kNoValue;
   const int i = indexAt(station);
   if (i >= 0) return m_entities[i]->degree(station - m_cum[i]);
   if (std::fabs(station - m_cum.back()) <= ZcGeContext::gTol.equalPoint())
     return m_entities.back()->degree(m_cum.back() - m_cum[m_entities.size() - 1]);
-  return -1e20;
+  return KxSt::kNoValue;
 }
 
 int KxRsAlignmentPlan::intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const {
@@ -497,14 +498,14 @@ int KxRsAlignmentPlan::getPolyline(ZcGePolyline2d& result, double from, double t
       for (int k = 1; k < pts.length(); ++k) collected.append(pts[k]);
   }
   ZcGePoint2dArray kept;
-  if (from == -1e20 && to == -1e20) {
+  if (from == KxSt::kNoValue && to == KxSt::kNoValue) {
     kept = collected;
   } else {
-    if (from == -1e20) from = 0.0;
-    if (to == -1e20) to = length();
+    if (from == KxSt::kNoValue) from = 0.0;
+    if (to == KxSt::kNoValue) to = length();
     for (int k = 0; k < collected.length(); ++k) {
       const double s = stationOffset(collected[k]).x;
-      if (s != -1e20 && from <= s && s <= to) kept.append(collected[k]);
+      if (s != KxSt::kNoValue && from <= s && s <= to) kept.append(collected[k]);
     }
     // Without a kept point the polyline holds the points at the two stations.
     if (kept.isEmpty() || !kxp::planPointsEqual(kept.first(), startPoint())) {

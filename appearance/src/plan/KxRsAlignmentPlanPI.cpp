@@ -7,6 +7,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 
 #include <ge/GeTol.h>
 
@@ -106,7 +107,7 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     PIInfo pi;
     ZcGePoint2d p(0.0, 0.0);
     bool met = false;
-    if (da.x != -1e20 && db.x != -1e20 && da.length() > 0.0 && db.length() > 0.0) {
+    if (da.x != KxSt::kNoValue && db.x != KxSt::kNoValue && da.length() > 0.0 && db.length() > 0.0) {
       const ZcGeLine2d back(a, da), ahead(b, db);
       met = back.intersectWith(ahead, p);
     }
@@ -186,9 +187,9 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     secondStart = firstIndex + k;
   }
   if (!firstHalf.isEmpty())
-    createCurvePIInfo(firstHalf, firstIndex, pis, KxSt::kPIGroup, applyFullLength, 1, -1e20, -1e20, -1e20);
+    createCurvePIInfo(firstHalf, firstIndex, pis, KxSt::kPIGroup, applyFullLength, 1, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
   if (!secondHalf.isEmpty())
-    createCurvePIInfo(secondHalf, secondStart, pis, KxSt::kPIGroup, applyFullLength, 1, -1e20, -1e20, -1e20);
+    createCurvePIInfo(secondHalf, secondStart, pis, KxSt::kPIGroup, applyFullLength, 1, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
 }
 
 int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int applyFullLength, int withEnds,
@@ -208,13 +209,13 @@ int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int ap
     for (int j = s; j <= l; ++j) {
       sub.append(e[j]);
       if (j == l) {
-        createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, -1e20, -1e20, -1e20);
+        createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
         break;
       }
       const bool goesOn = joins(e[j], e[j + 1]) && turnFlag(e[j]) == turnFlag(e[j + 1]) &&
                           belongsToPrevious(e[j + 1]) != 0;
       if (goesOn) continue;
-      createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, -1e20, -1e20, -1e20);
+      createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
       subStart = j + 1;
       sub.setLogicalLength(0);
       if (e[j]->asCurve() != nullptr && e[j + 1]->asCurve() != nullptr && joins(e[j], e[j + 1]) &&
@@ -251,14 +252,14 @@ int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int ap
         return;
       }
       if (k0 == KxSt::kPlanEntitySpiral && k1 == KxSt::kPlanEntitySpiral) {
-        createCurvePIInfo(g, s, pis, KxSt::kPISpiralSpiral, applyFullLength, 0, -1e20, absLen(s), absLen(s + 1));
+        createCurvePIInfo(g, s, pis, KxSt::kPISpiralSpiral, applyFullLength, 0, KxSt::kNoValue, absLen(s), absLen(s + 1));
         return;
       }
     }
     if (m == 1 && k0 == KxSt::kPlanEntityCurve) {
       ZcArray<void*> g;
       g.append(e[s]);
-      createCurvePIInfo(g, s, pis, KxSt::kPICurve, applyFullLength, 0, absRadius(s), -1e20, -1e20);
+      createCurvePIInfo(g, s, pis, KxSt::kPICurve, applyFullLength, 0, absRadius(s), KxSt::kNoValue, KxSt::kNoValue);
       return;
     }
     walk(s, l);

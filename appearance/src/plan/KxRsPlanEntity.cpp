@@ -8,6 +8,7 @@
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -15,8 +16,8 @@
 #include <cmath>
 #include <numbers>
 
-const ZcGePoint2d KxRsPlanEntity::kInvalidPoint(-1e20, -1e20);
-const ZcGeVector2d KxRsPlanEntity::kInvalidVector(-1e20, -1e20);
+const ZcGePoint2d KxRsPlanEntity::kInvalidPoint(KxSt::kNoValue, KxSt::kNoValue);
+const ZcGeVector2d KxRsPlanEntity::kInvalidVector(KxSt::kNoValue, KxSt::kNoValue);
 
 namespace kxp {
 
@@ -40,7 +41,7 @@ bool planPointsEqual(const ZcGePoint2d& a, const ZcGePoint2d& b) {
   return a.isEqualTo(b, ZcGeContext::gTol);
 }
 
-bool isInvalidPoint(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+bool isInvalidPoint(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 }  // namespace kxp
 
@@ -70,7 +71,7 @@ void KxRsPlanEntity::geometryChanged() const {
 }
 
 double KxRsPlanEntity::planStationOf(const ZcGePoint2d& point) const {
-  if (m_plan == nullptr) return -1e20;
+  if (m_plan == nullptr) return KxSt::kNoValue;
   return m_plan->stationOffset(point).x;
 }
 
@@ -125,9 +126,9 @@ ZcGeVector2d KxRsPlanEntity::directionAtParam(double param) const {
 
 double KxRsPlanEntity::paramAtPoint(const ZcGePoint2d& point) const {
   const double len = length(0);
-  if (len == 0.0) return -1e20;
+  if (len == 0.0) return KxSt::kNoValue;
   const double s = stationOffset(point).x;
-  if (s == -1e20) return -1e20;
+  if (s == KxSt::kNoValue) return KxSt::kNoValue;
   return s / len;
 }
 

@@ -7,6 +7,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 
@@ -48,9 +49,9 @@ KxDbTableData::KxDbTableData()
     : m_bNeedUpdate(0),
       m_eSourceType(KxSt::kTableSourceNone),
       m_bUseRangeAutoStart(1),
-      m_dRangeStartValue(-1e20),
+      m_dRangeStartValue(KxSt::kNoValue),
       m_bUseRangeAutoEnd(1),
-      m_dRangeEndValue(-1e20),
+      m_dRangeEndValue(KxSt::kNoValue),
       m_bUseSplit(0),
       m_nMaxRowsInTable(5),
       m_nMaxTablesInBlock(3),

@@ -5,6 +5,7 @@
 
 #include <db/Database.h>
 #include <db/Xrecord.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -132,30 +133,58 @@ TEST(FilingToolkit, ReadOrRestoreKeepsTheOldStateOnlyWhenTheReadFails) {
   }
 }
 
+// A plain record and a set filed inside another object: while they have an
+// owner, their checks are the owner's (a write counts on the owner and marks
+// it modified, a write or notify check while the owner is open for read
+// aborts); without one the plain record allows everything and the set
+// checks itself. A copy starts without the owner.
 TEST(FilingToolkit, EmbeddedRecordChecksGoToTheOwner) {
-  struct Point : kxst::EmbeddedRecord {
-    using kxst::EmbeddedRecord::EmbeddedRecord;
+  struct Point : kxst::EmbeddedRecord<> {
+    void own(ZcDbObject* owner) { m_owner = owner; }
   };
-  Point loose;  // no owner: every check passes
-  loose.assertReadEnabled();
-  loose.assertWriteEnabled();
-  loose.assertNotifyEnabled();
-  EXPECT_EQ(loose.ownerDbObject(), nullptr);
-
+  struct Set : kxst::EmbeddedRecord<ZcDbXrecord> {
+    void own(ZcDbObject* owner) { m_owner = owner; }
+  };
   ZcDbDatabase db;
-  auto* owner = new ZcDbXrecord();
   ZcDbObjectId id;
-  ASSERT_EQ(db.addZcDbObject(id, owner), Zcad::eOk);
-  Point inside(owner);
-  EXPECT_EQ(inside.ownerDbObject(), owner);
-  EXPECT_EQ(owner->close(), Zcad::eOk);
+  {
+    auto* owner = new ZcDbXrecord();
+    ASSERT_EQ(db.addZcDbObject(id, owner), Zcad::eOk);
+    EXPECT_EQ(owner->close(), Zcad::eOk);
+  }
+  Point point;
+  Set set;
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] {
+    point.assertReadEnabled();
+    point.assertWriteEnabled();
+    point.assertNotifyEnabled();
+  }).has_value());
+  set.assertWriteEnabled();
+  EXPECT_EQ(set.writeSerial(), 1u);
+
   ZcDbObject* open = nullptr;
   ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
   const std::uint32_t before = open->writeSerial();
-  inside.setOwnerDbObject(open);
-  inside.assertReadEnabled();
-  inside.assertWriteEnabled();
-  EXPECT_EQ(open->writeSerial(), before + 1);
+  EXPECT_FALSE(open->isModified());
+  point.own(open);
+  set.own(open);
+  point.assertReadEnabled();
+  point.assertWriteEnabled();
+  set.assertWriteEnabled();
+  EXPECT_EQ(open->writeSerial(), before + 2);
+  EXPECT_TRUE(open->isModified());
+  EXPECT_EQ(set.writeSerial(), 1u);
+  open->close();
+
+  ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { point.assertReadEnabled(); }).has_value());
+  EXPECT_TRUE(kxp::testing::CaptureAbort([&] { point.assertWriteEnabled(); }).has_value());
+  EXPECT_TRUE(kxp::testing::CaptureAbort([&] { set.assertWriteEnabled(); }).has_value());
+  EXPECT_TRUE(kxp::testing::CaptureAbort([&] { set.assertNotifyEnabled(); }).has_value());
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] {
+    Point copy(point);
+    copy.assertWriteEnabled();
+  }).has_value());
   open->close();
 }
 

@@ -12,6 +12,7 @@
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStNoValue.h>
 
 class KxDbAlignment;
 class KxDbSections;
@@ -84,8 +85,8 @@ private:
   ZcDbObjectId m_sectionsId;
   KxSc::SampleGroupType m_type = KxSc::kSampleGroupSelected;
   int m_useRange = 0;
-  double m_startStation = -1e20;
-  double m_endStation = -1e20;
+  double m_startStation = KxSt::kNoValue;
+  double m_endStation = KxSt::kNoValue;
   ZcDbObjectIdArray m_lines;
   ZcDbObjectIdArray m_viewGroups;
 };

@@ -27,6 +27,7 @@
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStNoValue.h>
 #include <db/entities/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -309,8 +310,8 @@ private:
   int m_number = -1;
   int m_isValid = 0;
   KxSc::SampleLineType m_type = KxSc::kSampleLineByStation;
-  double m_station = -1e20;
-  ZcGePoint2d m_coordinate{-1e20, -1e20};
+  double m_station = KxSt::kNoValue;
+  ZcGePoint2d m_coordinate{KxSt::kNoValue, KxSt::kNoValue};
   KxSc::SampleGeometryType m_geometryType = KxSc::kGeometryWidths;
   double m_crossAngle = 1.5707963267948966;
   double m_leftWidth = 30.0;

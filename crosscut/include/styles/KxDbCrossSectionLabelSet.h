@@ -17,10 +17,11 @@
 #include "KxRsCrossSectionGenerator.h"
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 
 #include <vector>
 
-class KxDbCrossSectionLabelSet : public KxDbLabelSet {
+class KxDbCrossSectionLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCrossSectionLabelSet);
 
@@ -31,10 +32,8 @@ public:
   KxDbCrossSectionLabelSet& operator=(const KxDbCrossSectionLabelSet& other);
   ~KxDbCrossSectionLabelSet() override;
 
-  ZcDbObject* ownerDbObject() const { return m_pOwner; }
+  ZcDbObject* ownerDbObject() const { return m_owner; }
   void setOwnerDbObject(ZcDbObject* owner);
-  void assertReadEnabled() const;
-  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   int count() const;
   KxRsCrossSectionGenerator* at(int index) const;
@@ -57,8 +56,7 @@ private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   int place(int index, KxRsCrossSectionGenerator* generator, bool needsMain);
   // The object generators report to: the embedding one, else the set.
-  ZcDbObject* generatorOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
+  ZcDbObject* generatorOwner() { return m_owner != nullptr ? m_owner : this; }
 
-  ZcDbObject* m_pOwner = nullptr;
   std::vector<KxRsCrossSectionGenerator*> m_generators;
 };

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
@@ -62,7 +63,7 @@ private:
   CString m_otherSurface;
 };
 
-class KxDbSectionStyleSet : public KxDbLabelSet {
+class KxDbSectionStyleSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionStyleSet);
 
@@ -94,8 +95,6 @@ public:
 
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -110,7 +109,6 @@ private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   Codes m_groups[3];
-  ZcDbObject* m_pOwner = nullptr;
   int m_optionFlag = 0;
   double m_optionValue = 0.0;
 };

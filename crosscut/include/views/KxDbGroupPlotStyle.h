@@ -12,6 +12,7 @@
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 
@@ -64,12 +65,12 @@ public:
   // One view as the layout measures and places it.
   struct LayoutCell {
     double width = 0.0, height = 0.0;
-    ZcGePoint2d position{-1e20, -1e20};
+    ZcGePoint2d position{KxSt::kNoValue, KxSt::kNoValue};
     ZcDbObjectId viewId;
     double leftPart = 0.0;   // from the view's left edge to its axis
     double rightPart = 0.0;  // from the axis to the right edge
     double bottomPart = 0.0; // from the extents' bottom up to the datum
-    double axisOffset = -1e20;
+    double axisOffset = KxSt::kNoValue;
     double station = 0.0;
     int kilometre = INT_MIN;
   };

@@ -16,6 +16,7 @@
 
 #include <appearance/KxDbLabelSet.h>
 #include <appearance/KxRsStyleSelector.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <primitives/KxRsObject.h>
 
 #include <db/ObjectId.h>
@@ -99,7 +100,7 @@ private:
   KxRsSectionViewBand* m_next = nullptr;
 };
 
-class KxDbSectionViewBandSet : public KxDbLabelSet {
+class KxDbSectionViewBandSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionViewBandSet);
 
@@ -113,9 +114,7 @@ public:
   // Appends one section data band with the standard style and gap 5 to the
   // bottom list.
   virtual void createDefault();
-  // The checks go to the owner when there is one.
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(int autoUndo = 1, int recordModified = 1);
+  // The object the open-mode checks go to (none: the set checks itself).
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
 
@@ -170,5 +169,4 @@ private:
   CString m_blockName;
   BandList m_top = BandList(0, 8);
   BandList m_bottom = BandList(0, 8);
-  ZcDbObject* m_owner = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "KxDbSectionViewBandStyle.h"
 
 #include <functional>
+#include <appearance/KxStNoValue.h>
 
 class KxRsStyleSelector;
 
@@ -101,7 +102,7 @@ public:
     const KxScFrameProjection* projection = nullptr;
     const KxScFrameAlignment* alignment = nullptr;
     double offset = 0.0;
-    double elevation1 = -1e20, elevation2 = -1e20;
+    double elevation1 = KxSt::kNoValue, elevation2 = KxSt::kNoValue;
     double startOffset = 0.0, endOffset = 0.0;
     double muteDistance = 100.0;
     double tolerance = 0.0001;

@@ -13,6 +13,7 @@
 // Int32 count, the records.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -38,7 +39,7 @@ class KxRsSectionViewAlignment : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  explicit KxRsSectionViewAlignment(double offset = -1e20, double elevation = 0.0, ZcDbObject* owner = nullptr);
+  explicit KxRsSectionViewAlignment(double offset = KxSt::kNoValue, double elevation = 0.0, ZcDbObject* owner = nullptr);
   KxRsSectionViewAlignment(const KxRsSectionViewAlignment& other) = default;
   KxRsSectionViewAlignment& operator=(const KxRsSectionViewAlignment& other) = default;
   ~KxRsSectionViewAlignment() override;

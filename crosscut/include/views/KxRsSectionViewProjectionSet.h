@@ -12,6 +12,7 @@
 // Int32 count, the projections.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -36,7 +37,7 @@ class KxRsSectionViewProjection : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
 
-  explicit KxRsSectionViewProjection(double offset = -1e20, double elevation = -1e20, ZcDbObject* owner = nullptr);
+  explicit KxRsSectionViewProjection(double offset = KxSt::kNoValue, double elevation = KxSt::kNoValue, ZcDbObject* owner = nullptr);
   KxRsSectionViewProjection(const KxRsSectionViewProjection& other) = default;
   KxRsSectionViewProjection& operator=(const KxRsSectionViewProjection& other) = default;
   ~KxRsSectionViewProjection() override;

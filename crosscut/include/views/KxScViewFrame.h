@@ -11,6 +11,7 @@
 //   y = origin.y + (elevation - datumElevation) * scaleVertical.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>
@@ -38,9 +39,9 @@ struct KxScFrameProjection {
 // Another alignment's axis crossing the view (-1e20: no value).
 struct KxScFrameAlignment {
   double offset = 0.0;
-  double elevation = -1e20;
-  double otherElevation = -1e20;
-  double elevationDifference = -1e20;
+  double elevation = KxSt::kNoValue;
+  double otherElevation = KxSt::kNoValue;
+  double elevationDifference = KxSt::kNoValue;
   int alignmentType = 0;  // 0 existing, 1 designed, 2 both
   int visibility = 1;
   CString name, description, profileName, otherProfileName;

@@ -15,6 +15,7 @@
 
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
+#include <appearance/KxStNoValue.h>
 
 namespace {
 
@@ -200,8 +201,8 @@ int VlaBandSection(const ZcDbObjectId& lineId, const CString& name, KxScBandSect
   band = kxscBandSection(section);
   section->close();
   band.elevationAt = [id](double offset) {
-    double elevation = -1e20;
-    return VlaSectionElevation(id, offset, elevation) != 0 ? elevation : -1e20;
+    double elevation = KxSt::kNoValue;
+    return VlaSectionElevation(id, offset, elevation) != 0 ? elevation : KxSt::kNoValue;
   };
   return 1;
 }

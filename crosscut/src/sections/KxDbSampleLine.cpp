@@ -9,6 +9,7 @@
 #include <KxDbAlignment.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 
@@ -281,7 +282,7 @@ struct KxDbSampleLine::Fields {
   std::int32_t number = -1;
   int isValid = 0;
   std::uint8_t type = 0, geometryType = 1;
-  double station = -1e20, crossAngle = 0, leftWidth = 30, rightWidth = 30;
+  double station = KxSt::kNoValue, crossAngle = 0, leftWidth = 30, rightWidth = 30;
   ZcGePoint2d coordinate;
   int isDynamicName = 0;
   CString nameContent;

@@ -12,6 +12,7 @@
 #include "KxDbSectionViewBandStyle.h"
 
 #include <KxDbAlignment.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquations.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/GeTol.h>
@@ -145,7 +146,7 @@ void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint
   std::vector<int> grid;
   layoutCells(cells, base, rows, columns, grid);
   for (int index : grid) {
-    if (index < 0 || cells[index].position.x == -1e20) continue;
+    if (index < 0 || cells[index].position.x == KxSt::kNoValue) continue;
     KxDbSectionView* view = nullptr;
     if (zcdbOpenObject(view, cells[index].viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
     view->setPosition(ZcGePoint3d(cells[index].position.x, cells[index].position.y, 0.0));

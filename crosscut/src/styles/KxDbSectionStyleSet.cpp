@@ -170,27 +170,17 @@ Zcad::ErrorStatus KxDbSectionStyleSet::copyFrom(const ZcRxObject* other) {
 }
 
 ZcDbObject* KxDbSectionStyleSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbSectionStyleSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbSectionStyleSet*>(this);
 }
 
 void KxDbSectionStyleSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   ZcDbObject* effective = ownerDbObject();
   for (Codes& g : m_groups) {
     g.defaultCode->setOwnerDbObject(effective);
     g.noCodes->setOwnerDbObject(effective);
     for (KxRsSectionStyleSetCode* c : g.list) c->setOwnerDbObject(effective);
   }
-}
-
-void KxDbSectionStyleSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbSectionStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 KxRsSectionStyleSetCode* KxDbSectionStyleSet::surfaceAt(const CString& code) const {

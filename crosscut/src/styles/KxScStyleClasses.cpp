@@ -16,7 +16,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionLabelSet, L"KxDbLabelSet", 33, 4, 0, L"K
 
 KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet() = default;
 
-KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other) : KxDbLabelSet() {
+KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other) : EmbeddedRecord() {
   *this = other;
 }
 
@@ -34,18 +34,8 @@ KxDbCrossSectionLabelSet& KxDbCrossSectionLabelSet::operator=(const KxDbCrossSec
   return *this;
 }
 
-void KxDbCrossSectionLabelSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbCrossSectionLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
-}
-
 void KxDbCrossSectionLabelSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   for (KxRsCrossSectionGenerator* generator : m_generators) generator->setOwnerDbObject(generatorOwner());
 }
 

@@ -5,6 +5,7 @@
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 
 #include <algorithm>
@@ -219,7 +220,7 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
   double x = base.x - (leftward ? columnWidth[0] : 0.0);
   for (int c = 0; c < columns; ++c) {
     for (int r = 0; r < rows; ++r)
-      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->axisOffset != -1e20)
+      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->axisOffset != KxSt::kNoValue)
         cell->position.x = x + cell->axisOffset;
     if (c + 1 == columns) break;
     const double step = m.columnSpace + (uniform ? uniformW : columnWidth[leftward ? c + 1 : c]);
@@ -232,7 +233,7 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
   double y = base.y - (downward ? heightMax[0] : 0.0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c)
-      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->position.x != -1e20)
+      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->position.x != KxSt::kNoValue)
         cell->position.y = y + cell->bottomPart;
     if (r + 1 == rows) break;
     const double step = m.rowSpace + (uniform ? uniformH : heightMax[downward ? r + 1 : r]);

@@ -238,16 +238,6 @@ KxDbSectionViewBandSet::~KxDbSectionViewBandSet() {
   listRemoveAll(m_bottom);
 }
 
-void KxDbSectionViewBandSet::assertReadEnabled() const {
-  if (m_owner != nullptr) m_owner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbSectionViewBandSet::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
-  else ZcDbObject::assertWriteEnabled(autoUndo != 0, recordModified != 0);
-}
-
 ZcDbObject* KxDbSectionViewBandSet::ownerDbObject() const {
   return m_owner != nullptr ? m_owner : const_cast<KxDbSectionViewBandSet*>(this);
 }

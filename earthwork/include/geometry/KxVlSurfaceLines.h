@@ -5,7 +5,7 @@
 // use its intersection, splitting and curve queries.
 #pragma once
 
-#include <appearance/KxStNoValueAbove.h>
+#include <appearance/KxStNoValue.h>
 #include <ge/GeArrays.h>
 
 class ZcDbPolyline;

@@ -216,7 +216,7 @@ std::vector<ZcDbObjectId> RedParts(ZcDbDatabase* db, ZcDbObjectId& assemblyId) {
 
 void RedSectionsCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  if (db == nullptr || kxcr::redSectionOps().calculate == nullptr) {
+  if (db == nullptr || kxcr::redSectionOps().assemblyId == nullptr) {
     Say(L"KXDEMOREDSECTIONS: no drawing or corridors module.");
     return;
   }
@@ -264,8 +264,7 @@ void RedSectionsCommand() {
     KxDbRedSection* open = nullptr;
     if (zcdbOpenObject(open, id, ZcDb::kForWrite) == Zcad::eOk) {
       open->setName(CString(L"Сечение ") + lineName);
-      // Through the operations that assembly editing and the reactor use.
-      kxcr::redSectionOps().calculate(open);
+      open->calculate();
       open->close();
     }
     if (zcdbOpenObject(line, lineId, ZcDb::kForWrite) == Zcad::eOk) {

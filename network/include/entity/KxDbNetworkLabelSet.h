@@ -10,11 +10,12 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 
 #include <cstdint>
 
-class KxDbNetworkLabelSet : public KxDbLabelSet {
+class KxDbNetworkLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbNetworkLabelSet);
 
@@ -29,8 +30,6 @@ public:
 
   // The owner, or the set itself without one.
   ZcDbObject* ownerDbObject() const;
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   virtual void setOwnerDbObject(ZcDbObject* owner);
 
   // Labels of this net (duplicates allowed; labelAt does not check).
@@ -57,5 +56,4 @@ public:
 private:
   ZcDbObjectIdArray m_labels;
   ZcDbObjectIdArray m_references;
-  ZcDbObject* m_pOwner = nullptr;
 };

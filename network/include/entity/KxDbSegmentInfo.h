@@ -22,6 +22,7 @@
 
 #include "KxDbChannel.h"
 
+#include <appearance/KxStEmbeddedRecord.h>
 #include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
@@ -32,7 +33,7 @@ class KxDbCase;
 class KxDbNet;
 class ZcDbDwgFiler;
 
-class KxDbSegmentInfo {
+class KxDbSegmentInfo : private kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet> {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 5;
 
@@ -111,7 +112,7 @@ public:
   double foundationWidth() const;
   void setFoundationWidth(double w);
 
-  KxDbNet* ownerNet() const { return m_pOwner; }
+  KxDbNet* ownerNet() const { return m_owner; }
   // The text template filled with the segment label values of the segment
   // under the net parameter; empty without an owner net.
   CString tooltip(const CString& text, double param);
@@ -142,8 +143,6 @@ public:
   void removeCase(int i);
 
 private:
-  void assertReadEnabled() const;
-  void assertWriteEnabled() const;
   void deleteCases();
 
   CString m_strMaterialPipe;
@@ -166,7 +165,6 @@ private:
   int m_nPipeCount = 1;
   int m_nCableCount = 1;
   double m_dWater = -1.0;
-  KxDbNet* m_pOwner;
   int m_bFoundationNatural = 0;
   CString m_strFoundationName;
   double m_dFoundationWidth = 0.0;

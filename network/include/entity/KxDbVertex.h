@@ -20,6 +20,7 @@
 
 #include "KxDbNodeScheme.h"
 
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -36,7 +37,7 @@ class ZcDbDwgFiler;
 class ZcDbMText;
 class ZcGiWorldDraw;
 
-class KxDbVertex {
+class KxDbVertex : public kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet> {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 9;
 
@@ -112,8 +113,6 @@ public:
                             ZcArray<int>* kinds, ZcArray<int>* ownerIds) const;
   // Moves the inscription by offset / output scale; 0.
   virtual int moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset);
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled();
   // The number text from the net's template filled with this vertex's
   // label values; empty unless the vertex shows an inscription.
   virtual CString textInscription();
@@ -136,7 +135,7 @@ public:
   virtual CString vertexNumberFormatString();
 
   // --- accessors ---
-  KxDbNet* ownerNet() const { return m_pOwnerNet; }
+  KxDbNet* ownerNet() const { return m_owner; }
   void setOwnerNet(KxDbNet* net);
   int id() const { return m_nId; }
   void setId(int id) { m_nId = id; }
@@ -211,7 +210,6 @@ protected:
   CString numberTemplate() const;
 
 private:
-  KxDbNet* m_pOwnerNet;
   mutable int m_nIndexHint = -1;
   std::int32_t m_nId = -1;
   double m_dZRedTop = 0.0;

@@ -18,6 +18,7 @@
 #include "KxNtTypes.h"
 
 #include <appearance/KxDbLabel.h>
+#include <appearance/KxStNoValue.h>
 
 #include <cstdint>
 
@@ -153,6 +154,6 @@ private:
 
   std::uint8_t m_type = kUndefined;
   ZcDbObjectId m_otherNetId;
-  double m_otherNetParam = -1e20;
+  double m_otherNetParam = KxSt::kNoValue;
   double m_deltaStandard = 0.0;
 };

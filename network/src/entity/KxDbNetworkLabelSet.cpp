@@ -55,7 +55,7 @@ bool readIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
 KxDbNetworkLabelSet::KxDbNetworkLabelSet() : m_labels(0, 8), m_references(0, 8) {}
 
 KxDbNetworkLabelSet::KxDbNetworkLabelSet(const KxDbNetworkLabelSet& other)
-    : KxDbLabelSet(other), m_labels(other.m_labels), m_references(other.m_references) {}
+    : EmbeddedRecord(other), m_labels(other.m_labels), m_references(other.m_references) {}
 
 KxDbNetworkLabelSet& KxDbNetworkLabelSet::operator=(const KxDbNetworkLabelSet& other) {
   if (this == &other) return *this;
@@ -69,20 +69,10 @@ KxDbNetworkLabelSet& KxDbNetworkLabelSet::operator=(const KxDbNetworkLabelSet& o
 KxDbNetworkLabelSet::~KxDbNetworkLabelSet() = default;
 
 ZcDbObject* KxDbNetworkLabelSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbNetworkLabelSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbNetworkLabelSet*>(this);
 }
 
-void KxDbNetworkLabelSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbNetworkLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
-}
-
-void KxDbNetworkLabelSet::setOwnerDbObject(ZcDbObject* owner) { m_pOwner = owner; }
+void KxDbNetworkLabelSet::setOwnerDbObject(ZcDbObject* owner) { m_owner = owner; }
 
 int KxDbNetworkLabelSet::labelCount() const {
   assertReadEnabled();

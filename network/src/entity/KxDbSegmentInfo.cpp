@@ -20,8 +20,9 @@ KxDbSegmentInfo::KxDbSegmentInfo(KxDbNet* owner)
       m_dBias(owner != nullptr ? owner->minBias() : 0.0),
       m_channel(this),
       m_cases(0, 4),
-      m_pOwner(owner),
-      m_strFoundationName(L"Естественное") {}
+      m_strFoundationName(L"Естественное") {
+  m_owner = owner;
+}
 
 KxDbSegmentInfo::~KxDbSegmentInfo() { deleteCases(); }
 
@@ -30,17 +31,9 @@ void KxDbSegmentInfo::deleteCases() {
   m_cases.setLogicalLength(0);
 }
 
-void KxDbSegmentInfo::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-}
-
-void KxDbSegmentInfo::assertWriteEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled();
-}
-
 void KxDbSegmentInfo::copy(const KxDbSegmentInfo* source) {
   if (source == nullptr || source == this) return;
-  m_pOwner = source->m_pOwner;
+  m_owner = source->m_owner;
   assertWriteEnabled();
   // The stored values: a cable record keeps its diameters for the day it
   // becomes a pipe again.
@@ -195,7 +188,7 @@ double KxDbSegmentInfo::endElevation(int type) const { return elevationByType(m_
 
 double KxDbSegmentInfo::elevationByType(double z, int type, int useBias) const {
   if (type == KxNt::kElevationOuterBottom) return z;
-  const bool selfFlowing = m_pOwner != nullptr && m_pOwner->isSelfFlowing();
+  const bool selfFlowing = m_owner != nullptr && m_owner->isSelfFlowing();
   if (!selfFlowing && type == KxNt::kElevationByNet) return z;
   const double angle = useBias != 0 ? m_dBias : 0.0;
   if (std::fabs(angle - 1.5707963267948966) <= 2.220446049250313e-16) return std::max(m_dZStart, m_dZEnd);
@@ -219,25 +212,25 @@ double KxDbSegmentInfo::elevationByType(double z, int type, int useBias) const {
 // --- geometry ---
 
 double KxDbSegmentInfo::bulge() const {
-  if (m_pOwner == nullptr) return 0.0;
-  const int index = m_pOwner->segmentIndex(this);
-  return index >= 0 ? m_pOwner->bulgeAt(index) : 0.0;
+  if (m_owner == nullptr) return 0.0;
+  const int index = m_owner->segmentIndex(this);
+  return index >= 0 ? m_owner->bulgeAt(index) : 0.0;
 }
 
 int KxDbSegmentInfo::setBulge(double b) {
-  if (m_pOwner == nullptr) return 0;
+  if (m_owner == nullptr) return 0;
   assertWriteEnabled();
-  const int index = m_pOwner->segmentIndex(this);
-  if (index < 0 || index >= m_pOwner->numSegments()) return 0;
-  m_pOwner->setBulgeAt(index, b);
+  const int index = m_owner->segmentIndex(this);
+  if (index < 0 || index >= m_owner->numSegments()) return 0;
+  m_owner->setBulgeAt(index, b);
   return 1;
 }
 
 double KxDbSegmentInfo::length2d() const {
-  if (m_pOwner == nullptr) return KxNt::kNoValue;
+  if (m_owner == nullptr) return KxNt::kNoValue;
   ZcGePoint3d s, e;
   double b = 0.0;
-  if (m_pOwner->getSegment(m_pOwner->segmentIndex(this), s, e, b) == 0) return KxNt::kNoValue;
+  if (m_owner->getSegment(m_owner->segmentIndex(this), s, e, b) == 0) return KxNt::kNoValue;
   ZcDbPolyline plan;
   plan.addVertexAt(0, ZcGePoint2d(s.x, s.y), b);
   plan.addVertexAt(1, ZcGePoint2d(e.x, e.y), 0.0);
@@ -247,10 +240,10 @@ double KxDbSegmentInfo::length2d() const {
 }
 
 double KxDbSegmentInfo::length3d() const {
-  if (m_pOwner == nullptr) return KxNt::kNoValue;
+  if (m_owner == nullptr) return KxNt::kNoValue;
   ZcGePoint3d s, e;
   double b = 0.0;
-  if (m_pOwner->getSegment(m_pOwner->segmentIndex(this), s, e, b) == 0) return KxNt::kNoValue;
+  if (m_owner->getSegment(m_owner->segmentIndex(this), s, e, b) == 0) return KxNt::kNoValue;
   if (std::fabs(b) < 1e-10) return s.distanceTo(e);
   KxDb3dPolyline poly(1.0, 0.0);
   poly.addVertexAt(0, s, b);
@@ -315,7 +308,7 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
-  const bool versioned = m_pOwner == nullptr || m_pOwner->versionKxDbNet() >= 6;
+  const bool versioned = m_owner == nullptr || m_owner->versionKxDbNet() >= 6;
   std::int16_t version = 0;
   if (versioned && filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
@@ -376,5 +369,5 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
 
 CString KxDbSegmentInfo::tooltip(const CString& text, double param) {
   const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
-  return hooks.segment != nullptr && m_pOwner != nullptr ? hooks.segment(m_pOwner, text, param) : CString();
+  return hooks.segment != nullptr && m_owner != nullptr ? hooks.segment(m_owner, text, param) : CString();
 }

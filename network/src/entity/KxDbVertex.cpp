@@ -30,21 +30,13 @@ void ReplaceAll(CString& text, const wchar_t* what, const CString& with) { text.
 
 }  // namespace
 
-KxDbVertex::KxDbVertex(KxDbNet* net) : m_pOwnerNet(net), m_pNodeScheme(new KxDbNodeScheme(net, this)) {}
+KxDbVertex::KxDbVertex(KxDbNet* net) : m_pNodeScheme(new KxDbNodeScheme(net, this)) { m_owner = net; }
 
 KxDbVertex::~KxDbVertex() { delete m_pNodeScheme; }
 
 void KxDbVertex::setOwnerNet(KxDbNet* net) {
-  m_pOwnerNet = net;
+  m_owner = net;
   m_pNodeScheme->setOwnerNet(net);
-}
-
-void KxDbVertex::assertReadEnabled() const {
-  if (m_pOwnerNet != nullptr) m_pOwnerNet->assertReadEnabled();
-}
-
-void KxDbVertex::assertWriteEnabled() {
-  if (m_pOwnerNet != nullptr) m_pOwnerNet->assertWriteEnabled(true, true);
 }
 
 double KxDbVertex::depthUnderPipe() const {
@@ -58,14 +50,14 @@ void KxDbVertex::setDepthUnderPipe(double d) {
 }
 
 bool KxDbVertex::indexInNet(int& index) const {
-  if (m_pOwnerNet == nullptr) return false;
+  if (m_owner == nullptr) return false;
   // Where the vertex was last found: walks over a net ask vertex by vertex.
-  const ZcArray<KxDbVertex*>& list = m_pOwnerNet->m_vertices;
+  const ZcArray<KxDbVertex*>& list = m_owner->m_vertices;
   if (m_nIndexHint >= 0 && m_nIndexHint < list.length() && list[m_nIndexHint] == this) {
     index = m_nIndexHint;
     return true;
   }
-  if (m_pOwnerNet->getVertexIndex(m_nId, index) == 0) return false;
+  if (m_owner->getVertexIndex(m_nId, index) == 0) return false;
   m_nIndexHint = index;
   return true;
 }
@@ -90,7 +82,7 @@ int KxDbVertex::copyFrom(KxDbVertex* other) {
   m_strPrefix = other->m_strPrefix;
   m_dDepthUnderPipe = other->m_dDepthUnderPipe;
   int mine = -1, theirs = -1;
-  if (indexInNet(mine) && other->indexInNet(theirs)) m_pOwnerNet->setPointAt(mine, other->coordinate2d());
+  if (indexInNet(mine) && other->indexInNet(theirs)) m_owner->setPointAt(mine, other->coordinate2d());
   return 1;
 }
 
@@ -124,12 +116,12 @@ int KxDbVertex::moveGripPoint(const ZcArray<int>&, const ZcGeVector3d& offset) {
 }
 
 bool KxDbVertex::showsInscription() const {
-  return m_bVirtualMode == 0 && m_pOwnerNet != nullptr && m_pOwnerNet->isNumberShaftVisible() != 0 &&
+  return m_bVirtualMode == 0 && m_owner != nullptr && m_owner->isNumberShaftVisible() != 0 &&
          typeVertexNumber() != kNumberNone && m_bDrawVertexNumber != 0;
 }
 
 CString KxDbVertex::numberTemplate() const {
-  return m_pOwnerNet != nullptr ? m_pOwnerNet->prefixOf(typeVertexNumber()) : CString();
+  return m_owner != nullptr ? m_owner->prefixOf(typeVertexNumber()) : CString();
 }
 
 CString KxDbVertex::textInscription() {
@@ -147,8 +139,8 @@ void KxDbVertex::calculateVertexString() { m_strCalculated = textInscription(); 
 double KxDbVertex::zTop() const {
   int index = -1;
   if (!indexInNet(index)) return 0.0;
-  const KxDbSegmentInfo* before = m_pOwnerNet->segmentInfo(index - 1);
-  const KxDbSegmentInfo* after = m_pOwnerNet->segmentInfo(index);
+  const KxDbSegmentInfo* before = m_owner->segmentInfo(index - 1);
+  const KxDbSegmentInfo* after = m_owner->segmentInfo(index);
   if (before != nullptr && after != nullptr) return std::max(before->zInEndOfSegment(), after->zInStartOfSegment());
   if (before != nullptr) return before->zInEndOfSegment();
   if (after != nullptr) return after->zInStartOfSegment();
@@ -158,8 +150,8 @@ double KxDbVertex::zTop() const {
 double KxDbVertex::zBottom(int withoutDepth) {
   int index = -1;
   if (!indexInNet(index)) return 0.0;
-  const KxDbSegmentInfo* before = m_pOwnerNet->segmentInfo(index - 1);
-  const KxDbSegmentInfo* after = m_pOwnerNet->segmentInfo(index);
+  const KxDbSegmentInfo* before = m_owner->segmentInfo(index - 1);
+  const KxDbSegmentInfo* after = m_owner->segmentInfo(index);
   double z = 0.0;
   if (before != nullptr && after != nullptr) z = std::min(before->zInEndOfSegment(), after->zInStartOfSegment());
   else if (before != nullptr) z = before->zInEndOfSegment();
@@ -185,7 +177,7 @@ KxDbVertex::TypeVertexNumber KxDbVertex::typeVertexNumber() const { return kNumb
 ZcGePoint2d KxDbVertex::coordinate2d() const {
   int index = -1;
   ZcGePoint2d p(0.0, 0.0);
-  if (indexInNet(index)) m_pOwnerNet->getPointAt(index, p);
+  if (indexInNet(index)) m_owner->getPointAt(index, p);
   return p;
 }
 
@@ -193,9 +185,9 @@ ZcGePoint3d KxDbVertex::coordinate3d() const {
   int index = -1;
   if (!indexInNet(index)) return ZcGePoint3d(0.0, 0.0, 0.0);
   ZcGePoint2d p(0.0, 0.0);
-  m_pOwnerNet->getPointAt(index, p);
+  m_owner->getPointAt(index, p);
   double z = 0.0;
-  m_pOwnerNet->getZInVertex(index, z);
+  m_owner->getZInVertex(index, z);
   return ZcGePoint3d(p.x, p.y, z);
 }
 
@@ -203,34 +195,34 @@ void KxDbVertex::setCoordinate(const ZcGePoint3d& point) { setCoordinate(ZcGePoi
 
 void KxDbVertex::setCoordinate(const ZcGePoint2d& point) {
   int index = -1;
-  if (indexInNet(index)) m_pOwnerNet->setPointAt(index, point);
+  if (indexInNet(index)) m_owner->setPointAt(index, point);
 }
 
 int KxDbVertex::getZInVertex(double& z) const {
   int index = -1;
-  return indexInNet(index) ? m_pOwnerNet->getZInVertex(index, z) : 0;
+  return indexInNet(index) ? m_owner->getZInVertex(index, z) : 0;
 }
 
 int KxDbVertex::setZInVertex(double z) {
   int index = -1;
-  return indexInNet(index) ? m_pOwnerNet->setZInVertex(index, z) : 0;
+  return indexInNet(index) ? m_owner->setZInVertex(index, z) : 0;
 }
 
 double KxDbVertex::distanceFromStart() const {
   int index = -1;
   if (!indexInNet(index)) return KxNt::kNoValue;
   double d = 0.0;
-  if (m_pOwnerNet->getDistAtPoint(coordinate3d(), d) != Zcad::eOk) return KxNt::kNoValue;
+  if (m_owner->getDistAtPoint(coordinate3d(), d) != Zcad::eOk) return KxNt::kNoValue;
   return d;
 }
 
 double KxDbVertex::distanceFromPrevious() const {
   int index = -1;
   if (!indexInNet(index) || index == 0) return 0.0;
-  const KxDbVertex* previous = m_pOwnerNet->vertex(index - 1);
+  const KxDbVertex* previous = m_owner->vertex(index - 1);
   double here = 0.0, there = 0.0;
-  m_pOwnerNet->getDistAtPoint(coordinate3d(), here);
-  m_pOwnerNet->getDistAtPoint(previous->coordinate3d(), there);
+  m_owner->getDistAtPoint(coordinate3d(), here);
+  m_owner->getDistAtPoint(previous->coordinate3d(), there);
   return here - there;
 }
 
@@ -238,11 +230,11 @@ double KxDbVertex::station() const {
   int index = -1;
   if (!indexInNet(index)) return KxNt::kNoValue;
   double d = 0.0, length = 0.0;
-  if (m_pOwnerNet->getDistAtPoint(coordinate3d(), d) != Zcad::eOk ||
-      m_pOwnerNet->getDistAtParam(static_cast<double>(m_pOwnerNet->numVerts() - 1), length) != Zcad::eOk)
+  if (m_owner->getDistAtPoint(coordinate3d(), d) != Zcad::eOk ||
+      m_owner->getDistAtParam(static_cast<double>(m_owner->numVerts() - 1), length) != Zcad::eOk)
     return KxNt::kNoValue;
   if (d < 0.0 || d > length + 1e-10) return KxNt::kNoValue;
-  return m_pOwnerNet->startStation() + (m_pOwnerNet->stationOrder() != 0 ? length - d : d);
+  return m_owner->startStation() + (m_owner->stationOrder() != 0 ? length - d : d);
 }
 
 namespace {
@@ -266,14 +258,14 @@ bool TurnAt(const KxDbNet* net, int index, double& a) {
 double KxDbVertex::rotationAngle() const {
   int index = -1;
   double a = 0.0;
-  if (!indexInNet(index) || !TurnAt(m_pOwnerNet, index, a)) return KxNt::kNoValue;
+  if (!indexInNet(index) || !TurnAt(m_owner, index, a)) return KxNt::kNoValue;
   return a <= std::numbers::pi ? a : 2.0 * std::numbers::pi - a;
 }
 
 CString KxDbVertex::turnSide() const {
   int index = -1;
   double a = 0.0;
-  if (!indexInNet(index) || !TurnAt(m_pOwnerNet, index, a)) return CString();
+  if (!indexInNet(index) || !TurnAt(m_owner, index, a)) return CString();
   return a > std::numbers::pi ? CString(L"Право") : CString(L"Лево");
 }
 
@@ -299,24 +291,24 @@ int AlignmentType(const KxDbNet* net, int byNetType) {
 double KxDbVertex::elevationIn(int byNetType) const {
   int index = -1;
   if (!indexInNet(index) || index == 0) return KxNt::kNoValue;
-  const KxDbSegmentInfo* before = m_pOwnerNet->segmentInfo(index - 1);
+  const KxDbSegmentInfo* before = m_owner->segmentInfo(index - 1);
   if (before == nullptr) return KxNt::kNoValue;
-  return before->elevationByType(before->zInEndOfSegment(), AlignmentType(m_pOwnerNet, byNetType), 0);
+  return before->elevationByType(before->zInEndOfSegment(), AlignmentType(m_owner, byNetType), 0);
 }
 
 double KxDbVertex::elevationOut(int byNetType) const {
   int index = -1;
   if (!indexInNet(index)) return KxNt::kNoValue;
-  const KxDbSegmentInfo* after = m_pOwnerNet->segmentInfo(index);
+  const KxDbSegmentInfo* after = m_owner->segmentInfo(index);
   if (after == nullptr) return KxNt::kNoValue;
-  return after->elevationByType(after->zInStartOfSegment(), AlignmentType(m_pOwnerNet, byNetType), 0);
+  return after->elevationByType(after->zInStartOfSegment(), AlignmentType(m_owner, byNetType), 0);
 }
 
 int KxDbVertex::getDiameters(double& in, double& out) const {
   int index = -1;
   if (!indexInNet(index)) return 0;
-  const KxDbSegmentInfo* before = m_pOwnerNet->segmentInfo(index - 1);
-  const KxDbSegmentInfo* after = m_pOwnerNet->segmentInfo(index);
+  const KxDbSegmentInfo* before = m_owner->segmentInfo(index - 1);
+  const KxDbSegmentInfo* after = m_owner->segmentInfo(index);
   in = before != nullptr ? before->pipeDiam() : KxNt::kNoValue;
   out = after != nullptr ? after->pipeDiam() : KxNt::kNoValue;
   return 1;
@@ -325,12 +317,12 @@ int KxDbVertex::getDiameters(double& in, double& out) const {
 ZcGePoint3d KxDbVertex::pointInscription() const {
   const ZcGePoint2d plan = coordinate2d();
   ZcGePoint3d p(plan.x, plan.y, zTop());
-  if (m_pNodeScheme->isDefined() && m_pOwnerNet != nullptr && m_pOwnerNet->isViewNodeScheme() != 0) {
+  if (m_pNodeScheme->isDefined() && m_owner != nullptr && m_owner->isViewNodeScheme() != 0) {
     const ZcGeVector2d offset = m_pNodeScheme->offsetVector();
     p += ZcGeVector3d(offset.x, offset.y, 0.0);
   }
   p += m_vecInscription * OutputScale();
-  if (m_pOwnerNet != nullptr && m_pOwnerNet->is2dMode() != 0) p.z = 0.0;
+  if (m_owner != nullptr && m_owner->is2dMode() != 0) p.z = 0.0;
   return p;
 }
 
@@ -339,7 +331,7 @@ void KxDbVertex::setPointInscription(const ZcGePoint3d& point) {
   // flattens).
   const ZcGePoint2d plan = coordinate2d();
   ZcGeVector3d v = point - ZcGePoint3d(plan.x, plan.y, zTop());
-  if (m_pNodeScheme->isDefined() && m_pOwnerNet != nullptr && m_pOwnerNet->isViewNodeScheme() != 0) {
+  if (m_pNodeScheme->isDefined() && m_owner != nullptr && m_owner->isViewNodeScheme() != 0) {
     const ZcGeVector2d offset = m_pNodeScheme->offsetVector();
     v -= ZcGeVector3d(offset.x, offset.y, 0.0);
   }
@@ -388,19 +380,19 @@ CString KxDbVertex::vertexNumberFormatString() {
   if (text.IsEmpty()) text = number;
   ReplaceAll(text, L"<ВЕРШИНА.НОМЕР>", CString(L"%d"));
   ReplaceAll(text, L"{Вершина.Номер.}", number);
-  if (m_pOwnerNet != nullptr) {
-    ReplaceAll(text, L"{Сеть.Имя.}", m_pOwnerNet->uniqueName());
-    ReplaceAll(text, L"{Сеть.Тип.}", m_pOwnerNet->typeNet());
+  if (m_owner != nullptr) {
+    ReplaceAll(text, L"{Сеть.Имя.}", m_owner->uniqueName());
+    ReplaceAll(text, L"{Сеть.Тип.}", m_owner->typeNet());
   }
   int index = -1;
   const bool inNet = indexInNet(index);
   if (text.Find(L"{Поворот.Угол.}") >= 0) {
     CString turn;
-    if (inNet && index > 0 && index < m_pOwnerNet->numVerts() - 1) {
+    if (inNet && index > 0 && index < m_owner->numVerts() - 1) {
       ZcGePoint2d p, v, n;
-      m_pOwnerNet->getPointAt(index - 1, p);
-      m_pOwnerNet->getPointAt(index, v);
-      m_pOwnerNet->getPointAt(index + 1, n);
+      m_owner->getPointAt(index - 1, p);
+      m_owner->getPointAt(index, v);
+      m_owner->getPointAt(index + 1, n);
       double l = (Angle(n - v) - Angle(v - p)) * 180.0 / std::numbers::pi;
       if (l < 0.0) l += 360.0;
       if (l > 180.0) l = 360.0 - l;
@@ -421,11 +413,11 @@ CString KxDbVertex::vertexNumberFormatString() {
     ReplaceAll(text, L"{Вершина.Подключения.}", joined);
   }
   double d = 0.0;
-  const bool haveDist = inNet && m_pOwnerNet->getDistAtPoint(coordinate3d(), d) == Zcad::eOk;
+  const bool haveDist = inNet && m_owner->getDistAtPoint(coordinate3d(), d) == Zcad::eOk;
   if (text.Find(L"{Пикет.}") >= 0) {
     CString station;
     double s = 0.0;
-    if (haveDist && m_pOwnerNet->getStationAtDist(d, s) != 0) station = m_pOwnerNet->stationToString(s);
+    if (haveDist && m_owner->getStationAtDist(d, s) != 0) station = m_owner->stationToString(s);
     ReplaceAll(text, L"{Пикет.}", station);
   }
   if (text.Find(L"{Расстояние от начала.}") >= 0)
@@ -467,13 +459,13 @@ Zcad::ErrorStatus KxDbVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbVertex::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
-  if (m_pOwnerNet == nullptr || m_pOwnerNet->versionKxDbNet() >= 6) {
+  if (m_owner == nullptr || m_owner->versionKxDbNet() >= 6) {
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   }
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version < 0) return Zcad::eDwgObjectImproperlyRead;
-  if (version == 6 && m_pOwnerNet != nullptr) {
-    const std::int16_t colour = static_cast<std::int16_t>(m_pOwnerNet->colorIndex());
+  if (version == 6 && m_owner != nullptr) {
+    const std::int16_t colour = static_cast<std::int16_t>(m_owner->colorIndex());
     m_nColorIndex = colour;
     m_nInscriptionColorIndex = colour;
   }

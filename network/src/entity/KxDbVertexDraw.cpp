@@ -108,19 +108,19 @@ int KxDbVertex::worldDraw(ZcGiWorldDraw* draw) {
 }
 
 int KxDbVertex::draw2d(ZcGiWorldDraw* draw) const {
-  if (m_pOwnerNet != nullptr && m_pOwnerNet->isNumberShaftVisible() != 0 && m_bDrawVertexNumber != 0)
+  if (m_owner != nullptr && m_owner->isNumberShaftVisible() != 0 && m_bDrawVertexNumber != 0)
     drawInscription(draw);
   return 1;
 }
 
 int KxDbVertex::draw3d(ZcGiWorldDraw* draw) const {
-  if (m_pOwnerNet != nullptr && m_pOwnerNet->isNumberShaftVisible() != 0 && m_bDrawVertexNumber != 0)
+  if (m_owner != nullptr && m_owner->isNumberShaftVisible() != 0 && m_bDrawVertexNumber != 0)
     drawInscription(draw);
   return 1;
 }
 
 int KxDbVertex::drawInscription(ZcGiWorldDraw* draw) const {
-  if (m_bVirtualMode != 0 || draw == nullptr || m_pOwnerNet == nullptr) return 1;
+  if (m_bVirtualMode != 0 || draw == nullptr || m_owner == nullptr) return 1;
   const CString text = const_cast<KxDbVertex*>(this)->textInscription();
   if (text.IsEmpty()) return 1;
   double rotation = ScreenRotation(draw);
@@ -133,13 +133,13 @@ int KxDbVertex::drawInscription(ZcGiWorldDraw* draw) const {
   }
   if (KxDbNet::m_bUseRotate != 0) normal = KxDbNet::m_objUCSNormal;
   ZcDbDatabase* db = WorkingDatabase();
-  ZcDbObjectId style = TextStyleNamed(db, m_pOwnerNet->textStyle());
+  ZcDbObjectId style = TextStyleNamed(db, m_owner->textStyle());
   if (style.isNull()) style = TextStyleNamed(db, CString(L"STANDARD"));
 
   auto mtext = std::make_unique<ZcDbMText>();
   if (!style.isNull()) mtext->setTextStyle(style);
   mtext->setContents(text.GetString());
-  mtext->setTextHeight(m_pOwnerNet->vertexNumberTextHeight() * m_pOwnerNet->linetypeScale() * kxobGetOutputScale(db));
+  mtext->setTextHeight(m_owner->vertexNumberTextHeight() * m_owner->linetypeScale() * kxobGetOutputScale(db));
   mtext->setColorIndex(static_cast<std::uint16_t>(m_nInscriptionColorIndex));
   mtext->setAttachment(ZcDbMText::kMiddleCenter);
   mtext->setNormal(normal);
@@ -187,7 +187,7 @@ void KxDbVertex::drawTextBound(ZcDbMText* text, ZcGiWorldDraw* draw) const {
 
 Zcad::ErrorStatus KxDbVertex::explode(ZcArray<void*>& entities, int plan) {
   KxGiWorldDraw capture;
-  if (m_pOwnerNet != nullptr) capture.setInitialProps(m_pOwnerNet);
+  if (m_owner != nullptr) capture.setInitialProps(m_owner);
   if (plan != 0) draw2d(&capture);
   else draw3d(&capture);
   ZcDbVoidPtrArray captured;
@@ -197,18 +197,18 @@ Zcad::ErrorStatus KxDbVertex::explode(ZcArray<void*>& entities, int plan) {
 }
 
 int KxDbVertex::getIntersectPoint(ZcGePoint2d from, ZcGePoint2d to, double bulge, ZcArray<ZcGePoint2d>& points) {
-  if (m_pOwnerNet == nullptr) return 0;
+  if (m_owner == nullptr) return 0;
   // The symbol as drawn, without the node scheme and whatever the mode.
-  const int viewScheme = m_pOwnerNet->m_bViewNodeScheme;
+  const int viewScheme = m_owner->m_bViewNodeScheme;
   const int virtualMode = m_bVirtualMode;
-  m_pOwnerNet->m_bViewNodeScheme = 0;
+  m_owner->m_bViewNodeScheme = 0;
   m_bVirtualMode = 0;
   KxGiWorldDraw capture;
-  capture.setInitialProps(m_pOwnerNet);
-  const bool plan = m_pOwnerNet->is2dMode() != 0;
+  capture.setInitialProps(m_owner);
+  const bool plan = m_owner->is2dMode() != 0;
   if (plan) draw2d(&capture);
   else draw3d(&capture);
-  m_pOwnerNet->m_bViewNodeScheme = viewScheme;
+  m_owner->m_bViewNodeScheme = viewScheme;
   m_bVirtualMode = virtualMode;
   ZcDbVoidPtrArray entities;
   capture.entityArray(entities);

@@ -11,13 +11,14 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 
 #include <cstdint>
 #include <vector>
 
 class KxRsProfileGenerator;
 
-class KxDbProfileLabelSet : public KxDbLabelSet {
+class KxDbProfileLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileLabelSet);
 
@@ -37,8 +38,6 @@ public:
   // The object that embeds the set, or the set itself.
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
-  void assertReadEnabled() const;
-  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   int count() const;
   // The generator at a valid index (null otherwise).
@@ -66,6 +65,5 @@ public:
 private:
   void copyGenerators(const KxDbProfileLabelSet& other);
 
-  ZcDbObject* m_pOwner = nullptr;
   std::vector<KxRsProfileGenerator*> m_generators;
 };

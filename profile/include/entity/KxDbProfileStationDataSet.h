@@ -9,13 +9,14 @@
 #pragma once
 
 #include <appearance/KxDbStationDataSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 
 #include <cstdint>
 #include <vector>
 
 class KxRsProfileStationData;
 
-class KxDbProfileStationDataSet : public KxDbStationDataSet {
+class KxDbProfileStationDataSet : public kxst::EmbeddedRecord<KxDbStationDataSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileStationDataSet);
 
@@ -29,8 +30,6 @@ public:
   // The embedding object, or the set itself when standalone.
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
-  void assertReadEnabled() const;
-  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   int count() const;
   // The record at a valid index (null otherwise).
@@ -55,6 +54,5 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  ZcDbObject* m_pOwner = nullptr;
   std::vector<KxRsProfileStationData*> m_records;
 };

@@ -14,13 +14,14 @@
 #include "KxRsProfileViewBand.h"
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
 
-class KxDbProfileViewBandSet : public KxDbLabelSet {
+class KxDbProfileViewBandSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewBandSet);
 
@@ -37,9 +38,7 @@ public:
   // One vertical-geometry band with the standard style and gap 5 appended
   // to the bottom list.
   virtual void createDefault();
-  // The checks go to the owner view when there is one.
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(int autoUndo = 1, int recordModified = 1);
+  // The object the open-mode checks go to (none: the set checks itself).
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
 
@@ -111,5 +110,4 @@ private:
   BandList m_bottom = BandList(0, 8);
   ZcArray<CString> m_aliasNames = ZcArray<CString>(0, 8);
   ZcArray<ZcDbObjectId> m_aliasProfiles = ZcArray<ZcDbObjectId>(0, 8);
-  ZcDbObject* m_owner = nullptr;
 };

@@ -32,7 +32,7 @@ void KxDbProfileLabelSet::setDefaultStyleLookup(DefaultStyleLookup lookup) { PfL
 
 KxDbProfileLabelSet::KxDbProfileLabelSet() = default;
 
-KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : KxDbLabelSet(other) {
+KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : EmbeddedRecord(other) {
   copyGenerators(other);
 }
 
@@ -60,22 +60,12 @@ KxDbProfileLabelSet::~KxDbProfileLabelSet() {
 }
 
 ZcDbObject* KxDbProfileLabelSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbProfileLabelSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbProfileLabelSet*>(this);
 }
 
 void KxDbProfileLabelSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   for (KxRsProfileGenerator* generator : m_generators) generator->setOwnerDbObject(ownerDbObject());
-}
-
-void KxDbProfileLabelSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbProfileLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 int KxDbProfileLabelSet::count() const {

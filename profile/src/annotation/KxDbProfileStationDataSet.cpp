@@ -16,7 +16,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStationDataSet, L"KxDbStationDataSet", 33, 4,
 KxDbProfileStationDataSet::KxDbProfileStationDataSet() = default;
 
 KxDbProfileStationDataSet::KxDbProfileStationDataSet(const KxDbProfileStationDataSet& other)
-    : KxDbStationDataSet(other) {
+    : EmbeddedRecord(other) {
   for (const KxRsProfileStationData* record : other.m_records) append(new KxRsProfileStationData(*record));
 }
 
@@ -34,22 +34,12 @@ KxDbProfileStationDataSet::~KxDbProfileStationDataSet() {
 }
 
 ZcDbObject* KxDbProfileStationDataSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbProfileStationDataSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbProfileStationDataSet*>(this);
 }
 
 void KxDbProfileStationDataSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   for (KxRsProfileStationData* record : m_records) record->setOwnerDbObject(ownerDbObject());
-}
-
-void KxDbProfileStationDataSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbProfileStationDataSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 int KxDbProfileStationDataSet::count() const {

@@ -45,16 +45,6 @@ KxDbProfileViewBandSet::~KxDbProfileViewBandSet() {
   listRemoveAll(m_bottom);
 }
 
-void KxDbProfileViewBandSet::assertReadEnabled() const {
-  if (m_owner != nullptr) m_owner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbProfileViewBandSet::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
-  else ZcDbObject::assertWriteEnabled(autoUndo != 0, recordModified != 0);
-}
-
 ZcDbObject* KxDbProfileViewBandSet::ownerDbObject() const {
   return m_owner != nullptr ? m_owner : const_cast<KxDbProfileViewBandSet*>(this);
 }

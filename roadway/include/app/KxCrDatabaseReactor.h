@@ -3,8 +3,7 @@
 // assembly after a grip edit, erase or restore of one of its subassemblies,
 // and recalculates (or redraws) design sections after their assembly, cross
 // section or section view changed. Automatic updates obey the corridor
-// settings; design sections are reached through the design-section
-// operations (kxcr::redSectionOps). Classes are matched exactly, not by
+// settings. Classes are matched exactly, not by
 // derivation. One instance, owned by the application object, watches every
 // loaded drawing.
 #pragma once

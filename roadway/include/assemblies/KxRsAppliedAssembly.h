@@ -16,6 +16,7 @@
 
 #include "KxCrCalculatedState.h"
 
+#include <appearance/KxStNoValue.h>
 #include <base/KxCrTypes.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -196,6 +197,6 @@ private:
   int m_calculated = 1;
   double m_station = 0.0;
   ZcDbObjectId m_alignmentId;
-  double m_lastDistance = 1e20;
+  double m_lastDistance = KxSt::kNoValueAbove;
   int m_useSuperElevation = 1;
 };

@@ -65,9 +65,11 @@ struct Links {
 
 Links& links();
 
-// What assembly editing, subassemblies and the corridor reactor ask of a
-// design section (open for write by the caller, except for the queries): the
-// assemblies lie below the design sections, which fill these in.
+// What assembly editing and subassemblies ask of a design section (open for
+// write by the caller, except for the queries). The table exists only because
+// the assemblies lie below the design sections and may not include them: the
+// design section's code fills it in at start-up. Code that may include the
+// design section (its own area and those above) calls it directly.
 // An entry left unset does nothing (a section's assembly is then the null id,
 // and targets handed to addTargets stay the caller's).
 struct RedSectionOps {
@@ -79,10 +81,6 @@ struct RedSectionOps {
   void (*removeAssemblyOffset)(ZcDbObject* section, int number) = nullptr;
   // Drops a subassembly's results and targets.
   void (*removeSubassembly)(ZcDbObject* section, const ZcDbObjectId& subassemblyId) = nullptr;
-  // Rebuilds the targets from the assembly, keeping the settings of those
-  // that still exist.
-  void (*reloadTargets)(ZcDbObject* section) = nullptr;
-  void (*calculate)(ZcDbObject* section) = nullptr;
   // The applied assembly of a design section; null for any other object.
   // Subassemblies read the values a section redefines through it.
   const KxRsAppliedAssembly* (*appliedAssembly)(const ZcDbObject* object) = nullptr;

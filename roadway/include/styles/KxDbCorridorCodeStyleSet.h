@@ -17,6 +17,7 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
@@ -70,7 +71,7 @@ private:
   ZcDbObjectId m_labelStyle;
 };
 
-class KxDbCorridorCodeStyleSet : public KxDbLabelSet {
+class KxDbCorridorCodeStyleSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorCodeStyleSet);
 
@@ -92,8 +93,6 @@ public:
   // "Компоновка", "Компоновка - да", "Компоновка - нет" (links) are appended
   // with the styles of their names. Nothing without a valid drawing.
   virtual void createDefault();
-  virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   // The owner of every listed entry from now on.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
@@ -211,5 +210,4 @@ private:
   KxRsCorridorCodeStyle m_shapeDefault;
   KxRsCorridorCodeStyle m_shapeNoCodes;
   CodeList m_shapes;
-  ZcDbObject* m_pOwner = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "KxCrHooks.h"
 #include "KxCrObjectsApp.h"
 #include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxDbSubassembly.h"
 
@@ -23,12 +24,17 @@ ZcDbObjectId kxcrReactorRedSectionOf(const ZcDbObjectId& sampleLineId) {
   return id;
 }
 
-// Opens a design section for write and runs one operation on it.
+// Opens an object for write (whatever layer it is on) and runs one operation
+// on it.
 void kxcrReactorOnRedSection(const ZcDbObjectId& id, void (*operation)(ZcDbObject*)) {
   ZcDbObject* section = nullptr;
   if (id.isNull() || zcdbOpenObject(section, id, ZcDb::kForWrite) != Zcad::eOk) return;
-  if (operation != nullptr) operation(section);
+  operation(section);
   section->close();
+}
+
+void kxcrReactorCalculate(ZcDbObject* object) {
+  if (KxDbRedSection* section = KxDbRedSection::cast(object)) section->calculate();
 }
 
 bool kxcrReactorAutoUpdate() {
@@ -71,7 +77,7 @@ void KxCrDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   } else if (cls == KxDbCrossSection::desc()) {
     if (!kxscIsSectionRactorActive() || !kxcrUseAutomaticalUpdate()) return;
     const ZcDbObjectId id = kxcrReactorRedSectionOf(static_cast<const KxDbCrossSection*>(obj)->sampleLineId());
-    kxcrReactorOnRedSection(id, kxcr::redSectionOps().calculate);
+    kxcrReactorOnRedSection(id, &kxcrReactorCalculate);
   } else if (cls == KxDbSectionView::desc()) {
     const ZcDbObjectId id = kxcrReactorRedSectionOf(static_cast<const KxDbSectionView*>(obj)->sampleLineId());
     kxcrReactorOnRedSection(id, [](ZcDbObject* section) { section->recordGraphicsModified(true); });
@@ -83,7 +89,7 @@ void KxCrDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* ob
   ZcRxClass* cls = obj->isA();
   if (cls == KxDbSectionView::desc()) {
     const ZcDbObjectId id = kxcrReactorRedSectionOf(static_cast<const KxDbSectionView*>(obj)->sampleLineId());
-    kxcrReactorOnRedSection(id, kxcr::redSectionOps().calculate);
+    kxcrReactorOnRedSection(id, &kxcrReactorCalculate);
   } else if (cls == KxDbSubassembly::desc()) {
     const auto* sub = static_cast<const KxDbSubassembly*>(obj);
     KxDbAssembly* assembly = nullptr;
@@ -104,19 +110,19 @@ int KxCrDatabaseReactor::recalcRedSectionsOfAssembly(const ZcDbObjectId& assembl
   if (kxcr::links().redSections == nullptr) return 1;
   ZcArray<ZcDbObjectId> ids;
   kxcr::links().redSections(kxcr::workingDatabase(), ids);
-  const kxcr::RedSectionOps& ops = kxcr::redSectionOps();
   int all = 1;
   for (const ZcDbObjectId& id : ids) {
-    ZcDbObject* section = nullptr;
-    if (zcdbOpenObject(section, id, ZcDb::kForWrite) != Zcad::eOk) {
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, id, ZcDb::kForWrite) != Zcad::eOk) {
       all = 0;
       continue;
     }
-    if (ops.assemblyId != nullptr && ops.assemblyId(section) == assemblyId) {
-      if (ops.reloadTargets != nullptr) ops.reloadTargets(section);
-      if (ops.calculate != nullptr) ops.calculate(section);
+    KxDbRedSection* section = KxDbRedSection::cast(object);
+    if (section != nullptr && section->assemblyId() == assemblyId) {
+      section->reloadTargets();
+      section->calculate();
     }
-    section->close();
+    object->close();
   }
   return all;
 }

@@ -4,6 +4,7 @@
 #include "KxDbSettingsCorridor.h"
 
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueNumeric.h>
@@ -51,7 +52,7 @@ int CrxParse(KxSt::ValueType kind, KxSt::ValueType formatCode, const CString& te
 }
 
 double CrxClampGrade(double value) {
-  if (std::fabs(value) > 1e20) value = -1e20;
+  if (std::fabs(value) > KxSt::kNoValueAbove) value = KxSt::kNoValue;
   if (std::fabs(value) < ZcGeContext::gTol.equalPoint()) value = 0.0;
   return value;
 }

@@ -2,7 +2,7 @@
 
 #include "KxRsTarget.h"
 
-#include <appearance/KxStNoValueAbove.h>
+#include <appearance/KxStNoValue.h>
 #include <base/KxRsParamValue.h>
 #include <ge/Polyline2d.h>
 #include <KxRsSuperElevationCriticalStation.h>

@@ -15,6 +15,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -79,7 +80,7 @@ double CedElevationShift(const ZcDbEntity* entity) {
   ZcGePoint3d origin;
   auto sectionOrigin = kxcr::links().designSectionOrigin;
   if (entity != nullptr && sectionOrigin != nullptr && sectionOrigin(entity, origin)) return origin.z;
-  return -1e20;
+  return KxSt::kNoValue;
 }
 
 KxRsDisplayStyle* CedFirst(const KxDbObjectStyle* style, ZcGiWorldDraw* draw) {

@@ -7,6 +7,7 @@
 #include "KxDbSubassembly.h"
 #include "KxRsTarget.h"
 
+#include <appearance/KxStNoValue.h>
 #include <base/KxCrParam.h>
 #include <base/KxCrSubassembly.h>
 #include <base/KxRsParamValue.h>
@@ -371,7 +372,7 @@ int KxRsAppliedAssembly::update(const ZcArray<KxRsTarget*>& targets) {
 
 double KxRsAppliedAssembly::distanceToSurface(const ZcArray<KxRsTarget*>& targets, ZcDbObjectId subassemblyId) {
   assertWriteEnabled();
-  m_lastDistance = 1e20;
+  m_lastDistance = KxSt::kNoValueAbove;
   calculate(targets, 0, 1, subassemblyId, nullptr);
   return m_lastDistance;
 }

@@ -8,6 +8,7 @@
 #include <KxDbCrossSection.h>
 #include <KxDbNet.h>
 #include <KxDbSampleLine.h>
+#include <appearance/KxStNoValue.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbPolyline.h>
 
@@ -239,7 +240,7 @@ static bool kxcrTargetElevationCurve(const ZcDbObject* object) {
 
 int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, double& value) {
   if (m_openObjects.isEmpty()) return 0;
-  double current = -1e20;
+  double current = KxSt::kNoValue;
   if (m_type != kTargetOffset && m_type != kTargetOffsetOfAssemblyOffset) return 0;
   for (ZcDbObject* object : m_openObjects) {
     if (auto* alignment = KxDbAlignment::cast(object)) {
@@ -253,7 +254,7 @@ int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, doub
       for (double x : crossings) setOffset(x, current);
     }
   }
-  if (current == -1e20) return 0;
+  if (current == KxSt::kNoValue) return 0;
   value = current;
   return 1;
 }
@@ -310,14 +311,14 @@ int KxRsTarget::getAligElevationTo(const ZcGePoint3d& point, const ZcGePlane& pl
   const ZcGeVector2d right = kxcrTargetRight(plane);
   const ZcGePoint2d at(point.x, point.y);
   ZcGePoint2d crossing;
-  double elevation = -1e20;
+  double elevation = KxSt::kNoValue;
   if (alignment->plan().intersectWith(ZcGeLine2d(at, right), at, crossing)) {
     double station = 0.0, offset = 0.0;
     alignment->plan().stationOffset(crossing, station, offset);
     elevation = profile->elevationAt(station);
   }
   alignment->close();
-  if (elevation == -1e20) return 0;
+  if (elevation == KxSt::kNoValue) return 0;
   value = elevation - point.z;
   return 1;
 }
@@ -471,7 +472,7 @@ void KxRsTarget::setOffset(double candidate, double& current) const {
       if ((candidate < 0.0 && std::fabs(candidate) > left) || (candidate > 0.0 && candidate > right)) return;
     }
   }
-  if (current == -1e20) {
+  if (current == KxSt::kNoValue) {
     current = candidate;
     return;
   }

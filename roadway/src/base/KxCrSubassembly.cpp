@@ -2,6 +2,7 @@
 
 #include "KxCrParam.h"
 
+#include <appearance/KxStNoValue.h>
 #include <ge/Vector3d.h>
 
 KxCrSubassembly::~KxCrSubassembly() = default;
@@ -22,7 +23,7 @@ void KxCrSubassembly::GetGripPontsParameters(ZcArray<KxCrParam>& params) const {
 
 bool KxCrSubassembly::hasDistanceToSurface() const { return false; }
 
-double KxCrSubassembly::distanceToSurface(KxCrCalculatedState&) const { return 1e20; }
+double KxCrSubassembly::distanceToSurface(KxCrCalculatedState&) const { return KxSt::kNoValueAbove; }
 
 bool KxCrSubassembly::canBeCalculatedWithoutBaseSubassembly(KxCrCalculatedState&) const { return false; }
 

@@ -13,8 +13,9 @@
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
-#include <ge/Matrix3d.h>
+#include <appearance/KxStNoValue.h>
 #include <ge/GeTol.h>
+#include <ge/Matrix3d.h>
 
 #include <cmath>
 #include <deque>
@@ -71,7 +72,7 @@ struct SectionWalk {
         ++index;
         continue;
       }
-      double station = -1e20;
+      double station = KxSt::kNoValue;
       ZcDbObjectId alignmentId;
       KxDbSampleLine* line = nullptr;
       if (zcdbOpenObject(line, current->sampleLineId(), ZcDb::kForRead) == Zcad::eOk) {

@@ -2,7 +2,7 @@
 
 #include "KxRsCorridorElements.h"
 
-#include <appearance/KxStNoValueAbove.h>
+#include <appearance/KxStNoValue.h>
 #include <KxDbSampleLine.h>
 
 #include <db/Database.h>

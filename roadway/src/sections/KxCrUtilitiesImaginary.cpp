@@ -20,6 +20,7 @@
 #include <KxDbProfile.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
+#include <appearance/KxStNoValue.h>
 #include <ge/Matrix3d.h>
 #include <ge/Point3d.h>
 #include <ge/Polyline2d.h>
@@ -291,7 +292,7 @@ ZcArray<ZcGePoint3d> KxCrUtilities::interpolate(const ZcDbObjectId& alignmentId,
   std::vector<Record> records;
   for (const ZcGePoint3d& p : points) {
     const ZcGePoint2d so = plan.stationOffset(ZcGePoint2d(p.x, p.y));
-    if (so.x == -1e20 && so.y == -1e20) continue;
+    if (so.x == KxSt::kNoValue && so.y == KxSt::kNoValue) continue;
     records.push_back({so.x, so.y, p.z});
   }
   // Pairwise exchange: every later record of a smaller station moves up.

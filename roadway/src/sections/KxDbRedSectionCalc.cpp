@@ -11,7 +11,6 @@
 #include "KxRsTarget.h"
 
 #include <appearance/KxStNoValue.h>
-#include <appearance/KxStNoValueAbove.h>
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
@@ -326,12 +325,6 @@ void KxDbRedSection::installOperations(bool install) {
   };
   ops.removeSubassembly = [](ZcDbObject* object, const ZcDbObjectId& id) {
     if (KxDbRedSection* section = RsCalcSection(object)) section->removeSubassembly(id);
-  };
-  ops.reloadTargets = [](ZcDbObject* object) {
-    if (KxDbRedSection* section = RsCalcSection(object)) section->reloadTargets();
-  };
-  ops.calculate = [](ZcDbObject* object) {
-    if (KxDbRedSection* section = RsCalcSection(object)) section->calculate();
   };
   ops.appliedAssembly = [](const ZcDbObject* object) -> const KxRsAppliedAssembly* {
     const KxDbRedSection* section = KxDbRedSection::cast(object);

@@ -208,7 +208,7 @@ Zcad::ErrorStatus KxDbRedSection::moveGripPointsAt(const ZcDbVoidPtrArray& recor
       if (moved) recalculate = true;
     }
   }
-  if (recalculate && kxcr::redSectionOps().calculate != nullptr) kxcr::redSectionOps().calculate(this);
+  if (recalculate) calculate();
   return Zcad::eOk;
 }
 
@@ -276,6 +276,6 @@ ZcGeVector3d KxDbRedSection::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntit
       if (applied != nullptr) type->dim_setDimValueFunc(applied, &r->gripData, value, offset, kRsGripSectionMode);
     }
   }
-  if (section != nullptr && kxcr::redSectionOps().calculate != nullptr) kxcr::redSectionOps().calculate(section);
+  if (section != nullptr) section->calculate();
   return offset;
 }

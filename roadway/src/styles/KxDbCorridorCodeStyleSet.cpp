@@ -195,24 +195,14 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-void KxDbCorridorCodeStyleSet::assertReadEnabled() const {
-  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-
-void KxDbCorridorCodeStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
-}
-
-ZcDbObject* KxDbCorridorCodeStyleSet::codeOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
+ZcDbObject* KxDbCorridorCodeStyleSet::codeOwner() { return m_owner != nullptr ? m_owner : this; }
 
 ZcDbObject* KxDbCorridorCodeStyleSet::ownerDbObject() const {
-  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbCorridorCodeStyleSet*>(this);
+  return m_owner != nullptr ? m_owner : const_cast<KxDbCorridorCodeStyleSet*>(this);
 }
 
 void KxDbCorridorCodeStyleSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_pOwner = owner;
+  m_owner = owner;
   ZcDbObject* codes = codeOwner();
   for (CodeList* list : {&m_points, &m_links, &m_shapes})
     for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(codes);

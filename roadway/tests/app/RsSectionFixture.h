@@ -132,19 +132,10 @@ protected:
     line->setSectionsId(containerId);
     lineId = Append(line);
     ASSERT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
-    savedCalculate = kxcr::redSectionOps().calculate;
-    calculations() = 0;
-    kxcr::redSectionOps().calculate = [](ZcDbObject*) { ++calculations(); };
   }
   void TearDown() override {
-    kxcr::redSectionOps().calculate = savedCalculate;
     kxcrUnregisterSubassemblyBaseClasses();
     Drawing::TearDown();
-  }
-
-  static int& calculations() {
-    static int count = 0;
-    return count;
   }
 
   ZcDbObjectId View(const ZcGePoint3d& position, double scaleH, double scaleV, double datum) {
@@ -181,7 +172,8 @@ protected:
   }
 
   // A section as a calculation leaves it: origin (10, 0, 42), drawn last
-  // with the given scales and insertion point, the assembly applied at it.
+  // with the given scales and insertion point, the assembly applied at it,
+  // on `profileId` when one is set (else it cannot calculate itself).
   // Not in the drawing while `append` is false (the caller owns it).
   KxDbRedSection* Make(const ZcDbObjectId& assembly, const ZcGePoint2d& scales = ZcGePoint2d(1, 10),
                        const ZcGePoint2d& insertion = ZcGePoint2d(100, 50), bool apply = true) {
@@ -198,6 +190,7 @@ protected:
     out.writeVector3d(ZcGeVector3d(-1, 0, -0.0));
     EXPECT_EQ(kxp::testing::readBytesInto(*section, out.buffer()), Zcad::eOk);
     section->setSampleLineId(lineId);
+    section->setProfileId(profileId);
     section->setAssemblyId(assembly, 1);
     if (apply) Apply(*section, assembly);
     return section;
@@ -222,9 +215,8 @@ protected:
     return id;
   }
 
-  ZcDbObjectId alignmentId, lineId;
+  ZcDbObjectId alignmentId, lineId, profileId;
   std::vector<ZcDbObjectId> subassemblies;
-  void (*savedCalculate)(ZcDbObject*) = nullptr;
 };
 
 }  // namespace rsf

@@ -14,11 +14,6 @@
 #include "KxDbSettingsCorridor.h"
 #include "KxRsTarget.h"
 
-#include <KxDbCrossSection.h>
-#include <KxDbSampleLine.h>
-#include <KxDbSectionView.h>
-#include <KxScExports.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -81,8 +76,6 @@ protected:
     ops.removeSubassembly = [](ZcDbObject* s, const ZcDbObjectId& id) {
       EditLogCall(s, L"sub " + std::to_wstring(id.asOldId()));
     };
-    ops.reloadTargets = [](ZcDbObject* s) { EditLogCall(s, L"reload"); };
-    ops.calculate = [](ZcDbObject* s) { EditLogCall(s, L"calculate"); };
 
     auto* assembly = new KxDbAssembly;
     assembly->setName(L"A");
@@ -291,15 +284,9 @@ TEST_F(AssemblyEdit, MovingTakesWhatHangsOnItAndRefusesAMissingBase) {
   EXPECT_EQ(LinkOf(s2).baseSubassemblyId, s1);
 }
 
-TEST_F(AssemblyEdit, ReactorRecalculatesDesignSectionsOfAnEditedAssembly) {
-  auto touch = [&] { Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->setPosition(ZcGePoint2d(1, 1)); };
-  AutoUpdate(0);
-  touch();
-  EXPECT_TRUE(log.calls.empty());
-  AutoUpdate(1);
-  touch();
-  EXPECT_EQ(log.calls[ours], (Calls{L"reload", L"calculate"}));
-  EXPECT_TRUE(log.calls[theirs].empty());
+// The recalculation of the design sections themselves is observed where a
+// section can be calculated (red_section_calc_test.cpp).
+TEST_F(AssemblyEdit, ReactorFilesNewAssemblies) {
   EXPECT_EQ(KxCrDatabaseReactor::recalcRedSectionsOfAssembly(assemblyId), 1);
 
   // A new assembly is filed in the object tree under its trimmed name.
@@ -349,41 +336,4 @@ TEST_F(AssemblyEdit, ReactorFollowsGripEditsAndErasedSubassemblies) {
     s->close();
   }
   EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: S0", L"0 Группа 2: S1"}));
-}
-
-TEST_F(AssemblyEdit, ReactorTableOfCrossSectionsAndSectionViews) {
-  auto* line = new KxDbSampleLine;
-  line->setRedSectionId(ours);
-  const ZcDbObjectId lineId = Append(line);
-  auto* cross = new KxDbCrossSection;
-  cross->setSampleLineId(lineId);
-  const ZcDbObjectId crossId = Append(cross);
-  auto* view = new KxDbSectionView;
-  view->setSampleLineId(lineId);
-  const ZcDbObjectId viewId = Append(view);
-  const int sectionReactor = kxscIsSectionRactorActive();
-  enum Act { kCrossModified, kViewModified, kViewErased };
-  const struct {
-    Act act;
-    int autoUpdate, sectionReactorOn;
-    Calls want;
-  } rows[] = {
-      {kCrossModified, 1, 1, {L"calculate"}},
-      {kCrossModified, 0, 1, {}},
-      {kCrossModified, 1, 0, {}},
-      {kViewModified, 1, 1, {}},  // redrawn, not recalculated
-      {kViewErased, 0, 1, {L"calculate"}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << "act " << row.act << " auto " << row.autoUpdate << " reactor "
-                                    << row.sectionReactorOn);
-    AutoUpdate(row.autoUpdate);
-    kxscSetSectionRactorActive(row.sectionReactorOn);
-    log.calls.clear();
-    if (row.act == kCrossModified) Opened<KxDbCrossSection>(crossId, ZcDb::kForWrite)->setSampleLineId(lineId);
-    if (row.act == kViewModified) Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->setSampleLineId(lineId);
-    if (row.act == kViewErased) Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->erase();
-    EXPECT_EQ(log.calls[ours], row.want);
-  }
-  kxscSetSectionRactorActive(sectionReactor);
 }

@@ -16,9 +16,12 @@
 
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
+#include <KxDbCrossSection.h>
 #include <KxDbProfile.h>
 #include <KxDbSampleLine.h>
+#include <KxDbSectionView.h>
 #include <KxDbSections.h>
+#include <KxScExports.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
@@ -354,12 +357,12 @@ TEST_F(RedSectionCalc, SurfaceEntriesAreDistinctByNameWithoutCaseAndByKind) {
 
 TEST_F(RedSectionCalc, EditingAndTheReactorReachTheSection) {
   const kxcr::RedSectionOps& ops = kxcr::redSectionOps();
-  ASSERT_NE(ops.calculate, nullptr);
+  ASSERT_NE(ops.assemblyId, nullptr);
   const ZcDbObjectId id = Section(lineId, profileId);
   {
     Opened<KxDbRedSection> section(id, ZcDb::kForWrite);
     EXPECT_EQ(ops.assemblyId(section.object), assemblyId);
-    ops.calculate(section.object);
+    section->calculate();
     EXPECT_EQ(CalcPoints(*section.object).size(), 2u);
   }
   // Automatic update on: the lane widened and its assembly recalculated,
@@ -393,6 +396,50 @@ TEST_F(RedSectionCalc, EditingAndTheReactorReachTheSection) {
   // Removing the subassembly through the operations takes its results.
   ops.removeSubassembly(section.object, laneId);
   EXPECT_TRUE(CalcPoints(*section.object).empty());
+}
+
+// A cross section of the line changed recalculates the section when both the
+// automatic update and the section reactor are on; an erased view of the line
+// recalculates it always; a changed view only redraws it. Each row widens the
+// lane first: a recalculated section ends at 3 + width, a left one where it was.
+TEST_F(RedSectionCalc, TheReactorRecalculatesOnCrossSectionsAndViewsOfTheLine) {
+  const ZcDbObjectId id = Section(lineId, profileId);
+  Calculate(id);
+  auto* cross = new KxDbCrossSection;
+  cross->setSampleLineId(lineId);
+  const ZcDbObjectId crossId = Append(cross);
+  auto* view = new KxDbSectionView;
+  view->setSampleLineId(lineId);
+  const ZcDbObjectId viewId = Append(view);
+  const int sectionReactor = kxscIsSectionRactorActive();
+  enum Act { kCrossModified, kViewModified, kViewErased };
+  const struct {
+    Act act;
+    int autoUpdate, sectionReactorOn;
+    bool recalculated;
+  } rows[] = {
+      {kCrossModified, 1, 1, true},  {kCrossModified, 0, 1, false}, {kCrossModified, 1, 0, false},
+      {kViewModified, 1, 1, false},  {kViewErased, 0, 1, true},
+  };
+  double calculated = 3.5, set = 3.5;  // the lane's width at the last calculation, and now
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "act " << row.act << " auto " << row.autoUpdate << " reactor "
+                                    << row.sectionReactorOn);
+    Opened<KxDbSettingsCorridor>(kxcr::links().settings(db), ZcDb::kForWrite)->setUpdateAutomatically(0);
+    set += 1.0;
+    SetWidth(set);
+    Opened<KxDbSettingsCorridor>(kxcr::links().settings(db), ZcDb::kForWrite)->setUpdateAutomatically(row.autoUpdate);
+    kxscSetSectionRactorActive(row.sectionReactorOn);
+    if (row.act == kCrossModified) Opened<KxDbCrossSection>(crossId, ZcDb::kForWrite)->setSampleLineId(lineId);
+    if (row.act == kViewModified) Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->setSampleLineId(lineId);
+    if (row.act == kViewErased) Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->erase();
+    if (row.recalculated) calculated = set;
+    Opened<KxDbRedSection> section(id);
+    const std::vector<ZcGePoint2d> points = CalcPoints(*section.object);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[1].x, 3.0 + calculated, 1e-9);
+  }
+  kxscSetSectionRactorActive(sectionReactor);
 }
 
 // --- in-memory sections between sample lines ---

@@ -6,6 +6,7 @@
 
 #include "KxDbSettingsCorridor.h"
 
+#include <KxDbProfile.h>
 #include <ge/Vector3d.h>
 
 namespace {
@@ -14,6 +15,12 @@ class RedSectionGrips : public rsf::Section {
 protected:
   void SetUp() override {
     rsf::Section::SetUp();
+    // Level at 42, where the sections are made: a recalculation keeps the
+    // origin and lays the fan out again from the table.
+    auto* profile = new KxDbProfile();
+    profile->pviAppend(0.0, 42.0);
+    profile->pviAppend(200.0, 42.0);
+    profileId = Append(profile);
     views[0] = View(ZcGePoint3d(1000, 0, 0), 2, 5, 40);
     views[1] = View(ZcGePoint3d(2000, 500, 0), 3, 7, 30);
     sectionId = Place(Make(Assembly()));
@@ -35,6 +42,14 @@ protected:
     Opened<KxDbRedSection> section(sectionId, ZcDb::kForWrite);
     EXPECT_EQ(section->moveGripPointsAt(records, by, 0), Zcad::eOk);
   }
+  // The points of the section's result: a point added to the fan's table
+  // shows up only when the section is recalculated.
+  int Points() {
+    ZcArray<KxRsCorridorPoint*> points;
+    Opened<KxDbRedSection>(sectionId)->appliedAssembly().getPoints(points);
+    return points.length();
+  }
+  static void AddFanPoint() { rsf::table().push_back({rsf::table().back().x + 1, -0.5, L"P", nullptr}); }
   static void Free(ZcDbGripDataPtrArray& grips) {
     for (ZcDbGripData* g : grips) delete g;
     grips.setLogicalLength(0);
@@ -64,25 +79,30 @@ TEST_F(RedSectionGrips, BaseAndTypeGripsInCalculatedModeAndTheBaseDragThroughThe
 
   // Dragged by (10, 5) at scales (1, 10): offset 0 shifts by (10, 0.5) and
   // the section is recalculated; the grip then sits where it was dropped.
+  ASSERT_EQ(Points(), 2);
+  AddFanPoint();
   Move(grips, 0, ZcGeVector3d(10, 5, 0));
   ZcGePoint2d shift;
   ASSERT_EQ(Opened<KxDbRedSection>(sectionId)->appliedAssembly().getAssemblyShiftOffsetElevation(0, shift), 1);
   EXPECT_EQ(shift, ZcGePoint2d(10, 0.5));
-  EXPECT_EQ(calculations(), 1);
+  EXPECT_EQ(Points(), 3);
   ASSERT_EQ(Grips(grips), 3);
   EXPECT_EQ(grips[0]->gripPoint(), ZcGePoint3d(110, 55, 0));
 
-  // A type's grip moves by the drag divided by its view's scales.
+  // A type's grip moves by the drag divided by its view's scales, and the
+  // section is recalculated.
+  AddFanPoint();
   Move(grips, 2, ZcGeVector3d(6, 14, 0));
   EXPECT_EQ(rsf::moves(), 1);
   EXPECT_EQ(rsf::lastDelta(), ZcGeVector3d(2, 2, 0));
-  EXPECT_EQ(calculations(), 2);
+  EXPECT_EQ(Points(), 4);
 
   // A zero drag changes nothing and does not recalculate.
+  AddFanPoint();
   Move(grips, 0, ZcGeVector3d(0, 0, 0));
   ASSERT_EQ(Opened<KxDbRedSection>(sectionId)->appliedAssembly().getAssemblyShiftOffsetElevation(0, shift), 1);
   EXPECT_EQ(shift, ZcGePoint2d(10, 0.5));
-  EXPECT_EQ(calculations(), 2);
+  EXPECT_EQ(Points(), 4);
 
   // The host deleting the grips frees every record.
   {
@@ -132,7 +152,9 @@ TEST_F(RedSectionGrips, PointGripsOfTheEditedGeometryMoveOnePointAlone) {
   EXPECT_EQ(grips[1]->gripPoint(), ZcGePoint3d(1006, 7.5, 0));
   EXPECT_EQ(records[3]->sectionViewId, views[1]);
 
-  // In view 0 (scales 2, 5) a drag of (3, 10) moves the point by (1.5, 2).
+  // In view 0 (scales 2, 5) a drag of (3, 10) moves the point by (1.5, 2);
+  // the edited geometry is not recalculated (the added point stays out).
+  AddFanPoint();
   Move(grips, 1, ZcGeVector3d(3, 10, 0));
   {
     Opened<KxDbRedSection> section(sectionId);
@@ -143,7 +165,6 @@ TEST_F(RedSectionGrips, PointGripsOfTheEditedGeometryMoveOnePointAlone) {
     EXPECT_EQ(points[0]->asPoint2d(), ZcGePoint2d(0, 0));
     EXPECT_EQ(points[1]->asPoint2d(), ZcGePoint2d(4.5, 1.5));
   }
-  EXPECT_EQ(calculations(), 0);
   ASSERT_EQ(Grips(grips), 4);
   EXPECT_EQ(grips[1]->gripPoint(), ZcGePoint3d(1009, 17.5, 0));
   Free(grips);
@@ -182,13 +203,14 @@ TEST_F(RedSectionGrips, TypedDimensionValuesGoToTheTypeAndRecalculate) {
   EXPECT_EQ(dims.length(), 1);
 
   const ZcGeVector3d offset(1, 2, 3);
+  AddFanPoint();
   {
     Opened<KxDbRedSection> section(sectionId, ZcDb::kForWrite);
     // The host's value callback answers the offset it was given.
     EXPECT_EQ(dims[0]->dimSetFunc()(dims[0], section.object, 4.5, offset), offset);
   }
   EXPECT_EQ(rsf::FanType::typedValues(), std::vector<double>{4.5});
-  EXPECT_EQ(calculations(), 1);
+  EXPECT_EQ(Points(), 3);
   record->dimension = nullptr;
   delete dims[0]->dimension();
   delete dims[0];

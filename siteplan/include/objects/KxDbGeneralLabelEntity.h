@@ -21,6 +21,7 @@
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxDbLabel.h>
+#include <appearance/KxStNoValue.h>
 
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -53,14 +54,14 @@ public:
     KxDbGeneralLabelEntity* label = nullptr;
     ZcDbCurve* curve = nullptr;
     KxDbCurveDecorator decorator;
-    ZcGePoint2d stationOffset{-1e20, -1e20};
-    ZcGePoint2d point{-1e20, -1e20};
-    double elevation = -1e20;
-    double distance = -1e20;
+    ZcGePoint2d stationOffset{KxSt::kNoValue, KxSt::kNoValue};
+    ZcGePoint2d point{KxSt::kNoValue, KxSt::kNoValue};
+    double elevation = KxSt::kNoValue;
+    double distance = KxSt::kNoValue;
     ZcGeVector2d direction{1, 0};
-    double breakTop = -1e20;
-    double breakBottom = -1e20;
-    double breakDifference = -1e20;
+    double breakTop = KxSt::kNoValue;
+    double breakBottom = KxSt::kNoValue;
+    double breakDifference = KxSt::kNoValue;
     // Every member but the decorator back to its reset value.
     void reset();
   };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -24,8 +25,8 @@ public:
     CString typeCaption;
     CString layerName;
     CString colorName;
-    double perimeter = -1e20;
-    double area = -1e20;
+    double perimeter = KxSt::kNoValue;
+    double area = KxSt::kNoValue;
     CString hatchName;
   };
 

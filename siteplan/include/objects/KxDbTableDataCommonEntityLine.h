@@ -7,6 +7,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -25,20 +26,20 @@ public:
     CString typeCaption;
     CString layerName;
     CString colorName;
-    double length = -1e20;
-    double length3d = -1e20;
-    double area = -1e20;
+    double length = KxSt::kNoValue;
+    double length3d = KxSt::kNoValue;
+    double area = KxSt::kNoValue;
     int vertexCount = -1;
     int segmentCount = -1;
     CString closedText{L"Нет"};
-    double startX = -1e20;
-    double startY = -1e20;
-    double startZ = -1e20;
-    double startDirection = -1e20;
-    double endX = -1e20;
-    double endY = -1e20;
-    double endZ = -1e20;
-    double endDirection = -1e20;
+    double startX = KxSt::kNoValue;
+    double startY = KxSt::kNoValue;
+    double startZ = KxSt::kNoValue;
+    double startDirection = KxSt::kNoValue;
+    double endX = KxSt::kNoValue;
+    double endY = KxSt::kNoValue;
+    double endZ = KxSt::kNoValue;
+    double endDirection = KxSt::kNoValue;
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -24,9 +25,9 @@ public:
     CString typeCaption;
     CString layerName;
     CString colorName;
-    double x = -1e20;
-    double y = -1e20;
-    double z = -1e20;
+    double x = KxSt::kNoValue;
+    double y = KxSt::kNoValue;
+    double z = KxSt::kNoValue;
     CString blockName;
   };
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -25,10 +26,10 @@ public:
     CString localisationCaption;
     int objectCount = 0;
     CString layerName;
-    double sumLength = -1e20;
-    double sumLength3d = -1e20;
-    double sumArea = -1e20;
-    double sumPerimeter = -1e20;
+    double sumLength = KxSt::kNoValue;
+    double sumLength3d = KxSt::kNoValue;
+    double sumArea = KxSt::kNoValue;
+    double sumPerimeter = KxSt::kNoValue;
     int localisationType = -1;
   };
 

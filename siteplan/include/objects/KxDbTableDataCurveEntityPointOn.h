@@ -9,6 +9,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <rx/ZcArray.h>
 
@@ -26,7 +27,7 @@ public:
 
   struct TableItem {
     int rowNumber = -1;
-    double param = -1e20;
+    double param = KxSt::kNoValue;
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
@@ -32,10 +33,10 @@ public:
     int segmentKind = 4;
     ZcGeLineSeg2d line;
     ZcGeCircArc2d arc;
-    double startDistance = -1e20;
-    double endDistance = -1e20;
-    double startElevation = -1e20;
-    double endElevation = -1e20;
+    double startDistance = KxSt::kNoValue;
+    double endDistance = KxSt::kNoValue;
+    double startElevation = KxSt::kNoValue;
+    double endElevation = KxSt::kNoValue;
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
@@ -29,12 +30,12 @@ public:
     CString unitName;
     CString attachTypeName;
     CString consumptionText;
-    double quantity = -1e20;
+    double quantity = KxSt::kNoValue;
     CString note;
     int objectCount = 0;
-    double totalLength = -1e20;
-    double totalLength3d = -1e20;
-    double totalArea = -1e20;
+    double totalLength = KxSt::kNoValue;
+    double totalLength3d = KxSt::kNoValue;
+    double totalArea = KxSt::kNoValue;
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;

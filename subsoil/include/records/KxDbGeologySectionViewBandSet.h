@@ -8,11 +8,12 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
-#include <mfc/CString.h>
-#include <primitives/KxRsObject.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/Point2d.h>
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
@@ -84,7 +85,7 @@ private:
   KxRsGeologySectionViewBand* m_next = nullptr;
 };
 
-class KxDbGeologySectionViewBandSet : public KxDbLabelSet {
+class KxDbGeologySectionViewBandSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologySectionViewBandSet);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
@@ -100,9 +101,6 @@ public:
   // holds "Расстояния", one with it and gap 0. A missing folder appends
   // nothing; a missing entry leaves the band without a style.
   virtual void createDefault();
-  // Write/read access follows the owner (the view) when there is one.
-  void assertReadEnabled() const;
-  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   // Stores the owner and makes it the owner of every band.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   // The owner object, or the set itself when it has none.
@@ -161,5 +159,4 @@ private:
   CString m_blockName;
   ZcArray<KxRsGeologySectionViewBand*> m_top;
   ZcArray<KxRsGeologySectionViewBand*> m_bottom;
-  ZcDbObject* m_owner = nullptr;
 };

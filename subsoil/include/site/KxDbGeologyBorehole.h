@@ -10,6 +10,7 @@
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Date.h>
 #include <db/Extents.h>
 #include <db/ObjectId.h>
@@ -202,8 +203,8 @@ private:
   int m_isVirtual = 0;
   std::uint8_t m_positionType = 0;
   std::int32_t m_picket = 0;
-  double m_plus = -1e20;
-  double m_offset = -1e20;
+  double m_plus = KxSt::kNoValue;
+  double m_offset = KxSt::kNoValue;
   ZcDbObjectId m_alignmentId;
   std::vector<KxRsGeologyBoreholeElement*> m_elements;
   std::vector<KxRsGeologyBoreholeAquifer*> m_aquifers;

@@ -23,11 +23,11 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <ed/SelectionSet.h>
-#include <toolkit/KxUtDatabase.h>
 #include <foundation/KxBsModuleEntry.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
@@ -35,6 +35,7 @@
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
+#include <toolkit/KxUtDatabase.h>
 
 namespace {
 
@@ -263,7 +264,7 @@ int KxGoObjectsApp::convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement
                                                int toPoint) {
   KxDbGeologySectionView* view = KxDbGeologySectionView::cast(entity);
   if (view == nullptr || placement.placementType() != KxSt::kPlacementGeologySE) return 0;
-  const ZcGePoint2d none(-1e20, -1e20);
+  const ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
   if (toPoint != 0) {
     const ZcGePoint2d at(placement.station(), placement.elevation());
     if (!view->bound().contains(at)) return 0;

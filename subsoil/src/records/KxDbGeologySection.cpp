@@ -12,6 +12,7 @@
 #include "KxGoHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -917,7 +918,7 @@ int KxDbGeologySection::createPolygon() {
   }
   m_bottomBorder.setLogicalLength(0);
   for (int i = 0; i < lower.length(); ++i)
-    m_bottomBorder.append(inPoints(lower[i]) ? positions[lower[i] - 1] : ZcGePoint2d(-1e20, -1e20));
+    m_bottomBorder.append(inPoints(lower[i]) ? positions[lower[i] - 1] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   m_fragmentPoints = fragmentPoints;
   m_fragments = fragments;
   m_fragmentDescription = description;

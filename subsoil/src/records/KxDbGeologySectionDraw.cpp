@@ -16,6 +16,7 @@
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStNoValue.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/Polyline.h>
 #include <gi/ClipBoundary.h>
@@ -249,7 +250,7 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
     GsdApply(style->displaySectionBottomBorder(draw), draw, this);
     std::vector<ZcGePoint3d> run;
     for (int i = 0; i < m_bottomBorder.length(); ++i) {
-      if (m_bottomBorder[i].isEqualTo(ZcGePoint2d(-1e20, -1e20))) {
+      if (m_bottomBorder[i].isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue))) {
         GsdPolyline(draw, run);
         run.clear();
         continue;

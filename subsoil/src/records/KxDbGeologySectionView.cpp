@@ -9,11 +9,12 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxDbLabel.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <foundation/KxBsServices.h>
-#include <appearance/KxDbLabel.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -222,7 +223,7 @@ int KxDbGeologySectionView::faultNew(double station, double elevation) {
 }
 ZcGePoint2d KxDbGeologySectionView::faultAt(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_faults.length()) return ZcGePoint2d(-1e20, -1e20);
+  if (index < 0 || index >= m_faults.length()) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return m_faults[index];
 }
 bool KxDbGeologySectionView::faultDelete(int index) {
@@ -238,7 +239,7 @@ int KxDbGeologySectionView::wipeoutNew(double x, double y) {
 }
 ZcGePoint2d KxDbGeologySectionView::wipeoutAt(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_wipeouts.length()) return ZcGePoint2d(-1e20, -1e20);
+  if (index < 0 || index >= m_wipeouts.length()) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return m_wipeouts[index];
 }
 bool KxDbGeologySectionView::wipeoutDelete(int index) {
@@ -288,7 +289,7 @@ ZcGePoint2d KxDbGeologySectionView::transToViewForGeology(const ZcGePoint3d& poi
   assertReadEnabled();
   // The setters and the reader keep both scales positive; a view whose
   // scale is still not usable answers the no-point result.
-  if (!gsvScaleUsable(m_scaleHorizontal) || !gsvScaleUsable(m_scaleVertical)) return ZcGePoint2d(-1e20, -1e20);
+  if (!gsvScaleUsable(m_scaleHorizontal) || !gsvScaleUsable(m_scaleVertical)) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return ZcGePoint2d((point.x - m_position.x) / m_scaleHorizontal + m_startStation,
                      (point.y - m_position.y) / m_scaleVertical + m_startElevation);
 }

@@ -131,7 +131,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionViewBandSet, L"KxDbLabelSet", 33, 4, 0
 KxDbGeologySectionViewBandSet::KxDbGeologySectionViewBandSet() : m_top(0, 8), m_bottom(0, 8) {}
 
 KxDbGeologySectionViewBandSet::KxDbGeologySectionViewBandSet(const KxDbGeologySectionViewBandSet& other)
-    : KxDbLabelSet(other), m_insertBlock(other.m_insertBlock), m_blockName(other.m_blockName), m_top(0, 8),
+    : EmbeddedRecord(other), m_insertBlock(other.m_insertBlock), m_blockName(other.m_blockName), m_top(0, 8),
       m_bottom(0, 8) {
   copyBandsFrom(other);
 }
@@ -179,15 +179,6 @@ void KxDbGeologySectionViewBandSet::relink(std::int16_t location) {
     band->m_prev = i > 0 ? bands[i - 1] : nullptr;
     band->m_next = i + 1 < n ? bands[i + 1] : nullptr;
   }
-}
-
-void KxDbGeologySectionViewBandSet::assertReadEnabled() const {
-  if (m_owner != nullptr) m_owner->assertReadEnabled();
-  else ZcDbObject::assertReadEnabled();
-}
-void KxDbGeologySectionViewBandSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
-  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 void KxDbGeologySectionViewBandSet::setOwnerDbObject(ZcDbObject* owner) {

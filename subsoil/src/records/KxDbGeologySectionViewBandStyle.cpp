@@ -20,6 +20,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -486,7 +487,7 @@ int KxDbGeologySectionViewBandStyleSection::layout_FeatureGetValueBorehole(const
   else if (name == L"Описание") value = COleVariant(b->description());
   else if (name == L"Тип выработки") value = COleVariant(kxgo::boreholeTypeText(b->boreholeType()));
   else if (name == L"Уровень грунтовых вод")
-    value = COleVariant(b->aquiferCount() > 0 ? b->aquiferAt(0)->elevationAbsolute() : -1e20);
+    value = COleVariant(b->aquiferCount() > 0 ? b->aquiferAt(0)->elevationAbsolute() : KxSt::kNoValue);
   else return 0;
   return 1;
 }

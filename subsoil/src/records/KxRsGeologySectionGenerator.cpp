@@ -15,6 +15,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -176,7 +177,7 @@ int SgGen::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, con
     case 90: point = v.elementPoint; break;
     default: break;
   }
-  return point.isEqualTo(ZcGePoint2d(-1e20, -1e20)) ? 0 : 1;
+  return point.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)) ? 0 : 1;
 }
 
 int SgGen::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {

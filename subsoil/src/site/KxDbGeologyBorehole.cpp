@@ -12,17 +12,18 @@
 #include "KxGoHooks.h"
 
 #include <appearance/KxDbLabelStyle.h>
-#include <appearance/KxStAnnotationDraw.h>
-#include <primitives/KxGiWorldDraw.h>
 #include <appearance/KxRsLabel.h>
+#include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
-#include <mfc/Variant.h>
 #include <db/DwgFiler.h>
-#include <db/entities/BlockReference.h>
 #include <db/EntityEnums.h>
+#include <db/entities/BlockReference.h>
 #include <ed/CommandLine.h>
+#include <mfc/Variant.h>
+#include <primitives/KxGiWorldDraw.h>
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include <ge/Matrix3d.h>
@@ -574,7 +575,7 @@ CString KxDbGeologyBorehole::stationText() const {
 }
 
 int KxDbGeologyBorehole::updatePositionByStation(const ZcDbObjectId& alignment) {
-  if (m_picket == std::numeric_limits<std::int32_t>::min() || m_plus == -1e20 || m_offset == -1e20) return 0;
+  if (m_picket == std::numeric_limits<std::int32_t>::min() || m_plus == KxSt::kNoValue || m_offset == KxSt::kNoValue) return 0;
   KxDbAlignment* open = nullptr;
   if (zcdbOpenObject(open, alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
   double length = 0.0;
@@ -584,7 +585,7 @@ int KxDbGeologyBorehole::updatePositionByStation(const ZcDbObjectId& alignment) 
   }
   const ZcGePoint2d point = open->pointLocation(length, m_offset);
   open->close();
-  if (point.isEqualTo(ZcGePoint2d(-1e20, -1e20))) return 0;
+  if (point.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue))) return 0;
   assertWriteEnabled();
   m_position.x = point.x;
   m_position.y = point.y;
@@ -753,7 +754,7 @@ int KxDbGeologyBorehole::layout_FeatureGetValue(const CString& name, COleVariant
     value = COleVariant(kxgo::boreholeTypeText(b->m_type));
   } else if (name == L"Уровень грунтовых вод") {
     // The water level as measured: the depth of the first observation.
-    value = COleVariant(b->m_aquifers.empty() ? -1e20 : b->m_aquifers.front()->depth());
+    value = COleVariant(b->m_aquifers.empty() ? KxSt::kNoValue : b->m_aquifers.front()->depth());
   } else {
     return 0;
   }
@@ -813,9 +814,9 @@ Zcad::ErrorStatus KxDbGeologyBorehole::moveGripPointsAt(const ZcDbIntArray& indi
   // A borehole placed on an alignment keeps its station and offset in step.
   KxDbAlignment* alignment = nullptr;
   if (!m_alignmentId.isNull() && zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) == Zcad::eOk) {
-    double length = -1e20, off = -1e20;
+    double length = KxSt::kNoValue, off = KxSt::kNoValue;
     alignment->stationOffset(ZcGePoint2d(m_position.x, m_position.y), length, off);
-    if (length != -1e20 && off != -1e20) {
+    if (length != KxSt::kNoValue && off != KxSt::kNoValue) {
       // The station text "picket+plus" of the alignment's own counting.
       const CString text = kxdbStationToString(length, alignment, 1);
       const int plusAt = text.Find(L'+');

@@ -15,6 +15,7 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 
@@ -23,7 +24,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyExtendedData, L"KxDbStyleEntity", 33, 4, 0, L
 
 namespace {
 
-const ZcGePoint2d kGeoNoPoint(-1e20, -1e20);
+const ZcGePoint2d kGeoNoPoint(KxSt::kNoValue, KxSt::kNoValue);
 
 }  // namespace
 
@@ -242,7 +243,7 @@ double KxDbGeologyExtendedData::boreholeStation(int index) const {
 
 ZcGePoint3d KxDbGeologyExtendedData::boreholePosition(int index, int useBoreholeElevation) const {
   assertReadEnabled();
-  const ZcGePoint3d none(-1e20, -1e20, 0);
+  const ZcGePoint3d none(KxSt::kNoValue, KxSt::kNoValue, 0);
   if (index < 0 || index >= m_boreholes.length()) return none;
   KxDbGeologyBorehole* borehole = nullptr;
   if (zcdbOpenObject(borehole, m_boreholes[index], ZcDb::kForRead) != Zcad::eOk) return none;

@@ -11,9 +11,9 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
-#include <appearance/KxStTemplateFill.h>
-#include <mfc/Variant.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
+#include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/entities/Line.h>
@@ -21,6 +21,7 @@
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
+#include <mfc/Variant.h>
 
 #include <cmath>
 
@@ -668,7 +669,7 @@ void KxRsGeologySamplePoint::setElevation(double z) {
 }
 ZcGePoint3d KxRsGeologySamplePoint::position() const {
   assertReadEnabled();
-  const ZcGePoint3d none(-1e20, -1e20, 0.0);
+  const ZcGePoint3d none(KxSt::kNoValue, KxSt::kNoValue, 0.0);
   if (m_type == 1 || m_type == 2) return ZcGePoint3d(m_coordinate.x, m_coordinate.y, m_elevation);
   if (m_type != 0) return none;
   KxDbGeologyBorehole* borehole = nullptr;
@@ -679,10 +680,10 @@ ZcGePoint3d KxRsGeologySamplePoint::position() const {
 }
 double KxRsGeologySamplePoint::station() const {
   const KxDbGeologySampleLine* line = ownerSampleLine();
-  if (line == nullptr) return -1e20;
+  if (line == nullptr) return KxSt::kNoValue;
   const ZcGePoint3d p = position();
   double distance = 0.0;
-  if (line->m_polyline.getDistAtPoint(ZcGePoint3d(p.x, p.y, 0.0), distance) != Zcad::eOk) return -1e20;
+  if (line->m_polyline.getDistAtPoint(ZcGePoint3d(p.x, p.y, 0.0), distance) != Zcad::eOk) return KxSt::kNoValue;
   return distance;
 }
 

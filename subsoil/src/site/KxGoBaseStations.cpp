@@ -9,6 +9,7 @@
 #include "KxDbSampleLine.h"
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 
 #include <algorithm>
 
@@ -35,13 +36,13 @@ KxGoBaseStations::KxGoBaseStations(const KxDbGeologyExtendedData* source) : m_so
 KxGoBaseStations::~KxGoBaseStations() = default;
 
 ZcGePoint2d KxGoBaseStations::stationOffset(const ZcGePoint2d& planPoint) const {
-  if (!m_baseOpens) return ZcGePoint2d(-1e20, -1e20);
+  if (!m_baseOpens) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   if (m_type == 0) return m_plan != nullptr ? m_plan->stationOffset(planPoint) : ZcGePoint2d(0, 0);
   if (m_type != 1 && m_type != 2) return ZcGePoint2d(0, 0);
   // An alignment keeps its own plan; a sample line measures the station
   // from its crossing with its alignment, which it answers itself.
   ZcDbObject* base = nullptr;
-  if (zcdbOpenObject(base, m_source->sampleObjectId(), ZcDb::kForRead) != Zcad::eOk) return ZcGePoint2d(-1e20, -1e20);
+  if (zcdbOpenObject(base, m_source->sampleObjectId(), ZcDb::kForRead) != Zcad::eOk) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   ZcGePoint2d result(0, 0);
   if (m_type == 1) {
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->stationOffset(planPoint);
@@ -58,7 +59,7 @@ double KxGoBaseStations::boreholeStation(int index) const {
 }
 
 ZcGePoint3d KxGoBaseStations::boreholePosition(int index, int useBoreholeElevation) const {
-  const ZcGePoint3d none(-1e20, -1e20, 0);
+  const ZcGePoint3d none(KxSt::kNoValue, KxSt::kNoValue, 0);
   if (m_source == nullptr || index < 0 || index >= m_source->boreholeCount()) return none;
   KxDbGeologyBorehole* borehole = nullptr;
   if (zcdbOpenObject(borehole, m_source->boreholeId(index), ZcDb::kForRead) != Zcad::eOk) return none;

@@ -47,10 +47,7 @@ public:
   // A new vertex without owner (the caller owns it).
   KxRsStreetVertex* clone() const;
 
-  ZcDbObject* ownerDbObject() const { return m_owner; }
   void setOwnerDbObject(ZcDbObject* owner) override;
-  void assertReadEnabled() const override;
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
   // The owning 3D street (exactly of that class), else null.
   KxDbStreet3D* street3d() const { return m_street3d; }
 
@@ -125,7 +122,6 @@ private:
   void copyFields(const KxRsStreetVertex& other);
   static KxDbStreet3D* street3dOf(ZcDbObject* owner);
 
-  ZcDbObject* m_owner = nullptr;
   ZcGePoint3d m_point;
   double m_radius = 0.0;
   int m_joinType = 0;

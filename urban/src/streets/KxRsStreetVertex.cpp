@@ -23,7 +23,7 @@ KxDbStreet3D* KxRsStreetVertex::street3dOf(ZcDbObject* owner) {
   return cls != nullptr && owner->isA() == cls ? static_cast<KxDbStreet3D*>(owner) : nullptr;
 }
 
-KxRsStreetVertex::KxRsStreetVertex(ZcDbObject* owner) : KxRsObject(nullptr), m_owner(owner) {
+KxRsStreetVertex::KxRsStreetVertex(ZcDbObject* owner) : KxRsObject(owner) {
   m_street3d = street3dOf(owner);
 }
 
@@ -52,7 +52,7 @@ KxRsStreetVertex* KxRsStreetVertex::operator=(KxRsStreetVertex* other) {
 KxRsStreetVertex::~KxRsStreetVertex() = default;
 
 void KxRsStreetVertex::copyFields(const KxRsStreetVertex& other) {
-  m_owner = other.m_owner;
+  KxRsObject::setOwnerDbObject(other.ownerDbObject());
   m_point = other.m_point;
   m_radius = other.m_radius;
   m_joinType = other.m_joinType;
@@ -80,16 +80,8 @@ KxRsStreetVertex* KxRsStreetVertex::clone() const {
 }
 
 void KxRsStreetVertex::setOwnerDbObject(ZcDbObject* owner) {
-  m_owner = owner;
+  KxRsObject::setOwnerDbObject(owner);
   m_street3d = street3dOf(owner);
-}
-
-void KxRsStreetVertex::assertReadEnabled() const {
-  if (m_owner != nullptr) m_owner->assertReadEnabled();
-}
-
-void KxRsStreetVertex::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
 }
 
 // --- point, corner ---

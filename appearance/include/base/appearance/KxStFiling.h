@@ -3,6 +3,7 @@
 // the base of the records that live inside a database object.
 #pragma once
 
+#include <appearance/KxStEmbeddedRecord.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
@@ -126,30 +127,6 @@ private:
 
   ZcDbDwgFiler* m_filer;
   Zcad::ErrorStatus m_es = Zcad::eOk;
-};
-
-// The base of a record that lives inside a database object: it keeps the
-// link to its owner and forwards the owner's open-mode checks, so a record's
-// accessors assert what the owner's would. A record without an owner allows
-// everything. The record never opens, closes or deletes its owner.
-class EmbeddedRecord {
-public:
-  explicit EmbeddedRecord(ZcDbObject* owner = nullptr) : m_owner(owner) {}
-  void assertReadEnabled() const {
-    if (m_owner != nullptr) m_owner->assertReadEnabled();
-  }
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) const {
-    if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
-  }
-  void assertNotifyEnabled() const {
-    if (m_owner != nullptr) m_owner->assertNotifyEnabled();
-  }
-  ZcDbObject* ownerDbObject() const { return m_owner; }
-  void setOwnerDbObject(ZcDbObject* owner) { m_owner = owner; }
-
-protected:
-  ~EmbeddedRecord() = default;
-  ZcDbObject* m_owner;
 };
 
 }  // namespace kxst

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <appearance/KxRsPlanEntity.h>
+#include <appearance/KxStNoValue.h>
 
 #include <ge/Polyline2d.h>
 #include <rx/ErrorStatus.h>
@@ -28,11 +29,11 @@ public:
 
   // One PI derived from the chain (see getTangentIntersectionPoints).
   struct PIInfo {
-    ZcGePoint2d point{-1e20, -1e20};
-    double station = -1e20;
-    double nearestStation = -1e20;
-    ZcGePoint2d backPoint{-1e20, -1e20};
-    ZcGePoint2d aheadPoint{-1e20, -1e20};
+    ZcGePoint2d point{KxSt::kNoValue, KxSt::kNoValue};
+    double station = KxSt::kNoValue;
+    double nearestStation = KxSt::kNoValue;
+    ZcGePoint2d backPoint{KxSt::kNoValue, KxSt::kNoValue};
+    ZcGePoint2d aheadPoint{KxSt::kNoValue, KxSt::kNoValue};
     int firstIndex = -1;
     int lastIndex = -1;
     int isCounterClockWise = 0;
@@ -41,9 +42,9 @@ public:
     int isSplit = 0;
     int isParametric = 0;
     int isEditable = 0;
-    double radius = -1e20;
-    double spiralInLength = -1e20;
-    double spiralOutLength = -1e20;
+    double radius = KxSt::kNoValue;
+    double spiralInLength = KxSt::kNoValue;
+    double spiralOutLength = KxSt::kNoValue;
   };
 
   explicit KxRsAlignmentPlan(ZcDbObject* owner = nullptr);

@@ -5,6 +5,7 @@
 // when it is off or when no range holds the value.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
@@ -19,8 +20,8 @@ public:
   static constexpr std::uint32_t kCurrentVersion = 1;
 
   struct Range {
-    double from = -1e20;
-    double to = -1e20;
+    double from = KxSt::kNoValue;
+    double to = KxSt::kNoValue;
     ZcDbObjectId styleId;
   };
 
