@@ -12,17 +12,9 @@
 #include <KxAgObjectManager.h>
 #include <KxDbAlignment.h>
 #include <toolkit/KxUtTextHeight.h>
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <appearance/KxRsPlanEntityTangent.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
-#include <db/Database.h>
-#include <db/HostApplicationServices.h>
-#include <rx/AppMessages.h>
-#include <rx/DynamicLinker.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -32,49 +24,14 @@
 
 namespace sctest {
 
-class ModuleEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxCrossCutModel20.zrx", false, false)); }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxCrossCutModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
-                             L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
-  }
-};
+// The modules the tests use, lowest first.
+inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx",
+                                                 L"KxUtilityModel20.zrx", L"KxProfileModel20.zrx",
+                                                 L"KxCrossCutModel20.zrx"};
 
 // A drawing that is current and prepared by the module (reactor attached).
-class Drawing : public ::testing::Test {
+class Drawing : public kxp::testing::DrawingTest {
 protected:
-  void SetUp() override {
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
-    // Every loaded module prepares the drawing, the sections module attaches
-    // its reactor.
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
-  }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-  }
-
-  // Appends an entity to model space and closes it.
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    entity->close();
-    return id;
-  }
-
   // A straight alignment along +X from the origin, `length` long, with its
   // sections container; filed under number 1 in a current project when asked
   // (the caller ends the project).
@@ -134,19 +91,6 @@ protected:
     return id;
   }
 
-  template <class T>
-  struct Opened {
-    T* object = nullptr;
-    Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode = ZcDb::kForRead, bool erased = false) {
-      EXPECT_EQ(zcdbOpenObject(object, id, mode, erased), Zcad::eOk);
-    }
-    ~Opened() {
-      if (object) object->close();
-    }
-    T* operator->() const { return object; }
-  };
-
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId alignmentId, containerId;
 };
 

@@ -10,16 +10,9 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <KxScTypes.h>
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <appearance/KxRsPlanEntityTangent.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
-#include <db/Database.h>
-#include <db/HostApplicationServices.h>
-#include <rx/AppMessages.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -27,18 +20,10 @@
 
 namespace vltest {
 
-class ModuleEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxEarthworkModel20.zrx", false, false)); }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxEarthworkModel20.zrx", L"KxRoadwayModel20.zrx", L"KxCrossCutModel20.zrx",
-                             L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx", L"KxAlignmentModel20.zrx",
-                             L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
-  }
-};
+// The modules the tests use, lowest first.
+inline const kxp::testing::ModuleStack kModules{
+    L"KxAppearance20.zrx",    L"KxAlignmentModel20.zrx", L"KxUtilityModel20.zrx",   L"KxProfileModel20.zrx",
+    L"KxCrossCutModel20.zrx", L"KxRoadwayModel20.zrx",   L"KxEarthworkModel20.zrx"};
 
 // A material section whose sample line a test may set (the compute-materials
 // object does so in the drawing).
@@ -48,38 +33,8 @@ public:
   using KxDbVolumeMaterialSection::setSampleLineId;
 };
 
-class Drawing : public ::testing::Test {
+class Drawing : public kxp::testing::DrawingTest {
 protected:
-  void SetUp() override {
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
-  }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-  }
-  ZcDbObjectId Add(ZcDbObject* object) {
-    ZcDbObjectId id;
-    EXPECT_EQ(db->addZcDbObject(id, object), Zcad::eOk);
-    object->close();
-    return id;
-  }
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    entity->close();
-    return id;
-  }
-
   // A straight alignment along +X from the origin with its sections
   // container.
   void MakeAlignment(double length = 200.0) {
@@ -130,19 +85,6 @@ protected:
     return id;
   }
 
-  template <class T>
-  struct Opened {
-    T* object = nullptr;
-    Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode = ZcDb::kForRead, bool erased = false) {
-      EXPECT_EQ(zcdbOpenObject(object, id, mode, erased), Zcad::eOk);
-    }
-    ~Opened() {
-      if (object) object->close();
-    }
-    T* operator->() const { return object; }
-  };
-
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId alignmentId, containerId;
 };
 
