@@ -14,7 +14,8 @@
 #include <toolkit/KxUtTextHeight.h>
 #include <ap/testing/Drawings.h>
 #include <ap/testing/ModuleEnvironment.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <SectionsTestKit.h>
 
 #include <gtest/gtest.h>
 
@@ -41,54 +42,28 @@ protected:
       kxutSetProjectData(1, project);
       ASSERT_NE(kxagObjectManager()->createDatabase(db), 0);
     }
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(length, 0))));
+    auto* alignment = agkit::StraightAlignment(length);
     alignment->setName(CString(L"Трасса"));
-    alignment->updateInfoPI(0);
     if (inProject) {
       alignment->setNumber(1);
       alignment->setHasProject(1);
       alignment->setProjectGUID(project);
     }
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    KxDbAlignment* open = nullptr;
-    ASSERT_EQ(zcdbOpenObject(open, alignmentId, ZcDb::kForWrite), Zcad::eOk);
-    open->setSectionsId(containerId);
-    open->close();
+    const sckit::AlignmentSections ids = sckit::AppendWithSections(db, alignment);
+    alignmentId = ids.alignment;
+    containerId = ids.container;
   }
 
   // A line by station with widths, filed into the container.
   ZcDbObjectId MakeLine(double station, const wchar_t* name = L"", double left = 30, double right = 30) {
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, left, right);
-    line->setSectionsId(containerId);
-    line->setName(CString(name));
-    const ZcDbObjectId id = Append(line);
-    KxDbSampleLine* open = nullptr;
-    EXPECT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
-    EXPECT_EQ(open->updateReferences(), 1);
-    open->close();
-    return id;
+    return sckit::AppendSampleLine(db, containerId, station, left, right, name);
   }
 
-  // A section of the line with the given (offset, elevation) points.
+  // A section of the line with the given (offset, elevation) points (of no
+  // line when the id is null).
   ZcDbObjectId MakeSection(const ZcDbObjectId& lineId, const std::vector<std::pair<double, double>>& points,
                            const wchar_t* name = L"") {
-    auto* section = new KxDbCrossSection();
-    section->setSampleLineId(lineId);
-    section->setName(CString(name));
-    for (const auto& [o, e] : points) section->pointAppend(o, e);
-    const ZcDbObjectId id = Append(section);
-    if (lineId.isNull()) return id;  // a section of no line
-    KxDbCrossSection* open = nullptr;
-    EXPECT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
-    EXPECT_EQ(open->updateReferences(nullptr), 1);
-    open->close();
-    return id;
+    return sckit::AppendSection(db, lineId, points, name);
   }
 
   ZcDbObjectId alignmentId, containerId;

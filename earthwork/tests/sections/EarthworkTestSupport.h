@@ -12,7 +12,8 @@
 #include <KxScTypes.h>
 #include <ap/testing/Drawings.h>
 #include <ap/testing/ModuleEnvironment.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <SectionsTestKit.h>
 
 #include <gtest/gtest.h>
 
@@ -38,40 +39,21 @@ protected:
   // A straight alignment along +X from the origin with its sections
   // container.
   void MakeAlignment(double length = 200.0) {
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(length, 0))));
+    auto* alignment = agkit::StraightAlignment(length);
     alignment->setName(CString(L"Трасса"));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-    open->setSectionsId(containerId);
+    const sckit::AlignmentSections ids = sckit::AppendWithSections(db, alignment);
+    alignmentId = ids.alignment;
+    containerId = ids.container;
   }
   // A sample line by station, 10 to each side, filed into the container.
   ZcDbObjectId MakeLine(double station, double left = 10, double right = 10) {
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, left, right);
-    line->setSectionsId(containerId);
-    const ZcDbObjectId id = Append(line);
-    Opened<KxDbSampleLine> open(id, ZcDb::kForWrite);
-    EXPECT_EQ(open->updateReferences(), 1);
-    return id;
+    return sckit::AppendSampleLine(db, containerId, station, left, right);
   }
   // A cross section of the line named as its source, with (offset, elevation)
   // points.
   ZcDbObjectId MakeSection(const ZcDbObjectId& lineId, const std::vector<std::pair<double, double>>& points,
                            const wchar_t* name) {
-    auto* section = new KxDbCrossSection();
-    section->setSampleLineId(lineId);
-    section->setName(CString(name));
-    for (const auto& [o, e] : points) section->pointAppend(o, e);
-    const ZcDbObjectId id = Append(section);
-    Opened<KxDbCrossSection> open(id, ZcDb::kForWrite);
-    EXPECT_EQ(open->updateReferences(nullptr), 1);
-    return id;
+    return sckit::AppendSection(db, lineId, points, name);
   }
   // A group of the chosen lines, in the given order.
   ZcDbObjectId MakeGroup(const std::vector<ZcDbObjectId>& lines) {

@@ -19,7 +19,8 @@
 #include <KxDbProfile.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <SectionsTestKit.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -94,20 +95,13 @@ protected:
     // An alignment heading east from (0, 0) for 200 m, its sections
     // container, a sample line at station 10 (30 m each side) and a profile
     // rising from 100 at 0 to 120 at 200.
-    auto* alignment = new KxDbAlignment();
+    auto* alignment = agkit::StraightAlignment(200);
     alignment->setNumber(1);
     alignment->setHasProject(1);
     alignment->setProjectGUID(kCalcProject);
-    EXPECT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    {
-      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-      open->setSectionsId(containerId);
-    }
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    containerId = sections.container;
     lineId = Line(10.0);
     profileId = Profile(0.0, 100.0, 200.0, 120.0);
     Assembly();
@@ -121,14 +115,7 @@ protected:
   }
 
   ZcDbObjectId Line(double station, double left = 30.0, double right = 30.0) {
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, left, right);
-    line->setSectionsId(containerId);
-    const ZcDbObjectId id = Append(line);
-    Opened<KxDbSampleLine> open(id, ZcDb::kForWrite);
-    EXPECT_EQ(open->updateReferences(), 1);
-    return id;
+    return sckit::AppendSampleLine(db, containerId, station, left, right);
   }
 
   ZcDbObjectId Profile(double s0, double z0, double s1, double z1) {

@@ -10,6 +10,8 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <SectionsTestKit.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <db/entities/Polyline.h>
 #include <ge/Plane.h>
@@ -56,24 +58,11 @@ protected:
     Drawing::SetUp();
     // An alignment heading east from (0, 0), 200 m; a sample line at
     // station 10, 30 m to each side: its left end (10, 30), right (10, -30).
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    const ZcDbObjectId containerId = Append(container);
-    {
-      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-      open->setSectionsId(containerId);
-    }
-    auto* line = new KxDbSampleLine();
-    line->setStation(10.0);
-    line->setGeometryWidth(1.5707963267948966, 30.0, 30.0);
-    line->setSectionsId(containerId);
-    sampleLineId = Append(line);
-    Opened<KxDbSampleLine> open(sampleLineId, ZcDb::kForWrite);
-    ASSERT_EQ(open->updateReferences(), 1);
+    auto* alignment = agkit::StraightAlignment(200);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    const ZcDbObjectId containerId = sections.container;
+    sampleLineId = sckit::AppendSampleLine(db, containerId, 10.0, 30.0, 30.0);
   }
   void TearDown() override {
     kxcrSetCorridorGetSurfaceSectionFunc(nullptr);
