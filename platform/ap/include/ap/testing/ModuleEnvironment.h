@@ -49,4 +49,19 @@ private:
   ModuleStack modules_;
 };
 
+// Every test of a fixture derived from this one runs with the modules
+// loaded; its drawings are closed and the modules unloaded after it.
+class ModuleTest : public ::testing::Test {
+protected:
+  explicit ModuleTest(ModuleStack modules) : modules_(std::move(modules)) {}
+  void SetUp() override { ASSERT_TRUE(modules_.load()); }
+  void TearDown() override {
+    CloseDrawings();
+    modules_.unload();
+  }
+
+private:
+  ModuleStack modules_;
+};
+
 }  // namespace kxp::testing
