@@ -7,9 +7,10 @@
 
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxRsTarget.h"
 
@@ -18,6 +19,7 @@
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
@@ -115,7 +117,7 @@ class Section : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new FanType);
+    crkit::RegisterSubassemblyType(new FanType);
     table() = {{0, 0, L"P", L"L"}, {3, -0.5, L"P", nullptr}};
     moves() = 0;
     FanType::typedValues().clear();
@@ -130,7 +132,7 @@ protected:
   }
   void TearDown() override {
     kxcr::redSectionOps().calculate = savedCalculate;
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
   }
 

@@ -3,8 +3,9 @@
 // record (every version read, a later one refused, damage refused).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxRsParamValue.h"
 #include "KxRsTarget.h"
@@ -14,6 +15,7 @@
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -69,7 +71,7 @@ protected:
     // the drawing's sample lines and design sections are found.
     kxutSetProjectData(1, kRsProject);
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new RsTestTargeted);
+    crkit::RegisterSubassemblyType(new RsTestTargeted);
     // An alignment heading east from (0, 0); sample lines at stations 10
     // and 20, 30 m to each side.
     auto* alignment = agkit::StraightAlignment(200);
@@ -82,7 +84,7 @@ protected:
     lineId = Line(10.0);
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
     kxutSetProjectData(0, GUID_NULL);
   }

@@ -7,7 +7,6 @@
 // at (s, -o, z + e).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
@@ -19,6 +18,7 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <appearance/KxStDrawing.h>
 #include <db/BlockTableRecord.h>
@@ -81,7 +81,7 @@ protected:
 
   void SetUp() override {
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new SlTestStep);
+    crkit::RegisterSubassemblyType(new SlTestStep);
     auto* alignment = agkit::StraightAlignment(200);
     const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
     alignmentId = sections.alignment;
@@ -138,7 +138,7 @@ protected:
     return id;
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
   }
 

@@ -5,9 +5,10 @@
 // densifying a chain).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxCrUtilities.h"
 #include "KxDbSettingsCorridor.h"
@@ -20,6 +21,7 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
@@ -89,9 +91,9 @@ protected:
   void SetUp() override {
     kxutSetProjectData(1, kCalcProject);
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new CalcTestLane);
+    crkit::RegisterSubassemblyType(new CalcTestLane);
     calcEvents = &events;
-    kxcrSetRiseEventFunc(&CalcSink);
+    crkit::SetEventSink(&CalcSink);
     // An alignment heading east from (0, 0) for 200 m, its sections
     // container, a sample line at station 10 (30 m each side) and a profile
     // rising from 100 at 0 to 120 at 200.
@@ -107,9 +109,9 @@ protected:
     Assembly();
   }
   void TearDown() override {
-    kxcrSetRiseEventFunc(nullptr);
+    crkit::SetEventSink(nullptr);
     calcEvents = nullptr;
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
     kxutSetProjectData(0, GUID_NULL);
   }
@@ -232,7 +234,7 @@ TEST_F(RedSectionCalc, AMissingProfileEmptiesTheSectionAndTellsTheSink) {
     EXPECT_TRUE(events[0].nullId);
   }
   // Without a sink nothing is told and nothing breaks.
-  kxcrSetRiseEventFunc(nullptr);
+  crkit::SetEventSink(nullptr);
   events.clear();
   Calculate(id);
   EXPECT_TRUE(events.empty());
@@ -427,7 +429,7 @@ TEST_F(RedSectionCalc, SurfaceTargetsTakeTheFirstEntryOfTheirOwnList) {
   CalcProvider provider;
   calcProvider = &provider;
   const KxCrSurfaceSectionFunc saved = kxcr::links().surfaceSection;
-  kxcrSetCorridorGetSurfaceSectionFunc(&CalcCut);
+  crkit::SetSurfaceSectionProvider(&CalcCut);
   KxDbRedSection section;
   section.setAssemblyId(assemblyId, 1);
   section.setProfileId(profileId);
@@ -469,7 +471,7 @@ TEST_F(RedSectionCalc, SurfaceTargetsTakeTheFirstEntryOfTheirOwnList) {
   untouched.setAssemblyId(assemblyId, 1);
   EXPECT_EQ(KxCrUtilities::calculateImaginaryRedSection(&untouched, ZcDbObjectId::kNull, lineId, {}, 20.0), 0);
   EXPECT_TRUE(CalcPoints(untouched).empty());
-  kxcrSetCorridorGetSurfaceSectionFunc(saved);
+  crkit::SetSurfaceSectionProvider(saved);
   calcProvider = nullptr;
 }
 

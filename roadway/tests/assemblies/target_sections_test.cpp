@@ -3,7 +3,6 @@
 // and the stations of a target object's geometry on the alignment.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxRsTarget.h"
 
 #include <KxDbAlignment.h>
@@ -11,6 +10,7 @@
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <db/entities/Polyline.h>
@@ -65,7 +65,7 @@ protected:
     sampleLineId = sckit::AppendSampleLine(db, containerId, 10.0, 30.0, 30.0);
   }
   void TearDown() override {
-    kxcrSetCorridorGetSurfaceSectionFunc(nullptr);
+    crkit::SetSurfaceSectionProvider(nullptr);
     tsCuts.clear();
     tsPlanLines.clear();
     Drawing::TearDown();
@@ -81,7 +81,7 @@ TEST_F(TargetSections, FirstEntryWithASectionAlongTheSampleLine) {
   // Out of order, the largest offset twice: sorted, the second one dropped.
   tsCuts[L"Old"] = TsMakeCut({112.0, 111.0, 113.0, 114.0}, {20.0, 5.0, 45.0, 45.0});
   tsCuts[L"Dot"] = TsMakeCut({101.0}, {5.0});
-  kxcrSetCorridorGetSurfaceSectionFunc(&TsProvider);
+  crkit::SetSurfaceSectionProvider(&TsProvider);
   const ZcGePoint3d base(10.0, 0.0, 100.0);
   const ZcGePlane section(base, ZcGeVector3d(-1.0, 0.0, 0.0));
   struct Row {

@@ -5,9 +5,10 @@
 // tooltips of the elements under a marker.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
@@ -19,6 +20,7 @@
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <db/Extents.h>
 #include <db/testing/RecordTesting.h>
@@ -55,7 +57,7 @@ class RedSectionDrawing : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new RdTestWedge);
+    crkit::RegisterSubassemblyType(new RdTestWedge);
     // An alignment heading east; a sample line at station 10 with two
     // section views; an assembly with a wedge on each side offset.
     auto* alignment = agkit::StraightAlignment(200);
@@ -110,7 +112,7 @@ protected:
     Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->setRedSectionId(sectionId);
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
   }
 
