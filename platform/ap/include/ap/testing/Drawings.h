@@ -12,6 +12,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <rx/AppMessages.h>
+#include <rx/DynamicLinker.h>
 
 #include <gtest/gtest.h>
 
