@@ -10,6 +10,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Entity.h>
 #include <db/HostApplicationServices.h>
 #include <rx/AppMessages.h>
 #include <rx/DynamicLinker.h>
