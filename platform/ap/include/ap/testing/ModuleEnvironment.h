@@ -33,12 +33,12 @@ private:
   std::vector<const wchar_t*> modules_;
 };
 
-// The modules loaded once for the whole test program; drawings closed and
-// the modules unloaded at its end. Register one with
-// ::testing::AddGlobalTestEnvironment.
-class ModuleEnvironment : public ::testing::Environment {
+// The modules loaded around a gtest environment or test: `Base` set up
+// loads them; torn down, it closes every drawing and unloads them.
+template <class Base>
+class ModulesLoaded : public Base {
 public:
-  explicit ModuleEnvironment(ModuleStack modules) : modules_(std::move(modules)) {}
+  explicit ModulesLoaded(ModuleStack modules) : modules_(std::move(modules)) {}
   void SetUp() override { ASSERT_TRUE(modules_.load()); }
   void TearDown() override {
     CloseDrawings();
@@ -49,19 +49,12 @@ private:
   ModuleStack modules_;
 };
 
-// Every test of a fixture derived from this one runs with the modules
-// loaded; its drawings are closed and the modules unloaded after it.
-class ModuleTest : public ::testing::Test {
-protected:
-  explicit ModuleTest(ModuleStack modules) : modules_(std::move(modules)) {}
-  void SetUp() override { ASSERT_TRUE(modules_.load()); }
-  void TearDown() override {
-    CloseDrawings();
-    modules_.unload();
-  }
+// The modules loaded once for the whole test program (register one with
+// ::testing::AddGlobalTestEnvironment).
+using ModuleEnvironment = ModulesLoaded<::testing::Environment>;
 
-private:
-  ModuleStack modules_;
-};
+// A fixture base: every test of a fixture derived from it runs with the
+// modules loaded, its drawings closed and the modules unloaded after it.
+using ModuleTest = ModulesLoaded<::testing::Test>;
 
 }  // namespace kxp::testing
