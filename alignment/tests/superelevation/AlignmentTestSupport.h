@@ -43,13 +43,9 @@ inline ZcApDocument* OpenDatabase(std::unique_ptr<ZcDbDatabase> db) { return kxp
 inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx"};
 
 // The module loaded through the host's loader for every test of a fixture.
-class ModuleFixture : public ::testing::Test {
+class ModuleFixture : public kxp::testing::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(kModules.load()); }
-  void TearDown() override {
-    CloseDrawings();
-    kModules.unload();
-  }
+  ModuleFixture() : kxp::testing::ModuleTest(kModules) {}
 };
 
 // --- filing ---

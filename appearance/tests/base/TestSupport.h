@@ -41,7 +41,7 @@ inline void SendToModule(AppMsgCode msg) {
 // through the host's loader, and closes its drawings afterwards.
 class ModuleFixture : public kxp::testing::ModuleTest {
 protected:
-  ModuleFixture() : ModuleTest({L"KxAppearance20.zrx"}) {}
+  ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx"}) {}
 };
 
 // The bytes an object files.

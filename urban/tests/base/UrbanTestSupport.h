@@ -27,7 +27,7 @@ using kxp::testing::CloseDrawings;
 // The module loaded through the host's loader for every test of a fixture.
 class ModuleFixture : public kxp::testing::ModuleTest {
 protected:
-  ModuleFixture() : ModuleTest({L"KxAppearance20.zrx", L"KxUrbanModel20.zrx"}) {}
+  ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxUrbanModel20.zrx"}) {}
 };
 
 // Appends an entity to the model space of a database and closes it.
