@@ -16,6 +16,6 @@ inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx",    L"KxAl
 
 // A current drawing that every loaded module prepared (style trees,
 // settings, object trees).
-using Drawing = kxp::testing::DrawingTest;
+class Drawing : public kxp::testing::DrawingTest {};
 
 }  // namespace crtest
