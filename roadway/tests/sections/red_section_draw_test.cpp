@@ -60,11 +60,8 @@ protected:
     crkit::RegisterSubassemblyType(new RdTestWedge);
     // An alignment heading east; a sample line at station 10 with two
     // section views; an assembly with a wedge on each side offset.
-    auto* alignment = agkit::StraightAlignment(200);
-    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
-    const ZcDbObjectId alignmentId = sections.alignment;
-    const ZcDbObjectId containerId = sections.container;
-    lineId = sckit::AppendSampleLine(db, containerId, 10.0, 30.0, 30.0);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, agkit::StraightAlignment(200));
+    lineId = sckit::AppendSampleLine(db, sections.container, 10.0, 30.0, 30.0);
     views[0] = View(ZcGePoint3d(1000, 0, 0), 3, 7, 30);
     views[1] = View(ZcGePoint3d(2000, 500, 0), 2, 5, 40);
 
