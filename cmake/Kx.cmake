@@ -4,7 +4,9 @@
 #   include/        public headers; include/<area>/ too where the folder is laid out in areas
 #   src/            sources (also src/<area>/*.cpp) and private headers
 #   tests/          *_test.cpp (also tests/<area>/) and the tests' helpers; tests/data/ holds
-#                   fixtures, tests/plugins/ test plug-ins with a CMakeLists.txt of their own
+#                   fixtures, tests/plugins/ test plug-ins with a CMakeLists.txt of their own,
+#                   tests/kit/ the folder's test kit: helpers (header-only) that its own tests
+#                   and the tests of every folder added after it (higher modules) include
 #
 # kx_component_from_folder(<name> [DEPS ...] [SYSTEM_LIBS ...] [LABEL <label>] [ISOLATED ...])
 #   A platform component: shared library "kxp_<name>" (alias kxp::<name>) and its tests.
@@ -191,6 +193,9 @@ function(kx_folder_targets target short)
   if(NOT KX_BUILD_TESTS)
     return()
   endif()
+  if(IS_DIRECTORY ${here}/tests/kit)
+    set_property(GLOBAL APPEND PROPERTY KX_TEST_KITS ${here}/tests/kit)
+  endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${here}/tests/*_test.cpp)
   list(FILTER tests EXCLUDE REGEX "/tests/plugins/")
   if(NOT tests)
@@ -225,9 +230,11 @@ function(kx_folder_targets target short)
     kx_test(${short}_tests SOURCES ${together} DEPS ${target} LABEL ${A_LABEL} SHARDS ${shards})
     list(APPEND programs ${short}_tests)
   endif()
+  # The test kits of the folders added before this one (lower modules) serve its tests too.
+  get_property(kits GLOBAL PROPERTY KX_TEST_KITS)
   foreach(p ${programs})
     # Tests may use the folder's private headers and the helpers of any test area.
-    target_include_directories(${p} PRIVATE ${test_dirs} ${private})
+    target_include_directories(${p} PRIVATE ${test_dirs} ${private} ${kits})
     if(A_TEST_DATA)
       target_compile_definitions(${p} PRIVATE ${A_TEST_DATA}="${here}/tests/data")
     endif()

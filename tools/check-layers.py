@@ -17,6 +17,10 @@ reach themselves through their lists, are layout problems. Files of a unit that
 lie in no area (test plug-ins, say) sit above all its areas. A unit without
 such a list is one area.
 
+A unit's test kit, tests/kit/, holds test helpers that its own tests and the
+tests of higher units include (by name, like a public header); it sits above
+all the unit's areas, and only files below some tests/ folder may include it.
+
 A file may include a file of its own area, of an area its own may include, of
 a lower unit of its layer, or of the platform when it is part of the system.
 Included names are resolved the way the build finds them: a quoted name next
@@ -53,8 +57,10 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp")
 SKIP_DIRS = {".git"}
 # Folders of the root that hold build output, not sources.
 SKIP_ROOT_PREFIXES = ("build", "out", ".")
-# Folders of tests/ that hold no area: fixtures and test plug-ins.
-TEST_NON_AREAS = {"data", "plugins"}
+# The folder of tests/ that holds a unit's test kit.
+TEST_KIT = "kit"
+# Folders of tests/ that hold no area: fixtures, test plug-ins and the test kit.
+TEST_NON_AREAS = {"data", "plugins", TEST_KIT}
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 LIST_ITEM_RE = re.compile(r"^\s*[-*]\s+`([A-Za-z0-9_.-]+)`")
@@ -245,6 +251,16 @@ def is_public(unit, rel):
     return "/include/" in "/" + rel[len(unit.path) + 1:]
 
 
+def is_test(unit, rel):
+    """A file below some tests/ folder of its unit."""
+    return "/tests/" in "/" + rel[len(unit.path) + 1:]
+
+
+def is_kit(unit, rel):
+    """A file of the unit's test kit (tests/kit/)."""
+    return rel[len(unit.path) + 1:].startswith(f"tests/{TEST_KIT}/")
+
+
 class Resolver:
     def __init__(self, files, units):
         self.exists = set(files)
@@ -271,8 +287,11 @@ class Resolver:
         same = [c for c in candidates if own is not None and self.unit_cache.get(c) is own]
         if same:
             return (same[0], None) if len(same) == 1 else (None, same)
+        # Tests also find the test kits of other units by name.
+        test = own is not None and is_test(own, includer)
         public = [c for c in candidates
-                  if self.unit_cache.get(c) is not None and is_public(self.unit_cache[c], c)]
+                  if self.unit_cache.get(c) is not None and (is_public(self.unit_cache[c], c) or
+                                                             (test and is_kit(self.unit_cache[c], c)))]
         if len(public) == 1:
             return public[0], None
         if len(public) > 1:
@@ -282,6 +301,10 @@ class Resolver:
 
 def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
     """The rule an include from one tree file to another breaks, or None."""
+    if is_kit(to_unit, to_rel) and not is_test(from_unit, from_rel):
+        return f"{from_rel} is no test but includes the test kit of {to_unit.name}"
+    if from_unit is to_unit and is_kit(to_unit, to_rel):
+        return None
     if from_unit is to_unit:
         from_rank, from_area = from_unit.area_of(from_rel)
         to_rank, to_area = to_unit.area_of(to_rel)

@@ -177,6 +177,25 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(status, 1, out)
                 self.assertIn(problem, out)
 
+    def test_a_test_kit_serves_the_tests_of_its_unit_and_of_higher_units_only(self):
+        kit = {"foundation/tests/kit/FoundationKit.h": "#include <foundation/Top.h>\n"}
+        allowed = [
+            ("foundation/tests/base/low_test.cpp", "#include <FoundationKit.h>\n"),
+            ("toolkit/tests/tool_test.cpp", "#include <FoundationKit.h>\n"),
+        ]
+        for rel, text in allowed:
+            with self.subTest(rel=rel):
+                status, out = run({**kit, rel: text})
+                self.assertEqual(status, 0, out)
+        status, out = run({**kit, "foundation/src/top/Uses.cpp": '#include "../../tests/kit/FoundationKit.h"\n'})
+        self.assertEqual(status, 1, out)
+        self.assertIn("is no test but includes the test kit of foundation", out)
+        # A lower unit's tests may not use a higher unit's kit.
+        status, out = run({"toolkit/tests/kit/ToolKit.h": "#include <toolkit/Tool.h>\n",
+                           "foundation/tests/base/up_test.cpp": "#include <ToolKit.h>\n"})
+        self.assertEqual(status, 1, out)
+        self.assertIn("module foundation includes the higher module toolkit", out)
+
     def test_platform_without_a_component_list_is_a_set_up_error(self):
         status, _ = run({"platform/README.md": "No list here.\n"})
         self.assertEqual(status, 2)

@@ -1,27 +1,18 @@
-// Shared helpers of the primitives tests: a drawing to work in.
+// Shared helpers of the primitives tests: drawings to work in and the module
+// loaded the way the host loads it (from the test kit).
 #pragma once
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
-#include <db/Database.h>
-#include <db/HostApplicationServices.h>
-
-#include <memory>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 
 namespace prtest {
 
-// A new drawing opened as the current document (and working database).
-inline ZcApDocument* OpenDrawing() {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
-}
+using kxp::testing::CloseDrawings;
 
-inline void CloseDrawings() {
-  kxp::CloseAllDocuments();
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
+// A new drawing opened as the current document (and working database).
+inline ZcApDocument* OpenDrawing() { return kxp::testing::OpenDrawing(); }
+
+// The module the tests load.
+inline const kxp::testing::ModuleStack kModules{L"KxPrimitives20.zrx"};
 
 }  // namespace prtest

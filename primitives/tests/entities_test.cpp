@@ -43,14 +43,14 @@ namespace {
 class EntitiesTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zcrxLoadModule(L"KxPrimitives20.zrx", false, false));
+    ASSERT_TRUE(prtest::kModules.load());
     // The plan line and arc join the module's registration with their own
     // work; registering them again is harmless.
     KxDbLine::rxInit();
     KxDbArc::rxInit();
     zcrxBuildClassHierarchy();
   }
-  static void TearDownTestSuite() { zcrxUnloadModule(L"KxPrimitives20.zrx", false); }
+  static void TearDownTestSuite() { prtest::kModules.unload(); }
   void SetUp() override { prtest::OpenDrawing(); }
   void TearDown() override { prtest::CloseDrawings(); }
 };

@@ -25,10 +25,10 @@ namespace {
 
 class ModuleTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxPrimitives20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(prtest::kModules.load()); }
   void TearDown() override {
     prtest::CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxPrimitives20.zrx")) zcrxUnloadModule(L"KxPrimitives20.zrx", false);
+    prtest::kModules.unload();
   }
 };
 

@@ -43,7 +43,7 @@ void PlangripsExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol 
 class PlanGripsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxPrimitives20.zrx", false, false));
+    ASSERT_TRUE(prtest::kModules.load());
     db = prtest::OpenDrawing()->database();
   }
   void TearDown() override {
@@ -53,7 +53,7 @@ protected:
       delete d;
     }
     prtest::CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxPrimitives20.zrx")) zcrxUnloadModule(L"KxPrimitives20.zrx", false);
+    prtest::kModules.unload();
   }
 
   ZcDbObjectId Add(ZcDbEntity* entity) {

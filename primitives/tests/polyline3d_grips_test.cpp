@@ -40,7 +40,7 @@ void Polyline3dGripsFill(KxDb3dPolyline& pl, const std::vector<Polyline3dGripsV>
 class Polyline3dGripsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxPrimitives20.zrx", false, false));
+    ASSERT_TRUE(prtest::kModules.load());
     db = prtest::OpenDrawing()->database();
   }
   void TearDown() override {
@@ -50,7 +50,7 @@ protected:
       delete d;
     }
     prtest::CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxPrimitives20.zrx")) zcrxUnloadModule(L"KxPrimitives20.zrx", false);
+    prtest::kModules.unload();
   }
 
   // Adds the polyline to model space; returns its id (closed).

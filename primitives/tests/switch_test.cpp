@@ -31,8 +31,8 @@ namespace {
 
 class SwitchTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zcrxLoadModule(L"KxPrimitives20.zrx", false, false)); }
-  static void TearDownTestSuite() { zcrxUnloadModule(L"KxPrimitives20.zrx", false); }
+  static void SetUpTestSuite() { ASSERT_TRUE(prtest::kModules.load()); }
+  static void TearDownTestSuite() { prtest::kModules.unload(); }
   void SetUp() override { prtest::OpenDrawing(); }
   void TearDown() override { prtest::CloseDrawings(); }
 };

@@ -3,11 +3,9 @@
 #pragma once
 
 #include <db/testing/RecordTesting.h>
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <db/Database.h>
-#include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <rx/AppMessages.h>
 #include <rx/DynamicLinker.h>
@@ -24,26 +22,11 @@
 
 namespace aptest {
 
-// A new drawing opened as the current document (and working database).
-inline ZcApDocument* OpenDrawing() {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
-}
-
-// An existing database (read from a file) opened as the current document.
-inline ZcApDocument* OpenDatabase(std::unique_ptr<ZcDbDatabase> db) {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::move(db));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
-}
-
-inline void CloseDrawings() {
-  kxp::CloseAllDocuments();
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
+// Drawings from the test kit: a new drawing, or an existing database (read
+// from a file), opened as the current document (and working database).
+inline ZcApDocument* OpenDrawing() { return kxp::testing::OpenDrawing(); }
+inline ZcApDocument* OpenDatabase(std::unique_ptr<ZcDbDatabase> db) { return kxp::testing::OpenDrawing(std::move(db)); }
+using kxp::testing::CloseDrawings;
 
 // Sends an application message to the loaded module through its exported
 // entry point, as the host does.
@@ -56,13 +39,9 @@ inline void SendToModule(AppMsgCode msg) {
 
 // Every test of a fixture derived from this one runs with the module loaded
 // through the host's loader, and closes its drawings afterwards.
-class ModuleFixture : public ::testing::Test {
+class ModuleFixture : public kxp::testing::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxAppearance20.zrx", false, false)); }
-  void TearDown() override {
-    CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
-  }
+  ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx"}) {}
 };
 
 // The bytes an object files.

@@ -18,10 +18,8 @@ namespace {
 class Conversion : public sctest::Drawing {
 protected:
   ZcDbObjectId OldAlignment(long number, double y) {
-    auto* alignment = new KxDbAlignment();
-    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, y), ZcGePoint2d(100, y)));
+    auto* alignment = agkit::StraightAlignment(ZcGePoint2d(0, y), ZcGePoint2d(100, y));
     alignment->setNumber(number);
-    alignment->updateInfoPI(0);
     return Append(alignment);
   }
   ZcDbObjectId OldLine(long number, double station) {

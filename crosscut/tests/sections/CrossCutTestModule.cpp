@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kCrossCutModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new sctest::ModuleEnvironment());
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(sctest::kModules));
 
 }  // namespace

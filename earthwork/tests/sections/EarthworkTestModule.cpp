@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kEarthworkModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new vltest::ModuleEnvironment());
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(vltest::kModules));
 
 }  // namespace

@@ -2,6 +2,7 @@
 // host does it, a temporary registry and a document to work in.
 #pragma once
 
+#include <ap/testing/Drawings.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -91,17 +92,9 @@ inline ZcDbObjectId AddTableRecord(ZcDbDatabase* db, Zcad::ErrorStatus (ZcDbData
   return id;
 }
 
-inline ZcApDocument* OpenDrawing() {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
-}
-
-inline void CloseDrawings() {
-  kxp::CloseAllDocuments();
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
+// Drawings from the test kit.
+inline ZcApDocument* OpenDrawing() { return kxp::testing::OpenDrawing(); }
+using kxp::testing::CloseDrawings;
 
 inline std::vector<std::string> ReadLines(const fs::path& file) {
   std::vector<std::string> lines;

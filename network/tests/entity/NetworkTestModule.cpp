@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kNetworkModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new nttest::ModuleEnvironment());
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(nttest::kModules));
 
 }  // namespace

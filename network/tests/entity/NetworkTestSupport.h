@@ -9,15 +9,9 @@
 #include "KxDbVertex.h"
 #include "KxNtHooks.h"
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
-#include <db/Database.h>
-#include <db/HostApplicationServices.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <db/MemoryDwgFiler.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -29,47 +23,20 @@
 
 namespace nttest {
 
-// --- drawings ---
+// --- drawings and the module (from the test kit) ---
 
-inline ZcApDocument* OpenDrawing() {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
-}
-
-inline void CloseDrawings() {
-  kxp::CloseAllDocuments();
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
+using kxp::testing::CloseDrawings;
+using kxp::testing::OpenDrawing;
 
 // Appends an entity to model space of a database; the entity stays open
 // for write and its id comes back.
 inline ZcDbObjectId Append(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  space->close();
-  return id;
+  return kxp::testing::AppendToModelSpace(db, entity, false);
 }
 
-// --- the module ---
-
-// The module loaded through the host's loader (its classes registered) for
-// the whole test program; unloaded at its end.
-class ModuleEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxUtilityModel20.zrx", false, false)); }
-  void TearDown() override {
-    CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxUtilityModel20.zrx")) zcrxUnloadModule(L"KxUtilityModel20.zrx", false);
-    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
-  }
-};
+// The modules the tests use, lowest first: loaded through the host's loader
+// (their classes registered) for the whole test program, unloaded at its end.
+inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx", L"KxUtilityModel20.zrx"};
 
 // --- nets ---
 

@@ -17,6 +17,7 @@
 #include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -32,11 +33,8 @@ using EtTable = KxDbTableDataProfileElevation;
 class ProfileElevationTable : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
+    ASSERT_TRUE(pfkit::kModules.load());
+    db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
     alignment->plan() = KxRsAlignmentPlan(&line, alignment);
@@ -44,10 +42,8 @@ protected:
     alignment->close();
   }
   void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
   }
   // A level profile at the elevation.
   ZcDbObjectId Flat(double elevation) {

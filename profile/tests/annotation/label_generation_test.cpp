@@ -31,6 +31,7 @@
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -52,11 +53,8 @@ using LnGen = KxRsProfileGenerator;
 class ProfileLabelGeneration : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
+    ASSERT_TRUE(pfkit::kModules.load());
+    db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
     alignment->plan() = KxRsAlignmentPlan(&line, alignment);
@@ -83,10 +81,8 @@ protected:
   void TearDown() override {
     KxMtProfile::closeAlignmentProfile();
     LnGen::clearLayout();
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
   }
   ZcDbObjectId AddProfile(std::initializer_list<std::pair<double, double>> pvis) {
     auto* p = new KxDbProfile();

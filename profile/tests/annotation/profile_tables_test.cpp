@@ -24,6 +24,7 @@
 #include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -46,11 +47,8 @@ struct PtRows : KxDbTableData {
 class ProfileTables : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
+    ASSERT_TRUE(pfkit::kModules.load());
+    db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(400, 0, 0));
     alignment->plan() = KxRsAlignmentPlan(&line, alignment);
@@ -59,10 +57,8 @@ protected:
   }
   void TearDown() override {
     PtRows::select(-1);
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
   }
   // P0..P3 at 0, 100, 200, 300 with parabolic curves of `l1` and `l2` at P1, P2.
   ZcDbObjectId Profile(double l1, double l2, int pvis = 4) {

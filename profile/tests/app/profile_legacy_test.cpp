@@ -17,6 +17,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -33,17 +34,12 @@ namespace {
 class ProfileLegacy : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
+    ASSERT_TRUE(pfkit::kModules.load());
+    db = kxp::testing::OpenDrawing()->database();
   }
   void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
     if (!path.empty()) std::filesystem::remove(std::filesystem::path(path));
   }
   ZcDbObjectId addView() {

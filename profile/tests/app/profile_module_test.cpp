@@ -28,6 +28,7 @@
 #include <db/DatabaseReactor.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
@@ -44,18 +45,13 @@ using namespace KxPf;
 
 class ProfileModule : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
   }
   ZcDbDatabase* OpenDrawing() {
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    return doc->database();
+    return kxp::testing::OpenDrawing()->database();
   }
   KxPfStyleManager& styles() { return *kxpfStyleManager(); }
 };

@@ -18,6 +18,7 @@
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
 #include <db/HostApplicationServices.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -39,11 +40,8 @@ class ProfileReactor : public ::testing::Test {
 protected:
   void SetUp() override {
     kxutSetProjectData(1, kPrProject);
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
+    ASSERT_TRUE(pfkit::kModules.load());
+    db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     alignment->setNumber(5);
     alignment->setHasProject(1);
@@ -59,10 +57,8 @@ protected:
     kxpfSetProfileRactorErasedFunc(nullptr);
     kxpfSetProfileRactorActive(1);
     kxpfSetViewRactorActive(1);
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
     kxutSetProjectData(0, GUID_NULL);
   }
   ZcDbObjectId addProfile(int number, double e0 = 100.0) {

@@ -19,6 +19,7 @@
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -40,21 +41,16 @@ std::vector<std::pair<long, bool>> g_pgHighlighted;
 class ProfileEditing : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
+    ASSERT_TRUE(pfkit::kModules.load());
+    db = kxp::testing::OpenDrawing()->database();
     auto* style = new KxDbProfileStyle();
     ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
   }
   void TearDown() override {
     releaseGrips();
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxp::testing::CloseDrawings();
+    pfkit::kModules.unload();
   }
   ZcDbObjectId addView(double s0, double s1, double hScale = 1.0, double vScale = 10.0, double x = 0.0) {
     auto* view = new KxDbProfileView();

@@ -9,6 +9,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 class SubEntityTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     auto* view = new KxDbProfileView();
     view->setPosition(ZcGePoint3d(10, 20, 0));
     view->setStationElevation(100, 50, 1100, 150);
@@ -25,8 +26,7 @@ protected:
     view->close();
   }
   void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
 
   // The view's own mapping, written out.

@@ -11,6 +11,7 @@
 #include <ge/Matrix3d.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using BvBytes = std::vector<std::uint8_t>;
 class BandEditVGTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     KxDbProfileViewBandEditVG::rxInit();
     auto* view = new KxDbProfileView();
     view->setPosition(ZcGePoint3d(10, 20, 0));
@@ -37,8 +38,7 @@ protected:
     profile->close();
   }
   void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   ZcDbDatabase db{true};
   ZcDbObjectId viewId, profileId;

@@ -22,6 +22,7 @@
 #include <ge/CircArc2d.h>
 #include <ge/Polyline2d.h>
 #include <gi/RecordingDraw.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <rx/ZcRxClass.h>
 
@@ -48,7 +49,7 @@ struct BeFound {
 class BandErrorStyle : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
     auto* alignment = new KxDbAlignment();
     alignment->plan().append(ZcGePolyline2d(ZcGePoint2dArray{ZcGePoint2d(0, 0), ZcGePoint2d(2000, 0)}));
@@ -57,8 +58,7 @@ protected:
   }
   void TearDown() override {
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   // A profile by (station, elevation) PVIs on the test alignment.
   void Make(KxDbProfile& p, std::initializer_list<std::pair<double, double>> pvis) {

@@ -23,6 +23,7 @@
 #include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ constexpr double kBhPi = std::numbers::pi;
 class BandHgStyle : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
   }
   void TearDown() override {
@@ -48,8 +49,7 @@ protected:
     KxMtProfile::closeAlignmentView();
     Hg::layout_data = Hg::LayoutData();
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   // Tangent (0,0)-(100,0), a clockwise curve of radius 200 turning 60
   // degrees, a tangent of 100 on; optionally a turnout on the first tangent.

@@ -14,6 +14,7 @@
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ using Sd = KxDbProfileViewBandStyleSD;
 class BandSdStyle : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
     view.setStationElevation(0, 0, 1000, 100);
     x0 = view.transToAcad(0.0, 0.0, 0).x;
@@ -41,8 +42,7 @@ protected:
   void TearDown() override {
     Sd::layout_data = Sd::LayoutData();
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   // Range lines (two per drawn range) and texts drawn for the record.
   std::pair<int, int> draw(KxRsProfileStationData& record, double from, double to, int index = -1,

@@ -8,6 +8,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <db/Database.h>
 #include <gi/RecordingDraw.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <rx/ZcRxClass.h>
 
@@ -19,10 +20,9 @@ namespace band_style_base_test {
 
 class BandStyleBase : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
 };
 

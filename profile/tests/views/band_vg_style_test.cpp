@@ -14,6 +14,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -29,11 +30,10 @@ using Vg = KxDbProfileViewBandStyleVG;
 
 class BandVgStyle : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     Vg::layout_data = Vg::LayoutData();
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   ZcDbDatabase db{true};
 };

@@ -13,6 +13,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -27,14 +28,13 @@ namespace {
 class ProfileDxfTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     KxDbProfileViewBandEditVG::rxInit();
     path = (std::filesystem::temp_directory_path() / ("kx-profile-" + std::to_string(::getpid()) + ".dxf")).wstring();
   }
   void TearDown() override {
     std::filesystem::remove(path);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   // Appends to model space and closes; the handle of the new entity.
   ZcDbHandle append(ZcDbEntity* entity) {

@@ -10,6 +10,7 @@
 #include <db/HostApplicationServices.h>
 #include <ge/CircArc2d.h>
 #include <ge/Polyline2d.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace profile_slots_test {
 class ProfileSlots : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
     auto* alignment = new KxDbAlignment();
     alignment->plan().append(ZcGePolyline2d(ZcGePoint2dArray{ZcGePoint2d(0, 0), ZcGePoint2d(3000, 0)}));
@@ -33,8 +34,7 @@ protected:
     KxMtProfile::closeAlignmentProfile();
     KxMtProfile::closeAlignmentBandHG();
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   ZcDbDatabase db{true};
   ZcDbObjectId alignmentId;

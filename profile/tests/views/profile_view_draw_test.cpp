@@ -24,6 +24,7 @@
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -38,11 +39,10 @@ namespace {
 
 class PvDrawTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     KxDbProfileView::setGeologySectionBorderFunc(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   // A view style in the drawing with only the listed components visible.
   ZcDbObjectId addStyle(std::initializer_list<int> visible, std::uint8_t direction = 0) {

@@ -14,6 +14,7 @@
 #include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>
 #include <gi/RecordingDraw.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -25,10 +26,9 @@ namespace {
 
 class PvGripTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   // Appends to model space; the entity stays open for write.
   ZcDbObjectId appendToModel(ZcDbEntity* entity) {

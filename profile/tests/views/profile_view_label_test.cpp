@@ -14,6 +14,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -28,15 +29,14 @@ using PlLabel = KxDbProfileViewLabel;
 class ViewLabelTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ASSERT_TRUE(pfkit::kModules.load());
     auto* view = new KxDbProfileView();
     view->setStationElevation(0, 0, 500, 50);
     viewId = append(view);
     view->close();
   }
   void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
   ZcDbObjectId append(ZcDbEntity* entity) {
     ZcDbBlockTable* table = nullptr;

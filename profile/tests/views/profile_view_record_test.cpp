@@ -20,6 +20,7 @@
 #include <db/testing/RecordTesting.h>
 
 #include <mfc/Variant.h>
+#include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -163,10 +164,9 @@ struct PvOldView {
 // The module's classes are registered by loading it.
 class PvModuleTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    pfkit::kModules.unload();
   }
 };
 

@@ -15,7 +15,8 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <SectionsTestKit.h>
 #include <db/Dictionary.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
@@ -35,14 +36,10 @@ protected:
   void SetUp() override {
     Drawing::SetUp();
     kxcrRegisterSubassemblyBaseClass(new DlTestMarker);
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
+    auto* alignment = agkit::StraightAlignment(100);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    containerId = sections.container;
     for (ZcDbObjectId* id : {&assemblyA, &assemblyB}) *id = Append(new KxDbAssembly);
   }
   void TearDown() override {
@@ -51,12 +48,7 @@ protected:
   }
 
   ZcDbObjectId AddLine(double station, const ZcDbObjectId& assembly) {
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, 10.0, 10.0);
-    line->setSectionsId(containerId);
-    const ZcDbObjectId lineId = Append(line);
-    EXPECT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
+    const ZcDbObjectId lineId = sckit::AppendSampleLine(db, containerId, station, 10.0, 10.0);
     if (assembly.isNull()) return lineId;
     auto* section = new KxDbRedSection;
     section->setSampleLineId(lineId);

@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kRoadwayModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new crtest::ModuleEnvironment());
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(crtest::kModules));
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <SectionsTestKit.h>
 
 #include <vector>
 
@@ -19,26 +20,12 @@ class CorridorDataLines : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    const ZcDbObjectId containerId = Append(container);
-    {
-      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-      open->setSectionsId(containerId);
-    }
-    for (double station : {10.0, 20.0, 30.0}) {
-      auto* line = new KxDbSampleLine();
-      line->setStation(station);
-      line->setGeometryWidth(1.5707963267948966, 10.0, 10.0);
-      line->setSectionsId(containerId);
-      lines.push_back(Append(line));
-      Opened<KxDbSampleLine> open(lines.back(), ZcDb::kForWrite);
-      ASSERT_EQ(open->updateReferences(), 1);
-    }
+    auto* alignment = agkit::StraightAlignment(100);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    const ZcDbObjectId containerId = sections.container;
+    for (double station : {10.0, 20.0, 30.0})
+      lines.push_back(sckit::AppendSampleLine(db, containerId, station, 10.0, 10.0));
     // Intervals 0 (0..20) and 1 (20..40).
     auto* data = new KxDbCorridorData(alignmentId, 0);
     data->appendInterval();

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include <KxDbAlignment.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -47,9 +47,7 @@ class CorridorDescriptions : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    auto* alignment = new KxDbAlignment();
-    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
-    alignment->updateInfoPI(0);
+    auto* alignment = agkit::StraightAlignment(100);
     const ZcDbObjectId alignmentId = Append(alignment);
     // Intervals 1 (0..40), 2 (40..70), 3 (70..100).
     auto* data = new KxDbCorridorData(alignmentId, 0);

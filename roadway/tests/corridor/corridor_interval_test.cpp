@@ -12,8 +12,7 @@
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
 #include <KxRsProfilePVI.h>
-#include <appearance/KxRsPlanEntityCurve.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
 #include <db/Dictionary.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
@@ -46,15 +45,8 @@ protected:
   // An alignment along the x axis: a tangent 0 to `tangentEnd`, then, when
   // `curveLength` > 0, a left curve of radius 100 of that length.
   ZcDbObjectId AddAlignment(double tangentEnd, double curveLength = 0.0) {
-    auto* alignment = new KxDbAlignment();
-    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(tangentEnd, 0)));
-    if (curveLength > 0.0) {
-      const double start = -M_PI / 2.0;
-      alignment->plan().append(
-          new KxRsPlanEntityCurve(ZcGePoint2d(tangentEnd, 100.0), 100.0, start, start + curveLength / 100.0, 0));
-    }
-    alignment->updateInfoPI(0);
-    return Append(alignment);
+    return Append(curveLength > 0.0 ? agkit::CurvedAlignment(tangentEnd, 100.0, curveLength)
+                                    : agkit::StraightAlignment(tangentEnd));
   }
   // Corridor data of `alignment` with one interval from `start` to `end`.
   ZcDbObjectId AddData(const ZcDbObjectId& alignment, double start, double end) {

@@ -8,7 +8,7 @@
 #include "KxDbCorridorSurfaceDesc.h"
 
 #include <KxDbAlignment.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -166,9 +166,7 @@ class LegacyConversion : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    auto* alignment = new KxDbAlignment();
-    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
-    alignment->updateInfoPI(0);
+    auto* alignment = agkit::StraightAlignment(100);
     auto* data = new KxDbCorridorData(Append(alignment), 0);
     data->appendInterval();
     data->intervalAt(0)->setStationEnd(60.0);

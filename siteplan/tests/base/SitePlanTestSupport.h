@@ -4,14 +4,11 @@
 #pragma once
 
 #include <db/testing/RecordTesting.h>
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
-#include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -22,27 +19,16 @@
 
 namespace tctest {
 
+// Drawings from the test kit.
 inline ZcApDocument* OpenDrawing(std::unique_ptr<ZcDbDatabase> db = std::make_unique<ZcDbDatabase>(true)) {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::move(db));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
+  return kxp::testing::OpenDrawing(std::move(db));
 }
-
-inline void CloseDrawings() {
-  kxp::CloseAllDocuments();
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
+using kxp::testing::CloseDrawings;
 
 // The module loaded through the host's loader for every test of a fixture.
-class ModuleFixture : public ::testing::Test {
+class ModuleFixture : public kxp::testing::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxSitePlanModel20.zrx", false, false)); }
-  void TearDown() override {
-    CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxSitePlanModel20.zrx")) zcrxUnloadModule(L"KxSitePlanModel20.zrx", false);
-    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
-  }
+  ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxSitePlanModel20.zrx"}) {}
 };
 
 template <class T>

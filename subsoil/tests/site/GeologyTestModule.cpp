@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kGeologyModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new gotest::ModuleEnvironment());
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(gotest::kModules));
 
 }  // namespace

@@ -7,17 +7,10 @@
 #include "KxDbGeologyElement.h"
 #include "KxDbGeologySite.h"
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
-#include <db/Database.h>
-#include <db/HostApplicationServices.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
-#include <rx/AppMessages.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -25,54 +18,15 @@
 
 namespace gotest {
 
-class ModuleEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxSubsoilModel20.zrx", false, false)); }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxSubsoilModel20.zrx", L"KxCrossCutModel20.zrx", L"KxProfileModel20.zrx",
-                             L"KxUtilityModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
-  }
-};
+// The modules the tests use, lowest first.
+inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx",    L"KxAlignmentModel20.zrx",
+                                                 L"KxUtilityModel20.zrx",  L"KxProfileModel20.zrx",
+                                                 L"KxCrossCutModel20.zrx", L"KxSubsoilModel20.zrx"};
 
 // A current drawing prepared by every loaded module (geology branch,
 // object root, reactor).
-class Drawing : public ::testing::Test {
+class Drawing : public kxp::testing::DrawingTest {
 protected:
-  void SetUp() override {
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
-  }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-  }
-
-  // Adds a non-graphical object to the database and closes it.
-  ZcDbObjectId Add(ZcDbObject* object) {
-    ZcDbObjectId id;
-    EXPECT_EQ(db->addZcDbObject(id, object), Zcad::eOk);
-    object->close();
-    return id;
-  }
-  // Appends an entity to model space and closes it.
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    entity->close();
-    return id;
-  }
   ZcDbObjectId MakeSite() { return Add(new KxDbGeologySite()); }
   ZcDbObjectId MakeElement(const ZcDbObjectId& site, const wchar_t* name) {
     auto* element = new KxDbGeologyElement();
@@ -111,8 +65,6 @@ protected:
     object->updateReferences();
     object->close();
   }
-
-  ZcDbDatabase* db = nullptr;
 };
 
 // Damaged copies of a good record read into fresh objects: each is read or

@@ -2,17 +2,12 @@
 // way the host loads it, drawings to work in, and byte-level filing helpers.
 #pragma once
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
+#include <ap/testing/Drawings.h>
+#include <ap/testing/ModuleEnvironment.h>
 #include <db/Database.h>
 #include <db/Entity.h>
-#include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -23,41 +18,21 @@
 
 namespace cvtest {
 
+// Drawings from the test kit.
 inline ZcApDocument* OpenDrawing(std::unique_ptr<ZcDbDatabase> db = std::make_unique<ZcDbDatabase>(true)) {
-  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::move(db));
-  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-  return doc;
+  return kxp::testing::OpenDrawing(std::move(db));
 }
-
-inline void CloseDrawings() {
-  kxp::CloseAllDocuments();
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
+using kxp::testing::CloseDrawings;
 
 // The module loaded through the host's loader for every test of a fixture.
-class ModuleFixture : public ::testing::Test {
+class ModuleFixture : public kxp::testing::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxUrbanModel20.zrx", false, false)); }
-  void TearDown() override {
-    CloseDrawings();
-    if (zcrxAppIsLoaded(L"KxUrbanModel20.zrx")) zcrxUnloadModule(L"KxUrbanModel20.zrx", false);
-    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
-  }
+  ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxUrbanModel20.zrx"}) {}
 };
 
 // Appends an entity to the model space of a database and closes it.
 inline ZcDbObjectId AppendToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
+  return kxp::testing::AppendToModelSpace(db, entity);
 }
 
 template <class T>

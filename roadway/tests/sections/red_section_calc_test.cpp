@@ -5,9 +5,10 @@
 // densifying a chain).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxCrUtilities.h"
 #include "KxDbSettingsCorridor.h"
@@ -23,6 +24,9 @@
 #include <KxDbSections.h>
 #include <KxScExports.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
+#include <SectionsTestKit.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -91,47 +95,33 @@ protected:
   void SetUp() override {
     kxutSetProjectData(1, kCalcProject);
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new CalcTestLane);
+    crkit::RegisterSubassemblyType(new CalcTestLane);
     calcEvents = &events;
-    kxcrSetRiseEventFunc(&CalcSink);
+    crkit::SetEventSink(&CalcSink);
     // An alignment heading east from (0, 0) for 200 m, its sections
     // container, a sample line at station 10 (30 m each side) and a profile
     // rising from 100 at 0 to 120 at 200.
-    auto* alignment = new KxDbAlignment();
+    auto* alignment = agkit::StraightAlignment(200);
     alignment->setNumber(1);
     alignment->setHasProject(1);
     alignment->setProjectGUID(kCalcProject);
-    EXPECT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    {
-      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-      open->setSectionsId(containerId);
-    }
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    containerId = sections.container;
     lineId = Line(10.0);
     profileId = Profile(0.0, 100.0, 200.0, 120.0);
     Assembly();
   }
   void TearDown() override {
-    kxcrSetRiseEventFunc(nullptr);
+    crkit::SetEventSink(nullptr);
     calcEvents = nullptr;
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
     kxutSetProjectData(0, GUID_NULL);
   }
 
   ZcDbObjectId Line(double station, double left = 30.0, double right = 30.0) {
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, left, right);
-    line->setSectionsId(containerId);
-    const ZcDbObjectId id = Append(line);
-    Opened<KxDbSampleLine> open(id, ZcDb::kForWrite);
-    EXPECT_EQ(open->updateReferences(), 1);
-    return id;
+    return sckit::AppendSampleLine(db, containerId, station, left, right);
   }
 
   ZcDbObjectId Profile(double s0, double z0, double s1, double z1) {
@@ -248,7 +238,7 @@ TEST_F(RedSectionCalc, AMissingProfileEmptiesTheSectionAndTellsTheSink) {
     EXPECT_TRUE(events[0].nullId);
   }
   // Without a sink nothing is told and nothing breaks.
-  kxcrSetRiseEventFunc(nullptr);
+  crkit::SetEventSink(nullptr);
   events.clear();
   Calculate(id);
   EXPECT_TRUE(events.empty());
@@ -487,7 +477,7 @@ TEST_F(RedSectionCalc, SurfaceTargetsTakeTheFirstEntryOfTheirOwnList) {
   CalcProvider provider;
   calcProvider = &provider;
   const KxCrSurfaceSectionFunc saved = kxcr::links().surfaceSection;
-  kxcrSetCorridorGetSurfaceSectionFunc(&CalcCut);
+  crkit::SetSurfaceSectionProvider(&CalcCut);
   KxDbRedSection section;
   section.setAssemblyId(assemblyId, 1);
   section.setProfileId(profileId);
@@ -529,7 +519,7 @@ TEST_F(RedSectionCalc, SurfaceTargetsTakeTheFirstEntryOfTheirOwnList) {
   untouched.setAssemblyId(assemblyId, 1);
   EXPECT_EQ(KxCrUtilities::calculateImaginaryRedSection(&untouched, ZcDbObjectId::kNull, lineId, {}, 20.0), 0);
   EXPECT_TRUE(CalcPoints(untouched).empty());
-  kxcrSetCorridorGetSurfaceSectionFunc(saved);
+  crkit::SetSurfaceSectionProvider(saved);
   calcProvider = nullptr;
 }
 

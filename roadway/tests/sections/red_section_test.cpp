@@ -3,8 +3,9 @@
 // record (every version read, a later one refused, damage refused).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxRsParamValue.h"
 #include "KxRsTarget.h"
@@ -13,7 +14,9 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
+#include <SectionsTestKit.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Matrix3d.h>
@@ -68,40 +71,26 @@ protected:
     // the drawing's sample lines and design sections are found.
     kxutSetProjectData(1, kRsProject);
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new RsTestTargeted);
+    crkit::RegisterSubassemblyType(new RsTestTargeted);
     // An alignment heading east from (0, 0); sample lines at stations 10
     // and 20, 30 m to each side.
-    auto* alignment = new KxDbAlignment();
+    auto* alignment = agkit::StraightAlignment(200);
     alignment->setNumber(1);
     alignment->setHasProject(1);
     alignment->setProjectGUID(kRsProject);
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    {
-      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-      open->setSectionsId(containerId);
-    }
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    containerId = sections.container;
     lineId = Line(10.0);
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
     kxutSetProjectData(0, GUID_NULL);
   }
 
   ZcDbObjectId Line(double station) {
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, 30.0, 30.0);
-    line->setSectionsId(containerId);
-    const ZcDbObjectId id = Append(line);
-    Opened<KxDbSampleLine> open(id, ZcDb::kForWrite);
-    EXPECT_EQ(open->updateReferences(), 1);
-    return id;
+    return sckit::AppendSampleLine(db, containerId, station, 30.0, 30.0);
   }
 
   // An assembly with offsets 1 (3, 0) and 2 (-2, 1), a code style set id,

@@ -5,9 +5,10 @@
 // tooltips of the elements under a marker.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
@@ -18,7 +19,9 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
+#include <SectionsTestKit.h>
 #include <db/Extents.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/ViewState.h>
@@ -54,23 +57,11 @@ class RedSectionDrawing : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new RdTestWedge);
+    crkit::RegisterSubassemblyType(new RdTestWedge);
     // An alignment heading east; a sample line at station 10 with two
     // section views; an assembly with a wedge on each side offset.
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    const ZcDbObjectId alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    const ZcDbObjectId containerId = Append(container);
-    Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
-    auto* line = new KxDbSampleLine();
-    line->setStation(10.0);
-    line->setGeometryWidth(1.5707963267948966, 30.0, 30.0);
-    line->setSectionsId(containerId);
-    lineId = Append(line);
-    ASSERT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, agkit::StraightAlignment(200));
+    lineId = sckit::AppendSampleLine(db, sections.container, 10.0, 30.0, 30.0);
     views[0] = View(ZcGePoint3d(1000, 0, 0), 3, 7, 30);
     views[1] = View(ZcGePoint3d(2000, 500, 0), 2, 5, 40);
 
@@ -118,7 +109,7 @@ protected:
     Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->setRedSectionId(sectionId);
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
   }
 

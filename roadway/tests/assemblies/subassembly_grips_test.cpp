@@ -3,10 +3,12 @@
 // dimensions and typed values.
 #include "RoadwayTestSupport.h"
 
+#include <RoadwayTestKit.h>
+
 #include "KxCrCalculatedState.h"
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxRsParamValue.h"
@@ -75,7 +77,7 @@ class SubassemblyGrips : public crtest::Drawing {
 protected:
   void SetUp() override {
     crtest::Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new GripsTestLane);
+    crkit::RegisterSubassemblyType(new GripsTestLane);
     auto* assembly = new KxDbAssembly;
     assembly->setPosition(ZcGePoint2d(10, 5));
     assemblyId = Append(assembly);
@@ -91,7 +93,7 @@ protected:
     gripsTypeDimValues = 0;
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     crtest::Drawing::TearDown();
   }
   void ShowTypeGrips(int show) {
@@ -178,10 +180,10 @@ TEST_F(SubassemblyGrips, MovingGripsShiftsOrReshapesAndMarksTheEdit) {
 
   // Records name the type: one registered anew after the grips were made is
   // the one that moves.
-  kxcrUnregisterSubassemblyBaseClasses();
+  crkit::UnregisterSubassemblyTypes();
   lane->moveGripPointsAt(only(2), ZcGeVector3d(1, 0, 0), 0);
   EXPECT_EQ(lane->point2dByNumber(1), ZcGePoint2d(17, 4.25));
-  kxcrRegisterSubassemblyBaseClass(new GripsTestLane);
+  crkit::RegisterSubassemblyType(new GripsTestLane);
   lane->moveGripPointsAt(only(2), ZcGeVector3d(1, 0, 0), 0);
   EXPECT_EQ(lane->point2dByNumber(1), ZcGePoint2d(18, 4.25));
   lane->gripStatus(ZcDb::kGripsToBeDeleted);

@@ -7,7 +7,6 @@
 // at (s, -o, z + e).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
@@ -18,7 +17,9 @@
 #include <KxDbProfile.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
+#include <SectionsTestKit.h>
 #include <appearance/KxStDrawing.h>
 #include <db/BlockTableRecord.h>
 #include <db/LayerTable.h>
@@ -80,15 +81,11 @@ protected:
 
   void SetUp() override {
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new SlTestStep);
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    containerId = Append(container);
-    Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
+    crkit::RegisterSubassemblyType(new SlTestStep);
+    auto* alignment = agkit::StraightAlignment(200);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    containerId = sections.container;
     // Level at the sections' origin elevation: in-memory sections are
     // calculated at their own station on it.
     auto* profile = new KxDbProfile();
@@ -141,7 +138,7 @@ protected:
     return id;
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
   }
 
@@ -149,12 +146,7 @@ protected:
   // evaluated there, its origin on the alignment at elevation kZ.
   void AddSection(double station, ZcDbObjectId assembly = ZcDbObjectId::kNull) {
     if (assembly.isNull()) assembly = assemblyId;
-    auto* line = new KxDbSampleLine();
-    line->setStation(station);
-    line->setGeometryWidth(1.5707963267948966, 20.0, 20.0);
-    line->setSectionsId(containerId);
-    const ZcDbObjectId lineId = Append(line);
-    ASSERT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
+    const ZcDbObjectId lineId = sckit::AppendSampleLine(db, containerId, station, 20.0, 20.0);
     auto* section = new KxDbRedSection;
     kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
     ASSERT_EQ(section->KxDbStyleEntity::dwgOutFields(&out), Zcad::eOk);

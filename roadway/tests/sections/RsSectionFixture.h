@@ -7,9 +7,10 @@
 
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxCrHooks.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxRsTarget.h"
 
@@ -17,7 +18,9 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
-#include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
+#include <SectionsTestKit.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/DimData.h>
@@ -114,27 +117,18 @@ class Section : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new FanType);
+    crkit::RegisterSubassemblyType(new FanType);
     table() = {{0, 0, L"P", L"L"}, {3, -0.5, L"P", nullptr}};
     moves() = 0;
     FanType::typedValues().clear();
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    const ZcDbObjectId containerId = Append(container);
-    Opened<KxDbAlignment>(alignmentId, ZcDb::kForWrite)->setSectionsId(containerId);
-    auto* line = new KxDbSampleLine();
-    line->setStation(10.0);
-    line->setGeometryWidth(1.5707963267948966, 30.0, 30.0);
-    line->setSectionsId(containerId);
-    lineId = Append(line);
-    ASSERT_EQ(Opened<KxDbSampleLine>(lineId, ZcDb::kForWrite)->updateReferences(), 1);
+    auto* alignment = agkit::StraightAlignment(200);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    const ZcDbObjectId containerId = sections.container;
+    lineId = sckit::AppendSampleLine(db, containerId, 10.0, 30.0, 30.0);
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
   }
 

@@ -4,8 +4,11 @@
 // record (versions, later version, damage).
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
-#include "KxCrObjects.h"
+#include <RoadwayTestKit.h>
+
+#include "KxDbAssembly.h"
+#include "KxDbRedSection.h"
+#include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxRsAppliedAssembly.h"
 #include "KxRsTarget.h"
@@ -154,20 +157,20 @@ class AppliedAssemblies : public crtest::Drawing {
 protected:
   void SetUp() override {
     crtest::Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new AaProbe);
-    kxcrRegisterSubassemblyBaseClass(new AaFree);
-    kxcrRegisterSubassemblyBaseClass(new AaFail);
-    kxcrRegisterSubassemblyBaseClass(new AaSeLane);
-    kxcrRegisterSubassemblyBaseClass(new AaSeWatch);
-    kxcrRegisterSubassemblyBaseClass(new AaMarker);
-    kxcrRegisterSubassemblyBaseClass(new AaFollower);
-    kxcrRegisterSubassemblyBaseClass(new AaTargeted);
+    crkit::RegisterSubassemblyType(new AaProbe);
+    crkit::RegisterSubassemblyType(new AaFree);
+    crkit::RegisterSubassemblyType(new AaFail);
+    crkit::RegisterSubassemblyType(new AaSeLane);
+    crkit::RegisterSubassemblyType(new AaSeWatch);
+    crkit::RegisterSubassemblyType(new AaMarker);
+    crkit::RegisterSubassemblyType(new AaFollower);
+    crkit::RegisterSubassemblyType(new AaTargeted);
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(2, 0.5), CString(L"Правая")));
     assembly = Append(a);
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     crtest::Drawing::TearDown();
   }
   // A subassembly of the assembly, in no group yet.

@@ -3,13 +3,15 @@
 // and the stations of a target object's geometry on the alignment.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrExports.h"
 #include "KxRsTarget.h"
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <AlignmentTestKit.h>
+#include <RoadwayTestKit.h>
+#include <SectionsTestKit.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <db/entities/Polyline.h>
 #include <ge/Plane.h>
@@ -56,27 +58,14 @@ protected:
     Drawing::SetUp();
     // An alignment heading east from (0, 0), 200 m; a sample line at
     // station 10, 30 m to each side: its left end (10, 30), right (10, -30).
-    auto* alignment = new KxDbAlignment();
-    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
-    alignment->updateInfoPI(0);
-    alignmentId = Append(alignment);
-    auto* container = new KxDbSections();
-    container->setAlignmentId(alignmentId);
-    const ZcDbObjectId containerId = Append(container);
-    {
-      Opened<KxDbAlignment> open(alignmentId, ZcDb::kForWrite);
-      open->setSectionsId(containerId);
-    }
-    auto* line = new KxDbSampleLine();
-    line->setStation(10.0);
-    line->setGeometryWidth(1.5707963267948966, 30.0, 30.0);
-    line->setSectionsId(containerId);
-    sampleLineId = Append(line);
-    Opened<KxDbSampleLine> open(sampleLineId, ZcDb::kForWrite);
-    ASSERT_EQ(open->updateReferences(), 1);
+    auto* alignment = agkit::StraightAlignment(200);
+    const sckit::AlignmentSections sections = sckit::AppendWithSections(db, alignment);
+    alignmentId = sections.alignment;
+    const ZcDbObjectId containerId = sections.container;
+    sampleLineId = sckit::AppendSampleLine(db, containerId, 10.0, 30.0, 30.0);
   }
   void TearDown() override {
-    kxcrSetCorridorGetSurfaceSectionFunc(nullptr);
+    crkit::SetSurfaceSectionProvider(nullptr);
     tsCuts.clear();
     tsPlanLines.clear();
     Drawing::TearDown();
@@ -92,7 +81,7 @@ TEST_F(TargetSections, FirstEntryWithASectionAlongTheSampleLine) {
   // Out of order, the largest offset twice: sorted, the second one dropped.
   tsCuts[L"Old"] = TsMakeCut({112.0, 111.0, 113.0, 114.0}, {20.0, 5.0, 45.0, 45.0});
   tsCuts[L"Dot"] = TsMakeCut({101.0}, {5.0});
-  kxcrSetCorridorGetSurfaceSectionFunc(&TsProvider);
+  crkit::SetSurfaceSectionProvider(&TsProvider);
   const ZcGePoint3d base(10.0, 0.0, 100.0);
   const ZcGePlane section(base, ZcGeVector3d(-1.0, 0.0, 0.0));
   struct Row {

@@ -3,9 +3,11 @@
 // record (round trip, older layout, later version, damage).
 #include "RoadwayTestSupport.h"
 
+#include <RoadwayTestKit.h>
+
 #include "KxCrCalculatedState.h"
-#include "KxCrExports.h"
-#include "KxCrObjects.h"
+#include "KxDbAssembly.h"
+#include "KxDbSubassembly.h"
 #include "KxCrParam.h"
 #include "KxCrSubassembly.h"
 #include "KxRsParamValue.h"
@@ -66,11 +68,11 @@ class Subassemblies : public crtest::Drawing {
 protected:
   void SetUp() override {
     crtest::Drawing::SetUp();
-    kxcrRegisterSubassemblyBaseClass(new SubaTestLane(L"TestLane"));
-    kxcrRegisterSubassemblyBaseClass(new SubaTestLane(L"OtherLane"));
+    crkit::RegisterSubassemblyType(new SubaTestLane(L"TestLane"));
+    crkit::RegisterSubassemblyType(new SubaTestLane(L"OtherLane"));
   }
   void TearDown() override {
-    kxcrUnregisterSubassemblyBaseClasses();
+    crkit::UnregisterSubassemblyTypes();
     crtest::Drawing::TearDown();
   }
 

@@ -4,6 +4,8 @@
 // no grip at all.
 #include "RsSectionFixture.h"
 
+#include <RoadwayTestKit.h>
+
 #include "KxDbSettingsCorridor.h"
 
 #include <KxDbProfile.h>
@@ -172,14 +174,14 @@ TEST_F(RedSectionGrips, PointGripsOfTheEditedGeometryMoveOnePointAlone) {
 
 TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesOrCorridorSettings) {
   ZcDbGripDataPtrArray grips;
-  kxcrUnregisterSubassemblyBaseClasses();
+  crkit::UnregisterSubassemblyTypes();
   EXPECT_EQ(Grips(grips), 0);
   Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->appliedAssembly().setModeCalculated(0);
   EXPECT_EQ(Grips(grips), 0);
   Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->appliedAssembly().setModeCalculated(1);
 
   // Without corridor settings: none, and no stop.
-  kxcrRegisterSubassemblyBaseClass(new rsf::FanType);
+  crkit::RegisterSubassemblyType(new rsf::FanType);
   ASSERT_EQ(Grips(grips), 3);
   {
     ZcDbObject* settings = nullptr;
