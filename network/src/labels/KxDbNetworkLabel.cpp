@@ -725,6 +725,7 @@ class NlWorkingNet {
  public:
   explicit NlWorkingNet(const KxDbNet* net) : net_(net) {
     net->get3dPolyline(poly_, &flags_, nullptr);
+    indexCentres();
     const ZcDbPolyline* plan = poly_.polyline();
     const unsigned int count = plan->numVerts();
     const ZcGeVector3d normal = plan->normal();
@@ -769,7 +770,7 @@ class NlWorkingNet {
   // The plan point at the net's parameter (the elevation, a walk along the
   // whole line, is not needed).
   Zcad::ErrorStatus planPointAtParam(double param, ZcGePoint3d& point) const {
-    return poly_.polyline()->getPointAtParam(net_->convertParamToLocal(param, poly_, flags_), point);
+    return poly_.polyline()->getPointAtParam(toLocal(param), point);
   }
 
   // The net's parameter at a plan point: what KxDbNet::getParamAtPoint
@@ -783,7 +784,7 @@ class NlWorkingNet {
     if (!indexed_ || !std::isfinite(at.x) || !std::isfinite(at.y)) {
       const Zcad::ErrorStatus es = poly_.getParamAtPoint(point, local);
       if (es != Zcad::eOk) return es;
-      param = net_->convertParamToGlobal(local, poly_, flags_);
+      param = toGlobal(local);
       return Zcad::eOk;
     }
     const double magnitude = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
@@ -813,8 +814,44 @@ class NlWorkingNet {
       if (d < best - tol * 1e-3) best = d, local = i + t;
     }
     if (!(best <= tol)) return Zcad::eInvalidInput;
-    param = net_->convertParamToGlobal(local, poly_, flags_);
+    param = toGlobal(local);
     return Zcad::eOk;
+  }
+
+  // The net's parameter conversions (KxDbNet::convertParamToLocal and
+  // convertParamToGlobal, the same steps and numbers) with the centres of the
+  // working polyline looked up in the tables made once instead of counted
+  // along the flags on every call.
+  double toLocal(double param) const {
+    const int n = net_->numVerts();
+    if (!(param >= 0.0) || param >= n || n == 1) return -1.0;
+    const int k = static_cast<int>(std::floor(param));
+    if (k >= static_cast<int>(centres_.size())) return -1.0;
+    const int b = centres_[static_cast<std::size_t>(k)];
+    const double f = param - k;
+    if (f < kCentreTol) return b;
+    const int e = next_[static_cast<std::size_t>(b)];
+    const double db = distAt(b);
+    const double span = distAt(e) - db;
+    double local = -1.0;
+    if (poly_.getParamAtDist(db + f * span, local) != Zcad::eOk) return -1.0;
+    return local;
+  }
+
+  double toGlobal(double param) const {
+    const int n = net_->numVerts();
+    if (!(param >= 0.0) || param >= poly_.numVerts() || n == 1 || flags_.isEmpty()) return -1.0;
+    const double last = std::min(std::floor(param), static_cast<double>(flags_.length() - 1));
+    const int c = lastCentre_[static_cast<std::size_t>(last)];
+    if (c < 0) return -1.0;
+    const int k = ordinal_[static_cast<std::size_t>(c)];
+    const int e = next_[static_cast<std::size_t>(c)];
+    const double dc = distAt(c);
+    const double span = distAt(e) - dc;
+    if (std::fabs(span) < kCentreTol) return k;
+    double d = 0.0;
+    poly_.getDistAtParam(param, d);
+    return k + (d - dc) / span;
   }
 
  private:
@@ -827,9 +864,39 @@ class NlWorkingNet {
     return k <= 0.0 ? 0 : k >= buckets_ - 1 ? buckets_ - 1 : static_cast<int>(k);
   }
 
+  static constexpr double kCentreTol = 1e-10;
+
+  // For each working index: the next centre after it (else the last index),
+  // the last centre at or before it (-1 none) and, at a centre, its number.
+  void indexCentres() {
+    const int count = flags_.length();
+    next_.assign(static_cast<std::size_t>(count), count - 1);
+    lastCentre_.assign(static_cast<std::size_t>(count), -1);
+    ordinal_.assign(static_cast<std::size_t>(count), -1);
+    for (int i = 0, last = -1; i < count; ++i) {
+      if (flags_[i] != 0) {
+        ordinal_[static_cast<std::size_t>(i)] = static_cast<int>(centres_.size());
+        centres_.push_back(i);
+        last = i;
+      }
+      lastCentre_[static_cast<std::size_t>(i)] = last;
+    }
+    for (int i = count - 2, following = -1; i >= 0; --i) {
+      if (flags_[i + 1] != 0) following = i + 1;
+      next_[static_cast<std::size_t>(i)] = following >= 0 ? following : count - 1;
+    }
+  }
+
+  double distAt(int index) const {
+    double d = 0.0;
+    poly_.getDistAtParam(static_cast<double>(index), d);
+    return d;
+  }
+
   const KxDbNet* net_;
   KxDb3dPolyline poly_{1.0, 0.0};
   ZcArray<int> flags_;
+  std::vector<int> centres_, next_, lastCentre_, ordinal_;
   std::vector<Piece> pieces_;
   bool indexed_ = false;
   int buckets_ = 1;

@@ -8,12 +8,15 @@
 #include "KxDbVertex.h"
 
 #include "NetworkTestSupport.h"
+#include "NetworkTestWell.h"
 
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
 #include <mfc/Variant.h>
+#include <primitives/KxDb3dPolyline.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -325,50 +328,71 @@ TEST_F(NetworkLabel, NearestOfTwoCrossingsIsKept) {
 // near a point, against the plain way: every crossing of the two nets, the
 // nearest to the label's point by a pass over all, the parameters by the
 // nets' own look-ups. Random zigzags crossing a wavy net many times, labels
-// between vertices, at them and far past the ends.
+// between vertices, at them and far past the ends; once more with wells on
+// both nets (their rims add working vertices that are no net vertices).
 TEST_F(NetworkLabel, CrossingOfALabelMatchesThePlainSearch) {
-  std::mt19937 rng(4242u);
-  std::uniform_real_distribution<double> wobble(-1.0, 1.0), unit(0.0, 1.0);
-  std::vector<ZcGePoint2d> wave, zigzag;
-  for (int i = 0; i <= 60; ++i) {
-    wave.emplace_back(10.0 * i, 2.0 * wobble(rng));
-    zigzag.emplace_back(10.0 * i + 3.0 * unit(rng), (i % 2 == 0 ? -6.0 : 6.0) + wobble(rng));
-  }
-  const ZcDbObjectId a = AppendNet(wave, 100.0, L"A");
-  const ZcDbObjectId b = AppendNet(zigzag, 101.5, L"B");
-  KxDbNet *na = nullptr, *nb = nullptr;
-  ASSERT_EQ(zcdbOpenObject(na, a, ZcDb::kForRead), Zcad::eOk);
-  ASSERT_EQ(zcdbOpenObject(nb, b, ZcDb::kForRead), Zcad::eOk);
-  ZcGePoint3dArray crossings;
-  na->intersectWith(nb, ZcDb::kOnBothOperands, crossings);
-  ASSERT_GE(crossings.length(), 50);
-  std::vector<double> params{-5.0, 0.0, 60.0, 75.0};
-  for (int k = 0; k < 120; ++k) params.push_back(60.0 * unit(rng));
-  for (int k = 0; k <= 60; ++k) params.push_back(k);
-  for (const double param : params) {
-    SCOPED_TRACE(param);
-    ZcGePoint3d at;
-    na->getPointAtParam(param, at);
-    int nearest = 0;
-    double bestDistance = 1e10;
-    for (int i = 0; i < crossings.length(); ++i) {
-      const double d = ZcGePoint2d(crossings[i].x, crossings[i].y).distanceTo(ZcGePoint2d(at.x, at.y));
-      if (d < bestDistance) bestDistance = d, nearest = i;
+  for (const bool wells : {false, true}) {
+    SCOPED_TRACE(wells ? "wells" : "plain vertices");
+    std::mt19937 rng(4242u);
+    std::uniform_real_distribution<double> wobble(-1.0, 1.0), unit(0.0, 1.0);
+    std::vector<ZcGePoint2d> wave, zigzag;
+    for (int i = 0; i <= 60; ++i) {
+      wave.emplace_back(10.0 * i, 2.0 * wobble(rng));
+      zigzag.emplace_back(10.0 * i + 3.0 * unit(rng), (i % 2 == 0 ? -6.0 : 6.0) + wobble(rng));
     }
-    const ZcGePoint3d flat(crossings[nearest].x, crossings[nearest].y, 0.0);
-    double wantA = 0.0, wantB = 0.0;
-    ASSERT_EQ(na->getParamAtPoint(flat, wantA), Zcad::eOk);
-    ASSERT_EQ(nb->getParamAtPoint(flat, wantB), Zcad::eOk);
-    ZcGePoint2d p;
-    double pa = 0.0, pb = 0.0;
-    ASSERT_EQ(Label::findIntesectionPoint(na, nb, param, 0.0, p, pa, pb), 1);
-    EXPECT_EQ(p.x, flat.x);
-    EXPECT_EQ(p.y, flat.y);
-    EXPECT_EQ(pa, wantA);
-    EXPECT_EQ(pb, wantB);
+    const ZcDbObjectId a = AppendNet(wave, 100.0, L"A");
+    const ZcDbObjectId b = AppendNet(zigzag, 101.5, L"B");
+    // Test wells of radius 1: the pipes end at their rims.
+    std::unique_ptr<nttest::WellKind> kind;
+    if (wells) {
+      kind = std::make_unique<nttest::WellKind>();
+      for (const ZcDbObjectId& id : {a, b}) {
+        KxDbNet* net = nullptr;
+        ASSERT_EQ(zcdbOpenObject(net, id, ZcDb::kForWrite), Zcad::eOk);
+        for (int i = 1; i < net->numVerts(); i += 4) net->changeTypeVertex(i, KxDbVertex::kShaft);
+        KxDb3dPolyline working(1.0, 0.0);
+        EXPECT_EQ(net->get3dPolyline(working, nullptr, nullptr), 0);  // rims among the working vertices
+        net->close();
+      }
+    }
+    KxDbNet *na = nullptr, *nb = nullptr;
+    ASSERT_EQ(zcdbOpenObject(na, a, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(nb, b, ZcDb::kForRead), Zcad::eOk);
+    ZcGePoint3dArray crossings;
+    na->intersectWith(nb, ZcDb::kOnBothOperands, crossings);
+    ASSERT_GE(crossings.length(), 50);
+    std::vector<double> params{-5.0, 0.0, 60.0, 75.0};
+    for (int k = 0; k < 120; ++k) params.push_back(60.0 * unit(rng));
+    for (int k = 0; k <= 60; ++k) params.push_back(k);
+    for (const double param : params) {
+      SCOPED_TRACE(param);
+      ZcGePoint3d at;
+      na->getPointAtParam(param, at);
+      int nearest = 0;
+      double bestDistance = 1e10;
+      for (int i = 0; i < crossings.length(); ++i) {
+        const double d = ZcGePoint2d(crossings[i].x, crossings[i].y).distanceTo(ZcGePoint2d(at.x, at.y));
+        if (d < bestDistance) bestDistance = d, nearest = i;
+      }
+      const ZcGePoint3d flat(crossings[nearest].x, crossings[nearest].y, 0.0);
+      double wantA = 0.0, wantB = 0.0;
+      ASSERT_EQ(na->getParamAtPoint(flat, wantA), Zcad::eOk);
+      ASSERT_EQ(nb->getParamAtPoint(flat, wantB), Zcad::eOk);
+      ZcGePoint2d p;
+      double pa = 0.0, pb = 0.0;
+      ASSERT_EQ(Label::findIntesectionPoint(na, nb, param, 0.0, p, pa, pb), 1);
+      EXPECT_EQ(p.x, flat.x);
+      EXPECT_EQ(p.y, flat.y);
+      EXPECT_EQ(pa, wantA);
+      EXPECT_EQ(pb, wantB);
+      // The label's own point, found through the kept tables, is the net's.
+      ZcGePoint3d wantAt;
+      ASSERT_EQ(na->getPointAtParam(pa, wantAt), Zcad::eOk);
+      EXPECT_NEAR(ZcGePoint2d(wantAt.x, wantAt.y).distanceTo(p), 0.0, 1e-9);
+    }
+    na->close();
+    nb->close();
   }
-  na->close();
-  nb->close();
 }
 
 TEST_F(NetworkLabel, ReactorMovesTheCrossingWithTheOtherNet) {

@@ -21,6 +21,8 @@
 #include "CurveSplines.h"
 #include "EntitySupport.h"
 
+#include <algorithm>
+
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbPolyline, L"AcDbPolyline", ZcDbCurve, L"LWPOLYLINE")
 
 using namespace kxp::ent;
@@ -403,9 +405,33 @@ Zcad::ErrorStatus ZcDbPolyline::setNormal(const ZcGeVector3d& normal) {
 
 double ZcDbPolyline::length() const {
   assertReadEnabled();
+  if (numSegs() == 0) return 0.0;
+  return lengthTable().toVertex.back();
+}
+
+const ZcDbPolyline::LengthTable& ZcDbPolyline::lengthTable() const {
+  LengthTable& table = mLengths;
+  if (table.built && table.serial == writeSerial() && table.verts == mVerts.size() && table.closed == mClosed)
+    return table;
+  // Summed in the order a walk from the start takes, so a distance from the
+  // table is the very number the walk gives.
+  const unsigned int ns = numSegs();
+  table.toVertex.resize(static_cast<std::size_t>(ns) + 1);
+  table.toVertex[0] = 0.0;
   double len = 0.0;
-  for (unsigned int i = 0; i < numSegs(); ++i) len += segOf(mVerts[i], mVerts[(i + 1) % mVerts.size()]).length();
-  return len;
+  bool ordered = true;
+  for (unsigned int i = 0; i < ns; ++i) {
+    const double piece = segOf(mVerts[i], mVerts[(i + 1) % mVerts.size()]).length();
+    if (!(piece >= 0.0)) ordered = false;
+    len += piece;
+    table.toVertex[static_cast<std::size_t>(i) + 1] = len;
+  }
+  table.serial = writeSerial();
+  table.verts = mVerts.size();
+  table.closed = mClosed;
+  table.ordered = ordered;
+  table.built = true;
+  return table;
 }
 
 // --- conversion ---
@@ -1098,8 +1124,7 @@ Zcad::ErrorStatus ZcDbPolyline::getDistAtParam(double param, double& dist) const
   unsigned int seg = 0;
   double t = 0.0;
   if (!locate(param, seg, t)) return Zcad::eInvalidInput;
-  dist = 0.0;
-  for (unsigned int i = 0; i < seg; ++i) dist += segOf(mVerts[i], mVerts[(i + 1) % mVerts.size()]).length();
+  dist = lengthTable().toVertex[seg];
   dist += t * segOf(mVerts[seg], mVerts[(seg + 1) % mVerts.size()]).length();
   return Zcad::eOk;
 }
@@ -1114,16 +1139,19 @@ Zcad::ErrorStatus ZcDbPolyline::getParamAtDist(double dist, double& param) const
     param = 0.0;
     return Zcad::eOk;
   }
-  double acc = 0.0;
-  for (unsigned int i = 0; i < numSegs(); ++i) {
-    const double len = segOf(mVerts[i], mVerts[(i + 1) % mVerts.size()]).length();
-    if (dist <= acc + len || i + 1 == numSegs()) {
-      param = i + (len > 0.0 ? std::clamp((dist - acc) / len, 0.0, 1.0) : 0.0);
-      return Zcad::eOk;
-    }
-    acc += len;
+  // The first segment whose end is as far as the distance, else the last.
+  const LengthTable& table = lengthTable();
+  const unsigned int ns = numSegs();
+  unsigned int i = 0;
+  if (table.ordered) {
+    const auto end = table.toVertex.begin() + ns;
+    i = static_cast<unsigned int>(std::lower_bound(table.toVertex.begin() + 1, end, dist) - table.toVertex.begin()) - 1;
+  } else {
+    while (i + 1 < ns && !(dist <= table.toVertex[i + 1])) ++i;
   }
-  param = numSegs();
+  const double acc = table.toVertex[i];
+  const double len = segOf(mVerts[i], mVerts[(i + 1) % mVerts.size()]).length();
+  param = i + (len > 0.0 ? std::clamp((dist - acc) / len, 0.0, 1.0) : 0.0);
   return Zcad::eOk;
 }
 

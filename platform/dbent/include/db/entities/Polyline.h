@@ -44,6 +44,8 @@
 // not constant), 42 bulge (when not 0); 210 normal (when not +Z).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <db/entities/Curve.h>
@@ -249,6 +251,27 @@ private:
   ZcDbPolyline* piece(double p0, double p1) const;
   void copyShapeTo(ZcDbPolyline* other) const;
 
+  // The length from the start to each vertex (the segments summed in order),
+  // worked out on the first distance query and kept until the polyline
+  // changes: a write check moves the write serial, so a table built for
+  // another serial, vertex count or closure is built again. A copy starts
+  // without one.
+  struct LengthTable {
+    std::vector<double> toVertex;
+    std::uint32_t serial = 0;
+    std::size_t verts = 0;
+    bool closed = false;
+    bool built = false;
+    bool ordered = false;  // never decreasing (no NaN): a binary search holds
+    LengthTable() = default;
+    LengthTable(const LengthTable&) {}
+    LengthTable& operator=(const LengthTable&) {
+      built = false;
+      return *this;
+    }
+  };
+  const LengthTable& lengthTable() const;
+
   std::vector<Vertex> mVerts;
   bool mClosed = false;
   bool mPlinegen = false;
@@ -256,4 +279,5 @@ private:
   double mElevation = 0.0;
   double mThickness = 0.0;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
+  mutable LengthTable mLengths;
 };
