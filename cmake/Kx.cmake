@@ -32,8 +32,8 @@
 # than per case. -DKX_TEST_PER_CASE=ON registers every case as an entry of its own instead.
 
 # Test files share more of their headers than library sources do: larger batches save a fifth
-# of their compile time (libraries gain nothing from more than 8).
-set(KX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test files per unity batch")
+# of their compile time.
+set(KX_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Test files per unity batch")
 option(KX_TEST_PER_CASE "Register every test case as a CTest entry (one process per case)" OFF)
 set(KX_TEST_FILES_PER_SHARD 6 CACHE STRING "Test files per CTest shard of a test program")
 

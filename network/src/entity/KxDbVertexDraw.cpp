@@ -38,7 +38,7 @@
 namespace {
 
 
-ZcDbDatabase* WorkingDatabase() {
+ZcDbDatabase* VertexWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
@@ -72,7 +72,7 @@ double ScreenRotation(ZcGiWorldDraw* draw) {
   if (context != nullptr && context->isPlotGeneration()) {
     // A plotted layout turned by its plot rotation turns the text back.
     ZcDbBlockTableRecord* block = nullptr;
-    const ZcDbObjectId blockId = kxp::LayoutManager()->getActiveLayoutBTRId(WorkingDatabase());
+    const ZcDbObjectId blockId = kxp::LayoutManager()->getActiveLayoutBTRId(VertexWorkingDatabase());
     if (zcdbOpenObject(block, blockId, ZcDb::kForRead) == Zcad::eOk) {
       ZcDbLayout* layout = nullptr;
       if (block->isLayout() && zcdbOpenObject(layout, block->getLayoutId(), ZcDb::kForRead) == Zcad::eOk) {
@@ -132,7 +132,7 @@ int KxDbVertex::drawInscription(ZcGiWorldDraw* draw) const {
     rotation = std::numbers::pi - rotation;
   }
   if (KxDbNet::m_bUseRotate != 0) normal = KxDbNet::m_objUCSNormal;
-  ZcDbDatabase* db = WorkingDatabase();
+  ZcDbDatabase* db = VertexWorkingDatabase();
   ZcDbObjectId style = TextStyleNamed(db, m_owner->textStyle());
   if (style.isNull()) style = TextStyleNamed(db, CString(L"STANDARD"));
 

@@ -51,14 +51,14 @@ protected:
 };
 
 // The value of a key while the label draws on its net (0 without one).
-struct Drawn {
+struct LabelDrawn {
   KxDbNet* net = nullptr;
   Label* label = nullptr;
-  Drawn(Label* l, const ZcDbObjectId& netId) : label(l) {
+  LabelDrawn(Label* l, const ZcDbObjectId& netId) : label(l) {
     EXPECT_EQ(zcdbOpenObject(net, netId, ZcDb::kForRead), Zcad::eOk);
     label->initLabelDraw(nullptr, net);
   }
-  ~Drawn() {
+  ~LabelDrawn() {
     label->endLabelDraw(nullptr, net);
     net->close();
   }
@@ -222,7 +222,7 @@ TEST_F(NetworkLabel, ValuesOfVertexSegmentAndPointLabels) {
   }
   for (const auto& [param, start, end] : {std::tuple{3.0, 100.0, 97.0}, std::tuple{1.7, 98.5, 100.0}}) {
     Label segment(Label::kSegment, ZcDbObjectId::kNull, param, netId);
-    const Drawn d(&segment, netId);
+    const LabelDrawn d(&segment, netId);
     EXPECT_DOUBLE_EQ(d.number(L"Участок.Отметка начала"), start) << param;
     EXPECT_DOUBLE_EQ(d.number(L"Участок.Отметка конца"), end) << param;
     EXPECT_DOUBLE_EQ(d.number(L"Участок.Длина 2D"), 10.0);
@@ -231,20 +231,20 @@ TEST_F(NetworkLabel, ValuesOfVertexSegmentAndPointLabels) {
   }
   Label first(ZcDbObjectId::kNull, 0, netId);
   {
-    const Drawn d(&first, netId);
+    const LabelDrawn d(&first, netId);
     EXPECT_FALSE(d.has(L"Вершина.Угол поворота"));
     EXPECT_EQ(d.text(L"Вершина.Пользовательский номер"), CString(L"3"));
     EXPECT_FALSE(d.has(L"Вершина.Нет такого"));
   }
   Label off(Label::kPointOn, ZcDbObjectId::kNull, 7.5, netId);
   {
-    const Drawn d(&off, netId);
+    const LabelDrawn d(&off, netId);
     for (const wchar_t* key : {L"Точка.Пикет", L"Точка.Отметка", L"Точка.Отметка низа", L"Точка.Красная отметка"})
       EXPECT_FALSE(d.has(key)) << CString(key);
   }
   Label on(Label::kPointOn, ZcDbObjectId::kNull, 1.5, netId);
   {
-    const Drawn d(&on, netId);
+    const LabelDrawn d(&on, netId);
     EXPECT_DOUBLE_EQ(d.number(L"Точка.Отметка низа"), 99.25);
     EXPECT_DOUBLE_EQ(d.number(L"Точка.Отметка верха"), 99.75);
   }
@@ -273,7 +273,7 @@ TEST_F(NetworkLabel, CrossingClearanceAndMessages) {
   for (const Row& r : {Row{0.5, L"ОК", L"-", 0}, Row{1.0, L"-", L"НАРУШЕНИЕ!", 1}}) {
     label.setDeltaStandard(r.standard);
     {
-      const Drawn d(&label, a);
+      const LabelDrawn d(&label, a);
       EXPECT_NEAR(d.number(L"Общее.Разность отметок"), 0.7, 1e-9);
       EXPECT_EQ(d.text(L"Общее.Сообщение ОК"), CString(r.ok));
       EXPECT_EQ(d.text(L"Общее.Сообщение о нарушении"), CString(r.violation));
@@ -289,7 +289,7 @@ TEST_F(NetworkLabel, CrossingClearanceAndMessages) {
   label.setDeltaStandard(label.deltaCurrent());
   EXPECT_EQ(label.isDeltaError(), 0);
   {
-    const Drawn d(&label, a);
+    const LabelDrawn d(&label, a);
     EXPECT_FALSE(d.has(L"Общее.Сообщение ОК"));
     EXPECT_FALSE(d.has(L"Общее.Сообщение о нарушении"));
   }
@@ -302,7 +302,7 @@ TEST_F(NetworkLabel, CrossingClearanceAndMessages) {
   other->close();
   EXPECT_DOUBLE_EQ(label.otherNetParam(), -1e20);
   EXPECT_DOUBLE_EQ(label.deltaCurrent(), -1e20);
-  const Drawn d(&label, a);
+  const LabelDrawn d(&label, a);
   EXPECT_FALSE(d.has(L"Общее.Разность отметок"));
   EXPECT_EQ(d.text(L"Общее.Сообщение о нарушении"), CString(L"НАРУШЕНИЕ!"));
 }

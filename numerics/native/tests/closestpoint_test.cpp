@@ -121,7 +121,7 @@ TEST(ClosestPoint, OffsetCurvesWithCusps) {
 }
 
 // A fixed generator, so that every run asks the same questions.
-struct Lcg {
+struct ClosestPointLcg {
   uint64_t s;
   double next() {
     s = s * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -132,7 +132,7 @@ struct Lcg {
 // Both senses, inflections, nearly straight and nearly circular pieces,
 // turning up to 40 radians, offsets to either side.
 TEST(ClosestPoint, RandomCurvesAndOffsets) {
-  Lcg g{12345};
+  ClosestPointLcg g{12345};
   for (int i = 0; i < 40; ++i) {
     const double L = 5.0 + 300.0 * g.next();
     auto radius = [&]() { return g.next() < 0.2 ? 1e20 : 5.0 * std::pow(400.0, g.next()); };

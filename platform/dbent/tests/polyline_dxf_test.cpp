@@ -301,7 +301,7 @@ TEST(PolylineDxfTest, PlotStylesAndTrueColourCurrentColour) {
 
 // A DXF R12 file: no subclass markers, no handles; the kinds come from the
 // flags.
-const char* kR12 =
+const char* kPolylineR12 =
     "  0\nSECTION\n  2\nENTITIES\n"
     "  0\nPOLYLINE\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n 70\n8\n"
     "  0\nVERTEX\n  8\n0\n 10\n1\n 20\n2\n 30\n3\n 70\n32\n"
@@ -321,7 +321,7 @@ const char* kR12 =
 
 TEST(PolylineDxfTest, FilesWithoutSubclassMarkers) {
   ZcDbDatabase db(false, true);
-  ASSERT_EQ(kxp::ReadDxfText(db, kR12), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  ASSERT_EQ(kxp::ReadDxfText(db, kPolylineR12), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
   std::vector<Item> got = items(db);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].cls, L"AcDb3dPolyline");
@@ -386,7 +386,7 @@ TEST(PolylineDxfTest, DamagedSequencesReadWithoutTheirBadRecords) {
   // cannot belong to it, still reads, and the next entity stays its own.
   const std::string seqend = "  0\nSEQEND\n  8\n0\n";
   for (bool first : {false, true}) {
-    std::string cut = kR12;
+    std::string cut = kPolylineR12;
     cut.erase(first ? cut.find(seqend) : cut.rfind(seqend), seqend.size());
     ZcDbDatabase db(false, true);
     ASSERT_EQ(kxp::ReadDxfText(db, cut), Zcad::eOk) << first;

@@ -78,7 +78,7 @@ bool Slope2dRayHit(const std::vector<Slope2dGeoElement>& elements, const ZcGeRay
 // Plan extents of an element or a connecting segment, widened by a margin
 // well above the intersection tolerance so that every point an
 // intersection can report lies inside.
-struct Slope2dBox {
+struct Slope2dPlanBox {
   double x0 = 0.0, y0 = 0.0, x1 = -1.0, y1 = -1.0;
   bool valid() const { return x0 <= x1 && y0 <= y1; }
   void add(double x, double y) {
@@ -93,16 +93,16 @@ struct Slope2dBox {
   void widen(double m) { x0 -= m; y0 -= m; x1 += m; y1 += m; }
 };
 
-Slope2dBox Slope2dSegmentBox(const ZcGePoint3d& a, const ZcGePoint3d& b) {
-  Slope2dBox box;
+Slope2dPlanBox Slope2dSegmentBox(const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  Slope2dPlanBox box;
   box.add(a.x, a.y);
   box.add(b.x, b.y);
   return box;
 }
 
-Slope2dBox Slope2dElementBox(const Slope2dGeoElement& e) {
+Slope2dPlanBox Slope2dElementBox(const Slope2dGeoElement& e) {
   if (e.kind == 0) return Slope2dSegmentBox(e.line.startPoint(), e.line.endPoint());
-  Slope2dBox box;
+  Slope2dPlanBox box;
   if (e.kind != 1) return box;
   const ZcGePoint3d a = e.arc.startPoint(), b = e.arc.endPoint(), c = e.arc.center();
   const double r = e.arc.radius();
@@ -130,11 +130,11 @@ struct Slope2dGrid {
   std::vector<unsigned> seen;
   unsigned stamp = 0;
 
-  explicit Slope2dGrid(const std::vector<Slope2dBox>& boxes) {
-    Slope2dBox all;
+  explicit Slope2dGrid(const std::vector<Slope2dPlanBox>& boxes) {
+    Slope2dPlanBox all;
     double sumExtent = 0.0;
     int count = 0;
-    for (const Slope2dBox& b : boxes) {
+    for (const Slope2dPlanBox& b : boxes) {
       if (!b.valid()) continue;
       all.add(b.x0, b.y0);
       all.add(b.x1, b.y1);
@@ -167,9 +167,9 @@ struct Slope2dGrid {
   int row(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy) / cell)), 0, ny - 1); }
 
   template <class F>
-  void forCells(const std::vector<Slope2dBox>& boxes, F f) const {
+  void forCells(const std::vector<Slope2dPlanBox>& boxes, F f) const {
     for (size_t i = 0; i < boxes.size(); ++i) {
-      const Slope2dBox& b = boxes[i];
+      const Slope2dPlanBox& b = boxes[i];
       if (!b.valid()) continue;
       for (int r = row(b.y0); r <= row(b.y1); ++r)
         for (int c = column(b.x0); c <= column(b.x1); ++c) f(r * nx + c, static_cast<int>(i));
@@ -177,7 +177,7 @@ struct Slope2dGrid {
   }
 
   // The boxes touching a box, each once, in increasing order.
-  void query(const Slope2dBox& b, std::vector<int>& out) {
+  void query(const Slope2dPlanBox& b, std::vector<int>& out) {
     out.clear();
     if (nx == 0 || !b.valid()) return;
     ++stamp;
@@ -206,10 +206,10 @@ struct Slope2dRayIndex {
   Slope2dGrid grid;
   std::vector<int> cand;
 
-  static std::vector<Slope2dBox> boxesOf(const std::vector<Slope2dGeoElement>& elements, double margin) {
-    std::vector<Slope2dBox> boxes;
+  static std::vector<Slope2dPlanBox> boxesOf(const std::vector<Slope2dGeoElement>& elements, double margin) {
+    std::vector<Slope2dPlanBox> boxes;
     for (const Slope2dGeoElement& e : elements) {
-      Slope2dBox b = Slope2dElementBox(e);
+      Slope2dPlanBox b = Slope2dElementBox(e);
       if (b.valid()) b.widen(margin);
       boxes.push_back(b);
     }
@@ -400,7 +400,7 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
       for (size_t j = 0; j < links.size(); ++j)
         if (i != j) trim(i, j);
   } else {
-    std::vector<Slope2dBox> boxes;
+    std::vector<Slope2dPlanBox> boxes;
     for (const ZcGeLineSeg3d& l : links) {
       boxes.push_back(Slope2dSegmentBox(l.startPoint(), l.endPoint()));
       boxes.back().widen(margin);
