@@ -356,10 +356,7 @@ SPLIT_ALLOWED = {
     },
     "profile": {name: _PF_RECUT for name in (
         "KxDbProfile", "KxDbProfileLabelSet", "KxDbProfileStationDataSet", "KxDbProfileView",
-        "KxDbProfileViewBandEditVG", "KxDbProfileViewBandSet", "KxDbProfileViewBandStyleError",
-        "KxDbProfileViewBandStyleHG", "KxDbProfileViewBandStyleProfile", "KxDbProfileViewBandStyleSD",
-        "KxDbProfileViewBandStyleVG", "KxDbProfileViewLabel", "KxDbTableDataProfileElevation",
-        "KxDbTableDataProfileEntity", "KxDbTableDataProfileStationData", "KxMtProfile",
+        "KxDbProfileViewBandSet", "KxMtProfile",
         "KxRsProfilePVI", "KxRsProfileViewBand", "KxRsProfileViewLabelSet")},
 }
 
