@@ -224,8 +224,8 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   KxDbProfileLabelSet& set = self->labelSet();
   // Views that cannot be opened are left out.
   for (int k = 0; k < m_views.length(); ++k) {
-    KxDbProfileView* view = viewAt(k, ZcDb::kForRead);
-    if (view == nullptr) continue;
+    KxDbProfileView* view = nullptr;
+    if (m_views[k].isNull() || zcdbOpenObject(view, m_views[k], ZcDb::kForRead) != Zcad::eOk) continue;
     for (int i = 0; i < set.count(); ++i) {
       KxRsProfileGenerator* generator = set.at(i);
       if (generator == nullptr) continue;

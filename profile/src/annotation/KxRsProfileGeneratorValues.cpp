@@ -831,7 +831,10 @@ int KxRsProfileGenerator::layout_FeatureGetDirection(ZcGeVector2d& direction) {
     case kStationMajor:
     case kStationMinor:
     case kStartEnd:
-      if (d.drawnProfile != nullptr && d.view != nullptr) direction = d.drawnProfile->directionAt(d.station, d.view);
+      if (d.drawnProfile != nullptr && d.view != nullptr) {
+        const KxPfViewFrame frame = d.view->frame();
+        direction = d.drawnProfile->directionAt(d.station, &frame);
+      }
       break;
     case kPVI:
     case kCurveCrest:
