@@ -92,8 +92,8 @@ class CheckLayersTest(unittest.TestCase):
              "foundation/src/base/Up.cpp:1:", "module foundation includes the higher module toolkit"),
             ("foundation/src/base/Area.cpp", '#include "foundation/Top.h"\n',
              "foundation/src/base/Area.cpp:1:", "area foundation/base includes the higher area foundation/top"),
-            ("foundation/tests/base/t_test.cpp", "#include <foundation/Top.h>\n",
-             "foundation/tests/base/t_test.cpp:1:", "area foundation/base includes the higher area"),
+            ("foundation/tests/base/t_test.cpp", "#include <toolkit/Tool.h>\n",
+             "foundation/tests/base/t_test.cpp:1:", "module foundation includes the higher module toolkit"),
             ("toolkit/src/Tool.cpp", "#include <foundation/Top.h>\n#include <examples/Ex.h>\n",
              "toolkit/src/Tool.cpp:2:", "system toolkit includes top examples"),
         ]
@@ -154,8 +154,6 @@ class CheckLayersTest(unittest.TestCase):
              "area foundation/right includes the area foundation/left, which it may not use"),
             ("foundation/src/top/T.cpp", '#include "Right.h"\n',
              "area foundation/top includes the area foundation/right, which it may not use"),
-            ("foundation/tests/left/l_test.cpp", "#include <foundation/Top.h>\n",
-             "area foundation/left includes the higher area foundation/top"),
             ("foundation/src/base/B.cpp", '#include "Left.h"\n',
              "area foundation/base includes the higher area foundation/left"),
         ]
@@ -166,9 +164,12 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(out.strip().splitlines()), 1, out)
                 self.assertIn(f"{rel}:1:", out)
                 self.assertIn(rule, out)
-        # top reaches base through left; a test plug-in in no area sees every area.
+        # top reaches base through left; a test plug-in in no area sees every
+        # area, and so does a test of an area (its fixtures may need the areas
+        # above the one it tests).
         status, out = run({**graph, "foundation/src/top/T.cpp": '#include "Private.h"\n',
-                           "foundation/tests/plugins/P.cpp": '#include "Right.h"\n'})
+                           "foundation/tests/plugins/P.cpp": '#include "Right.h"\n',
+                           "foundation/tests/left/l_test.cpp": '#include <foundation/Top.h>\n#include "Right.h"\n'})
         self.assertEqual(status, 0, out)
 
     def test_every_area_below_and_an_item_without_a_clause_mean_the_areas_listed_before(self):
