@@ -19,6 +19,9 @@ such a list is one area.
 
 A file may include a file of its own area, of an area its own may include, of
 a lower unit of its layer, or of the platform when it is part of the system.
+A test (a file below tests/<area>/) may include any area of its own unit: it
+sits in the area of what it tests, and its fixtures may need the areas above
+(a view to draw a profile in); no code includes a test.
 Included names are resolved the way the build finds them: a quoted name next
 to the including file first, then a file of the same unit, then a public
 header (below some include/ folder) of another unit. Names found nowhere in
@@ -249,6 +252,11 @@ def unit_of(units, rel):
     return best
 
 
+def is_test(unit, rel):
+    """A file below the tests/ folder of its unit."""
+    return rel[len(unit.path) + 1:].startswith("tests/")
+
+
 def is_public(unit, rel):
     """A file below some include/ folder of its unit."""
     return "/include/" in "/" + rel[len(unit.path) + 1:]
@@ -294,6 +302,8 @@ def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
     if from_unit is to_unit:
         from_rank, from_area = from_unit.area_of(from_rel)
         to_rank, to_area = to_unit.area_of(to_rel)
+        if is_test(from_unit, from_rel):
+            return None
         if (from_area == to_area or from_rank == len(from_unit.areas)
                 or to_area in from_unit.allowed.get(from_area, ())):
             return None
@@ -323,7 +333,6 @@ CODE_SUFFIXES = (".c", ".cc", ".cpp", ".inc")
 
 # Classes whose header and code may lie in different areas, by unit path, each
 # with the reason the code cannot sit beside its header.
-_PF_RECUT = "profile is being re-cut by concern: the view headers still sit below the profile"
 SPLIT_ALLOWED = {
     "alignment": {
         "KxAgLabelLinks": "a table of hooks declared beside the labels and filled at start-up "
@@ -354,10 +363,18 @@ SPLIT_ALLOWED = {
         "KxDbSettingsCorridor": "the settings' tooltips read subassemblies and design sections, "
                                 "which sit above the settings",
     },
-    "profile": {name: _PF_RECUT for name in (
-        "KxDbProfile", "KxDbProfileLabelSet", "KxDbProfileStationDataSet", "KxDbProfileView",
-        "KxDbProfileViewBandSet", "KxMtProfile",
-        "KxRsProfilePVI", "KxRsProfileViewBand", "KxRsProfileViewLabelSet")},
+    "profile": {
+        "KxDbProfile": "modelLabels turns the profile's labels into entities through the label "
+                       "generators, which sit in annotation above the profile",
+        "KxDbProfileLabelSet": "the profile embeds its label set (header beside the profile), while "
+                               "the set's code files and sorts the label generators of annotation",
+        "KxDbProfileStationDataSet": "the profile embeds its station data set (header beside the "
+                                     "profile), while the set's code works on the station data "
+                                     "records of annotation",
+        "KxMtProfile": "the alignments held while drawing are read by the profile and its labels "
+                       "(header in frame), while filling them and the plan lists read the profile "
+                       "and the view",
+    },
 }
 
 

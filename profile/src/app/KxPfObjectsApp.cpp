@@ -147,26 +147,12 @@ void PfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGe
 // profile. Major stations and plan geometry points read the profile's
 // alignment from KxMtProfile's profile slot: a profile outside a project
 // has not put it there, so it is held for this generator only.
-// The generators draw in the view of the frame, or for a part frame in the
-// view's fault view of that part.
 void PfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                             const KxPfViewFrame& frame) {
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, frame.viewId, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcArray<void*> parts;
-  KxDbProfileView* target = view;
-  if (frame.part >= 0) {
-    view->getFaultViews(parts);
-    target = frame.part < parts.length() ? static_cast<KxDbProfileView*>(parts[frame.part]) : nullptr;
-  }
-  if (target != nullptr) {
-    const bool hold = KxMtProfile::alignmentProfile() == nullptr;
-    if (hold) KxMtProfile::openAlignmentProfile(profile);
-    const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, target);
-    if (hold) KxMtProfile::closeAlignmentProfile();
-  }
-  for (void* part : parts) delete static_cast<KxDbProfileView*>(part);
-  view->close();
+                             const KxPfViewFrame& view) {
+  const bool hold = KxMtProfile::alignmentProfile() == nullptr;
+  if (hold) KxMtProfile::openAlignmentProfile(profile);
+  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &view);
+  if (hold) KxMtProfile::closeAlignmentProfile();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ KxPfViewFrame KxDbProfileView::frame() const {
   frame.scaleHorizontal = m_scaleHorizontal;
   frame.scaleVertical = m_scaleVertical;
   frame.position = m_position;
-  frame.reversed = isGraphReversed();
+  frame.reversed = isGraphReversed(&frame.negateOffset);
   frame.useFaults = m_useFaults;
   frame.partsSorted = m_faultsSorted;
   // The parts only matter to a mapping with faults in use.
@@ -36,6 +36,7 @@ KxPfViewFrame KxDbProfileView::frame() const {
       part.endStation = parts[i].endStation;
       part.position = parts[i].position;
       part.reversed = parts[i].reversed;
+      styleReversed(parts[i].styleId, &part.negateOffset);
       frame.parts.append(part);
     }
   }

@@ -133,7 +133,10 @@ void KxPfViewFrame::partFrames(ZcArray<KxPfViewFrame>& frames) const {
     piece.endElevation = parts[i].startElevation + span;
     piece.position = parts[i].position;
     piece.reversed = parts[i].reversed;
+    piece.negateOffset = parts[i].negateOffset;
     piece.part = i;
+    piece.viewId = ZcDbObjectId::kNull;
+    piece.database = nullptr;
     frames.append(piece);
   }
 }

@@ -32,6 +32,7 @@ struct KxPfViewFrame {
     double endStation = 0.0;
     ZcGePoint3d position;
     int reversed = 0;
+    int negateOffset = 0;
   };
 
   ZcDbObjectId viewId;
@@ -46,8 +47,10 @@ struct KxPfViewFrame {
   double scaleHorizontal = 0.0;
   double scaleVertical = 0.0;
   ZcGePoint3d position;
-  // The graph's direction (the style of the first part's when faults are used).
+  // The graph's direction (the style of the first part's when faults are
+  // used) and that style's switch to negate offsets.
   int reversed = 0;
+  int negateOffset = 0;
   int useFaults = 0;
   // The parts in the order of the view's fault entries (only with faults in
   // use), and whether the entries run by increasing station, which lets a
@@ -69,8 +72,9 @@ struct KxPfViewFrame {
   ZcGeLineSeg2d acadDiagonal() const;
   // Inside the station range, ends within tolerance.
   int isStationValid(double station) const;
-  // One frame per part of a broken grid, each without faults (what the
-  // view's fault views map); empty without parts.
+  // One frame per part of a broken grid, each without faults, as the
+  // view's fault views (copies outside the database: no id, no database);
+  // empty without parts.
   void partFrames(ZcArray<KxPfViewFrame>& frames) const;
 
 private:
