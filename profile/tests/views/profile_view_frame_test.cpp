@@ -23,9 +23,10 @@ protected:
       if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
   }
 
-  ZcDbObjectId newStyle(int reversed) {
+  ZcDbObjectId newStyle(int reversed, int negateOffset = 1) {
     auto* style = new KxDbProfileViewStyle();
     style->setGraphDirection(reversed);
+    style->setUseNegateOffset(negateOffset);
     ZcDbObjectId id;
     EXPECT_EQ(db.addZcDbObject(id, style), Zcad::eOk);
     style->close();
@@ -42,6 +43,12 @@ protected:
   // Stations across and beyond the view, fault stations and their
   // neighbours included, and drawing points across its width.
   static void expectSameMapping(KxDbProfileView& view, const KxPfViewFrame& frame) {
+    EXPECT_EQ(frame.viewId, view.objectId());
+    EXPECT_EQ(frame.database, view.database());
+    EXPECT_EQ(frame.number, view.number());
+    int negate = 0;
+    EXPECT_EQ(frame.reversed, view.isGraphReversed(&negate));
+    EXPECT_EQ(frame.negateOffset, negate);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> station(-100.0, 2100.0), elevation(-20.0, 120.0);
     std::vector<ZcGePoint2d> points;
@@ -72,7 +79,7 @@ protected:
 };
 
 TEST_F(ProfileViewFrame, MapsAsTheViewWithAndWithoutFaults) {
-  const ZcDbObjectId forward = newStyle(0), backward = newStyle(1);
+  const ZcDbObjectId forward = newStyle(0), backward = newStyle(1), backwardKept = newStyle(1, 0);
   struct Case {
     const char* name;
     ZcDbObjectId mainStyle;
@@ -85,6 +92,7 @@ TEST_F(ProfileViewFrame, MapsAsTheViewWithAndWithoutFaults) {
       {"reversed", backward, {}, {}},
       {"sorted faults", forward, {lead, {500, 30}, {1200, 60}}, {forward, backward, forward}},
       {"sorted faults, first part reversed", forward, {lead, {500, 30}, {1200, 60}}, {backward, forward, backward}},
+      {"offsets kept on reversed parts", backwardKept, {lead, {700, 20}}, {backwardKept, backward}},
       {"unsorted faults", forward, {lead, {1200, 60}, {500, 30}}, {forward, backward, forward}},
       {"faults outside the view", backward, {lead, {-50, 10}, {2500, 90}}, {backward, forward, forward}},
   };
