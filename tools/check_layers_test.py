@@ -57,9 +57,9 @@ def run(extra):
 
 def run_allowing(extra, allowed):
     """run() in-process with the split-class allow-list replaced by `allowed`."""
-    spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     module.SPLIT_ALLOWED = allowed
     with tempfile.TemporaryDirectory() as root:
         write_tree(root, extra)
