@@ -71,11 +71,12 @@ void BM_LabelsPVI(benchmark::State& state) {
   generator.setStyleId(styleId);
   KxDbProfileView* open = nullptr;
   zcdbOpenObject(open, viewId, ZcDb::kForRead);
+  const KxPfViewFrame frame = open->frame();
   // The labels go into a draw that keeps only their extents.
   kxp::ExtentsDraw draw;
   for (auto _ : state) {
     draw.reset();
-    generator.generateLabels(&draw, &profile, open);
+    generator.generateLabels(&draw, &profile, &frame);
     benchmark::DoNotOptimize(draw.extents());
   }
   open->close();

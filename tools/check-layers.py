@@ -23,10 +23,22 @@ all the unit's areas, and only files below some tests/ folder may include it.
 
 A file may include a file of its own area, of an area its own may include, of
 a lower unit of its layer, or of the platform when it is part of the system.
+A test (a file below tests/<area>/) may include any area of its own unit: it
+sits in the area of what it tests, and its fixtures may need the areas above
+(a view to draw a profile in); no code includes a test.
 Included names are resolved the way the build finds them: a quoted name next
 to the including file first, then a file of the same unit, then a public
 header (below some include/ folder) of another unit. Names found nowhere in
 the tree (system and third-party headers) are not checked.
+
+A class of a unit with areas keeps its header and its code in one area: the
+class X of a header X.h (in include/<area>/ or src/<area>/) has its code in
+the sources that define X's members ("X::name(" at the start of a line, or a
+run-time class macro naming X) and, for a source that defines no members, in
+the source whose file name extends X (X.cpp, XDraw.cpp; the longest such header
+name wins). A class whose code lies in another area than its header is
+reported, unless SPLIT_ALLOWED below names it with a reason (an entry without
+a reason, or one for a class that is not split, is a layout problem).
 
 Usage: check-layers.py [ROOT]   (default: the repository holding this script)
 Exit status: 0 clean, 1 offending includes or layout problems, 2 bad set-up.
@@ -246,6 +258,11 @@ def unit_of(units, rel):
     return best
 
 
+def is_test(unit, rel):
+    """A file below the tests/ folder of its unit."""
+    return rel[len(unit.path) + 1:].startswith("tests/")
+
+
 def is_public(unit, rel):
     """A file below some include/ folder of its unit."""
     return "/include/" in "/" + rel[len(unit.path) + 1:]
@@ -308,6 +325,8 @@ def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
     if from_unit is to_unit:
         from_rank, from_area = from_unit.area_of(from_rel)
         to_rank, to_area = to_unit.area_of(to_rel)
+        if is_test(from_unit, from_rel):
+            return None
         if (from_area == to_area or from_rank == len(from_unit.areas)
                 or to_area in from_unit.allowed.get(from_area, ())):
             return None
@@ -325,6 +344,127 @@ def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
         kind = "component" if from_unit.layer == LAYER_PLATFORM else "module"
         return f"{kind} {from_unit.name} includes the higher {kind} {to_unit.name}"
     return None
+
+
+# Where a source defines members of a class: "Type X::name(" / "X::X(" at the
+# start of a line (calls are indented or follow an "=" or "return"), or the
+# run-time class macros that define a class's members.
+MEMBER_DEF_RE = re.compile(r"^(?![\s#/])(?!return\b)[^=;\"{(]*?\b([A-Za-z_]\w*)::~?(?:\w+|operator\b[^(]*)\s*\(")
+RX_MACRO_RE = re.compile(r"^\s*ZCRX_\w*DEFINE\w*MEMBERS\s*\(\s*([A-Za-z_]\w*)")
+HEADER_SUFFIXES = (".h", ".hpp")
+CODE_SUFFIXES = (".c", ".cc", ".cpp", ".inc")
+
+# Classes whose header and code may lie in different areas, by unit path, each
+# with the reason the code cannot sit beside its header.
+SPLIT_ALLOWED = {
+    "alignment": {
+        "KxAgLabelLinks": "a table of hooks declared beside the labels and filled at start-up "
+                          "(KxAgLabelLinksInstall.cpp defines none of its members)",
+        "KxAgTableLinks": "a table of hooks declared beside the tables and filled at start-up "
+                          "(KxAgTableLinksInstall.cpp defines none of its members)",
+        "KxDbAlignmentErrorStyle": "the design-norm checks format with the drawing's settings and ask "
+                                   "the profile module for its violations, which only app may reach",
+        "KxDbAlignmentLabelSet": "the label set is embedded in the alignment (entity), while the drawing "
+                                 "of its records needs the label area above the entity",
+    },
+    "crosscut": {
+        "KxDbCrossSectionSource": "a new source's defaults come from the section settings, which sit in app",
+        "KxDbGroupPlotStyle": "the group plot style measures and moves section views, which sit above "
+                              "the styles it belongs with",
+        "KxRsCrossSectionGenerator": "the generators' drawing reads sections and views, above the styles "
+                                     "area where the generator records are filed",
+        "KxScViewLineAccess": "a table of hooks declared beside the views and filled at start-up "
+                              "(KxScViewLineAccess.cpp defines none of its members)",
+    },
+    "roadway": {
+        "KxCrParam": "the parameter's text conversions use the drawing's corridor formats, "
+                     "which sit in app",
+        "KxDbCorridorAssemblyStyle": "the assembly style's drawing reads the assembly it draws, "
+                                     "which sits above the styles",
+        "KxDbCorridorCodeStyleSet": "the code style set's drawing of coded elements reads the corridor "
+                                    "elements, which sit above the styles",
+        "KxDbSettingsCorridor": "the settings' tooltips read subassemblies and design sections, "
+                                "which sit above the settings",
+    },
+    "profile": {
+        "KxDbProfile": "modelLabels turns the profile's labels into entities through the label "
+                       "generators, which sit in annotation above the profile",
+        "KxDbProfileLabelSet": "the profile embeds its label set (header beside the profile), while "
+                               "the set's code files and sorts the label generators of annotation",
+        "KxDbProfileStationDataSet": "the profile embeds its station data set (header beside the "
+                                     "profile), while the set's code works on the station data "
+                                     "records of annotation",
+        "KxMtProfile": "the alignments held while drawing are read by the profile and its labels "
+                       "(header in frame), while filling them and the plan lists read the profile "
+                       "and the view",
+    },
+}
+
+
+def classes_defined(path):
+    """The class names whose members a source file defines."""
+    names = set()
+    with open(path, encoding="utf-8", errors="replace") as text:
+        for line in text:
+            match = MEMBER_DEF_RE.match(line) or RX_MACRO_RE.match(line)
+            if match:
+                names.add(match.group(1))
+    return names
+
+
+def split_classes(root, units, files, problems, allowances):
+    """Lines naming each class whose header and code lie in different areas
+    of a unit (the allowed ones excepted)."""
+    by_unit = {}
+    for rel in files:
+        unit = unit_of(units, rel)
+        if unit is None or not unit.areas:
+            continue
+        parts = rel[len(unit.path) + 1:].split("/")
+        if len(parts) < 3 or parts[0] not in ("src", "include") or parts[1] not in unit.areas:
+            continue
+        by_unit.setdefault(unit.path, (unit, []))[1].append((rel, parts[0], parts[1], parts[-1]))
+    lines = []
+    for path, (unit, entries) in sorted(by_unit.items()):
+        headers = {}   # class -> {area: [header files]}
+        for rel, _, area, name in entries:
+            if name.endswith(HEADER_SUFFIXES):
+                headers.setdefault(name.rsplit(".", 1)[0], {}).setdefault(area, []).append(rel)
+        code = {}      # class -> {area: [source files]}
+        for rel, kind, area, name in entries:
+            if kind != "src" or not name.endswith(CODE_SUFFIXES):
+                continue
+            owners = classes_defined(os.path.join(root, rel)) & headers.keys()
+            if not owners:
+                stem = name.rsplit(".", 1)[0]
+                named = [c for c in headers if stem == c or
+                         (stem.startswith(c) and stem[len(c)].isupper())]
+                if named:
+                    owners = {max(named, key=len)}
+            for owner in owners:
+                code.setdefault(owner, {}).setdefault(area, []).append(rel)
+        allowed = allowances.get(path, {})
+        split = set()
+        for cls in sorted(headers):
+            header_areas = set(headers[cls])
+            code_areas = code.get(cls, {})
+            apart = sorted(a for a in code_areas if a not in header_areas)
+            if len(header_areas) < 2 and not apart:
+                continue
+            split.add(cls)
+            if cls in allowed and allowed[cls]:
+                continue
+            where = "; ".join(f"header in {a} ({', '.join(f.rsplit('/', 1)[-1] for f in headers[cls][a])})"
+                              for a in sorted(header_areas))
+            there = "; ".join(f"code in {a} ({', '.join(f.rsplit('/', 1)[-1] for f in code_areas[a])})"
+                              for a in apart)
+            lines.append(f"{path}: class {cls} is split: {where}" + (f"; {there}" if there else ""))
+        for cls, reason in sorted(allowed.items()):
+            if not reason:
+                problems.append(f"check-layers.py: split class {path}/{cls} is allowed without a reason")
+            elif cls not in split:
+                problems.append(f"check-layers.py: split class {path}/{cls} is allowed but not split")
+    return lines
 
 
 def main(argv):
@@ -357,12 +497,13 @@ def main(argv):
                 rule = rule_broken(units, rel, from_unit, target, to_unit)
                 if rule:
                     offences.append(f"{rel}:{number}: #include {match.group(2)} ({target}): {rule}")
-    for line in problems + offences:
+    splits = split_classes(root, units, files, problems, SPLIT_ALLOWED)
+    for line in problems + offences + splits:
         print(line)
     sys.stdout.flush()
-    if problems or offences:
-        print(f"check-layers: {len(offences)} offending include(s), {len(problems)} layout problem(s)",
-              file=sys.stderr)
+    if problems or offences or splits:
+        print(f"check-layers: {len(offences)} offending include(s), {len(problems)} layout problem(s), "
+              f"{len(splits)} split class(es)", file=sys.stderr)
         return 1
     print(f"check-layers: {len(files)} files, includes run one way")
     return 0

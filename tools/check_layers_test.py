@@ -3,6 +3,9 @@
 
 Run: /usr/bin/python3 tools/check_layers_test.py
 """
+import contextlib
+import importlib.util
+import io
 import os
 import subprocess
 import sys
@@ -31,21 +34,39 @@ BASE_TREE = {
 }
 
 
+def write_tree(root, extra):
+    files = dict(BASE_TREE)
+    files.update(extra)
+    for rel, text in files.items():
+        if text is None:
+            continue
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
 def run(extra):
     """(exit status, output) of the check on BASE_TREE plus `extra` (a None
     content removes a file)."""
-    files = dict(BASE_TREE)
-    files.update(extra)
     with tempfile.TemporaryDirectory() as root:
-        for rel, text in files.items():
-            if text is None:
-                continue
-            path = os.path.join(root, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as out:
-                out.write(text)
+        write_tree(root, extra)
         done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
         return done.returncode, done.stdout
+
+
+def run_allowing(extra, allowed):
+    """run() in-process with the split-class allow-list replaced by `allowed`."""
+    found = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    module.SPLIT_ALLOWED = allowed
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, extra)
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            status = module.main(["check-layers.py", root])
+        return status, out.getvalue()
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -71,8 +92,8 @@ class CheckLayersTest(unittest.TestCase):
              "foundation/src/base/Up.cpp:1:", "module foundation includes the higher module toolkit"),
             ("foundation/src/base/Area.cpp", '#include "foundation/Top.h"\n',
              "foundation/src/base/Area.cpp:1:", "area foundation/base includes the higher area foundation/top"),
-            ("foundation/tests/base/t_test.cpp", "#include <foundation/Top.h>\n",
-             "foundation/tests/base/t_test.cpp:1:", "area foundation/base includes the higher area"),
+            ("foundation/tests/base/t_test.cpp", "#include <toolkit/Tool.h>\n",
+             "foundation/tests/base/t_test.cpp:1:", "module foundation includes the higher module toolkit"),
             ("toolkit/src/Tool.cpp", "#include <foundation/Top.h>\n#include <examples/Ex.h>\n",
              "toolkit/src/Tool.cpp:2:", "system toolkit includes top examples"),
         ]
@@ -133,8 +154,6 @@ class CheckLayersTest(unittest.TestCase):
              "area foundation/right includes the area foundation/left, which it may not use"),
             ("foundation/src/top/T.cpp", '#include "Right.h"\n',
              "area foundation/top includes the area foundation/right, which it may not use"),
-            ("foundation/tests/left/l_test.cpp", "#include <foundation/Top.h>\n",
-             "area foundation/left includes the higher area foundation/top"),
             ("foundation/src/base/B.cpp", '#include "Left.h"\n',
              "area foundation/base includes the higher area foundation/left"),
         ]
@@ -145,9 +164,12 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(out.strip().splitlines()), 1, out)
                 self.assertIn(f"{rel}:1:", out)
                 self.assertIn(rule, out)
-        # top reaches base through left; a test plug-in in no area sees every area.
+        # top reaches base through left; a test plug-in in no area sees every
+        # area, and so does a test of an area (its fixtures may need the areas
+        # above the one it tests).
         status, out = run({**graph, "foundation/src/top/T.cpp": '#include "Private.h"\n',
-                           "foundation/tests/plugins/P.cpp": '#include "Right.h"\n'})
+                           "foundation/tests/plugins/P.cpp": '#include "Right.h"\n',
+                           "foundation/tests/left/l_test.cpp": '#include <foundation/Top.h>\n#include "Right.h"\n'})
         self.assertEqual(status, 0, out)
 
     def test_every_area_below_and_an_item_without_a_clause_mean_the_areas_listed_before(self):
@@ -195,6 +217,65 @@ class CheckLayersTest(unittest.TestCase):
                            "foundation/tests/base/up_test.cpp": "#include <ToolKit.h>\n"})
         self.assertEqual(status, 1, out)
         self.assertIn("module foundation includes the higher module toolkit", out)
+
+    def test_a_class_whose_code_lies_in_another_area_than_its_header_is_reported(self):
+        base_h = "foundation/include/base/foundation/Widget.h"
+        cases = [
+            # a member defined in a higher area, the return type on its own line
+            ({"foundation/src/top/Misc.cpp": "int\nWidget::size() const { return 1; }\n"},
+             "class Widget is split: header in base (Widget.h); code in top (Misc.cpp)"),
+            # a constructor, and an operator
+            ({"foundation/src/top/Make.cpp": "Widget::Widget(int n) : n_(n) {}\n"},
+             "code in top (Make.cpp)"),
+            ({"foundation/src/top/Ops.cpp": "bool Widget::operator==(const Widget&) const;\n"},
+             "code in top (Ops.cpp)"),
+            # the run-time class macro registers the class
+            ({"foundation/src/top/Reg.cpp": "ZCRX_DXF_DEFINE_MEMBERS(Widget, L\"Base\", 1)\n"},
+             "code in top (Reg.cpp)"),
+            # a source that defines nothing belongs to the class its name extends
+            ({"foundation/src/top/WidgetDraw.cpp": "namespace {\nint f() { return 0; }\n}\n"},
+             "code in top (WidgetDraw.cpp)"),
+            # the same header name in two areas
+            ({"foundation/src/top/Widget.h": "#pragma once\n"},
+             "class Widget is split: header in base (Widget.h); header in top (Widget.h)"),
+        ]
+        for extra, where in cases:
+            with self.subTest(where=where):
+                status, out = run({base_h: "#pragma once\n", **extra})
+                self.assertEqual(status, 1, out)
+                self.assertEqual(len(out.strip().splitlines()), 1, out)
+                self.assertIn("foundation: " + where if "class" in where else where, out)
+
+    def test_uses_of_a_class_and_code_beside_its_header_are_no_split(self):
+        status, out = run({
+            "foundation/include/base/foundation/Widget.h": "#pragma once\n",
+            "foundation/include/top/foundation/WidgetBox.h": "#pragma once\n",
+            "foundation/src/base/Widget.cpp": "Widget::Widget() {}\nint Widget::size() const { return 0; }\n",
+            "foundation/src/base/WidgetMore.cpp": "void Widget::grow() {}\n",
+            # the longer header name owns WidgetBoxDraw.cpp
+            "foundation/src/top/WidgetBoxDraw.cpp": "namespace {}\n",
+            # calls and one-line bodies in another area only use the class
+            "foundation/src/top/Use.cpp": ("int a = Widget::count();\nint f() { return Widget::count(); }\n"
+                                          "void g() {\n  Widget::reset();\n}\n"
+                                          "void h(Widget::Kind kind);\n// Widget::size() is cheap\n"
+                                          "void WidgetBox::fill() {}\n"),
+        })
+        self.assertEqual(status, 0, out)
+
+    def test_the_allow_list_clears_a_split_with_its_reason_and_stays_current(self):
+        tree = {"foundation/include/base/foundation/Widget.h": "#pragma once\n",
+                "foundation/src/top/WidgetDraw.cpp": "void Widget::draw() {}\n"}
+        status, out = run_allowing(tree, {"foundation": {"Widget": "draws with the top area"}})
+        self.assertEqual(status, 0, out)
+        cases = [
+            ({"foundation": {"Widget": ""}}, "split class foundation/Widget is allowed without a reason"),
+            ({"foundation": {"Widget": "x", "Gadget": "y"}}, "split class foundation/Gadget is allowed but not split"),
+        ]
+        for allowed, problem in cases:
+            with self.subTest(problem=problem):
+                status, out = run_allowing(tree, allowed)
+                self.assertEqual(status, 1, out)
+                self.assertIn(problem, out)
 
     def test_platform_without_a_component_list_is_a_set_up_error(self):
         status, _ = run({"platform/README.md": "No list here.\n"})

@@ -176,9 +176,10 @@ void ExLabelsDescribe(const wchar_t* command, ZcDbDatabase* db) {
   }
   KxMtProfile::openAlignmentProfile(profile);
   const KxDbProfileLabelSet& labels = profile->labelSet();
+  const KxPfViewFrame frame = view->frame();
   for (int g = 0; g < labels.count(); ++g) {
     kxp::RecordingDraw draw;
-    const_cast<ExGen*>(labels.at(g))->generateLabels(&draw, profile, view);
+    const_cast<ExGen*>(labels.at(g))->generateLabels(&draw, profile, &frame);
     int count = 0;
     std::wstring first;
     for (const kxp::RecordedCall& call : draw.calls()) {

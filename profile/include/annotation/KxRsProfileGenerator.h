@@ -34,7 +34,7 @@
 class COleVariant;
 class KxDbLabelStyle;
 class KxDbProfile;
-class KxDbProfileView;
+struct KxPfViewFrame;
 class KxRsLabel;
 class KxRsLabelEntity;
 class KxRsProfileLabel;
@@ -71,7 +71,7 @@ public:
 
   // The generation context: what the label being drawn shows.
   struct LayoutData {
-    KxDbProfileView* view = nullptr;
+    const KxPfViewFrame* view = nullptr;
     KxDbProfile* drawnProfile = nullptr;
     KxRsProfileGenerator* generator = nullptr;
     int pviIndex = -1;
@@ -169,15 +169,15 @@ public:
   int overrideLabelCount() const { return static_cast<int>(m_overrideLabels.size()); }
   void removeAll();
   void cleanUp();
-  ZcGePoint3d gripPoint(int number, double, const KxDbProfile* profile, const KxDbProfileView* view) const;
+  ZcGePoint3d gripPoint(int number, double, const KxDbProfile* profile, const KxPfViewFrame* view) const;
   int moveGripPoint(int number, double, const ZcGeVector2d& drag, const KxDbProfile* profile,
-                    const KxDbProfileView* view);
+                    const KxPfViewFrame* view);
 
   // --- drawing ---
   // Draws every label of the generator for the profile in the view. The
   // profile's alignment is expected in KxMtProfile's profile slot (major
   // stations and plan geometry points read it).
-  void generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
   // Fills the style's feature data for the generator's kind.
   void connectToLabelStyle(KxDbLabelStyle* style) const;
   static void disconnectFromLabelStyle(KxDbLabelStyle* style);
@@ -213,22 +213,22 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
-  void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
   // The range rule: 0 for a station below an own start or above an own end.
   int inRange(double station) const;
   void drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number, const KxDbProfile* profile,
-                   const KxDbProfileView* view);
+                   const KxPfViewFrame* view);
 
   void copyOwnFields(const KxRsProfileGenerator& other);
-  ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxDbProfileView* view) const;
+  ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxPfViewFrame* view) const;
 
   std::map<unsigned long, KxRsLabel> m_overrideLabels;
   int m_type = kPVI;

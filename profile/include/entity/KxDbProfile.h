@@ -43,7 +43,7 @@
 class KxDbAlignment;
 class KxDbProfileEntity;
 class KxDbProfileStyle;
-class KxDbProfileView;
+struct KxPfViewFrame;
 class KxRsProfileGenerator;
 class ZcDbDimData;
 class ZcGePolyline2d;
@@ -244,7 +244,7 @@ public:
   int getProfileDataAtStation(double station, double& elevation, double& grade, double* radius = nullptr) const;
   int isStationValid(double station) const;
   // The drawing direction at the station in the view (not normalised).
-  ZcGeVector2d directionAt(double station, KxDbProfileView* view) const;
+  ZcGeVector2d directionAt(double station, const KxPfViewFrame* view) const;
   double length() const;
   int isCurveExist() const;
   void getPVIPoints(ZcGePoint2dArray& points) const;
@@ -306,7 +306,7 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   // The closed outline under the line in the view, down to the view's start
   // elevation (drawing coordinates); 1 when built.
-  int getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  int getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
   // New plain polylines of the line, one per view that shows part of it
   // (the caller owns them); false without a style.
   bool model2d(ZcDbVoidPtrArray& entities) const override;
@@ -334,9 +334,9 @@ public:
   // --- views ---
   int viewCount() const;
   ZcDbObjectId viewIdAt(int index) const;
-  // The view opened in the mode (the caller closes it); null for an index
-  // outside the list, a null id or a failed open.
-  KxDbProfileView* viewAt(int index, ZcDb::OpenMode mode) const;
+  // The frame of the view at the index; false for an index outside the
+  // list, a null id or a view that cannot be opened.
+  bool viewFrameAt(int index, KxPfViewFrame& frame) const;
   KxRsProfileOverride* overrideAt(int index) const;
   KxRsProfileOverride* override(const ZcDbObjectId& viewId) const;
   void overrideRemoveAll();
@@ -370,7 +370,7 @@ public:
   // profile in a view (or a fault part of it); installed by the module's
   // annotation. Without it no labels are drawn.
   using GenerateLabelsFunc = void (*)(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw,
-                                      KxDbProfile* profile, KxDbProfileView* view);
+                                      KxDbProfile* profile, const KxPfViewFrame& view);
   static void setGenerateLabelsFunc(GenerateLabelsFunc func);
   // Appends the stations of the visible values of the profile's station
   // data record of the name (start and end of a range); installed by the
@@ -491,10 +491,10 @@ private:
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
   // The line of the listed PVIs (all when the list is null) clipped to the
   // view, then each listed PVI; a marker other than 0 is set first.
-  int worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style,
+  int worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                            const int* indices, int count, long marker) const;
-  void worldDrawAreas(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style, int k) const;
-  void worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style, int k) const;
+  void worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
+  void worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* style) const;
 
   // The grip records handed out, deleted when the host lets the grips go
@@ -508,7 +508,7 @@ private:
     ZcArray<KxPf::ProfileGripData*> items;
   };
   ZcDbGripData* grip_create(const ZcGePoint3d& point, KxPf::ProfileGripData* record) const;
-  void moveGradeDimensions(KxPf::ProfileGripData* record, KxDbProfileView* view, const KxDbProfileStyle* style,
+  void moveGradeDimensions(KxPf::ProfileGripData* record, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                            bool single);
 
   Fields f;

@@ -39,7 +39,7 @@
 class COleVariant;
 class KxDbProfile;
 class KxDbProfileStyle;
-class KxDbProfileView;
+struct KxPfViewFrame;
 class KxRsPlanEntityCurve;
 class KxStFeatureData;
 class KxStValue;
@@ -227,15 +227,15 @@ public:
   void getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray& points) const;
   // The piece mapped into the view and clipped to its extent; 1 when more
   // than one point results.
-  int getPointsForClip(ZcGePoint2dArray& points, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  int getPointsForClip(ZcGePoint2dArray& points, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
   // Draws into the view: the PVI's cross, and after the first PVI the
   // tangent (or the arrow) from the previous curve and the curve, each with
   // the style's component (0 tangent, 1 circle, 2 parabola, 3 arrow, 4
   // extension lines, 5 through point, 6 PVI), clipped to the view.
-  void worldDraw(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
-  void drawCurveCircular(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
-  void drawCurveParabolic(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
-  void drawCurveAsymmetric(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void worldDraw(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
+  void drawCurveCircular(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
+  void drawCurveParabolic(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
+  void drawCurveAsymmetric(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
 
   // --- filing ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-class KxDbProfileView;
+struct KxPfViewFrame;
 class KxGeParabola;
 class ZcDbAlignedDimension;
 class ZcDbDimData;
@@ -193,7 +193,7 @@ public:
   // The crossings of one parabola with the station-elevation image of
   // another entity in the view (the other curve kinds share it).
   static void intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other, ZcDb::Intersect type,
-                                KxDbProfileView* view, ZcGePoint2dArray& points);
+                                const KxPfViewFrame& view, ZcGePoint2dArray& points);
 
   // --- snaps and grips ---
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,

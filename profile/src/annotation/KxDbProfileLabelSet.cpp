@@ -3,7 +3,7 @@
 #include "KxDbProfileLabelSet.h"
 
 #include "KxDbProfile.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxPfClassText.h"
 #include "KxPfScratchFiling.h"
@@ -214,16 +214,15 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   KxDbProfileLabelSet& set = self->labelSet();
   // Views that cannot be opened are left out.
   for (int k = 0; k < m_views.length(); ++k) {
-    KxDbProfileView* view = viewAt(k, ZcDb::kForRead);
-    if (view == nullptr) continue;
+    KxPfViewFrame view;
+    if (m_views[k].isNull() || kxpfViewFrame(view, m_views[k]) != Zcad::eOk) continue;
     for (int i = 0; i < set.count(); ++i) {
       KxRsProfileGenerator* generator = set.at(i);
       if (generator == nullptr) continue;
       KxGiWorldDraw capture;
-      generator->generateLabels(&capture, self, view);
+      generator->generateLabels(&capture, self, &view);
       capture.entityArray(entities);
     }
-    view->close();
   }
   // The entities handed out replace the generated labels. The generators
   // are hidden once all views are done: a generator hidden after the first

@@ -3,7 +3,7 @@
 #include "KxRsProfileGenerator.h"
 
 #include "KxDbProfile.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxRsProfileLabel.h"
 #include "KxRsProfilePVI.h"
 
@@ -231,19 +231,19 @@ void KxRsProfileGenerator::cleanUp() { assertWriteEnabled(); }
 // middle of the tangent before it (kind 3) in the view; the origin
 // otherwise or when the PVI is gone.
 ZcGePoint3d KxRsProfileGenerator::gripAnchor(int number, const KxDbProfile* profile,
-                                             const KxDbProfileView* view) const {
+                                             const KxPfViewFrame* view) const {
   const int type = generatorType();
   if ((type != kPVI && type != kTangent) || profile == nullptr || view == nullptr) return ZcGePoint3d::kOrigin;
   const KxRsProfilePVI* pvi = profile->pviFindByNumber(static_cast<std::uint32_t>(number));
   if (pvi == nullptr) return ZcGePoint3d::kOrigin;
-  auto* drawView = const_cast<KxDbProfileView*>(view);
+  const KxPfViewFrame* drawView = view;
   if (type == kPVI) return drawView->transToAcad(pvi->station(), pvi->elevation(), 1);
   const ZcGeLineSeg2d tangent = pvi->tangentBefore(0);
   return drawView->transToAcad(tangent.midPoint(), 1);
 }
 
 ZcGePoint3d KxRsProfileGenerator::gripPoint(int number, double, const KxDbProfile* profile,
-                                            const KxDbProfileView* view) const {
+                                            const KxPfViewFrame* view) const {
   ZcGePoint3d anchor = gripAnchor(number, profile, view);
   anchor.z = 0.0;
   const KxRsLabel* item = overrideLabel(static_cast<unsigned long>(number));
@@ -252,7 +252,7 @@ ZcGePoint3d KxRsProfileGenerator::gripPoint(int number, double, const KxDbProfil
 }
 
 int KxRsProfileGenerator::moveGripPoint(int number, double, const ZcGeVector2d& drag, const KxDbProfile* profile,
-                                        const KxDbProfileView* view) {
+                                        const KxPfViewFrame* view) {
   assertWriteEnabled();
   const auto key = static_cast<unsigned long>(number);
   KxRsLabel item(ownerDbObject());

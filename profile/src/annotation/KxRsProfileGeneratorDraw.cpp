@@ -6,7 +6,7 @@
 
 #include "KxDbProfile.h"
 #include "KxDbProfileStationDataSet.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxRsProfilePVI.h"
 #include "KxRsProfileStationData.h"
@@ -75,17 +75,17 @@ void PfGenDraw(ZcGiWorldDraw* draw, KxDbLabelStyle* style) {
 
 // A station inside the view's station range, either end within the global
 // tolerance counting as inside.
-bool PfGenInsideView(KxDbProfileView* view, double s) {
+bool PfGenInsideView(const KxPfViewFrame* view, double s) {
   const double tol = ZcGeContext::gTol.equalPoint();
-  const double a = std::fmin(view->startStation(), view->endStation());
-  const double b = std::fmax(view->startStation(), view->endStation());
+  const double a = std::fmin(view->startStation, view->endStation);
+  const double b = std::fmax(view->startStation, view->endStation);
   return s >= a - tol && s <= b + tol;
 }
 
 // The index of the view in a profile's view list plus 1, 0 when absent.
-int PfGenViewMarker(const KxDbProfile* profile, const KxDbProfileView* view) {
+int PfGenViewMarker(const KxDbProfile* profile, const KxPfViewFrame* view) {
   for (int i = 0; i < profile->viewCount(); ++i)
-    if (profile->viewIdAt(i) == view->objectId()) return i + 1;
+    if (profile->viewIdAt(i) == view->viewId) return i + 1;
   return 0;
 }
 
@@ -104,7 +104,7 @@ int KxRsProfileGenerator::inRange(double station) const { return isValueValid(st
 // A PVI or tangent label that grips moved is drawn moved by its offset from
 // its anchor (a pinned one stores its point).
 void KxRsProfileGenerator::drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number,
-                                       const KxDbProfile* profile, const KxDbProfileView* view) {
+                                       const KxDbProfile* profile, const KxPfViewFrame* view) {
   const KxRsLabel* item = overrideLabel(number);
   if (item == nullptr || item->isDragged() == 0) {
     PfGenDraw(draw, style);
@@ -121,7 +121,7 @@ void KxRsProfileGenerator::drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* styl
   data.resetDraggedParams();
 }
 
-void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   if (visibility() == 0) return;
   if (draw == nullptr || profile == nullptr || view == nullptr) return;
   layout_data.generator = this;
@@ -144,7 +144,7 @@ void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* prof
   clearLayout();
 }
 
-void KxRsProfileGenerator::generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   layout_data.pviIndex = -1;
   KxDbAlignment* alignment = KxMtProfile::s_pAlignmentProfile;
   const double first = profile->pviCount() > 0 ? profile->startStation() : 0.0;
@@ -187,7 +187,7 @@ void KxRsProfileGenerator::generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile
   }
 }
 
-void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
   if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
@@ -212,7 +212,7 @@ void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* pr
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
   if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
@@ -234,7 +234,7 @@ void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
   if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
@@ -255,7 +255,7 @@ void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* 
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   layout_data.pviIndex = -1;
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
   if (style == nullptr) return;
@@ -275,7 +275,7 @@ void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* pr
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
+void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   layout_data.pviIndex = -1;
   const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
   if (otherId.isNull()) return;
@@ -311,7 +311,7 @@ void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* pr
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+void KxRsProfileGenerator::generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame*) {
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
   if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
@@ -329,7 +329,7 @@ void KxRsProfileGenerator::generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfil
 }
 
 void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile,
-                                                    KxDbProfileView* view) {
+                                                    const KxPfViewFrame* view) {
   layout_data.pviIndex = -1;
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
   if (style == nullptr) return;
@@ -385,7 +385,7 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
 }
 
 void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile,
-                                                      KxDbProfileView* view) {
+                                                      const KxPfViewFrame* view) {
   layout_data.pviIndex = -1;
   const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
   if (otherId.isNull()) return;

@@ -4,7 +4,7 @@
 #include "KxRsProfileGenerator.h"
 
 #include "KxDbProfile.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxRsProfilePVI.h"
 #include "KxRsProfileStationData.h"
@@ -387,7 +387,7 @@ void KxRsProfileGenerator::connectToLabelStyleDataStationData(KxStFeatureData& d
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
   data.setFeatureGetIsGraphReversedFunc(&layout_FeatureGetIsGraphReversed);
   if (layout_data.view != nullptr && style != nullptr)
-    style->layout().setViewScaleSD(layout_data.view->scaleHorizontal(), layout_data.view->scaleVertical());
+    style->layout().setViewScaleSD(layout_data.view->scaleHorizontal, layout_data.view->scaleVertical);
   for (const wchar_t* position : kPfSdPositions)
     for (const PfGenValueDef& v : kPfSdPositionValues) {
       const CString name = CString(position) + v.name;
@@ -702,8 +702,7 @@ int KxRsProfileGenerator::layout_FeatureGetIsGraphReversed(int& reversed) {
   reversed = 0;
   const LayoutData& d = layout_data;
   if (d.generator == nullptr || d.view == nullptr || d.generator->generatorType() != kStationData) return 0;
-  int negate = 0;
-  if (d.view->isGraphReversed(&negate) == 0 || negate == 0) return 0;
+  if (d.view->reversed == 0 || d.view->negateOffset == 0) return 0;
   reversed = 1;
   return 1;
 }
@@ -715,7 +714,7 @@ int KxRsProfileGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePoin
   const LayoutData& d = layout_data;
   if (d.view == nullptr) return 0;
   const KxRsProfilePVI* pvi = PfGenContextPVI();
-  const double top = d.view->endElevation(), bottom = d.view->startElevation();
+  const double top = d.view->endElevation, bottom = d.view->startElevation;
   ZcGePoint2d p(KxSt::kNoValue, KxSt::kNoValue);
   const bool curve = pvi != nullptr && pvi->curveType() != KxRsProfilePVI::kCurveNone;
   auto onSegment = [&](const ZcGeLineSeg2d& seg, int which) {

@@ -143,8 +143,9 @@ void onProfileModified(KxDbProfile* profile) {
   if (profile == nullptr || kxpfIsProfileRactorActive() == 0) return;
   kxpfSetViewRactorActive(0);
   for (int i = 0; i < profile->viewCount(); ++i) {
-    KxDbProfileView* view = profile->viewAt(i, ZcDb::kForWrite);
-    if (view == nullptr) continue;
+    KxDbProfileView* view = nullptr;
+    const ZcDbObjectId viewId = profile->viewIdAt(i);
+    if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
     if (view->autoUpdate() != 0) PfUpdateDynamicRanges(view);
     view->assertWriteEnabled();
     view->close();

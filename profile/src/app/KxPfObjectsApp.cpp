@@ -148,10 +148,10 @@ void PfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGe
 // alignment from KxMtProfile's profile slot: a profile outside a project
 // has not put it there, so it is held for this generator only.
 void PfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                             KxDbProfileView* view) {
+                             const KxPfViewFrame& view) {
   const bool hold = KxMtProfile::alignmentProfile() == nullptr;
   if (hold) KxMtProfile::openAlignmentProfile(profile);
-  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, view);
+  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &view);
   if (hold) KxMtProfile::closeAlignmentProfile();
 }
 

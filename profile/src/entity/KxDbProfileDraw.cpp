@@ -6,7 +6,7 @@
 #include "KxDbProfile.h"
 
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxRsProfileOverride.h"
 #include "KxRsProfilePVI.h"
@@ -128,7 +128,7 @@ const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
 // Each generator of the label set draws its labels in the view, in list
 // order.
 static void PfdGenerateLabels(const KxDbProfileLabelSet& labels, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                              KxDbProfileView* view) {
+                              const KxPfViewFrame& view) {
   if (g_pfdGenerateLabels == nullptr) return;
   for (int i = 0; i < labels.count(); ++i)
     if (const KxRsProfileGenerator* generator = labels.at(i); generator != nullptr)
@@ -145,27 +145,26 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   const bool dragging = draw->isDragging();
 
   for (int k = 0; k < m_views.length(); ++k) {
-    KxDbProfileView* view = viewAt(k, ZcDb::kForRead);
-    if (view == nullptr) continue;
-    const bool viewAlignment = project && view->number() != number();
-    if (viewAlignment) KxMtProfile::openAlignmentView(view);
+    KxPfViewFrame viewFrame;
+    if (!viewFrameAt(k, viewFrame)) continue;
+    const KxPfViewFrame* view = &viewFrame;
+    const bool viewAlignment = project && view->number != number();
+    if (viewAlignment) KxMtProfile::openAlignmentView(view->alignmentId);
     const KxRsProfileOverride* record = overrideAt(k);
     if (record == nullptr || record->drawProfile() != 0) {
       // A style that cannot be opened draws nothing in this view.
       PfdStyleHolder style(record != nullptr && record->overrideStyle() != 0 ? record->style() : this->style());
       if (style != nullptr) {
         const long marker = k + 1;
-        ZcArray<void*> parts;
-        if (view->useFaults() != 0 && view->getFaultViews(parts) != 0 && !parts.isEmpty()) {
+        ZcArray<KxPfViewFrame> parts;
+        if (view->useFaults != 0) view->partFrames(parts);
+        if (!parts.isEmpty()) {
           draw->subEntityTraits().setSelectionMarker(marker);
           for (int i = 0; i < parts.length(); ++i)
-            worldDrawProfileLine(draw, static_cast<KxDbProfileView*>(parts[i]), style.get(), nullptr, 0, marker);
-          for (int i = 0; i < parts.length(); ++i) {
-            if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, static_cast<KxDbProfileView*>(parts[i]));
-            delete static_cast<KxDbProfileView*>(parts[i]);
-          }
+            worldDrawProfileLine(draw, &parts[i], style.get(), nullptr, 0, marker);
+          if (!dragging)
+            for (int i = 0; i < parts.length(); ++i) PfdGenerateLabels(overrideLabelSet(k), draw, this, parts[i]);
         } else {
-          for (int i = 0; i < parts.length(); ++i) delete static_cast<KxDbProfileView*>(parts[i]);
           draw->subEntityTraits().setSelectionMarker(kPfdAreaMarker);
           if (!dragging && (PfdVisible(style.get(), draw, KxDbProfileStyle::kAreaFill, this) != nullptr ||
                             PfdVisible(style.get(), draw, KxDbProfileStyle::kAreaCut, this) != nullptr))
@@ -178,12 +177,11 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
             worldDrawProfileLine(draw, view, style.get(), m_draggedPVIs.asArrayPtr(), m_draggedPVIs.length(), marker);
           else
             worldDrawProfileLine(draw, view, style.get(), nullptr, 0, marker);
-          if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, view);
+          if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, *view);
         }
       }
     }
     if (viewAlignment) KxMtProfile::closeAlignmentView();
-    view->close();
   }
   if (project) {
     KxMtProfile::closeAlignmentProfile();
@@ -194,7 +192,7 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   return true;
 }
 
-int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style,
+int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                                       const int* indices, int count, long marker) const {
   ZcArray<int> list;
   if (indices == nullptr) {
@@ -211,9 +209,9 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view
     double x0 = diagonal.startPoint().x, x1 = diagonal.endPoint().x;
     const double y0 = diagonal.startPoint().y, y1 = diagonal.endPoint().y;
     if (f.profileType == KxPf::kProfileOffset) {
-      if (f.offsetStartStation > view->startStation())
+      if (f.offsetStartStation > view->startStation)
         x0 = view->transToAcad(ZcGePoint2d(f.offsetStartStation, 0.0), 0).x;
-      if (f.offsetEndStation != -1e20 && f.offsetEndStation < view->endStation())
+      if (f.offsetEndStation != -1e20 && f.offsetEndStation < view->endStation)
         x1 = view->transToAcad(ZcGePoint2d(f.offsetEndStation, 0.0), 0).x;
     }
     const bool preview = kxbsIsDrawPreview() != FALSE;
@@ -245,7 +243,7 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view
   return 1;
 }
 
-void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style,
+void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                                  int k) const {
   std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(f.profileOtherId));
   if (other == nullptr) return;
@@ -274,7 +272,7 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, KxDbProfileView* view, con
         }
         if (points.length() < 3) continue;
         auto hatch = std::make_unique<ZcDbHatch>();
-        hatch->setDatabaseDefaults(view->database());
+        hatch->setDatabaseDefaults(view->database);
         hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
         hatch->appendLoop(2, points, bulges);
         hatch->setPatternAngle(pattern->angle());
@@ -294,19 +292,19 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, KxDbProfileView* view, con
   for (int i = 0; i < cuts.length(); ++i) delete cuts[i];
 }
 
-void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style,
+void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                                        int k) const {
   std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(f.profileOtherId));
   if (other == nullptr) return;
   // A copy of the drawing's elevation format with the style's own format
   // string; the drawing's object is left as it is.
   std::unique_ptr<KxStValue> format;
-  if (KxStValue* settings = kxstSettingsValue(KxSt::kValueElevation, view->database()); settings != nullptr) {
+  if (KxStValue* settings = kxstSettingsValue(KxSt::kValueElevation, view->database); settings != nullptr) {
     format.reset(settings->clone());
     if (!style->workTextFormat().IsEmpty()) format->setFormatString(style->workTextFormat());
   }
   auto text = std::make_unique<ZcDbMText>();
-  text->setDatabaseDefaults(view->database());
+  text->setDatabaseDefaults(view->database);
   if (!style->workTextStyle().isNull()) text->setTextStyle(style->workTextStyle());
   text->setTextHeight(style->workTextHeight());
   text->setRotation(1.5707963267948966);
@@ -355,7 +353,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* vie
   (void)k;
 
   const double tol = ZcGeContext::gTol.equalPoint();
-  const double v0 = view->startStation(), v1 = view->endStation();
+  const double v0 = view->startStation, v1 = view->endStation;
   const double offset = std::fabs(style->workTextOffset());
   for (int i = 0; i < stations.length(); ++i) {
     const double s = stations[i];

@@ -3,7 +3,7 @@
 #include "KxDbProfile.h"
 
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxPfProfileRactorSwitch.h"
 
 #include <KxAgExports.h>
@@ -259,12 +259,10 @@ ZcDbObjectId KxDbProfile::viewIdAt(int index) const {
   return m_views[index];
 }
 
-KxDbProfileView* KxDbProfile::viewAt(int index, ZcDb::OpenMode mode) const {
+bool KxDbProfile::viewFrameAt(int index, KxPfViewFrame& frame) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_views.length() || m_views[index].isNull()) return nullptr;
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, m_views[index], mode) != Zcad::eOk) return nullptr;
-  return view;
+  if (index < 0 || index >= m_views.length() || m_views[index].isNull()) return false;
+  return kxpfViewFrame(frame, m_views[index]) == Zcad::eOk;
 }
 
 KxRsProfileOverride* KxDbProfile::overrideAt(int index) const {
@@ -344,10 +342,7 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
       kxpfSetViewRactorActive(0);
       const ZcDbObjectIdArray views = m_views;
       for (int i = 0; i < views.length(); ++i) {
-        KxDbProfileView* view = nullptr;
-        if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-        view->profileRemove(objectId());
-        view->close();
+        kxpfViewRemoveProfile(views[i], objectId());
       }
       kxpfSetViewRactorActive(viewReactions);
     }

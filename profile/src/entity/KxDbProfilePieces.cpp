@@ -4,7 +4,7 @@
 #include "KxDbProfile.h"
 
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "ProfilePieceMath.h"
 
 #include <db/Extents.h>
@@ -183,16 +183,14 @@ Zcad::ErrorStatus KxDbProfile::getGeomExtents(ZcDbExtents& extents) const {
     return Zcad::eNotImplementedYet;
   if (m_pvis.length() <= 1) return Zcad::eOk;
   for (int i = 0; i < m_views.length(); ++i) {
-    KxDbProfileView* view = viewAt(i, ZcDb::kForRead);
-    if (view == nullptr) continue;
+    if (m_views[i].isNull()) continue;
     ZcDbExtents frame;
-    if (view->getGeomExtents(frame) == Zcad::eOk) extents.addExt(frame);
-    view->close();
+    if (kxpfViewExtents(m_views[i], frame) == Zcad::eOk) extents.addExt(frame);
   }
   return Zcad::eOk;
 }
 
-int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view,
+int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view,
                                     const KxDbProfileStyle* style) const {
   assertReadEnabled();
   if (m_pvis.length() <= 1 || view == nullptr) return 0;
@@ -205,7 +203,7 @@ int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* v
       if (!(k == 0 && !points.isEmpty() && points.last().distanceTo(part[0]) <= tol)) points.append(part[k]);
   }
   if (points.length() <= 1) return 0;
-  const double datum = view->startElevation();
+  const double datum = view->startElevation;
   const ZcGePoint2d first = view->transToStEl(ZcGePoint3d(points.first().x, points.first().y, 0.0), 0);
   const ZcGePoint2d last = view->transToStEl(ZcGePoint3d(points.last().x, points.last().y, 0.0), 0);
   const ZcGePoint3d a = view->transToAcad(first.x, datum, 0), b = view->transToAcad(last.x, datum, 0);
@@ -221,10 +219,11 @@ bool KxDbProfile::model2d(ZcDbVoidPtrArray& entities) const {
   if (style == nullptr) return false;
   const double tol = ZcGeContext::gTol.equalPoint();
   for (int i = 0; i < m_views.length(); ++i) {
-    KxDbProfileView* view = viewAt(i, ZcDb::kForRead);
+    KxPfViewFrame viewFrame;
+    const KxPfViewFrame* view = viewFrameAt(i, viewFrame) ? &viewFrame : nullptr;
     if (view == nullptr) continue;
-    const double s0 = view->startStation(), s1 = view->endStation();
-    const double e0 = view->startElevation(), e1 = view->endElevation();
+    const double s0 = view->startStation, s1 = view->endStation;
+    const double e0 = view->startElevation, e1 = view->endElevation;
     auto* polyline = new ZcDbPolyline();
     ZcGePoint2dArray points;
     unsigned int n = 0;
@@ -237,7 +236,6 @@ bool KxDbProfile::model2d(ZcDbVoidPtrArray& entities) const {
         polyline->addVertexAt(n++, ZcGePoint2d(q.x, q.y), 0.0, -1.0, -1.0);
       }
     }
-    view->close();
     if (n > 0) entities.append(polyline);
     else delete polyline;
   }

@@ -5,7 +5,7 @@
 #include "KxDbProfile.h"
 
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 
 #include "KxDbAlignment.h"
 #include <ge/GeTol.h>
@@ -98,7 +98,7 @@ int KxDbProfile::isStationValid(double station) const {
   return m_pvis.first()->station() <= station && station <= m_pvis.last()->station() ? 1 : 0;
 }
 
-ZcGeVector2d KxDbProfile::directionAt(double station, KxDbProfileView* view) const {
+ZcGeVector2d KxDbProfile::directionAt(double station, const KxPfViewFrame* view) const {
   assertReadEnabled();
   ZcGeVector2d result = ZcGeVector2d::kXAxis;
   if (view == nullptr || length() < 0.002 || isStationValid(station) == 0) return result;
@@ -272,9 +272,9 @@ int KxDbProfile::getVolumeArea(const KxDbProfileStyle* style, const KxDbProfile*
         break;
       }
   if (shared < 0) return 0;
-  KxDbProfileView* view = viewAt(shared, ZcDb::kForRead);
+  KxPfViewFrame viewFrame;
+  const KxPfViewFrame* view = viewFrameAt(shared, viewFrame) ? &viewFrame : nullptr;
   if (view == nullptr) return 0;
-  view->close();
 
   // The crossings, found in station-elevation space: mapping them into the
   // shared view and back gives the same stations.

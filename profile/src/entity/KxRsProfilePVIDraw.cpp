@@ -5,7 +5,7 @@
 
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStDisplayProperties.h>
@@ -33,24 +33,24 @@ KxRsDisplayStyle* PdwUse(const KxDbProfileStyle* style, ZcGiWorldDraw* draw, int
 
 // One station-elevation piece mapped into the view, clipped to it and
 // drawn as a two-point polyline.
-void PdwPiece(ZcGiWorldDraw* draw, KxDbProfileView* view, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+void PdwPiece(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   ZcGePoint3d p[2] = {view->transToAcad(a, 0), view->transToAcad(b, 0)};
   if (kxstClipLine(view->acadBound(), p[0], p[1]) == 0) return;
   draw->geometry().polyline(2, p);
 }
 
-void PdwPoints(ZcGiWorldDraw* draw, KxDbProfileView* view, const ZcGePoint2dArray& points) {
+void PdwPoints(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2dArray& points) {
   for (int i = 0; i + 1 < points.length(); ++i) PdwPiece(draw, view, points[i], points[i + 1]);
 }
 
-void PdwCross(ZcGiWorldDraw* draw, KxDbProfileView* view, const ZcGePoint2d& at) {
+void PdwCross(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2d& at) {
   ZcGeBoundBlock2d box = view->acadBound();
   KxDbObjectStyle::worldDrawCross(draw, view->transToAcad(at, 0), &box, 0.0);
 }
 
 }  // namespace
 
-void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const {
+void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const {
   assertReadEnabled();
   if (draw == nullptr || view == nullptr || style == nullptr) return;
   const KxDbProfile* profile = ownerProfile();
@@ -59,7 +59,7 @@ void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, KxDbProfileView* view, const
   const ZcGePoint2d p = m_pPrev->curveEndPoint(), q = curveStartPoint();
   if (KxRsDisplayStyle* tangent = PdwUse(style, draw, kPdwTangent, profile); tangent != nullptr) {
     const unsigned long pieces = style->tangentSegmentCount();
-    const bool ownView = profile != nullptr && profile->number() == view->number();
+    const bool ownView = profile != nullptr && profile->number() == view->number;
     if (!ownView && pieces > 1) {
       for (unsigned long k = 0; k < pieces; ++k) {
         const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
@@ -89,7 +89,7 @@ void PdwCurvePoints(const KxRsProfilePVI& pvi, const KxDbProfileStyle* style, Zc
     points.removeLast();
 }
 
-void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, KxDbProfileView* view,
+void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                              const KxDbProfileStyle* style, const ZcGePoint2d* through) {
   const KxDbProfile* profile = pvi.ownerProfile();
   if (PdwUse(style, draw, kPdwExtension, profile) != nullptr) {
@@ -101,7 +101,7 @@ void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, KxD
 
 }  // namespace
 
-void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, KxDbProfileView* view,
+void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                        const KxDbProfileStyle* style) const {
   assertReadEnabled();
   if (m.kind != kCurveCircular || draw == nullptr || view == nullptr || style == nullptr) return;
@@ -113,7 +113,7 @@ void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, KxDbProfileView* vie
   PdwExtensionsAndThrough(*this, draw, view, style, m.condition == kConditionThroughPoint ? &m.throughPoint : nullptr);
 }
 
-void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, KxDbProfileView* view,
+void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                         const KxDbProfileStyle* style) const {
   assertReadEnabled();
   if (m.kind != kCurveParabolic || draw == nullptr || view == nullptr || style == nullptr) return;
@@ -125,7 +125,7 @@ void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, KxDbProfileView* vi
   PdwExtensionsAndThrough(*this, draw, view, style, m.condition == kConditionThroughPoint ? &m.throughPoint : nullptr);
 }
 
-void KxRsProfilePVI::drawCurveAsymmetric(ZcGiWorldDraw* draw, KxDbProfileView* view,
+void KxRsProfilePVI::drawCurveAsymmetric(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                          const KxDbProfileStyle* style) const {
   assertReadEnabled();
   if (m.kind != kCurveAsymmetric || draw == nullptr || view == nullptr || style == nullptr) return;

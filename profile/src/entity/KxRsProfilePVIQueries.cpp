@@ -4,7 +4,7 @@
 #include "KxRsProfilePVI.h"
 
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "ProfilePieceMath.h"
 
 #include <appearance/KxStDisplayProperties.h>
@@ -205,7 +205,7 @@ void KxRsProfilePVI::getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray
   }
 }
 
-int KxRsProfilePVI::getPointsForClip(ZcGePoint2dArray& points, KxDbProfileView* view,
+int KxRsProfilePVI::getPointsForClip(ZcGePoint2dArray& points, const KxPfViewFrame* view,
                                      const KxDbProfileStyle* style) const {
   assertReadEnabled();
   if (view == nullptr) return 0;

@@ -8,42 +8,40 @@
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxPfClassText.h"
+
+#include "KxDbAlignment.h"
 
 #include <db/DwgFiler.h>
 
 // --- view conversions ---
 
 ZcGePoint3d kxpfGetAcadPoint(const ZcGePoint2d& stationElevation, const ZcDbObjectId& viewId) {
-  KxDbProfileView* view = nullptr;
-  if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return ZcGePoint3d::kOrigin;
-  const ZcGePoint3d p = view->transToAcad(stationElevation, 1);
-  view->close();
+  KxPfViewFrame view;
+  if (viewId.isNull() || kxpfViewFrame(view, viewId) != Zcad::eOk) return ZcGePoint3d::kOrigin;
+  const ZcGePoint3d p = view.transToAcad(stationElevation, 1);
   return p;
 }
 
 ZcGePoint2d kxpfGetStElPoint(const ZcGePoint3d& point, const ZcDbObjectId& viewId) {
-  KxDbProfileView* view = nullptr;
-  if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return ZcGePoint2d(0, 0);
-  const ZcGePoint2d p = view->transToStEl(point, 1);
-  view->close();
+  KxPfViewFrame view;
+  if (viewId.isNull() || kxpfViewFrame(view, viewId) != Zcad::eOk) return ZcGePoint2d(0, 0);
+  const ZcGePoint2d p = view.transToStEl(point, 1);
   return p;
 }
 
 ZcGeVector3d kxpfGetAcadVector(const ZcGeVector2d& v, const ZcDbObjectId& viewId) {
-  KxDbProfileView* view = nullptr;
-  if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return ZcGeVector3d(0, 0, 0);
-  const ZcGeVector3d d = view->transToAcad(ZcGePoint2d(v.x, v.y), 0) - view->transToAcad(ZcGePoint2d(0, 0), 0);
-  view->close();
+  KxPfViewFrame view;
+  if (viewId.isNull() || kxpfViewFrame(view, viewId) != Zcad::eOk) return ZcGeVector3d(0, 0, 0);
+  const ZcGeVector3d d = view.transToAcad(ZcGePoint2d(v.x, v.y), 0) - view.transToAcad(ZcGePoint2d(0, 0), 0);
   return d;
 }
 
 ZcGeVector2d kxpfGetStElVector(const ZcGeVector3d& v, const ZcDbObjectId& viewId) {
-  KxDbProfileView* view = nullptr;
-  if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return ZcGeVector2d(0, 0);
-  const ZcGePoint2d p = view->transToStEl(view->transToAcad(ZcGePoint2d(0, 0), 0) + v, 0);
-  view->close();
+  KxPfViewFrame view;
+  if (viewId.isNull() || kxpfViewFrame(view, viewId) != Zcad::eOk) return ZcGeVector2d(0, 0);
+  const ZcGePoint2d p = view.transToStEl(view.transToAcad(ZcGePoint2d(0, 0), 0) + v, 0);
   return ZcGeVector2d(p.x, p.y);
 }
 
@@ -129,10 +127,11 @@ void KxDbProfileEntity::setArrowVisible(int visible) {
 }
 
 KxDbAlignment* KxDbProfileEntity::alignment() const {
-  KxDbProfileView* view = nullptr;
-  if (m_idOwnerView.isNull() || zcdbOpenObject(view, m_idOwnerView, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  KxDbAlignment* result = view->alignment();
-  view->close();
+  KxPfViewFrame view;
+  if (m_idOwnerView.isNull() || kxpfViewFrame(view, m_idOwnerView) != Zcad::eOk) return nullptr;
+  // As the view answers: null without an alignment or when it cannot be opened.
+  KxDbAlignment* result = nullptr;
+  if (view.alignmentId.isNull() || zcdbOpenObject(result, view.alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return result;
 }
 
@@ -156,14 +155,7 @@ Zcad::ErrorStatus KxDbProfileEntity::subErase(bool erasing) {
   // un-erase puts it back (taking it out then too would leave a live
   // sub-entity that its view no longer lists).
   kxpfSetViewRactorActive(0);
-  KxDbProfileView* view = nullptr;
-  if (!m_idOwnerView.isNull() && zcdbOpenObject(view, m_idOwnerView, ZcDb::kForWrite) == Zcad::eOk) {
-    if (erasing)
-      view->entityRemove(objectId());
-    else
-      view->entityAppend(objectId());
-    view->close();
-  }
+  if (!m_idOwnerView.isNull()) kxpfViewListEntity(m_idOwnerView, objectId(), !erasing);
   kxpfSetViewRactorActive(1);
   return Zcad::eOk;
 }

@@ -4,7 +4,7 @@
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 #include "KxPfClassText.h"
 

@@ -7,7 +7,7 @@
 #include "KxPfViewMapping.h"
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
 #include <db/Database.h>
@@ -68,17 +68,16 @@ ZcGePoint2dArray AcSamples(const KxDbProfileEntityCurveAsymmetric& c) {
 bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
-  if (view->useFaults() != 0) {
-    view->close();
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
+  if (view.useFaults != 0) {
     return true;
   }
-  const ZcGeBoundBlock2d bound = view->acadBound();
+  const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   const ZcGePoint2dArray samples = AcSamples(*this);
   for (int i = 1; i < samples.length(); ++i)
-    kxpfsub::drawClipped(draw, bound, view->transToAcad(samples[i - 1], 0), view->transToAcad(samples[i], 0));
+    kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const KxGeParabola a = parabola1(), b = parabola2();
   const double len1 = AcLength(a), len2 = AcLength(b), full = len1 + len2;
   const ZcGePoint2d s = m_start, e = endStationElevation();
@@ -112,27 +111,25 @@ bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
     d.normalize();
     const ZcGeVector3d dd = kxpfGetAcadVector(d, ownerView());
     const ZcGeVector3d n(-dd.y, dd.x, 0.0);
-    const ZcGePoint3d tip = view->transToAcad(u, 0), base = view->transToAcad(q, 0);
+    const ZcGePoint3d tip = view.transToAcad(u, 0), base = view.transToAcad(q, 0);
     kxpfsub::drawClipped(draw, bound, tip, base + n * w);
     kxpfsub::drawClipped(draw, bound, base + n * w, base - n * w);
     kxpfsub::drawClipped(draw, bound, base - n * w, tip);
   }
-  view->close();
   recordGraphicsModified(true);
   return true;
 }
 
 bool KxDbProfileEntityCurveAsymmetric::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
   const ZcGePoint2dArray samples = AcSamples(*this);
   auto* polyline = new ZcDbPolyline();
   for (int i = 0; i < samples.length(); ++i) {
-    const ZcGePoint3d q = view->transToAcad(samples[i], 0);
+    const ZcGePoint3d q = view.transToAcad(samples[i], 0);
     polyline->addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(q.x, q.y), 0.0, -1.0, -1.0);
   }
-  view->close();
   polyline->setPropertiesFrom(this);
   if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());
   polyline->setElevation(0.0);
@@ -142,11 +139,10 @@ bool KxDbProfileEntityCurveAsymmetric::model2d(ZcDbVoidPtrArray& entities) const
 
 bool KxDbProfileEntityCurveAsymmetric::model3d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
   ZcGePoint3dArray points;
-  for (const ZcGePoint2d& p : AcSamples(*this)) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : AcSamples(*this)) points.append(view.transToAcad(p, 0));
   auto* polyline = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, points, false);
   polyline->setPropertiesFrom(this);
   if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());

@@ -4,7 +4,7 @@
 #include "KxDbProfileEntityCurveAsymmetric.h"
 #include "KxPfViewMapping.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
 #include <db/AdsDefs.h>
@@ -51,10 +51,9 @@ const wchar_t* AgGripToolTip(ZcDbGripData* grip) {
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getGripPoints(ZcDbGripDataPtrArray& grips, double, int,
                                                                   const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  const int faults = view->useFaults();
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  const int faults = view.useFaults;
   if (faults != 0) return Zcad::eNotImplementedYet;
   ZcArray<ZcGePoint3d> first, second;
   getSampleAcadPointsFormParabola1ByProj(3, first);

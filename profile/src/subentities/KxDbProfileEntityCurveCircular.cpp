@@ -3,7 +3,7 @@
 #include "KxDbProfileEntityCurveCircular.h"
 #include "KxPfViewMapping.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxPfClassText.h"
 
 #include <db/DwgFiler.h>
@@ -265,40 +265,37 @@ int KxDbProfileEntityCurveCircular::getDbArc(ZcDbArc& arc) const {
 
 int KxDbProfileEntityCurveCircular::getDbPolyline(ZcDbPolyline& polyline) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return 0;
   ZcGePoint2dArray samples;
   curve().getSamplePoints(static_cast<int>(m_segmentCount), samples);
   for (int i = 0; i < samples.length(); ++i) {
-    const ZcGePoint3d p = view->transToAcad(samples[i], 0);
+    const ZcGePoint3d p = view.transToAcad(samples[i], 0);
     polyline.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(p.x, p.y), 0.0, -1.0, -1.0);
   }
   if (m_start.isEqualTo(m_end)) polyline.setClosed(true);
-  view->close();
   return 1;
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getAcadPoints(ZcGePoint3d& start, ZcGePoint3d& end,
                                                                ZcGePoint3d& center) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  start = view->transToAcad(m_start, 0);
-  end = view->transToAcad(m_end, 0);
-  center = view->transToAcad(m_center, 0);
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  start = view.transToAcad(m_start, 0);
+  end = view.transToAcad(m_end, 0);
+  center = view.transToAcad(m_center, 0);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::setAcadPoints(const ZcGePoint3d& start, const ZcGePoint3d& end,
                                                                const ZcGePoint3d& center) {
   assertWriteEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  m_start = view->transToStEl(start, 0);
-  m_end = view->transToStEl(end, 0);
-  m_center = view->transToStEl(center, 0);
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  m_start = view.transToStEl(start, 0);
+  m_end = view.transToStEl(end, 0);
+  m_center = view.transToStEl(center, 0);
   return Zcad::eOk;
 }
 

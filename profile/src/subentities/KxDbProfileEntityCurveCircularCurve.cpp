@@ -8,7 +8,7 @@
 #include "KxPfViewMapping.h"
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 
 #include <db/Extents.h>
 #include <db/entities/Arc.h>

@@ -4,7 +4,7 @@
 #include "KxPfViewMapping.h"
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 
 #include <app/KxAgExports.h>
 #include <entity/KxAgStationText.h>
@@ -59,18 +59,17 @@ double CdViewSize() {
 bool KxDbProfileEntityCurveCircular::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
-  if (view->useFaults() != 0) {
-    view->close();
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
+  if (view.useFaults != 0) {
     return true;
   }
-  const ZcGeBoundBlock2d bound = view->acadBound();
+  const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   ZcGePoint2dArray samples;
   curve().getSamplePoints(static_cast<int>(m_segmentCount) + 1, samples);
   for (int i = 1; i < samples.length(); ++i)
-    kxpfsub::drawClipped(draw, bound, view->transToAcad(samples[i - 1], 0), view->transToAcad(samples[i], 0));
+    kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const double full = lengthFull();
   if (isArrowVisible() != 0 && full > 0.0 && !m_start.isEqualTo(m_end)) {
     const double l = 0.085 * full;
@@ -87,15 +86,14 @@ bool KxDbProfileEntityCurveCircular::worldDraw(ZcGiWorldDraw* draw) {
     const ZcGePoint2d tipBack = q1 + d * l;
     const ZcGePoint2d base((q2.x + tipBack.x) / 2.0, (q2.y + tipBack.y) / 2.0);
     const ZcGeVector2d w = CdUnit(q1 - base);
-    const ZcGeVector3d wd = view->transToAcad(ZcGePoint2d(w.x, w.y), 0) - view->transToAcad(ZcGePoint2d(0, 0), 0);
+    const ZcGeVector3d wd = view.transToAcad(ZcGePoint2d(w.x, w.y), 0) - view.transToAcad(ZcGePoint2d(0, 0), 0);
     const ZcGeVector3d n(-wd.y, wd.x, 0.0);
     const double h = 0.012 * full;
-    const ZcGePoint3d t = view->transToAcad(q1, 0), a = view->transToAcad(base, 0);
+    const ZcGePoint3d t = view.transToAcad(q1, 0), a = view.transToAcad(base, 0);
     kxpfsub::drawClipped(draw, bound, t, a + n * h);
     kxpfsub::drawClipped(draw, bound, a + n * h, a - n * h);
     kxpfsub::drawClipped(draw, bound, a - n * h, t);
   }
-  view->close();
   recordGraphicsModified(true);
   return true;
 }
@@ -129,13 +127,12 @@ bool KxDbProfileEntityCurveCircular::model2d(ZcDbVoidPtrArray& entities) const {
 
 bool KxDbProfileEntityCurveCircular::model3d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
   ZcGePoint2dArray samples;
   curve().getSamplePoints(static_cast<int>(m_segmentCount), samples);
   ZcGePoint3dArray points;
-  for (const ZcGePoint2d& p : samples) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : samples) points.append(view.transToAcad(p, 0));
   auto* polyline = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, points, isClosed());
   polyline->setPropertiesFrom(this);
   if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());
@@ -192,15 +189,14 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getOsnapPoints(ZcDb::OsnapMode
   assertReadEnabled();
   ZcDbArc arc;
   getDbArc(arc);
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
   ZcGePoint3dArray local;
-  for (const ZcGePoint3d& p : snapPoints) local.append(CdPoint3d(view->transToStEl(p, 1)));
-  arc.getOsnapPoints(mode, marker, CdPoint3d(view->transToStEl(pickPoint, 1)),
-                     CdPoint3d(view->transToStEl(lastPoint, 1)), viewXform, local, geomIds);
+  for (const ZcGePoint3d& p : snapPoints) local.append(CdPoint3d(view.transToStEl(p, 1)));
+  arc.getOsnapPoints(mode, marker, CdPoint3d(view.transToStEl(pickPoint, 1)),
+                     CdPoint3d(view.transToStEl(lastPoint, 1)), viewXform, local, geomIds);
   snapPoints.setLogicalLength(0);
-  for (const ZcGePoint3d& p : local) snapPoints.append(view->transToAcad(CdPoint2d(p), 1));
-  view->close();
+  for (const ZcGePoint3d& p : local) snapPoints.append(view.transToAcad(CdPoint2d(p), 1));
   return Zcad::eOk;
 }
 
@@ -221,10 +217,9 @@ ZcDbGripData* KxDbProfileEntityCurveCircular::gripCreate(const ZcGePoint3d& poin
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getGripPoints(ZcDbGripDataPtrArray& grips, double, int,
                                                                const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  const int faults = view->useFaults();
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  const int faults = view.useFaults;
   if (faults != 0) return static_cast<Zcad::ErrorStatus>(1);
   ZcGePoint3d s, e, c;
   if (const Zcad::ErrorStatus es = getAcadPoints(s, e, c); es != Zcad::eOk) return es;

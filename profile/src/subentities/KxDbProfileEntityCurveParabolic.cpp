@@ -3,7 +3,7 @@
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 #include "KxPfClassText.h"
 
@@ -252,11 +252,10 @@ int KxDbProfileEntityCurveParabolic::compareDbl(const void* a, const void* b) {
 void KxDbProfileEntityCurveParabolic::getSampleAcadPointsByProj(int count, ZcArray<ZcGePoint3d>& points) const {
   ZcGePoint2dArray samples;
   parabola().getSamplePointsProj(count, samples);
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return;
   points.setLogicalLength(0);
-  for (const ZcGePoint2d& p : samples) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : samples) points.append(view.transToAcad(p, 0));
 }
 
 void KxDbProfileEntityCurveParabolic::getSampleAcadPointsByProj(double t1, double t2, double step,
@@ -267,11 +266,10 @@ void KxDbProfileEntityCurveParabolic::getSampleAcadPointsByProj(double t1, doubl
   parabola().getSamplePointsProj(t1, t2, step, samples, at);
   params.setLogicalLength(0);
   for (double t : at) params.append(t);
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return;
   points.setLogicalLength(0);
-  for (const ZcGePoint2d& p : samples) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : samples) points.append(view.transToAcad(p, 0));
 }
 
 // --- plain end-point setters ---

@@ -5,7 +5,7 @@
 #include "KxPfViewMapping.h"
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
 #include <db/Database.h>
@@ -33,19 +33,18 @@ ZcGeVector2d PcUnit(const ZcGeVector2d& v) {
 bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
-  if (view->useFaults() != 0) {
-    view->close();
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
+  if (view.useFaults != 0) {
     return true;
   }
-  const ZcGeBoundBlock2d bound = view->acadBound();
+  const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   const KxGeParabola p = parabola();
   ZcGePoint2dArray samples;
   p.getSamplePointsProj(static_cast<int>(m_segmentCount) + 2, samples);
   for (int i = 1; i < samples.length(); ++i)
-    kxpfsub::drawClipped(draw, bound, view->transToAcad(samples[i - 1], 0), view->transToAcad(samples[i], 0));
+    kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const double full = lengthFull();
   const ZcGePoint2d s = m_start, e = endStationElevation();
   if (isArrowVisible() != 0 && full > 0.0 && !s.isEqualTo(e)) {
@@ -68,30 +67,28 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
     // The drawing image of the unit axis, turned a quarter turn (not made
     // unit again: the base follows the view's scales, as the other kinds'
     // arrows do).
-    const ZcGeVector3d dd = view->transToAcad(ZcGePoint2d(d.x, d.y), 0) - view->transToAcad(ZcGePoint2d(0, 0), 0);
+    const ZcGeVector3d dd = view.transToAcad(ZcGePoint2d(d.x, d.y), 0) - view.transToAcad(ZcGePoint2d(0, 0), 0);
     const ZcGeVector3d n(-dd.y, dd.x, 0.0);
-    const ZcGePoint3d td = view->transToAcad(tip, 0), nd = view->transToAcad(base, 0);
+    const ZcGePoint3d td = view.transToAcad(tip, 0), nd = view.transToAcad(base, 0);
     kxpfsub::drawClipped(draw, bound, td, nd + n * w);
     kxpfsub::drawClipped(draw, bound, nd + n * w, nd - n * w);
     kxpfsub::drawClipped(draw, bound, nd - n * w, td);
   }
-  view->close();
   recordGraphicsModified(true);
   return true;
 }
 
 bool KxDbProfileEntityCurveParabolic::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
   ZcGePoint2dArray samples;
   parabola().getSamplePointsProj(static_cast<int>(m_segmentCount) + 2, samples);
   auto* polyline = new ZcDbPolyline();
   for (int i = 0; i < samples.length(); ++i) {
-    const ZcGePoint3d q = view->transToAcad(samples[i], 0);
+    const ZcGePoint3d q = view.transToAcad(samples[i], 0);
     polyline->addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(q.x, q.y), 0.0, -1.0, -1.0);
   }
-  view->close();
   polyline->setPropertiesFrom(this);
   if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());
   polyline->setElevation(0.0);
@@ -101,13 +98,12 @@ bool KxDbProfileEntityCurveParabolic::model2d(ZcDbVoidPtrArray& entities) const 
 
 bool KxDbProfileEntityCurveParabolic::model3d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
   ZcGePoint2dArray samples;
   parabola().getSamplePointsProj(static_cast<int>(m_segmentCount) + 2, samples);
   ZcGePoint3dArray points;
-  for (const ZcGePoint2d& p : samples) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : samples) points.append(view.transToAcad(p, 0));
   auto* polyline = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, points, false);
   polyline->setPropertiesFrom(this);
   if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());

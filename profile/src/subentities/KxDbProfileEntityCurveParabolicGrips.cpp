@@ -5,7 +5,7 @@
 #include "KxPfViewMapping.h"
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
 #include <db/AdsDefs.h>
@@ -40,10 +40,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOsnapPoints(ZcDb::OsnapMod
                                                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d&,
                                                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray&) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
   const KxGeParabola p = parabola();
-  const ZcGePoint2d pick = view->transToStEl(pickPoint, 1), last = view->transToStEl(lastPoint, 1);
+  const ZcGePoint2d pick = view.transToStEl(pickPoint, 1), last = view.transToStEl(lastPoint, 1);
   ZcGePoint2dArray found;
   switch (mode) {
     case ZcDb::kOsModeEnd:
@@ -66,18 +66,16 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOsnapPoints(ZcDb::OsnapMod
     default:
       break;
   }
-  for (const ZcGePoint2d& q : found) snapPoints.append(view->transToAcad(q, 1));
-  view->close();
+  for (const ZcGePoint2d& q : found) snapPoints.append(view.transToAcad(q, 1));
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGripPoints(ZcDbGripDataPtrArray& grips, double, int,
                                                                  const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  const int faults = view->useFaults();
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  const int faults = view.useFaults;
   if (faults != 0) return Zcad::eNotImplementedYet;
   ZcArray<ZcGePoint3d> sme;
   getSampleAcadPointsByProj(3, sme);

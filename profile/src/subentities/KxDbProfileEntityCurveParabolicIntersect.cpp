@@ -5,7 +5,7 @@
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxDbProfileEntityTangent.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
 #include <db/entities/Arc.h>
@@ -15,10 +15,10 @@
 #include <primitives/KxDbLine.h>
 
 void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other,
-                                                        ZcDb::Intersect type, KxDbProfileView* view,
+                                                        ZcDb::Intersect type, const KxPfViewFrame& view,
                                                         ZcGePoint2dArray& points) {
-  if (other == nullptr || view == nullptr) return;
-  const auto stEl = [&](const ZcGePoint3d& p) { return view->transToStEl(p, 0); };
+  if (other == nullptr) return;
+  const auto stEl = [&](const ZcGePoint3d& p) { return view.transToStEl(p, 0); };
   if (const auto* line = KxDbProfileEntityTangent::cast(other); line != nullptr) {
     parabola.intersectWith(ZcGeLineSeg2d(line->startStationElevation(), line->endStationElevation()), points, type);
   } else if (const auto* arc = KxDbProfileEntityCurveCircular::cast(other); arc != nullptr) {
@@ -51,12 +51,11 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::intersectWith(const ZcDbEntit
                                                                  ZcGePoint3dArray& points, Adesk::GsMarker,
                                                                  Adesk::GsMarker) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return Zcad::eOk;
   ZcGePoint2dArray found;
   intersectParabola(parabola(), other, type, view, found);
-  for (const ZcGePoint2d& p : found) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : found) points.append(view.transToAcad(p, 0));
   return Zcad::eOk;
 }
 
@@ -71,14 +70,13 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::intersectWith(const ZcDbEnti
                                                                   ZcGePoint3dArray& points, Adesk::GsMarker,
                                                                   Adesk::GsMarker) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return Zcad::eOk;
   ZcGePoint2dArray first, second;
   KxDbProfileEntityCurveParabolic::intersectParabola(parabola1(), other, type, view, first);
   KxDbProfileEntityCurveParabolic::intersectParabola(parabola2(), other, type, view, second);
-  for (const ZcGePoint2d& p : first) points.append(view->transToAcad(p, 0));
-  for (const ZcGePoint2d& p : second) points.append(view->transToAcad(p, 0));
-  view->close();
+  for (const ZcGePoint2d& p : first) points.append(view.transToAcad(p, 0));
+  for (const ZcGePoint2d& p : second) points.append(view.transToAcad(p, 0));
   return Zcad::eOk;
 }
 
@@ -96,10 +94,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getOsnapPoints(ZcDb::OsnapMo
                                                                    ZcGePoint3dArray& snapPoints,
                                                                    ZcDbIntArray& geomIds) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  const ZcGePoint2d pick = view->transToStEl(pickPoint, 1);
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  const ZcGePoint2d pick = view.transToStEl(pickPoint, 1);
   // The parabola nearer the pick answers (the second on a tie).
   const KxGeParabola a = parabola1(), b = parabola2();
   const bool first = pick.distanceTo(a.closestPointTo(pick, 0)) < pick.distanceTo(b.closestPointTo(pick, 0));

@@ -1,7 +1,7 @@
 // The grade line: its data, filing, geometry and the edits under its locks.
 #include "KxDbProfileEntityTangent.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxPfClassText.h"
 
 #include <appearance/KxStPlaneGeometry.h>
@@ -252,21 +252,19 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::setBlockGradeType(BlockGradeType typ
 
 Zcad::ErrorStatus KxDbProfileEntityTangent::getAcadPoints(ZcGePoint3d& start, ZcGePoint3d& end, int useFaults) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  start = view->transToAcad(m_start, useFaults);
-  end = view->transToAcad(m_end, useFaults);
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  start = view.transToAcad(m_start, useFaults);
+  end = view.transToAcad(m_end, useFaults);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbProfileEntityTangent::setAcadPoints(ZcGePoint3d start, ZcGePoint3d end) {
   assertWriteEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  m_start = view->transToStEl(start, 0);
-  m_end = view->transToStEl(end, 0);
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  m_start = view.transToStEl(start, 0);
+  m_end = view.transToStEl(end, 0);
   return Zcad::eOk;
 }
 

@@ -5,7 +5,7 @@
 #include "KxPfViewMapping.h"
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 
 #include <app/KxAgExports.h>
 #include <entity/KxAgStationText.h>
@@ -61,16 +61,14 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::drawingLine(ZcDbLine& line) const {
 bool KxDbProfileEntityTangent::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
-  if (view->useFaults() != 0) {
-    view->close();
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
+  if (view.useFaults != 0) {
     return true;
   }
-  const ZcGeBoundBlock2d bound = view->acadBound();
+  const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
-  const ZcGePoint3d a = view->transToAcad(m_start, 0), b = view->transToAcad(m_end, 0);
-  view->close();
+  const ZcGePoint3d a = view.transToAcad(m_start, 0), b = view.transToAcad(m_end, 0);
   if (!kxpfsub::drawClipped(draw, bound, a, b)) return true;
   if (m_start.isEqualTo(m_end)) return true;
   if (isArrowVisible() != 0) {
@@ -175,9 +173,8 @@ void KxDbProfileEntityTangent::list() const {
 
 bool KxDbProfileEntityTangent::isPlanar() const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, ownerView(), ZcDb::kForRead) != Zcad::eOk) return false;
-  view->close();
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
   return true;
 }
 
@@ -269,26 +266,24 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::getSecondDeriv(const ZcGePoint3d& po
 Zcad::ErrorStatus KxDbProfileEntityTangent::getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& closest,
                                                              bool extend) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
   ZcGePoint3d onLine;
   const Zcad::ErrorStatus es =
-      stationLine().getClosestPointTo(TgPoint3d(view->transToStEl(point, 1)), onLine, extend);
-  if (es == Zcad::eOk) closest = view->transToAcad(TgPoint2d(onLine), 1);
-  view->close();
+      stationLine().getClosestPointTo(TgPoint3d(view.transToStEl(point, 1)), onLine, extend);
+  if (es == Zcad::eOk) closest = view.transToAcad(TgPoint2d(onLine), 1);
   return es;
 }
 
 Zcad::ErrorStatus KxDbProfileEntityTangent::getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d& direction,
                                                              ZcGePoint3d& closest, bool extend) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
   ZcGePoint3d onLine;
   const Zcad::ErrorStatus es =
-      stationLine().getClosestPointTo(TgPoint3d(view->transToStEl(point, 1)), direction, onLine, extend);
-  if (es == Zcad::eOk) closest = view->transToAcad(TgPoint2d(onLine), 1);
-  view->close();
+      stationLine().getClosestPointTo(TgPoint3d(view.transToStEl(point, 1)), direction, onLine, extend);
+  if (es == Zcad::eOk) closest = view.transToAcad(TgPoint2d(onLine), 1);
   return es;
 }
 
@@ -457,15 +452,14 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::getOsnapPoints(ZcDb::OsnapMode mode,
                                                           const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                                           ZcDbIntArray& geomIds) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
   ZcGePoint3dArray local;
-  for (const ZcGePoint3d& p : snapPoints) local.append(TgPoint3d(view->transToStEl(p, 1)));
-  stationLine().getOsnapPoints(mode, marker, TgPoint3d(view->transToStEl(pickPoint, 1)),
-                               TgPoint3d(view->transToStEl(lastPoint, 1)), viewXform, local, geomIds);
+  for (const ZcGePoint3d& p : snapPoints) local.append(TgPoint3d(view.transToStEl(p, 1)));
+  stationLine().getOsnapPoints(mode, marker, TgPoint3d(view.transToStEl(pickPoint, 1)),
+                               TgPoint3d(view.transToStEl(lastPoint, 1)), viewXform, local, geomIds);
   snapPoints.setLogicalLength(0);
-  for (const ZcGePoint3d& p : local) snapPoints.append(view->transToAcad(TgPoint2d(p), 1));
-  view->close();
+  for (const ZcGePoint3d& p : local) snapPoints.append(view.transToAcad(TgPoint2d(p), 1));
   return Zcad::eOk;
 }
 
@@ -486,11 +480,10 @@ ZcDbGripData* KxDbProfileEntityTangent::gripCreate(const ZcGePoint3d& point, Gri
 Zcad::ErrorStatus KxDbProfileEntityTangent::getGripPoints(ZcDbGripDataPtrArray& grips, double, int,
                                                          const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, ownerView(), ZcDb::kForRead); es != Zcad::eOk) return es;
-  const int faults = view->useFaults();
-  const ZcGePoint3d a = view->transToAcad(m_start, 0), b = view->transToAcad(m_end, 0);
-  view->close();
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
+  const int faults = view.useFaults;
+  const ZcGePoint3d a = view.transToAcad(m_start, 0), b = view.transToAcad(m_end, 0);
   if (faults != 0) return static_cast<Zcad::ErrorStatus>(1);
   struct Spec {
     int kind;

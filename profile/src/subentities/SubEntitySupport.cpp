@@ -1,6 +1,6 @@
 #include "SubEntitySupport.h"
 
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
 #include <app/KxAgExports.h>
@@ -32,8 +32,8 @@ bool beginDraw(ZcGiWorldDraw* draw, const ZcDbEntity* entity) {
 Zcad::ErrorStatus parabolaCurve(const KxGeParabola* parabolas, int count, const ZcDbObjectId& viewId,
                                 ZcGeCurve3d*& curve) {
   curve = nullptr;
-  KxDbProfileView* view = nullptr;
-  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, viewId, ZcDb::kForRead); es != Zcad::eOk) return es;
+  KxPfViewFrame view;
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, viewId); es != Zcad::eOk) return es;
   ZcGePoint3dArray controls;
   ZcGeDoubleArray knots;
   knots.append(0.0);
@@ -41,13 +41,12 @@ Zcad::ErrorStatus parabolaCurve(const KxGeParabola* parabolas, int count, const 
     const KxGeParabola& p = parabolas[i];
     const ZcGePoint2d s = p.basePoint();
     const double half = p.lengthProj() / 2.0;
-    if (i == 0) controls.append(view->transToAcad(s, 0));
-    controls.append(view->transToAcad(ZcGePoint2d(s.x + half, s.y + p.gradeIn() * half), 0));
-    controls.append(view->transToAcad(p.endPoint(), 0));
+    if (i == 0) controls.append(view.transToAcad(s, 0));
+    controls.append(view.transToAcad(ZcGePoint2d(s.x + half, s.y + p.gradeIn() * half), 0));
+    controls.append(view.transToAcad(p.endPoint(), 0));
     knots.append(static_cast<double>(i));
     knots.append(static_cast<double>(i));
   }
-  view->close();
   for (int k = 0; k < 3; ++k) knots.append(static_cast<double>(count));
   curve = new ZcGeNurbCurve3d(2, ZcGeKnotVector(knots), controls);
   return Zcad::eOk;

@@ -53,6 +53,12 @@ int KxMtProfile::openAlignmentView(KxDbProfileView* view) {
   return s_pAlignmentView != nullptr ? 1 : 0;
 }
 
+int KxMtProfile::openAlignmentView(const ZcDbObjectId& alignmentId) {
+  MtCloseSlot(s_pAlignmentView);
+  s_pAlignmentView = MtOpenAlignment(alignmentId);
+  return s_pAlignmentView != nullptr ? 1 : 0;
+}
+
 int KxMtProfile::closeAlignmentView() {
   MtCloseSlot(s_pAlignmentView);
   return 1;

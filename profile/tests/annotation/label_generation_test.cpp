@@ -125,7 +125,8 @@ protected:
     ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
     ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
     KxMtProfile::openAlignmentProfile(p);
-    g.generateLabels(&rec, p, v);
+    const KxPfViewFrame frame = v->frame();
+    g.generateLabels(&rec, p, &frame);
     KxMtProfile::closeAlignmentProfile();
     v->close();
     p->close();
@@ -152,6 +153,7 @@ protected:
     KxDbProfile* drawn = nullptr;
     KxDbProfile* other = nullptr;
     KxDbProfileView* view = nullptr;
+    KxPfViewFrame frame;
     ~Context() {
       LnGen::clearLayout();
       KxMtProfile::closeAlignmentProfile();
@@ -169,7 +171,8 @@ protected:
     KxMtProfile::openAlignmentProfile(c.drawn);
     LnGen::layout_data.drawnProfile = c.drawn;
     LnGen::layout_data.otherProfile = c.other;
-    LnGen::layout_data.view = c.view;
+    c.frame = c.view->frame();
+    LnGen::layout_data.view = &c.frame;
     LnGen::layout_data.generator = g;
   }
   static double Real(const COleVariant& v) { return v.vt == VT_R8 ? v.dblVal : v.vt == VT_I4 ? v.lVal : -7.0; }
@@ -607,11 +610,13 @@ TEST_F(ProfileLabelGeneration, GripAnchorsPinnedDragsAndAnErasedOtherProfile) {
     KxRsProfileLabel item;
     item.setIsPinned(c.pinned);
     g.setOverrideLabel(static_cast<unsigned long>(last), item);
-    EXPECT_EQ(g.moveGripPoint(last, 0.0, ZcGeVector2d(3.0, 4.0), p, v), 1);
+    const KxPfViewFrame frame = v->frame();
+    EXPECT_EQ(g.moveGripPoint(last, 0.0, ZcGeVector2d(3.0, 4.0), p, &frame), 1);
     EXPECT_TRUE(g.overrideLabel(static_cast<unsigned long>(last))->offset().isEqualTo(c.offset));
   }
   LnGen fresh;
-  EXPECT_TRUE(fresh.gripPoint(last, 0.0, p, v).isEqualTo(ZcGePoint3d(1300.0, 150.0, 0.0)));
+  const KxPfViewFrame frame = v->frame();
+  EXPECT_TRUE(fresh.gripPoint(last, 0.0, p, &frame).isEqualTo(ZcGePoint3d(1300.0, 150.0, 0.0)));
   v->close();
   p->close();
 

@@ -7,7 +7,7 @@
 #include "KxDbProfileEntityCurveCircular.h"
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxDbProfileEntityTangent.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxPfViewMapping.h"
 #include "KxRsProfilePVI.h"
 
@@ -153,6 +153,8 @@ Zcad::ErrorStatus KxDbProfile::intersectWith(const ZcDbEntity* other, ZcDb::Inte
   ZcArray<KxDbProfileEntity*> list;
   for (int k = first; k <= last; ++k) {
     const ZcDbObjectId viewId = m_views[k];
+    ZcGePoint3d p1, p2;
+    double s1 = 0.0, s2 = 0.0;
     if (const KxDbProfileEntity* sub = KxDbProfileEntity::cast(other)) {
       const double a = sub->startStation(), b = sub->endStation();
       if (whole) getProfileDbEntities(list, viewId);
@@ -170,16 +172,8 @@ Zcad::ErrorStatus KxDbProfile::intersectWith(const ZcDbEntity* other, ZcDb::Inte
         delete list[i];
       }
       list.setLogicalLength(0);
-    } else if (const KxDbProfileView* view = KxDbProfileView::cast(other)) {
-      if (view->objectId() != viewId) continue;
-      const ZcArray<ZcGePoint2d>& starts = view->markerSegmentStarts();
-      const ZcArray<ZcGePoint2d>& ends = view->markerSegmentEnds();
-      if (otherMarker < 1 || otherMarker > std::min(starts.length(), ends.length())) continue;
-      const int m = static_cast<int>(otherMarker - 1);
-      const ZcGePoint3d p1(starts[m].x, starts[m].y, 0.0), p2(ends[m].x, ends[m].y, 0.0);
-      // The mapping does not change the view; it is only not declared const.
-      auto* mapping = const_cast<KxDbProfileView*>(view);
-      const double s1 = mapping->transToStEl(p1, 0).x, s2 = mapping->transToStEl(p2, 0).x;
+    } else if (const int marked = kxpfViewMarkedLine(other, viewId, otherMarker, p1, p2, s1, s2); marked >= 0) {
+      if (marked == 0) continue;
       getProfileDbEntities(list, viewId, std::min(s1, s2), std::max(s1, s2));
       ZcDbLine line(p1, p2);
       PseIntersectAndFree(list, &line, type, points, 0);
@@ -187,11 +181,9 @@ Zcad::ErrorStatus KxDbProfile::intersectWith(const ZcDbEntity* other, ZcDb::Inte
     } else {
       ZcDbExtents extents;
       if (other->getGeomExtents(extents) != Zcad::eOk) continue;
-      double s1 = 0.0, s2 = 0.0;
-      if (KxDbProfileView* v = viewAt(k, ZcDb::kForRead)) {
-        s1 = v->transToStEl(extents.minPoint(), 1).x;
-        s2 = v->transToStEl(extents.maxPoint(), 1).x;
-        v->close();
+      if (KxPfViewFrame v; kxpfViewFrame(v, viewId) == Zcad::eOk) {
+        s1 = v.transToStEl(extents.minPoint(), 1).x;
+        s2 = v.transToStEl(extents.maxPoint(), 1).x;
       }
       getProfileDbEntities(list, viewId, std::min(s1, s2), std::max(s1, s2));
       PseIntersectAndFree(list, other, type, points, otherMarker);
@@ -291,10 +283,9 @@ Zcad::ErrorStatus KxRsProfilePVI::intersectWith(const ZcDbEntity* entity, ZcDb::
   // The tangent after the curve; a PVI without one (the last) adds nothing.
   const ZcGeLineSeg2d after = tangentAfter(0);
   if (entity == nullptr || after.startPoint().isEqualTo(after.endPoint())) return Zcad::eOk;
-  KxDbProfileView* view = nullptr;
-  if (zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
-  ZcDbLine line(view->transToAcad(after.startPoint(), 0), view->transToAcad(after.endPoint(), 0));
-  view->close();
+  KxPfViewFrame view;
+  if (kxpfViewFrame(view, viewId) != Zcad::eOk) return Zcad::eOk;
+  ZcDbLine line(view.transToAcad(after.startPoint(), 0), view.transToAcad(after.endPoint(), 0));
   ZcGePoint3dArray found;
   line.intersectWith(entity, type, found, thisMarker, otherMarker);
   PseAppend(points, found);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "KxDbProfileViewBandSet.h"
+#include "KxPfViewFrame.h"
 #include "KxRsProfileViewLabelSet.h"
 
 #include <appearance/KxDbBaseView.h>
@@ -235,6 +236,9 @@ public:
   // The parts of the grid at its faults, in station order; none without
   // faults or for a view of zero length.
   void faultParts(ZcArray<FaultPart>& parts) const;
+  // The view as a plain value: identity, ranges, scales, direction and,
+  // with faults in use, the parts of the grid; it maps points as the view.
+  KxPfViewFrame frame() const;
   // New views outside the database, one per part (the caller deletes them).
   int getFaultViews(ZcArray<void*>& views) const override;
   ZcGePoint3d transToAcad(double station, double elevation, int applyFaults) override;

@@ -54,8 +54,8 @@ std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> g_pdLabelCalls
 
 TEST_F(ProfileLabelDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
   KxDbProfile::setGenerateLabelsFunc([](const KxRsProfileGenerator* generator, ZcGiWorldDraw*, KxDbProfile*,
-                                        KxDbProfileView* view) {
-    g_pdLabelCalls.emplace_back(generator, view->objectId());
+                                        const KxPfViewFrame& view) {
+    g_pdLabelCalls.emplace_back(generator, view.viewId);
   });
   const ZcDbObjectId style = addStyle();
   const ZcDbObjectId first = addView(0, 0, 300), second = addView(1000, 0, 300);

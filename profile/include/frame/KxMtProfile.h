@@ -7,6 +7,7 @@
 #pragma once
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -28,6 +29,8 @@ public:
 
   // The view's alignment (1), or none (0); what the slot held is closed.
   static int openAlignmentView(KxDbProfileView* view);
+  // The same for the alignment of a view by its id (a null id closes).
+  static int openAlignmentView(const ZcDbObjectId& alignmentId);
   static int closeAlignmentView();
   // The profile's own alignment (1), or none (0).
   static int openAlignmentProfile(KxDbProfile* profile);

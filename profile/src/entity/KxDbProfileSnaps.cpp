@@ -4,7 +4,7 @@
 // view.
 #include "KxDbProfile.h"
 #include "KxDbProfileEntity.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 
 #include <db/SubentId.h>
 #include <ge/Matrix3d.h>
@@ -27,14 +27,14 @@ Zcad::ErrorStatus KxDbProfile::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMar
   assertReadEnabled();
   // The marker of the line names the view: k + 1 for the view at k.
   if (marker <= 0 || marker > m_views.length()) return Zcad::eNotImplementedYet;
-  KxDbProfileView* view = viewAt(static_cast<int>(marker - 1), ZcDb::kForRead);
+  KxPfViewFrame viewFrame;
+  const KxPfViewFrame* view = viewFrameAt(static_cast<int>(marker - 1), viewFrame) ? &viewFrame : nullptr;
   if (view == nullptr) return Zcad::eNotImplementedYet;
-  if (view->number() != number()) {
-    view->close();
+  if (view->number != number()) {
     return Zcad::eNotImplementedYet;
   }
   ZcArray<KxDbProfileEntity*> pieces;
-  getProfileDbEntities(pieces, view->objectId());
+  getProfileDbEntities(pieces, view->viewId);
   KxDbProfileEntity* nearest = nullptr;
   double best = 1e10;
   for (KxDbProfileEntity* piece : pieces) {
@@ -50,7 +50,6 @@ Zcad::ErrorStatus KxDbProfile::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMar
   // Node snaps find every PVI, also those outside the visible line.
   if (mode == ZcDb::kOsModeNode)
     for (const KxRsProfilePVI* pvi : m_pvis) snapPoints.append(view->transToAcad(pvi->position(), 1));
-  view->close();
   return Zcad::eOk;
 }
 
@@ -61,14 +60,14 @@ Zcad::ErrorStatus KxDbProfile::transformBy(const ZcGeMatrix3d& xform) {
   KxDbProfile snapshot;
   snapshot.loadPVIs(this);
   // A first view that cannot be opened moves nothing.
-  KxDbProfileView* view = viewAt(0, ZcDb::kForRead);
+  KxPfViewFrame viewFrame;
+  const KxPfViewFrame* view = viewFrameAt(0, viewFrame) ? &viewFrame : nullptr;
   if (view == nullptr) return Zcad::eNotImplementedYet;
   for (KxRsProfilePVI* pvi : m_pvis) {
     ZcGePoint3d p = view->transToAcad(pvi->position(), 0);
     p.transformBy(xform);
     pvi->setPosition(view->transToStEl(p, 0), 0);
   }
-  view->close();
   if (calculate() != 0) return Zcad::eOk;
   loadPVIs(&snapshot);
   calculate();

@@ -3,7 +3,7 @@
 // edits of PVIs over a station range.
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
-#include "KxDbProfileView.h"
+#include "KxPfViewFrame.h"
 #include "KxPfViewMapping.h"
 
 #include <db/Database.h>
@@ -125,13 +125,13 @@ Zcad::ErrorStatus KxDbProfile::getGripPoints(ZcDbGripDataPtrArray& grips, double
   if (st == nullptr) return Zcad::eNotImplementedYet;
   Zcad::ErrorStatus result = Zcad::eOk;
   for (int i = 0; i < m_views.length(); ++i) {
-    KxDbProfileView* view = viewAt(i, ZcDb::kForRead);
+    KxPfViewFrame viewFrame;
+    const KxPfViewFrame* view = viewFrameAt(i, viewFrame) ? &viewFrame : nullptr;
     if (view == nullptr) {
       result = Zcad::eNotImplementedYet;
       break;
     }
-    if (view->useFaults() != 0 || view->number() != number()) {
-      view->close();
+    if (view->useFaults != 0 || view->number != number()) {
       result = Zcad::eNotImplementedYet;
       break;
     }
@@ -166,7 +166,6 @@ Zcad::ErrorStatus KxDbProfile::getGripPoints(ZcDbGripDataPtrArray& grips, double
         }
       }
     }
-    view->close();
   }
   st->close();
   return result;
@@ -183,7 +182,7 @@ void KxDbProfile::gripStatus(ZcDb::GripStat status) {
   }
 }
 
-void KxDbProfile::moveGradeDimensions(ProfileGripData* record, KxDbProfileView* view, const KxDbProfileStyle* style,
+void KxDbProfile::moveGradeDimensions(ProfileGripData* record, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                                       bool single) {
   if (style->showDimGrade() == 0) return;
   const KxRsProfilePVI* pvi = pviAt(record->pviIndex);
@@ -219,15 +218,14 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
   for (void* data : records) {
     auto* record = static_cast<ProfileGripData*>(data);
     KxRsProfilePVI* pvi = record != nullptr ? pviAt(record->pviIndex) : nullptr;
-    KxDbProfileView* view = record != nullptr ? viewAt(record->viewIndex, ZcDb::kForRead) : nullptr;
+    KxPfViewFrame viewFrame;
+    const KxPfViewFrame* view = record != nullptr && viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
     if (pvi == nullptr || view == nullptr) {
-      if (view != nullptr) view->close();
       result = Zcad::eNotImplementedYet;
       break;
     }
     const ZcGeVector2d d = kxpfGetStElVector(offset, viewIdAt(record->viewIndex));
     if (d.length() == 0.0) {
-      view->close();
       break;
     }
     const int j = record->pviIndex;
@@ -327,7 +325,6 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
         radial->setDimensionText(PfRadiusText(pvi, database()).GetString());
       }
     }
-    view->close();
     if (result != Zcad::eOk) break;
   }
   if (result != Zcad::eOk) {
@@ -346,7 +343,8 @@ void KxDbProfile::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& 
   KxDbProfile* profile = nullptr;
   if (zcdbOpenObject(profile, entityId, ZcDb::kForRead) != Zcad::eOk) return;
   KxDbProfileStyle* st = profile->style();
-  KxDbProfileView* view = st != nullptr ? profile->viewAt(record->viewIndex, ZcDb::kForRead) : nullptr;
+  KxPfViewFrame viewFrame;
+  const KxPfViewFrame* view = st != nullptr && profile->viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
   const KxRsProfilePVI* pvi = profile->pviAt(record->pviIndex);
   if (view != nullptr && pvi != nullptr) {
     ZcDbDatabase* db = profile->database();
@@ -373,7 +371,6 @@ void KxDbProfile::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& 
       }
     }
   }
-  if (view != nullptr) view->close();
   if (st != nullptr) st->close();
   profile->close();
 }
@@ -383,9 +380,9 @@ ZcGeVector3d KxDbProfile::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* 
   auto* profile = KxDbProfile::cast(entity);
   const auto* record = dimData != nullptr ? static_cast<const ProfileGripData*>(dimData->appData()) : nullptr;
   if (profile == nullptr || record == nullptr) return offset;
-  KxDbProfileView* view = profile->viewAt(record->viewIndex, ZcDb::kForRead);
+  KxPfViewFrame viewFrame;
+  const KxPfViewFrame* view = profile->viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
   if (view == nullptr) return offset;
-  view->close();
   KxRsProfilePVI* pvi = profile->pviAt(record->pviIndex);
   if (pvi == nullptr) return offset;
   if (record->kind == KxPf::kGripPVI) {
