@@ -117,6 +117,30 @@ void phaseMomentsGivenM0(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2)
 constexpr double kCompactTurning = 8.0;
 bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 
+// The moments m0 .. m4 (t^0 .. t^4) in one symmetric twelve-point pass, to
+// rounding for |a + b| <= kWideSlope and |b| <= kWideBend (a phase that
+// turns by a few radians and bends by up to three); false, with nothing
+// written, beyond.
+constexpr double kWideSlope = 4.0, kWideBend = 3.0;
+bool phaseMomentsWide(double a, double b, Vec2 (&m)[5]);
+// The same from six points: m0 good to about 1e-8 where |b| <= 1.5 and 3e-6
+// at worst; a cheap model for iterating towards a root.
+bool phaseMomentsRough(double a, double b, Vec2 (&m)[5]);
+
+// The clothoid from the origin (direction +x) that reaches q, given the
+// curvature at its start (endHeld false) or at its end (endHeld true): its
+// start curvature, rate and length. solveThroughPoint takes
+// solveThroughPointNear where that settles the question and
+// solveThroughPointDamped elsewhere; false when no clothoid is found.
+bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
+// Damped Newton from several starting lengths, for every phase.
+bool solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
+// For a clothoid that turns little (the wide range of the moments):
+// Newton on the six-point model, then one exact evaluation with a
+// second-order correction. False when the answer leaves that range or the
+// last correction is not small enough to be final.
+bool solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
+
 // End point (relative to the start, start direction +x) of a piece of length
 // s that starts with curvature k0 and changes it at the rate dk.
 inline Vec2 localPoint(double k0, double dk, double s) {
