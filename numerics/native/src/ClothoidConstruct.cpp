@@ -199,8 +199,10 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
   // corrected by the second-order terms: its error is of the order of the
   // cube of the plain step. size: the plain step, relative in the length and
   // in radians of the phase.
-  auto step = [&](const Vec2 (&m)[5], double& dl, double& db, double& size) {
-    const Vec2 r = len * m[0] - q;
+  // The moments come in the frame of the middle phase (turned by frame): q
+  // is turned back instead, which leaves the step unchanged.
+  auto step = [&](const Vec2 (&m)[5], Vec2 frame, double& dl, double& db, double& size) {
+    const Vec2 r = len * m[0] - rotate(q, {frame.x, -frame.y});
     const Vec2 im1 = perpLeft(m[1]), im2 = perpLeft(m[2]);
     const Vec2 jl = m[0] + (len * alpha) * im1;
     const Vec2 jb = len * (beta * im1 + im2);
@@ -224,9 +226,10 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
   // within about 1e-8 of the model's root, and that within the model's
   // error of the true one.
   for (int it = 0;; ++it) {
-    Vec2 m[5];
+    Vec2 m[5], frame;
     double dl, db, size;
-    if (it == 6 || !phaseMomentsRough(alpha * len + beta * b, b, m) || !step(m, dl, db, size)) return false;
+    if (it == 6 || !phaseMomentsRough(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size))
+      return false;
     len += dl;
     b += db;
     if (size <= 3e-3) break;
@@ -234,9 +237,9 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
   // Exact evaluations: after a step below 1e-6 the error left is far below
   // rounding, and the solution is final without a confirming evaluation.
   for (int round = 0; round < 3; ++round) {
-    Vec2 m[5];
+    Vec2 m[5], frame;
     double dl, db, size;
-    if (!phaseMomentsWide(alpha * len + beta * b, b, m) || !step(m, dl, db, size)) return false;
+    if (!phaseMomentsWide(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size)) return false;
     len += dl;
     b += db;
     if (size <= 1e-6) {

@@ -299,15 +299,12 @@ inline Vec2 unitDoubled(double d) {
 // The moments about the middle of [0, 1] turned into moments about 0:
 // mu_k are the integrals of u^k exp(i phase) with u = t - 1/2, rot the
 // phase at the middle.
-template <int N>
-inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[N]) {
+inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[5]) {
   m[0] = rotate(mu[0], rot);
   m[1] = rotate(0.5 * mu[0] + mu[1], rot);
   m[2] = rotate(0.25 * mu[0] + mu[1] + mu[2], rot);
-  if constexpr (N > 3) {
-    m[3] = rotate(0.125 * mu[0] + 0.75 * mu[1] + 1.5 * mu[2] + mu[3], rot);
-    m[4] = rotate(0.0625 * mu[0] + 0.5 * mu[1] + 1.5 * mu[2] + 2.0 * mu[3] + mu[4], rot);
-  }
+  m[3] = rotate(0.125 * mu[0] + 0.75 * mu[1] + 1.5 * mu[2] + mu[3], rot);
+  m[4] = rotate(0.0625 * mu[0] + 0.5 * mu[1] + 1.5 * mu[2] + 2.0 * mu[3] + mu[4], rot);
 }
 
 // One symmetric Gauss-Legendre pass of the phase a t + b t^2 over [0, 1],
@@ -317,7 +314,8 @@ inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[N]) {
 // polynomial evaluation per pair. With |v| < 1/2, |b v^2| <= 1 for |b| <= 4
 // and |c v| <= 1 for |c| <= 2 (halved and doubled up to 4).
 template <int Pairs, bool Rough>
-inline void symmetricPass(double a, double b, const double (&v)[Pairs], const double (&w)[Pairs], Vec2 (&m)[5]) {
+inline void symmetricPass(double a, double b, const double (&v)[Pairs], const double (&w)[Pairs], Vec2 (&m)[5],
+                          Vec2* frame) {
   const double c = a + b;
   const bool wide = std::fabs(c) > 2.0;
   const double cs = wide ? 0.5 * c : c;
@@ -344,7 +342,12 @@ inline void symmetricPass(double a, double b, const double (&v)[Pairs], const do
   const double middle = 0.5 * a + 0.25 * b;
   const double am = std::fabs(middle);
   const Vec2 rot = am <= 1.0 ? unitNear(middle) : am <= 2.0 ? unitDoubled(middle) : unitAt(middle);
-  momentsFromCentred(mu, rot, m);
+  if (frame) {
+    *frame = rot;
+    momentsFromCentred(mu, Vec2{1.0, 0.0}, m);
+  } else {
+    momentsFromCentred(mu, rot, m);
+  }
 }
 
 inline bool inWideRange(double a, double b) {
@@ -353,23 +356,32 @@ inline bool inWideRange(double a, double b) {
 
 }  // namespace
 
-bool phaseMomentsWide(double a, double b, Vec2 (&m)[5]) {
+bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
-  // Twelve-point rule: on this range its error stays below 2e-15.
+  if (std::fabs(b) <= 1.8 && std::fabs(a + b) <= 2.0) {
+    // Ten points: m0 within 2e-15 here, the higher moments within 1e-13.
+    static constexpr double v[5] = {0.07443716949081561, 0.2166976970646236, 0.3397047841495122,
+                                    0.43253168334449227, 0.48695326425858587};
+    static constexpr double w[5] = {0.1477621123573765, 0.13463335965499826, 0.109543181257991,
+                                    0.07472567457529018, 0.033335672154344034};
+    symmetricPass<5, false>(a, b, v, w, m, frame);
+    return true;
+  }
+  // Twelve points: on the rest of the range every moment within 2e-14.
   static constexpr double v[6] = {0.06261670425573446, 0.1839157494990901, 0.29365897714330874,
                                   0.38495133709715235, 0.4520586281852374, 0.4907803171233596};
   static constexpr double w[6] = {0.12457352290670134, 0.11674626826917732, 0.10158371336153282,
                                   0.08003916427167306, 0.05346966299765944, 0.02358766819325601};
-  symmetricPass<6, false>(a, b, v, w, m);
+  symmetricPass<6, false>(a, b, v, w, m, frame);
   return true;
 }
 
-bool phaseMomentsRough(double a, double b, Vec2 (&m)[5]) {
+bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
   // Six-point rule: error below 1e-8 for |b| <= 1.5, 3e-6 at the corners.
   static constexpr double v[3] = {0.11930959304159847, 0.33060469323313224, 0.466234757101576};
   static constexpr double w[3] = {0.23395696728634569, 0.18038078652406947, 0.08566224618958487};
-  symmetricPass<3, true>(a, b, v, w, m);
+  symmetricPass<3, true>(a, b, v, w, m, frame);
   return true;
 }
 

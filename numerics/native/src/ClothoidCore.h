@@ -117,15 +117,18 @@ void phaseMomentsGivenM0(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2)
 constexpr double kCompactTurning = 8.0;
 bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 
-// The moments m0 .. m4 (t^0 .. t^4) in one symmetric twelve-point pass, to
-// rounding for |a + b| <= kWideSlope and |b| <= kWideBend (a phase that
-// turns by a few radians and bends by up to three); false, with nothing
-// written, beyond.
+// The moments m0 .. m4 (t^0 .. t^4) in one symmetric Gauss-Legendre pass of
+// ten or twelve points for |a + b| <= kWideSlope and |b| <= kWideBend (a
+// phase that turns by a few radians and bends by up to three); false, with
+// nothing written, beyond. m0 is good to 2e-15, the higher moments (whose
+// integrands are sharper) to 1e-13. With frame given, the moments are left
+// in the frame of the phase at t = 1/2, which frame receives: the true
+// moments are those turned by it.
 constexpr double kWideSlope = 4.0, kWideBend = 3.0;
-bool phaseMomentsWide(double a, double b, Vec2 (&m)[5]);
+bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
 // The same from six points: m0 good to about 1e-8 where |b| <= 1.5 and 3e-6
 // at worst; a cheap model for iterating towards a root.
-bool phaseMomentsRough(double a, double b, Vec2 (&m)[5]);
+bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
 
 // The clothoid from the origin (direction +x) that reaches q, given the
 // curvature at its start (endHeld false) or at its end (endHeld true): its

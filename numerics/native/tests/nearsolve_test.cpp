@@ -43,10 +43,14 @@ TEST(NearSolve, OnePassMomentsMatchSimpson) {
     ASSERT_TRUE(kxn::phaseMomentsWide(a, b, w)) << a << " " << b;
     ASSERT_TRUE(kxn::phaseMomentsRough(a, b, r)) << a << " " << b;
     simpson5(a, b, s);
-    // The powers of t sharpen the integrand: the error grows with j, most
-    // at the strongest bend.
-    const double wide[5] = {3e-15, 5e-15, 1e-14, 2e-14, 4e-14};
-    for (int j = 0; j < 5; ++j) EXPECT_LT(kxn::norm(w[j] - s[j]), wide[j]) << "j " << j << " a " << a << " b " << b;
+    // The powers of t sharpen the integrand: the higher moments are good to
+    // less. In the middle's frame they are the same turned.
+    Vec2 f[5], frame;
+    ASSERT_TRUE(kxn::phaseMomentsWide(a, b, f, &frame));
+    for (int j = 0; j < 5; ++j) {
+      EXPECT_LT(kxn::norm(w[j] - s[j]), j == 0 ? 3e-15 : 1e-13) << "j " << j << " a " << a << " b " << b;
+      EXPECT_LT(kxn::norm(kxn::rotate(f[j], frame) - w[j]), 1e-15) << j;
+    }
     // The six-point rule: its error grows with the bend, to a few 1e-6 at
     // the corners of the range.
     const double rough = std::fabs(b) <= 1.5 && std::fabs(c) <= 2.0 ? 5e-8 : 1e-5;
