@@ -222,9 +222,9 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
     // A long step leaves the region where the start is trusted.
     return size <= 0.5 && std::isfinite(dl) && std::isfinite(db);
   };
-  // On the six-point model until its step is below 3e-3: the point is then
-  // within about 1e-8 of the model's root, and that within the model's
-  // error of the true one.
+  // On the four-point model until its step is below 2e-2: the point is then
+  // within about 1e-5 of the model's root (the cube of the step), and that
+  // within the model's error of the true one.
   for (int it = 0;; ++it) {
     Vec2 m[5], frame;
     double dl, db, size;
@@ -232,17 +232,19 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
       return false;
     len += dl;
     b += db;
-    if (size <= 3e-3) break;
+    if (size <= 2e-2) break;
   }
-  // Exact evaluations: after a step below 1e-6 the error left is far below
-  // rounding, and the solution is final without a confirming evaluation.
+  // Exact evaluations: after a step below 3e-5 the error left is of the
+  // order of 3e-14 (relative length, radians), within the tolerance of the
+  // damped solver, and the solution is final without a confirming
+  // evaluation.
   for (int round = 0; round < 3; ++round) {
     Vec2 m[5], frame;
     double dl, db, size;
     if (!phaseMomentsWide(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size)) return false;
     len += dl;
     b += db;
-    if (size <= 1e-6) {
+    if (size <= 3e-5) {
       if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(b)) return false;
       L = len;
       dk = 2.0 * b / (len * len);

@@ -268,7 +268,7 @@ typedef double Lanes __attribute__((vector_size(16)));
 
 // (cos d, sin d) in both lanes for |d| <= 1: Taylor through d^19 (the first
 // term left out below 2e-19), or, Rough, through d^13 (below 2e-11, for the
-// six-point model where 1e-8 is enough). Estrin's scheme in d^2.
+// four-point model where 1e-5 is enough). Estrin's scheme in d^2.
 template <bool Rough>
 inline void unitLanes(Lanes d, Lanes& c, Lanes& s) {
   constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
@@ -299,12 +299,15 @@ inline Vec2 unitDoubled(double d) {
 // The moments about the middle of [0, 1] turned into moments about 0:
 // mu_k are the integrals of u^k exp(i phase) with u = t - 1/2, rot the
 // phase at the middle.
+template <bool Turn>
 inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[5]) {
-  m[0] = rotate(mu[0], rot);
-  m[1] = rotate(0.5 * mu[0] + mu[1], rot);
-  m[2] = rotate(0.25 * mu[0] + mu[1] + mu[2], rot);
-  m[3] = rotate(0.125 * mu[0] + 0.75 * mu[1] + 1.5 * mu[2] + mu[3], rot);
-  m[4] = rotate(0.0625 * mu[0] + 0.5 * mu[1] + 1.5 * mu[2] + 2.0 * mu[3] + mu[4], rot);
+  m[0] = mu[0];
+  m[1] = 0.5 * mu[0] + mu[1];
+  m[2] = 0.25 * mu[0] + mu[1] + mu[2];
+  m[3] = 0.125 * mu[0] + 0.75 * mu[1] + 1.5 * mu[2] + mu[3];
+  m[4] = 0.0625 * mu[0] + 0.5 * mu[1] + 1.5 * mu[2] + 2.0 * mu[3] + mu[4];
+  if constexpr (Turn)
+    for (Vec2& x : m) x = rotate(x, rot);
 }
 
 // One symmetric Gauss-Legendre pass of the phase a t + b t^2 over [0, 1],
@@ -344,9 +347,9 @@ inline void symmetricPass(double a, double b, const double (&v)[Pairs], const do
   const Vec2 rot = am <= 1.0 ? unitNear(middle) : am <= 2.0 ? unitDoubled(middle) : unitAt(middle);
   if (frame) {
     *frame = rot;
-    momentsFromCentred(mu, Vec2{1.0, 0.0}, m);
+    momentsFromCentred<false>(mu, rot, m);
   } else {
-    momentsFromCentred(mu, rot, m);
+    momentsFromCentred<true>(mu, rot, m);
   }
 }
 
@@ -378,10 +381,10 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
 
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
-  // Six-point rule: error below 1e-8 for |b| <= 1.5, 3e-6 at the corners.
-  static constexpr double v[3] = {0.11930959304159847, 0.33060469323313224, 0.466234757101576};
-  static constexpr double w[3] = {0.23395696728634569, 0.18038078652406947, 0.08566224618958487};
-  symmetricPass<3, true>(a, b, v, w, m, frame);
+  // Four-point rule: error about 1e-5 where |b| <= 1.5, 1e-3 at the corners.
+  static constexpr double v[2] = {0.16999052179242815, 0.4305681557970263};
+  static constexpr double w[2] = {0.32607257743127305, 0.1739274225687269};
+  symmetricPass<2, true>(a, b, v, w, m, frame);
   return true;
 }
 
