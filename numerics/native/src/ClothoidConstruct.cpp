@@ -157,6 +157,19 @@ bool straightStartThrough(Vec2 q, double& dk, double& L) {
   return true;
 }
 
+// The polar angle of q (length dist): the start of the near solver, where
+// 1e-7 is plenty. Within 45 degrees of the x axis, twice the arc tangent of
+// the half angle's tangent (at most tan(pi/8)) by its series through t^15;
+// atan2 elsewhere.
+double chordAngle(Vec2 q, double dist) {
+  const double t = q.y / (dist + q.x);
+  if (!(std::fabs(t) <= 0.4143)) return std::atan2(q.y, q.x);
+  const double t2 = t * t, t4 = t2 * t2;
+  const double lo = (1.0 - t2 * (1.0 / 3.0)) + t4 * ((1.0 / 5.0) - t2 * (1.0 / 7.0));
+  const double hi = ((1.0 / 9.0) - t2 * (1.0 / 11.0)) + t4 * ((1.0 / 13.0) - t2 * (1.0 / 15.0));
+  return 2.0 * t * (lo + (t4 * t4) * hi);
+}
+
 }  // namespace
 
 // The unknowns of the through-point solvers are the length L and
@@ -181,12 +194,12 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
   // the chord angle is arg I = k1 - k3/6 + ..., the chord over the length
   // |I| = exp(-k2/2 + k4/24 - ...), with k1 = a/2 + b/3, k2 = c^2/12 +
   // b^2/180, k3 = c^2 b/60 + b^3/3780, k4 = -c^4/120 + c^2 b^2/630 -
-  // b^4/37800. Three rounds of substitution get within a few 1e-3 for the
+  // b^4/37800. Two rounds of substitution get within a few 1e-3 for the
   // turning of a road's transition.
-  const double psi = std::atan2(q.y, q.x);
+  const double psi = chordAngle(q, dist);
   const double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
   double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     const double c = alpha * len + (beta + 1.0) * b, c2 = c * c, b2 = b * b;
     const double k2 = c2 * (1.0 / 12.0) + b2 * (1.0 / 180.0);
     const double k3 = b * (c2 * (1.0 / 60.0) + b2 * (1.0 / 3780.0));
