@@ -186,10 +186,16 @@ bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, dou
   return solveThroughPointNear(kGiven, endHeld, q, k0, dk, L) || solveThroughPointDamped(kGiven, endHeld, q, k0, dk, L);
 }
 
-bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+namespace {
+
+// The near solver with the held end fixed at compile time: with the start
+// held, beta is 0 and half of the terms drop out.
+template <bool endHeld>
+bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   const double dist = length2d(q);
   if (!(dist > 0.0) || !std::isfinite(dist) || !std::isfinite(kGiven)) return false;
-  const double alpha = kGiven, beta = endHeld ? -2.0 : 0.0;
+  const double alpha = kGiven;
+  constexpr double beta = endHeld ? -2.0 : 0.0;
   // Start from the cumulants of the phase (t uniform on [0, 1], c = a + b):
   // the chord angle is arg I = k1 - k3/6 + ..., the chord over the length
   // |I| = exp(-k2/2 + k4/24 - ...), with k1 = a/2 + b/3, k2 = c^2/12 +
@@ -197,7 +203,7 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
   // b^4/37800. Two rounds of substitution get within a few 1e-3 for the
   // turning of a road's transition.
   const double psi = chordAngle(q, dist);
-  const double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
+  constexpr double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
   double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
   for (int round = 0; round < 2; ++round) {
     const double c = alpha * len + (beta + 1.0) * b, c2 = c * c, b2 = b * b;
@@ -206,7 +212,7 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
     const double k4 = -c2 * c2 * (1.0 / 120.0) + c2 * b2 * (1.0 / 630.0) - b2 * b2 * (1.0 / 37800.0);
     const double x = 0.5 * k2 - k4 * (1.0 / 24.0);
     b = (psi + k3 * (1.0 / 6.0) - 0.5 * alpha * len) * bPerPsi;
-    len = dist * (1.0 + x * (1.0 + x * (0.5 + x * (1.0 / 6.0))));
+    len = dist * (1.0 + x * (1.0 + 0.5 * x));
   }
   // A Newton step for L I(a, b) = q from the moments m at (len, b),
   // corrected by the second-order terms: its error is of the order of the
@@ -266,6 +272,12 @@ bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0,
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  return endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
 }
 
 bool kxn::solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
