@@ -361,6 +361,15 @@ inline bool inWideRange(double a, double b) {
 
 bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
+  if (std::fabs(b) <= 0.5 && std::fabs(a + b) <= 1.2) {
+    // Eight points: m0 within 1e-15 here, the higher moments within 2e-14.
+    static constexpr double v[4] = {0.09171732124782489, 0.2627662049581645, 0.39833323870681336,
+                                    0.4801449282487681};
+    static constexpr double w[4] = {0.18134189168918088, 0.15685332293894352, 0.11119051722668717,
+                                    0.050614268145188344};
+    symmetricPass<4, false>(a, b, v, w, m, frame);
+    return true;
+  }
   if (std::fabs(b) <= 1.8 && std::fabs(a + b) <= 2.0) {
     // Ten points: m0 within 2e-15 here, the higher moments within 1e-13.
     static constexpr double v[5] = {0.07443716949081561, 0.2166976970646236, 0.3397047841495122,

@@ -118,7 +118,7 @@ constexpr double kCompactTurning = 8.0;
 bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 
 // The moments m0 .. m4 (t^0 .. t^4) in one symmetric Gauss-Legendre pass of
-// ten or twelve points for |a + b| <= kWideSlope and |b| <= kWideBend (a
+// eight to twelve points for |a + b| <= kWideSlope and |b| <= kWideBend (a
 // phase that turns by a few radians and bends by up to three); false, with
 // nothing written, beyond. m0 is good to 2e-15, the higher moments (whose
 // integrands are sharper) to 1e-13. With frame given, the moments are left
