@@ -157,18 +157,132 @@ bool straightStartThrough(Vec2 q, double& dk, double& L) {
   return true;
 }
 
-// Solves the local clothoid from the origin (direction +x) that reaches q.
-// Unknowns: the length L and b = dk L^2 / 2. Given: the start curvature
-// (endHeld false) or the end curvature (endHeld true). Damped Newton with
-// the exact Jacobian from the phase moments, from a few starting lengths.
-bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
-  const double dist = length2d(q);
-  if (!(dist > 0.0)) return false;
+// The polar angle of q (length dist): the start of the near solver, where
+// 1e-7 is plenty. Within 45 degrees of the x axis, twice the arc tangent of
+// the half angle's tangent (at most tan(pi/8)) by its series through t^15;
+// atan2 elsewhere.
+double chordAngle(Vec2 q, double dist) {
+  const double t = q.y / (dist + q.x);
+  if (!(std::fabs(t) <= 0.4143)) return std::atan2(q.y, q.x);
+  const double t2 = t * t, t4 = t2 * t2;
+  const double lo = (1.0 - t2 * (1.0 / 3.0)) + t4 * ((1.0 / 5.0) - t2 * (1.0 / 7.0));
+  const double hi = ((1.0 / 9.0) - t2 * (1.0 / 11.0)) + t4 * ((1.0 / 13.0) - t2 * (1.0 / 15.0));
+  return 2.0 * t * (lo + (t4 * t4) * hi);
+}
+
+}  // namespace
+
+// The unknowns of the through-point solvers are the length L and
+// b = dk L^2 / 2; the linear phase coefficient is a = alpha L + beta b with
+// (alpha, beta) = (k0, 0) when the start curvature is held and (k1, -2)
+// when the end curvature k1 is held. The end point is L I(a, b).
+
+bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
   // From a straight start the construction is the standard clothoid's.
   if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
     k0 = 0.0;
     return true;
   }
+  return solveThroughPointNear(kGiven, endHeld, q, k0, dk, L) || solveThroughPointDamped(kGiven, endHeld, q, k0, dk, L);
+}
+
+namespace {
+
+// The near solver with the held end fixed at compile time: with the start
+// held, beta is 0 and half of the terms drop out.
+template <bool endHeld>
+bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
+  const double dist = length2d(q);
+  if (!(dist > 0.0) || !std::isfinite(dist) || !std::isfinite(kGiven)) return false;
+  const double alpha = kGiven;
+  constexpr double beta = endHeld ? -2.0 : 0.0;
+  // Start from the cumulants of the phase (t uniform on [0, 1], c = a + b):
+  // the chord angle is arg I = k1 - k3/6 + ..., the chord over the length
+  // |I| = exp(-k2/2 + k4/24 - ...), with k1 = a/2 + b/3, k2 = c^2/12 +
+  // b^2/180, k3 = c^2 b/60 + b^3/3780, k4 = -c^4/120 + c^2 b^2/630 -
+  // b^4/37800. Two rounds of substitution get within a few 1e-3 for the
+  // turning of a road's transition.
+  const double psi = chordAngle(q, dist);
+  constexpr double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
+  double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
+  for (int round = 0; round < 2; ++round) {
+    const double c = alpha * len + (beta + 1.0) * b, c2 = c * c, b2 = b * b;
+    const double k2 = c2 * (1.0 / 12.0) + b2 * (1.0 / 180.0);
+    const double k3 = b * (c2 * (1.0 / 60.0) + b2 * (1.0 / 3780.0));
+    const double k4 = -c2 * c2 * (1.0 / 120.0) + c2 * b2 * (1.0 / 630.0) - b2 * b2 * (1.0 / 37800.0);
+    const double x = 0.5 * k2 - k4 * (1.0 / 24.0);
+    b = (psi + k3 * (1.0 / 6.0) - 0.5 * alpha * len) * bPerPsi;
+    len = dist * (1.0 + x * (1.0 + 0.5 * x));
+  }
+  // A Newton step for L I(a, b) = q from the moments m at (len, b),
+  // corrected by the second-order terms: its error is of the order of the
+  // cube of the plain step. size: the plain step, relative in the length and
+  // in radians of the phase.
+  // The moments come in the frame of the middle phase (turned by frame): q
+  // is turned back instead, which leaves the step unchanged.
+  auto step = [&](const Vec2 (&m)[5], Vec2 frame, double& dl, double& db, double& size) {
+    const Vec2 r = len * m[0] - rotate(q, {frame.x, -frame.y});
+    const Vec2 im1 = perpLeft(m[1]), im2 = perpLeft(m[2]);
+    const Vec2 jl = m[0] + (len * alpha) * im1;
+    const Vec2 jb = len * (beta * im1 + im2);
+    const double det = cross(jl, jb);
+    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+    const double inv = 1.0 / det;
+    const double nl = -cross(r, jb) * inv, nb = -cross(jl, r) * inv;
+    size = std::max(std::fabs(nl) / len, std::fabs(nb) + std::fabs(alpha * nl + beta * nb));
+    // Second derivatives of L I(a, b): I_a = i m1, I_b = i m2, I_aa = -m2,
+    // I_ab = -m3, I_bb = -m4.
+    const Vec2 pll = 2.0 * alpha * im1 - (len * alpha * alpha) * m[2];
+    const Vec2 plb = beta * im1 + im2 - (len * alpha) * (beta * m[2] + m[3]);
+    const Vec2 pbb = -len * (beta * beta * m[2] + 2.0 * beta * m[3] + m[4]);
+    const Vec2 r2 = r + 0.5 * (nl * nl * pll + 2.0 * nl * nb * plb + nb * nb * pbb);
+    dl = -cross(r2, jb) * inv;
+    db = -cross(jl, r2) * inv;
+    // A long step leaves the region where the start is trusted.
+    return size <= 0.5 && std::isfinite(dl) && std::isfinite(db);
+  };
+  // On the four-point model until its step is below 2e-2: the point is then
+  // within about 1e-5 of the model's root (the cube of the step), and that
+  // within the model's error of the true one.
+  for (int it = 0;; ++it) {
+    Vec2 m[5], frame;
+    double dl, db, size;
+    if (it == 6 || !phaseMomentsRough(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size))
+      return false;
+    len += dl;
+    b += db;
+    if (size <= 2e-2) break;
+  }
+  // Exact evaluations: after a step below 3e-5 the error left is of the
+  // order of 3e-14 (relative length, radians), within the tolerance of the
+  // damped solver, and the solution is final without a confirming
+  // evaluation.
+  for (int round = 0; round < 3; ++round) {
+    Vec2 m[5], frame;
+    double dl, db, size;
+    if (!phaseMomentsWide(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size)) return false;
+    len += dl;
+    b += db;
+    if (size <= 3e-5) {
+      if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(b)) return false;
+      L = len;
+      dk = 2.0 * b / (len * len);
+      k0 = endHeld ? kGiven - dk * len : kGiven;
+      return std::isfinite(dk) && std::isfinite(k0);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  return endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
+}
+
+bool kxn::solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  const double dist = length2d(q);
+  if (!(dist > 0.0)) return false;
   const double psi = std::atan2(q.y, q.x);
   auto phaseA = [&](double len, double b) { return endHeld ? kGiven * len - 2.0 * b : kGiven * len; };
   // A trial that winds beyond the limit is no candidate (and would cost
@@ -268,6 +382,8 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
   }
   return false;
 }
+
+namespace {
 
 void writeOut7(const Clothoid& c, KXN_OUT7) { encodeClothoid(c, o1, o2, o3, o4, o5, o6, o7); }
 

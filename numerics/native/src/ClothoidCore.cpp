@@ -260,6 +260,143 @@ bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
   return true;
 }
 
+namespace {
+
+// Two lanes of doubles: the pass below evaluates its cosines and sines two
+// at a time on every x86-64 (and at every optimisation level).
+typedef double Lanes __attribute__((vector_size(16)));
+
+// (cos d, sin d) in both lanes for |d| <= 1: Taylor through d^19 (the first
+// term left out below 2e-19), or, Rough, through d^13 (below 2e-11, for the
+// four-point model where 1e-5 is enough). Estrin's scheme in d^2.
+template <bool Rough>
+inline void unitLanes(Lanes d, Lanes& c, Lanes& s) {
+  constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
+                   f12 = 1.0 / 479001600, f14 = 1.0 / 87178291200.0, f16 = 1.0 / 20922789888000.0,
+                   f18 = 1.0 / 6402373705728000.0;
+  constexpr double f3 = 1.0 / 6, f5 = 1.0 / 120, f7 = 1.0 / 5040, f9 = 1.0 / 362880, f11 = 1.0 / 39916800,
+                   f13 = 1.0 / 6227020800.0, f15 = 1.0 / 1307674368000.0, f17 = 1.0 / 355687428096000.0,
+                   f19 = 1.0 / 121645100408832000.0;
+  const Lanes x = d * d, x2 = x * x, x4 = x2 * x2;
+  if constexpr (Rough) {
+    c = ((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + f12 * x2) * x4;
+    s = d * (((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + f13 * x2) * x4);
+  } else {
+    const Lanes x8 = x4 * x4;
+    c = (((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + (f12 - f14 * x) * x2) * x4) +
+        (f16 - f18 * x) * x8;
+    s = d * ((((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + (f13 - f15 * x) * x2) * x4) +
+             (f17 - f19 * x) * x8);
+  }
+}
+
+// (cos d, sin d) for |d| <= 2: the half angle's, doubled.
+inline Vec2 unitDoubled(double d) {
+  const Vec2 h = unitNear(0.5 * d);
+  return {(h.x - h.y) * (h.x + h.y), 2.0 * h.x * h.y};
+}
+
+// The moments about the middle of [0, 1] turned into moments about 0:
+// mu_k are the integrals of u^k exp(i phase) with u = t - 1/2, rot the
+// phase at the middle.
+template <bool Turn>
+inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[5]) {
+  m[0] = mu[0];
+  m[1] = 0.5 * mu[0] + mu[1];
+  m[2] = 0.25 * mu[0] + mu[1] + mu[2];
+  m[3] = 0.125 * mu[0] + 0.75 * mu[1] + 1.5 * mu[2] + mu[3];
+  m[4] = 0.0625 * mu[0] + 0.5 * mu[1] + 1.5 * mu[2] + 2.0 * mu[3] + mu[4];
+  if constexpr (Turn)
+    for (Vec2& x : m) x = rotate(x, rot);
+}
+
+// One symmetric Gauss-Legendre pass of the phase a t + b t^2 over [0, 1],
+// measured from its value at the middle: about it the phase is
+// c u + b u^2 (c = a + b, u = t - 1/2), so the two nodes +-v of a pair share
+// exp(i b v^2) and differ in the sign of the sine of c v: one two-lane
+// polynomial evaluation per pair. With |v| < 1/2, |b v^2| <= 1 for |b| <= 4
+// and |c v| <= 1 for |c| <= 2 (halved and doubled up to 4).
+template <int Pairs, bool Rough>
+inline void symmetricPass(double a, double b, const double (&v)[Pairs], const double (&w)[Pairs], Vec2 (&m)[5],
+                          Vec2* frame) {
+  const double c = a + b;
+  const bool wide = std::fabs(c) > 2.0;
+  const double cs = wide ? 0.5 * c : c;
+  Vec2 mu[5];
+  for (int i = 0; i < Pairs; ++i) {
+    const double vi = v[i], v2 = vi * vi;
+    Lanes cosl, sinl;
+    unitLanes<Rough>(Lanes{b * v2, cs * vi}, cosl, sinl);
+    double cc = cosl[1], sc = sinl[1];
+    if (wide) {
+      const double c2 = (cc - sc) * (cc + sc);
+      sc = 2.0 * cc * sc;
+      cc = c2;
+    }
+    // Pair sum 2 cos(cv) g and difference 2 i sin(cv) g, g = w exp(i b v^2).
+    const Vec2 g{2.0 * w[i] * cosl[0], 2.0 * w[i] * sinl[0]};
+    const Vec2 sum = cc * g, diff = sc * perpLeft(g);
+    mu[0] = mu[0] + sum;
+    mu[1] = mu[1] + vi * diff;
+    mu[2] = mu[2] + v2 * sum;
+    mu[3] = mu[3] + (v2 * vi) * diff;
+    mu[4] = mu[4] + (v2 * v2) * sum;
+  }
+  const double middle = 0.5 * a + 0.25 * b;
+  const double am = std::fabs(middle);
+  const Vec2 rot = am <= 1.0 ? unitNear(middle) : am <= 2.0 ? unitDoubled(middle) : unitAt(middle);
+  if (frame) {
+    *frame = rot;
+    momentsFromCentred<false>(mu, rot, m);
+  } else {
+    momentsFromCentred<true>(mu, rot, m);
+  }
+}
+
+inline bool inWideRange(double a, double b) {
+  return std::fabs(a + b) <= kWideSlope && std::fabs(b) <= kWideBend;
+}
+
+}  // namespace
+
+bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
+  if (!inWideRange(a, b)) return false;
+  if (std::fabs(b) <= 0.5 && std::fabs(a + b) <= 1.2) {
+    // Eight points: m0 within 1e-15 here, the higher moments within 2e-14.
+    static constexpr double v[4] = {0.09171732124782489, 0.2627662049581645, 0.39833323870681336,
+                                    0.4801449282487681};
+    static constexpr double w[4] = {0.18134189168918088, 0.15685332293894352, 0.11119051722668717,
+                                    0.050614268145188344};
+    symmetricPass<4, false>(a, b, v, w, m, frame);
+    return true;
+  }
+  if (std::fabs(b) <= 1.8 && std::fabs(a + b) <= 2.0) {
+    // Ten points: m0 within 2e-15 here, the higher moments within 1e-13.
+    static constexpr double v[5] = {0.07443716949081561, 0.2166976970646236, 0.3397047841495122,
+                                    0.43253168334449227, 0.48695326425858587};
+    static constexpr double w[5] = {0.1477621123573765, 0.13463335965499826, 0.109543181257991,
+                                    0.07472567457529018, 0.033335672154344034};
+    symmetricPass<5, false>(a, b, v, w, m, frame);
+    return true;
+  }
+  // Twelve points: on the rest of the range every moment within 2e-14.
+  static constexpr double v[6] = {0.06261670425573446, 0.1839157494990901, 0.29365897714330874,
+                                  0.38495133709715235, 0.4520586281852374, 0.4907803171233596};
+  static constexpr double w[6] = {0.12457352290670134, 0.11674626826917732, 0.10158371336153282,
+                                  0.08003916427167306, 0.05346966299765944, 0.02358766819325601};
+  symmetricPass<6, false>(a, b, v, w, m, frame);
+  return true;
+}
+
+bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
+  if (!inWideRange(a, b)) return false;
+  // Four-point rule: error about 1e-5 where |b| <= 1.5, 1e-3 at the corners.
+  static constexpr double v[2] = {0.16999052179242815, 0.4305681557970263};
+  static constexpr double w[2] = {0.32607257743127305, 0.1739274225687269};
+  symmetricPass<2, true>(a, b, v, w, m, frame);
+  return true;
+}
+
 Vec2 Clothoid::basePointAt(double s) const { return p0 + rotate(localPoint(k0, dk, s), d0); }
 
 LocalEvaluator::LocalEvaluator(double k0, double dk, double length) : k0_(k0), dk_(dk) {

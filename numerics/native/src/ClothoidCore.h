@@ -117,6 +117,33 @@ void phaseMomentsGivenM0(double a, double b, const Vec2& m0, Vec2& m1, Vec2& m2)
 constexpr double kCompactTurning = 8.0;
 bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 
+// The moments m0 .. m4 (t^0 .. t^4) in one symmetric Gauss-Legendre pass of
+// eight to twelve points for |a + b| <= kWideSlope and |b| <= kWideBend (a
+// phase that turns by a few radians and bends by up to three); false, with
+// nothing written, beyond. m0 is good to 2e-15, the higher moments (whose
+// integrands are sharper) to 1e-13. With frame given, the moments are left
+// in the frame of the phase at t = 1/2, which frame receives: the true
+// moments are those turned by it.
+constexpr double kWideSlope = 4.0, kWideBend = 3.0;
+bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
+// The same from four points: m0 good to about 1e-5 where |b| <= 1.5 and
+// 1e-3 at worst; a cheap model for iterating towards a root.
+bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
+
+// The clothoid from the origin (direction +x) that reaches q, given the
+// curvature at its start (endHeld false) or at its end (endHeld true): its
+// start curvature, rate and length. solveThroughPoint takes
+// solveThroughPointNear where that settles the question and
+// solveThroughPointDamped elsewhere; false when no clothoid is found.
+bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
+// Damped Newton from several starting lengths, for every phase.
+bool solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
+// For a clothoid that turns little (the wide range of the moments): Newton
+// with a second-order correction, on the four-point model and then with
+// exact moments until the step is small enough to be final. False when the
+// answer leaves that range or does not settle in three exact steps.
+bool solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
+
 // End point (relative to the start, start direction +x) of a piece of length
 // s that starts with curvature k0 and changes it at the rate dk.
 inline Vec2 localPoint(double k0, double dk, double s) {
