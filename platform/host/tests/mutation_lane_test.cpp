@@ -9,7 +9,8 @@
 // KX_LANE_DRAWINGS and KX_LANE_MODULES (CTest sets them; without them the test
 // is skipped). KX_LANE_SECONDS bounds the time per drawing (default 3) and
 // KX_LANE_COUNT the inputs per drawing (default 2000); KX_LANE_SEED moves the
-// seeds to another series.
+// seeds to another series and KX_LANE_KINDS (names separated by commas) keeps
+// only the drawings it names.
 #include <host/ModuleCatalog.h>
 
 #include <ap/DocManager.h>
@@ -30,6 +31,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,9 +202,12 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
   const fs::path dxf = scratch / "lane.dxf";
 
   const kxp::AbortHook previous = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
+  const char* kinds = std::getenv("KX_LANE_KINDS");
+  const std::string only = kinds == nullptr ? std::string() : "," + std::string(kinds) + ",";
   int kind = 0;
   for (const char* name : kLaneDrawings) {
     ++kind;
+    if (!only.empty() && only.find("," + std::string(name) + ",") == std::string::npos) continue;
     const fs::path source = fs::path(folder) / (std::string(name) + ".kxd");
     SCOPED_TRACE(source.string());
     ASSERT_TRUE(fs::exists(source));
@@ -244,6 +249,7 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
       if (HasFailure()) break;
     }
     std::printf("%s: %ld inputs, %ld read\n", name, tried, read);
+    std::fflush(stdout);
     EXPECT_GT(tried, 0);
     if (HasFailure()) break;
   }
