@@ -152,7 +152,7 @@ void BuildTableLayout(const TableLayoutInput& in, TableLayout& out) {
     for (const CString& name : style->cellStyles()) {
       CString key = name;
       key.MakeUpper();
-      styles[key] = *style->cellStyleData(name.GetString());
+      if (const TableCellStyleData* data = style->cellStyleData(name.GetString())) styles[key] = *data;
     }
     out.flow = in.flowOverride ? in.flow : style->flowDirection();
     out.titleSuppressed = style->isTitleSuppressed();

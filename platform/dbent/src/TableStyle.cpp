@@ -1,6 +1,8 @@
 #include <db/entities/TableStyle.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cwchar>
 #include <memory>
 
 #include <db/AdsNames.h>
@@ -620,7 +622,10 @@ Zcad::ErrorStatus ZcDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
       d.gridLineWeight[i] = static_cast<ZcDb::LineWeight>(lw);
     }
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (d.name.IsEmpty() || !(d.textHeight > 0.0) || !std::isfinite(d.textHeight) || !TableStyleValidAlignment(align))
+    // A name is looked up as a C string: one with a character 0 inside could
+    // never be found again.
+    const bool nameCut = std::wcslen(d.name.GetString()) != static_cast<std::size_t>(d.name.GetLength());
+    if (d.name.IsEmpty() || nameCut || !(d.textHeight > 0.0) || !std::isfinite(d.textHeight) || !TableStyleValidAlignment(align))
       return fail();
     for (double m : d.margins)
       if (!(m >= 0.0) || !std::isfinite(m)) return fail();

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -913,8 +914,28 @@ TEST_F(TableInDb, StyleRecordsRefuseCutAndBadInput) {
     if (dst.dwgInFields(&in) == Zcad::eOk) {
       EXPECT_GE(dst.numCellStyles(), 3);
       EXPECT_TRUE(dst.textHeight(L"_DATA") > 0.0 && std::isfinite(dst.textHeight(L"_DATA")));
+      // Every cell style the record lists is found again by its name.
+      for (const CString& name : dst.cellStyles()) EXPECT_NE(dst.cellStyleData(name.GetString()), nullptr);
     }
   }
+}
+
+// A character 0 inside a cell style name (the name then reads as a shorter
+// one that finds nothing) refuses the record; a table drawn with such a style
+// crashed while it was laid out.
+TEST_F(TableInDb, StyleRecordWithACharacterZeroInACellStyleNameIsRefused) {
+  ZcDbTableStyle style;
+  style.createCellStyle(L"Itog");
+  kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
+  ASSERT_EQ(style.dwgOutFields(&out), Zcad::eOk);
+  std::vector<std::uint8_t> bytes = out.buffer();
+  const std::uint8_t name[] = {'I', 0, 't', 0, 'o', 0, 'g', 0};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(name), std::end(name));
+  ASSERT_NE(at, bytes.end());
+  at[4] = 0;  // "It\0g"
+  ZcDbTableStyle back;
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kFileFiler, &db);
+  EXPECT_EQ(back.dwgInFields(&in), Zcad::eFilerError);
 }
 
 // --- other readers, pictures ---

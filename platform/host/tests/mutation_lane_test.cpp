@@ -9,7 +9,10 @@
 // KX_LANE_DRAWINGS and KX_LANE_MODULES (CTest sets them; without them the test
 // is skipped). KX_LANE_SECONDS bounds the time per drawing (default 3) and
 // KX_LANE_COUNT the inputs per drawing (default 2000); KX_LANE_SEED moves the
-// seeds to another series.
+// seeds to another series and KX_LANE_KINDS (names separated by commas) keeps
+// only the drawings it names. KX_LANE_TRACE prints each seed before its input
+// is tried, so that a crash names the input that caused it, and KX_LANE_FIRST
+// starts each drawing at that input.
 #include <host/ModuleCatalog.h>
 
 #include <ap/DocManager.h>
@@ -30,6 +33,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,14 +199,19 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
   const long seconds = EnvNumber("KX_LANE_SECONDS", 3);
   const long count = EnvNumber("KX_LANE_COUNT", 2000);
   const long series = EnvNumber("KX_LANE_SEED", 1);
+  const long first = EnvNumber("KX_LANE_FIRST", 0);
   const fs::path scratch = fs::temp_directory_path() / ("kx-lane-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   const fs::path dxf = scratch / "lane.dxf";
 
   const kxp::AbortHook previous = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
+  const bool trace = std::getenv("KX_LANE_TRACE") != nullptr;
+  const char* kinds = std::getenv("KX_LANE_KINDS");
+  const std::string only = kinds == nullptr ? std::string() : "," + std::string(kinds) + ",";
   int kind = 0;
   for (const char* name : kLaneDrawings) {
     ++kind;
+    if (!only.empty() && only.find("," + std::string(name) + ",") == std::string::npos) continue;
     const fs::path source = fs::path(folder) / (std::string(name) + ".kxd");
     SCOPED_TRACE(source.string());
     ASSERT_TRUE(fs::exists(source));
@@ -221,10 +230,11 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
     ASSERT_GT(base.size(), kBodyAt + 64);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     long tried = 0, read = 0;
-    for (long i = 0; i < count && std::chrono::steady_clock::now() < until; ++i) {
+    for (long i = first; i < first + count && std::chrono::steady_clock::now() < until; ++i) {
       const std::uint32_t seed = static_cast<std::uint32_t>(series * 1000003L + kind * 100003L + i);
       std::mt19937 rng(seed);
       ++tried;
+      if (trace) std::fprintf(stderr, "%s seed %u\n", name, seed);
       try {
         // One input in four is the DXF form.
         if (i % 4 == 3) {
@@ -244,6 +254,7 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
       if (HasFailure()) break;
     }
     std::printf("%s: %ld inputs, %ld read\n", name, tried, read);
+    std::fflush(stdout);
     EXPECT_GT(tried, 0);
     if (HasFailure()) break;
   }
