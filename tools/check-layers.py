@@ -362,8 +362,6 @@ SPLIT_ALLOWED = {
                           "(KxAgLabelLinksInstall.cpp defines none of its members)",
         "KxAgTableLinks": "a table of hooks declared beside the tables and filled at start-up "
                           "(KxAgTableLinksInstall.cpp defines none of its members)",
-        "KxDbAlignmentErrorStyle": "the design-norm checks format with the drawing's settings and ask "
-                                   "the profile module for its violations, which only app may reach",
         "KxDbAlignmentLabelSet": "the label set is embedded in the alignment (entity), while the drawing "
                                  "of its records needs the label area above the entity",
     },
@@ -379,10 +377,6 @@ SPLIT_ALLOWED = {
     "roadway": {
         "KxCrParam": "the parameter's text conversions use the drawing's corridor formats, "
                      "which sit in app",
-        "KxDbCorridorAssemblyStyle": "the assembly style's drawing reads the assembly it draws, "
-                                     "which sits above the styles",
-        "KxDbCorridorCodeStyleSet": "the code style set's drawing of coded elements reads the corridor "
-                                    "elements, which sit above the styles",
         "KxDbSettingsCorridor": "the settings' tooltips read subassemblies and design sections, "
                                 "which sit above the settings",
     },

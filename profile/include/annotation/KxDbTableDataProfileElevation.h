@@ -14,6 +14,7 @@
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStNoValue.h>
 #include <rx/ZcArray.h>
 
 class KxDbAlignment;
@@ -28,18 +29,18 @@ public:
 
   struct TableItem {
     int number = -1;
-    double station = -1e20;
-    double distance = -1e20;
-    double blackElevation = -1e20;
-    double redElevation = -1e20;
-    double workElevation = -1e20;
-    double fill = -1e20;
-    double cut = -1e20;
-    double blackGrade = -1e20;
-    double redGrade = -1e20;
-    double redGradeIn = -1e20;
-    double redGradeOut = -1e20;
-    double redRadius = -1e20;
+    double station = KxSt::kNoValue;
+    double distance = KxSt::kNoValue;
+    double blackElevation = KxSt::kNoValue;
+    double redElevation = KxSt::kNoValue;
+    double workElevation = KxSt::kNoValue;
+    double fill = KxSt::kNoValue;
+    double cut = KxSt::kNoValue;
+    double blackGrade = KxSt::kNoValue;
+    double redGrade = KxSt::kNoValue;
+    double redGradeIn = KxSt::kNoValue;
+    double redGradeOut = KxSt::kNoValue;
+    double redRadius = KxSt::kNoValue;
   };
   // The rows of the table being built, and its alignment (open for read
   // between startCreateTable and finishCreateTable).

@@ -16,6 +16,7 @@
 #include <rx/ErrorStatus.h>
 
 #include <mfc/CString.h>
+#include <appearance/KxStNoValue.h>
 
 #include <cstdint>
 #include <vector>
@@ -106,12 +107,12 @@ private:
   friend class KxRsProfileStationData;
 
   KxRsProfileStationData* m_pParent = nullptr;
-  double m_station = -1e20;
+  double m_station = KxSt::kNoValue;
   int m_stationPVI = -1;
   double m_elevation = 0.0;
-  double m_startStation = -1e20;
+  double m_startStation = KxSt::kNoValue;
   int m_startStationPVI = -1;
-  double m_endStation = -1e20;
+  double m_endStation = KxSt::kNoValue;
   int m_endStationPVI = -1;
   double m_startElevation = 0.0;
   double m_endElevation = 0.0;

@@ -30,6 +30,7 @@
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsLabelMarkerFactory.h>
+#include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <db/entities/GripData.h>
 #include <ge/GeArrays.h>
@@ -443,16 +444,16 @@ private:
     int updateDynamic = 0;
     int tableFixingNumber = -1;
     int useRangeStation = 0;
-    double rangeStartStation = -1e20;
-    double rangeEndStation = -1e20;
+    double rangeStartStation = KxSt::kNoValue;
+    double rangeEndStation = KxSt::kNoValue;
     std::uint8_t outBorderMode = 0;
     double outBorderElevation = 0.0;
     int profileType = KxPf::kProfileByPVI;
     ZcDbObjectId profileSourceId;
     ZcDbObjectIdArray superimposed;
     double superimposedCurveStep = 10.0;
-    double superimposedStartStation = -1e20;
-    double superimposedEndStation = -1e20;
+    double superimposedStartStation = KxSt::kNoValue;
+    double superimposedEndStation = KxSt::kNoValue;
     int isAddPointsStations = 0;
     int isAddPointsStartEnd = 1;
     int isAddPointsByStep = 0;
@@ -467,8 +468,8 @@ private:
     int recreateProfile = 1;
     double offset = 0.0;
     ZcArray<KxPf::ProfileOffsetPart> offsetParts;
-    double offsetStartStation = -1e20;
-    double offsetEndStation = -1e20;
+    double offsetStartStation = KxSt::kNoValue;
+    double offsetEndStation = KxSt::kNoValue;
     ZcDbObjectIdArray offsetDependents;
     CString workStationDataName;
     int superimposedSampleType = KxPf::kSampleAtGeometry;

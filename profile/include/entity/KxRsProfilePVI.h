@@ -33,6 +33,7 @@
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
+#include <appearance/KxStNoValue.h>
 
 #include <cstdint>
 
@@ -252,7 +253,7 @@ private:
     std::uint8_t kind = kCurveNone;
     std::uint8_t condition = kConditionLength;
     int visibility = 1;
-    ZcGePoint2d coordinatePlan{-1e20, -1e20};
+    ZcGePoint2d coordinatePlan{KxSt::kNoValue, KxSt::kNoValue};
     int useInReport = 1;
     double lengthProjection = 0.0;
     double lengthProjection1 = 0.0;

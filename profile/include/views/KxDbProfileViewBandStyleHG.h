@@ -19,6 +19,7 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStNoValue.h>
 #include <ge/LinearEnt2d.h>
 
 #ifndef KXPF_BANDPROP
@@ -60,8 +61,8 @@ public:
     CString piDescription;
     double labelStartX = 0.0, labelEndX = 0.0;
     double bandTopY = 0.0, bandBottomY = 0.0;
-    double spiral1StartX = -1e20, spiral1EndX = -1e20, curveStartX = -1e20, curveEndX = -1e20,
-           spiral2StartX = -1e20, spiral2EndX = -1e20;
+    double spiral1StartX = KxSt::kNoValue, spiral1EndX = KxSt::kNoValue, curveStartX = KxSt::kNoValue, curveEndX = KxSt::kNoValue,
+           spiral2StartX = KxSt::kNoValue, spiral2EndX = KxSt::kNoValue;
     int hasGraphSegment = 0;
     ZcGeLineSeg2d graphSegment;
     int graphReversed = 0;

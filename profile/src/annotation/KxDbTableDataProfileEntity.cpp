@@ -15,6 +15,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -91,7 +92,7 @@ int KxDbTableDataProfileEntity::isDataUsingRange() const { return 1; }
 double KxDbTableDataProfileEntity::rangeEndValue() const {
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
   KxDbAlignment* alignment = nullptr;
-  if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return -1e20;
+  if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   const double end = alignment->plan().endStation();
   alignment->close();
   return end;

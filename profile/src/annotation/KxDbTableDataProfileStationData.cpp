@@ -16,6 +16,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/DwgFiler.h>
@@ -142,7 +143,7 @@ int KxDbTableDataProfileStationData::isDataUsingRange() const { return 1; }
 double KxDbTableDataProfileStationData::rangeEndValue() const {
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
   KxDbAlignment* alignment = KxPfOpenForRead<KxDbAlignment>(m_alignment);
-  if (alignment == nullptr) return -1e20;
+  if (alignment == nullptr) return KxSt::kNoValue;
   const double end = alignment->plan().endStation();
   alignment->close();
   return end;
@@ -240,7 +241,7 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
         const KxDbProfile* source = field == 2 ? profile : feature_current_profileOther;
         if (source == nullptr) return 0;
         const double e = source->elevationAt(s);
-        if (e == -1e20) return 0;
+        if (e == KxSt::kNoValue) return 0;
         value = e;
         return 1;
       }

@@ -18,6 +18,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquations.h>
 #include <db/Database.h>
 #include <ge/GeTol.h>
@@ -268,7 +269,7 @@ void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* pr
       const double s = list[i];
       if (view->isStationValid(s) == 0) continue;
       layout_data.station = s;
-      if (inRange(s) == 0 || profile->elevationAt(s) == -1e20) continue;
+      if (inRange(s) == 0 || profile->elevationAt(s) == KxSt::kNoValue) continue;
       PfGenDraw(draw, style);
     }
   }
@@ -301,7 +302,7 @@ void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* pr
       layout_data.station = s;
       if (inRange(s) == 0) continue;
       const double e1 = profile->elevationAt(s), e2 = other->elevationAt(s);
-      if (e1 == -1e20 || e2 == -1e20) continue;
+      if (e1 == KxSt::kNoValue || e2 == KxSt::kNoValue) continue;
       if (generatorType() == kVGPPositive ? e1 - e2 < 0.0 : e1 - e2 >= 0.0) continue;
       PfGenDraw(draw, style);
     }
@@ -426,7 +427,7 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
           const double w = alignment->useStationAlignment() != 0 ? alignment->convertLength(v, 1) : v;
           int block = 0, known = 0;
           double remainder = 0.0;
-          if (w != -1e20) {
+          if (w != KxSt::kNoValue) {
             if (alignment->useStationAlignment() == 0 && alignment->useStationIndex() != 0)
               known = alignment->equations().externalStation(w, block, remainder, alignment->stationIndex(),
                                                              ZcGeContext::gTol);
@@ -491,7 +492,7 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
     layout_data.station = s;
     if (inRange(s) == 0) continue;
     const double e1 = profile->elevationAt(s), e2 = other->elevationAt(s);
-    if (e1 == -1e20 || e2 == -1e20) continue;
+    if (e1 == KxSt::kNoValue || e2 == KxSt::kNoValue) continue;
     if (!styled) {
       PfGenDraw(draw, own);
       continue;

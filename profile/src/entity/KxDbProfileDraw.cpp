@@ -16,6 +16,7 @@
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquation.h>
 #include <appearance/KxStStationEquations.h>
 #include <appearance/KxStTemplateFill.h>
@@ -98,7 +99,7 @@ bool PfdBlockNumber(const KxDbAlignment* alignment, double length, int& block) {
   double remainder = 0.0;
   if (alignment->useStationAlignment() != 0) {
     const double converted = alignment->convertLength(length, 1);
-    if (converted == -1e20) return false;
+    if (converted == KxSt::kNoValue) return false;
     if (alignment->stationAlignmentUseStationIndex() != 0)
       return alignment->stationAlignmentEquations().externalStation(
                  converted, block, remainder, alignment->stationAlignmentStationIndex(), ZcGeContext::gTol) != 0;
@@ -211,7 +212,7 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* 
     if (f.profileType == KxPf::kProfileOffset) {
       if (f.offsetStartStation > view->startStation)
         x0 = view->transToAcad(ZcGePoint2d(f.offsetStartStation, 0.0), 0).x;
-      if (f.offsetEndStation != -1e20 && f.offsetEndStation < view->endStation)
+      if (f.offsetEndStation != KxSt::kNoValue && f.offsetEndStation < view->endStation)
         x1 = view->transToAcad(ZcGePoint2d(f.offsetEndStation, 0.0), 0).x;
     }
     const bool preview = kxbsIsDrawPreview() != FALSE;
@@ -359,7 +360,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
     const double s = stations[i];
     if (!(std::fabs(s - v0) <= tol || std::fabs(s - v1) <= tol || (s > v0 && s < v1))) continue;
     const double e1 = elevationAt(s), e2 = other->elevationAt(s);
-    if (e1 == -1e20 || e2 == -1e20) continue;
+    if (e1 == KxSt::kNoValue || e2 == KxSt::kNoValue) continue;
     const ZcGePoint3d p = view->transToAcad(s, e1, 0);
     const double d = e1 - e2;
     const bool isCut = d < 0.0;
@@ -400,9 +401,9 @@ void KxDbProfile::worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* 
     ZcGePoint3dArray points;
     for (int i = 0; i < stations.length(); ++i) {
       const ZcGePoint2d at = plan.pointLocation(stations[i], 0.0);
-      if (at.x == -1e20 && at.y == -1e20) continue;
+      if (at.x == KxSt::kNoValue && at.y == KxSt::kNoValue) continue;
       const double e = elevationAt(stations[i]);
-      if (e == -1e20) continue;
+      if (e == KxSt::kNoValue) continue;
       points.append(ZcGePoint3d(at.x, at.y, e));
     }
     KxRsDisplayStyle* chain = PfdComponent(style, draw, KxDbProfileStyle::kChain3d);

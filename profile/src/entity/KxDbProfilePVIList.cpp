@@ -10,6 +10,7 @@
 #include <KxDbAlignment.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
+#include <appearance/KxStNoValue.h>
 
 #include <cmath>
 
@@ -194,7 +195,7 @@ double KxDbProfile::endElevation() const {
 
 double KxDbProfile::minElevation() const {
   assertReadEnabled();
-  if (m_pvis.length() < 2) return -1e20;
+  if (m_pvis.length() < 2) return KxSt::kNoValue;
   double lowest = 1e10;
   for (int i = 0; i + 1 < m_pvis.length(); ++i) {
     const KxRsProfilePVI* p = m_pvis[i];
@@ -209,7 +210,7 @@ double KxDbProfile::minElevation() const {
 
 double KxDbProfile::maxElevation() const {
   assertReadEnabled();
-  if (m_pvis.length() < 2) return -1e20;
+  if (m_pvis.length() < 2) return KxSt::kNoValue;
   double highest = -1e10;
   for (int i = 0; i + 1 < m_pvis.length(); ++i) {
     const KxRsProfilePVI* p = m_pvis[i];

@@ -10,6 +10,7 @@
 #include "KxDbAlignment.h"
 #include <ge/GeTol.h>
 #include <ge/Polyline2d.h>
+#include <appearance/KxStNoValue.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,13 +84,13 @@ int KxDbProfile::getProfileDataAtStation(double station, double& elevation, doub
 }
 
 double KxDbProfile::elevationAt(double station) const {
-  double elevation = -1e20, grade = -1e20;
-  return getProfileDataAtStation(station, elevation, grade) != 0 ? elevation : -1e20;
+  double elevation = KxSt::kNoValue, grade = KxSt::kNoValue;
+  return getProfileDataAtStation(station, elevation, grade) != 0 ? elevation : KxSt::kNoValue;
 }
 
 double KxDbProfile::gradeAt(double station, int) const {
-  double elevation = -1e20, grade = -1e20;
-  return getProfileDataAtStation(station, elevation, grade) != 0 ? grade : -1e20;
+  double elevation = KxSt::kNoValue, grade = KxSt::kNoValue;
+  return getProfileDataAtStation(station, elevation, grade) != 0 ? grade : KxSt::kNoValue;
 }
 
 int KxDbProfile::isStationValid(double station) const {
@@ -213,14 +214,14 @@ void KxDbProfile::getVGPStation(ZcGeDoubleArray& stations, double minDistance, i
 
 double KxDbProfile::areaAt(double from, double to, double shift) const {
   assertReadEnabled();
-  if (from == to) return -1e20;
+  if (from == to) return KxSt::kNoValue;
   if (from > to) std::swap(from, to);
   double sum = 0.0;
   // The PVIs whose pieces reach into the range, found by bisection.
   for (int i = PqfFirstReaching(m_pvis, from, 0.0); i < m_pvis.length(); ++i) {
     if (m_pvis[i]->curveStartPoint().x >= to) break;
     const double a = m_pvis[i]->areaAt(from, to, shift);
-    if (a != -1e20) sum += a;
+    if (a != KxSt::kNoValue) sum += a;
   }
   return sum;
 }
@@ -327,7 +328,7 @@ int KxDbProfile::updateCoordinatePlan() {
   ZcGePoint2dArray points;
   for (int i = 0; i < m_pvis.length(); ++i) {
     const ZcGePoint2d p = alignment->pointLocation(m_pvis[i]->station(), 0.0);
-    if (p.x == -1e20 && p.y == -1e20) {
+    if (p.x == KxSt::kNoValue && p.y == KxSt::kNoValue) {
       alignment->close();
       return 0;
     }
@@ -359,7 +360,7 @@ int KxDbProfile::updateStationByCoordinate() {
   ZcGeDoubleArray stations;
   for (int i = 0; i < m_pvis.length(); ++i) {
     const double station = alignment->stationOffset(m_pvis[i]->coordinatePlan()).x;
-    if (station == -1e20) {
+    if (station == KxSt::kNoValue) {
       alignment->close();
       return 0;
     }

@@ -5,6 +5,7 @@
 #include "KxDbProfile.h"
 #include "PviParabolaForm.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <db/HostApplicationServices.h>
 #include <ge/GeTol.h>
@@ -259,7 +260,7 @@ int KxRsProfilePVI::setCurve(int kind, int condition, double value1, double valu
 int KxRsProfilePVI::setCurve(const KxRsProfilePVI* other) {
   if (other == nullptr) return 0;
   const int kind = other->m.kind, condition = other->m.condition;
-  double v1 = -1e20, v2 = -1e20, v3 = -1e20;
+  double v1 = KxSt::kNoValue, v2 = KxSt::kNoValue, v3 = KxSt::kNoValue;
   if (kind == kCurveCircular || kind == kCurveParabolic) {
     if (condition == kConditionLength) v1 = other->m.lengthProjection;
     else if (condition == kConditionRadius) v1 = other->m.radius;

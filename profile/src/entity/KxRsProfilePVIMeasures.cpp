@@ -4,6 +4,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxStNoValue.h>
 #include <ge/GeArrays.h>
 #include <ge/GeTol.h>
 #include <numerics/KxGeFillet.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const ZcGePoint2d kPviNoPoint(-1e20, -1e20);
+const ZcGePoint2d kPviNoPoint(KxSt::kNoValue, KxSt::kNoValue);
 
 // The vertex of a parabola (the point of zero grade of its whole curve).
 ZcGePoint2d PviVertex(const KxGeParabola& p) {

@@ -8,6 +8,7 @@
 #include "ProfilePieceMath.h"
 
 #include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStNoValue.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/GeTol.h>
 #include <ge/Point3d.h>
@@ -125,7 +126,7 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
 
 double KxRsProfilePVI::areaAt(double a, double b, double shift) const {
   assertReadEnabled();
-  if (a == b) return -1e20;
+  if (a == b) return KxSt::kNoValue;
   if (a > b) std::swap(a, b);
   const ZcGeLineSeg2d after = tangentAfter(0);
   if (a >= after.endPoint().x || b <= curveStartPoint().x) return 0.0;

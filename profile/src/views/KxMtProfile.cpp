@@ -8,6 +8,7 @@
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueStation.h>
 #include <db/HostApplicationServices.h>
@@ -33,7 +34,7 @@ KxDbAlignment* MtOpenAlignment(const ZcDbObjectId& id) {
 }
 
 CString MtStationText(double length, KxDbAlignment* alignment, const KxStValue* format) {
-  if (length == -1e20) return CString(L"?????");
+  if (length == KxSt::kNoValue) return CString(L"?????");
   if (alignment != nullptr) return kxdbStationToString(length, alignment, 0, const_cast<KxStValue*>(format));
   // No alignment: pickets of 100 m counted from 0, in the given format or
   // the drawing's station format.

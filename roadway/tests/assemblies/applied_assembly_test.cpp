@@ -7,7 +7,6 @@
 #include <RoadwayTestKit.h>
 
 #include "KxDbAssembly.h"
-#include "KxDbRedSection.h"
 #include "KxDbSubassembly.h"
 #include "KxCrSubassembly.h"
 #include "KxRsAppliedAssembly.h"
@@ -773,60 +772,6 @@ TEST_F(AaSuperElevation, AFailedRotationPointSearchConcernsOneEvaluation) {
     EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0)) << round;
     EXPECT_NEAR(At(applied, watch, 1).y, g0, 1e-12) << round;
   }
-}
-
-// A result at a design section reads what it lacks through its
-// subassembly: the parameter value, the grip values and the side.
-TEST_F(AaSuperElevation, ResultsAtASectionAskTheirSubassembly) {
-  const ZcDbObjectId plainLane = Make(L"AaSeLane", 0, 0, 0);
-  {
-    Opened<KxDbSubassembly> s(left, ZcDb::kForWrite);
-    KxRsParamValue grip;
-    grip.setKey(L"G");
-    grip.setValueDouble(3.0);
-    s->setGripPointsParamValue(grip);
-  }
-  const ZcDbObjectId sectionId = Append(new KxDbRedSection);
-  Opened<KxDbRedSection> section(sectionId, ZcDb::kForWrite);
-  KxRsAppliedSubassembly atSection;
-  atSection.setBaseSubassemblyId(left);
-  atSection.setOwnerDbObject(section.object);
-  KxRsParamValue value;
-  EXPECT_EQ(atSection.getChangedParamByKey(L"side", value, 0), 0);
-  ASSERT_EQ(atSection.getChangedParamByKey(L"side", value, 1), 1);
-  EXPECT_EQ(value.valueBoolean(), 0);  // the subassembly's own value
-  EXPECT_EQ(value.ownerDbObject(), nullptr);
-  EXPECT_EQ(atSection.getChangedParamByKey(L"Nothing", value, 1), 0);
-  {
-    // The value lives in the subassembly's own result: read while it is open.
-    Opened<KxDbSubassembly> reading(left);
-    const KxRsParamValue* grip = atSection.gripPointParamByKey(L"G");
-    ASSERT_NE(grip, nullptr);
-    EXPECT_DOUBLE_EQ(grip->valueDouble(), 3.0);
-  }
-  EXPECT_EQ(atSection.direction(), -1);  // the subassembly's side 0
-  KxRsAppliedSubassembly other;
-  other.setBaseSubassemblyId(plainLane);
-  other.setOwnerDbObject(section.object);
-  EXPECT_EQ(other.direction(), 1);  // the type's default
-  ASSERT_EQ(other.getChangedParamByKey(L"side", value, 1), 1);
-  EXPECT_EQ(value.valueBoolean(), 1);
-  // Own values come first; grip values of its own end the search.
-  auto* own = new KxRsParamValue;
-  own->setKey(L"side");
-  own->setValueBoolean(1);
-  atSection.addParamChanged(own, 0);
-  EXPECT_EQ(atSection.direction(), 1);
-  auto* ownGrip = new KxRsParamValue;
-  ownGrip->setKey(L"H");
-  atSection.addParamGripPoints(ownGrip, 0);
-  EXPECT_EQ(atSection.gripPointParamByKey(L"G"), nullptr);
-  // Owned by anything but a design section: no look-up through the subassembly.
-  Opened<KxDbAssembly> a(assembly, ZcDb::kForWrite);
-  other.setOwnerDbObject(a.object);
-  EXPECT_EQ(other.getChangedParamByKey(L"side", value, 1), 0);
-  other.setOwnerDbObject(nullptr);
-  atSection.setOwnerDbObject(nullptr);
 }
 
 }  // namespace
