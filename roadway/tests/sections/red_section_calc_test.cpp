@@ -604,7 +604,7 @@ TEST_F(RedSectionCalc, AChainIsDensifiedAtTheStationsBetweenItsPoints) {
   }
   ZcArray<ZcGePoint3d> one;
   one.append(ZcGePoint3d(1, 1, 1));
-  EXPECT_TRUE(KxCrUtilities::interpolate(ZcDbObjectId::kNull, one, {}).isEmpty());
+  EXPECT_TRUE(KxCrUtilities::interpolate(ZcDbObjectId::kNull, one, ZcArray<double>()).isEmpty());
 }
 
 }  // namespace
