@@ -244,9 +244,10 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
     // A long step leaves the region where the start is trusted.
     return size <= 0.5 && std::isfinite(dl) && std::isfinite(db);
   };
-  // On the four-point model until its step is below 2e-2: the point is then
+  // On the six-point model until its step is below 2e-2: the point is then
   // within about 1e-5 of the model's root (the cube of the step), and that
-  // within the model's error of the true one.
+  // within the model's error (1e-8 to 1e-5) of the true one, so that a single
+  // exact step settles it.
   for (int it = 0;; ++it) {
     Vec2 m[5], frame;
     double dl, db, size;
