@@ -221,6 +221,9 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   // The moments come in the frame of the middle phase (turned by frame): q
   // is turned back instead, which leaves the step unchanged.
   auto step = [&](const Vec2 (&m)[5], Vec2 frame, double& dl, double& db, double& size) {
+    // The reciprocal of the length is taken apart from the chain through the
+    // determinant, so that its division runs alongside the other one.
+    const double invLen = 1.0 / len;
     const Vec2 r = len * m[0] - rotate(q, {frame.x, -frame.y});
     const Vec2 im1 = perpLeft(m[1]), im2 = perpLeft(m[2]);
     const Vec2 jl = m[0] + (len * alpha) * im1;
@@ -229,7 +232,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
     if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
     const double inv = 1.0 / det;
     const double nl = -cross(r, jb) * inv, nb = -cross(jl, r) * inv;
-    size = std::max(std::fabs(nl) / len, std::fabs(nb) + std::fabs(alpha * nl + beta * nb));
+    size = std::max(std::fabs(nl) * invLen, std::fabs(nb) + std::fabs(alpha * nl + beta * nb));
     // Second derivatives of L I(a, b): I_a = i m1, I_b = i m2, I_aa = -m2,
     // I_ab = -m3, I_bb = -m4.
     const Vec2 pll = 2.0 * alpha * im1 - (len * alpha * alpha) * m[2];
@@ -241,9 +244,10 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
     // A long step leaves the region where the start is trusted.
     return size <= 0.5 && std::isfinite(dl) && std::isfinite(db);
   };
-  // On the four-point model until its step is below 2e-2: the point is then
+  // On the six-point model until its step is below 2e-2: the point is then
   // within about 1e-5 of the model's root (the cube of the step), and that
-  // within the model's error of the true one.
+  // within the model's error (1e-8 to 1e-5) of the true one, so that a single
+  // exact step settles it.
   for (int it = 0;; ++it) {
     Vec2 m[5], frame;
     double dl, db, size;
@@ -455,14 +459,22 @@ int spiralByStartEnd(bool fixedLength, double* startValue, double* sx, double* s
 int spiralByPointRadius(bool endHeld, double* fx, double* fy, double* qx, double* qy, double* dirx, double* diry,
                         double* radius, KXN_OUT7) {
   if (!allSet(fx, fy, qx, qy, dirx, diry, radius, o1, o2, o3, o4, o5, o6, o7)) return -1;
-  const double vals[7] = {*fx, *fy, *qx, *qy, *dirx, *diry, *radius};
-  for (double v : vals)
-    if (!std::isfinite(v)) return -1;
+  // v - v is 0 for a finite v and NaN for an infinite or NaN one: one test
+  // for all seven inputs.
+  const double spread = ((*fx - *fx) + (*fy - *fy)) + ((*qx - *qx) + (*qy - *qy)) +
+                        (((*dirx - *dirx) + (*diry - *diry)) + (*radius - *radius));
+  if (spread != 0.0) return -1;
   if (*radius == 0.0) return -3;
   const Vec2 p{*fx, *fy};
-  const double dn = length2d({*dirx, *diry});
-  if (!(dn > 0.0)) return -1;
-  const Vec2 dir{*dirx / dn, *diry / dn};
+  // A direction of unit length (the usual case) is taken as it is: dividing
+  // by a length of exactly 1 would change nothing.
+  Vec2 dir{*dirx, *diry};
+  const double dn2 = dir.x * dir.x + dir.y * dir.y;
+  if (dn2 != 1.0) {
+    const double dn = length2d(dir);
+    if (!(dn > 0.0)) return -1;
+    dir = {dir.x / dn, dir.y / dn};
+  }
   const Vec2 rel = Vec2{*qx, *qy} - p;
   const Vec2 local{dot(rel, dir), cross(dir, rel)};
   double k0, dk, L;

@@ -268,7 +268,7 @@ typedef double Lanes __attribute__((vector_size(16)));
 
 // (cos d, sin d) in both lanes for |d| <= 1: Taylor through d^19 (the first
 // term left out below 2e-19), or, Rough, through d^13 (below 2e-11, for the
-// four-point model where 1e-5 is enough). Estrin's scheme in d^2.
+// six-point model where 1e-8 is enough). Estrin's scheme in d^2.
 template <bool Rough>
 inline void unitLanes(Lanes d, Lanes& c, Lanes& s) {
   constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
@@ -390,10 +390,12 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
 
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
-  // Four-point rule: error about 1e-5 where |b| <= 1.5, 1e-3 at the corners.
-  static constexpr double v[2] = {0.16999052179242815, 0.4305681557970263};
-  static constexpr double w[2] = {0.32607257743127305, 0.1739274225687269};
-  symmetricPass<2, true>(a, b, v, w, m, frame);
+  // Six-point rule: m0 within 2e-8 where |b| <= 1.5 and |a + b| <= 2, 3e-6
+  // at the corners of the range, m4 within about twenty times that. Good
+  // enough for the model pass to land within one exact step of the root.
+  static constexpr double v[3] = {0.1193095930415984543, 0.3306046932331322568, 0.4662347571015760139};
+  static constexpr double w[3] = {0.2339569672863455237, 0.1803807865240693038, 0.0856622461895851725};
+  symmetricPass<3, true>(a, b, v, w, m, frame);
   return true;
 }
 

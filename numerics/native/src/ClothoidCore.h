@@ -126,8 +126,8 @@ bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 // moments are those turned by it.
 constexpr double kWideSlope = 4.0, kWideBend = 3.0;
 bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
-// The same from four points: m0 good to about 1e-5 where |b| <= 1.5 and
-// 1e-3 at worst; a cheap model for iterating towards a root.
+// The same from six points: m0 good to about 2e-8 where |b| <= 1.5 and
+// |a + b| <= 2, 3e-6 at worst; a cheap model for iterating towards a root.
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
 
 // The clothoid from the origin (direction +x) that reaches q, given the
@@ -139,7 +139,7 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
 // Damped Newton from several starting lengths, for every phase.
 bool solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
 // For a clothoid that turns little (the wide range of the moments): Newton
-// with a second-order correction, on the four-point model and then with
+// with a second-order correction, on the six-point model and then with
 // exact moments until the step is small enough to be final. False when the
 // answer leaves that range or does not settle in three exact steps.
 bool solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);

@@ -82,6 +82,32 @@ TEST(Construction, PointRadiusStartOrEndRadiusReachesSecondPoint) {
   EXPECT_NEAR(a.v[1], r.v[1], 1e-6);
 }
 
+// The start direction may come at any length: a scaled direction builds the
+// same clothoid as the unit one. A NaN or infinite input is refused.
+TEST(Construction, PointRadiusDirectionScaleAndNonFiniteInputs) {
+  for (bool endHeld : {false, true}) {
+    auto build = [&](double (&in)[7], Clo& out) {
+      return endHeld ? kxNative().KX_JCS_A11(&in[0], &in[1], &in[2], &in[3], &in[4], &in[5], &in[6], KXT_V7(out))
+                     : kxNative().KX_JCL_A11(&in[0], &in[1], &in[2], &in[3], &in[4], &in[5], &in[6], KXT_V7(out));
+    };
+    double unit[7] = {5, -2, 45, 60, 0.6, 0.8, 400};
+    double scaled[7] = {5, -2, 45, 60, 3.0, 4.0, 400};
+    Clo a, b;
+    ASSERT_EQ(build(unit, a), 0) << endHeld;
+    ASSERT_EQ(build(scaled, b), 0) << endHeld;
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(a.v[i], b.v[i], 1e-12 * (1.0 + std::fabs(a.v[i]))) << endHeld << " " << i;
+    EXPECT_NEAR(b.v[5], 0.6, 1e-15);
+    EXPECT_NEAR(b.v[6], 0.8, 1e-15);
+    for (int i = 0; i < 7; ++i)
+      for (double bad : {double(NAN), HUGE_VAL, -HUGE_VAL}) {
+        double in[7] = {5, -2, 45, 60, 3.0, 4.0, 400};
+        in[i] = bad;
+        Clo c;
+        EXPECT_EQ(build(in, c), -1) << endHeld << " input " << i << " " << bad;
+      }
+  }
+}
+
 TEST(Construction, FullSpiralMaxLengthAndNewLength) {
   // A compound piece from R 400 to R 100 of a clothoid with A^2 = 16000
   // (kappa = s / A^2): its origin lies 40 before the start.

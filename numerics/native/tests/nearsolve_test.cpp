@@ -1,4 +1,4 @@
-// The one-pass moments of the exact and four-point rules against composite
+// The one-pass moments of the exact and six-point rules against composite
 // Simpson, and the through-point solver for clothoids that turn little
 // against the damped solver that handles every phase.
 #include "ClothoidCore.h"
@@ -51,11 +51,12 @@ TEST(NearSolve, OnePassMomentsMatchSimpson) {
       EXPECT_LT(kxn::norm(w[j] - s[j]), j == 0 ? 3e-15 : 1e-13) << "j " << j << " a " << a << " b " << b;
       EXPECT_LT(kxn::norm(kxn::rotate(f[j], frame) - w[j]), 1e-15) << j;
     }
-    // The four-point rule: its error grows with the bend and the turning,
-    // to about 1e-3 at the corners of the range.
-    const double rough = std::fabs(b) <= 1.5 && std::fabs(c) <= 2.0 ? 3e-5 : 2e-3;
-    for (int j = 0; j < 3; ++j)
-      EXPECT_LT(kxn::norm(r[j] - s[j]), rough * (1 + j)) << "j " << j << " a " << a << " b " << b;
+    // The six-point model: its error grows with the bend and the turning,
+    // to a few 1e-6 at the corners of the range, and doubles with each power
+    // of t.
+    const double rough = std::fabs(b) <= 1.5 && std::fabs(c) <= 2.0 ? 2e-8 : 4e-6;
+    for (int j = 0; j < 5; ++j)
+      EXPECT_LT(kxn::norm(r[j] - s[j]), rough * (1 << j)) << "j " << j << " a " << a << " b " << b;
   }
   Vec2 w[5], r[5];
   for (const auto& [a, b] : {std::pair{kxn::kWideSlope + 0.01, 0.0}, std::pair{-4.0, 3.01}, std::pair{double(NAN), 0.0}}) {
