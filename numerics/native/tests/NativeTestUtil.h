@@ -57,6 +57,28 @@ inline Pt simpsonPoint(const Clo& c, double s, int n = 4000) {
   return {c.v[3] + sx * h / 3.0, c.v[4] + sy * h / 3.0};
 }
 
+// The phase moments m[j] = integral over [0, 1] of t^j exp(i (a t + b t^2)),
+// j = 0 .. N-1, by composite Simpson on 2n panels in long double: the rule's
+// error is below (rate / 2n)^4 / 180 (under 1e-17 for the phases the tests
+// use) and the rounding of the long sums stays far below that of a double.
+template <int N, class V>
+void simpsonPhaseMoments(double a, double b, V (&m)[N], int n = 20000) {
+  const long double h = 1.0L / (2 * n);
+  long double sx[N] = {}, sy[N] = {};
+  for (int i = 0; i <= 2 * n; ++i) {
+    const long double t = i * h;
+    const long double w = (i == 0 || i == 2 * n) ? 1.0L : (i % 2 ? 4.0L : 2.0L);
+    const long double ph = t * (a + b * t), c = w * std::cos(ph), s = w * std::sin(ph);
+    long double p = 1.0L;
+    for (int j = 0; j < N; ++j, p *= t) {
+      sx[j] += p * c;
+      sy[j] += p * s;
+    }
+  }
+  for (int j = 0; j < N; ++j)
+    m[j] = {static_cast<double>(sx[j] * h / 3.0L), static_cast<double>(sy[j] * h / 3.0L)};
+}
+
 inline Pt pointAt(Clo c, double d) {
   Pt p;
   int code = kxNative().KX_JCL_F3(KXT_V8(c), &d, &p.x, &p.y);

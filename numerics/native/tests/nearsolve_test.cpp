@@ -2,6 +2,7 @@
 // Simpson, and the through-point solver for clothoids that turn little
 // against the damped solver that handles every phase.
 #include "ClothoidCore.h"
+#include "NativeTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,7 @@
 namespace nearsolve_test {
 
 using kxn::Vec2;
-
-// Composite Simpson on 2n panels in long double (error below 1e-17 for the
-// phases here), moments t^0 .. t^4.
-void simpson5(double a, double b, Vec2 (&m)[5], int n = 20000) {
-  const long double h = 1.0L / (2 * n);
-  long double sx[5] = {}, sy[5] = {};
-  for (int i = 0; i <= 2 * n; ++i) {
-    const long double t = i * h;
-    const long double w = (i == 0 || i == 2 * n) ? 1.0L : (i % 2 ? 4.0L : 2.0L);
-    const long double ph = t * (a + b * t), c = w * std::cos(ph), s = w * std::sin(ph);
-    long double p = 1.0L;
-    for (int j = 0; j < 5; ++j, p *= t) {
-      sx[j] += p * c;
-      sy[j] += p * s;
-    }
-  }
-  for (int j = 0; j < 5; ++j)
-    m[j] = {static_cast<double>(sx[j] * h / 3.0L), static_cast<double>(sy[j] * h / 3.0L)};
-}
+using kxntest::simpsonPhaseMoments;
 
 TEST(NearSolve, OnePassMomentsMatchSimpson) {
   std::mt19937_64 gen(4711);
@@ -42,7 +25,7 @@ TEST(NearSolve, OnePassMomentsMatchSimpson) {
     Vec2 w[5], r[5], s[5];
     ASSERT_TRUE(kxn::phaseMomentsWide(a, b, w)) << a << " " << b;
     ASSERT_TRUE(kxn::phaseMomentsRough(a, b, r)) << a << " " << b;
-    simpson5(a, b, s);
+    simpsonPhaseMoments(a, b, s);
     // The powers of t sharpen the integrand: the higher moments are good to
     // less. In the middle's frame they are the same turned.
     Vec2 f[5], frame;

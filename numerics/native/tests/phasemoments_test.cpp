@@ -15,26 +15,6 @@ namespace phasemoments_test {
 
 using kxn::Vec2;
 
-// Composite Simpson on 2n panels in long double: the rule's error is below
-// (rate / 2n)^4 / 180 (under 1e-17 here) and the rounding of the long sums
-// stays far below that of a double result.
-void simpsonMoments(double a, double b, Vec2 (&m)[3], int n = 20000) {
-  const long double h = 1.0L / (2 * n);
-  long double sx[3] = {}, sy[3] = {};
-  for (int i = 0; i <= 2 * n; ++i) {
-    const long double t = i * h;
-    const long double w = (i == 0 || i == 2 * n) ? 1.0L : (i % 2 ? 4.0L : 2.0L);
-    const long double ph = t * (a + b * t), c = w * std::cos(ph), s = w * std::sin(ph);
-    long double p = 1.0L;
-    for (int j = 0; j < 3; ++j, p *= t) {
-      sx[j] += p * c;
-      sy[j] += p * s;
-    }
-  }
-  for (int j = 0; j < 3; ++j)
-    m[j] = {static_cast<double>(sx[j] * h / 3.0L), static_cast<double>(sy[j] * h / 3.0L)};
-}
-
 // Random (a, b) over the whole range of the one-pass form, weighted to the
 // nearly circular pieces (tiny b) where the general form uses quadrature.
 std::vector<std::pair<double, double>> randomPhases(int count) {
@@ -55,7 +35,7 @@ TEST(PhaseMoments, CompactMatchesSimpsonAndTheGeneralForm) {
     Vec2 c[3], g[3], s[3];
     ASSERT_TRUE(kxn::phaseMomentsCompact(a, b, c[0], c[1], c[2])) << a << " " << b;
     kxn::phaseMomentsGeneral(a, b, g[0], g[1], g[2]);
-    simpsonMoments(a, b, s);
+    simpsonPhaseMoments(a, b, s);
     // The general form takes m1 from m0 and m2 from m1 by parts where
     // |b| > 0.05, dividing by 2b each time: rounding grows by about
     // (1 + |a|) / 2|b| per step.
