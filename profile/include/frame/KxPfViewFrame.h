@@ -66,6 +66,13 @@ struct KxPfViewFrame {
   ZcGePoint3d transToAcad(double station, double elevation, int applyFaults) const;
   ZcGePoint3d transToAcad(const ZcGePoint2d& p, int applyFaults) const;
   ZcGePoint2d transToStEl(const ZcGePoint3d& p, int applyFaults) const;
+  // The mapping of one grid from its start station and datum `s0`, `e0`,
+  // its drawing corner and direction, and the scales (the view maps with the
+  // same two functions); a zero scale gives the range start on that axis.
+  static ZcGePoint3d mapToAcad(double station, double elevation, double s0, double e0, const ZcGePoint3d& origin,
+                               int reversed, double scaleHorizontal, double scaleVertical);
+  static ZcGePoint2d mapToStEl(const ZcGePoint3d& p, double s0, double e0, const ZcGePoint3d& origin, int reversed,
+                               double scaleHorizontal, double scaleVertical);
   // The station-elevation box and its drawing box (faults not applied).
   ZcGeBoundBlock2d bound() const;
   ZcGeBoundBlock2d acadBound() const;

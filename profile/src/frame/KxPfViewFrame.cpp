@@ -69,9 +69,14 @@ ZcGePoint3d KxPfViewFrame::transToAcad(double station, double elevation, int app
     origin = part.position;
     partReversed = part.reversed;
   }
+  return mapToAcad(station, elevation, s0, e0, origin, partReversed, scaleHorizontal, scaleVertical);
+}
+
+ZcGePoint3d KxPfViewFrame::mapToAcad(double station, double elevation, double s0, double e0, const ZcGePoint3d& origin,
+                                     int reversed, double scaleHorizontal, double scaleVertical) {
   const double dx = (station - s0) * scaleHorizontal;
   const double dy = (elevation - e0) * scaleVertical;
-  return ZcGePoint3d(origin.x + (partReversed != 0 ? -dx : dx), origin.y + dy, 0.0);
+  return ZcGePoint3d(origin.x + (reversed != 0 ? -dx : dx), origin.y + dy, 0.0);
 }
 
 ZcGePoint3d KxPfViewFrame::transToAcad(const ZcGePoint2d& p, int applyFaults) const {
@@ -89,9 +94,14 @@ ZcGePoint2d KxPfViewFrame::transToStEl(const ZcGePoint3d& p, int applyFaults) co
     origin = part.position;
     partReversed = part.reversed;
   }
+  return mapToStEl(p, s0, e0, origin, partReversed, scaleHorizontal, scaleVertical);
+}
+
+ZcGePoint2d KxPfViewFrame::mapToStEl(const ZcGePoint3d& p, double s0, double e0, const ZcGePoint3d& origin,
+                                     int reversed, double scaleHorizontal, double scaleVertical) {
   // A zero scale gives no coordinate along that axis: the range start.
   double dx = p.x - origin.x;
-  if (partReversed != 0) dx = -dx;
+  if (reversed != 0) dx = -dx;
   const double station = scaleHorizontal != 0.0 ? s0 + dx / scaleHorizontal : s0;
   const double elevation = scaleVertical != 0.0 ? e0 + (p.y - origin.y) / scaleVertical : e0;
   return ZcGePoint2d(station, elevation);

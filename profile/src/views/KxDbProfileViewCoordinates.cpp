@@ -274,9 +274,7 @@ ZcGePoint3d KxDbProfileView::transToAcad(double station, double elevation, int a
   } else {
     reversed = isGraphReversed();
   }
-  const double dx = (station - s0) * m_scaleHorizontal;
-  const double dy = (elevation - e0) * m_scaleVertical;
-  return ZcGePoint3d(origin.x + (reversed != 0 ? -dx : dx), origin.y + dy, 0.0);
+  return KxPfViewFrame::mapToAcad(station, elevation, s0, e0, origin, reversed, m_scaleHorizontal, m_scaleVertical);
 }
 
 ZcGePoint3d KxDbProfileView::transToAcad(const ZcGePoint2d& p, int applyFaults) { return transToAcad(p.x, p.y, applyFaults); }
@@ -295,12 +293,7 @@ ZcGePoint2d KxDbProfileView::transToStEl(const ZcGePoint3d& p, int applyFaults) 
   } else {
     reversed = isGraphReversed();
   }
-  // A zero scale gives no coordinate along that axis: the range start.
-  double dx = p.x - origin.x;
-  if (reversed != 0) dx = -dx;
-  const double station = m_scaleHorizontal != 0.0 ? s0 + dx / m_scaleHorizontal : s0;
-  const double elevation = m_scaleVertical != 0.0 ? e0 + (p.y - origin.y) / m_scaleVertical : e0;
-  return ZcGePoint2d(station, elevation);
+  return KxPfViewFrame::mapToStEl(p, s0, e0, origin, reversed, m_scaleHorizontal, m_scaleVertical);
 }
 
 ZcGePoint2d KxDbProfileView::transToView(const ZcGePoint3d& p) { return transToStEl(p, 0); }
