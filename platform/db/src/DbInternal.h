@@ -161,7 +161,7 @@ public:
   static void setModified(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kModified, on); }
   static void setUndoRecorded(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kUndoRecorded, on); }
   static bool undoRecorded(const ZcDbObject* obj) { return obj->flag(ZcDbObject::kUndoRecorded); }
-  static const std::vector<std::uint8_t>* snapshot(const ZcDbObject* obj) { return obj->mpSnapshot; }
+  static const std::vector<std::uint8_t>* snapshot(const ZcDbObject* obj) { return obj->extra().pSnapshot; }
   static Zcad::ErrorStatus openFor(ZcDbObject* obj, ZcDb::OpenMode mode) { return obj->openFor(mode); }
   // Two objects of one database exchange their slots (id and handle), with
   // the owners and persistent reactors that go with the ids; each object

@@ -972,11 +972,7 @@ private:
   std::size_t count() const { return mF.groupCount(); }
   bool isZero(std::size_t i, std::string_view v) const { return code(i) == 0 && raw(i) == v; }
   // The end of the record that starts at i (the next group 0).
-  std::size_t recordEnd(std::size_t i) const {
-    std::size_t k = i + 1;
-    while (k < count() && code(k) != 0) ++k;
-    return k;
-  }
+  std::size_t recordEnd(std::size_t i) const { return mF.nextRecordStart(i); }
 
   // --- structure ---
 

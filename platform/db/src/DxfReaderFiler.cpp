@@ -311,6 +311,20 @@ void DxfReaderFiler::loadWindow(std::size_t begin, std::size_t end) const {
   if (mHook != nullptr) mHook(mHookContext, mWinBegin, stop);
 }
 
+std::size_t DxfReaderFiler::nextRecordStart(std::size_t index) const {
+  if (index >= mGroupCount) return mGroupCount;
+  // Mostly asked for a group of the window's last record.
+  const std::size_t next = mWinNext;
+  if (!mGroups.empty() && next > 0 && next <= mStarts.size() && mStarts[next - 1].index <= index) {
+    if (next == mStarts.size()) return mGroupCount;
+    if (index < mStarts[next].index) return mStarts[next].index;
+  }
+  const DxfRecordStart* it =
+      std::upper_bound(mStarts.begin(), mStarts.end(), index,
+                       [](std::size_t at, const DxfRecordStart& r) { return at < r.index; });
+  return it != mStarts.end() ? it->index : mGroupCount;
+}
+
 namespace {
 bool sameFoldedName(const wchar_t* a, const wchar_t* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)

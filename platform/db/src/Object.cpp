@@ -61,10 +61,27 @@ ZcDbObject::ZcDbObject() = default;
 
 ZcDbObject::~ZcDbObject() {
   if (mpStub != nullptr && mpStub->object == this) mpStub->object = nullptr;
-  zcutRelRb(mpXData);
-  delete mpSnapshot;
-  delete mpPersistentReactors;
-  delete mpTransientReactors;
+  if (mpExtra != nullptr) {
+    zcutRelRb(mpExtra->pXData);
+    delete mpExtra->pSnapshot;
+    delete mpExtra->pPersistentReactors;
+    delete mpExtra->pTransientReactors;
+    delete mpExtra;
+  }
+}
+
+const ZcDbObject::Extra& ZcDbObject::extra() const {
+  static const Extra none;
+  return mpExtra != nullptr ? *mpExtra : none;
+}
+
+ZcDbObject::Extra& ZcDbObject::extraForWrite() const {
+  if (mpExtra == nullptr) mpExtra = new Extra();
+  return *mpExtra;
+}
+
+void ZcDbObject::setExtDictField(ZcDbObjectId id) {
+  if (!id.isNull() || mpExtra != nullptr) extraForWrite().extDictId = id;
 }
 
 ZcDbObjectId ZcDbObject::objectId() const { return ZcDbObjectId::fromStub(mpStub); }
@@ -112,16 +129,16 @@ void ZcDbObject::assertNotifyEnabled() const {
 
 template <class F>
 void ZcDbObject::notifyReactors(F f) const {
-  if (mpTransientReactors != nullptr) {
-    std::vector<ZcDbObjectReactor*> copy = *mpTransientReactors;
+  if (extra().pTransientReactors != nullptr) {
+    std::vector<ZcDbObjectReactor*> copy = *extra().pTransientReactors;
     for (ZcDbObjectReactor* r : copy) {
-      if (mpTransientReactors == nullptr) break;
-      auto& live = *mpTransientReactors;
+      if (extra().pTransientReactors == nullptr) break;
+      auto& live = *extra().pTransientReactors;
       if (std::find(live.begin(), live.end(), r) != live.end()) f.transient(r);
     }
   }
-  if (mpPersistentReactors != nullptr) {
-    ZcDbObjectIdArray ids = *mpPersistentReactors;
+  if (extra().pPersistentReactors != nullptr) {
+    ZcDbObjectIdArray ids = *extra().pPersistentReactors;
     for (const ZcDbObjectId& id : ids) {
       ZcDbObject* reactor = nullptr;
       if (zcdbOpenZcDbObject(reactor, id, ZcDb::kForNotify) != Zcad::eOk) continue;
@@ -146,42 +163,42 @@ Notify<T, P> makeNotify(T t, P p) {
 
 void ZcDbObject::addReactor(ZcDbObjectReactor* reactor) const {
   if (reactor == nullptr) return;
-  if (mpTransientReactors == nullptr) mpTransientReactors = new std::vector<ZcDbObjectReactor*>();
-  auto& v = *mpTransientReactors;
+  if (extra().pTransientReactors == nullptr) extraForWrite().pTransientReactors = new std::vector<ZcDbObjectReactor*>();
+  auto& v = *extra().pTransientReactors;
   if (std::find(v.begin(), v.end(), reactor) == v.end()) v.push_back(reactor);
 }
 
 void ZcDbObject::removeReactor(ZcDbObjectReactor* reactor) const {
-  if (mpTransientReactors == nullptr) return;
-  auto& v = *mpTransientReactors;
+  if (extra().pTransientReactors == nullptr) return;
+  auto& v = *extra().pTransientReactors;
   v.erase(std::remove(v.begin(), v.end(), reactor), v.end());
 }
 
 std::vector<ZcDbObjectReactor*> ZcDbObject::getTransientReactors() const {
-  return mpTransientReactors ? *mpTransientReactors : std::vector<ZcDbObjectReactor*>();
+  return extra().pTransientReactors ? *extra().pTransientReactors : std::vector<ZcDbObjectReactor*>();
 }
 
 void ZcDbObject::addPersistentReactor(ZcDbObjectId objId) {
   assertWriteEnabled();
   if (objId.isNull()) return;
-  if (mpPersistentReactors == nullptr) mpPersistentReactors = new ZcDbObjectIdArray();
-  if (!mpPersistentReactors->contains(objId)) mpPersistentReactors->append(objId);
+  if (extra().pPersistentReactors == nullptr) extraForWrite().pPersistentReactors = new ZcDbObjectIdArray();
+  if (!extra().pPersistentReactors->contains(objId)) extra().pPersistentReactors->append(objId);
 }
 
 Zcad::ErrorStatus ZcDbObject::removePersistentReactor(ZcDbObjectId objId) {
   assertWriteEnabled();
-  if (mpPersistentReactors == nullptr || !mpPersistentReactors->remove(objId)) return Zcad::eKeyNotFound;
+  if (extra().pPersistentReactors == nullptr || !extra().pPersistentReactors->remove(objId)) return Zcad::eKeyNotFound;
   return Zcad::eOk;
 }
 
 bool ZcDbObject::hasPersistentReactor(ZcDbObjectId objId) const {
   assertReadEnabled();
-  return mpPersistentReactors != nullptr && mpPersistentReactors->contains(objId);
+  return extra().pPersistentReactors != nullptr && extra().pPersistentReactors->contains(objId);
 }
 
 ZcDbObjectIdArray ZcDbObject::getPersistentReactors() const {
   assertReadEnabled();
-  return mpPersistentReactors ? *mpPersistentReactors : ZcDbObjectIdArray();
+  return extra().pPersistentReactors ? *extra().pPersistentReactors : ZcDbObjectIdArray();
 }
 
 void ZcDbObject::cancelled(const ZcDbObject*) {}
@@ -254,16 +271,23 @@ Zcad::ErrorStatus ZcDbObject::beginWrite() {
 
 void ZcDbObject::takeSnapshot() {
   if (mpStub == nullptr || flag(kNew) || flag(kUndoing)) return;
-  if (mpSnapshot == nullptr) mpSnapshot = new std::vector<std::uint8_t>();
+  if (extra().pSnapshot == nullptr) extraForWrite().pSnapshot = new std::vector<std::uint8_t>();
   kxp::MemoryDwgFiler filer(ZcDb::kUndoFiler, database());
   filer.writeBool(isErased());
   dwgOutFields(&filer);
-  *mpSnapshot = std::move(filer.buffer());
+  *extra().pSnapshot = std::move(filer.buffer());
 }
 
 void ZcDbObject::dropSnapshot() {
-  delete mpSnapshot;
-  mpSnapshot = nullptr;
+  if (mpExtra == nullptr) return;
+  delete mpExtra->pSnapshot;
+  mpExtra->pSnapshot = nullptr;
+  // Most objects hold nothing else: the block goes with the snapshot.
+  if (mpExtra->extDictId.isNull() && mpExtra->pXData == nullptr && mpExtra->pPersistentReactors == nullptr &&
+      mpExtra->pTransientReactors == nullptr) {
+    delete mpExtra;
+    mpExtra = nullptr;
+  }
 }
 
 void ZcDbObject::recordUndoIfNeeded() {
@@ -307,8 +331,8 @@ Zcad::ErrorStatus ZcDbObject::close() {
   } else {
     return Zcad::eNotOpenForRead;
   }
-  if (mpTransientReactors != nullptr) {
-    std::vector<ZcDbObjectReactor*> copy = *mpTransientReactors;
+  if (extra().pTransientReactors != nullptr) {
+    std::vector<ZcDbObjectReactor*> copy = *extra().pTransientReactors;
     for (ZcDbObjectReactor* r : copy) r->objectClosed(id);
   }
   return Zcad::eOk;
@@ -318,8 +342,8 @@ Zcad::ErrorStatus ZcDbObject::cancel() {
   if (mpStub == nullptr) return Zcad::eOk;
   if (!flag(kWriter)) return close();
   ++mWriteSerial;
-  if (mpSnapshot != nullptr) {
-    kxp::MemoryDwgFiler filer(mpSnapshot->data(), mpSnapshot->size(), ZcDb::kUndoFiler, database());
+  if (extra().pSnapshot != nullptr) {
+    kxp::MemoryDwgFiler filer(extra().pSnapshot->data(), extra().pSnapshot->size(), ZcDb::kUndoFiler, database());
     bool wasErased = false;
     filer.readBool(&wasErased);
     setFlag(kUndoing, true);
@@ -413,21 +437,25 @@ Zcad::ErrorStatus ZcDbObject::handOverTo(ZcDbObject* newObject, bool keepXData, 
   newObject->mpStub = stub;
   stub->object = newObject;
   newObject->mOwnerId = mOwnerId;
-  std::swap(newObject->mpPersistentReactors, mpPersistentReactors);
-  delete mpPersistentReactors;
-  mpPersistentReactors = nullptr;
-  if (mpTransientReactors != nullptr) {
-    for (ZcDbObjectReactor* r : *mpTransientReactors) newObject->addReactor(r);
-    delete mpTransientReactors;
-    mpTransientReactors = nullptr;
+  if (mpExtra != nullptr || newObject->mpExtra != nullptr) {
+    Extra& mine = extraForWrite();
+    Extra& its = newObject->extraForWrite();
+    std::swap(its.pPersistentReactors, mine.pPersistentReactors);
+    delete mine.pPersistentReactors;
+    mine.pPersistentReactors = nullptr;
+    if (mine.pTransientReactors != nullptr) {
+      for (ZcDbObjectReactor* r : *mine.pTransientReactors) newObject->addReactor(r);
+      delete mine.pTransientReactors;
+      mine.pTransientReactors = nullptr;
+    }
+    if (keepXData) {
+      zcutRelRb(its.pXData);
+      its.pXData = mine.pXData;
+      mine.pXData = nullptr;
+    }
   }
-  if (keepXData) {
-    zcutRelRb(newObject->mpXData);
-    newObject->mpXData = mpXData;
-    mpXData = nullptr;
-  }
-  const ZcDbObjectId extDict = mExtDictId;
-  mExtDictId = ZcDbObjectId::kNull;
+  const ZcDbObjectId extDict = extra().extDictId;
+  if (mpExtra != nullptr) mpExtra->extDictId = ZcDbObjectId::kNull;
   // Open for write in the old object's place; changed, so that the close
   // tells the reactors.
   newObject->mReaders = 0;
@@ -435,7 +463,7 @@ Zcad::ErrorStatus ZcDbObject::handOverTo(ZcDbObject* newObject, bool keepXData, 
   newObject->setFlag(kWriter, true);
   newObject->setFlag(kModified, true);
   if (keepExtDict) {
-    newObject->mExtDictId = extDict;
+    if (!extDict.isNull() || newObject->mpExtra != nullptr) newObject->extraForWrite().extDictId = extDict;
   } else if (!extDict.isNull()) {
     ZcDbObject* dict = nullptr;
     if (zcdbOpenZcDbObject(dict, extDict, ZcDb::kForWrite, true) == Zcad::eOk) {
@@ -464,7 +492,8 @@ void DatabaseAccess::exchangeSlots(ZcDbObject* a, ZcDbObject* b) {
   a->mpStub = sb;
   b->mpStub = sa;
   std::swap(a->mOwnerId, b->mOwnerId);
-  std::swap(a->mpPersistentReactors, b->mpPersistentReactors);
+  if (a->mpExtra != nullptr || b->mpExtra != nullptr)
+    std::swap(a->extraForWrite().pPersistentReactors, b->extraForWrite().pPersistentReactors);
   // The erase state stays with each object.
   std::swap(sa->erased, sb->erased);
   std::swap(sa->unappended, sb->unappended);
@@ -489,15 +518,16 @@ Zcad::ErrorStatus ZcDbObject::swapIdWith(ZcDbObjectId otherId, bool swapXData, b
     db->undoController().recordIdSwap(myId, otherId);
 
   DatabaseAccess::exchangeSlots(this, other);
-  if (swapXData) std::swap(mpXData, other->mpXData);
+  const bool extras = mpExtra != nullptr || other->mpExtra != nullptr;
+  if (swapXData && extras) std::swap(extraForWrite().pXData, other->extraForWrite().pXData);
   if (swapExtDict) {
-    std::swap(mExtDictId, other->mExtDictId);
+    if (extras) std::swap(extraForWrite().extDictId, other->extraForWrite().extDictId);
   } else {
     // Each dictionary stays with its object, whose id changed.
     for (ZcDbObject* obj : {static_cast<ZcDbObject*>(this), other}) {
-      if (obj->mExtDictId.isNull()) continue;
+      if (obj->extra().extDictId.isNull()) continue;
       ZcDbObject* dict = nullptr;
-      if (zcdbOpenZcDbObject(dict, obj->mExtDictId, ZcDb::kForWrite, true) == Zcad::eOk) {
+      if (zcdbOpenZcDbObject(dict, obj->extra().extDictId, ZcDb::kForWrite, true) == Zcad::eOk) {
         dict->setOwnerId(obj->objectId());
         dict->close();
       }
@@ -512,9 +542,9 @@ Zcad::ErrorStatus ZcDbObject::swapIdWith(ZcDbObjectId otherId, bool swapXData, b
 // --- erase ---
 
 Zcad::ErrorStatus ZcDbObject::subErase(bool erasing) {
-  if (isUndoing() || mExtDictId.isNull()) return Zcad::eOk;
+  if (isUndoing() || extra().extDictId.isNull()) return Zcad::eOk;
   ZcDbObject* dict = nullptr;
-  if (zcdbOpenZcDbObject(dict, mExtDictId, ZcDb::kForWrite, true) == Zcad::eOk) {
+  if (zcdbOpenZcDbObject(dict, extra().extDictId, ZcDb::kForWrite, true) == Zcad::eOk) {
     if (dict->isErased() != erasing) dict->erase(erasing);
     dict->close();
   }
@@ -548,11 +578,11 @@ constexpr std::uint32_t kMaxPersistentReactors = 1u << 20;
 Zcad::ErrorStatus ZcDbObject::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   filer->writeSoftPointerId(mOwnerId);
-  const int n = mpPersistentReactors ? mpPersistentReactors->length() : 0;
+  const int n = extra().pPersistentReactors ? extra().pPersistentReactors->length() : 0;
   filer->writeUInt32(static_cast<std::uint32_t>(n));
-  for (int i = 0; i < n; ++i) filer->writeSoftPointerId((*mpPersistentReactors)[i]);
-  filer->writeHardOwnershipId(mExtDictId);
-  kxp::WriteResbufChain(filer, mpXData);
+  for (int i = 0; i < n; ++i) filer->writeSoftPointerId((*extra().pPersistentReactors)[i]);
+  filer->writeHardOwnershipId(extra().extDictId);
+  kxp::WriteResbufChain(filer, extra().pXData);
   return filer->filerStatus();
 }
 
@@ -582,15 +612,17 @@ Zcad::ErrorStatus ZcDbObject::dwgInFields(ZcDbDwgFiler* filer) {
   }
   mOwnerId = owner;
   if (reactors.isEmpty()) {
-    delete mpPersistentReactors;
-    mpPersistentReactors = nullptr;
+    if (mpExtra != nullptr) {
+      delete mpExtra->pPersistentReactors;
+      mpExtra->pPersistentReactors = nullptr;
+    }
   } else {
-    if (mpPersistentReactors == nullptr) mpPersistentReactors = new ZcDbObjectIdArray();
-    *mpPersistentReactors = reactors;
+    if (extra().pPersistentReactors == nullptr) extraForWrite().pPersistentReactors = new ZcDbObjectIdArray();
+    *extra().pPersistentReactors = reactors;
   }
-  mExtDictId = extDict;
-  zcutRelRb(mpXData);
-  mpXData = xdata;
+  setExtDictField(extDict);
+  zcutRelRb(extra().pXData);
+  if (xdata != nullptr || mpExtra != nullptr) extraForWrite().pXData = xdata;
   return Zcad::eOk;
 }
 
@@ -600,14 +632,14 @@ Zcad::ErrorStatus ZcDbObject::dwgOut(ZcDbDwgFiler* filer) const { return dwgOutF
 Zcad::ErrorStatus ZcDbObject::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   filer->writeZcDbHandle(ZcDb::kDxfHandle, handle());
-  if (mpPersistentReactors != nullptr && !mpPersistentReactors->isEmpty()) {
+  if (extra().pPersistentReactors != nullptr && !extra().pPersistentReactors->isEmpty()) {
     filer->writeString(ZcDb::kDxfControlString, L"{ACAD_REACTORS");
-    for (const ZcDbObjectId& id : *mpPersistentReactors) filer->writeObjectId(ZcDb::kDxfSoftPointerId, id);
+    for (const ZcDbObjectId& id : *extra().pPersistentReactors) filer->writeObjectId(ZcDb::kDxfSoftPointerId, id);
     filer->writeString(ZcDb::kDxfControlString, L"}");
   }
-  if (!mExtDictId.isNull()) {
+  if (!extra().extDictId.isNull()) {
     filer->writeString(ZcDb::kDxfControlString, L"{ACAD_XDICTIONARY");
-    filer->writeObjectId(ZcDb::kDxfHardOwnershipId, mExtDictId);
+    filer->writeObjectId(ZcDb::kDxfHardOwnershipId, extra().extDictId);
     filer->writeString(ZcDb::kDxfControlString, L"}");
   }
   filer->writeObjectId(ZcDb::kDxfSoftPointerId, mOwnerId);
@@ -650,10 +682,10 @@ Zcad::ErrorStatus ZcDbObject::dxfInFields(ZcDbDxfFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk && filer->filerStatus() != Zcad::eEndOfFile) return filer->filerStatus();
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   mOwnerId = owner;
-  mExtDictId = extDict;
+  setExtDictField(extDict);
   if (!reactors.isEmpty()) {
-    if (mpPersistentReactors == nullptr) mpPersistentReactors = new ZcDbObjectIdArray();
-    *mpPersistentReactors = reactors;
+    if (extra().pPersistentReactors == nullptr) extraForWrite().pPersistentReactors = new ZcDbObjectIdArray();
+    *extra().pPersistentReactors = reactors;
   }
   return Zcad::eOk;
 }
@@ -661,9 +693,9 @@ Zcad::ErrorStatus ZcDbObject::dxfInFields(ZcDbDxfFiler* filer) {
 Zcad::ErrorStatus ZcDbObject::dxfOut(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
-  if (mpXData != nullptr) {
+  if (extra().pXData != nullptr) {
     filer->writeXDataStart();
-    for (const resbuf* rb = mpXData; rb; rb = rb->rbnext) filer->writeItem(*rb);
+    for (const resbuf* rb = extra().pXData; rb; rb = rb->rbnext) filer->writeItem(*rb);
   }
   return filer->filerStatus();
 }
@@ -692,8 +724,8 @@ Zcad::ErrorStatus ZcDbObject::dxfIn(ZcDbDxfFiler* filer) {
   }
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (head != nullptr) {
-    zcutRelRb(mpXData);
-    mpXData = head;
+    zcutRelRb(extra().pXData);
+    extraForWrite().pXData = head;
   }
   return filer->filerStatus();
 }
@@ -717,7 +749,7 @@ ZcRxObject* ZcDbObject::clone() const {
   }
   // A copy outside the database owns nothing of the original.
   copy->mOwnerId.setNull();
-  copy->mExtDictId.setNull();
+  if (copy->mpExtra != nullptr) copy->mpExtra->extDictId.setNull();
   return copy;
 }
 
@@ -731,14 +763,18 @@ Zcad::ErrorStatus ZcDbObject::copyFrom(const ZcRxObject* other) {
   kxp::MemoryDwgFiler in(out.buffer().data(), out.size(), ZcDb::kCopyFiler, src->database());
   // Identity stays: owner, extension dictionary and persistent reactors.
   const ZcDbObjectId owner = mOwnerId;
-  const ZcDbObjectId extDict = mExtDictId;
-  ZcDbObjectIdArray* reactors = mpPersistentReactors;
-  mpPersistentReactors = nullptr;
+  const ZcDbObjectId extDict = extra().extDictId;
+  ZcDbObjectIdArray* reactors = extra().pPersistentReactors;
+  if (mpExtra != nullptr) mpExtra->pPersistentReactors = nullptr;
   Zcad::ErrorStatus es = dwgInFields(&in);
   mOwnerId = owner;
-  mExtDictId = extDict;
-  delete mpPersistentReactors;
-  mpPersistentReactors = reactors;
+  setExtDictField(extDict);
+  if (mpExtra != nullptr) {
+    delete mpExtra->pPersistentReactors;
+    mpExtra->pPersistentReactors = reactors;
+  } else if (reactors != nullptr) {
+    extraForWrite().pPersistentReactors = reactors;
+  }
   return es;
 }
 
@@ -814,11 +850,11 @@ Zcad::ErrorStatus ZcDbObject::cloneInto(ZcDbObject* pOwnerObject, ZcDbDatabase* 
 
 // --- extension dictionary ---
 
-ZcDbObjectId ZcDbObject::extensionDictionary() const { return mExtDictId; }
+ZcDbObjectId ZcDbObject::extensionDictionary() const { return extra().extDictId; }
 
 Zcad::ErrorStatus ZcDbObject::createExtensionDictionary() {
   if (mpStub == nullptr) return Zcad::eNotInDatabase;
-  if (!mExtDictId.isNull() && !mExtDictId.isErased()) return Zcad::eAlreadyInDb;
+  if (!extra().extDictId.isNull() && !extra().extDictId.isErased()) return Zcad::eAlreadyInDb;
   assertWriteEnabled();
   auto* dict = new ZcDbDictionary();
   ZcDbObjectId id;
@@ -829,15 +865,15 @@ Zcad::ErrorStatus ZcDbObject::createExtensionDictionary() {
   }
   dict->setOwnerId(objectId());
   dict->close();
-  mExtDictId = id;
+  extraForWrite().extDictId = id;
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus ZcDbObject::releaseExtensionDictionary() {
-  if (mExtDictId.isNull()) return Zcad::eOk;
+  if (extra().extDictId.isNull()) return Zcad::eOk;
   assertWriteEnabled();
   ZcDbDictionary* dict = nullptr;
-  Zcad::ErrorStatus es = zcdbOpenObject(dict, mExtDictId, ZcDb::kForWrite, true);
+  Zcad::ErrorStatus es = zcdbOpenObject(dict, extra().extDictId, ZcDb::kForWrite, true);
   if (es != Zcad::eOk) return es;
   if (dict->numEntries() > 0) {
     dict->close();
@@ -845,7 +881,7 @@ Zcad::ErrorStatus ZcDbObject::releaseExtensionDictionary() {
   }
   if (!dict->isErased()) dict->erase();
   dict->close();
-  mExtDictId.setNull();
+  extraForWrite().extDictId.setNull();
   return Zcad::eOk;
 }
 
@@ -887,8 +923,8 @@ constexpr std::size_t kMaxXDataBytes = 16383;
 
 resbuf* ZcDbObject::xData(const wchar_t* regappName) const {
   assertReadEnabled();
-  if (regappName == nullptr) return kxp::copyResbufChain(mpXData);
-  for (const resbuf* rb = mpXData; rb; rb = rb->rbnext) {
+  if (regappName == nullptr) return kxp::copyResbufChain(extra().pXData);
+  for (const resbuf* rb = extra().pXData; rb; rb = rb->rbnext) {
     if (!sameApp(rb, regappName)) continue;
     resbuf* head = kxp::copyResbuf(rb);
     resbuf* tail = head;
@@ -932,7 +968,7 @@ Zcad::ErrorStatus ZcDbObject::setXData(const resbuf* xdata) {
       tail = c;
     }
   };
-  for (resbuf* seg : segments(mpXData)) {
+  for (resbuf* seg : segments(extra().pXData)) {
     bool replaced = false;
     for (resbuf* n : newSegs)
       if (sameApp(seg, n->resval.rstring)) replaced = true;
@@ -949,15 +985,15 @@ Zcad::ErrorStatus ZcDbObject::setXData(const resbuf* xdata) {
   }
   assertWriteEnabled();
   setFlag(kModifiedXData, true);
-  zcutRelRb(mpXData);
-  mpXData = head;
+  zcutRelRb(extra().pXData);
+  if (head != nullptr || mpExtra != nullptr) extraForWrite().pXData = head;
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus ZcDbObject::xDataApplications(std::vector<CString>& names) const {
   assertReadEnabled();
   names.clear();
-  for (const resbuf* rb = mpXData; rb; rb = rb->rbnext)
+  for (const resbuf* rb = extra().pXData; rb; rb = rb->rbnext)
     if (rb->restype == ZcDb::kDxfRegAppName && rb->resval.rstring) names.emplace_back(rb->resval.rstring);
   return Zcad::eOk;
 }

@@ -650,12 +650,23 @@ TEST(DxfFileTest, GroupsReadAsTheLinesSayInAnyOrder) {
   std::vector<std::vector<std::size_t>> orders = {order, std::vector<std::size_t>(order.rbegin(), order.rend())};
   for (std::size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[next() % k]);
   orders.push_back(order);
+  // The end of each group's record: the next group 0, found by a plain
+  // walk over the expected codes.
+  std::vector<std::size_t> recordEnds(expected.size());
+  for (std::size_t k = expected.size(), end = expected.size(); k-- > 0;) {
+    recordEnds[k] = end;
+    if (expected[k].first == 0) end = k;
+  }
   for (const auto& o : orders)
     for (std::size_t k : o) {
+      // Asked for both before the group's window is loaded and after.
+      ASSERT_EQ(r.nextRecordStart(k), recordEnds[k]) << k;
       ASSERT_EQ(r.code(k), expected[k].first) << k;
       ASSERT_EQ(r.rawValue(k), expected[k].second) << k;
       ASSERT_EQ(r.lineOfGroup(k), 2 * k + 1) << k;
+      ASSERT_EQ(r.nextRecordStart(k), recordEnds[k]) << k;
     }
+  EXPECT_EQ(r.nextRecordStart(expected.size()), expected.size());
   // A read range over many records reads every group in turn, after a
   // group far away was asked for.
   EXPECT_EQ(r.code(expected.size() - 1), 1);

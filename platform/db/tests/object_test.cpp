@@ -12,6 +12,8 @@
 #include <db/DwgFile.h>
 #include <db/Dictionary.h>
 #include <db/ObjectReactor.h>
+#include <db/RegAppTable.h>
+#include <db/Resbuf.h>
 #include <rx/testing/AbortCapture.h>
 
 #include "TestObjects.h"
@@ -310,6 +312,83 @@ TEST_F(ObjectTest, CancelRestoresTheStateAtOpen) {
   EXPECT_EQ(obj->value(), 1);
   EXPECT_EQ(obj->text(), CString(L"before"));
   obj->close();
+}
+
+// Extended data, the extension dictionary and persistent reactors are kept
+// apart from the object and made when first set: each part survives write
+// opens and closes of the others, a cancel takes back only what its open
+// set, and an object given none and then all loses none of them.
+TEST_F(ObjectTest, RarelySetPartsSurviveOpensCancelsAndCopies) {
+  ASSERT_EQ(kxp::RegisterApplication(&db, L"KX_NOTE"), Zcad::eOk);
+  const ZcDbObjectId id = kxtest::AddTestObject(db, 1, L"x");
+  const ZcDbObjectId watcher = kxtest::AddTestObject(db, 2, L"w");
+  resbuf* data = zcutBuildList(1001, L"KX_NOTE", 1000, L"kept", 0);
+  auto openW = [&] {
+    KxTestObject* obj = nullptr;
+    EXPECT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+    return obj;
+  };
+  auto check = [&](bool xdata, bool dict, bool reactor) {
+    KxTestObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForRead), Zcad::eOk);
+    resbuf* back = obj->xData(L"KX_NOTE");
+    EXPECT_EQ(back != nullptr, xdata);
+    if (xdata) EXPECT_TRUE(kxp::resbufChainEqual(back, data));
+    zcutRelRb(back);
+    EXPECT_EQ(!obj->extensionDictionary().isNull(), dict);
+    EXPECT_EQ(obj->hasPersistentReactor(watcher), reactor);
+    obj->close();
+  };
+
+  // Set during an open that is cancelled: nothing stays.
+  KxTestObject* obj = openW();
+  ASSERT_EQ(obj->setXData(data), Zcad::eOk);
+  obj->addPersistentReactor(watcher);
+  ASSERT_EQ(obj->cancel(), Zcad::eOk);
+  check(false, false, false);
+
+  // One part at a time, each open closed: the earlier ones stay.
+  obj = openW();
+  ASSERT_EQ(obj->setXData(data), Zcad::eOk);
+  obj->close();
+  check(true, false, false);
+  obj = openW();
+  ASSERT_EQ(obj->createExtensionDictionary(), Zcad::eOk);
+  obj->close();
+  check(true, true, false);
+  obj = openW();
+  obj->addPersistentReactor(watcher);
+  obj->close();
+  check(true, true, true);
+
+  // A cancelled open leaves all three as they were.
+  obj = openW();
+  ASSERT_EQ(obj->removePersistentReactor(watcher), Zcad::eOk);
+  ASSERT_EQ(obj->cancel(), Zcad::eOk);
+  check(true, true, true);
+
+  // A copy of an object without any: the identity parts stay, the
+  // extended data is the copied object's (none).
+  KxTestObject* plain = nullptr;
+  ASSERT_EQ(zcdbOpenObject(plain, watcher, ZcDb::kForRead), Zcad::eOk);
+  obj = openW();
+  ASSERT_EQ(obj->copyFrom(plain), Zcad::eOk);
+  obj->close();
+  plain->close();
+  check(false, true, true);
+
+  // Taken away again, and a write open after that (its snapshot made and
+  // dropped) loses nothing it should keep.
+  obj = openW();
+  ASSERT_EQ(obj->removePersistentReactor(watcher), Zcad::eOk);
+  ASSERT_EQ(obj->releaseExtensionDictionary(), Zcad::eOk);
+  obj->close();
+  check(false, false, false);
+  obj = openW();
+  obj->setValue(5);
+  obj->close();
+  check(false, false, false);
+  zcutRelRb(data);
 }
 
 TEST_F(ObjectTest, CopyFromAndCloneKeepIdentity) {

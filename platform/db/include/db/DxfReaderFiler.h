@@ -147,6 +147,10 @@ public:
   void ensureWindow(std::size_t begin, std::size_t end) const {
     if (begin < mWinBegin || end > mWinBegin + mGroups.size()) loadWindow(begin, end);
   }
+  // The index of the first record start (a group 0) after group index, or
+  // groupCount() when none follows: the end of the record that holds it,
+  // told without splitting groups.
+  std::size_t nextRecordStart(std::size_t index) const;
   // Called with the range of every window loaded (before any of its groups
   // is read): the file reader puts the groups of a record in another order
   // there (common groups that other programs write out of place). The

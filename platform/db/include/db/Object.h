@@ -259,15 +259,27 @@ private:
   Zcad::ErrorStatus cloneInto(ZcDbObject* pOwnerObject, ZcDbDatabase* destDb, ZcDbObject*& pClonedObject,
                               ZcDbIdMapping& idMap, bool isPrimary, bool wblock) const;
 
+  // What few objects have, kept apart and made when first set: a large
+  // drawing holds millions of objects, most without any of it.
+  struct Extra {
+    ZcDbObjectId extDictId;
+    resbuf* pXData = nullptr;
+    // The filed state at the current write open (first byte: erased flag);
+    // used by the undo record and by cancel().
+    std::vector<std::uint8_t>* pSnapshot = nullptr;
+    ZcDbObjectIdArray* pPersistentReactors = nullptr;
+    std::vector<ZcDbObjectReactor*>* pTransientReactors = nullptr;
+  };
+  // The block to read (an empty one when the object has none) and the block
+  // to change (made when missing).
+  const Extra& extra() const;
+  Extra& extraForWrite() const;
+  // Sets the extension dictionary without making the block for a null id.
+  void setExtDictField(ZcDbObjectId id);
+
   kxp::DbStub* mpStub = nullptr;
   ZcDbObjectId mOwnerId;
-  ZcDbObjectId mExtDictId;
-  resbuf* mpXData = nullptr;
-  // The filed state at the current write open (first byte: erased flag);
-  // used by the undo record and by cancel().
-  std::vector<std::uint8_t>* mpSnapshot = nullptr;
-  ZcDbObjectIdArray* mpPersistentReactors = nullptr;
-  mutable std::vector<ZcDbObjectReactor*>* mpTransientReactors = nullptr;
+  mutable Extra* mpExtra = nullptr;
   std::uint16_t mReaders = 0;
   std::uint16_t mFlags = 0;
   std::uint8_t mNotifyCount = 0;
