@@ -30,8 +30,8 @@ struct Seven {
 
 }  // namespace
 
-const ZcGePoint2d KxGeSpiral::kInvalidPoint{-1e20, -1e20};
-const ZcGeVector2d KxGeSpiral::kInvalidVector{-1e20, -1e20};
+const ZcGePoint2d KxGeSpiral::kInvalidPoint{kFailure, kFailure};
+const ZcGeVector2d KxGeSpiral::kInvalidVector{kFailure, kFailure};
 
 KxGeSpiral::KxGeSpiral(const ZcGePoint2d& basePoint, const ZcGeVector2d& startDirection, double startRadius,
                        double endRadius, double baseLength, double offset)

@@ -1,5 +1,6 @@
 // KxUtMathematics: point-set utilities over the native point-set routines.
 #include <numerics/KxUtMathematics.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <numerics/NativeCall.h>
 #include "KxNativeStatus.h"
@@ -16,7 +17,7 @@ namespace {
 
 const wchar_t* const kKxUtMathematicsUnit = L"KxUtMathematics";
 // The module's invalid point.
-const ZcGePoint2d kInvalidPoint(-1e20, -1e20);
+const ZcGePoint2d kInvalidPoint(kxmt::kNoValue, kxmt::kNoValue);
 
 void put(std::vector<double>& c, int i, const ZcGePoint2d& p) {
   c[2 * static_cast<size_t>(i)] = p.x;

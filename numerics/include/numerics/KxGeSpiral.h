@@ -18,6 +18,8 @@
 // (negative: to the left); distances of a shifted curve are measured along it.
 #pragma once
 
+#include <numerics/KxMtNoValue.h>
+
 #include <ge/GeArrays.h>
 #include <ge/GeTol.h>
 #include <ge/Point2d.h>
@@ -36,8 +38,8 @@ class ZcDbPolyline;
 class KxGeSpiral {
 public:
   static constexpr double kInfiniteRadius = 1e20;
-  static constexpr double kFailure = -1e20;
-  // (-1e20, -1e20): what point and vector queries answer when they fail.
+  static constexpr double kFailure = kxmt::kNoValue;
+  // (kFailure, kFailure): what point and vector queries answer when they fail.
   static const ZcGePoint2d kInvalidPoint;
   static const ZcGeVector2d kInvalidVector;
 

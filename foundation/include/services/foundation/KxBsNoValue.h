@@ -1,11 +1,12 @@
-// The value that stands for "no value" in doubles and coordinates across the
-// modules: an unset elevation, a point that is not there, a result that could
-// not be computed. Defined once here, below every module that files or tests
-// it; the object modules know it as KxSt::kNoValue.
+// The "no value" mark of the modules (defined once, in the mathematics module)
+// as the foundation and the modules above it name it; the object modules know
+// it as KxSt::kNoValue.
 #pragma once
+
+#include <numerics/KxMtNoValue.h>
 
 namespace kxbs {
 
-inline constexpr double kNoValue = -1e20;
+inline constexpr double kNoValue = kxmt::kNoValue;
 
 }  // namespace kxbs
