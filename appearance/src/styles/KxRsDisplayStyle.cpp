@@ -128,6 +128,13 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt32(&weight);
   if (version >= 2) filer->readBoolean(&hidden);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A weight that is neither a standard one nor by layer, by block or the
+  // default would reach the drawing traits as a value outside their range.
+  if (!ZcDbDatabase::isValidLineWeight(weight) && weight != ZcDb::kLnWtByLayer && weight != ZcDb::kLnWtByBlock &&
+      weight != ZcDb::kLnWtByLwDefault) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  }
   m_strName = name;
   m_bVisible = visible;
   m_idLayer = layer.isNull() ? WorkingLayerZero() : ZcDbObjectId(layer);

@@ -456,6 +456,24 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
+  // A line weight outside the standard ones and the three logical values is
+  // refused and leaves the reader's values as they were.
+  for (const int weight : {0xFFFFFF, 7, -4, 212}) {
+    KxRsDisplayStyle odd(nullptr);
+    odd.setLineWeight(weight);
+    const std::vector<std::uint8_t> bytes = aptest::Filed(odd);
+    KxRsDisplayStyle reader(nullptr);
+    reader.setLineWeight(ZcDb::kLnWt050);
+    EXPECT_EQ(aptest::ReadInto(reader, bytes), Zcad::eFilerError) << weight;
+    EXPECT_EQ(reader.lineWeight(), ZcDb::kLnWt050) << weight;
+  }
+  for (const int weight : {static_cast<int>(ZcDb::kLnWt211), -1, -2, -3, 0}) {
+    KxRsDisplayStyle fine(nullptr);
+    fine.setLineWeight(weight);
+    KxRsDisplayStyle reader(nullptr);
+    EXPECT_EQ(aptest::ReadInto(reader, aptest::Filed(fine)), Zcad::eOk) << weight;
+    EXPECT_EQ(reader.lineWeight(), weight);
+  }
   const std::vector<std::uint8_t> hatch = aptest::Filed(KxRsDisplayHatchStyle(CString(L"h"), nullptr));
   const auto [hOk, hRefused] = aptest::Mutate(hatch, 1000, [](const std::vector<std::uint8_t>& bad) {
     KxRsDisplayHatchStyle reader;
