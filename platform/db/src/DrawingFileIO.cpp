@@ -220,7 +220,7 @@ bool MappedFile::intact() const {
   return ::fstat(mFd, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) >= mSize;
 }
 
-Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
+Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize, bool populate) {
   unmap();
   FileHandle fd(-1);
   std::size_t size = 0;
@@ -243,7 +243,7 @@ Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
   // The pages mapped in one call rather than one fault at a time (advice
   // only: a system without it, or a file cut meanwhile, leaves the pages to
   // be faulted in as the reader goes, under the guard).
-  ::madvise(data, size, MADV_POPULATE_READ);
+  if (populate) ::madvise(data, size, MADV_POPULATE_READ);
   mData = data;
   mSize = size;
   mGuard = slot;

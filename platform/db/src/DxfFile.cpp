@@ -2774,9 +2774,19 @@ constexpr const wchar_t* kShrunkMessage = L"\nError: the file was shortened whil
 
 bool textIntact(const MappedFile* file) { return file == nullptr || file->intact(); }
 
+// Texts from this size on are read with memory made ready on a second
+// thread (below it the thread costs more than it saves).
+constexpr std::size_t kReadAheadFrom = std::size_t(4) << 20;
+
 Zcad::ErrorStatus readDxf(ZcDbDatabase& db, std::string_view text, const MappedFile* file) {
-  // The objects of the drawing share slabs of cells.
+  // The objects of the drawing share slabs of cells. A large file's pages
+  // are read in, and the slabs its objects will fill are had, on a second
+  // thread while this one reads (the objects of a text take about as many
+  // bytes as the text: a read of another database first takes twice that).
   const ObjectPoolScope pooled;
+  const bool ahead = text.size() >= kReadAheadFrom;
+  const ObjectPoolAhead memoryAhead(file != nullptr && ahead ? text.data() : nullptr, text.size(),
+                                    ahead ? 2 * text.size() : 0);
   gLastMessage.clear();
   gLastSummary = DxfInSummary();
   DatabaseImpl& impl = db.impl();
@@ -2927,7 +2937,8 @@ Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
 Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path, void (*mapped)(void* context), void* context) {
   // The text is read where the file maps it, not copied first.
   MappedFile file;
-  Zcad::ErrorStatus es = file.map(path, kMaxDxfFileSize);
+  // (Its pages are read in while the reading starts: see readDxf.)
+  Zcad::ErrorStatus es = file.map(path, kMaxDxfFileSize, false);
   if (es != Zcad::eOk) return es;
   if (mapped != nullptr) mapped(context);
   return readDxf(db, file.text(), &file);

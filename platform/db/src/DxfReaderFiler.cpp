@@ -23,7 +23,7 @@ namespace kxp {
 
 namespace {
 
-std::string_view trimBlanks(std::string_view v) {
+KX_DXF_HOT std::string_view trimBlanks(std::string_view v) {
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
   return v;
@@ -83,7 +83,7 @@ void decodeCarets(std::wstring& s) {
 
 // Whether a value reads as itself in every encoding: printable ASCII
 // without carets and backslashes.
-bool plainDxfValue(std::string_view v) {
+KX_DXF_HOT bool plainDxfValue(std::string_view v) {
   for (char c : v)
     if (c < 0x20 || c > 0x7E || c == '^' || c == '\\') return false;
   return true;
@@ -109,7 +109,7 @@ std::size_t countLineFeeds(std::string_view text) {
 
 // A group code: digits with an optional '+' (blanks already trimmed), as
 // DxfReaderFiler::parseInt reads it, without its general number parsing.
-bool groupCode(std::string_view text, std::int64_t& out) {
+KX_DXF_HOT bool groupCode(std::string_view text, std::int64_t& out) {
   std::string_view v = text;
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty() || v.size() > 6) return DxfReaderFiler::parseInt(text, out);
@@ -174,7 +174,7 @@ namespace {
 // aside) and the position after it; false at the end of the text.
 // Lines of DXF text are short: they are scanned eight bytes at a time in
 // place rather than handed to memchr one by one.
-inline bool nextLine(std::string_view text, std::size_t& pos, std::size_t& start, std::size_t& len) {
+KX_DXF_HOT bool nextLine(std::string_view text, std::size_t& pos, std::size_t& start, std::size_t& len) {
   const std::size_t size = text.size();
   if (pos >= size) return false;
   start = pos;

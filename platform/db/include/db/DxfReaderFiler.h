@@ -29,6 +29,10 @@
 #include <db/Handle.h>
 #include <db/ObjectId.h>
 
+// The small steps of the group walk, inlined in every build (a build with
+// little optimisation otherwise calls them once per group or more).
+#define KX_DXF_HOT [[gnu::always_inline]] inline
+
 namespace kxp {
 
 // Eight bytes a group: a large text has tens of millions of them.
@@ -80,7 +84,7 @@ public:
     mMapped = mapped;
     return true;
   }
-  void push_back(const T& item) {
+  KX_DXF_HOT void push_back(const T& item) {
     if (mSize == mCapacity && !reserve(mCapacity < 16 ? 16 : mCapacity * 2)) throw std::bad_alloc();
     mData[mSize++] = item;
   }
@@ -137,14 +141,14 @@ public:
   // window (whole records, split again from the text when asked for) and
   // the start of every record. A group is valid until a group outside the
   // window is asked for.
-  const DxfGroup& group(std::size_t index) const {
+  KX_DXF_HOT const DxfGroup& group(std::size_t index) const {
     ensureWindow(index, index + 1);
     return mGroups[index - mWinBegin];
   }
-  int code(std::size_t index) const { return group(index).code; }
+  KX_DXF_HOT int code(std::size_t index) const { return group(index).code; }
   // Makes the window hold groups [begin, end) (with end at most
   // groupCount()).
-  void ensureWindow(std::size_t begin, std::size_t end) const {
+  KX_DXF_HOT void ensureWindow(std::size_t begin, std::size_t end) const {
     if (begin < mWinBegin || end > mWinBegin + mGroups.size()) loadWindow(begin, end);
   }
   // The index of the first record start (a group 0) after group index, or
@@ -170,7 +174,7 @@ public:
     return mGroups[index - mWinBegin];
   }
   void setGroupCode(std::size_t index, int code) { windowGroup(index).code = static_cast<std::uint16_t>(code); }
-  std::string_view rawValue(const DxfGroup& g) const {
+  KX_DXF_HOT std::string_view rawValue(const DxfGroup& g) const {
     return g.length != DxfGroup::kLongValue ? mText.substr(g.offset, g.length) : longValue(g);
   }
   // The line number of the group's code line, from 1 (counted when asked:
