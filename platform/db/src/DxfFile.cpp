@@ -968,8 +968,8 @@ private:
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     return v;
   }
-  int code(std::size_t i) const { return mF.code(i); }
-  std::size_t count() const { return mF.groupCount(); }
+  KX_DXF_HOT int code(std::size_t i) const { return mF.code(i); }
+  KX_DXF_HOT std::size_t count() const { return mF.groupCount(); }
   bool isZero(std::size_t i, std::string_view v) const { return code(i) == 0 && raw(i) == v; }
   // The end of the record that starts at i (the next group 0).
   std::size_t recordEnd(std::size_t i) const { return mF.nextRecordStart(i); }

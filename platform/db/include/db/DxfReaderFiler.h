@@ -89,16 +89,24 @@ public:
     mData[mSize++] = item;
   }
   void clear() { mSize = 0; }
+  // Makes the array hold n items (those past the old size left as they
+  // are, for the caller to write) and gives the first; std::bad_alloc when
+  // there is no memory for them.
+  T* setSize(std::size_t n) {
+    if (n > mCapacity && !reserve(std::max(n, 2 * mCapacity)) && !reserve(n)) throw std::bad_alloc();
+    mSize = n;
+    return mData;
+  }
   void release() {
     if (mData != nullptr) FreeDxfBlock(mData, mCapacity * sizeof(T), mMapped);
     mData = nullptr;
     mSize = mCapacity = 0;
     mMapped = false;
   }
-  std::size_t size() const { return mSize; }
-  bool empty() const { return mSize == 0; }
-  T& operator[](std::size_t i) { return mData[i]; }
-  const T& operator[](std::size_t i) const { return mData[i]; }
+  KX_DXF_HOT std::size_t size() const { return mSize; }
+  KX_DXF_HOT bool empty() const { return mSize == 0; }
+  KX_DXF_HOT T& operator[](std::size_t i) { return mData[i]; }
+  KX_DXF_HOT const T& operator[](std::size_t i) const { return mData[i]; }
   T* begin() { return mData; }
   T* end() { return mData + mSize; }
   const T* begin() const { return mData; }
