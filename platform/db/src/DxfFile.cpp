@@ -979,6 +979,7 @@ private:
   Zcad::ErrorStatus readStructure() {
     // Every record but a section's start and end becomes an entry.
     mEntries.reserve(mF.recordCount());
+    PopulateAhead(mEntries.data(), mEntries.capacity() * sizeof(Entry));
     std::size_t i = 0;
     bool sawEof = false;
     std::string last;

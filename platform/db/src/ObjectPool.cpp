@@ -26,6 +26,8 @@
 #include <new>
 #include <thread>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,8 +89,12 @@ struct ObjectPoolState {
   // Their number, read without the lock: while it is 0 no object is a cell
   // (a slab with cells in use stays mapped).
   std::atomic<std::size_t> mappedCount{0};
-  // Told when a spare slab was taken (a thread making slabs ahead waits).
+  // Told when a spare slab was taken or a range is asked for (a thread
+  // making memory ready waits).
   std::condition_variable spareTaken;
+  // The ranges asked for by PopulateAhead, while a thread takes them.
+  std::size_t aheadWorkers = 0;
+  std::vector<std::pair<std::uintptr_t, std::size_t>> aheadRanges;
 };
 
 thread_local int tPoolScopes = 0;
@@ -271,8 +277,21 @@ struct ObjectPoolAhead::Worker {
     }
     ObjectPoolState& state = poolState();
     std::unique_lock<std::mutex> guard(state.lock);
-    for (std::size_t made = 0; made < slabs && !stop;) {
-      if (state.spares >= kReady || state.spares >= kSpareSlabs) {
+    for (std::size_t made = 0; !stop;) {
+      if (!state.aheadRanges.empty()) {
+        // A piece of the first range asked for.
+        auto& [at, bytes] = state.aheadRanges.front();
+        const std::uintptr_t from = at;
+        const std::size_t n = std::min(bytes, kSlabBytes);
+        at += n;
+        bytes -= n;
+        if (bytes == 0) state.aheadRanges.erase(state.aheadRanges.begin());
+        guard.unlock();
+        ::madvise(reinterpret_cast<void*>(from), n, MADV_POPULATE_WRITE);
+        guard.lock();
+        continue;
+      }
+      if (made >= slabs || state.spares >= kReady || state.spares >= kSpareSlabs) {
         state.spareTaken.wait(guard);
         continue;
       }
@@ -323,6 +342,25 @@ ObjectPoolAhead::ObjectPoolAhead(const void* file, std::size_t fileBytes, std::s
     return;
   }
   mWorker = w;
+  std::lock_guard<std::mutex> guard(poolState().lock);
+  ++poolState().aheadWorkers;
+}
+
+void PopulateAhead(const void* p, std::size_t bytes) {
+  ObjectPoolState& state = poolState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (state.aheadWorkers == 0 || p == nullptr || bytes == 0) return;
+  // Whole pages inside the range.
+  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (to <= from) return;
+  try {
+    state.aheadRanges.emplace_back(from, to - from);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  state.spareTaken.notify_all();
 }
 
 ObjectPoolAhead::~ObjectPoolAhead() {
@@ -331,6 +369,7 @@ ObjectPoolAhead::~ObjectPoolAhead() {
     ObjectPoolState& state = poolState();
     std::lock_guard<std::mutex> guard(state.lock);
     mWorker->stop = true;
+    if (--state.aheadWorkers == 0) state.aheadRanges.clear();
     state.spareTaken.notify_all();
   }
   mWorker->thread.join();

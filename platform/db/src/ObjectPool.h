@@ -38,4 +38,11 @@ private:
   Worker* mWorker = nullptr;
 };
 
+// Asks the thread of the ObjectPoolAhead alive, if any, to have the pages
+// of [p, p + bytes) now, before the slabs it makes next: for a large array
+// the reader has reserved and fills from the start. Only the pages are had
+// (their contents never change), so a range freed meanwhile costs nothing
+// but the try.
+void PopulateAhead(const void* p, std::size_t bytes);
+
 }  // namespace kxp
