@@ -57,6 +57,10 @@ private:
   int mFd = -1;     // the file, open while it is mapped
 };
 
+// Reads in the pages of a mapped file's text (see MappedFile::map); advice
+// only.
+void ReadInMappedPages(std::string_view text);
+
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 

@@ -2788,6 +2788,8 @@ Zcad::ErrorStatus readDxf(ZcDbDatabase& db, std::string_view text, const MappedF
   const bool ahead = text.size() >= kReadAheadFrom;
   const ObjectPoolAhead memoryAhead(file != nullptr && ahead ? text.data() : nullptr, text.size(),
                                     ahead ? 2 * text.size() : 0);
+  // A small file's pages are read in at once, before the reading starts.
+  if (file != nullptr && !memoryAhead.running()) ReadInMappedPages(text);
   gLastMessage.clear();
   gLastSummary = DxfInSummary();
   DatabaseImpl& impl = db.impl();
