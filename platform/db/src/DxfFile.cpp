@@ -1534,9 +1534,8 @@ private:
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
       std::uint64_t h = 0;
-      if (!handleOf(e, h) || mDb.impl().find(h) != nullptr) continue;
-      ZcDbObjectId id;
-      mDb.getZcDbObjectId(id, true, ZcDbHandle(h));
+      // (h is not null: handleOf gives no null handle.)
+      if (handleOf(e, h) && impl.find(h) == nullptr) impl.newStub(h);
     }
   }
 
