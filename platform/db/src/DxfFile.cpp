@@ -2781,12 +2781,15 @@ constexpr std::size_t kReadAheadFrom = std::size_t(4) << 20;
 Zcad::ErrorStatus readDxf(ZcDbDatabase& db, std::string_view text, const MappedFile* file) {
   // The objects of the drawing share slabs of cells. A large file's pages
   // are read in, and the slabs its objects will fill are had, on a second
-  // thread while this one reads (the objects of a text take about as many
-  // bytes as the text: a read of another database first takes twice that).
+  // thread while this one reads. The objects of a text take about as many
+  // bytes as the text (lines a little fewer): slabs up to that size are
+  // made ready, so few are left over; a read into a database that holds a
+  // drawing reads twice, the second time into the slabs the first gave
+  // back.
   const ObjectPoolScope pooled;
   const bool ahead = text.size() >= kReadAheadFrom;
   const ObjectPoolAhead memoryAhead(file != nullptr && ahead ? text.data() : nullptr, text.size(),
-                                    ahead ? 2 * text.size() : 0);
+                                    ahead ? text.size() : 0);
   // A small file's pages are read in at once, before the reading starts.
   if (file != nullptr && !memoryAhead.running()) ReadInMappedPages(text);
   gLastMessage.clear();
