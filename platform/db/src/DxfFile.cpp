@@ -2586,6 +2586,12 @@ private:
     std::size_t classStart = entityEnd;
     while (classStart + 1 < e.end && code(classStart) == 100 && code(classStart + 1) == 100) ++classStart;
     const std::size_t classEnd = (classStart < e.end && code(classStart) == 100) ? partEnd(classStart + 1) : classStart;
+    // Mostly no common group stands out of place: told without the tables
+    // below.
+    bool outOfPlace = false;
+    for (std::size_t k = e.begin; k < marker && !outOfPlace; ++k) outOfPlace = isCommonCode(code(k));
+    for (std::size_t k = entityEnd + 1; k < classEnd && !outOfPlace; ++k) outOfPlace = isCommonCode(code(k));
+    if (!outOfPlace) return;
     std::vector<bool>& moved = mPlaceMoved;
     moved.assign(e.end - e.begin, false);
     bool any = false;
