@@ -15,6 +15,7 @@
 #include <db/RegAppTableRecord.h>
 
 #include "DbInternal.h"
+#include "ObjectPool.h"
 
 ZCRX_DEFINE_HOST_MEMBERS(ZcDbDatabase, L"AcDbDatabase", ZcRxObject)
 
@@ -78,6 +79,8 @@ DbStub* StubTable::add(std::uint64_t handle) {
     const std::size_t size = std::max(kBlockSlots, mReserved > mCount ? mReserved - mCount : 0);
     mBlocks.emplace_back();
     mBlocks.back().slots.reserve(size);
+    // A large block (a drawing read) is filled from its start.
+    if (size > kBlockSlots) PopulateAhead(mBlocks.back().slots.data(), size * sizeof(DbStub));
   }
   DbStub* stub = &mBlocks.back().slots.emplace_back();
   stub->handle = ZcDbHandle(handle);

@@ -220,7 +220,7 @@ bool MappedFile::intact() const {
   return ::fstat(mFd, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) >= mSize;
 }
 
-Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
+Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize, bool populate) {
   unmap();
   FileHandle fd(-1);
   std::size_t size = 0;
@@ -237,18 +237,24 @@ Zcad::ErrorStatus MappedFile::map(const wchar_t* path, std::uint64_t maxSize) {
   // Read ahead: the reader goes through the text from the start.
   ::madvise(data, size, MADV_SEQUENTIAL);
   ::madvise(data, size, MADV_WILLNEED);
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
-  // The pages mapped in one call rather than one fault at a time (advice
-  // only: a system without it, or a file cut meanwhile, leaves the pages to
-  // be faulted in as the reader goes, under the guard).
-  ::madvise(data, size, MADV_POPULATE_READ);
   mData = data;
   mSize = size;
   mGuard = slot;
   mFd = fd.release();
+  if (populate) ReadInMappedPages(text());
   return Zcad::eOk;
+}
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+void ReadInMappedPages(std::string_view text) {
+  if (text.empty()) return;
+  // The pages mapped in one call rather than one fault at a time (advice
+  // only: a system without it, or a file cut meanwhile, leaves the pages to
+  // be faulted in as the reader goes, under the guard).
+  ::madvise(const_cast<char*>(text.data()), text.size(), MADV_POPULATE_READ);
 }
 
 AtomicFileWriter::~AtomicFileWriter() = default;

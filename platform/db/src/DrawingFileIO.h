@@ -41,7 +41,9 @@ public:
   MappedFile& operator=(const MappedFile&) = delete;
 
   // Maps path; the statuses of ReadWholeFile. An empty file maps to no bytes.
-  Zcad::ErrorStatus map(const wchar_t* path, std::uint64_t maxSize);
+  // The pages are read in at once unless the caller has them read in
+  // (populate false).
+  Zcad::ErrorStatus map(const wchar_t* path, std::uint64_t maxSize, bool populate = true);
   std::string_view text() const { return std::string_view(static_cast<const char*>(mData), mSize); }
   // False once a page of the mapping was found beyond the end of the file
   // or the file is no longer of the size mapped.
@@ -54,6 +56,10 @@ private:
   int mGuard = -1;  // the mapping's slot among the guarded ranges
   int mFd = -1;     // the file, open while it is mapped
 };
+
+// Reads in the pages of a mapped file's text (see MappedFile::map); advice
+// only.
+void ReadInMappedPages(std::string_view text);
 
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);

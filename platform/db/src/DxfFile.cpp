@@ -968,8 +968,8 @@ private:
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     return v;
   }
-  int code(std::size_t i) const { return mF.code(i); }
-  std::size_t count() const { return mF.groupCount(); }
+  KX_DXF_HOT int code(std::size_t i) const { return mF.code(i); }
+  KX_DXF_HOT std::size_t count() const { return mF.groupCount(); }
   bool isZero(std::size_t i, std::string_view v) const { return code(i) == 0 && raw(i) == v; }
   // The end of the record that starts at i (the next group 0).
   std::size_t recordEnd(std::size_t i) const { return mF.nextRecordStart(i); }
@@ -979,6 +979,7 @@ private:
   Zcad::ErrorStatus readStructure() {
     // Every record but a section's start and end becomes an entry.
     mEntries.reserve(mF.recordCount());
+    PopulateAhead(mEntries.data(), mEntries.capacity() * sizeof(Entry));
     std::size_t i = 0;
     bool sawEof = false;
     std::string last;
@@ -1533,9 +1534,8 @@ private:
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
       std::uint64_t h = 0;
-      if (!handleOf(e, h) || mDb.impl().find(h) != nullptr) continue;
-      ZcDbObjectId id;
-      mDb.getZcDbObjectId(id, true, ZcDbHandle(h));
+      // (h is not null: handleOf gives no null handle.)
+      if (handleOf(e, h) && impl.find(h) == nullptr) impl.newStub(h);
     }
   }
 
@@ -2586,6 +2586,12 @@ private:
     std::size_t classStart = entityEnd;
     while (classStart + 1 < e.end && code(classStart) == 100 && code(classStart + 1) == 100) ++classStart;
     const std::size_t classEnd = (classStart < e.end && code(classStart) == 100) ? partEnd(classStart + 1) : classStart;
+    // Mostly no common group stands out of place: told without the tables
+    // below.
+    bool outOfPlace = false;
+    for (std::size_t k = e.begin; k < marker && !outOfPlace; ++k) outOfPlace = isCommonCode(code(k));
+    for (std::size_t k = entityEnd + 1; k < classEnd && !outOfPlace; ++k) outOfPlace = isCommonCode(code(k));
+    if (!outOfPlace) return;
     std::vector<bool>& moved = mPlaceMoved;
     moved.assign(e.end - e.begin, false);
     bool any = false;
@@ -2774,9 +2780,24 @@ constexpr const wchar_t* kShrunkMessage = L"\nError: the file was shortened whil
 
 bool textIntact(const MappedFile* file) { return file == nullptr || file->intact(); }
 
+// Texts from this size on are read with memory made ready on a second
+// thread (below it the thread costs more than it saves).
+constexpr std::size_t kReadAheadFrom = std::size_t(4) << 20;
+
 Zcad::ErrorStatus readDxf(ZcDbDatabase& db, std::string_view text, const MappedFile* file) {
-  // The objects of the drawing share slabs of cells.
+  // The objects of the drawing share slabs of cells. A large file's pages
+  // are read in, and the slabs its objects will fill are had, on a second
+  // thread while this one reads. The objects of a text take about as many
+  // bytes as the text (lines a little fewer): slabs up to that size are
+  // made ready, so few are left over; a read into a database that holds a
+  // drawing reads twice, the second time into the slabs the first gave
+  // back.
   const ObjectPoolScope pooled;
+  const bool ahead = text.size() >= kReadAheadFrom;
+  const ObjectPoolAhead memoryAhead(file != nullptr && ahead ? text.data() : nullptr, text.size(),
+                                    ahead ? text.size() : 0);
+  // A small file's pages are read in at once, before the reading starts.
+  if (file != nullptr && !memoryAhead.running()) ReadInMappedPages(text);
   gLastMessage.clear();
   gLastSummary = DxfInSummary();
   DatabaseImpl& impl = db.impl();
@@ -2927,7 +2948,8 @@ Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
 Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path, void (*mapped)(void* context), void* context) {
   // The text is read where the file maps it, not copied first.
   MappedFile file;
-  Zcad::ErrorStatus es = file.map(path, kMaxDxfFileSize);
+  // (Its pages are read in while the reading starts: see readDxf.)
+  Zcad::ErrorStatus es = file.map(path, kMaxDxfFileSize, false);
   if (es != Zcad::eOk) return es;
   if (mapped != nullptr) mapped(context);
   return readDxf(db, file.text(), &file);

@@ -23,7 +23,7 @@ namespace kxp {
 
 namespace {
 
-std::string_view trimBlanks(std::string_view v) {
+KX_DXF_HOT std::string_view trimBlanks(std::string_view v) {
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
   return v;
@@ -83,7 +83,7 @@ void decodeCarets(std::wstring& s) {
 
 // Whether a value reads as itself in every encoding: printable ASCII
 // without carets and backslashes.
-bool plainDxfValue(std::string_view v) {
+KX_DXF_HOT bool plainDxfValue(std::string_view v) {
   for (char c : v)
     if (c < 0x20 || c > 0x7E || c == '^' || c == '\\') return false;
   return true;
@@ -109,7 +109,7 @@ std::size_t countLineFeeds(std::string_view text) {
 
 // A group code: digits with an optional '+' (blanks already trimmed), as
 // DxfReaderFiler::parseInt reads it, without its general number parsing.
-bool groupCode(std::string_view text, std::int64_t& out) {
+KX_DXF_HOT bool groupCode(std::string_view text, std::int64_t& out) {
   std::string_view v = text;
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty() || v.size() > 6) return DxfReaderFiler::parseInt(text, out);
@@ -174,7 +174,7 @@ namespace {
 // aside) and the position after it; false at the end of the text.
 // Lines of DXF text are short: they are scanned eight bytes at a time in
 // place rather than handed to memchr one by one.
-inline bool nextLine(std::string_view text, std::size_t& pos, std::size_t& start, std::size_t& len) {
+KX_DXF_HOT bool nextLine(std::string_view text, std::size_t& pos, std::size_t& start, std::size_t& len) {
   const std::size_t size = text.size();
   if (pos >= size) return false;
   start = pos;
@@ -208,6 +208,31 @@ inline bool nextLine(std::string_view text, std::size_t& pos, std::size_t& start
 }
 static_assert(std::endian::native == std::endian::little, "the line scan reads words in little-endian order");
 
+// A code line of the common form at pos: blanks, one to six digits, blanks
+// or carriage returns, then the line end or the end of the text. Gives the
+// code and moves pos past the line; false (pos unchanged) for any other
+// line, which the caller reads the general way (nextLine, trimBlanks,
+// groupCode) to the same code.
+KX_DXF_HOT bool quickCodeLine(std::string_view text, std::size_t& pos, std::int64_t& code) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t at = pos;
+  while (at < size && (data[at] == ' ' || data[at] == '\t')) ++at;
+  const std::size_t first = at;
+  std::int64_t n = 0;
+  for (; at < size && at - first < 6; ++at) {
+    const unsigned digit = static_cast<unsigned char>(data[at]) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    n = n * 10 + digit;
+  }
+  if (at == first) return false;
+  while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r')) ++at;
+  if (at < size && data[at] != '\n') return false;
+  code = n;
+  pos = at < size ? at + 1 : size;
+  return true;
+}
+
 }  // namespace
 
 Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
@@ -236,14 +261,19 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   std::uint32_t line = 0;
   const std::size_t size = mText.size();
   std::size_t start = 0, len = 0, count = 0;
-  while (nextLine(mText, pos, start, len)) {
+  while (pos < size) {
     ++line;
     const std::uint32_t codeLine = line;
-    const std::size_t codeStart = start;
-    std::string_view codeText = trimBlanks(mText.substr(start, len));
-    if (codeText.empty() && pos >= size) break;  // blank last line
+    const std::size_t codeStart = pos;
     std::int64_t code = 0;
-    if (!groupCode(codeText, code) || code < 0 || code > 1071) {
+    bool valid = quickCodeLine(mText, pos, code);
+    if (!valid) {
+      nextLine(mText, pos, start, len);
+      const std::string_view codeText = trimBlanks(mText.substr(start, len));
+      if (codeText.empty() && pos >= size) break;  // blank last line
+      valid = groupCode(codeText, code);
+    }
+    if (!valid || code < 0 || code > 1071) {
       mStarts.clear();
       return setError(Zcad::eInvalidDxfCode, L"\nError: line %u: invalid group code", codeLine);
     }
@@ -294,19 +324,20 @@ void DxfReaderFiler::loadWindow(std::size_t begin, std::size_t end) const {
   mGroups.clear();
   mWinBegin = mStarts[first].index;
   mWinNext = next;
+  DxfGroup* out = mGroups.setSize(stop - mWinBegin);
   // The text was checked when it was split: every group has its code and
   // value lines.
   std::size_t pos = mStarts[first].offset, start = 0, len = 0;
-  for (std::size_t k = mWinBegin; k < stop; ++k) {
-    nextLine(mText, pos, start, len);
+  for (std::size_t k = mWinBegin; k < stop; ++k, ++out) {
     std::int64_t code = 0;
-    groupCode(trimBlanks(mText.substr(start, len)), code);
+    if (!quickCodeLine(mText, pos, code)) {
+      nextLine(mText, pos, start, len);
+      groupCode(trimBlanks(mText.substr(start, len)), code);
+    }
     nextLine(mText, pos, start, len);
-    DxfGroup g;
-    g.code = static_cast<std::uint16_t>(code);
-    g.offset = static_cast<std::uint32_t>(start);
-    g.length = static_cast<std::uint16_t>(std::min<std::size_t>(len, DxfGroup::kLongValue));
-    mGroups.push_back(g);
+    out->code = static_cast<std::uint16_t>(code);
+    out->offset = static_cast<std::uint32_t>(start);
+    out->length = static_cast<std::uint16_t>(len < DxfGroup::kLongValue ? len : DxfGroup::kLongValue);
   }
   if (mHook != nullptr) mHook(mHookContext, mWinBegin, stop);
 }

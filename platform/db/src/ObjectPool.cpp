@@ -17,11 +17,17 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
+#include <algorithm>
 #include <new>
+#include <thread>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,12 @@ struct ObjectPoolState {
   // Their number, read without the lock: while it is 0 no object is a cell
   // (a slab with cells in use stays mapped).
   std::atomic<std::size_t> mappedCount{0};
+  // Told when a spare slab was taken or a range is asked for (a thread
+  // making memory ready waits).
+  std::condition_variable spareTaken;
+  // The ranges asked for by PopulateAhead, while a thread takes them.
+  std::size_t aheadWorkers = 0;
+  std::vector<std::pair<std::uintptr_t, std::size_t>> aheadRanges;
 };
 
 thread_local int tPoolScopes = 0;
@@ -107,34 +119,52 @@ Slab* startSlab(SizePool& pool, std::size_t cellBytes, std::uintptr_t at) {
   return slab;
 }
 
-// A spare slab, or a new one on a 2 MB boundary: twice the room mapped, the
-// rest given back.
-Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
-  if (Slab* spare = state.spare) {
-    state.spare = spare->next;
-    --state.spares;
-    return startSlab(pool, cellBytes, reinterpret_cast<std::uintptr_t>(spare));
-  }
+// 2 MB of fresh memory on a 2 MB boundary (twice the room mapped, the rest
+// given back); 0 when there is none.
+std::uintptr_t mapAlignedSlab(bool huge) {
   void* raw = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  try {
-    state.mapped.reserve(state.mapped.size() + 1);
-  } catch (const std::bad_alloc&) {
-    ::munmap(raw, 2 * kSlabBytes);
-    return nullptr;
-  }
+  if (raw == MAP_FAILED) return 0;
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = (start + kSlabBytes - 1) & ~(kSlabBytes - 1);
   if (aligned > start) ::munmap(raw, aligned - start);
   const std::uintptr_t end = start + 2 * kSlabBytes;
   if (end > aligned + kSlabBytes) ::munmap(reinterpret_cast<void*>(aligned + kSlabBytes), end - aligned - kSlabBytes);
 #ifdef MADV_HUGEPAGE
-  // A size's first slab stays in small pages: a small drawing touches only
-  // what it uses.
-  if (pool.slabs > 0) ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
+  if (huge) ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
+#else
+  (void)huge;
 #endif
-  state.mapped.insert(aligned);
+  return aligned;
+}
+
+// Notes a mapped slab as the pool's (under the lock); false when there is
+// no memory for the note.
+bool noteMapped(ObjectPoolState& state, std::uintptr_t at) {
+  try {
+    state.mapped.insert(at);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   state.mappedCount.store(state.mapped.size(), std::memory_order_relaxed);
+  return true;
+}
+
+// A spare slab, or a new one. A size's first slab is a new one in small
+// pages: a small drawing touches only what it uses (a spare is had in full).
+Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
+  if (Slab* spare = pool.slabs > 0 ? state.spare : nullptr) {
+    state.spare = spare->next;
+    --state.spares;
+    // A thread making slabs ahead makes the next one.
+    state.spareTaken.notify_all();
+    return startSlab(pool, cellBytes, reinterpret_cast<std::uintptr_t>(spare));
+  }
+  const std::uintptr_t aligned = mapAlignedSlab(pool.slabs > 0);
+  if (aligned == 0) return nullptr;
+  if (!noteMapped(state, aligned)) {
+    ::munmap(reinterpret_cast<void*>(aligned), kSlabBytes);
+    return nullptr;
+  }
   return startSlab(pool, cellBytes, aligned);
 }
 
@@ -218,6 +248,133 @@ bool returnCell(void* cell) {
 namespace kxp {
 ObjectPoolScope::ObjectPoolScope() { ++tPoolScopes; }
 ObjectPoolScope::~ObjectPoolScope() { --tPoolScopes; }
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+struct ObjectPoolAhead::Worker {
+  const char* file = nullptr;
+  std::size_t fileBytes = 0;
+  std::size_t slabs = 0;  // at most this many made
+  bool stop = false;  // under the pool's lock
+  std::thread thread;
+
+  // Spare slabs kept ready: 16 MB, about 80,000 lines' objects.
+  static constexpr std::size_t kReady = 8;
+  // The file's pages mapped a piece at a time, so the reader, which starts
+  // at once, finds the first pieces soon.
+  static constexpr std::size_t kFilePiece = std::size_t(4) << 20;
+
+  void run() {
+    for (std::size_t at = 0; at < fileBytes && !stopped(); at += kFilePiece) {
+      // Advice only: a system without it, or a file cut meanwhile, leaves
+      // the pages to the reader's faults (under the reader's guard).
+      ::madvise(const_cast<char*>(file) + at, std::min(kFilePiece, fileBytes - at), MADV_POPULATE_READ);
+    }
+    ObjectPoolState& state = poolState();
+    std::unique_lock<std::mutex> guard(state.lock);
+    for (std::size_t made = 0; !stop;) {
+      if (!state.aheadRanges.empty()) {
+        // A piece of the first range asked for.
+        auto& [at, bytes] = state.aheadRanges.front();
+        const std::uintptr_t from = at;
+        const std::size_t n = std::min(bytes, kSlabBytes);
+        at += n;
+        bytes -= n;
+        if (bytes == 0) state.aheadRanges.erase(state.aheadRanges.begin());
+        guard.unlock();
+        ::madvise(reinterpret_cast<void*>(from), n, MADV_POPULATE_WRITE);
+        guard.lock();
+        continue;
+      }
+      if (made >= slabs || state.spares >= kReady || state.spares >= kSpareSlabs) {
+        state.spareTaken.wait(guard);
+        continue;
+      }
+      guard.unlock();
+      const std::uintptr_t at = mapAlignedSlab(true);
+      if (at != 0) fill(at);
+      guard.lock();
+      if (at == 0) break;
+      if (!noteMapped(state, at)) {
+        ::munmap(reinterpret_cast<void*>(at), kSlabBytes);
+        break;
+      }
+      auto* slab = new (reinterpret_cast<void*>(at)) Slab();
+      slab->next = state.spare;
+      state.spare = slab;
+      ++state.spares;
+      ++made;
+    }
+  }
+
+  // The slab's pages had now, here, rather than on the reader's first
+  // touch (zeros written where the system cannot populate).
+  static void fill(std::uintptr_t at) {
+    if (::madvise(reinterpret_cast<void*>(at), kSlabBytes, MADV_POPULATE_WRITE) == 0) return;
+    auto* p = reinterpret_cast<volatile char*>(at);
+    for (std::size_t k = 0; k < kSlabBytes; k += 4096) p[k] = 0;
+  }
+
+  bool stopped() {
+    std::lock_guard<std::mutex> guard(poolState().lock);
+    return stop;
+  }
+};
+
+ObjectPoolAhead::ObjectPoolAhead(const void* file, std::size_t fileBytes, std::size_t slabBytes) {
+  if (!kPoolObjects) slabBytes = 0;
+  if (file == nullptr) fileBytes = 0;
+  if (fileBytes == 0 && slabBytes == 0) return;
+  auto* w = new (std::nothrow) Worker();
+  if (w == nullptr) return;
+  w->file = static_cast<const char*>(file);
+  w->fileBytes = fileBytes;
+  w->slabs = (slabBytes + kSlabBytes - 1) / kSlabBytes;
+  try {
+    w->thread = std::thread([w] { w->run(); });
+  } catch (const std::system_error&) {
+    delete w;
+    return;
+  }
+  mWorker = w;
+  std::lock_guard<std::mutex> guard(poolState().lock);
+  ++poolState().aheadWorkers;
+}
+
+void PopulateAhead(const void* p, std::size_t bytes) {
+  ObjectPoolState& state = poolState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (state.aheadWorkers == 0 || p == nullptr || bytes == 0) return;
+  // Whole pages inside the range.
+  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (to <= from) return;
+  try {
+    state.aheadRanges.emplace_back(from, to - from);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  state.spareTaken.notify_all();
+}
+
+ObjectPoolAhead::~ObjectPoolAhead() {
+  if (mWorker == nullptr) return;
+  {
+    ObjectPoolState& state = poolState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    mWorker->stop = true;
+    if (--state.aheadWorkers == 0) state.aheadRanges.clear();
+    state.spareTaken.notify_all();
+  }
+  mWorker->thread.join();
+  delete mWorker;
+}
 }  // namespace kxp
 
 void* ZcDbObject::operator new(std::size_t size) {

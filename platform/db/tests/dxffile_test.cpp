@@ -633,7 +633,12 @@ TEST(DxfFileTest, GroupsReadAsTheLinesSayInAnyOrder) {
     const std::size_t length = next() % 19;
     for (std::size_t i = 0; i < length; ++i) value += static_cast<char>('a' + next() % 26);
     const bool cr = next() % 3 == 0;
-    std::string codeLine = std::to_string(code);
+    // Forms a code line may take: a tab or blanks before, a plus sign,
+    // leading zeros (up to more digits than a code has), blanks and
+    // carriage returns after.
+    static const char* const kBefore[] = {"", "", "\t", "+", "\t+", "0", "00000", "000000"};
+    static const char* const kAfter[] = {"", "", " ", "\t", " \r", "\r\r"};
+    std::string codeLine = kBefore[next() % 8] + std::to_string(code) + kAfter[next() % 6];
     if (next() % 2 == 0) codeLine = std::string(next() % 4, ' ') + codeLine;
     text += codeLine + (cr ? "\r\n" : "\n") + value + (cr ? "\r\n" : "\n");
     expected.emplace_back(code, value);

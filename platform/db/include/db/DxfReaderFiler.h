@@ -29,6 +29,10 @@
 #include <db/Handle.h>
 #include <db/ObjectId.h>
 
+// The small steps of the group walk, inlined in every build (a build with
+// little optimisation otherwise calls them once per group or more).
+#define KX_DXF_HOT [[gnu::always_inline]] inline
+
 namespace kxp {
 
 // Eight bytes a group: a large text has tens of millions of them.
@@ -80,21 +84,29 @@ public:
     mMapped = mapped;
     return true;
   }
-  void push_back(const T& item) {
+  KX_DXF_HOT void push_back(const T& item) {
     if (mSize == mCapacity && !reserve(mCapacity < 16 ? 16 : mCapacity * 2)) throw std::bad_alloc();
     mData[mSize++] = item;
   }
   void clear() { mSize = 0; }
+  // Makes the array hold n items (those past the old size left as they
+  // are, for the caller to write) and gives the first; std::bad_alloc when
+  // there is no memory for them.
+  T* setSize(std::size_t n) {
+    if (n > mCapacity && !reserve(std::max(n, 2 * mCapacity)) && !reserve(n)) throw std::bad_alloc();
+    mSize = n;
+    return mData;
+  }
   void release() {
     if (mData != nullptr) FreeDxfBlock(mData, mCapacity * sizeof(T), mMapped);
     mData = nullptr;
     mSize = mCapacity = 0;
     mMapped = false;
   }
-  std::size_t size() const { return mSize; }
-  bool empty() const { return mSize == 0; }
-  T& operator[](std::size_t i) { return mData[i]; }
-  const T& operator[](std::size_t i) const { return mData[i]; }
+  KX_DXF_HOT std::size_t size() const { return mSize; }
+  KX_DXF_HOT bool empty() const { return mSize == 0; }
+  KX_DXF_HOT T& operator[](std::size_t i) { return mData[i]; }
+  KX_DXF_HOT const T& operator[](std::size_t i) const { return mData[i]; }
   T* begin() { return mData; }
   T* end() { return mData + mSize; }
   const T* begin() const { return mData; }
@@ -137,14 +149,14 @@ public:
   // window (whole records, split again from the text when asked for) and
   // the start of every record. A group is valid until a group outside the
   // window is asked for.
-  const DxfGroup& group(std::size_t index) const {
+  KX_DXF_HOT const DxfGroup& group(std::size_t index) const {
     ensureWindow(index, index + 1);
     return mGroups[index - mWinBegin];
   }
-  int code(std::size_t index) const { return group(index).code; }
+  KX_DXF_HOT int code(std::size_t index) const { return group(index).code; }
   // Makes the window hold groups [begin, end) (with end at most
   // groupCount()).
-  void ensureWindow(std::size_t begin, std::size_t end) const {
+  KX_DXF_HOT void ensureWindow(std::size_t begin, std::size_t end) const {
     if (begin < mWinBegin || end > mWinBegin + mGroups.size()) loadWindow(begin, end);
   }
   // The index of the first record start (a group 0) after group index, or
@@ -170,7 +182,7 @@ public:
     return mGroups[index - mWinBegin];
   }
   void setGroupCode(std::size_t index, int code) { windowGroup(index).code = static_cast<std::uint16_t>(code); }
-  std::string_view rawValue(const DxfGroup& g) const {
+  KX_DXF_HOT std::string_view rawValue(const DxfGroup& g) const {
     return g.length != DxfGroup::kLongValue ? mText.substr(g.offset, g.length) : longValue(g);
   }
   // The line number of the group's code line, from 1 (counted when asked:
