@@ -118,6 +118,15 @@ TEST(Clothoid, PointAtDistanceOnRandomCurves) {
       EXPECT_NEAR(x, q.x, 1e-9 * (1 + len)) << i << " f " << f;
       EXPECT_NEAR(y, q.y, 1e-9 * (1 + len)) << i << " f " << f;
     }
+    // Beyond the admitted distances, and NaN: refused by both routes, the
+    // outputs untouched.
+    for (double s : {-1.001 * len, 2.001 * len, double(NAN)}) {
+      double x = 7.0, y = 7.0;
+      if (kxNative().KX_JCL_F3(KXT_V8(c), &s, &x, &y) == -1) continue;  // beyond the turning limit
+      EXPECT_EQ(kxNative().KX_JCL_F3(KXT_V8(c), &s, &x, &y), -3) << i << " s " << s;
+      EXPECT_EQ(kxNative().KX_JCL_F3(KXT_V8(tiny), &s, &x, &y), -3) << i << " s " << s;
+      EXPECT_EQ(x, 7.0);
+    }
   }
 }
 
