@@ -321,13 +321,16 @@ inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[5]) {
 // exp(i b v^2) and differ in the sign of the sine of c v: one two-lane
 // polynomial evaluation per pair. With |v| < 1/2, |b v^2| <= 1 for |b| <= 4
 // and |c v| <= 1 for |c| <= 2 (halved and doubled up to 4).
+// centre: the weight of a node at the middle (an odd rule), where the
+// integrand is 1 and adds to mu_0 alone.
 template <int Pairs, int Degree>
 inline void symmetricPass(double a, double b, const double (&v)[Pairs], const double (&w)[Pairs], Vec2 (&m)[5],
-                          Vec2* frame) {
+                          Vec2* frame, double centre = 0.0) {
   const double c = a + b;
   const bool wide = std::fabs(c) > 2.0;
   const double cs = wide ? 0.5 * c : c;
   Vec2 mu[5];
+  mu[0].x = centre;
   for (int i = 0; i < Pairs; ++i) {
     const double vi = v[i], v2 = vi * vi;
     Lanes cosl, sinl;
@@ -396,6 +399,15 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
 
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
+  if (std::fabs(b) <= 1.2 && std::fabs(a + b) <= 1.5) {
+    // Five-point rule (two pairs and the middle): m0 within 2e-7 here, m4
+    // within ten times that. A model step then lands within a few 1e-6 of
+    // the root, still well inside the reach of one final exact step.
+    static constexpr double v[2] = {0.26923465505284155, 0.453089922969332};
+    static constexpr double w[2] = {0.23931433524968324, 0.11846344252809454};
+    symmetricPass<2, 13>(a, b, v, w, m, frame, 0.28444444444444444);
+    return true;
+  }
   // Six-point rule: m0 within 2e-8 where |b| <= 1.5 and |a + b| <= 2, 3e-6
   // at the corners of the range, m4 within about twenty times that. Good
   // enough for the model pass to land within one exact step of the root.

@@ -126,7 +126,8 @@ bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 // moments are those turned by it.
 constexpr double kWideSlope = 4.0, kWideBend = 3.0;
 bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
-// The same from six points: m0 good to about 2e-8 where |b| <= 1.5 and
+// The same from five or six points: m0 good to about 2e-7 where |b| <= 1.2
+// and |a + b| <= 1.5 (five), 2e-8 elsewhere where |b| <= 1.5 and
 // |a + b| <= 2, 3e-6 at worst; a cheap model for iterating towards a root.
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
 
