@@ -152,22 +152,25 @@ Vec2 phaseIntegral(double a, double b) {
 
 namespace {
 
+// Two lanes of doubles: cosines and sines are evaluated two at a time on
+// every x86-64 (and at every optimisation level).
+typedef double Lanes __attribute__((vector_size(16)));
+
 // (cos d, sin d) for |d| <= 1 by Taylor polynomials through d^19 (the
-// first term left out is below 2e-19), by Estrin's scheme in d^2.
+// first term left out is below 2e-19), by Estrin's scheme in d^2: the
+// cosine's and the sine's polynomial side by side in two lanes.
 inline Vec2 unitNear(double d) {
   // 1 / n! as constants: a division per term would cost more than the rest.
-  constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
-                   f12 = 1.0 / 479001600, f14 = 1.0 / 87178291200.0, f16 = 1.0 / 20922789888000.0,
-                   f18 = 1.0 / 6402373705728000.0;
-  constexpr double f3 = 1.0 / 6, f5 = 1.0 / 120, f7 = 1.0 / 5040, f9 = 1.0 / 362880, f11 = 1.0 / 39916800,
-                   f13 = 1.0 / 6227020800.0, f15 = 1.0 / 1307674368000.0, f17 = 1.0 / 355687428096000.0,
-                   f19 = 1.0 / 121645100408832000.0;
-  const double x = d * d, x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-  const double c = (((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + (f12 - f14 * x) * x2) * x4) +
-                   (f16 - f18 * x) * x8;
-  const double s = (((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + (f13 - f15 * x) * x2) * x4) +
-                   (f17 - f19 * x) * x8;
-  return {c, d * s};
+  constexpr Lanes k0{1.0, 1.0}, k1{0.5, 1.0 / 6}, k2{1.0 / 24, 1.0 / 120}, k3{1.0 / 720, 1.0 / 5040},
+      k4{1.0 / 40320, 1.0 / 362880}, k5{1.0 / 3628800, 1.0 / 39916800},
+      k6{1.0 / 479001600, 1.0 / 6227020800.0}, k7{1.0 / 87178291200.0, 1.0 / 1307674368000.0},
+      k8{1.0 / 20922789888000.0, 1.0 / 355687428096000.0},
+      k9{1.0 / 6402373705728000.0, 1.0 / 121645100408832000.0};
+  const double xs = d * d;
+  const Lanes x{xs, xs}, x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const Lanes cs = (((k0 - k1 * x) + (k2 - k3 * x) * x2) + ((k4 - k5 * x) + (k6 - k7 * x) * x2) * x4) +
+                   (k8 - k9 * x) * x8;
+  return {cs[0], d * cs[1]};
 }
 
 }  // namespace
@@ -262,13 +265,10 @@ bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
 
 namespace {
 
-// Two lanes of doubles: the pass below evaluates its cosines and sines two
-// at a time on every x86-64 (and at every optimisation level).
-typedef double Lanes __attribute__((vector_size(16)));
 
 // (cos d, sin d) in both lanes by Taylor's series through d^Degree, in
 // Estrin's scheme in d^2. For |d| <= 1, through d^19 leaves out terms below
-// 2e-19; through d^13, below 2e-11 (for the six-point model, where 1e-8 is
+// 2e-19; through d^13, below 2e-11 (for the model, where 1e-7 is
 // enough). For |d| <= 0.6, through d^15 leaves out terms below 2e-17.
 template <int Degree>
 inline void unitLanes(Lanes d, Lanes& c, Lanes& s) {
