@@ -177,15 +177,6 @@ double chordAngle(Vec2 q, double dist) {
 // (alpha, beta) = (k0, 0) when the start curvature is held and (k1, -2)
 // when the end curvature k1 is held. The end point is L I(a, b).
 
-bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
-  // From a straight start the construction is the standard clothoid's.
-  if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
-    k0 = 0.0;
-    return true;
-  }
-  return solveThroughPointNear(kGiven, endHeld, q, k0, dk, L) || solveThroughPointDamped(kGiven, endHeld, q, k0, dk, L);
-}
-
 namespace {
 
 // The near solver with the held end fixed at compile time: with the start
@@ -278,7 +269,23 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   return false;
 }
 
+// solveThroughPoint, called directly by the constructions of this file
+// (the exported names are reached through the library's symbol table).
+inline bool throughPointSolve(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  // From a straight start the construction is the standard clothoid's.
+  if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
+    k0 = 0.0;
+    return true;
+  }
+  const bool near = endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
+  return near || solveThroughPointDamped(kGiven, endHeld, q, k0, dk, L);
+}
+
 }  // namespace
+
+bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  return throughPointSolve(kGiven, endHeld, q, k0, dk, L);
+}
 
 bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
   return endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
@@ -478,7 +485,7 @@ int spiralByPointRadius(bool endHeld, double* fx, double* fy, double* qx, double
   const Vec2 rel = Vec2{*qx, *qy} - p;
   const Vec2 local{dot(rel, dir), cross(dir, rel)};
   double k0, dk, L;
-  if (!solveThroughPoint(curvatureOfRadius(*radius), endHeld, local, k0, dk, L)) return -2;
+  if (!throughPointSolve(curvatureOfRadius(*radius), endHeld, local, k0, dk, L)) return -2;
   Clothoid c;
   c.p0 = p;
   c.d0 = dir;

@@ -589,7 +589,10 @@ PreparedClothoid* prepareClothoidAfresh(PreparedEntry& entry, const double (&key
   return &pc;
 }
 
-void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
+namespace {
+
+// radiiOfCurvatures, called directly by encodeClothoid.
+inline void radiiOf(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
   int sense = senseHint < 0 ? -1 : 1;
   if (kStart != 0.0)
     sense = kStart > 0.0 ? 1 : -1;
@@ -602,10 +605,16 @@ void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, do
   if (std::fabs(r2) > kInfiniteRadius) r2 = r2 > 0 ? kInfiniteRadius : -kInfiniteRadius;
 }
 
+}  // namespace
+
+void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
+  radiiOf(kStart, kEnd, senseHint, r1, r2);
+}
+
 void encodeClothoid(const Clothoid& c, double* r1, double* r2, double* len, double* bx, double* by, double* dx,
                     double* dy) {
   double a, b;
-  radiiOfCurvatures(c.k0, c.k0 + c.dk * c.length, c.sense, a, b);
+  radiiOf(c.k0, c.k0 + c.dk * c.length, c.sense, a, b);
   *r1 = finiteOr(a, kInfiniteRadius);
   *r2 = finiteOr(b, kInfiniteRadius);
   *len = finiteOr(c.length);
