@@ -198,11 +198,11 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
   for (int round = 0; round < 2; ++round) {
     const double c = alpha * len + (beta + 1.0) * b, c2 = c * c, b2 = b * b;
-    const double k2 = c2 * (1.0 / 12.0) + b2 * (1.0 / 180.0);
-    const double k3 = b * (c2 * (1.0 / 60.0) + b2 * (1.0 / 3780.0));
-    const double k4 = -c2 * c2 * (1.0 / 120.0) + c2 * b2 * (1.0 / 630.0) - b2 * b2 * (1.0 / 37800.0);
-    const double x = 0.5 * k2 - k4 * (1.0 / 24.0);
-    b = (psi + k3 * (1.0 / 6.0) - 0.5 * alpha * len) * bPerPsi;
+    // x = k2/2 - k4/24 and k3/6 with the constants folded.
+    const double x = c2 * ((1.0 / 24.0) + c2 * (1.0 / 2880.0) - b2 * (1.0 / 15120.0)) +
+                     b2 * ((1.0 / 360.0) + b2 * (1.0 / 907200.0));
+    const double k3by6 = b * (c2 * (1.0 / 360.0) + b2 * (1.0 / 22680.0));
+    b = (psi + k3by6 - 0.5 * alpha * len) * bPerPsi;
     len = dist * (1.0 + x * (1.0 + 0.5 * x));
   }
   // A Newton step for L I(a, b) = q from the moments m at (len, b),
