@@ -177,15 +177,6 @@ double chordAngle(Vec2 q, double dist) {
 // (alpha, beta) = (k0, 0) when the start curvature is held and (k1, -2)
 // when the end curvature k1 is held. The end point is L I(a, b).
 
-bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
-  // From a straight start the construction is the standard clothoid's.
-  if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
-    k0 = 0.0;
-    return true;
-  }
-  return solveThroughPointNear(kGiven, endHeld, q, k0, dk, L) || solveThroughPointDamped(kGiven, endHeld, q, k0, dk, L);
-}
-
 namespace {
 
 // The near solver with the held end fixed at compile time: with the start
@@ -207,11 +198,11 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
   for (int round = 0; round < 2; ++round) {
     const double c = alpha * len + (beta + 1.0) * b, c2 = c * c, b2 = b * b;
-    const double k2 = c2 * (1.0 / 12.0) + b2 * (1.0 / 180.0);
-    const double k3 = b * (c2 * (1.0 / 60.0) + b2 * (1.0 / 3780.0));
-    const double k4 = -c2 * c2 * (1.0 / 120.0) + c2 * b2 * (1.0 / 630.0) - b2 * b2 * (1.0 / 37800.0);
-    const double x = 0.5 * k2 - k4 * (1.0 / 24.0);
-    b = (psi + k3 * (1.0 / 6.0) - 0.5 * alpha * len) * bPerPsi;
+    // x = k2/2 - k4/24 and k3/6 with the constants folded.
+    const double x = c2 * ((1.0 / 24.0) + c2 * (1.0 / 2880.0) - b2 * (1.0 / 15120.0)) +
+                     b2 * ((1.0 / 360.0) + b2 * (1.0 / 907200.0));
+    const double k3by6 = b * (c2 * (1.0 / 360.0) + b2 * (1.0 / 22680.0));
+    b = (psi + k3by6 - 0.5 * alpha * len) * bPerPsi;
     len = dist * (1.0 + x * (1.0 + 0.5 * x));
   }
   // A Newton step for L I(a, b) = q from the moments m at (len, b),
@@ -278,7 +269,23 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   return false;
 }
 
+// solveThroughPoint, called directly by the constructions of this file
+// (the exported names are reached through the library's symbol table).
+inline bool throughPointSolve(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  // From a straight start the construction is the standard clothoid's.
+  if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
+    k0 = 0.0;
+    return true;
+  }
+  const bool near = endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
+  return near || solveThroughPointDamped(kGiven, endHeld, q, k0, dk, L);
+}
+
 }  // namespace
+
+bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
+  return throughPointSolve(kGiven, endHeld, q, k0, dk, L);
+}
 
 bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
   return endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
@@ -478,7 +485,7 @@ int spiralByPointRadius(bool endHeld, double* fx, double* fy, double* qx, double
   const Vec2 rel = Vec2{*qx, *qy} - p;
   const Vec2 local{dot(rel, dir), cross(dir, rel)};
   double k0, dk, L;
-  if (!solveThroughPoint(curvatureOfRadius(*radius), endHeld, local, k0, dk, L)) return -2;
+  if (!throughPointSolve(curvatureOfRadius(*radius), endHeld, local, k0, dk, L)) return -2;
   Clothoid c;
   c.p0 = p;
   c.d0 = dir;

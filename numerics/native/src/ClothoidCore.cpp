@@ -152,22 +152,25 @@ Vec2 phaseIntegral(double a, double b) {
 
 namespace {
 
+// Two lanes of doubles: cosines and sines are evaluated two at a time on
+// every x86-64 (and at every optimisation level).
+typedef double Lanes __attribute__((vector_size(16)));
+
 // (cos d, sin d) for |d| <= 1 by Taylor polynomials through d^19 (the
-// first term left out is below 2e-19), by Estrin's scheme in d^2.
+// first term left out is below 2e-19), by Estrin's scheme in d^2: the
+// cosine's and the sine's polynomial side by side in two lanes.
 inline Vec2 unitNear(double d) {
   // 1 / n! as constants: a division per term would cost more than the rest.
-  constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
-                   f12 = 1.0 / 479001600, f14 = 1.0 / 87178291200.0, f16 = 1.0 / 20922789888000.0,
-                   f18 = 1.0 / 6402373705728000.0;
-  constexpr double f3 = 1.0 / 6, f5 = 1.0 / 120, f7 = 1.0 / 5040, f9 = 1.0 / 362880, f11 = 1.0 / 39916800,
-                   f13 = 1.0 / 6227020800.0, f15 = 1.0 / 1307674368000.0, f17 = 1.0 / 355687428096000.0,
-                   f19 = 1.0 / 121645100408832000.0;
-  const double x = d * d, x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-  const double c = (((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + (f12 - f14 * x) * x2) * x4) +
-                   (f16 - f18 * x) * x8;
-  const double s = (((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + (f13 - f15 * x) * x2) * x4) +
-                   (f17 - f19 * x) * x8;
-  return {c, d * s};
+  constexpr Lanes k0{1.0, 1.0}, k1{0.5, 1.0 / 6}, k2{1.0 / 24, 1.0 / 120}, k3{1.0 / 720, 1.0 / 5040},
+      k4{1.0 / 40320, 1.0 / 362880}, k5{1.0 / 3628800, 1.0 / 39916800},
+      k6{1.0 / 479001600, 1.0 / 6227020800.0}, k7{1.0 / 87178291200.0, 1.0 / 1307674368000.0},
+      k8{1.0 / 20922789888000.0, 1.0 / 355687428096000.0},
+      k9{1.0 / 6402373705728000.0, 1.0 / 121645100408832000.0};
+  const double xs = d * d;
+  const Lanes x{xs, xs}, x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const Lanes cs = (((k0 - k1 * x) + (k2 - k3 * x) * x2) + ((k4 - k5 * x) + (k6 - k7 * x) * x2) * x4) +
+                   (k8 - k9 * x) * x8;
+  return {cs[0], d * cs[1]};
 }
 
 }  // namespace
@@ -262,15 +265,14 @@ bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
 
 namespace {
 
-// Two lanes of doubles: the pass below evaluates its cosines and sines two
-// at a time on every x86-64 (and at every optimisation level).
-typedef double Lanes __attribute__((vector_size(16)));
 
-// (cos d, sin d) in both lanes for |d| <= 1: Taylor through d^19 (the first
-// term left out below 2e-19), or, Rough, through d^13 (below 2e-11, for the
-// six-point model where 1e-8 is enough). Estrin's scheme in d^2.
-template <bool Rough>
+// (cos d, sin d) in both lanes by Taylor's series through d^Degree, in
+// Estrin's scheme in d^2. For |d| <= 1, through d^19 leaves out terms below
+// 2e-19; through d^13, below 2e-11 (for the model, where 1e-7 is
+// enough). For |d| <= 0.6, through d^15 leaves out terms below 2e-17.
+template <int Degree>
 inline void unitLanes(Lanes d, Lanes& c, Lanes& s) {
+  static_assert(Degree == 13 || Degree == 15 || Degree == 19);
   constexpr double f4 = 1.0 / 24, f6 = 1.0 / 720, f8 = 1.0 / 40320, f10 = 1.0 / 3628800,
                    f12 = 1.0 / 479001600, f14 = 1.0 / 87178291200.0, f16 = 1.0 / 20922789888000.0,
                    f18 = 1.0 / 6402373705728000.0;
@@ -278,9 +280,12 @@ inline void unitLanes(Lanes d, Lanes& c, Lanes& s) {
                    f13 = 1.0 / 6227020800.0, f15 = 1.0 / 1307674368000.0, f17 = 1.0 / 355687428096000.0,
                    f19 = 1.0 / 121645100408832000.0;
   const Lanes x = d * d, x2 = x * x, x4 = x2 * x2;
-  if constexpr (Rough) {
+  if constexpr (Degree == 13) {
     c = ((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + f12 * x2) * x4;
     s = d * (((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + f13 * x2) * x4);
+  } else if constexpr (Degree == 15) {
+    c = ((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + (f12 - f14 * x) * x2) * x4;
+    s = d * (((1.0 - f3 * x) + (f5 - f7 * x) * x2) + ((f9 - f11 * x) + (f13 - f15 * x) * x2) * x4);
   } else {
     const Lanes x8 = x4 * x4;
     c = (((1.0 - 0.5 * x) + (f4 - f6 * x) * x2) + ((f8 - f10 * x) + (f12 - f14 * x) * x2) * x4) +
@@ -316,17 +321,20 @@ inline void momentsFromCentred(const Vec2 (&mu)[5], Vec2 rot, Vec2 (&m)[5]) {
 // exp(i b v^2) and differ in the sign of the sine of c v: one two-lane
 // polynomial evaluation per pair. With |v| < 1/2, |b v^2| <= 1 for |b| <= 4
 // and |c v| <= 1 for |c| <= 2 (halved and doubled up to 4).
-template <int Pairs, bool Rough>
+// centre: the weight of a node at the middle (an odd rule), where the
+// integrand is 1 and adds to mu_0 alone.
+template <int Pairs, int Degree>
 inline void symmetricPass(double a, double b, const double (&v)[Pairs], const double (&w)[Pairs], Vec2 (&m)[5],
-                          Vec2* frame) {
+                          Vec2* frame, double centre = 0.0) {
   const double c = a + b;
   const bool wide = std::fabs(c) > 2.0;
   const double cs = wide ? 0.5 * c : c;
   Vec2 mu[5];
+  mu[0].x = centre;
   for (int i = 0; i < Pairs; ++i) {
     const double vi = v[i], v2 = vi * vi;
     Lanes cosl, sinl;
-    unitLanes<Rough>(Lanes{b * v2, cs * vi}, cosl, sinl);
+    unitLanes<Degree>(Lanes{b * v2, cs * vi}, cosl, sinl);
     double cc = cosl[1], sc = sinl[1];
     if (wide) {
       const double c2 = (cc - sc) * (cc + sc);
@@ -363,11 +371,12 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
   if (std::fabs(b) <= 0.5 && std::fabs(a + b) <= 1.2) {
     // Eight points: m0 within 1e-15 here, the higher moments within 2e-14.
+    // Every angle of the pass is at most 0.58 (1.2 times the outer node 0.48).
     static constexpr double v[4] = {0.09171732124782489, 0.2627662049581645, 0.39833323870681336,
                                     0.4801449282487681};
     static constexpr double w[4] = {0.18134189168918088, 0.15685332293894352, 0.11119051722668717,
                                     0.050614268145188344};
-    symmetricPass<4, false>(a, b, v, w, m, frame);
+    symmetricPass<4, 15>(a, b, v, w, m, frame);
     return true;
   }
   if (std::fabs(b) <= 1.8 && std::fabs(a + b) <= 2.0) {
@@ -376,7 +385,7 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
                                     0.43253168334449227, 0.48695326425858587};
     static constexpr double w[5] = {0.1477621123573765, 0.13463335965499826, 0.109543181257991,
                                     0.07472567457529018, 0.033335672154344034};
-    symmetricPass<5, false>(a, b, v, w, m, frame);
+    symmetricPass<5, 19>(a, b, v, w, m, frame);
     return true;
   }
   // Twelve points: on the rest of the range every moment within 2e-14.
@@ -384,18 +393,27 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
                                   0.38495133709715235, 0.4520586281852374, 0.4907803171233596};
   static constexpr double w[6] = {0.12457352290670134, 0.11674626826917732, 0.10158371336153282,
                                   0.08003916427167306, 0.05346966299765944, 0.02358766819325601};
-  symmetricPass<6, false>(a, b, v, w, m, frame);
+  symmetricPass<6, 19>(a, b, v, w, m, frame);
   return true;
 }
 
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
+  if (std::fabs(b) <= 1.2 && std::fabs(a + b) <= 1.5) {
+    // Five-point rule (two pairs and the middle): m0 within 2e-7 here, m4
+    // within ten times that. A model step then lands within a few 1e-6 of
+    // the root, still well inside the reach of one final exact step.
+    static constexpr double v[2] = {0.26923465505284155, 0.453089922969332};
+    static constexpr double w[2] = {0.23931433524968324, 0.11846344252809454};
+    symmetricPass<2, 13>(a, b, v, w, m, frame, 0.28444444444444444);
+    return true;
+  }
   // Six-point rule: m0 within 2e-8 where |b| <= 1.5 and |a + b| <= 2, 3e-6
   // at the corners of the range, m4 within about twenty times that. Good
   // enough for the model pass to land within one exact step of the root.
   static constexpr double v[3] = {0.1193095930415984543, 0.3306046932331322568, 0.4662347571015760139};
   static constexpr double w[3] = {0.2339569672863455237, 0.1803807865240693038, 0.0856622461895851725};
-  symmetricPass<3, true>(a, b, v, w, m, frame);
+  symmetricPass<3, 13>(a, b, v, w, m, frame);
   return true;
 }
 
@@ -554,12 +572,27 @@ PreparedClothoid* prepareClothoidAfresh(PreparedEntry& entry, const double (&key
   if (code != 0) return nullptr;
   pc.ev = LocalEvaluator(pc.c.k0, pc.c.dk, pc.c.length);
   pc.stationCount = -1;
+  PreparedClothoid::DirectPoint& dp = pc.point;
+  dp.direct = pc.c.offset == 0.0 && pc.ev.standardMap(pc.c.d0, dp.e0, dp.colC, dp.colS);
+  if (dp.direct) {
+    // The distances admitted along a curve without offset: up to one length
+    // beyond either end, with a little slack.
+    const double slack = 1e-9 * (1.0 + pc.c.length);
+    dp.lo = -pc.c.length - slack;
+    dp.hi = 2.0 * pc.c.length + slack;
+    dp.x0 = pc.ev.startArgument();
+    dp.rate = pc.ev.rate();
+    dp.p0 = pc.c.p0;
+  }
   std::memcpy(entry.key, key, sizeof key);
   entry.valid = true;
   return &pc;
 }
 
-void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
+namespace {
+
+// radiiOfCurvatures, called directly by encodeClothoid.
+inline void radiiOf(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
   int sense = senseHint < 0 ? -1 : 1;
   if (kStart != 0.0)
     sense = kStart > 0.0 ? 1 : -1;
@@ -572,10 +605,16 @@ void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, do
   if (std::fabs(r2) > kInfiniteRadius) r2 = r2 > 0 ? kInfiniteRadius : -kInfiniteRadius;
 }
 
+}  // namespace
+
+void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
+  radiiOf(kStart, kEnd, senseHint, r1, r2);
+}
+
 void encodeClothoid(const Clothoid& c, double* r1, double* r2, double* len, double* bx, double* by, double* dx,
                     double* dy) {
   double a, b;
-  radiiOfCurvatures(c.k0, c.k0 + c.dk * c.length, c.sense, a, b);
+  radiiOf(c.k0, c.k0 + c.dk * c.length, c.sense, a, b);
   *r1 = finiteOr(a, kInfiniteRadius);
   *r2 = finiteOr(b, kInfiniteRadius);
   *len = finiteOr(c.length);

@@ -126,7 +126,8 @@ bool phaseMomentsCompact(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2);
 // moments are those turned by it.
 constexpr double kWideSlope = 4.0, kWideBend = 3.0;
 bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
-// The same from six points: m0 good to about 2e-8 where |b| <= 1.5 and
+// The same from five or six points: m0 good to about 2e-7 where |b| <= 1.2
+// and |a + b| <= 1.5 (five), 2e-8 elsewhere where |b| <= 1.5 and
 // |a + b| <= 2, 3e-6 at worst; a cheap model for iterating towards a root.
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
 
@@ -172,6 +173,20 @@ public:
     Vec2 p = rotate({scale_ * (c - e0_.x), scale_ * (sn - e0_.y)}, turn_);
     p.y *= flip_;
     return p;
+  }
+
+  // Where the piece is a part of the standard clothoid: the point at s of
+  // the piece placed at p0 in direction d0 is p0 + colC (C - e0.x) +
+  // colS (S - e0.y), with (C, S) the Fresnel pair at startArgument() +
+  // s rate(). The two columns join the scaling, the turn, the mirror and
+  // the placement into one linear map. False for the other modes.
+  bool standardMap(Vec2 d0, Vec2& e0, Vec2& colC, Vec2& colS) const {
+    if (mode_ != Mode::Fresnel) return false;
+    e0 = e0_;
+    const Vec2 c = rotate({scale_, 0.0}, turn_), s = rotate({0.0, scale_}, turn_);
+    colC = rotate({c.x, flip_ * c.y}, d0);
+    colS = rotate({s.x, flip_ * s.y}, d0);
+    return true;
   }
 
   // Whether the piece is evaluated as a part of the standard clothoid
@@ -241,6 +256,14 @@ struct PreparedClothoid {
   // than kMaxStations.
   int stationCount = -1;
   StationPoint stations[kMaxStations];
+  // The point at a base distance in one step (see standardMap), set up for
+  // a curve without offset on the standard clothoid; direct false else.
+  struct DirectPoint {
+    bool direct = false;
+    double x0 = 0.0, rate = 0.0;
+    double lo = 0.0, hi = 0.0;  // the admitted base distances
+    Vec2 p0, e0, colC, colS;
+  } point;
 };
 
 // The last prepared clothoid of a thread and the values it came from.

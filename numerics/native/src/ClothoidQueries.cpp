@@ -106,6 +106,18 @@ int KX_JCL_F2A(KXN_V8_NAMES, double* x, double* y) {
 int KX_JCL_F3(KXN_V8_NAMES, double* dist, double* x, double* y) {
   KXN_PREPARE8(pc);
   if (!allSet(dist, x, y)) return -1;
+  const PreparedClothoid::DirectPoint& dp = pc->point;
+  if (dp.direct) {
+    // One Fresnel pair and one linear map (the test refuses NaN too).
+    const double s = *dist;
+    if (!(s >= dp.lo && s <= dp.hi)) return -3;
+    double cf, sf;
+    fresnelCS(dp.x0 + s * dp.rate, cf, sf);
+    const Vec2 p = dp.p0 + ((cf - dp.e0.x) * dp.colC + (sf - dp.e0.y) * dp.colS);
+    *x = finiteOr(p.x);
+    *y = finiteOr(p.y);
+    return 0;
+  }
   double s;
   if (!baseDistOf(pc->c, *dist, s)) return -3;
   const Vec2 p = offsetPointAt(pc->c, pc->ev, s);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 using namespace kxntest;
@@ -82,6 +83,49 @@ TEST(Clothoid, PositionsMatchQuadrature) {
       const Pt p = pointAt(c, s), q = simpsonPoint(c, s);
       EXPECT_NEAR(p.x, q.x, 1e-9 * (1 + c.v[2])) << c.v[0] << " " << c.v[1] << " s=" << s;
       EXPECT_NEAR(p.y, q.y, 1e-9 * (1 + c.v[2])) << c.v[0] << " " << c.v[1] << " s=" << s;
+    }
+  }
+}
+
+TEST(Clothoid, PointAtDistanceOnRandomCurves) {
+  // Curves of every kind (straight or curved starts, both senses, every
+  // direction, up to a few turns), asked anywhere from one length before
+  // the start to one after the end. Against Simpson on the tangent angle,
+  // and against the offset route with an offset too small to move a point,
+  // which takes the evaluation apart from the one-step map of a curve
+  // without offset.
+  std::mt19937_64 gen(20261215);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  auto radius = [&](bool straightAllowed) {
+    const double r = std::exp(std::log(8.0) + u(gen) * std::log(5000.0 / 8.0));
+    const double sign = u(gen) < 0.5 ? -1.0 : 1.0;
+    return straightAllowed && u(gen) < 0.3 ? sign * 1e20 : sign * r;
+  };
+  for (int i = 0; i < 120; ++i) {
+    const double r1 = radius(true), r2 = radius(false), len = 5.0 + 150.0 * u(gen);
+    const double angle = 2.0 * kPi * u(gen);
+    Clo c(r1, r2, len, -500.0 + 1000.0 * u(gen), -500.0 + 1000.0 * u(gen), std::cos(angle), std::sin(angle));
+    Clo tiny = c;
+    tiny.v[7] = 1e-200;
+    for (double f : {-1.0, -0.3, 0.0, 0.4, 1.0, 1.7, 2.0}) {
+      double s = f * len, x, y, xt, yt;
+      if (kxNative().KX_JCL_F3(KXT_V8(c), &s, &x, &y) != 0) continue;  // beyond the turning limit
+      ASSERT_EQ(kxNative().KX_JCL_F3(KXT_V8(tiny), &s, &xt, &yt), 0);
+      const double scale = 1.0 + len + 500.0;
+      EXPECT_NEAR(x, xt, 4e-14 * scale) << i << " f " << f;
+      EXPECT_NEAR(y, yt, 4e-14 * scale) << i << " f " << f;
+      const Pt q = simpsonPoint(c, s, 20000);
+      EXPECT_NEAR(x, q.x, 1e-9 * (1 + len)) << i << " f " << f;
+      EXPECT_NEAR(y, q.y, 1e-9 * (1 + len)) << i << " f " << f;
+    }
+    // Beyond the admitted distances, and NaN: refused by both routes, the
+    // outputs untouched.
+    for (double s : {-1.001 * len, 2.001 * len, double(NAN)}) {
+      double x = 7.0, y = 7.0;
+      if (kxNative().KX_JCL_F3(KXT_V8(c), &s, &x, &y) == -1) continue;  // beyond the turning limit
+      EXPECT_EQ(kxNative().KX_JCL_F3(KXT_V8(c), &s, &x, &y), -3) << i << " s " << s;
+      EXPECT_EQ(kxNative().KX_JCL_F3(KXT_V8(tiny), &s, &x, &y), -3) << i << " s " << s;
+      EXPECT_EQ(x, 7.0);
     }
   }
 }

@@ -34,10 +34,12 @@ TEST(NearSolve, OnePassMomentsMatchSimpson) {
       EXPECT_LT(kxn::norm(w[j] - s[j]), j == 0 ? 3e-15 : 1e-13) << "j " << j << " a " << a << " b " << b;
       EXPECT_LT(kxn::norm(kxn::rotate(f[j], frame) - w[j]), 1e-15) << j;
     }
-    // The six-point model: its error grows with the bend and the turning,
-    // to a few 1e-6 at the corners of the range, and doubles with each power
-    // of t.
-    const double rough = std::fabs(b) <= 1.5 && std::fabs(c) <= 2.0 ? 2e-8 : 4e-6;
+    // The model: its error grows with the bend and the turning, to a few
+    // 1e-6 at the corners of the range, and doubles with each power of t.
+    // Five points serve the middle of the range, six the rest.
+    const double rough = std::fabs(b) <= 1.2 && std::fabs(c) <= 1.5   ? 2e-7
+                         : std::fabs(b) <= 1.5 && std::fabs(c) <= 2.0 ? 2e-8
+                                                                      : 4e-6;
     for (int j = 0; j < 5; ++j)
       EXPECT_LT(kxn::norm(r[j] - s[j]), rough * (1 << j)) << "j " << j << " a " << a << " b " << b;
   }
