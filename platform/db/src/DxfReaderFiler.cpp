@@ -134,14 +134,96 @@ bool DxfReaderFiler::parseInt(std::string_view v, std::int64_t& out) {
   v = trimBlanks(v);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty()) return false;
+  // Up to 18 digits cannot overflow: summed here, the rest by from_chars.
+  {
+    const bool negative = v.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    const std::size_t n = v.size() - first;
+    if (n > 0 && n <= 18) {
+      std::int64_t value = 0;
+      std::size_t k = first;
+      for (; k < v.size(); ++k) {
+        const unsigned d = static_cast<unsigned char>(v[k]) - '0';
+        if (d > 9) break;
+        value = value * 10 + static_cast<std::int64_t>(d);
+      }
+      if (k == v.size()) {
+        out = negative ? -value : value;
+        return true;
+      }
+    }
+  }
   auto r = std::from_chars(v.data(), v.data() + v.size(), out);
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
+
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A decimal [-]digits[.digits][(e|E)[+-]digits] whose digits make an integer
+// of at most 2^53 and whose power of ten is at most 22 either way: the
+// integer and the power are both exact doubles, so one multiplication or
+// division gives the correctly rounded value, as from_chars does. False for
+// any other text (from_chars reads it).
+KX_DXF_HOT bool exactDecimal(std::string_view v, double& out) {
+  const char* p = v.data();
+  const char* const end = p + v.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;  // digits summed, leading zeros aside
+  int scale = 0;  // the power of ten of the last digit summed
+  bool any = false;
+  for (; p != end; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d > 9) break;
+    any = true;
+    if (digits != 0 || d != 0) ++count;
+    digits = digits * 10 + d;
+    if (count > 19) return false;
+  }
+  if (p != end && *p == '.') {
+    for (++p; p != end; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - '0';
+      if (d > 9) break;
+      any = true;
+      if (digits != 0 || d != 0) ++count;
+      digits = digits * 10 + d;
+      --scale;
+      if (count > 19) return false;
+    }
+  }
+  if (!any) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool minus = false;
+    if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+    if (p == end) return false;
+    int power = 0;
+    for (; p != end; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - '0';
+      if (d > 9 || power > 1000) return false;
+      power = power * 10 + static_cast<int>(d);
+    }
+    scale += minus ? -power : power;
+  }
+  if (p != end || digits > (std::uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+  double value = static_cast<double>(digits);
+  value = scale < 0 ? value / kExactTens[-scale] : value * kExactTens[scale];
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
 
 bool DxfReaderFiler::parseReal(std::string_view v, double& out) {
   v = trimBlanks(v);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty()) return false;
+  if (exactDecimal(v, out)) return true;
   auto r = std::from_chars(v.data(), v.data() + v.size(), out);
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
