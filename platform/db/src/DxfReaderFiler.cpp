@@ -1,7 +1,9 @@
 // The ASCII DXF reader filer.
 #include <db/DxfReaderFiler.h>
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -163,40 +165,33 @@ namespace {
 constexpr double kExactTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A decimal [-]digits[.digits][(e|E)[+-]digits] whose digits make an integer
-// of at most 2^53 and whose power of ten is at most 22 either way: the
-// integer and the power are both exact doubles, so one multiplication or
-// division gives the correctly rounded value, as from_chars does. False for
-// any other text (from_chars reads it).
+// A decimal [-]digits[.digits][(e|E)[+-]digits] of at most 19 digits whose
+// power of ten is at most 22 either way, read to the correctly rounded
+// double (as from_chars reads it); false for any other text, which
+// from_chars reads. The digits make an exact integer and the power of ten
+// is exact: up to 2^53 one double multiplication or division rounds once.
+// Past 2^53 (17 to 19 digits) the operation is done in the 64-bit mantissa
+// of the x87 long double and rounded again to a double: the result is the
+// correctly rounded one unless the long double lies exactly halfway between
+// two doubles (the true value may be on either side), and then from_chars
+// decides.
 KX_DXF_HOT bool exactDecimal(std::string_view v, double& out) {
   const char* p = v.data();
   const char* const end = p + v.size();
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
   std::uint64_t digits = 0;
-  int count = 0;  // digits summed, leading zeros aside
-  int scale = 0;  // the power of ten of the last digit summed
-  bool any = false;
-  for (; p != end; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - '0';
-    if (d > 9) break;
-    any = true;
-    if (digits != 0 || d != 0) ++count;
-    digits = digits * 10 + d;
-    if (count > 19) return false;
-  }
+  const char* const first = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  std::ptrdiff_t count = p - first;
+  int scale = 0;  // the power of ten of the last digit
   if (p != end && *p == '.') {
-    for (++p; p != end; ++p) {
-      const unsigned d = static_cast<unsigned char>(*p) - '0';
-      if (d > 9) break;
-      any = true;
-      if (digits != 0 || d != 0) ++count;
-      digits = digits * 10 + d;
-      --scale;
-      if (count > 19) return false;
-    }
+    const char* const fraction = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    scale = -static_cast<int>(std::min<std::ptrdiff_t>(p - fraction, 1000));
+    count += p - fraction;
   }
-  if (!any) return false;
+  if (count == 0 || count > 19) return false;
   if (p != end && (*p == 'e' || *p == 'E')) {
     ++p;
     bool minus = false;
@@ -210,9 +205,24 @@ KX_DXF_HOT bool exactDecimal(std::string_view v, double& out) {
     }
     scale += minus ? -power : power;
   }
-  if (p != end || digits > (std::uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
-  double value = static_cast<double>(digits);
-  value = scale < 0 ? value / kExactTens[-scale] : value * kExactTens[scale];
+  if (p != end || scale < -22 || scale > 22) return false;
+  double value = 0;
+  if (digits <= (std::uint64_t(1) << 53)) {
+    value = static_cast<double>(digits);
+    value = scale < 0 ? value / kExactTens[-scale] : value * kExactTens[scale];
+  } else {
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+    long double wide = static_cast<long double>(digits);
+    const long double ten = static_cast<long double>(kExactTens[scale < 0 ? -scale : scale]);
+    wide = scale < 0 ? wide / ten : wide * ten;
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, &wide, sizeof mantissa);
+    if ((mantissa & 0x7FF) == 0x400) return false;
+    value = static_cast<double>(wide);
+#else
+    return false;
+#endif
+  }
   out = negative ? -value : value;
   return true;
 }
