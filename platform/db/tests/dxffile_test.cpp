@@ -770,7 +770,9 @@ TEST(DxfFileTest, NumbersReadAsStrtodAndStrtollReadThem) {
     const bool a = kxp::DxfReaderFiler::parseReal(t, mine);
     const bool b = viaStrtod(t, second);
     EXPECT_EQ(a, b) << t;
-    if (a && b) EXPECT_EQ(std::memcmp(&mine, &second, sizeof mine), 0) << t << " " << mine << " " << second;
+    if (a && b) {
+      EXPECT_EQ(std::memcmp(&mine, &second, sizeof mine), 0) << t << " " << mine << " " << second;
+    }
   };
   // Worked cases: at and past the exact range, halfway roundings, signs,
   // leading zeros, and malformed texts.
@@ -821,7 +823,9 @@ TEST(DxfFileTest, NumbersReadAsStrtodAndStrtollReadThem) {
     const long long second = trimmed.empty() ? 0 : std::strtoll(trimmed.c_str(), &end, 10);
     const bool b = !trimmed.empty() && end == trimmed.c_str() + trimmed.size() && errno == 0 && trimmed[0] != '+';
     EXPECT_EQ(a, b) << text;
-    if (a && b) EXPECT_EQ(mine, second) << text;
+    if (a && b) {
+      EXPECT_EQ(mine, second) << text;
+    }
   }
 }
 
