@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -63,13 +64,19 @@ bool keepBigPages(void* start, std::size_t size) {
 
 }  // namespace
 
-void* AllocateBigPages(std::size_t bytes, bool& mapped) {
+namespace {
+
+// AllocateBigPages; fresh tells whether the memory was mapped afresh (all
+// zero).
+void* allocateBigPages(std::size_t bytes, bool& mapped, bool& fresh) {
   mapped = false;
+  fresh = false;
   if (bytes == 0) bytes = 1;
   if (bytes >= kBigPagesFrom && bytes <= SIZE_MAX - kBigPageHead - kBigPageHuge) {
     const std::size_t size = (bytes + kBigPageHead + kBigPageHuge - 1) / kBigPageHuge * kBigPageHuge;
     void* start = takeKeptBigPages(size);
     if (start == nullptr) {
+      fresh = true;
       start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (start == MAP_FAILED) start = nullptr;
 #ifdef MADV_HUGEPAGE
@@ -82,7 +89,22 @@ void* AllocateBigPages(std::size_t bytes, bool& mapped) {
       return static_cast<char*>(start) + kBigPageHead;
     }
   }
+  fresh = false;
   return ::operator new(bytes, std::nothrow);
+}
+
+}  // namespace
+
+void* AllocateBigPages(std::size_t bytes, bool& mapped) {
+  bool fresh = false;
+  return allocateBigPages(bytes, mapped, fresh);
+}
+
+void* AllocateZeroedBigPages(std::size_t bytes, bool& mapped) {
+  bool fresh = false;
+  void* p = allocateBigPages(bytes, mapped, fresh);
+  if (p != nullptr && !fresh) std::memset(p, 0, bytes == 0 ? 1 : bytes);
+  return p;
 }
 
 void FreeBigPages(void* p, std::size_t /*bytes*/, bool mapped) {

@@ -18,6 +18,11 @@ inline constexpr std::size_t kBigPagesFrom = std::size_t(4) << 20;
 // FreeBigPages how it was had.
 void* AllocateBigPages(std::size_t bytes, bool& mapped);
 void FreeBigPages(void* p, std::size_t bytes, bool mapped);
+// AllocateBigPages with every byte zero. Memory the system maps afresh is
+// zero already and is not written here (its pages are had on first touch,
+// or ahead by a thread that populates them); a kept mapping or a heap block
+// is cleared.
+void* AllocateZeroedBigPages(std::size_t bytes, bool& mapped);
 
 // A standard allocator over AllocateBigPages (std::bad_alloc when there is
 // no memory). The way each block was had is told by its size alone, so a

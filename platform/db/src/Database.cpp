@@ -54,8 +54,25 @@ std::size_t StubTable::slotOf(std::uint64_t handle) const {
   return static_cast<std::size_t>(((run >> 32) << 4) | (handle & 15)) & (mIndex.size() - 1);
 }
 
+StubTable::Index::Index(std::size_t n) {
+  if (n > static_cast<std::size_t>(-1) / sizeof(DbStub*)) throw std::bad_alloc();
+  mData = static_cast<DbStub**>(AllocateZeroedBigPages(n * sizeof(DbStub*), mMapped));
+  if (mData == nullptr || mMapped != (n * sizeof(DbStub*) >= kBigPagesFrom)) {
+    FreeBigPages(mData, n * sizeof(DbStub*), mMapped);
+    throw std::bad_alloc();
+  }
+  mSize = n;
+  // A large index is touched all over from the start: its pages are had
+  // ahead where a thread does that (their contents stay zero).
+  if (mMapped) PopulateAhead(mData, n * sizeof(DbStub*));
+}
+
+StubTable::Index::~Index() {
+  if (mData != nullptr) FreeBigPages(mData, mSize * sizeof(DbStub*), mMapped);
+}
+
 void StubTable::rehash(std::size_t capacity) {
-  std::vector<DbStub*, BigPageAllocator<DbStub*>> old(capacity, nullptr);
+  Index old(capacity);
   old.swap(mIndex);
   for (DbStub* s : old) {
     if (s == nullptr) continue;
@@ -73,7 +90,16 @@ void StubTable::reserve(std::size_t n) {
 }
 
 DbStub* StubTable::add(std::uint64_t handle) {
+  bool added = false;
+  return findOrAdd(handle, added);
+}
+
+DbStub* StubTable::findOrAdd(std::uint64_t handle, bool& added) {
+  added = false;
   if (mIndex.empty() || 2 * (mCount + 1) > mIndex.size()) rehash(mIndex.empty() ? 64 : 2 * mIndex.size());
+  std::size_t i = slotOf(handle);
+  for (; mIndex[i] != nullptr; i = (i + 1) & (mIndex.size() - 1))
+    if (mIndex[i]->handle.value() == handle) return mIndex[i];
   if (mBlocks.empty() || mBlocks.back().slots.size() == mBlocks.back().slots.capacity()) {
     // A reserved count gets its slots in one block.
     const std::size_t size = std::max(kBlockSlots, mReserved > mCount ? mReserved - mCount : 0);
@@ -84,10 +110,9 @@ DbStub* StubTable::add(std::uint64_t handle) {
   }
   DbStub* stub = &mBlocks.back().slots.emplace_back();
   stub->handle = ZcDbHandle(handle);
-  std::size_t i = slotOf(handle);
-  while (mIndex[i] != nullptr) i = (i + 1) & (mIndex.size() - 1);
   mIndex[i] = stub;
   ++mCount;
+  added = true;
   return stub;
 }
 
@@ -112,9 +137,19 @@ bool StubTable::holds(std::uintptr_t p) const {
 
 void StubTable::clear() {
   mBlocks.clear();
-  mIndex.clear();
+  Index().swap(mIndex);
   mCount = 0;
   mReserved = 0;
+}
+
+DbStub* DatabaseImpl::findOrNewStub(std::uint64_t handle) {
+  bool added = false;
+  DbStub* stub = stubs.findOrAdd(handle, added);
+  if (added) {
+    stub->db = &self;
+    if (handle >= handseed) handseed = handle + 1;
+  }
+  return stub;
 }
 
 DbStub* DatabaseImpl::newStub(std::uint64_t handle) {

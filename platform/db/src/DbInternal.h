@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "BigPages.h"
@@ -53,6 +54,8 @@ public:
   // A new slot for a handle that has none.
   DbStub* add(std::uint64_t handle);
   DbStub* find(std::uint64_t handle) const;
+  // The slot of a handle, made when it has none (added tells which).
+  DbStub* findOrAdd(std::uint64_t handle, bool& added);
   // Room for n slots in all (one block for the next ones, and the index).
   void reserve(std::size_t n);
   void clear();
@@ -78,8 +81,34 @@ private:
   std::vector<Block> mBlocks;
   std::size_t mCount = 0;
   std::size_t mReserved = 0;
+  // Entries that start null without being written where the system gives
+  // zero pages (a large index is mostly memory the process never had).
+  class Index {
+  public:
+    Index() = default;
+    explicit Index(std::size_t n);
+    ~Index();
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+    void swap(Index& o) noexcept {
+      std::swap(mData, o.mData);
+      std::swap(mSize, o.mSize);
+      std::swap(mMapped, o.mMapped);
+    }
+    bool empty() const { return mSize == 0; }
+    std::size_t size() const { return mSize; }
+    DbStub*& operator[](std::size_t i) { return mData[i]; }
+    DbStub* operator[](std::size_t i) const { return mData[i]; }
+    DbStub** begin() { return mData; }
+    DbStub** end() { return mData + mSize; }
+
+  private:
+    DbStub** mData = nullptr;
+    std::size_t mSize = 0;
+    bool mMapped = false;
+  };
   // Power-of-two sized, at most half full; null marks a free entry.
-  std::vector<DbStub*, BigPageAllocator<DbStub*>> mIndex;
+  Index mIndex;
 
 public:
   class const_iterator {
@@ -147,6 +176,8 @@ struct DatabaseImpl {
 
   DbStub* newStub(std::uint64_t handle);
   DbStub* find(std::uint64_t handle) const;
+  // find(handle), else newStub(handle), with one lookup.
+  DbStub* findOrNewStub(std::uint64_t handle);
 };
 
 // Private access between the database and its objects.

@@ -1412,6 +1412,23 @@ private:
     return Zcad::eOk;
   }
 
+  // addWithHandle(obj, handleFor(e), e.id, e) with one lookup of the
+  // record's handle where its slot is free (as createSlots leaves it).
+  Zcad::ErrorStatus addInOwnSlot(ZcDbObject* obj, Entry& e) {
+    std::uint64_t h = 0;
+    if (obj != nullptr && !obj->isDatabaseResident() && handleOf(e, h)) {
+      DbStub* stub = mDb.impl().find(h);
+      if (stub == nullptr) stub = mDb.impl().newStub(h);
+      if (stub->object == nullptr) {
+        stub->object = obj;
+        DatabaseAccess::attach(obj, stub);
+        e.id = ZcDbObjectId::fromStub(stub);
+        return Zcad::eOk;
+      }
+    }
+    return addWithHandle(obj, handleFor(e), e.id, e);
+  }
+
   // Tables and their records, made before anything else is read so that
   // records join their tables under the handles of the file.
   Zcad::ErrorStatus createTables() {
@@ -1535,7 +1552,7 @@ private:
       if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
       std::uint64_t h = 0;
       // (h is not null: handleOf gives no null handle.)
-      if (handleOf(e, h) && impl.find(h) == nullptr) impl.newStub(h);
+      if (handleOf(e, h)) impl.findOrNewStub(h);
     }
   }
 
@@ -1847,7 +1864,7 @@ private:
     const bool keep = obj == nullptr;
     if (keep && e.type().empty()) return Zcad::eOk;  // a record without a name is left out
     if (keep) obj = newKeptProxy(e);
-    Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
+    Zcad::ErrorStatus es = addInOwnSlot(obj, e);
     if (es != Zcad::eOk) return es;
     // (A filed state without its class row stays among the kept groups.)
     if (hasState && !keep) return fileInBytes(obj, state, e);

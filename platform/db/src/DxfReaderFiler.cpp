@@ -1,7 +1,9 @@
 // The ASCII DXF reader filer.
 #include <db/DxfReaderFiler.h>
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -134,14 +136,104 @@ bool DxfReaderFiler::parseInt(std::string_view v, std::int64_t& out) {
   v = trimBlanks(v);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty()) return false;
+  // Up to 18 digits cannot overflow: summed here, the rest by from_chars.
+  {
+    const bool negative = v.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    const std::size_t n = v.size() - first;
+    if (n > 0 && n <= 18) {
+      std::int64_t value = 0;
+      std::size_t k = first;
+      for (; k < v.size(); ++k) {
+        const unsigned d = static_cast<unsigned char>(v[k]) - '0';
+        if (d > 9) break;
+        value = value * 10 + static_cast<std::int64_t>(d);
+      }
+      if (k == v.size()) {
+        out = negative ? -value : value;
+        return true;
+      }
+    }
+  }
   auto r = std::from_chars(v.data(), v.data() + v.size(), out);
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
+
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A decimal [-]digits[.digits][(e|E)[+-]digits] of at most 19 digits whose
+// power of ten is at most 22 either way, read to the correctly rounded
+// double (as from_chars reads it); false for any other text, which
+// from_chars reads. The digits make an exact integer and the power of ten
+// is exact: up to 2^53 one double multiplication or division rounds once.
+// Past 2^53 (17 to 19 digits) the operation is done in the 64-bit mantissa
+// of the x87 long double and rounded again to a double: the result is the
+// correctly rounded one unless the long double lies exactly halfway between
+// two doubles (the true value may be on either side), and then from_chars
+// decides.
+KX_DXF_HOT bool exactDecimal(std::string_view v, double& out) {
+  const char* p = v.data();
+  const char* const end = p + v.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  const char* const first = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  std::ptrdiff_t count = p - first;
+  int scale = 0;  // the power of ten of the last digit
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    scale = -static_cast<int>(std::min<std::ptrdiff_t>(p - fraction, 1000));
+    count += p - fraction;
+  }
+  if (count == 0 || count > 19) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool minus = false;
+    if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+    if (p == end) return false;
+    int power = 0;
+    for (; p != end; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - '0';
+      if (d > 9 || power > 1000) return false;
+      power = power * 10 + static_cast<int>(d);
+    }
+    scale += minus ? -power : power;
+  }
+  if (p != end || scale < -22 || scale > 22) return false;
+  double value = 0;
+  if (digits <= (std::uint64_t(1) << 53)) {
+    value = static_cast<double>(digits);
+    value = scale < 0 ? value / kExactTens[-scale] : value * kExactTens[scale];
+  } else {
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+    long double wide = static_cast<long double>(digits);
+    const long double ten = static_cast<long double>(kExactTens[scale < 0 ? -scale : scale]);
+    wide = scale < 0 ? wide / ten : wide * ten;
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, &wide, sizeof mantissa);
+    if ((mantissa & 0x7FF) == 0x400) return false;
+    value = static_cast<double>(wide);
+#else
+    return false;
+#endif
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
 
 bool DxfReaderFiler::parseReal(std::string_view v, double& out) {
   v = trimBlanks(v);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty()) return false;
+  if (exactDecimal(v, out)) return true;
   auto r = std::from_chars(v.data(), v.data() + v.size(), out);
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }

@@ -14,7 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -745,6 +749,83 @@ TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
     double back = 0;
     ASSERT_TRUE(kxp::DxfReaderFiler::parseReal(kxp::DxfWriterFiler::formatDouble(v), back));
     EXPECT_EQ(back, v);
+  }
+}
+
+// Numbers read as a second method reads them: every real to the same bits
+// as strtod (correct rounding), every integer as strtoll, and the texts
+// neither takes refused.
+TEST(DxfFileTest, NumbersReadAsStrtodAndStrtollReadThem) {
+  auto viaStrtod = [](const std::string& t, double& out) {
+    if (t.empty() || std::isspace(static_cast<unsigned char>(t[0])) || t == "-" || t == ".") return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(t.c_str(), &end);
+    // Out of range (to infinity or to zero) is refused; a subnormal is read.
+    if (errno == ERANGE && (out == 0 || std::isinf(out))) return false;
+    return end == t.c_str() + t.size() && t.find_first_of("xXnNiIpP") == std::string::npos;
+  };
+  auto sameReal = [&](const std::string& t) {
+    double mine = 0, second = 0;
+    const bool a = kxp::DxfReaderFiler::parseReal(t, mine);
+    const bool b = viaStrtod(t, second);
+    EXPECT_EQ(a, b) << t;
+    if (a && b) {
+      EXPECT_EQ(std::memcmp(&mine, &second, sizeof mine), 0) << t << " " << mine << " " << second;
+    }
+  };
+  // Worked cases: at and past the exact range, halfway roundings, signs,
+  // leading zeros, and malformed texts.
+  for (const char* t : {"0", "-0", "-0.0", "0.1", "0.3", "1.", ".5", "-.5", "123456.789", "9007199254740992",
+                        "9007199254740993", "9007199254740993.0", "900719925474099.3", "1e22", "1e23", "1e-22",
+                        "1e-23", "4.35e-1", "1.7976931348623157e308", "4.9e-324", "2.2250738585072014e-308",
+                        "0.30000000000000004", "123456789012345678", "1234567890123456789012", "000000000000000000001.5",
+                        "0.00000000000000000000000000123", "1.000000000000000000000000001", "1E+02", "1e+", "1e",
+                        "e5", "1.5.2", "--1", "1-", "0x10", "1e99999999999", "-1e-99999999999", "12a", "1 2",
+                        // 19 digits a hair off a point halfway between two
+                        // doubles: rounded first to 64 bits they land on it.
+                        "3239003.815566790523", "1509340.890071094851", "725290.4303887601127",
+                        "580931.2488222934189", "-699484.3803226147429", "908039.4204253067146"})
+    sameReal(t);
+  // Deterministic random decimals in the forms writers use.
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  char buf[64];
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t r = next();
+    const double v = static_cast<double>(static_cast<std::int64_t>(next())) / static_cast<double>(1ull << (r % 64));
+    switch (r % 4) {
+      case 0: std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(r >> 8) % 19, v); break;
+      case 1: std::snprintf(buf, sizeof buf, "%.17g", v); break;
+      case 2: std::snprintf(buf, sizeof buf, "%.*e", static_cast<int>(r >> 8) % 17, v); break;
+      default: std::snprintf(buf, sizeof buf, "%llu.%llu", static_cast<unsigned long long>(next() % 100000000000ull),
+                             static_cast<unsigned long long>(next() % 10000000000ull));
+    }
+    sameReal(buf);
+  }
+  // Integers: blanks and a plus sign around, 18 digits and past them.
+  for (const char* t : {"0", "-0", "+7", " 42 ", "42\r", "999999999999999999", "-999999999999999999",
+                        "9223372036854775807", "-9223372036854775808", "9223372036854775808", "1.5", "-", "", "4-2"}) {
+    std::string text = t;
+    std::int64_t mine = 0;
+    const bool a = kxp::DxfReaderFiler::parseInt(text, mine);
+    std::string trimmed = text;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\r')) trimmed.pop_back();
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
+    if (!trimmed.empty() && trimmed[0] == '+') trimmed.erase(0, 1);
+    errno = 0;
+    char* end = nullptr;
+    const long long second = trimmed.empty() ? 0 : std::strtoll(trimmed.c_str(), &end, 10);
+    const bool b = !trimmed.empty() && end == trimmed.c_str() + trimmed.size() && errno == 0 && trimmed[0] != '+';
+    EXPECT_EQ(a, b) << text;
+    if (a && b) {
+      EXPECT_EQ(mine, second) << text;
+    }
   }
 }
 

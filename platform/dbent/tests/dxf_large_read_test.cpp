@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -140,6 +142,42 @@ TEST_F(DxfLargeRead, AReadThatFailsNearTheEndChangesNothing) {
     ASSERT_EQ(kxp::ReadDxfText(*db, *sText), Zcad::eOk) << holdsDrawing;
     EXPECT_TRUE(textOf(*db) == *sText) << holdsDrawing;
   }
+}
+
+TEST(DxfHandles, EntitiesKeepTheirHandlesAndAHandleGivenTwiceGetsAFreshOne) {
+  auto line = [](const char* handle, const char* x) {
+    return std::string("  0\nLINE\n  5\n") + handle + "\n  8\n0\n 10\n" + x + "\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n";
+  };
+  // 4A0 twice; 2 is the layer table's handle (a table made before the
+  // entities' slots).
+  const std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                           "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n1\n"
+                           "  0\nLAYER\n  5\n10\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+                           "  0\nSECTION\n  2\nENTITIES\n" +
+                           line("4A0", "1.0") + line("4A1", "2.0") + line("4A0", "3.0") + line("2", "4.0") +
+                           line("1F", "5.0") + "  0\nENDSEC\n  0\nEOF\n";
+  ZcDbDatabase db(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  std::map<double, std::uint64_t> handleAtX;
+  std::set<std::uint64_t> handles;
+  for (const ZcDbObjectId& id : db.allObjectIds(true)) {
+    EXPECT_TRUE(handles.insert(id.handle().value()).second) << id.handle().value();
+    ZcDbLine* l = nullptr;
+    if (zcdbOpenObject(l, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    handleAtX[l->startPoint().x] = id.handle().value();
+    l->close();
+  }
+  ASSERT_EQ(handleAtX.size(), 5u);
+  EXPECT_EQ(handleAtX[1.0], 0x4A0u);
+  EXPECT_EQ(handleAtX[2.0], 0x4A1u);
+  EXPECT_EQ(handleAtX[5.0], 0x1Fu);
+  // The second 4A0 and the entity that names the table's handle get handles
+  // past every handle of the file.
+  EXPECT_GT(handleAtX[3.0], 0x4A1u);
+  EXPECT_GT(handleAtX[4.0], 0x4A1u);
+  ZcDbObjectId byHandle;
+  ASSERT_EQ(db.getZcDbObjectId(byHandle, false, ZcDbHandle(0x4A0)), Zcad::eOk);
+  EXPECT_EQ(byHandle.handle().value(), 0x4A0u);
 }
 
 }  // namespace dxflargeread
