@@ -242,7 +242,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   for (int it = 0;; ++it) {
     Vec2 m[5], frame;
     double dl, db, size;
-    if (it == 6 || !phaseMomentsRough(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size))
+    if (it == 6 || !roughMomentsLocal(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size))
       return false;
     len += dl;
     b += db;
@@ -255,7 +255,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   for (int round = 0; round < 3; ++round) {
     Vec2 m[5], frame;
     double dl, db, size;
-    if (!phaseMomentsWide(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size)) return false;
+    if (!wideMomentsLocal(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size)) return false;
     len += dl;
     b += db;
     if (size <= 3e-5) {
@@ -484,16 +484,33 @@ int spiralByPointRadius(bool endHeld, double* fx, double* fy, double* qx, double
   }
   const Vec2 rel = Vec2{*qx, *qy} - p;
   const Vec2 local{dot(rel, dir), cross(dir, rel)};
+  const double kGiven = curvatureOfRadius(*radius);
+  // With the start held, the start radius of the result is -1/kGiven: its
+  // division depends on the input alone and is taken here, alongside the
+  // solve, instead of after it.
+  const double startInverse = 1.0 / kGiven;
   double k0, dk, L;
-  if (!throughPointSolve(curvatureOfRadius(*radius), endHeld, local, k0, dk, L)) return -2;
-  Clothoid c;
-  c.p0 = p;
-  c.d0 = dir;
-  c.k0 = k0;
-  c.dk = dk;
-  c.length = L;
-  c.sense = *radius > 0.0 ? -1 : 1;
-  writeOut7(c, o1, o2, o3, o4, o5, o6, o7);
+  if (!throughPointSolve(kGiven, endHeld, local, k0, dk, L)) return -2;
+  // encodeClothoid's radii and values, written out here with that division
+  // taken early; the same numbers.
+  const double kEnd = k0 + dk * L;
+  int sense = *radius > 0.0 ? -1 : 1;
+  if (k0 != 0.0)
+    sense = k0 > 0.0 ? 1 : -1;
+  else if (kEnd != 0.0)
+    sense = kEnd > 0.0 ? 1 : -1;
+  const double straight = sense < 0 ? kInfiniteRadius : -kInfiniteRadius;
+  double r1 = k0 != 0.0 ? (endHeld ? -1.0 / k0 : -startInverse) : straight;
+  if (std::fabs(r1) > kInfiniteRadius) r1 = straight;
+  double r2 = kEnd != 0.0 ? sense / kEnd : kInfiniteRadius;
+  if (std::fabs(r2) > kInfiniteRadius) r2 = r2 > 0 ? kInfiniteRadius : -kInfiniteRadius;
+  *o1 = finiteOr(r1, kInfiniteRadius);
+  *o2 = finiteOr(r2, kInfiniteRadius);
+  *o3 = finiteOr(L);
+  *o4 = finiteOr(p.x);
+  *o5 = finiteOr(p.y);
+  *o6 = finiteOr(dir.x, 1.0);
+  *o7 = finiteOr(dir.y);
   return 0;
 }
 
