@@ -22,9 +22,10 @@ const wchar_t* const kKxGeSpiralUnit = L"KxGeSpiral";
 // The eight values of a Values block as pointers.
 #define KX_V8(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6], &b.v[7]
 #define KX_V7(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6]
-// The seven values of this curve written in place: for the constructions,
-// which write their results only once they have succeeded (a failed one
-// leaves them as they were) and whose inputs are copied before the call.
+// The seven values of this curve handed over in place: the same as copying
+// them out and back in (what the routine writes lands in the curve, what it
+// leaves alone stays), without the two copies. Only for routines whose
+// inputs are copied before the call, so that no input aliases an output.
 #define KX_OWN7 \
   &mStartRadius, &mEndRadius, &mBaseLength, &mBasePoint.x, &mBasePoint.y, &mStartDirection.x, &mStartDirection.y
 
