@@ -22,6 +22,12 @@ const wchar_t* const kKxGeSpiralUnit = L"KxGeSpiral";
 // The eight values of a Values block as pointers.
 #define KX_V8(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6], &b.v[7]
 #define KX_V7(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6]
+// The seven values of this curve handed over in place: the same as copying
+// them out and back in (what the routine writes lands in the curve, what it
+// leaves alone stays), without the two copies. Only for routines whose
+// inputs are copied before the call, so that no input aliases an output.
+#define KX_OWN7 \
+  &mStartRadius, &mEndRadius, &mBaseLength, &mBasePoint.x, &mBasePoint.y, &mStartDirection.x, &mStartDirection.y
 
 // Seven outputs, zero with the X axis as direction.
 struct Seven {
@@ -337,18 +343,14 @@ int KxGeSpiral::math_getSpiralByReconstructedLength(double length, KxGeSpiral& r
 int KxGeSpiral::math_getSpiralByPointRadius(const ZcGePoint2d& first, double radius, const ZcGePoint2d& second,
                                             const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
-  Values b = values();
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_V7(b)));
-  takeSeven(b.v);
+  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
   return code;
 }
 
 int KxGeSpiral::math_fix_getSpiralByPointRadius(const ZcGePoint2d& first, double radius, const ZcGePoint2d& second,
                                                 const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
-  Values b = values();
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_V7(b)));
-  takeSeven(b.v);
+  const int code = KX_SPIRAL_CALL(kxNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
   return code;
 }
 

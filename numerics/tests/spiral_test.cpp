@@ -354,3 +354,38 @@ TEST_F(SpiralTest, GeometryThroughTheRealRoutines) {
 }
 
 }  // namespace
+
+// Point-radius constructions through the real routines: the curve starts at
+// the given point and direction, reaches the target, and has the given
+// radius at its held end; a refused construction leaves the curve as it was.
+TEST_F(SpiralTest, PointRadiusConstructionsReachTheTargetOrLeaveTheCurve) {
+  struct Case {
+    bool endHeld;
+    double radius, tx, ty;
+  } cases[] = {{false, 400.0, 120.0, 9.0}, {false, -1500.0, 80.0, -12.0}, {true, 300.0, 150.0, 20.0},
+               {true, -800.0, 60.0, -4.0}};
+  const ZcGePoint2d start(10.0, -5.0);
+  const ZcGeVector2d dir(0.6, 0.8);
+  for (const Case& c : cases) {
+    // The target in the frame of the start direction.
+    const ZcGePoint2d target(start.x + c.tx * dir.x - c.ty * dir.y, start.y + c.tx * dir.y + c.ty * dir.x);
+    KxGeSpiral s;
+    const int code = c.endHeld ? s.math_fix_getSpiralByPointRadius(start, c.radius, target, dir)
+                               : s.math_getSpiralByPointRadius(start, c.radius, target, dir);
+    ASSERT_EQ(code, 0) << c.radius;
+    EXPECT_NEAR(s.evalPoint(0.0).distanceTo(start), 0.0, 1e-9);
+    EXPECT_NEAR(s.evalPoint(1.0).distanceTo(target), 0.0, 1e-8) << c.radius;
+    EXPECT_NEAR(std::fabs(s.radiusAtParam(c.endHeld ? 1.0 : 0.0)), std::fabs(c.radius), 1e-8 * std::fabs(c.radius));
+    EXPECT_NEAR(s.tangent(0.0).angleTo(dir), 0.0, 1e-12);
+    // Refused (a NaN radius, a zero direction): every value stays.
+    const KxGeSpiral before = s;
+    const ZcGeVector2d zero(0.0, 0.0);
+    EXPECT_EQ(s.math_getSpiralByPointRadius(start, std::nan(""), target, dir), -1);
+    EXPECT_EQ(s.math_fix_getSpiralByPointRadius(start, c.radius, target, zero), -1);
+    EXPECT_EQ(s.startRadius(), before.startRadius());
+    EXPECT_EQ(s.endRadius(), before.endRadius());
+    EXPECT_EQ(s.baseLength(), before.baseLength());
+    EXPECT_EQ(s.basePoint(), before.basePoint());
+    EXPECT_EQ(s.startDirection(), before.startDirection());
+  }
+}

@@ -187,6 +187,10 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   if (!(dist > 0.0) || !std::isfinite(dist) || !std::isfinite(kGiven)) return false;
   const double alpha = kGiven;
   constexpr double beta = endHeld ? -2.0 : 0.0;
+  // alpha l + beta b. With the start held the beta terms are left out in
+  // the code itself: a product with a constant 0 is not folded away in
+  // floating point (it would be NaN for an infinite factor), and it costs.
+  auto phaseOf = [alpha](double l, double bend) { return endHeld ? alpha * l + beta * bend : alpha * l; };
   // Start from the cumulants of the phase (t uniform on [0, 1], c = a + b):
   // the chord angle is arg I = k1 - k3/6 + ..., the chord over the length
   // |I| = exp(-k2/2 + k4/24 - ...), with k1 = a/2 + b/3, k2 = c^2/12 +
@@ -197,7 +201,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   constexpr double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
   double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
   for (int round = 0; round < 2; ++round) {
-    const double c = alpha * len + (beta + 1.0) * b, c2 = c * c, b2 = b * b;
+    const double c = phaseOf(len, b) + b, c2 = c * c, b2 = b * b;
     // x = k2/2 - k4/24 and k3/6 with the constants folded.
     const double x = c2 * ((1.0 / 24.0) + c2 * (1.0 / 2880.0) - b2 * (1.0 / 15120.0)) +
                      b2 * ((1.0 / 360.0) + b2 * (1.0 / 907200.0));
@@ -218,17 +222,17 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
     const Vec2 r = len * m[0] - rotate(q, {frame.x, -frame.y});
     const Vec2 im1 = perpLeft(m[1]), im2 = perpLeft(m[2]);
     const Vec2 jl = m[0] + (len * alpha) * im1;
-    const Vec2 jb = len * (beta * im1 + im2);
+    const Vec2 jb = endHeld ? len * (beta * im1 + im2) : len * im2;
     const double det = cross(jl, jb);
     if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
     const double inv = 1.0 / det;
     const double nl = -cross(r, jb) * inv, nb = -cross(jl, r) * inv;
-    size = std::max(std::fabs(nl) * invLen, std::fabs(nb) + std::fabs(alpha * nl + beta * nb));
+    size = std::max(std::fabs(nl) * invLen, std::fabs(nb) + std::fabs(phaseOf(nl, nb)));
     // Second derivatives of L I(a, b): I_a = i m1, I_b = i m2, I_aa = -m2,
     // I_ab = -m3, I_bb = -m4.
     const Vec2 pll = 2.0 * alpha * im1 - (len * alpha * alpha) * m[2];
-    const Vec2 plb = beta * im1 + im2 - (len * alpha) * (beta * m[2] + m[3]);
-    const Vec2 pbb = -len * (beta * beta * m[2] + 2.0 * beta * m[3] + m[4]);
+    const Vec2 plb = endHeld ? beta * im1 + im2 - (len * alpha) * (beta * m[2] + m[3]) : im2 - (len * alpha) * m[3];
+    const Vec2 pbb = endHeld ? -len * (beta * beta * m[2] + 2.0 * beta * m[3] + m[4]) : -len * m[4];
     const Vec2 r2 = r + 0.5 * (nl * nl * pll + 2.0 * nl * nb * plb + nb * nb * pbb);
     dl = -cross(r2, jb) * inv;
     db = -cross(jl, r2) * inv;
@@ -242,7 +246,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   for (int it = 0;; ++it) {
     Vec2 m[5], frame;
     double dl, db, size;
-    if (it == 6 || !phaseMomentsRough(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size))
+    if (it == 6 || !roughMomentsLocal(phaseOf(len, b), b, m, &frame) || !step(m, frame, dl, db, size))
       return false;
     len += dl;
     b += db;
@@ -255,7 +259,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   for (int round = 0; round < 3; ++round) {
     Vec2 m[5], frame;
     double dl, db, size;
-    if (!phaseMomentsWide(alpha * len + beta * b, b, m, &frame) || !step(m, frame, dl, db, size)) return false;
+    if (!wideMomentsLocal(phaseOf(len, b), b, m, &frame) || !step(m, frame, dl, db, size)) return false;
     len += dl;
     b += db;
     if (size <= 3e-5) {
@@ -484,16 +488,33 @@ int spiralByPointRadius(bool endHeld, double* fx, double* fy, double* qx, double
   }
   const Vec2 rel = Vec2{*qx, *qy} - p;
   const Vec2 local{dot(rel, dir), cross(dir, rel)};
+  const double kGiven = curvatureOfRadius(*radius);
+  // With the start held, the start radius of the result is -1/kGiven: its
+  // division depends on the input alone and is taken here, alongside the
+  // solve, instead of after it.
+  const double startInverse = 1.0 / kGiven;
   double k0, dk, L;
-  if (!throughPointSolve(curvatureOfRadius(*radius), endHeld, local, k0, dk, L)) return -2;
-  Clothoid c;
-  c.p0 = p;
-  c.d0 = dir;
-  c.k0 = k0;
-  c.dk = dk;
-  c.length = L;
-  c.sense = *radius > 0.0 ? -1 : 1;
-  writeOut7(c, o1, o2, o3, o4, o5, o6, o7);
+  if (!throughPointSolve(kGiven, endHeld, local, k0, dk, L)) return -2;
+  // encodeClothoid's radii and values, written out here with that division
+  // taken early; the same numbers.
+  const double kEnd = k0 + dk * L;
+  int sense = *radius > 0.0 ? -1 : 1;
+  if (k0 != 0.0)
+    sense = k0 > 0.0 ? 1 : -1;
+  else if (kEnd != 0.0)
+    sense = kEnd > 0.0 ? 1 : -1;
+  const double straight = sense < 0 ? kInfiniteRadius : -kInfiniteRadius;
+  double r1 = k0 != 0.0 ? (endHeld ? -1.0 / k0 : -startInverse) : straight;
+  if (std::fabs(r1) > kInfiniteRadius) r1 = straight;
+  double r2 = kEnd != 0.0 ? sense / kEnd : kInfiniteRadius;
+  if (std::fabs(r2) > kInfiniteRadius) r2 = r2 > 0 ? kInfiniteRadius : -kInfiniteRadius;
+  *o1 = finiteOr(r1, kInfiniteRadius);
+  *o2 = finiteOr(r2, kInfiniteRadius);
+  *o3 = finiteOr(L);
+  *o4 = finiteOr(p.x);
+  *o5 = finiteOr(p.y);
+  *o6 = finiteOr(dir.x, 1.0);
+  *o7 = finiteOr(dir.y);
   return 0;
 }
 

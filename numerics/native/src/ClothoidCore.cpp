@@ -367,7 +367,7 @@ inline bool inWideRange(double a, double b) {
 
 }  // namespace
 
-bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
+bool wideMomentsLocal(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
   if (std::fabs(b) <= 0.5 && std::fabs(a + b) <= 1.2) {
     // Eight points: m0 within 1e-15 here, the higher moments within 2e-14.
@@ -397,7 +397,7 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   return true;
 }
 
-bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
+bool roughMomentsLocal(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   if (!inWideRange(a, b)) return false;
   if (std::fabs(b) <= 1.2 && std::fabs(a + b) <= 1.5) {
     // Five-point rule (two pairs and the middle): m0 within 2e-7 here, m4
@@ -416,6 +416,10 @@ bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) {
   symmetricPass<3, 13>(a, b, v, w, m, frame);
   return true;
 }
+
+bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame) { return wideMomentsLocal(a, b, m, frame); }
+
+bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame) { return roughMomentsLocal(a, b, m, frame); }
 
 Vec2 Clothoid::basePointAt(double s) const { return p0 + rotate(localPoint(k0, dk, s), d0); }
 

@@ -130,6 +130,11 @@ bool phaseMomentsWide(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
 // and |a + b| <= 1.5 (five), 2e-8 elsewhere where |b| <= 1.5 and
 // |a + b| <= 2, 3e-6 at worst; a cheap model for iterating towards a root.
 bool phaseMomentsRough(double a, double b, Vec2 (&m)[5], Vec2* frame = nullptr);
+// The same two passes bound inside the library: the solvers call these, so
+// that their calls go straight to the code instead of through the library's
+// symbol table (and cannot be replaced from outside).
+[[gnu::visibility("hidden")]] bool wideMomentsLocal(double a, double b, Vec2 (&m)[5], Vec2* frame);
+[[gnu::visibility("hidden")]] bool roughMomentsLocal(double a, double b, Vec2 (&m)[5], Vec2* frame);
 
 // The clothoid from the origin (direction +x) that reaches q, given the
 // curvature at its start (endHeld false) or at its end (endHeld true): its
