@@ -10,6 +10,7 @@
 #include <db/Entity.h>
 #include <db/HostApplicationServices.h>
 #include <db/LayerTableRecord.h>
+#include <db/LineWeights.h>
 #include <db/LinetypeTableRecord.h>
 #include <foundation/KxBsServices.h>
 #include <gi/SubEntityTraits.h>
@@ -130,8 +131,7 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   // A weight that is neither a standard one nor by layer, by block or the
   // default would reach the drawing traits as a value outside their range.
-  if (!ZcDbDatabase::isValidLineWeight(weight) && weight != ZcDb::kLnWtByLayer && weight != ZcDb::kLnWtByBlock &&
-      weight != ZcDb::kLnWtByLwDefault) {
+  if (!kxp::IsAssignableLineWeight(weight)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
   }

@@ -9,6 +9,7 @@
 #include <db/Dictionary.h>
 #include <db/HostApplicationServices.h>
 #include <db/IdMapping.h>
+#include <db/LineWeights.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ObjectReactor.h>
 #include <db/RegAppTable.h>
@@ -527,8 +528,7 @@ KXP_HEADER(lineWeightDisplay, setLineWeightDisplay, bool, lwdisplay, L"LWDISPLAY
 
 ZcDb::LineWeight ZcDbDatabase::celweight() const { return static_cast<ZcDb::LineWeight>(mImpl->header.celweight); }
 Zcad::ErrorStatus ZcDbDatabase::setCelweight(ZcDb::LineWeight w) {
-  if (!isValidLineWeight(w) && w != ZcDb::kLnWtByLayer && w != ZcDb::kLnWtByBlock && w != ZcDb::kLnWtByLwDefault)
-    return Zcad::eInvalidInput;
+  if (!kxp::IsAssignableLineWeight(w)) return Zcad::eInvalidInput;
   std::int32_t v = w;
   return setHeaderValue(this, L"CELWEIGHT", mImpl->header.celweight, v);
 }
@@ -587,6 +587,11 @@ bool ZcDbDatabase::isValidLineWeight(int weight) {
   for (int v : kValid)
     if (v == weight) return true;
   return false;
+}
+
+bool kxp::IsAssignableLineWeight(int weight) {
+  return ZcDbDatabase::isValidLineWeight(weight) || weight == ZcDb::kLnWtByLayer || weight == ZcDb::kLnWtByBlock ||
+         weight == ZcDb::kLnWtByLwDefault;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
+#include <db/LineWeights.h>
 #include <db/LinetypeTable.h>
 #include <db/Resbuf.h>
 #include <db/StandardContents.h>
@@ -76,11 +77,6 @@ void CommandLinePrintf(const wchar_t* format, ...) {
 }
 
 namespace {
-
-bool isWeight(int w) {
-  return ZcDbDatabase::isValidLineWeight(w) || w == ZcDb::kLnWtByLayer || w == ZcDb::kLnWtByBlock ||
-         w == ZcDb::kLnWtByLwDefault;
-}
 
 // The standard line weight nearest a width in hundredths of a millimetre
 // that is none (other writers write any width); the wider of two as near.
@@ -297,7 +293,7 @@ ZcDb::LineWeight ZcDbEntity::lineWeight() const {
 }
 
 Zcad::ErrorStatus ZcDbEntity::setLineWeight(ZcDb::LineWeight newVal, bool) {
-  if (!kxp::isWeight(newVal)) return Zcad::eInvalidInput;
+  if (!kxp::IsAssignableLineWeight(newVal)) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mLineWeight = newVal;
   return Zcad::eOk;
@@ -641,7 +637,7 @@ Zcad::ErrorStatus ZcDbEntity::dwgInFields(ZcDbDwgFiler* filer) {
     else transparency.setMethod(static_cast<ZcCmTransparency::transparencyMethod>(method));
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!std::isfinite(scale) || scale <= 0.0 || !kxp::isWeight(weight) ||
+  if (!std::isfinite(scale) || scale <= 0.0 || !kxp::IsAssignableLineWeight(weight) ||
       (visibility != ZcDb::kVisible && visibility != ZcDb::kInvisible)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
@@ -775,8 +771,10 @@ done:
   if (knownLayer.isNull() && kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
   if (colorIndex > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", colorIndex);
-  if (!kxp::isWeight(weight) && weight > 0 && weight < ZcDb::kLnWt211) weight = kxp::nearestWeight(weight);
-  if (!kxp::isWeight(weight)) return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
+  if (!kxp::IsAssignableLineWeight(weight) && weight > 0 && weight < ZcDb::kLnWt211)
+    weight = kxp::nearestWeight(weight);
+  if (!kxp::IsAssignableLineWeight(weight))
+    return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
   if (!std::isfinite(scale) || scale <= 0.0)
     return filer->setError(Zcad::eBadLinetypeScale, L"\nError: bad line-type scale");
   if (visibility != ZcDb::kVisible && visibility != ZcDb::kInvisible)
