@@ -68,17 +68,8 @@ protected:
     p->close();
   }
 
-  ZcDbObjectId appendEntity(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    return id;
-  }
+  // Appends the entity to model space; it stays open for write.
+  ZcDbObjectId appendEntity(ZcDbEntity* entity) { return kxp::testing::AppendToModelSpace(&db, entity, false); }
 
   KxDbProfile* open() {
     KxDbProfile* p = nullptr;

@@ -34,17 +34,7 @@ protected:
   static ZcGePoint2d stEl(const ZcGePoint3d& p) { return ZcGePoint2d(100 + (p.x - 10) / 2, 50 + (p.y - 20) / 4); }
 
   // Appends the entity to model space; it stays open for write.
-  ZcDbObjectId append(KxDbProfileEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    return id;
-  }
+  ZcDbObjectId append(KxDbProfileEntity* entity) { return kxp::testing::AppendToModelSpace(&db, entity, false); }
 
   // The view's list of sub-entities.
   ZcDbObjectIdArray listed() {
