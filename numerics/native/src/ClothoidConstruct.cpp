@@ -179,9 +179,179 @@ double chordAngle(Vec2 q, double dist) {
 
 namespace {
 
-// The near solver with the held end fixed at compile time: with the start
-// held, beta is 0 and half of the terms drop out.
+template <bool endHeld, bool fromTable = true>
+bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L);
+
+// Two doubles side by side: the table interpolates the length and the bend
+// together.
+typedef double Pair __attribute__((vector_size(16)));
+
+// Starts of the near solver. At unit distance the solution (L, b) is a
+// smooth function of t = tan(psi / 2), psi the chord angle, and of
+// kappa = kGiven |q|: tabulated once with its derivatives over
+// 0 <= psi <= 0.8, |kappa| <= 1.2 and read by bicubic Hermite
+// interpolation, it is within a few 1e-6 of the solution, so that a single
+// exact step settles it. A target below the axis is the mirror image of one
+// above it (kappa and b change sign).
+struct StartTable {
+  static constexpr int kNodesT = 17, kNodesK = 49;
+  static constexpr double kEndT = 0.42, kEndK = 1.2;
+  static constexpr double kStepT = kEndT / (kNodesT - 1), kStepK = 2.0 * kEndK / (kNodesK - 1);
+  // The solution, its derivatives in t and kappa and the mixed one, each
+  // times the steps it is taken over.
+  struct Node {
+    Pair f, ft, fk, ftk;
+  };
+  Node node[kNodesK][kNodesT];
+  // The cells read: every corner solved, and the interpolation checked
+  // against the solution inside.
+  bool good[kNodesK - 1][kNodesT - 1];
+};
+
+// The target at unit distance in the direction of t = tan(psi / 2).
+inline Vec2 unitTarget(double t) {
+  const double t2 = t * t, scale = 1.0 / (1.0 + t2);
+  return {(1.0 - t2) * scale, 2.0 * t * scale};
+}
+
+// The solution (L, b) at unit distance, by the near solver from the series.
 template <bool endHeld>
+bool unitSolution(double t, double kappa, double& len, double& b) {
+  double k0, dk;
+  if (!nearSolve<endHeld, false>(kappa, unitTarget(t), k0, dk, len)) return false;
+  b = 0.5 * dk * len * len;
+  return true;
+}
+
+// The solution and its first derivatives in t and kappa (unscaled), from the
+// implicit function L I(a, b) = exp(i psi): with J the Jacobian in (L, b),
+// d(L, b) = -J^-1 dF, dF/dt = -i exp(i psi) 2 / (1 + t^2), dF/dkappa =
+// i m1 L^2.
+template <bool endHeld>
+bool unitDerivatives(double t, double kappa, Pair& f, Pair& ft, Pair& fk) {
+  constexpr double beta = endHeld ? -2.0 : 0.0;
+  double len, b;
+  if (!unitSolution<endHeld>(t, kappa, len, b)) return false;
+  Vec2 m[5];
+  if (!wideMomentsLocal(kappa * len + beta * b, b, m, nullptr)) return false;
+  const Vec2 im1 = perpLeft(m[1]);
+  const Vec2 jl = m[0] + (len * kappa) * im1, jb = len * (beta * im1 + perpLeft(m[2]));
+  const double det = cross(jl, jb);
+  if (!(std::fabs(det) > 0.0)) return false;
+  const Vec2 dft = (2.0 / (1.0 + t * t)) * perpRight(unitTarget(t)), dfk = (len * len) * im1;
+  f = Pair{len, b};
+  ft = Pair{-cross(dft, jb), -cross(jl, dft)} / det;
+  fk = Pair{-cross(dfk, jb), -cross(jl, dfk)} / det;
+  return true;
+}
+
+inline void hermiteWeights(double x, double& h0, double& h1, double& g0, double& g1) {
+  const double x2 = x * x, x3 = x2 * x;
+  h0 = 2.0 * x3 - 3.0 * x2 + 1.0;
+  h1 = 3.0 * x2 - 2.0 * x3;
+  g0 = x3 - 2.0 * x2 + x;
+  g1 = x3 - x2;
+}
+
+// (L, b) in cell (i, j) at the fractions (x, y) of its sides.
+inline Pair interpolateStart(const StartTable& s, int i, int j, double x, double y) {
+  double h0, h1, g0, g1, k0, k1, e0, e1;
+  hermiteWeights(x, h0, h1, g0, g1);
+  hermiteWeights(y, k0, k1, e0, e1);
+  const StartTable::Node &n00 = s.node[j][i], &n10 = s.node[j][i + 1];
+  const StartTable::Node &n01 = s.node[j + 1][i], &n11 = s.node[j + 1][i + 1];
+  const Pair f0 = (h0 * n00.f + h1 * n10.f) + (g0 * n00.ft + g1 * n10.ft);
+  const Pair f1 = (h0 * n01.f + h1 * n11.f) + (g0 * n01.ft + g1 * n11.ft);
+  const Pair y0 = (h0 * n00.fk + h1 * n10.fk) + (g0 * n00.ftk + g1 * n10.ftk);
+  const Pair y1 = (h0 * n01.fk + h1 * n11.fk) + (g0 * n01.ftk + g1 * n11.ftk);
+  return (k0 * f0 + k1 * f1) + (e0 * y0 + e1 * y1);
+}
+
+template <bool endHeld>
+void buildStartTable(StartTable& s) {
+  using T = StartTable;
+  bool solved[T::kNodesK][T::kNodesT];
+  for (int j = 0; j < T::kNodesK; ++j) {
+    for (int i = 0; i < T::kNodesT; ++i) {
+      const double t = i * T::kStepT, kappa = -T::kEndK + j * T::kStepK;
+      // The mixed derivative by central differences of the kappa derivative.
+      constexpr double e = 1e-5;
+      Pair f, ft, fk, f2, ft2, fkPlus, fkMinus;
+      solved[j][i] = unitDerivatives<endHeld>(t, kappa, f, ft, fk) &&
+                     unitDerivatives<endHeld>(t + e, kappa, f2, ft2, fkPlus) &&
+                     unitDerivatives<endHeld>(t - e, kappa, f2, ft2, fkMinus);
+      T::Node& n = s.node[j][i];
+      if (!solved[j][i]) {
+        n = T::Node{};
+        continue;
+      }
+      n.f = f;
+      n.ft = T::kStepT * ft;
+      n.fk = T::kStepK * fk;
+      n.ftk = (T::kStepT * T::kStepK / (2.0 * e)) * (fkPlus - fkMinus);
+    }
+  }
+  // A cell is read where the interpolation at its middle and at four
+  // inner points is within 4e-6 of the solution (relative length, radians
+  // of the phase): near the edge of the solved region the solution bends
+  // sharply and the cells there are left to the series.
+  static constexpr double probe[5][2] = {{0.5, 0.5}, {0.2, 0.2}, {0.8, 0.2}, {0.2, 0.8}, {0.8, 0.8}};
+  constexpr double beta = endHeld ? -2.0 : 0.0;
+  for (int j = 0; j + 1 < T::kNodesK; ++j) {
+    for (int i = 0; i + 1 < T::kNodesT; ++i) {
+      bool good = solved[j][i] && solved[j][i + 1] && solved[j + 1][i] && solved[j + 1][i + 1];
+      for (int p = 0; good && p < 5; ++p) {
+        const double x = probe[p][0], y = probe[p][1];
+        const double kappa = -T::kEndK + (j + y) * T::kStepK;
+        double len, b;
+        if (!unitSolution<endHeld>((i + x) * T::kStepT, kappa, len, b)) {
+          good = false;
+          break;
+        }
+        const Pair r = interpolateStart(s, i, j, x, y);
+        const double dl = r[0] - len, db = r[1] - b;
+        good = std::fabs(dl) <= 4e-6 * len && std::fabs(db) + std::fabs(kappa * dl + beta * db) <= 4e-6;
+      }
+      s.good[j][i] = good;
+    }
+  }
+}
+
+template <bool endHeld>
+const StartTable& startTable() {
+  static StartTable table;
+  static const bool built = (buildStartTable<endHeld>(table), true);
+  (void)built;
+  return table;
+}
+
+// The table's start for the target in the direction of t = tan(psi / 2)
+// at distance dist: (L / dist, b). False where the table does not cover it
+// (NaN t included).
+template <bool endHeld>
+bool tableStart(double t, double kappa, double& len, double& b) {
+  using T = StartTable;
+  const bool mirror = t < 0.0;
+  if (mirror) {
+    t = -t;
+    kappa = -kappa;
+  }
+  const double u = t * (1.0 / T::kStepT), v = (kappa + T::kEndK) * (1.0 / T::kStepK);
+  if (!(u < T::kNodesT - 1 && v >= 0.0 && v < T::kNodesK - 1)) return false;
+  const T& s = startTable<endHeld>();
+  const int i = static_cast<int>(u), j = static_cast<int>(v);
+  if (!s.good[j][i]) return false;
+  const Pair r = interpolateStart(s, i, j, u - i, v - j);
+  len = r[0];
+  b = mirror ? -r[1] : r[1];
+  return true;
+}
+
+// The near solver with the held end fixed at compile time: with the start
+// held, beta is 0 and half of the terms drop out. fromTable: start from the
+// table of starts where it covers the target, from the cumulant series
+// elsewhere (and where the table's start does not settle).
+template <bool endHeld, bool fromTable>
 bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   const double dist = length2d(q);
   if (!(dist > 0.0) || !std::isfinite(dist) || !std::isfinite(kGiven)) return false;
@@ -191,24 +361,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
   // the code itself: a product with a constant 0 is not folded away in
   // floating point (it would be NaN for an infinite factor), and it costs.
   auto phaseOf = [alpha](double l, double bend) { return endHeld ? alpha * l + beta * bend : alpha * l; };
-  // Start from the cumulants of the phase (t uniform on [0, 1], c = a + b):
-  // the chord angle is arg I = k1 - k3/6 + ..., the chord over the length
-  // |I| = exp(-k2/2 + k4/24 - ...), with k1 = a/2 + b/3, k2 = c^2/12 +
-  // b^2/180, k3 = c^2 b/60 + b^3/3780, k4 = -c^4/120 + c^2 b^2/630 -
-  // b^4/37800. Two rounds of substitution get within a few 1e-3 for the
-  // turning of a road's transition.
-  const double psi = chordAngle(q, dist);
-  constexpr double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
-  double len = dist, b = (psi - 0.5 * alpha * len) * bPerPsi;
-  for (int round = 0; round < 2; ++round) {
-    const double c = phaseOf(len, b) + b, c2 = c * c, b2 = b * b;
-    // x = k2/2 - k4/24 and k3/6 with the constants folded.
-    const double x = c2 * ((1.0 / 24.0) + c2 * (1.0 / 2880.0) - b2 * (1.0 / 15120.0)) +
-                     b2 * ((1.0 / 360.0) + b2 * (1.0 / 907200.0));
-    const double k3by6 = b * (c2 * (1.0 / 360.0) + b2 * (1.0 / 22680.0));
-    b = (psi + k3by6 - 0.5 * alpha * len) * bPerPsi;
-    len = dist * (1.0 + x * (1.0 + 0.5 * x));
-  }
+  double len = dist, b = 0.0;
   // A Newton step for L I(a, b) = q from the moments m at (len, b),
   // corrected by the second-order terms: its error is of the order of the
   // cube of the plain step. size: the plain step, relative in the length and
@@ -239,6 +392,54 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
     // A long step leaves the region where the start is trusted.
     return size <= 0.5 && std::isfinite(dl) && std::isfinite(db);
   };
+  // Exact evaluations from a start within a few 1e-5: after a step below
+  // 3e-5 the error left is of the order of 3e-14 (relative length, radians),
+  // within the tolerance of the damped solver, and the solution is final
+  // without a confirming evaluation.
+  auto settle = [&]() {
+    for (int round = 0; round < 3; ++round) {
+      Vec2 m[5], frame;
+      double dl, db, size;
+      if (!wideMomentsLocal(phaseOf(len, b), b, m, &frame) || !step(m, frame, dl, db, size)) return false;
+      len += dl;
+      b += db;
+      if (size <= 3e-5) {
+        if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(b)) return false;
+        L = len;
+        dk = 2.0 * b / (len * len);
+        k0 = endHeld ? kGiven - dk * len : kGiven;
+        return std::isfinite(dk) && std::isfinite(k0);
+      }
+    }
+    return false;
+  };
+  // The table's start is within a few 1e-6 where it covers the target: one
+  // exact step settles it.
+  if constexpr (fromTable) {
+    if (tableStart<endHeld>(q.y / (dist + q.x), alpha * dist, len, b)) {
+      len *= dist;
+      if (settle()) return true;
+    }
+  }
+  // Start from the cumulants of the phase (t uniform on [0, 1], c = a + b):
+  // the chord angle is arg I = k1 - k3/6 + ..., the chord over the length
+  // |I| = exp(-k2/2 + k4/24 - ...), with k1 = a/2 + b/3, k2 = c^2/12 +
+  // b^2/180, k3 = c^2 b/60 + b^3/3780, k4 = -c^4/120 + c^2 b^2/630 -
+  // b^4/37800. Two rounds of substitution get within a few 1e-3 for the
+  // turning of a road's transition.
+  const double psi = chordAngle(q, dist);
+  constexpr double bPerPsi = 1.0 / (1.0 / 3.0 + 0.5 * beta);
+  len = dist;
+  b = (psi - 0.5 * alpha * len) * bPerPsi;
+  for (int round = 0; round < 2; ++round) {
+    const double c = phaseOf(len, b) + b, c2 = c * c, b2 = b * b;
+    // x = k2/2 - k4/24 and k3/6 with the constants folded.
+    const double x = c2 * ((1.0 / 24.0) + c2 * (1.0 / 2880.0) - b2 * (1.0 / 15120.0)) +
+                     b2 * ((1.0 / 360.0) + b2 * (1.0 / 907200.0));
+    const double k3by6 = b * (c2 * (1.0 / 360.0) + b2 * (1.0 / 22680.0));
+    b = (psi + k3by6 - 0.5 * alpha * len) * bPerPsi;
+    len = dist * (1.0 + x * (1.0 + 0.5 * x));
+  }
   // On the six-point model until its step is below 2e-2: the point is then
   // within about 1e-5 of the model's root (the cube of the step), and that
   // within the model's error (1e-8 to 1e-5) of the true one, so that a single
@@ -252,25 +453,7 @@ bool nearSolve(double kGiven, Vec2 q, double& k0, double& dk, double& L) {
     b += db;
     if (size <= 2e-2) break;
   }
-  // Exact evaluations: after a step below 3e-5 the error left is of the
-  // order of 3e-14 (relative length, radians), within the tolerance of the
-  // damped solver, and the solution is final without a confirming
-  // evaluation.
-  for (int round = 0; round < 3; ++round) {
-    Vec2 m[5], frame;
-    double dl, db, size;
-    if (!wideMomentsLocal(phaseOf(len, b), b, m, &frame) || !step(m, frame, dl, db, size)) return false;
-    len += dl;
-    b += db;
-    if (size <= 3e-5) {
-      if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(b)) return false;
-      L = len;
-      dk = 2.0 * b / (len * len);
-      k0 = endHeld ? kGiven - dk * len : kGiven;
-      return std::isfinite(dk) && std::isfinite(k0);
-    }
-  }
-  return false;
+  return settle();
 }
 
 // solveThroughPoint, called directly by the constructions of this file
@@ -293,6 +476,15 @@ bool kxn::solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, dou
 
 bool kxn::solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
   return endHeld ? nearSolve<true>(kGiven, q, k0, dk, L) : nearSolve<false>(kGiven, q, k0, dk, L);
+}
+
+bool kxn::throughPointTableStart(double kGiven, bool endHeld, Vec2 q, double& L, double& b) {
+  const double dist = length2d(q);
+  if (!(dist > 0.0) || !std::isfinite(dist)) return false;
+  const double t = q.y / (dist + q.x), kappa = kGiven * dist;
+  if (!(endHeld ? tableStart<true>(t, kappa, L, b) : tableStart<false>(t, kappa, L, b))) return false;
+  L *= dist;
+  return true;
 }
 
 bool kxn::solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {

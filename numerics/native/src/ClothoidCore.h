@@ -150,6 +150,12 @@ bool solveThroughPointDamped(double kGiven, bool endHeld, Vec2 q, double& k0, do
 // answer leaves that range or does not settle in three exact steps.
 bool solveThroughPointNear(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L);
 
+// The near solver's start from its table: (L, b) within a few 1e-6 of the
+// solution where the table covers the target (chord angle up to 0.8, |kGiven
+// |q|| up to 1.2, away from where no clothoid reaches the target); false
+// elsewhere.
+bool throughPointTableStart(double kGiven, bool endHeld, Vec2 q, double& L, double& b);
+
 // End point (relative to the start, start direction +x) of a piece of length
 // s that starts with curvature k0 and changes it at the rate dk.
 inline Vec2 localPoint(double k0, double dk, double s) {

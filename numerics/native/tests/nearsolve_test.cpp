@@ -95,4 +95,41 @@ TEST(NearSolve, AgreesWithTheDampedSolverOnRandomTargets) {
   EXPECT_GT(near, 200);
 }
 
+// The start table of the near solver, against the damped solver on a grid
+// finer than the table's: wherever the table answers, its start is within
+// the reach of one final exact step (3e-5 relative in the length, radians in
+// the phase), and it answers everywhere in the range of a road's transition
+// (chord angle to 0.5, |k| times the distance to 0.5).
+TEST(NearSolve, TableStartsAreWithinOneExactStep) {
+  for (const bool endHeld : {false, true}) {
+    int answered = 0;
+    for (int i = 0; i <= 96; ++i) {
+      const double psi = -0.8 + i * (1.6 / 96);
+      for (int j = 0; j <= 120; ++j) {
+        const double kappa = -1.2 + j * (2.4 / 120);
+        const double d = 70.0;
+        const Vec2 q{d * std::cos(psi), d * std::sin(psi)};
+        const double k = kappa / d;
+        double len, b, k0, dk, ld;
+        const bool road = std::fabs(psi) <= 0.5 && std::fabs(kappa) <= 0.5;
+        if (!kxn::throughPointTableStart(k, endHeld, q, len, b)) {
+          EXPECT_FALSE(road) << endHeld << " " << psi << " " << kappa;
+          continue;
+        }
+        ++answered;
+        ASSERT_TRUE(kxn::solveThroughPointDamped(k, endHeld, q, k0, dk, ld)) << psi << " " << kappa;
+        const double bd = 0.5 * dk * ld * ld;
+        const double dl = (len - ld) / ld, db = b - bd;
+        // The phase a = k L (- 2 b with the end held) moves by k dL (- 2 db).
+        const double da = kappa * dl * (ld / d) + (endHeld ? -2.0 * db : 0.0);
+        const double err = std::max(std::fabs(dl), std::fabs(db) + std::fabs(da));
+        EXPECT_LE(err, 3e-5) << endHeld << " " << psi << " " << kappa;
+      }
+    }
+    // Most of the grid is covered: the rest is where no clothoid reaches
+    // the target or the solution bends too sharply for the table.
+    EXPECT_GT(answered, 9000) << endHeld;
+  }
+}
+
 }  // namespace nearsolve_test
