@@ -429,7 +429,11 @@ int KxDbPolyline::addFixedCurve6(const ZcGePoint3d& start, const ZcGePoint3d& en
   assertWriteEnabled();
   const ZcGeVector3d v = flat(end - start);
   const double f = v.length() / 2.0;
-  // A chord longer than the diameter has no arc of that radius.
+  // Refused (0, nothing added) where no arc of that radius joins the points:
+  // a zero radius, equal points or a chord longer than the diameter would
+  // give a middle point that is not a number, stored and filed with the
+  // polyline; a negative radius would put the arc on the side opposite to
+  // `side` while recording `side` as its turning sense.
   if (!(radius > 0.0) || !(f > 0.0) || f > radius) return 0;
   const double h = radius - f / std::tan(std::asin(f / radius));
   const ZcGeVector3d n = unit(perp(v));
@@ -450,6 +454,8 @@ int KxDbPolyline::addFixedCurve6(const ZcGePoint3d& start, const ZcGePoint3d& en
 
 int KxDbPolyline::addFixedCurve7(const ZcGePoint3d& point, const ZcGeVector3d& dir, double radius, int clockwise) {
   assertWriteEnabled();
+  // A zero direction gives no line of candidate centres, and a radius not
+  // above 0 no circle: no candidate, so 0.
   if (!(radius > 0.0) || flat(dir).length() <= 0.0) return 0;
   const ZcGePoint3d P = flat(point);
   const ZcGeVector3d D = unit(flat(dir));

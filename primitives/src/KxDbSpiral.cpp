@@ -399,7 +399,20 @@ Zcad::ErrorStatus KxDbSpiral::transformBy(const ZcGeMatrix3d& xform) {
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus KxDbSpiral::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
+  return KxDbCurve::getTransformedCopy(xform, pEnt);
+}
+
 bool KxDbSpiral::isPlanar() const { return true; }
+
+void KxDbSpiral::getEcs(ZcGeMatrix3d& retVal) const { KxDbCurve::getEcs(retVal); }
+
+Zcad::ErrorStatus KxDbSpiral::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                                       ZcArray<Adesk::GsMarker>& gsMarkers) const {
+  return KxDbCurve::getGsMarkersAtSubentPath(subPath, gsMarkers);
+}
+
+ZcDbEntity* KxDbSpiral::subentPtr(const ZcDbFullSubentPath& id) const { return KxDbCurve::subentPtr(id); }
 
 Zcad::ErrorStatus KxDbSpiral::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
   plane.set(ZcGePoint3d(0.0, 0.0, 0.0), ZcGeVector3d::kZAxis);

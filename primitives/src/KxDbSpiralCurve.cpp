@@ -178,6 +178,26 @@ Zcad::ErrorStatus KxDbSpiral::getOffsetCurves(double offsetDist, ZcDbVoidPtrArra
   return Zcad::eOk;
 }
 
+// The clothoid has no second derivative, spline, extension or area of its
+// own: these are the host curve's answers.
+Zcad::ErrorStatus KxDbSpiral::getSecondDeriv(double param, ZcGeVector3d& secDeriv) const {
+  return KxDbCurve::getSecondDeriv(param, secDeriv);
+}
+
+Zcad::ErrorStatus KxDbSpiral::getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& secDeriv) const {
+  return KxDbCurve::getSecondDeriv(point, secDeriv);
+}
+
+Zcad::ErrorStatus KxDbSpiral::getSpline(ZcDbSpline*& spline) const { return KxDbCurve::getSpline(spline); }
+
+Zcad::ErrorStatus KxDbSpiral::extend(bool extendStart, const ZcGePoint3d& toPoint) {
+  return KxDbCurve::extend(extendStart, toPoint);
+}
+
+Zcad::ErrorStatus KxDbSpiral::extend(double newParam) { return KxDbCurve::extend(newParam); }
+
+Zcad::ErrorStatus KxDbSpiral::getArea(double& area) const { return KxDbCurve::getArea(area); }
+
 Zcad::ErrorStatus KxDbSpiral::reverseCurve() {
   assertWriteEnabled();
   KxGeSpiral value = spiral();

@@ -407,7 +407,25 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
   ExpectNear(c6->midPoint(), P3(4, 52, 0));
   EXPECT_NEAR(c6->radius(), 5.0, 1e-12);
   EXPECT_EQ(c6->isClockWise(), 1);
-  EXPECT_EQ(pl.addFixedCurve6(P3(0, 60, 0), P3(20, 60, 0), 5.0, 1), 0);  // chord too long
+  // No arc of the radius joins the points: refused, the polyline unchanged
+  // (these would otherwise store a middle point that is not a number, or an
+  // arc on the side opposite to the one asked for).
+  {
+    const std::vector<std::uint8_t> before = Filed(pl);
+    struct Refused {
+      ZcGePoint3d s, e;
+      double r;
+    };
+    for (const Refused& c : {Refused{P3(0, 60, 0), P3(20, 60, 0), 5.0}, Refused{P3(0, 60, 0), P3(8, 60, 0), 0.0},
+                             Refused{P3(0, 60, 0), P3(8, 60, 0), -5.0}, Refused{P3(3, 60, 0), P3(3, 60, 7), 5.0}}) {
+      EXPECT_EQ(pl.addFixedCurve6(c.s, c.e, c.r, 1), 0) << c.r;
+      EXPECT_EQ(pl.addFixedCurve6(c.s, c.e, c.r, 0), 0) << c.r;
+    }
+    // A zero direction names no circle either.
+    EXPECT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(0, 0, 1), 3.0, 1), 0);
+    EXPECT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(0, 0, 0), 3.0, 0), 0);
+    EXPECT_EQ(Filed(pl), before);
+  }
 
   // Through a point heading +X, clockwise: the centre below the point.
   ASSERT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(1, 0, 0), 3.0, 1), 1);

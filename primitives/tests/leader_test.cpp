@@ -120,8 +120,11 @@ TEST_F(LeaderTest, ClassRegistrationAndIdentity) {
   ZcRxObject* made = cls->create();
   KxDbLeader* leader = KxDbLeader::cast(made);
   ASSERT_NE(leader, nullptr);
-  EXPECT_EQ(leader->typeString(), CString(L"KxDbEntity"));
-  EXPECT_EQ(leader->entityType(), KxSt::kEntityNone);
+  // The added protocol keeps the entity's answers, also through the base.
+  const KxDbEntity* base = leader;
+  EXPECT_EQ(base->typeString(), CString(L"KxDbEntity"));
+  EXPECT_EQ(base->entityType(), KxSt::kEntityNone);
+  EXPECT_TRUE(base->tableDataFieldPosition().isEqualTo(ZcGePoint3d(-1e20, -1e20, -1e20)));
   GUID id{};
   ASSERT_EQ(leader->getClassID(&id), Zcad::eOk);
   EXPECT_EQ(id.Data1, 0x75D7364Bu);

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -359,6 +360,51 @@ TEST_F(SpiralTest, TransformationMovesTheCurveRigidly) {
   }
   EXPECT_NEAR(s.startDirection().length(), 1.0, 1e-12);
   EXPECT_EQ(s.baseLength(), kL);
+
+  // A transformed copy is a new clothoid on the moved curve; the source stays.
+  const ZcGePoint2d keptBase = s.basePoint();
+  ZcDbEntity* raw = nullptr;
+  ASSERT_EQ(s.getTransformedCopy(m, raw), Zcad::eOk);
+  std::unique_ptr<ZcDbEntity> owned(raw);
+  const KxDbSpiral* copy = KxDbSpiral::cast(raw);
+  ASSERT_NE(copy, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ZcGePoint3d source, moved;
+    s.getPointAtParam(i / 2.0, source);
+    copy->getPointAtParam(i / 2.0, moved);
+    source.transformBy(m);
+    EXPECT_NEAR(moved.x, source.x, 1e-9);
+    EXPECT_NEAR(moved.y, source.y, 1e-9);
+  }
+  EXPECT_EQ(copy->baseLength(), kL);
+  EXPECT_TRUE(s.basePoint().isEqualTo(keptBase));
+}
+
+// What the clothoid leaves to the host curve: no second derivative, spline,
+// extension, area or sub-entities, and an identity coordinate system.
+TEST_F(SpiralTest, HostCurveAnswersWhereTheClothoidHasNone) {
+  KxDbSpiral s = Transition(ZcGePoint2d(3, 4));
+  ZcGeVector3d second(7, 7, 7);
+  EXPECT_EQ(s.getSecondDeriv(0.5, second), Zcad::eNotImplementedYet);
+  EXPECT_EQ(s.getSecondDeriv(PointAt(s, kL / 2), second), Zcad::eNotImplementedYet);
+  EXPECT_TRUE(second.isEqualTo(ZcGeVector3d(7, 7, 7)));
+  ZcDbSpline* spline = reinterpret_cast<ZcDbSpline*>(&s);
+  EXPECT_EQ(s.getSpline(spline), Zcad::eNotApplicable);
+  EXPECT_EQ(spline, nullptr);
+  double area = -1.0;
+  EXPECT_EQ(s.getArea(area), Zcad::eNotImplementedYet);
+  EXPECT_EQ(s.extend(1.5), Zcad::eNotImplementedYet);
+  EXPECT_EQ(s.extend(false, ZcGePoint3d(200, 0, 0)), Zcad::eNotImplementedYet);
+  EXPECT_EQ(s.baseLength(), kL);
+  EXPECT_TRUE(s.basePoint().isEqualTo(ZcGePoint2d(3, 4)));
+  ZcGeMatrix3d ecs = ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3));
+  s.getEcs(ecs);
+  EXPECT_TRUE(ecs.isEqualTo(ZcGeMatrix3d::kIdentity));
+  ZcArray<Adesk::GsMarker> markers;
+  const ZcDbFullSubentPath path(ZcDbObjectId::kNull, ZcDb::kEdgeSubentType, 1);
+  EXPECT_EQ(s.getGsMarkersAtSubentPath(path, markers), Zcad::eNotApplicable);
+  EXPECT_TRUE(markers.isEmpty());
+  EXPECT_EQ(s.subentPtr(path), nullptr);
 }
 
 TEST_F(SpiralTest, IntersectionsWithHostCurvesAndPrimitives) {

@@ -103,7 +103,12 @@ public:
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
   bool isPlanar() const override;
   Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  // The host curve's answers: the identity, no sub-entities.
+  void getEcs(ZcGeMatrix3d& retVal) const override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                             ZcArray<Adesk::GsMarker>& gsMarkers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& id) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
                                    const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
@@ -121,6 +126,8 @@ public:
   void list() const override;
   // Moves the base point and turns the start direction (normalised in plan).
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // The host's: a clone transformed by transformBy.
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const override;
   // A clone of the cached polyline.
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
 
@@ -140,6 +147,10 @@ public:
   // The unit tangent (not scaled by the length).
   Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const override;
   Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const override;
+  // The host curve's answers: no second derivative, no spline, no extension
+  // and no area (eNotImplementedYet, eNotApplicable for the spline).
+  Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& secDeriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& secDeriv) const override;
   // Neither the projection direction nor the extend flag is used.
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
                                       bool extend = false) const override;
@@ -152,11 +163,15 @@ public:
   // A clone with the offset increased by offsetDist; eNotApplicable when
   // that clothoid is not valid.
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
   // New clothoid pieces (caller owns): eInvalidInput (3) without parameters
   // or points, eInvalidCurve (340) when a distance or radius cannot be
   // computed, eCreateFailed (337) when no object can be made.
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
+  Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
+  Zcad::ErrorStatus extend(double newParam) override;
+  Zcad::ErrorStatus getArea(double& area) const override;
   // Runs the clothoid from its end to its start; the offset stays.
   Zcad::ErrorStatus reverseCurve() override;
 
