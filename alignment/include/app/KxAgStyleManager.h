@@ -28,6 +28,7 @@
 class KxDbLabelStyle;
 class KxDbStyleObject;
 class KxDbTableStyle;
+class KxDbTreeNode;
 class ZcDbDatabase;
 
 class KxAgStyleManager {
@@ -99,8 +100,9 @@ public:
   int createDatabase(ZcDbDatabase* db);
   // Brings an existing alignment node up to the current style version.
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
-  // One default style of a kind, entered in its folder under `name`; the
-  // null id when the folder is missing or the kind has no styles.
+  // One default style of a kind, entered in its folder under `name` by the
+  // creating operation of the kind below; the null id when the folder is
+  // missing or holds the name, or the kind has no styles.
   ZcDbObjectId createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db);
   // New default label and table styles (not in a database), owned by the
   // caller; null for another kind.
@@ -132,12 +134,49 @@ public:
   // The builder of a label kind 32..43; null for another code.
   static KxDbLabelStyle* buildDefaultLabelStyle(KxAg::StyleType type, const CString& name);
 
+protected:
+  // Each makes one default style of its kind (named, typed, stamped), adds
+  // it to the database and enters it in its folder as an owned entry under
+  // `name`; the style's id, or null when the folder cannot be opened for
+  // write or already holds the name (keys compare without regard to case).
+  // Label folders and the entity, PI and along-point table folders get their
+  // expression storage even when the name is taken.
+  ZcDbObjectId createDefaultAlignmentObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultAlignmentErrorStyle(const CString& name, ZcDbDatabase* db);
+  // Filled with the default generators.
+  ZcDbObjectId createDefaultAlignmentLabelSet(const CString& name, ZcDbDatabase* db);
+  // Label kinds 32..43 and table kinds 51..54; null for another code.
+  ZcDbObjectId createDefaultAlignmentLabelStyle(KxAg::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultAlignmentTableStyle(KxAg::StyleType type, const CString& name, ZcDbDatabase* db);
+  // In the "Corridor" folders, which only drawings that carry them have.
+  ZcDbObjectId createDefaultCorridorStylePolyline(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultCorridorStyleSurface(const CString& name, ZcDbDatabase* db);
+  // Filled with its own default code styles.
+  ZcDbObjectId createDefaultCorridorStyleSet(const CString& name, ZcDbDatabase* db);
+
+  // A new table style with the name, filled with the columns of the table
+  // class of its kind; not in a database, without type string or stamps.
+  static KxDbTableStyle* createDefaultTableStyleEntity(const CString& name);
+  static KxDbTableStyle* createDefaultTableStylePI(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleSegment(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleAlongPoint(const CString& name);
+
+  // Gives a folder node (open for write) a new expression storage, owned by
+  // the node and stamped, when it has none; returns the node's storage.
+  ZcDbObjectId createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
+  // The same for the folder of a kind, opened for write here; null when it
+  // cannot be opened.
+  ZcDbObjectId createDefaultExpressStorage(KxAg::StyleType type, ZcDbDatabase* db);
+
 private:
   // A new label style finished as the tree keeps it: type string, scale use
   // and the built-in stamp.
   static void finishLabelStyle(KxDbLabelStyle* style, KxAg::StyleType type);
   // The settings object made with its defaults and entered in the node.
   int createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
-  // The folder's expression storage, made and attached when it has none.
-  ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& folderId);
+  // The creating steps shared by every kind: the folder of the kind opened
+  // for write, a taken name refused, the style `make` returns added and
+  // entered, the folder's expression storage where the kind keeps one.
+  template <class Make>
+  ZcDbObjectId createInFolder(KxAg::StyleType type, const CString& name, ZcDbDatabase* db, Make make);
 };

@@ -53,11 +53,13 @@
 
 #include <cstdint>
 
+class COleVariant;
 class KxAgGripData;
 class KxDbAlignmentStyle;
 class KxDbStyleEntity;
 class KxRsProjectionSourceSet;
 class KxStFeatureData;
+class KxStValue;
 class ZcGiWorldDraw;
 
 class KxDbAlignment : public KxDbStyleCurve {
@@ -400,6 +402,9 @@ public:
                                              ZcArray<Adesk::GsMarker>& gsMarkers) const override;
   // Takes the labels the paths name out of the label set (the labels stay).
   Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  // A new grip at the point carrying the record, with the callbacks below
+  // (world draw, tooltip, both dimension callbacks), no alternate base point.
+  static ZcDbGripData* grip_create(const ZcGePoint3d& point, void* appData);
   // Grip callbacks.
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
@@ -452,6 +457,10 @@ private:
   // The own equations with their derived properties set from the alignment.
   KxStStationEquations& refreshedEquations() const;
   CString formatPIDescription(int index) const;
+  // The value getter of the PI description data: the description counter
+  // for "Следующий счетчик", the description station for "Пикет" (both set
+  // for the one formatting under way); other names leave the value. 1.
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   // The text kept for a PI point, taken out of the lists with `remove`.
   int findPIDescription(const ZcGePoint2d& point, CString& text, int remove);
 

@@ -73,6 +73,10 @@ public:
   // write checks go to it.
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
+  // The host's open-mode checks, made on the owner when the set has one
+  // (the set itself is never opened then), else on the set.
+  void assertReadEnabled() const;
+  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   // --- generators (owned) ---
   int count() const;

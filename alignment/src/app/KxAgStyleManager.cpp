@@ -320,14 +320,42 @@ KxDbLabelStyle* KxAgStyleManager::createDefaultLabelStyle(KxAg::StyleType type, 
   return style;
 }
 
-KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, const CString& name) {
-  if (type < KxAg::kStyleTableEntity || type > KxAg::kStyleTableAlongPoint) return nullptr;
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleEntity(const CString& name) {
   auto* style = new KxDbTableStyle();
+  KxDbTableDataAlignmentEntity::makeDefaultTableStyle(style);
+  style->setName(name);
+  return style;
+}
+
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStylePI(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  KxDbTableDataAlignmentPI::makeDefaultTableStyle(style);
+  style->setName(name);
+  return style;
+}
+
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleSegment(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  KxDbTableDataAlignmentSegment::makeDefaultTableStyle(style);
+  style->setName(name);
+  return style;
+}
+
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleAlongPoint(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(style);
+  style->setName(name);
+  return style;
+}
+
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, const CString& name) {
+  KxDbTableStyle* style = nullptr;
   switch (type) {
-    case KxAg::kStyleTableEntity: KxDbTableDataAlignmentEntity::makeDefaultTableStyle(style); break;
-    case KxAg::kStyleTablePI: KxDbTableDataAlignmentPI::makeDefaultTableStyle(style); break;
-    case KxAg::kStyleTableSegment: KxDbTableDataAlignmentSegment::makeDefaultTableStyle(style); break;
-    default: KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(style); break;
+    case KxAg::kStyleTableEntity: style = createDefaultTableStyleEntity(name); break;
+    case KxAg::kStyleTablePI: style = createDefaultTableStylePI(name); break;
+    case KxAg::kStyleTableSegment: style = createDefaultTableStyleSegment(name); break;
+    case KxAg::kStyleTableAlongPoint: style = createDefaultTableStyleAlongPoint(name); break;
+    default: return nullptr;
   }
   if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
@@ -336,71 +364,120 @@ KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, 
   return style;
 }
 
-ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) {
-  const bool labelStyle = type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak;
-  const bool tableStyle = type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint;
-  const bool known = labelStyle || tableStyle || type == KxAg::kStyleAlignmentObject || type == KxAg::kStyleError ||
-                     type == KxAg::kStyleLabelSet ||
-                     (type >= KxAg::kStyleCorridorSet && type <= KxAg::kStyleCorridorSurface);
-  if (db == nullptr || !known) return ZcDbObjectId::kNull;
+namespace {
+
+// A new style of a kind without a builder of its own, finished as the tree
+// keeps it: the contents hook, the name, the type string and the stamp.
+KxDbStyleObject* AgFinishedStyle(KxDbStyleObject* style, KxAg::StyleType type, const CString& name,
+                                 ZcDbDatabase* db) {
+  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, db);
+  style->setName(name);
+  style->setTypeString(KxAgStyleManager::styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+}  // namespace
+
+template <class Make>
+ZcDbObjectId KxAgStyleManager::createInFolder(KxAg::StyleType type, const CString& name, ZcDbDatabase* db,
+                                              Make make) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
   // Missing in drawings without the corridor folder, or in a damaged tree.
   const ZcDbObjectId folderId = styleRoot(type, db);
-  if (folderId.isNull()) return ZcDbObjectId::kNull;
+  KxDbTreeNode* folder = nullptr;
+  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  // Keys compare without regard to case: "стандартный" is taken too.
+  if (folder->isKeyExist(name) == 0) {
+    std::unique_ptr<KxDbStyleObject> style(make());
+    if (style != nullptr && db->addZcDbObject(id, style.get()) == Zcad::eOk) {
+      style.release()->close();
+      folder->setAt(name, id, true);
+    } else {
+      id = ZcDbObjectId::kNull;
+    }
+  }
   // The kinds whose values users extend with expressions keep one storage
   // in their folder, made with the first style or found there.
-  if (labelStyle || (tableStyle && type != KxAg::kStyleTableSegment)) ensureExpressionStorage(folderId);
-  {
-    KxDbTreeNode* folder = nullptr;
-    if (zcdbOpenObject(folder, folderId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-    // Keys compare without regard to case: "стандартный" is taken too.
-    const bool taken = folder->isKeyExist(name) != 0;
-    folder->close();
-    if (taken) return ZcDbObjectId::kNull;
-  }
-  std::unique_ptr<KxDbStyleObject> style;
-  switch (type) {
-    case KxAg::kStyleAlignmentObject: style = std::make_unique<KxDbAlignmentStyle>(); break;
-    case KxAg::kStyleError: style = std::make_unique<KxDbAlignmentErrorStyle>(); break;
-    case KxAg::kStyleLabelSet: {
-      auto set = std::make_unique<KxDbAlignmentLabelSet>();
-      set->createDefault(db);
-      style = std::move(set);
-      break;
-    }
-    case KxAg::kStyleCorridorSet: {
-      auto set = std::make_unique<KxDbCorridorStyleSet>();
-      set->createDefault();
-      style = std::move(set);
-      break;
-    }
-    case KxAg::kStyleCorridorPolyline: style = std::make_unique<KxDbCorridorStylePolyline>(); break;
-    case KxAg::kStyleCorridorSurface: style = std::make_unique<KxDbCorridorStyleSurface>(); break;
-    default:
-      if (labelStyle)
-        style.reset(createDefaultLabelStyle(type, name));
-      else
-        style.reset(createDefaultTableStyle(type, name));
-      break;
-  }
-  if (style == nullptr) return ZcDbObjectId::kNull;
-  if (!labelStyle && !tableStyle) {
-    if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style.get(), db);
-    style->setName(name);
-    style->setTypeString(styleTypeString(type));
-    style->updateCreated(1);
-  }
-  KxDbTreeNode* folder = nullptr;
-  if (zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
-    folder->close();
-    return ZcDbObjectId::kNull;
-  }
-  KxDbStyleObject* added = style.release();
-  added->close();
-  folder->setAt(name, id, true);
+  const bool labelStyle = type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak;
+  const bool tableStyle = type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint;
+  if (labelStyle || (tableStyle && type != KxAg::kStyleTableSegment)) createDefaultExpressStorage(folder, db);
   folder->close();
   return id;
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentObjectStyle(const CString& name, ZcDbDatabase* db) {
+  const KxAg::StyleType type = KxAg::kStyleAlignmentObject;
+  return createInFolder(type, name, db, [&] { return AgFinishedStyle(new KxDbAlignmentStyle(), type, name, db); });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentErrorStyle(const CString& name, ZcDbDatabase* db) {
+  const KxAg::StyleType type = KxAg::kStyleError;
+  return createInFolder(type, name, db,
+                        [&] { return AgFinishedStyle(new KxDbAlignmentErrorStyle(), type, name, db); });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentLabelSet(const CString& name, ZcDbDatabase* db) {
+  const KxAg::StyleType type = KxAg::kStyleLabelSet;
+  return createInFolder(type, name, db, [&] {
+    auto* set = new KxDbAlignmentLabelSet();
+    set->createDefault(db);
+    return AgFinishedStyle(set, type, name, db);
+  });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentLabelStyle(KxAg::StyleType type, const CString& name,
+                                                                ZcDbDatabase* db) {
+  if (type < KxAg::kStyleLabelStation || type > KxAg::kStyleLabelBreak) return ZcDbObjectId::kNull;
+  return createInFolder(type, name, db,
+                        [&]() -> KxDbStyleObject* { return createDefaultLabelStyle(type, name); });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentTableStyle(KxAg::StyleType type, const CString& name,
+                                                                ZcDbDatabase* db) {
+  if (type < KxAg::kStyleTableEntity || type > KxAg::kStyleTableAlongPoint) return ZcDbObjectId::kNull;
+  return createInFolder(type, name, db,
+                        [&]() -> KxDbStyleObject* { return createDefaultTableStyle(type, name); });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultCorridorStylePolyline(const CString& name, ZcDbDatabase* db) {
+  const KxAg::StyleType type = KxAg::kStyleCorridorPolyline;
+  return createInFolder(type, name, db,
+                        [&] { return AgFinishedStyle(new KxDbCorridorStylePolyline(), type, name, db); });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultCorridorStyleSurface(const CString& name, ZcDbDatabase* db) {
+  const KxAg::StyleType type = KxAg::kStyleCorridorSurface;
+  return createInFolder(type, name, db,
+                        [&] { return AgFinishedStyle(new KxDbCorridorStyleSurface(), type, name, db); });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultCorridorStyleSet(const CString& name, ZcDbDatabase* db) {
+  const KxAg::StyleType type = KxAg::kStyleCorridorSet;
+  return createInFolder(type, name, db, [&] {
+    auto* set = new KxDbCorridorStyleSet();
+    set->createDefault();
+    return AgFinishedStyle(set, type, name, db);
+  });
+}
+
+ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) {
+  switch (type) {
+    case KxAg::kStyleAlignmentObject: return createDefaultAlignmentObjectStyle(name, db);
+    case KxAg::kStyleError: return createDefaultAlignmentErrorStyle(name, db);
+    case KxAg::kStyleLabelSet: return createDefaultAlignmentLabelSet(name, db);
+    case KxAg::kStyleCorridorSet: return createDefaultCorridorStyleSet(name, db);
+    case KxAg::kStyleCorridorPolyline: return createDefaultCorridorStylePolyline(name, db);
+    case KxAg::kStyleCorridorSurface: return createDefaultCorridorStyleSurface(name, db);
+    default: break;
+  }
+  if (type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak)
+    return createDefaultAlignmentLabelStyle(type, name, db);
+  if (type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint)
+    return createDefaultAlignmentTableStyle(type, name, db);
+  return ZcDbObjectId::kNull;
 }
 
 void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
@@ -435,23 +512,30 @@ void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
   }
 }
 
-ZcDbObjectId KxAgStyleManager::ensureExpressionStorage(const ZcDbObjectId& folderId) {
+ZcDbObjectId KxAgStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
+  if (node == nullptr) return ZcDbObjectId::kNull;
+  ZcDbObjectId id = node->expressionStorageId();
+  if (!id.isNull()) return id;
+  if (db == nullptr) db = node->database();
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  auto* storage = new KxDbExpressionStorage();
+  storage->setOwnerId(node->objectId());
+  storage->updateCreated(1);
+  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
+    delete storage;
+    return ZcDbObjectId::kNull;
+  }
+  storage->close();
+  node->setExpressionStorageId(id);
+  return id;
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultExpressStorage(KxAg::StyleType type, ZcDbDatabase* db) {
+  const ZcDbObjectId folderId = styleRoot(type, db);
   KxDbTreeNode* folder = nullptr;
   if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
     return ZcDbObjectId::kNull;
-  ZcDbObjectId id = folder->expressionStorageId();
-  if (id.isNull()) {
-    auto* storage = new KxDbExpressionStorage();
-    storage->setOwnerId(folderId);
-    storage->updateCreated(1);
-    if (folder->database()->addZcDbObject(id, storage) == Zcad::eOk) {
-      storage->close();
-      folder->setExpressionStorageId(id);
-    } else {
-      delete storage;
-      id = ZcDbObjectId::kNull;
-    }
-  }
+  const ZcDbObjectId id = createDefaultExpressStorage(folder, db);
   folder->close();
   return id;
 }

@@ -135,11 +135,11 @@ int KxAgStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
       const ZcDbObjectId folderId = styleRoot(t.type, db);
       if (folderId.isNull()) continue;
       AgUpMakeDraggable(folderId, t.curved);
-      ensureExpressionStorage(folderId);
+      createDefaultExpressStorage(t.type, db);
     }
     for (KxAg::StyleType type : {KxAg::kStyleLabelStation, KxAg::kStyleLabelHGP, KxAg::kStyleLabelEquation,
                                  KxAg::kStyleLabelProfileVGP, KxAg::kStyleLabelProfilePVI})
-      ensureExpressionStorage(styleRoot(type, db));
+      createDefaultExpressStorage(type, db);
   }
 
   if (version < kCurrentStyleVersion) {

@@ -124,15 +124,13 @@ bool grProjectAllows(const KxDbAlignment* a) {
   return open != 0 && current == a->projectGUID() && a->isErasedFromProject() == 0;
 }
 
-ZcDbGripData* grCreate(const ZcGePoint3d& point, KxAgGripData* record) {
-  auto* grip = new ZcDbGripData(point, record, nullptr, nullptr, nullptr, &KxDbAlignment::grip_worldDraw, nullptr,
-                                nullptr, &KxDbAlignment::grip_toolTipFunc, &KxDbAlignment::dim_gripDimensionFunc,
-                                &KxDbAlignment::dim_gripDimensionFunc);
-  grip->setAlternateBasePoint(record->altBasePoint);
-  return grip;
-}
-
 }  // namespace
+
+ZcDbGripData* KxDbAlignment::grip_create(const ZcGePoint3d& point, void* appData) {
+  return new ZcDbGripData(point, appData, nullptr, nullptr, nullptr, &KxDbAlignment::grip_worldDraw, nullptr,
+                          nullptr, &KxDbAlignment::grip_toolTipFunc, &KxDbAlignment::dim_gripDimensionFunc,
+                          &KxDbAlignment::dim_gripDimensionFunc);
+}
 
 void KxDbAlignment::freeGripRecords() const {
   for (int i = 0; i < m_gripRecords.length(); ++i) delete m_gripRecords[i];
@@ -246,7 +244,10 @@ Zcad::ErrorStatus KxDbAlignment::getGripPoints(ZcDbGripDataPtrArray& grips, doub
       continue;
     }
     m_gripRecords.append(records[k]);
-    grips.append(grCreate(points[k], records[k]));
+    ZcDbGripData* grip = grip_create(points[k], records[k]);
+    // The tangent and end grips move about their PI or end point.
+    grip->setAlternateBasePoint(records[k]->altBasePoint);
+    grips.append(grip);
   }
   st->close();
   return Zcad::eOk;
@@ -556,12 +557,17 @@ Zcad::ErrorStatus KxDbAlignment::getSubentPathsAtGsMarker(ZcDb::SubentType type,
   assertReadEnabled();
   numPaths = 0;
   subentPaths = nullptr;
+  // Selected directly, the alignment must lie in model space or in the
+  // paper space block (not in another layout's or an ordinary block).
   if (entAndInsertStack == nullptr && !ownerId().isNull()) {
     ZcDbBlockTableRecord* owner = nullptr;
     if (zcdbOpenObject(owner, ownerId(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
-    const bool space = owner->isLayout();
+    CString name;
+    owner->getName(name);
     owner->close();
-    if (!space) return Zcad::eInvalidInput;
+    if (name.CompareNoCase(ZcDbBlockTableRecord::kModelSpace) != 0 &&
+        name.CompareNoCase(ZcDbBlockTableRecord::kPaperSpace) != 0)
+      return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
   if (gsMark >= 0 || gsMark == INT_MIN) return Zcad::eInvalidInput;

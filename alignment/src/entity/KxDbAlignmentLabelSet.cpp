@@ -88,6 +88,12 @@ void KxDbAlignmentLabelSet::setOwnerDbObject(ZcDbObject* owner) {
   for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->setOwnerDbObject(ownerDbObject());
 }
 
+void KxDbAlignmentLabelSet::assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+
+void KxDbAlignmentLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+}
+
 // --- generators ---
 
 void KxDbAlignmentLabelSet::adopt(KxRsAlignmentGenerator* generator) {

@@ -176,15 +176,15 @@ namespace {
 int g_descriptionCounter = 0;
 double g_descriptionStation = kNoValue;
 
-int DescriptionValue(const CString& name, COleVariant& value, const KxStValue*) {
+}  // namespace
+
+int KxDbAlignment::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   if (name == CString(L"Следующий счетчик"))
     value = COleVariant(static_cast<long>(g_descriptionCounter));
   else if (name == CString(L"Пикет"))
     value = COleVariant(g_descriptionStation);
   return 1;
 }
-
-}  // namespace
 
 const ZcArray<CString>& KxDbAlignment::descriptionPI() const {
   assertReadEnabled();
@@ -247,7 +247,7 @@ ZcGePoint2d KxDbAlignment::descriptionPICoordinate(int index) const {
 
 void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
   data.clearData();
-  data.setFeatureGetValueFunc(&DescriptionValue);
+  data.setFeatureGetValueFunc(&KxDbAlignment::layout_FeatureGetValue);
   data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
   data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
 }

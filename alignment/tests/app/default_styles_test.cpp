@@ -3,9 +3,16 @@
 // versions when such a drawing is loaded.
 #include "KxAgExports.h"
 #include "KxAgStyleManager.h"
+#include "KxDbAlignmentErrorStyle.h"
+#include "KxDbAlignmentLabelSet.h"
+#include "KxDbAlignmentStyle.h"
+#include "KxDbCorridorStylePolyline.h"
+#include "KxDbCorridorStyleSet.h"
+#include "KxDbCorridorStyleSurface.h"
 
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
@@ -19,6 +26,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -182,6 +190,142 @@ TEST_F(AlignmentDefaultStyles, CreateDefaultRefusesTakenNamesAndKeepsStoragesPer
 
   EXPECT_EQ(styles().createDefaultLabelStyle(KxAg::kStyleLabelSet, CString(L"x")), nullptr);
   EXPECT_EQ(styles().createDefaultTableStyle(KxAg::kStyleError, CString(L"x")), nullptr);
+}
+
+namespace {
+
+// The manager's creating operations of each kind, reached as the tree's
+// construction and upgrade reach them.
+class DsFactory : public KxAgStyleManager {
+public:
+  using KxAgStyleManager::createDefaultAlignmentErrorStyle;
+  using KxAgStyleManager::createDefaultAlignmentLabelSet;
+  using KxAgStyleManager::createDefaultAlignmentLabelStyle;
+  using KxAgStyleManager::createDefaultAlignmentObjectStyle;
+  using KxAgStyleManager::createDefaultAlignmentTableStyle;
+  using KxAgStyleManager::createDefaultCorridorStylePolyline;
+  using KxAgStyleManager::createDefaultCorridorStyleSet;
+  using KxAgStyleManager::createDefaultCorridorStyleSurface;
+  using KxAgStyleManager::createDefaultExpressStorage;
+  using KxAgStyleManager::createDefaultTableStyleAlongPoint;
+  using KxAgStyleManager::createDefaultTableStyleEntity;
+  using KxAgStyleManager::createDefaultTableStylePI;
+  using KxAgStyleManager::createDefaultTableStyleSegment;
+};
+
+ZcDbObjectId DsAddFolder(const ZcDbObjectId& parentId, const wchar_t* key) {
+  KxDbTreeNode* parent = nullptr;
+  if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = parent->create(CString(key), CString(key), 0, 0, -1);
+  parent->close();
+  return id;
+}
+
+}  // namespace
+
+TEST_F(AlignmentDefaultStyles, EachKindIsMadeByItsOwnOperation) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  // The corridor folders, as the corridors module makes them.
+  const ZcDbObjectId corridor = DsAddFolder(styles().root(db), L"Corridor");
+  for (const wchar_t* key : {L"Corridor_Style_Set", L"Corridor_Polyline", L"Corridor_Surface"})
+    ASSERT_FALSE(DsAddFolder(corridor, key).isNull());
+  DsFactory f;
+  const CString name(L"Проект");
+  using Make = std::function<ZcDbObjectId(const CString&)>;
+  const struct {
+    KxAg::StyleType type;
+    Make make;
+    ZcRxClass* cls;
+    const wchar_t* typeString;
+  } cases[] = {
+      {KxAg::kStyleAlignmentObject, [&](const CString& n) { return f.createDefaultAlignmentObjectStyle(n, db); },
+       KxDbAlignmentStyle::desc(), L"Стиль трассы"},
+      {KxAg::kStyleError, [&](const CString& n) { return f.createDefaultAlignmentErrorStyle(n, db); },
+       KxDbAlignmentErrorStyle::desc(), L"Стиль отображения нарушений трассы"},
+      {KxAg::kStyleLabelSet, [&](const CString& n) { return f.createDefaultAlignmentLabelSet(n, db); },
+       KxDbAlignmentLabelSet::desc(), L"Набор подписей трассы"},
+      {KxAg::kStyleLabelCurve,
+       [&](const CString& n) { return f.createDefaultAlignmentLabelStyle(KxAg::kStyleLabelCurve, n, db); },
+       KxDbLabelStyle::desc(), L"Стиль подписей трассы - Кривая"},
+      {KxAg::kStyleTablePI,
+       [&](const CString& n) { return f.createDefaultAlignmentTableStyle(KxAg::kStyleTablePI, n, db); },
+       KxDbTableStyle::desc(), L"Стиль ведомостей трассы - Углы поворота"},
+      {KxAg::kStyleCorridorPolyline, [&](const CString& n) { return f.createDefaultCorridorStylePolyline(n, db); },
+       KxDbCorridorStylePolyline::desc(), L"Стиль объекта коридора - Струна"},
+      {KxAg::kStyleCorridorSurface, [&](const CString& n) { return f.createDefaultCorridorStyleSurface(n, db); },
+       KxDbCorridorStyleSurface::desc(), L"Стиль объекта коридора - Поверхность"},
+      {KxAg::kStyleCorridorSet, [&](const CString& n) { return f.createDefaultCorridorStyleSet(n, db); },
+       KxDbCorridorStyleSet::desc(), L"Набор стилей коридора"},
+  };
+  for (const auto& c : cases) {
+    const ZcDbObjectId folderId = styles().styleRoot(c.type, db);
+    ASSERT_FALSE(folderId.isNull()) << c.type;
+    const int before = DsNodeCount(folderId);
+    const ZcDbObjectId id = c.make(name);
+    ASSERT_FALSE(id.isNull()) << c.type;
+    EXPECT_EQ(DsNodeCount(folderId), before + 1) << c.type;
+    EXPECT_EQ(styles().styleByName(c.type, CString(L"ПРОЕКТ"), db), id) << c.type;
+    KxDbStyleObject* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_TRUE(style->isKindOf(c.cls)) << c.type;
+    EXPECT_EQ(style->name(), name) << c.type;
+    EXPECT_EQ(style->typeString(), CString(c.typeString)) << c.type;
+    EXPECT_EQ(style->createdName(), CString(L"ARDENTO")) << c.type;
+    EXPECT_EQ(style->ownerId(), folderId) << c.type;
+    if (auto* set = KxDbAlignmentLabelSet::cast(style); set != nullptr) EXPECT_GT(set->count(), 0);
+    if (auto* label = KxDbLabelStyle::cast(style); label != nullptr) EXPECT_NE(label->layout().useScale().value(), 0);
+    style->close();
+    // The name again, in other letters: nothing made.
+    EXPECT_TRUE(c.make(CString(L"проект")).isNull()) << c.type;
+    EXPECT_EQ(DsNodeCount(folderId), before + 1) << c.type;
+  }
+  // A label or table operation asked for another kind makes nothing.
+  EXPECT_TRUE(f.createDefaultAlignmentLabelStyle(KxAg::kStyleTablePI, CString(L"Другой"), db).isNull());
+  EXPECT_TRUE(f.createDefaultAlignmentTableStyle(KxAg::kStyleLabelCurve, CString(L"Другой"), db).isNull());
+}
+
+TEST_F(AlignmentDefaultStyles, TableBuildersAndFolderStorages) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  DsFactory f;
+  // Each builder gives the named columns of its table class, the same as the
+  // finished style of its kind.
+  const struct {
+    KxAg::StyleType type;
+    KxDbTableStyle* (*build)(const CString&);
+    int columns;
+  } cases[] = {{KxAg::kStyleTableEntity, &DsFactory::createDefaultTableStyleEntity, 14},
+               {KxAg::kStyleTablePI, &DsFactory::createDefaultTableStylePI, 13},
+               {KxAg::kStyleTableSegment, &DsFactory::createDefaultTableStyleSegment, 6},
+               {KxAg::kStyleTableAlongPoint, &DsFactory::createDefaultTableStyleAlongPoint, 10}};
+  for (const auto& c : cases) {
+    std::unique_ptr<KxDbTableStyle> built(c.build(CString(L"Ведомость")));
+    std::unique_ptr<KxDbTableStyle> finished(f.createDefaultTableStyle(c.type, CString(L"Ведомость")));
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(built->name(), CString(L"Ведомость")) << c.type;
+    EXPECT_EQ(built->count(), c.columns) << c.type;
+    EXPECT_EQ(finished->count(), c.columns) << c.type;
+    for (int i = 0; i < built->count(); ++i)
+      EXPECT_EQ(built->at(i)->headerText(), finished->at(i)->headerText()) << c.type << " " << i;
+  }
+
+  // The segment folder has no storage until one is asked for; then exactly one.
+  EXPECT_TRUE(styles().styleExpressionStorage(KxAg::kStyleTableSegment, db).isNull());
+  const ZcDbObjectId storage = f.createDefaultExpressStorage(KxAg::kStyleTableSegment, db);
+  ASSERT_FALSE(storage.isNull());
+  EXPECT_EQ(styles().styleExpressionStorage(KxAg::kStyleTableSegment, db), storage);
+  KxDbExpressionStorage* made = nullptr;
+  ASSERT_EQ(zcdbOpenObject(made, storage, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(made->ownerId(), styles().styleRoot(KxAg::kStyleTableSegment, db));
+  EXPECT_EQ(made->createdName(), CString(L"ARDENTO"));
+  made->close();
+  EXPECT_EQ(f.createDefaultExpressStorage(KxAg::kStyleTableSegment, db), storage);
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, styles().styleRoot(KxAg::kStyleTableSegment, db), ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(f.createDefaultExpressStorage(folder, db), storage);
+  folder->close();
+  // No folder (the corridor kinds of a drawing without them): nothing.
+  EXPECT_TRUE(f.createDefaultExpressStorage(KxAg::kStyleCorridorSet, db).isNull());
 }
 
 TEST_F(AlignmentDefaultStyles, TableStylesCarryTheirColumns) {

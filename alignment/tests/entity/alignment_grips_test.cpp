@@ -6,7 +6,10 @@
 #include "KxDbAlignmentStyle.h"
 #include "AlignmentTestSupport.h"
 
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/LayoutManager.h>
 #include <db/entities/DimData.h>
 #include <db/entities/Dimension.h>
 #include <db/entities/GripData.h>
@@ -313,4 +316,50 @@ TEST_F(AlignmentGrips, LabelSubentitiesByNegativeMarkers) {
   EXPECT_EQ(a->moveGripPointsAtSubentPaths(remove, ZcDbVoidPtrArray(), ZcGeVector3d(1, 0, 0), 0), Zcad::eOk);
   a->subentGripStatus(ZcDb::kGripsToBeDeleted, kNullSubent);
   a->close();
+}
+
+// Picked directly, only an alignment of model space or of the paper space
+// block answers; one in another layout's block or an ordinary block does
+// only through an insert stack.
+TEST_F(AlignmentGrips, MarkerPathsOnlyForTheModelAndPaperSpaces) {
+  ZcDbDatabase* db = doc->database();
+  ZcDbObjectId layoutId, otherLayoutBlock;
+  ASSERT_EQ(kxp::LayoutManager()->createLayout(L"Лист2", layoutId, otherLayoutBlock, db), Zcad::eOk);
+  ZcDbObjectId paperBlock, ordinaryBlock;
+  {
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kPaperSpace, paperBlock), Zcad::eOk);
+    auto* block = new ZcDbBlockTableRecord();
+    block->setName(L"ОБЫЧНЫЙ");
+    ASSERT_EQ(table->add(ordinaryBlock, block), Zcad::eOk);
+    block->close();
+    table->close();
+  }
+  struct Case {
+    ZcDbObjectId block;
+    Zcad::ErrorStatus direct;
+  };
+  for (const Case& c : {Case{paperBlock, Zcad::eOk}, Case{otherLayoutBlock, Zcad::eInvalidInput},
+                        Case{ordinaryBlock, Zcad::eInvalidInput}}) {
+    ZcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(zcdbOpenObject(block, c.block, ZcDb::kForWrite), Zcad::eOk);
+    auto* a = new KxDbAlignment();
+    agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    ZcDbObjectId aid;
+    ASSERT_EQ(block->appendZcDbEntity(aid, a), Zcad::eOk);
+    block->close();
+    int n = 0;
+    ZcDbFullSubentPath* paths = nullptr;
+    EXPECT_EQ(a->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+              c.direct);
+    delete[] paths;
+    ZcDbObjectId stack[2] = {aid, ZcDbObjectId::kNull};
+    EXPECT_EQ(a->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, ZcGePoint3d(), ZcGeMatrix3d(), n, paths, 0,
+                                          stack),
+              Zcad::eOk);
+    EXPECT_EQ(n, 1);
+    delete[] paths;
+    a->close();
+  }
 }

@@ -143,6 +143,24 @@ TEST_F(AlignmentLabelSet, LoadKeepsLabelIdsAssignmentCopiesThem) {
   EXPECT_EQ(copy.count(), 1);
 }
 
+TEST_F(AlignmentLabelSet, OpenModeChecksGoToTheOwner) {
+  // An embedded set checks (and marks) the alignment, never itself.
+  KxDbAlignment alignment;
+  KxDbAlignmentLabelSet& own = alignment.labelSet();
+  const std::uint32_t ownerBefore = alignment.writeSerial();
+  const std::uint32_t setBefore = own.writeSerial();
+  own.assertReadEnabled();
+  own.assertWriteEnabled();
+  own.labelAppend(ZcDbObjectId::kNull);
+  EXPECT_EQ(alignment.writeSerial(), ownerBefore + 2);
+  EXPECT_EQ(own.writeSerial(), setBefore);
+  // A label-set style has no owner and checks itself.
+  KxDbAlignmentLabelSet style;
+  const std::uint32_t styleBefore = style.writeSerial();
+  style.assertWriteEnabled(false, false);
+  EXPECT_EQ(style.writeSerial(), styleBefore + 1);
+}
+
 TEST_F(AlignmentLabelSet, DefaultSetWithAndWithoutStartEndStyle) {
   ZcDbDatabase* db = agtest::OpenDrawing()->database();
   KxAgStyleManager& styles = *kxagStyleManager();

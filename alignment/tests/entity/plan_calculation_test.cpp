@@ -5,6 +5,7 @@
 
 #include <appearance/KxRsPlanEntityBreak.h>
 #include <appearance/KxStFeatureData.h>
+#include <mfc/Variant.h>
 #include <db/Database.h>
 #include <ed/CommandLine.h>
 
@@ -198,6 +199,27 @@ TEST_F(PlanCalculation, DescriptionDataOffersCounterAndStation) {
   // Connecting again starts over rather than adding the values twice.
   KxDbAlignment::connectToPIDescriptionData(data);
   EXPECT_EQ(data.valueCount(), 2);
+
+  // The installed getter answers the counter and station of the formatting
+  // last made: the third PI (200, 100) lies 300 along the tangents.
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  for (const ZcGePoint2d& p : {ZcGePoint2d(100, 100), ZcGePoint2d(200, 100), ZcGePoint2d(300, 200)})
+    ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(plan.endPoint(), p)), 1);
+  alignment.updateInfoPI(0);
+  alignment.setSkipPIRedefinedDescIndexing(0);
+  EXPECT_EQ(alignment.descriptionPI(3), CString(L"ВУ 3"));
+  const KxStFeatureData::GetValueFunc get = data.featureGetValueFunc();
+  ASSERT_NE(get, nullptr);
+  COleVariant value;
+  EXPECT_EQ(get(CString(L"Следующий счетчик"), value, nullptr), 1);
+  EXPECT_EQ(value.vt, VT_I4);
+  EXPECT_EQ(value.lVal, 3);
+  EXPECT_EQ(get(CString(L"Пикет"), value, nullptr), 1);
+  EXPECT_EQ(value.vt, VT_R8);
+  EXPECT_NEAR(value.dblVal, 300.0, 1e-9);
+  EXPECT_EQ(get(CString(L"Длина"), value, nullptr), 1);  // another name: untouched
+  EXPECT_NEAR(value.dblVal, 300.0, 1e-9);
 }
 
 TEST_F(PlanCalculation, PolylineDumpListsTheRoundedCorner) {
