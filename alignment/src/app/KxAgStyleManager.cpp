@@ -392,6 +392,8 @@ ZcDbObjectId KxAgStyleManager::createInFolder(KxAg::StyleType type, const CStrin
   // Keys compare without regard to case: "стандартный" is taken too.
   if (folder->isKeyExist(name) == 0) {
     std::unique_ptr<KxDbStyleObject> style(make());
+    // A style the database refuses is dropped and the null id answered (the
+    // tree stays as it was) rather than stopping the host.
     if (style != nullptr && db->addZcDbObject(id, style.get()) == Zcad::eOk) {
       style.release()->close();
       folder->setAt(name, id, true);
