@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace labeltest {
 
@@ -539,8 +540,21 @@ public:
     ++setups;
   }
   int gripInsertionVisibility() const override { return insertion; }
+  void initLabelDraw(KxDbLabelStyle* style, ZcDbEntity* entity) override {
+    order += 'i';
+    EXPECT_NE(style, nullptr);
+    EXPECT_TRUE(entity != nullptr && entity->isKindOf(ZcDbLine::desc()));
+  }
+  void endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) override { order += 'e'; }
   int setups = 0;
   int insertion = 1;
+  std::string order;
+
+protected:
+  void connectToLabelStyle(KxDbLabelStyle* style) override {
+    order += 'c';
+    AnswerLabel::connectToLabelStyle(style);
+  }
 };
 
 int LabelEntityCountIn(ZcDbDatabase* database, const ZcRxClass* kind) {
@@ -573,9 +587,16 @@ TEST_F(LabelEntityTest, BaseHooksAndNoCopyByDeepCloneOrBlockWrite) {
   EXPECT_EQ(label->KxDbLabel::gripInsertionVisibility(), 1);
   const ZcDbObjectId id = Append(label);
 
+  // Drawing brackets the components by the two hooks, with the labelled
+  // line, and connects the style in between.
+  label = Open<HookLabel>(id);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(label->worldDraw(&rec));
+  EXPECT_EQ(label->order, "ice");
+  EXPECT_EQ(rec.callsOf(GiCall::Polyline).size(), 1u);
+
   // The anchor grip runs the hook after moving the placement; without the
   // anchor grip only the label position grip is offered.
-  label = Open<HookLabel>(id);
   ZcDbGripDataPtrArray grips;
   ASSERT_EQ(label->getGripPoints(grips, 0, 0, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   ASSERT_EQ(grips.length(), 2);
@@ -667,6 +688,20 @@ TEST_F(LabelEntityTest, GradeLabelSnapsToItsEndsMiddleAndNearestPoint) {
     for (int i = 0; i < snaps.length(); ++i)
       EXPECT_TRUE(snaps[i].isEqualTo(c.expected[i])) << c.mode << " " << i;
   }
+  // While the host drags it, the label also shows the segment between its
+  // two points.
+  kxp::RecordingDraw still;
+  label->worldDraw(&still);
+  kxp::RecordingDraw dragged;
+  dragged.setDragging(true);
+  label->worldDraw(&dragged);
+  const auto stillLines = still.callsOf(GiCall::Polyline);
+  const auto draggedLines = dragged.callsOf(GiCall::Polyline);
+  ASSERT_EQ(draggedLines.size(), stillLines.size() + 1);
+  const auto& segment = draggedLines.back()->points;
+  ASSERT_EQ(segment.size(), 2u);
+  EXPECT_TRUE(segment[0].isEqualTo(ZcGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(segment[1].isEqualTo(ZcGePoint3d(10, 10, 0)));
   label->close();
   EXPECT_EQ(KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE, &LabelEntityGradeConverter), 1);
 }
