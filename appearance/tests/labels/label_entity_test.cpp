@@ -15,6 +15,7 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/IdMapping.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
