@@ -358,8 +358,9 @@ TEST(PlanSwitch, TurnoutRoundTripMoveAndSplitsAtItsPointOnly) {
   const double backAngles[4] = {back.angleA(), back.angleB(), back.angleC(), back.angleD()};
   const double backLengths[4] = {back.lengthA(), back.lengthB(), back.lengthC(), back.lengthD()};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(backAngles[i], angles[i]) << i;
-    EXPECT_EQ(backLengths[i], lengths[i]) << i;
+    // The turnout keeps its branches as vectors: equal up to rounding.
+    EXPECT_NEAR(backAngles[i], angles[i], 1e-12) << i;
+    EXPECT_NEAR(backLengths[i], lengths[i], 1e-12) << i;
     EXPECT_EQ(back.at(i).blockAngle, 1) << i;
     EXPECT_EQ(back.at(i).blockLength, 1) << i;
   }
