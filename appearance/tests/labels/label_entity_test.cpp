@@ -481,6 +481,40 @@ TEST_F(LabelEntityTest, PositionStatesDragFixAndReset) {
   label->close();
 }
 
+TEST_F(LabelEntityTest, HotGripsPinTheLabelAndLeaveALabelTheyCannotOpen) {
+  AnswerLabel* label = nullptr;
+  const ZcDbObjectId id = AddLabel(MakeStyle(1), &label);
+  label = Open<AnswerLabel>(id);
+  label->setOffset(ZcGeVector2d(3, 4));
+  label->close();
+  KxDbLabelGripAppData pin;
+  pin.kind = 4;
+  ZcDbGripData grip;
+  grip.setAppData(&pin);
+  // Pinning keeps the drawing position; a second click unpins.
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eGetNewGripPoints);
+  label = Open<AnswerLabel>(id, ZcDb::kForRead);
+  EXPECT_EQ(label->isFixed(), 1);
+  ExpectPoint(label->fixedPosition(), 43, 4);
+  label->close();
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eGetNewGripPoints);
+  label = Open<AnswerLabel>(id);
+  EXPECT_EQ(label->isFixed(), 0);
+  // Open for write elsewhere: the click answers 0 and changes nothing.
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eOk);
+  EXPECT_EQ(label->isFixed(), 0);
+  label->close();
+  // Other kinds do nothing.
+  KxDbLabelGripAppData position;
+  position.kind = 2;
+  grip.setAppData(&position);
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eOk);
+  label = Open<AnswerLabel>(id, ZcDb::kForRead);
+  EXPECT_EQ(label->isFixed(), 0);
+  EXPECT_NEAR(label->offset().x, 3.0, 1e-9);
+  label->close();
+}
+
 TEST_F(LabelEntityTest, GripsOfANewLabelAndDraggingThePositionGrip) {
   AnswerLabel* label = nullptr;
   const ZcDbObjectId id = AddLabel(MakeStyle(1), &label);
