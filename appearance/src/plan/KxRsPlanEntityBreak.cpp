@@ -2,6 +2,7 @@
 #include <appearance/KxRsPlanEntityBreak.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStPlaneGeometry.h>
 
 #include <primitives/KxDbBreak.h>
 
@@ -216,5 +217,10 @@ void KxRsPlanEntityBreak::draw(ZcGiWorldDraw* draw) const {
   traits.setColor(colour);
 }
 
-double KxRsPlanEntityBreak::startAzimuth() const { return kxp::planAzimuthOf(startAngle()); }
-double KxRsPlanEntityBreak::endAzimuth() const { return kxp::planAzimuthOf(endAngle()); }
+// Clockwise from north in world axes.
+double KxRsPlanEntityBreak::startAzimuth() const {
+  return kxgeDirectionToAzimuth(startAngle(), false, std::numbers::pi / 2.0, true);
+}
+double KxRsPlanEntityBreak::endAzimuth() const {
+  return kxgeDirectionToAzimuth(endAngle(), false, std::numbers::pi / 2.0, true);
+}

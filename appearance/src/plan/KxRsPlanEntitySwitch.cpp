@@ -2,6 +2,7 @@
 #include <appearance/KxRsPlanEntitySwitch.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStPlaneGeometry.h>
 
 #include <primitives/KxDbSwitch.h>
 
@@ -141,10 +142,18 @@ double KxRsPlanEntitySwitch::directionA() const { return itemAngle(0); }
 double KxRsPlanEntitySwitch::directionB() const { return itemAngle(0) - itemAngle(1); }
 double KxRsPlanEntitySwitch::directionC() const { return itemAngle(0) - itemAngle(2); }
 double KxRsPlanEntitySwitch::directionD() const { return itemAngle(0) - itemAngle(3); }
-double KxRsPlanEntitySwitch::azimuthA() const { return kxp::planAzimuthOf(directionA()); }
-double KxRsPlanEntitySwitch::azimuthB() const { return kxp::planAzimuthOf(directionB()); }
-double KxRsPlanEntitySwitch::azimuthC() const { return kxp::planAzimuthOf(directionC()); }
-double KxRsPlanEntitySwitch::azimuthD() const { return kxp::planAzimuthOf(directionD()); }
+namespace {
+// Clockwise from north in world axes, in [0, 2pi).
+double switchAzimuthOf(double direction) {
+  const double a = kxgeDirectionToAzimuth(direction, false, std::numbers::pi / 2.0, true);
+  return a >= 2.0 * std::numbers::pi ? 0.0 : a;
+}
+}  // namespace
+
+double KxRsPlanEntitySwitch::azimuthA() const { return switchAzimuthOf(directionA()); }
+double KxRsPlanEntitySwitch::azimuthB() const { return switchAzimuthOf(directionB()); }
+double KxRsPlanEntitySwitch::azimuthC() const { return switchAzimuthOf(directionC()); }
+double KxRsPlanEntitySwitch::azimuthD() const { return switchAzimuthOf(directionD()); }
 
 KxSt::PlanEntityType KxRsPlanEntitySwitch::type() const { return KxSt::kPlanEntitySwitch; }
 ZcGePoint2d KxRsPlanEntitySwitch::startPoint(int) const { return position(); }

@@ -177,9 +177,9 @@ void kxstDgrMntSndToRadians(int degrees, int minutes, double seconds, double& ra
 }
 
 void kxstRadiansToDgrMntSnd(double radians, int& degrees, int& minutes, double& seconds) {
-  // Seconds with as many decimals as the host writes (12; 13 asked for).
+  // Host precision 13: seconds with nine decimals.
   wchar_t buffer[128] = {0};
-  if (zcdbAngToS(std::fabs(radians), 1, 4 + 12, buffer, 128) != RTNORM) return;
+  if (zcdbAngToS(std::fabs(radians), 1, 13, buffer, 128) != RTNORM) return;
   const CString text(buffer);
   const int d = text.Find(L'd');
   const int m = text.Find(L'\'');

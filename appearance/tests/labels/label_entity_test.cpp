@@ -15,6 +15,7 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/IdMapping.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace labeltest {
 
@@ -479,6 +481,40 @@ TEST_F(LabelEntityTest, PositionStatesDragFixAndReset) {
   label->close();
 }
 
+TEST_F(LabelEntityTest, HotGripsPinTheLabelAndLeaveALabelTheyCannotOpen) {
+  AnswerLabel* label = nullptr;
+  const ZcDbObjectId id = AddLabel(MakeStyle(1), &label);
+  label = Open<AnswerLabel>(id);
+  label->setOffset(ZcGeVector2d(3, 4));
+  label->close();
+  KxDbLabelGripAppData pin;
+  pin.kind = 4;
+  ZcDbGripData grip;
+  grip.setAppData(&pin);
+  // Pinning keeps the drawing position; a second click unpins.
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eGetNewGripPoints);
+  label = Open<AnswerLabel>(id, ZcDb::kForRead);
+  EXPECT_EQ(label->isFixed(), 1);
+  ExpectPoint(label->fixedPosition(), 43, 4);
+  label->close();
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eGetNewGripPoints);
+  label = Open<AnswerLabel>(id);
+  EXPECT_EQ(label->isFixed(), 0);
+  // Open for write elsewhere: the click answers 0 and changes nothing.
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eOk);
+  EXPECT_EQ(label->isFixed(), 0);
+  label->close();
+  // Other kinds do nothing.
+  KxDbLabelGripAppData position;
+  position.kind = 2;
+  grip.setAppData(&position);
+  EXPECT_EQ(KxDbLabel::hotGripfunc(&grip, id, 0), ZcDbGripOperations::eOk);
+  label = Open<AnswerLabel>(id, ZcDb::kForRead);
+  EXPECT_EQ(label->isFixed(), 0);
+  EXPECT_NEAR(label->offset().x, 3.0, 1e-9);
+  label->close();
+}
+
 TEST_F(LabelEntityTest, GripsOfANewLabelAndDraggingThePositionGrip) {
   AnswerLabel* label = nullptr;
   const ZcDbObjectId id = AddLabel(MakeStyle(1), &label);
@@ -527,6 +563,182 @@ TEST_F(LabelEntityTest, GripsOfANewLabelAndDraggingThePositionGrip) {
   label->getOsnapPoints(ZcDb::kOsModeIns, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, geomIds);
   EXPECT_EQ(snaps.length(), 0);  // no selection marker, no snap
   label->close();
+}
+
+// A label whose anchor grip is not offered and that counts the calls of
+// the hook run after the anchor moved.
+class HookLabel : public AnswerLabel {
+public:
+  using AnswerLabel::AnswerLabel;
+  void setupCurrentLabelStyle() override {
+    AnswerLabel::setupCurrentLabelStyle();
+    ++setups;
+  }
+  int gripInsertionVisibility() const override { return insertion; }
+  void initLabelDraw(KxDbLabelStyle* style, ZcDbEntity* entity) override {
+    order += 'i';
+    EXPECT_NE(style, nullptr);
+    EXPECT_TRUE(entity != nullptr && entity->isKindOf(ZcDbLine::desc()));
+  }
+  void endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) override { order += 'e'; }
+  int setups = 0;
+  int insertion = 1;
+  std::string order;
+
+protected:
+  void connectToLabelStyle(KxDbLabelStyle* style) override {
+    order += 'c';
+    AnswerLabel::connectToLabelStyle(style);
+  }
+};
+
+int LabelEntityCountIn(ZcDbDatabase* database, const ZcRxClass* kind) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(database->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead), Zcad::eOk);
+  table->close();
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  EXPECT_EQ(space->newIterator(it), Zcad::eOk);
+  int n = 0;
+  for (; !it->done(); it->step()) {
+    ZcDbEntity* e = nullptr;
+    if (it->getEntity(e, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (e->isKindOf(kind)) ++n;
+    e->close();
+  }
+  delete it;
+  space->close();
+  return n;
+}
+
+TEST_F(LabelEntityTest, BaseHooksAndNoCopyByDeepCloneOrBlockWrite) {
+  const ZcDbObjectId styleId = MakeStyle(1);
+  auto* label = new HookLabel(styleId, lineId);
+  label->placement().initDistance(40.0);
+  EXPECT_EQ(label->labelTypeString(), CString(L"Общая подпись"));
+  EXPECT_EQ(label->labeledObjectString(), CString(L"Неизвестен"));
+  EXPECT_EQ(label->virtualEntity(), nullptr);
+  EXPECT_EQ(label->KxDbLabel::gripInsertionVisibility(), 1);
+  const ZcDbObjectId id = Append(label);
+
+  // Drawing brackets the components by the two hooks, with the labelled
+  // line, and connects the style in between.
+  label = Open<HookLabel>(id);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(label->worldDraw(&rec));
+  EXPECT_EQ(label->order, "ice");
+  EXPECT_EQ(rec.callsOf(GiCall::Polyline).size(), 1u);
+
+  // The anchor grip runs the hook after moving the placement; without the
+  // anchor grip only the label position grip is offered.
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(label->getGripPoints(grips, 0, 0, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 2);
+  ZcDbVoidPtrArray anchor;
+  anchor.append(grips[0]->appData());
+  ASSERT_EQ(label->moveGripPointsAt(anchor, ZcGeVector3d(5, 0, 0), 0), Zcad::eOk);
+  EXPECT_EQ(label->setups, 1);
+  EXPECT_NEAR(label->placement().distance(), 45.0, 1e-9);
+  kxp::DeleteGripDataArray(grips);
+  label->gripStatus(ZcDb::kGripsToBeDeleted);
+  label->insertion = 0;
+  ASSERT_EQ(label->getGripPoints(grips, 0, 0, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 1);
+  EXPECT_EQ(static_cast<KxDbLabelGripAppData*>(grips[0]->appData())->kind, 2);
+  kxp::DeleteGripDataArray(grips);
+  label->gripStatus(ZcDb::kGripsToBeDeleted);
+  label->close();
+
+  // Copying the label with its line copies the line only.
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId modelSpace;
+  ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, modelSpace), Zcad::eOk);
+  table->close();
+  ZcDbObjectIdArray both;
+  both.append(lineId);
+  both.append(id);
+  ZcDbIdMapping map;
+  EXPECT_EQ(db->deepCloneObjects(both, modelSpace, map), Zcad::eOk);
+  EXPECT_EQ(LabelEntityCountIn(db, ZcDbLine::desc()), 2);
+  EXPECT_EQ(LabelEntityCountIn(db, KxDbLabel::desc()), 1);
+
+  // A block write of the label into another drawing writes no label.
+  ZcDbDatabase other(true);
+  ZcDbBlockTable* otherTable = nullptr;
+  ASSERT_EQ(other.getBlockTable(otherTable, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId otherSpace;
+  ASSERT_EQ(otherTable->getAt(ZcDbBlockTableRecord::kModelSpace, otherSpace), Zcad::eOk);
+  otherTable->close();
+  ZcDbObjectIdArray just;
+  just.append(id);
+  ZcDbIdMapping wmap;
+  EXPECT_EQ(other.wblockCloneObjects(just, otherSpace, wmap, ZcDb::kDrcIgnore), Zcad::eOk);
+  EXPECT_EQ(LabelEntityCountIn(&other, KxDbLabel::desc()), 0);
+}
+
+// A converter of grades between offset/elevation points that draws them
+// where they are.
+int LabelEntityGradeConverter(ZcDbEntity*, KxStPlacement& placement, ZcGePoint2d& point, int toLocation) {
+  if (placement.placementType() != KxSt::kPlacementGradeOE) return 0;
+  if (toLocation == 1) {
+    point = ZcGePoint2d(placement.offset(), placement.elevation());
+    return 1;
+  }
+  placement.setOffset(point.x);
+  placement.setElevation(point.y);
+  return 1;
+}
+
+TEST_F(LabelEntityTest, GradeLabelSnapsToItsEndsMiddleAndNearestPoint) {
+  ASSERT_EQ(KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeOE, &LabelEntityGradeConverter), 1);
+  auto* label = new AnswerLabel(MakeStyle(1), lineId);
+  label->placement().initGradeOE(ZcGePoint2d(0, 0), ZcGePoint2d(10, 10), 0.25);
+  const ZcDbObjectId id = Append(label);
+  label = Open<AnswerLabel>(id, ZcDb::kForRead);
+  struct SnapCase {
+    ZcDb::OsnapMode mode;
+    int marker;
+    ZcGePoint3d pick;
+    std::vector<ZcGePoint3d> expected;
+  };
+  const SnapCase cases[] = {
+      {ZcDb::kOsModeIns, 1, ZcGePoint3d(), {ZcGePoint3d(2.5, 2.5, 0)}},
+      {ZcDb::kOsModeEnd, 2, ZcGePoint3d(), {ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 10, 0)}},
+      {ZcDb::kOsModeMid, 1, ZcGePoint3d(), {ZcGePoint3d(5, 5, 0)}},
+      {ZcDb::kOsModeNear, 1, ZcGePoint3d(10, 0, 3), {ZcGePoint3d(5, 5, 0)}},
+      {ZcDb::kOsModeNear, 1, ZcGePoint3d(30, 20, 0), {ZcGePoint3d(10, 10, 0)}},  // not past the end
+      {ZcDb::kOsModeMid, 0, ZcGePoint3d(), {}},
+      {ZcDb::kOsModeEnd, -3, ZcGePoint3d(), {}},
+  };
+  for (const SnapCase& c : cases) {
+    ZcGePoint3dArray snaps;
+    ZcDbIntArray geomIds;
+    // The host's overload forwards to the one with an int marker.
+    EXPECT_EQ(label->getOsnapPoints(c.mode, Adesk::GsMarker(c.marker), c.pick, ZcGePoint3d(), ZcGeMatrix3d(), snaps,
+                                    geomIds),
+              Zcad::eOk);
+    ASSERT_EQ(snaps.length(), static_cast<int>(c.expected.size())) << c.mode << " " << c.marker;
+    for (int i = 0; i < snaps.length(); ++i)
+      EXPECT_TRUE(snaps[i].isEqualTo(c.expected[i])) << c.mode << " " << i;
+  }
+  // While the host drags it, the label also shows the segment between its
+  // two points.
+  kxp::RecordingDraw still;
+  label->worldDraw(&still);
+  kxp::RecordingDraw dragged;
+  dragged.setDragging(true);
+  label->worldDraw(&dragged);
+  const auto stillLines = still.callsOf(GiCall::Polyline);
+  const auto draggedLines = dragged.callsOf(GiCall::Polyline);
+  ASSERT_EQ(draggedLines.size(), stillLines.size() + 1);
+  const auto& segment = draggedLines.back()->points;
+  ASSERT_EQ(segment.size(), 2u);
+  EXPECT_TRUE(segment[0].isEqualTo(ZcGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(segment[1].isEqualTo(ZcGePoint3d(10, 10, 0)));
+  label->close();
+  EXPECT_EQ(KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE, &LabelEntityGradeConverter), 1);
 }
 
 TEST_F(LabelEntityTest, TwoPointLabelOffersStartAndEndGripsThatMoveItsPoints) {

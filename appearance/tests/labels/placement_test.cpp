@@ -211,6 +211,46 @@ TEST_F(Placement, ModuleConvertersAndTheirRegistry) {
   EXPECT_NEAR(grade.param(), 2492.0 / 10004.0, 1e-12);
 }
 
+// A geology-like converter that records what it was handed and answers
+// with `geologyReturn` after writing (1, 2) when asked for a location.
+int g_geologyReturn = 0;
+int g_geologyToLocation = -1;
+ZcGePoint2d g_geologyArrived;
+int GeologyConverter(ZcDbEntity*, KxStPlacement& placement, ZcGePoint2d& point, int toLocation) {
+  g_geologyToLocation = toLocation;
+  g_geologyArrived = point;
+  if (placement.placementType() != KxSt::kPlacementGeologySE) return 0;
+  if (g_geologyReturn < 0) return 0;  // cannot answer: writes nothing
+  if (toLocation == 1) point = ZcGePoint2d(1, 2);
+  else placement.setStation(point.x);
+  return g_geologyReturn;
+}
+
+TEST_F(Placement, ConverterIsAskedWithTheNoLocationPointAndItsPointIsTheAnswer) {
+  ASSERT_EQ(KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE, &GeologyConverter), 1);
+  KxStPlacement geo = KxStPlacement::newGeologySE(5, 6, nullptr);
+  // The point it writes is the location even when it answers 0.
+  for (int answer : {1, 0}) {
+    g_geologyReturn = answer;
+    ExpectPoint(geo.locationFromPlacement(lId), 1, 2, "written");
+    EXPECT_EQ(g_geologyToLocation, 1);
+    EXPECT_TRUE(IsNoLocation(g_geologyArrived));
+  }
+  // A converter that cannot answer leaves the no-location point.
+  g_geologyReturn = -1;
+  EXPECT_TRUE(IsNoLocation(geo.locationFromPlacement(lId)));
+  // Back from a drawing point: a refusal changes nothing, success takes the
+  // converter's fields.
+  EXPECT_EQ(geo.updatePlacementFromLocation(ZcGePoint3d(40, 0, 0), lId, KxStPlacement::kLocationPoint), 0);
+  EXPECT_EQ(g_geologyToLocation, 0);
+  EXPECT_EQ(geo.station(), 5.0);
+  g_geologyReturn = 1;
+  EXPECT_EQ(geo.updatePlacementFromLocation(ZcGePoint3d(40, 0, 0), lId, KxStPlacement::kLocationPoint), 1);
+  EXPECT_EQ(geo.station(), 40.0);
+  EXPECT_EQ(geo.elevation(), 6.0);
+  EXPECT_EQ(KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE, &GeologyConverter), 1);
+}
+
 TEST_F(Placement, CurveStationOffsetConverterRoundTrips) {
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementCurveSO, &kxstPlacementConvertCurveSO);
   KxStPlacement so = KxStPlacement::newCurveSO(350, 6, ZcGePoint2d(0, 0), nullptr);

@@ -7,6 +7,8 @@
 #include <appearance/KxRsPlanEntityTangent.h>
 
 #include <db/entities/Arc.h>
+#include <gi/RecordingDraw.h>
+#include <primitives/KxDbBreak.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/LinearEnt2d.h>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -239,6 +242,52 @@ TEST(AlignmentPlan, TiesGoToTheEarlierElementAndBreaksEndThePlanWithoutAPoint) {
   ASSERT_EQ(b.append(new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, 1.0)), 1);
   EXPECT_TRUE(isInvalid(b.pointLocation(100, 0)));
   EXPECT_EQ(b.at(1)->startStation(0), 100.0);
+}
+
+TEST(AlignmentPlan, BreakDirectionTurnoutEntityAndDrawing) {
+  // Between two tangents the break's direction is the incoming unit vector
+  // minus the outgoing one; next to a curve it is the X axis.
+  KxRsAlignmentPlan plan = startAt(ZcGePoint2d(0, 0), 0.0, 100);
+  auto* corner = new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, std::numbers::pi / 2);
+  ASSERT_EQ(plan.append(corner), 1);
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(100, 0), ZcGePoint2d(100, 100))), 1);
+  ASSERT_EQ(corner->nextEntity(), plan.at(2));
+  const ZcGeVector2d d = corner->directionAtParam(0.3);
+  EXPECT_NEAR(d.x, 1.0, 1e-12);
+  EXPECT_NEAR(d.y, -1.0, 1e-12);
+  expectNear(corner->pointAtParam(7.0), ZcGePoint2d(100, 0), 0.0);
+  EXPECT_EQ(corner->paramAtPoint(ZcGePoint2d(3, 3)), 0.0);
+  KxRsAlignmentPlan curved = startAt(ZcGePoint2d(0, 0), 0.0, 100);
+  auto* beforeCurve = new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, 0.0);
+  ASSERT_EQ(curved.append(beforeCurve), 1);
+  addCurve(curved, 50, 1.0);
+  ASSERT_NE(beforeCurve->nextEntity(), nullptr);
+  EXPECT_EQ(beforeCurve->directionAtParam(0), ZcGeVector2d(1, 0));
+  // The flagged azimuths of the element interface stay 0.
+  EXPECT_EQ(static_cast<const KxRsPlanEntity*>(corner)->startAzimuth(1), 0.0);
+  EXPECT_EQ(static_cast<const KxRsPlanEntity*>(corner)->endAzimuth(1), 0.0);
+
+  std::unique_ptr<ZcDbEntity> entity(corner->acadEntity());
+  auto* primitive = dynamic_cast<KxDbBreak*>(entity.get());
+  ASSERT_NE(primitive, nullptr);
+  EXPECT_FALSE(primitive->isDatabaseResident());
+  EXPECT_TRUE(primitive->position().isEqualTo(ZcGePoint3d(100, 0, 0)));
+  EXPECT_EQ(primitive->startAngle(), 0.0);
+  EXPECT_NEAR(primitive->endAngle(), std::numbers::pi / 2, 1e-15);
+  EXPECT_EQ(primitive->displayRadius(), 0.2);
+  EXPECT_TRUE(primitive->normal().isEqualTo(ZcGeVector3d::kZAxis));
+
+  // Drawn as a red circle of radius 5; the colour in use is given back.
+  kxp::RecordingDraw rec;
+  rec.subEntityTraits().setColor(3);
+  corner->draw(&rec);
+  const auto circles = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_TRUE(circles[0]->points[0].isEqualTo(ZcGePoint3d(100, 0, 0)));
+  EXPECT_EQ(circles[0]->radius, 5.0);
+  EXPECT_TRUE(circles[0]->normal.isEqualTo(ZcGeVector3d::kZAxis));
+  EXPECT_EQ(circles[0]->traits.color.colorIndex(), 1);
+  EXPECT_EQ(rec.subEntityTraits().color(), 3);
 }
 
 TEST(AlignmentPlan, AppendFlipsOnceNumbersAndRefuses) {

@@ -6,6 +6,7 @@
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStPlaneGeometry.h>
+#include <primitives/KxDbSwitch.h>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,10 @@ TEST(PlanBreak, TurnSideRotationAndSplit) {
   EXPECT_TRUE(x == nullptr && y == nullptr);
   EXPECT_EQ(f.asBreak(), &f);
   EXPECT_EQ(f.asCurve(), nullptr);
+  // Azimuths clockwise from north: east is pi/2, north-west 7pi/4.
+  KxRsPlanEntityBreak a(ZcGePoint2d(0, 0), 0.0, 3 * std::numbers::pi / 4);
+  EXPECT_NEAR(a.startAzimuth(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(a.endAzimuth(), 7 * std::numbers::pi / 4, 1e-12);
 }
 
 TEST(PlanSwitch, BranchDirectionsFlipAndRotate) {
@@ -311,6 +316,87 @@ TEST(PlanSwitch, BranchDirectionsFlipAndRotate) {
   EXPECT_NEAR(s.baseAngle(), std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(s.startEasting(0), s.endEasting(0));
   EXPECT_EQ(s.length(1), 0.0);
+}
+
+TEST(PlanSwitch, TurnoutRoundTripMoveAndSplitsAtItsPointOnly) {
+  KxRsPlanEntitySwitch s(ZcGePoint2d(3, 4), 0);
+  s.setSwitchType(2);
+  s.setSwitchTransferType(1);
+  s.setSwitchNumber(L"12");
+  s.setSwitchName(L"Стрелка");
+  s.setSwitchDescription(L"d");
+  s.setSwitchRailStation(L"Узловая");
+  const double angles[4] = {0.7, 0.1, -0.2, 0.3};
+  const double lengths[4] = {10, 20, 30, 40};
+  for (int i = 0; i < 4; ++i) {
+    s.at(i).angle = angles[i];
+    s.at(i).length = lengths[i];
+  }
+  // Azimuths of the branches, clockwise from north: pi/2 - (A - X).
+  const double azimuths[4] = {s.azimuthA(), s.azimuthB(), s.azimuthC(), s.azimuthD()};
+  for (int i = 0; i < 4; ++i) {
+    const double direction = i == 0 ? angles[0] : angles[0] - angles[i];
+    const double expected = std::fmod(std::numbers::pi / 2 - direction + 2 * std::numbers::pi, 2 * std::numbers::pi);
+    EXPECT_NEAR(azimuths[i], expected, 1e-12) << i;
+  }
+
+  // To the host turnout and back gives the same element (locks come back 1).
+  std::unique_ptr<ZcDbEntity> entity(s.acadEntity());
+  auto* turnout = dynamic_cast<KxDbSwitch*>(entity.get());
+  ASSERT_NE(turnout, nullptr);
+  EXPECT_EQ(turnout->position().z, 0.0);
+  EXPECT_EQ(turnout->isTransit(), 0.0);
+  const KxRsPlanEntitySwitch back(turnout);
+  planElementsExpectNear(back.position(), ZcGePoint2d(3, 4), 0.0);
+  EXPECT_EQ(back.switchType(), 2);
+  EXPECT_EQ(back.switchTransferType(), 1);
+  EXPECT_EQ(back.switchNumber(), CString(L"12"));
+  EXPECT_EQ(back.switchName(), CString(L"Стрелка"));
+  EXPECT_EQ(back.switchDescription(), CString(L"d"));
+  EXPECT_EQ(back.switchRailStation(), CString(L"Узловая"));
+  EXPECT_EQ(back.isTransit(), 0.0);
+  const double backAngles[4] = {back.angleA(), back.angleB(), back.angleC(), back.angleD()};
+  const double backLengths[4] = {back.lengthA(), back.lengthB(), back.lengthC(), back.lengthD()};
+  for (int i = 0; i < 4; ++i) {
+    // The turnout keeps its branches as vectors: equal up to rounding.
+    EXPECT_NEAR(backAngles[i], angles[i], 1e-12) << i;
+    EXPECT_NEAR(backLengths[i], lengths[i], 1e-12) << i;
+    EXPECT_EQ(back.at(i).blockAngle, 1) << i;
+    EXPECT_EQ(back.at(i).blockLength, 1) << i;
+  }
+
+  // A point element: both ends are the position, no offsets, no plan, no stations.
+  EXPECT_EQ(s.type(), KxSt::kPlanEntitySwitch);
+  planElementsExpectNear(s.startPoint(0), s.endPoint(1), 0.0);
+  EXPECT_EQ(s.startNorthing(0), 4.0);
+  EXPECT_EQ(s.endNorthing(0), 4.0);
+  EXPECT_EQ(s.startOffset(0), 0.0);
+  EXPECT_EQ(s.endOffset(0), 0.0);
+  EXPECT_EQ(s.endStation(0), -1e20);
+  s.move(ZcGeVector2d(1, -1));
+  planElementsExpectNear(s.position(), ZcGePoint2d(4, 3), 0.0);
+  std::unique_ptr<KxRsPlanEntity> copy(s.clone());
+  ASSERT_NE(copy->asSwitch(), nullptr);
+  EXPECT_EQ(copy->asSwitch()->switchName(), CString(L"Стрелка"));
+  EXPECT_EQ(copy->asSwitch()->lengthD(), 40.0);
+
+  // Splitting: a piece only for a zero-length span at the position.
+  KxRsPlanEntity* piece = nullptr;
+  EXPECT_EQ(s.getObjectSplitCurve(ZcGePoint2d(4, 3), ZcGePoint2d(4, 3), piece), 1);
+  ASSERT_NE(piece, nullptr);
+  planElementsExpectNear(piece->startPoint(0), ZcGePoint2d(4, 3), 0.0);
+  delete piece;
+  EXPECT_EQ(s.getObjectSplitCurve(ZcGePoint2d(4, 3), ZcGePoint2d(5, 3), piece), 1);
+  EXPECT_EQ(piece, nullptr);
+  EXPECT_EQ(s.getObjectSplitCurve(ZcGePoint2d(0, 0), ZcGePoint2d(0, 0), piece), 1);
+  EXPECT_EQ(piece, nullptr);
+  KxRsPlanEntity* first = nullptr;
+  KxRsPlanEntity* second = nullptr;
+  EXPECT_EQ(s.getObjectSplitCurves(ZcGePoint2d(-1e20, -1e20), first, second), 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  planElementsExpectNear(first->startPoint(0), ZcGePoint2d(4, 3), 0.0);
+  delete first;
 }
 
 TEST(PlaneGeometry, AzimuthsAndBearings) {

@@ -7,6 +7,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/GeDwgIO.h>
+#include <db/IdMapping.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/UndoController.h>
@@ -429,6 +430,34 @@ TEST_F(StyledTest, ExplodeGivesPlainEntitiesOrTheDrawBlockOfAnotherProject) {
   Drawn loose;
   loose.setHasProject(1);
   EXPECT_FALSE(loose.createDrawBlock());
+}
+
+TEST_F(StyledTest, CopyAndBlockWriteMakeNoCopyOfAStyledEntity) {
+  const ZcDbObjectId e = Append(new Drawn());
+  const ZcDbObjectId p = Append(new ZcDbPolyline());
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId space;
+  ASSERT_EQ(table->getAt(L"*Model_Space", space), Zcad::eOk);
+  table->close();
+  ZcDbObjectIdArray ids;
+  ids.append(e);
+  ids.append(p);
+  ZcDbIdMapping map;
+  EXPECT_EQ(db->deepCloneObjects(ids, space, map), Zcad::eOk);
+  EXPECT_EQ(ModelSpaceCount(db, Drawn::desc()), 1);
+  EXPECT_EQ(ModelSpaceCount(db, ZcDbPolyline::desc()), 2);  // the plain entity is copied
+
+  ZcDbDatabase other(true);
+  ZcDbBlockTable* otherTable = nullptr;
+  ASSERT_EQ(other.getBlockTable(otherTable, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId otherSpace;
+  ASSERT_EQ(otherTable->getAt(L"*Model_Space", otherSpace), Zcad::eOk);
+  otherTable->close();
+  ZcDbIdMapping wmap;
+  EXPECT_EQ(other.wblockCloneObjects(ids, otherSpace, wmap, ZcDb::kDrcIgnore), Zcad::eOk);
+  EXPECT_EQ(ModelSpaceCount(&other, Drawn::desc()), 0);
+  EXPECT_EQ(ModelSpaceCount(&other, ZcDbPolyline::desc()), 1);
 }
 
 TEST_F(StyledTest, ListPrintsIdentityStyleAndProject) {

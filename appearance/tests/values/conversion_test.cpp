@@ -107,6 +107,11 @@ TEST(Conversion, DegreesMinutesSeconds) {
   EXPECT_GE(s, 0.0);
   kxstDgrMntSndToRadians(0, 30, 0.0, rad);
   EXPECT_GT(rad, 0.0);
+  // The seconds come back rounded to nine decimals.
+  kxstRadiansToDgrMntSnd((12 + 34 / 60.0 + 36.123456789041 / 3600.0) * std::numbers::pi / 180.0, d, m, s);
+  EXPECT_EQ(d, 12);
+  EXPECT_EQ(m, 34);
+  EXPECT_DOUBLE_EQ(s, 36.123456789);
 }
 
 TEST(Conversion, VariantsToText) {
