@@ -30,6 +30,9 @@ public:
 
   // The owner, or the set itself without one.
   ZcDbObject* ownerDbObject() const;
+  // The open-mode checks of the owning net, or of the set itself without one.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   virtual void setOwnerDbObject(ZcDbObject* owner);
 
   // Labels of this net (duplicates allowed; labelAt does not check).

@@ -113,6 +113,9 @@ public:
                             ZcArray<int>* kinds, ZcArray<int>* ownerIds) const;
   // Moves the inscription by offset / output scale; 0.
   virtual int moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset);
+  // The open-mode checks of the owner net; nothing without one.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   // The number text from the net's template filled with this vertex's
   // label values; empty unless the vertex shows an inscription.
   virtual CString textInscription();

@@ -91,8 +91,12 @@ protected:
 
 private:
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
-  void drawText(ZcGiWorldDraw* draw, const CString& text, double h, double c, const ZcGeVector3d& direction,
-                const ZcGeVector3d& normal, const ZcGePoint3d& position, const ZcGiTextStyle& style) const;
+  // The width a text takes on the shelf (textWidth).
+  virtual double GetTextWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) const;
+  // Draws a text from `position` along `direction`: its pieces as host
+  // text, "$" as a diameter sign and "@" as a degree sign.
+  virtual void DrawTextW(ZcGiWorldDraw* draw, const CString& text, double h, double c, const ZcGeVector3d& direction,
+                         const ZcGeVector3d& normal, const ZcGePoint3d& position, const ZcGiTextStyle& style) const;
 
   ZcGePoint3d m_basePoint;
   ZcGePoint3d m_crossPoint;

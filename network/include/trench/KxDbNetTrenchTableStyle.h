@@ -9,6 +9,8 @@
 // style as it was.
 #pragma once
 
+#include "KxRsNetTrenchDitch.h"
+#include "KxRsNetTrenchSegment.h"
 #include "KxRsNetTrenchTableColumn.h"
 
 #include <appearance/KxDbTableStyle.h>
@@ -58,6 +60,18 @@ public:
   KxRsNetTrenchTableColumn* columnByType(int propertyType) const;
   // Takes ownership; a null column is not added.
   void appendColumn(KxRsNetTrenchTableColumn* column);
+  // The column list under its short names: count, at and append are
+  // columnCount, columnAt and appendColumn.
+  int count() const { return columnCount(); }
+  KxRsNetTrenchTableColumn* at(int index) const { return columnAt(index); }
+  void append(KxRsNetTrenchTableColumn* column) { appendColumn(column); }
+  // Inserts before `index` and takes ownership; an index below 0 or above
+  // count() (or a null column) inserts nothing and the caller keeps it.
+  void insertAt(int index, KxRsNetTrenchTableColumn* column);
+  // A new column of a segment table (type 0) or a pit table (type 1) for
+  // the property, owned by the caller; not added to the style.
+  KxRsNetTrenchTableColumn* createNewSegmentColumn(KxRsNetTrenchSegment::PropertyType propertyType) const;
+  KxRsNetTrenchTableColumn* createNewDitchColumn(KxRsNetTrenchDitch::PropertyType propertyType) const;
   // 0 when the index is outside the columns.
   int removeAt(int index);
   void removeAll() { m_columns.clear(); }

@@ -73,8 +73,10 @@ Zcad::ErrorStatus KxDbNet::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& 
     ZcGePoint2d p;
     plan->getPointAt(static_cast<unsigned int>(i), p);
     copy->setPointAt(i, p);
-    // The copy stands beside this net in the drawing: its vertices and its
-    // name must not be taken for this net's.
+    // The copy stands beside this net in the drawing, where vertex ids and
+    // the net's unique name are what connections and labels find nets and
+    // vertices by: it gets ids and a name of its own, or those would
+    // resolve to either net.
     copy->setVertexId(i, newVertexId());
   }
   int firstId = 0;

@@ -73,8 +73,9 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
   m_vertices.insertAt(index, vertex);
   if (m_vertices.length() > 1) m_segments.insertAt(index == 0 ? 0 : index - 1, record);
   else delete record;
-  // Positions at or after the new vertex move on by one span; breaks move
-  // too, so that each stays on the stretch of line it was set on.
+  // Positions at or after the new vertex move on by one span. Breaks move
+  // too: left where they were, a break after the new vertex would slide onto
+  // the span before it, away from the pipe it was set on.
   for (int i = 0; i < m_inscriptions.length(); ++i)
     if (m_inscriptions[i] >= index) m_inscriptions[i] += 1.0;
   for (int i = 0; i < m_breakStarts.length(); ++i) {

@@ -72,6 +72,10 @@ ZcDbObject* KxDbNetworkLabelSet::ownerDbObject() const {
   return m_owner != nullptr ? m_owner : const_cast<KxDbNetworkLabelSet*>(this);
 }
 
+void KxDbNetworkLabelSet::assertReadEnabled() const { kxst::EmbeddedRecord<KxDbLabelSet>::assertReadEnabled(); }
+void KxDbNetworkLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  kxst::EmbeddedRecord<KxDbLabelSet>::assertWriteEnabled(autoUndo, recordModified);
+}
 void KxDbNetworkLabelSet::setOwnerDbObject(ZcDbObject* owner) { m_owner = owner; }
 
 int KxDbNetworkLabelSet::labelCount() const {

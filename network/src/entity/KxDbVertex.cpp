@@ -124,6 +124,13 @@ CString KxDbVertex::numberTemplate() const {
   return m_owner != nullptr ? m_owner->prefixOf(typeVertexNumber()) : CString();
 }
 
+void KxDbVertex::assertReadEnabled() const {
+  kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertReadEnabled();
+}
+void KxDbVertex::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertWriteEnabled(autoUndo, recordModified);
+}
+
 CString KxDbVertex::textInscription() {
   if (!showsInscription()) return CString();
   return tooltip(numberTemplate());

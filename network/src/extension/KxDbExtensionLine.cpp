@@ -205,7 +205,11 @@ double KxDbExtensionLine::textWidth(const CString& text, double h, double c, con
   return width;
 }
 
-void KxDbExtensionLine::drawText(ZcGiWorldDraw* draw, const CString& text, double h, double c,
+double KxDbExtensionLine::GetTextWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) const {
+  return textWidth(text, h, c, style);
+}
+
+void KxDbExtensionLine::DrawTextW(ZcGiWorldDraw* draw, const CString& text, double h, double c,
                                  const ZcGeVector3d& direction, const ZcGeVector3d& normal,
                                  const ZcGePoint3d& position, const ZcGiTextStyle& style) const {
   if (direction.length() <= 0.0) return;
@@ -307,18 +311,18 @@ bool KxDbExtensionLine::worldDraw(ZcGiWorldDraw* mode) {
   double w1 = 0.0, w2 = 0.0;
   if (!m_strFirstText.IsEmpty()) {
     off1 += reading * c;
-    w1 = textWidth(m_strFirstText, h, c, style);
+    w1 = GetTextWidth(m_strFirstText, h, c, style);
   }
   if (!m_strSecondText.IsEmpty()) {
     off2 += reading * c;
-    w2 = textWidth(m_strSecondText, h, c, style);
+    w2 = GetTextWidth(m_strSecondText, h, c, style);
   }
   const ZcGePoint3d e = q + u * (s * (2.0 * c + std::max(w1, w2)));
   const ZcGePoint3d shelf[3] = {b, q, e};
   mode->geometry().polyline(3, shelf);
   const ZcGePoint3d p = pAtFarEnd ? e : q;
-  if (!m_strFirstText.IsEmpty()) drawText(mode, m_strFirstText, h, c, reading, normal, p + off1, style);
-  if (!m_strSecondText.IsEmpty()) drawText(mode, m_strSecondText, h, c, reading, normal, p + off2, style);
+  if (!m_strFirstText.IsEmpty()) DrawTextW(mode, m_strFirstText, h, c, reading, normal, p + off1, style);
+  if (!m_strSecondText.IsEmpty()) DrawTextW(mode, m_strSecondText, h, c, reading, normal, p + off2, style);
   return true;
 }
 

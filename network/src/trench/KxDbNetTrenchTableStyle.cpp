@@ -75,6 +75,21 @@ void KxDbNetTrenchTableStyle::appendColumn(KxRsNetTrenchTableColumn* column) {
   if (column != nullptr) m_columns.emplace_back(column);
 }
 
+void KxDbNetTrenchTableStyle::insertAt(int index, KxRsNetTrenchTableColumn* column) {
+  if (column == nullptr || index < 0 || index > columnCount()) return;
+  m_columns.emplace(m_columns.begin() + index, column);
+}
+
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::createNewSegmentColumn(
+    KxRsNetTrenchSegment::PropertyType propertyType) const {
+  return new KxRsNetTrenchTableColumn(kTableSegment, propertyType);
+}
+
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::createNewDitchColumn(
+    KxRsNetTrenchDitch::PropertyType propertyType) const {
+  return new KxRsNetTrenchTableColumn(kTableDitch, propertyType);
+}
+
 int KxDbNetTrenchTableStyle::removeAt(int index) {
   if (index < 0 || index >= columnCount()) return 0;
   m_columns.erase(m_columns.begin() + index);

@@ -16,6 +16,7 @@
 #include <appearance/KxStDrawing.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,40 @@ TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
   EXPECT_EQ(style.moveColumnDown(0), 1);
   EXPECT_EQ(style.columnAt(0)->typeAsInt(), 1);
   EXPECT_EQ(style.columnByType(0), style.columnAt(1));
+}
+
+// New columns come unattached, of the table type their property belongs
+// to; an insertion outside 0..count leaves the list as it was.
+TEST(NetTrenchTableColumns, NewColumnsAndInsertion) {
+  KxDbNetTrenchTableStyle style(KxDbNetTrenchTableStyle::kTableSegment);
+  std::unique_ptr<KxRsNetTrenchTableColumn> pipe(style.createNewSegmentColumn(KxRsNetTrenchSegment::kGrade));
+  std::unique_ptr<KxRsNetTrenchTableColumn> pit(style.createNewDitchColumn(KxRsNetTrenchDitch::kShaftMark));
+  EXPECT_EQ(pipe->typeAsTrenchSegment(), KxRsNetTrenchSegment::kGrade);
+  EXPECT_EQ(pipe->typeAsTrenchDitch(), -1);
+  EXPECT_EQ(pit->typeAsTrenchDitch(), KxRsNetTrenchDitch::kShaftMark);
+  EXPECT_EQ(pit->name(), KxRsNetTrenchTableColumn::ditchPropertyName(KxRsNetTrenchDitch::kShaftMark));
+  EXPECT_EQ(style.count(), 0);
+
+  style.append(style.createNewSegmentColumn(KxRsNetTrenchSegment::kNumber));
+  style.append(style.createNewSegmentColumn(KxRsNetTrenchSegment::kLength));
+  struct Case {
+    int index;
+    std::vector<int> order;  // property types after the insertion
+  };
+  const Case cases[] = {{0, {4, 0, 5}}, {1, {0, 4, 5}}, {2, {0, 5, 4}}, {-1, {0, 5}}, {3, {0, 5}}};
+  for (const Case& c : cases) {
+    KxDbNetTrenchTableStyle copy(KxDbNetTrenchTableStyle::kTableSegment);
+    copy.append(copy.createNewSegmentColumn(KxRsNetTrenchSegment::kNumber));
+    copy.append(copy.createNewSegmentColumn(KxRsNetTrenchSegment::kLength));
+    std::unique_ptr<KxRsNetTrenchTableColumn> column(copy.createNewSegmentColumn(KxRsNetTrenchSegment::kEndStation));
+    copy.insertAt(c.index, column.get());
+    if (copy.count() == 3) column.release();  // the style took it
+    std::vector<int> order;
+    for (int i = 0; i < copy.count(); ++i) order.push_back(copy.at(i)->typeAsInt());
+    EXPECT_EQ(order, c.order) << c.index;
+  }
+  EXPECT_EQ(style.count(), 2);
+  EXPECT_EQ(style.at(1)->typeAsTrenchSegment(), KxRsNetTrenchSegment::kLength);
 }
 
 TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {

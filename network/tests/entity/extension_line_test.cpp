@@ -86,6 +86,53 @@ TEST_F(ExtensionLine, SignsAndBlanksInTheMeasuredWidth) {
   EXPECT_EQ(KxDbExtensionLine::textWidth(L"", h, c, style), 0.0);
 }
 
+// The shelf is as long as the wider text measures, plus a margin each side;
+// each text that is not empty is drawn once, the first above the second.
+struct ElFixedWidthLine : KxDbExtensionLine {
+  ElFixedWidthLine(double width, const wchar_t* first, const wchar_t* second)
+      : KxDbExtensionLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), first, second, false, L"Standard", true, 2.0,
+                          1.0),
+        width(width) {}
+  double GetTextWidth(const CString&, double, double, const ZcGiTextStyle&) const override { return width; }
+  void DrawTextW(ZcGiWorldDraw*, const CString& text, double, double, const ZcGeVector3d&, const ZcGeVector3d&,
+                 const ZcGePoint3d& position, const ZcGiTextStyle&) const override {
+    drawn.emplace_back(text, position);
+  }
+  double width;
+  mutable std::vector<std::pair<CString, ZcGePoint3d>> drawn;
+};
+
+double ElShelfLength(const KxDbExtensionLine& line) {
+  KxGiWorldDraw capture;
+  const_cast<KxDbExtensionLine&>(line).worldDraw(&capture);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  double length = -1.0;
+  for (int i = 0; i < drawn.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 3) {
+      ZcGePoint2d q, end;
+      pl->getPointAt(1u, q);
+      pl->getPointAt(2u, end);
+      length = q.distanceTo(end);
+    }
+  }
+  return length;
+}
+
+TEST_F(ExtensionLine, ShelfFollowsTheMeasuredWidthAndEachTextIsDrawn) {
+  const ElFixedWidthLine wide(40.0, L"верх", L"низ"), narrow(10.0, L"верх", L"низ");
+  EXPECT_NEAR(ElShelfLength(wide) - ElShelfLength(narrow), 30.0, 1e-9);
+  ASSERT_EQ(wide.drawn.size(), 2u);
+  EXPECT_EQ(wide.drawn[0].first, CString(L"верх"));
+  EXPECT_EQ(wide.drawn[1].first, CString(L"низ"));
+  EXPECT_GT(wide.drawn[0].second.y, wide.drawn[1].second.y);
+  const ElFixedWidthLine one(10.0, L"", L"низ");
+  ElShelfLength(one);
+  ASSERT_EQ(one.drawn.size(), 1u);
+  EXPECT_EQ(one.drawn[0].first, CString(L"низ"));
+}
+
 TEST_F(ExtensionLine, ShelfRunsTowardsTheCrossPointSide) {
   // Cross point left of the base: the shelf runs to the left.
   KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(-5, 5, 0), L"ПК1+20", L"", false, L"Standard", true, 2.0,

@@ -2,6 +2,7 @@
 // refused newer version, the empty version 0 and damaged records.
 #include "KxDbNet.h"
 #include "KxDbNetworkLabelSet.h"
+#include "KxDbVertex.h"
 
 #include "NetworkTestSupport.h"
 
@@ -70,6 +71,28 @@ TEST_F(LabelSetRecord, ListsAndOwner) {
   KxDbNetworkLabelSet copy(*net.labelSet());
   EXPECT_EQ(copy.ownerDbObject(), &copy);
   EXPECT_EQ(copy.labelCount(), 1);
+}
+
+// Changes to a net's set and to its vertices are checked on the net; a set
+// of its own checks itself.
+TEST_F(LabelSetRecord, ChangesAreCheckedOnTheOwningNet) {
+  KxDbNet net;
+  net.addVertexAt(0, ZcGePoint2d(0, 0), KxDbVertex::kVertex, KxDbNet::newVertexId());
+  const auto netBefore = net.writeSerial();
+  const auto setBefore = net.labelSet()->writeSerial();
+  net.labelSet()->labelAppend(a);
+  net.labelSet()->assertReadEnabled();
+  EXPECT_GT(net.writeSerial(), netBefore);
+  EXPECT_EQ(net.labelSet()->writeSerial(), setBefore);
+  const auto beforeVertex = net.writeSerial();
+  net.vertex(0)->setDepthUnderPipe(1.5);
+  net.vertex(0)->assertReadEnabled();
+  EXPECT_GT(net.writeSerial(), beforeVertex);
+  EXPECT_EQ(net.vertex(0)->depthUnderPipe(), 1.5);
+  KxDbNetworkLabelSet alone;
+  const auto aloneBefore = alone.writeSerial();
+  alone.referenceAppend(b);
+  EXPECT_GT(alone.writeSerial(), aloneBefore);
 }
 
 TEST_F(LabelSetRecord, RoundTripAndVersions) {

@@ -74,6 +74,7 @@ TEST(VertexList, InsertingKeepsTheListsInStep) {
   EXPECT_EQ(net.numVerts(), 3);
 }
 
+// Breaks move on with their spans, so each stays on the pipe it was set on.
 TEST(VertexList, InsertingShiftsInscriptionsAndBreaks) {
   KxDbNet net;
   Prepare(net, 4, {0.5, 1.5, 2.5});

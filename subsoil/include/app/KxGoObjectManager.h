@@ -52,4 +52,7 @@ public:
   // its source data from the line's stored fields, linked to its site, base
   // and section; a line whose base was another object is erased.
   void refactorDB();
+  // Diagnostic pass over the working drawing: every site's source data and
+  // their base objects are opened for write and closed again, unchanged.
+  void testBD();
 };

@@ -11,6 +11,7 @@
 
 class KxDbGeologyElement;
 class KxDbGeologyExtendedData;
+class KxDbGeologySectionView;
 class ZcCmColor;
 class ZcDbDatabase;
 class ZcGiWorldDraw;
@@ -89,6 +90,11 @@ struct ViewLabelServices {
 };
 ViewLabelServices& viewLabelServices();
 void updateObjects(int objectType, ZcDbDatabase* db);
+// Opens a geology section view (0 read, 1 write) for objects of lower areas
+// that list views; installed by the application object (null without it).
+using OpenSectionViewFunc = KxDbGeologySectionView* (*)(const ZcDbObjectId& id, int openMode);
+void setOpenSectionViewFunc(OpenSectionViewFunc func);
+KxDbGeologySectionView* openSectionView(const ZcDbObjectId& id, int openMode);
 // Re-extrapolates and re-partitions the sections of a section style and
 // redraws them; installed by the application object (nothing without it).
 using UpdateSectionsFunc = void (*)(const ZcDbObjectId& styleId, ZcDbDatabase* db);

@@ -21,6 +21,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <primitives/KxRsObject.h>
 #include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <ge/Point2d.h>
 #include <ge/Polyline2d.h>
 #include <numerics/KxGeGeology.h>
@@ -200,6 +201,8 @@ public:
 
   ZcRxObject* clone() const override;
   CString objectTypeName() const override;
+  // The styled entity's: the section moves to the new style's users.
+  void setStyleId(const ZcDbObjectId& id) override;
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
   // A section is erased through its source data (or with erasing enabled
   // module-wide); on its own it refuses.
@@ -357,7 +360,7 @@ public:
 
   KxRsGeologySectionLabelSet& labelSet();
   const KxRsGeologySectionLabelSet& labelSet() const;
-  int isBoreholeElementDragging() const { return m_boreholeElementDraging; }
+  int isBoreholeElementDraging() const { return m_boreholeElementDraging; }
 
   // --- grip editing ---
   // The application data of a grip: the view's place in the base object's
@@ -391,6 +394,26 @@ public:
                                      int bitFlags) override;
   void gripStatus(ZcDb::GripStat status) override;
   void dragStatus(ZcDb::DragStat status) override;
+
+  // Grip callbacks: the glyph of the grip's kind (rhombus across for an
+  // interval boundary, rhombus along for a pinch-out point, square for a
+  // lens pinch-out point); no tool tip; hot grip, hover and right click
+  // answer 0 and change nothing; the viewport and status callbacks do
+  // nothing; a menu item other than 0 picks the thinning move mode item - 1.
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  static void grip_gripOpStatFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                  ZcDbGripOperations::GripStatus status);
+  static ZcDbGripOperations::ReturnValue grip_hotGripFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                          int contextFlags);
+  static ZcDbGripOperations::ReturnValue grip_hoverFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                        int contextFlags);
+  static ZcDbGripOperations::ReturnValue grip_rtClk(ZcDbGripDataArray& hotGrips, const ZcDbObjectIdArray& entities,
+                                                    wchar_t*& menuName, HMENU& menu, ContextMenuItemIndexPtr& cb);
+  static void grip_contextMenuItemIndexFunc(unsigned int itemIndex);
   // The snap points of the element borders in the views whose extents hold
   // the pick point.
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
@@ -430,6 +453,9 @@ public:
   int boundaryLineByNode(ZcGePoint2d point, ZcArray<int>& segmentIndices) const;
 
 protected:
+  // A grip at the point carrying `appData` (remembered until the grips are
+  // released) with the drawing and tool-tip callbacks only.
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, void* appData) const;
   // One border per fragment, numbered 1, 2, ... in fragment order, through
   // the fragment's points, listed by the stratum of the fragment's element
   // (made when missing, its element taken from `siteElements`); strata that

@@ -101,6 +101,10 @@ public:
   // holds "Расстояния", one with it and gap 0. A missing folder appends
   // nothing; a missing entry leaves the band without a style.
   virtual void createDefault();
+  // The open-mode checks of the owner (the view that embeds the set), or of
+  // the set itself when it has none.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   // Stores the owner and makes it the owner of every band.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   // The owner object, or the set itself when it has none.

@@ -41,6 +41,9 @@ public:
   void setSecionId(const ZcDbObjectId& id);
   int sampleObjectType() const;
   ZcDbObjectId sampleObjectId() const;
+  // The base object opened for read (the caller closes it); null when it
+  // does not open.
+  ZcDbEntity* sampleObject() const;
   CString surfaceName() const;
   void setSurfaceName(const CString& name);
   ZcDbObjectId alignmentProfileId() const;

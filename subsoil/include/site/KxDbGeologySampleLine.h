@@ -16,6 +16,7 @@
 #include <primitives/KxRsObject.h>
 
 class COleVariant;
+class KxDbGeologySectionView;
 class KxDbLabelStyle;
 class KxRsAlignmentPlan;
 class KxRsLabelEntity;
@@ -68,6 +69,9 @@ public:
 
   int viewCount() const;
   ZcDbObjectId viewAt(int index) const;
+  // The view at `index` opened in `mode` (the caller closes it); null when
+  // the index is outside the list, the id is null or the open fails.
+  KxDbGeologySectionView* viewAt(int index, ZcDb::OpenMode mode) const;
   void viewAppend(const ZcDbObjectId& id);
   void viewRemove(const ZcDbObjectId& id);
   void viewRemoveAll();
@@ -86,6 +90,10 @@ public:
   static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
   static constexpr long gsMarkerLabel = -2147483647L - 1;
+
+  // Appends the line's plan elements to model space as plain host entities:
+  // a diagnostic aid.
+  void drawTestPlan() const;
 
   // Borehole ids of a record of the older layout, for its conversion.
   const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
@@ -131,8 +139,35 @@ public:
   virtual Zcad::ErrorStatus getArea(double& area) const;
 
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
+  // The host entity protocol below answers as the embedded polyline does;
+  // the paths handed out name this line.
+  bool isPlanar() const override;
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  void getEcs(ZcGeMatrix3d& retVal) const override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                             ZcArray<Adesk::GsMarker>& gsMarkers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& id) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, const ZcGePlane& projPlane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Zcad::ErrorStatus boundingBoxIntersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
+                                             ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                             Adesk::GsMarker otherGsMarker = 0) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // A host polyline: the embedded one, transformed (the caller owns it).
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const override;
   // No grips: the line follows its boreholes, not the pointer.
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray& osnapModes,
                                   ZcDbIntArray& geomIds) const override;
@@ -179,6 +214,10 @@ public:
   KxRsDisplayStyle* displayStroke(ZcGiWorldDraw* draw) const;
   KxRsDisplayStyle* displayVertex(ZcGiWorldDraw* draw) const;
   KxRsDisplayStyle* displayArrow(ZcGiWorldDraw* draw) const;
+  // Components 4 and 5 of the older six-component layout; styles no longer
+  // have them, so these are null unless the list still holds them.
+  KxRsDisplayStyle* displayBoreholeProjection(ZcGiWorldDraw* draw) const;
+  KxRsDisplayStyle* displayBoreholeProjectionLine(ZcGiWorldDraw* draw) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

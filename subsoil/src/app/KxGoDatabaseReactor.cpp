@@ -121,7 +121,7 @@ void GoReactorSectionModified(const ZcDbObject* object) {
   if (kxgo::switches().section == 0) return;
   // A dragged interval boundary goes into its borehole now.
   auto* section = const_cast<KxDbGeologySection*>(static_cast<const KxDbGeologySection*>(object));
-  if (section->isBoreholeElementDragging() != 0 && section->upgradeOpen() == Zcad::eOk) {
+  if (section->isBoreholeElementDraging() != 0 && section->upgradeOpen() == Zcad::eOk) {
     section->transformExtendedData();
     section->setBoreholeElementDraging(0);
     section->downgradeOpen();

@@ -20,6 +20,7 @@
 #include <appearance/KxStDrawing.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
 #include <db/SymbolNames.h>
 #include <ed/EntityUpdate.h>
@@ -311,6 +312,27 @@ void KxGoObjectManager::createStyleReferences() {
     if (zcdbOpenObject(label, labels[i], ZcDb::kForRead) != Zcad::eOk) continue;
     label->appendStyleReferences();
     label->close();
+  }
+}
+
+void KxGoObjectManager::testBD() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) return;
+  ZcDbObjectIdArray sites;
+  getObjectArray(KxGo::kObjectSite, sites, db);
+  for (int i = 0; i < sites.length(); ++i) {
+    KxDbGeologySite* site = nullptr;
+    if (zcdbOpenObject(site, sites[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcDbObjectIdArray sources;
+    site->extendedDataObjectIdArray(sources);
+    site->close();
+    for (int j = 0; j < sources.length(); ++j) {
+      KxDbGeologyExtendedData* data = nullptr;
+      if (zcdbOpenObject(data, sources[j], ZcDb::kForWrite) != Zcad::eOk) continue;
+      ZcDbEntity* base = nullptr;
+      if (zcdbOpenObject(base, data->sampleObjectId(), ZcDb::kForWrite) == Zcad::eOk) base->close();
+      data->close();
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "KxDbGeologyElementStyle.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySection.h"
+#include "KxDbGeologySectionView.h"
 #include "KxDbGeologySite.h"
 #include "KxDbSettingsGeology.h"
 #include "KxGoDatabaseReactor.h"
@@ -100,6 +101,12 @@ ZcDbObjectId GeologyStyleRoot(int styleType, ZcDbDatabase* db) {
   return app != nullptr ? app->m_styleManager.styleRoot(styleType, db) : ZcDbObjectId::kNull;
 }
 
+KxDbGeologySectionView* GeologyOpenSectionView(const ZcDbObjectId& id, int openMode) {
+  KxDbGeologySectionView* view = nullptr;
+  if (zcdbOpenObject(view, id, openMode == 1 ? ZcDb::kForWrite : ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return view;
+}
+
 }  // namespace
 
 KxGoObjectsApp::KxGoObjectsApp() = default;
@@ -123,6 +130,7 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
   kxgo::setStyleRootFunc(&GeologyStyleRoot);
   kxgo::setUpdateSectionsFunc(&GeologyUpdateSections);
+  kxgo::setOpenSectionViewFunc(&GeologyOpenSectionView);
   kxgo::setElementColorsFunc(&kxgoGetElementColors);
   kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString,
                          &GeologyStationText};
@@ -144,6 +152,7 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::setUpdateObjectsFunc(nullptr);
   kxgo::setStyleRootFunc(nullptr);
   kxgo::setUpdateSectionsFunc(nullptr);
+  kxgo::setOpenSectionViewFunc(nullptr);
   kxgo::setElementColorsFunc(nullptr);
   kxgo::numberTexts() = kxgo::NumberTexts();
   kxgo::logServices() = kxgo::LogServices();

@@ -94,6 +94,16 @@ void updateObjects(int objectType, ZcDbDatabase* db) {
 }
 
 namespace {
+OpenSectionViewFunc g_goOpenSectionViewFunc = nullptr;
+}  // namespace
+
+void setOpenSectionViewFunc(OpenSectionViewFunc func) { g_goOpenSectionViewFunc = func; }
+
+KxDbGeologySectionView* openSectionView(const ZcDbObjectId& id, int openMode) {
+  return g_goOpenSectionViewFunc != nullptr ? g_goOpenSectionViewFunc(id, openMode) : nullptr;
+}
+
+namespace {
 UpdateSectionsFunc g_goUpdateSectionsFunc = nullptr;
 }  // namespace
 

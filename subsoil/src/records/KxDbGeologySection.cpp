@@ -496,6 +496,8 @@ const KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() const { return 
 
 CString KxDbGeologySection::objectTypeName() const { return CString(L"Разрез"); }
 
+void KxDbGeologySection::setStyleId(const ZcDbObjectId& id) { KxDbStyleEntity::setStyleId(id); }
+
 Zcad::ErrorStatus KxDbGeologySection::getClassID(GUID* classId) const {
   if (classId == nullptr) return Zcad::eInvalidInput;
   *classId = GUID{0x32D06C5F, 0x035A, 0x40A7, {0x85, 0x64, 0xD1, 0x3B, 0x4A, 0x10, 0xEF, 0x43}};

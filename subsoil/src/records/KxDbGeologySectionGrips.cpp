@@ -29,19 +29,6 @@ using GsgGrip = KxDbGeologySection::GripAppData;
 // The host's status 1, "no result": no grips, no move, no snap points.
 constexpr Zcad::ErrorStatus kGsgNoResult = Zcad::eNotImplementedYet;
 
-bool GsgGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entity,
-                 ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
-  const auto* data = static_cast<const GsgGrip*>(grip->appData());
-  if (data == nullptr) return true;
-  const int shape = data->kind == 0 ? kKxObGripRhombusAcross : data->kind == 1 ? kKxObGripRhombusAlong
-                                                                               : data->kind == 2 ? kKxObGripSquare : -1;
-  if (shape < 0) return true;
-  return kxobGripWorldDraw(shape, grip->gripPoint(), draw, entity, static_cast<int>(type), image, size,
-                           ZcGeVector2d(1, 0));
-}
-
-const wchar_t* GsgGripToolTip(ZcDbGripData*) { return nullptr; }
-
 // The source data's view list; false without source data.
 bool GsgViews(const KxDbGeologySection* section, ZcDbObjectIdArray& views) {
   KxDbGeologyExtendedData* source = section->extendedData();
@@ -136,16 +123,49 @@ Zcad::ErrorStatus KxDbGeologySection::getGripPoints(ZcDbGripDataPtrArray& grips,
   }
   sectionStyle->close();
   for (int i = 0; i < data.length(); ++i) {
-    auto* appData = new GripAppData(data[i]);
-    m_gripData.append(appData);
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(points[i]);
-    grip->setAppData(appData);
-    grip->setWorldDraw(&GsgGripDraw);
-    grip->setToolTipFunc(&GsgGripToolTip);
-    grips.append(grip);
+    grips.append(grip_create(points[i], new GripAppData(data[i])));
   }
   return Zcad::eOk;
+}
+
+ZcDbGripData* KxDbGeologySection::grip_create(const ZcGePoint3d& point, void* appData) const {
+  m_gripData.append(static_cast<GripAppData*>(appData));
+  auto* grip = new ZcDbGripData();
+  grip->setGripPoint(point);
+  grip->setAppData(appData);
+  grip->setWorldDraw(&grip_worldDraw);
+  grip->setToolTipFunc(&grip_toolTipFunc);
+  return grip;
+}
+
+bool KxDbGeologySection::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                        ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint,
+                                        double gripSize) {
+  const auto* data = static_cast<const GsgGrip*>(grip->appData());
+  if (data == nullptr) return true;
+  const int shape = data->kind == 0 ? kKxObGripRhombusAcross : data->kind == 1 ? kKxObGripRhombusAlong
+                                                                               : data->kind == 2 ? kKxObGripSquare : -1;
+  if (shape < 0) return true;
+  return kxobGripWorldDraw(shape, grip->gripPoint(), draw, entityId, static_cast<int>(type), imageGripPoint, gripSize,
+                           ZcGeVector2d(1, 0));
+}
+
+const wchar_t* KxDbGeologySection::grip_toolTipFunc(ZcDbGripData*) { return nullptr; }
+void KxDbGeologySection::grip_viewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&,
+                                           ZcDbGripOperations::DrawType, ZcGePoint3d*, int) {}
+void KxDbGeologySection::grip_gripOpStatFunc(ZcDbGripData*, const ZcDbObjectId&, ZcDbGripOperations::GripStatus) {}
+ZcDbGripOperations::ReturnValue KxDbGeologySection::grip_hotGripFunc(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+ZcDbGripOperations::ReturnValue KxDbGeologySection::grip_hoverFunc(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+ZcDbGripOperations::ReturnValue KxDbGeologySection::grip_rtClk(ZcDbGripDataArray&, const ZcDbObjectIdArray&,
+                                                               wchar_t*&, HMENU&, ContextMenuItemIndexPtr&) {
+  return ZcDbGripOperations::eOk;
+}
+void KxDbGeologySection::grip_contextMenuItemIndexFunc(unsigned int itemIndex) {
+  if (itemIndex != 0) m_eThinningMoveMode = static_cast<ThinningMoveMode>(itemIndex - 1);
 }
 
 void KxDbGeologySection::gripStatus(ZcDb::GripStat status) {

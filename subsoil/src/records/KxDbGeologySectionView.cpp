@@ -513,3 +513,4 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgInFields(ZcDbDwgFiler* filer) {
     return in->filerStatus();
   });
 }
+

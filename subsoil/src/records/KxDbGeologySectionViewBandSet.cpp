@@ -181,6 +181,13 @@ void KxDbGeologySectionViewBandSet::relink(std::int16_t location) {
   }
 }
 
+void KxDbGeologySectionViewBandSet::assertReadEnabled() const {
+  kxst::EmbeddedRecord<KxDbLabelSet>::assertReadEnabled();
+}
+void KxDbGeologySectionViewBandSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  kxst::EmbeddedRecord<KxDbLabelSet>::assertWriteEnabled(autoUndo, recordModified);
+}
+
 void KxDbGeologySectionViewBandSet::setOwnerDbObject(ZcDbObject* owner) {
   m_owner = owner;
   relink(0);

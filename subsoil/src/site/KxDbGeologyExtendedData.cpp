@@ -116,6 +116,12 @@ KXGO_XD_GET(ZcDbObjectId, sectionId, m_sectionId)
 KXGO_XD_SET(const ZcDbObjectId&, setSecionId, m_sectionId)
 KXGO_XD_GET(int, sampleObjectType, m_sampleType)
 KXGO_XD_GET(ZcDbObjectId, sampleObjectId, m_sampleObjectId)
+ZcDbEntity* KxDbGeologyExtendedData::sampleObject() const {
+  assertReadEnabled();
+  ZcDbEntity* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return base;
+}
 KXGO_XD_GET(CString, surfaceName, m_surfaceName)
 KXGO_XD_SET(const CString&, setSurfaceName, m_surfaceName)
 KXGO_XD_GET(ZcDbObjectId, alignmentProfileId, m_profileId)

@@ -14,7 +14,10 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 #include <db/Extents.h>
 #include <db/entities/Line.h>
 #include <ge/Matrix3d.h>
@@ -240,6 +243,10 @@ ZcDbObjectId KxDbGeologySampleLine::viewAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
 }
+KxDbGeologySectionView* KxDbGeologySampleLine::viewAt(int index, ZcDb::OpenMode mode) const {
+  const ZcDbObjectId id = viewAt(index);
+  return id.isNull() ? nullptr : kxgo::openSectionView(id, mode == ZcDb::kForWrite ? 1 : 0);
+}
 void KxDbGeologySampleLine::viewAppend(const ZcDbObjectId& id) {
   assertWriteEnabled();
   if (!m_views.contains(id)) m_views.append(id);
@@ -443,6 +450,110 @@ Zcad::ErrorStatus KxDbGeologySampleLine::transformBy(const ZcGeMatrix3d& xform) 
   return m_polyline.transformBy(xform);
 }
 
+Zcad::ErrorStatus KxDbGeologySampleLine::getClassID(GUID* pClsid) const {
+  if (pClsid == nullptr) return Zcad::eInvalidInput;
+  // {111B93C6-6CD2-4AEF-ACCC-9A14163D8C5A}
+  *pClsid = GUID{0x111B93C6, 0x6CD2, 0x4AEF, {0xAC, 0xCC, 0x9A, 0x14, 0x16, 0x3D, 0x8C, 0x5A}};
+  return Zcad::eOk;
+}
+
+bool KxDbGeologySampleLine::isPlanar() const {
+  assertReadEnabled();
+  return m_polyline.isPlanar();
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
+  assertReadEnabled();
+  return m_polyline.getPlane(plane, planarity);
+}
+
+void KxDbGeologySampleLine::getEcs(ZcGeMatrix3d& retVal) const {
+  assertReadEnabled();
+  m_polyline.getEcs(retVal);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                                                  const ZcGePoint3d& pickPoint,
+                                                                  const ZcGeMatrix3d& viewXform, int& numPaths,
+                                                                  ZcDbFullSubentPath*& subentPaths, int numInserts,
+                                                                  ZcDbObjectId* entAndInsertStack) const {
+  assertReadEnabled();
+  const Zcad::ErrorStatus es = m_polyline.getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, numPaths,
+                                                                   subentPaths, numInserts, entAndInsertStack);
+  // The embedded polyline has no id of its own: the paths name this line.
+  for (int i = 0; es == Zcad::eOk && i < numPaths; ++i)
+    subentPaths[i] = ZcDbFullSubentPath(objectId(), subentPaths[i].subentId().type(),
+                                        subentPaths[i].subentId().index());
+  return es;
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                                                  ZcArray<Adesk::GsMarker>& gsMarkers) const {
+  assertReadEnabled();
+  return m_polyline.getGsMarkersAtSubentPath(subPath, gsMarkers);
+}
+
+ZcDbEntity* KxDbGeologySampleLine::subentPtr(const ZcDbFullSubentPath& id) const {
+  assertReadEnabled();
+  return m_polyline.subentPtr(id);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                                        const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                                        const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                                        ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  return m_polyline.getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
+                                                       const ZcGePlane& projPlane, ZcGePoint3dArray& points,
+                                                       Adesk::GsMarker thisGsMarker,
+                                                       Adesk::GsMarker otherGsMarker) const {
+  assertReadEnabled();
+  return m_polyline.intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
+                                                       ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
+                                                       Adesk::GsMarker otherGsMarker) const {
+  assertReadEnabled();
+  return m_polyline.intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::boundingBoxIntersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
+                                                                  ZcGePoint3dArray& points,
+                                                                  Adesk::GsMarker thisGsMarker,
+                                                                  Adesk::GsMarker otherGsMarker) const {
+  assertReadEnabled();
+  return m_polyline.boundingBoxIntersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
+  assertReadEnabled();
+  return m_polyline.getTransformedCopy(xform, pEnt);
+}
+
+void KxDbGeologySampleLine::drawTestPlan() const {
+  assertReadEnabled();
+  ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
+  ZcDbBlockTable* table = nullptr;
+  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbBlockTableRecord* model = nullptr;
+  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, model, ZcDb::kForWrite);
+  table->close();
+  if (es != Zcad::eOk) return;
+  KxRsAlignmentPlan plan;
+  appendPlan(plan);
+  for (int i = 0; i < plan.count(); ++i) {
+    ZcDbEntity* entity = plan.at(i)->acadEntity();
+    if (entity == nullptr) continue;
+    if (model->appendZcDbEntity(entity) == Zcad::eOk) entity->close();
+    else delete entity;
+  }
+  model->close();
+}
+
 Zcad::ErrorStatus KxDbGeologySampleLine::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   // Undo restores the site's list itself; an un-erase enters the line into
@@ -591,6 +702,12 @@ KxRsDisplayStyle* KxDbGeologySampleLineStyle::displaySegment(ZcGiWorldDraw* draw
 KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayStroke(ZcGiWorldDraw* draw) const { return component(draw, 1); }
 KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayVertex(ZcGiWorldDraw* draw) const { return component(draw, 2); }
 KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayArrow(ZcGiWorldDraw* draw) const { return component(draw, 3); }
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayBoreholeProjection(ZcGiWorldDraw* draw) const {
+  return component(draw, 4);
+}
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayBoreholeProjectionLine(ZcGiWorldDraw* draw) const {
+  return component(draw, 5);
+}
 
 Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -3,6 +3,7 @@
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyClassGeoindex.h"
+#include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologyClassGround.h"
 #include "KxDbGeologyElementStyle.h"
 #include "KxDbSettingsGeology.h"
@@ -539,6 +540,52 @@ TEST_F(GeologyStyleTree, ObjectManagerListsTheSitesObjects) {
   EXPECT_EQ(objects().getObjectArrayBySSGet(3, selected), 1);
   EXPECT_EQ(selected.length(), 1);
   EXPECT_EQ(objects().getObjectArrayBySSGet(1, selected), 0);
+}
+
+// The diagnostic pass opens every site's source data and base objects for
+// write and leaves them closed and as they were; a source data whose base
+// is gone is passed over.
+TEST_F(GeologyStyleTree, DiagnosticPassLeavesTheSourceDataAsItWas) {
+  const ZcDbObjectId site = MakeSite();
+  KxDbTreeNode* root = nullptr;
+  ASSERT_EQ(zcdbOpenObject(root, objects().root(db), ZcDb::kForWrite), Zcad::eOk);
+  root->setAtReference(CString(L"1"), site);
+  root->close();
+  const ZcDbObjectId lineId = Append(new KxDbGeologySampleLine());
+  ZcDbObjectIdArray sources;
+  for (const ZcDbObjectId& base : {lineId, ZcDbObjectId::kNull}) {
+    auto* data = new KxDbGeologyExtendedData(site, base);
+    data->boreholeAppend(MakeBorehole(site, 5, 10, {}));
+    sources.append(Append(data));
+    Enter<KxDbGeologyExtendedData>(sources.last());
+  }
+  const auto filed = [](const ZcDbObjectId& id) {
+    ZcDbObject* object = nullptr;
+    EXPECT_EQ(zcdbOpenObject(object, id, ZcDb::kForRead), Zcad::eOk);
+    const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(*object);
+    object->close();
+    return bytes;
+  };
+  const auto lineBefore = filed(lineId), firstBefore = filed(sources[0]), secondBefore = filed(sources[1]);
+  objects().testBD();
+  EXPECT_EQ(filed(lineId), lineBefore);
+  EXPECT_EQ(filed(sources[0]), firstBefore);
+  EXPECT_EQ(filed(sources[1]), secondBefore);
+  for (const ZcDbObjectId& id : {lineId, sources[0], sources[1]}) {
+    ZcDbObject* object = nullptr;
+    ASSERT_EQ(zcdbOpenObject(object, id, ZcDb::kForWrite), Zcad::eOk);  // nothing left open
+    object->close();
+  }
+  KxDbGeologyExtendedData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, sources[0], ZcDb::kForRead), Zcad::eOk);
+  ZcDbEntity* base = data->sampleObject();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->objectId(), lineId);
+  base->close();
+  data->close();
+  ASSERT_EQ(zcdbOpenObject(data, sources[1], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(data->sampleObject(), nullptr);
+  data->close();
 }
 
 TEST_F(GeologyStyleTree, LayerNamesComeFromTheirTemplate) {

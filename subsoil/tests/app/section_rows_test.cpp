@@ -101,6 +101,6 @@ TEST_F(GeologySectionRows, ClosingADraggedSectionCommitsTheBoundaryIntoItsBoreho
   EXPECT_DOUBLE_EQ(b->elementAt(1)->power(), 4.0);
   b->close();
   ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(s->isBoreholeElementDragging(), 0);
+  EXPECT_EQ(s->isBoreholeElementDraging(), 0);
   s->close();
 }

@@ -6,8 +6,10 @@
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <db/entities/GripData.h>
+#include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -131,7 +133,7 @@ TEST_F(GeologySectionGrips, ADraggedContactGoesIntoTheBoreholeWhenCommitted) {
   EXPECT_TRUE(s->dragElementIndices().isEmpty());
   // The contact at 98 dragged down to 97 (2 units a metre).
   s->moveGripInView(grips[first], &view, ZcGeVector3d(0, -2, 0));
-  EXPECT_EQ(s->isBoreholeElementDragging(), 1);
+  EXPECT_EQ(s->isBoreholeElementDraging(), 1);
   ASSERT_EQ(s->dragElementIndices().length(), 2);
   EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[0], 3.0);
   EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[1], 2.0);
@@ -203,5 +205,73 @@ TEST_F(GeologySectionGrips, ADragOnABoreholeStandingOnTheGroundKeepsItsOwnElevat
   EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[0], 3.0);
   EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[1], 2.0);
   s->setBoreholeElementDraging(0);
+  s->close();
+}
+
+namespace {
+// Reaches the section's protected grip factory.
+struct SgGripMaker : KxDbGeologySection {
+  using KxDbGeologySection::grip_create;
+};
+}  // namespace
+
+// A grip made by the section carries its data, draws the glyph of its kind
+// and has no callback beyond drawing and tool tip; the data goes when the
+// host releases the grips.
+TEST_F(GeologySectionGrips, GripsCarryTheirDataAndDrawTheirKind) {
+  SgGripMaker section;
+  for (int kind : {0, 1, 2, 3}) {
+    auto* data = new KxDbGeologySection::GripAppData();
+    data->kind = kind;
+    std::unique_ptr<ZcDbGripData> grip(section.grip_create(ZcGePoint3d(5, 6, 0), data));
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->gripPoint().isEqualTo(ZcGePoint3d(5, 6, 0)));
+    EXPECT_EQ(grip->appData(), data);
+    EXPECT_EQ(grip->worldDraw(), &KxDbGeologySection::grip_worldDraw);
+    EXPECT_EQ(grip->toolTipFunc(), &KxDbGeologySection::grip_toolTipFunc);
+    EXPECT_EQ(grip->hotGripFunc(), nullptr);
+    EXPECT_EQ(grip->hoverFunc(), nullptr);
+    EXPECT_EQ(grip->rtClk(), nullptr);
+    EXPECT_EQ(grip->viewportDraw(), nullptr);
+    EXPECT_EQ(grip->gripOpStatFunc(), nullptr);
+    EXPECT_EQ(KxDbGeologySection::grip_toolTipFunc(grip.get()), nullptr);
+    kxp::RecordingDraw draw;
+    EXPECT_TRUE(KxDbGeologySection::grip_worldDraw(grip.get(), &draw, ZcDbObjectId::kNull,
+                                                   ZcDbGripOperations::kWarmGrip, nullptr, 1.0));
+    // Kinds 0 to 2 have a glyph; any other kind draws nothing.
+    EXPECT_EQ(draw.calls().empty(), kind == 3) << kind;
+  }
+  section.gripStatus(ZcDb::kGripsToBeDeleted);  // frees the four records
+
+  ZcDbGripData bare;
+  ZcDbGripDataArray hot;
+  ZcDbObjectIdArray ids;
+  wchar_t* menuName = nullptr;
+  HMENU menu = nullptr;
+  ContextMenuItemIndexPtr pick = nullptr;
+  EXPECT_EQ(KxDbGeologySection::grip_hotGripFunc(&bare, ZcDbObjectId::kNull, 0), ZcDbGripOperations::eOk);
+  EXPECT_EQ(KxDbGeologySection::grip_hoverFunc(&bare, ZcDbObjectId::kNull, 0), ZcDbGripOperations::eOk);
+  EXPECT_EQ(KxDbGeologySection::grip_rtClk(hot, ids, menuName, menu, pick), ZcDbGripOperations::eOk);
+  EXPECT_EQ(menu, nullptr);
+  EXPECT_EQ(pick, nullptr);
+}
+
+// Menu item n picks thinning move mode n - 1, item 0 changes nothing, and
+// making grips sets the mode back to a free move.
+TEST_F(GeologySectionGrips, MenuItemsPickTheThinningMoveMode) {
+  const ZcDbObjectId id = Analysed();
+  KxDbGeologySection::m_eThinningMoveMode = KxDbGeologySection::kThinningMoveFree;
+  KxDbGeologySection::grip_contextMenuItemIndexFunc(3);
+  EXPECT_EQ(KxDbGeologySection::m_eThinningMoveMode, KxDbGeologySection::kThinningMoveSlide2);
+  KxDbGeologySection::grip_contextMenuItemIndexFunc(0);
+  EXPECT_EQ(KxDbGeologySection::m_eThinningMoveMode, KxDbGeologySection::kThinningMoveSlide2);
+  KxDbGeologySection::grip_contextMenuItemIndexFunc(2);
+  EXPECT_EQ(KxDbGeologySection::m_eThinningMoveMode, KxDbGeologySection::kThinningMoveSlide1);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+  EXPECT_EQ(KxDbGeologySection::m_eThinningMoveMode, KxDbGeologySection::kThinningMoveFree);
+  for (ZcDbGripData* grip : grips) delete grip;
   s->close();
 }

@@ -3,6 +3,7 @@
 #include "GeologyTestSupport.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySection.h"
+#include "KxDbGeologySectionStyle.h"
 
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
@@ -147,7 +148,7 @@ TEST_F(GeologySection, CopiesTakeNewRecordsAndLeaveLabels) {
   EXPECT_NE(copy.pointAt(0, kMain), s.pointAt(0, kMain));
   EXPECT_EQ(copy.pointAt(3, kMain)->ownerDbObject(), &copy);
   EXPECT_EQ(copy.borderAt(1, kMain)->pointAt(1)->ownerSection(), &copy);
-  EXPECT_EQ(copy.isBoreholeElementDragging(), 0);
+  EXPECT_EQ(copy.isBoreholeElementDraging(), 0);
 
   KxDbGeologySection target;
   target.labelSet().labelAppend(new KxRsGeologySectionLabel());
@@ -335,6 +336,30 @@ TEST_F(GeologySection, SourceDataLinksBackToTheSection) {
     EXPECT_EQ(s->extendedData(), nullptr);
     s->close();
   }
+}
+
+// A new style takes the section into its users and the old one lets it go.
+TEST_F(GeologySection, ChangingTheStyleMovesTheSectionBetweenUsersLists) {
+  const ZcDbObjectId first = Add(new KxDbGeologySectionStyle());
+  const ZcDbObjectId second = Add(new KxDbGeologySectionStyle());
+  const ZcDbObjectId section = Append(new KxDbGeologySection());
+  const auto users = [](const ZcDbObjectId& styleId) {
+    KxDbGeologySectionStyle* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObjectIdArray ids;
+    style->referenceEntityGetArray(ids);
+    style->close();
+    return ids;
+  };
+  for (const ZcDbObjectId& style : {first, second}) {
+    KxDbGeologySection* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, section, ZcDb::kForWrite), Zcad::eOk);
+    s->setStyleId(style);
+    EXPECT_EQ(s->styleId(), style);
+    s->close();
+  }
+  EXPECT_FALSE(users(first).contains(section));
+  EXPECT_TRUE(users(second).contains(section));
 }
 
 TEST_F(GeologySection, BoundsFollowTheBordersAndWidenToMultiplesOfFive) {

@@ -10,6 +10,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <db/DwgFiler.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,37 @@ TEST(GeologySectionViewBandSet, AssignmentCopiesBandsUnderTheTargetsOwner) {
   EXPECT_EQ(lone.prevBand(), nullptr);
   EXPECT_EQ(lone.gap(), 2.5);
   EXPECT_EQ(lone.location(), Band::kTop);
+}
+
+// A set in a view checks open modes on the view; a set of its own on
+// itself. The host copies (clone, copyFrom) carry both lists.
+TEST(GeologySectionViewBandSet, ChecksGoToTheOwnerAndCopiesCarryTheBands) {
+  KxDbLabelSet view;  // stands in for the view that embeds the set
+  BandSet embedded;
+  embedded.setOwnerDbObject(&view);
+  const auto viewBefore = view.writeSerial();
+  const auto setBefore = embedded.writeSerial();
+  embedded.setBlockName(CString(L"Блок"));
+  embedded.assertReadEnabled();
+  EXPECT_GT(view.writeSerial(), viewBefore);
+  EXPECT_EQ(embedded.writeSerial(), setBefore);
+  BandSet alone;
+  const auto aloneBefore = alone.writeSerial();
+  alone.setInsertBlock(1);
+  EXPECT_GT(alone.writeSerial(), aloneBefore);
+
+  FillBands(alone, L"ab", 0);
+  FillBands(alone, L"c", 1);
+  std::unique_ptr<BandSet> clone(BandSet::cast(alone.clone()));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(BandOrder(*clone, 0), L"ab");
+  EXPECT_EQ(BandOrder(*clone, 1), L"c");
+  EXPECT_EQ(clone->insertBlock(), 1);
+  BandSet target;
+  FillBands(target, L"xyz", 0);
+  ASSERT_EQ(target.copyFrom(&alone), Zcad::eOk);
+  EXPECT_EQ(BandOrder(target, 0), L"ab");
+  EXPECT_EQ(BandOrder(target, 1), L"c");
 }
 
 TEST(GeologySectionViewBandSet, NewBandAndTypeTexts) {

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,9 @@ TEST_F(GeologySectionViewStyle, FilingRoundTripsPadsShortListsAndRefusesLaterVer
   ViewStyle copy;
   ASSERT_EQ(copy.copyFrom(&style), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(copy), good);
+  std::unique_ptr<ViewStyle> cloned(ViewStyle::cast(style.clone()));
+  ASSERT_NE(cloned, nullptr);
+  EXPECT_EQ(kxp::testing::filedBytes(*cloned), good);
 
   kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, nullptr);
   style.KxDbObjectStyle::dwgOutFields(&head);

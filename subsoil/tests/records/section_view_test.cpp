@@ -159,6 +159,30 @@ TEST_F(GeologySectionViews, FaultsSortedUniqueAndFaultPieces) {
   EXPECT_EQ(view.wipeoutAt(0), ZcGePoint2d(3, 4));
 }
 
+// The section line opens its views by position in the mode asked for; a
+// position off the list, a null id or another kind of object gives null.
+TEST_F(GeologySectionViews, SectionLineOpensItsViewsByPosition) {
+  ZcDbObjectId viewId;
+  const ZcDbObjectId lineId = MakeLineWithView(viewId);
+  const ZcDbObjectId other = Append(new KxDbGeologySampleLine());
+  KxDbGeologySampleLine* line = nullptr;
+  ASSERT_EQ(zcdbOpenObject(line, lineId, ZcDb::kForWrite), Zcad::eOk);
+  line->viewAppend(ZcDbObjectId::kNull);
+  line->viewAppend(other);
+  line->downgradeOpen();
+  KxDbGeologySectionView* view = line->viewAt(0, ZcDb::kForWrite);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->objectId(), viewId);
+  EXPECT_TRUE(view->isWriteEnabled());
+  view->close();
+  view = line->viewAt(0, ZcDb::kForRead);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isWriteEnabled());
+  view->close();
+  for (int index : {-1, 1, 2, 3}) EXPECT_EQ(line->viewAt(index, ZcDb::kForRead), nullptr) << index;
+  line->close();
+}
+
 TEST_F(GeologySectionViews, EraseAndUneraseKeepTheSectionLineListCurrent) {
   ZcDbObjectId viewId;
   const ZcDbObjectId line = MakeLineWithView(viewId);

@@ -44,12 +44,12 @@ protected:
     Enter<KxDbGeologyAquifer>(id);
     return id;
   }
-  // A borehole at (x, 0) with its mouth at `mouth` and the intervals given.
+  // A borehole at (x, y) with its mouth at `mouth` and the intervals given.
   ZcDbObjectId MakeBorehole(const ZcDbObjectId& site, double x, double mouth,
-                            std::initializer_list<std::pair<ZcDbObjectId, double>> intervals) {
+                            std::initializer_list<std::pair<ZcDbObjectId, double>> intervals, double y = 0.0) {
     auto* borehole = new KxDbGeologyBorehole();
     borehole->setGeologySiteId(site);
-    borehole->setPosition(ZcGePoint3d(x, 0, mouth));
+    borehole->setPosition(ZcGePoint3d(x, y, mouth));
     for (const auto& [element, power] : intervals) borehole->elementAppend(element, power);
     const ZcDbObjectId id = Append(borehole);
     KxDbGeologySite* open = nullptr;

@@ -16,10 +16,17 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <mfc/Variant.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/DwgFiler.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <ge/Matrix3d.h>
+#include <ge/Plane.h>
 #include <gi/RecordingDraw.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -101,6 +108,153 @@ TEST_F(GeologySectionLines, AnswersAsACurveThroughTheMouths) {
   EXPECT_EQ(line->getArea(area), Zcad::eOk);
   EXPECT_NEAR(area, 0.0, 1e-9);
   line->close();
+}
+
+// Towards the host the line is the polyline through the mouths (0, 0),
+// (10, 0), (10, 10): its snaps, crossings, sub-entities and plane are that
+// polyline's, and the sub-entity paths it hands out name the line.
+TEST_F(GeologySectionLines, AnswersTheEntityProtocolAsItsPolyline) {
+  ZcDbObjectIdArray order;
+  for (const ZcGePoint2d& at : {ZcGePoint2d(0, 0), ZcGePoint2d(10, 0), ZcGePoint2d(10, 10)})
+    order.append(MakeBorehole(site, at.x, 100.0, {{element, 2.0}}, at.y));
+  MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+
+  GUID id{};
+  ASSERT_EQ(line->getClassID(&id), Zcad::eOk);
+  const GUID expected{0x111B93C6, 0x6CD2, 0x4AEF, {0xAC, 0xCC, 0x9A, 0x14, 0x16, 0x3D, 0x8C, 0x5A}};
+  EXPECT_EQ(std::memcmp(&id, &expected, sizeof(GUID)), 0);
+  EXPECT_EQ(line->getClassID(nullptr), Zcad::eInvalidInput);
+
+  EXPECT_TRUE(line->isPlanar());
+  ZcGePlane plane;
+  ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+  EXPECT_EQ(line->getPlane(plane, planarity), Zcad::eOk);
+  EXPECT_EQ(planarity, ZcDb::kPlanar);
+  EXPECT_TRUE(plane.normal().isParallelTo(ZcGeVector3d::kZAxis));
+  ZcGeMatrix3d ecs = ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3));
+  line->getEcs(ecs);
+  EXPECT_TRUE(ecs.isEqualTo(ZcGeMatrix3d::kIdentity));
+
+  // Snaps: the vertices as ends, the segment middles as midpoints.
+  const auto snaps = [&](ZcDb::OsnapMode mode) {
+    ZcGePoint3dArray points;
+    ZcDbIntArray geom;
+    EXPECT_EQ(line->getOsnapPoints(mode, 0, ZcGePoint3d(9, 1, 0), ZcGePoint3d::kOrigin, ZcGeMatrix3d::kIdentity,
+                                   points, geom),
+              Zcad::eOk);
+    return points;
+  };
+  const ZcGePoint3dArray ends = snaps(ZcDb::kOsModeEnd);
+  ASSERT_EQ(ends.length(), 3);
+  EXPECT_TRUE(ends[2].isEqualTo(ZcGePoint3d(10, 10, 0)));
+  const ZcGePoint3dArray middles = snaps(ZcDb::kOsModeMid);
+  ASSERT_EQ(middles.length(), 2);
+  EXPECT_TRUE(middles[0].isEqualTo(ZcGePoint3d(5, 0, 0)));
+  EXPECT_TRUE(middles[1].isEqualTo(ZcGePoint3d(10, 5, 0)));
+
+  // A line across both segments crosses them at (4, 0) and (10, 6): both forms.
+  ZcDbLine across(ZcGePoint3d(2, -2, 0), ZcGePoint3d(12, 8, 0));
+  ZcGePoint3dArray hits, projected;
+  EXPECT_EQ(line->intersectWith(&across, ZcDb::kOnBothOperands, hits), Zcad::eOk);
+  EXPECT_EQ(line->intersectWith(&across, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, projected), Zcad::eOk);
+  for (const ZcGePoint3dArray* found : {&hits, &projected}) {
+    ASSERT_EQ(found->length(), 2);
+    const bool firstLow = (*found)[0].y < (*found)[1].y;
+    EXPECT_TRUE((*found)[firstLow ? 0 : 1].isEqualTo(ZcGePoint3d(4, 0, 0)));
+    EXPECT_TRUE((*found)[firstLow ? 1 : 0].isEqualTo(ZcGePoint3d(10, 6, 0)));
+  }
+  ZcDbLine far(ZcGePoint3d(0, 50, 0), ZcGePoint3d(20, 50, 0));
+  hits.setLogicalLength(0);
+  EXPECT_EQ(line->intersectWith(&far, ZcDb::kOnBothOperands, hits), Zcad::eOk);
+  EXPECT_TRUE(hits.isEmpty());
+  // The extents box (0, 0)-(10, 10) against a horizontal line through y = 5.
+  ZcDbLine through(ZcGePoint3d(-5, 5, 0), ZcGePoint3d(15, 5, 0));
+  ZcGePoint3dArray box;
+  EXPECT_EQ(line->boundingBoxIntersectWith(&through, ZcDb::kOnBothOperands, box), Zcad::eOk);
+  const auto hasPoint = [&box](const ZcGePoint3d& p) {
+    for (int i = 0; i < box.length(); ++i)
+      if (ZcGePoint2d(box[i].x, box[i].y).isEqualTo(ZcGePoint2d(p.x, p.y))) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasPoint(ZcGePoint3d(0, 5, 0)));
+  EXPECT_TRUE(hasPoint(ZcGePoint3d(10, 5, 0)));
+
+  // Sub-entity 2 is the second segment; its path names the line.
+  int count = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  ASSERT_EQ(line->getSubentPathsAtGsMarker(ZcDb::kEdgeSubentType, 2, ZcGePoint3d::kOrigin, ZcGeMatrix3d::kIdentity,
+                                           count, paths),
+            Zcad::eOk);
+  ASSERT_EQ(count, 1);
+  const ZcDbFullSubentPath path = paths[0];
+  delete[] paths;
+  ASSERT_EQ(path.objectIds().length(), 1);
+  EXPECT_EQ(path.objectIds()[0], lineId);
+  EXPECT_EQ(path.subentId().index(), 2);
+  ZcArray<Adesk::GsMarker> markers;
+  EXPECT_EQ(line->getGsMarkersAtSubentPath(path, markers), Zcad::eOk);
+  ASSERT_EQ(markers.length(), 1);
+  EXPECT_EQ(markers[0], 2);
+  std::unique_ptr<ZcDbEntity> segment(line->subentPtr(path));
+  const auto* piece = ZcDbCurve::cast(segment.get());
+  ASSERT_NE(piece, nullptr);
+  ZcGePoint3d from, to;
+  piece->getStartPoint(from);
+  piece->getEndPoint(to);
+  EXPECT_TRUE(from.isEqualTo(ZcGePoint3d(10, 0, 0)));
+  EXPECT_TRUE(to.isEqualTo(ZcGePoint3d(10, 10, 0)));
+  EXPECT_EQ(line->subentPtr(ZcDbFullSubentPath(lineId, ZcDb::kEdgeSubentType, 3)), nullptr);
+
+  // A transformed copy is a plain polyline moved by the matrix; the line
+  // stays where it is.
+  ZcDbEntity* copy = nullptr;
+  ASSERT_EQ(line->getTransformedCopy(ZcGeMatrix3d::translation(ZcGeVector3d(5, 5, 0)), copy), Zcad::eOk);
+  std::unique_ptr<ZcDbEntity> owned(copy);
+  const auto* moved = ZcDbPolyline::cast(copy);
+  ASSERT_NE(moved, nullptr);
+  ASSERT_EQ(moved->numVerts(), 3u);
+  ZcGePoint2d last;
+  moved->getPointAt(2, last);
+  EXPECT_TRUE(last.isEqualTo(ZcGePoint2d(15, 15)));
+  EXPECT_EQ(line->endPoint(), ZcGePoint2d(10, 10));
+  line->close();
+}
+
+// The diagnostic plan: one plain entity per segment, appended to model
+// space, running from vertex to vertex.
+TEST_F(GeologySectionLines, TestPlanPutsTheSegmentsIntoModelSpace) {
+  ZcDbObjectIdArray order;
+  for (const ZcGePoint2d& at : {ZcGePoint2d(0, 0), ZcGePoint2d(30, 0), ZcGePoint2d(30, 40)})
+    order.append(MakeBorehole(site, at.x, 100.0, {{element, 2.0}}, at.y));
+  MakeLine(order);
+  const auto modelIds = [this] {
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* model = nullptr;
+    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, model, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    const ZcDbObjectIdArray ids = model->entityIds();
+    model->close();
+    return ids;
+  };
+  const int before = modelIds().length();
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  line->drawTestPlan();
+  line->close();
+  const ZcDbObjectIdArray after = modelIds();
+  ASSERT_EQ(after.length(), before + 2);
+  double total = 0.0;
+  for (int i = before; i < after.length(); ++i) {
+    ZcDbCurve* curve = Open<ZcDbCurve>(after[i]);
+    ASSERT_NE(curve, nullptr);
+    double end = 0.0, dist = 0.0;
+    curve->getEndParam(end);
+    curve->getDistAtParam(end, dist);
+    total += dist;
+    curve->close();
+  }
+  EXPECT_NEAR(total, 70.0, 1e-9);  // 30 + 40: the line's length
 }
 
 TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
@@ -592,6 +746,13 @@ TEST(GeologySectionLineStyle, OlderLayoutsKeepFourComponents) {
   EXPECT_EQ(back.stroke(), 4.0);
   ASSERT_EQ(back.displayStyle2dCount(), 4);
   EXPECT_EQ(back.displayStyle3dCount(), 4);
+  // The borehole projection components exist only in the older layout.
+  kxp::RecordingDraw draw;
+  EXPECT_EQ(back.displayBoreholeProjection(&draw), nullptr);
+  EXPECT_EQ(back.displayBoreholeProjectionLine(&draw), nullptr);
+  ASSERT_NE(six.displayBoreholeProjectionLine(&draw), nullptr);
+  EXPECT_EQ(six.displayBoreholeProjectionLine(&draw)->name(), CString(L"Линия проекции"));
+  EXPECT_EQ(six.displayArrow(&draw)->name(), back.displayArrow(&draw)->name());
   KxDbGeologySampleLineStyle later;
   EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbObjectStyle>(style, 3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(later.stroke(), 10.0);
