@@ -157,6 +157,17 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   Load();
   EXPECT_EQ(DataId(), copy);
   EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
+  // Without the record the version is -1, an old drawing's.
+  {
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObject* object = nullptr;
+    ASSERT_EQ(nod->getAt(L"ARDENTA", object, ZcDb::kForWrite), Zcad::eOk);
+    nod->close();
+    EXPECT_EQ(ZcDbDictionary::cast(object)->remove(L"DRAWING_VERSION"), Zcad::eOk);
+    object->close();
+  }
+  EXPECT_EQ(kxcr::readDrawingVersion(), -1);
 }
 
 // Refreshing design sections: every sample line of an interval gets a
