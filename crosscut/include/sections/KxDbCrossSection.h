@@ -191,6 +191,7 @@ public:
                                   Adesk::GsMarker otherGsMarker = 0) const override;
   bool isPlanar() const override;
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
+  ZcRxObject* clone() const override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -31,6 +31,7 @@
 #include <db/entities/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
+#include <ge/Polyline2d.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
@@ -53,6 +54,7 @@ class KxRsLabelEntity;
 class KxDbLabelStyle;
 class COleVariant;
 class ZcGeVector2d;
+class ZcDbDimData;
 
 class KxDbSampleLine : public KxDbStyleEntity {
 public:
@@ -87,6 +89,10 @@ public:
   ZcArray<ZcGePoint2d> linePoints() const;
   int getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const;
   int getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const;
+  int getSampleLineForSection(ZcGePolyline2d& polyline) const;
+  // The user polyline through geometryPoints; empty unless the geometry
+  // follows one.
+  ZcGePolyline2d polyline() const;
   int lastNumber() const;
   void setLastNumber(int number);
   ZcDbObjectId labelStyleId() const;
@@ -193,6 +199,11 @@ public:
   static void fillSampleLineNameData(const KxDbSampleLine* line);
   static void fillSampleLineNameData(const KxDbAlignment* alignment, double station, int number);
   static void clearSampleLineNameData();
+  // The value callback of the name template: fills the value named from the
+  // line's container alignment, station and number (or from the alignment,
+  // station and number handed over); 0 when there is no source or its
+  // container or alignment is missing.
+  static int layout_FeatureGetValueName(const CString& name, COleVariant& value, const KxStValue* definition);
 
   // --- the line's own label ---
   // Prepares a label style's feature data for sample lines: the six values
@@ -208,6 +219,14 @@ public:
   // Files the line into its container (the one passed, open for write, or
   // its own) and computes its plan line.
   int updateReferences(KxDbSections* sections = nullptr, const KxDbAlignment* alignment = nullptr);
+
+  ZcRxObject* clone() const override;
+  // Assigns from another sample line; eNotThatKindOfClass for anything else.
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
+  // {91AB5018-85E9-4EA6-8C85-FE9DD7A75CE1}
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
+  // The styled entity's listing only.
+  void list() const override;
 
   // --- KxDbStyleEntity ---
   CString objectTypeName() const override;
@@ -228,6 +247,11 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
                                      int flags) override;
   void gripStatus(ZcDb::GripStat status) override;
+  // The value callback of the width dimensions of the end grips: the typed
+  // value becomes the left (stored negative) or right width and the line is
+  // recomputed; the offset is answered unchanged.
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
   using KxDbStyleEntity::getGripPoints;
   using KxDbStyleEntity::moveGripPointsAt;
   struct GripRecord;

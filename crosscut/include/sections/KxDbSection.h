@@ -112,6 +112,9 @@ public:
   void volumeRemoveAll();
   KxDbSectionStyleSet& styleSet() { return *m_styleSet; }
 
+  // The switch the conversion of old drawings sets to 1 while it erases a
+  // converted section (0 otherwise); kept for outside modules.
+  static int isEraseEnable;
   static int eraseEnable();
   static void setEraseEnable(int value);
 

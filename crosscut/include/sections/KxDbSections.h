@@ -11,6 +11,8 @@
 // was.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <appearance/KxDbStyleEntity.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
@@ -69,6 +71,9 @@ public:
   void moveGroupNextCounter();
   void updateAllGroups(const KxDbAlignment* alignment) const;
   void groupGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+  // Appends the name (and the id, when `ids` is given) of every group that
+  // opens, in the order of groupGetObjectIdArray.
+  void groupGetDataArray(CStringArray& names, int sorted, ZcDbObjectIdArray* ids) const;
 
   // --- sources ---
   int sourceCount() const;
@@ -84,6 +89,10 @@ public:
   void sourceRemoveAt(int index);
   void sourceRemoveAll();
   void sourceGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+  // Appends the name, type (and id, when `ids` is given) of every source
+  // that opens; `sorted` orders the appended entries together by name.
+  void sourceGetDataArray(CStringArray& names, ZcArray<KxSc::SectionSourceType>& types, int sorted,
+                          ZcDbObjectIdArray* ids) const;
 
   // --- section views of lines that are in no view group ---
   void singleViewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
@@ -94,6 +103,8 @@ public:
   void setErasedFromProject(int erased, int project = 0) override;
 
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // The styled entity's listing only.
+  void list() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

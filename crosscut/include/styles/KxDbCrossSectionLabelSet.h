@@ -32,8 +32,13 @@ public:
   KxDbCrossSectionLabelSet& operator=(const KxDbCrossSectionLabelSet& other);
   ~KxDbCrossSectionLabelSet() override;
 
+  // Read and write checks go to the owner while there is one, else to the set.
+  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
+    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  }
   ZcDbObject* ownerDbObject() const { return m_owner; }
-  void setOwnerDbObject(ZcDbObject* owner);
+  virtual void setOwnerDbObject(ZcDbObject* owner);
 
   int count() const;
   KxRsCrossSectionGenerator* at(int index) const;

@@ -93,6 +93,11 @@ public:
   int optionFlag() const;
   double optionValue() const;
 
+  // Read and write checks go to the owner while there is one, else to the set.
+  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
+    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  }
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
 

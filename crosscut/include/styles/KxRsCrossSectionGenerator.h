@@ -19,6 +19,7 @@
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
 #include <db/DbEnums.h>
+#include <ge/Point2d.h>
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@ class KxDbLabelStyle;
 class KxDbSampleLine;
 class KxDbSectionView;
 class KxRsProfileLabel;
+class KxRsCrossSectionPoint;
 class KxStFeatureData;
 class ZcGiWorldDraw;
 
@@ -39,6 +41,20 @@ public:
 
   enum GeneratorType { kOffsetMain = 0, kOffsetMinor = 1, kBreakPoint = 2, kSegment = 3 };
   enum DimensionType { kDimensionAbove = 0, kDimensionAtElevation = 1, kDimensionBelow = 2 };
+
+  // The labelling context of the generator that is drawing; it holds no
+  // section outside generateLabels.
+  struct LayoutData {
+    const KxRsCrossSectionGenerator* generator = nullptr;
+    KxDbCrossSection* section = nullptr;
+    KxDbSampleLine* line = nullptr;
+    KxDbSectionView* view = nullptr;
+    const KxRsCrossSectionPoint* point = nullptr;
+    double offset = 0.0, elevation = 0.0;
+    ZcGePoint2d segmentStart, segmentEnd;
+    double bottom = 0.0, top = 0.0;
+  };
+  static LayoutData layout_data;
 
   explicit KxRsCrossSectionGenerator(ZcDbObject* owner = nullptr);
   KxRsCrossSectionGenerator(const KxRsCrossSectionGenerator& other);

@@ -114,6 +114,11 @@ public:
   // Appends one section data band with the standard style and gap 5 to the
   // bottom list.
   virtual void createDefault();
+  // Read and write checks go to the owner while there is one, else to the set.
+  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
+    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  }
   // The object the open-mode checks go to (none: the set checks itself).
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;

@@ -371,6 +371,11 @@ int KxDbCrossSection::updateReferences(KxDbSampleLine* line) {
 CString KxDbCrossSection::objectTypeName() const { return CString(L"Сечение"); }
 int KxDbCrossSection::isDrawingOnlyObject() const { return 0; }
 
+ZcRxObject* KxDbCrossSection::clone() const {
+  assertReadEnabled();
+  return new KxDbCrossSection(*this);
+}
+
 Zcad::ErrorStatus KxDbCrossSection::getClassID(GUID* clsid) const {
   if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0x3D10B1E0, 0xD00C, 0x4679, {0x92, 0xDE, 0x69, 0x3E, 0xEE, 0x6C, 0xF8, 0xC2}};

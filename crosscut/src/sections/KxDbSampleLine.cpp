@@ -164,6 +164,21 @@ int KxDbSampleLine::getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const 
   for (int i = 0; i < m_linePoints.length(); ++i) points.append(ZcGePoint3d(m_linePoints[i].x, m_linePoints[i].y, 0));
   return 1;
 }
+int KxDbSampleLine::getSampleLineForSection(ZcGePolyline2d& polyline) const {
+  assertReadEnabled();
+  if (!m_isValid) return 0;
+  ZcGePoint2dArray points;
+  for (int i = 0; i < m_linePoints.length(); ++i) points.append(m_linePoints[i]);
+  polyline = ZcGePolyline2d(points);
+  return 1;
+}
+ZcGePolyline2d KxDbSampleLine::polyline() const {
+  assertReadEnabled();
+  ZcGePoint2dArray points;
+  if (m_geometryType == KxSc::kGeometryPolyline)
+    for (int i = 0; i < m_geometryPoints.length(); ++i) points.append(m_geometryPoints[i]);
+  return ZcGePolyline2d(points);
+}
 int KxDbSampleLine::lastNumber() const {
   assertReadEnabled();
   return m_lastNumber;
@@ -242,6 +257,24 @@ ZcDbObjectId KxDbSampleLine::alignmentId() const {
   container->close();
   return id;
 }
+
+ZcRxObject* KxDbSampleLine::clone() const { return new KxDbSampleLine(*this); }
+
+Zcad::ErrorStatus KxDbSampleLine::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbSampleLine* line = KxDbSampleLine::cast(other);
+  if (line == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *line;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getClassID(GUID* classId) const {
+  if (classId == nullptr) return Zcad::eInvalidInput;
+  *classId = GUID{0x91ab5018, 0x85e9, 0x4ea6, {0x8c, 0x85, 0xfe, 0x9d, 0xd7, 0xa7, 0x5c, 0xe1}};
+  return Zcad::eOk;
+}
+
+void KxDbSampleLine::list() const { KxDbStyleEntity::list(); }
 
 CString KxDbSampleLine::objectTypeName() const { return CString(L"Линия сечения"); }
 int KxDbSampleLine::isDrawingOnlyObject() const { return 0; }

@@ -519,7 +519,17 @@ void FillNameValue(const CString& name, COleVariant& value, const KxStValue* def
   }
 }
 
-int SampleLineNameValue(const CString& name, COleVariant& value, const KxStValue* definition) {
+}  // namespace
+
+void KxDbSampleLine::connectToSampleLineNameData(KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&KxDbSampleLine::layout_FeatureGetValueName);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Название трассы"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
+}
+
+int KxDbSampleLine::layout_FeatureGetValueName(const CString& name, COleVariant& value, const KxStValue* definition) {
   const SampleLineNameSource& source = NameSource();
   if (source.line != nullptr) {
     KxDbAlignment* alignment = source.line->alignment(ZcDb::kForRead);
@@ -531,16 +541,6 @@ int SampleLineNameValue(const CString& name, COleVariant& value, const KxStValue
   if (source.alignment == nullptr) return 0;
   FillNameValue(name, value, definition, source.alignment, source.station, source.number);
   return 1;
-}
-
-}  // namespace
-
-void KxDbSampleLine::connectToSampleLineNameData(KxStFeatureData& data) {
-  data.removeAll();
-  data.setFeatureGetValueFunc(&SampleLineNameValue);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Название трассы"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
 }
 
 void KxDbSampleLine::fillSampleLineNameData(const KxDbSampleLine* line) { NameSource() = {line, nullptr, 0, 0}; }

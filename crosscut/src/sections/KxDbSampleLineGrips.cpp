@@ -81,18 +81,6 @@ void SlgPlaceDimension(ZcDbAlignedDimension* dim, const ZcGePoint2d& crossing, c
   dim->setDimensionText(kxutDoubleToStr(width, 2, TRUE));
 }
 
-// A typed width: the left one stored negative, the right one positive.
-ZcGeVector3d SlgSetDimValue(ZcDbDimData* data, ZcDbEntity* entity, double value, const ZcGeVector3d& offset) {
-  auto* line = KxDbSampleLine::cast(entity);
-  const auto* record = data != nullptr ? static_cast<const KxDbSampleLine::GripRecord*>(data->appData()) : nullptr;
-  if (line == nullptr || record == nullptr) return offset;
-  line->assertWriteEnabled();
-  if (record->kind == 2) line->setGeometryWidth(line->crossAngle(), value, line->rightWidth());
-  else if (record->kind == 3) line->setGeometryWidth(line->crossAngle(), line->leftWidth(), value);
-  line->updateLine();
-  return offset;
-}
-
 // The end of a width grip as getGripPoints places it.
 ZcGePoint2d SlgEnd(const KxDbSampleLine* line, const KxDbAlignment* alignment, int kind) {
   const ZcGeVector2d d = SlgUnit(alignment->plan().direction(line->station()));
@@ -121,7 +109,7 @@ void SlgDimensions(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scal
     data->setDimEditable(true);
     data->setDimFocal(true);
     data->setDimHideIfValueIsZero(false);
-    data->setDimSetFunc(&SlgSetDimValue);
+    data->setDimSetFunc(&KxDbSampleLine::dim_setDimValueFunc);
     data->setAppData(record);
     dims.append(data);
     (record->kind == 2 ? record->leftDimension : record->rightDimension) = data;
@@ -131,6 +119,19 @@ void SlgDimensions(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scal
 }
 
 }  // namespace
+
+// A typed width: the left one stored negative, the right one positive.
+ZcGeVector3d KxDbSampleLine::dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
+                                                 const ZcGeVector3d& offset) {
+  auto* line = KxDbSampleLine::cast(entity);
+  const auto* record = data != nullptr ? static_cast<const GripRecord*>(data->appData()) : nullptr;
+  if (line == nullptr || record == nullptr) return offset;
+  line->assertWriteEnabled();
+  if (record->kind == 2) line->setGeometryWidth(line->crossAngle(), value, line->rightWidth());
+  else if (record->kind == 3) line->setGeometryWidth(line->crossAngle(), line->leftWidth(), value);
+  line->updateLine();
+  return offset;
+}
 
 Zcad::ErrorStatus KxDbSampleLine::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
                                                 int) const {

@@ -18,8 +18,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBSECTION
 
 namespace {
 
-int g_lsEraseEnable = 0;
-
 Zcad::ErrorStatus LsReadStrings(ZcDbDwgFiler* filer, CStringArray& out) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
@@ -257,8 +255,10 @@ void KxDbSection::volumeRemoveAll() {
   m_volumes.clear();
 }
 
-int KxDbSection::eraseEnable() { return g_lsEraseEnable; }
-void KxDbSection::setEraseEnable(int value) { g_lsEraseEnable = value; }
+int KxDbSection::isEraseEnable = 0;
+
+int KxDbSection::eraseEnable() { return isEraseEnable; }
+void KxDbSection::setEraseEnable(int value) { isEraseEnable = value; }
 
 Zcad::ErrorStatus KxDbSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -292,6 +292,18 @@ void KxDbSections::groupGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) con
   if (sorted) SectionsSortByName(ids, true);
 }
 
+void KxDbSections::groupGetDataArray(CStringArray& names, int sorted, ZcDbObjectIdArray* ids) const {
+  ZcDbObjectIdArray list;
+  groupGetObjectIdArray(list, sorted);
+  for (int i = 0; i < list.length(); ++i) {
+    bool ok = false;
+    const CString name = KxScMemberName(list[i], ok);
+    if (!ok) continue;
+    names.Add(name);
+    if (ids) ids->append(list[i]);
+  }
+}
+
 // --- sources ---
 
 int KxDbSections::sourceCount() const {
@@ -359,6 +371,35 @@ void KxDbSections::sourceGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) co
   assertReadEnabled();
   ids = m_sources;
   if (sorted) SectionsSortByName(ids, false);
+}
+
+void KxDbSections::sourceGetDataArray(CStringArray& names, ZcArray<KxSc::SectionSourceType>& types, int sorted,
+                                      ZcDbObjectIdArray* ids) const {
+  assertReadEnabled();
+  const int first = static_cast<int>(names.GetSize());
+  const int firstId = ids != nullptr ? ids->length() : 0;
+  for (int i = 0; i < m_sources.length(); ++i) {
+    KxDbCrossSectionSource* src = nullptr;
+    if (zcdbOpenObject(src, m_sources[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    names.Add(src->name());
+    types.append(src->sourceType());
+    if (ids) ids->append(m_sources[i]);
+    src->close();
+  }
+  if (!sorted) return;
+  // The exchange pattern over the appended entries, the three lists together.
+  const int count = static_cast<int>(names.GetSize()) - first;
+  const int firstType = types.length() - count;
+  for (int i = 0; i + 1 < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      if (names[first + i].CollateNoCase(names[first + j]) <= 0) continue;
+      const CString name = names[first + i];
+      names[first + i] = names[first + j];
+      names[first + j] = name;
+      std::swap(types[firstType + i], types[firstType + j]);
+      if (ids) std::swap((*ids)[firstId + i], (*ids)[firstId + j]);
+    }
+  }
 }
 
 void KxDbSections::singleViewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
@@ -453,6 +494,8 @@ void KxDbSections::setErasedFromProject(int erased, int project) {
 }
 
 bool KxDbSections::worldDraw(ZcGiWorldDraw*) { return true; }
+
+void KxDbSections::list() const { KxDbStyleEntity::list(); }
 
 Zcad::ErrorStatus KxDbSections::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

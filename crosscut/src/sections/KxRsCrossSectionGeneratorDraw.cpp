@@ -28,20 +28,12 @@
 #include <cmath>
 #include <vector>
 
+KxRsCrossSectionGenerator::LayoutData KxRsCrossSectionGenerator::layout_data;
+
 namespace {
 
 // The labelling context of the generator that is drawing.
-struct CsgContext {
-  const KxRsCrossSectionGenerator* generator = nullptr;
-  KxDbCrossSection* section = nullptr;
-  KxDbSampleLine* line = nullptr;
-  KxDbSectionView* view = nullptr;
-  const KxRsCrossSectionPoint* point = nullptr;
-  double offset = 0.0, elevation = 0.0;
-  ZcGePoint2d segmentStart, segmentEnd;
-  double bottom = 0.0, top = 0.0;
-};
-CsgContext g_csg;
+KxRsCrossSectionGenerator::LayoutData& g_csg = KxRsCrossSectionGenerator::layout_data;
 
 const wchar_t* const kCsgOffset = L"Смещение точки";
 const wchar_t* const kCsgElevation = L"Отметка точки";
@@ -292,7 +284,7 @@ void KxRsCrossSectionGenerator::disconnectFromLabelStyle(KxDbLabelStyle* style) 
 void KxRsCrossSectionGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbCrossSection* section, KxDbSampleLine* line,
                                                KxDbSectionView* view) {
   if (visibility() == 0 || draw == nullptr || section == nullptr || view == nullptr) return;
-  g_csg = CsgContext();
+  g_csg = KxRsCrossSectionGenerator::LayoutData();
   g_csg.generator = this;
   g_csg.section = section;
   g_csg.line = line;
@@ -371,5 +363,5 @@ void KxRsCrossSectionGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbCrossSec
     }
     default: break;
   }
-  g_csg = CsgContext();
+  g_csg = KxRsCrossSectionGenerator::LayoutData();
 }

@@ -377,12 +377,12 @@ void KxDbSectionViewBandStyleSection::createDefault() {
   const double upright = kxutDegToRad(90.0);
   const CString offset = BsField(KxSt::kValueDistance, L"Значение смещения");
   const CString elevation1 = BsField(KxSt::kValueElevation, L"Отметка Сечения 1");
-  // The section-2 points show their own section's elevation.
-  const CString elevation2 = BsField(KxSt::kValueElevation, L"Отметка Сечения 2");
   layoutMajorOffset().append(BsText(L"Значение смещения", offset, 54, 0.0, 2.0, 0, 0, 4));
   layoutMinorOffset().append(BsText(L"Значение смещения", offset, 54, 0.0, 2.0, 0, 0, 5));
   layoutSurface1Point().append(BsText(L"Отметка (Сечение 1)", elevation1, 57, upright, 2.0, 0, 1.5, 3));
-  layoutSurface2Point().append(BsText(L"Отметка (Сечение 1)", elevation2, 57, upright, 2.0, 0, 1.5, 3));
+  // The points of section 2 are labelled with section 1's elevation there
+  // (the ground under the design's break points).
+  layoutSurface2Point().append(BsText(L"Отметка (Сечение 1)", elevation1, 57, upright, 2.0, 0, 1.5, 3));
   layoutDistance().append(BsLine(L"Левая граница", 50, 56));
   layoutDistance().append(BsLine(L"Правая граница", 52, 58));
   layoutDistance().append(

@@ -98,8 +98,6 @@ int KxDbSectionViewBandStyle::layout_FeatureGetValue(const CString& name, COleVa
     if (d.band != nullptr) value = COleVariant(d.band->description);
   } else if (name.Compare(L"Стиль полоски") == 0) {
     if (d.style != nullptr) value = COleVariant(d.style->name());
-  } else {
-    return 0;
   }
   return 1;
 }

@@ -120,12 +120,17 @@ TEST_F(BandDraw, DataBandOffsetsPointsAndDistanceCells) {
   kxp::RecordingDraw points;
   style.drawBand(&points, -10, view, &ground, nullptr, 2.0, nullptr);
   EXPECT_EQ(Sorted(Numbers(points)), (Series{100, 102.5}));
-  // Section 2's points show section 2's elevation.
+  // Section 2's points show section 1's elevation at their offsets; without
+  // section 1 they show nothing.
   KxScBandSection design = ground;
   for (ZcGePoint2d& p : design.usedPoints) p.y += 50;
+  style.displaySurface1Point()->setVisible(0);
   kxp::RecordingDraw second;
-  style.drawBand(&second, -10, view, nullptr, &design, 2.0, nullptr);
-  EXPECT_EQ(Sorted(Numbers(second)), (Series{150, 152.5}));
+  style.drawBand(&second, -10, view, &ground, &design, 2.0, nullptr);
+  EXPECT_EQ(Sorted(Numbers(second)), (Series{100, 102.5}));
+  kxp::RecordingDraw alone;
+  style.drawBand(&alone, -10, view, nullptr, &design, 2.0, nullptr);
+  EXPECT_EQ(Numbers(alone), Series{});
 
   // Distance cells: a pair outside the view is left out, ends clamp to it.
   style.createDefaultDistance();

@@ -12,8 +12,17 @@
 #include "KxScObjectsApp.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <db/DatabaseReactor.h>
 
 namespace {
+
+// Records the erase switch of legacy sections as each one is erased.
+struct LegacyEraseWatch : ZcDbDatabaseReactor {
+  std::vector<int> seen;
+  void objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool erased) override {
+    if (erased && object->isA() == KxDbSection::desc()) seen.push_back(KxDbSection::isEraseEnable);
+  }
+};
 
 class Conversion : public sctest::Drawing {
 protected:
@@ -90,7 +99,13 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
     line->viewAppend(viewId);
   }
 
+  LegacyEraseWatch watch;
+  db->addReactor(&watch);
   EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 1);
+  db->removeReactor(&watch);
+  // The switch is on only while the converted section is erased.
+  EXPECT_EQ(watch.seen, std::vector<int>{1});
+  EXPECT_EQ(KxDbSection::eraseEnable(), 0);
   ZcDbObjectId containerId5;
   {
     Opened<KxDbAlignment> alignment(bare);

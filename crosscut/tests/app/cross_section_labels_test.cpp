@@ -244,6 +244,10 @@ TEST_F(CrossSectionLabels, SegmentLabelsAnswerTheSegmentsMeasures) {
   const auto texts = Texts(generator, rec);
   ASSERT_EQ(texts.size(), 4u) << rec.dump();
   EXPECT_EQ(CString(texts[1]->text.c_str()), want);
+  // The labelling context holds nothing once the labels are drawn.
+  EXPECT_EQ(Gen::layout_data.generator, nullptr);
+  EXPECT_EQ(Gen::layout_data.section, nullptr);
+  EXPECT_EQ(Gen::layout_data.view, nullptr);
   const ZcGeVector3d along = texts[1]->direction.normal();
   EXPECT_NEAR(along.x, 10.0 / std::sqrt(101.0), 1e-9);
   EXPECT_NEAR(along.y, 1.0 / std::sqrt(101.0), 1e-9);

@@ -109,10 +109,12 @@ TEST_F(ViewWiring, BandsLabelTheElevationsOfTheNamedSections) {
   ASSERT_GT(all.size(), frameTexts);
   // The band's texts lie below the frame (y < 50); each elevation text
   // stands at its point's offset through the view: x = 100 + 2 * offset.
+  // The points of the design ("Проект", at -10 and 10) show the ground's
+  // elevation there: 100 + 2 * 5 / 15 and 102 - 10 / 15, to two decimals.
   struct Label {
     double offset, elevation;
   };
-  const Label expected[] = {{-15, 100}, {0, 102}, {15, 101}, {-10, 104}, {10, 104}};
+  const Label expected[] = {{-15, 100}, {0, 102}, {15, 101}, {-10, 100.67}, {10, 101.33}};
   for (const Label& label : expected) {
     const double x = 100 + 2 * label.offset;
     bool found = false;

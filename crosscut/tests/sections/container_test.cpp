@@ -2,6 +2,8 @@
 // with its alignment; a sample line's erase cascade and its undo.
 #include "CrossCutTestSupport.h"
 
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
 
 #include <db/LayerTable.h>
@@ -9,6 +11,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/UndoController.h>
 #include <db/testing/RecordTesting.h>
+#include <ed/CommandLine.h>
+#include <mfc/Variant.h>
 
 namespace {
 
@@ -80,6 +84,89 @@ TEST_F(Container, GroupsAndSourcesBookkeeping) {
   c->sourceRemoveAt(-1);
   c->sourceRemoveAt(1);
   EXPECT_EQ(c->sourceCount(), 1);
+}
+
+// The lists shown to the user: names with their ids (and the sources'
+// types), the group of all lines first, the rest by name in any case; a
+// member that does not open is left out.
+TEST_F(Container, GroupAndSourceDataInNameOrder) {
+  ZcDbObjectIdArray groups, sources;
+  for (const wchar_t* name : {L"б", L"<ВСЕ ЛИНИИ>", L"А"}) {
+    auto* group = new KxDbSampleGroup();
+    group->setName(CString(name));
+    groups.append(Append(group));
+  }
+  const std::pair<const wchar_t*, KxSc::SectionSourceType> kinds[] = {
+      {L"Проект", KxSc::kSourceCorridor}, {L"земля", KxSc::kSourceSurface}, {L"Ручной", KxSc::kSourceManual}};
+  for (const auto& [name, type] : kinds) {
+    auto* source = new KxDbCrossSectionSource();
+    source->setName(CString(name));
+    source->setSourceType(type);
+    sources.append(Append(source));
+  }
+  {
+    Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+    for (const ZcDbObjectId& id : groups) c->groupAppend(id, 0);
+    for (const ZcDbObjectId& id : sources) c->sourceAppend(id);
+    c->groupAppend(alignmentId, 0);  // no styled entity: left out
+  }
+  Opened<KxDbSections> c(containerId);
+  CStringArray names;
+  ZcDbObjectIdArray ids;
+  c->groupGetDataArray(names, 1, &ids);
+  ASSERT_EQ(names.GetSize(), 3);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(names[0], CString(L"<ВСЕ ЛИНИИ>"));
+  EXPECT_EQ(ids[0], groups[1]);
+  EXPECT_EQ(names[1], CString(L"А"));
+  EXPECT_EQ(names[2], CString(L"б"));
+  EXPECT_EQ(ids[2], groups[0]);
+
+  CStringArray sourceNames;
+  ZcArray<KxSc::SectionSourceType> types;
+  ZcDbObjectIdArray sourceIds;
+  c->sourceGetDataArray(sourceNames, types, 0, &sourceIds);
+  ASSERT_EQ(sourceNames.GetSize(), 3);
+  EXPECT_EQ(sourceNames[0], CString(L"Проект"));
+  EXPECT_EQ(types[0], KxSc::kSourceCorridor);
+  sourceNames.RemoveAll();
+  types.setLogicalLength(0);
+  sourceIds.setLogicalLength(0);
+  c->sourceGetDataArray(sourceNames, types, 1, &sourceIds);
+  ASSERT_EQ(sourceNames.GetSize(), 3);
+  const wchar_t* order[] = {L"земля", L"Проект", L"Ручной"};
+  const KxSc::SectionSourceType typeOrder[] = {KxSc::kSourceSurface, KxSc::kSourceCorridor, KxSc::kSourceManual};
+  const int idOrder[] = {1, 0, 2};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sourceNames[i], CString(order[i])) << i;
+    EXPECT_EQ(types[i], typeOrder[i]) << i;
+    EXPECT_EQ(sourceIds[i], sources[idOrder[i]]) << i;
+  }
+  // Without ids the names and types still come.
+  CStringArray plain;
+  types.setLogicalLength(0);
+  c->sourceGetDataArray(plain, types, 1, nullptr);
+  EXPECT_EQ(plain.GetSize(), 3);
+  EXPECT_EQ(types.length(), 3);
+}
+
+// Listing prints the styled entity's listing and nothing of its own.
+TEST_F(Container, ListingIsTheStyledEntitys) {
+  const ZcDbObjectId line = MakeLine(10, L"Линия");
+  auto listed = [](const KxDbStyleEntity* entity, bool baseOnly) {
+    std::wstring printed;
+    kxp::CommandLineSink old = kxp::SetCommandLineSink([&](const std::wstring& t) { printed += t; });
+    if (baseOnly) entity->KxDbStyleEntity::list();
+    else entity->list();
+    kxp::SetCommandLineSink(old);
+    return printed;
+  };
+  for (const ZcDbObjectId& id : {line, containerId}) {
+    Opened<KxDbStyleEntity> entity(id);
+    const std::wstring own = listed(entity.object, false);
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(own, listed(entity.object, true));
+  }
 }
 
 TEST_F(Container, ErasedWithItsAlignmentAndRestoredByUndo) {
@@ -277,6 +364,37 @@ TEST_F(Container, DynamicNamesFollowTheTemplateAndStayUnique) {
   EXPECT_EQ(name.Left(9), CString(L"Трасса ПК"));
   EXPECT_GT(name.GetLength(), 9);
   EXPECT_EQ(second->name(), name + CString(L" (1)"));
+}
+
+// The template's value callback answers from a line (through its container's
+// alignment) or from an alignment handed over; with neither it answers 0.
+TEST_F(Container, NameValuesComeFromTheLineOrTheAlignment) {
+  const ZcDbObjectId id = MakeLine(10);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  line->setSampleLineNumber(7);
+  COleVariant value;
+  KxDbSampleLine::clearSampleLineNameData();
+  EXPECT_EQ(KxDbSampleLine::layout_FeatureGetValueName(CString(L"Название трассы"), value, nullptr), 0);
+  KxDbSampleLine::fillSampleLineNameData(line.object);
+  ASSERT_EQ(KxDbSampleLine::layout_FeatureGetValueName(CString(L"Название трассы"), value, nullptr), 1);
+  EXPECT_EQ(CString(value.bstrVal), CString(L"Трасса"));
+  ASSERT_EQ(KxDbSampleLine::layout_FeatureGetValueName(CString(L"Следующий счетчик"), value, nullptr), 1);
+  EXPECT_EQ(value.lVal, 7);
+  // Names compare with letter case: another case fills nothing.
+  COleVariant none;
+  EXPECT_EQ(KxDbSampleLine::layout_FeatureGetValueName(CString(L"название трассы"), none, nullptr), 1);
+  EXPECT_EQ(none.vt, VT_EMPTY);
+  {
+    Opened<KxDbAlignment> alignment(alignmentId);
+    KxDbSampleLine::fillSampleLineNameData(alignment.object, 20.0, 3);
+    ASSERT_EQ(KxDbSampleLine::layout_FeatureGetValueName(CString(L"Следующий счетчик"), value, nullptr), 1);
+    EXPECT_EQ(value.lVal, 3);
+  }
+  // A line without a container answers nothing.
+  KxDbSampleLine loose;
+  KxDbSampleLine::fillSampleLineNameData(&loose);
+  EXPECT_EQ(KxDbSampleLine::layout_FeatureGetValueName(CString(L"Название трассы"), value, nullptr), 0);
+  KxDbSampleLine::clearSampleLineNameData();
 }
 
 // --- records ---

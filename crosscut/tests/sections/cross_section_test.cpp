@@ -68,6 +68,26 @@ TEST(CrossSectionClass, NamesAndClassId) {
   EXPECT_EQ(s.style(), nullptr);  // no style, nothing opened
 }
 
+// A clone is a deep copy: its record is the original's, and its points,
+// overrides and label set are its own.
+TEST(CrossSectionClass, CloneIsADeepCopy) {
+  KxDbCrossSection s;
+  s.setName(CString(L"Земля"));
+  s.pointAppend(-5.0, 100.0);
+  s.pointAppend(5.0, 101.0);
+  s.overrideAppend(ZcDbObjectId::kNull);
+  s.labelSet().append(KxRsCrossSectionGenerator::kSegment, ZcDbObjectId::kNull);
+  std::unique_ptr<KxDbCrossSection> copy(KxDbCrossSection::cast(s.clone()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(kxp::testing::filedBytes(*copy), kxp::testing::filedBytes(s));
+  ASSERT_EQ(copy->pointCount(), 2);
+  EXPECT_NE(copy->pointAt(0), s.pointAt(0));
+  ASSERT_EQ(copy->overrideCount(), 1);
+  EXPECT_NE(copy->overrideAt(0), s.overrideAt(0));
+  ASSERT_EQ(copy->labelSet().count(), 1);
+  EXPECT_NE(copy->labelSet().at(0), s.labelSet().at(0));
+}
+
 TEST(CrossSectionOverrides, OnePerView) {
   KxDbCrossSection s;
   const ZcDbObjectId view;

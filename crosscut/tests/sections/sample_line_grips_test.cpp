@@ -104,6 +104,7 @@ TEST_F(SampleLineGrips, TypedWidthsChangeTheirOwnSideAndTheDimensionShowsThem) {
   EXPECT_NEAR(left->dimLinePoint().distanceTo(ZcGePoint3d(49.6, 20, 0)), 0.0, 1e-9);
   EXPECT_EQ(CString(right->dimensionTextConst()), CString(L"30.00"));
   EXPECT_TRUE(dims[0]->isDimEditable());
+  EXPECT_EQ(dims[0]->dimSetFunc(), &KxDbSampleLine::dim_setDimValueFunc);
 
   // Typing 12 into the left one stores -12; 45 into the right one 45.
   for (const auto& [index, value] : {std::pair{0, 12.0}, std::pair{1, 45.0}}) {

@@ -14,6 +14,7 @@
 #include <ge/Matrix3d.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -50,6 +51,29 @@ TEST_F(SampleLine, WidthsAcrossAStraightAlignment) {
   EXPECT_NEAR(line->pointOffset(ZcGePoint2d(13, -5)), 5, 1e-9);
   EXPECT_EQ(line->pointLocation(31).x, -1e20);
   EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(0, -1)));
+  // The plan line as a geometry polyline; a line of widths has no user polyline.
+  ZcGePolyline2d plan;
+  ASSERT_EQ(line->getSampleLineForSection(plan), 1);
+  ASSERT_EQ(plan.numFitPoints(), 2);
+  ExpectPoint(plan.fitPointAt(1), 10, -30);
+  EXPECT_EQ(line->polyline().numFitPoints(), 0);
+}
+
+TEST(SampleLineGeometry, UserPolylineAndAnUnupdatedLine) {
+  KxDbSampleLine line;
+  ZcGePoint2dArray seven;
+  seven.append(ZcGePoint2d(7, 7));
+  ZcGePolyline2d untouched(seven);
+  EXPECT_EQ(line.getSampleLineForSection(untouched), 0);
+  EXPECT_EQ(untouched.numFitPoints(), 1);
+  ZcArray<ZcGePoint2d> points;
+  points.append(ZcGePoint2d(0, 5));
+  points.append(ZcGePoint2d(3, 0));
+  points.append(ZcGePoint2d(0, -5));
+  line.setGeometryPolyline(points);
+  const ZcGePolyline2d user = line.polyline();
+  ASSERT_EQ(user.numFitPoints(), 3);
+  EXPECT_TRUE(user.fitPointAt(1).isEqualTo(ZcGePoint2d(3, 0)));
 }
 
 TEST_F(SampleLine, AStationBeyondTheEndLeavesTheLineInvalid) {
@@ -396,6 +420,40 @@ TEST(SampleLineRecord, DefaultLineRoundTrips) {
   EXPECT_EQ(back.leftWidth(), 30.0);
   EXPECT_EQ(back.rightWidth(), 30.0);
   EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(line));
+}
+
+// A clone and a copy carry every filed field (their records are the
+// original's), with sample points of their own.
+TEST(SampleLineRecord, CloneAndCopyFromCarryEverythingWithOwnPoints) {
+  KxDbSampleLine line;
+  line.setStation(42.5);
+  line.setGeometryWidth(1.2, 12, -7);
+  line.setNameContent(CString(L"<[Пикет линии сечения]>"));
+  line.samplePointAppend(-4.0, 1.0);
+  line.samplePointAppend(6.0, 2.0);
+  line.viewAppend(ZcDbObjectId::kNull);
+  const auto bytes = kxp::testing::filedBytes(line);
+  std::unique_ptr<KxDbSampleLine> clone(KxDbSampleLine::cast(line.clone()));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(kxp::testing::filedBytes(*clone), bytes);
+  ASSERT_EQ(clone->countSamplePoint(), 2);
+  EXPECT_NE(clone->samplePointAt(0), line.samplePointAt(0));
+  EXPECT_EQ(clone->samplePointAt(0)->ownerDbObject(), clone.get());
+
+  KxDbSampleLine copy;
+  EXPECT_EQ(copy.copyFrom(&line), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), bytes);
+  EXPECT_EQ(copy.samplePointAt(1)->ownerDbObject(), &copy);
+  // Anything but a sample line is refused and changes nothing.
+  KxDbSections other;
+  EXPECT_EQ(copy.copyFrom(&other), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), bytes);
+
+  GUID id{};
+  EXPECT_EQ(line.getClassID(&id), Zcad::eOk);
+  const GUID expected{0x91AB5018, 0x85E9, 0x4EA6, {0x8C, 0x85, 0xFE, 0x9D, 0xD7, 0xA7, 0x5C, 0xE1}};
+  EXPECT_EQ(std::memcmp(&id, &expected, sizeof id), 0);
+  EXPECT_EQ(line.getClassID(nullptr), Zcad::eInvalidInput);
 }
 
 TEST(SampleLineRecord, EveryVersionReads) {

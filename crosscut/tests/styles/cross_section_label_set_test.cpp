@@ -1,7 +1,10 @@
 // Cross-section label generators and their set: the offsets of main and
 // minor generators, the rule that a minor follows its main one, ordering,
 // copies and filing.
+#include "KxDbCrossSection.h"
 #include "KxDbCrossSectionLabelSet.h"
+#include "KxDbSectionStyleSet.h"
+#include "KxDbSectionViewBandSet.h"
 
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
@@ -226,6 +229,28 @@ TEST(CrossSectionLabelSet, StoredRecordsThatCannotBeDrawnAreRefusedOrDropped) {
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
+}
+
+// The sets kept inside another object: their read and write checks are the
+// owner's while they have one, their own otherwise.
+template <class Set>
+class EmbeddedSetChecks : public testing::Test {};
+using EmbeddedSets = testing::Types<KxDbCrossSectionLabelSet, KxDbSectionStyleSet, KxDbSectionViewBandSet>;
+TYPED_TEST_SUITE(EmbeddedSetChecks, EmbeddedSets);
+
+TYPED_TEST(EmbeddedSetChecks, GoToTheOwnerWhileThereIsOne) {
+  KxDbCrossSection owner;
+  TypeParam set;
+  const std::uint32_t ownerBefore = owner.writeSerial(), setBefore = set.writeSerial();
+  set.setOwnerDbObject(&owner);
+  set.assertWriteEnabled();
+  set.assertReadEnabled();
+  EXPECT_EQ(owner.writeSerial(), ownerBefore + 1);
+  EXPECT_EQ(set.writeSerial(), setBefore);
+  set.setOwnerDbObject(nullptr);
+  set.assertWriteEnabled();
+  EXPECT_EQ(owner.writeSerial(), ownerBefore + 1);
+  EXPECT_EQ(set.writeSerial(), setBefore + 1);
 }
 
 }  // namespace

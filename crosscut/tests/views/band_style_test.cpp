@@ -11,6 +11,7 @@
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,9 @@ TEST(BandStyleSection, ComponentsLayoutsAndTheElevationAndDistanceForms) {
   auto* point = dynamic_cast<KxRsLabelEntityText*>(style.layoutSurface2Point().at(0));
   ASSERT_NE(point, nullptr);
   EXPECT_NEAR(point->angle().value(), M_PI / 2, 1e-12);
-  // Section 2 points show their own section.
-  EXPECT_GE(point->contents().value().Find(L"Отметка Сечения 2"), 0);
+  // Section 2 points show section 1's elevation at them.
+  EXPECT_GE(point->contents().value().Find(L"Отметка Сечения 1"), 0);
+  EXPECT_LT(point->contents().value().Find(L"Отметка Сечения 2"), 0);
   auto* right = dynamic_cast<KxRsLabelEntityLine*>(style.layoutDistance().at(1));
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(static_cast<int>(right->startPointAnchorPoint().value()), 52);
@@ -94,7 +96,14 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
   std::unique_ptr<Style> copy(static_cast<Style*>(back.clone()));
   EXPECT_EQ(kxp::testing::filedBytes(*copy), good);
-  EXPECT_EQ(copy->layoutObjectAt(0), &copy->layoutObjectAt(0)[0]);
+  // The copy's registered layouts are its own members, not the source's.
+  ASSERT_EQ(copy->layoutCount(), back.layoutCount());
+  const auto* first = reinterpret_cast<const char*>(copy.get());
+  for (int i = 0; i < copy->layoutCount(); ++i) {
+    const auto* layout = reinterpret_cast<const char*>(copy->layoutObjectAt(i));
+    EXPECT_TRUE(layout >= first && layout < first + sizeof(Style)) << i;
+    EXPECT_NE(copy->layoutObjectAt(i), back.layoutObjectAt(i)) << i;
+  }
   // A later own version is refused and changes nothing.
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   style.KxDbSectionViewBandStyle::dwgOutFields(&later);
@@ -103,6 +112,28 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
   const auto [ok, bad] = sctest::MutateInto<Style>(good, 1500, seed);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
+}
+
+// The title answers its three values from the band and style being drawn,
+// and answers every other name too, with no value.
+TEST(BandStyleTitle, AnswersTheBandAndStyleAndEveryOtherName) {
+  KxDbSectionViewBandStyleSection style;
+  style.setName(CString(L"Отметки"));
+  KxScBandInfo band;
+  band.typeString = CString(L"Данные сечения");
+  band.description = CString(L"земля");
+  KxDbSectionViewBandStyle::layout_data = {&band, &style};
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"Тип полоски", L"Данные сечения"}, {L"Описание полоски", L"земля"}, {L"Стиль полоски", L"Отметки"}};
+  for (const auto& [name, text] : cases) {
+    COleVariant v;
+    EXPECT_EQ(KxDbSectionViewBandStyle::layout_FeatureGetValue(CString(name), v, nullptr), 1) << name;
+    EXPECT_EQ(CString(v.bstrVal), CString(text)) << name;
+  }
+  COleVariant other;
+  EXPECT_EQ(KxDbSectionViewBandStyle::layout_FeatureGetValue(CString(L"Нет такого"), other, nullptr), 1);
+  EXPECT_EQ(other.vt, VT_EMPTY);
+  KxDbSectionViewBandStyle::layout_data = {};
 }
 
 TEST(BandStyleFiling, BothStylesRoundTripRefuseLaterVersionsAndSurviveDamage) {

@@ -38,7 +38,8 @@ public:
   int renameObject(KxCr::ObjectType type, const CString& oldName, const CString& newName, ZcDbDatabase* db);
 
   // Whether an object of the kind (working drawing) carries the trimmed
-  // name, compared as the tree's keys are (any case). With makeUnique the
+  // name, compared with letter case (assemblies: in any case, as the tree's
+  // keys are). With makeUnique the
   // name receives the first free of the name and name + " (1)" .. " (998)"
   // and the answer is 0; 1 when all are taken (the name unchanged).
   int isObjectExist(KxCr::ObjectType type, CString& name, int makeUnique) const;
@@ -54,7 +55,8 @@ public:
   int getVolumeMaterialSectionArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const;
   // The first filed assembly whose name equals `name` in any case.
   ZcDbObjectId getAssembly(const CString& name, ZcDbDatabase* db) const;
-  // Marks the graphics of every object of the kind modified.
+  // Every object of the kind that has an entity name is regenerated on
+  // screen and its graphics marked modified; then the display is updated.
   void updateObjects(KxCr::ObjectType type, ZcDbDatabase* db);
 
   // Legacy surface descriptions of the alignments of the working drawing.

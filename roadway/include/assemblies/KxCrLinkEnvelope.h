@@ -36,6 +36,18 @@ public:
   // Every link runs left to right; a vertical one starts at its upper end
   // (top) or its lower end (bottom).
   static void changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top);
+  // Orders oriented links by start offset (starts within `tol` count as
+  // one place): of links starting together, the one that gives way to the
+  // other comes first (the lower in top mode, the upper in bottom mode);
+  // two identical links leave one (the other is deleted), and of two
+  // overlapping links from one point the shorter one's end starts the
+  // longer one.
+  static void sortLinksByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top, double tol);
+  // Orients the vertical links, merges vertical runs at one offset into
+  // the first of them (reaching the farther end), hangs each vertical link
+  // on the neighbours that end or start at its offset, and deletes the
+  // vertical links bridged on both sides.
+  static void sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, int top);
   // Replaces the oriented links by the pieces of them that form the line
   // (and the vertical links that reach beyond it), left to right; the
   // links left out are deleted, new points go to `points`.

@@ -93,6 +93,11 @@ public:
   // "Компоновка", "Компоновка - да", "Компоновка - нет" (links) are appended
   // with the styles of their names. Nothing without a valid drawing.
   virtual void createDefault();
+  // Read and write checks go to the owner while there is one, else to the set.
+  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
+    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  }
   // The owner of every listed entry from now on.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;

@@ -91,6 +91,8 @@ public:
   int checkDrawingVersion() const { return m_checkDrawingVersion; }
 
   bool worldDraw(ZcGiWorldDraw* mode) override;
+  // The styled entity's listing only.
+  void list() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

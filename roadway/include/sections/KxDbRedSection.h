@@ -254,6 +254,15 @@ protected:
   // Draws the applied elements once, each with its own marker.
   void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view, bool simple);
   void removeAllTargets();
+  // The steps of the envelope of coded links (KxCrLinkEnvelope), on a link
+  // list in place, upper (`top` not 0) or lower; the tolerance is the
+  // drawing's fault offset.
+  void changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) const;
+  void sortLinksByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) const;
+  void truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top) const;
+  void sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, int top) const;
+  void removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, int top) const;
+  int isPointUnique(const KxRsCorridorPoint* point, const ZcArray<KxRsCorridorLink*>& links) const;
   Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
                                              const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
                                              int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,

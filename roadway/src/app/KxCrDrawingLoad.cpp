@@ -15,6 +15,9 @@
 #include <KxDbSampleLine.h>
 #include <KxScExports.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -59,6 +62,11 @@ void DlTakeAlignmentFields(KxDbCorridorData* data, const KxDbAlignment* alignmen
 }  // namespace
 
 namespace kxcr {
+
+int readDrawingVersion() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  return doc != nullptr && doc->database() != nullptr ? kxstDrawingVersion(doc) : -1;
+}
 
 void fileAssemblies(ZcDbDatabase* db, const ZcDbObjectId& assemblyNode) {
   for (const ZcDbObjectId& id : DlEntitiesOf<KxDbAssembly>(db)) {

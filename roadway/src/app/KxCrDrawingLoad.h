@@ -8,6 +8,9 @@ class ZcDbDatabase;
 
 namespace kxcr {
 
+// The "DRAWING_VERSION" record of the product dictionary of the current
+// document's drawing; -1 without a document, the dictionary or the record.
+int readDrawingVersion();
 // Files every assembly of the drawing under its trimmed name in the node.
 void fileAssemblies(ZcDbDatabase* db, const ZcDbObjectId& assemblyNode);
 // Drawings of version 30 or less (or without a version) get fresh copies of

@@ -10,8 +10,10 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <appearance/KxDbTreeNode.h>
+#include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
+#include <ed/EntityUpdate.h>
 #include <toolkit/KxUtDatabase.h>
 
 const wchar_t* const KxCrObjectManager::kDictionaryKey = L"Corridor";
@@ -37,16 +39,20 @@ bool ComEntityName(const ZcDbObjectId& id, CString& name) {
 }
 
 // The unique-name passes over a set of objects: the trimmed name, then the
-// name as given followed by " (i)" for i = 1 .. 998. Names compare ignoring
-// case, as the keys of the assembly node do: a name free only by its letter
-// case would be filed under an existing key and replace that assembly's entry.
-int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique) {
+// name as given followed by " (i)" for i = 1 .. 998. Names compare with
+// letter case, except those of assemblies (`ignoreCase`): assemblies are
+// filed in the assembly node under their names, whose keys compare ignoring
+// case, so an assembly name free only by its letter case would be filed under
+// an existing key and replace the other assembly's entry.
+int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique, bool ignoreCase) {
   CString candidate = ComTrimmed(name);
   for (int pass = 1; pass <= 999; ++pass) {
     bool taken = false;
     for (int i = 0; i < ids.length() && !taken; ++i) {
       CString other;
-      if (ComEntityName(ids[i], other) && other.CompareNoCase(candidate.GetString()) == 0) taken = true;
+      if (ComEntityName(ids[i], other) &&
+          (ignoreCase ? other.CompareNoCase(candidate.GetString()) : other.Compare(candidate.GetString())) == 0)
+        taken = true;
     }
     if (!taken) {
       if (makeUnique != 0) name = candidate;
@@ -182,7 +188,7 @@ int KxCrObjectManager::renameObject(KxCr::ObjectType type, const CString& oldNam
 int KxCrObjectManager::isObjectExist(KxCr::ObjectType type, CString& name, int makeUnique) const {
   ZcArray<ZcDbObjectId> ids;
   getObjectArray(type, ids, kxcr::workingDatabase());
-  return ComUniqueName(ids, name, makeUnique);
+  return ComUniqueName(ids, name, makeUnique, type == KxCr::kObjectAssembly);
 }
 
 int KxCrObjectManager::isSubassemblyExist(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) const {
@@ -191,7 +197,7 @@ int KxCrObjectManager::isSubassemblyExist(const ZcDbObjectId& assemblyId, CStrin
   ZcArray<ZcDbObjectId> ids;
   assembly->getAllSubassemblies(ids);
   assembly->close();
-  return ComUniqueName(ids, name, makeUnique);
+  return ComUniqueName(ids, name, makeUnique, false);
 }
 
 int KxCrObjectManager::getObjectArray(KxCr::ObjectType type, ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {
@@ -271,11 +277,15 @@ void KxCrObjectManager::updateObjects(KxCr::ObjectType type, ZcDbDatabase* db) {
   ZcArray<ZcDbObjectId> ids;
   getObjectArray(type, ids, db);
   for (int i = 0; i < ids.length(); ++i) {
+    ads_name name;
+    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
+    zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
     entity->recordGraphicsModified(true);
     entity->close();
   }
+  zcedUpdateDisplay();
 }
 
 // --- legacy surface descriptions ---
@@ -367,6 +377,9 @@ ZcDbObjectId KxCrObjectManager::kxdbAppendSurfaceDescription(KxDbCorridorSurface
 
 CString KxCrObjectManager::objectLayer(KxCr::ObjectType type, ZcDbDatabase*) const {
   KxDbSettingsCorridor* settings = ComOpenSettings();
+  // A drawing without an openable settings object answers no layer (the
+  // current one is used) instead of stopping the host, which would lose the
+  // user's unsaved work.
   if (settings == nullptr) return CString();
   const CString layer = settings->layerName(type);
   settings->close();

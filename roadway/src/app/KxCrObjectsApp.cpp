@@ -66,8 +66,7 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   m_objectManager.createDatabase(db);
   db->addReactor(m_dbReactor.get());
   kxcr::fileAssemblies(db, m_objectManager.root(KxCr::kObjectAssembly, db));
-  const int version = kxstDrawingVersion(doc);
-  kxcr::upgradeCorridorData(db, version);
+  kxcr::upgradeCorridorData(db, kxcr::readDrawingVersion());
   kxcr::prepareAlignments(db, m_styleManager.styleStandard(KxCr::kStyleSet, db),
                           kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, 1);
   return kRetOK;

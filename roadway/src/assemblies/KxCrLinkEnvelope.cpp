@@ -112,6 +112,12 @@ static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorri
     work.append(c);
   }
   if (work.isEmpty()) return;
+  // The cut runs as a sweep that orders the pieces and hangs the vertical
+  // links itself, so the two ordering steps (sortLinksByMinOffset,
+  // sortLinksByElevation) are not run here: cutting pairwise in that order
+  // drops the part of a link beyond a vertical link that cuts it, and the
+  // second ordering drops a vertical link that stands above the line where
+  // both sides meet it, so the line would lose a stretch or a spike.
   KxCrLinkEnvelope::changeLinkPointsByMinOffset(work, top);
   envTrunc(work, points, top, plain);
   KxCrLinkEnvelope::removeVerticalPoints(work, top, tol);
@@ -144,6 +150,121 @@ void KxCrLinkEnvelope::changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& l
     KxRsCorridorPoint* s = l->startPoint();
     l->setStartPoint(l->endPoint());
     l->setEndPoint(s);
+  }
+}
+
+void KxCrLinkEnvelope::sortLinksByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top, double tol) {
+  auto exchange = [&links](int a, int b) {
+    KxRsCorridorLink* t = links[a];
+    links[a] = links[b];
+    links[b] = t;
+  };
+  // The elevation component of a link's unit direction, scaled by `tol`.
+  auto rise = [tol](const KxRsCorridorLink* l) {
+    const double dx = envEndOffset(l) - envStartOffset(l), dy = envEndElevation(l) - envStartElevation(l);
+    const double len = std::hypot(dx, dy);
+    return len > 0.0 ? dy / len * tol : 0.0;
+  };
+  auto length = [](const KxRsCorridorLink* l) {
+    return std::hypot(envEndOffset(l) - envStartOffset(l), envEndElevation(l) - envStartElevation(l));
+  };
+  for (int i = 0; i + 1 < links.length(); ++i) {
+    double d = envStartOffset(links[i]);
+    for (int k = i + 1; k < links.length(); ++k) {
+      const double e = envStartOffset(links[k]);
+      if (d < e) continue;
+      if (d - e >= tol) {
+        exchange(i, k);
+        d = e;
+        continue;
+      }
+      if (!(std::fabs(e - d) < tol)) continue;
+      KxRsCorridorLink* li = links[i];
+      KxRsCorridorLink* lk = links[k];
+      if (envEndOffset(lk) - envStartOffset(lk) < tol && envEndOffset(li) > envEndOffset(lk)) {
+        exchange(i, k);
+        d = e;
+        continue;
+      }
+      const double ei = envStartElevation(li), ek = envStartElevation(lk);
+      if (ei != ek) {
+        if (top ? ek > ei : ek < ei) exchange(i, k);
+        continue;
+      }
+      const double ri = rise(li), rk = rise(lk);
+      if (ri != rk) {
+        if (top ? ri > rk : ri < rk) exchange(i, k);
+        continue;
+      }
+      const double leni = length(li), lenk = length(lk);
+      if (lenk > leni) {
+        lk->setStartPoint(li->endPoint());
+      } else if (leni > lenk) {
+        li->setStartPoint(lk->endPoint());
+      } else {
+        delete lk;
+        links.removeAt(k);
+        --k;
+      }
+    }
+  }
+}
+
+void KxCrLinkEnvelope::sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, int top) {
+  // 1. Vertical links start at their upper end (top) or their lower end.
+  for (KxRsCorridorLink* l : links) {
+    if (!envIsVertical(l)) continue;
+    if (top ? envStartElevation(l) < envEndElevation(l) : envStartElevation(l) > envEndElevation(l)) {
+      KxRsCorridorPoint* s = l->startPoint();
+      l->setStartPoint(l->endPoint());
+      l->setEndPoint(s);
+    }
+  }
+  // 2. A vertical link right after another at the offset where that one
+  // ends joins it: the first reaches the farther of both far ends.
+  for (int i = 1; i < links.length();) {
+    KxRsCorridorLink* a = links[i - 1];
+    KxRsCorridorLink* b = links[i];
+    if (!envIsVertical(a) || !envIsVertical(b) || envStartOffset(b) != envEndOffset(a)) {
+      ++i;
+      continue;
+    }
+    const double aFar = top ? std::max(envStartElevation(a), envEndElevation(a))
+                            : std::min(envStartElevation(a), envEndElevation(a));
+    const double bFar = top ? std::max(envStartElevation(b), envEndElevation(b))
+                            : std::min(envStartElevation(b), envEndElevation(b));
+    delete b;
+    links.removeAt(i);
+    a->startPoint()->setElevation(top ? std::max(aFar, bFar) : std::min(aFar, bFar));
+  }
+  // 3. A vertical link takes the neighbours' points at its offset as ends.
+  for (int i = 1; i + 1 < links.length(); ++i) {
+    KxRsCorridorLink* v = links[i];
+    if (!envIsVertical(v)) continue;
+    const double x = envStartOffset(v);
+    KxRsCorridorLink* prev = links[i - 1];
+    KxRsCorridorLink* next = links[i + 1];
+    if (envEndOffset(prev) == x) {
+      const double p = envEndElevation(prev), s = envStartElevation(v);
+      if (top ? p >= s : p <= s) v->setStartPoint(prev->endPoint());
+      else v->setEndPoint(prev->endPoint());
+    }
+    if (envStartOffset(next) == x) {
+      const double q = envStartElevation(next), s = envStartElevation(v);
+      if (top ? q >= s : q <= s) v->setStartPoint(next->startPoint());
+      else v->setEndPoint(next->startPoint());
+    }
+  }
+  // 4. A vertical link between two neighbours meeting it at its offset goes.
+  for (int i = 1; i + 1 < links.length();) {
+    KxRsCorridorLink* v = links[i];
+    const double x = envStartOffset(v);
+    if (envIsVertical(v) && envEndOffset(links[i - 1]) == x && envStartOffset(links[i + 1]) == x) {
+      delete v;
+      links.removeAt(i);
+      continue;
+    }
+    ++i;
   }
 }
 

@@ -406,6 +406,9 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) c
   filer->writeDouble(m_titleOffsetX);
   filer->writeDouble(m_titleOffsetY);
   filer->writeBoolean(m_titleUseForRedSection != 0);
+  // Version 2 adds the title's text style and height: a version 1 record has
+  // no place for them, and a style saved that way would lose both. Version 1
+  // records still read (with the default text style and height).
   filer->writeHardPointerId(ZcDbHardPointerId(m_titleTextStyle));
   filer->writeDouble(m_titleTextHeight);
   return filer->filerStatus();

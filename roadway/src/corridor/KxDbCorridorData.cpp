@@ -299,6 +299,8 @@ void KxDbCorridorData::updateTargetData() {
 
 bool KxDbCorridorData::worldDraw(ZcGiWorldDraw*) { return true; }
 
+void KxDbCorridorData::list() const { KxDbStyleEntity::list(); }
+
 // Objects the host read from a drawing of version 30 or less file their
 // version before the entity's fields. Only file filers look at the drawing:
 // a copy or undo filer carries an object between states of one session, and

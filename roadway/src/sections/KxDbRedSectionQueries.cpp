@@ -77,6 +77,31 @@ void KxDbRedSection::getSortedPointsByLinkCode2(const ZcArray<CString>& linkCode
   KxCrLinkEnvelope::build(coded, links, points, top);
 }
 
+void KxDbRedSection::changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) const {
+  KxCrLinkEnvelope::changeLinkPointsByMinOffset(links, top);
+}
+
+void KxDbRedSection::sortLinksByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) const {
+  KxCrLinkEnvelope::sortLinksByMinOffset(links, top, KxCrLinkEnvelope::tolerance());
+}
+
+void KxDbRedSection::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
+                                           int top) const {
+  KxCrLinkEnvelope::truncLinksByElevation(links, points, top);
+}
+
+void KxDbRedSection::sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, int top) const {
+  KxCrLinkEnvelope::sortLinksByElevation(links, top);
+}
+
+void KxDbRedSection::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, int top) const {
+  KxCrLinkEnvelope::removeVerticalPoints(links, top, KxCrLinkEnvelope::tolerance());
+}
+
+int KxDbRedSection::isPointUnique(const KxRsCorridorPoint* point, const ZcArray<KxRsCorridorLink*>& links) const {
+  return KxCrLinkEnvelope::isPointUnique(point, links);
+}
+
 void KxDbRedSection::getSortedPointsByPointAndLinkCodes(const ZcArray<CString>& pointCodes,
                                                         const ZcArray<CString>& linkCodes,
                                                         ZcArray<KxRsCorridorPoint*>& points,

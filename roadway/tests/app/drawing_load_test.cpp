@@ -6,6 +6,7 @@
 // drawing is replaced by a copy; a second load changes nothing.
 #include "RoadwayTestSupport.h"
 
+#include "KxCrDrawingLoad.h"
 #include "KxCrExports.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
@@ -138,6 +139,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   AddLine(10, assemblyA);
   AddLine(20, assemblyB);
   SetDrawingVersion(30);
+  EXPECT_EQ(kxcr::readDrawingVersion(), 30);
   Load();
   const ZcDbObjectId first = DataId();
   ASSERT_FALSE(first.isNull());
@@ -151,9 +153,21 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   // The B line ends A's interval and nothing follows it to start B's.
   EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 20, assemblyA}}));
   SetDrawingVersion(41);
+  EXPECT_EQ(kxcr::readDrawingVersion(), 41);
   Load();
   EXPECT_EQ(DataId(), copy);
   EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
+  // Without the record the version is -1, an old drawing's.
+  {
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObject* object = nullptr;
+    ASSERT_EQ(nod->getAt(L"ARDENTA", object, ZcDb::kForWrite), Zcad::eOk);
+    nod->close();
+    EXPECT_EQ(ZcDbDictionary::cast(object)->remove(L"DRAWING_VERSION"), Zcad::eOk);
+    object->close();
+  }
+  EXPECT_EQ(kxcr::readDrawingVersion(), -1);
 }
 
 // Refreshing design sections: every sample line of an interval gets a

@@ -13,6 +13,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <ed/EntityUpdate.h>
 #include <toolkit/KxUtDatabase.h>
 
 namespace {
@@ -184,6 +185,18 @@ TEST_F(CorridorManagers, SubassemblyNamesOfAnAssemblyThatOpens) {
   EXPECT_EQ(objects().isSubassemblyExist(assembly, name, 1), 0);
   EXPECT_EQ(name, CString(L"Полоса"));
   EXPECT_EQ(objects().isSubassemblyExist(ZcDbObjectId::kNull, name, 0), 1);
+  {
+    // Subassembly names compare with letter case: other case is free.
+    auto* lane = new KxDbSubassembly;
+    lane->setName(CString(L"Полоса"));
+    lane->setIdAssembly(assembly);
+    const ZcDbObjectId laneId = Append(lane);
+    ASSERT_EQ(Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->addSubassemblyId(laneId), 1);
+    CString same(L"Полоса"), other(L"ПОЛОСА");
+    EXPECT_EQ(objects().isSubassemblyExist(assembly, same, 1), 0);
+    EXPECT_EQ(same, CString(L"Полоса (1)"));
+    EXPECT_EQ(objects().isSubassemblyExist(assembly, other, 0), 0);
+  }
   Opened<KxDbSettingsCorridor> settings(styles().settings(db));
   EXPECT_EQ(settings->formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), assembly),
             CString(L"Полоса(Серединный)"));
@@ -198,6 +211,16 @@ TEST_F(CorridorManagers, SubassemblyNamesOfAnAssemblyThatOpens) {
   EXPECT_EQ(settings->formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), assembly),
             CString(L"Полоса(Серединный)"));
   EXPECT_EQ(KxDbSettingsCorridor::layout_data.counter, 2);
+}
+
+// Every assembly is drawn again: regenerated on screen and shown.
+TEST_F(CorridorManagers, UpdatingAKindRegeneratesEveryObjectOfIt) {
+  const ZcDbObjectId a = Assembly(L"A"), b = Assembly(L"B");
+  kxp::ResetEntityDisplay();
+  objects().updateObjects(KxCr::kObjectAssembly, db);
+  EXPECT_TRUE(kxp::PendingEntityUpdates().empty());
+  for (const ZcDbObjectId& id : {a, b}) EXPECT_EQ(kxp::ShownGraphics(id).regenerations, 1);
+  kxp::ResetEntityDisplay();
 }
 
 TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {

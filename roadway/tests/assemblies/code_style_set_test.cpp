@@ -4,6 +4,7 @@
 
 #include "KxCrHooks.h"
 #include "KxDbCorridorCodeStyleSet.h"
+#include "KxDbRedSection.h"
 
 #include <db/testing/RecordTesting.h>
 
@@ -138,6 +139,22 @@ TEST_F(CodeStyleSet, FilingRoundTripsReadsVersionZeroAndRefusesLaterOnes) {
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
+}
+
+// Kept inside a design section, the set's read and write checks are the
+// section's; without an owner they are its own.
+TEST_F(CodeStyleSet, ChecksGoToTheOwnerWhileThereIsOne) {
+  KxDbRedSection owner;
+  KxDbCorridorCodeStyleSet set;
+  const std::uint32_t ownerBefore = owner.writeSerial(), setBefore = set.writeSerial();
+  set.setOwnerDbObject(&owner);
+  set.assertWriteEnabled();
+  set.assertReadEnabled();
+  EXPECT_EQ(owner.writeSerial(), ownerBefore + 1);
+  EXPECT_EQ(set.writeSerial(), setBefore);
+  set.setOwnerDbObject(nullptr);
+  set.assertWriteEnabled();
+  EXPECT_EQ(set.writeSerial(), setBefore + 1);
 }
 
 }  // namespace

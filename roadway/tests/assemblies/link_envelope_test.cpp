@@ -2,6 +2,7 @@
 // link sets checked against sampling every link at many offsets.
 #include "KxCrLinkEnvelope.h"
 #include "KxRsCorridorElements.h"
+#include "KxDbRedSection.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +275,146 @@ TEST(LinkEnvelope, FastBuildMatchesTheStraightforwardOne) {
       EXPECT_EQ(shape(fast), shape(plain));
     }
   }
+}
+
+namespace {
+
+// Links the steps may delete: the list owns them, the fixture the points.
+struct EnvSteps {
+  std::vector<std::unique_ptr<KxRsCorridorPoint>> points;
+  ZcArray<KxRsCorridorLink*> links;
+  ~EnvSteps() {
+    for (auto* l : links) delete l;
+  }
+  KxRsCorridorPoint* point(double x, double y) {
+    points.push_back(std::make_unique<KxRsCorridorPoint>());
+    points.back()->set(x, y, 0.0);
+    return points.back().get();
+  }
+  KxRsCorridorLink* link(KxRsCorridorPoint* a, KxRsCorridorPoint* b) {
+    auto* l = new KxRsCorridorLink();
+    l->setStartPoint(a);
+    l->setEndPoint(b);
+    links.append(l);
+    return l;
+  }
+  KxRsCorridorLink* link(double x0, double y0, double x1, double y1) { return link(point(x0, y0), point(x1, y1)); }
+};
+
+}  // namespace
+
+TEST(LinkEnvelopeSteps, SortByMinOffsetOrdersStartsAndSettlesLinksFromOnePoint) {
+  struct Case {
+    const char* name;
+    std::vector<EnvSeg> links;
+    int top;
+    std::vector<EnvSeg> want;
+  };
+  const Case cases[] = {
+      {"by start offset", {{5, 0, 6, 0}, {0, 0, 1, 0}, {3, 0, 4, 0}}, 1, {{0, 0, 1, 0}, {3, 0, 4, 0}, {5, 0, 6, 0}}},
+      // From one point the lower one gives way first in top mode, the upper
+      // one in bottom mode.
+      {"rising and falling, top", {{0, 0, 10, 1}, {0, 0, 10, -1}}, 1, {{0, 0, 10, -1}, {0, 0, 10, 1}}},
+      {"rising and falling, bottom", {{0, 0, 10, 1}, {0, 0, 10, -1}}, 0, {{0, 0, 10, 1}, {0, 0, 10, -1}}},
+      // Starts closer than the tolerance are one place.
+      {"within tolerance", {{0.0005, 0, 10, 1}, {0, 0, 10, -1}}, 1, {{0, 0, 10, -1}, {0.0005, 0, 10, 1}}},
+      {"identical", {{0, 0, 5, 5}, {0, 0, 5, 5}}, 1, {{0, 0, 5, 5}}},
+      // Overlapping from one point: the longer one starts where the shorter ends.
+      {"overlapping", {{0, 0, 10, 10}, {0, 0, 5, 5}}, 1, {{5, 5, 10, 10}, {0, 0, 5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvSteps s;
+    for (const EnvSeg& g : c.links) s.link(g.x0, g.y0, g.x1, g.y1);
+    KxCrLinkEnvelope::sortLinksByMinOffset(s.links, c.top, kEnvT);
+    ExpectSegs(Segs(s.links), c.want);
+  }
+}
+
+TEST(LinkEnvelopeSteps, SortByElevationMergesHangsAndDropsVerticalLinks) {
+  {
+    // A vertical run at one offset becomes its first link reaching the top.
+    EnvSteps s;
+    s.link(5, 0, 5, 2);
+    s.link(5, 1, 5, 3);
+    KxCrLinkEnvelope::sortLinksByElevation(s.links, 1);
+    ExpectSegs(Segs(s.links), {{5, 3, 5, 0}});
+  }
+  {
+    // Bottom mode: oriented from the lower end, the run reaches the bottom.
+    EnvSteps s;
+    s.link(5, 0, 5, 2);
+    s.link(5, 2, 5, -1);
+    KxCrLinkEnvelope::sortLinksByElevation(s.links, 0);
+    ExpectSegs(Segs(s.links), {{5, -1, 5, 2}});
+  }
+  {
+    // Met by both neighbours at its offset, the vertical link goes.
+    EnvSteps s;
+    s.link(0, 0, 5, 0);
+    s.link(5, 1, 5, 4);
+    s.link(5, 2, 10, 2);
+    KxCrLinkEnvelope::sortLinksByElevation(s.links, 1);
+    ExpectSegs(Segs(s.links), {{0, 0, 5, 0}, {5, 2, 10, 2}});
+  }
+  {
+    // Met on the left only: it hangs on the left link's end point.
+    EnvSteps s;
+    KxRsCorridorLink* left = s.link(0, 0, 5, 0);
+    s.link(5, 1, 5, 4);
+    s.link(7, 0, 9, 0);
+    KxCrLinkEnvelope::sortLinksByElevation(s.links, 1);
+    ExpectSegs(Segs(s.links), {{0, 0, 5, 0}, {5, 4, 5, 0}, {7, 0, 9, 0}});
+    EXPECT_EQ(s.links[1]->endPoint(), left->endPoint());
+  }
+  {
+    // The last link is not hung on anything.
+    EnvSteps s;
+    s.link(0, 0, 5, 0);
+    s.link(5, 0, 5, 3);
+    KxCrLinkEnvelope::sortLinksByElevation(s.links, 1);
+    ExpectSegs(Segs(s.links), {{0, 0, 5, 0}, {5, 3, 5, 0}});
+  }
+}
+
+namespace {
+
+// The design section's own names of the steps.
+struct EnvStepSection : KxDbRedSection {
+  using KxDbRedSection::changeLinkPointsByMinOffset;
+  using KxDbRedSection::isPointUnique;
+  using KxDbRedSection::removeVerticalPoints;
+  using KxDbRedSection::sortLinksByElevation;
+  using KxDbRedSection::sortLinksByMinOffset;
+  using KxDbRedSection::truncLinksByElevation;
+};
+
+}  // namespace
+
+// The steps run in order on two crossing links give the upper line.
+TEST(LinkEnvelopeSteps, TheDesignSectionsStepsBuildTheUpperLine) {
+  EnvStepSection section;
+  EnvSteps s;
+  KxRsCorridorPoint* shared = s.point(10, 0);
+  s.link(s.point(0, 0), shared);
+  s.link(s.point(10, 10), s.point(0, 10));  // drawn right to left
+  s.link(shared, s.point(20, 0));
+  EXPECT_EQ(section.isPointUnique(shared, s.links), 0);
+  EXPECT_EQ(section.isPointUnique(s.links[1]->startPoint(), s.links), 1);
+  ZcArray<KxRsCorridorPoint*> made;
+  section.changeLinkPointsByMinOffset(s.links, 1);
+  section.sortLinksByMinOffset(s.links, 1);
+  section.truncLinksByElevation(s.links, made, 1);
+  section.sortLinksByElevation(s.links, 1);
+  section.removeVerticalPoints(s.links, 1);
+  // Over 0..10 the upper link wins; from 10 on the lower one continues, and
+  // below the step at 10 its start moves on along it by the tolerance.
+  ASSERT_EQ(s.links.length(), 2);
+  EXPECT_NEAR(s.links[0]->startPoint()->offset(), 0, 1e-9);
+  EXPECT_NEAR(s.links[0]->startPoint()->elevation(), 10, 1e-9);
+  EXPECT_NEAR(s.links[1]->endPoint()->offset(), 20, 1e-9);
+  EXPECT_NEAR(s.links[1]->endPoint()->elevation(), 0, 1e-9);
+  EXPECT_NEAR(s.links[0]->endPoint()->offset(), 10, 1e-12);
+  EXPECT_NEAR(s.links[1]->startPoint()->offset(), 10 + KxCrLinkEnvelope::tolerance(), 1e-12);
+  for (auto* p : made) delete p;
 }

@@ -11,6 +11,7 @@
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
 #include <SectionsTestKit.h>
+#include <ed/CommandLine.h>
 
 #include <vector>
 
@@ -79,6 +80,24 @@ TEST_F(CorridorDataLines, SampleLinesOfIntervalsAndTheirDesignSections) {
   ZcDbObject* erased = nullptr;
   EXPECT_NE(zcdbOpenObject(erased, section, ZcDb::kForRead), Zcad::eOk);
   EXPECT_TRUE(desc->getSampleLines().isEmpty());
+}
+
+// Listing prints the styled entity's listing and nothing of its own.
+TEST(CorridorDataListing, IsTheStyledEntitys) {
+  KxDbCorridorData data(ZcDbObjectId::kNull, 0);
+  data.setName(CString(L"Коридор"));
+  data.setNumber(3);
+  auto listed = [&data](bool baseOnly) {
+    std::wstring printed;
+    kxp::CommandLineSink old = kxp::SetCommandLineSink([&](const std::wstring& t) { printed += t; });
+    if (baseOnly) data.KxDbStyleEntity::list();
+    else data.list();
+    kxp::SetCommandLineSink(old);
+    return printed;
+  };
+  const std::wstring own = listed(false);
+  EXPECT_NE(own.find(L"Коридор"), std::wstring::npos) << own;
+  EXPECT_EQ(own, listed(true));
 }
 
 }  // namespace
