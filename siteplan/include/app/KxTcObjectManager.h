@@ -44,7 +44,7 @@ public:
   void setObjectLayer(KxTc::ObjectType type, const CString& name, ZcDbDatabase* db);
   // The layer named by the pattern with every "*" replaced by `first` and
   // every "#" by `second`, made when missing. A name that is not a valid
-  // symbol name is refused: null, status eInvalidInput, nothing made.
+  // symbol name makes nothing: layer "0", status eInvalidInput.
   ZcDbObjectId objectLayerId(KxTc::ObjectType type, const CString& pattern, const CString& first,
                              const CString& second, ZcDbDatabase* db, Zcad::ErrorStatus* status = nullptr) const;
   // The layer of a kind in the working drawing, made when missing; layer

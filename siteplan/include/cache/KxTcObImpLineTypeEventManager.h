@@ -40,6 +40,7 @@ public:
     std::vector<tagModifiedObject> appendedLinetypes;
     int isFiring = 0;
     int isCommandActive = 0;
+    int isUndoActive = 0;  // set while the command "U" runs
     bool celtypeRemembered = false;
     ZcDbObjectId celtype;  // CELTYPE before a change
   };
@@ -68,10 +69,15 @@ public:
 
   void fireEvents(ZcDbDatabase* db);
   void beginCommand();
+  // The drawing runs the command "U": nothing is collected until the
+  // command ends.
+  void beginUndo(const ZcDbDatabase* db);
+  // Clears the queue and the command and undo flags of the working database.
   void resetStatus();
   int hasPendingEvents(const ZcDbDatabase* db) const;
   int isCommandActive(const ZcDbDatabase* db) const;
   int isFiring(const ZcDbDatabase* db) const;
+  int isUndoActive(const ZcDbDatabase* db) const;
   tagDbStatus* status(const ZcDbDatabase* db) const;
 
   // What the reactors hear; public for them.

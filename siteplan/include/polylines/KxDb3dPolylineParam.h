@@ -51,6 +51,13 @@ public:
   // options; 0 and null when `source` is no 3D polyline.
   int convertEntity(const ZcDbObject* source, KxDb3dPolylineParam*& result) const;
 
+  // Every vertex (with its elevation) and its bulge; a closed polyline
+  // repeats its first point, an open one drops its last bulge.
+  void GetData(ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) const;
+  // The chain of the segments in 3D (lines and arcs; points and empty
+  // segments left out, the closing segment of a closed polyline included);
+  // eInvalidInput with fewer than 2 vertices.
+  Zcad::ErrorStatus GetData(ZcGeCompositeCurve3d& chain) const;
   // The segments projected into the 2D system of the polyline's plane
   // (z 0); eInvalidInput with fewer than 2 vertices.
   Zcad::ErrorStatus GetDataOnPlane(ZcGeCompositeCurve3d& chain, ZcGePlane& plane) const;
@@ -86,12 +93,20 @@ public:
                                    const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                    ZcDbIntArray& geomIds) const override;
+  // Moves the grips as the 3D polyline does, once the polyline is open for
+  // write.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
+  using KxDb3dPolyline::moveGripPointsAt;
   void list() const override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
   Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const override;
   Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
                                       ZcDbCurve*& projCrv) const override;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  // The host curve's own answer; 3D polylines among the results become
+  // topographic polylines.
+  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
+                                                    ZcDbVoidPtrArray& offsetCurves) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
 

@@ -117,10 +117,11 @@ ZcDbObjectId KxTcObjectManager::objectLayerId(KxTc::ObjectType, const CString& p
     else name += c;
   }
   // The name comes from the caller's pieces: only a valid symbol name makes
-  // a layer.
+  // a layer; any other answers layer "0", as a failed creation does, and
+  // makes nothing.
   if (zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
     if (status != nullptr) *status = Zcad::eInvalidInput;
-    return ZcDbObjectId::kNull;
+    return LayerZero(db);
   }
   const ZcDbObjectId id = LayerOf(name, db);
   if (status != nullptr) *status = id.isNull() ? Zcad::eInvalidInput : Zcad::eOk;

@@ -112,7 +112,10 @@ private:
 class KxTcObImpLineTypeEventManager::TcEditorReactor : public ZcEditorReactor {
 public:
   explicit TcEditorReactor(KxTcObImpLineTypeEventManager* owner) : m_owner(owner) {}
-  void commandWillStart(const wchar_t*) override { m_owner->beginCommand(); }
+  void commandWillStart(const wchar_t* cmdStr) override {
+    m_owner->beginCommand();
+    if (cmdStr != nullptr && CString(cmdStr).CompareNoCase(L"U") == 0) m_owner->beginUndo(ltWorkingDb());
+  }
   void commandEnded(const wchar_t*) override {
     ZcDbDatabase* db = ltWorkingDb();
     if (m_owner->hasPendingEvents(db) != 0) m_owner->fireEvents(db);
@@ -210,6 +213,15 @@ int KxTcObImpLineTypeEventManager::isFiring(const ZcDbDatabase* db) const {
   return s != nullptr ? s->isFiring : 0;
 }
 
+int KxTcObImpLineTypeEventManager::isUndoActive(const ZcDbDatabase* db) const {
+  const tagDbStatus* s = status(db);
+  return s != nullptr ? s->isUndoActive : 0;
+}
+
+void KxTcObImpLineTypeEventManager::beginUndo(const ZcDbDatabase* db) {
+  if (tagDbStatus* s = status(db)) s->isUndoActive = 1;
+}
+
 void KxTcObImpLineTypeEventManager::beginCommand() {
   if (tagDbStatus* s = status(ltWorkingDb())) {
     s->modifiedObjects.clear();
@@ -222,6 +234,7 @@ void KxTcObImpLineTypeEventManager::resetStatus() {
     s->modifiedObjects.clear();
     s->snapshots.clear();
     s->isCommandActive = 0;
+    s->isUndoActive = 0;
   }
 }
 
@@ -259,7 +272,7 @@ void KxTcObImpLineTypeEventManager::fireEvents(ZcDbDatabase* db) {
 
 void KxTcObImpLineTypeEventManager::onOpenedForModify(const ZcDbDatabase* db, const ZcDbObject* obj) {
   tagDbStatus* s = status(db);
-  if (s == nullptr || obj == nullptr || s->isFiring != 0 || ltUndoing(db, obj)) return;
+  if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
   tagModifiedObject snapshot;
   snapshot.objectId = obj->objectId();
   if (const auto* layer = ZcDbLayerTableRecord::cast(obj)) {
@@ -282,14 +295,14 @@ void KxTcObImpLineTypeEventManager::onOpenedForModify(const ZcDbDatabase* db, co
 void KxTcObImpLineTypeEventManager::onAppended(const ZcDbDatabase* db, const ZcDbObject* obj) {
   if (kxtc::ObjectAppendedHook hook = kxtc::objectAppendedHook(); hook != nullptr && obj != nullptr) hook(obj);
   tagDbStatus* s = status(db);
-  if (s == nullptr || obj == nullptr || s->isFiring != 0 || ltUndoing(db, obj)) return;
+  if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
   // A new line type is named by the time the events go out.
   if (ZcDbLinetypeTableRecord::cast(obj) != nullptr) s->modifiedObjects.push_back({obj->objectId(), {}, 0});
 }
 
 void KxTcObImpLineTypeEventManager::onModified(const ZcDbDatabase* db, const ZcDbObject* obj) {
   tagDbStatus* s = status(db);
-  if (s == nullptr || obj == nullptr || s->isFiring != 0 || ltUndoing(db, obj)) return;
+  if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
   auto it = s->snapshots.find(obj->objectId());
   if (it == s->snapshots.end()) return;
   const tagModifiedObject snapshot = it->second;

@@ -21,6 +21,9 @@
 #include <ed/SysVars.h>
 #include <ed/Ucs.h>
 #include <ge/GeTol.h>
+#include <ge/CircArc3d.h>
+#include <ge/CompositeCurve3d.h>
+#include <ge/LinearEnt3d.h>
 #include <ge/Plane.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDb3dPolylineParam, L"KxDb3dPolyline", 33, 4, 3071, L"KXDB3DPOLYLINEPARAM",
@@ -351,6 +355,52 @@ Zcad::ErrorStatus KxDb3dPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
 
 // --- drawing ---
 
+void KxDb3dPolylineParam::GetData(ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) const {
+  assertReadEnabled();
+  points.setLogicalLength(0);
+  bulges.setLogicalLength(0);
+  const int n = numVerts();
+  for (int i = 0; i < n; ++i) {
+    ZcGePoint3d p;
+    getPointAt(i, p);
+    double bulge = 0.0;
+    getBulgeAt(i, bulge);
+    points.append(p);
+    bulges.append(bulge);
+  }
+  if (n == 0) return;
+  if (isClosed()) points.append(points[0]);
+  else bulges.setLogicalLength(n - 1);
+}
+
+Zcad::ErrorStatus KxDb3dPolylineParam::GetData(ZcGeCompositeCurve3d& chain) const {
+  assertReadEnabled();
+  const int n = numVerts();
+  if (n < 2) return Zcad::eInvalidInput;
+  std::vector<std::unique_ptr<ZcGeCurve3d>> made;
+  const int segments = isClosed() ? n : n - 1;
+  for (int i = 0; i < segments; ++i) {
+    switch (segType(i)) {
+      case kLine:
+      case kCoincident: {
+        auto line = std::make_unique<ZcGeLineSeg3d>();
+        if (getLineSegAt(i, *line) == Zcad::eOk) made.push_back(std::move(line));
+        break;
+      }
+      case kArc: {
+        auto arc = std::make_unique<ZcGeCircArc3d>();
+        if (getArcSegAt(i, *arc) == Zcad::eOk) made.push_back(std::move(arc));
+        break;
+      }
+      default: break;  // points and empty segments
+    }
+  }
+  ZcGeVoidPointerArray list;
+  for (auto& curve : made) list.append(curve.get());
+  chain.setCurveList(list);
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus KxDb3dPolylineParam::GetDataOnPlane(ZcGeCompositeCurve3d& chain, ZcGePlane& plane) const {
   assertReadEnabled();
   const int n = numVerts();
@@ -440,6 +490,11 @@ Zcad::ErrorStatus KxDb3dPolylineParam::getOsnapPoints(ZcDb::OsnapMode osnapMode,
   return KxDb3dPolyline::getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
 }
 
+Zcad::ErrorStatus KxDb3dPolylineParam::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  return KxDb3dPolyline::moveGripPointsAt(indices, offset);
+}
+
 void KxDb3dPolylineParam::list() const {
   assertReadEnabled();
   KxDb3dPolyline::list();
@@ -524,6 +579,13 @@ void KxDb3dPolylineParam::replaceCurves(ZcDbVoidPtrArray& curves) const {
 
 Zcad::ErrorStatus KxDb3dPolylineParam::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   const Zcad::ErrorStatus es = KxDb3dPolyline::getOffsetCurves(offsetDist, offsetCurves);
+  if (es == Zcad::eOk) replaceCurves(offsetCurves);
+  return es;
+}
+
+Zcad::ErrorStatus KxDb3dPolylineParam::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
+                                                                     ZcDbVoidPtrArray& offsetCurves) const {
+  const Zcad::ErrorStatus es = ZcDbCurve::getOffsetCurvesGivenPlaneNormal(normal, offsetDist, offsetCurves);
   if (es == Zcad::eOk) replaceCurves(offsetCurves);
   return es;
 }

@@ -20,6 +20,8 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/entities/Line.h>
 #include <ed/CommandLine.h>
+#include <ed/Editor.h>
+#include <ed/EditorReactor.h>
 #include <rx/CommandStack.h>
 
 #include <gtest/gtest.h>
@@ -238,6 +240,44 @@ TEST_F(LineTypeGuard, UndoingChangesBackWithoutEvents) {
   EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
   run(L"GDNOTHING", ZcDbObjectId::kNull);
   EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
+}
+
+TEST_F(LineTypeGuard, NothingIsCollectedWhileTheCommandUndoRuns) {
+  KxTcObImpLineTypeEventManager* manager = kxtcGetObjectApp()->lineTypeEventManager();
+  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
+  // The command "U" (in any case) collects nothing, so its change to a rule
+  // line type stays; any other command's is set back when it ends.
+  struct Case {
+    const wchar_t* command;
+    int undo;
+    bool setBack;
+  };
+  g_gdTarget = ruleLt;
+  for (const Case& c : {Case{L"U", 1, false}, Case{L"u", 1, false}, Case{L"UNDO", 0, true}, Case{L"LINE", 0, true}}) {
+    ZcDbEntity* entity = nullptr;
+    ASSERT_EQ(zcdbOpenObject(entity, g_gdEntity, ZcDb::kForWrite), Zcad::eOk);
+    entity->setLinetype(continuous);
+    entity->close();
+    const std::wstring command = c.command;
+    kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->commandWillStart(command.c_str()); });
+    EXPECT_EQ(manager->isUndoActive(db), c.undo) << command;
+    EXPECT_EQ(manager->isCommandActive(db), 1) << command;
+    GdSetLinetype();
+    EXPECT_EQ(manager->hasPendingEvents(db), c.undo != 0 ? 0 : 1) << command;
+    kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->commandEnded(command.c_str()); });
+    EXPECT_EQ(GdLinetypeOf(g_gdEntity), c.setBack ? continuous : ruleLt) << command;
+    // The end of the command clears both flags.
+    EXPECT_EQ(manager->isUndoActive(db), 0) << command;
+    EXPECT_EQ(manager->isCommandActive(db), 0) << command;
+  }
+  // A cancelled "U" clears its flag too; a drawing that is not watched has none.
+  kxp::NotifyEditorReactors([](ZcEditorReactor* r) { r->commandWillStart(L"U"); });
+  kxp::NotifyEditorReactors([](ZcEditorReactor* r) { r->commandCancelled(L"U"); });
+  EXPECT_EQ(manager->isUndoActive(db), 0);
+  ZcDbDatabase other(true);
+  manager->beginUndo(&other);
+  EXPECT_EQ(manager->isUndoActive(&other), 0);
 }
 
 TEST_F(LineTypeGuard, LoadClearsRuleLineTypesFromCeltypeAndLayers) {

@@ -578,11 +578,12 @@ TEST_F(SitePlanModule, ObjectManagerLayersKindsAndLabelConnections) {
   EXPECT_EQ(kxstGetLayerName(Objects().objectLayerId(KxTc::kObjectNone, CString(L"Plain"), CString(L"x"),
                                                      CString(L"y"), db)),
             CString(L"Plain"));
-  // Names that are no symbol names are refused and make nothing.
+  // Names that are no symbol names make nothing and answer layer "0".
   for (const wchar_t* bad : {L"A<*", L"*", L"a|*", L"Q?*"}) {
     status = Zcad::eOk;
-    EXPECT_TRUE(Objects().objectLayerId(KxTc::kObjectNone, CString(bad), CString(), CString(L"1"), db, &status)
-                    .isNull())
+    EXPECT_EQ(kxstGetLayerName(
+                  Objects().objectLayerId(KxTc::kObjectNone, CString(bad), CString(), CString(L"1"), db, &status)),
+              CString(L"0"))
         << bad;
     EXPECT_EQ(status, Zcad::eInvalidInput) << bad;
   }

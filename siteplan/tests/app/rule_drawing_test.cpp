@@ -20,11 +20,14 @@
 #include <db/Resbuf.h>
 #include <db/entities/Line.h>
 #include <ed/CommandLine.h>
+#include <ge/CompositeCurve3d.h>
+#include <ge/Plane.h>
 #include <gi/RecordingDraw.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -383,6 +386,185 @@ TEST(TopographicPolylineModels, PlainFormsCarryTheExtendedData) {
     zcutRelRb(copied);
     delete entity;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A topographic polyline with options other than the defaults, and the plain
+// 3D polyline of the same vertices.
+void TcCurveVertices(KxDb3dPolyline& pl) {
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 1));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 2));
+  pl.addVertexAt(2, ZcGePoint3d(10, 10, 4));
+  pl.addVertexAt(3, ZcGePoint3d(20, 10, 4));
+}
+
+void TcCurveOptions(KxDb3dPolylineParam& pl) {
+  TcCurveVertices(pl);
+  pl.setGraphView(3);
+  pl.setUserWidth(1.5);
+  ASSERT_EQ(pl.setJustification(KxDb3dPolylineParam::kCentre), Zcad::eOk);
+}
+
+// The classes are those of the loaded module.
+using TopographicPolylineCurves = tctest::ModuleFixture;
+
+void TcFree(ZcDbVoidPtrArray& curves) {
+  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbObject*>(curves[i]);
+  curves.removeAll();
+}
+
+TEST_F(TopographicPolylineCurves, ResultsAreTopographicPolylinesWithTheSameOptions) {
+  KxDb3dPolylineParam topo;
+  TcCurveOptions(topo);
+  KxDb3dPolyline plain(1.0, 0.0);
+  TcCurveVertices(plain);
+  ZcGeDoubleArray params;
+  params.append(0.5);
+  params.append(2.25);
+  ZcGePoint3dArray points;
+  points.append(ZcGePoint3d(10, 5, 3));
+  const ZcGePlane xy(ZcGePoint3d(0, 0, 7), ZcGeVector3d::kZAxis);
+  using Op = std::function<Zcad::ErrorStatus(const KxDb3dPolyline&, ZcDbVoidPtrArray&)>;
+  const std::vector<std::pair<const char*, Op>> ops = {
+      {"offset", [](const KxDb3dPolyline& c, ZcDbVoidPtrArray& out) { return c.getOffsetCurves(1.0, out); }},
+      {"offset by normal",
+       [](const KxDb3dPolyline& c, ZcDbVoidPtrArray& out) {
+         return c.getOffsetCurvesGivenPlaneNormal(ZcGeVector3d::kZAxis, 1.0, out);
+       }},
+      {"split by parameters",
+       [&](const KxDb3dPolyline& c, ZcDbVoidPtrArray& out) { return c.getSplitCurves(params, out); }},
+      {"split by points",
+       [&](const KxDb3dPolyline& c, ZcDbVoidPtrArray& out) { return c.getSplitCurves(points, out); }},
+      {"orthogonal projection",
+       [&](const KxDb3dPolyline& c, ZcDbVoidPtrArray& out) {
+         ZcDbCurve* projected = nullptr;
+         const Zcad::ErrorStatus es = c.getOrthoProjectedCurve(xy, projected);
+         if (projected != nullptr) out.append(projected);
+         return es;
+       }},
+      {"projection",
+       [&](const KxDb3dPolyline& c, ZcDbVoidPtrArray& out) {
+         ZcDbCurve* projected = nullptr;
+         const Zcad::ErrorStatus es = c.getProjectedCurve(xy, ZcGeVector3d(0, 1, 1), projected);
+         if (projected != nullptr) out.append(projected);
+         return es;
+       }},
+  };
+  // The plain 3D polyline's answer is the oracle: the same status and
+  // pieces, where each 3D polyline piece comes as a topographic polyline
+  // that keeps the view, width and justification.
+  for (const auto& [name, op] : ops) {
+    ZcDbVoidPtrArray expected, got;
+    const Zcad::ErrorStatus plainStatus = op(plain, expected);
+    EXPECT_EQ(op(topo, got), plainStatus) << name;
+    ASSERT_EQ(got.length(), expected.length()) << name;
+    for (int i = 0; i < got.length(); ++i) {
+      auto* want = static_cast<ZcDbCurve*>(expected[i]);
+      auto* have = static_cast<ZcDbCurve*>(got[i]);
+      double wantEnd = 0.0, haveEnd = 0.0;
+      ZcGePoint3d wantStart, haveStart;
+      want->getEndParam(wantEnd);
+      have->getEndParam(haveEnd);
+      want->getStartPoint(wantStart);
+      have->getStartPoint(haveStart);
+      EXPECT_DOUBLE_EQ(haveEnd, wantEnd) << name << " " << i;
+      EXPECT_TRUE(haveStart.isEqualTo(wantStart)) << name << " " << i;
+      if (KxDb3dPolyline::cast(want) == nullptr) {
+        EXPECT_EQ(have->isA(), want->isA()) << name << " " << i;
+        continue;
+      }
+      const KxDb3dPolylineParam* piece = KxDb3dPolylineParam::cast(have);
+      ASSERT_NE(piece, nullptr) << name << " " << i;
+      EXPECT_EQ(piece->getGraphView(), 3) << name;
+      EXPECT_DOUBLE_EQ(piece->getUserWidth(), 1.5) << name;
+      EXPECT_EQ(piece->getJustification(), KxDb3dPolylineParam::kCentre) << name;
+    }
+    TcFree(expected);
+    TcFree(got);
+  }
+}
+
+TEST_F(TopographicPolylineCurves, GripsMoveAsOnThePlainPolylineAndKeepTheOptions) {
+  KxDb3dPolylineParam topo;
+  TcCurveOptions(topo);
+  KxDb3dPolyline plain(1.0, 0.0);
+  TcCurveVertices(plain);
+  ZcDbIntArray grips;
+  grips.append(1);
+  grips.append(3);
+  const ZcGeVector3d offset(2, -3, 0);
+  ASSERT_EQ(plain.moveGripPointsAt(grips, offset), Zcad::eOk);
+  ASSERT_EQ(topo.moveGripPointsAt(grips, offset), Zcad::eOk);
+  ASSERT_EQ(topo.numVerts(), plain.numVerts());
+  bool moved = false;
+  for (int i = 0; i < topo.numVerts(); ++i) {
+    ZcGePoint3d a, b;
+    topo.getPointAt(i, a);
+    plain.getPointAt(i, b);
+    EXPECT_TRUE(a.isEqualTo(b)) << i;
+    ZcGePoint3d before;
+    KxDb3dPolyline untouched(1.0, 0.0);
+    TcCurveVertices(untouched);
+    untouched.getPointAt(i, before);
+    moved = moved || !a.isEqualTo(before);
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(topo.getGraphView(), 3);
+  EXPECT_EQ(topo.getJustification(), KxDb3dPolylineParam::kCentre);
+}
+
+TEST_F(TopographicPolylineCurves, SourceDataOfOpenAndClosedPolylines) {
+  // Two straights climbing, then an arc (bulge 1: a half circle on the
+  // chord from (20, 10) to (20, 0)) and, when closed, the way back.
+  KxDb3dPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 0));
+  pl.addVertexAt(2, ZcGePoint3d(20, 10, 0));
+  pl.addVertexAt(3, ZcGePoint3d(20, 0, 0));
+  pl.setBulgeAt(2, 1.0);
+  const double straights = 10.0 + std::sqrt(200.0);
+  const double halfCircle = M_PI * 5.0;
+  struct Case {
+    bool closed;
+    int points;
+    int bulges;
+    int curves;
+    double length;
+  };
+  for (const Case& c : {Case{false, 4, 3, 3, straights + halfCircle},
+                        Case{true, 5, 4, 4, straights + halfCircle + 20.0}}) {
+    pl.setClosed(c.closed);
+    ZcGePoint3dArray points;
+    ZcGeDoubleArray bulges;
+    pl.GetData(points, bulges);
+    ASSERT_EQ(points.length(), c.points) << c.closed;
+    ASSERT_EQ(bulges.length(), c.bulges) << c.closed;
+    EXPECT_TRUE(points[c.points - 1].isEqualTo(c.closed ? ZcGePoint3d(0, 0, 0) : ZcGePoint3d(20, 0, 0)));
+    EXPECT_DOUBLE_EQ(bulges[2], 1.0);
+    ZcGeCompositeCurve3d chain;
+    ASSERT_EQ(pl.GetData(chain), Zcad::eOk);
+    ZcGeVoidPointerArray curves;
+    chain.getCurveList(curves);
+    EXPECT_EQ(curves.length(), c.curves) << c.closed;
+    ZcGeInterval range;
+    ZcGePoint3d start, end;
+    chain.getInterval(range, start, end);
+    EXPECT_NEAR(chain.length(), c.length, 1e-9) << c.closed;
+    EXPECT_TRUE(end.isEqualTo(points[c.points - 1])) << c.closed;
+  }
+  // Elevations run along the straights.
+  KxDb3dPolylineParam climbing;
+  climbing.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  climbing.addVertexAt(1, ZcGePoint3d(3, 0, 4));
+  ZcGeCompositeCurve3d chain;
+  ASSERT_EQ(climbing.GetData(chain), Zcad::eOk);
+  EXPECT_NEAR(chain.length(), 5.0, 1e-12);
+  KxDb3dPolylineParam single;
+  single.addVertexAt(0, ZcGePoint3d(1, 1, 1));
+  EXPECT_EQ(single.GetData(chain), Zcad::eInvalidInput);
 }
 
 }  // namespace
