@@ -28,6 +28,7 @@
 class KxDbLabelStyle;
 class KxDbStyleObject;
 class KxDbTableStyle;
+class KxDbTreeNode;
 class ZcDbDatabase;
 
 class KxPfStyleManager {
@@ -60,6 +61,9 @@ public:
   ZcDbObjectId styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const;
   ZcDbObjectId styleStandard(KxPf::StyleType type, ZcDbDatabase* db) const;
   ZcDbObjectId settings(ZcDbDatabase* db) const;
+  // The drawing's default style of a kind, as its profile settings object
+  // names it; null without settings.
+  ZcDbObjectId styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const;
   ZcDbObjectId styleExpressionStorage(KxPf::StyleType type, ZcDbDatabase* db) const;
   // The kind of a stored object or tree node of the module; 0 when it
   // cannot be told or the object cannot be opened.
@@ -99,6 +103,10 @@ protected:
   // when every step ran (a node that cannot be opened is retried at the
   // next load): 1 then, else 0.
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRoot);
+
+  // Gives a node of the tree (open for write) a new built-in expression
+  // storage that it owns; a node that has one keeps it.
+  void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
 
 private:
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);

@@ -364,19 +364,30 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
 ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeId) {
   KxDbTreeNode* node = nullptr;
   if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id = node->expressionStorageId();
-  if (id.isNull()) {
-    auto* storage = new KxDbExpressionStorage();
-    storage->setOwnerId(nodeId);
-    if (node->database()->addZcDbObject(id, storage) == Zcad::eOk) {
-      storage->close();
-      node->setExpressionStorageId(id);
-    } else {
-      delete storage;
-      id = ZcDbObjectId::kNull;
-    }
-  }
+  createDefaultExpressStorage(node, node->database());
+  const ZcDbObjectId id = node->expressionStorageId();
   node->close();
+  return id;
+}
+
+void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
+  if (node == nullptr || db == nullptr || !node->expressionStorageId().isNull()) return;
+  auto storage = std::make_unique<KxDbExpressionStorage>();
+  storage->setOwnerId(node->objectId());
+  storage->updateCreated(1);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, storage.get()) != Zcad::eOk) return;
+  storage.release()->close();
+  node->setExpressionStorageId(id);
+}
+
+ZcDbObjectId KxPfStyleManager::styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const {
+  KxDbSettingsProfile* settingsObject = nullptr;
+  const ZcDbObjectId settingsId = settings(db);
+  if (settingsId.isNull() || zcdbOpenObject(settingsObject, settingsId, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = settingsObject->styleId(type);
+  settingsObject->close();
   return id;
 }
 

@@ -14,6 +14,7 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
+#include "KxDbSettingsProfile.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 #include "KxRsProfileViewBand.h"
@@ -21,6 +22,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
+#include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsTableStyleColumn.h>
@@ -96,6 +98,46 @@ TEST_F(ProfileDefaultStyles, ExpressionStoragesOfLabelAndTableNodes) {
   // Making another table style of the elements table attaches none.
   EXPECT_FALSE(styles().createDefault(KxPf::kStyleProfileTableEntity, CString(L"Ещё"), db).isNull());
   EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db).isNull());
+}
+
+// A node's expression storage is a built-in object owned by the node; a
+// node that has one keeps it.
+TEST_F(ProfileDefaultStyles, ExpressionStorageOfANodeIsBuiltInAndKept) {
+  struct Exposed : KxPfStyleManager {
+    using KxPfStyleManager::createDefaultExpressStorage;
+  } manager;
+  const ZcDbObjectId nodeId = styles().styleRoot(KxPf::kStyleProfileTableEntity, db);
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_TRUE(node->expressionStorageId().isNull());
+  manager.createDefaultExpressStorage(node, db);
+  const ZcDbObjectId made = node->expressionStorageId();
+  manager.createDefaultExpressStorage(node, db);
+  EXPECT_EQ(node->expressionStorageId(), made);
+  node->close();
+  ASSERT_FALSE(made.isNull());
+  KxDbExpressionStorage* storage = nullptr;
+  ASSERT_EQ(zcdbOpenObject(storage, made, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(storage->ownerId(), nodeId);
+  EXPECT_EQ(storage->createdName(), CString(L"ARDENTO"));
+  storage->close();
+  EXPECT_EQ(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db), made);
+}
+
+// The drawing's default style of a kind is the one its profile settings
+// name; a drawing without the tree has none.
+TEST_F(ProfileDefaultStyles, DefaultStyleIsTheSettingsChoice) {
+  const ZcDbObjectId other = styles().createDefault(KxPf::kStyleViewObject, CString(L"Другой"), db);
+  ASSERT_FALSE(other.isNull());
+  KxDbSettingsProfile* settings = nullptr;
+  ASSERT_EQ(zcdbOpenObject(settings, styles().settings(db), ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId profileStyle = settings->styleId(KxPf::kStyleProfileObject);
+  settings->setStyleId(KxPf::kStyleViewObject, other);
+  settings->close();
+  EXPECT_EQ(styles().styleDefault(KxPf::kStyleViewObject, db), other);
+  EXPECT_EQ(styles().styleDefault(KxPf::kStyleProfileObject, db), profileStyle);
+  ZcDbDatabase bare(true);
+  EXPECT_TRUE(styles().styleDefault(KxPf::kStyleViewObject, &bare).isNull());
 }
 
 // Each of the three table kinds gets the columns of its own table, in the
