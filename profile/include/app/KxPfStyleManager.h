@@ -84,6 +84,29 @@ public:
   KxDbTableStyle* createDefaultTableStyle(KxPf::StyleType type, const CString& name);
 
 protected:
+  // The makers of one kind each: a new default object filed in the kind's
+  // node under `name` (an existing entry of the name is kept and null
+  // returned); the label and table makers also give the node its expression
+  // storage (not the elements table's). Null for a kind the maker does not
+  // make or when the node is missing.
+  ZcDbObjectId createDefaultProfileObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileStationDataSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileLabelSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileLabelStyle(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileTableStyle(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleVG(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleError(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleSD(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleHG(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleProfile(const CString& name, ZcDbDatabase* db);
+  // New table styles named `name` with the columns of the profile elements,
+  // elevation and station data tables; owned by the caller.
+  KxDbTableStyle* createDefaultTableStyleEntity(const CString& name);
+  KxDbTableStyle* createDefaultTableStyleElevation(const CString& name);
+  KxDbTableStyle* createDefaultTableStyleStationData(const CString& name);
+
   // The default label styles of the kinds 32 to 38, 81 and 82: new, named,
   // with their components, without the common settings.
   KxDbLabelStyle* createDefaultLabelStyleStation(const CString& name);
@@ -109,5 +132,7 @@ protected:
   void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
 
 private:
+  // What every kind maker does, for its kind.
+  ZcDbObjectId makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

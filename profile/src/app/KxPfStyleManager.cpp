@@ -293,13 +293,9 @@ KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, 
 
 KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, const CString& name) {
   if (!PfIsTableKind(type)) return nullptr;
-  auto* style = new KxDbTableStyle();
-  style->setName(name);
-  switch (type) {
-    case KxPf::kStyleProfileTableEntity: KxDbTableDataProfileEntity::makeDefaultTableStyle(style); break;
-    case KxPf::kStyleProfileTableElevation: KxDbTableDataProfileElevation::makeDefaultTableStyle(style); break;
-    default: KxDbTableDataProfileStationData::makeDefaultTableStyle(style); break;
-  }
+  KxDbTableStyle* style = type == KxPf::kStyleProfileTableEntity      ? createDefaultTableStyleEntity(name)
+                          : type == KxPf::kStyleProfileTableElevation ? createDefaultTableStyleElevation(name)
+                                                                      : createDefaultTableStyleStationData(name);
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -307,7 +303,86 @@ KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, 
   return style;
 }
 
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyleEntity(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataProfileEntity::makeDefaultTableStyle(style);
+  return style;
+}
+
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyleElevation(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataProfileElevation::makeDefaultTableStyle(style);
+  return style;
+}
+
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyleStationData(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataProfileStationData::makeDefaultTableStyle(style);
+  return style;
+}
+
 ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
+  switch (type) {
+    case KxPf::kStyleProfileObject: return createDefaultProfileObjectStyle(name, db);
+    case KxPf::kStyleProfileLabelSet: return createDefaultProfileLabelSet(name, db);
+    case KxPf::kStyleProfileStationDataSet: return createDefaultProfileStationDataSet(name, db);
+    case KxPf::kStyleViewObject: return createDefaultProfileViewObjectStyle(name, db);
+    case KxPf::kStyleViewBandSet: return createDefaultProfileViewBandSet(name, db);
+    case KxPf::kStyleViewBandProfile: return createDefaultProfileViewBandStyleProfile(name, db);
+    case KxPf::kStyleViewBandVG: return createDefaultProfileViewBandStyleVG(name, db);
+    case KxPf::kStyleViewBandHG: return createDefaultProfileViewBandStyleHG(name, db);
+    case KxPf::kStyleViewBandSD: return createDefaultProfileViewBandStyleSD(name, db);
+    case KxPf::kStyleViewBandError: return createDefaultProfileViewBandStyleError(name, db);
+    default:
+      if (PfIsLabelKind(type)) return createDefaultProfileLabelStyle(type, name, db);
+      if (PfIsTableKind(type)) return createDefaultProfileTableStyle(type, name, db);
+      return ZcDbObjectId::kNull;
+  }
+}
+
+ZcDbObjectId KxPfStyleManager::createDefaultProfileObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleProfileObject, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileStationDataSet(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleProfileStationDataSet, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileLabelSet(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleProfileLabelSet, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileLabelStyle(KxPf::StyleType type, const CString& name,
+                                                              ZcDbDatabase* db) {
+  return PfIsLabelKind(type) ? makeDefault(type, name, db) : ZcDbObjectId::kNull;
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileTableStyle(KxPf::StyleType type, const CString& name,
+                                                              ZcDbDatabase* db) {
+  return PfIsTableKind(type) ? makeDefault(type, name, db) : ZcDbObjectId::kNull;
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewObject, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandSet(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandSet, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleVG(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandVG, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleError(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandError, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleSD(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandSD, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleHG(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandHG, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleProfile(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandProfile, name, db);
+}
+
+ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
   const ZcDbObjectId nodeId = styleRoot(type, db);
   if (nodeId.isNull()) return ZcDbObjectId::kNull;
   // Label nodes and the elevation and station data table nodes carry one

@@ -124,6 +124,56 @@ TEST_F(ProfileDefaultStyles, ExpressionStorageOfANodeIsBuiltInAndKept) {
   EXPECT_EQ(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db), made);
 }
 
+// Each kind's maker files a new object of its kind under the name, keeps
+// an existing entry, and makes nothing for a kind it does not make.
+TEST_F(ProfileDefaultStyles, KindMakersFileTheirOwnKind) {
+  struct Exposed : KxPfStyleManager {
+    using KxPfStyleManager::createDefaultProfileLabelStyle;
+    using KxPfStyleManager::createDefaultProfileLabelSet;
+    using KxPfStyleManager::createDefaultProfileObjectStyle;
+    using KxPfStyleManager::createDefaultProfileStationDataSet;
+    using KxPfStyleManager::createDefaultProfileTableStyle;
+    using KxPfStyleManager::createDefaultProfileViewBandSet;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleError;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleHG;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleProfile;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleSD;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleVG;
+    using KxPfStyleManager::createDefaultProfileViewObjectStyle;
+  } m;
+  using Maker = std::function<ZcDbObjectId(const CString&)>;
+  struct Case { int kind; Maker make; };
+  const Case cases[] = {
+      {20, [&](const CString& n) { return m.createDefaultProfileObjectStyle(n, db); }},
+      {31, [&](const CString& n) { return m.createDefaultProfileLabelSet(n, db); }},
+      {35, [&](const CString& n) { return m.createDefaultProfileLabelStyle(KxPf::kStyleProfileLabelCurve, n, db); }},
+      {42, [&](const CString& n) { return m.createDefaultProfileTableStyle(KxPf::kStyleProfileTableElevation, n, db); }},
+      {50, [&](const CString& n) { return m.createDefaultProfileStationDataSet(n, db); }},
+      {70, [&](const CString& n) { return m.createDefaultProfileViewObjectStyle(n, db); }},
+      {91, [&](const CString& n) { return m.createDefaultProfileViewBandSet(n, db); }},
+      {92, [&](const CString& n) { return m.createDefaultProfileViewBandStyleProfile(n, db); }},
+      {93, [&](const CString& n) { return m.createDefaultProfileViewBandStyleVG(n, db); }},
+      {94, [&](const CString& n) { return m.createDefaultProfileViewBandStyleHG(n, db); }},
+      {95, [&](const CString& n) { return m.createDefaultProfileViewBandStyleSD(n, db); }},
+      {96, [&](const CString& n) { return m.createDefaultProfileViewBandStyleError(n, db); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto kind = static_cast<KxPf::StyleType>(c.kind);
+    const ZcDbObjectId made = c.make(CString(L"Свой"));
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(styles().styleType(made), kind);
+    EXPECT_EQ(entry(kind, L"Свой"), made);
+    EXPECT_TRUE(c.make(CString(L"Свой")).isNull());
+    EXPECT_EQ(entry(kind, L"Свой"), made);
+  }
+  // The label and table makers accept only their own kinds.
+  EXPECT_TRUE(m.createDefaultProfileLabelStyle(KxPf::kStyleProfileObject, CString(L"Чужой"), db).isNull());
+  EXPECT_TRUE(m.createDefaultProfileTableStyle(KxPf::kStyleProfileLabelCurve, CString(L"Чужой"), db).isNull());
+  EXPECT_TRUE(entry(KxPf::kStyleProfileObject, L"Чужой").isNull());
+  EXPECT_TRUE(entry(KxPf::kStyleProfileLabelCurve, L"Чужой").isNull());
+}
+
 // The drawing's default style of a kind is the one its profile settings
 // name; a drawing without the tree has none.
 TEST_F(ProfileDefaultStyles, DefaultStyleIsTheSettingsChoice) {
