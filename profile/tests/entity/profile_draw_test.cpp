@@ -298,6 +298,51 @@ TEST_F(ProfileDraw, CrossingTextsStandWhereTheProfilesMeet) {
   }
 }
 
+// A view with faults switched on but none entered is split into no part:
+// it draws as one plain view, and so does the profile in it, line and
+// height texts included.
+TEST_F(ProfileDraw, FaultsWithoutPartsDrawAsAPlainView) {
+  const ZcDbObjectId style =
+      addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kElevationFill, KxDbProfileStyle::kElevationCut});
+  {
+    KxDbProfileStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    for (auto set : {&KxDbProfileStyle::setWorkPointEnd, &KxDbProfileStyle::setWorkPointKilometre,
+                     &KxDbProfileStyle::setWorkPointStationMajor, &KxDbProfileStyle::setWorkPointStationMinor,
+                     &KxDbProfileStyle::setWorkPointPVIProfile1, &KxDbProfileStyle::setWorkPointPVIProfile2,
+                     &KxDbProfileStyle::setWorkPointVGProfile1, &KxDbProfileStyle::setWorkPointVGProfile2,
+                     &KxDbProfileStyle::setWorkPointIntersect, &KxDbProfileStyle::setWorkPointExtremumProfile1,
+                     &KxDbProfileStyle::setWorkPointExtremumProfile2, &KxDbProfileStyle::setWorkPointStationData})
+      (s->*set)(0);
+    s->setWorkPointStart(1);
+    s->close();
+  }
+  const auto draw = [&](bool faults) {
+    const ZcDbObjectId view = addView(0, 0, 100);
+    const ZcDbObjectId id = addProfile({{0, 10.35}, {100, 10.35}}, style);
+    const ZcDbObjectId ground = addProfile({{0, 10}, {100, 10}}, style);
+    show(view, id);
+    {
+      KxDbProfile* profile = nullptr;
+      EXPECT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+      profile->setProfileOtherId(ground);
+      profile->close();
+      KxDbProfileView* v = nullptr;
+      EXPECT_EQ(zcdbOpenObject(v, view, ZcDb::kForWrite), Zcad::eOk);
+      v->setUseFaults(faults ? 1 : 0);
+      v->close();
+    }
+    kxp::RecordingDraw rec;
+    drawInto(id, rec);
+    return std::make_pair(rec.count(kxp::GiCall::Polyline),
+                          rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText));
+  };
+  const auto plain = draw(false);
+  EXPECT_GT(plain.first, 0);
+  EXPECT_GT(plain.second, 0);
+  EXPECT_EQ(draw(true), plain);
+}
+
 TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
   // A straight plan of 300 m from (1000, 0) east.
   auto* alignment = new KxDbAlignment();
