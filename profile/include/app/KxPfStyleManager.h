@@ -37,6 +37,32 @@ public:
   static const wchar_t* const kNodeKey_Module_Root;
   static const wchar_t* const kNodeKey_Profile_Root;
   static const wchar_t* const kNodeKey_View_Root;
+  static const wchar_t* const kNodeKey_Profile_Object_Styles;
+  static const wchar_t* const kNodeKey_Profile_Label_Styles;
+  static const wchar_t* const kNodeKey_Profile_Label_Set;
+  static const wchar_t* const kNodeKey_Profile_Label_Station;
+  static const wchar_t* const kNodeKey_Profile_Label_PVI;
+  static const wchar_t* const kNodeKey_Profile_Label_Tangent;
+  static const wchar_t* const kNodeKey_Profile_Label_Curve;
+  static const wchar_t* const kNodeKey_Profile_Label_HGP;
+  static const wchar_t* const kNodeKey_Profile_Label_VGP;
+  static const wchar_t* const kNodeKey_Profile_Label_StationData;
+  static const wchar_t* const kNodeKey_Profile_Table_Styles;
+  static const wchar_t* const kNodeKey_Profile_Table_Entity;
+  static const wchar_t* const kNodeKey_Profile_Table_Elevation;
+  static const wchar_t* const kNodeKey_Profile_Table_StationData;
+  static const wchar_t* const kNodeKey_Profile_Station_Data_Set;
+  static const wchar_t* const kNodeKey_View_Object_Styles;
+  static const wchar_t* const kNodeKey_View_Label_Styles;
+  static const wchar_t* const kNodeKey_View_Label_StationElevation;
+  static const wchar_t* const kNodeKey_View_Label_Depth;
+  static const wchar_t* const kNodeKey_View_Band_Styles;
+  static const wchar_t* const kNodeKey_View_Band_Set;
+  static const wchar_t* const kNodeKey_View_Band_Profile;
+  static const wchar_t* const kNodeKey_View_Band_VG;
+  static const wchar_t* const kNodeKey_View_Band_HG;
+  static const wchar_t* const kNodeKey_View_Band_SD;
+  static const wchar_t* const kNodeKey_View_Band_Error;
   static const wchar_t* const kNodeKey_Profile_Settings;
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
