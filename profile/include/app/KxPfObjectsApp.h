@@ -51,9 +51,9 @@ public:
   // between two of them) in a profile view, installed in the styles module
   // at start-up. `toPoint` non-zero: the anchor's drawing point into
   // `location`; zero: the anchor from the drawing point `location`. Both
-  // ways work in the view without its fault sub-views and answer 0, with
-  // nothing changed, for another entity or placement type, a point outside
-  // the view's box or a point the view cannot convert.
+  // ways go through the view's fault parts when it has them, and answer 0,
+  // with nothing changed, for another entity or placement type, a point
+  // outside the view or a point the view cannot convert.
   static int convertProfileViewPlacementLocation(ZcDbEntity* entity, KxStPlacement& placement,
                                                  ZcGePoint2d& location, int toPoint);
 

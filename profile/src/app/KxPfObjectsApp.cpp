@@ -204,14 +204,21 @@ int KxPfObjectsApp::convertProfileViewPlacementLocation(ZcDbEntity* entity, KxSt
   const int type = placement.placementType();
   if (view == nullptr || (type != KxSt::kPlacementStationElevation && type != KxSt::kPlacementGradeSE)) return 0;
   const ZcGePoint2d none(-1e20, -1e20);
+  // A view broken by faults draws each part on its own datum, and the
+  // profiles in it through those parts: an anchor converts through the part
+  // that holds its station (and is inside when a part holds it), so that a
+  // label stays on the point it labels rather than at the height the
+  // unbroken view would give it.
   if (toPoint != 0) {
-    if (!view->bound().contains(ZcGePoint2d(placement.station(), placement.elevation()))) return 0;
-    const ZcGePoint3d p = view->transToAcad(placement.station(), placement.elevation(), 0);
+    const ZcGePoint2d anchor(placement.station(), placement.elevation());
+    if (view->containsStEl(anchor) == 0) return 0;
+    const ZcGePoint3d p = view->transToAcad(anchor.x, anchor.y, 1);
+    if (ZcGePoint2d(p.x, p.y).isEqualTo(none)) return 0;
     location.set(p.x, p.y);
-    return location.isEqualTo(none) ? 0 : 1;
+    return 1;
   }
   if (!view->acadBound().contains(location)) return 0;
-  const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(location.x, location.y, 0.0), 0);
+  const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(location.x, location.y, 0.0), 1);
   if (se.isEqualTo(none)) return 0;
   placement.setStation(se.x);
   placement.setElevation(se.y);
