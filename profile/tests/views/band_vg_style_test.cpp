@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -419,6 +421,27 @@ TEST_F(BandVgStyle, ProjectedTangentsAndCurves) {
     EXPECT_TRUE(BvsHas(lines, 20, 50, 100, 60));   // the uphill tangent before it
     EXPECT_TRUE(BvsHas(lines, 160, 60, 400, 50));  // the downhill tangent after it
     EXPECT_TRUE(BvsHas(lines, 400, 50, 400, 60));  // the last PVI's vertical
+    // The parabola's radius |L / (g1 - g2)| = L / 0.05 above the middle of
+    // the flat line, its length below it.
+    wchar_t radius[32], length[32];
+    std::swprintf(radius, 32, L"%.2f", 60.0 / k / 0.05);
+    std::swprintf(length, 32, L"%.2f", 60.0 / k);
+    bool radiusSeen = false, lengthSeen = false;
+    std::vector<const kxp::RecordedCall*> texts = rec.callsOf(kxp::GiCall::Text);
+    for (const kxp::RecordedCall* t : rec.callsOf(kxp::GiCall::StyledText)) texts.push_back(t);
+    for (const kxp::RecordedCall* t : texts) {
+      if (t->text == radius) {
+        radiusSeen = true;
+        EXPECT_NEAR(t->points[0].y, 55.2, 1e-9);
+        EXPECT_LT(t->points[0].x, 130.0);
+      }
+      if (t->text == length && t->points[0].x > 106 && t->points[0].x < 154) {
+        lengthSeen = true;
+        EXPECT_LT(t->points[0].y, 55.0 - 0.2);
+      }
+    }
+    EXPECT_TRUE(radiusSeen) << radius;
+    EXPECT_TRUE(lengthSeen) << length;
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
