@@ -16,6 +16,8 @@
 
 class KxDbProfile;
 class KxPfDatabaseReactor;
+class KxStPlacement;
+class ZcDbEntity;
 class ZcDbObject;
 
 using KxPfGeologyElementNameFunc = CString (*)(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
@@ -44,6 +46,16 @@ public:
   CString geologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) const;
   int geologySectionBorder(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper) const;
   ZcDbObjectId geologyProfileByView(const ZcDbObjectId& viewId) const;
+
+  // The location converter of station-elevation placements (and grades
+  // between two of them) in a profile view, installed in the styles module
+  // at start-up. `toPoint` non-zero: the anchor's drawing point into
+  // `location`; zero: the anchor from the drawing point `location`. Both
+  // ways go through the view's fault parts when it has them, and answer 0,
+  // with nothing changed, for another entity or placement type, a point
+  // outside the view or a point the view cannot convert.
+  static int convertProfileViewPlacementLocation(ZcDbEntity* entity, KxStPlacement& placement,
+                                                 ZcGePoint2d& location, int toPoint);
 
   KxPfStyleManager styleManager;
   KxPfGeologyElementNameFunc geologyElementNameFunc = nullptr;

@@ -28,6 +28,7 @@
 class KxDbLabelStyle;
 class KxDbStyleObject;
 class KxDbTableStyle;
+class KxDbTreeNode;
 class ZcDbDatabase;
 
 class KxPfStyleManager {
@@ -36,6 +37,32 @@ public:
   static const wchar_t* const kNodeKey_Module_Root;
   static const wchar_t* const kNodeKey_Profile_Root;
   static const wchar_t* const kNodeKey_View_Root;
+  static const wchar_t* const kNodeKey_Profile_Object_Styles;
+  static const wchar_t* const kNodeKey_Profile_Label_Styles;
+  static const wchar_t* const kNodeKey_Profile_Label_Set;
+  static const wchar_t* const kNodeKey_Profile_Label_Station;
+  static const wchar_t* const kNodeKey_Profile_Label_PVI;
+  static const wchar_t* const kNodeKey_Profile_Label_Tangent;
+  static const wchar_t* const kNodeKey_Profile_Label_Curve;
+  static const wchar_t* const kNodeKey_Profile_Label_HGP;
+  static const wchar_t* const kNodeKey_Profile_Label_VGP;
+  static const wchar_t* const kNodeKey_Profile_Label_StationData;
+  static const wchar_t* const kNodeKey_Profile_Table_Styles;
+  static const wchar_t* const kNodeKey_Profile_Table_Entity;
+  static const wchar_t* const kNodeKey_Profile_Table_Elevation;
+  static const wchar_t* const kNodeKey_Profile_Table_StationData;
+  static const wchar_t* const kNodeKey_Profile_Station_Data_Set;
+  static const wchar_t* const kNodeKey_View_Object_Styles;
+  static const wchar_t* const kNodeKey_View_Label_Styles;
+  static const wchar_t* const kNodeKey_View_Label_StationElevation;
+  static const wchar_t* const kNodeKey_View_Label_Depth;
+  static const wchar_t* const kNodeKey_View_Band_Styles;
+  static const wchar_t* const kNodeKey_View_Band_Set;
+  static const wchar_t* const kNodeKey_View_Band_Profile;
+  static const wchar_t* const kNodeKey_View_Band_VG;
+  static const wchar_t* const kNodeKey_View_Band_HG;
+  static const wchar_t* const kNodeKey_View_Band_SD;
+  static const wchar_t* const kNodeKey_View_Band_Error;
   static const wchar_t* const kNodeKey_Profile_Settings;
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
@@ -60,6 +87,9 @@ public:
   ZcDbObjectId styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const;
   ZcDbObjectId styleStandard(KxPf::StyleType type, ZcDbDatabase* db) const;
   ZcDbObjectId settings(ZcDbDatabase* db) const;
+  // The drawing's default style of a kind, as its profile settings object
+  // names it; null without settings.
+  ZcDbObjectId styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const;
   ZcDbObjectId styleExpressionStorage(KxPf::StyleType type, ZcDbDatabase* db) const;
   // The kind of a stored object or tree node of the module; 0 when it
   // cannot be told or the object cannot be opened.
@@ -80,6 +110,29 @@ public:
   KxDbTableStyle* createDefaultTableStyle(KxPf::StyleType type, const CString& name);
 
 protected:
+  // The makers of one kind each: a new default object filed in the kind's
+  // node under `name` (an existing entry of the name is kept and null
+  // returned); the label and table makers also give the node its expression
+  // storage (not the elements table's). Null for a kind the maker does not
+  // make or when the node is missing.
+  ZcDbObjectId createDefaultProfileObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileStationDataSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileLabelSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileLabelStyle(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileTableStyle(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleVG(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleError(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleSD(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleHG(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultProfileViewBandStyleProfile(const CString& name, ZcDbDatabase* db);
+  // New table styles named `name` with the columns of the profile elements,
+  // elevation and station data tables; owned by the caller.
+  KxDbTableStyle* createDefaultTableStyleEntity(const CString& name);
+  KxDbTableStyle* createDefaultTableStyleElevation(const CString& name);
+  KxDbTableStyle* createDefaultTableStyleStationData(const CString& name);
+
   // The default label styles of the kinds 32 to 38, 81 and 82: new, named,
   // with their components, without the common settings.
   KxDbLabelStyle* createDefaultLabelStyleStation(const CString& name);
@@ -100,6 +153,12 @@ protected:
   // next load): 1 then, else 0.
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRoot);
 
+  // Gives a node of the tree (open for write) a new built-in expression
+  // storage that it owns; a node that has one keeps it.
+  void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
+
 private:
+  // What every kind maker does, for its kind.
+  ZcDbObjectId makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

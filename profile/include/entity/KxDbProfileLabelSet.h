@@ -38,6 +38,13 @@ public:
   // The object that embeds the set, or the set itself.
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
+  // The host's open checks on the owner when the set has one, else on the
+  // set itself, so that an embedded set reads and changes as a field of the
+  // object that holds it.
+  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
+    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  }
 
   int count() const;
   // The generator at a valid index (null otherwise).

@@ -171,6 +171,15 @@ public:
     CString toolTip;
   };
   int gripRecordCount() const { return m_gripData.length(); }
+  // Kinds 1 and 2 draw an arrow along the record's direction, 3 to 7 a
+  // circle; other kinds draw nothing (false).
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  // A host grip at `point` carrying `record` (a GripRecord) with the two
+  // callbacks above (no dynamic dimensions); the record joins the grip data
+  // list.
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record) const;
 
 private:
   // The parabola and the parameter on it that a curve parameter addresses.

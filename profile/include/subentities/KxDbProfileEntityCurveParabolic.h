@@ -220,6 +220,9 @@ public:
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
   static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  // A host grip at `point` carrying `record` (a GripRecord) with this kind's
+  // callbacks; the record joins the grip data list.
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record) const;
   // The dimension shown at a grip, and the curve changed by a value typed
   // into it (a distance, a radius or a grade by the grip's kind).
   static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,

@@ -192,6 +192,9 @@ public:
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
   static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  // A host grip at `point` carrying `record` (a GripRecord) with this kind's
+  // callbacks; the record joins the grip data list.
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record) const;
   static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
                                     ZcArray<ZcDbDimData*>& dimData);
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
@@ -218,7 +221,6 @@ private:
   ZcDbLine stationLine() const;
   Zcad::ErrorStatus drawingLine(ZcDbLine& line) const;
   Zcad::ErrorStatus replaceLines(ZcDbVoidPtrArray& curves) const;
-  ZcDbGripData* gripCreate(const ZcGePoint3d& point, GripRecord* record) const;
 
   mutable ZcArray<GripRecord*> m_gripData{0, 8};
   ZcGePoint2d m_start;

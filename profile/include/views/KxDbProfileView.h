@@ -321,6 +321,9 @@ protected:
   static ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record);
 
 private:
+  // Grip status 1 deletes the label grip records of `path`, or all of them
+  // when no path is given; other statuses leave them.
+  void subentGripStatusImpl(ZcDb::GripStat status, const ZcDbFullSubentPath* path);
   static int styleReversed(const ZcDbObjectId& styleId, int* useNegateOffset = nullptr);
   // Whether the fault entries run by increasing station, which lets a
   // mapping find its part by bisection; kept after every change.

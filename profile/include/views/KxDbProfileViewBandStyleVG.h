@@ -15,11 +15,18 @@
 #include "KxDbProfileViewBandStyle.h"
 
 #include <appearance/KxRsLabelLayout.h>
+#include <db/entities/MText.h>
 #include <ge/LinearEnt2d.h>
+#include <ge/Point2d.h>
+#include <ge/Vector2d.h>
+#include <ge/Vector3d.h>
+#include <mfc/CString.h>
 
 class KxDbProfile;
 class KxDbProfileView;
+class KxRsDisplayStyle;
 class KxRsLabelEntity;
+class KxRsProfilePVI;
 class KxRsStyleSelector;
 class ZcGeVector2d;
 
@@ -171,6 +178,29 @@ public:
   int drawBandProj(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
                    double startStation, double endStation, KxRsStyleSelector* selector);
 
+  // The drawing points of one tangent of the projected form: its start and
+  // end verticals and its graph line.
+  struct BandProjLineData {
+    ZcGePoint2d startLower, startUpper, slopeStart, slopeEnd, endLower, endUpper;
+  };
+  // The drawing points of one curve of the projected form: its verticals,
+  // the slopes in and out and the flat line between them.
+  struct BandProjCurveData {
+    ZcGePoint2d startLower, startUpper, entryStart, flatStart, flatEnd, exitEnd, endLower, endUpper;
+  };
+  // One text of the projected form; drawn only with a visible component.
+  struct BandProjLabelData {
+    CString text;
+    double height = 1.0;
+    KxRsDisplayStyle* component = nullptr;
+  };
+  struct BandProjLineLabelsData {
+    BandProjLabelData grade, length, station;
+  };
+  struct BandProjCurveLabelsData {
+    BandProjLabelData radius, length, station;
+  };
+
   // The layouts' callbacks; they read only `layout_data`.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);
   static int layout_FeatureGetLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* label);
@@ -184,6 +214,47 @@ protected:
   void connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, int mode);
 
 private:
+  // The projected form, element by element: a tangent from PVI i to the
+  // next (its lines, then its grade, length and station texts), a circular
+  // or asymmetric curve, a parabolic curve (its radius from the parabola);
+  // the ...Only members draw the lines and report their points, or place
+  // and draw the texts. 0 when the element is not drawn.
+  int drawBandProjLine(int i, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+                       double startStation, double endStation, KxRsStyleSelector* selector);
+  int drawBandProjLineOnly(int i, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+                           double startStation, double endStation, KxRsStyleSelector* selector,
+                           BandProjLineData* data);
+  int drawBandProjLineLabelsOnly(int i, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                                 KxDbProfile* profile, double startStation, double endStation,
+                                 KxRsStyleSelector* selector, const BandProjLineData& data,
+                                 const BandProjLineLabelsData& labels);
+  int drawBandProjCurve(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                        KxDbProfile* profile, double startStation, double endStation, KxRsStyleSelector* selector);
+  int drawBandProjParabola(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                           KxDbProfile* profile, double startStation, double endStation,
+                           KxRsStyleSelector* selector);
+  int drawBandProjAsymmetric(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                             KxDbProfile* profile, double startStation, double endStation,
+                             KxRsStyleSelector* selector);
+  int drawBandProjCurveOnly(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                            KxDbProfile* profile, double startStation, double endStation,
+                            KxRsStyleSelector* selector, BandProjCurveData* data);
+  int drawBandProjCurveLabelsOnly(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                                  KxDbProfile* profile, double startStation, double endStation,
+                                  KxRsStyleSelector* selector, BandProjCurveData& data,
+                                  const BandProjCurveLabelsData& labels);
+  int drawBandProjCurveWithRadius(KxRsProfilePVI* pvi, const CString& radius, ZcGiWorldDraw* draw, double bottom,
+                                  KxDbProfileView* view, KxDbProfile* profile, double startStation,
+                                  double endStation, KxRsStyleSelector* selector);
+  // 1 for a PVI with a circular, parabolic or asymmetric curve.
+  static int pviHasCurveType(const KxRsProfilePVI* pvi);
+  // With `flag` set: the number negated, the vector's x negated, or the
+  // attachment's left and right columns swapped; the result is returned.
+  static double mirrorInX(bool flag, double& value);
+  static ZcGeVector2d mirrorInX(bool flag, ZcGeVector2d& vector);
+  static ZcGeVector3d mirrorInX(bool flag, ZcGeVector3d& vector);
+  static ZcDbMText::AttachmentPoint mirrorInX(bool flag, ZcDbMText::AttachmentPoint& attachment);
+
   int drawFullBandTangent(ZcGiWorldDraw* draw, double grade, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
                           KxDbProfileView* view, KxRsStyleSelector* selector);
   int drawFullBandCurve(ZcGiWorldDraw* draw, int curveSide, double gradeIn, double gradeOut, const ZcGePoint2d& p1,

@@ -84,10 +84,6 @@ public:
   static void setExpressionStorageFunc(ExpressionStorageFunc func);
   static void setGeologyElementNameFunc(GeologyElementNameFunc func);
   static GeologyElementNameFunc geologyElementNameFunc();
-  // Station-elevation placements (and the point between two of them) in a
-  // profile view's drawing, and back; installed at the module's start-up.
-  static int placementConvertLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
-                                      int toPoint);
 
 protected:
   // A view on a locked layer refuses (87) with nothing changed; otherwise

@@ -120,10 +120,44 @@ public:
   KxRsDisplayStyle* displayTitleText() const { return displayComponent(0); }
   KxRsDisplayStyle* displayTitleBorder() const { return displayComponent(1); }
   KxRsDisplayStyle* displayLeftAxeLine() const { return displayComponent(2); }
+  KxRsDisplayStyle* displayLeftAxeTitle() const { return displayComponent(3); }
+  KxRsDisplayStyle* displayLeftAxeMajorText() const { return displayComponent(4); }
+  KxRsDisplayStyle* displayLeftAxeMinorText() const { return displayComponent(5); }
+  KxRsDisplayStyle* displayLeftAxeMajorTick() const { return displayComponent(6); }
+  KxRsDisplayStyle* displayLeftAxeMinorTick() const { return displayComponent(7); }
+  KxRsDisplayStyle* displayLeftAxeMajorGrid() const { return displayComponent(8); }
+  KxRsDisplayStyle* displayLeftAxeMinorGrid() const { return displayComponent(9); }
   KxRsDisplayStyle* displayRightAxeLine() const { return displayComponent(10); }
+  KxRsDisplayStyle* displayRightAxeTitle() const { return displayComponent(11); }
+  KxRsDisplayStyle* displayRightAxeMajorText() const { return displayComponent(12); }
+  KxRsDisplayStyle* displayRightAxeMinorText() const { return displayComponent(13); }
+  KxRsDisplayStyle* displayRightAxeMajorTick() const { return displayComponent(14); }
+  KxRsDisplayStyle* displayRightAxeMinorTick() const { return displayComponent(15); }
+  KxRsDisplayStyle* displayRightAxeMajorGrid() const { return displayComponent(16); }
+  KxRsDisplayStyle* displayRightAxeMinorGrid() const { return displayComponent(17); }
   KxRsDisplayStyle* displayTopAxeLine() const { return displayComponent(18); }
+  KxRsDisplayStyle* displayTopAxeTitle() const { return displayComponent(19); }
+  KxRsDisplayStyle* displayTopAxeMajorText() const { return displayComponent(20); }
+  KxRsDisplayStyle* displayTopAxeMinorText() const { return displayComponent(21); }
+  KxRsDisplayStyle* displayTopAxeMajorTick() const { return displayComponent(22); }
+  KxRsDisplayStyle* displayTopAxeMinorTick() const { return displayComponent(23); }
+  KxRsDisplayStyle* displayTopAxeMajorGrid() const { return displayComponent(24); }
+  KxRsDisplayStyle* displayTopAxeMinorGrid() const { return displayComponent(25); }
   KxRsDisplayStyle* displayBottomAxeLine() const { return displayComponent(26); }
+  KxRsDisplayStyle* displayBottomAxeTitle() const { return displayComponent(27); }
+  KxRsDisplayStyle* displayBottomAxeMajorText() const { return displayComponent(28); }
+  KxRsDisplayStyle* displayBottomAxeMinorText() const { return displayComponent(29); }
+  KxRsDisplayStyle* displayBottomAxeMajorTick() const { return displayComponent(30); }
+  KxRsDisplayStyle* displayBottomAxeMinorTick() const { return displayComponent(31); }
+  KxRsDisplayStyle* displayBottomAxeMajorGrid() const { return displayComponent(32); }
+  KxRsDisplayStyle* displayBottomAxeMinorGrid() const { return displayComponent(33); }
   KxRsDisplayStyle* displayHGPGrid() const { return displayComponent(34); }
+  KxRsDisplayStyle* displayRegionTangent() const { return displayComponent(35); }
+  KxRsDisplayStyle* displayRegionCurve() const { return displayComponent(36); }
+  KxRsDisplayStyle* displayRegionSpiral() const { return displayComponent(37); }
+  KxRsDisplayHatchStyle* displayHatchRegionTangent() const { return displayHatchComponent(0); }
+  KxRsDisplayHatchStyle* displayHatchRegionCurve() const { return displayHatchComponent(1); }
+  KxRsDisplayHatchStyle* displayHatchRegionSpiral() const { return displayHatchComponent(2); }
 
   // --- drawing ---
   // The view title and its border box; `marker` is not used.
@@ -135,6 +169,10 @@ public:
   // as the clip switches say.
   void drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                 ZcArray<ZcGePoint2d>& endPoints, ZcGePolyline2d* clipLine);
+  // The outline the grid lines are clipped to: the fit points of
+  // `clipLine` in order, in the XY plane, its boundary not drawn. False (and
+  // `boundary` untouched) when neither clip switch is set or no line is given.
+  bool gridClip(const ZcGePolyline2d* clipLine, ZcGiClipBoundary& boundary) const;
   void drawAxeLeft(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                    ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
   void drawAxeRight(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,

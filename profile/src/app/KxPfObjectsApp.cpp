@@ -184,7 +184,7 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
     return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
   });
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
-    KxStPlacement::appendPlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
+    KxStPlacement::appendPlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
   // The view labels take their styles' expressions and the geology element
   // from the module.
   KxDbProfileViewLabel::setExpressionStorageFunc([](int type, ZcDbDatabase* db) {
@@ -196,6 +196,33 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
         return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
       });
   return kRetOK;
+}
+
+int KxPfObjectsApp::convertProfileViewPlacementLocation(ZcDbEntity* entity, KxStPlacement& placement,
+                                                        ZcGePoint2d& location, int toPoint) {
+  KxDbProfileView* view = KxDbProfileView::cast(entity);
+  const int type = placement.placementType();
+  if (view == nullptr || (type != KxSt::kPlacementStationElevation && type != KxSt::kPlacementGradeSE)) return 0;
+  const ZcGePoint2d none(-1e20, -1e20);
+  // A view broken by faults draws each part on its own datum, and the
+  // profiles in it through those parts: an anchor converts through the part
+  // that holds its station (and is inside when a part holds it), so that a
+  // label stays on the point it labels rather than at the height the
+  // unbroken view would give it.
+  if (toPoint != 0) {
+    const ZcGePoint2d anchor(placement.station(), placement.elevation());
+    if (view->containsStEl(anchor) == 0) return 0;
+    const ZcGePoint3d p = view->transToAcad(anchor.x, anchor.y, 1);
+    if (ZcGePoint2d(p.x, p.y).isEqualTo(none)) return 0;
+    location.set(p.x, p.y);
+    return 1;
+  }
+  if (!view->acadBound().contains(location)) return 0;
+  const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(location.x, location.y, 0.0), 1);
+  if (se.isEqualTo(none)) return 0;
+  placement.setStation(se.x);
+  placement.setElevation(se.y);
+  return 1;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
@@ -218,7 +245,7 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxDbProfile::setStationDataStationsFunc(nullptr);
   KxDbProfile::setGenerateLabelsFunc(nullptr);
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
-    KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
+    KxStPlacement::removePlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);

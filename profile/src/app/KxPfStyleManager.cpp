@@ -29,6 +29,32 @@
 const wchar_t* const KxPfStyleManager::kNodeKey_Module_Root = L"Alignments_Root";
 const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Root = L"Profile";
 const wchar_t* const KxPfStyleManager::kNodeKey_View_Root = L"View";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Object_Styles = L"Profile_Object_Styles";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Styles = L"Profile_Label_Styles";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Set = L"Profile_Label_Set";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Station = L"Profile_Label_Station";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_PVI = L"Profile_Label_PVI";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Tangent = L"Profile_Label_Tangent";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Curve = L"Profile_Label_Curve";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_HGP = L"Profile_Label_HGP";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_VGP = L"Profile_Label_VGP";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_StationData = L"Profile_Label_StationData";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_Styles = L"Profile_Table_Styles";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_Entity = L"Profile_Table_Entity";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_Elevation = L"Profile_Table_Elevation";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_StationData = L"Profile_Table_StationData";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Station_Data_Set = L"Profile_Station_Data_Set";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Object_Styles = L"View_Object_Styles";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Label_Styles = L"View_Label_Styles";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Label_StationElevation = L"View_Label_StationElevation";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Label_Depth = L"View_Label_Depth";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Styles = L"View_Band_Styles";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Set = L"View_Band_Set";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Profile = L"View_Band_Profile";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_VG = L"View_Band_VG";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_HG = L"View_Band_HG";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_SD = L"View_Band_SD";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Error = L"View_Band_Error";
 const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Settings = L"Profile_Settings";
 const wchar_t* const KxPfStyleManager::s_strNameStandard = L"Стандартный";
 
@@ -62,54 +88,69 @@ struct PfKind {
 };
 
 const PfKind kPfKinds[] = {
-    {KxPf::kStyleProfileRoot, L"Profile", 0, L"Профиль", 0, nullptr, L""},
-    {KxPf::kStyleProfileObject, L"Profile_Object_Styles", 10, L"Стили профиля", 1, L"Стиль профиля", L"cug_profiles28.htm"},
-    {KxPf::kStyleProfileLabelFolder, L"Profile_Label_Styles", 10, L"Стили подписей", 0, nullptr, L""},
-    {KxPf::kStyleProfileLabelSet, L"Profile_Label_Set", 30, L"Наборы подписей", 1, L"Набор подписей профиля",
+    {KxPf::kStyleProfileRoot, KxPfStyleManager::kNodeKey_Profile_Root, 0, L"Профиль", 0, nullptr, L""},
+    {KxPf::kStyleProfileObject, KxPfStyleManager::kNodeKey_Profile_Object_Styles, 10, L"Стили профиля",
+     1, L"Стиль профиля", L"cug_profiles28.htm"},
+    {KxPf::kStyleProfileLabelFolder, KxPfStyleManager::kNodeKey_Profile_Label_Styles, 10, L"Стили подписей",
+     0, nullptr, L""},
+    {KxPf::kStyleProfileLabelSet, KxPfStyleManager::kNodeKey_Profile_Label_Set, 30, L"Наборы подписей",
+     1, L"Набор подписей профиля",
      L"cug_profiles46.htm"},
-    {KxPf::kStyleProfileLabelStation, L"Profile_Label_Station", 30, L"Пикет", 1, L"Стиль подписей профиля - Пикет",
+    {KxPf::kStyleProfileLabelStation, KxPfStyleManager::kNodeKey_Profile_Label_Station, 30, L"Пикет",
+     1, L"Стиль подписей профиля - Пикет",
      L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelPVI, L"Profile_Label_PVI", 30, L"Точка перелома", 1,
+    {KxPf::kStyleProfileLabelPVI, KxPfStyleManager::kNodeKey_Profile_Label_PVI, 30, L"Точка перелома", 1,
      L"Стиль подписей профиля - Точка перелома", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelTangent, L"Profile_Label_Tangent", 30, L"Прямая", 1, L"Стиль подписей профиля - Прямая",
+    {KxPf::kStyleProfileLabelTangent, KxPfStyleManager::kNodeKey_Profile_Label_Tangent, 30, L"Прямая",
+     1, L"Стиль подписей профиля - Прямая",
      L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelCurve, L"Profile_Label_Curve", 30, L"Вертикальная кривая", 1,
+    {KxPf::kStyleProfileLabelCurve, KxPfStyleManager::kNodeKey_Profile_Label_Curve, 30, L"Вертикальная кривая", 1,
      L"Стиль подписей профиля - Вертикальная кривая", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelHGP, L"Profile_Label_HGP", 30, L"Точка горизонтальной геометрии", 1,
+    {KxPf::kStyleProfileLabelHGP, KxPfStyleManager::kNodeKey_Profile_Label_HGP, 30, L"Точка горизонтальной геометрии",
+     1,
      L"Стиль подписей профиля - Точка горизонтальной геометрии", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelVGP, L"Profile_Label_VGP", 30, L"Точка вертикальной геометрии", 1,
+    {KxPf::kStyleProfileLabelVGP, KxPfStyleManager::kNodeKey_Profile_Label_VGP, 30, L"Точка вертикальной геометрии", 1,
      L"Стиль подписей профиля - Точка вертикальной геометрии", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelStationData, L"Profile_Label_StationData", 30, L"Пикетажные данные", 1,
+    {KxPf::kStyleProfileLabelStationData, KxPfStyleManager::kNodeKey_Profile_Label_StationData, 30, L"Пикетажные данные",
+     1,
      L"Стиль подписей профиля - Пикетажные данные", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileTableFolder, L"Profile_Table_Styles", 10, L"Стили ведомостей", 0, nullptr, L""},
-    {KxPf::kStyleProfileTableEntity, L"Profile_Table_Entity", 40, L"Элементы профиля", 1,
+    {KxPf::kStyleProfileTableFolder, KxPfStyleManager::kNodeKey_Profile_Table_Styles, 10, L"Стили ведомостей",
+     0, nullptr, L""},
+    {KxPf::kStyleProfileTableEntity, KxPfStyleManager::kNodeKey_Profile_Table_Entity, 40, L"Элементы профиля", 1,
      L"Стиль ведомостей профиля - Элементы профиля", L""},
-    {KxPf::kStyleProfileTableElevation, L"Profile_Table_Elevation", 40, L"Отметки профиля", 1,
+    {KxPf::kStyleProfileTableElevation, KxPfStyleManager::kNodeKey_Profile_Table_Elevation, 40, L"Отметки профиля", 1,
      L"Стиль ведомостей профиля - Отметки профиля", L""},
-    {KxPf::kStyleProfileTableStationData, L"Profile_Table_StationData", 40, L"Пикетажные данные", 1,
+    {KxPf::kStyleProfileTableStationData, KxPfStyleManager::kNodeKey_Profile_Table_StationData, 40, L"Пикетажные данные",
+     1,
      L"Стиль ведомостей профиля - Пикетажные данные", L""},
-    {KxPf::kStyleProfileStationDataSet, L"Profile_Station_Data_Set", 10, L"Пикетажные данные", 1,
+    {KxPf::kStyleProfileStationDataSet, KxPfStyleManager::kNodeKey_Profile_Station_Data_Set, 10, L"Пикетажные данные",
+     1,
      L"Набор пикетажных данных профиля", L"set_pd.htm"},
-    {KxPf::kStyleViewRoot, L"View", 0, L"Окно профиля", 0, nullptr, L""},
-    {KxPf::kStyleViewObject, L"View_Object_Styles", 60, L"Стили окна профиля", 1, L"Стиль окна профиля",
+    {KxPf::kStyleViewRoot, KxPfStyleManager::kNodeKey_View_Root, 0, L"Окно профиля", 0, nullptr, L""},
+    {KxPf::kStyleViewObject, KxPfStyleManager::kNodeKey_View_Object_Styles, 60, L"Стили окна профиля",
+     1, L"Стиль окна профиля",
      L"cug_profiles37.htm"},
-    {KxPf::kStyleViewLabelFolder, L"View_Label_Styles", 60, L"Стили подписей", 0, nullptr, L""},
-    {KxPf::kStyleViewLabelStationElevation, L"View_Label_StationElevation", 80, L"Пикет - отметка", 1,
+    {KxPf::kStyleViewLabelFolder, KxPfStyleManager::kNodeKey_View_Label_Styles, 60, L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleViewLabelStationElevation, KxPfStyleManager::kNodeKey_View_Label_StationElevation, 80, L"Пикет - отметка",
+     1,
      L"Стиль подписей окна профиля - Пикет - отметка", L"cug_profiles56.htm"},
-    {KxPf::kStyleViewLabelDepth, L"View_Label_Depth", 80, L"Две точки", 1, L"Стиль подписей окна профиля - Две точки",
+    {KxPf::kStyleViewLabelDepth, KxPfStyleManager::kNodeKey_View_Label_Depth, 80, L"Две точки",
+     1, L"Стиль подписей окна профиля - Две точки",
      L""},
-    {KxPf::kStyleViewBandFolder, L"View_Band_Styles", 60, L"Стили полосок", 0, nullptr, L""},
-    {KxPf::kStyleViewBandSet, L"View_Band_Set", 90, L"Набор полосок", 1, L"Набор полосок окна профиля",
+    {KxPf::kStyleViewBandFolder, KxPfStyleManager::kNodeKey_View_Band_Styles, 60, L"Стили полосок", 0, nullptr, L""},
+    {KxPf::kStyleViewBandSet, KxPfStyleManager::kNodeKey_View_Band_Set, 90, L"Набор полосок",
+     1, L"Набор полосок окна профиля",
      L"cug_profiles71.htm"},
-    {KxPf::kStyleViewBandProfile, L"View_Band_Profile", 90, L"Данные профиля", 1,
+    {KxPf::kStyleViewBandProfile, KxPfStyleManager::kNodeKey_View_Band_Profile, 90, L"Данные профиля", 1,
      L"Стиль полоски окна профиля - Данные профиля", L"prof_dat.htm"},
-    {KxPf::kStyleViewBandVG, L"View_Band_VG", 90, L"Вертикальная геометрия", 1,
+    {KxPf::kStyleViewBandVG, KxPfStyleManager::kNodeKey_View_Band_VG, 90, L"Вертикальная геометрия", 1,
      L"Стиль полоски окна профиля - Вертикальная геометрия", L"prof_vert.htm"},
-    {KxPf::kStyleViewBandHG, L"View_Band_HG", 90, L"Горизонтальная геометрия", 1,
+    {KxPf::kStyleViewBandHG, KxPfStyleManager::kNodeKey_View_Band_HG, 90, L"Горизонтальная геометрия", 1,
      L"Стиль полоски окна профиля - Горизонтальная геометрия", L"prof_gor.htm"},
-    {KxPf::kStyleViewBandSD, L"View_Band_SD", 90, L"Пикетажные данные", 1, L"Стиль полоски окна профиля - Пикетажные данные",
+    {KxPf::kStyleViewBandSD, KxPfStyleManager::kNodeKey_View_Band_SD, 90, L"Пикетажные данные",
+     1, L"Стиль полоски окна профиля - Пикетажные данные",
      L"pol_pic_data.htm"},
-    {KxPf::kStyleViewBandError, L"View_Band_Error", 90, L"Контроль нарушений", 1,
+    {KxPf::kStyleViewBandError, KxPfStyleManager::kNodeKey_View_Band_Error, 90, L"Контроль нарушений", 1,
      L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
 };
 
@@ -293,13 +334,9 @@ KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, 
 
 KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, const CString& name) {
   if (!PfIsTableKind(type)) return nullptr;
-  auto* style = new KxDbTableStyle();
-  style->setName(name);
-  switch (type) {
-    case KxPf::kStyleProfileTableEntity: KxDbTableDataProfileEntity::makeDefaultTableStyle(style); break;
-    case KxPf::kStyleProfileTableElevation: KxDbTableDataProfileElevation::makeDefaultTableStyle(style); break;
-    default: KxDbTableDataProfileStationData::makeDefaultTableStyle(style); break;
-  }
+  KxDbTableStyle* style = type == KxPf::kStyleProfileTableEntity      ? createDefaultTableStyleEntity(name)
+                          : type == KxPf::kStyleProfileTableElevation ? createDefaultTableStyleElevation(name)
+                                                                      : createDefaultTableStyleStationData(name);
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -307,7 +344,86 @@ KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, 
   return style;
 }
 
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyleEntity(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataProfileEntity::makeDefaultTableStyle(style);
+  return style;
+}
+
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyleElevation(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataProfileElevation::makeDefaultTableStyle(style);
+  return style;
+}
+
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyleStationData(const CString& name) {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataProfileStationData::makeDefaultTableStyle(style);
+  return style;
+}
+
 ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
+  switch (type) {
+    case KxPf::kStyleProfileObject: return createDefaultProfileObjectStyle(name, db);
+    case KxPf::kStyleProfileLabelSet: return createDefaultProfileLabelSet(name, db);
+    case KxPf::kStyleProfileStationDataSet: return createDefaultProfileStationDataSet(name, db);
+    case KxPf::kStyleViewObject: return createDefaultProfileViewObjectStyle(name, db);
+    case KxPf::kStyleViewBandSet: return createDefaultProfileViewBandSet(name, db);
+    case KxPf::kStyleViewBandProfile: return createDefaultProfileViewBandStyleProfile(name, db);
+    case KxPf::kStyleViewBandVG: return createDefaultProfileViewBandStyleVG(name, db);
+    case KxPf::kStyleViewBandHG: return createDefaultProfileViewBandStyleHG(name, db);
+    case KxPf::kStyleViewBandSD: return createDefaultProfileViewBandStyleSD(name, db);
+    case KxPf::kStyleViewBandError: return createDefaultProfileViewBandStyleError(name, db);
+    default:
+      if (PfIsLabelKind(type)) return createDefaultProfileLabelStyle(type, name, db);
+      if (PfIsTableKind(type)) return createDefaultProfileTableStyle(type, name, db);
+      return ZcDbObjectId::kNull;
+  }
+}
+
+ZcDbObjectId KxPfStyleManager::createDefaultProfileObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleProfileObject, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileStationDataSet(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleProfileStationDataSet, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileLabelSet(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleProfileLabelSet, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileLabelStyle(KxPf::StyleType type, const CString& name,
+                                                              ZcDbDatabase* db) {
+  return PfIsLabelKind(type) ? makeDefault(type, name, db) : ZcDbObjectId::kNull;
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileTableStyle(KxPf::StyleType type, const CString& name,
+                                                              ZcDbDatabase* db) {
+  return PfIsTableKind(type) ? makeDefault(type, name, db) : ZcDbObjectId::kNull;
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewObject, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandSet(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandSet, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleVG(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandVG, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleError(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandError, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleSD(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandSD, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleHG(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandHG, name, db);
+}
+ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleProfile(const CString& name, ZcDbDatabase* db) {
+  return makeDefault(KxPf::kStyleViewBandProfile, name, db);
+}
+
+ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
   const ZcDbObjectId nodeId = styleRoot(type, db);
   if (nodeId.isNull()) return ZcDbObjectId::kNull;
   // Label nodes and the elevation and station data table nodes carry one
@@ -364,19 +480,30 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
 ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeId) {
   KxDbTreeNode* node = nullptr;
   if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id = node->expressionStorageId();
-  if (id.isNull()) {
-    auto* storage = new KxDbExpressionStorage();
-    storage->setOwnerId(nodeId);
-    if (node->database()->addZcDbObject(id, storage) == Zcad::eOk) {
-      storage->close();
-      node->setExpressionStorageId(id);
-    } else {
-      delete storage;
-      id = ZcDbObjectId::kNull;
-    }
-  }
+  createDefaultExpressStorage(node, node->database());
+  const ZcDbObjectId id = node->expressionStorageId();
   node->close();
+  return id;
+}
+
+void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
+  if (node == nullptr || db == nullptr || !node->expressionStorageId().isNull()) return;
+  auto storage = std::make_unique<KxDbExpressionStorage>();
+  storage->setOwnerId(node->objectId());
+  storage->updateCreated(1);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, storage.get()) != Zcad::eOk) return;
+  storage.release()->close();
+  node->setExpressionStorageId(id);
+}
+
+ZcDbObjectId KxPfStyleManager::styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const {
+  KxDbSettingsProfile* settingsObject = nullptr;
+  const ZcDbObjectId settingsId = settings(db);
+  if (settingsId.isNull() || zcdbOpenObject(settingsObject, settingsId, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = settingsObject->styleId(type);
+  settingsObject->close();
   return id;
 }
 

@@ -159,6 +159,10 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
         const long marker = k + 1;
         ZcArray<KxPfViewFrame> parts;
         if (view->useFaults != 0) view->partFrames(parts);
+        // A view whose faults split it into no part (faults switched on
+        // with none entered) draws its grid as one plain view; the profile
+        // draws in it the same way, areas and height texts included, rather
+        // than vanishing from a view that shows its frame.
         if (!parts.isEmpty()) {
           draw->subEntityTraits().setSelectionMarker(marker);
           for (int i = 0; i < parts.length(); ++i)
@@ -302,7 +306,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
   std::unique_ptr<KxStValue> format;
   if (KxStValue* settings = kxstSettingsValue(KxSt::kValueElevation, view->database); settings != nullptr) {
     format.reset(settings->clone());
-    if (!style->workTextFormat().IsEmpty()) format->setFormatString(style->workTextFormat());
+    format->setFormatString(style->workTextFormat());
   }
   auto text = std::make_unique<ZcDbMText>();
   text->setDatabaseDefaults(view->database);
@@ -343,7 +347,11 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
     appendStations(points);
   }
   // Crossings are found in station-elevation space, where their stations
-  // are the stations they have in the view.
+  // are the stations they have in the view (the view's mapping is affine, so
+  // crossings found in drawing space map back to the same stations). The
+  // drawing-space search through the profiles' views would pair pieces of
+  // different views when the comparison profile is not shown in this one
+  // and, with extended pieces, report points where the profiles do not meet.
   if (style->workPointIntersect() != 0) {
     points.setLogicalLength(0);
     intersectWithOtherProfile(other.get(), points);

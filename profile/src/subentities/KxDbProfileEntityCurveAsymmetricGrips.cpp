@@ -29,8 +29,11 @@ ZcGeVector2d AgDrawingUnit(const ZcGeVector2d& v, const ZcDbObjectId& view) {
   return l > 0.0 ? ZcGeVector2d(d.x / l, d.y / l) : ZcGeVector2d(0, 0);
 }
 
-bool AgGripWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
-                     ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize) {
+}  // namespace
+
+bool KxDbProfileEntityCurveAsymmetric::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw,
+                                                      const ZcDbObjectId& entityId, ZcDbGripOperations::DrawType type,
+                                                      ZcGePoint3d* imageGripPoint, double gripSize) {
   const auto* record =
       grip != nullptr ? static_cast<const KxDbProfileEntityCurveAsymmetric::GripRecord*>(grip->appData()) : nullptr;
   if (record == nullptr || record->kind < 1 || record->kind > 7) return false;
@@ -40,13 +43,21 @@ bool AgGripWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId
                            slide ? record->direction : ZcGeVector2d(1, 0));
 }
 
-const wchar_t* AgGripToolTip(ZcDbGripData* grip) {
+const wchar_t* KxDbProfileEntityCurveAsymmetric::grip_toolTipFunc(ZcDbGripData* grip) {
   const auto* record =
       grip != nullptr ? static_cast<const KxDbProfileEntityCurveAsymmetric::GripRecord*>(grip->appData()) : nullptr;
   return record != nullptr ? record->toolTip.GetString() : L"";
 }
 
-}  // namespace
+ZcDbGripData* KxDbProfileEntityCurveAsymmetric::grip_create(const ZcGePoint3d& point, void* record) const {
+  auto* grip = new ZcDbGripData();
+  grip->setGripPoint(point);
+  grip->setAppData(record);
+  grip->setWorldDraw(&KxDbProfileEntityCurveAsymmetric::grip_worldDraw);
+  grip->setToolTipFunc(&KxDbProfileEntityCurveAsymmetric::grip_toolTipFunc);
+  m_gripData.append(static_cast<GripRecord*>(record));
+  return grip;
+}
 
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getGripPoints(ZcDbGripDataPtrArray& grips, double, int,
                                                                   const ZcGeVector3d&, int) const {
@@ -69,13 +80,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getGripPoints(ZcDbGripDataPt
     record->kind = kind;
     record->direction = direction;
     record->toolTip = tip;
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(point);
-    grip->setAppData(record);
-    grip->setWorldDraw(&AgGripWorldDraw);
-    grip->setToolTipFunc(&AgGripToolTip);
-    m_gripData.append(record);
-    grips.append(grip);
+    grips.append(grip_create(point, record));
   };
   add(3, first[0], ZcGeVector2d(0, 0), L"Изменить положение начальной точки дуги");
   add(5, first[1], ZcGeVector2d(0, 0), L"Изменить положение промежуточной точки дуги");

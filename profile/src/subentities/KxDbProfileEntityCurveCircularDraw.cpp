@@ -202,7 +202,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getOsnapPoints(ZcDb::OsnapMode
 
 // --- grips ---
 
-ZcDbGripData* KxDbProfileEntityCurveCircular::gripCreate(const ZcGePoint3d& point, GripRecord* record) const {
+ZcDbGripData* KxDbProfileEntityCurveCircular::grip_create(const ZcGePoint3d& point, void* record) const {
   auto* grip = new ZcDbGripData();
   grip->setGripPoint(point);
   grip->setAppData(record);
@@ -210,7 +210,7 @@ ZcDbGripData* KxDbProfileEntityCurveCircular::gripCreate(const ZcGePoint3d& poin
   grip->setToolTipFunc(&KxDbProfileEntityCurveCircular::grip_toolTipFunc);
   grip->setHoverDimensionFunc(&KxDbProfileEntityCurveCircular::dim_gripDimensionFunc);
   grip->setHotGripDimensionFunc(&KxDbProfileEntityCurveCircular::dim_gripDimensionFunc);
-  m_gripData.append(record);
+  m_gripData.append(static_cast<GripRecord*>(record));
   return grip;
 }
 
@@ -235,7 +235,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getGripPoints(ZcDbGripDataPtrA
     record->kind = kind;
     record->direction = direction;
     record->toolTip = tip;
-    grips.append(gripCreate(point, record));
+    grips.append(grip_create(point, record));
   };
   auto along = [](const ZcGePoint3d& p, const ZcGeVector2d& v, double k) {
     return p + ZcGeVector3d(v.x, v.y, 0.0) * k;

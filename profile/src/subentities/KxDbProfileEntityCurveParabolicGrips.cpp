@@ -70,6 +70,18 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOsnapPoints(ZcDb::OsnapMod
   return Zcad::eOk;
 }
 
+ZcDbGripData* KxDbProfileEntityCurveParabolic::grip_create(const ZcGePoint3d& point, void* record) const {
+  auto* grip = new ZcDbGripData();
+  grip->setGripPoint(point);
+  grip->setAppData(record);
+  grip->setWorldDraw(&KxDbProfileEntityCurveParabolic::grip_worldDraw);
+  grip->setToolTipFunc(&KxDbProfileEntityCurveParabolic::grip_toolTipFunc);
+  grip->setHoverDimensionFunc(&KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc);
+  grip->setHotGripDimensionFunc(&KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc);
+  m_gripData.append(static_cast<GripRecord*>(record));
+  return grip;
+}
+
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGripPoints(ZcDbGripDataPtrArray& grips, double, int,
                                                                  const ZcGeVector3d&, int) const {
   assertReadEnabled();
@@ -90,15 +102,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGripPoints(ZcDbGripDataPtr
     record->kind = kind;
     record->direction = direction;
     record->toolTip = tip;
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(point);
-    grip->setAppData(record);
-    grip->setWorldDraw(&KxDbProfileEntityCurveParabolic::grip_worldDraw);
-    grip->setToolTipFunc(&KxDbProfileEntityCurveParabolic::grip_toolTipFunc);
-    grip->setHoverDimensionFunc(&KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc);
-    grip->setHotGripDimensionFunc(&KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc);
-    m_gripData.append(record);
-    grips.append(grip);
+    grips.append(grip_create(point, record));
   };
   const auto along = [](const ZcGePoint3d& p, const ZcGeVector2d& v, double k) {
     return p + ZcGeVector3d(v.x, v.y, 0.0) * k;

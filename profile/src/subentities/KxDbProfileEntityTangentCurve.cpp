@@ -465,7 +465,7 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::getOsnapPoints(ZcDb::OsnapMode mode,
 
 // --- grips ---
 
-ZcDbGripData* KxDbProfileEntityTangent::gripCreate(const ZcGePoint3d& point, GripRecord* record) const {
+ZcDbGripData* KxDbProfileEntityTangent::grip_create(const ZcGePoint3d& point, void* record) const {
   auto* grip = new ZcDbGripData();
   grip->setGripPoint(point);
   grip->setAppData(record);
@@ -473,7 +473,7 @@ ZcDbGripData* KxDbProfileEntityTangent::gripCreate(const ZcGePoint3d& point, Gri
   grip->setToolTipFunc(&KxDbProfileEntityTangent::grip_toolTipFunc);
   grip->setHoverDimensionFunc(&KxDbProfileEntityTangent::dim_gripDimensionFunc);
   grip->setHotGripDimensionFunc(&KxDbProfileEntityTangent::dim_gripDimensionFunc);
-  m_gripData.append(record);
+  m_gripData.append(static_cast<GripRecord*>(record));
   return grip;
 }
 
@@ -497,7 +497,7 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::getGripPoints(ZcDbGripDataPtrArray& 
     auto* record = new GripRecord();
     record->kind = spec.kind;
     record->toolTip = spec.tip;
-    grips.append(gripCreate(spec.point, record));
+    grips.append(grip_create(spec.point, record));
   }
   return Zcad::eOk;
 }

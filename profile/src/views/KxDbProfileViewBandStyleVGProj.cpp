@@ -28,153 +28,301 @@
 
 namespace {
 
-struct VpText {
-  CString text;
-  double height = 1.0;
-  KxRsDisplayStyle* component = nullptr;
-};
-
 std::unique_ptr<KxStValue> VpValue(KxSt::ValueType type, const CString& format) {
   return std::unique_ptr<KxStValue>(kxstDefaultValue(type, nullptr, format.IsEmpty() ? nullptr : format.GetString()));
 }
 
-// Host attachment 1..9 mirrored left for right.
-int VpMirror(bool flag, int attachment) {
-  if (!flag) return attachment;
-  switch (attachment) {
-    case 1: return 3;
-    case 3: return 1;
-    case 4: return 6;
-    case 6: return 4;
-    case 7: return 9;
-    case 9: return 7;
-    default: return attachment;
-  }
+CString VpFormat(KxSt::ValueType type, const CString& format, double v) {
+  const std::unique_ptr<KxStValue> value = VpValue(type, format);
+  return value != nullptr ? value->valueString(v) : CString();
+}
+
+CString VpStation(const CString& format, double station) {
+  const std::unique_ptr<KxStValue> value = VpValue(KxSt::kValueStation, format);
+  return KxMtProfile::stationToStringView(station, value.get());
+}
+
+ZcDbDatabase* VpDatabase(KxDbProfileView* view, ZcDbDatabase* own) {
+  return view->database() != nullptr ? view->database() : own;
+}
+
+double VpX(KxDbProfileView* view, const ZcGePoint2d& p) { return view->transToAcad(p.x, p.y, 0).x; }
+
+// A host line between two drawing points in colour 1, drawn by itself.
+void VpLine(ZcGiWorldDraw* draw, ZcDbDatabase* db, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  ZcDbLine entity(ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0));
+  if (db != nullptr) entity.setDatabaseDefaults(db);
+  draw->subEntityTraits().setColor(1);
+  entity.worldDraw(draw);
+}
+
+// One label of the projected form: drawn only when it has a component that
+// shows in the view and a text.
+void VpText(ZcGiWorldDraw* draw, ZcDbDatabase* db, KxDbProfileView* view, const ZcDbObjectId& textStyle,
+            const KxDbProfileViewBandStyleVG::BandProjLabelData& t, const ZcGePoint2d& at,
+            ZcDbMText::AttachmentPoint attachment, bool upright) {
+  if (t.component == nullptr || t.component->visibleForDraw(view) == 0 || t.text.IsEmpty()) return;
+  ZcDbMText mtext;
+  if (db != nullptr) mtext.setDatabaseDefaults(db);
+  if (!textStyle.isNull()) mtext.setTextStyle(textStyle);
+  mtext.setTextHeight(t.height);
+  mtext.setAttachment(attachment);
+  if (upright) mtext.setDirection(ZcGeVector3d(0.0, 1.0, 0.0));
+  mtext.setLocation(ZcGePoint3d(at.x, at.y, 0.0));
+  mtext.setContents(t.text.GetString());
+  t.component->setSubEntityTraits(draw->subEntityTraits(), &mtext);
+  kxstDrawMText(draw, &mtext);
 }
 
 }  // namespace
 
+int KxDbProfileViewBandStyleVG::pviHasCurveType(const KxRsProfilePVI* pvi) {
+  if (pvi == nullptr) return 0;
+  const int type = static_cast<int>(pvi->curveType());
+  return type >= 1 && type <= 3 ? 1 : 0;
+}
+
+double KxDbProfileViewBandStyleVG::mirrorInX(bool flag, double& value) {
+  if (flag) value = -value;
+  return value;
+}
+
+ZcGeVector2d KxDbProfileViewBandStyleVG::mirrorInX(bool flag, ZcGeVector2d& vector) {
+  if (flag) vector.x = -vector.x;
+  return vector;
+}
+
+ZcGeVector3d KxDbProfileViewBandStyleVG::mirrorInX(bool flag, ZcGeVector3d& vector) {
+  if (flag) vector.x = -vector.x;
+  return vector;
+}
+
+ZcDbMText::AttachmentPoint KxDbProfileViewBandStyleVG::mirrorInX(bool flag, ZcDbMText::AttachmentPoint& attachment) {
+  if (!flag) return attachment;
+  switch (static_cast<int>(attachment)) {
+    case 1: attachment = static_cast<ZcDbMText::AttachmentPoint>(3); break;
+    case 3: attachment = static_cast<ZcDbMText::AttachmentPoint>(1); break;
+    case 4: attachment = static_cast<ZcDbMText::AttachmentPoint>(6); break;
+    case 6: attachment = static_cast<ZcDbMText::AttachmentPoint>(4); break;
+    case 7: attachment = static_cast<ZcDbMText::AttachmentPoint>(9); break;
+    case 9: attachment = static_cast<ZcDbMText::AttachmentPoint>(7); break;
+    default: break;
+  }
+  return attachment;
+}
+
 int KxDbProfileViewBandStyleVG::drawBandProj(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
                                              KxDbProfile* profile, double startStation, double endStation,
-                                             KxRsStyleSelector*) {
+                                             KxRsStyleSelector* selector) {
   assertReadEnabled();
   if (draw == nullptr || view == nullptr || profile == nullptr) return 1;
-  const double top = bottom + height(), mid = bottom + height() * 0.5;
-  ZcDbDatabase* db = view->database() != nullptr ? view->database() : database();
-  const bool reversed = view->isGraphReversed() != 0;
-  auto x = [view](const ZcGePoint2d& p) { return view->transToAcad(p.x, p.y, 0).x; };
-  auto usable = [&](double s1, double s2) {
-    return view->isStationValid(s1) != 0 && view->isStationValid(s2) != 0 && inRange(s1, startStation, endStation) != 0 &&
-           inRange(s2, startStation, endStation) != 0 && kxutDblCmp(s1, s2) != 0;
-  };
-  auto line = [&](const ZcGePoint2d& a, const ZcGePoint2d& b) {
-    ZcDbLine entity(ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0));
-    if (db != nullptr) entity.setDatabaseDefaults(db);
-    draw->subEntityTraits().setColor(1);
-    entity.worldDraw(draw);
-  };
-  auto text = [&](const VpText& t, const ZcGePoint2d& at, int attachment, bool upright) {
-    if (t.component == nullptr || t.component->visibleForDraw(view) == 0 || t.text.IsEmpty()) return;
-    ZcDbMText mtext;
-    if (db != nullptr) mtext.setDatabaseDefaults(db);
-    if (!textStyle().isNull()) mtext.setTextStyle(textStyle());
-    mtext.setTextHeight(t.height);
-    mtext.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(attachment));
-    if (upright) mtext.setDirection(ZcGeVector3d(0.0, 1.0, 0.0));
-    mtext.setLocation(ZcGePoint3d(at.x, at.y, 0.0));
-    mtext.setContents(t.text.GetString());
-    t.component->setSubEntityTraits(draw->subEntityTraits(), &mtext);
-    kxstDrawMText(draw, &mtext);
-  };
-  auto rounded = [this](double grade) {
-    double back = grade;
-    kxstStringToDouble(kxstDoubleToString(grade, m_gradePrecision, 0, L'0'), back);
-    return back;
-  };
-  const double tangentHeight = std::max(m_projMinTextHeight, m_projTangentTextHeight);
-  const double curveHeight = std::max(m_projMinTextHeight, m_projCurveTextHeight);
-  const double stationHeight = std::max(m_projMinTextHeight, m_projStationTextHeight);
-  auto gradeValue = VpValue(KxSt::kValueGrade, m_projTangentGradeFormat);
-  auto tangentLength = VpValue(KxSt::kValueDistance, m_projTangentLengthFormat);
-  auto curveRadius = VpValue(KxSt::kValueDistance, m_projCurveRadiusFormat);
-  auto curveLength = VpValue(KxSt::kValueDistance, m_projCurveLengthFormat);
-  auto stationValue = VpValue(KxSt::kValueStation, m_projStationFormat);
-  auto format = [](const std::unique_ptr<KxStValue>& value, double v) {
-    return value != nullptr ? value->valueString(v) : CString();
-  };
-  auto hasCurve = [](const KxRsProfilePVI* pvi) {
-    const int type = static_cast<int>(pvi->curveType());
-    return type >= 1 && type <= 3;
-  };
-  const double sign = reversed ? -1.0 : 1.0;
-  auto stationText = [&](double station, double xEnd) {
-    VpText t{KxMtProfile::stationToStringView(station, stationValue.get()), stationHeight, displayAt(24)};
-    if (reversed) text(t, ZcGePoint2d(xEnd + 0.2, mid), 2, true);
-    else text(t, ZcGePoint2d(xEnd - 0.2, mid), 8, true);
-  };
-
   const int count = profile->pviCount();
   for (int i = 0; i + 1 < count; ++i) {
-    const KxRsProfilePVI* a = profile->pviAt(i);
-    const KxRsProfilePVI* b = profile->pviAt(i + 1);
-    const int type = static_cast<int>(a->curveType());
-    if (type < 0 || type > 3) continue;
-    if (type != 0) {
-      // The curve of PVI i.
-      const ZcGePoint2d cs = a->curveStartPoint(), ce = a->curveEndPoint();
-      if (usable(cs.x, ce.x)) {
-        const double xs = x(cs), xe = x(ce);
-        line(ZcGePoint2d(xs, bottom), ZcGePoint2d(xs, top));
-        double v = std::fabs(xe - xs) / 10.0;
-        if (reversed) v = -v;
-        const ZcGePoint2d flatStart(xs + v, mid), flatEnd(xe - v, mid);
-        line(flatStart, flatEnd);
-        const bool crest = a->gradeIn() > 0.0 && a->gradeOut() < 0.0;
-        line(ZcGePoint2d(xs, crest ? bottom : top), flatStart);
-        line(flatEnd, ZcGePoint2d(xe, crest ? bottom : top));
-        double radius = std::fabs(a->curveRadius());
-        if (type == 2) {
-          const KxGeParabola parabola = a->curveParabolic();
-          const double change = parabola.gradeIn() - parabola.gradeOut();
-          // Equal grades make no curve: no radius.
-          radius = change != 0.0 ? std::fabs(parabola.lengthProj() / change) : 0.0;
-        }
-        const ZcGePoint2d middle((flatStart.x + flatEnd.x) / 2.0, mid);
-        if (radius > 0.0) text({format(curveRadius, radius), curveHeight, displayAt(26)}, middle + ZcGeVector2d(0, 0.2), 8, false);
-        text({format(curveLength, a->lengthProjection()), curveHeight, displayAt(26)}, middle - ZcGeVector2d(0, 0.2), 2,
-             false);
-        if (view->isStationValid(ce.x) != 0 && inRange(ce.x, startStation, endStation) != 0) stationText(ce.x, xe);
-      }
+    KxRsProfilePVI* pvi = profile->pviAt(i);
+    switch (static_cast<int>(pvi->curveType())) {
+      case 0: break;
+      case 2: drawBandProjParabola(pvi, draw, bottom, view, profile, startStation, endStation, selector); break;
+      case 1:
+      case 3: drawBandProjCurve(pvi, draw, bottom, view, profile, startStation, endStation, selector); break;
+      default: continue;
     }
-    // The tangent from PVI i to PVI i + 1.
-    const ZcGePoint2d start = hasCurve(a) ? a->curveEndPoint() : a->position();
-    const ZcGePoint2d end = hasCurve(b) ? b->curveStartPoint() : b->position();
-    if (!usable(start.x, end.x)) continue;
-    const double xs = x(start), xe = x(end);
-    const ZcGePoint2d startLower(xs, bottom), startUpper(xs, top), endLower(xe, bottom), endUpper(xe, top);
-    line(startLower, startUpper);
-    const double g = rounded(b->gradeIn(0));
-    const int cmp = kxutDblCmp(g, 0.0);
-    const ZcGePoint2d slopeStart = cmp > 0 ? startLower : cmp < 0 ? startUpper : ZcGePoint2d(xs, mid);
-    const ZcGePoint2d slopeEnd = cmp > 0 ? endUpper : cmp < 0 ? endLower : ZcGePoint2d(xe, mid);
-    line(slopeStart, slopeEnd);
-    if (b == profile->pviLast()) line(endLower, endUpper);
-    // Tangent length: the tangent's own projected length (its station
-    // difference), not the drawn distance between the verticals, which
-    // differs from it by the view's horizontal scale and would label every
-    // tangent of a scaled view with a wrong length.
-    const VpText grade{format(gradeValue, std::fabs(b->gradeIn(1))), tangentHeight, displayAt(25)};
-    const VpText length{format(tangentLength, std::fabs(end.x - start.x)), tangentHeight, displayAt(25)};
-    int attachment = 8;
-    double dx = 0.0;
-    if (cmp < 0) attachment = 7, dx = 0.2;
-    else if (cmp > 0) attachment = 9, dx = -0.2;
-    attachment = VpMirror(reversed, attachment);
-    if (reversed) dx = -dx;
-    const ZcGePoint2d centre((slopeStart.x + slopeEnd.x) / 2.0, (slopeStart.y + slopeEnd.y) / 2.0);
-    text(grade, centre + ZcGeVector2d(dx, 0.2), attachment, false);
-    text(length, ZcGePoint2d(xs + sign * std::fabs(xe - xs) / 2.0, bottom + 0.2), 8, false);
-    stationText(end.x, xe);
+    drawBandProjLine(i, draw, bottom, view, profile, startStation, endStation, selector);
   }
   return 1;
+}
+
+// --- tangents ---
+
+int KxDbProfileViewBandStyleVG::drawBandProjLineOnly(int i, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                                                     KxDbProfile* profile, double startStation, double endStation,
+                                                     KxRsStyleSelector*, BandProjLineData* data) {
+  const KxRsProfilePVI* a = profile->pviAt(i);
+  const KxRsProfilePVI* b = profile->pviAt(i + 1);
+  if (a == nullptr || b == nullptr) return 0;
+  const ZcGePoint2d start = pviHasCurveType(a) != 0 ? a->curveEndPoint() : a->position();
+  const ZcGePoint2d end = pviHasCurveType(b) != 0 ? b->curveStartPoint() : b->position();
+  if (view->isStationValid(start.x) == 0 || view->isStationValid(end.x) == 0 ||
+      inRange(start.x, startStation, endStation) == 0 || inRange(end.x, startStation, endStation) == 0 ||
+      kxutDblCmp(start.x, end.x) == 0)
+    return 0;
+  ZcDbDatabase* db = VpDatabase(view, database());
+  const double top = bottom + height(), mid = bottom + height() * 0.5;
+  const double xs = VpX(view, start), xe = VpX(view, end);
+  BandProjLineData d;
+  d.startLower.set(xs, bottom);
+  d.startUpper.set(xs, top);
+  VpLine(draw, db, d.startLower, d.startUpper);
+  d.endLower.set(xe, bottom);
+  d.endUpper.set(xe, top);
+  double g = b->gradeIn(0);
+  kxstStringToDouble(kxstDoubleToString(g, m_gradePrecision, 0, L'0'), g);
+  const int cmp = kxutDblCmp(g, 0.0);
+  d.slopeStart = cmp > 0 ? d.startLower : cmp < 0 ? d.startUpper : ZcGePoint2d(xs, mid);
+  d.slopeEnd = cmp > 0 ? d.endUpper : cmp < 0 ? d.endLower : ZcGePoint2d(xe, mid);
+  VpLine(draw, db, d.slopeStart, d.slopeEnd);
+  if (b == profile->pviLast()) VpLine(draw, db, d.endLower, d.endUpper);
+  if (data != nullptr) *data = d;
+  return 1;
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjLineLabelsOnly(int i, ZcGiWorldDraw* draw, double bottom,
+                                                           KxDbProfileView* view, KxDbProfile* profile, double, double,
+                                                           KxRsStyleSelector*, const BandProjLineData& data,
+                                                           const BandProjLineLabelsData& labels) {
+  if (profile->pviAt(i + 1) == nullptr) return 0;
+  ZcDbDatabase* db = VpDatabase(view, database());
+  const bool reversed = view->isGraphReversed() != 0;
+  const double mid = bottom + height() * 0.5;
+  // Grade: above the middle of the graph line, beside it on its high side.
+  auto attachment = ZcDbMText::kBottomCenter;
+  double dx = 0.0;
+  if (data.slopeStart.isEqualTo(data.startUpper) && data.slopeEnd.isEqualTo(data.endLower)) {
+    attachment = ZcDbMText::kBottomLeft;
+    dx = 0.2;
+  } else if (data.slopeStart.isEqualTo(data.startLower) && data.slopeEnd.isEqualTo(data.endUpper)) {
+    attachment = ZcDbMText::kBottomRight;
+    dx = -0.2;
+  }
+  mirrorInX(reversed, attachment);
+  mirrorInX(reversed, dx);
+  const ZcGePoint2d centre((data.slopeStart.x + data.slopeEnd.x) / 2.0, (data.slopeStart.y + data.slopeEnd.y) / 2.0);
+  VpText(draw, db, view, textStyle(), labels.grade, centre + ZcGeVector2d(dx, 0.2), attachment, false);
+  // Length: above the base line, half way between the verticals.
+  double half = std::fabs(data.endLower.x - data.startLower.x) / 2.0;
+  mirrorInX(reversed, half);
+  VpText(draw, db, view, textStyle(), labels.length, ZcGePoint2d(data.startLower.x + half, bottom + 0.2),
+         ZcDbMText::kBottomCenter, false);
+  // Station: reading upward beside the end vertical.
+  if (reversed)
+    VpText(draw, db, view, textStyle(), labels.station, ZcGePoint2d(data.endLower.x + 0.2, mid), ZcDbMText::kTopCenter,
+           true);
+  else
+    VpText(draw, db, view, textStyle(), labels.station, ZcGePoint2d(data.endLower.x - 0.2, mid),
+           ZcDbMText::kBottomCenter, true);
+  return 1;
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjLine(int i, ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                                                 KxDbProfile* profile, double startStation, double endStation,
+                                                 KxRsStyleSelector* selector) {
+  const KxRsProfilePVI* a = profile->pviAt(i);
+  const KxRsProfilePVI* b = profile->pviAt(i + 1);
+  if (a == nullptr || b == nullptr) return 0;
+  BandProjLineData data;
+  if (drawBandProjLineOnly(i, draw, bottom, view, profile, startStation, endStation, selector, &data) == 0) return 0;
+  const ZcGePoint2d start = pviHasCurveType(a) != 0 ? a->curveEndPoint() : a->position();
+  const ZcGePoint2d end = pviHasCurveType(b) != 0 ? b->curveStartPoint() : b->position();
+  const double tangentHeight = std::max(m_projMinTextHeight, m_projTangentTextHeight);
+  const double stationHeight = std::max(m_projMinTextHeight, m_projStationTextHeight);
+  BandProjLineLabelsData labels;
+  labels.grade = {VpFormat(KxSt::kValueGrade, m_projTangentGradeFormat, std::fabs(b->gradeIn(1))), tangentHeight,
+                  displayAt(25)};
+  // Tangent length: the tangent's own projected length (its station
+  // difference), not the drawn distance between the verticals, which
+  // differs from it by the view's horizontal scale and would label every
+  // tangent of a scaled view with a wrong length.
+  labels.length = {VpFormat(KxSt::kValueDistance, m_projTangentLengthFormat, std::fabs(end.x - start.x)),
+                   tangentHeight, displayAt(25)};
+  labels.station = {VpStation(m_projStationFormat, end.x), stationHeight, displayAt(24)};
+  return drawBandProjLineLabelsOnly(i, draw, bottom, view, profile, startStation, endStation, selector, data, labels);
+}
+
+// --- vertical curves ---
+
+int KxDbProfileViewBandStyleVG::drawBandProjCurveOnly(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom,
+                                                      KxDbProfileView* view, KxDbProfile*, double startStation,
+                                                      double endStation, KxRsStyleSelector*, BandProjCurveData* data) {
+  if (pvi == nullptr) return 0;
+  const ZcGePoint2d start = pvi->curveStartPoint(), end = pvi->curveEndPoint();
+  if (view->isStationValid(start.x) == 0 || view->isStationValid(end.x) == 0 ||
+      inRange(start.x, startStation, endStation) == 0 || inRange(end.x, startStation, endStation) == 0 ||
+      kxutDblCmp(start.x, end.x) == 0)
+    return 0;
+  ZcDbDatabase* db = VpDatabase(view, database());
+  const double top = bottom + height(), mid = bottom + height() * 0.5;
+  const double xs = VpX(view, start), xe = VpX(view, end);
+  BandProjCurveData d;
+  d.startLower.set(xs, bottom);
+  d.startUpper.set(xs, top);
+  VpLine(draw, db, d.startLower, d.startUpper);
+  d.endLower.set(xe, bottom);
+  d.endUpper.set(xe, top);
+  double v = std::fabs(xe - xs) / 10.0;
+  mirrorInX(view->isGraphReversed() != 0, v);
+  d.flatStart.set(xs + v, mid);
+  d.flatEnd.set(xe - v, mid);
+  VpLine(draw, db, d.flatStart, d.flatEnd);
+  const bool crest = pvi->gradeIn() > 0.0 && pvi->gradeOut() < 0.0;
+  d.entryStart = crest ? d.startLower : d.startUpper;
+  d.exitEnd = crest ? d.endLower : d.endUpper;
+  VpLine(draw, db, d.entryStart, d.flatStart);
+  VpLine(draw, db, d.flatEnd, d.exitEnd);
+  if (data != nullptr) *data = d;
+  return 1;
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjCurveLabelsOnly(KxRsProfilePVI*, ZcGiWorldDraw* draw, double bottom,
+                                                            KxDbProfileView* view, KxDbProfile*, double, double,
+                                                            KxRsStyleSelector*, BandProjCurveData& data,
+                                                            const BandProjCurveLabelsData& labels) {
+  ZcDbDatabase* db = VpDatabase(view, database());
+  const double mid = bottom + height() * 0.5;
+  const ZcGePoint2d middle((data.flatStart.x + data.flatEnd.x) / 2.0, mid);
+  VpText(draw, db, view, textStyle(), labels.radius, middle + ZcGeVector2d(0, 0.2), ZcDbMText::kBottomCenter, false);
+  VpText(draw, db, view, textStyle(), labels.length, middle - ZcGeVector2d(0, 0.2), ZcDbMText::kTopCenter, false);
+  if (view->isGraphReversed() != 0)
+    VpText(draw, db, view, textStyle(), labels.station, ZcGePoint2d(data.endLower.x + 0.2, mid), ZcDbMText::kTopCenter,
+           true);
+  else
+    VpText(draw, db, view, textStyle(), labels.station, ZcGePoint2d(data.endLower.x - 0.2, mid),
+           ZcDbMText::kBottomCenter, true);
+  return 1;
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjCurveWithRadius(KxRsProfilePVI* pvi, const CString& radius,
+                                                            ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
+                                                            KxDbProfile* profile, double startStation,
+                                                            double endStation, KxRsStyleSelector* selector) {
+  BandProjCurveData data;
+  if (drawBandProjCurveOnly(pvi, draw, bottom, view, profile, startStation, endStation, selector, &data) == 0) return 0;
+  const double curveHeight = std::max(m_projMinTextHeight, m_projCurveTextHeight);
+  const double stationHeight = std::max(m_projMinTextHeight, m_projStationTextHeight);
+  BandProjCurveLabelsData labels;
+  labels.radius = {radius, curveHeight, displayAt(26)};
+  labels.length = {VpFormat(KxSt::kValueDistance, m_projCurveLengthFormat, pvi->lengthProjection()), curveHeight,
+                   displayAt(26)};
+  const double endStationOfCurve = pvi->curveEndPoint().x;
+  if (view->isStationValid(endStationOfCurve) != 0 && inRange(endStationOfCurve, startStation, endStation) != 0)
+    labels.station = {VpStation(m_projStationFormat, endStationOfCurve), stationHeight, displayAt(24)};
+  return drawBandProjCurveLabelsOnly(pvi, draw, bottom, view, profile, startStation, endStation, selector, data,
+                                     labels);
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjCurve(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom,
+                                                  KxDbProfileView* view, KxDbProfile* profile, double startStation,
+                                                  double endStation, KxRsStyleSelector* selector) {
+  if (pvi == nullptr) return 0;
+  const CString radius = VpFormat(KxSt::kValueDistance, m_projCurveRadiusFormat, std::fabs(pvi->curveRadius()));
+  return drawBandProjCurveWithRadius(pvi, radius, draw, bottom, view, profile, startStation, endStation, selector);
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjParabola(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom,
+                                                     KxDbProfileView* view, KxDbProfile* profile, double startStation,
+                                                     double endStation, KxRsStyleSelector* selector) {
+  if (pvi == nullptr) return 0;
+  const KxGeParabola parabola = pvi->curveParabolic();
+  const double change = parabola.gradeIn() - parabola.gradeOut();
+  // Equal grades make no curve and no finite radius: the radius text stays
+  // empty (and is not drawn) rather than showing an infinite number.
+  const CString radius = change != 0.0 ? VpFormat(KxSt::kValueDistance, m_projCurveRadiusFormat,
+                                                  std::fabs(parabola.lengthProj() / change))
+                                       : CString();
+  return drawBandProjCurveWithRadius(pvi, radius, draw, bottom, view, profile, startStation, endStation, selector);
+}
+
+int KxDbProfileViewBandStyleVG::drawBandProjAsymmetric(KxRsProfilePVI* pvi, ZcGiWorldDraw* draw, double bottom,
+                                                       KxDbProfileView* view, KxDbProfile* profile,
+                                                       double startStation, double endStation,
+                                                       KxRsStyleSelector* selector) {
+  return drawBandProjCurve(pvi, draw, bottom, view, profile, startStation, endStation, selector);
 }

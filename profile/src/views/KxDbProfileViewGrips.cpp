@@ -321,10 +321,18 @@ Zcad::ErrorStatus KxDbProfileView::moveGripPointsAtSubentPaths(const ZcDbFullSub
 }
 
 void KxDbProfileView::subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) {
+  subentGripStatusImpl(status, &path);
+}
+
+void KxDbProfileView::subentGripStatusImpl(ZcDb::GripStat status, const ZcDbFullSubentPath* path) {
   if (status != ZcDb::kGripsToBeDeleted) return;
+  if (path == nullptr) {
+    m_subentGripRecords.clear();
+    return;
+  }
   ZcArray<GripRecord*>& items = m_subentGripRecords.items;
   for (int i = 0; i < items.length();) {
-    if (items[i]->path.subentId() == path.subentId() && items[i]->path.objectIds() == path.objectIds()) {
+    if (items[i]->path.subentId() == path->subentId() && items[i]->path.objectIds() == path->objectIds()) {
       delete items[i];
       items[i] = items[items.length() - 1];
       items.setLogicalLength(items.length() - 1);

@@ -405,17 +405,3 @@ int KxDbProfileViewLabel::layout_FeatureGetDirection(ZcGeVector2d& direction) {
   return 0;
 }
 
-int KxDbProfileViewLabel::placementConvertLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
-                                                   int toPoint) {
-  KxDbProfileView* view = KxDbProfileView::cast(entity);
-  if (view == nullptr) return 0;
-  if (toPoint != 0) {
-    const ZcGePoint3d p = view->transToAcad(placement.station(), placement.elevation(), 1);
-    point.set(p.x, p.y);
-    return 1;
-  }
-  const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(point.x, point.y, 0.0), 1);
-  placement.setStation(se.x);
-  placement.setElevation(se.y);
-  return 1;
-}

@@ -199,6 +199,17 @@ void KxDbProfileViewStyle::drawViewTitle(ZcGiWorldDraw* draw, KxDbProfileView* v
 
 // --- the view body ---
 
+bool KxDbProfileViewStyle::gridClip(const ZcGePolyline2d* clipLine, ZcGiClipBoundary& boundary) const {
+  assertReadEnabled();
+  if ((m_clipHorizontalGrid == 0 && m_clipVerticalGrid == 0) || clipLine == nullptr) return false;
+  boundary = ZcGiClipBoundary();
+  boundary.m_vNormal = ZcGeVector3d::kZAxis;
+  boundary.m_ptPoint = ZcGePoint3d::kOrigin;
+  for (int i = 0; i < clipLine->numFitPoints(); ++i) boundary.m_aptPoints.append(clipLine->fitPointAt(i));
+  boundary.m_bDrawBoundary = false;
+  return true;
+}
+
 void KxDbProfileViewStyle::drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker,
                                     ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints,
                                     ZcGePolyline2d* clipLine) {
@@ -208,15 +219,8 @@ void KxDbProfileViewStyle::drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, 
   const bool preview = kxbsIsDrawPreview() != FALSE;
   if (!dragging) drawRegions(draw, view);
 
-  ZcGiClipBoundary gridClip;
-  ZcGiClipBoundary* clip = nullptr;
-  if ((m_clipHorizontalGrid != 0 || m_clipVerticalGrid != 0) && clipLine != nullptr) {
-    gridClip.m_vNormal = ZcGeVector3d::kZAxis;
-    gridClip.m_ptPoint = ZcGePoint3d::kOrigin;
-    for (int i = 0; i < clipLine->numFitPoints(); ++i) gridClip.m_aptPoints.append(clipLine->fitPointAt(i));
-    gridClip.m_bDrawBoundary = false;
-    clip = &gridClip;
-  }
+  ZcGiClipBoundary outline;
+  ZcGiClipBoundary* clip = gridClip(clipLine, outline) ? &outline : nullptr;
   drawAxeLeft(draw, view, marker, startPoints, endPoints, clip);
   drawAxeRight(draw, view, marker, startPoints, endPoints, clip);
   drawAxeTop(draw, view, marker, startPoints, endPoints, clip);

@@ -168,6 +168,23 @@ KxDbProfileLabelSet* LgSet(KxDbProfileLabelSet& set) {
   return &set;
 }
 
+// The open checks of an embedded set are its owner's: a write check on the
+// profile's set counts on the profile and not on the set; a free-standing
+// set checks itself.
+TEST(ProfileLabelSet, ChecksGoToTheOwner) {
+  KxDbProfile profile;
+  KxDbProfileLabelSet& embedded = profile.labelSet();
+  ASSERT_EQ(embedded.ownerDbObject(), &profile);
+  const std::uint32_t ownerBefore = profile.writeSerial(), setBefore = embedded.ZcDbObject::writeSerial();
+  embedded.assertWriteEnabled();
+  EXPECT_EQ(profile.writeSerial(), ownerBefore + 1);
+  EXPECT_EQ(embedded.ZcDbObject::writeSerial(), setBefore);
+  KxDbProfileLabelSet free;
+  const std::uint32_t freeBefore = free.writeSerial();
+  free.assertWriteEnabled();
+  EXPECT_EQ(free.writeSerial(), freeBefore + 1);
+}
+
 TEST(ProfileLabelSet, MinorsJoinTheirMajorAndSortByKind) {
   KxDbProfileLabelSet set;
   LgSet(set);

@@ -14,6 +14,7 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
+#include "KxDbSettingsProfile.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 #include "KxRsProfileViewBand.h"
@@ -21,6 +22,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
+#include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsTableStyleColumn.h>
@@ -96,6 +98,96 @@ TEST_F(ProfileDefaultStyles, ExpressionStoragesOfLabelAndTableNodes) {
   // Making another table style of the elements table attaches none.
   EXPECT_FALSE(styles().createDefault(KxPf::kStyleProfileTableEntity, CString(L"Ещё"), db).isNull());
   EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db).isNull());
+}
+
+// A node's expression storage is a built-in object owned by the node; a
+// node that has one keeps it.
+TEST_F(ProfileDefaultStyles, ExpressionStorageOfANodeIsBuiltInAndKept) {
+  struct Exposed : KxPfStyleManager {
+    using KxPfStyleManager::createDefaultExpressStorage;
+  } manager;
+  const ZcDbObjectId nodeId = styles().styleRoot(KxPf::kStyleProfileTableEntity, db);
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_TRUE(node->expressionStorageId().isNull());
+  manager.createDefaultExpressStorage(node, db);
+  const ZcDbObjectId made = node->expressionStorageId();
+  manager.createDefaultExpressStorage(node, db);
+  EXPECT_EQ(node->expressionStorageId(), made);
+  node->close();
+  ASSERT_FALSE(made.isNull());
+  KxDbExpressionStorage* storage = nullptr;
+  ASSERT_EQ(zcdbOpenObject(storage, made, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(storage->ownerId(), nodeId);
+  EXPECT_EQ(storage->createdName(), CString(L"ARDENTO"));
+  storage->close();
+  EXPECT_EQ(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db), made);
+}
+
+// Each kind's maker files a new object of its kind under the name, keeps
+// an existing entry, and makes nothing for a kind it does not make.
+TEST_F(ProfileDefaultStyles, KindMakersFileTheirOwnKind) {
+  struct Exposed : KxPfStyleManager {
+    using KxPfStyleManager::createDefaultProfileLabelStyle;
+    using KxPfStyleManager::createDefaultProfileLabelSet;
+    using KxPfStyleManager::createDefaultProfileObjectStyle;
+    using KxPfStyleManager::createDefaultProfileStationDataSet;
+    using KxPfStyleManager::createDefaultProfileTableStyle;
+    using KxPfStyleManager::createDefaultProfileViewBandSet;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleError;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleHG;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleProfile;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleSD;
+    using KxPfStyleManager::createDefaultProfileViewBandStyleVG;
+    using KxPfStyleManager::createDefaultProfileViewObjectStyle;
+  } m;
+  using Maker = std::function<ZcDbObjectId(const CString&)>;
+  struct Case { int kind; Maker make; };
+  const Case cases[] = {
+      {20, [&](const CString& n) { return m.createDefaultProfileObjectStyle(n, db); }},
+      {31, [&](const CString& n) { return m.createDefaultProfileLabelSet(n, db); }},
+      {35, [&](const CString& n) { return m.createDefaultProfileLabelStyle(KxPf::kStyleProfileLabelCurve, n, db); }},
+      {42, [&](const CString& n) { return m.createDefaultProfileTableStyle(KxPf::kStyleProfileTableElevation, n, db); }},
+      {50, [&](const CString& n) { return m.createDefaultProfileStationDataSet(n, db); }},
+      {70, [&](const CString& n) { return m.createDefaultProfileViewObjectStyle(n, db); }},
+      {91, [&](const CString& n) { return m.createDefaultProfileViewBandSet(n, db); }},
+      {92, [&](const CString& n) { return m.createDefaultProfileViewBandStyleProfile(n, db); }},
+      {93, [&](const CString& n) { return m.createDefaultProfileViewBandStyleVG(n, db); }},
+      {94, [&](const CString& n) { return m.createDefaultProfileViewBandStyleHG(n, db); }},
+      {95, [&](const CString& n) { return m.createDefaultProfileViewBandStyleSD(n, db); }},
+      {96, [&](const CString& n) { return m.createDefaultProfileViewBandStyleError(n, db); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto kind = static_cast<KxPf::StyleType>(c.kind);
+    const ZcDbObjectId made = c.make(CString(L"Свой"));
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(styles().styleType(made), kind);
+    EXPECT_EQ(entry(kind, L"Свой"), made);
+    EXPECT_TRUE(c.make(CString(L"Свой")).isNull());
+    EXPECT_EQ(entry(kind, L"Свой"), made);
+  }
+  // The label and table makers accept only their own kinds.
+  EXPECT_TRUE(m.createDefaultProfileLabelStyle(KxPf::kStyleProfileObject, CString(L"Чужой"), db).isNull());
+  EXPECT_TRUE(m.createDefaultProfileTableStyle(KxPf::kStyleProfileLabelCurve, CString(L"Чужой"), db).isNull());
+  EXPECT_TRUE(entry(KxPf::kStyleProfileObject, L"Чужой").isNull());
+  EXPECT_TRUE(entry(KxPf::kStyleProfileLabelCurve, L"Чужой").isNull());
+}
+
+// The drawing's default style of a kind is the one its profile settings
+// name; a drawing without the tree has none.
+TEST_F(ProfileDefaultStyles, DefaultStyleIsTheSettingsChoice) {
+  const ZcDbObjectId other = styles().createDefault(KxPf::kStyleViewObject, CString(L"Другой"), db);
+  ASSERT_FALSE(other.isNull());
+  KxDbSettingsProfile* settings = nullptr;
+  ASSERT_EQ(zcdbOpenObject(settings, styles().settings(db), ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId profileStyle = settings->styleId(KxPf::kStyleProfileObject);
+  settings->setStyleId(KxPf::kStyleViewObject, other);
+  settings->close();
+  EXPECT_EQ(styles().styleDefault(KxPf::kStyleViewObject, db), other);
+  EXPECT_EQ(styles().styleDefault(KxPf::kStyleProfileObject, db), profileStyle);
+  ZcDbDatabase bare(true);
+  EXPECT_TRUE(styles().styleDefault(KxPf::kStyleViewObject, &bare).isNull());
 }
 
 // Each of the three table kinds gets the columns of its own table, in the

@@ -23,6 +23,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStPlacement.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
@@ -414,6 +415,79 @@ TEST_F(ProfileModule, BandStyleChangeRedrawsTheProfileViews) {
   EXPECT_EQ(update(usedId), 1);
   EXPECT_EQ(update(unusedId), 0);
   db->removeReactor(&counter);
+}
+
+}  // namespace
+
+namespace {
+
+// The placement converter the module installs for station-elevation and
+// grade placements: a round trip through the view's own (unbroken) mapping,
+// and nothing for points outside the view, other entities or other kinds.
+TEST_F(ProfileModule, PlacementConverterOfProfileViews) {
+  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
+    EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(type), &KxPfObjectsApp::convertProfileViewPlacementLocation);
+  const auto convert = &KxPfObjectsApp::convertProfileViewPlacementLocation;
+  KxDbProfileView view;
+  view.setStationElevation(100, 20, 500, 60);
+  view.setScaleVertical(10.0);
+  KxStPlacement anchor = KxStPlacement::newStationElevation(250, 35, nullptr);
+  ZcGePoint2d location(-7, -7);
+  ASSERT_EQ(convert(&view, anchor, location, 1), 1);
+  const ZcGePoint3d expected = view.transToAcad(250, 35, 0);
+  EXPECT_NEAR(location.x, expected.x, 1e-9);
+  EXPECT_NEAR(location.y, expected.y, 1e-9);
+  // The elevation step of 1 is 10 drawing units in a view of vertical scale 10.
+  ZcGePoint2d above;
+  KxStPlacement higher = KxStPlacement::newStationElevation(250, 36, nullptr);
+  ASSERT_EQ(convert(&view, higher, above, 1), 1);
+  EXPECT_NEAR(above.y - location.y, 10.0, 1e-9);
+
+  // Back: a dragged drawing point gives the anchor's station and elevation.
+  KxStPlacement moved = KxStPlacement::newStationElevation(0, 0, nullptr);
+  ZcGePoint2d dragged(location.x, location.y + 5.0);
+  ASSERT_EQ(convert(&view, moved, dragged, 0), 1);
+  EXPECT_NEAR(moved.station(), 250, 1e-9);
+  EXPECT_NEAR(moved.elevation(), 35.5, 1e-9);
+
+  // Outside the view's box either way: 0, nothing changed.
+  KxStPlacement outside = KxStPlacement::newStationElevation(600, 35, nullptr);
+  ZcGePoint2d untouched(-7, -7);
+  EXPECT_EQ(convert(&view, outside, untouched, 1), 0);
+  EXPECT_TRUE(untouched.isEqualTo(ZcGePoint2d(-7, -7)));
+  KxStPlacement kept = KxStPlacement::newStationElevation(250, 35, nullptr);
+  ZcGePoint2d far(expected.x - 1e4, expected.y);
+  EXPECT_EQ(convert(&view, kept, far, 0), 0);
+  EXPECT_EQ(kept.station(), 250.0);
+  EXPECT_EQ(kept.elevation(), 35.0);
+
+  // Another kind of placement, or an entity that is not a profile view.
+  KxStPlacement other = KxStPlacement::newStationOffset(250, 3, nullptr);
+  EXPECT_EQ(convert(&view, other, untouched, 1), 0);
+  KxDbProfile profile;
+  EXPECT_EQ(convert(&profile, anchor, untouched, 1), 0);
+  EXPECT_TRUE(untouched.isEqualTo(ZcGePoint2d(-7, -7)));
+
+  // A view broken by faults converts through the part that holds the
+  // station, where the view draws that point, both ways.
+  view.defaultFaultNew(ZcDbObjectId::kNull);
+  view.faultNew(200, 40, ZcDbObjectId::kNull, ZcDbObjectId::kNull);
+  view.setUseFaults(1);
+  const ZcGePoint3d inPart = view.transToAcad(250, 45, 1);
+  ASSERT_FALSE(inPart.isEqualTo(view.transToAcad(250, 45, 0)));
+  KxStPlacement onPart = KxStPlacement::newStationElevation(250, 45, nullptr);
+  ASSERT_EQ(convert(&view, onPart, location, 1), 1);
+  EXPECT_TRUE(ZcGePoint3d(location.x, location.y, 0).isEqualTo(inPart));
+  KxStPlacement back = KxStPlacement::newStationElevation(0, 0, nullptr);
+  ASSERT_EQ(convert(&view, back, location, 0), 1);
+  EXPECT_NEAR(back.station(), 250, 1e-9);
+  EXPECT_NEAR(back.elevation(), 45, 1e-9);
+  // The part from 200 shows elevations 40 to 80: 70 lies in it, though
+  // above the unbroken view's 60; 30 does not.
+  KxStPlacement high = KxStPlacement::newStationElevation(250, 70, nullptr);
+  EXPECT_EQ(convert(&view, high, location, 1), 1);
+  KxStPlacement low = KxStPlacement::newStationElevation(250, 30, nullptr);
+  EXPECT_EQ(convert(&view, low, location, 1), 0);
 }
 
 }  // namespace

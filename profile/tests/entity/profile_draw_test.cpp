@@ -245,6 +245,104 @@ TEST_F(ProfileDraw, HeightTextsAboveForFillBelowForCut) {
   for (int c = 0; c < 3; ++c) EXPECT_EQ(seen[c], 1) << cases[c].station;
 }
 
+// Height texts at the crossings of the two profiles stand at the crossing
+// stations worked out by hand (25 and 75), whatever the view's vertical
+// scale and whether or not the comparison profile is shown in the view.
+TEST_F(ProfileDraw, CrossingTextsStandWhereTheProfilesMeet) {
+  struct Case { double verticalScale; bool groundShown; };
+  for (const Case c : {Case{1.0, true}, Case{10.0, true}, Case{10.0, false}}) {
+    SCOPED_TRACE(c.verticalScale * 10 + (c.groundShown ? 1 : 0));
+    const ZcDbObjectId style = addStyle({KxDbProfileStyle::kElevationFill, KxDbProfileStyle::kElevationCut});
+    {
+      KxDbProfileStyle* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+      for (auto set : {&KxDbProfileStyle::setWorkPointStart, &KxDbProfileStyle::setWorkPointEnd,
+                       &KxDbProfileStyle::setWorkPointKilometre, &KxDbProfileStyle::setWorkPointStationMajor,
+                       &KxDbProfileStyle::setWorkPointStationMinor, &KxDbProfileStyle::setWorkPointPVIProfile1,
+                       &KxDbProfileStyle::setWorkPointPVIProfile2, &KxDbProfileStyle::setWorkPointVGProfile1,
+                       &KxDbProfileStyle::setWorkPointVGProfile2, &KxDbProfileStyle::setWorkPointExtremumProfile1,
+                       &KxDbProfileStyle::setWorkPointExtremumProfile2, &KxDbProfileStyle::setWorkPointStationData})
+        (s->*set)(0);
+      s->setWorkPointIntersect(1);
+      s->close();
+    }
+    const ZcDbObjectId view = addView(0, 0, 100);
+    {
+      KxDbProfileView* v = nullptr;
+      ASSERT_EQ(zcdbOpenObject(v, view, ZcDb::kForWrite), Zcad::eOk);
+      v->setScaleVertical(c.verticalScale);
+      v->close();
+    }
+    const ZcDbObjectId id = addProfile({{0, 10.35}, {100, 10.35}}, style);
+    const ZcDbObjectId ground = addProfile({{0, 10}, {50, 10.7}, {100, 10}}, style);
+    show(view, id);
+    if (c.groundShown) show(view, ground);
+    {
+      KxDbProfile* profile = nullptr;
+      ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+      profile->setProfileOtherId(ground);
+      profile->close();
+    }
+    kxp::RecordingDraw rec;
+    drawInto(id, rec);
+    std::vector<const kxp::RecordedCall*> texts = rec.callsOf(kxp::GiCall::Text);
+    for (const kxp::RecordedCall* t : rec.callsOf(kxp::GiCall::StyledText)) texts.push_back(t);
+    ASSERT_EQ(texts.size(), 2u);
+    // The text's anchor x is the crossing's drawing x; the upright text's
+    // first glyph stands half its height (2.5) to the side of it.
+    std::vector<double> stations;
+    for (const kxp::RecordedCall* t : texts) stations.push_back(inView(view, t->points[0]).x);
+    std::sort(stations.begin(), stations.end());
+    EXPECT_NEAR(stations[0], 25.0, 2.5 + 1e-6);
+    EXPECT_NEAR(stations[1], 75.0, 2.5 + 1e-6);
+  }
+}
+
+// A view with faults switched on but none entered is split into no part:
+// it draws as one plain view, and so does the profile in it, line and
+// height texts included.
+TEST_F(ProfileDraw, FaultsWithoutPartsDrawAsAPlainView) {
+  const ZcDbObjectId style =
+      addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kElevationFill, KxDbProfileStyle::kElevationCut});
+  {
+    KxDbProfileStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    for (auto set : {&KxDbProfileStyle::setWorkPointEnd, &KxDbProfileStyle::setWorkPointKilometre,
+                     &KxDbProfileStyle::setWorkPointStationMajor, &KxDbProfileStyle::setWorkPointStationMinor,
+                     &KxDbProfileStyle::setWorkPointPVIProfile1, &KxDbProfileStyle::setWorkPointPVIProfile2,
+                     &KxDbProfileStyle::setWorkPointVGProfile1, &KxDbProfileStyle::setWorkPointVGProfile2,
+                     &KxDbProfileStyle::setWorkPointIntersect, &KxDbProfileStyle::setWorkPointExtremumProfile1,
+                     &KxDbProfileStyle::setWorkPointExtremumProfile2, &KxDbProfileStyle::setWorkPointStationData})
+      (s->*set)(0);
+    s->setWorkPointStart(1);
+    s->close();
+  }
+  const auto draw = [&](bool faults) {
+    const ZcDbObjectId view = addView(0, 0, 100);
+    const ZcDbObjectId id = addProfile({{0, 10.35}, {100, 10.35}}, style);
+    const ZcDbObjectId ground = addProfile({{0, 10}, {100, 10}}, style);
+    show(view, id);
+    {
+      KxDbProfile* profile = nullptr;
+      EXPECT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+      profile->setProfileOtherId(ground);
+      profile->close();
+      KxDbProfileView* v = nullptr;
+      EXPECT_EQ(zcdbOpenObject(v, view, ZcDb::kForWrite), Zcad::eOk);
+      v->setUseFaults(faults ? 1 : 0);
+      v->close();
+    }
+    kxp::RecordingDraw rec;
+    drawInto(id, rec);
+    return std::make_pair(rec.count(kxp::GiCall::Polyline),
+                          rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText));
+  };
+  const auto plain = draw(false);
+  EXPECT_GT(plain.first, 0);
+  EXPECT_GT(plain.second, 0);
+  EXPECT_EQ(draw(true), plain);
+}
+
 TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
   // A straight plan of 300 m from (1000, 0) east.
   auto* alignment = new KxDbAlignment();

@@ -361,4 +361,40 @@ TEST_F(AsymmetricInView, GripsKeepTheParabolasJoined) {
   EXPECT_EQ(c.gripRecordCount(), 0);
 }
 
+// A grip made for a record carries it, its tool tip and the curve's glyph
+// (an arrow for the slides 1 and 2, a circle for 3 to 7, nothing for other
+// kinds) and no dynamic dimensions; the record joins the curve's list.
+TEST_F(AsymmetricInView, GripCreateCarriesItsRecord) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  auto* record = new AsCurve::GripRecord();
+  record->kind = 3;
+  record->toolTip = L"Подсказка";
+  ZcDbGripData* grip = c.grip_create(ZcGePoint3d(1, 2, 0), record);
+  ASSERT_NE(grip, nullptr);
+  EXPECT_TRUE(grip->gripPoint().isEqualTo(ZcGePoint3d(1, 2, 0)));
+  EXPECT_EQ(grip->appData(), record);
+  EXPECT_EQ(c.gripRecordCount(), 1);
+  ASSERT_NE(grip->toolTipFunc(), nullptr);
+  EXPECT_EQ(CString(grip->toolTipFunc()(grip)), CString(L"Подсказка"));
+  EXPECT_EQ(grip->hoverDimensionFunc(), nullptr);
+  ASSERT_EQ(grip->worldDraw(), &AsCurve::grip_worldDraw);
+  struct Glyph { int kind; bool drawn; };
+  for (const Glyph g : {Glyph{0, false}, Glyph{1, true}, Glyph{2, true}, Glyph{3, true}, Glyph{7, true},
+                        Glyph{8, false}}) {
+    record->kind = g.kind;
+    record->direction = ZcGeVector2d(1, 0);
+    kxp::RecordingDraw rec;
+    ZcGePoint3d image = grip->gripPoint();
+    const bool answered = AsCurve::grip_worldDraw(grip, &rec, ZcDbObjectId::kNull, ZcDbGripOperations::kWarmGrip,
+                                                  &image, 1.0);
+    EXPECT_EQ(answered, g.drawn) << g.kind;
+    if (!g.drawn) {
+      EXPECT_TRUE(rec.calls().empty()) << g.kind;
+    }
+  }
+  delete grip;
+  c.gripStatus(ZcDb::kGripsToBeDeleted);
+  EXPECT_EQ(c.gripRecordCount(), 0);
+}
+
 }  // namespace

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -419,6 +421,27 @@ TEST_F(BandVgStyle, ProjectedTangentsAndCurves) {
     EXPECT_TRUE(BvsHas(lines, 20, 50, 100, 60));   // the uphill tangent before it
     EXPECT_TRUE(BvsHas(lines, 160, 60, 400, 50));  // the downhill tangent after it
     EXPECT_TRUE(BvsHas(lines, 400, 50, 400, 60));  // the last PVI's vertical
+    // The parabola's radius |L / (g1 - g2)| = L / 0.05 above the middle of
+    // the flat line, its length below it.
+    wchar_t radius[32], length[32];
+    std::swprintf(radius, 32, L"%.2f", 60.0 / k / 0.05);
+    std::swprintf(length, 32, L"%.2f", 60.0 / k);
+    bool radiusSeen = false, lengthSeen = false;
+    std::vector<const kxp::RecordedCall*> texts = rec.callsOf(kxp::GiCall::Text);
+    for (const kxp::RecordedCall* t : rec.callsOf(kxp::GiCall::StyledText)) texts.push_back(t);
+    for (const kxp::RecordedCall* t : texts) {
+      if (t->text == radius) {
+        radiusSeen = true;
+        EXPECT_NEAR(t->points[0].y, 55.2, 1e-9);
+        EXPECT_LT(t->points[0].x, 130.0);
+      }
+      if (t->text == length && t->points[0].x > 106 && t->points[0].x < 154) {
+        lengthSeen = true;
+        EXPECT_LT(t->points[0].y, 55.0 - 0.2);
+      }
+    }
+    EXPECT_TRUE(radiusSeen) << radius;
+    EXPECT_TRUE(lengthSeen) << length;
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
@@ -483,3 +506,69 @@ TEST_F(BandVgStyle, ReversedViewMirrorsTheFigures) {
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
+
+namespace {
+
+// The projected tangent's grade text stands above the middle of its graph
+// line, 0.2 beyond it on the line's high side (uphill: its right end short
+// of the middle; downhill: its left end past it), mirrored in a reversed
+// view; the length text stands above the base line half way between the
+// verticals and the end station reads upward beside the end vertical.
+TEST_F(BandVgStyle, ProjectedTangentTextsByGradeAndDirection) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  auto* reversedStyle = new KxDbProfileViewStyle();
+  reversedStyle->setGraphDirection(1);
+  ZcDbObjectId reversedId;
+  ASSERT_EQ(db.addZcDbObject(reversedId, reversedStyle), Zcad::eOk);
+  reversedStyle->close();
+  struct Case { double grade; bool reversed; };
+  for (const Case c : {Case{0.02, false}, Case{-0.02, false}, Case{0.02, true}, Case{-0.02, true}}) {
+    SCOPED_TRACE(c.grade * 1000 + (c.reversed ? 1 : 0));
+    KxDbProfileView view;
+    if (c.reversed) view.setStyleId(reversedId);
+    view.setStationElevation(0, 0, 1000, 100);
+    KxDbProfile line;
+    line.pviAppend(100, 50);
+    line.pviAppend(400, 50 + 300 * c.grade);
+    const double x1 = view.transToAcad(100.0, 0.0, 0).x, x2 = view.transToAcad(400.0, 0.0, 0).x;
+    Vg style;
+    style.setUseProjectGraphic(1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &line, 0, 1000, nullptr), 1);
+    std::vector<const kxp::RecordedCall*> texts = rec.callsOf(kxp::GiCall::Text);
+    for (const kxp::RecordedCall* t : rec.callsOf(kxp::GiCall::StyledText)) texts.push_back(t);
+    const kxp::RecordedCall* grade = nullptr;
+    const kxp::RecordedCall* length = nullptr;
+    const kxp::RecordedCall* station = nullptr;
+    for (const kxp::RecordedCall* t : texts) {
+      if (std::fabs(t->direction.x) < 1e-9) station = t;
+      else if (t->points[0].y < 52.0) length = t;
+      else grade = t;
+    }
+    ASSERT_NE(grade, nullptr);
+    ASSERT_NE(length, nullptr);
+    ASSERT_NE(station, nullptr);
+    const double middle = (x1 + x2) / 2.0;
+    // Texts reading along +X run from their first glyph to the right.
+    const bool leftEnd = (c.grade < 0) != c.reversed;
+    EXPECT_NEAR(grade->points[0].y, 55.2, 1e-9);
+    if (leftEnd) {
+      EXPECT_NEAR(grade->points[0].x, middle + 0.2, 1e-9);
+    } else {
+      EXPECT_LT(grade->points[0].x, middle - 0.2 - 1.0);
+    }
+    // The length of the tangent (300), centred on the middle above the base.
+    EXPECT_EQ(length->text, L"300.00");
+    EXPECT_NEAR(length->points[0].y, 50.2, 1e-9);
+    EXPECT_LT(length->points[0].x, middle);
+    EXPECT_GT(length->points[0].x, middle - 5.0);
+    // The end station reads upward 0.2 inside the end vertical: its foot
+    // there, or its top when the graph is reversed (the foot one text
+    // height further out).
+    EXPECT_NEAR(station->direction.y, 1.0, 1e-9);
+    EXPECT_NEAR(station->points[0].x, c.reversed ? x2 + 0.2 + 1.6 : x2 - 0.2, 1e-9);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+}  // namespace

@@ -13,6 +13,8 @@
 
 #include <db/Database.h>
 #include <db/GeDwgIO.h>
+#include <ge/Polyline2d.h>
+#include <gi/ClipBoundary.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Xrecord.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
@@ -747,6 +749,103 @@ TEST_F(PvModuleTest, ViewStyleDefaults) {
   EXPECT_EQ(style.axeTop().majorStep, 100.0);
   EXPECT_EQ(style.axeBottom().titleOffsetY, -10.0);
   EXPECT_EQ(style.axeTop().minorStep, 25.0);
+}
+
+// Each named accessor answers the component of its own name (the names
+// of the style's component table), and a change made through it is the
+// change of that one component.
+TEST_F(PvModuleTest, ViewStyleNamedComponents) {
+  using Accessor = KxRsDisplayStyle* (KxDbProfileViewStyle::*)() const;
+  struct Named {
+    Accessor accessor;
+    const wchar_t* name;
+  };
+  const Named named[] = {
+      {&KxDbProfileViewStyle::displayLeftAxeTitle, L"Левая ось - заголовок"},
+      {&KxDbProfileViewStyle::displayLeftAxeMajorText, L"Левая ось - текст главных штрихов"},
+      {&KxDbProfileViewStyle::displayLeftAxeMinorText, L"Левая ось - текст вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayLeftAxeMajorTick, L"Левая ось - отрезок главных штрихов"},
+      {&KxDbProfileViewStyle::displayLeftAxeMinorTick, L"Левая ось - отрезок вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayLeftAxeMajorGrid, L"Левая ось - сетка главных штрихов"},
+      {&KxDbProfileViewStyle::displayLeftAxeMinorGrid, L"Левая ось - сетка вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayRightAxeTitle, L"Правая ось - заголовок"},
+      {&KxDbProfileViewStyle::displayRightAxeMajorText, L"Правая ось - текст главных штрихов"},
+      {&KxDbProfileViewStyle::displayRightAxeMinorText, L"Правая ось - текст вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayRightAxeMajorTick, L"Правая ось - отрезок главных штрихов"},
+      {&KxDbProfileViewStyle::displayRightAxeMinorTick, L"Правая ось - отрезок вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayRightAxeMajorGrid, L"Правая ось - сетка главных штрихов"},
+      {&KxDbProfileViewStyle::displayRightAxeMinorGrid, L"Правая ось - сетка вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayTopAxeTitle, L"Верхняя ось - заголовок"},
+      {&KxDbProfileViewStyle::displayTopAxeMajorText, L"Верхняя ось - текст главных штрихов"},
+      {&KxDbProfileViewStyle::displayTopAxeMinorText, L"Верхняя ось - текст вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayTopAxeMajorTick, L"Верхняя ось - отрезок главных штрихов"},
+      {&KxDbProfileViewStyle::displayTopAxeMinorTick, L"Верхняя ось - отрезок вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayTopAxeMajorGrid, L"Верхняя ось - сетка главных штрихов"},
+      {&KxDbProfileViewStyle::displayTopAxeMinorGrid, L"Верхняя ось - сетка вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayBottomAxeTitle, L"Нижняя ось - заголовок"},
+      {&KxDbProfileViewStyle::displayBottomAxeMajorText, L"Нижняя ось - текст главных штрихов"},
+      {&KxDbProfileViewStyle::displayBottomAxeMinorText, L"Нижняя ось - текст вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayBottomAxeMajorTick, L"Нижняя ось - отрезок главных штрихов"},
+      {&KxDbProfileViewStyle::displayBottomAxeMinorTick, L"Нижняя ось - отрезок вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayBottomAxeMajorGrid, L"Нижняя ось - сетка главных штрихов"},
+      {&KxDbProfileViewStyle::displayBottomAxeMinorGrid, L"Нижняя ось - сетка вспомогательных штрихов"},
+      {&KxDbProfileViewStyle::displayRegionTangent, L"Область горизонтальной геометрии - Прямые"},
+      {&KxDbProfileViewStyle::displayRegionCurve, L"Область горизонтальной геометрии - Кривые"},
+      {&KxDbProfileViewStyle::displayRegionSpiral, L"Область горизонтальной геометрии - Клотоиды"},
+  };
+  KxDbProfileViewStyle style;
+  for (const Named& n : named) {
+    SCOPED_TRACE(&n - named);
+    KxRsDisplayStyle* component = (style.*n.accessor)();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->name(), CString(n.name));
+    // Switching it shows in that component alone.
+    KxDbProfileViewStyle fresh;
+    const Bytes before = kxp::testing::filedBytes(fresh);
+    KxRsDisplayStyle* own = (fresh.*n.accessor)();
+    own->setVisible(own->visible() != 0 ? 0 : 1);
+    const Bytes changed = kxp::testing::filedBytes(fresh);
+    EXPECT_NE(changed, before);
+    KxDbProfileViewStyle copy;
+    ASSERT_EQ(kxp::testing::readBytesInto(copy, changed), Zcad::eOk);
+    EXPECT_EQ((copy.*n.accessor)()->visible(), own->visible());
+  }
+  using HatchAccessor = KxRsDisplayHatchStyle* (KxDbProfileViewStyle::*)() const;
+  const std::pair<HatchAccessor, const wchar_t*> hatches[] = {
+      {&KxDbProfileViewStyle::displayHatchRegionTangent, L"Область горизонтальной геометрии - Прямые"},
+      {&KxDbProfileViewStyle::displayHatchRegionCurve, L"Область горизонтальной геометрии - Кривые"},
+      {&KxDbProfileViewStyle::displayHatchRegionSpiral, L"Область горизонтальной геометрии - Клотоиды"},
+  };
+  for (const auto& [accessor, name] : hatches) EXPECT_EQ((style.*accessor)()->name(), CString(name));
+}
+
+// The grid clip outline: the fit points of the clip line, in order, in the
+// XY plane and not drawn; none without a clip switch or a line.
+TEST_F(PvModuleTest, ViewStyleGridClipOutline) {
+  ZcGePoint2dArray fit;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(0, 0), ZcGePoint2d(10, 5), ZcGePoint2d(20, -3)}) fit.append(p);
+  ZcGePolyline2d line(fit);
+  struct Case { int horizontal, vertical; bool withLine, built; };
+  for (const Case c : {Case{0, 0, true, false}, Case{1, 0, false, false}, Case{1, 0, true, true},
+                       Case{0, 1, true, true}, Case{1, 1, true, true}}) {
+    SCOPED_TRACE(c.horizontal * 10 + c.vertical);
+    KxDbProfileViewStyle style;
+    style.setClipHorizontalGrid(c.horizontal);
+    style.setClipVerticalGrid(c.vertical);
+    ZcGiClipBoundary boundary;
+    boundary.m_bDrawBoundary = true;
+    ASSERT_EQ(style.gridClip(c.withLine ? &line : nullptr, boundary), c.built);
+    if (!c.built) {
+      EXPECT_TRUE(boundary.m_aptPoints.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(boundary.m_aptPoints.length(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(boundary.m_aptPoints[i].isEqualTo(fit[i])) << i;
+    EXPECT_TRUE(boundary.m_vNormal.isEqualTo(ZcGeVector3d::kZAxis));
+    EXPECT_TRUE(boundary.m_ptPoint.isEqualTo(ZcGePoint3d::kOrigin));
+    EXPECT_FALSE(boundary.m_bDrawBoundary);
+    EXPECT_FALSE(boundary.m_bClippingFront || boundary.m_bClippingBack);
+  }
 }
 
 TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
