@@ -53,6 +53,19 @@ bool MakeBitmap(CBitmap& out, int w, int h, const std::vector<COLORREF>& pixels)
   return true;
 }
 
+// An icon drawn over the face colour on a 16 x 16 bitmap: the source of an
+// icon set's disabled image.
+bool IconOverFace(HICON icon, CBitmap& out) {
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return false;
+  if (!out.CreateBitmap(16, 16, 1, 32, nullptr)) return false;
+  CBitmap* old = dc.SelectObject(&out);
+  dc.FillSolidRect(0, 0, 16, 16, Sys(COLOR_BTNFACE));
+  dc.DrawIcon(0, 0, icon);
+  dc.SelectObject(old);
+  return true;
+}
+
 // The drawing resources all buttons share, built when the module loads.
 struct SharedResources {
   COLORREF face = 0, highlight = 0;
@@ -253,19 +266,22 @@ BOOL CKxUiBitmapButton::AddImages(HBITMAP image, HBITMAP hot, BOOL checked) {
     m_images[first + k].Create(m_nImageWidth, m_nImageHeight, ColourFlag(info.bmBitsPixel) | ILC_MASK, 1, 0);
     m_images[first + k].Add(&copy, GetTransColor(sources[k]));
   }
-  // The disabled image: every opaque pixel greyed.
+  CreateMyDisable(image, checked);
+  return TRUE;
+}
+
+BOOL CKxUiBitmapButton::CreateMyDisable(HBITMAP bitmap, BOOL checked) {
+  CImageList& disabled = m_images[checked ? kCheckedDisabled : kNormalDisabled];
+  disabled.DeleteImageList();
   int w = 0, h = 0;
   std::vector<COLORREF> px;
-  if (ReadPixels(image, w, h, px)) {
-    const COLORREF trans = GetTransColor(image);
-    for (COLORREF& c : px) c = GetGrayColor(c, trans);
-    CBitmap grey;
-    if (MakeBitmap(grey, w, h, px)) {
-      m_images[first + 2].Create(w, h, ILC_COLOR32 | ILC_MASK, 1, 0);
-      m_images[first + 2].Add(&grey, trans);
-    }
-  }
-  return TRUE;
+  if (!ReadPixels(bitmap, w, h, px)) return FALSE;
+  const COLORREF trans = GetTransColor(bitmap);
+  for (COLORREF& c : px) c = GetGrayColor(c, trans);
+  CBitmap grey;
+  if (!MakeBitmap(grey, w, h, px)) return FALSE;
+  disabled.Create(w, h, ILC_COLOR32 | ILC_MASK, 1, 0);
+  return disabled.Add(&grey, trans) >= 0;
 }
 
 BOOL CKxUiBitmapButton::SetImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage, BOOL) {
@@ -299,6 +315,8 @@ BOOL CKxUiBitmapButton::SetImage(HICON image, BOOL, HICON hotImage) {
     m_images[kNormalHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
     m_images[kNormalHot].Add(hotImage);
   }
+  CBitmap over;
+  if (IconOverFace(image, over)) CreateMyDisable(HBITMAP(over), FALSE);
   Redraw();
   return TRUE;
 }
@@ -313,6 +331,8 @@ BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL, HICON hotImage) {
     m_images[kCheckedHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
     m_images[kCheckedHot].Add(hotImage);
   }
+  CBitmap over;
+  if (IconOverFace(image, over)) CreateMyDisable(HBITMAP(over), TRUE);
   Redraw();
   return TRUE;
 }
