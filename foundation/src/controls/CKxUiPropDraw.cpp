@@ -11,9 +11,13 @@
 
 #include <gdi/Cursor.h>
 #include <gdi/SystemColors.h>
+#include <mfc/Utf16.h>
+#include <win/Module.h>
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
 
 using kxbs::ui::Palette;
 
@@ -280,9 +284,110 @@ void CKxUiProp::OnDrawIcon(CDC* pDC, CRect rect) {
 // ---------------------------------------------------------------------------
 // Images
 
-BOOL CKxUiProp::SetIconBmp(CString path, BOOL redraw) {
+namespace {
+
+// Icons have no resources and no decoder on this platform: an icon that
+// would be loaded is shown by a stand-in, which the drawing layer draws as a
+// small framed square.
+HICON StandInIcon() {
+  static char token;
+  return reinterpret_cast<HICON>(&token);
+}
+
+// The icon of an icon file (a bare name: in the host program's folder); the
+// file must exist and start with the icon-file header. Null otherwise.
+HICON LoadIconFile(const CString& path) {
+  namespace fs = std::filesystem;
+  if (path.IsEmpty()) return nullptr;
+  fs::path file(kxp::WideToUtf8(path));
+  if (path.FindOneOf(L"\\/:") < 0) {
+    wchar_t module[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    file = fs::path(kxp::WideToUtf8(module)).parent_path() / file.filename();
+  }
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[6] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
+  const bool icon = header[0] == 0 && header[1] == 0 && header[2] == 1 && header[3] == 0 && (header[4] | header[5]) != 0;
+  return icon ? StandInIcon() : nullptr;
+}
+
+// An icon resource: a stand-in for any resource number.
+HICON LoadIconResource(UINT id, HINSTANCE) { return id != 0 ? StandInIcon() : nullptr; }
+
+// A bitmap resource of the given module (null: the module that holds it);
+// the base module's are the only ones here. `target` keeps it.
+bool LoadBitmapResource(UINT id, HINSTANCE instance, CBitmap& target) {
+  target.DeleteObject();
+  if (instance != nullptr && instance != kxbsGetInstance()) return false;
+  HBITMAP bitmap = kxbs::ui::LoadModuleBitmap(id);
+  if (bitmap == nullptr) return false;
+  return target.Attach(bitmap) != FALSE;
+}
+
+}  // namespace
+
+CKxUiProp* CKxUiProp::ImageRow() {
   CKxUiProp* row = this;
   while (row->IsValue() && row->m_pParent != nullptr) row = row->m_pParent;
+  return row;
+}
+
+BOOL CKxUiProp::SetRowIcon(HICON icon, BOOL redraw) {
+  CKxUiProp* row = ImageRow();
+  row->m_hRowIcon = icon;
+  if (icon == nullptr) return FALSE;
+  row->m_hRowBmp = nullptr;
+  if (redraw) row->Invalidate();
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetButtonIconHandle(HICON icon) {
+  CKxUiProp* cell = FirstCell();
+  cell->m_hButtonIcon = icon;
+  if (icon == nullptr) return FALSE;
+  cell->m_hButtonBmp = nullptr;
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetIcon(UINT id, HINSTANCE instance, BOOL redraw) {
+  return SetRowIcon(LoadIconResource(id, instance), redraw);
+}
+
+BOOL CKxUiProp::SetIcon(CString path, BOOL redraw) { return SetRowIcon(LoadIconFile(path), redraw); }
+
+BOOL CKxUiProp::SetButtonIcon(UINT id, HINSTANCE instance) {
+  return SetButtonIconHandle(LoadIconResource(id, instance));
+}
+
+BOOL CKxUiProp::SetButtonIcon(CString path) { return SetButtonIconHandle(LoadIconFile(path)); }
+
+BOOL CKxUiProp::SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw) {
+  CKxUiProp* row = ImageRow();
+  if (!LoadBitmapResource(id, instance, row->m_RowBmp)) {
+    row->m_hRowBmp = nullptr;
+    return FALSE;
+  }
+  row->m_hRowBmp = row->m_RowBmp;
+  row->m_hRowIcon = nullptr;
+  if (redraw) row->Invalidate();
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetButtonIconBmp(UINT id, HINSTANCE instance) {
+  CKxUiProp* cell = FirstCell();
+  if (!LoadBitmapResource(id, instance, cell->m_ButtonBmp)) {
+    cell->m_hButtonBmp = nullptr;
+    return FALSE;
+  }
+  cell->m_hButtonBmp = cell->m_ButtonBmp;
+  cell->m_hButtonIcon = nullptr;
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetIconBmp(CString path, BOOL redraw) {
+  CKxUiProp* row = ImageRow();
   if (!kxbs::ui::LoadBitmapFile(path, row->m_RowBmp)) {
     row->m_hRowBmp = nullptr;
     return FALSE;

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <cwchar>
 #include <memory>
 #include <random>
@@ -1005,6 +1006,64 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
   EXPECT_NE(nullptr, kxp::RenderWindow(grid_->GetSafeHwnd()));
 }
 
+
+// Row images belong to the row (a cell passes the call up), button images
+// to the first cell; an image that loads clears the other kind there.
+TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
+  MakeGrid();
+  fndtest::TempDir dir;
+  fndtest::WriteBytes(dir.path() / "pin.ico", std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0'));
+  fndtest::WriteBytes(dir.path() / "on.bmp", MakeBmp(8, 8));
+  const CString ico(dir.wide("pin.ico").c_str()), bmp(dir.wide("on.bmp").c_str());
+  auto* cell = new CKxUiProp(L"Картинка", _variant_t(L"v"));
+  AddGroup(L"G", {cell});
+  CKxUiProp* row = cell->GetParent();
+  ASSERT_NE(nullptr, row);
+  ASSERT_EQ(cell, row->GetSubValue(0));
+
+  EXPECT_TRUE(cell->SetIcon(UINT(101), nullptr, FALSE));
+  EXPECT_NE(nullptr, row->GetRowIcon()) << "a cell passes the row image to its row";
+  EXPECT_EQ(nullptr, cell->GetRowIcon());
+  EXPECT_TRUE(row->SetIconBmp(UINT(5005), nullptr, FALSE));
+  ASSERT_NE(nullptr, row->GetRowBitmap());
+  BITMAP info{};
+  ::GetObject(row->GetRowBitmap(), sizeof info, &info);
+  EXPECT_EQ(16, int(info.bmWidth));
+  EXPECT_EQ(nullptr, row->GetRowIcon()) << "a bitmap clears the icon";
+  EXPECT_TRUE(row->SetIcon(ico, FALSE));
+  EXPECT_EQ(nullptr, row->GetRowBitmap()) << "an icon clears the bitmap";
+
+  // What does not load answers FALSE and clears only its own kind.
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+  } failing[] = {
+      {"no such icon file", [&] { return row->SetIcon(CString(dir.wide("none.ico").c_str()), FALSE); }},
+      {"a bitmap file is no icon", [&] { return row->SetIcon(bmp, FALSE); }},
+      {"resource number 0", [&] { return row->SetIcon(UINT(0), nullptr, FALSE); }},
+  };
+  for (const Case& c : failing) {
+    ASSERT_TRUE(row->SetIconBmp(bmp, FALSE));
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(nullptr, row->GetRowIcon()) << c.what;
+    EXPECT_NE(nullptr, row->GetRowBitmap()) << c.what;
+  }
+  EXPECT_FALSE(row->SetIconBmp(UINT(4321), nullptr, FALSE)) << "no bitmap of that number";
+  EXPECT_EQ(nullptr, row->GetRowBitmap());
+  EXPECT_FALSE(row->SetIconBmp(UINT(5005), reinterpret_cast<HINSTANCE>(std::uintptr_t(0x7770)), FALSE))
+      << "another module holds no such bitmap";
+
+  // Button images go down to the first cell.
+  EXPECT_TRUE(row->SetButtonIcon(ico));
+  EXPECT_NE(nullptr, cell->GetButtonIcon());
+  EXPECT_EQ(nullptr, row->GetButtonIcon());
+  EXPECT_TRUE(row->SetButtonIconBmp(UINT(5006), nullptr));
+  EXPECT_NE(nullptr, cell->GetButtonBitmap());
+  EXPECT_EQ(nullptr, cell->GetButtonIcon());
+  EXPECT_TRUE(cell->SetButtonIcon(UINT(7), nullptr));
+  EXPECT_EQ(nullptr, cell->GetButtonBitmap());
+  EXPECT_NE(nullptr, kxp::RenderWindow(grid_->GetSafeHwnd()));
+}
 
 TEST_F(PropGridTest, DescriptionSplitterSetsTheShareOfTheHeight) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 300, 200));
