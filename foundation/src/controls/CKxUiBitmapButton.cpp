@@ -121,10 +121,21 @@ namespace kxbs::ui {
 
 // The base module's bitmaps, drawn in code: 5005 (pick: an arrow pointing at
 // a red cross in a window) and 5006 (select: the arrow over a dashed frame),
-// 16 x 16 on magenta. Null for other ids.
+// 16 x 16 on magenta, and 5002 (the point buttons of the property grid: a
+// black cross-hair, 12 x 12 on the face colour). Null for other ids.
 HBITMAP LoadModuleBitmap(UINT id) {
-  if (id != 5005 && id != 5006) return nullptr;
+  if (id != 5002 && id != 5005 && id != 5006) return nullptr;
   constexpr COLORREF kMagenta = 0x00FF00FF, kBlack = 0, kWhite = 0x00FFFFFF, kRed = 0x000000FF, kGrey = 0x00808080;
+  if (id == 5002) {
+    std::vector<COLORREF> cross(12 * 12, Sys(COLOR_BTNFACE));
+    for (int i = 1; i < 11; ++i) {
+      cross[std::size_t(5 * 12 + i)] = kBlack;
+      cross[std::size_t(i * 12 + 5)] = kBlack;
+    }
+    CBitmap bm;
+    if (!MakeBitmap(bm, 12, 12, cross)) return nullptr;
+    return static_cast<HBITMAP>(bm.Detach());
+  }
   std::vector<COLORREF> px(16 * 16, kMagenta);
   auto at = [&](int x, int y) -> COLORREF& { return px[std::size_t(y * 16 + x)]; };
   // The window (or the dashed selection frame).

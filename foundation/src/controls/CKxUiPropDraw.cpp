@@ -73,21 +73,24 @@ void Triangle(CDC* dc, CPoint tip, int n, int direction, COLORREF color) {
   dc->SelectObject(old);
 }
 
-// Draws an item image at the top-left of `rect`, one pixel up: a bitmap
-// stretched over the rectangle, else an icon at its natural size.
+// A whole bitmap stretched into (x, y, w, h).
+void StretchBitmap(CDC* dc, int x, int y, int w, int h, HBITMAP bitmap) {
+  CDC mem;
+  if (!mem.CreateCompatibleDC(dc)) return;
+  CBitmap* old = mem.SelectObject(CBitmap::FromHandle(bitmap));
+  BITMAP info{};
+  ::GetObject(bitmap, sizeof info, &info);
+  dc->StretchBlt(x, y, w, h, &mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  mem.SelectObject(old);
+}
+
+// Draws an item image over `rect` moved one pixel up: a bitmap stretched to
+// the rectangle's size, else an icon drawn at that size.
 void DrawImage(CDC* dc, const CRect& rect, HBITMAP bitmap, HICON icon) {
   if (bitmap != nullptr) {
-    CDC mem;
-    if (mem.CreateCompatibleDC(dc)) {
-      CBitmap* old = mem.SelectObject(CBitmap::FromHandle(bitmap));
-      BITMAP info{};
-      ::GetObject(bitmap, sizeof info, &info);
-      dc->StretchBlt(rect.left, rect.top - 1, rect.Width(), rect.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight,
-                     SRCCOPY);
-      mem.SelectObject(old);
-    }
+    StretchBitmap(dc, rect.left, rect.top - 1, rect.Width(), rect.Height(), bitmap);
   } else if (icon != nullptr) {
-    dc->DrawIcon(rect.left, rect.top - 1, icon);
+    ::DrawIconEx(dc->GetSafeHdc(), rect.left, rect.top - 1, icon, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
   }
 }
 
@@ -175,14 +178,9 @@ void CKxUiProp::OnDrawButton(CDC* pDC, CRect rect) {
   pDC->FillRect(&rect, &pal.faceBrush);
   const int n = rect.Height() / 3 - 2;
   if (m_bPoint || m_bCoord) {
-    // The point-pick image: a small cross-hair.
-    CPen pen(PS_SOLID, 1, pal.buttonText);
-    CPen* old = pDC->SelectObject(&pen);
-    const CPoint c = rect.CenterPoint();
-    const int r = std::max(2, std::min(rect.Width(), rect.Height()) / 3);
-    Line(pDC, c.x - r, c.y, c.x + r + 1, c.y);
-    Line(pDC, c.x, c.y - r, c.x, c.y + r + 1);
-    pDC->SelectObject(old);
+    // The grid's point-pick image, stretched over the button.
+    const HBITMAP point = HBITMAP(m_pGrid->m_PointBitmap.GetSafeHandle());
+    if (point != nullptr) StretchBitmap(pDC, rect.left - 2, rect.top + 1, rect.Width(), rect.Height(), point);
     return;
   }
   if (m_bRangeMode) {
@@ -453,10 +451,10 @@ BOOL CKxUiProp::OnEdit(LPPOINT) {
   const VARTYPE vt = m_Value.vt;
   CKxUiPropInplaceEdit* pEdit = nullptr;
   if (IsEditorType(vt)) {
-    // Selection-only items get a read-only edit too: their keys go to
-    // PushChar, and the type-ahead shows and commits its choice there.
+    // A selection-only item gets an edit too (its caret hidden below): the
+    // grid passes its keys to PushChar, whose type-ahead shows its choice there.
     DWORD style = WS_CHILD | WS_VISIBLE | ES_NOHIDESEL | ES_AUTOHSCROLL;
-    if (!m_bEnabled || !m_bAllowEdit) style |= ES_READONLY;
+    if (!m_bEnabled) style |= ES_READONLY;
     CRect r = edit;
     r.left += 1;
     r.top += 2;
@@ -484,6 +482,8 @@ BOOL CKxUiProp::OnEdit(LPPOINT) {
       m_pCombo->MoveWindow(placed.left + 2, rowBottom - g->GetRowHeight() - 4, placed.Width() - 1, placed.Height(),
                            FALSE);
       if (vt == VT_BOOL) {
+        // The texts go in once: appending them on every opening would list
+        // them again in the drop-down each time the editor is opened.
         if (FindOption(g->GetTrueText()) < 0) m_Options.AddTail(g->GetTrueText());
         if (FindOption(g->GetFalseText()) < 0) m_Options.AddTail(g->GetFalseText());
       }
@@ -505,6 +505,7 @@ BOOL CKxUiProp::OnEdit(LPPOINT) {
     g->SetWndFont(pEdit, m_EditFont);
     pEdit->SetFocus();
     pEdit->SetWindowText(FormatProperty());
+    if (!m_bAllowEdit) pEdit->HideCaret();
   }
   m_bInPlaceEditing = TRUE;
   return TRUE;
