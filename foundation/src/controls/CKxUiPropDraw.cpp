@@ -314,17 +314,15 @@ HICON LoadIconFile(const CString& path) {
 // An icon resource: a stand-in for any resource number.
 HICON LoadIconResource(UINT id, HINSTANCE) { return id != 0 ? StandInIcon() : nullptr; }
 
-// A bitmap resource of the given module (null: the module that holds it);
-// the base module's are the only ones here. `target` keeps it.
-bool LoadBitmapResource(UINT id, HINSTANCE instance, CBitmap& target) {
+}  // namespace
+
+bool kxbs::ui::LoadBitmapResource(UINT id, HINSTANCE instance, CBitmap& target) {
   target.DeleteObject();
   if (instance != nullptr && instance != kxbsGetInstance()) return false;
   HBITMAP bitmap = kxbs::ui::LoadModuleBitmap(id);
   if (bitmap == nullptr) return false;
   return target.Attach(bitmap) != FALSE;
 }
-
-}  // namespace
 
 CKxUiProp* CKxUiProp::ImageRow() {
   CKxUiProp* row = this;
@@ -363,7 +361,7 @@ BOOL CKxUiProp::SetButtonIcon(CString path) { return SetButtonIconHandle(LoadIco
 
 BOOL CKxUiProp::SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw) {
   CKxUiProp* row = ImageRow();
-  if (!LoadBitmapResource(id, instance, row->m_RowBmp)) {
+  if (!kxbs::ui::LoadBitmapResource(id, instance, row->m_RowBmp)) {
     row->m_hRowBmp = nullptr;
     return FALSE;
   }
@@ -375,7 +373,7 @@ BOOL CKxUiProp::SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw) {
 
 BOOL CKxUiProp::SetButtonIconBmp(UINT id, HINSTANCE instance) {
   CKxUiProp* cell = FirstCell();
-  if (!LoadBitmapResource(id, instance, cell->m_ButtonBmp)) {
+  if (!kxbs::ui::LoadBitmapResource(id, instance, cell->m_ButtonBmp)) {
     cell->m_hButtonBmp = nullptr;
     return FALSE;
   }

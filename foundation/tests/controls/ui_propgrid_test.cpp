@@ -1052,6 +1052,15 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
   EXPECT_EQ(0, b->SetImage(CString(dir.wide("broken.bmp").c_str()), 0));
   EXPECT_EQ(nullptr, b->GetImage(0)) << "a failed load leaves the image empty";
   EXPECT_EQ(0, b->SetImage(L"no-such-file.bmp", 0)) << "a bare name is looked for beside the program";
+  // By resource number: the base module's bitmaps; the row icon goes first.
+  b->SetIcon(UINT(9), nullptr, FALSE);
+  ASSERT_NE(nullptr, b->GetRowIcon());
+  EXPECT_EQ(1, b->SetImage(UINT(5005), nullptr, 0));
+  EXPECT_NE(nullptr, b->GetImage(0));
+  EXPECT_EQ(nullptr, b->GetRowIcon());
+  EXPECT_EQ(0, b->SetImage(UINT(4321), nullptr, 0));
+  EXPECT_EQ(nullptr, b->GetImage(0)) << "a failed load leaves the image empty";
+  EXPECT_EQ(1, b->SetImage(UINT(5006), nullptr, 0));
   auto* withIcon = new CKxUiProp(L"С картинкой", _variant_t(L"v"));
   EXPECT_TRUE(withIcon->SetIconBmp(CString(dir.wide("on.bmp").c_str())));
   EXPECT_TRUE(withIcon->SetButtonIconBmp(CString(dir.wide("on.bmp").c_str())));
