@@ -200,7 +200,7 @@ public:
   // that loads clears the other kind of the same place. Bitmap files are
   // uncompressed .bmp; a bare file name is looked up in the folder of the
   // host program. By resource number, a null instance means the module that
-  // holds the resource: bitmaps are the base module's 5005 and 5006, icons
+  // holds the resource: bitmaps are the base module's 5002, 5005 and 5006, icons
   // have no resources here and show a stand-in, as do icon files. TRUE when
   // an image was loaded; the row calls redraw the row when asked.
   BOOL SetIcon(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
