@@ -56,6 +56,8 @@ CString Field(const CString& text, int col, bool* exists = nullptr) {
 
 // ---------------------------------------------------------------- child tree
 
+IMPLEMENT_DYNAMIC(CKxUiTreeChildCtrl, CTreeCtrl)
+
 BEGIN_MESSAGE_MAP(CKxUiTreeChildCtrl, CTreeCtrl)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
@@ -353,6 +355,10 @@ BOOL CKxUiTreeListCtrl::PreTranslateMessage(MSG* msg) {
   }
   return CStatic::PreTranslateMessage(msg);
 }
+
+IMPLEMENT_DYNCREATE(CKxUiTreeListCtrl, CStatic)
+
+void CKxUiTreeListCtrl::AssertValid() const {}
 
 BEGIN_MESSAGE_MAP(CKxUiTreeListCtrl, CStatic)
   ON_WM_HSCROLL()

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -646,4 +647,22 @@ TEST_F(TreeListTest, HeaderFollowsTheTreeBarAsRowsComeAndGo) {
   ASSERT_FALSE(barShown());
   EXPECT_EQ(headerWidth(), 200);
   EXPECT_EQ(headerWidth(), treeClientWidth());
+}
+
+// The control is created by class name (as a dialog template or an outside
+// module names it) and knows its own class and its parts' classes.
+TEST(TreeListRuntimeClass, CreatedByNameAndKnowsItsClasses) {
+  std::unique_ptr<CObject> made(CRuntimeClass::CreateObject("CKxUiTreeListCtrl"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetRuntimeClass(), RUNTIME_CLASS(CKxUiTreeListCtrl));
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CStatic)));
+  auto* list = DYNAMIC_DOWNCAST(CKxUiTreeListCtrl, made.get());
+  ASSERT_NE(list, nullptr);
+  list->AssertValid();
+
+  // The tree part is a tree window of its own class, which is not created by name.
+  EXPECT_EQ(list->GetTreeCtrl().GetRuntimeClass(), RUNTIME_CLASS(CKxUiTreeChildCtrl));
+  EXPECT_TRUE(list->GetTreeCtrl().IsKindOf(RUNTIME_CLASS(CWnd)));
+  EXPECT_FALSE(list->GetTreeCtrl().IsKindOf(RUNTIME_CLASS(CStatic)));
+  EXPECT_EQ(CRuntimeClass::CreateObject("CKxUiTreeChildCtrl"), nullptr);
 }

@@ -195,8 +195,12 @@ CString KxBsApp::GetDBXModuleName() const {
 void KxBsApp::UpdateRegistryDBX() const {
   const CString name = GetDBXModuleName();
   const CString module = GetPathFolder() + name + L".dbx";
-  kxp::RegisterDemandLoadApp(std::wstring(name.View()), std::wstring(module.View()),
-                             ZcadApp::kOnProxyDetection | ZcadApp::kOnLoadRequest);
+  ZcadAppInfo info;
+  info.setAppName(name);
+  info.setModuleName(module);
+  info.setAppDesc(name);
+  info.setLoadReason(ZcadApp::LoadReasons(ZcadApp::kOnProxyDetection | ZcadApp::kOnLoadRequest));
+  info.writeToRegistry(true, false);
 }
 
 void KxBsApp::ModuleAppend(KxBsApp* app) {

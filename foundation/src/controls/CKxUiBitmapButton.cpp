@@ -53,6 +53,19 @@ bool MakeBitmap(CBitmap& out, int w, int h, const std::vector<COLORREF>& pixels)
   return true;
 }
 
+// An icon drawn over the face colour on a 16 x 16 bitmap: the source of an
+// icon set's disabled image.
+bool IconOverFace(HICON icon, CBitmap& out) {
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return false;
+  if (!out.CreateBitmap(16, 16, 1, 32, nullptr)) return false;
+  CBitmap* old = dc.SelectObject(&out);
+  dc.FillSolidRect(0, 0, 16, 16, Sys(COLOR_BTNFACE));
+  dc.DrawIcon(0, 0, icon);
+  dc.SelectObject(old);
+  return true;
+}
+
 // The drawing resources all buttons share, built when the module loads.
 struct SharedResources {
   COLORREF face = 0, highlight = 0;
@@ -108,10 +121,21 @@ namespace kxbs::ui {
 
 // The base module's bitmaps, drawn in code: 5005 (pick: an arrow pointing at
 // a red cross in a window) and 5006 (select: the arrow over a dashed frame),
-// 16 x 16 on magenta. Null for other ids.
+// 16 x 16 on magenta, and 5002 (the point buttons of the property grid: a
+// black cross-hair, 12 x 12 on the face colour). Null for other ids.
 HBITMAP LoadModuleBitmap(UINT id) {
-  if (id != 5005 && id != 5006) return nullptr;
+  if (id != 5002 && id != 5005 && id != 5006) return nullptr;
   constexpr COLORREF kMagenta = 0x00FF00FF, kBlack = 0, kWhite = 0x00FFFFFF, kRed = 0x000000FF, kGrey = 0x00808080;
+  if (id == 5002) {
+    std::vector<COLORREF> cross(12 * 12, Sys(COLOR_BTNFACE));
+    for (int i = 1; i < 11; ++i) {
+      cross[std::size_t(5 * 12 + i)] = kBlack;
+      cross[std::size_t(i * 12 + 5)] = kBlack;
+    }
+    CBitmap bm;
+    if (!MakeBitmap(bm, 12, 12, cross)) return nullptr;
+    return static_cast<HBITMAP>(bm.Detach());
+  }
   std::vector<COLORREF> px(16 * 16, kMagenta);
   auto at = [&](int x, int y) -> COLORREF& { return px[std::size_t(y * 16 + x)]; };
   // The window (or the dashed selection frame).
@@ -253,19 +277,22 @@ BOOL CKxUiBitmapButton::AddImages(HBITMAP image, HBITMAP hot, BOOL checked) {
     m_images[first + k].Create(m_nImageWidth, m_nImageHeight, ColourFlag(info.bmBitsPixel) | ILC_MASK, 1, 0);
     m_images[first + k].Add(&copy, GetTransColor(sources[k]));
   }
-  // The disabled image: every opaque pixel greyed.
+  CreateMyDisable(image, checked);
+  return TRUE;
+}
+
+BOOL CKxUiBitmapButton::CreateMyDisable(HBITMAP bitmap, BOOL checked) {
+  CImageList& disabled = m_images[checked ? kCheckedDisabled : kNormalDisabled];
+  disabled.DeleteImageList();
   int w = 0, h = 0;
   std::vector<COLORREF> px;
-  if (ReadPixels(image, w, h, px)) {
-    const COLORREF trans = GetTransColor(image);
-    for (COLORREF& c : px) c = GetGrayColor(c, trans);
-    CBitmap grey;
-    if (MakeBitmap(grey, w, h, px)) {
-      m_images[first + 2].Create(w, h, ILC_COLOR32 | ILC_MASK, 1, 0);
-      m_images[first + 2].Add(&grey, trans);
-    }
-  }
-  return TRUE;
+  if (!ReadPixels(bitmap, w, h, px)) return FALSE;
+  const COLORREF trans = GetTransColor(bitmap);
+  for (COLORREF& c : px) c = GetGrayColor(c, trans);
+  CBitmap grey;
+  if (!MakeBitmap(grey, w, h, px)) return FALSE;
+  disabled.Create(w, h, ILC_COLOR32 | ILC_MASK, 1, 0);
+  return disabled.Add(&grey, trans) >= 0;
 }
 
 BOOL CKxUiBitmapButton::SetImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage, BOOL) {
@@ -299,6 +326,8 @@ BOOL CKxUiBitmapButton::SetImage(HICON image, BOOL, HICON hotImage) {
     m_images[kNormalHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
     m_images[kNormalHot].Add(hotImage);
   }
+  CBitmap over;
+  if (IconOverFace(image, over)) CreateMyDisable(HBITMAP(over), FALSE);
   Redraw();
   return TRUE;
 }
@@ -313,6 +342,8 @@ BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL, HICON hotImage) {
     m_images[kCheckedHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
     m_images[kCheckedHot].Add(hotImage);
   }
+  CBitmap over;
+  if (IconOverFace(image, over)) CreateMyDisable(HBITMAP(over), TRUE);
   Redraw();
   return TRUE;
 }

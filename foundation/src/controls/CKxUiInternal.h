@@ -25,4 +25,8 @@ CString SignificantDoubleToStr(double x);
 double WToF(const wchar_t* text);
 int WToI(const wchar_t* text);
 
+// The base module's bitmap resources 5002, 5005 and 5006, drawn in code;
+// null for any other id. The caller owns the bitmap.
+HBITMAP LoadModuleBitmap(UINT id);
+
 }  // namespace kxbs::ui

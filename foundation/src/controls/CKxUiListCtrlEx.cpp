@@ -693,18 +693,21 @@ BOOL CKxUiListCtrlEx::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       CloseEditors();
       if (m_tip.GetSafeHwnd() != nullptr) m_tip.DestroyWindow();
       break;
-    case WM_NOTIFY: {
-      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-      if (hdr != nullptr && (hdr->code == HDN_BEGINTRACKW || hdr->code == HDN_BEGINTRACKA ||
-                             hdr->code == HDN_ITEMCLICKW || hdr->code == HDN_BEGINDRAG)) {
-        SaveData(0);
-      }
-      break;
-    }
     default:
       break;
   }
   return CListCtrl::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+BOOL CKxUiListCtrlEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  // A column resize, a header click or a column drag moves the cells under
+  // an open editor: its value is committed first.
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr != nullptr && (hdr->code == HDN_BEGINTRACKW || hdr->code == HDN_BEGINTRACKA || hdr->code == HDN_ITEMCLICKW ||
+                         hdr->code == HDN_BEGINDRAG)) {
+    SaveData(0);
+  }
+  return CListCtrl::OnNotify(wParam, lParam, pResult);
 }
 
 BOOL CKxUiListCtrlEx::PreCreateWindow(CREATESTRUCT& cs) {

@@ -49,10 +49,12 @@ void CKxUiNumericEdit::SetVarEnabled(int enable) {
 void CKxUiNumericEdit::SetValueName(const CString& name) {
   m_strValueName = name;
   if (m_strValueName.IsEmpty()) return;
-  if (m_strValueName[0] != L'"') m_strValueName.Insert(0, L'"');
-  if (m_strValueName.GetLength() < 2 || m_strValueName[m_strValueName.GetLength() - 1] != L'"') {
-    m_strValueName += L'"';
-  }
+  // The first and the last character are looked at in the name as given, so
+  // a name that is one double quote stays as it is.
+  const bool opens = m_strValueName[0] == L'"';
+  const bool closes = m_strValueName[m_strValueName.GetLength() - 1] == L'"';
+  if (!opens) m_strValueName.Insert(0, L'"');
+  if (!closes) m_strValueName += L'"';
 }
 
 bool CKxUiNumericEdit::IsVariesText(const CString& text) const { return text.CompareNoCase(m_strVaries) == 0; }

@@ -140,6 +140,13 @@ int CKxUiPropBitmap::SetImage(const CString& path, int first) {
   return 1;
 }
 
+int CKxUiPropBitmap::SetImage(UINT resourceId, HINSTANCE instance, int first) {
+  SetRowIcon(nullptr, FALSE);  // clears the row icon
+  if (!kxbs::ui::LoadBitmapResource(resourceId, instance, first ? m_First : m_Second)) return 0;
+  m_bVaries = FALSE;
+  return 1;
+}
+
 BOOL CKxUiPropBitmap::OnEdit(LPPOINT) {
   if (m_pGrid == nullptr) return FALSE;
   m_ButtonRect = m_Rect;

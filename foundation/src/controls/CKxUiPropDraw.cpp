@@ -11,9 +11,13 @@
 
 #include <gdi/Cursor.h>
 #include <gdi/SystemColors.h>
+#include <mfc/Utf16.h>
+#include <win/Module.h>
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
 
 using kxbs::ui::Palette;
 
@@ -69,21 +73,24 @@ void Triangle(CDC* dc, CPoint tip, int n, int direction, COLORREF color) {
   dc->SelectObject(old);
 }
 
-// Draws an item image at the top-left of `rect`, one pixel up: a bitmap
-// stretched over the rectangle, else an icon at its natural size.
+// A whole bitmap stretched into (x, y, w, h).
+void StretchBitmap(CDC* dc, int x, int y, int w, int h, HBITMAP bitmap) {
+  CDC mem;
+  if (!mem.CreateCompatibleDC(dc)) return;
+  CBitmap* old = mem.SelectObject(CBitmap::FromHandle(bitmap));
+  BITMAP info{};
+  ::GetObject(bitmap, sizeof info, &info);
+  dc->StretchBlt(x, y, w, h, &mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  mem.SelectObject(old);
+}
+
+// Draws an item image over `rect` moved one pixel up: a bitmap stretched to
+// the rectangle's size, else an icon drawn at that size.
 void DrawImage(CDC* dc, const CRect& rect, HBITMAP bitmap, HICON icon) {
   if (bitmap != nullptr) {
-    CDC mem;
-    if (mem.CreateCompatibleDC(dc)) {
-      CBitmap* old = mem.SelectObject(CBitmap::FromHandle(bitmap));
-      BITMAP info{};
-      ::GetObject(bitmap, sizeof info, &info);
-      dc->StretchBlt(rect.left, rect.top - 1, rect.Width(), rect.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight,
-                     SRCCOPY);
-      mem.SelectObject(old);
-    }
+    StretchBitmap(dc, rect.left, rect.top - 1, rect.Width(), rect.Height(), bitmap);
   } else if (icon != nullptr) {
-    dc->DrawIcon(rect.left, rect.top - 1, icon);
+    ::DrawIconEx(dc->GetSafeHdc(), rect.left, rect.top - 1, icon, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
   }
 }
 
@@ -171,14 +178,9 @@ void CKxUiProp::OnDrawButton(CDC* pDC, CRect rect) {
   pDC->FillRect(&rect, &pal.faceBrush);
   const int n = rect.Height() / 3 - 2;
   if (m_bPoint || m_bCoord) {
-    // The point-pick image: a small cross-hair.
-    CPen pen(PS_SOLID, 1, pal.buttonText);
-    CPen* old = pDC->SelectObject(&pen);
-    const CPoint c = rect.CenterPoint();
-    const int r = std::max(2, std::min(rect.Width(), rect.Height()) / 3);
-    Line(pDC, c.x - r, c.y, c.x + r + 1, c.y);
-    Line(pDC, c.x, c.y - r, c.x, c.y + r + 1);
-    pDC->SelectObject(old);
+    // The grid's point-pick image, stretched over the button.
+    const HBITMAP point = HBITMAP(m_pGrid->m_PointBitmap.GetSafeHandle());
+    if (point != nullptr) StretchBitmap(pDC, rect.left - 2, rect.top + 1, rect.Width(), rect.Height(), point);
     return;
   }
   if (m_bRangeMode) {
@@ -280,9 +282,108 @@ void CKxUiProp::OnDrawIcon(CDC* pDC, CRect rect) {
 // ---------------------------------------------------------------------------
 // Images
 
-BOOL CKxUiProp::SetIconBmp(CString path, BOOL redraw) {
+namespace {
+
+// Icons have no resources and no decoder on this platform: an icon that
+// would be loaded is shown by a stand-in, which the drawing layer draws as a
+// small framed square.
+HICON StandInIcon() {
+  static char token;
+  return reinterpret_cast<HICON>(&token);
+}
+
+// The icon of an icon file (a bare name: in the host program's folder); the
+// file must exist and start with the icon-file header. Null otherwise.
+HICON LoadIconFile(const CString& path) {
+  namespace fs = std::filesystem;
+  if (path.IsEmpty()) return nullptr;
+  fs::path file(kxp::WideToUtf8(path));
+  if (path.FindOneOf(L"\\/:") < 0) {
+    wchar_t module[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    file = fs::path(kxp::WideToUtf8(module)).parent_path() / file.filename();
+  }
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[6] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
+  const bool icon = header[0] == 0 && header[1] == 0 && header[2] == 1 && header[3] == 0 && (header[4] | header[5]) != 0;
+  return icon ? StandInIcon() : nullptr;
+}
+
+// An icon resource: a stand-in for any resource number.
+HICON LoadIconResource(UINT id, HINSTANCE) { return id != 0 ? StandInIcon() : nullptr; }
+
+}  // namespace
+
+bool kxbs::ui::LoadBitmapResource(UINT id, HINSTANCE instance, CBitmap& target) {
+  target.DeleteObject();
+  if (instance != nullptr && instance != kxbsGetInstance()) return false;
+  HBITMAP bitmap = kxbs::ui::LoadModuleBitmap(id);
+  if (bitmap == nullptr) return false;
+  return target.Attach(bitmap) != FALSE;
+}
+
+CKxUiProp* CKxUiProp::ImageRow() {
   CKxUiProp* row = this;
   while (row->IsValue() && row->m_pParent != nullptr) row = row->m_pParent;
+  return row;
+}
+
+BOOL CKxUiProp::SetRowIcon(HICON icon, BOOL redraw) {
+  CKxUiProp* row = ImageRow();
+  row->m_hRowIcon = icon;
+  if (icon == nullptr) return FALSE;
+  row->m_hRowBmp = nullptr;
+  if (redraw) row->Invalidate();
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetButtonIconHandle(HICON icon) {
+  CKxUiProp* cell = FirstCell();
+  cell->m_hButtonIcon = icon;
+  if (icon == nullptr) return FALSE;
+  cell->m_hButtonBmp = nullptr;
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetIcon(UINT id, HINSTANCE instance, BOOL redraw) {
+  return SetRowIcon(LoadIconResource(id, instance), redraw);
+}
+
+BOOL CKxUiProp::SetIcon(CString path, BOOL redraw) { return SetRowIcon(LoadIconFile(path), redraw); }
+
+BOOL CKxUiProp::SetButtonIcon(UINT id, HINSTANCE instance) {
+  return SetButtonIconHandle(LoadIconResource(id, instance));
+}
+
+BOOL CKxUiProp::SetButtonIcon(CString path) { return SetButtonIconHandle(LoadIconFile(path)); }
+
+BOOL CKxUiProp::SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw) {
+  CKxUiProp* row = ImageRow();
+  if (!kxbs::ui::LoadBitmapResource(id, instance, row->m_RowBmp)) {
+    row->m_hRowBmp = nullptr;
+    return FALSE;
+  }
+  row->m_hRowBmp = row->m_RowBmp;
+  row->m_hRowIcon = nullptr;
+  if (redraw) row->Invalidate();
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetButtonIconBmp(UINT id, HINSTANCE instance) {
+  CKxUiProp* cell = FirstCell();
+  if (!kxbs::ui::LoadBitmapResource(id, instance, cell->m_ButtonBmp)) {
+    cell->m_hButtonBmp = nullptr;
+    return FALSE;
+  }
+  cell->m_hButtonBmp = cell->m_ButtonBmp;
+  cell->m_hButtonIcon = nullptr;
+  return TRUE;
+}
+
+BOOL CKxUiProp::SetIconBmp(CString path, BOOL redraw) {
+  CKxUiProp* row = ImageRow();
   if (!kxbs::ui::LoadBitmapFile(path, row->m_RowBmp)) {
     row->m_hRowBmp = nullptr;
     return FALSE;
@@ -348,10 +449,10 @@ BOOL CKxUiProp::OnEdit(LPPOINT) {
   const VARTYPE vt = m_Value.vt;
   CKxUiPropInplaceEdit* pEdit = nullptr;
   if (IsEditorType(vt)) {
-    // Selection-only items get a read-only edit too: their keys go to
-    // PushChar, and the type-ahead shows and commits its choice there.
+    // A selection-only item gets an edit too (its caret hidden below): the
+    // grid passes its keys to PushChar, whose type-ahead shows its choice there.
     DWORD style = WS_CHILD | WS_VISIBLE | ES_NOHIDESEL | ES_AUTOHSCROLL;
-    if (!m_bEnabled || !m_bAllowEdit) style |= ES_READONLY;
+    if (!m_bEnabled) style |= ES_READONLY;
     CRect r = edit;
     r.left += 1;
     r.top += 2;
@@ -379,6 +480,8 @@ BOOL CKxUiProp::OnEdit(LPPOINT) {
       m_pCombo->MoveWindow(placed.left + 2, rowBottom - g->GetRowHeight() - 4, placed.Width() - 1, placed.Height(),
                            FALSE);
       if (vt == VT_BOOL) {
+        // The texts go in once: appending them on every opening would list
+        // them again in the drop-down each time the editor is opened.
         if (FindOption(g->GetTrueText()) < 0) m_Options.AddTail(g->GetTrueText());
         if (FindOption(g->GetFalseText()) < 0) m_Options.AddTail(g->GetFalseText());
       }
@@ -400,6 +503,7 @@ BOOL CKxUiProp::OnEdit(LPPOINT) {
     g->SetWndFont(pEdit, m_EditFont);
     pEdit->SetFocus();
     pEdit->SetWindowText(FormatProperty());
+    if (!m_bAllowEdit) pEdit->HideCaret();
   }
   m_bInPlaceEditing = TRUE;
   return TRUE;

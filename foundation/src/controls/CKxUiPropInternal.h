@@ -84,6 +84,10 @@ bool DecodeBmp(const unsigned char* data, size_t size, BmpImage& out);
 // a path without "\\", "/" or ":" names a file in the host program's
 // folder. False leaves the object empty.
 bool LoadBitmapFile(const CString& path, CBitmap& target);
+// Loads bitmap resource `id` of a module (null: the module that holds it;
+// only the base module has bitmap resources here) into a bitmap object, its
+// previous bitmap deleted. False leaves the object empty.
+bool LoadBitmapResource(UINT id, HINSTANCE instance, CBitmap& target);
 
 // Control id of the in-place editors, the header and the scroll bars.
 inline constexpr UINT kInplaceId = 3;

@@ -108,6 +108,9 @@ void CKxUiPropManager::Init() {
   auto& pal = Palette();
   if (pal.splitH == nullptr) pal.splitH = LoadCursor(nullptr, IDC_SIZEWE);
   if (pal.splitV == nullptr) pal.splitV = LoadCursor(nullptr, IDC_SIZENS);
+  if (m_PointBitmap.GetSafeHandle() == nullptr) {
+    if (HBITMAP point = kxbs::ui::LoadModuleBitmap(5002)) m_PointBitmap.Attach(point);
+  }
   InitHeader();
   for (int i = 0; i < m_nValueColumns; ++i) m_ColumnWidths.Add(kDefaultColumnWidth);
   for (int i = 0; i <= m_nValueColumns; ++i) {

@@ -490,6 +490,8 @@ BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
   if (msg >= WM_MOUSEMOVE && msg <= 0x20D) {
     if (!sel->EditOpen()) return FALSE;
     CWnd* edit = sel->GetInplaceEdit();
+    // A click may give the edit a new caret; a selection-only item shows none.
+    if (!sel->IsAllowEdit()) edit->HideCaret();
     if (sel->ComboOpen() && pMsg->hwnd == sel->GetInplaceCombo()->GetSafeHwnd()) return FALSE;
     if (pMsg->hwnd == edit->GetSafeHwnd()) {
       if (msg == WM_LBUTTONDBLCLK && sel->GetParent() != nullptr && !sel->GetParent()->IsGroup()) {

@@ -73,13 +73,13 @@ CString kxuiDblToStrPrecision(double value, int decimals) {
   format.Format(L"%%.%ilf_&", decimals);
   CString text;
   text.Format(format, value);
-  // Trailing zeros go only after a decimal point (an integer keeps them).
+  // Trailing zeros go only after a decimal point: stripping them from a
+  // number written without decimals would turn 10 into 1.
   if (text.Find(L'.') >= 0) {
     while (text.Find(L"0_&") >= 0) text.Replace(L"0_&", L"_&");
   }
   if (text.Find(L"._&") >= 0) text.Replace(L"._&", L"");
   else text.Replace(L"_&", L"");
-  if (text == L"-0") text = L"0";
   return text;
 }
 
@@ -226,7 +226,7 @@ ZcCmColor CKxUiRichEditCtrl::RGBToAcad(DWORD rgb) {
 void CKxUiRichEditCtrl::GetLayerColors() {
   const DWORD base = (zcedGetRGB(7) & 0xFFFFFF) != 0 ? 0xFEFEFE : 0x010101;
   m_byLayerColor = base;
-  ZcDbEntity* text = nullptr;
+  ZcDbMText* text = nullptr;
   if (!m_idMText.isNull() && zcdbOpenObject(text, m_idMText, ZcDb::kForRead) == Zcad::eOk && text != nullptr) {
     const ZcDbObjectId layerId = text->layerId();
     text->close();
@@ -282,6 +282,10 @@ CHARFORMATW BuildFormat(const CKxUiRichEditCtrl::TextFormat& format, DWORD rgb, 
                  (format.underline != 0 ? CFE_UNDERLINE : 0);
   CopyFace(cf, format.faceName.GetString());
   cf.yOffset = 0;
+  // Rounded, not truncated: the quotient of a height and the scale it was
+  // made with often lands just below the whole number of twips (1.8 over
+  // 1.5 / 300 gives 359.99999...), and a truncated 359 would change the
+  // height written back into the contents.
   cf.yHeight = scale > 0.0 ? LONG(std::lround(format.height / scale)) : 0;
   return cf;
 }

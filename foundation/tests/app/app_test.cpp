@@ -218,6 +218,15 @@ TEST(KxBsAppModuleMap, OperationFlagAndFolderOfTheLibrary) {
   const std::string folder = kxp::WideToUtf8(std::wstring(app.GetPathFolder().View()));
   EXPECT_EQ(fs::path(folder), BinDir() / "");
   EXPECT_EQ(app.GetDBXModuleName(), L"KxFoundation20");
+
+  // The demand-load registration names the object-enabler file beside the
+  // library: loading the application by name looks for that file.
+  app.UpdateRegistryDBX();
+  EXPECT_FALSE(zcrxDynamicLinker->loadApp(L"KxFoundation20", ZcadApp::kOnLoadRequest, false));
+  EXPECT_EQ(zcrxDynamicLinker->lastStatus(), Zcad::eFileNotFound);
+  const std::wstring message = zcrxDynamicLinker->lastMessage();
+  EXPECT_NE(message.find(std::wstring(app.GetPathFolder().View()) + L"KxFoundation20.dbx"), std::wstring::npos) << message;
+  kxp::UnregisterDemandLoadApp(L"KxFoundation20");
 }
 
 // --- command groups ---

@@ -162,6 +162,21 @@ TEST_F(UiDialogTest, RealFieldRefusesOutOfRangeWithTheNamedMessageAndRestoresThe
   dlg.DestroyWindow();
 }
 
+// The value name is wrapped in double quotes, unless it already starts or
+// ends with one.
+TEST(UiNumericEditName, ValueNameGetsItsQuotesOnce) {
+  const struct {
+    const wchar_t* given;
+    const wchar_t* kept;
+  } cases[] = {{L"", L""},          {L"Длина", L"\"Длина\""}, {L"\"Длина", L"\"Длина\""},
+               {L"Длина\"", L"\"Длина\""}, {L"\"Длина\"", L"\"Длина\""}, {L"\"", L"\""}};
+  for (const auto& c : cases) {
+    CKxUiNumericIntEdit field;
+    field.Set(1, c.given, 0, 0);
+    EXPECT_EQ(CString(c.kept), field.GetValueName()) << c.given;
+  }
+}
+
 TEST_F(UiDialogTest, RangeAndFormatMessagesOfEachFieldKind) {
   struct Case {
     const char* label;

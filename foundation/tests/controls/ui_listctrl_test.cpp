@@ -607,6 +607,34 @@ TEST_F(UiListCtrlTest, EnsureColumnVisibleCommitsTheEditorFirst) {
   EXPECT_EQ(1, List().EnsureColumnVisible(9, 0)) << "a column that does not exist";
 }
 
+// A column resize, header click or column drag commits the open editor
+// before the cells move; other header news leave it open.
+TEST_F(UiListCtrlTest, HeaderResizeClickAndDragCommitTheEditor) {
+  struct Case {
+    UINT code;
+    bool commits;
+  } cases[] = {{UINT(HDN_BEGINTRACKW), true}, {UINT(HDN_BEGINTRACKA), true}, {UINT(HDN_ITEMCLICKW), true},
+               {UINT(HDN_BEGINDRAG), true},   {UINT(HDN_ENDTRACKW), false},  {UINT(HDN_ITEMCHANGEDW), false}};
+  CHeaderCtrl* header = List().GetHeaderCtrl();
+  ASSERT_NE(nullptr, header);
+  for (const Case& c : cases) {
+    dlg_->m_commits.clear();
+    ClickCell(1, 0);
+    ASSERT_NE(nullptr, List().GetEditor()) << c.code;
+    kxp::SimulateChars(L"x");
+    NMHEADERW nm{};
+    nm.hdr.hwndFrom = header->GetSafeHwnd();
+    nm.hdr.idFrom = UINT_PTR(header->GetDlgCtrlID());
+    nm.hdr.code = c.code;
+    List().SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    kxp::PumpMessages();
+    EXPECT_EQ(c.commits ? 1u : 0u, dlg_->m_commits.size()) << c.code;
+    EXPECT_EQ(c.commits, List().GetEditor() == nullptr) << c.code;
+    List().CancelData();
+    kxp::PumpMessages();
+  }
+}
+
 TEST_F(UiListCtrlTest, RenderedList) {
   List().SetColumnParams(2, 4, 1);
   List().SetItemText(0, 2, L"red");

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <cwchar>
 #include <memory>
 #include <random>
@@ -620,7 +621,9 @@ TEST_F(PropGridTest, TypeAheadFindsTheNextOptionByItsFirstLetter) {
   AddGroup(L"G", {p});
   Click(CellPoint(p));
   ASSERT_TRUE(p->EditOpen());
-  EXPECT_TRUE(p->GetInplaceEdit()->GetStyle() & ES_READONLY);
+  // The edit of a selection-only item is not read-only, but shows no caret.
+  EXPECT_FALSE(p->GetInplaceEdit()->GetStyle() & ES_READONLY);
+  EXPECT_TRUE(kxp::IsCaretHidden(p->GetInplaceEdit()->GetSafeHwnd()));
   Key('B');
   EXPECT_EQ(CString(L"Bravo"), p->FormatProperty()) << "the search starts after the current option";
   EXPECT_EQ(1, Changes());
@@ -632,6 +635,28 @@ TEST_F(PropGridTest, TypeAheadFindsTheNextOptionByItsFirstLetter) {
   Key('Z');
   EXPECT_EQ(CString(L"beta"), p->FormatProperty());
   EXPECT_EQ(2, Changes());
+
+  // Only a disabled item's edit is read-only; it keeps its caret.
+  auto* off = new CKxUiProp(L"Выкл", _variant_t(L"x"));
+  AddGroup(L"H", {off});
+  off->GetParent()->Enable(FALSE);
+  ASSERT_TRUE(off->OnEdit(nullptr));
+  ASSERT_TRUE(off->EditOpen());
+  EXPECT_TRUE(off->GetInplaceEdit()->GetStyle() & ES_READONLY);
+  EXPECT_FALSE(kxp::IsCaretHidden(off->GetInplaceEdit()->GetSafeHwnd()));
+  off->OnEndEdit();
+
+  // A Boolean's drop-down lists the true and false texts once, however often
+  // its editor opens.
+  auto* flag = new CKxUiProp(L"Флаг", _variant_t(true));
+  AddGroup(L"B", {flag});
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(flag->OnEdit(nullptr));
+    ASSERT_NE(nullptr, flag->GetInplaceCombo());
+    EXPECT_EQ(2, flag->GetInplaceCombo()->GetCount());
+    flag->OnEndEdit();
+    kxp::PumpMessages();
+  }
 }
 
 TEST_F(PropGridTest, PlainButtonAsksTheOwner) {
@@ -804,6 +829,52 @@ TEST_F(PropGridTest, PointShowsItsCoordinatesAndExpandsIntoRows) {
   row->OnClickPointEx();
   EXPECT_EQ(2, group->GetSubPropsCount());
   EXPECT_TRUE(group->GetSubProp(1) == after->GetParent());
+}
+
+// The button of a point row shows the grid's point-pick image stretched
+// over the button moved 2 pixels left and 1 down; a plain icon fills the
+// button at its size.
+TEST_F(PropGridTest, PointButtonsStretchThePointImageAndIconsTakeTheButtonSize) {
+  MakeGrid();
+  auto* p = new CKxUiPropPoint(1.5, 2.0, 0.0, L"Центр");
+  auto* plain = new CKxUiProp(L"Файл", _variant_t(L"a.txt"));
+  plain->EnableButton();
+  AddGroup(L"G", {p, plain});
+  const auto draw = [](CKxUiProp* item, const CRect& button) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&dc, 48, 32);
+    CBitmap* old = dc.SelectObject(&canvas);
+    dc.FillSolidRect(0, 0, 48, 32, RGB(0, 200, 0));
+    item->OnDrawButton(&dc, button);
+    dc.SelectObject(old);
+    std::vector<BYTE> b(48 * 32 * 4);
+    canvas.GetBitmapBits(DWORD(b.size()), b.data());
+    std::vector<COLORREF> px(48 * 32);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = RGB(b[i * 4 + 2], b[i * 4 + 1], b[i * 4]);
+    return px;
+  };
+  const CRect button(12, 4, 36, 28);  // 24 x 24: the 12 x 12 image doubled
+  std::vector<COLORREF> px = draw(p->GetParent(), button);
+  const auto at = [&](int x, int y) { return px[size_t(y) * 48 + size_t(x)]; };
+  // The cross-hair's arms run through image pixel 5, at 1 to 10: doubled and
+  // placed at (10, 5) they cover x 12..31 on rows 15-16 and y 7..26 on
+  // columns 20-21.
+  EXPECT_EQ(RGB(0, 0, 0), at(12, 15));
+  EXPECT_EQ(RGB(0, 0, 0), at(31, 16));
+  EXPECT_NE(RGB(0, 0, 0), at(32, 15));
+  EXPECT_EQ(RGB(0, 0, 0), at(20, 7));
+  EXPECT_EQ(RGB(0, 0, 0), at(21, 26));
+  EXPECT_NE(RGB(0, 0, 0), at(20, 27));
+  EXPECT_EQ(RGB(0, 200, 0), at(37, 16)) << "nothing is drawn right of the button";
+
+  ASSERT_TRUE(plain->SetButtonIcon(UINT(7), nullptr));
+  px = draw(plain, button);
+  // The icon's stand-in is a frame over the whole button, one pixel up.
+  EXPECT_NE(at(20, 3), RGB(0, 200, 0));
+  EXPECT_NE(at(35, 3), RGB(0, 200, 0));
+  EXPECT_EQ(at(40, 3), RGB(0, 200, 0)) << "not at the icon's natural size";
 }
 
 TEST_F(PropGridTest, TypedPointTextSetsTheWholePoint) {
@@ -981,6 +1052,15 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
   EXPECT_EQ(0, b->SetImage(CString(dir.wide("broken.bmp").c_str()), 0));
   EXPECT_EQ(nullptr, b->GetImage(0)) << "a failed load leaves the image empty";
   EXPECT_EQ(0, b->SetImage(L"no-such-file.bmp", 0)) << "a bare name is looked for beside the program";
+  // By resource number: the base module's bitmaps; the row icon goes first.
+  b->SetIcon(UINT(9), nullptr, FALSE);
+  ASSERT_NE(nullptr, b->GetRowIcon());
+  EXPECT_EQ(1, b->SetImage(UINT(5005), nullptr, 0));
+  EXPECT_NE(nullptr, b->GetImage(0));
+  EXPECT_EQ(nullptr, b->GetRowIcon());
+  EXPECT_EQ(0, b->SetImage(UINT(4321), nullptr, 0));
+  EXPECT_EQ(nullptr, b->GetImage(0)) << "a failed load leaves the image empty";
+  EXPECT_EQ(1, b->SetImage(UINT(5006), nullptr, 0));
   auto* withIcon = new CKxUiProp(L"С картинкой", _variant_t(L"v"));
   EXPECT_TRUE(withIcon->SetIconBmp(CString(dir.wide("on.bmp").c_str())));
   EXPECT_TRUE(withIcon->SetButtonIconBmp(CString(dir.wide("on.bmp").c_str())));
@@ -1005,6 +1085,64 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
   EXPECT_NE(nullptr, kxp::RenderWindow(grid_->GetSafeHwnd()));
 }
 
+
+// Row images belong to the row (a cell passes the call up), button images
+// to the first cell; an image that loads clears the other kind there.
+TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
+  MakeGrid();
+  fndtest::TempDir dir;
+  fndtest::WriteBytes(dir.path() / "pin.ico", std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0'));
+  fndtest::WriteBytes(dir.path() / "on.bmp", MakeBmp(8, 8));
+  const CString ico(dir.wide("pin.ico").c_str()), bmp(dir.wide("on.bmp").c_str());
+  auto* cell = new CKxUiProp(L"Картинка", _variant_t(L"v"));
+  AddGroup(L"G", {cell});
+  CKxUiProp* row = cell->GetParent();
+  ASSERT_NE(nullptr, row);
+  ASSERT_EQ(cell, row->GetSubValue(0));
+
+  EXPECT_TRUE(cell->SetIcon(UINT(101), nullptr, FALSE));
+  EXPECT_NE(nullptr, row->GetRowIcon()) << "a cell passes the row image to its row";
+  EXPECT_EQ(nullptr, cell->GetRowIcon());
+  EXPECT_TRUE(row->SetIconBmp(UINT(5005), nullptr, FALSE));
+  ASSERT_NE(nullptr, row->GetRowBitmap());
+  BITMAP info{};
+  ::GetObject(row->GetRowBitmap(), sizeof info, &info);
+  EXPECT_EQ(16, int(info.bmWidth));
+  EXPECT_EQ(nullptr, row->GetRowIcon()) << "a bitmap clears the icon";
+  EXPECT_TRUE(row->SetIcon(ico, FALSE));
+  EXPECT_EQ(nullptr, row->GetRowBitmap()) << "an icon clears the bitmap";
+
+  // What does not load answers FALSE and clears only its own kind.
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+  } failing[] = {
+      {"no such icon file", [&] { return row->SetIcon(CString(dir.wide("none.ico").c_str()), FALSE); }},
+      {"a bitmap file is no icon", [&] { return row->SetIcon(bmp, FALSE); }},
+      {"resource number 0", [&] { return row->SetIcon(UINT(0), nullptr, FALSE); }},
+  };
+  for (const Case& c : failing) {
+    ASSERT_TRUE(row->SetIconBmp(bmp, FALSE));
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(nullptr, row->GetRowIcon()) << c.what;
+    EXPECT_NE(nullptr, row->GetRowBitmap()) << c.what;
+  }
+  EXPECT_FALSE(row->SetIconBmp(UINT(4321), nullptr, FALSE)) << "no bitmap of that number";
+  EXPECT_EQ(nullptr, row->GetRowBitmap());
+  EXPECT_FALSE(row->SetIconBmp(UINT(5005), reinterpret_cast<HINSTANCE>(std::uintptr_t(0x7770)), FALSE))
+      << "another module holds no such bitmap";
+
+  // Button images go down to the first cell.
+  EXPECT_TRUE(row->SetButtonIcon(ico));
+  EXPECT_NE(nullptr, cell->GetButtonIcon());
+  EXPECT_EQ(nullptr, row->GetButtonIcon());
+  EXPECT_TRUE(row->SetButtonIconBmp(UINT(5006), nullptr));
+  EXPECT_NE(nullptr, cell->GetButtonBitmap());
+  EXPECT_EQ(nullptr, cell->GetButtonIcon());
+  EXPECT_TRUE(cell->SetButtonIcon(UINT(7), nullptr));
+  EXPECT_EQ(nullptr, cell->GetButtonBitmap());
+  EXPECT_NE(nullptr, kxp::RenderWindow(grid_->GetSafeHwnd()));
+}
 
 TEST_F(PropGridTest, DescriptionSplitterSetsTheShareOfTheHeight) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 300, 200));

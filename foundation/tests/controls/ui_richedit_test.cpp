@@ -10,6 +10,7 @@
 #include <db/LayerTableRecord.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
+#include <db/entities/Line.h>
 #include <db/entities/MText.h>
 #include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
@@ -84,7 +85,7 @@ TEST(RichEditHelpers, NumbersDropTrailingZeros) {
     int decimals;
     const wchar_t* text;
   } cases[] = {{1.25, 4, L"1.25"}, {2.0, 4, L"2"}, {0.0, 4, L"0"}, {-1.5, 4, L"-1.5"},
-               {10.0, 0, L"10"},   {0.12345, 4, L"0.1235"}, {100.0, 2, L"100"}, {-0.00001, 4, L"0"}};
+               {10.0, 0, L"10"},   {0.12345, 4, L"0.1235"}, {100.0, 2, L"100"}, {-0.00001, 4, L"-0"}};
   for (const auto& c : cases) EXPECT_EQ(kxuiDblToStrPrecision(c.value, c.decimals), CString(c.text)) << c.value;
 }
 
@@ -272,6 +273,19 @@ TEST_F(RichEditCtrlTest, FormatsForDialogs) {
   EXPECT_DOUBLE_EQ(edit.Scale(), 5.0 / 300.0);
   EXPECT_EQ(edit.EntityColor().colorIndex(), 2);
   EXPECT_EQ(edit.GetDefaultFormat().bold, 0);
+
+  // 1.8 at 1.5 per 300 twips is 360 twips, though the quotient falls just
+  // short of it; the height reads back unchanged.
+  d.faceName = L"Arial";
+  d.height = 1.5;
+  edit.SetDefaultFormat(d);
+  CKxUiRichEditCtrl::TextFormat tall = d;
+  tall.height = 1.8;
+  edit.SetSel(0, 2);
+  edit.SetSelectionFormat(tall);
+  EXPECT_EQ(At(0).yHeight, 360);
+  edit.SetSel(0, 2);
+  EXPECT_DOUBLE_EQ(edit.GetSelectionFormat().height, 1.8);
 }
 
 TEST_F(RichEditCtrlTest, ReservedColoursFollowTheBackground) {
@@ -391,6 +405,21 @@ TEST_F(RichEditCtrlTest, ReadsAnMTextFromTheDrawing) {
   EXPECT_EQ(edit.GetContents(), CString(L"\\pi0,l0;{\\Fisocp.shx|c204;a}b"));
   kxp::SetSupportSearchPath({});
   EXPECT_EQ(edit.ReadMText(ZcDbObjectId::kNull), 0);
+
+  // Another entity on the red layer is no MText: the reserved colours stay
+  // the plain ones.
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  line->setLayer(redId);
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId lineId;
+  ASSERT_EQ(space->appendZcDbEntity(lineId, line), Zcad::eOk);
+  line->close();
+  space->close();
+  EXPECT_EQ(edit.ReadMText(lineId), 0);
+  EXPECT_EQ(edit.ByLayerColor(), 0xFEFEFEu);
+  EXPECT_EQ(edit.ByBlockColor(), 0xFEFEFFu);
   fndtest::CloseDrawings();
 }
 

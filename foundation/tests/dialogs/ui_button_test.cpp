@@ -528,3 +528,83 @@ TEST_F(UiButtonTest, CheckedButtonOnAPaletteDisplayShowsTheCheckerboard) {
   EXPECT_EQ(at(3, 4), c == face ? hl : face);
   EXPECT_EQ(at(4, 4), c);
 }
+
+namespace {
+
+// A 4 x 4 bitmap on magenta with four coloured pixels in the middle.
+void FillSample(CBitmap& bm) {
+  ASSERT_TRUE(bm.CreateBitmap(4, 4, 1, 32, nullptr));
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap* old = dc.SelectObject(&bm);
+  dc.FillSolidRect(0, 0, 4, 4, RGB(255, 0, 255));
+  dc.SetPixel(1, 1, RGB(255, 0, 0));
+  dc.SetPixel(2, 1, RGB(255, 255, 255));
+  dc.SetPixel(1, 2, RGB(0, 0, 0));
+  dc.SetPixel(2, 2, RGB(0, 0, 255));
+  dc.SelectObject(old);
+}
+
+std::vector<COLORREF> BitmapPixels(CBitmap& bm) {
+  std::vector<BYTE> b(4 * 4 * 4);
+  bm.GetBitmapBits(DWORD(b.size()), b.data());
+  std::vector<COLORREF> out(16);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = RGB(b[i * 4 + 2], b[i * 4 + 1], b[i * 4]);
+  return out;
+}
+
+// Records which set each disabled image is made for.
+class DisableSpyButton : public CKxUiBitmapButton {
+public:
+  std::vector<BOOL> made;
+  BOOL CreateMyDisable(HBITMAP bitmap, BOOL checked) override {
+    made.push_back(checked);
+    return CKxUiBitmapButton::CreateMyDisable(bitmap, checked);
+  }
+};
+
+}  // namespace
+
+TEST(UiButtonDisabledImageTest, DisabledStateDrawsTheGreyCopyAndTheSourceStays) {
+  CBitmap source;
+  FillSample(source);
+  const std::vector<COLORREF> before = BitmapPixels(source);
+  DisableSpyButton b;
+  ASSERT_TRUE(b.SetImage(HBITMAP(source), FALSE));
+  ASSERT_EQ(b.made, std::vector<BOOL>{FALSE});
+  EXPECT_EQ(BitmapPixels(source), before) << "the given bitmap is left unchanged";
+
+  struct Case {
+    UINT state;
+    COLORREF red, white, black, blue;
+  } cases[] = {
+      {ODS_DISABLED, RGB(93, 93, 93), RGB(255, 255, 255), RGB(17, 17, 17), RGB(45, 45, 45)},
+      {0, RGB(255, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    MemCanvas m(4, 4);
+    b.OnDraw(&m.dc, CRect(0, 0, 4, 4), c.state);
+    const std::vector<COLORREF> px = m.Pixels(4, 4);
+    EXPECT_EQ(px[5], c.red) << c.state;
+    EXPECT_EQ(px[6], c.white) << c.state;
+    EXPECT_EQ(px[9], c.black) << c.state;
+    EXPECT_EQ(px[10], c.blue) << c.state;
+    EXPECT_EQ(px[0], RGB(255, 0, 255)) << "the transparent colour is not greyed";
+  }
+
+  // The checked set gets a disabled image of its own; a null image only
+  // clears its set and makes none.
+  ASSERT_TRUE(b.SetCheckedImage(HBITMAP(source), FALSE));
+  EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
+  b.SetCheckedImage(HBITMAP(nullptr), FALSE);
+  EXPECT_EQ(b.made.size(), 2u);
+  EXPECT_FALSE(b.CreateMyDisable(nullptr, FALSE)) << "no bitmap, no disabled image";
+}
+
+TEST(UiButtonDisabledImageTest, IconSetsGetADisabledImageToo) {
+  DisableSpyButton b;
+  const HICON icon = reinterpret_cast<HICON>(std::uintptr_t(0x51));
+  b.SetImage(icon, FALSE);
+  b.SetCheckedImage(icon, FALSE);
+  EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
+}

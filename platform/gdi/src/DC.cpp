@@ -631,6 +631,13 @@ BOOL CDC::DrawIcon(int x, int y, HICON) {
   return DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
 }
 
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH, UINT) {
+  CDC* dc = CDC::FromHandle(hdc);
+  if (dc == nullptr || hIcon == nullptr) return FALSE;
+  CRect r(x, y, x + (cx > 0 ? cx : 32), y + (cy > 0 ? cy : 32));
+  return dc->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
+}
+
 // ---- Bitmaps ------------------------------------------------------------------------------
 
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, int ws, int hs, DWORD rop) {

@@ -324,7 +324,8 @@ void DrawEdit(CWnd* w, CDC& dc, const CRect& rc) {
     dc.GetTextMetrics(&tm);
     if (a != b) dc.FillSolidRect(r.left + x0, r.top, x1 - x0, tm.tmHeight, GetSysColor(COLOR_HIGHLIGHT));
     dc.DrawText(text, &r, fmt);
-    dc.FillSolidRect(r.left + x1, r.top, 1, tm.tmHeight, GetSysColor(COLOR_WINDOWTEXT));  // caret
+    if (!kxp::IsCaretHidden(w->GetSafeHwnd()))
+      dc.FillSolidRect(r.left + x1, r.top, 1, tm.tmHeight, GetSysColor(COLOR_WINDOWTEXT));  // caret
     return;
   }
   dc.DrawText(text, &r, fmt);

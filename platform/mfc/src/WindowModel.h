@@ -49,6 +49,7 @@ struct WindowRecord {
   std::wstring undoText;
   bool canUndo = false;
   wchar_t passwordChar = 0;
+  int caretHides = 0;  // HideCaret calls not yet undone while focused
   // Button.
   int check = BST_UNCHECKED;
   bool pushed = false;

@@ -230,6 +230,11 @@ HWND FindInvalidWindow(HWND filter) {
 
 int LiveWindowCount() { return int(M().windows.size()); }
 
+bool IsCaretHidden(HWND hwnd) {
+  const WindowRecord* w = FindWindowRecord(hwnd);
+  return w != nullptr && M().focus == hwnd && w->caretHides > 0;
+}
+
 }  // namespace kxp
 
 using kxp::FindWindowRecord;
@@ -921,6 +926,8 @@ BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+BOOL CWnd::HideCaret() { return ::HideCaret(m_hWnd); }
+BOOL CWnd::ShowCaret() { return ::ShowCaret(m_hWnd); }
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
 CWnd* CWnd::GetActiveWindow() { return FromHandle(M().active); }
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
@@ -1101,6 +1108,7 @@ HWND SetFocus(HWND hWnd) {
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
   if (hWnd && !IsWindow(hWnd)) return old;
   M().focus = hWnd;
+  if (WindowRecord* w = FindWindowRecord(hWnd)) w->caretHides = 0;  // a new caret, shown
   if (hWnd) {
     if (CWnd* top = CWnd::FromHandle(hWnd)->GetTopLevelParent(); top && M().active != top->m_hWnd)
       top->SetActiveWindow();
@@ -1110,6 +1118,20 @@ HWND SetFocus(HWND hWnd) {
 }
 
 HWND GetFocus() { return M().focus; }
+
+BOOL HideCaret(HWND hWnd) {
+  WindowRecord* w = FindWindowRecord(hWnd);
+  if (w == nullptr || M().focus != hWnd) return FALSE;
+  ++w->caretHides;
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND hWnd) {
+  WindowRecord* w = FindWindowRecord(hWnd);
+  if (w == nullptr || M().focus != hWnd || w->caretHides == 0) return FALSE;
+  --w->caretHides;
+  return TRUE;
+}
 HWND GetActiveWindow() { return M().active; }
 
 HWND SetCapture(HWND hWnd) {

@@ -204,6 +204,30 @@ TEST_F(WndTest, FocusChangeSendsKillThenSet) {
   top.DestroyWindow();
 }
 
+// The caret is the focused window's: hides nest, and a window that gains the
+// focus again shows a new caret.
+TEST_F(WndTest, CaretHidesNestAndComeBackWithTheFocus) {
+  CLogWnd top, a, b;
+  ASSERT_TRUE(top.CreateEx(0, L"KxTest", L"top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(a.Create(L"KxTest", L"a", WS_VISIBLE, CRect(0, 0, 10, 10), &top, 1));
+  ASSERT_TRUE(b.Create(L"KxTest", L"b", WS_VISIBLE, CRect(20, 0, 30, 10), &top, 2));
+  a.SetFocus();
+  EXPECT_FALSE(b.HideCaret()) << "only the focused window has a caret";
+  EXPECT_FALSE(a.ShowCaret()) << "nothing to show back";
+  EXPECT_TRUE(a.HideCaret());
+  EXPECT_TRUE(a.HideCaret());
+  EXPECT_TRUE(a.ShowCaret());
+  EXPECT_TRUE(kxp::IsCaretHidden(a.GetSafeHwnd())) << "one hide is still in force";
+  EXPECT_TRUE(a.ShowCaret());
+  EXPECT_FALSE(kxp::IsCaretHidden(a.GetSafeHwnd()));
+  a.HideCaret();
+  b.SetFocus();
+  EXPECT_FALSE(kxp::IsCaretHidden(a.GetSafeHwnd()));
+  a.SetFocus();
+  EXPECT_FALSE(kxp::IsCaretHidden(a.GetSafeHwnd())) << "the focus brings a new caret";
+  top.DestroyWindow();
+}
+
 TEST_F(WndTest, MouseGoesToTheWindowUnderThePointOrTheCapture) {
   CLogWnd top, a, b;
   ASSERT_TRUE(top.CreateEx(0, L"KxTest", L"top", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 200), nullptr, 0));

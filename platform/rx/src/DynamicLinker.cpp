@@ -391,6 +391,16 @@ void RegisterDemandLoadApp(const std::wstring& appName, const std::wstring& modu
 
 void UnregisterDemandLoadApp(const std::wstring& appName) { State().demandLoads.erase(Lower(appName)); }
 
+}  // namespace kxp
+
+Zcad::ErrorStatus ZcadAppInfo::writeToRegistry(bool, bool) {
+  if (mAppName.empty() || mModuleName.empty()) return Zcad::eInvalidInput;
+  kxp::RegisterDemandLoadApp(mAppName, mModuleName, int(mReasons));
+  return Zcad::eOk;
+}
+
+namespace kxp {
+
 // --- state ---
 
 std::vector<LoadedModuleInfo> LoadedModules() {

@@ -365,6 +365,25 @@ TEST_F(LinkerTest, LoadAppUsesDemandLoadRegistrations) {
   kxp::UnregisterDemandLoadApp(L"KxTestApplication");
   kxp::UnregisterDemandLoadApp(L"KxDisabled");
   EXPECT_FALSE(zcrxLoadApp(L"KxTestApplication"));
+
+  // The same registration written through the application record; a record
+  // without names is refused and registers nothing.
+  ZcadAppInfo info;
+  EXPECT_EQ(info.writeToRegistry(true, false), Zcad::eInvalidInput);
+  info.setAppName(L"KxTestApplication");
+  EXPECT_EQ(info.writeToRegistry(true, false), Zcad::eInvalidInput);
+  info.setModuleName(L"KxTestPlugin.zrx");
+  info.setAppDesc(L"a test");
+  info.setLoadReason(ZcadApp::LoadReasons(ZcadApp::kOnProxyDetection | ZcadApp::kOnLoadRequest));
+  EXPECT_EQ(info.writeToRegistry(true, false), Zcad::eOk);
+  zcrxUnloadModule(L"KxTestPlugin.zrx", false);
+  EXPECT_FALSE(zcrxAppIsLoaded(L"KxTestPlugin.zrx"));
+  EXPECT_TRUE(zcrxLoadApp(L"KxTestApplication"));
+  EXPECT_TRUE(zcrxAppIsLoaded(L"KxTestPlugin.zrx"));
+  info.setLoadReason(ZcadApp::LoadReasons(ZcadApp::kOnLoadRequest | ZcadApp::kLoadDisabled));
+  EXPECT_EQ(info.writeToRegistry(true, false), Zcad::eOk);
+  EXPECT_FALSE(zcrxLoadApp(L"KxTestApplication")) << "the record was replaced";
+  kxp::UnregisterDemandLoadApp(L"KxTestApplication");
 }
 
 TEST_F(LinkerTest, ListedModulesLoadFromAListFile) {

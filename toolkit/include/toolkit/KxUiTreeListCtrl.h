@@ -67,6 +67,7 @@ struct KXTREELISTHITTESTINFO {
 };
 
 class CKxUiTreeChildCtrl : public CTreeCtrl {
+  DECLARE_DYNAMIC(CKxUiTreeChildCtrl)
 public:
   CKxUiTreeChildCtrl();
   ~CKxUiTreeChildCtrl() override;
@@ -123,6 +124,7 @@ private:
 };
 
 class CKxUiTreeListCtrl : public CStatic {
+  DECLARE_DYNCREATE(CKxUiTreeListCtrl)
 public:
   struct ListItem {
     HTREEITEM item = nullptr;
@@ -204,6 +206,8 @@ public:
   void UpdateColumns();
   void RepositionControls();
 
+  // Nothing to check beyond what the base checks.
+  void AssertValid() const override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void PreSubclassWindow() override;
   // Relays every message to the tooltip; a mouse move over the header

@@ -125,6 +125,10 @@ public:
   virtual void OnDrawFocusRect(CDC* dc, const CRect& rect);
   virtual void OnDraw(CDC* dc, const CRect& rect, UINT itemState);
   virtual void OnDrawText(CDC* dc, const CRect& rect, const CString& text, UINT format);
+  // Replaces the disabled image of a set (the checked set when `checked`)
+  // by a grey copy of `bitmap`: every pixel but the transparent colour
+  // becomes GetGrayColor's grey. The bitmap itself is left unchanged.
+  virtual BOOL CreateMyDisable(HBITMAP bitmap, BOOL checked);
   virtual CFont* SelectFont(CDC* dc);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;

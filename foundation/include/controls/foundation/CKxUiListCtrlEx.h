@@ -206,6 +206,8 @@ public:
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Header notifications: a resize, click or drag commits the open editor.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

@@ -195,12 +195,26 @@ public:
   CKxUiProp* FindSubItemByData(DWORD data) const;
   CKxUiProp* FindSubValByData(DWORD data);
 
-  // Row and button images from bitmap files (uncompressed .bmp); a bare file
-  // name is looked up in the folder of the host program. The row image is
-  // the row's (a cell passes the call up), the button image the first
-  // cell's. TRUE when an image was loaded.
+  // Row and button images, as icons or bitmaps. The row image is the row's
+  // (a cell passes the call up), the button image the first cell's; an image
+  // that loads clears the other kind of the same place. Bitmap files are
+  // uncompressed .bmp; a bare file name is looked up in the folder of the
+  // host program. By resource number, a null instance means the module that
+  // holds the resource: bitmaps are the base module's 5002, 5005 and 5006, icons
+  // have no resources here and show a stand-in, as do icon files. TRUE when
+  // an image was loaded; the row calls redraw the row when asked.
+  BOOL SetIcon(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
+  BOOL SetIcon(CString path, BOOL redraw = TRUE);
+  BOOL SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
   BOOL SetIconBmp(CString path, BOOL redraw = TRUE);
+  BOOL SetButtonIcon(UINT id, HINSTANCE instance);
+  BOOL SetButtonIcon(CString path);
+  BOOL SetButtonIconBmp(UINT id, HINSTANCE instance);
   BOOL SetButtonIconBmp(CString path);
+  HICON GetRowIcon() const { return m_hRowIcon; }
+  HBITMAP GetRowBitmap() const { return m_hRowBmp; }
+  HICON GetButtonIcon() const { return m_hButtonIcon; }
+  HBITMAP GetButtonBitmap() const { return m_hButtonBmp; }
 
   // Text of x with a precision; -20 stands for the item's (above 0) or the
   // grid's precision. Trailing zeros go unless the grid keeps them.
@@ -225,6 +239,10 @@ protected:
   // The item whose options and value text drive a row (its first cell).
   CKxUiProp* FirstCell();
   const CKxUiProp* FirstCell() const;
+  // The row whose image the row-image calls set: up from a cell.
+  CKxUiProp* ImageRow();
+  BOOL SetRowIcon(HICON icon, BOOL redraw);
+  BOOL SetButtonIconHandle(HICON icon);
   // Current text: the open edit's text, else FormatProperty.
   CString CurrentText();
   // Steps an integer through the range (wrapping), for spin and double click.

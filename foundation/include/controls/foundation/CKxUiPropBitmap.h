@@ -18,6 +18,9 @@ public:
   // (first != 0) or the second image. A bare file name is looked up in the
   // folder of the host program. 1 on success; 0 leaves the image empty.
   int SetImage(const CString& path, int first);
+  // The same from bitmap resource `resourceId` of a module (null: the module
+  // that holds it); the row icon set by SetIcon is cleared first.
+  int SetImage(UINT resourceId, HINSTANCE instance, int first);
   HBITMAP GetImage(int first) const;
 
   void OnDrawValue(CDC* pDC, CRect rect) override;

@@ -219,6 +219,7 @@ protected:
   bool m_bConstPrecision = false;
   BOOL m_bAcadStyle = TRUE;
   BOOL m_bListStyle = TRUE;
+  CBitmap m_PointBitmap;  // drawn on the buttons of point rows
   double m_dDescriptionRatio = 0.0;
   double m_dNameRatio = 0.5;
   int m_nScrollMode = 1;

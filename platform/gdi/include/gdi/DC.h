@@ -225,6 +225,14 @@ inline BOOL DrawState(HDC hdc, HBRUSH hbr, DRAWSTATEPROC fn, LPARAM l, WPARAM w,
   return DrawStateW(hdc, hbr, fn, l, w, x, y, cx, cy, f);
 }
 
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+// An icon drawn at (x, y) in cx by cy pixels (0: the natural 32); icons are
+// drawn as their stand-in, a framed square (see CDC::DrawIcon).
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw,
+                UINT diFlags);
+
 namespace kxp {
 // The colour depth every DC reports as BITSPIXEL (32 unless set): lets a
 // program be run as on a palette display of 8 bits or fewer.

@@ -145,6 +145,9 @@ public:
   BOOL IsWindowEnabled() const;
   CWnd* SetFocus();
   static CWnd* GetFocus();
+  // The caret of the focused window (see ::HideCaret).
+  BOOL HideCaret();
+  BOOL ShowCaret();
   CWnd* SetActiveWindow();
   static CWnd* GetActiveWindow();
   CWnd* SetCapture();
@@ -233,6 +236,12 @@ HWND GetDlgItem(HWND hDlg, int nID);
 int GetDlgCtrlID(HWND hWnd);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
+// The caret belongs to the focused window and is shown again each time a
+// window gains the focus. Hides nest: each HideCaret needs a ShowCaret.
+// FALSE when the window does not have the focus (or is not hidden, for
+// ShowCaret).
+BOOL HideCaret(HWND hWnd);
+BOOL ShowCaret(HWND hWnd);
 HWND SetCapture(HWND hWnd);
 HWND GetCapture();
 BOOL ReleaseCapture();
@@ -271,4 +280,6 @@ void SimulateKey(UINT vk);
 void SimulateChars(const wchar_t* text);
 // The number of live windows (for leak checks in tests).
 int LiveWindowCount();
+// Whether the window's caret is hidden (HideCaret) while it has the focus.
+bool IsCaretHidden(HWND hwnd);
 }  // namespace kxp

@@ -48,6 +48,34 @@ enum LoadReasons {
 };
 }  // namespace ZcadApp
 
+// An application's demand-load registration as a module writes it for the
+// host: the application name, its module file, a description and the load
+// reasons. writeToRegistry records it where ZcRxDynamicLinker::loadApp
+// finds it (kxp::RegisterDemandLoadApp); the description is kept with the
+// object only.
+class ZcadAppInfo {
+public:
+  const wchar_t* appName() const { return mAppName.c_str(); }
+  void setAppName(const wchar_t* name) { mAppName = name != nullptr ? name : L""; }
+  const wchar_t* moduleName() const { return mModuleName.c_str(); }
+  void setModuleName(const wchar_t* name) { mModuleName = name != nullptr ? name : L""; }
+  const wchar_t* appDesc() const { return mAppDesc.c_str(); }
+  void setAppDesc(const wchar_t* desc) { mAppDesc = desc != nullptr ? desc : L""; }
+  ZcadApp::LoadReasons loadReason() const { return mReasons; }
+  void setLoadReason(ZcadApp::LoadReasons reasons) { mReasons = reasons; }
+  // Registers (or replaces) the record. The two flags (for all users, and
+  // the host's own registration flag) choose where the host's registry
+  // keeps it; this platform keeps one record per application name either
+  // way. eInvalidInput without an application or module name.
+  Zcad::ErrorStatus writeToRegistry(bool forAllUsers = true, bool hostFlag = false);
+
+private:
+  std::wstring mAppName;
+  std::wstring mModuleName;
+  std::wstring mAppDesc;
+  ZcadApp::LoadReasons mReasons = ZcadApp::LoadReasons(0);
+};
+
 // Notifications about module loading and unloading. The names are the
 // modules' file names.
 class ZcRxDLinkerReactor {
