@@ -76,13 +76,17 @@ void KxDbBuilding::keepDrawn(const ZcDbEntity& drawn) {
   m_drawn.emplace_back(copy);
 }
 
+// The view direction is taken normalised, so that a view point straight
+// above the drawing at any height counts as a plan view.
+int KxDbBuilding::kxobIsPlanView() const { return kxutIsPlanView(nullptr) != 0 ? 1 : 0; }
+
 bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   switch (draw->regenType()) {
     case kZcGiStandardDisplay:
     case kZcGiForExplode:
     case kZcGiSaveWorldDrawForProxy:
-      if (m_f.vis3d != 0 && kxutIsPlanView(nullptr) == 0)
+      if (m_f.vis3d != 0 && kxobIsPlanView() == 0)
         Draw3d(draw);
       else
         Draw2d(draw);

@@ -466,3 +466,57 @@ TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
   double param = 0.0;
   EXPECT_NE(KxDbStreet().getEndParam(param), Zcad::eOk);
 }
+
+// Fillets from a meeting line into a corner arc: the corner arc is the
+// quarter of the circle of radius 5 about the origin in the first quadrant,
+// the line is x = 8, the fillet radius 2. The circles of radius 2 touching
+// both have their centres at (6, +-sqrt(13)); only the upper one touches the
+// quarter (at 5/7 of its centre), and its short arc from the line at
+// (8, sqrt(13)) sweeps acos(-6/7), the angle at (6, sqrt(13)) between (2, 0)
+// and (-12/7, -2 sqrt(13)/7).
+TEST(StreetFillet, MeetingLineIntoCornerArc) {
+  const double h = std::sqrt(13.0);
+  const ZcGeCircArc2d corner(ZcGePoint2d(0, 0), 5.0, 0.0, M_PI / 2.0);
+  const ZcGePoint2d onLine(8, h), onArc(6.0 * 5.0 / 7.0, h * 5.0 / 7.0);
+  const double shortSweep = std::acos(-6.0 / 7.0);
+  const struct {
+    ZcGePoint2d from, to;  // the line's direction
+    ZcGeVector2d reference;
+    int answer;
+    bool filled;
+  } cases[] = {
+      // Leaving the line against its direction, centre on the far side of
+      // the reference: the preferred fillet.
+      {{8, -20}, {8, 20}, {-1, 0}, 1, true},
+      // The same fillet with its centre on the reference's side: kept as the
+      // result, but not preferred.
+      {{8, -20}, {8, 20}, {1, 0}, 0, true},
+      // Leaving the line along its direction: replaced by the complementary
+      // arc, which sweeps more than pi, and dropped.
+      {{8, 20}, {8, -20}, {-1, 0}, 0, false},
+  };
+  for (const auto& c : cases) {
+    ZcGeCircArc2d result(ZcGePoint2d(100, 100), 1.0);
+    EXPECT_EQ(KxDbStreet::filletTC(ZcGeLineSeg2d(c.from, c.to), corner, c.reference, 2.0, result), c.answer)
+        << c.from.y;
+    if (!c.filled) {
+      EXPECT_TRUE(result.center().isEqualTo(ZcGePoint2d(100, 100))) << c.from.y;
+      continue;
+    }
+    // It runs from the line to the corner arc, touching both.
+    EXPECT_NEAR(result.startPoint().distanceTo(onLine), 0.0, 1e-6);
+    EXPECT_NEAR(result.endPoint().distanceTo(onArc), 0.0, 1e-6);
+    EXPECT_NEAR(result.center().distanceTo(ZcGePoint2d(6, h)), 0.0, 1e-6);
+    EXPECT_NEAR(result.radius(), 2.0, 1e-9);
+    EXPECT_NEAR(result.endAng() - result.startAng(), shortSweep, 1e-6);
+    EXPECT_LT(result.endAng() - result.startAng(), M_PI);
+    // Its start tangent runs against the line's direction.
+    EXPECT_GE(KxDbStreet::getStartDirectionOfArc(result).angleTo(c.to - c.from), M_PI / 2.0);
+  }
+  // A line too far from the arc for any fillet of radius 2.
+  ZcGeCircArc2d untouched(ZcGePoint2d(100, 100), 1.0);
+  EXPECT_EQ(KxDbStreet::filletTC(ZcGeLineSeg2d(ZcGePoint2d(40, -20), ZcGePoint2d(40, 20)), corner,
+                                 ZcGeVector2d(-1, 0), 2.0, untouched),
+            0);
+  EXPECT_TRUE(untouched.center().isEqualTo(ZcGePoint2d(100, 100)));
+}
