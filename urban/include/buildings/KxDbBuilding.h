@@ -319,6 +319,9 @@ private:
   void Draw2d(ZcGiWorldDraw* draw);
   void Draw3d(ZcGiWorldDraw* draw);
   void DrawOtmostka(ZcGiWorldDraw* draw, double width);
+  // The blind-area line as drawing makes it (the outline offset out or in
+  // by half the band plus the blind-area width); false when none results.
+  bool blindAreaLine(ZcDbPolyline& line) const;
   void DrawApperture(ZcGiWorldDraw* draw, int in3d);
   void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
   void keepDrawn(const ZcDbEntity& drawn);

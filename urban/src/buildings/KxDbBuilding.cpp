@@ -447,9 +447,16 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  // The blind-area line of the last drawing, so that a building read back
-  // has it (snaps, extents) before it is drawn again.
-  if (m_f.showOtmostka != 0) m_f.otmostka.dwgOutFields(filer);
+  // The blind-area line, so that a building read back has it (snaps) before
+  // it is drawn again. It is filed as drawing makes it from what is filed,
+  // not as the last drawing left it: that is the same line once the building
+  // has been drawn, and drawing a building never changes what is saved (a
+  // line left stale by a change not yet drawn is not filed).
+  if (m_f.showOtmostka != 0) {
+    ZcDbPolyline line;
+    if (!blindAreaLine(line)) line.copyFrom(&m_f.otmostka);
+    line.dwgOutFields(filer);
+  }
   filer->writeBoolean(m_f.vis3d != 0);
   filer->writeDouble(m_f.floorHeight);
   filer->writeInt32(m_f.floorNum);

@@ -134,6 +134,17 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   b->otmostkaPolyline().getPointAt(0, drawnCorner);
   fromFile.otmostkaPolyline().getPointAt(0, readCorner);
   EXPECT_EQ(readCorner, drawnCorner);
+  // The line filed is the one drawing makes, so a building filed before it
+  // was ever drawn files the same bytes as after its drawing.
+  auto fresh = BdRing();
+  fresh->setShowOtmostka(1);
+  fresh->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler);
+  KxGiWorldDraw freshDraw;
+  fresh->worldDraw(&freshDraw);
+  cvtest::FreeCaptured(freshDraw);
+  EXPECT_GT(fresh->otmostkaPolyline().numVerts(), 0u);
+  EXPECT_EQ(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
 
   // Without the blind area shown its line is not filed.
   b->setShowOtmostka(0);
