@@ -494,6 +494,18 @@ protected:
   // Closing a write open drops the adjoining streets that no longer start
   // or end on this street, or no longer exist (drawing only skips them).
   Zcad::ErrorStatus subClose() override;
+  // 1 when the street at place i of the adjoining list has its end (atEnd 1)
+  // or start on this street's side s, and its two offset lines matching
+  // line a arrive on pieces that enclose piece vertexIndex.
+  int localIntersectCheck(int vertexIndex, int side, int a, int i, int atEnd) const;
+  // Draws the polyline without the stretches the openings cover; 1.
+  int localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* polyline, ZcGiWorldDraw* draw,
+                                int lineWeight) const;
+  // The same on one straight segment: drawStraight is cleared when its start
+  // lies in an opening, drawArc when its end does; 0 when its end is drawn
+  // (no opening left after the last stretch), else 1.
+  int localDrawLineIntersected(std::vector<KxStreetOpening> openings, int& drawStraight, int& drawArc,
+                               ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int lineWeight) const;
 
 private:
   void pruneStaleAdjoining();
@@ -516,18 +528,6 @@ private:
   int findIntersectionPoints(int vertexIndex, int side, int a, int& drawStraight, int& drawArc,
                              ZcGePoint3d& from, ZcGePoint3d& to, ZcGiWorldDraw* draw) const;
   int trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const;
-  // 1 when the street at place i of the adjoining list has its end (atEnd 1)
-  // or start on this street's side s, and its two offset lines matching
-  // line a arrive on pieces that enclose piece vertexIndex.
-  int localIntersectCheck(int vertexIndex, int side, int a, int i, int atEnd) const;
-  // Draws the polyline without the stretches the openings cover; 1.
-  int localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* polyline, ZcGiWorldDraw* draw,
-                                int lineWeight) const;
-  // The same on one straight segment: drawStraight is cleared when its start
-  // lies in an opening, drawArc when its end does; 0 when its end is drawn
-  // (no opening left after the last stretch), else 1.
-  int localDrawLineIntersected(std::vector<KxStreetOpening> openings, int& drawStraight, int& drawArc,
-                               ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int lineWeight) const;
   void drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, int weight, const ZcDbObjectId& lineType,
                      double scale) const;
   double outerWidth(int i, int side) const;
