@@ -121,6 +121,14 @@ protected:
   ZcArray<ZcGePoint3d> SetLineSegments(ZcArray<ZcGePoint3d> gatePoints, ZcGePoint3d start, ZcGePoint3d end,
                                        ZcArray<double> widths) const;
   ZcArray<ZcGePoint3d> SetArcSeg(ZcArray<ZcGePoint3d> gatePoints, ZcGeCircArc3d arc, ZcArray<double> widths) const;
+  // The symbols of every gate: each gate's point on the plan polyline with
+  // the direction of its segment (on an arc, the chord's middle and the
+  // tangent there).
+  void CreateGate(ZcGiWorldDraw* draw) const;
+  // One gate's symbol about its point P along direction D: at the near edge
+  // (P - D W/2) and then the far edge (P + D W/2) a leaf across the line and
+  // a square post outside the opening; an unknown gate draws nothing.
+  void GateDraw(ZcGiWorldDraw* draw, ZcGePoint3d point, ZcGeVector3d direction, int gate) const;
 
 private:
   ZcArray<ZcGePoint3d> GetPointFromParam(int plan) const;
@@ -135,7 +143,6 @@ private:
   std::vector<std::pair<double, double>> gapRanges(double margin) const;
   void DrawLittle(ZcGiWorldDraw* draw) const;
   void DrawSegmetsInPlan(ZcGiWorldDraw* draw) const;
-  void CreateGate(ZcGiWorldDraw* draw) const;
   void DrawSegments3d(ZcGiWorldDraw* draw) const;
 
   static LayoutSwitchFunc s_layoutSwitch;

@@ -18,6 +18,7 @@
 
 #include <db/CmColor.h>
 #include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>
@@ -115,6 +116,15 @@ public:
   // A new middle line of the wall band; the caller deletes it.
   ZcDbPolyline* GetWorkPoly() const;
 
+  // --- vertex access on the outline (the outline's own statuses) ---
+  Zcad::ErrorStatus getPointAt(int index, ZcGePoint3d& point) const;
+  Zcad::ErrorStatus getBulgeAt(int index, double& bulge) const;
+  Zcad::ErrorStatus setBulgeAt(int index, double bulge);
+  Zcad::ErrorStatus removeVertexAt(int index);
+  Zcad::ErrorStatus setPointAt(int index, const ZcGePoint2d& point);
+  // Adds the vertex with start and end widths -1 (the constant width).
+  Zcad::ErrorStatus addVertexAt(int index, ZcGePoint2d point, double bulge);
+
   // --- apertures (an index out of range: setters change nothing, getters
   // answer -1 / -1.0, just 1, a default colour, the origin) ---
   int apertureCount() const;
@@ -190,6 +200,16 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
+
+protected:
+  // Grip glyph by kind: vertex and aperture a square, arc middle a circle,
+  // segment middle a rectangle along the segment.
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* worldDraw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType drawType, ZcGePoint3d* imageGripPoint, double gripSize);
+  // The grip record's tooltip text.
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+
+public:
 
   // --- filing ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
@@ -294,9 +314,14 @@ private:
   Zcad::ErrorStatus readAfterVersion(ZcDbDwgFiler* filer, int version);
   int chekAppertureInsert(const Aperture& aperture) const;
   int TestAppertureAfterMove();
+  // 1 when the current view looks straight down (the view direction is +Z).
+  int kxobIsPlanView() const;
   void Draw2d(ZcGiWorldDraw* draw);
   void Draw3d(ZcGiWorldDraw* draw);
   void DrawOtmostka(ZcGiWorldDraw* draw, double width);
+  // The blind-area line as drawing makes it (the outline offset out or in
+  // by half the band plus the blind-area width); false when none results.
+  bool blindAreaLine(ZcDbPolyline& line) const;
   void DrawApperture(ZcGiWorldDraw* draw, int in3d);
   void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
   void keepDrawn(const ZcDbEntity& drawn);

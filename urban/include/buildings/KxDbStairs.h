@@ -51,6 +51,12 @@ public:
   int landingMiddleNumber() const;
   ZcArray<int> stepsNumber() const;
   ZcArray<double> landNumber() const;
+  // Append every entry to the steps (or the middle landings) as it stands;
+  // nothing is removed first and nothing is clamped.
+  void setSteps(const ZcArray<int>& steps);
+  void setMiddleLands(const ZcArray<double>& lands);
+  void removeSteps();
+  void removeMiddleLands();
   int getStepNumber(int i, int& out) const;
   int setStepNumber(int i, int n);
   void set(int flights, int stepsPerFlight, double landing);
@@ -69,6 +75,7 @@ public:
   ZcGePoint3d GetLastPoint() const;
 
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
   // Open 3D polylines: both sides, then one rung per side point.
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
   // Breaklines for a drawing are the exploded pieces; stairs give a
@@ -98,6 +105,23 @@ public:
 
   // Both side lists (first side, second side) of the run.
   void CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d>& second, ZcGePoint3d* endPoint) const;
+
+protected:
+  // One flight of `steps` treads and risers from `current`, recorded on both
+  // sides; `current` ends on the last riser (one step length on for 0 steps).
+  void CalculateFlight(int steps, ZcGePoint3d& current, ZcArray<ZcGePoint3d>& first,
+                       ZcArray<ZcGePoint3d>& second) const;
+  // Landing i of a list: 1.5 for an empty list, the last entry past its end.
+  static double landLengthByIndex(const ZcArray<double>& list, int i);
+  // Clamp to [0.01, 1e8], or to [0, 1e8] when allowZero is not 0.
+  static double CorrectDoubleValue(double x, int allowZero);
+  // Clamp to [1, 10000].
+  static int CorrectIntegerValue(int n);
+  // Plan lines: both sides, then one rung per side point.
+  void DrawStairs(ZcGiWorldDraw* draw, const ZcArray<ZcGePoint3d>& first, const ZcArray<ZcGePoint3d>& second) const;
+  // One four-sided shell between each pair of neighbouring rungs.
+  void ShadeStairs(ZcGiWorldDraw* draw, const ZcArray<ZcGePoint3d>& first,
+                   const ZcArray<ZcGePoint3d>& second) const;
 
 private:
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;

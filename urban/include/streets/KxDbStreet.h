@@ -72,6 +72,16 @@ struct KxGpData {
   ZcArray<int> dimKinds;
 };
 
+// An opening that an adjoining street cuts into one offset piece while the
+// street draws: its first and second points along the piece; a clear first
+// flag means the opening starts before the piece, a clear second flag that
+// it runs on past it.
+struct KxStreetOpening {
+  double x1 = 0.0, y1 = 0.0;
+  double x2 = 0.0, y2 = 0.0;
+  int firstSet = 0, secondSet = 0;
+};
+
 class KxDbStreet : public KxDbCurve {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbStreet);
@@ -484,6 +494,18 @@ protected:
   // Closing a write open drops the adjoining streets that no longer start
   // or end on this street, or no longer exist (drawing only skips them).
   Zcad::ErrorStatus subClose() override;
+  // 1 when the street at place i of the adjoining list has its end (atEnd 1)
+  // or start on this street's side s, and its two offset lines matching
+  // line a arrive on pieces that enclose piece vertexIndex.
+  int localIntersectCheck(int vertexIndex, int side, int a, int i, int atEnd) const;
+  // Draws the polyline without the stretches the openings cover; 1.
+  int localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* polyline, ZcGiWorldDraw* draw,
+                                int lineWeight) const;
+  // The same on one straight segment: drawStraight is cleared when its start
+  // lies in an opening, drawArc when its end does; 0 when its end is drawn
+  // (no opening left after the last stretch), else 1.
+  int localDrawLineIntersected(std::vector<KxStreetOpening> openings, int& drawStraight, int& drawArc,
+                               ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int lineWeight) const;
 
 private:
   void pruneStaleAdjoining();

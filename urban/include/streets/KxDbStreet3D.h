@@ -373,6 +373,9 @@ private:
                      const wchar_t* lineType) const;
   void localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
                     ZcGiWorldDraw* draw, const wchar_t* lineType) const;
+  // Plan projections (x, y) of a point and of a segment's end points.
+  ZcGePoint2d asPoint2d(ZcGePoint3d point) const;
+  ZcGeLineSeg2d asLine2d(ZcGeLineSeg3d segment) const;
   int axisPolyline(ZcDbPolyline*& polyline, std::vector<double>* elevations) const;
   int offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side, std::vector<double>* elevations) const;
 

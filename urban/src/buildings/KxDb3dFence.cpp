@@ -717,7 +717,6 @@ void KxDb3dFence::DrawSegmetsInPlan(ZcGiWorldDraw* draw) const {
 }
 
 void KxDb3dFence::CreateGate(ZcGiWorldDraw* draw) const {
-  const double s = linetypeScale();
   const ZcDbPolyline* pl = polyline();
   const ZcArray<ZcGePoint3d> pts = GetPointFromParam(1);
   for (int i = 0; i < pts.length(); ++i) {
@@ -739,26 +738,35 @@ void KxDb3dFence::CreateGate(ZcGiWorldDraw* draw) const {
     } else {
       continue;
     }
-    d.z = 0.0;
-    if (d.isZeroLength()) continue;
-    d.normalize();
-    const ZcGeVector3d n = d.perpVector();
-    const double w = m_gateWidths[i];
-    for (int side : {-1, 1}) {
-      const ZcGePoint3d e = p + d * (side * w / 2.0);
-      ZcDbPolyline leaf, post;
-      const ZcGePoint3d l0 = e + n * (s * m_leafLength / 2.0), l1 = e - n * (s * m_leafLength / 2.0);
-      leaf.addVertexAt(0, ZcGePoint2d(l0.x, l0.y));
-      leaf.addVertexAt(1, ZcGePoint2d(l1.x, l1.y));
-      const ZcGePoint3d q0 = e + n * (s * m_postSide / 2.0), q3 = e - n * (s * m_postSide / 2.0);
-      const ZcGeVector3d out = d * (side * s * m_postSide);
-      const ZcGePoint3d q[4] = {q0, q0 + out, q3 + out, q3};
-      for (unsigned k = 0; k < 4; ++k) post.addVertexAt(k, ZcGePoint2d(q[k].x, q[k].y));
-      for (ZcDbPolyline* part : {&leaf, &post}) {
-        part->setElevation(pl->elevation());
-        part->setConstantWidth(draw->isDragging() ? 0.0 : s * m_lineWidth);
-        draw->geometry().pline(*part);
-      }
+    GateDraw(draw, p, d, i);
+  }
+}
+
+void KxDb3dFence::GateDraw(ZcGiWorldDraw* draw, ZcGePoint3d point, ZcGeVector3d direction, int gate) const {
+  if (gate < 0 || gate >= m_gateWidths.length()) return;
+  const double s = linetypeScale();
+  ZcGeVector3d d = direction;
+  d.z = 0.0;
+  if (d.isZeroLength()) return;
+  d.normalize();
+  const ZcGeVector3d n = d.perpVector();
+  const double w = m_gateWidths[gate];
+  const double elevation = polyline()->elevation();
+  // The near edge, then the far one; each post stands outside the opening.
+  for (int side : {-1, 1}) {
+    const ZcGePoint3d e = point + d * (side * w / 2.0);
+    ZcDbPolyline leaf, post;
+    const ZcGePoint3d l0 = e + n * (s * m_leafLength / 2.0), l1 = e - n * (s * m_leafLength / 2.0);
+    leaf.addVertexAt(0, ZcGePoint2d(l0.x, l0.y));
+    leaf.addVertexAt(1, ZcGePoint2d(l1.x, l1.y));
+    const ZcGePoint3d q0 = e + n * (s * m_postSide / 2.0), q3 = e - n * (s * m_postSide / 2.0);
+    const ZcGeVector3d out = d * (side * s * m_postSide);
+    const ZcGePoint3d q[4] = {q0, q0 + out, q3 + out, q3};
+    for (unsigned k = 0; k < 4; ++k) post.addVertexAt(k, ZcGePoint2d(q[k].x, q[k].y));
+    for (ZcDbPolyline* part : {&leaf, &post}) {
+      part->setElevation(elevation);
+      part->setConstantWidth(draw->isDragging() ? 0.0 : s * m_lineWidth);
+      draw->geometry().pline(*part);
     }
   }
 }

@@ -291,6 +291,39 @@ void KxDbBuilding::setRoofColor(const ZcCmColor& color) {
 
 ZcDbPolyline* KxDbBuilding::GetWorkPoly() const { return BuildingWorkPolyOf(m_f); }
 
+// --- vertex access on the outline ---
+
+Zcad::ErrorStatus KxDbBuilding::getPointAt(int index, ZcGePoint3d& point) const {
+  assertReadEnabled();
+  if (index < 0) return Zcad::eInvalidIndex;
+  return m_f.polyline.getPointAt(static_cast<unsigned>(index), point);
+}
+Zcad::ErrorStatus KxDbBuilding::getBulgeAt(int index, double& bulge) const {
+  assertReadEnabled();
+  if (index < 0) return Zcad::eInvalidIndex;
+  return m_f.polyline.getBulgeAt(static_cast<unsigned>(index), bulge);
+}
+Zcad::ErrorStatus KxDbBuilding::setBulgeAt(int index, double bulge) {
+  assertWriteEnabled();
+  if (index < 0) return Zcad::eInvalidIndex;
+  return m_f.polyline.setBulgeAt(static_cast<unsigned>(index), bulge);
+}
+Zcad::ErrorStatus KxDbBuilding::removeVertexAt(int index) {
+  assertWriteEnabled();
+  if (index < 0) return Zcad::eInvalidIndex;
+  return m_f.polyline.removeVertexAt(static_cast<unsigned>(index));
+}
+Zcad::ErrorStatus KxDbBuilding::setPointAt(int index, const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  if (index < 0) return Zcad::eInvalidIndex;
+  return m_f.polyline.setPointAt(static_cast<unsigned>(index), point);
+}
+Zcad::ErrorStatus KxDbBuilding::addVertexAt(int index, ZcGePoint2d point, double bulge) {
+  assertWriteEnabled();
+  if (index < 0) return Zcad::eInvalidIndex;
+  return m_f.polyline.addVertexAt(static_cast<unsigned>(index), point, bulge, -1.0, -1.0);
+}
+
 // --- aperture accessors ---
 
 int KxDbBuilding::apertureCount() const {
@@ -414,14 +447,15 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  // The blind area's outline is built by drawing: a drawing file (and a DXF
-  // export) keeps an empty one, so that drawing never changes what is filed;
-  // copies and undo keep it.
+  // The blind-area line, so that a building read back has it (snaps) before
+  // it is drawn again. It is filed as drawing makes it from what is filed,
+  // not as the last drawing left it: that is the same line once the building
+  // has been drawn, and drawing a building never changes what is saved (a
+  // line left stale by a change not yet drawn is not filed).
   if (m_f.showOtmostka != 0) {
-    if (filer->filerType() == ZcDb::kFileFiler)
-      ZcDbPolyline().dwgOutFields(filer);
-    else
-      m_f.otmostka.dwgOutFields(filer);
+    ZcDbPolyline line;
+    if (!blindAreaLine(line)) line.copyFrom(&m_f.otmostka);
+    line.dwgOutFields(filer);
   }
   filer->writeBoolean(m_f.vis3d != 0);
   filer->writeDouble(m_f.floorHeight);
@@ -677,6 +711,10 @@ Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
   filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbBuilding");
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersion);
+  // The building's own record follows the version as binary chunks: with the
+  // version alone a DXF round trip would lose the outline, the apertures and
+  // every setting. A file with the version only still reads (the building
+  // keeps what it had).
   kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
   if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
   kxurban::writeRecordChunks(filer, record.buffer());

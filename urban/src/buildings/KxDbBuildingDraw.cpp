@@ -76,13 +76,17 @@ void KxDbBuilding::keepDrawn(const ZcDbEntity& drawn) {
   m_drawn.emplace_back(copy);
 }
 
+// The view direction is taken normalised, so that a view point straight
+// above the drawing at any height counts as a plan view.
+int KxDbBuilding::kxobIsPlanView() const { return kxutIsPlanView(nullptr) != 0 ? 1 : 0; }
+
 bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   switch (draw->regenType()) {
     case kZcGiStandardDisplay:
     case kZcGiForExplode:
     case kZcGiSaveWorldDrawForProxy:
-      if (m_f.vis3d != 0 && kxutIsPlanView(nullptr) == 0)
+      if (m_f.vis3d != 0 && kxobIsPlanView() == 0)
         Draw3d(draw);
       else
         Draw2d(draw);
@@ -132,23 +136,33 @@ void KxDbBuilding::Draw3d(ZcGiWorldDraw* draw) {
   if (m_f.drawRoof != 0) DrawRoof(draw, *work);
 }
 
-void KxDbBuilding::DrawOtmostka(ZcGiWorldDraw* draw, double width) {
+bool KxDbBuilding::blindAreaLine(ZcDbPolyline& line) const {
   const double half = BuildingOutputScale() * m_f.houseWidth * 0.5;
+  const double width = m_f.otmostkaWidth;
   const double d = m_f.otmostkaType == kOtmostkaPlus ? half + width : -(width + half);
   ZcDbVoidPtrArray curves;
-  if (m_f.polyline.getOffsetCurves(d, curves) != Zcad::eOk || curves.length() == 0) return;
-  auto* first = static_cast<ZcDbEntity*>(curves[0]);
-  if (first->isKindOf(ZcDbPolyline::desc())) {
-    m_f.otmostka.copyFrom(first);
-    m_f.otmostka.setClosed(static_cast<ZcDbPolyline*>(first)->isClosed());
-    m_f.otmostka.setElevation(m_f.houseElevation);
-    m_f.otmostka.setConstantWidth(0.0);
-    draw->subEntityTraits().setTrueColor(m_f.otmostkaColor.entityColor());
-    draw->subEntityTraits().setLineType(linetypeId());
-    m_f.otmostka.worldDraw(draw);
-    keepDrawn(m_f.otmostka);
+  if (m_f.polyline.getOffsetCurves(d, curves) != Zcad::eOk) return false;
+  bool made = false;
+  if (curves.length() > 0) {
+    auto* first = static_cast<ZcDbEntity*>(curves[0]);
+    if (first->isKindOf(ZcDbPolyline::desc())) {
+      line.copyFrom(first);
+      line.setClosed(static_cast<ZcDbPolyline*>(first)->isClosed());
+      line.setElevation(m_f.houseElevation);
+      line.setConstantWidth(0.0);
+      made = true;
+    }
   }
   for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
+  return made;
+}
+
+void KxDbBuilding::DrawOtmostka(ZcGiWorldDraw* draw, double) {
+  if (!blindAreaLine(m_f.otmostka)) return;
+  draw->subEntityTraits().setTrueColor(m_f.otmostkaColor.entityColor());
+  draw->subEntityTraits().setLineType(linetypeId());
+  m_f.otmostka.worldDraw(draw);
+  keepDrawn(m_f.otmostka);
 }
 
 void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
@@ -358,20 +372,9 @@ Zcad::ErrorStatus KxDbBuilding::getGeomExtents(ZcDbExtents& extents) const {
   if (m_f.showOtmostka == 0) return Zcad::eOk;
   // The blind area's outline is made here as drawing makes it, so that the
   // extents do not depend on whether the building has been drawn.
-  const double half = BuildingOutputScale() * m_f.houseWidth * 0.5;
-  const double width = m_f.otmostkaWidth;
-  const double d = m_f.otmostkaType == kOtmostkaPlus ? half + width : -(width + half);
-  ZcDbVoidPtrArray curves;
-  if (m_f.polyline.getOffsetCurves(d, curves) != Zcad::eOk) return Zcad::eOk;
-  if (curves.length() > 0 && static_cast<ZcDbEntity*>(curves[0])->isKindOf(ZcDbPolyline::desc())) {
-    ZcDbPolyline blind;
-    blind.copyFrom(static_cast<ZcDbEntity*>(curves[0]));
-    blind.setElevation(m_f.houseElevation);
-    blind.setConstantWidth(0.0);
-    ZcDbExtents box;
-    if (blind.getGeomExtents(box) == Zcad::eOk) extents.addExt(box);
-  }
-  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
+  ZcDbPolyline blind;
+  ZcDbExtents box;
+  if (blindAreaLine(blind) && blind.getGeomExtents(box) == Zcad::eOk) extents.addExt(box);
   return Zcad::eOk;
 }
 

@@ -10,10 +10,8 @@
 
 #include <memory>
 
-namespace {
-
-bool BuildingGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
-                      ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+bool KxDbBuilding::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                  ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
   const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grip->appData());
   if (rec == nullptr) return true;
   int glyph = -1;
@@ -31,12 +29,10 @@ bool BuildingGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectI
   return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, size, dir);
 }
 
-const wchar_t* BuildingGripTip(ZcDbGripData* grip) {
-  const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grip->appData());
+const wchar_t* KxDbBuilding::grip_toolTipFunc(ZcDbGripData* grip) {
+  const auto* rec = static_cast<const KxBuildingGripData*>(grip->appData());
   return rec != nullptr ? rec->toolTip.GetString() : L"";
 }
-
-}  // namespace
 
 Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
                                               ZcDbIntArray& geometryIds) const {
@@ -67,7 +63,7 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
     ZcGePoint3d p = at;
     p.z = m_f.houseElevation;
     auto* grip = new ZcDbGripData();
-    grip->setAllData(p, rec.get(), nullptr, nullptr, nullptr, &BuildingGripDraw, nullptr, nullptr, &BuildingGripTip);
+    grip->setAllData(p, rec.get(), nullptr, nullptr, nullptr, &grip_worldDraw, nullptr, nullptr, &grip_toolTipFunc);
     grips.append(grip);
     m_gripData.push_back(std::move(rec));
   };

@@ -28,8 +28,11 @@ namespace {
 
 constexpr double kStairsMax = 1e8;
 
-double StairsClamp(double x, bool allowZero) { return std::clamp(x, allowZero ? 0.0 : 0.01, kStairsMax); }
-int StairsClampInt(int n) { return std::clamp(n, 1, 10000); }
+// A riser moves a centre point down (or up) by one step height and a little
+// along the run, so that no riser is exactly vertical.
+void StairsRiser(ZcGePoint3d& q, const ZcGeVector3d& d, int down, double stepHeight) {
+  q = down == 1 ? q + ZcGeVector3d(0, 0, -stepHeight) + d * 0.001 : q + ZcGeVector3d(0, 0, stepHeight) - d * 0.001;
+}
 
 }  // namespace
 
@@ -61,15 +64,15 @@ void KxDbStairs::setDirectionRad(double a) {
 double KxDbStairs::directionDeg() const { return directionRad() * 180.0 / M_PI; }
 void KxDbStairs::setDirectionDeg(double d) { setDirectionRad(d * M_PI / 180.0); }
 double KxDbStairs::stairsWidth() const { assertReadEnabled(); return m_width; }
-void KxDbStairs::setStairsWidth(double x) { assertWriteEnabled(); m_width = StairsClamp(x, false); }
+void KxDbStairs::setStairsWidth(double x) { assertWriteEnabled(); m_width = CorrectDoubleValue(x, 0); }
 double KxDbStairs::stepLength() const { assertReadEnabled(); return m_stepLength; }
-void KxDbStairs::setStepLength(double x) { assertWriteEnabled(); m_stepLength = StairsClamp(x, false); }
+void KxDbStairs::setStepLength(double x) { assertWriteEnabled(); m_stepLength = CorrectDoubleValue(x, 0); }
 double KxDbStairs::stepHeight() const { assertReadEnabled(); return m_stepHeight; }
-void KxDbStairs::setStepHeight(double x) { assertWriteEnabled(); m_stepHeight = StairsClamp(x, false); }
+void KxDbStairs::setStepHeight(double x) { assertWriteEnabled(); m_stepHeight = CorrectDoubleValue(x, 0); }
 double KxDbStairs::landingFirstLength() const { assertReadEnabled(); return m_first; }
-void KxDbStairs::setLandingFirstLength(double x) { assertWriteEnabled(); m_first = StairsClamp(x, true); }
+void KxDbStairs::setLandingFirstLength(double x) { assertWriteEnabled(); m_first = CorrectDoubleValue(x, 1); }
 double KxDbStairs::landingLastLength() const { assertReadEnabled(); return m_last; }
-void KxDbStairs::setLandingLastLength(double x) { assertWriteEnabled(); m_last = StairsClamp(x, true); }
+void KxDbStairs::setLandingLastLength(double x) { assertWriteEnabled(); m_last = CorrectDoubleValue(x, 1); }
 
 int KxDbStairs::getLandingMiddleLength(int i, double& out) const {
   assertReadEnabled();
@@ -81,13 +84,38 @@ int KxDbStairs::getLandingMiddleLength(int i, double& out) const {
 int KxDbStairs::setLandingMiddleLength(int i, double x) {
   assertWriteEnabled();
   if (m_steps.length() == 1 || i < 0 || i >= m_middle.length()) return 0;
-  m_middle[i] = StairsClamp(x, true);
+  m_middle[i] = CorrectDoubleValue(x, 1);
   return 1;
 }
 int KxDbStairs::flightNumber() const { assertReadEnabled(); return m_steps.length(); }
 int KxDbStairs::landingMiddleNumber() const { assertReadEnabled(); return m_middle.length(); }
 ZcArray<int> KxDbStairs::stepsNumber() const { assertReadEnabled(); return m_steps; }
 ZcArray<double> KxDbStairs::landNumber() const { assertReadEnabled(); return m_middle; }
+void KxDbStairs::setSteps(const ZcArray<int>& steps) {
+  assertWriteEnabled();
+  for (int i = 0; i < steps.length(); ++i) m_steps.append(steps[i]);
+}
+void KxDbStairs::setMiddleLands(const ZcArray<double>& lands) {
+  assertWriteEnabled();
+  for (int i = 0; i < lands.length(); ++i) m_middle.append(lands[i]);
+}
+void KxDbStairs::removeSteps() { assertWriteEnabled(); m_steps.setLogicalLength(0); }
+void KxDbStairs::removeMiddleLands() { assertWriteEnabled(); m_middle.setLogicalLength(0); }
+
+double KxDbStairs::landLengthByIndex(const ZcArray<double>& list, int i) {
+  if (list.length() == 0) return 1.5;
+  return i < list.length() ? list[i] : list[list.length() - 1];
+}
+double KxDbStairs::CorrectDoubleValue(double x, int allowZero) {
+  return std::clamp(x, allowZero != 0 ? 0.0 : 0.01, kStairsMax);
+}
+int KxDbStairs::CorrectIntegerValue(int n) { return std::clamp(n, 1, 10000); }
+
+Zcad::ErrorStatus KxDbStairs::getClassID(GUID* pClsid) const {
+  if (pClsid == nullptr) return Zcad::eInvalidInput;
+  *pClsid = {0x3F6A9C21, 0x7B4D, 0x4C0E, {0x8D, 0x52, 0xA1, 0x6E, 0x0B, 0x97, 0x3C, 0x48}};
+  return Zcad::eOk;
+}
 int KxDbStairs::getStepNumber(int i, int& out) const {
   assertReadEnabled();
   if (i < 0 || i >= m_steps.length()) return 0;
@@ -97,16 +125,16 @@ int KxDbStairs::getStepNumber(int i, int& out) const {
 int KxDbStairs::setStepNumber(int i, int n) {
   assertWriteEnabled();
   if (i < 0 || i >= m_steps.length()) return 0;
-  m_steps[i] = StairsClampInt(n);
+  m_steps[i] = CorrectIntegerValue(n);
   return 1;
 }
 void KxDbStairs::set(int flights, int stepsPerFlight, double landing) {
   assertWriteEnabled();
-  const int n = StairsClampInt(flights);
+  const int n = CorrectIntegerValue(flights);
   m_steps.setLogicalLength(0);
   m_middle.setLogicalLength(0);
-  for (int i = 0; i < n; ++i) m_steps.append(StairsClampInt(stepsPerFlight));
-  for (int i = 0; i + 1 < n; ++i) m_middle.append(StairsClamp(landing, true));
+  for (int i = 0; i < n; ++i) m_steps.append(CorrectIntegerValue(stepsPerFlight));
+  for (int i = 0; i + 1 < n; ++i) m_middle.append(CorrectDoubleValue(landing, 1));
 }
 bool KxDbStairs::isDownStairs() const { assertReadEnabled(); return m_down == 1; }
 void KxDbStairs::setIsDownStairs(int down) { assertWriteEnabled(); m_down = down; }
@@ -128,6 +156,25 @@ double KxDbStairs::stairsLength() const {
   return m_first + lands + m_last + sum * m_stepLength;
 }
 
+void KxDbStairs::CalculateFlight(int steps, ZcGePoint3d& current, ZcArray<ZcGePoint3d>& first,
+                                 ZcArray<ZcGePoint3d>& second) const {
+  const ZcGeVector3d d(m_direction.x, m_direction.y, 0.0);
+  const ZcGeVector3d h = ZcGeVector3d(-d.y, d.x, 0.0) * (m_width / 2.0);
+  auto record = [&](const ZcGePoint3d& m) {
+    first.append(m + h);
+    second.append(m - h);
+  };
+  record(current);
+  ZcGePoint3d q = current + d * m_stepLength;
+  for (int k = 1; k <= steps; ++k) {
+    record(q);
+    StairsRiser(q, d, m_down, m_stepHeight);
+    record(q);
+    if (k < steps) q = q + d * m_stepLength;
+  }
+  current = q;
+}
+
 void KxDbStairs::CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d>& second,
                                 ZcGePoint3d* endPoint) const {
   const ZcGeVector3d d(m_direction.x, m_direction.y, 0.0);
@@ -136,27 +183,15 @@ void KxDbStairs::CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d
     first.append(m + h);
     second.append(m - h);
   };
-  auto riser = [&](ZcGePoint3d& q) {
-    q = m_down == 1 ? q + ZcGeVector3d(0, 0, -m_stepHeight) + d * 0.001
-                    : q + ZcGeVector3d(0, 0, m_stepHeight) - d * 0.001;
-  };
   if (m_first != 0.0) record(m_position - d * m_first);
   ZcGePoint3d m = m_position;
   for (int i = 0; i < m_steps.length(); ++i) {
-    record(m);
-    ZcGePoint3d q = m + d * m_stepLength;
-    for (int k = 1; k <= m_steps[i]; ++k) {
-      record(q);
-      riser(q);
-      record(q);
-      if (k < m_steps[i]) q = q + d * m_stepLength;
-    }
-    m = q;
+    CalculateFlight(m_steps[i], m, first, second);
     if (i + 1 < m_steps.length()) {
       if (i < m_middle.length() && m_middle[i] != 0.0)
         m = m + d * m_middle[i];
       else
-        riser(m);
+        StairsRiser(m, d, m_down, m_stepHeight);
       record(m);
     }
   }
@@ -180,10 +215,6 @@ int KxDbStairs::reCalculateStair(double x) {
   const ZcArray<double> old = m_middle;
   m_steps.setLogicalLength(0);
   m_middle.setLogicalLength(0);
-  auto landAt = [&](int j) {
-    if (old.length() == 0) return 1.5;
-    return j < old.length() ? old[j] : old[old.length() - 1];
-  };
   int count = 0, j = 0;
   bool stop = false;
   while (x > m_stepLength - kTol && !stop) {
@@ -192,7 +223,7 @@ int KxDbStairs::reCalculateStair(double x) {
     if (count == 11) {
       m_steps.append(11);
       count = 0;
-      const double land = landAt(j);
+      const double land = landLengthByIndex(old, j);
       if (x > land + kTol) {
         x -= land;
         m_middle.append(land);
@@ -235,24 +266,34 @@ bool KxDbStairs::worldDraw(ZcGiWorldDraw* draw) {
       traits.setColor(index);
       traits.setFillType(kZcGiFillNever);
     }
-    draw->subEntityTraits().setSelectionMarker(-1);
-    draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), a.asArrayPtr());
-    draw->geometry().polyline(static_cast<Adesk::UInt32>(b.length()), b.asArrayPtr());
-    for (int i = 0; i < a.length(); ++i) {
-      const ZcGePoint3d rung[2] = {a[i], b[i]};
-      draw->geometry().polyline(2, rung);
-    }
+    DrawStairs(draw, a, b);
     return true;
   }
   if (type == kZcGiHideOrShadeCommand || type == kZcGiRenderCommand) {
-    const Adesk::Int32 faces[5] = {4, 0, 1, 2, 3};
-    for (int i = 0; i + 1 < a.length(); ++i) {
-      const ZcGePoint3d quad[4] = {a[i], b[i], b[i + 1], a[i + 1]};
-      draw->geometry().shell(4, quad, 5, faces);
-    }
+    ShadeStairs(draw, a, b);
     return true;
   }
   return false;
+}
+
+void KxDbStairs::DrawStairs(ZcGiWorldDraw* draw, const ZcArray<ZcGePoint3d>& a,
+                            const ZcArray<ZcGePoint3d>& b) const {
+  draw->subEntityTraits().setSelectionMarker(-1);
+  draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), a.asArrayPtr());
+  draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), b.asArrayPtr());
+  for (int i = 0; i < a.length(); ++i) {
+    const ZcGePoint3d rung[2] = {a[i], b[i]};
+    draw->geometry().polyline(2, rung);
+  }
+}
+
+void KxDbStairs::ShadeStairs(ZcGiWorldDraw* draw, const ZcArray<ZcGePoint3d>& a,
+                             const ZcArray<ZcGePoint3d>& b) const {
+  const Adesk::Int32 faces[5] = {4, 0, 1, 2, 3};
+  for (int i = 0; i + 1 < a.length(); ++i) {
+    const ZcGePoint3d quad[4] = {a[i], b[i], b[i + 1], a[i + 1]};
+    draw->geometry().shell(4, quad, 5, faces);
+  }
 }
 
 Zcad::ErrorStatus KxDbStairs::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&, ZcDbIntArray&) const {
@@ -363,6 +404,9 @@ Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) {
   return es == Zcad::eOk ? es : restore(es);
 }
 
+// The stairs' own record rides in DXF as binary chunks after the subclass
+// marker: with the host entity's fields alone a DXF round trip would lose
+// every flight, landing and setting.
 Zcad::ErrorStatus KxDbStairs::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
@@ -446,6 +490,8 @@ ZcRxObject* KxDbStairs::clone() const {
   return copy;
 }
 
+// Copied into other drawings (block write-out, insertion) like any host
+// object, rather than silently left out of the copy.
 Zcad::ErrorStatus KxDbStairs::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
                                           bool isPrimary) const {
   assertReadEnabled();

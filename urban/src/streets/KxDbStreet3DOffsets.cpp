@@ -88,6 +88,12 @@ bool Street3dOnSegment(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoi
 
 }  // namespace
 
+ZcGePoint2d KxDbStreet3D::asPoint2d(ZcGePoint3d point) const { return ZcGePoint2d(point.x, point.y); }
+
+ZcGeLineSeg2d KxDbStreet3D::asLine2d(ZcGeLineSeg3d segment) const {
+  return ZcGeLineSeg2d(asPoint2d(segment.startPoint()), asPoint2d(segment.endPoint()));
+}
+
 double KxDbStreet3D::localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point) {
   const ZcGePoint3d a = line.startPoint(), b = line.endPoint();
   const ZcGeVector2d d = plan(b) - plan(a);
@@ -328,7 +334,7 @@ int KxDbStreet3D::junctionCorner(bool atEnd, const KxDbStreet3D& S, int a, int s
   // The partner's offset piece that this line meets.
   int found = same && !atEnd ? 1 : -1;
   ZcGeLineSeg3d G;
-  const ZcGeLineSeg2d q2(plan(q.startPoint()), plan(q.endPoint()));
+  const ZcGeLineSeg2d q2 = asLine2d(q);
   S.closestOffsetToImpl(J, q2, a, found, G, pside, limit, 0u);
   if (!same && found < 0) {
     found = -1;

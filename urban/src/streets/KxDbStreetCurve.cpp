@@ -41,18 +41,22 @@ std::unique_ptr<ZcDbPolyline> StreetLineOfMarker(const KxDbStreet& s, Adesk::GsM
   return std::unique_ptr<ZcDbPolyline>(p);
 }
 
-// Intersects the street's lines with another entity; a street met as a
-// whole (marker 0) takes part by its axis, otherwise by the line its marker
-// names. The axis and then the offset lines of both sides for a whole
-// street met by another entity.
+// Intersects the street's lines with another entity. A marker names one
+// line (1 the axis, then the left and the right offset lines); a whole street
+// (marker 0) meets another street axis to axis, and any other entity by its
+// axis and then the offset lines of both sides. The plane form answers eOk
+// for a named line and, for a whole street, the first failing offset line.
 Zcad::ErrorStatus StreetIntersect(const KxDbStreet& s, const ZcDbEntity* other, ZcDb::Intersect type,
                                   const ZcGePlane* plane, ZcGePoint3dArray& points, Adesk::GsMarker mine,
                                   Adesk::GsMarker theirs) {
   NeedStreetsToReload(1);
   if (other == nullptr) return Zcad::eNullEntityPointer;
   const KxDbStreet* otherStreet = KxDbStreet::cast(other);
+  if (mine == 0 && otherStreet != nullptr) theirs = 1;
   std::unique_ptr<ZcDbPolyline> otherLine;
   if (otherStreet != nullptr) {
+    // The other street takes part by the line its marker names (its axis
+    // for the whole street).
     otherLine = StreetLineOfMarker(*otherStreet, theirs == 0 ? 1 : theirs);
     if (!otherLine) return Zcad::eDegenerateGeometry;
     other = otherLine.get();
@@ -63,11 +67,12 @@ Zcad::ErrorStatus StreetIntersect(const KxDbStreet& s, const ZcDbEntity* other, 
   if (mine != 0 || otherStreet != nullptr) {
     const auto line = StreetLineOfMarker(s, mine == 0 ? 1 : mine);
     if (!line) return Zcad::eDegenerateGeometry;
-    return meet(*line, points);
+    const Zcad::ErrorStatus es = meet(*line, points);
+    return plane != nullptr ? Zcad::eOk : es;
   }
   const auto axis = StreetAxisOf(s);
   if (!axis) return Zcad::eDegenerateGeometry;
-  if (Zcad::ErrorStatus es = meet(*axis, points); es != Zcad::eOk) return es;
+  if (Zcad::ErrorStatus es = meet(*axis, points); es != Zcad::eOk && plane == nullptr) return es;
   const int n = s.getWidthNum();
   for (int i = 1; i < n; ++i) {
     for (int side : {1, -1}) {
@@ -179,8 +184,9 @@ Zcad::ErrorStatus KxDbStreet::getGeomExtents(ZcDbExtents& extents) const {
   if (!axis) return Zcad::eDegenerateGeometry;
   Zcad::ErrorStatus es = axis->getGeomExtents(extents);
   if (es != Zcad::eOk) return es;
-  // The drawn offset lines are part of the extents: with the axis alone a
-  // zoom or a regeneration by extents would cut the street's own edges off.
+  // The drawn offset lines are part of the extents, not the axis alone:
+  // extents that leave out what the street draws would make a zoom, a
+  // picture or a regeneration by extents cut the street's own edges off.
   for (int j = 1; j < getWidthNum(); ++j) {
     for (int side : {1, -1}) {
       ZcDbPolyline* p = nullptr;

@@ -65,6 +65,10 @@ Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
     piece->m_f.offsetCouplingNames = m_f.offsetCouplingNames;
     for (int c = 0; c < n; ++c) piece->m_f.offsetColors.append(getOffsetColorAt(c));
     bool started = false;
+    // The cursor i counts the street's own vertices, so both the record and
+    // the point of a piece's ends are those of vertex s + i: taking the
+    // borrowed first vertex's record or point (vertex i) when the start was
+    // extended would put a wrong vertex at the cut.
     if (k >= 1) {
       appendAt(*piece, s + i, params[k - 1]);
       started = true;
@@ -124,7 +128,8 @@ Zcad::ErrorStatus KxDbStreet::extend(double param) {
 
 // An extension that cannot be made (street not open for write, too short,
 // a point on the axis or off the end segment's line) answers an error
-// status, not success: the caller learns that nothing moved.
+// status rather than eOk, so that a caller is not told that something moved
+// when nothing did.
 Zcad::ErrorStatus KxDbStreet::extend(bool extendStart, const ZcGePoint3d& toPoint) {
   if (!isWriteEnabled()) return Zcad::eNotOpenForWrite;
   assertWriteEnabled();

@@ -56,11 +56,6 @@ double StreetBulge(const ZcGePoint2d& s0, const ZcGePoint2d& s1, const ZcGePoint
   return b;
 }
 
-struct KxStreetOpening {
-  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-  int firstSet = 0, secondSet = 0;
-};
-
 template <class T>
 T StreetClampEntry(const ZcArray<T>& list, int i, const T& none) {
   if (list.length() == 0) return none;
@@ -637,26 +632,26 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
 
 namespace {
 
-// The visible stretches of a polyline: the openings, each as an interval of
-// distance along it, are left out (an interval that another contains is cut
-// once).
-void StreetDrawWithOpenings(const KxDbStreet* street, ZcDbPolyline* poly, const std::vector<KxStreetOpening>& openings,
-                            ZcGiWorldDraw* draw, int weight) {
-  double total = 0.0;
+// The stretches of a polyline (as distance intervals along it) that no
+// opening covers; an opening that another contains is cut once.
+std::vector<std::pair<double, double>> StreetVisibleStretches(const ZcDbPolyline& poly,
+                                                              const std::vector<KxStreetOpening>& openings,
+                                                              double& total) {
+  total = 0.0;
   ZcGePoint3d endPoint;
-  poly->getEndPoint(endPoint);
-  poly->getDistAtPoint(endPoint, total);
+  poly.getEndPoint(endPoint);
+  poly.getDistAtPoint(endPoint, total);
   std::vector<std::pair<double, double>> cuts;
   for (const KxStreetOpening& o : openings) {
     double d1 = 0.0, d2 = total;
     ZcGePoint3d c;
     if (o.firstSet) {
-      poly->getClosestPointTo(ZcGePoint3d(o.x1, o.y1, 0.0), c, false);
-      poly->getDistAtPoint(c, d1);
+      poly.getClosestPointTo(ZcGePoint3d(o.x1, o.y1, 0.0), c, false);
+      poly.getDistAtPoint(c, d1);
     }
     if (o.secondSet) {
-      poly->getClosestPointTo(ZcGePoint3d(o.x2, o.y2, 0.0), c, false);
-      poly->getDistAtPoint(c, d2);
+      poly.getClosestPointTo(ZcGePoint3d(o.x2, o.y2, 0.0), c, false);
+      poly.getDistAtPoint(c, d2);
     }
     if (d2 < d1) std::swap(d1, d2);
     cuts.emplace_back(d1, d2);
@@ -669,7 +664,20 @@ void StreetDrawWithOpenings(const KxDbStreet* street, ZcDbPolyline* poly, const 
     at = std::max(at, c.second);
   }
   if (at < total) visible.emplace_back(at, total);
-  for (const auto& v : visible) {
+  return visible;
+}
+
+}  // namespace
+
+int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* poly,
+                                          ZcGiWorldDraw* draw, int weight) const {
+  if (poly == nullptr) return 1;
+  if (openings.empty()) {
+    localDrawPline(poly, draw, weight, ZcDbObjectId(), 1.0);
+    return 1;
+  }
+  double total = 0.0;
+  for (const auto& v : StreetVisibleStretches(*poly, openings, total)) {
     if (v.second - v.first <= 1e-9) continue;
     double p1 = 0.0, p2 = 0.0;
     poly->getParamAtDist(v.first, p1);
@@ -682,13 +690,50 @@ void StreetDrawWithOpenings(const KxDbStreet* street, ZcDbPolyline* poly, const 
     const int want = p1 > 1e-12 ? 1 : 0;
     for (int i = 0; i < pieces.length(); ++i) {
       auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
-      if (i == want) street->localDrawPline(piece, draw, weight, ZcDbObjectId(), 1.0);
+      if (i == want) localDrawPline(piece, draw, weight, ZcDbObjectId(), 1.0);
       delete piece;
     }
   }
+  return 1;
 }
 
-}  // namespace
+int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, int& drawStraight, int& drawArc,
+                                         ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int weight) const {
+  ZcDbPolyline line;
+  line.addVertexAt(0, plan(from), 0.0, -1.0, -1.0);
+  line.addVertexAt(1, plan(to), 0.0, -1.0, -1.0);
+  double total = 0.0;
+  const auto visible = StreetVisibleStretches(line, openings, total);
+  const ZcGeVector3d dir = total > 0.0 ? (to - from) / total : ZcGeVector3d();
+  for (const auto& v : visible)
+    if (v.second - v.first > 1e-9) localDrawLine(from + dir * v.first, from + dir * v.second, draw, weight, ZcDbObjectId(), 1.0);
+  if (!openings.empty() && (visible.empty() || visible.front().first > 1e-9)) drawStraight = 0;
+  const bool endDrawn = !visible.empty() && total - visible.back().second <= 1e-9;
+  if (!endDrawn) drawArc = 0;
+  return endDrawn ? 0 : 1;
+}
+
+int KxDbStreet::localIntersectCheck(int O, int s, int a, int i, int atEnd) const {
+  if (i < 0 || i >= m_f.adjoiningStreets.length()) return 0;
+  const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
+  const ZcDbObjectId id = m_f.adjoiningStreets[i];
+  const KxDbStreet* P = this;
+  KxDbStreet* opened = nullptr;
+  if (!(id == myId) && !(id == objectId())) {
+    if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) return 0;
+    P = opened;
+  }
+  const int dir = atEnd ? P->m_f.endDirection : P->m_f.startDirection;
+  const int k = P->getIndexNeedOffsetByName(getNameOffset(a));
+  const auto& vl = atEnd ? P->m_f.leftEndVertices : P->m_f.leftStartVertices;
+  const auto& vr = atEnd ? P->m_f.rightEndVertices : P->m_f.rightStartVertices;
+  const int NL = StreetClampEntry(vl, k, -1), NR = StreetClampEntry(vr, k, -1);
+  bool encloses;
+  if (atEnd) encloses = s == -1 ? (NL <= O && O <= NR) : (NR <= O && O <= NL);
+  else encloses = s == -1 ? (NR <= O && O <= NL) : (NL <= O && O <= NR);
+  if (opened != nullptr) opened->close();
+  return dir == s && encloses ? 1 : 0;
+}
 
 int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, int& drawArc, ZcGePoint3d& F,
                                        ZcGePoint3d& T, ZcGiWorldDraw* draw) const {
@@ -738,12 +783,7 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
           T = lift(q);
           continuation = true;
         } else {
-          const auto& vl = ends ? P->m_f.leftEndVertices : P->m_f.leftStartVertices;
-          const auto& vr = ends ? P->m_f.rightEndVertices : P->m_f.rightStartVertices;
-          const int NLv = StreetClampEntry(vl, k, -1), NRv = StreetClampEntry(vr, k, -1);
-          bool encloses;
-          if (ends) encloses = s == -1 ? (NLv <= O && O <= NRv) : (NRv <= O && O <= NLv);
-          else encloses = s == -1 ? (NRv <= O && O <= NLv) : (NLv <= O && O <= NRv);
+          const bool encloses = localIntersectCheck(O, s, a, i, ends ? 1 : 0) == 1;
           const ZcGePoint2d L = StreetClampEntry(pl, k, none), R = StreetClampEntry(pr, k, none);
           int NL = 0, NR = 0;
           if (encloses && distanceTo(pEnd) < tol() &&
@@ -804,7 +844,7 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
       poly.addVertexAt(1, plan(T), 0.0, -1.0, -1.0);
     }
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
-    StreetDrawWithOpenings(this, &poly, openings, draw, v.getThickness(a));
+    localDrawPLineIntersected(openings, &poly, draw, v.getThickness(a));
     drawArc = 0;
     return 1;
   }

@@ -7,6 +7,8 @@
 #include <numerics/KxGeFillet.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace kxcvgeom;
 
@@ -258,33 +260,47 @@ int KxDbStreet::filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc,
                          double radius, ZcGeCircArc2d& result) {
   ZcArray<void*> list;
   KxGeFillet::math_fillet_TC_arc_radius(segment.startPoint(), segment.endPoint(), arc, radius, list);
-  KxGeFillet::math_fillet_TC_arc_radius(segment.startPoint(), segment.endPoint(), arc, -radius, list);
+  std::vector<std::unique_ptr<ZcGeCircArc2d>> owned;
+  for (int i = 0; i < list.length(); ++i) owned.emplace_back(static_cast<ZcGeCircArc2d*>(list[i]));
+  if (owned.empty()) return 0;
   const ZcGeTol onTol = tolOf(1e-6);
+  const ZcGeVector2d segDir = segment.endPoint() - segment.startPoint();
+  // The other arc of the same circle between the same end points: through
+  // the reflection of the middle point through the centre.
+  auto complement = [](ZcGeCircArc2d& c) {
+    ZcGePoint2d s0, s1, s2;
+    arcSamples(c, s0, s1, s2);
+    const ZcGePoint2d far = c.center() + (c.center() - s1);
+    c.set(s0, far, s2);
+  };
+  auto outward = [&](const ZcGeCircArc2d& c) { return angleBetween(c.startPoint() - c.center(), direction) >= M_PI / 2.0; };
   bool preferred = false;
   double bound = 2.0 * M_PI;
-  const ZcGeVector2d segDir = segment.endPoint() - segment.startPoint();
-  for (int i = 0; i < list.length(); ++i) {
-    std::unique_ptr<ZcGeCircArc2d> c(static_cast<ZcGeCircArc2d*>(list[i]));
+  for (const auto& c : owned) {
     ZcGeCircArc2d cand = *c;
     const bool startOnSeg = segment.isOn(cand.startPoint(), onTol) && arc.isOn(cand.endPoint(), onTol);
     const bool startOnArc = arc.isOn(cand.startPoint(), onTol) && segment.isOn(cand.endPoint(), onTol);
     if (!startOnSeg && !startOnArc) continue;
+    double g = cand.endAng() - cand.startAng();
+    if (g >= M_PI) {
+      complement(cand);
+      g = 2.0 * M_PI - g;
+    }
+    if (preferred && (g >= bound || outward(cand))) continue;
     if (startOnArc) {
       ZcGePoint2d s0, s1, s2;
       arcSamples(cand, s0, s1, s2);
       cand.set(s2, s1, s0);
     }
-    const double g = std::fabs(cand.endAng() - cand.startAng());
+    if (angleBetween(getStartDirectionOfArc(cand), segDir) < M_PI / 2.0) {
+      complement(cand);
+      g = 2.0 * M_PI - g;
+    }
     if (g >= M_PI) continue;
-    // The fillet leaves the segment in its own direction.
-    if (angleBetween(getStartDirectionOfArc(cand), segDir) >= M_PI / 2.0) continue;
-    const bool outward = angleBetween(cand.startPoint() - cand.center(), direction) >= M_PI / 2.0;
-    if (outward) {
-      if (!preferred || g < bound) {
-        result = cand;
-        bound = g;
-        preferred = true;
-      }
+    if (outward(cand)) {
+      result = cand;
+      bound = g;
+      preferred = true;
     } else if (!preferred) {
       result = cand;
     }

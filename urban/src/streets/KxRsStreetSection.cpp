@@ -102,6 +102,9 @@ std::wstring Wide(const CString& text) { return std::wstring(text.GetString(), s
 
 }  // namespace
 
+// The default template file is the user setting or a file of the user's
+// configuration folder rather than a fixed path at the root of a drive,
+// which does not exist here and which a user may not write to.
 CString KxRsStreetSection::defaultFilePath() {
   KxBsSettingsRegistry settings;
   CString path;
@@ -248,7 +251,9 @@ int KxRsStreetSection::Load() {
   const CString path = filePath();
   if (path.IsEmpty()) return 0;
   // Read into a fresh set and taken over only when the whole file was read:
-  // a damaged or cut file leaves the cross-sections the street had.
+  // a damaged or cut file answers 0 and leaves the cross-sections the street
+  // had, rather than an empty or partial set whose vertices would name
+  // cross-sections that are gone.
   KxRsStreetSection read;
   CFile file;
   if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;

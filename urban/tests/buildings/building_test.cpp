@@ -125,6 +125,27 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   EXPECT_GT(back.otmostkaPolyline().numVerts(), 0u);
   EXPECT_EQ(back.roofColor(), c);
 
+  // A drawing file keeps the blind-area line of the last drawing as well.
+  KxDbBuilding fromFile;
+  ASSERT_EQ(kxp::testing::readBytesInto(fromFile, kxp::testing::filedBytes(*b, ZcDb::kFileFiler), ZcDb::kFileFiler),
+            Zcad::eOk);
+  ASSERT_EQ(fromFile.otmostkaPolyline().numVerts(), b->otmostkaPolyline().numVerts());
+  ZcGePoint3d drawnCorner, readCorner;
+  b->otmostkaPolyline().getPointAt(0, drawnCorner);
+  fromFile.otmostkaPolyline().getPointAt(0, readCorner);
+  EXPECT_EQ(readCorner, drawnCorner);
+  // The line filed is the one drawing makes, so a building filed before it
+  // was ever drawn files the same bytes as after its drawing.
+  auto fresh = BdRing();
+  fresh->setShowOtmostka(1);
+  fresh->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler);
+  KxGiWorldDraw freshDraw;
+  fresh->worldDraw(&freshDraw);
+  cvtest::FreeCaptured(freshDraw);
+  EXPECT_GT(fresh->otmostkaPolyline().numVerts(), 0u);
+  EXPECT_EQ(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
+
   // Without the blind area shown its line is not filed.
   b->setShowOtmostka(0);
   EXPECT_LT(cvtest::Filed(*b).size(), good.size());
@@ -307,7 +328,8 @@ TEST(Building, OlderRecordsAndDxf) {
     (void)ok;
   }
 
-  // DXF: group 70 with the version, then the record as chunks.
+  // DXF: group 70 with the version, then the record as chunks, so that a
+  // DXF round trip keeps the whole building.
   ASSERT_EQ(BdAdd(*b, 5.0, 1.0, 1), 1);
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(b->dxfOutFields(&out), Zcad::eOk);
@@ -491,6 +513,46 @@ TEST(Building, DrawsBandAperturesAndRoof) {
   EXPECT_NEAR(withRoof, 2 * 3.0 + 1.0, 1e-9);  // floors x height + elevation
 }
 
+TEST(Building, VertexAccessGoesToTheOutline) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  b->setJustLine(KxDbBuilding::kJustLeft);  // the work polyline differs from the outline
+  ASSERT_EQ(b->addVertexAt(1, ZcGePoint2d(5, -2), 0.5), Zcad::eOk);
+  EXPECT_EQ(b->numVerts(), 5u);
+  ZcGePoint3d p;
+  ASSERT_EQ(b->getPointAt(1, p), Zcad::eOk);
+  EXPECT_EQ(p, ZcGePoint3d(5, -2, 0));
+  double bulge = 0.0;
+  ASSERT_EQ(b->getBulgeAt(1, bulge), Zcad::eOk);
+  EXPECT_EQ(bulge, 0.5);
+  // The added vertex takes the outline's constant width.
+  double sw = 1.0, ew = 1.0;
+  b->polyline()->getWidthsAt(1, sw, ew);
+  EXPECT_EQ(sw, 0.0);
+  EXPECT_EQ(ew, 0.0);
+  ASSERT_EQ(b->setBulgeAt(1, -0.25), Zcad::eOk);
+  ASSERT_EQ(b->setPointAt(1, ZcGePoint2d(5, -3)), Zcad::eOk);
+  b->polyline()->getBulgeAt(1, bulge);
+  b->polyline()->getPointAt(1, p);
+  EXPECT_EQ(bulge, -0.25);
+  EXPECT_EQ(p, ZcGePoint3d(5, -3, 0));
+  ASSERT_EQ(b->removeVertexAt(1), Zcad::eOk);
+  ASSERT_EQ(b->numVerts(), 4u);
+  b->getPointAt(1, p);
+  EXPECT_EQ(p, ZcGePoint3d(10, 0, 0));
+  // Indices the outline does not have answer its status and change nothing.
+  const std::vector<std::uint8_t> before = cvtest::Filed(*b);
+  for (int bad : {-1, 4}) {
+    EXPECT_EQ(b->getPointAt(bad, p), Zcad::eInvalidIndex) << bad;
+    EXPECT_EQ(b->getBulgeAt(bad, bulge), Zcad::eInvalidIndex) << bad;
+    EXPECT_EQ(b->setBulgeAt(bad, 1.0), Zcad::eInvalidIndex) << bad;
+    EXPECT_EQ(b->setPointAt(bad, ZcGePoint2d(1, 1)), Zcad::eInvalidIndex) << bad;
+    EXPECT_EQ(b->removeVertexAt(bad), Zcad::eInvalidIndex) << bad;
+  }
+  EXPECT_EQ(b->addVertexAt(5, ZcGePoint2d(1, 1), 0.0), Zcad::eInvalidIndex);
+  EXPECT_EQ(cvtest::Filed(*b), before);
+  EXPECT_EQ(p, ZcGePoint3d(10, 0, 0));
+}
+
 TEST(Building, GripsNumberTheOutlineThenTheApertures) {
   auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
@@ -502,6 +564,10 @@ TEST(Building, GripsNumberTheOutlineThenTheApertures) {
     const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grips[i]->appData());
     EXPECT_EQ(rec->kind, kinds[i]) << i;
     EXPECT_EQ(rec->gripNumber, i);
+    // The host asks the grip's tooltip function for the text it shows.
+    ASSERT_NE(grips[i]->toolTipFunc(), nullptr);
+    const CString tip = grips[i]->toolTipFunc()(grips[i]);
+    EXPECT_EQ(tip, CString(kinds[i] == 0 ? L"Вершина" : kinds[i] == 3 ? L"Середина сегмента" : L"Проем")) << i;
   }
   // The aperture grip stands one unit off the wall, left of its direction.
   EXPECT_NEAR(grips[8]->gripPoint().distanceTo(ZcGePoint3d(5, 1, 0)), 0.0, 1e-9);

@@ -41,9 +41,20 @@ std::vector<std::unique_ptr<ZcDbEntity>> FcDraw(KxDb3dFence& f, ZcGiRegenType ty
 
 // Opens the segment-breaking helpers that rebuild a segment with its gaps.
 struct FcBreaker : KxDb3dFence {
+  using KxDb3dFence::GateDraw;
   using KxDb3dFence::SetArcSeg;
   using KxDb3dFence::SetLineSegments;
 };
+
+std::vector<ZcGePoint3d> FcVertices(const ZcDbPolyline& pl) {
+  std::vector<ZcGePoint3d> out;
+  for (unsigned v = 0; v < pl.numVerts(); ++v) {
+    ZcGePoint3d q;
+    pl.getPointAt(v, q);
+    out.push_back(q);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -171,6 +182,45 @@ TEST(Fence, DragsThatBreakTheGatesAreUndone) {
   EXPECT_NEAR(f->coordinate(0).x, 6.0, 1e-9);
   for (int i = 0; i < data.length(); ++i) delete data[i];
   f->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+TEST(Fence, GateSymbolHasALeafAndAPostAtEachEdge) {
+  KxDb3dFence::rxInit();
+  FcBreaker f;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(f.addVertexAt(i, ZcGePoint3d(i * 20.0, 0, 0)), Zcad::eOk);
+  int ok = 0;
+  ASSERT_EQ(f.addGate(ZcGePoint3d(10, 0, 0), 2.0, ok), 1);
+  f.setLinetypeScale(2.0);  // leaf s G = 2, post side s Q = 1, width s L = 0.2
+  // A gate about (5, 5) running along +Y (the direction need not be a unit).
+  KxGiWorldDraw draw;
+  f.GateDraw(&draw, ZcGePoint3d(5, 5, 0), ZcGeVector3d(0, 3, 0), 0);
+  ZcDbVoidPtrArray ents;
+  draw.entityArray(ents);
+  std::vector<std::unique_ptr<ZcDbEntity>> held;
+  for (int i = 0; i < ents.length(); ++i) held.emplace_back(static_cast<ZcDbEntity*>(ents[i]));
+  ASSERT_EQ(held.size(), 4u);
+  // n = perp(D) = -X. Near edge at y = 4, far edge at y = 6; the posts stand
+  // outside the opening (below 4, above 6) with their fourth side on the leaf.
+  const std::vector<std::vector<ZcGePoint3d>> want = {
+      {{4, 4, 0}, {6, 4, 0}},
+      {{4.5, 4, 0}, {4.5, 3, 0}, {5.5, 3, 0}, {5.5, 4, 0}},
+      {{4, 6, 0}, {6, 6, 0}},
+      {{4.5, 6, 0}, {4.5, 7, 0}, {5.5, 7, 0}, {5.5, 6, 0}},
+  };
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    auto* pl = ZcDbPolyline::cast(held[k].get());
+    ASSERT_NE(pl, nullptr) << k;
+    const std::vector<ZcGePoint3d> got = FcVertices(*pl);
+    ASSERT_EQ(got.size(), want[k].size()) << k;
+    for (std::size_t v = 0; v < got.size(); ++v) EXPECT_TRUE(got[v].isEqualTo(want[k][v])) << k << " " << v;
+    double w = 0.0;
+    pl->getConstantWidth(w);
+    EXPECT_NEAR(w, 0.2, 1e-12) << k;
+  }
+  // A gate the fence does not have draws nothing.
+  KxGiWorldDraw none;
+  f.GateDraw(&none, ZcGePoint3d(5, 5, 0), ZcGeVector3d(0, 1, 0), 1);
+  EXPECT_EQ(none.entityCount(), 0);
 }
 
 TEST(Fence, PlanSignAndPanelsLeaveTheGateGaps) {

@@ -1,5 +1,6 @@
 // The stairs: run geometry, redistribution over a new length, clamps,
 // grips and record.
+#include "KxDbBuilding.h"
 #include "KxDbStairs.h"
 
 #include "UrbanTestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,6 +24,15 @@ std::vector<int> StSteps(const KxDbStairs& s) {
   for (int i = 0; i < a.length(); ++i) out.push_back(a[i]);
   return out;
 }
+
+// Opens the stairs' protected steps to the tests.
+class StOpenStairs : public KxDbStairs {
+public:
+  using KxDbStairs::CalculateFlight;
+  using KxDbStairs::CorrectDoubleValue;
+  using KxDbStairs::CorrectIntegerValue;
+  using KxDbStairs::landLengthByIndex;
+};
 
 }  // namespace
 
@@ -82,6 +93,85 @@ TEST(Stairs, ClampsAndIndexRefusals) {
   EXPECT_EQ(s.setLandingMiddleLength(0, 1.0), 0);
   s.set(3, 11, 2e8);
   EXPECT_EQ(s.landNumber()[1], 1e8);
+}
+
+TEST(Stairs, ArraysAppendUnclampedAndEmpty) {
+  KxDbStairs s;
+  ZcArray<int> steps;
+  steps.append(0);
+  steps.append(20000);
+  s.setSteps(steps);  // appended to the default three flights, as they stand
+  EXPECT_EQ(StSteps(s), (std::vector<int>{11, 11, 11, 0, 20000}));
+  s.removeSteps();
+  EXPECT_EQ(s.flightNumber(), 0);
+  s.setSteps(steps);
+  EXPECT_EQ(StSteps(s), (std::vector<int>{0, 20000}));
+  ZcArray<double> lands;
+  lands.append(-2.0);
+  s.setMiddleLands(lands);
+  ASSERT_EQ(s.landingMiddleNumber(), 3);
+  EXPECT_EQ(s.landNumber()[2], -2.0);
+  s.removeMiddleLands();
+  EXPECT_EQ(s.landingMiddleNumber(), 0);
+  // Two flights joined without a landing: one riser between them.
+  EXPECT_NEAR(s.stairsLength(), 0.5 + 0.5 + 20000 * 0.3, 1e-6);
+  EXPECT_NEAR(s.GetLastPoint().z, -(20000 + 1) * 0.2, 1e-6);
+}
+
+TEST(Stairs, ClampAndLandingHelpers) {
+  const struct {
+    double x;
+    int allowZero;
+    double want;
+  } doubles[] = {{-1, 0, 0.01}, {0, 0, 0.01}, {0, 1, 0.0}, {-1, 1, 0.0}, {2.5, 0, 2.5}, {3e8, 1, 1e8}, {3e8, 0, 1e8}};
+  for (const auto& c : doubles) EXPECT_EQ(StOpenStairs::CorrectDoubleValue(c.x, c.allowZero), c.want) << c.x;
+  const int ints[][2] = {{-5, 1}, {0, 1}, {1, 1}, {11, 11}, {10000, 10000}, {10001, 10000}};
+  for (const auto& c : ints) EXPECT_EQ(StOpenStairs::CorrectIntegerValue(c[0]), c[1]) << c[0];
+  ZcArray<double> list;
+  EXPECT_EQ(StOpenStairs::landLengthByIndex(list, 0), 1.5);
+  list.append(2.0);
+  list.append(3.0);
+  EXPECT_EQ(StOpenStairs::landLengthByIndex(list, 0), 2.0);
+  EXPECT_EQ(StOpenStairs::landLengthByIndex(list, 1), 3.0);
+  EXPECT_EQ(StOpenStairs::landLengthByIndex(list, 7), 3.0);
+}
+
+TEST(Stairs, FlightRecordsTreadsAndRisers) {
+  StOpenStairs s;
+  s.setDirectionDeg(90.0);
+  s.setStairsWidth(2.0);
+  // Three steps down from (1, 1, 0) along +Y: the start, then each tread's
+  // front before and after its riser; the end lies on the last riser.
+  ZcArray<ZcGePoint3d> a, b;
+  ZcGePoint3d m(1, 1, 0);
+  s.CalculateFlight(3, m, a, b);
+  ASSERT_EQ(a.length(), 7);
+  ASSERT_EQ(b.length(), 7);
+  EXPECT_LT(m.distanceTo(ZcGePoint3d(1, 1 + 3 * 0.3 + 3 * 0.001, -0.6)), 1e-9);
+  for (int i = 0; i < 7; ++i) {
+    // The sides lie a half width either side of the centre, across the run.
+    EXPECT_NEAR(a[i].x, 0.0, 1e-12) << i;
+    EXPECT_NEAR(b[i].x, 2.0, 1e-12) << i;
+    EXPECT_NEAR(a[i].y, b[i].y, 1e-12) << i;
+  }
+  EXPECT_NEAR(a[1].y - a[0].y, 0.3, 1e-12);
+  EXPECT_NEAR(a[2].z - a[1].z, -0.2, 1e-12);
+  // No steps: only the start, and the point still moves on by one step.
+  ZcArray<ZcGePoint3d> c, d;
+  ZcGePoint3d z(0, 0, 0);
+  s.setIsDownStairs(0);
+  s.CalculateFlight(0, z, c, d);
+  EXPECT_EQ(c.length(), 1);
+  EXPECT_LT(z.distanceTo(ZcGePoint3d(0, 0.3, 0)), 1e-9);
+}
+
+TEST(Stairs, ClassIdIsItsOwn) {
+  GUID stairs{}, building{};
+  ASSERT_EQ(KxDbStairs().getClassID(&stairs), Zcad::eOk);
+  ASSERT_EQ(KxDbBuilding().getClassID(&building), Zcad::eOk);
+  EXPECT_NE(std::memcmp(&stairs, &building, sizeof(GUID)), 0);
+  EXPECT_NE(stairs.Data1, 0u);
+  EXPECT_EQ(KxDbStairs().getClassID(nullptr), Zcad::eInvalidInput);
 }
 
 TEST(Stairs, EndGripTurnsAndRedistributes) {

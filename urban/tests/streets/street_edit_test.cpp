@@ -373,6 +373,19 @@ TEST_F(StreetEdit, IntersectionsBySelectionMarker) {
     EXPECT_EQ(s->intersectWith(c.with, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, onPlane, c.marker, 0), Zcad::eOk);
     EXPECT_EQ(onPlane.length(), points.length());
   }
+  // A whole street meets another street axis to axis, whatever line of the
+  // other was picked; a line of this street named by its marker meets the
+  // other's line named by the other marker (its left line runs at x = 24).
+  const struct {
+    Adesk::GsMarker mine, theirs;
+    double x, y;
+  } streets[] = {{0, 2, 25, 0}, {1, 2, 24, 0}, {3, 1, 25, 5}, {3, 0, 25, 5}};
+  for (const auto& c : streets) {
+    ZcGePoint3dArray points;
+    ASSERT_EQ(s->intersectWith(other.get(), ZcDb::kOnBothOperands, points, c.mine, c.theirs), Zcad::eOk);
+    ASSERT_EQ(points.length(), 1) << c.mine << " " << c.theirs;
+    EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(c.x, c.y, 0))) << c.mine << " " << c.theirs;
+  }
   EXPECT_EQ(NeedStreetsToReload(0), 1);
   // The end snap of the picked left sidewalk line.
   ZcGePoint3dArray snaps;

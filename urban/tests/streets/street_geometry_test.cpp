@@ -8,6 +8,7 @@
 
 #include <db/Extents.h>
 #include <db/entities/Arc.h>
+#include <db/entities/Curve.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <ge/CircArc2d.h>
@@ -16,11 +17,43 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Opens the drawing of a piece with openings to the tests.
+struct GeoOpenings : KxDbStreet {
+  using KxDbStreet::localDrawLineIntersected;
+  using KxDbStreet::localDrawPLineIntersected;
+};
+
+KxStreetOpening GeoOpening(double x1, double x2) {
+  KxStreetOpening o;
+  if (x1 >= 0.0) o.x1 = x1, o.firstSet = 1;
+  if (x2 >= 0.0) o.x2 = x2, o.secondSet = 1;
+  return o;
+}
+
+// The x ranges of the curves a capture drew along y = 0, in order.
+std::vector<std::pair<double, double>> GeoDrawnRuns(const KxGiWorldDraw& capture) {
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  std::vector<std::pair<double, double>> runs;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* curve = ZcDbCurve::cast(e.get());
+    if (curve == nullptr) continue;
+    ZcGePoint3d a, b;
+    curve->getStartPoint(a);
+    curve->getEndPoint(b);
+    runs.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs;
+}
 
 // A vertex whose offset lines lie at the given strip widths, both sides.
 KxRsStreetVertex* GeoVertex(double x, double y, std::vector<double> strips, double radius = 0.0, int join = 0) {
@@ -465,4 +498,112 @@ TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
   }
   double param = 0.0;
   EXPECT_NE(KxDbStreet().getEndParam(param), Zcad::eOk);
+}
+
+// Fillets from a meeting line into a corner arc: the corner arc is the
+// quarter of the circle of radius 5 about the origin in the first quadrant,
+// the line is x = 8, the fillet radius 2. The circles of radius 2 touching
+// both have their centres at (6, +-sqrt(13)); only the upper one touches the
+// quarter (at 5/7 of its centre), and its short arc from the line at
+// (8, sqrt(13)) sweeps acos(-6/7), the angle at (6, sqrt(13)) between (2, 0)
+// and (-12/7, -2 sqrt(13)/7).
+TEST(StreetFillet, MeetingLineIntoCornerArc) {
+  const double h = std::sqrt(13.0);
+  const ZcGeCircArc2d corner(ZcGePoint2d(0, 0), 5.0, 0.0, M_PI / 2.0);
+  const ZcGePoint2d onLine(8, h), onArc(6.0 * 5.0 / 7.0, h * 5.0 / 7.0);
+  const double shortSweep = std::acos(-6.0 / 7.0);
+  const struct {
+    ZcGePoint2d from, to;  // the line's direction
+    ZcGeVector2d reference;
+    int answer;
+    bool filled;
+  } cases[] = {
+      // Leaving the line against its direction, centre on the far side of
+      // the reference: the preferred fillet.
+      {{8, -20}, {8, 20}, {-1, 0}, 1, true},
+      // The same fillet with its centre on the reference's side: kept as the
+      // result, but not preferred.
+      {{8, -20}, {8, 20}, {1, 0}, 0, true},
+      // Leaving the line along its direction: replaced by the complementary
+      // arc, which sweeps more than pi, and dropped.
+      {{8, 20}, {8, -20}, {-1, 0}, 0, false},
+  };
+  for (const auto& c : cases) {
+    ZcGeCircArc2d result(ZcGePoint2d(100, 100), 1.0);
+    EXPECT_EQ(KxDbStreet::filletTC(ZcGeLineSeg2d(c.from, c.to), corner, c.reference, 2.0, result), c.answer)
+        << c.from.y;
+    if (!c.filled) {
+      EXPECT_TRUE(result.center().isEqualTo(ZcGePoint2d(100, 100))) << c.from.y;
+      continue;
+    }
+    // It runs from the line to the corner arc, touching both.
+    EXPECT_NEAR(result.startPoint().distanceTo(onLine), 0.0, 1e-6);
+    EXPECT_NEAR(result.endPoint().distanceTo(onArc), 0.0, 1e-6);
+    EXPECT_NEAR(result.center().distanceTo(ZcGePoint2d(6, h)), 0.0, 1e-6);
+    EXPECT_NEAR(result.radius(), 2.0, 1e-9);
+    EXPECT_NEAR(result.endAng() - result.startAng(), shortSweep, 1e-6);
+    EXPECT_LT(result.endAng() - result.startAng(), M_PI);
+    // Its start tangent runs against the line's direction.
+    EXPECT_GE(KxDbStreet::getStartDirectionOfArc(result).angleTo(c.to - c.from), M_PI / 2.0);
+  }
+  // A line too far from the arc for any fillet of radius 2.
+  ZcGeCircArc2d untouched(ZcGePoint2d(100, 100), 1.0);
+  EXPECT_EQ(KxDbStreet::filletTC(ZcGeLineSeg2d(ZcGePoint2d(40, -20), ZcGePoint2d(40, 20)), corner,
+                                 ZcGeVector2d(-1, 0), 2.0, untouched),
+            0);
+  EXPECT_TRUE(untouched.center().isEqualTo(ZcGePoint2d(100, 100)));
+}
+
+// A piece from x = 0 to x = 10 with openings given by their x (-1: the
+// opening starts before the piece, or runs on past it); a straight segment
+// and a polyline of the same course leave out the same stretches.
+TEST(StreetDrawing, OpeningsAreLeftOutOfAPiece) {
+  const struct {
+    std::vector<KxStreetOpening> openings;
+    std::vector<std::pair<double, double>> runs;
+    int straight, arc, answer;
+  } cases[] = {
+      {{}, {{0, 10}}, 1, 1, 0},
+      {{GeoOpening(2, 4)}, {{0, 2}, {4, 10}}, 1, 1, 0},
+      {{GeoOpening(-1, 3)}, {{3, 10}}, 0, 1, 0},
+      {{GeoOpening(6, -1)}, {{0, 6}}, 1, 0, 1},
+      {{GeoOpening(1, 8), GeoOpening(2, 3)}, {{0, 1}, {8, 10}}, 1, 1, 0},  // one inside the other
+      {{GeoOpening(-1, -1)}, {}, 0, 0, 1},
+  };
+  GeoOpenings s;
+  for (const auto& c : cases) {
+    int straight = 1, arc = 1;
+    KxGiWorldDraw line;
+    EXPECT_EQ(s.localDrawLineIntersected(c.openings, straight, arc, ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0),
+                                         &line, 25),
+              c.answer)
+        << c.runs.size();
+    EXPECT_EQ(straight, c.straight) << c.runs.size();
+    EXPECT_EQ(arc, c.arc) << c.runs.size();
+    const auto lineRuns = GeoDrawnRuns(line);
+    ASSERT_EQ(lineRuns.size(), c.runs.size());
+    for (std::size_t i = 0; i < lineRuns.size(); ++i) {
+      EXPECT_NEAR(lineRuns[i].first, c.runs[i].first, 1e-9);
+      EXPECT_NEAR(lineRuns[i].second, c.runs[i].second, 1e-9);
+    }
+    ZcDbPolyline course;
+    course.addVertexAt(0, ZcGePoint2d(0, 0));
+    course.addVertexAt(1, ZcGePoint2d(4, 0));
+    course.addVertexAt(2, ZcGePoint2d(10, 0));
+    KxGiWorldDraw poly;
+    EXPECT_EQ(s.localDrawPLineIntersected(c.openings, &course, &poly, 25), 1);
+    // Pieces of the polyline may end at its vertex (x = 4): join touching runs.
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& r : GeoDrawnRuns(poly)) {
+      if (!joined.empty() && std::fabs(joined.back().second - r.first) < 1e-9)
+        joined.back().second = r.second;
+      else
+        joined.push_back(r);
+    }
+    ASSERT_EQ(joined.size(), c.runs.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+      EXPECT_NEAR(joined[i].first, c.runs[i].first, 1e-9);
+      EXPECT_NEAR(joined[i].second, c.runs[i].second, 1e-9);
+    }
+  }
 }

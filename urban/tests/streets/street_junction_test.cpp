@@ -193,3 +193,33 @@ TEST_F(StreetJunction, AStartOnItsOwnAxisReportsItsCouplingNames) {
   s->close();
   EXPECT_NE(printed.find(L"Смещения \"Газон\" на примыкающем проезде нет"), std::wstring::npos) << printed;
 }
+
+namespace {
+
+// Opens the arrival check of an adjoining street to the tests.
+struct JArrival : KxDbStreet {
+  using KxDbStreet::localIntersectCheck;
+};
+
+}  // namespace
+
+TEST_F(StreetJunction, TheSideStreetsArrivalEnclosesOnlyItsPieceOnItsSide) {
+  KxDbStreet* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  const auto check = &JArrival::localIntersectCheck;
+  // The side street (entry 0) ends on the left (+1) of the main street's only
+  // piece (1), both of its lines arriving there.
+  const struct {
+    int piece, side, a, entry, atEnd, answer;
+  } cases[] = {
+      {1, 1, 1, 0, 1, 1},  {1, 1, 2, 0, 1, 1},   // both offset lines
+      {1, -1, 1, 0, 1, 0},                       // the other side
+      {1, 1, 1, 0, 0, 0},                        // its start is not on the main street
+      {2, 1, 1, 0, 1, 0},  {0, 1, 1, 0, 1, 0},   // pieces it does not reach
+      {1, 1, 1, 1, 1, 0},  {1, 1, 1, -1, 1, 0},  // entries outside the list
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ((main->*check)(c.piece, c.side, c.a, c.entry, c.atEnd), c.answer)
+        << c.piece << " " << c.side << " " << c.a << " " << c.entry << " " << c.atEnd;
+  main->close();
+}
