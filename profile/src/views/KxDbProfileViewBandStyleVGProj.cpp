@@ -48,6 +48,24 @@ ZcDbDatabase* VpDatabase(KxDbProfileView* view, ZcDbDatabase* own) {
 
 double VpX(KxDbProfileView* view, const ZcGePoint2d& p) { return view->transToAcad(p.x, p.y, 0).x; }
 
+// A span is drawn when both its ends are valid stations of the view inside
+// the band's range and it has a length.
+bool VpSpanShown(KxDbProfileView* view, const ZcGePoint2d& start, const ZcGePoint2d& end, double startStation,
+                 double endStation) {
+  return view->isStationValid(start.x) != 0 && view->isStationValid(end.x) != 0 &&
+         KxDbProfileViewBandStyle::inRange(start.x, startStation, endStation) != 0 &&
+         KxDbProfileViewBandStyle::inRange(end.x, startStation, endStation) != 0 && kxutDblCmp(start.x, end.x) != 0;
+}
+
+// The corners of a projected span: its start and end edges across the band.
+template <class Data>
+void VpFrame(Data& d, double xs, double xe, double bottom, double top) {
+  d.startLower.set(xs, bottom);
+  d.startUpper.set(xs, top);
+  d.endLower.set(xe, bottom);
+  d.endUpper.set(xe, top);
+}
+
 // A host line between two drawing points in colour 1, drawn by itself.
 void VpLine(ZcGiWorldDraw* draw, ZcDbDatabase* db, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   ZcDbLine entity(ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0));
@@ -141,19 +159,13 @@ int KxDbProfileViewBandStyleVG::drawBandProjLineOnly(int i, ZcGiWorldDraw* draw,
   if (a == nullptr || b == nullptr) return 0;
   const ZcGePoint2d start = pviHasCurveType(a) != 0 ? a->curveEndPoint() : a->position();
   const ZcGePoint2d end = pviHasCurveType(b) != 0 ? b->curveStartPoint() : b->position();
-  if (view->isStationValid(start.x) == 0 || view->isStationValid(end.x) == 0 ||
-      inRange(start.x, startStation, endStation) == 0 || inRange(end.x, startStation, endStation) == 0 ||
-      kxutDblCmp(start.x, end.x) == 0)
-    return 0;
+  if (!VpSpanShown(view, start, end, startStation, endStation)) return 0;
   ZcDbDatabase* db = VpDatabase(view, database());
   const double top = bottom + height(), mid = bottom + height() * 0.5;
   const double xs = VpX(view, start), xe = VpX(view, end);
   BandProjLineData d;
-  d.startLower.set(xs, bottom);
-  d.startUpper.set(xs, top);
+  VpFrame(d, xs, xe, bottom, top);
   VpLine(draw, db, d.startLower, d.startUpper);
-  d.endLower.set(xe, bottom);
-  d.endUpper.set(xe, top);
   double g = b->gradeIn(0);
   kxstStringToDouble(kxstDoubleToString(g, m_gradePrecision, 0, L'0'), g);
   const int cmp = kxutDblCmp(g, 0.0);
@@ -234,19 +246,13 @@ int KxDbProfileViewBandStyleVG::drawBandProjCurveOnly(KxRsProfilePVI* pvi, ZcGiW
                                                       double endStation, KxRsStyleSelector*, BandProjCurveData* data) {
   if (pvi == nullptr) return 0;
   const ZcGePoint2d start = pvi->curveStartPoint(), end = pvi->curveEndPoint();
-  if (view->isStationValid(start.x) == 0 || view->isStationValid(end.x) == 0 ||
-      inRange(start.x, startStation, endStation) == 0 || inRange(end.x, startStation, endStation) == 0 ||
-      kxutDblCmp(start.x, end.x) == 0)
-    return 0;
+  if (!VpSpanShown(view, start, end, startStation, endStation)) return 0;
   ZcDbDatabase* db = VpDatabase(view, database());
   const double top = bottom + height(), mid = bottom + height() * 0.5;
   const double xs = VpX(view, start), xe = VpX(view, end);
   BandProjCurveData d;
-  d.startLower.set(xs, bottom);
-  d.startUpper.set(xs, top);
+  VpFrame(d, xs, xe, bottom, top);
   VpLine(draw, db, d.startLower, d.startUpper);
-  d.endLower.set(xe, bottom);
-  d.endUpper.set(xe, top);
   double v = std::fabs(xe - xs) / 10.0;
   mirrorInX(view->isGraphReversed() != 0, v);
   d.flatStart.set(xs + v, mid);
