@@ -4,13 +4,16 @@ conversion succeeds and ezdxf opens (and audits) both files; the plain file
 holds every schedule table (ACAD_TABLE) of the normal export, and every line
 type that the normal export draws with (its entities' own, and those the
 proxy graphics of the system's objects name, decoded by ezdxf) is the line
-type of some entity of the plain file. Skipped (exit status 77) without
+type of some entity of the plain file. Where GDAL's ogrinfo is installed,
+plain_ogr_check.py then reads the plain files beside the normal ones (each
+object of the system gives features). Skipped (exit status 77) without
 ezdxf.
 
 Usage: plain_export_check.py KXHOST MODULES SCENARIO_OUT WORK_FOLDER
 """
 import concurrent.futures
 import os
+import shutil
 import subprocess
 import sys
 
@@ -92,6 +95,13 @@ def main(kxhost, modules, scenario_out, work):
     if sources and total_tables == 0:
         problems.append("no schedule table in any drawing of %s" % scenario_out)
     print("%d drawings, %d schedule tables" % (len(sources), total_tables))
+    plain_files = sorted(os.path.join(work, n) for n in os.listdir(work) if n.endswith("-plain.dxf"))
+    if shutil.which("ogrinfo") is not None and plain_files:
+        ogr = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                           "plain_ogr_check.py")] + plain_files,
+                             capture_output=True, text=True, timeout=600)
+        if ogr.returncode != 0:
+            problems.append("GDAL: " + (ogr.stdout + ogr.stderr).strip())
     finish(problems)
 
 
