@@ -361,12 +361,14 @@ bool EraseOriginal(ZcDbObjectId entityId, ZcDbObjectId refId, bool& kept, std::w
     }
   }
   if (es != Zcad::eOk && proxy) {
-    // Kept: its plain form goes, so that it is not drawn twice.
+    // Kept: its plain form goes, so that it is not drawn twice. The
+    // reference is opened as an object: it stands on the proxy's layer,
+    // which may be locked.
     kept = true;
     ZcDbObjectId blockId;
-    ZcDbBlockReference* ref = nullptr;
+    ZcDbObject* ref = nullptr;
     if (!refId.isNull() && zcdbOpenObject(ref, refId, ZcDb::kForWrite) == Zcad::eOk) {
-      blockId = ref->blockTableRecord();
+      if (const ZcDbBlockReference* r = ZcDbBlockReference::cast(ref)) blockId = r->blockTableRecord();
       ref->erase();
       ref->close();
     }

@@ -244,6 +244,15 @@ std::map<std::wstring, std::vector<ZcDbObjectId>> EntitiesOf(ZcDbObjectId blockI
   return out;
 }
 
+// The number of block definitions that are not erased.
+int BlockCountOf(ZcDbDatabase& db) {
+  ZcDbBlockTable* table = nullptr;
+  if (db.getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const int n = table->recordIds(false).length();
+  table->close();
+  return n;
+}
+
 ZcDbObjectId BlockOfReference(ZcDbObjectId refId) {
   ZcDbBlockReference* ref = nullptr;
   if (zcdbOpenObject(ref, refId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -253,58 +262,78 @@ ZcDbObjectId BlockOfReference(ZcDbObjectId refId) {
 }
 
 // A proxy of another program whose class allows nothing, erasing included,
-// is still written as its drawing: the export does not stop on it.
-TEST(PlainDrawingTest, AProxyThatRefusesErasingBecomesItsDrawing) {
+// is still written as its drawing: the export does not stop on it. One that
+// cannot be opened to be replaced (on a locked layer) is kept as it is,
+// without a plain copy beside it. Either way the picture stays the same.
+TEST(PlainDrawingTest, AProxyBecomesItsDrawingOrIsKept) {
   KxPlainTestMarker::rxInit();
-  ZcDbDatabase db(true);
-  std::vector<std::uint8_t> graphics;
-  {
-    ZcDbBlockTableRecord* model = nullptr;
-    ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForWrite), Zcad::eOk);
-    auto* marker = new KxPlainTestMarker(ZcGePoint3d(20, 20, 0));
-    ZcDbObjectId markerId;
-    ASSERT_EQ(model->appendZcDbEntity(markerId, marker), Zcad::eOk);
-    ASSERT_NE(kxp::GetEntityGraphicsCapture(), nullptr);
-    ASSERT_TRUE(kxp::GetEntityGraphicsCapture()(marker, graphics));
-    ASSERT_FALSE(graphics.empty());
-    ASSERT_EQ(marker->erase(), Zcad::eOk);
-    marker->close();
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "on a locked layer" : "erasing refused by its class");
+    ZcDbDatabase db(true);
+    std::vector<std::uint8_t> graphics;
+    {
+      ZcDbBlockTableRecord* model = nullptr;
+      ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForWrite), Zcad::eOk);
+      auto* marker = new KxPlainTestMarker(ZcGePoint3d(20, 20, 0));
+      ZcDbObjectId markerId;
+      ASSERT_EQ(model->appendZcDbEntity(markerId, marker), Zcad::eOk);
+      ASSERT_NE(kxp::GetEntityGraphicsCapture(), nullptr);
+      ASSERT_TRUE(kxp::GetEntityGraphicsCapture()(marker, graphics));
+      ASSERT_FALSE(graphics.empty());
+      ASSERT_EQ(marker->erase(), Zcad::eOk);
+      marker->close();
 
-    auto* proxy = new ZcDbProxyEntity();
-    auto record = std::make_shared<kxp::ProxyClassRecord>();
-    record->className = L"OtherAppThing";
-    record->dxfName = L"OTHERAPPTHING";
-    record->parents = {L"AcDbEntity", L"AcDbObject"};
-    record->proxyFlags = kxp::kNoOperation;
-    proxy->setClassRecord(record);
-    proxy->setGraphics(graphics);
-    ASSERT_EQ(model->appendZcDbEntity(proxy), Zcad::eOk);
-    EXPECT_EQ(proxy->erase(), Zcad::eNotAllowedForThisProxy);  // what stopped the export
-    proxy->close();
-    model->close();
+      auto* proxy = new ZcDbProxyEntity();
+      auto record = std::make_shared<kxp::ProxyClassRecord>();
+      record->className = L"OtherAppThing";
+      record->dxfName = L"OTHERAPPTHING";
+      record->parents = {L"AcDbEntity", L"AcDbObject"};
+      record->proxyFlags = kxp::kNoOperation;
+      proxy->setClassRecord(record);
+      proxy->setGraphics(graphics);
+      ASSERT_EQ(model->appendZcDbEntity(proxy), Zcad::eOk);
+      EXPECT_EQ(proxy->erase(), Zcad::eNotAllowedForThisProxy);  // what stopped the export
+      proxy->close();
+      model->close();
+    }
+    if (locked) {
+      ZcDbLayerTableRecord* zero = nullptr;
+      ASSERT_EQ(zcdbOpenObject(zero, db.layerZero(), ZcDb::kForWrite), Zcad::eOk);
+      zero->setIsLocked(true);
+      zero->close();
+    }
+    const std::vector<std::uint32_t> before = PictureOf(db);
+    const int blocksBefore = BlockCountOf(db);
+
+    int converted = 0;
+    std::wstring error;
+    ASSERT_TRUE(kxp::MakePlainDrawing(db, db, converted, error)) << std::string(error.begin(), error.end());
+    auto model = EntitiesOf(ModelSpaceOf(db));
+    const std::size_t proxies = model[L"AcDbProxyEntity"].size();
+    if (locked) {
+      EXPECT_EQ(converted, 0);
+      EXPECT_EQ(proxies, 1u);
+      EXPECT_EQ(model[L"AcDbBlockReference"].size(), 0u);
+      EXPECT_EQ(BlockCountOf(db), blocksBefore);  // no plain block left behind
+    } else {
+      EXPECT_EQ(converted, 1);
+      EXPECT_EQ(proxies, 0u);
+      ASSERT_EQ(model[L"AcDbBlockReference"].size(), 1u);
+      auto block = EntitiesOf(BlockOfReference(model[L"AcDbBlockReference"][0]));
+      EXPECT_EQ(block[L"AcDbCircle"].size(), 1u);
+      EXPECT_EQ(block[L"AcDbText"].size(), 1u);
+    }
+
+    const std::vector<std::uint32_t> after = PictureOf(db);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t differ = 0, ink = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      differ += after[i] != before[i];
+      ink += before[i] != 0xFFFFFF;
+    }
+    EXPECT_GT(ink, 100u);
+    EXPECT_LE(differ, ink / 50) << differ << " of " << ink;
   }
-  const std::vector<std::uint32_t> before = PictureOf(db);
-
-  int converted = 0;
-  std::wstring error;
-  ASSERT_TRUE(kxp::MakePlainDrawing(db, db, converted, error)) << std::string(error.begin(), error.end());
-  EXPECT_EQ(converted, 1);
-  auto model = EntitiesOf(ModelSpaceOf(db));
-  EXPECT_EQ(model.count(L"ZcDbProxyEntity") + model.count(L"AcDbProxyEntity"), 0u);
-  ASSERT_EQ(model[L"AcDbBlockReference"].size(), 1u);
-  auto block = EntitiesOf(BlockOfReference(model[L"AcDbBlockReference"][0]));
-  EXPECT_EQ(block[L"AcDbCircle"].size(), 1u);
-  EXPECT_EQ(block[L"AcDbText"].size(), 1u);
-
-  const std::vector<std::uint32_t> after = PictureOf(db);
-  ASSERT_EQ(after.size(), before.size());
-  std::size_t differ = 0, ink = 0;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    differ += after[i] != before[i];
-    ink += before[i] != 0xFFFFFF;
-  }
-  EXPECT_GT(ink, 100u);
-  EXPECT_LE(differ, ink / 50) << differ << " of " << ink;
 }
 
 // The plain entities keep the line type and scale their object draws with;
