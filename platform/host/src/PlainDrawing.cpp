@@ -171,6 +171,11 @@ private:
     e->setLayer(c.traits.layer.isNull() ? mDb.layerZero() : c.traits.layer);
     e->setColor(ColourOf(c.traits.color));
     e->setLineWeight(c.traits.lineWeight);
+    // The line type it is drawn with (dash-dot outlines, dashed axes); the
+    // drawing names one only when its line types are known.
+    if (!c.traits.linetype.isNull()) e->setLinetype(c.traits.linetype);
+    if (std::isfinite(c.traits.linetypeScale) && c.traits.linetypeScale > 0.0)
+      e->setLinetypeScale(c.traits.linetypeScale);
     mOut.emplace_back(e);
     for (const ZcGePoint3d& q : corners) {
       if (!mHasBase) {
@@ -263,7 +268,7 @@ private:
 // entity (the entity itself is erased later, once every object is done:
 // erasing one may erase others that depend on it).
 bool AddPlainForm(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId,
-                  const std::vector<std::uint8_t>& drawing, std::wstring& error) {
+                  const std::vector<std::uint8_t>& drawing, ZcDbObjectId& refId, std::wstring& error) {
   ZcDbEntity* ent = nullptr;
   if (zcdbOpenObject(ent, entityId, ZcDb::kForRead) != Zcad::eOk || ent == nullptr) {
     error = L"cannot open an entity to make it plain";
@@ -312,7 +317,7 @@ bool AddPlainForm(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId,
     es = zcdbOpenObject(obj, ownerId, ZcDb::kForWrite);
     if (es == Zcad::eOk) {
       ZcDbBlockTableRecord* owner = ZcDbBlockTableRecord::cast(obj);
-      es = owner != nullptr ? owner->appendZcDbEntity(ref.get()) : Zcad::eNotThatKindOfClass;
+      es = owner != nullptr ? owner->appendZcDbEntity(refId, ref.get()) : Zcad::eNotThatKindOfClass;
       if (es == Zcad::eOk) ref.release()->close();
       obj->close();
     }
@@ -325,15 +330,54 @@ bool AddPlainForm(ZcDbDatabase& db, ZcDbObjectId ownerId, ZcDbObjectId entityId,
   return true;
 }
 
-bool EraseOriginal(ZcDbObjectId entityId, std::wstring& error) {
+// Erases an entity that its plain form replaces. A proxy whose class does
+// not allow erasing is replaced all the same: the plain drawing is an export
+// that never goes back to the proxy's application. A proxy that still
+// cannot be erased is kept as it is, without its plain form (`kept`).
+bool EraseOriginal(ZcDbObjectId entityId, ZcDbObjectId refId, bool& kept, std::wstring& error) {
+  kept = false;
   if (entityId.isErased()) return true;  // erased with an object it depends on
   ZcDbEntity* ent = nullptr;
   Zcad::ErrorStatus es = zcdbOpenObject(ent, entityId, ZcDb::kForWrite);
   std::wstring className = L"?";
+  bool proxy = false;
   if (es == Zcad::eOk) {
     className = ent->isA()->name();
+    if (ZcDbProxyEntity* p = ZcDbProxyEntity::cast(ent)) {
+      proxy = true;
+      if ((p->proxyFlags() & kEraseAllowed) == 0) {
+        auto record = std::make_shared<ProxyClassRecord>(p->classRecord());
+        record->proxyFlags |= kEraseAllowed;
+        p->setClassRecord(std::move(record));
+      }
+    }
     es = ent->erase();
     ent->close();
+  } else {
+    ZcDbObject* obj = nullptr;
+    if (zcdbOpenObject(obj, entityId, ZcDb::kForRead) == Zcad::eOk) {
+      proxy = ZcDbProxyEntity::cast(obj) != nullptr;
+      obj->close();
+    }
+  }
+  if (es != Zcad::eOk && proxy) {
+    // Kept: its plain form goes, so that it is not drawn twice. The
+    // reference is opened as an object: it stands on the proxy's layer,
+    // which may be locked.
+    kept = true;
+    ZcDbObjectId blockId;
+    ZcDbObject* ref = nullptr;
+    if (!refId.isNull() && zcdbOpenObject(ref, refId, ZcDb::kForWrite) == Zcad::eOk) {
+      if (const ZcDbBlockReference* r = ZcDbBlockReference::cast(ref)) blockId = r->blockTableRecord();
+      ref->erase();
+      ref->close();
+    }
+    ZcDbObject* block = nullptr;
+    if (!blockId.isNull() && zcdbOpenObject(block, blockId, ZcDb::kForWrite) == Zcad::eOk) {
+      block->erase();
+      block->close();
+    }
+    return true;
   }
   if (es != Zcad::eOk) {
     error = L"cannot replace an entity of class " + className + L" by its drawing (status " +
@@ -376,25 +420,38 @@ bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted
   }
   services->setWorkingDatabase(&target);
   struct Job {
-    ZcDbObjectId owner, entity;
+    ZcDbObjectId owner, entity, ref;  // ref: the reference to its plain drawing, once added
   };
   std::vector<Job> jobs;
+  // The standard entities, which stay: an object of the system may erase
+  // host entities with itself (a schedule its tables), and those are put back.
+  std::vector<ZcDbObjectId> staying;
   for (const ZcDbObjectId& blockId : BlockIds(target)) {
     for (const ZcDbObjectId& id : EntityIdsOf(blockId)) {
       ZcDbEntity* e = nullptr;
       if (zcdbOpenObject(e, id, ZcDb::kForRead) != Zcad::eOk || e == nullptr) continue;
-      if (NeedsPlainForm(e)) jobs.push_back({blockId, id});
+      if (NeedsPlainForm(e)) jobs.push_back({blockId, id, ZcDbObjectId()});
+      else staying.push_back(id);
       e->close();
     }
   }
   static const std::vector<std::uint8_t> kNone;
-  for (const Job& job : jobs) {
+  for (Job& job : jobs) {
     const auto it = drawings.find(job.entity.handle());
-    if (!AddPlainForm(target, job.owner, job.entity, it == drawings.end() ? kNone : it->second, error)) return false;
+    if (!AddPlainForm(target, job.owner, job.entity, it == drawings.end() ? kNone : it->second, job.ref, error))
+      return false;
   }
   for (const Job& job : jobs) {
-    if (!EraseOriginal(job.entity, error)) return false;
-    ++converted;
+    bool kept = false;
+    if (!EraseOriginal(job.entity, job.ref, kept, error)) return false;
+    if (!kept) ++converted;
+  }
+  for (const ZcDbObjectId& id : staying) {
+    if (!id.isErased()) continue;
+    ZcDbObject* obj = nullptr;
+    if (zcdbOpenObject(obj, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    obj->erase(false);
+    obj->close();
   }
   return true;
 }

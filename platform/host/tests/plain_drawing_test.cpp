@@ -8,8 +8,12 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
+#include <db/EntityGraphicsCapture.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
+#include <db/ProxyObject.h>
 #include <db/SymbolTable.h>
 #include <db/entities/Arc.h>
 #include <db/entities/BlockReference.h>
@@ -26,6 +30,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 
 // An object of a system class: a ring on its layer's colour, a filled
@@ -74,6 +79,40 @@ private:
 };
 
 ZCRX_DXF_DEFINE_MEMBERS(KxPlainTestMarker, L"AcDbEntity", 33, 4, 0, L"KXPLAINTESTMARKER", L"kx tests")
+
+// An object of a system class that draws a line in a line type of its own
+// (given by id, scale 2), and that erases a host entity with itself, as a
+// schedule erases its tables.
+class KxPlainTestDashed : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxPlainTestDashed);
+  KxPlainTestDashed() = default;
+  KxPlainTestDashed(ZcDbObjectId linetype, ZcDbObjectId companion) : mLinetype(linetype), mCompanion(companion) {}
+
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    wd->subEntityTraits().setLineType(mLinetype);
+    wd->subEntityTraits().setLineTypeScale(2.0);
+    ZcGePoint3d line[2] = {ZcGePoint3d(0, 30, 0), ZcGePoint3d(30, 30, 0)};
+    wd->geometry().polyline(2, line);
+    return true;
+  }
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override {
+    if (const Zcad::ErrorStatus es = ZcDbEntity::subErase(erasing); es != Zcad::eOk) return es;
+    ZcDbEntity* companion = nullptr;
+    if (zcdbOpenObject(companion, mCompanion, ZcDb::kForWrite, true) == Zcad::eOk) {
+      companion->erase(erasing);
+      companion->close();
+    }
+    return Zcad::eOk;
+  }
+
+private:
+  ZcDbObjectId mLinetype, mCompanion;
+};
+
+ZCRX_DXF_DEFINE_MEMBERS(KxPlainTestDashed, L"AcDbEntity", 33, 4, 0, L"KXPLAINTESTDASHED", L"kx tests")
 
 namespace {
 
@@ -188,6 +227,164 @@ TEST(PlainDrawingTest, AnObjectBecomesABlockOfItsDrawing) {
   }
   EXPECT_GT(ink, 100u);
   EXPECT_LE(differ, ink / 50) << differ << " of " << ink;
+}
+
+// The entities of a block, by class.
+std::map<std::wstring, std::vector<ZcDbObjectId>> EntitiesOf(ZcDbObjectId blockId) {
+  std::map<std::wstring, std::vector<ZcDbObjectId>> out;
+  ZcDbBlockTableRecord* block = nullptr;
+  if (zcdbOpenObject(block, blockId, ZcDb::kForRead) != Zcad::eOk) return out;
+  for (const ZcDbObjectId& id : block->entityIds(false)) {
+    ZcDbEntity* e = nullptr;
+    if (zcdbOpenObject(e, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    out[e->isA()->name()].push_back(id);
+    e->close();
+  }
+  block->close();
+  return out;
+}
+
+// The number of block definitions that are not erased.
+int BlockCountOf(ZcDbDatabase& db) {
+  ZcDbBlockTable* table = nullptr;
+  if (db.getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const int n = table->recordIds(false).length();
+  table->close();
+  return n;
+}
+
+ZcDbObjectId BlockOfReference(ZcDbObjectId refId) {
+  ZcDbBlockReference* ref = nullptr;
+  if (zcdbOpenObject(ref, refId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = ref->blockTableRecord();
+  ref->close();
+  return id;
+}
+
+// A proxy of another program whose class allows nothing, erasing included,
+// is still written as its drawing: the export does not stop on it. One that
+// cannot be opened to be replaced (on a locked layer) is kept as it is,
+// without a plain copy beside it. Either way the picture stays the same.
+TEST(PlainDrawingTest, AProxyBecomesItsDrawingOrIsKept) {
+  KxPlainTestMarker::rxInit();
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "on a locked layer" : "erasing refused by its class");
+    ZcDbDatabase db(true);
+    std::vector<std::uint8_t> graphics;
+    {
+      ZcDbBlockTableRecord* model = nullptr;
+      ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForWrite), Zcad::eOk);
+      auto* marker = new KxPlainTestMarker(ZcGePoint3d(20, 20, 0));
+      ZcDbObjectId markerId;
+      ASSERT_EQ(model->appendZcDbEntity(markerId, marker), Zcad::eOk);
+      ASSERT_NE(kxp::GetEntityGraphicsCapture(), nullptr);
+      ASSERT_TRUE(kxp::GetEntityGraphicsCapture()(marker, graphics));
+      ASSERT_FALSE(graphics.empty());
+      ASSERT_EQ(marker->erase(), Zcad::eOk);
+      marker->close();
+
+      auto* proxy = new ZcDbProxyEntity();
+      auto record = std::make_shared<kxp::ProxyClassRecord>();
+      record->className = L"OtherAppThing";
+      record->dxfName = L"OTHERAPPTHING";
+      record->parents = {L"AcDbEntity", L"AcDbObject"};
+      record->proxyFlags = kxp::kNoOperation;
+      proxy->setClassRecord(record);
+      proxy->setGraphics(graphics);
+      ASSERT_EQ(model->appendZcDbEntity(proxy), Zcad::eOk);
+      EXPECT_EQ(proxy->erase(), Zcad::eNotAllowedForThisProxy);  // what stopped the export
+      proxy->close();
+      model->close();
+    }
+    if (locked) {
+      ZcDbLayerTableRecord* zero = nullptr;
+      ASSERT_EQ(zcdbOpenObject(zero, db.layerZero(), ZcDb::kForWrite), Zcad::eOk);
+      zero->setIsLocked(true);
+      zero->close();
+    }
+    const std::vector<std::uint32_t> before = PictureOf(db);
+    const int blocksBefore = BlockCountOf(db);
+
+    int converted = 0;
+    std::wstring error;
+    ASSERT_TRUE(kxp::MakePlainDrawing(db, db, converted, error)) << std::string(error.begin(), error.end());
+    auto model = EntitiesOf(ModelSpaceOf(db));
+    const std::size_t proxies = model[L"AcDbProxyEntity"].size();
+    if (locked) {
+      EXPECT_EQ(converted, 0);
+      EXPECT_EQ(proxies, 1u);
+      EXPECT_EQ(model[L"AcDbBlockReference"].size(), 0u);
+      EXPECT_EQ(BlockCountOf(db), blocksBefore);  // no plain block left behind
+    } else {
+      EXPECT_EQ(converted, 1);
+      EXPECT_EQ(proxies, 0u);
+      ASSERT_EQ(model[L"AcDbBlockReference"].size(), 1u);
+      auto block = EntitiesOf(BlockOfReference(model[L"AcDbBlockReference"][0]));
+      EXPECT_EQ(block[L"AcDbCircle"].size(), 1u);
+      EXPECT_EQ(block[L"AcDbText"].size(), 1u);
+    }
+
+    const std::vector<std::uint32_t> after = PictureOf(db);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t differ = 0, ink = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      differ += after[i] != before[i];
+      ink += before[i] != 0xFFFFFF;
+    }
+    EXPECT_GT(ink, 100u);
+    EXPECT_LE(differ, ink / 50) << differ << " of " << ink;
+  }
+}
+
+// The plain entities keep the line type and scale their object draws with;
+// a host entity that the object erases with itself stays in the drawing.
+TEST(PlainDrawingTest, LinetypesCarryOverAndCompanionEntitiesStay) {
+  KxPlainTestDashed::rxInit();
+  ZcDbDatabase db(true);
+  ZcDbObjectId dashed;
+  {
+    ZcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db.getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* rec = new ZcDbLinetypeTableRecord();
+    rec->setName(L"DASHDOTX");
+    rec->setNumDashes(2);
+    rec->setDashLengthAt(0, 1.0);
+    rec->setDashLengthAt(1, -0.5);
+    rec->setPatternLength(1.5);
+    ASSERT_EQ(table->add(dashed, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+  }
+  ZcDbObjectId companionId, objectId;
+  {
+    ZcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForWrite), Zcad::eOk);
+    ZcDbEntity* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 0, 0));
+    ASSERT_EQ(model->appendZcDbEntity(companionId, line), Zcad::eOk);
+    line->close();
+    ZcDbEntity* object = new KxPlainTestDashed(dashed, companionId);
+    ASSERT_EQ(model->appendZcDbEntity(objectId, object), Zcad::eOk);
+    object->close();
+    model->close();
+  }
+
+  int converted = 0;
+  std::wstring error;
+  ASSERT_TRUE(kxp::MakePlainDrawing(db, db, converted, error)) << std::string(error.begin(), error.end());
+  EXPECT_EQ(converted, 1);
+  EXPECT_TRUE(objectId.isErased());
+  EXPECT_FALSE(companionId.isErased());
+
+  auto model = EntitiesOf(ModelSpaceOf(db));
+  EXPECT_EQ(model[L"AcDbLine"], std::vector<ZcDbObjectId>{companionId});
+  ASSERT_EQ(model[L"AcDbBlockReference"].size(), 1u);
+  auto block = EntitiesOf(BlockOfReference(model[L"AcDbBlockReference"][0]));
+  ASSERT_EQ(block[L"AcDbLine"].size(), 1u);
+  ZcDbEntity* line = nullptr;
+  ASSERT_EQ(zcdbOpenObject(line, block[L"AcDbLine"][0], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(line->linetypeId(), dashed);
+  EXPECT_DOUBLE_EQ(line->linetypeScale(), 2.0);
+  line->close();
 }
 
 }  // namespace

@@ -8,8 +8,14 @@
 // (planar, in the XY plane) or 3D POLYLINE, outlines as closed polylines,
 // filled outlines as SOLID hatches, circles, arcs, texts, points, xlines
 // and rays as themselves, each with the colour, layer and line weight it is
-// drawn with. The block's base is the lowest corner of the drawing, and so
-// is the insertion point.
+// drawn with, and the line type (and its scale) the drawing names. The
+// block's base is the lowest corner of the drawing, and so is the insertion
+// point.
+//
+// A proxy entity is replaced even when its class does not allow erasing
+// (the plain drawing never goes back to its application); one that cannot
+// be erased at all is kept as it is. Host entities that an object of the
+// system erases with itself (a schedule its tables) stay in the drawing.
 //
 // The entities of every block (model space, paper spaces, block
 // definitions) are converted; objects that are not entities stay as they
