@@ -528,7 +528,8 @@ private:
       // A kept record goes out under its own name, other proxies (another
       // program's kept proxy records too) as proxies.
       const ProxyClassRecord& r = proxyRecord(obj);
-      if ((r.proxyFlags & kPlatformProxyFlags) == kDxfGroupData && !r.dxfName.empty()) mF.writeRaw(0, r.dxfName.c_str());
+      const bool ownName = (r.proxyFlags & kPlatformProxyFlags) == kDxfGroupData && !r.dxfName.empty();
+      if (ownName) mF.writeRaw(0, r.dxfName.c_str());
       else mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
       es = obj->dxfOut(&mF);
     } else {

@@ -132,7 +132,8 @@ public:
   void setDatabase(ZcDbDatabase* db) { mpDb = db; }
 
   // Splits text (kept by the filer) into groups, up to the group "0 EOF"
-  // (what follows it is not read); the read range becomes the whole text. eInvalidDxfCode for a code line that is not a group code,
+  // (what follows it is not read); the read range becomes the whole text.
+  // eInvalidDxfCode for a code line that is not a group code,
   // eBadDxfSequence for a code line without its value line, eInvalidInput
   // for binary DXF, eFileTooLarge above kMaxTextSize.
   Zcad::ErrorStatus parse(std::string text);
