@@ -95,7 +95,7 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
   e.dxfName = cls->dxfName();
   e.appName = cls->appName();
   // The group-data mark belongs to kept DXF records only (see loadedClasses).
-  e.proxyFlags = cls->proxyFlags() & ~kDxfGroupData;
+  e.proxyFlags = cls->proxyFlags() & ~kPlatformProxyFlags;
   int dwgVer = 0, maintVer = 0;
   cls->getClassVersion(dwgVer, maintVer);
   e.dwgVersion = dwgVer;
@@ -785,7 +785,10 @@ public:
     // record name: their data are groups, not the class's (the reader makes
     // proxies of them), and the record name is what they go out to DXF as.
     std::wstring name = e.name;
+    // Another program's proxy records kept so have entries apart from
+    // kept records of the same class and name (they go out as proxies).
     if ((e.proxyFlags & kDxfGroupData) != 0) name.append(1, L'\0').append(e.dxfName);
+    if ((e.proxyFlags & kForeignProxyData) != 0) name.append(1, L'\0');
     auto [it, added] = mByName.try_emplace(std::move(name), static_cast<std::uint32_t>(mEntries.size()));
     if (added) mEntries.push_back(std::move(e));
     mByKey.emplace(key, it->second);

@@ -337,7 +337,7 @@ private:
         if ((r.proxyFlags & kDxfGroupData) != 0 && isFixedDxfName(upper(row.dxfName))) continue;
         row.className = r.className;
         row.appName = r.appName;
-        row.proxyFlags = r.proxyFlags & ~kDxfGroupData;
+        row.proxyFlags = r.proxyFlags & ~kPlatformProxyFlags;
         row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
         row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
         count(row);
@@ -525,9 +525,11 @@ private:
     const ZcRxClass* cls = obj->isA();
     const ClassFacts& facts = factsOf(cls);
     if (facts.proxy) {
-      // A kept record goes out under its own name, other proxies as proxies.
+      // A kept record goes out under its own name, other proxies (another
+      // program's kept proxy records too) as proxies.
       const ProxyClassRecord& r = proxyRecord(obj);
-      if ((r.proxyFlags & kDxfGroupData) != 0 && !r.dxfName.empty()) mF.writeRaw(0, r.dxfName.c_str());
+      const bool ownName = (r.proxyFlags & kPlatformProxyFlags) == kDxfGroupData && !r.dxfName.empty();
+      if (ownName) mF.writeRaw(0, r.dxfName.c_str());
       else mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
       es = obj->dxfOut(&mF);
     } else {
@@ -877,6 +879,7 @@ public:
   Zcad::ErrorStatus run(std::string_view text) {
     Zcad::ErrorStatus es = mF.parseView(text);
     if (es != Zcad::eOk) return fail(es);
+    if (mF.textAfterEof()) warn(L"the text after EOF is ignored");
     es = readStructure();
     if (es != Zcad::eOk) return es;
     // Texts of files before AC1021 are in a code page.
@@ -1058,10 +1061,10 @@ private:
           case 2: c.className = mF.text(k); break;
           case 3: c.appName = mF.text(k); break;
           case 90:
-            // The bit that marks a record kept with its groups is this
+            // The bits that mark a record kept with its groups are this
             // platform's own, never the file's: a proxy made from this row
             // holds filed data.
-            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n) & ~kDxfGroupData;
+            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n) & ~kPlatformProxyFlags;
             break;
           case 281:
             if (DxfReaderFiler::parseInt(raw(k), n)) c.entity = n != 0;
@@ -1582,12 +1585,23 @@ private:
     return State::kNone;
   }
 
-  Zcad::ErrorStatus fileInBytes(ZcDbObject* obj, const std::vector<std::uint8_t>& bytes, const Entry& e) {
+  // A failure names the record and the class of its data; data that ends
+  // too soon is a damaged record, not a text cut short.
+  Zcad::ErrorStatus fileInBytes(ZcDbObject* obj, const std::vector<std::uint8_t>& bytes, const Entry& e,
+                                const std::wstring& className) {
     MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kFileFiler, &mDb);
     Zcad::ErrorStatus es = DatabaseAccess::fileIn(obj, &in);
     if (es == Zcad::eOk && !in.atEnd()) es = Zcad::eDwgObjectImproperlyRead;
-    if (es != Zcad::eOk) return fail(es, e.begin, L"the filed data of an object is damaged");
+    if (es == Zcad::eEndOfFile) es = Zcad::eFilerError;
+    if (es != Zcad::eOk) {
+      std::wstring what = recordLabel(e);
+      if (!className.empty()) what += L" (" + className + L")";
+      return fail(es, e.begin, (what + L": its filed data is damaged").c_str());
+    }
     return Zcad::eOk;
+  }
+  Zcad::ErrorStatus fileInBytes(ZcDbObject* obj, const std::vector<std::uint8_t>& bytes, const Entry& e) {
+    return fileInBytes(obj, bytes, e, obj->isA() != nullptr ? obj->isA()->name() : std::wstring());
   }
 
   Zcad::ErrorStatus dxfInEntry(ZcDbObject* obj, Entry& e) {
@@ -1771,19 +1785,24 @@ private:
       }
     }
     std::shared_ptr<const ProxyClassRecord> rec;
+    const ClassInfo* row = nullptr;
     ZcRxClass* cls = nullptr;
     if (classId >= 500 && classId - 500 < static_cast<std::int64_t>(mClassRows.size())) {
-      const ClassInfo& row = mClassRows[static_cast<std::size_t>(classId - 500)];
-      rec = recordOf(row, static_cast<int>(format & 0xFFFF), static_cast<int>((format >> 16) & 0xFFFF));
-      cls = usableClass(row.className.c_str());
+      row = &mClassRows[static_cast<std::size_t>(classId - 500)];
+      rec = recordOf(*row, static_cast<int>(format & 0xFFFF), static_cast<int>((format >> 16) & 0xFFFF));
+      cls = usableClass(row->className.c_str());
     }
+    // Data without this platform's tag is in another program's form: the
+    // record is kept as it came, its data never filed in.
+    if (!data.empty() && !TakeOwnProxyDataTag(data)) return readForeignProxy(e, entity, row, std::move(graphics));
     ZcDbObject* obj = (cls != nullptr && !data.empty()) ? newObject(cls) : nullptr;
     if (obj == nullptr) obj = newProxy(entity, rec);
     Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
     if (es != Zcad::eOk) return es;
     if (data.empty()) return dxfInEntry(obj, e);
     keepGraphics(obj, graphics);
-    es = fileInBytes(obj, data, e);
+    const std::wstring className = row != nullptr ? row->className : std::wstring();
+    es = fileInBytes(obj, data, e, className);
     if (es == Zcad::eDwgObjectImproperlyRead || es == Zcad::eMakeMeProxy) {
       // The loaded class cannot read the data: keep it as a proxy.
       ZcDbObject* proxy = newProxy(entity, rec);
@@ -1794,8 +1813,34 @@ private:
       DatabaseAccess::attach(proxy, stub);
       mMessage.clear();
       keepGraphics(proxy, graphics);
-      es = fileInBytes(proxy, data, e);
+      es = fileInBytes(proxy, data, e, className);
     }
+    return es;
+  }
+
+  // Another program's proxy record: a proxy of the class its CLASSES row
+  // names that keeps the record's groups (written back as they came) and
+  // draws the record's proxy graphics.
+  Zcad::ErrorStatus readForeignProxy(Entry& e, bool entity, const ClassInfo* row, std::vector<std::uint8_t> graphics) {
+    auto r = std::make_shared<ProxyClassRecord>();
+    if (row != nullptr) {
+      r->className = row->className;
+      r->dxfName = row->dxfName;
+      r->appName = row->appName;
+      r->proxyFlags = row->proxyFlags;
+    }
+    // Without a row the proxy goes out with no class row (class id 0).
+    if (r->className.empty()) r->className = keptClassName(e);
+    if (r->dxfName.empty()) r->dxfName = e.type();
+    r->proxyFlags |= kPlatformProxyFlags;
+    if (entity) r->parents = {L"AcDbEntity", L"AcDbObject", L"AcRxObject"};
+    else r->parents = {L"AcDbObject", L"AcRxObject"};
+    ZcDbObject* obj = newProxy(entity, std::move(r));
+    keepGraphics(obj, std::move(graphics));
+    Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
+    if (es != Zcad::eOk) return es;
+    es = dxfInEntry(obj, e);
+    if (es == Zcad::eOk) es = keepGroups(obj, e);
     return es;
   }
 
@@ -1905,12 +1950,15 @@ private:
 
   // An entity its class could not read: read without its subclass markers
   // in a file of release 12 or of no release (such writers put markers on
-  // some records or parts only), else kept as a proxy with its groups
-  // (they go out again as they came in), else left out. Each is reported.
+  // some records or parts only) or when the record has no marker past
+  // AcDbEntity (some writers leave out the class's: the groups still say
+  // what they are; a marker of another class keeps the record), else
+  // kept as a proxy with its groups (they go out again as they came in),
+  // else left out. Each is reported.
   Zcad::ErrorStatus recoverEntity(Entry& e, ZcRxClass* cls, bool keptAlready) {
     const std::wstring why = takeFailure();
     Zcad::ErrorStatus es = Zcad::eOk;
-    if (!keptAlready && cls != nullptr && mMarkerRetry && hasMarkers(e)) {
+    if (!keptAlready && cls != nullptr && (mMarkerRetry || onlyEntityMarker(e)) && hasMarkers(e)) {
       replaceObject(e, newObject(cls));
       if (ZcDbObject* again = objectAt(e.id)) {
         mIgnoreMarkers = true;
@@ -2406,6 +2454,12 @@ private:
 
   // Whether a record is read with subclass markers: any of its groups is one.
   bool hasMarkers(const Entry& e) const { return mMarkersInFile && e.markers; }
+  // Whether the only subclass marker of a record is AcDbEntity.
+  bool onlyEntityMarker(const Entry& e) const {
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == ZcDb::kDxfSubclass && !mF.textEquals(k, L"AcDbEntity")) return false;
+    return true;
+  }
   void noteMarkers() { mMarkersInFile = true; }
   bool hasFiledState(const Entry& e) const { return e.filedState; }
 

@@ -333,6 +333,7 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mWinBegin = mWinNext = 0;
   mGroupCount = mRecordCount = 0;
   mHasMarkers = false;
+  mTextAfterEof = false;
   mText = std::string_view();
   mPos = mEnd = mBegin = 0;
   mLastStart = SIZE_MAX;
@@ -384,6 +385,12 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
     mRecordCount += code == 0 ? 1 : 0;
     mHasMarkers = mHasMarkers || code == ZcDb::kDxfSubclass;
     ++count;
+    // The drawing ends at EOF: some writers leave other bytes after it,
+    // which other readers ignore too.
+    if (code == 0 && len >= 3 && trimBlanks(mText.substr(start, len)) == "EOF") {
+      mTextAfterEof = mText.find_first_not_of(" \t\r\n\x1a", pos) != std::string_view::npos;
+      break;
+    }
   }
   mGroupCount = count;
   mEnd = mGroupCount;

@@ -766,6 +766,12 @@ done:
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (plain != nullptr) plain->seek(classStart);
+  // A DXF file's entity without a layer is on layer "0", as other readers
+  // take it; other filers (entity lists) must name one.
+  if (!haveLayer && reader != nullptr) {
+    layerName = L"0";
+    haveLayer = true;
+  }
   if (!haveLayer) return filer->setError(Zcad::eLayerGroupCodeMissing, L"\nError: layer group (8) missing");
   // (A known layer's name passed this check when it was first read.)
   if (knownLayer.isNull() && kxp::SymbolNameValid(layerName, true) != Zcad::eOk)

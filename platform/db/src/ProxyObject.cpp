@@ -243,8 +243,19 @@ Zcad::ErrorStatus ProxyData::readDxfGroupData(ZcDbDwgFiler* filer) {
   return Zcad::eOk;
 }
 
+bool TakeOwnProxyDataTag(std::vector<std::uint8_t>& data) {
+  constexpr std::size_t n = sizeof kOwnProxyDataTag;
+  if (data.size() < n || !std::equal(kOwnProxyDataTag, kOwnProxyDataTag + n, data.begin())) return false;
+  data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+  return true;
+}
+
 Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) const {
-  if (entity && !mGraphics.empty()) {
+  // Another program's proxy record carries its graphics among its groups,
+  // and names its class by the class's row in the file being written.
+  const bool foreign = keepsForeignProxy();
+  bool inProxyPart = false;
+  if (entity && !mGraphics.empty() && !foreign) {
     filer->writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(mGraphics.size()));
     for (std::size_t off = 0; off < mGraphics.size(); off += kProxyChunk) {
       ads_binary chunk;
@@ -280,7 +291,17 @@ Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) co
         }
         break;
       }
-      case KeptDxfGroup::kInteger: filer->writeInt64(code, g.integer); break;
+      case KeptDxfGroup::kInteger:
+        if (inProxyPart && g.code == 91) {
+          int classId = 0;
+          if (const auto* writer = dynamic_cast<const DxfWriterFiler*>(filer))
+            classId = writer->classId(classRecord().className.c_str());
+          filer->writeInt32(code, classId);
+          inProxyPart = false;
+          break;
+        }
+        filer->writeInt64(code, g.integer);
+        break;
       case KeptDxfGroup::kBinary: {
         ads_binary chunk;
         chunk.clen = static_cast<short>(std::min<std::size_t>(g.bytes.size(), 32767));
@@ -289,7 +310,11 @@ Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) co
         break;
       }
       case KeptDxfGroup::kObject: filer->writeObjectId(code, g.id); break;
-      case KeptDxfGroup::kText: filer->writeString(code, g.text.c_str()); break;
+      case KeptDxfGroup::kText:
+        if (foreign && g.code == ZcDb::kDxfSubclass)
+          inProxyPart = g.text == (entity ? L"AcDbProxyEntity" : L"AcDbProxyObject");
+        filer->writeString(code, g.text.c_str());
+        break;
     }
   }
   return filer->filerStatus();
@@ -328,6 +353,7 @@ Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* f
       filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
     }
   }
+  bytes.insert(bytes.begin(), kOwnProxyDataTag, kOwnProxyDataTag + sizeof kOwnProxyDataTag);
   const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
   filer->writeInt32(static_cast<ZcDb::DxfCode>(93),
                     static_cast<std::int32_t>(std::min<std::uint64_t>(bits, 0x7FFFFFFF)));
@@ -375,6 +401,8 @@ Zcad::ErrorStatus ProxyData::dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, b
   }
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!data.empty() && !TakeOwnProxyDataTag(data))
+    return filer->setError(Zcad::eNotAllowedForThisProxy, L"\nError: the data of a proxy is another program's");
   mGraphics = std::move(graphics);
   if (data.empty()) return Zcad::eOk;
   MemoryDwgFiler in(data.data(), data.size(), ZcDb::kFileFiler, self->database());

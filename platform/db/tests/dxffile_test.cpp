@@ -359,6 +359,69 @@ TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
   kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(fromFlagged, true));
 }
 
+// A proxy's data of our own that is damaged refuses the file with a
+// message that names the record and its class (not a file cut short),
+// whether the class is loaded or not.
+TEST(DxfFileTest, DamagedDataOfOurOwnProxyNamesTheObject) {
+  std::vector<std::uint8_t> native;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    ASSERT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
+  }
+  kxtest::UnregisterFileTestClasses();
+  std::string text;
+  {
+    ZcDbDatabase withProxies(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(withProxies, native.data(), native.size()), Zcad::eOk);
+    text = dxfOf(withProxies);
+  }
+  // The data of the first proxy object cut to its tag and four bytes.
+  const std::size_t record = text.find("  0\nACAD_PROXY_OBJECT\n  5\n");
+  ASSERT_NE(record, std::string::npos);
+  const std::size_t handleAt = record + 26;
+  const std::string handle = text.substr(handleAt, text.find('\n', handleAt) - handleAt);
+  const std::size_t first = text.find("310\n", text.find(" 93\n", record)) + 4;
+  const std::size_t end = text.find(" 94\n", first);
+  ASSERT_EQ(text.compare(first, 16, "4B7850726F787931"), 0);
+  const std::string damaged = text.substr(0, first) + "4B7850726F78793101020304\n" + text.substr(end);
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "class loaded" : "class not loaded");
+    if (loaded) kxtest::RegisterFileTestClasses();
+    ZcDbDatabase db(false, true);
+    EXPECT_EQ(kxp::ReadDxfText(db, damaged), Zcad::eFilerError);
+    const std::string message = kxp::WideToUtf8(kxp::LastDxfInMessage());
+    EXPECT_TRUE(contains(message, "ACAD_PROXY_OBJECT " + handle + " (KxFileTestObject): its filed data is damaged"))
+        << message;
+    EXPECT_EQ(db.approxNumObjects(), 0);
+  }
+}
+
+// Reading ends at the group "0 EOF": what follows (other programs leave
+// bytes there) is not read, and only text that is not blank is reported.
+TEST(DxfFileTest, ReadingEndsAtEof) {
+  const std::string circle =
+      "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  8\n0\n 10\n0.0\n 20\n0.0\n 40\n1.5\n  0\nENDSEC\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool warned;
+  } cases[] = {
+      {"lines that are not groups", circle + "  0\nEOF\nignore\ninvalid\ndata\nbeyond\nEOF\n", true},
+      {"a second entities section", circle + "  0\nEOF\n" + circle + "  0\nEOF\n", true},
+      {"an EOF value with blanks and CRLF line ends, then a code line alone", circle + "  0\r\nEOF  \r\n999", true},
+      {"blank lines and a DOS end-of-file mark", circle + "  0\nEOF\n\r\n\n\x1a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, c.text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    const kxp::DxfInSummary& s = kxp::LastDxfInSummary();
+    EXPECT_EQ(s.entities, 1u);
+    EXPECT_EQ(s.warnings, c.warned ? std::vector<std::wstring>{L"the text after EOF is ignored"}
+                                   : std::vector<std::wstring>{});
+  }
+}
+
 TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
   const std::string text = fileText(kTestsDir / "data" / "foreign_r2000.dxf");
   ASSERT_FALSE(text.empty());

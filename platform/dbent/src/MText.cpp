@@ -670,7 +670,10 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
       case 50: rotation = rb.resval.rreal * kPi / 180.0; haveRot = true; return std::isfinite(rotation);
       case 63: bgIndex = rb.resval.rint; return bgIndex >= 0 && bgIndex <= 257;
       case 71: att = rb.resval.rint; return validAttachment(att);
-      case 72: flow = rb.resval.rint; return validFlow(flow);
+      case 72:
+        // Other programs write 0 for the default direction, as for 73.
+        flow = rb.resval.rint == 0 ? static_cast<int>(kLtoR) : rb.resval.rint;
+        return validFlow(flow);
       case 73:
         // Other programs write 0 for the default.
         spacing = rb.resval.rint == 0 ? static_cast<int>(ZcDb::kAtLeast) : rb.resval.rint;

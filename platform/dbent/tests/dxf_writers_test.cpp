@@ -420,6 +420,42 @@ TEST(DxfHabitsTest, OtherWritersHabitsReadAsTheyMean) {
          ASSERT_TRUE(mtext.get());
          EXPECT_EQ(mtext->lineSpacingStyle(), ZcDb::kAtLeast);
        }},
+      {"an ELLIPSE without its class marker", "",
+       "0|ELLIPSE|5|30|100|AcDbEntity|8|0|62|3|10|1.0|20|2.0|30|0.0|11|3.0|21|0.0|31|0.0|40|0.5|41|0.0|"
+       "42|6.283185307179586|",
+       [](ZcDbDatabase& db, const std::string&) {
+         First<ZcDbEllipse> ellipse(db);
+         ASSERT_TRUE(ellipse.get());
+         EXPECT_EQ(ellipse->colorIndex(), 3);
+         // A quarter turn from the major axis lies the minor one: half as long.
+         ZcGePoint3d top;
+         ASSERT_EQ(ellipse->getPointAtParam(90 * kDeg, top), Zcad::eOk);
+         EXPECT_TRUE(kxtest::Near(top, ZcGePoint3d(1, 3.5, 0)));
+       }},
+      {"MTEXT 72 0 for the default direction", "",
+       "0|MTEXT|5|30|100|AcDbEntity|8|0|100|AcDbMText|10|1.0|20|1.0|30|0.0|40|0.5|71|1|72|0|1|direction|",
+       [](ZcDbDatabase& db, const std::string&) {
+         First<ZcDbMText> mtext(db);
+         ASSERT_TRUE(mtext.get());
+         EXPECT_EQ(mtext->flowDirection(), ZcDbMText::kLtoR);
+         wchar_t* text = mtext->contents();
+         EXPECT_STREQ(text, L"direction");
+         delete[] text;
+       }},
+      {"a SPLINE without a layer is on layer 0", "",
+       "0|SPLINE|5|30|100|AcDbEntity|100|AcDbSpline|70|8|71|3|72|8|73|4|74|0|"
+       "40|0.0|40|0.0|40|0.0|40|0.0|40|1.0|40|1.0|40|1.0|40|1.0|"
+       "10|0.0|20|0.0|30|0.0|10|1.0|20|1.0|30|0.0|10|2.0|20|1.0|30|0.0|10|3.0|20|0.0|30|0.0|",
+       [](ZcDbDatabase& db, const std::string& ours) {
+         First<ZcDbSpline> spline(db);
+         ASSERT_TRUE(spline.get());
+         EXPECT_EQ(kxp::SymbolRecordName(spline->layerId()), CString(L"0"));
+         // One cubic Bezier span: its middle is (P0 + 3 P1 + 3 P2 + P3) / 8.
+         ZcGePoint3d middle;
+         ASSERT_EQ(spline->getPointAtParam(0.5, middle), Zcad::eOk);
+         EXPECT_TRUE(kxtest::Near(middle, ZcGePoint3d(1.5, 0.75, 0)));
+         EXPECT_TRUE(Contains(ours, "  0\nSPLINE\n"));
+       }},
       {"layer names with characters the host refuses in new names",
        "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|1|0|LAYER|5|10|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|"
        "2|WALLS?NEW|70|0|62|4|6|Continuous|0|ENDTAB|",
@@ -731,6 +767,74 @@ TEST(DxfHabitsTest, RecordsWeDoNotModelAreKeptWithTheirOwnersAndReferences) {
   ExpectStableThroughDxfAndNative(db);
 }
 
+// Another program's proxies: their data is in that program's form (41 bits
+// here), never ours; the records are kept with their groups and written back
+// as they came, the class id naming their class's row in the file written.
+const char* const kForeignProxyClasses =
+    "0|CLASS|1|MYOBJ|2|MyObject|3|MyApp|90|0|91|1|280|1|281|0|"
+    "0|CLASS|1|MYENT|2|MyEntity|3|MyApp|90|1|91|1|280|1|281|1|";
+const char* const kForeignProxyEntities =
+    "0|ACAD_PROXY_ENTITY|5|45|330|1F|100|AcDbEntity|8|0|62|5|100|AcDbProxyEntity|90|498|91|501|"
+    "92|4|310|0A0B0C0D|93|41|310|903313A31580|94|0|95|38|70|0|";
+const char* const kForeignProxyObjects =
+    "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|MYAPP_DATA|350|80|"
+    "0|ACAD_PROXY_OBJECT|5|80|330|C|100|AcDbProxyObject|90|499|91|500|93|41|310|903313A31580|340|45|94|0|95|38|"
+    "70|0|";
+
+// The class id a file gives a class: 500 and the index of its CLASSES row.
+int ClassIdIn(const std::string& text, const std::string& dxfName) {
+  int row = 0;
+  for (std::size_t at = text.find("  0\nCLASS\n"); at != std::string::npos;
+       at = text.find("  0\nCLASS\n", at + 1), ++row)
+    if (text.compare(at + 10, 5 + dxfName.size(), "  1\n" + dxfName + "\n") == 0) return 500 + row;
+  return -1;
+}
+
+TEST(DxfHabitsTest, AnotherProgramsProxiesKeepTheirDataAsBytes) {
+  const std::string text = R2000("", kForeignProxyEntities, kForeignProxyObjects, kForeignProxyClasses);
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, text));
+  const kxp::DxfInSummary& s = kxp::LastDxfInSummary();
+  EXPECT_EQ(s.kept, (std::map<std::wstring, std::size_t>{{L"ACAD_PROXY_ENTITY", 1}, {L"ACAD_PROXY_OBJECT", 1}}));
+  EXPECT_TRUE(s.skipped.empty());
+  EXPECT_TRUE(s.warnings.empty()) << kxp::WideToUtf8(s.warnings.front());
+  auto idOf = [&](std::uint64_t handle) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db.getZcDbObjectId(id, false, ZcDbHandle(handle)), Zcad::eOk) << std::hex << handle;
+    return id;
+  };
+  {
+    ZcDbProxyObject* object = nullptr;
+    ASSERT_EQ(zcdbOpenObject(object, idOf(0x80), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(object->originalClassName(), L"MyObject");
+    EXPECT_STREQ(object->originalDxfName(), L"MYOBJ");
+    bool data = false, reference = false;
+    for (const kxp::KeptDxfGroup& g : object->dxfGroups()) {
+      data = data || (g.code == 310 && g.bytes == std::vector<std::uint8_t>{0x90, 0x33, 0x13, 0xA3, 0x15, 0x80});
+      reference = reference || (g.code == 340 && g.id == idOf(0x45));
+    }
+    EXPECT_TRUE(data);
+    EXPECT_TRUE(reference);
+    object->close();
+    ZcDbProxyEntity* entity = nullptr;
+    ASSERT_EQ(zcdbOpenObject(entity, idOf(0x45), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(entity->originalClassName(), L"MyEntity");
+    EXPECT_EQ(entity->colorIndex(), 5);
+    EXPECT_EQ(entity->graphics(), (std::vector<std::uint8_t>{0x0A, 0x0B, 0x0C, 0x0D}));
+    entity->close();
+  }
+  const std::string ours = DxfOf(db);
+  const int objectClass = ClassIdIn(ours, "MYOBJ"), entityClass = ClassIdIn(ours, "MYENT");
+  ASSERT_GE(objectClass, 500);
+  ASSERT_GE(entityClass, 500);
+  EXPECT_TRUE(Contains(ours, Dxf("0|ACAD_PROXY_OBJECT|5|80|330|C|100|AcDbProxyObject|90|499|91|" +
+                                 std::to_string(objectClass) + "|93|41|310|903313A31580|340|45|94|0|95|38|70|0|  0")));
+  EXPECT_TRUE(Contains(ours, Dxf("100|AcDbProxyEntity|90|498|91|" + std::to_string(entityClass) +
+                                 "|92|4|310|0A0B0C0D|93|41|310|903313A31580|94|0|95|38|70|0|  0")));
+  EXPECT_TRUE(Contains(ours, Dxf("0|CLASS|1|MYOBJ|2|MyObject|3|MyApp|90|0|91|1|280|1|281|0|")));
+  ExpectStableThroughDxfAndNative(db);
+}
+
 // Deterministic mutations of the foreign files above: every read ends with
 // a status, a failed one leaves the drawing as it was, a successful one
 // gives a drawing that is written and read again.
@@ -738,7 +842,8 @@ std::vector<std::string> OtherWritersFiles();
 
 TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
   std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
-                                      R2000("", kDimensionKinds)};
+                                      R2000("", kDimensionKinds),
+                                      R2000("", kForeignProxyEntities, kForeignProxyObjects, kForeignProxyClasses)};
   // The habits of other writers, their records read or kept or left out.
   for (std::string& text : OtherWritersFiles()) sources.push_back(std::move(text));
   std::uint64_t state = 0x6B7864786861ull;

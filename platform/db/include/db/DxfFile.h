@@ -65,7 +65,13 @@
 //   names a record where a handle belongs is resolved by name, an empty or
 //   unresolvable handle of a table record is ignored, with a warning;
 // - record names and the layer and line-type names of entities may hold any
-//   character but control characters (other programs write "?" and "*").
+//   character but control characters (other programs write "?" and "*");
+// - an entity without a layer group is on layer "0", and one whose only
+//   subclass marker is AcDbEntity is read by its groups;
+// - another program's ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (its data does
+//   not open with this platform's tag) is kept with its groups, its data as
+//   bytes (see db/ProxyObject.h);
+// - reading ends at the group "0 EOF": text after it is ignored (a warning).
 // Unknown sections and groups are skipped, counts in the file are never
 // trusted, and a drawing that lacks standard content (tables, layer "0",
 // model space, ...) gets it added. $CTABLESTYLE names the current table
@@ -75,8 +81,9 @@
 // group), eInvalidDxfCode (a code line that is not a group code),
 // eDxfPartiallyRead (the text ends inside a section or without EOF),
 // eFileTooLarge (more than 4 194 304 groups of records kept as proxies), the
-// status of an object that failed to read its groups, and the file statuses
-// of the file access. LastDxfInMessage tells the line.
+// status of an object that failed to read its groups or its filed data
+// (eFilerError for data that ends too soon; the message names the record and
+// its class), and the file statuses of the file access. LastDxfInMessage tells the line.
 #pragma once
 
 #include <cstddef>

@@ -131,8 +131,9 @@ public:
   ZcDbDatabase* database() const override { return mpDb; }
   void setDatabase(ZcDbDatabase* db) { mpDb = db; }
 
-  // Splits text (kept by the filer) into groups; the read range becomes the
-  // whole text. eInvalidDxfCode for a code line that is not a group code,
+  // Splits text (kept by the filer) into groups, up to the group "0 EOF"
+  // (what follows it is not read); the read range becomes the whole text.
+  // eInvalidDxfCode for a code line that is not a group code,
   // eBadDxfSequence for a code line without its value line, eInvalidInput
   // for binary DXF, eFileTooLarge above kMaxTextSize.
   Zcad::ErrorStatus parse(std::string text);
@@ -144,6 +145,8 @@ public:
   std::size_t recordCount() const { return mRecordCount; }
   // Whether any group is a subclass marker (100).
   bool hasSubclassMarkers() const { return mHasMarkers; }
+  // Whether text other than blank lines follows the group "0 EOF".
+  bool textAfterEof() const { return mTextAfterEof; }
 
   // The groups are not kept all at once: the filer keeps the records of a
   // window (whole records, split again from the text when asked for) and
@@ -271,6 +274,7 @@ private:
   std::size_t mGroupCount = 0;
   std::size_t mRecordCount = 0;
   bool mHasMarkers = false;
+  bool mTextAfterEof = false;
   // The window: groups [mWinBegin, mWinBegin + mGroups.size()), whole
   // records from mStarts[..] to mStarts[mWinNext] (or the end).
   mutable DxfBlockArray<DxfGroup> mGroups;

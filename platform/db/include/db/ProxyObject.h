@@ -31,10 +31,13 @@
 // 91 the class's CLASSES id (500 + its index in the file's CLASSES section,
 // 0 outside a DXF file), for entities 92 and 310 groups with the proxy
 // graphics a DXF or native file gave the entity (92 0 without), 93
-// the size of the filed data in bits, 310 groups with the filed data (the
-// whole object, base part included, as the native file stores it), 94 0,
-// 95 the filing version (drawing version | maintenance version << 16) and
-// 70 0 (data in drawing-file form).
+// the size of the data in bits, 310 groups with the data: the eight bytes
+// of kOwnProxyDataTag, then the filed data (the whole object, base part
+// included, as the native file stores it), 94 0, 95 the filing version
+// (drawing version | maintenance version << 16) and 70 0 (data in
+// drawing-file form). The tag tells this platform's data from another
+// program's: data without it is never filed in (the DXF reader keeps such a
+// record with its groups, kForeignProxyData).
 //
 // Records of DXF files whose types the platform does not model (multilines,
 // images, multileaders, materials, visual styles, ... and records of other
@@ -47,6 +50,15 @@
 // Such a proxy is written back to DXF under its own record name with the
 // same groups, so a round trip loses nothing; its filed data (native file,
 // copies, undo) holds the groups, objects as ids.
+//
+// Another program's proxy record (ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY whose
+// data is in that program's form) is kept the same way, its class record
+// having kForeignProxyData too: the class is the one its CLASSES row names,
+// the kept groups are those after the base part (the proxy's own, data
+// included, as bytes), and it is written back as ACAD_PROXY_OBJECT /
+// ACAD_PROXY_ENTITY with those groups, its class id (91) that of its class's
+// row in the file written. A proxy entity of this kind draws the proxy
+// graphics of its record.
 #pragma once
 
 #include <cstdint>
@@ -77,8 +89,18 @@ enum ProxyFlag : int {
   kDisableProxyWarning = 0x400,
   kMaterialChangeAllowed = 0x800,
   // Platform: the proxy keeps the DXF groups of a record (see above).
-  kDxfGroupData = 0x10000
+  kDxfGroupData = 0x10000,
+  // Platform: with kDxfGroupData, the record kept is another program's
+  // proxy record (see above).
+  kForeignProxyData = 0x20000,
+  // The flags that belong to this platform, never to a class or a file.
+  kPlatformProxyFlags = kDxfGroupData | kForeignProxyData
 };
+
+// The bytes that open the DXF data of this platform's proxies.
+inline constexpr std::uint8_t kOwnProxyDataTag[8] = {'K', 'x', 'P', 'r', 'o', 'x', 'y', '1'};
+// Whether DXF proxy data opens with kOwnProxyDataTag; the tag is taken off.
+bool TakeOwnProxyDataTag(std::vector<std::uint8_t>& data);
 
 // One group of a DXF record kept by a proxy.
 struct KeptDxfGroup {
@@ -125,6 +147,10 @@ public:
   void setGraphics(std::vector<std::uint8_t> bytes) { mGraphics = std::move(bytes); }
   // Whether the proxy keeps DXF groups (kDxfGroupData), and the groups.
   bool keepsDxfGroups() const { return (classRecord().proxyFlags & kDxfGroupData) != 0; }
+  // Whether the groups kept are another program's proxy record.
+  bool keepsForeignProxy() const {
+    return (classRecord().proxyFlags & kPlatformProxyFlags) == kPlatformProxyFlags;
+  }
   const std::vector<KeptDxfGroup>& dxfGroups() const { return mDxfGroups; }
   void setDxfGroups(std::vector<KeptDxfGroup> groups) { mDxfGroups = std::move(groups); }
 
