@@ -277,10 +277,9 @@ def same(a, b):
 def normalized(e):
     """The DXF attributes of an entity, with the forms that say the same
     thing brought to one: an MTEXT's direction as its angle, arc angles in
-    [0, 360), a true colour without the index it approximates, a spline's
-    planarity bit (derived), a dimension's text middle point while the text
-    sits at its default place (derived from the geometry and the style), the
-    alignment point of a text left on its base line (not used)."""
+    [0, 360), a spline's planarity bit (derived), the alignment point of a
+    text left on its base line (not used). A true colour given without an
+    index may gain the index that approximates it."""
     d = e.dxfattribs()
     t = e.dxftype()
     if t == "MTEXT":
@@ -289,12 +288,10 @@ def normalized(e):
     if t == "ARC":
         for key in ("start_angle", "end_angle"):
             d[key] = e.dxf.get(key) % 360.0
-    if "true_color" in d:
-        d.pop("color", None)
+    if "true_color" in d and "color" not in d:
+        d["color"] = None
     if t == "SPLINE":
         d["flags"] = d.get("flags", 0) & ~8
-    if t == "DIMENSION" and not e.dxf.get("dimtype", 0) & 128:
-        d.pop("text_midpoint", None)
     # left on the base line a text does not use its alignment point
     if t in ("TEXT", "ATTRIB", "ATTDEF") and not d.get("halign", 0) and not d.get("valign", 0):
         d.pop("align_point", None)

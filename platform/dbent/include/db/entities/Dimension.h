@@ -206,6 +206,9 @@ private:
   ZcDbObjectId mStyle;
   ZcGePoint3d mTextPosition;
   bool mDefaultTextPosition = true;
+  // A default text position read from a file: kept as read (the file's
+  // block shows the text there) until the dimension is changed.
+  bool mTextPositionAsRead = false;
   CString mUserText;
   double mTextRotation = 0.0;
   double mHorizontalRotation = 0.0;
