@@ -13,6 +13,8 @@ Usage:
                                  beside them), the counts, and ezdxf's audit
                                  (errors SOURCE does not have); exit status 1
                                  with the differences printed
+  dxf_writers.py open FILE...    opens every FILE with ezdxf; exit status 1
+                                 with the files it cannot open printed
 
 The corpus reproduces what other programs write: files of every version
 ezdxf writes, from R12 (no subclass markers) to R2018, with the entities and
@@ -423,7 +425,20 @@ def check(source, copies):
     return 1 if problems else 0
 
 
+def open_all(paths):
+    failed = 0
+    for path in paths:
+        try:
+            ezdxf.readfile(path)
+        except Exception as exc:  # any failure to load is a failure of the file
+            print(f"{os.path.basename(path)}: {type(exc).__name__}: {exc}")
+            failed += 1
+    return 1 if failed else 0
+
+
 def main(argv):
+    if len(argv) >= 3 and argv[1] == "open":
+        return open_all(argv[2:])
     if len(argv) == 3 and argv[1] == "make":
         return make(argv[2])
     if len(argv) >= 3 and argv[1] == "check":

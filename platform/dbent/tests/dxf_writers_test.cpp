@@ -607,10 +607,7 @@ TEST(DxfHabitsTest, TransparencyAndGradientsTravel) {
 // nearest palette colour), the drawing units, a dimension's text position.
 // The indexes here are not the nearest ones to their true colours, so a
 // writer that derives the index again shows.
-TEST(DxfHabitsTest, ColourIndexesBesideTrueColoursStayAsRead) {
-  ASSERT_NE(ZcCmEntityColor::lookUpACI(0x80, 0, 0), 14);
-  ASSERT_NE(ZcCmEntityColor::lookUpACI(0, 0, 0), 7);
-  ASSERT_NE(ZcCmEntityColor::lookUpACI(0xFF, 0, 0), 94);
+std::string TrueColoursWithIndexes() {
   std::string text = R2000(
       "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|2|"
       "0|LAYER|5|10|330|2|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|DARKRED|70|0|62|14|420|8388608|"
@@ -622,8 +619,15 @@ TEST(DxfHabitsTest, ColourIndexesBesideTrueColoursStayAsRead) {
       "0|CIRCLE|5|31|100|AcDbEntity|8|0|420|16711680|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|1.0|");
   const std::string acadver = Dxf("9|$ACADVER|1|AC1015|");
   text.insert(text.find(acadver) + acadver.size(), Dxf("9|$CECOLOR|62|14|420|8388608|"));
+  return text;
+}
+
+TEST(DxfHabitsTest, ColourIndexesBesideTrueColoursStayAsRead) {
+  ASSERT_NE(ZcCmEntityColor::lookUpACI(0x80, 0, 0), 14);
+  ASSERT_NE(ZcCmEntityColor::lookUpACI(0, 0, 0), 7);
+  ASSERT_NE(ZcCmEntityColor::lookUpACI(0xFF, 0, 0), 94);
   ZcDbDatabase db(false, true);
-  ASSERT_TRUE(Reads(db, text));
+  ASSERT_TRUE(Reads(db, TrueColoursWithIndexes()));
   {
     First<ZcDbLine> line(db);
     ASSERT_TRUE(line.get());
@@ -712,7 +716,7 @@ TEST(DxfHabitsTest, DimensionTextPositionsStayAsReadUntilTheDimensionChanges) {
 // Layouts whose block record the file does not hold (a writer that gives
 // its block records no handles) take the block record that names them; one
 // that none names is dropped. Our file then opens in other readers.
-TEST(DxfHabitsTest, LayoutsWithoutTheirBlockRecordAreLinkedOrDropped) {
+std::string LayoutsWithoutTheirBlockRecord() {
   std::string text = R2000(
       "", "",
       "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_LAYOUT|350|D|"
@@ -720,13 +724,14 @@ TEST(DxfHabitsTest, LayoutsWithoutTheirBlockRecordAreLinkedOrDropped) {
       "0|LAYOUT|5|40|330|D|100|AcDbPlotSettings|100|AcDbLayout|1|Model|70|1|71|0|330|99|"
       "0|LAYOUT|5|41|330|D|100|AcDbPlotSettings|100|AcDbLayout|1|Layout1|70|1|71|1|330|99|"
       "0|LAYOUT|5|42|330|D|100|AcDbPlotSettings|100|AcDbLayout|1|Orphan|70|1|71|2|330|98|");
-  for (const char* space : {"*Model_Space\n", "*Paper_Space\n"}) {
-    const std::size_t at = text.find(space);
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + std::strlen(space), space[1] == 'M' ? "340\n40\n" : "340\n41\n");
-  }
+  for (const char* space : {"*Model_Space\n", "*Paper_Space\n"})
+    text.insert(text.find(space) + std::strlen(space), space[1] == 'M' ? "340\n40\n" : "340\n41\n");
+  return text;
+}
+
+TEST(DxfHabitsTest, LayoutsWithoutTheirBlockRecordAreLinkedOrDropped) {
   ZcDbDatabase db(false, true);
-  ASSERT_TRUE(Reads(db, text));
+  ASSERT_TRUE(Reads(db, LayoutsWithoutTheirBlockRecord()));
   const std::vector<std::wstring> warnings = kxp::LastDxfInSummary().warnings;
   EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                           [](const std::wstring& w) { return w.find(L"LAYOUT 42") == 0 && w.find(L"dropped") != w.npos; }),
@@ -902,7 +907,8 @@ std::vector<std::string> OtherWritersFiles();
 
 TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
   std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
-                                      R2000("", kDimensionKinds)};
+                                      R2000("", kDimensionKinds), TrueColoursWithIndexes(),
+                                      LayoutsWithoutTheirBlockRecord()};
   // The habits of other writers, their records read or kept or left out.
   for (std::string& text : OtherWritersFiles()) sources.push_back(std::move(text));
   std::uint64_t state = 0x6B7864786861ull;
@@ -1266,7 +1272,7 @@ namespace other_writers {
 
 // The corpus of other writers' files beside the repository (shared/, when it
 // is there; KX_DXF_CORPUS names another folder): every file it lists reads,
-// and reads again from our export.
+// and reads again from our export, which ezdxf opens too.
 TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
   const char* folder = std::getenv("KX_DXF_CORPUS");
   const fs::path corpus = folder != nullptr && *folder != 0
@@ -1274,6 +1280,10 @@ TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
                               : kxp::testing::sourceDir(__FILE__) / ".." / ".." / ".." / ".." / "shared" / "dxf-corpus";
   std::ifstream manifest(corpus / "manifest.tsv");
   if (!manifest) GTEST_SKIP() << "no corpus at " << corpus.string();
+  const bool ezdxf = ezdxfAvailable();
+  const fs::path exports = fs::temp_directory_path() / ("kx-dxf-corpus-" + std::to_string(getpid()));
+  if (ezdxf) fs::create_directories(exports);
+  std::vector<std::string> open = {kxp::testing::systemPython(), kScript.string(), "open"};
   std::string line;
   std::getline(manifest, line);  // the column names
   int files = 0;
@@ -1284,10 +1294,20 @@ TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
     ++files;
     ZcDbDatabase db(false, true);
     ASSERT_TRUE(Reads(db, fileText(corpus / name)));
+    const std::string ours = DxfOf(db);
     ZcDbDatabase again(false, true);
-    ASSERT_TRUE(Reads(again, DxfOf(db)));
+    ASSERT_TRUE(Reads(again, ours));
+    if (!ezdxf) continue;
+    const fs::path copy = exports / fs::path(name).filename();
+    std::ofstream(copy, std::ios::binary) << ours;
+    open.push_back(copy.string());
   }
   EXPECT_GT(files, 0);
+  if (!ezdxf) return;
+  std::string output;
+  EXPECT_EQ(runProgram(open, output), 0) << output;
+  std::error_code ec;
+  fs::remove_all(exports, ec);
 }
 
 }  // namespace other_writers
