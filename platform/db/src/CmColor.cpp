@@ -107,6 +107,7 @@ std::uint8_t ZcCmEntityColor::blue() const { return static_cast<std::uint8_t>(tr
 
 Zcad::ErrorStatus ZcCmColor::setColorMethod(ZcCmEntityColor::ColorMethod method) {
   if (method < ZcCmEntityColor::kByLayer || method > ZcCmEntityColor::kNone) return Zcad::eInvalidInput;
+  mIndexBesideRGB = 0;
   if (method == ZcCmEntityColor::kByACI) mColor.setColorIndex(7);
   else if (method == ZcCmEntityColor::kByColor) mColor.setRGB(red(), green(), blue());
   else mColor.setColor(static_cast<std::uint32_t>(method) << 24);
@@ -120,12 +121,14 @@ Zcad::ErrorStatus ZcCmColor::setColor(std::uint32_t value) {
   if (method < ZcCmEntityColor::kByLayer || method > ZcCmEntityColor::kNone) return Zcad::eInvalidInput;
   if (method == ZcCmEntityColor::kByACI && ((value & 0xFFFF) > 256)) return Zcad::eOutOfRange;
   mColor.setColor(value);
+  mIndexBesideRGB = 0;
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus ZcCmColor::setColorIndex(std::uint16_t colorIndex) {
   if (colorIndex > 256) return Zcad::eOutOfRange;
   mColor.setColorIndex(static_cast<std::int16_t>(colorIndex));
+  mIndexBesideRGB = 0;
   mColorName.Empty();
   mBookName.Empty();
   return Zcad::eOk;
@@ -133,8 +136,19 @@ Zcad::ErrorStatus ZcCmColor::setColorIndex(std::uint16_t colorIndex) {
 
 Zcad::ErrorStatus ZcCmColor::setRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   mColor.setRGB(r, g, b);
+  mIndexBesideRGB = 0;
   mColorName.Empty();
   mBookName.Empty();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcCmColor::setIndexBesideRGB(std::uint16_t colorIndex) {
+  if (!isByColor()) return Zcad::eNotApplicable;
+  if (colorIndex < 1 || colorIndex > 255) return Zcad::eOutOfRange;
+  // The nearest index is the one a true colour has anyway: one form of
+  // each colour, so that equal colours compare equal.
+  const bool nearest = static_cast<std::int16_t>(colorIndex) == mColor.colorIndex();
+  mIndexBesideRGB = nearest ? 0 : static_cast<std::uint8_t>(colorIndex);
   return Zcad::eOk;
 }
 
@@ -213,11 +227,13 @@ Zcad::ErrorStatus ZcCmColor::dxfIn(ZcDbDxfFiler* filer, int offset) {
   resbuf rb;
   ZcCmColor c;
   bool any = false;
+  int index = -1;
   while (filer->readItem(&rb) == Zcad::eOk) {
     if (rb.restype == 62 + offset) {
       const int i = rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint;  // negative: layer off
       if (i > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", i);
       c.setColorIndex(static_cast<std::uint16_t>(i));
+      index = i;
       any = true;
     } else if (rb.restype == 420 + offset) {
       const std::uint32_t v = static_cast<std::uint32_t>(rb.resval.rlong);
@@ -234,6 +250,8 @@ Zcad::ErrorStatus ZcCmColor::dxfIn(ZcDbDxfFiler* filer, int offset) {
     }
   }
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  // An index read with a true colour stays with it.
+  if (index >= 0 && c.isByColor()) c.setIndexBesideRGB(static_cast<std::uint16_t>(index));
   if (any) *this = c;
   return filer->filerStatus();
 }

@@ -595,7 +595,7 @@ bool kxp::IsAssignableLineWeight(int weight) {
 }
 
 namespace {
-constexpr std::uint32_t kHeaderVersion = 1;
+constexpr std::uint32_t kHeaderVersion = 2;
 }
 
 Zcad::ErrorStatus ZcDbDatabase::dwgOutHeader(ZcDbDwgFiler* f) const {
@@ -635,6 +635,7 @@ Zcad::ErrorStatus ZcDbDatabase::dwgOutHeader(ZcDbDwgFiler* f) const {
   f->writePoint3d(h.extmax);
   f->writePoint2d(h.limmin);
   f->writePoint2d(h.limmax);
+  f->writeUInt8(h.cecolor.indexBesideRGB());
   return f->filerStatus();
 }
 
@@ -679,7 +680,10 @@ Zcad::ErrorStatus ZcDbDatabase::dwgInHeader(ZcDbDwgFiler* f) {
   f->readPoint3d(&h.extmax);
   f->readPoint2d(&h.limmin);
   f->readPoint2d(&h.limmax);
+  std::uint8_t index = 0;
+  if (version >= 2) f->readUInt8(&index);
   if (f->filerStatus() != Zcad::eOk) return f->filerStatus();
+  if (index != 0 && h.cecolor.setIndexBesideRGB(index) != Zcad::eOk) return Zcad::eInvalidInput;
   // Values outside their ranges are not taken from a stream.
   if (h.luprec < 0 || h.luprec > 8 || h.lunits < 1 || h.lunits > 5 || h.aunits < 0 || h.aunits > 4 ||
       h.auprec < 0 || h.auprec > 8 || h.insunits < 0 || h.insunits > ZcDb::kUnitsMax)

@@ -919,6 +919,7 @@ public:
     applyHeader();
     noteLostOwners();
     dropDanglingEntries();
+    repairLayoutBlocks();
     dropDanglingLayouts();
     completeDrawing();
     // The check the native reader applies: what this reader accepts saves
@@ -2551,6 +2552,8 @@ private:
             c.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                      static_cast<std::uint8_t>(rgb));
         }
+        // The index read with a true colour stays with it.
+        if (c.isByColor()) c.setIndexBesideRGB(static_cast<std::uint16_t>(i));
         for (std::size_t k : *varGroups("$CECOLOR")) {
           if (code(k) != 430) continue;
           const CString n = mF.text(k).c_str();
@@ -2571,7 +2574,10 @@ private:
     if (varReal("$ANGBASE", d)) mDb.setAngbase(d);
     if (varInt("$ANGDIR", i)) mDb.setAngdir(i != 0);
     if (varInt("$TILEMODE", i)) mDb.setTilemode(i != 0);
+    // A file that names no drawing units is a drawing without units (as
+    // other readers take it), not one in this platform's default unit.
     if (varInt("$INSUNITS", i) && i >= 0 && i <= ZcDb::kUnitsMax) mDb.setInsunits(static_cast<ZcDb::UnitsValue>(i));
+    else if (varGroups("$INSUNITS") == nullptr) mDb.setInsunits(ZcDb::kUnitsUndefined);
     if (varInt("$PDMODE", i) && i >= -32768 && i <= 32767) mDb.setPdmode(static_cast<std::int16_t>(i));
     if (varReal("$PDSIZE", d)) mDb.setPdsize(d);
     if (varReal("$TEXTSIZE", d) && d > 0) mDb.setTextsize(d);
@@ -2742,6 +2748,53 @@ private:
         dict->remove(key.c_str());
         warn(recordLabel(e) + L": the entry \"" + key + L"\" names no record of the file; dropped");
       }
+    }
+  }
+
+  // Layouts whose block record (330 of the layout part) is no block record
+  // of the file take the block record that names them as its layout (340),
+  // as other readers do; a layout that no block record names is dropped. A
+  // saved drawing keeps no layout whose block points nowhere (other readers
+  // refuse such a file).
+  void repairLayoutBlocks() {
+    std::map<const DbStub*, ZcDbObjectId> blockOfLayout;
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kRecord || e.tableKind != kBlockRecordKind || e.id.isNull()) continue;
+      const auto* btr = ZcDbBlockTableRecord::cast(objectAt(e.id));
+      if (btr == nullptr) continue;
+      ZcDbObjectId layout;
+      {
+        ReadOpen open(e.id);
+        layout = btr->getLayoutId();
+      }
+      if (layout.stub() != nullptr) blockOfLayout.emplace(layout.stub(), e.id);
+    }
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kObject || e.id.isNull()) continue;
+      auto* layout = ZcDbLayout::cast(objectAt(e.id));
+      if (layout == nullptr || e.id.isErased()) continue;
+      ZcDbObjectId block;
+      {
+        ReadOpen open(e.id);
+        block = layout->getBlockTableRecordId();
+      }
+      if (ZcDbBlockTableRecord::cast(objectAt(block)) != nullptr && !block.isErased()) continue;
+      const auto named = blockOfLayout.find(e.id.stub());
+      if (named != blockOfLayout.end()) {
+        BuildWrite w(layout);
+        layout->setBlockTableRecordId(named->second);
+        warn(recordLabel(e) + L": its block record is not in the file; it takes the block record that names it");
+        continue;
+      }
+      if (auto* dict = ZcDbDictionary::cast(objectAt(layout->ownerId()))) {
+        BuildWrite w(dict);
+        dict->remove(e.id);
+      }
+      {
+        BuildWrite w(layout);
+        layout->erase();
+      }
+      warn(recordLabel(e) + L": its block record is not in the file; dropped");
     }
   }
 

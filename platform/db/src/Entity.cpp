@@ -42,7 +42,7 @@ EntityDrawHook gDrawHook = nullptr;
 EntityHighlightHook gHighlightHook = nullptr;
 CommandLinePrintHook gPrintHook = nullptr;
 // 2: the transparency follows the plot style.
-constexpr std::uint32_t kEntityVersion = 2;
+constexpr std::uint32_t kEntityVersion = 3;
 }  // namespace
 
 EntityTraitsHook SetEntityTraitsHook(EntityTraitsHook hook) {
@@ -600,6 +600,7 @@ Zcad::ErrorStatus ZcDbEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeString(mPlotStyleName.IsEmpty() ? L"ByLayer" : mPlotStyleName.GetString());
   filer->writeUInt8(mTransparency.method());
   filer->writeUInt8(mTransparency.alpha());
+  filer->writeUInt8(mColor.indexBesideRGB());
   return filer->filerStatus();
 }
 
@@ -635,6 +636,14 @@ Zcad::ErrorStatus ZcDbEntity::dwgInFields(ZcDbDwgFiler* filer) {
     }
     if (method == ZcCmTransparency::kByAlpha) transparency.setAlpha(alpha);
     else transparency.setMethod(static_cast<ZcCmTransparency::transparencyMethod>(method));
+  }
+  if (version >= 3) {
+    std::uint8_t index = 0;
+    filer->readUInt8(&index);
+    if (index != 0 && color.setIndexBesideRGB(index) != Zcad::eOk) {
+      filer->setFilerStatus(Zcad::eFilerError);
+      return filer->filerStatus();
+    }
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!std::isfinite(scale) || scale <= 0.0 || !kxp::IsAssignableLineWeight(weight) ||
@@ -695,6 +704,7 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
   bool haveLayer = false;
   ZcCmColor color;
   int colorIndex = 256;
+  bool haveIndex = false;
   bool haveRgb = false;
   std::uint32_t rgb = 0;
   CString colorName;
@@ -735,6 +745,7 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
         break;
       case ZcDb::kDxfColor:
         colorIndex = rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint;
+        haveIndex = true;
         break;
       case ZcDb::kDxfColorRGB:
         haveRgb = true;
@@ -787,9 +798,13 @@ done:
     return filer->setError(Zcad::eBadVisibilityValue, L"\nError: bad visibility %d", visibility);
   if (badTransparency) return filer->setError(Zcad::eInvalidInput, L"\nError: bad transparency");
   color.setColorIndex(static_cast<std::uint16_t>(colorIndex));
-  if (haveRgb)
+  if (haveRgb) {
     color.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                  static_cast<std::uint8_t>(rgb));
+    // The index read with a true colour stays with it (other programs
+    // choose it freely, not always as the nearest).
+    if (haveIndex) color.setIndexBesideRGB(static_cast<std::uint16_t>(colorIndex));
+  }
   if (!colorName.IsEmpty()) {
     const int dollar = colorName.Find(L'$');
     if (dollar >= 0) color.setNames(colorName.Mid(dollar + 1), colorName.Left(dollar));

@@ -16,7 +16,7 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLayerTable, L"AcDbLayerTable", ZcDbSymbolTable
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLayerTableRecord, L"AcDbLayerTableRecord", ZcDbSymbolTableRecord, L"LAYER")
 
 namespace {
-constexpr std::uint32_t kLayerVersion = 1;
+constexpr std::uint32_t kLayerVersion = 2;
 
 bool isLayerWeight(int w) { return ZcDbDatabase::isValidLineWeight(w) || w == ZcDb::kLnWtByLwDefault; }
 
@@ -242,6 +242,7 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const 
   if (mHidden) bits |= 16;
   if (mPlottable) bits |= 32;
   filer->writeUInt8(bits);
+  filer->writeUInt8(mColor.indexBesideRGB());
   return filer->filerStatus();
 }
 
@@ -263,8 +264,10 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readString(plotStyle);
   filer->readString(description);
   filer->readUInt8(&bits);
+  std::uint8_t index = 0;
+  if (version >= 2) filer->readUInt8(&index);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!isLayerWeight(weight)) {
+  if (!isLayerWeight(weight) || (index != 0 && color.setIndexBesideRGB(index) != Zcad::eOk)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
   }
@@ -309,6 +312,7 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const 
 
 Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   int aci = 7;
+  bool haveIndex = false;
   bool haveRgb = false;
   std::uint32_t rgb = 0;
   CString colorName, linetypeName;
@@ -316,7 +320,7 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   int weight = ZcDb::kLnWtByLwDefault;
   Zcad::ErrorStatus es = dxfInItems(filer, L"AcDbLayerTableRecord", [&](const resbuf& rb) {
     switch (rb.restype) {
-      case ZcDb::kDxfColor: aci = rb.resval.rint; break;
+      case ZcDb::kDxfColor: aci = rb.resval.rint; haveIndex = true; break;
       case ZcDb::kDxfColorRGB:
         haveRgb = true;
         rgb = static_cast<std::uint32_t>(rb.resval.rlong);
@@ -331,12 +335,18 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   const bool off = aci < 0;
   if (off) aci = -aci;
-  if (aci < 1 || aci > 255) aci = 7;
+  if (aci < 1 || aci > 255) {
+    aci = 7;
+    haveIndex = false;
+  }
   ZcCmColor color;
   color.setColorIndex(static_cast<std::uint16_t>(aci));
-  if (haveRgb)
+  if (haveRgb) {
     color.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                  static_cast<std::uint8_t>(rgb));
+    // The index read with a true colour stays with it.
+    if (haveIndex) color.setIndexBesideRGB(static_cast<std::uint16_t>(aci));
+  }
   if (!colorName.IsEmpty()) {
     const int dollar = colorName.Find(L'$');
     if (dollar >= 0) color.setNames(colorName.Mid(dollar + 1), colorName.Left(dollar));

@@ -33,7 +33,7 @@ ZCRX_DEFINE_HOST_MEMBERS(ZcDbDimension, L"AcDbDimension", ZcDbEntity)
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kDimVersion = 1;
+constexpr std::uint32_t kDimVersion = 2;
 constexpr std::uint32_t kMaxOverrides = 512;
 
 bool IsRealCode(int code) {
@@ -276,7 +276,7 @@ DimVars ZcDbDimension::resolveVars() const {
 
 ZcGePoint3d ZcDbDimension::textPosition() const {
   assertReadEnabled();
-  if (!mDefaultTextPosition) return mTextPosition;
+  if (!mDefaultTextPosition || mTextPositionAsRead) return mTextPosition;
   DimGraphics g;
   buildGraphics(g);
   return g.hasText ? g.textMiddle : mTextPosition;
@@ -287,6 +287,7 @@ Zcad::ErrorStatus ZcDbDimension::setTextPosition(const ZcGePoint3d& position) {
   assertWriteEnabled();
   mTextPosition = position;
   mDefaultTextPosition = false;
+  mTextPositionAsRead = false;
   return Zcad::eOk;
 }
 
@@ -298,6 +299,7 @@ bool ZcDbDimension::isUsingDefaultTextPosition() const {
 Zcad::ErrorStatus ZcDbDimension::useDefaultTextPosition() {
   assertWriteEnabled();
   mDefaultTextPosition = true;
+  mTextPositionAsRead = false;
   return Zcad::eOk;
 }
 
@@ -742,7 +744,11 @@ Zcad::ErrorStatus ZcDbDimension::subClose() {
   const bool filedIn = mFiledIn;
   mFiledIn = false;
   if (es != Zcad::eOk || filedIn || isUndoing() || isErased() || database() == nullptr) return es;
-  if (isNewObject() || isModified()) recomputeDimensionBlock(true);  // a failure keeps the old block
+  if (isNewObject() || isModified()) {
+    // Changed: the text goes where the dimension now puts it.
+    mTextPositionAsRead = false;
+    recomputeDimensionBlock(true);  // a failure keeps the old block
+  }
   return es;
 }
 
@@ -799,14 +805,21 @@ Zcad::ErrorStatus ZcDbDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
     filer->writeUInt8(1);
     filer->writeInt32(value);
   }
+  filer->writeBool(mTextPositionAsRead);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbDimension::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kDimVersion);
-  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version > kDimVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return Zcad::eFilerError;
+  }
   ZcDbHardPointerId style, block;
   ZcGePoint3d textPos, blockPos;
   bool defaultPos = true, dynamic = false;
@@ -859,9 +872,13 @@ Zcad::ErrorStatus ZcDbDimension::dwgInFields(ZcDbDwgFiler* filer) {
       return bad();
     }
   }
+  bool asRead = false;
+  if (version >= 2) filer->readBool(&asRead);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   mStyle = style;
   mTextPosition = textPos;
   mDefaultTextPosition = defaultPos;
+  mTextPositionAsRead = defaultPos && asRead;
   mUserText = text;
   mTextRotation = textRot;
   mHorizontalRotation = horzRot;
@@ -935,6 +952,7 @@ Zcad::ErrorStatus ZcDbDimension::dxfInFields(ZcDbDxfFiler* filer) {
   mHorizontalRotation = horzRot;
   mAttachment = static_cast<std::int16_t>(attachment);
   mDefaultTextPosition = (flags & 128) == 0 || !haveText;
+  mTextPositionAsRead = mDefaultTextPosition && haveText;
   dxfInTypeFlags(flags);
   mTextPosition = EcsToWorldPoint(textOcs, mNormal);
   setDxfDefinitionPoint(def);

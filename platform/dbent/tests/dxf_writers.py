@@ -13,6 +13,8 @@ Usage:
                                  beside them), the counts, and ezdxf's audit
                                  (errors SOURCE does not have); exit status 1
                                  with the differences printed
+  dxf_writers.py open FILE...    opens every FILE with ezdxf; exit status 1
+                                 with the files it cannot open printed
 
 The corpus reproduces what other programs write: files of every version
 ezdxf writes, from R12 (no subclass markers) to R2018, with the entities and
@@ -277,10 +279,9 @@ def same(a, b):
 def normalized(e):
     """The DXF attributes of an entity, with the forms that say the same
     thing brought to one: an MTEXT's direction as its angle, arc angles in
-    [0, 360), a true colour without the index it approximates, a spline's
-    planarity bit (derived), a dimension's text middle point while the text
-    sits at its default place (derived from the geometry and the style), the
-    alignment point of a text left on its base line (not used)."""
+    [0, 360), a spline's planarity bit (derived), the alignment point of a
+    text left on its base line (not used). A true colour given without an
+    index may gain the index that approximates it."""
     d = e.dxfattribs()
     t = e.dxftype()
     if t == "MTEXT":
@@ -289,12 +290,10 @@ def normalized(e):
     if t == "ARC":
         for key in ("start_angle", "end_angle"):
             d[key] = e.dxf.get(key) % 360.0
-    if "true_color" in d:
-        d.pop("color", None)
+    if "true_color" in d and "color" not in d:
+        d["color"] = None
     if t == "SPLINE":
         d["flags"] = d.get("flags", 0) & ~8
-    if t == "DIMENSION" and not e.dxf.get("dimtype", 0) & 128:
-        d.pop("text_midpoint", None)
     # left on the base line a text does not use its alignment point
     if t in ("TEXT", "ATTRIB", "ATTDEF") and not d.get("halign", 0) and not d.get("valign", 0):
         d.pop("align_point", None)
@@ -426,7 +425,20 @@ def check(source, copies):
     return 1 if problems else 0
 
 
+def open_all(paths):
+    failed = 0
+    for path in paths:
+        try:
+            ezdxf.readfile(path)
+        except Exception as exc:  # any failure to load is a failure of the file
+            print(f"{os.path.basename(path)}: {type(exc).__name__}: {exc}")
+            failed += 1
+    return 1 if failed else 0
+
+
 def main(argv):
+    if len(argv) >= 3 and argv[1] == "open":
+        return open_all(argv[2:])
     if len(argv) == 3 and argv[1] == "make":
         return make(argv[2])
     if len(argv) >= 3 and argv[1] == "check":

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Dictionary.h>
 #include <db/DictionaryWithDefault.h>
 #include <db/DimStyleTable.h>
 #include <db/DwgFile.h>
@@ -636,6 +638,173 @@ TEST(DxfHabitsTest, TransparencyAndGradientsTravel) {
   EXPECT_NE(kxp::LastDxfInSummary().warnings[0].find(L"bad transparency"), std::wstring::npos);
 }
 
+// What other programs write is written back as they wrote it: a colour
+// index beside a true colour (other writers choose it freely, not as the
+// nearest palette colour), the drawing units, a dimension's text position.
+// The indexes here are not the nearest ones to their true colours, so a
+// writer that derives the index again shows.
+std::string TrueColoursWithIndexes() {
+  std::string text = R2000(
+      "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|2|"
+      "0|LAYER|5|10|330|2|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|DARKRED|70|0|62|14|420|8388608|"
+      "6|Continuous|"
+      "0|LAYER|5|11|330|2|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|BLACK|70|0|62|-7|420|0|"
+      "6|Continuous|0|ENDTAB|",
+      "0|LINE|5|30|100|AcDbEntity|8|DARKRED|62|94|420|16711680|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|5.0|21|5.0|"
+      "31|0.0|"
+      "0|CIRCLE|5|31|100|AcDbEntity|8|0|420|16711680|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|1.0|");
+  const std::string acadver = Dxf("9|$ACADVER|1|AC1015|");
+  text.insert(text.find(acadver) + acadver.size(), Dxf("9|$CECOLOR|62|14|420|8388608|"));
+  return text;
+}
+
+TEST(DxfHabitsTest, ColourIndexesBesideTrueColoursStayAsRead) {
+  ASSERT_NE(ZcCmEntityColor::lookUpACI(0x80, 0, 0), 14);
+  ASSERT_NE(ZcCmEntityColor::lookUpACI(0, 0, 0), 7);
+  ASSERT_NE(ZcCmEntityColor::lookUpACI(0xFF, 0, 0), 94);
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, TrueColoursWithIndexes()));
+  {
+    First<ZcDbLine> line(db);
+    ASSERT_TRUE(line.get());
+    const ZcCmColor c = line->color();
+    EXPECT_TRUE(c.isByColor());
+    EXPECT_EQ(c.red(), 0xFF);
+    EXPECT_EQ(c.colorIndex(), 94);
+    // Any other colour drops the index read with the old one.
+    ZcCmColor changed = c;
+    changed.setRGB(0x80, 0, 0);
+    EXPECT_EQ(changed.colorIndex(), ZcCmEntityColor::lookUpACI(0x80, 0, 0));
+    EXPECT_NE(changed, c);
+    EXPECT_EQ(changed.setIndexBesideRGB(256), Zcad::eOutOfRange);
+    changed.setColorIndex(3);
+    EXPECT_EQ(changed.setIndexBesideRGB(4), Zcad::eNotApplicable);
+  }
+  const std::string ours = DxfOf(db);
+  EXPECT_TRUE(Contains(ours, "  2\nDARKRED\n 70\n0\n 62\n14\n420\n8388608\n")) << ours;
+  EXPECT_TRUE(Contains(ours, "  2\nBLACK\n 70\n0\n 62\n-7\n420\n0\n"));
+  EXPECT_TRUE(Contains(ours, " 62\n94\n420\n16711680\n"));
+  EXPECT_TRUE(Contains(ours, "$CECOLOR\n 62\n14\n420\n8388608\n"));
+  // A true colour given alone gets the nearest index.
+  EXPECT_TRUE(Contains(ours, " 62\n" + std::to_string(ZcCmEntityColor::lookUpACI(0xFF, 0, 0)) + "\n420\n16711680\n"));
+  ExpectStableThroughDxfAndNative(db);
+}
+
+// $INSUNITS as read; a file that names no units is a drawing without units,
+// not one in millimetres; a drawing made here keeps its own units.
+TEST(DxfHabitsTest, DrawingUnitsAreWrittenAsRead) {
+  const std::string withUnits = Dxf("9|$ACADVER|1|AC1015|9|$INSUNITS|70|6|");
+  std::string feet = R2000("", "");
+  feet.replace(feet.find(Dxf("9|$ACADVER|1|AC1015|")), Dxf("9|$ACADVER|1|AC1015|").size(), withUnits);
+  const std::vector<std::pair<std::string, ZcDb::UnitsValue>> cases = {
+      {feet, ZcDb::kUnitsMeters},
+      {R2000("", ""), ZcDb::kUnitsUndefined},
+      {Dxf("0|SECTION|2|ENTITIES|0|LINE|8|0|10|0.0|20|0.0|30|0.0|11|1.0|21|1.0|31|0.0|0|ENDSEC|0|EOF"),
+       ZcDb::kUnitsUndefined},
+  };
+  for (const auto& [text, units] : cases) {
+    SCOPED_TRACE(static_cast<int>(units));
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, text));
+    EXPECT_EQ(db.insunits(), units);
+    EXPECT_TRUE(Contains(DxfOf(db), "$INSUNITS\n 70\n" + std::to_string(units) + "\n"));
+    ExpectStableThroughDxfAndNative(db);
+  }
+  ZcDbDatabase made(true);
+  EXPECT_TRUE(Contains(DxfOf(made), "$INSUNITS\n 70\n" + std::to_string(made.insunits()) + "\n"));
+}
+
+// A dimension at its default text position keeps the position the file
+// gives (its block shows the text there) until it is changed; then the text
+// goes where the dimension puts it: centred between the extension lines.
+TEST(DxfHabitsTest, DimensionTextPositionsStayAsReadUntilTheDimensionChanges) {
+  const std::string text = R2000(
+      "", "0|DIMENSION|5|30|100|AcDbEntity|8|0|100|AcDbDimension|10|10.0|20|8.0|30|0.0|11|3.0|21|9.5|31|0.0|70|32|"
+          "100|AcDbAlignedDimension|13|0.0|23|0.0|33|0.0|14|10.0|24|0.0|34|0.0|100|AcDbRotatedDimension|50|0.0|");
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, text));
+  ZcDbObjectId id;
+  {
+    First<ZcDbRotatedDimension> d(db);
+    ASSERT_TRUE(d.get());
+    id = d->objectId();
+    EXPECT_TRUE(d->isUsingDefaultTextPosition());
+    EXPECT_TRUE(kxtest::Near(d->textPosition(), ZcGePoint3d(3, 9.5, 0)));
+  }
+  EXPECT_TRUE(Contains(DxfOf(db), " 11\n3.0\n 21\n9.5\n 31\n0.0\n 70\n32\n"));
+  ExpectStableThroughDxfAndNative(db);
+  // Opened for write without a change, it keeps the position.
+  ZcDbRotatedDimension* d = nullptr;
+  ASSERT_EQ(zcdbOpenObject(d, id, ZcDb::kForWrite), Zcad::eOk);
+  d->close();
+  ASSERT_EQ(zcdbOpenObject(d, id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(kxtest::Near(d->textPosition(), ZcGePoint3d(3, 9.5, 0)));
+  d->close();
+  ASSERT_EQ(zcdbOpenObject(d, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(d->setXLine1Point(ZcGePoint3d(1, 0, 0)), Zcad::eOk);
+  d->close();
+  ASSERT_EQ(zcdbOpenObject(d, id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(d->isUsingDefaultTextPosition());
+  EXPECT_NEAR(d->textPosition().x, 5.5, 1e-9);
+  d->close();
+}
+
+// Layouts whose block record the file does not hold (a writer that gives
+// its block records no handles) take the block record that names them; one
+// that none names is dropped. Our file then opens in other readers.
+std::string LayoutsWithoutTheirBlockRecord() {
+  std::string text = R2000(
+      "", "",
+      "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_LAYOUT|350|D|"
+      "0|DICTIONARY|5|D|330|C|100|AcDbDictionary|281|1|3|Layout1|350|41|3|Model|350|40|3|Orphan|350|42|"
+      "0|LAYOUT|5|40|330|D|100|AcDbPlotSettings|100|AcDbLayout|1|Model|70|1|71|0|330|99|"
+      "0|LAYOUT|5|41|330|D|100|AcDbPlotSettings|100|AcDbLayout|1|Layout1|70|1|71|1|330|99|"
+      "0|LAYOUT|5|42|330|D|100|AcDbPlotSettings|100|AcDbLayout|1|Orphan|70|1|71|2|330|98|");
+  for (const char* space : {"*Model_Space\n", "*Paper_Space\n"})
+    text.insert(text.find(space) + std::strlen(space), space[1] == 'M' ? "340\n40\n" : "340\n41\n");
+  return text;
+}
+
+TEST(DxfHabitsTest, LayoutsWithoutTheirBlockRecordAreLinkedOrDropped) {
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, LayoutsWithoutTheirBlockRecord()));
+  const std::vector<std::wstring> warnings = kxp::LastDxfInSummary().warnings;
+  EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                          [](const std::wstring& w) { return w.find(L"LAYOUT 42") == 0 && w.find(L"dropped") != w.npos; }),
+            1);
+  ZcDbDictionary* layouts = nullptr;
+  ASSERT_EQ(zcdbOpenObject(layouts, db.layoutDictionaryId(), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(layouts->has(L"Orphan"));
+  ZcDbObjectId model, paper;
+  EXPECT_EQ(layouts->getAt(L"Model", model), Zcad::eOk);
+  EXPECT_EQ(layouts->getAt(L"Layout1", paper), Zcad::eOk);
+  layouts->close();
+  // Each layout and its space name each other.
+  for (const auto& [id, space] : {std::pair{model, ZcDbBlockTableRecord::kModelSpace},
+                                  std::pair{paper, ZcDbBlockTableRecord::kPaperSpace}}) {
+    ZcDbLayout* layout = nullptr;
+    ASSERT_EQ(zcdbOpenObject(layout, id, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* btr = nullptr;
+    ASSERT_EQ(zcdbOpenObject(btr, layout->getBlockTableRecordId(), ZcDb::kForRead), Zcad::eOk);
+    const wchar_t* name = nullptr;
+    btr->getName(name);
+    EXPECT_STREQ(name, space);
+    EXPECT_EQ(btr->getLayoutId(), id);
+    btr->close();
+    layout->close();
+  }
+  ExpectStableThroughDxfAndNative(db);
+  if (!ezdxfAvailable()) return;
+  const fs::path folder = fs::temp_directory_path() / ("kx-dxf-layouts-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  ASSERT_EQ(kxp::DxfOut(db, (folder / "ours.dxf").wstring().c_str()), Zcad::eOk);
+  const fs::path audit = kxp::testing::sourceDir(__FILE__).parent_path().parent_path() / "db/tests/ezdxf_audit.py";
+  std::string output;
+  EXPECT_EQ(runProgram({kxp::testing::systemPython(), audit.string(), (folder / "ours.dxf").string()}, output), 0)
+      << output;
+  fs::remove_all(folder);
+}
+
 // Records of types this platform does not model, with the objects that
 // hang on them: kept, their owners and references intact, and written back
 // as they came.
@@ -843,7 +1012,8 @@ std::vector<std::string> OtherWritersFiles();
 TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
   std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
                                       R2000("", kDimensionKinds),
-                                      R2000("", kForeignProxyEntities, kForeignProxyObjects, kForeignProxyClasses)};
+                                      R2000("", kForeignProxyEntities, kForeignProxyObjects, kForeignProxyClasses),
+                                      TrueColoursWithIndexes(), LayoutsWithoutTheirBlockRecord()};
   // The habits of other writers, their records read or kept or left out.
   for (std::string& text : OtherWritersFiles()) sources.push_back(std::move(text));
   std::uint64_t state = 0x6B7864786861ull;
@@ -1207,7 +1377,7 @@ namespace other_writers {
 
 // The corpus of other writers' files beside the repository (shared/, when it
 // is there; KX_DXF_CORPUS names another folder): every file it lists reads,
-// and reads again from our export.
+// and reads again from our export, which ezdxf opens too.
 TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
   const char* folder = std::getenv("KX_DXF_CORPUS");
   const fs::path corpus = folder != nullptr && *folder != 0
@@ -1215,6 +1385,10 @@ TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
                               : kxp::testing::sourceDir(__FILE__) / ".." / ".." / ".." / ".." / "shared" / "dxf-corpus";
   std::ifstream manifest(corpus / "manifest.tsv");
   if (!manifest) GTEST_SKIP() << "no corpus at " << corpus.string();
+  const bool ezdxf = ezdxfAvailable();
+  const fs::path exports = fs::temp_directory_path() / ("kx-dxf-corpus-" + std::to_string(getpid()));
+  if (ezdxf) fs::create_directories(exports);
+  std::vector<std::string> open = {kxp::testing::systemPython(), kScript.string(), "open"};
   std::string line;
   std::getline(manifest, line);  // the column names
   int files = 0;
@@ -1225,10 +1399,20 @@ TEST(DxfOtherWritersTest, EveryFileOfTheCorpusReads) {
     ++files;
     ZcDbDatabase db(false, true);
     ASSERT_TRUE(Reads(db, fileText(corpus / name)));
+    const std::string ours = DxfOf(db);
     ZcDbDatabase again(false, true);
-    ASSERT_TRUE(Reads(again, DxfOf(db)));
+    ASSERT_TRUE(Reads(again, ours));
+    if (!ezdxf) continue;
+    const fs::path copy = exports / fs::path(name).filename();
+    std::ofstream(copy, std::ios::binary) << ours;
+    open.push_back(copy.string());
   }
   EXPECT_GT(files, 0);
+  if (!ezdxf) return;
+  std::string output;
+  EXPECT_EQ(runProgram(open, output), 0) << output;
+  std::error_code ec;
+  fs::remove_all(exports, ec);
 }
 
 }  // namespace other_writers

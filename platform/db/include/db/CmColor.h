@@ -29,7 +29,18 @@ public:
   Zcad::ErrorStatus setColor(std::uint32_t value);
   // 0 sets by block, 256 by layer, 1..255 an ACI colour; eOutOfRange else.
   Zcad::ErrorStatus setColorIndex(std::uint16_t colorIndex);
-  std::uint16_t colorIndex() const { return static_cast<std::uint16_t>(mColor.colorIndex()); }
+  // For a true colour: the index it carries beside its RGB value, else the
+  // nearest ACI colour.
+  std::uint16_t colorIndex() const {
+    return isByColor() && mIndexBesideRGB != 0 ? mIndexBesideRGB : static_cast<std::uint16_t>(mColor.colorIndex());
+  }
+  // The index a true colour carries beside its RGB value, as a drawing file
+  // gives both (1..255; 0: none, or the nearest ACI colour, which
+  // colorIndex gives anyway). Any other change of the colour drops it.
+  // eNotApplicable for a colour that is not a true colour, eOutOfRange for
+  // an index outside 1..255.
+  Zcad::ErrorStatus setIndexBesideRGB(std::uint16_t colorIndex);
+  std::uint8_t indexBesideRGB() const { return mIndexBesideRGB; }
   Zcad::ErrorStatus setRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
   Zcad::ErrorStatus setRed(std::uint8_t red) { return setRGB(red, green(), blue()); }
   Zcad::ErrorStatus setGreen(std::uint8_t green) { return setRGB(red(), green, blue()); }
@@ -59,12 +70,14 @@ public:
   Zcad::ErrorStatus dxfOut(ZcDbDxfFiler* filer, int groupCodeOffset = 0) const;
 
   bool operator==(const ZcCmColor& c) const {
-    return mColor == c.mColor && mColorName == c.mColorName && mBookName == c.mBookName;
+    return mColor == c.mColor && mIndexBesideRGB == c.mIndexBesideRGB && mColorName == c.mColorName &&
+           mBookName == c.mBookName;
   }
   bool operator!=(const ZcCmColor& c) const { return !(*this == c); }
 
 private:
   ZcCmEntityColor mColor;
+  std::uint8_t mIndexBesideRGB = 0;
   CString mColorName;
   CString mBookName;
 };

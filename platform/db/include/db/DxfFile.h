@@ -72,6 +72,12 @@
 //   not open with this platform's tag) is kept with its groups, its data as
 //   bytes (see db/ProxyObject.h);
 // - reading ends at the group "0 EOF": text after it is ignored (a warning).
+// - a colour index read together with a true colour is kept beside it (and
+//   written back), not derived again as the nearest palette colour;
+// - a file without $INSUNITS is a drawing without units (0);
+// - a layout whose block record (330) is not in the file takes the block
+//   record that names it as its layout (340), with a warning; one that no
+//   block record names is dropped, with a warning.
 // Unknown sections and groups are skipped, counts in the file are never
 // trusted, and a drawing that lacks standard content (tables, layer "0",
 // model space, ...) gets it added. $CTABLESTYLE names the current table

@@ -68,6 +68,9 @@ public:
   ~ZcDbDimension() override;
 
   // --- text ---
+  // The middle of the text: the set position, else the default one the
+  // dimension computes; a default position read from a file (group 11) is
+  // kept as read until the dimension is changed.
   ZcGePoint3d textPosition() const;
   // Places the text (its middle) here; the position is then kept.
   Zcad::ErrorStatus setTextPosition(const ZcGePoint3d& position);
@@ -206,6 +209,9 @@ private:
   ZcDbObjectId mStyle;
   ZcGePoint3d mTextPosition;
   bool mDefaultTextPosition = true;
+  // A default text position read from a file: kept as read (the file's
+  // block shows the text there) until the dimension is changed.
+  bool mTextPositionAsRead = false;
   CString mUserText;
   double mTextRotation = 0.0;
   double mHorizontalRotation = 0.0;
