@@ -71,7 +71,7 @@
 // - another program's ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (its data does
 //   not open with this platform's tag) is kept with its groups, its data as
 //   bytes (see db/ProxyObject.h);
-// - reading ends at the group "0 EOF": text after it is ignored (a warning).
+// - reading ends at the group "0 EOF": text after it is ignored (a warning);
 // - a colour index read together with a true colour is kept beside it (and
 //   written back), not derived again as the nearest palette colour;
 // - a file without $INSUNITS is a drawing without units (0);
