@@ -936,7 +936,10 @@ Zcad::ErrorStatus ZcDbDimension::dxfInFields(ZcDbDxfFiler* filer) {
   mAttachment = static_cast<std::int16_t>(attachment);
   mDefaultTextPosition = (flags & 128) == 0 || !haveText;
   dxfInTypeFlags(flags);
-  mTextPosition = EcsToWorldPoint(textOcs, mNormal);
+  // Group 11 is where other readers draw the text; a dimension whose text
+  // sits at its default place keeps no position of its own, as one made in
+  // the drawing does not.
+  mTextPosition = mDefaultTextPosition ? ZcGePoint3d() : EcsToWorldPoint(textOcs, mNormal);
   setDxfDefinitionPoint(def);
   noteFiledIn(ZcDb::kFileFiler);
   return Zcad::eOk;

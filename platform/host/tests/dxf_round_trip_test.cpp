@@ -190,8 +190,17 @@ std::string Join(const std::vector<std::string>& parts) {
 std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   std::size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  auto window = [i](const std::vector<std::uint8_t>& v) {
+    std::string out;
+    for (std::size_t k = i; k < v.size() && k < i + 12; ++k) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", v[k]);
+      out += hex;
+    }
+    return out;
+  };
   return std::to_string(a.size()) + " bytes saved, " + std::to_string(b.size()) + " read back, first difference at byte " +
-         std::to_string(i);
+         std::to_string(i) + " (saved" + window(a) + ", read back" + window(b) + ")";
 }
 
 // The first difference between the drawing saved and the one read back from
