@@ -1,9 +1,10 @@
 // Native -> DXF -> native: every drawing the default scenario saved, sent
 // out as DXF and read back (as `kxhost convert a.kxd a1.dxf` and
 // `kxhost convert a1.dxf a2.kxd` do, every deliverable module loaded), files
-// the same records as the one saved: the same classes, and object for object
-// the same class, flags, filed bytes and drawing. A difference names the
-// first object that differs.
+// the same records as the one saved: the same header variables and roots,
+// the same classes in the same order, and object for object the same class,
+// flags, filed bytes and drawing. A difference names the first object that
+// differs.
 //
 // The records are taken apart by the layout of the native file (a stored
 // body, see db/DwgFile.h), not through the reader: the drawing is only read
@@ -206,6 +207,11 @@ std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vecto
 // The first difference between the drawing saved and the one read back from
 // its DXF; empty when there is none.
 std::string Compare(const FiledDrawing& saved, const FiledDrawing& back) {
+  // A save files the objects that exist (the scenario's own files are the
+  // bytes of such a save: the stable-files test holds them to it).
+  for (const auto& [handle, o] : saved.objects) {
+    if ((o.flags & 1) != 0) return "object " + Hex(handle) + " (" + o.className + ") is filed erased";
+  }
   if (saved.header != back.header) return "the header variables differ: " + FirstDifference(saved.header, back.header);
   if (saved.roots != back.roots) return "the root objects differ";
   for (const auto& [name, c] : saved.classes) {
@@ -304,7 +310,12 @@ TEST_F(DxfRoundTrip, EveryScenarioDrawingFilesTheSameRecordsAfterItsDxf) {
       continue;
     }
     try {
-      const std::string difference = Compare(TakeApart(a), TakeApart(b));
+      const FiledDrawing saved = TakeApart(a), readBack = TakeApart(b);
+      std::string difference = Compare(saved, readBack);
+      // The classes are filed in the order their first objects come in, which
+      // the same objects under the same handles keep.
+      if (difference.empty() && saved.classOrder != readBack.classOrder)
+        difference = "the class table comes back in another order";
       if (difference.empty()) ++same;
       else ADD_FAILURE() << name << ": " << difference;
     } catch (const std::exception& e) {
