@@ -17,6 +17,7 @@
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include <win/testing/ScratchFolder.h>
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -857,8 +858,9 @@ TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
   EXPECT_NEAR(length, 100 + 25 * std::numbers::pi + 100, 1e-9);
   pl->close();
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kx_h4_designpolyline";
-  std::filesystem::create_directories(dir);
+  const kxp::testing::ScratchFolder scratch("kx-designpolyline");
+  const std::filesystem::path& dir = scratch.path();
+  ASSERT_FALSE(dir.empty());
   const std::wstring file = (dir / "design.dwg").wstring();
   ASSERT_EQ(db->saveAs(file.c_str()), Zcad::eOk);
   {

@@ -535,8 +535,14 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const 
   filer->writeBool(mExplodable);
   filer->writeBool(mUniformScaling);
   if (filer->filerType() == ZcDb::kUndoFiler) return undoFileOutEntities(filer);
-  filer->writeUInt32(static_cast<std::uint32_t>(mEntities.length()));
-  for (const ZcDbObjectId& id : mEntities) filer->writeHardOwnershipId(id);
+  // A drawing file holds no erased entity, so its list names none.
+  const bool liveOnly = filer->filerType() == ZcDb::kFileFiler;
+  std::uint32_t count = 0;
+  for (const ZcDbObjectId& id : mEntities) count += liveOnly && id.isErased() ? 0 : 1;
+  filer->writeUInt32(count);
+  for (const ZcDbObjectId& id : mEntities) {
+    if (!(liveOnly && id.isErased())) filer->writeHardOwnershipId(id);
+  }
   return filer->filerStatus();
 }
 

@@ -205,8 +205,13 @@ Zcad::ErrorStatus ZcDbDictionary::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt32(kDictionaryVersion);
   filer->writeBool(mHard);
   filer->writeInt16(static_cast<std::int16_t>(mMergeStyle));
-  filer->writeUInt32(static_cast<std::uint32_t>(mEntries.size()));
+  // A drawing file holds no erased object, so its entry is left out.
+  const bool liveOnly = filer->filerType() == ZcDb::kFileFiler;
+  std::uint32_t count = 0;
+  for (const auto& kv : mEntries) count += liveOnly && kv.second.id.isErased() ? 0 : 1;
+  filer->writeUInt32(count);
   for (const auto& kv : mEntries) {
+    if (liveOnly && kv.second.id.isErased()) continue;
     filer->writeString(kv.second.name);
     if (mHard) filer->writeHardOwnershipId(kv.second.id);
     else filer->writeSoftOwnershipId(kv.second.id);

@@ -112,12 +112,13 @@ using SaveStubList = std::vector<DbStub*, BigPageAllocator<DbStub*>>;
 
 SaveStubList storedStubs(const DatabaseImpl& impl) {
   // Slots are mostly made in handle order (a read drawing's always): then
-  // the list is taken as it is.
+  // the list is taken as it is. A file holds the objects that exist: an
+  // erased one lives on only in the session's undo.
   SaveStubList out;
   out.reserve(impl.stubs.size());
   bool sorted = true;
   for (DbStub* s : impl.stubs) {
-    if (s->object == nullptr || s->unappended) continue;
+    if (s->object == nullptr || s->unappended || s->erased) continue;
     if (!out.empty() && out.back()->handle.value() > s->handle.value()) sorted = false;
     out.push_back(s);
   }
@@ -927,6 +928,8 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   // The header variables, roots, classes and the object count.
   MemoryDwgFiler head(ZcDb::kFileFiler, &db);
   MemoryDwgFiler header(ZcDb::kFileFiler, &db);
+  // The file holds no erased object: references to one are filed null.
+  header.setWritesErasedAsNull(true);
   Zcad::ErrorStatus es = db.dwgOutHeader(&header);
   if (es != Zcad::eOk) return es;
   head.writeUInt32(static_cast<std::uint32_t>(header.size()));
@@ -974,6 +977,7 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   BodySink body(out, deflated);
   body.add(head.data(), head.size());
   MemoryDwgFiler one(ZcDb::kFileFiler, &db);
+  one.setWritesErasedAsNull(true);
   std::vector<std::uint8_t> record;
   std::vector<std::uint8_t> graphics;
   const EntityGraphicsCapture capture = GetEntityGraphicsCapture();
@@ -989,8 +993,7 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
     writeVarint(record, s->handle.value() - previous);
     previous = s->handle.value();
     writeVarint(record, classOf[i]);
-    record.push_back(static_cast<std::uint8_t>((s->erased ? kRecordErased : 0) |
-                                               (graphics.empty() ? 0 : kRecordGraphics)));
+    record.push_back(static_cast<std::uint8_t>(graphics.empty() ? 0 : kRecordGraphics));
     writeVarint(record, one.size());
     body.add(record.data(), record.size());
     body.add(one.data(), one.size());

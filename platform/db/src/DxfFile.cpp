@@ -119,6 +119,9 @@ bool startsWith(const wchar_t* s, const wchar_t* prefix) {
 
 // Classes whose DXF groups are complete: the platform's own host classes.
 bool isHostClass(const ZcRxClass* cls) { return cls != nullptr && startsWith(cls->name(), L"AcDb"); }
+bool isHostClassName(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
+// The most parents a CLASSES row may give.
+constexpr std::size_t kMaxClassParents = 256;
 
 // The record name of a class: its DXF name as registered (two classes may
 // differ only in letter case), else its class name in upper case.
@@ -198,7 +201,20 @@ struct ClassRow {
   std::int32_t count = 0;
   bool wasProxy = false;
   bool entity = false;
+  std::vector<std::wstring> parents;  // nearest first
 };
+
+// A CLASSES row has no group for the parents of its class: a class of a
+// module carries them as extended data of this application (a 1000 group
+// each, nearest first), so that a host without the module files the same
+// class entry as one with it.
+constexpr const wchar_t* kClassParentsApp = L"KX_PARENTS";
+
+// The parents every reader assumes for a class without them.
+std::vector<std::wstring> DefaultParents(bool entity) {
+  if (entity) return {L"AcDbEntity", L"AcDbObject", L"AcRxObject"};
+  return {L"AcDbObject", L"AcRxObject"};
+}
 
 // Hands the text on in pieces (a file being written); null keeps it all.
 using DxfTextSink = std::function<Zcad::ErrorStatus(std::string_view)>;
@@ -326,6 +342,7 @@ private:
         if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
         row.proxyFlags = cls->proxyFlags();
         row.entity = entity;
+        row.parents = ClassParentChain(cls);
         facts.row = count(row);
         continue;
       }
@@ -340,6 +357,7 @@ private:
         row.proxyFlags = r.proxyFlags & ~kPlatformProxyFlags;
         row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
         row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
+        row.parents = r.parents;
         count(row);
       }
     }
@@ -482,6 +500,10 @@ private:
       mF.writeInt32(static_cast<ZcDb::DxfCode>(91), c.count);
       mF.writeInt16(static_cast<ZcDb::DxfCode>(280), c.wasProxy ? 1 : 0);
       mF.writeInt16(static_cast<ZcDb::DxfCode>(281), c.entity ? 1 : 0);
+      if (!isHostClassName(c.className) && !c.parents.empty() && c.parents != DefaultParents(c.entity)) {
+        mF.writeString(ZcDb::kDxfRegAppName, kClassParentsApp);
+        for (const std::wstring& p : c.parents) mF.writeString(ZcDb::kDxfXdAsciiString, p.c_str());
+      }
     }
     mF.writeRaw(0, "ENDSEC");
   }
@@ -869,6 +891,7 @@ struct ClassInfo {
   std::wstring dxfName, className, appName;
   std::int32_t proxyFlags = 0;
   bool entity = false;
+  std::vector<std::wstring> parents;  // as the row gives them; empty for none
 };
 
 class DxfReader {
@@ -1055,8 +1078,18 @@ private:
     while (i < count() && isZero(i, "CLASS")) {
       const std::size_t end = recordEnd(i);
       ClassInfo c;
+      bool inParents = false, tooMany = false;
       for (std::size_t k = i + 1; k < end; ++k) {
         std::int64_t n = 0;
+        if (code(k) == ZcDb::kDxfRegAppName) {
+          inParents = mF.text(k) == kClassParentsApp;
+          continue;
+        }
+        if (inParents && code(k) == ZcDb::kDxfXdAsciiString) {
+          tooMany = tooMany || c.parents.size() >= kMaxClassParents;
+          if (!tooMany) c.parents.push_back(mF.text(k));
+          continue;
+        }
         switch (code(k)) {
           case 1: c.dxfName = mF.text(k); break;
           case 2: c.className = mF.text(k); break;
@@ -1073,6 +1106,12 @@ private:
           default: break;
         }
       }
+      // Parents that do not end as every class's do, or that disagree with
+      // the row's entity flag, are not taken.
+      const bool named = std::find(c.parents.begin(), c.parents.end(), L"AcDbEntity") != c.parents.end();
+      if (tooMany || c.parents.size() < 2 || c.parents[c.parents.size() - 2] != L"AcDbObject" ||
+          c.parents.back() != L"AcRxObject" || named != c.entity)
+        c.parents.clear();
       mClassRows.push_back(c);
       i = end;
     }
@@ -1713,8 +1752,7 @@ private:
     r->proxyFlags = c.proxyFlags;
     r->dwgVersion = dwgVersion;
     r->maintVersion = maintVersion;
-    if (c.entity) r->parents = {L"AcDbEntity", L"AcDbObject", L"AcRxObject"};
-    else r->parents = {L"AcDbObject", L"AcRxObject"};
+    r->parents = c.parents.empty() ? DefaultParents(c.entity) : c.parents;
     return r;
   }
 

@@ -347,8 +347,14 @@ Zcad::ErrorStatus ZcDbSymbolTable::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeUInt32(kxp::kTableVersion);
-  filer->writeUInt32(static_cast<std::uint32_t>(mIds.length()));
-  for (const ZcDbObjectId& id : mIds) filer->writeHardOwnershipId(id);
+  // A drawing file holds no erased record, so its list names none.
+  const bool liveOnly = filer->filerType() == ZcDb::kFileFiler;
+  std::uint32_t count = 0;
+  for (const ZcDbObjectId& id : mIds) count += liveOnly && id.isErased() ? 0 : 1;
+  filer->writeUInt32(count);
+  for (const ZcDbObjectId& id : mIds) {
+    if (!(liveOnly && id.isErased())) filer->writeHardOwnershipId(id);
+  }
   return filer->filerStatus();
 }
 

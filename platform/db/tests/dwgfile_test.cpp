@@ -62,7 +62,7 @@ void restampDwgChecksum(std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(DwgFileTest, SaveAndReadKeepEveryObjectHandleAndHeader) {
-  kxtest::RichDrawing d = kxtest::BuildRichDrawing(true);
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
   const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
   TempDir dir;
   const std::wstring path = dir.file("rich.dwg");
@@ -90,10 +90,7 @@ TEST(DwgFileTest, SaveAndReadKeepEveryObjectHandleAndHeader) {
   EXPECT_EQ(kxp::resbufChainLength(xd), 10);
   zcutRelRb(xd);
 
-  // The erased object stays erased; the clayer of the header is the layer.
-  ZcDbObjectId gone;
-  ASSERT_EQ(loaded.getZcDbObjectId(gone, false, d.erased.handle()), Zcad::eOk);
-  EXPECT_TRUE(gone.isErased());
+  // The clayer of the header is the layer.
   EXPECT_EQ(loaded.clayer().handle(), d.layer.handle());
   EXPECT_EQ(loaded.luprec(), 3);
 }
@@ -125,10 +122,20 @@ TEST(DwgFileTest, FilesOfFormatOneStillOpenAndSaveInTheCurrentFormat) {
   ASSERT_EQ(kxp::ReadDrawingBytes(loaded, old.data(), old.size()), Zcad::eOk);
   kxtest::ExpectSameContent(expected, kxtest::TakeSnapshot(loaded, true));
   EXPECT_EQ(loaded.handseed(), d.db->handseed());
-  // Saved again, it is the current format and the same drawing as it is from the start.
+  // The erased object it holds reads as erased.
+  ZcDbObjectId gone;
+  ASSERT_EQ(loaded.getZcDbObjectId(gone, false, d.erased.handle()), Zcad::eOk);
+  EXPECT_TRUE(gone.isErased());
+  // Saved again, it is the current format and the same drawing as it is from
+  // the start, without the erased object.
   const std::vector<std::uint8_t> again = saveBytes(loaded);
   EXPECT_EQ(again[8], kxp::kDrawingFormatVersion);
   EXPECT_TRUE(again == saveBytes(*d.db));
+  {
+    ZcDbDatabase resaved(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(resaved, again.data(), again.size()), Zcad::eOk);
+    EXPECT_NE(resaved.getZcDbObjectId(gone, false, d.erased.handle()), Zcad::eOk);
+  }
   // The packed file is smaller than the stored one.
   EXPECT_LT(again.size(), saveBytes(*d.db, kxp::DrawingPacking::kStored).size());
 }
@@ -391,6 +398,72 @@ TEST(DwgFileTest, FailedSaveLeavesTheEarlierFileIntact) {
   EXPECT_EQ(kxp::SaveDrawing(*small.db, dir.path().wstring().c_str()), Zcad::eFileAccessErr);
   EXPECT_EQ(kxp::SaveDrawing(*small.db, L""), Zcad::eInvalidInput);
   EXPECT_TRUE(fileBytes(path) == earlier);
+}
+
+// A file holds the objects that exist. The rich drawing with an erased
+// object made last files the same bytes as the one without it, but for the
+// handle seed (and so the checksum): the erased object leaves no trace.
+// Erased entities of a block, a dictionary entry and a reference to an
+// erased object are left out on reading back.
+TEST(DwgFileTest, ErasedObjectsAreLeftOutOfTheFile) {
+  kxtest::RichDrawing with = kxtest::BuildRichDrawing(true);
+  kxtest::RichDrawing without = kxtest::BuildRichDrawing(false);
+  const std::vector<std::uint8_t> a = saveBytes(*with.db, kxp::DrawingPacking::kStored);
+  const std::vector<std::uint8_t> b = saveBytes(*without.db, kxp::DrawingPacking::kStored);
+  ASSERT_EQ(a.size(), b.size());
+  constexpr std::size_t kSeedAt = 8 + 4 + 2 + 2;
+  for (std::size_t i = 0; i < a.size() - 4; ++i) {
+    if (i >= kSeedAt && i < kSeedAt + 8) continue;
+    ASSERT_EQ(a[i], b[i]) << "at byte " << i;
+  }
+
+  // An entity of the block and of model space erased, and A, which B and
+  // its dictionary name.
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  auto* extra = new KxFileTestEntity();
+  extra->set(ZcGePoint3d(2, 2, 0), L"extra", 1.0);
+  const ZcDbObjectId extraId = kxtest::AppendEntity(*d.db, L"DOOR", extra);
+  for (const ZcDbObjectId& id : {extraId, d.entB, d.objA}) {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(obj->erase(), Zcad::eOk);
+    obj->close();
+  }
+  const std::vector<std::uint8_t> bytes = saveBytes(*d.db);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
+  for (const ZcDbObjectId& id : {extraId, d.entB, d.objA}) {
+    ZcDbObjectId found;
+    EXPECT_NE(loaded.getZcDbObjectId(found, false, id.handle()), Zcad::eOk) << id.handle().value();
+  }
+  auto listed = [&](const wchar_t* blockName) {
+    std::vector<std::uint64_t> handles;
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(loaded.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* block = nullptr;
+    EXPECT_EQ(table->getAt(blockName, block, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    for (const ZcDbObjectId& id : block->entityIds(true)) handles.push_back(id.handle().value());
+    block->close();
+    return handles;
+  };
+  EXPECT_EQ(listed(L"DOOR"), std::vector<std::uint64_t>{d.entBlock.handle().value()});
+  EXPECT_EQ(listed(ZcDbBlockTableRecord::kModelSpace), std::vector<std::uint64_t>{d.entA.handle().value()});
+  ZcDbObjectId b2;
+  ASSERT_EQ(loaded.getZcDbObjectId(b2, false, d.objB.handle()), Zcad::eOk);
+  KxFileTestObject* objB = nullptr;
+  ASSERT_EQ(zcdbOpenObject(objB, b2, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(objB->ref().isNull());
+  objB->close();
+  ZcDbObjectId dictId;
+  ASSERT_EQ(loaded.getZcDbObjectId(dictId, false, d.dict.handle()), Zcad::eOk);
+  ZcDbDictionary* dict = nullptr;
+  ASSERT_EQ(zcdbOpenObject(dict, dictId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(dict->has(L"A"));
+  EXPECT_TRUE(dict->has(L"DATA"));
+  dict->close();
+  // And it saves again to the same bytes.
+  EXPECT_TRUE(bytes == saveBytes(loaded));
 }
 
 // The parts of a file the damage cases reach: where the header variables'

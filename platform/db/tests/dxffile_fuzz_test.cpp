@@ -141,7 +141,9 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
     ZcDbDatabase reopened(false, true);
     ASSERT_EQ(kxp::ReadDrawingBytes(reopened, native.data(), native.size()), Zcad::eOk)
         << "case " << i << " kind " << kind;
-    ASSERT_EQ(reopened.approxNumObjects(), target->approxNumObjects()) << "case " << i << " kind " << kind;
+    // The file holds the live objects only.
+    ASSERT_EQ(reopened.allObjectIds(true).length(), target->allObjectIds(false).length())
+        << "case " << i << " kind " << kind;
     std::string reopenedText;
     ASSERT_EQ(kxp::WriteDxfText(reopened, reopenedText), Zcad::eOk) << "case " << i;
     ASSERT_EQ(reopenedText, again) << "case " << i << " kind " << kind;

@@ -422,6 +422,77 @@ TEST(DxfFileTest, ReadingEndsAtEof) {
   }
 }
 
+// A CLASSES row has no group for the parents of its class: the row of a
+// module's class carries them, so that a host without the module files the
+// class entry it was saved with. Parents that cannot be a class's chain
+// (not ending in AcDbObject, AcRxObject; an entity row without AcDbEntity)
+// give the chain every reader assumes.
+TEST(DxfFileTest, ClassRowsCarryTheParentsOfModuleClasses) {
+  std::vector<std::uint8_t> native;
+  std::uint64_t entA = 0;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    ASSERT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
+    entA = d.entA.handle().value();
+  }
+  kxtest::UnregisterFileTestClasses();
+  const std::vector<std::wstring> chain = {L"KxFileTestLabel", L"KxFileTestBase", L"AcDbEntity", L"AcDbObject",
+                                           L"AcRxObject"};
+  const std::vector<std::wstring> assumed = {L"AcDbEntity", L"AcDbObject", L"AcRxObject"};
+  auto parentsOf = [entA](ZcDbDatabase& db) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db.getZcDbObjectId(id, false, ZcDbHandle(entA)), Zcad::eOk);
+    ZcDbProxyEntity* p = nullptr;
+    if (zcdbOpenObject(p, id, ZcDb::kForRead) != Zcad::eOk) return std::vector<std::wstring>();
+    std::vector<std::wstring> parents = p->classRecord().parents;
+    p->close();
+    return parents;
+  };
+  std::string text;
+  {
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(db, native.data(), native.size()), Zcad::eOk);
+    ASSERT_EQ(parentsOf(db), assumed);
+    // Its class as a module with a deeper chain gives it.
+    ZcDbObjectId id;
+    ASSERT_EQ(db.getZcDbObjectId(id, false, ZcDbHandle(entA)), Zcad::eOk);
+    ZcDbProxyEntity* p = nullptr;
+    ASSERT_EQ(zcdbOpenObject(p, id, ZcDb::kForWrite), Zcad::eOk);
+    auto record = std::make_shared<kxp::ProxyClassRecord>(p->classRecord());
+    record->parents = chain;
+    p->setClassRecord(record);
+    p->close();
+    text = dxfOf(db);
+  }
+  EXPECT_TRUE(contains(text, "1001\nKX_PARENTS\n1000\nKxFileTestLabel\n1000\nKxFileTestBase\n1000\nAcDbEntity\n"));
+  // Classes with the assumed chain need nothing.
+  EXPECT_EQ(text.find("KX_PARENTS"), text.rfind("KX_PARENTS"));
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    std::vector<std::wstring> expected;
+  };
+  const Case cases[] = {
+      {"as written", "", "", chain},
+      {"no AcDbEntity in an entity's chain", "1000\nAcDbEntity\n", "1000\nAcDbThing\n", assumed},
+      {"not ending in AcRxObject", "1000\nAcRxObject\n", "1000\nAcRxThing\n", assumed},
+      {"another application's data", "KX_PARENTS", "KX_OTHER", assumed},
+  };
+  for (const Case& c : cases) {
+    std::string changed = text;
+    if (*c.from != 0) {
+      const std::size_t at = changed.find(c.from, changed.find("KX_PARENTS"));
+      ASSERT_NE(at, std::string::npos) << c.name;
+      changed.replace(at, std::strlen(c.from), c.to);
+    }
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, changed), Zcad::eOk) << c.name << ": " << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    EXPECT_EQ(parentsOf(db), c.expected) << c.name;
+  }
+  kxtest::RegisterFileTestClasses();
+}
+
 TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
   const std::string text = fileText(kTestsDir / "data" / "foreign_r2000.dxf");
   ASSERT_FALSE(text.empty());

@@ -1,6 +1,7 @@
 // Line-type files: parsing (simple and complex types, encodings, malformed
 // lines), loading into a drawing with its statuses, and a deterministic
 // mutation run over a real file.
+#include <win/testing/ScratchFolder.h>
 #include <win/testing/SourcePath.h>
 #include <gtest/gtest.h>
 
@@ -32,19 +33,18 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A temporary file removed at the end of the test.
+// A file in a folder of its own, removed at the end of the test.
 class TempFile {
 public:
-  explicit TempFile(const std::vector<std::uint8_t>& bytes) {
-    static int counter = 0;
-    mPath = ::testing::TempDir() + "kx_linfile_" + std::to_string(++counter) + ".lin";
+  explicit TempFile(const std::vector<std::uint8_t>& bytes) : mFolder("kx-linfile") {
+    mPath = mFolder.file("types.lin").string();
     std::ofstream out(mPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  ~TempFile() { std::remove(mPath.c_str()); }
   std::wstring path() const { return wide(mPath); }
 
 private:
+  kxp::testing::ScratchFolder mFolder;
   std::string mPath;
 };
 

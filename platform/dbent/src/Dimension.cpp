@@ -783,7 +783,21 @@ Zcad::ErrorStatus ZcDbDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (es != Zcad::eOk) return es;
   filer->writeUInt32(kDimVersion);
   filer->writeHardPointerId(ZcDbHardPointerId(mStyle));
-  filer->writePoint3d(mTextPosition);
+  // A text position read at the default place that is exactly where the
+  // dimension draws its text anyway says nothing of its own: a drawing file
+  // holds it as a dimension made here does (no position, not as read), so
+  // a drawing read back from its own DXF files the records it was saved with.
+  bool asRead = mTextPositionAsRead;
+  ZcGePoint3d textPosition = mTextPosition;
+  if (asRead && mDefaultTextPosition && filer->filerType() == ZcDb::kFileFiler) {
+    DimGraphics g;
+    buildGraphics(g);
+    if (g.hasText && g.textMiddle == mTextPosition) {
+      asRead = false;
+      textPosition = ZcGePoint3d();
+    }
+  }
+  filer->writePoint3d(textPosition);
   filer->writeBool(mDefaultTextPosition);
   filer->writeString(mUserText);
   filer->writeDouble(mTextRotation);
@@ -805,7 +819,7 @@ Zcad::ErrorStatus ZcDbDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
     filer->writeUInt8(1);
     filer->writeInt32(value);
   }
-  filer->writeBool(mTextPositionAsRead);
+  filer->writeBool(asRead);
   return filer->filerStatus();
 }
 
@@ -954,6 +968,9 @@ Zcad::ErrorStatus ZcDbDimension::dxfInFields(ZcDbDxfFiler* filer) {
   mDefaultTextPosition = (flags & 128) == 0 || !haveText;
   mTextPositionAsRead = mDefaultTextPosition && haveText;
   dxfInTypeFlags(flags);
+  // Group 11 is where other readers draw the text: at the default place it
+  // is kept as read until the dimension changes (see the native filing for
+  // a position that is just where this dimension puts its text anyway).
   mTextPosition = EcsToWorldPoint(textOcs, mNormal);
   setDxfDefinitionPoint(def);
   noteFiledIn(ZcDb::kFileFiler);

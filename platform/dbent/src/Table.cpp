@@ -270,7 +270,12 @@ Zcad::ErrorStatus ZcDbTable::mergeCells(int minRow, int maxRow, int minColumn, i
     if (!(m.maxRow < minRow || m.minRow > maxRow || m.maxCol < minColumn || m.minCol > maxColumn))
       return Zcad::eInvalidInput;
   assertWriteEnabled();
-  mMerges.push_back(Range{minRow, maxRow, minColumn, maxColumn});
+  // Kept in the order of their first cells, row by row: the order a DXF
+  // file gives them in (merges are filed per cell there).
+  auto at = std::find_if(mMerges.begin(), mMerges.end(), [&](const Range& m) {
+    return m.minRow > minRow || (m.minRow == minRow && m.minCol > minColumn);
+  });
+  mMerges.insert(at, Range{minRow, maxRow, minColumn, maxColumn});
   invalidate();
   return Zcad::eOk;
 }

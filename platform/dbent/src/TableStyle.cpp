@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::uint32_t kStyleVersion = 1;
 constexpr std::int32_t kMaxCellStyles = 4096;
+// The application of the extended data that carries the style's own name in DXF.
+constexpr const wchar_t* kTableStyleNameApp = L"KX_NAME";
 const wchar_t* const kTitle = L"_TITLE";
 const wchar_t* const kHeader = L"_HEADER";
 const wchar_t* const kData = L"_DATA";
@@ -710,6 +712,14 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfOutFields(ZcDbDxfFiler* filer) const {
     for (int i = 0; i < 6; ++i) filer->writeInt8(static_cast<ZcDb::DxfCode>(284 + i), d.gridVisible[i] ? 1 : 0);
     for (int i = 0; i < 6; ++i) filer->writeItem(92 + i, static_cast<std::int32_t>(d.gridColor[i].color()));
   }
+  // No group of the record holds the style's own name (other readers take
+  // the dictionary key): it travels as extended data of its own application,
+  // ahead of the object's own extended data.
+  if (!mName.IsEmpty()) {
+    filer->writeXDataStart();
+    filer->writeString(ZcDb::kDxfRegAppName, kTableStyleNameApp);
+    filer->writeString(ZcDb::kDxfXdAsciiString, mName);
+  }
   return filer->filerStatus();
 }
 
@@ -800,6 +810,23 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
     return true;
   });
   if (es != Zcad::eOk) return es;
+  // The style's own name, where the file gives it (see dxfOutFields); the
+  // rest of the extended data is the object's.
+  CString name;
+  resbuf rb;
+  if (filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    if (rb.restype == ZcDb::kDxfRegAppName && rb.resval.rstring != nullptr &&
+        std::wcscmp(rb.resval.rstring, kTableStyleNameApp) == 0) {
+      while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+        if (rb.restype == ZcDb::kDxfXdAsciiString && name.IsEmpty() && rb.resval.rstring != nullptr)
+          name = rb.resval.rstring;
+      }
+    } else {
+      filer->pushBackItem();
+    }
+  }
+  if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   std::vector<kxp::TableCellStyleData> styles;
   if (!full.empty()) {
     for (auto& d : full) {
@@ -815,6 +842,7 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       if (vMargin >= 0.0) d.margins[0] = d.margins[2] = vMargin;
     }
   }
+  mName = name;
   mDescription = description;
   mFlow = static_cast<ZcDb::FlowDirection>(flow);
   mTitleSuppressed = titleSup;

@@ -3,6 +3,7 @@
 // explode, and filing (DWG and DXF round trips, corrupted data, a drawing
 // with hatches and a wipeout that ezdxf opens and audits, a picture).
 #include <win/testing/ExternalProgram.h>
+#include <win/testing/ScratchFolder.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -887,8 +888,10 @@ TEST(HatchFiling, ADrawingRendersToAPicture) {
   o.heightPx = 450;
   kxp::Renderer r(o);
   ASSERT_EQ(r.addModelSpace(&db), Zcad::eOk);
+  // Kept beside the test programs for a look; else in a folder of the test's own.
+  const kxp::testing::ScratchFolder scratch("kx-hatch");
   const char* dir = std::getenv("KX_TEST_BIN");
-  const fs::path png = fs::path(dir != nullptr ? dir : fs::temp_directory_path().string()) / "hatch_drawing.png";
+  const fs::path png = (dir != nullptr ? fs::path(dir) : scratch.path()) / "hatch_drawing.png";
   ASSERT_EQ(r.writePng(png.wstring().c_str()), Zcad::eOk);
   // Inside the wipeout the hatch lines are masked; beside it they show.
   std::vector<std::uint32_t> px;
@@ -933,8 +936,10 @@ TEST(HatchFiling, EveryShippedPatternHatchesASquare) {
     hatches.push_back(std::move(h));
     ++i;
   }
+  // Kept beside the test programs for a look; else in a folder of the test's own.
+  const kxp::testing::ScratchFolder scratch("kx-hatch");
   const char* dir = std::getenv("KX_TEST_BIN");
-  const fs::path png = fs::path(dir != nullptr ? dir : fs::temp_directory_path().string()) / "hatch_patterns.png";
+  const fs::path png = (dir != nullptr ? fs::path(dir) : scratch.path()) / "hatch_patterns.png";
   EXPECT_EQ(r.writePng(png.wstring().c_str()), Zcad::eOk);
 }
 

@@ -36,6 +36,7 @@
 #include <db/Extents.h>
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/RegAppTable.h>
 #include <db/entities/Line.h>
 #include <db/entities/Solid.h>
 #include <db/entities/Text.h>
@@ -687,6 +688,68 @@ TEST_F(TableInDb, DrawingFilesAndDxfKeepEveryCell) {
   EXPECT_EQ(s->gridLineWeight(ZcDb::kHorzInside, L"_TITLE"), ZcDb::kLnWtByBlock);
   s->close();
   t->close();
+}
+
+// What a style and a table file natively, they file again once read back
+// from DXF: a style whose own name is not its dictionary key (with extended
+// data of its own beside the name), a table whose merges were made bottom
+// row first.
+TEST_F(TableInDb, StylesAndTablesFileTheSameRecordsAfterDxf) {
+  const ZcDbObjectId built = build();
+  auto* s = new ZcDbTableStyle();
+  ZcDbObjectId renamed;
+  ASSERT_EQ(s->postTableStyleToDb(&db, L"Key", renamed), Zcad::eOk);
+  ASSERT_EQ(s->setName(L"Своё имя"), Zcad::eOk);
+  ASSERT_EQ(s->setDescription(L"described"), Zcad::eOk);
+  ASSERT_EQ(kxp::RegisterApplication(&db, L"KXAPP"), Zcad::eOk);
+  resbuf* xd = zcutBuildList(1001, L"KXAPP", 1000, L"kept", 0);
+  ASSERT_EQ(s->setXData(xd), Zcad::eOk);
+  zcutRelRb(xd);
+  s->close();
+  auto* t = new ZcDbTable();
+  t->setTableStyle(renamed);
+  t->setSize(4, 3);
+  t->mergeCells(2, 3, 0, 0);
+  t->mergeCells(1, 1, 1, 2);
+  t->mergeCells(0, 0, 0, 2);
+  const ZcDbObjectId later = appendToModelSpace(db, t);
+  t->close();
+  const ZcDbObjectId standard = kxp::TableStyleIdByName(&db, L"Standard");
+
+  auto filed = [](ZcDbDatabase& d, const ZcDbObjectId& id) {
+    ZcDbObjectId here;
+    if (d.getZcDbObjectId(here, false, id.handle()) != Zcad::eOk) return std::vector<std::uint8_t>();
+    ZcDbObject* obj = nullptr;
+    if (zcdbOpenObject(obj, here, ZcDb::kForRead) != Zcad::eOk) return std::vector<std::uint8_t>();
+    kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &d);
+    EXPECT_EQ(obj->dwgOutFields(&out), Zcad::eOk);
+    obj->close();
+    return out.buffer();
+  };
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+  ZcDbDatabase fromDxf(false);
+  ASSERT_EQ(kxp::ReadDxfText(fromDxf, text), Zcad::eOk) << kxp::LastDxfInMessage();
+  for (const ZcDbObjectId& id : {standard, renamed, built, later}) {
+    const std::vector<std::uint8_t> before = filed(db, id);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(filed(fromDxf, id), before) << id.handle().value();
+  }
+  ZcDbObjectId back;
+  ASSERT_EQ(fromDxf.getZcDbObjectId(back, false, renamed.handle()), Zcad::eOk);
+  ZcDbTableStyle* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, back, ZcDb::kForRead), Zcad::eOk);
+  CString name;
+  style->getName(name);
+  EXPECT_EQ(name, CString(L"Своё имя"));
+  resbuf* kept = style->xData(nullptr);
+  style->close();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_STREQ(kept->resval.rstring, L"KXAPP");
+  ASSERT_NE(kept->rbnext, nullptr);
+  EXPECT_STREQ(kept->rbnext->resval.rstring, L"kept");
+  EXPECT_EQ(kept->rbnext->rbnext, nullptr);
+  zcutRelRb(kept);
 }
 
 TEST_F(TableInDb, CutFlippedAndNewerDwgRecordsGiveAStatus) {

@@ -10,6 +10,7 @@
 #include <gdi/TreeCtrl.h>
 #include <mfc/KeyState.h>
 #include <mfc/MessageQueue.h>
+#include <win/testing/ScratchFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -458,8 +459,9 @@ TEST_F(CommonControls, RenderedPictureShowsBothControls) {
     }
   }
   EXPECT_TRUE(header && alpha && street);
-  std::string path = std::string(::testing::TempDir()) + "kx_sample_lists.png";
-  EXPECT_TRUE(kxp::WritePicturePng(*pic, std::wstring(path.begin(), path.end())));
+  const kxp::testing::ScratchFolder scratch("kx-commonctrl");
+  ASSERT_FALSE(scratch.path().empty());
+  EXPECT_TRUE(kxp::WritePicturePng(*pic, scratch.wfile("sample_lists.png")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
 #include <mfc/Wnd.h>
+#include <win/testing/ScratchFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,11 @@ TEST_F(MenuTest, PopupIsAnsweredByTheDriver) {
   EXPECT_EQ(owner.inits, 1);
   auto pic = kxp::LastPopupMenuPicture();
   ASSERT_TRUE(pic);
-  std::string path = std::string(::testing::TempDir()) + "kx_popup_menu.png";
-  EXPECT_TRUE(kxp::WritePicturePng(*pic, std::wstring(path.begin(), path.end())));
+  {
+    const kxp::testing::ScratchFolder scratch("kx-menu");
+    ASSERT_FALSE(scratch.path().empty());
+    EXPECT_TRUE(kxp::WritePicturePng(*pic, scratch.wfile("popup_menu.png")));
+  }
 
   // Without TPM_RETURNCMD the choice arrives as WM_COMMAND.
   kxp::SetModalDialogDriver([](const kxp::ModalDialogRequest&) { return ModalDialogAnswer::Ok(0); });

@@ -4,6 +4,7 @@
 #include <gdi/SystemColors.h>
 #include <mfc/Controls.h>
 #include <mfc/MessageQueue.h>
+#include <win/testing/ScratchFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <string>
 
 namespace {
-
-std::wstring OutPath(const char* name) {
-  std::string p = std::string(::testing::TempDir()) + name;
-  return std::wstring(p.begin(), p.end());
-}
 
 // A window whose OnPaint draws a red rectangle through CPaintDC.
 class CPainted : public CWnd {
@@ -70,9 +66,10 @@ TEST(Render, DialogWithControlsToPng) {
   EXPECT_EQ(pic->width, 300);
   EXPECT_EQ(pic->height, 200);
   EXPECT_EQ(custom.paints, 1);
-  std::wstring path = OutPath("kx_render_dialog.png");
-  ASSERT_TRUE(kxp::WritePicturePng(*pic, path));
-  std::ifstream f(std::string(path.begin(), path.end()), std::ios::binary);
+  const kxp::testing::ScratchFolder scratch("kx-render");
+  ASSERT_FALSE(scratch.path().empty());
+  ASSERT_TRUE(kxp::WritePicturePng(*pic, scratch.wfile("dialog.png")));
+  std::ifstream f(scratch.file("dialog.png"), std::ios::binary);
   char sig[8] = {};
   f.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");

@@ -27,6 +27,7 @@
 //     UInt32  number of objects, then per object in rising handle order:
 //             varint handle minus the previous object's (the first: minus
 //             0; never 0), varint class index, UInt8 flags (1: erased,
+//             only in files of earlier saves, which kept erased objects;
 //             2: proxy graphics follow), varint n, n bytes: the object's
 //             dwgOutFields; with flag 2 (entities only), varint n (not 0),
 //             n bytes: the entity's proxy graphics (the drawing of an
@@ -40,6 +41,10 @@
 // body follow the handle seed as they are, and an object record is UInt64
 // handle, UInt32 class index, UInt64 owner handle (unused), UInt8 flags,
 // UInt32 n and the n bytes.
+//
+// A save writes the objects that exist: an erased object lives on only in
+// the session's undo. References to one are filed null, and the lists of
+// block records, symbol tables and dictionaries leave it out.
 //
 // Writing is deterministic: the same database always gives the same bytes,
 // so a drawing read and saved again is identical byte for byte (objects of

@@ -6,7 +6,9 @@
 // and the other header variables the database keeps), CLASSES (every class of a written object whose DXF name is
 // not one of the fixed DXF record names: DXF name, registered name,
 // application text, proxy flags, instance count, was-a-proxy and
-// is-an-entity flags), TABLES (VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID,
+// is-an-entity flags; for a class that is not a host class and whose parents
+// are not the ones every reader assumes, the parents as extended data of
+// "KX_PARENTS", a 1000 group each, nearest first), TABLES (VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID,
 // DIMSTYLE, BLOCK_RECORD, each record with its handle and owner), BLOCKS
 // (BLOCK / ENDBLK for every block record, with the entities of the blocks
 // other than model space and the current paper space), ENTITIES (model space,
