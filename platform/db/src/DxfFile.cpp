@@ -1831,9 +1831,12 @@ private:
       rec = recordOf(*row, static_cast<int>(format & 0xFFFF), static_cast<int>((format >> 16) & 0xFFFF));
       cls = usableClass(row->className.c_str());
     }
-    // Data without this platform's tag is in another program's form: the
-    // record is kept as it came, its data never filed in.
-    if (!data.empty() && !TakeOwnProxyDataTag(data)) return readForeignProxy(e, entity, row, std::move(graphics));
+    // Data without this platform's tag is in another program's form, or was
+    // written by a build of this platform from before the tag: only a loaded
+    // class of the record's name tries to read it, and what it cannot read
+    // is kept as it came. Otherwise the record is kept, its data never filed in.
+    const bool tagged = data.empty() || TakeOwnProxyDataTag(data);
+    if (!tagged && cls == nullptr) return readForeignProxy(e, entity, row, std::move(graphics));
     ZcDbObject* obj = (cls != nullptr && !data.empty()) ? newObject(cls) : nullptr;
     if (obj == nullptr) obj = newProxy(entity, rec);
     Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
@@ -1842,14 +1845,19 @@ private:
     keepGraphics(obj, graphics);
     const std::wstring className = row != nullptr ? row->className : std::wstring();
     es = fileInBytes(obj, data, e, className);
+    if (es != Zcad::eOk && !tagged) {
+      // Not data of the loaded class after all: another program's record.
+      mMessage.clear();
+      ZcDbObject* kept = foreignProxy(e, entity, row, std::move(graphics));
+      replaceObject(e, kept);
+      es = dxfInEntry(kept, e);
+      if (es == Zcad::eOk) es = keepGroups(kept, e);
+      return es;
+    }
     if (es == Zcad::eDwgObjectImproperlyRead || es == Zcad::eMakeMeProxy) {
       // The loaded class cannot read the data: keep it as a proxy.
       ZcDbObject* proxy = newProxy(entity, rec);
-      DbStub* stub = e.id.stub();
-      DatabaseAccess::attach(stub->object, nullptr);
-      delete stub->object;
-      stub->object = proxy;
-      DatabaseAccess::attach(proxy, stub);
+      replaceObject(e, proxy);
       mMessage.clear();
       keepGraphics(proxy, graphics);
       es = fileInBytes(proxy, data, e, className);
@@ -1861,6 +1869,16 @@ private:
   // names that keeps the record's groups (written back as they came) and
   // draws the record's proxy graphics.
   Zcad::ErrorStatus readForeignProxy(Entry& e, bool entity, const ClassInfo* row, std::vector<std::uint8_t> graphics) {
+    ZcDbObject* obj = foreignProxy(e, entity, row, std::move(graphics));
+    Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
+    if (es != Zcad::eOk) return es;
+    es = dxfInEntry(obj, e);
+    if (es == Zcad::eOk) es = keepGroups(obj, e);
+    return es;
+  }
+
+  // The proxy that keeps another program's record.
+  ZcDbObject* foreignProxy(Entry& e, bool entity, const ClassInfo* row, std::vector<std::uint8_t> graphics) {
     auto r = std::make_shared<ProxyClassRecord>();
     if (row != nullptr) {
       r->className = row->className;
@@ -1876,11 +1894,7 @@ private:
     else r->parents = {L"AcDbObject", L"AcRxObject"};
     ZcDbObject* obj = newProxy(entity, std::move(r));
     keepGraphics(obj, std::move(graphics));
-    Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
-    if (es != Zcad::eOk) return es;
-    es = dxfInEntry(obj, e);
-    if (es == Zcad::eOk) es = keepGroups(obj, e);
-    return es;
+    return obj;
   }
 
   Zcad::ErrorStatus readObjectEntry(Entry& e) {

@@ -359,6 +359,44 @@ TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
   kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(fromFlagged, true));
 }
 
+// Proxy data written before this platform tagged its own: a loaded class of
+// the record's name reads it as the object it was; without the class the
+// record is kept as it came and goes out unchanged.
+TEST(DxfFileTest, OurProxyDataFromBeforeTheTagStillReads) {
+  std::vector<std::uint8_t> native;
+  kxtest::Snapshot before;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    ASSERT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
+    before = kxtest::TakeSnapshot(*d.db, true);
+  }
+  kxtest::UnregisterFileTestClasses();
+  std::string text;
+  {
+    ZcDbDatabase withProxies(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(withProxies, native.data(), native.size()), Zcad::eOk);
+    text = dxfOf(withProxies);
+  }
+  // Each proxy's data without the tag that opens it.
+  std::size_t stripped = 0;
+  for (std::size_t at = text.find(" 93\n"); at != std::string::npos; at = text.find(" 93\n", at + 1)) {
+    const std::size_t data = text.find("310\n", at) + 4;
+    if (text.compare(data, 16, "4B7850726F787931") != 0) continue;
+    text.erase(data, 16);
+    ++stripped;
+  }
+  ASSERT_GT(stripped, 0u);
+  {
+    ZcDbDatabase kept(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(kept, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    EXPECT_EQ(dxfOf(kept).find("4B7850726F787931"), std::string::npos);
+  }
+  kxtest::RegisterFileTestClasses();
+  ZcDbDatabase restored(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(restored, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(restored, true));
+}
+
 // A proxy's data of our own that is damaged refuses the file with a
 // message that names the record and its class (not a file cut short),
 // whether the class is loaded or not.
