@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScenarioModules.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -246,23 +248,10 @@ std::string Compare(const FiledDrawing& saved, const FiledDrawing& back) {
 
 class DxfRoundTrip : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    const char* modules = std::getenv("KX_TRIP_MODULES");
-    if (modules == nullptr || std::getenv("KX_TRIP_DRAWINGS") == nullptr) return;
-    kxp::SetModuleSearchPath({kxp::Utf8ToWide(modules)});
-    std::vector<std::wstring> found;
-    for (const std::string& path : kxp::FindDeliverablesIn(modules)) found.push_back(kxp::Utf8ToWide(path));
-    for (const std::wstring& module : kxp::StartupOrder(found)) {
-      if (!zcrxAppIsLoaded(module.c_str())) zcrxLoadModule(module.c_str(), false, false);
-    }
-    s_loaded = true;
-  }
+  static void SetUpTestSuite() { s_loaded = kxtest::LoadScenarioModules("KX_TRIP_MODULES", "KX_TRIP_DRAWINGS"); }
   static void TearDownTestSuite() {
     if (!s_loaded) return;
-    kxp::CloseAllDocuments();
-    kxp::BroadcastAppMessage(kPreQuitMsg, nullptr);
-    kxp::BroadcastAppMessage(kQuitMsg, nullptr);
-    kxp::UnloadAllModules(false);
+    kxtest::UnloadScenarioModules();
     s_loaded = false;
   }
   static bool s_loaded;

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScenarioModules.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -170,23 +172,10 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 
 class MutationLane : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    const char* modules = std::getenv("KX_LANE_MODULES");
-    if (modules == nullptr || std::getenv("KX_LANE_DRAWINGS") == nullptr) return;
-    kxp::SetModuleSearchPath({kxp::Utf8ToWide(modules)});
-    std::vector<std::wstring> found;
-    for (const std::string& path : kxp::FindDeliverablesIn(modules)) found.push_back(kxp::Utf8ToWide(path));
-    for (const std::wstring& module : kxp::StartupOrder(found)) {
-      if (!zcrxAppIsLoaded(module.c_str())) zcrxLoadModule(module.c_str(), false, false);
-    }
-    s_loaded = true;
-  }
+  static void SetUpTestSuite() { s_loaded = kxtest::LoadScenarioModules("KX_LANE_MODULES", "KX_LANE_DRAWINGS"); }
   static void TearDownTestSuite() {
     if (!s_loaded) return;
-    kxp::CloseAllDocuments();
-    kxp::BroadcastAppMessage(kPreQuitMsg, nullptr);
-    kxp::BroadcastAppMessage(kQuitMsg, nullptr);
-    kxp::UnloadAllModules(false);
+    kxtest::UnloadScenarioModules();
     s_loaded = false;
   }
   static bool s_loaded;
