@@ -311,6 +311,22 @@ TEST(DxfFileTest, ReferencesToErasedObjectsAreWrittenNull) {
   obj->close();
 }
 
+// The DXF of the rich drawing read back without its test classes, so that
+// its custom objects travel as proxies; before, when given, takes the
+// drawing's content. The test classes are left unregistered.
+std::string ProxyDxfOfRichDrawing(kxtest::Snapshot* before = nullptr) {
+  std::vector<std::uint8_t> native;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    EXPECT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
+    if (before != nullptr) *before = kxtest::TakeSnapshot(*d.db, true);
+  }
+  kxtest::UnregisterFileTestClasses();
+  ZcDbDatabase withProxies(false, true);
+  EXPECT_EQ(kxp::ReadDrawingBytes(withProxies, native.data(), native.size()), Zcad::eOk);
+  return dxfOf(withProxies);
+}
+
 TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
   std::vector<std::uint8_t> native;
   kxtest::Snapshot before;
@@ -363,20 +379,8 @@ TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
 // the record's name reads it as the object it was; without the class the
 // record is kept as it came and goes out unchanged.
 TEST(DxfFileTest, OurProxyDataFromBeforeTheTagStillReads) {
-  std::vector<std::uint8_t> native;
   kxtest::Snapshot before;
-  {
-    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
-    ASSERT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
-    before = kxtest::TakeSnapshot(*d.db, true);
-  }
-  kxtest::UnregisterFileTestClasses();
-  std::string text;
-  {
-    ZcDbDatabase withProxies(false, true);
-    ASSERT_EQ(kxp::ReadDrawingBytes(withProxies, native.data(), native.size()), Zcad::eOk);
-    text = dxfOf(withProxies);
-  }
+  std::string text = ProxyDxfOfRichDrawing(&before);
   // Each proxy's data without the tag that opens it.
   std::size_t stripped = 0;
   for (std::size_t at = text.find(" 93\n"); at != std::string::npos; at = text.find(" 93\n", at + 1)) {
@@ -401,18 +405,7 @@ TEST(DxfFileTest, OurProxyDataFromBeforeTheTagStillReads) {
 // message that names the record and its class (not a file cut short),
 // whether the class is loaded or not.
 TEST(DxfFileTest, DamagedDataOfOurOwnProxyNamesTheObject) {
-  std::vector<std::uint8_t> native;
-  {
-    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
-    ASSERT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
-  }
-  kxtest::UnregisterFileTestClasses();
-  std::string text;
-  {
-    ZcDbDatabase withProxies(false, true);
-    ASSERT_EQ(kxp::ReadDrawingBytes(withProxies, native.data(), native.size()), Zcad::eOk);
-    text = dxfOf(withProxies);
-  }
+  const std::string text = ProxyDxfOfRichDrawing();
   // The data of the first proxy object cut to its tag and four bytes.
   const std::size_t record = text.find("  0\nACAD_PROXY_OBJECT\n  5\n");
   ASSERT_NE(record, std::string::npos);
