@@ -1,6 +1,6 @@
 // The sections module: cut and fill between two sections of 100, 1,000 and
 // 10,000 points that cross every tenth point (near-linear: one sweep over
-// both sections); 1,000 sample lines following their moved alignment; and
+// both sections); a section built one point at a time; 1,000 sample lines following their moved alignment; and
 // the station sort of 1,000 lines (one open per line).
 #include <KxDbAlignment.h>
 #include <KxDbCrossSection.h>
@@ -39,6 +39,29 @@ void BM_SectionsCutFill(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_SectionsCutFill)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// The ground section of the cut and fill above built as a user builds it, one
+// pointAppend per point from left to right (linear: each point is checked
+// against its left neighbour only). The step to 100,000 points grows faster
+// than the points: every point is its own heap record, and the freed section
+// hands its pages back to the system between iterations, so the allocator and
+// its page faults take most of the time there, the order check about 1%.
+void BM_SectionsBuildPointByPoint(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    KxDbCrossSection ground;
+    for (int i = 0; i < n; ++i)
+      ground.pointAppend(i, 0.01 * i + ((i / 10) % 2 == 0 ? 1.0 : -1.0) * (0.5 + 0.05 * (i % 10)));
+    benchmark::DoNotOptimize(ground.pointCount());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SectionsBuildPointByPoint)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 struct SectionsBenchDrawing {
   ZcDbDatabase* db = nullptr;

@@ -206,11 +206,18 @@ protected:
 
 private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  // Places the point just pushed at the back as the full sort would, at the
+  // cost of that point when the points before it are known to be in order.
+  void sortAppendedPoint();
   ZcDbObjectId m_sampleLineId;
   long m_sourceNumber = -1;
   ZcDbObjectId m_sourceId;
   long m_sectionNumber = -1;
   std::vector<KxRsCrossSectionPoint*> m_points;
+  // Every point's offset is at most its right neighbour's, as last checked:
+  // set by a passing check and kept by appends and removals that keep it,
+  // cleared when points come from a file as they were filed.
+  bool m_pointsInOrder = true;
   std::unique_ptr<KxDbCrossSectionLabelSet> m_labelSet;
   int m_showTooltip = 1;
   std::vector<KxRsCrossSectionOverride*> m_overrides;

@@ -18,6 +18,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
+#include <cmath>
 #include <utility>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBCROSSSECTION",
@@ -72,6 +73,7 @@ KxDbCrossSection& KxDbCrossSection::operator=(const KxDbCrossSection& other) {
     copy->setOwnerDbObject(this);
     m_points.push_back(copy);
   }
+  m_pointsInOrder = other.m_pointsInOrder;
   overrideRemoveAll();
   for (const KxRsCrossSectionOverride* o : other.m_overrides) {
     auto* copy = new KxRsCrossSectionOverride(*o);
@@ -108,7 +110,7 @@ KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(double offset, double eleva
   assertWriteEnabled();
   auto* point = new KxRsCrossSectionPoint(offset, elevation, this);
   m_points.push_back(point);
-  sortPoints();
+  sortAppendedPoint();
   return point;
 }
 
@@ -119,7 +121,7 @@ int KxDbCrossSection::pointAppend(KxRsCrossSectionPoint* point) {
   if (point == nullptr) return 0;
   m_points.push_back(point);
   point->setOwnerDbObject(this);
-  sortPoints();
+  sortAppendedPoint();
   return 1;
 }
 
@@ -135,6 +137,7 @@ void KxDbCrossSection::pointRemoveAll() {
   assertWriteEnabled();
   for (KxRsCrossSectionPoint* p : m_points) delete p;
   m_points.clear();
+  m_pointsInOrder = true;
 }
 
 void KxDbCrossSection::sortPoints() {
@@ -145,10 +148,30 @@ void KxDbCrossSection::sortPoints() {
   bool sorted = true;
   for (std::size_t i = 1; i < m_points.size() && sorted; ++i)
     sorted = m_points[i - 1]->offset() <= m_points[i]->offset();
+  m_pointsInOrder = sorted;
   if (sorted) return;
   for (std::size_t i = 0; i + 1 < m_points.size(); ++i)
     for (std::size_t j = i + 1; j < m_points.size(); ++j)
       if (m_points[i]->offset() > m_points[j]->offset()) std::swap(m_points[i], m_points[j]);
+}
+
+void KxDbCrossSection::sortAppendedPoint() {
+  if (!m_pointsInOrder || m_points.size() < 2) {
+    sortPoints();
+    return;
+  }
+  assertWriteEnabled();
+  const std::size_t last = m_points.size() - 1;
+  const double added = m_points[last]->offset();
+  if (m_points[last - 1]->offset() <= added) return;  // still in order
+  // The exchange sort over points in order but the last one: a point before
+  // the last only ever swaps with the last position, so the points greater
+  // than the one held there move up one by one. This is that walk, with the
+  // same order of equal offsets.
+  const bool ordered = !std::isnan(added) && !std::isnan(m_points[0]->offset());
+  for (std::size_t i = 0; i < last; ++i)
+    if (m_points[i]->offset() > m_points[last]->offset()) std::swap(m_points[i], m_points[last]);
+  m_pointsInOrder = ordered;
 }
 
 // --- overrides ---
@@ -497,6 +520,7 @@ Zcad::ErrorStatus KxDbCrossSection::readRecord(ZcDbDwgFiler* filer) {
     p->setOwnerDbObject(this);
     m_points.push_back(p.release());
   }
+  m_pointsInOrder = false;  // as filed: the next append checks them all
   m_sampleLineId = record.sampleLineId;
   m_showTooltip = record.showTooltip;
   if (record.dinamic >= 0) m_isDinamicMode = record.dinamic;

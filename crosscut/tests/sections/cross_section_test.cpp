@@ -44,6 +44,49 @@ TEST(CrossSectionPoints, KeptInOffsetOrder) {
   EXPECT_EQ(t.pointCount(), 3);
 }
 
+// The whole-section exchange sort, run after every append: the order a
+// section built point by point must have, equal offsets included.
+std::vector<double> ExchangeSortedElevations(const std::vector<std::pair<double, double>>& appended) {
+  std::vector<std::pair<double, double>> points;
+  for (const auto& p : appended) {
+    points.push_back(p);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+      for (std::size_t j = i + 1; j < points.size(); ++j)
+        if (points[i].first > points[j].first) std::swap(points[i], points[j]);
+  }
+  std::vector<double> out;
+  for (const auto& p : points) out.push_back(p.second);
+  return out;
+}
+
+std::vector<double> Elevations(const KxDbCrossSection& s) {
+  std::vector<double> out;
+  for (int i = 0; i < s.pointCount(); ++i) out.push_back(s.pointAt(i)->elevation());
+  return out;
+}
+
+TEST(CrossSectionPoints, AppendsLeaveTheOrderOfTheWholeSort) {
+  // Elevations name the points; offsets repeat so that the order of equal
+  // offsets shows.
+  const std::vector<std::vector<std::pair<double, double>>> cases = {
+      {{1, 1}, {2, 2}, {2, 3}, {3, 4}, {0, 5}},  // worked: 5 1 3 2 4
+      {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {1, 6}, {0, 7}, {1, 8}, {-1, 9}},
+      {{3, 1}, {3, 2}, {3, 3}, {2, 4}, {3, 5}, {2, 6}, {4, 7}, {2, 8}},
+      {{5, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}, {1, 6}, {2, 7}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    KxDbCrossSection s;
+    for (const auto& [o, e] : cases[c]) s.pointAppend(o, e);
+    EXPECT_EQ(Elevations(s), ExchangeSortedElevations(cases[c]));
+  }
+  EXPECT_EQ(ExchangeSortedElevations(cases[0]), (std::vector<double>{5, 1, 3, 2, 4}));
+  // The record form of append takes the same place.
+  KxDbCrossSection r;
+  for (const auto& [o, e] : cases[1]) EXPECT_EQ(r.pointAppend(new KxRsCrossSectionPoint(o, e)), 1);
+  EXPECT_EQ(Elevations(r), ExchangeSortedElevations(cases[1]));
+}
+
 TEST(CrossSectionPoints, CodesAreUniqueIgnoringCase) {
   KxDbCrossSection s;
   KxRsCrossSectionPoint* a = s.pointAppend(0, 0);
@@ -232,7 +275,8 @@ TEST_F(CrossSectionInDrawing, ClipOutlineIsClosedAtTheDatum) {
 
 // --- records ---
 
-std::vector<std::uint8_t> SectionRecord(std::uint32_t version, int dinamic, std::uint32_t pointVersion = 1) {
+std::vector<std::uint8_t> SectionRecord(std::uint32_t version, int dinamic, std::uint32_t pointVersion = 1,
+                                        const std::vector<double>& offsets = {-1.0, 2.0}) {
   KxDbCrossSection base;
   kxp::MemoryDwgFiler f;
   EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
@@ -241,8 +285,8 @@ std::vector<std::uint8_t> SectionRecord(std::uint32_t version, int dinamic, std:
   f.writeInt32(3);
   f.writeInt32(4);
   f.writeHardPointerId(ZcDbObjectId::kNull);
-  f.writeInt32(2);
-  for (double o : {-1.0, 2.0}) {
+  f.writeInt32(static_cast<std::int32_t>(offsets.size()));
+  for (double o : offsets) {
     f.writeUInt32(pointVersion);
     f.writeString(CString(L"К"));
     f.writeString(CString(L"описание"));
@@ -288,6 +332,18 @@ TEST(CrossSectionRecord, BothVersionsRead) {
   EXPECT_EQ(s.pointCount(), 0);
   EXPECT_EQ(s.overrideCount(), 0);
   EXPECT_EQ(s.sectionNumber(), -1);
+}
+
+TEST(CrossSectionRecord, FiledOutOfOrderPointsAreSortedByTheNextAppend) {
+  // Points come back from a file as they were filed; the next append, even
+  // one in order with its neighbour, sorts them all as it always did.
+  KxDbCrossSection s;
+  ASSERT_EQ(kxp::testing::readBytesInto(s, SectionRecord(2, 0, 1, {2.0, -1.0})), Zcad::eOk);
+  EXPECT_EQ(Offsets(s), (std::vector<double>{2, -1}));
+  s.pointAppend(5, 0);
+  EXPECT_EQ(Offsets(s), (std::vector<double>{-1, 2, 5}));
+  s.pointAppend(0, 0);
+  EXPECT_EQ(Offsets(s), (std::vector<double>{-1, 0, 2, 5}));
 }
 
 TEST(CrossSectionRecord, NewerAndDamagedRecordsChangeNothing) {
