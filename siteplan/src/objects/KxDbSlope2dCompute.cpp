@@ -255,6 +255,7 @@ bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe)
   const unsigned nc = crest.numVerts(), nt = toe.numVerts();
   std::vector<Slope2dElement> crestElements, toeElements;
   std::vector<Slope2dBox> crestBoxes, toeBoxes;
+  crestElements.reserve(nc), toeElements.reserve(nt), crestBoxes.reserve(nc), toeBoxes.reserve(nt);
   for (unsigned i = 0; i + 1 < nc; ++i) {
     crestElements.push_back(Slope2dElementAt(crest, i));
     if (crestElements.back().kind >= 0) crestBoxes.push_back(Slope2dBoxOf(crestElements.back(), static_cast<int>(i)));
