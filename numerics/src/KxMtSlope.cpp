@@ -58,7 +58,7 @@ public:
   const T* data() const { return m_data.get(); }
   T& operator[](long i) { return m_data.get()[i]; }
   const T& operator[](long i) const { return m_data.get()[i]; }
-  void release() { m_data.reset(); }
+  void reset() { m_data.reset(); }
 
 private:
   struct Free {
@@ -186,8 +186,8 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   }
   minusOne = code == -1 ? 1 : 0;
   if (code != 0 && code != -1) return -10;
-  b.flags.release();
-  b.w6.release();
+  b.flags.reset();
+  b.w6.reset();
   b.buildOutlines(outlines);
 
   const int joints = b.jointCount < 0 ? 0 : (b.jointCount > b.n ? b.n : b.jointCount);
