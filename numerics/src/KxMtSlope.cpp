@@ -9,6 +9,9 @@
 #include <db/entities/Polyline.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -37,12 +40,39 @@ double edgeLength(const ZcDbPolyline* pl) {
   return d;
 }
 
+// A zero-filled buffer from calloc. The working buffers are sized for the
+// worst case and the routines touch a small part of them: fresh pages from
+// the system come zeroed and are never touched unless used, where writing
+// the zeros would fault in and clear every page of tens of megabytes on
+// every call.
+template <class T>
+class KxMtSlopeZeroed {
+public:
+  explicit KxMtSlopeZeroed(long count) {
+    if (count > 0) {
+      m_data.reset(static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T))));
+      if (!m_data) throw std::bad_alloc();
+    }
+  }
+  T* data() { return m_data.get(); }
+  const T* data() const { return m_data.get(); }
+  T& operator[](long i) { return m_data.get()[i]; }
+  const T& operator[](long i) const { return m_data.get()[i]; }
+  void reset() { m_data.reset(); }
+
+private:
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, Free> m_data;
+};
+
 // The working buffers of one call, zero-filled, sized from the capacity N.
 struct KxMtSlopeBuffers {
   int n;
-  std::vector<double> crest, toe, points, w3, w5;
-  std::vector<int> w1, w2, w4, outline, regions, w6, w7, joints;
-  std::vector<unsigned char> flags;
+  KxMtSlopeZeroed<double> crest, toe, points, w3, w5;
+  KxMtSlopeZeroed<int> w1, w2, w4, outline, regions, w6, w7, joints;
+  KxMtSlopeZeroed<unsigned char> flags;
   int crestCount = 0, toeCount = 0, w1Count = 0, pointCount = 0, w2Count = 0, w4Count = 0, outlineCount = 0,
       regionCount = 0, jointCount = 0;
   int cap, w2Cap, w4Cap, outlineCap, regionCap, jointCap;
@@ -54,7 +84,7 @@ struct KxMtSlopeBuffers {
         cap(cap_), w2Cap(cap_), w4Cap(cap_), outlineCap(cap_), regionCap(cap_), jointCap(cap_) {}
 
   void fill(const ZcDbPolyline* c, const ZcDbPolyline* t, const ZcArray<int>& f) {
-    auto put = [](const ZcDbPolyline* pl, std::vector<double>& buf, int& count) {
+    auto put = [](const ZcDbPolyline* pl, KxMtSlopeZeroed<double>& buf, int& count) {
       count = static_cast<int>(pl->numVerts());
       for (int i = 0; i < count; ++i) {
         ZcGePoint3d p;
@@ -156,8 +186,8 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   }
   minusOne = code == -1 ? 1 : 0;
   if (code != 0 && code != -1) return -10;
-  std::vector<unsigned char>().swap(b.flags);
-  std::vector<int>().swap(b.w6);
+  b.flags.reset();
+  b.w6.reset();
   b.buildOutlines(outlines);
 
   const int joints = b.jointCount < 0 ? 0 : (b.jointCount > b.n ? b.n : b.jointCount);
@@ -185,7 +215,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   const int regionCount = b.regionCount < 0 ? 0 : (b.regionCount > b.n ? b.n : b.regionCount);
   int result = 0;
   for (int r = 1; r <= regionCount; ++r) {
-    std::vector<double> longRec(4L * b.n, 0.0), shortRec(4L * b.n, 0.0);
+    KxMtSlopeZeroed<double> longRec(4L * b.n), shortRec(4L * b.n);
     int longCount = 0, shortCount = 0, longCap = b.n, shortCap = b.n;
     b.pointCount = noted;
     int region = r, regions = b.regionCount;
@@ -198,7 +228,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
                               longRec.data(), &longCount, &longCap, shortRec.data(), &shortCount, &shortCap));
     if (result == -11) return -11;
     if (result != 0) continue;
-    auto emit = [&](const std::vector<double>& rec, int count, ZcArray<void*>* to) {
+    auto emit = [&](const KxMtSlopeZeroed<double>& rec, int count, ZcArray<void*>* to) {
       if (!to) return;
       if (count > b.n) count = b.n;
       for (int i = 0; i < count; ++i) b.appendLine(*to, rec[4L * i], rec[4L * i + 1], rec[4L * i + 2], rec[4L * i + 3]);

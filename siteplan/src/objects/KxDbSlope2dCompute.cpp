@@ -255,6 +255,7 @@ bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe)
   const unsigned nc = crest.numVerts(), nt = toe.numVerts();
   std::vector<Slope2dElement> crestElements, toeElements;
   std::vector<Slope2dBox> crestBoxes, toeBoxes;
+  crestElements.reserve(nc), toeElements.reserve(nt), crestBoxes.reserve(nc), toeBoxes.reserve(nt);
   for (unsigned i = 0; i + 1 < nc; ++i) {
     crestElements.push_back(Slope2dElementAt(crest, i));
     if (crestElements.back().kind >= 0) crestBoxes.push_back(Slope2dBoxOf(crestElements.back(), static_cast<int>(i)));
@@ -448,6 +449,42 @@ bool Slope2dVertexElementDirection(const ZcDbPolyline& crest, const ZcGePoint3d&
   return true;
 }
 
+// The crest vertices sorted by x, so that the first vertex equal to a point
+// (within the point tolerance) is found among the few of nearly its x
+// instead of by a walk over the whole crest for every stroke.
+class Slope2dVertexLookup {
+public:
+  explicit Slope2dVertexLookup(const ZcDbPolyline& crest) {
+    const unsigned n = crest.numVerts();
+    for (unsigned i = 0; i < n; ++i) {
+      ZcGePoint2d v;
+      if (crest.getPointAt(i, v) == Zcad::eOk) m_byX.push_back({v, static_cast<int>(i)});
+    }
+    std::sort(m_byX.begin(), m_byX.end(), [](const Entry& a, const Entry& b) { return a.point.x < b.point.x; });
+  }
+
+  // The lowest index of a vertex equal to the point, -1 for none.
+  int find(const ZcGePoint2d& point) const {
+    // Equal points differ in x by at most the tolerance; the window is
+    // widened so that rounding of its bounds cannot leave one out.
+    const double tol = ZcGeContext::gTol.equalPoint();
+    const double reach = 2.0 * tol + 1e-12 * std::fabs(point.x);
+    auto it = std::lower_bound(m_byX.begin(), m_byX.end(), point.x - reach,
+                               [](const Entry& e, double x) { return e.point.x < x; });
+    int best = -1;
+    for (; it != m_byX.end() && it->point.x <= point.x + reach; ++it)
+      if ((best < 0 || it->index < best) && it->point.isEqualTo(point, ZcGeContext::gTol)) best = it->index;
+    return best;
+  }
+
+private:
+  struct Entry {
+    ZcGePoint2d point;
+    int index;
+  };
+  std::vector<Entry> m_byX;
+};
+
 void Slope2dFreeLines(ZcArray<void*>& lines) {
   for (int i = 0; i < lines.length(); ++i) delete static_cast<ZcDbEntity*>(lines[i]);
   lines.setLogicalLength(0);
@@ -581,12 +618,13 @@ void KxDbSlope2d::calculateModelShade() {
       longLines.removeAt(*it);
     }
     const double want = m_lengthLong * k;
+    const Slope2dVertexLookup crestVertices(*crestPl);
     for (int i = 1; i < longLines.length(); ++i) {
       auto* line = static_cast<ZcDbLine*>(longLines[i]);
       const ZcGePoint3d e = line->endPoint();
       const double d = line->startPoint().distanceTo(e);
       if (std::fabs(d - want) <= kSlope2dTiny) continue;
-      const int vertex = crest.findVertex(ZcGePoint2d(e.x, e.y));
+      const int vertex = crestVertices.find(ZcGePoint2d(e.x, e.y));
       if (vertex < 0 || vertex + 1 >= static_cast<int>(crestPl->numVerts())) continue;
       ZcGeVector3d t;
       const ZcDbPolyline::SegType st = crestPl->segType(static_cast<unsigned>(vertex));

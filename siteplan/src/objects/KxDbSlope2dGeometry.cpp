@@ -32,6 +32,7 @@ struct Slope2dGeoElement {
 std::vector<Slope2dGeoElement> Slope2dGeoElements(const ZcDbPolyline& pl) {
   std::vector<Slope2dGeoElement> out;
   const unsigned n = pl.numVerts();
+  if (n > 1) out.reserve(n - 1);
   for (unsigned i = 0; i + 1 < n; ++i) {
     Slope2dGeoElement e;
     const ZcDbPolyline::SegType t = pl.segType(i);
