@@ -114,18 +114,24 @@ void CKxUiPropBitmap::SetState(int state) {
 
 HBITMAP CKxUiPropBitmap::GetImage(int first) const { return first ? HBITMAP(m_First) : HBITMAP(m_Second); }
 
-bool kxbs::ui::LoadBitmapFile(const CString& path, CBitmap& target) {
+std::string kxbs::ui::ImageFilePath(const CString& path) {
   namespace fs = std::filesystem;
-  target.DeleteObject();
-  if (path.IsEmpty()) return false;
+  if (path.IsEmpty()) return {};
   fs::path file(kxp::WideToUtf8(path));
   if (path.FindOneOf(L"\\/:") < 0) {
     // A bare name: the folder of the host program.
     wchar_t module[MAX_PATH] = {};
     const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return false;
+    if (n == 0 || n >= MAX_PATH) return {};
     file = fs::path(kxp::WideToUtf8(module)).parent_path() / file.filename();
   }
+  return file.string();
+}
+
+bool kxbs::ui::LoadBitmapFile(const CString& path, CBitmap& target) {
+  target.DeleteObject();
+  const std::string file = ImageFilePath(path);
+  if (file.empty()) return false;
   std::vector<unsigned char> bytes;
   BmpImage image;
   if (!ReadFileBytes(file, kMaxBmpBytes, bytes) || !DecodeBmp(bytes.data(), bytes.size(), image)) return false;

@@ -11,12 +11,9 @@
 
 #include <gdi/Cursor.h>
 #include <gdi/SystemColors.h>
-#include <mfc/Utf16.h>
-#include <win/Module.h>
 
 #include <algorithm>
 #include <cwctype>
-#include <filesystem>
 #include <fstream>
 
 using kxbs::ui::Palette;
@@ -295,15 +292,8 @@ HICON StandInIcon() {
 // The icon of an icon file (a bare name: in the host program's folder); the
 // file must exist and start with the icon-file header. Null otherwise.
 HICON LoadIconFile(const CString& path) {
-  namespace fs = std::filesystem;
-  if (path.IsEmpty()) return nullptr;
-  fs::path file(kxp::WideToUtf8(path));
-  if (path.FindOneOf(L"\\/:") < 0) {
-    wchar_t module[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    file = fs::path(kxp::WideToUtf8(module)).parent_path() / file.filename();
-  }
+  const std::string file = kxbs::ui::ImageFilePath(path);
+  if (file.empty()) return nullptr;
   std::ifstream in(file, std::ios::binary);
   unsigned char header[6] = {};
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
@@ -313,6 +303,18 @@ HICON LoadIconFile(const CString& path) {
 
 // An icon resource: a stand-in for any resource number.
 HICON LoadIconResource(UINT id, HINSTANCE) { return id != 0 ? StandInIcon() : nullptr; }
+
+// Shows a bitmap just loaded (or none when it did not load) in place of the
+// icon of the same place.
+BOOL TakeBitmap(bool loaded, CBitmap& bitmap, HBITMAP& shown, HICON& icon) {
+  if (!loaded) {
+    shown = nullptr;
+    return FALSE;
+  }
+  shown = bitmap;
+  icon = nullptr;
+  return TRUE;
+}
 
 }  // namespace
 
@@ -361,48 +363,26 @@ BOOL CKxUiProp::SetButtonIcon(CString path) { return SetButtonIconHandle(LoadIco
 
 BOOL CKxUiProp::SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw) {
   CKxUiProp* row = ImageRow();
-  if (!kxbs::ui::LoadBitmapResource(id, instance, row->m_RowBmp)) {
-    row->m_hRowBmp = nullptr;
-    return FALSE;
-  }
-  row->m_hRowBmp = row->m_RowBmp;
-  row->m_hRowIcon = nullptr;
+  if (!TakeBitmap(kxbs::ui::LoadBitmapResource(id, instance, row->m_RowBmp), row->m_RowBmp, row->m_hRowBmp, row->m_hRowIcon)) return FALSE;
   if (redraw) row->Invalidate();
   return TRUE;
 }
 
 BOOL CKxUiProp::SetButtonIconBmp(UINT id, HINSTANCE instance) {
   CKxUiProp* cell = FirstCell();
-  if (!kxbs::ui::LoadBitmapResource(id, instance, cell->m_ButtonBmp)) {
-    cell->m_hButtonBmp = nullptr;
-    return FALSE;
-  }
-  cell->m_hButtonBmp = cell->m_ButtonBmp;
-  cell->m_hButtonIcon = nullptr;
-  return TRUE;
+  return TakeBitmap(kxbs::ui::LoadBitmapResource(id, instance, cell->m_ButtonBmp), cell->m_ButtonBmp, cell->m_hButtonBmp, cell->m_hButtonIcon);
 }
 
 BOOL CKxUiProp::SetIconBmp(CString path, BOOL redraw) {
   CKxUiProp* row = ImageRow();
-  if (!kxbs::ui::LoadBitmapFile(path, row->m_RowBmp)) {
-    row->m_hRowBmp = nullptr;
-    return FALSE;
-  }
-  row->m_hRowBmp = row->m_RowBmp;
-  row->m_hRowIcon = nullptr;
+  if (!TakeBitmap(kxbs::ui::LoadBitmapFile(path, row->m_RowBmp), row->m_RowBmp, row->m_hRowBmp, row->m_hRowIcon)) return FALSE;
   if (redraw) row->Invalidate();
   return TRUE;
 }
 
 BOOL CKxUiProp::SetButtonIconBmp(CString path) {
   CKxUiProp* cell = FirstCell();
-  if (!kxbs::ui::LoadBitmapFile(path, cell->m_ButtonBmp)) {
-    cell->m_hButtonBmp = nullptr;
-    return FALSE;
-  }
-  cell->m_hButtonBmp = cell->m_ButtonBmp;
-  cell->m_hButtonIcon = nullptr;
-  return TRUE;
+  return TakeBitmap(kxbs::ui::LoadBitmapFile(path, cell->m_ButtonBmp), cell->m_ButtonBmp, cell->m_hButtonBmp, cell->m_hButtonIcon);
 }
 
 // ---------------------------------------------------------------------------

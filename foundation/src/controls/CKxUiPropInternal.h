@@ -9,6 +9,7 @@
 #include <mfc/WinTypes.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // Window messages the grid handles that the shared headers do not name.
@@ -80,6 +81,9 @@ inline constexpr size_t kMaxBmpBytes = size_t(4) << 20;
 // (and an empty image) for anything else or anything damaged. No count or
 // offset in the data is trusted without checking it against the size.
 bool DecodeBmp(const unsigned char* data, size_t size, BmpImage& out);
+// The file an image path names, in UTF-8: a path without "\\", "/" or ":"
+// names a file in the host program's folder. Empty when there is none.
+std::string ImageFilePath(const CString& path);
 // Loads a bitmap file into a bitmap object (its previous bitmap deleted);
 // a path without "\\", "/" or ":" names a file in the host program's
 // folder. False leaves the object empty.
