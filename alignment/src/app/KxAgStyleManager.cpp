@@ -320,32 +320,33 @@ KxDbLabelStyle* KxAgStyleManager::createDefaultLabelStyle(KxAg::StyleType type, 
   return style;
 }
 
-KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleEntity(const CString& name) {
+namespace {
+
+// A table style with the default columns of its kind of table, named.
+template <class Table>
+KxDbTableStyle* AgNewTableStyle(const CString& name) {
   auto* style = new KxDbTableStyle();
-  KxDbTableDataAlignmentEntity::makeDefaultTableStyle(style);
+  Table::makeDefaultTableStyle(style);
   style->setName(name);
   return style;
+}
+
+}  // namespace
+
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleEntity(const CString& name) {
+  return AgNewTableStyle<KxDbTableDataAlignmentEntity>(name);
 }
 
 KxDbTableStyle* KxAgStyleManager::createDefaultTableStylePI(const CString& name) {
-  auto* style = new KxDbTableStyle();
-  KxDbTableDataAlignmentPI::makeDefaultTableStyle(style);
-  style->setName(name);
-  return style;
+  return AgNewTableStyle<KxDbTableDataAlignmentPI>(name);
 }
 
 KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleSegment(const CString& name) {
-  auto* style = new KxDbTableStyle();
-  KxDbTableDataAlignmentSegment::makeDefaultTableStyle(style);
-  style->setName(name);
-  return style;
+  return AgNewTableStyle<KxDbTableDataAlignmentSegment>(name);
 }
 
 KxDbTableStyle* KxAgStyleManager::createDefaultTableStyleAlongPoint(const CString& name) {
-  auto* style = new KxDbTableStyle();
-  KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(style);
-  style->setName(name);
-  return style;
+  return AgNewTableStyle<KxDbTableDataAlignmentAlongPoint>(name);
 }
 
 KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, const CString& name) {
