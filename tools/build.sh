@@ -11,6 +11,7 @@ while [ $# -gt 0 ]; do
     --build-dir) dir=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --configure-only) configure_only=1; shift ;;
+    -h|--help) echo "usage: tools/build.sh [--build-dir DIR] [--jobs N] [--configure-only]"; exit 0 ;;
     *) echo "build.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -43,6 +43,7 @@ a reason, or one for a class that is not split, is a layout problem).
 Usage: check-layers.py [ROOT]   (default: the repository holding this script)
 Exit status: 0 clean, 1 offending includes or layout problems, 2 bad set-up.
 """
+import argparse
 import os
 import re
 import sys
@@ -462,8 +463,11 @@ def split_classes(root, units, files, problems, allowances):
 
 
 def main(argv):
-    root = os.path.abspath(argv[1] if len(argv) > 1 else
-                           os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser = argparse.ArgumentParser(prog="check-layers.py",
+                                     description="Lists every include line that runs up the layers of the tree.")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                        help="the repository to check (default: the one holding this script)")
+    root = os.path.abspath(parser.parse_args(argv[1:]).root)
     problems = []
     units = load_units(root, problems)
     files = collect_files(root)

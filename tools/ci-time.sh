@@ -8,6 +8,9 @@
 #   KX_CI_CORES=2,3 tools/ci-time.sh   pin to other cores (default 0,1)
 #   KX_CI_KEEP=1                  keep the scratch folder
 set -euo pipefail
+case "${1:-}" in
+  -h|--help) echo "usage: tools/ci-time.sh [REV]   (KX_CI_CORES=LIST pins other cores, KX_CI_KEEP=1 keeps the scratch folder)"; exit 0 ;;
+esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 rev=$(git -C "$top" rev-parse --short "${1:-HEAD}")  # fixed now: HEAD may move during the run
 cores=${KX_CI_CORES:-0,1}

@@ -11,6 +11,7 @@ OUTDIR gets the files and a manifest.tsv (file, writer, version, source)
 that tools/dxf-read-rate.py reads. Writers that are missing are skipped with
 a note.
 """
+import argparse
 import math
 import os
 import shutil
@@ -286,10 +287,9 @@ def potrace_files(out, add):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    out = sys.argv[1]
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("outdir", help="folder that gets the files and manifest.tsv (made when missing)")
+    out = ap.parse_args().outdir
     os.makedirs(out, exist_ok=True)
     rows, add = rows_writer(out)
     for make in (ezdxf_files, gdal_files, gnuplot_files, pstoedit_files, potrace_files):

@@ -3,6 +3,9 @@
 # examples/default.expected, the text the end-to-end test expects in order.
 #   tools/e2e-expected.sh [BUILD_DIR]     BUILD_DIR defaults to ./build
 set -euo pipefail
+case "${1:-}" in
+  -h|--help) echo "usage: tools/e2e-expected.sh [BUILD_DIR]   (BUILD_DIR defaults to ./build)"; exit 0 ;;
+esac
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=$(mktemp -d "${TMPDIR:-/tmp}/kx-e2e.XXXXXX")

@@ -16,6 +16,7 @@ while [ $# -gt 0 ]; do
     --build-dir) dir=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --build-only) build_only=1; shift ;;
+    -h|--help) echo "usage: tools/sanitize.sh [--build-dir DIR] [--jobs N] [--build-only] [CTEST ARGUMENTS...]"; exit 0 ;;
     *) ctest_args+=("$1"); shift ;;
   esac
 done
