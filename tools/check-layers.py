@@ -4,7 +4,9 @@
 The layers, lowest first:
   * platform components, in the order platform/README.md lists them;
   * the system's modules, in the order of the module table of the root
-    README.md (folders that do not exist yet are skipped);
+    README.md (folders that do not exist yet are skipped); a folder of a
+    module that holds a library of its own (a src/ or include/ folder of its
+    own, as numerics/native) is a unit just below its module;
   * examples/ and bench/, which may include anything.
 Inside a platform component or a module whose README.md lists areas
 ("- `name`: ..."), the files of src/<area>/, include/<area>/ and tests/<area>/
@@ -201,12 +203,27 @@ def load_units(root, problems):
         if os.path.isdir(os.path.join(root, name)):
             units.append(Unit(LAYER_SYSTEM, rank, name, name,
                               listed_items(os.path.join(root, name, "README.md")), problems))
+            for sub in own_libraries(root, name):
+                units.append(Unit(LAYER_SYSTEM, rank - 0.5, sub, sub,
+                                  listed_items(os.path.join(root, sub, "README.md")), problems))
     for rank, name in enumerate(TOP_FOLDERS):
         if os.path.isdir(os.path.join(root, name)):
             units.append(Unit(LAYER_TOP, rank, name, name))
     for unit in units:
         check_area_folders(root, unit, problems)
     return units
+
+
+def own_libraries(root, module):
+    """The folders of a module, besides its src/, include/ and tests/, that
+    hold a library of their own: they sit below the module's areas."""
+    found = []
+    for entry in sorted(os.listdir(os.path.join(root, module))):
+        full = os.path.join(root, module, entry)
+        if (entry not in ("src", "include", "tests") and os.path.isdir(full)
+                and any(os.path.isdir(os.path.join(full, kind)) for kind in ("src", "include"))):
+            found.append(f"{module}/{entry}")
+    return found
 
 
 def has_sources(folder):
@@ -380,6 +397,10 @@ SPLIT_ALLOWED = {
                      "which sit in app",
         "KxDbSettingsCorridor": "the settings' tooltips read subassemblies and design sections, "
                                 "which sit above the settings",
+    },
+    "primitives": {
+        "KxObObjectsApp": "the services below the entities read the application object's fields "
+                          "(header in services), while its start-up registers every entity class",
     },
     "profile": {
         "KxDbProfile": "modelLabels turns the profile's labels into entities through the label "

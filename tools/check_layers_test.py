@@ -134,6 +134,16 @@ class CheckLayersTest(unittest.TestCase):
                            "toolkit/src/b/B.cpp": '#include "../a/A.h"\n'})
         self.assertEqual(status, 0, out)
 
+    def test_a_library_folder_of_a_module_sits_below_its_areas(self):
+        lib = {"foundation/native/include/native/Lib.h": "#include <hi/Hi.h>\n",
+               "foundation/src/base/Calls.cpp": "#include <native/Lib.h>\n"}
+        status, out = run(lib)
+        self.assertEqual(status, 0, out)
+        status, out = run(dict(lib, **{"foundation/native/src/Lib.cpp": "#include <foundation/Base.h>\n"}))
+        self.assertEqual(status, 1, out)
+        self.assertIn("foundation/native/src/Lib.cpp:1:", out)
+        self.assertIn("module foundation/native includes the higher module foundation", out)
+
     def test_areas_include_what_their_may_use_lists_reach(self):
         # left and right both sit on base and know nothing of each other; top
         # uses left only, and reaches base through it; app uses every area.

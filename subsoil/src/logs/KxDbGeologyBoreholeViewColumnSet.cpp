@@ -4,11 +4,15 @@
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
+#include "KxDbGeologyBoreholeViewColumnStyleConsistency.h"
+#include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleGraph.h"
+#include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
-#include "KxGoRecordClasses.h"
 #include "KxGoTypes.h"
 
+#include <appearance/KxDbLabelSet.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>

@@ -2,10 +2,10 @@
 // registry and the drawing of a column's frame and header.
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
 
+#include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
-#include "KxGoRecordClasses.h"
 #include "KxGoTypes.h"
 
 #include <appearance/KxRsDisplayStyle.h>

@@ -1,7 +1,7 @@
 // Arc constructions of the polyline jigs against analytic geometry: the
 // arc's ends, its centre equidistant from them, its turning sense and its
 // bulge tan(sweep / 4).
-#include "../src/ArcConstruction.h"
+#include "ArcConstruction.h"
 
 #include <ge/LinearEnt3d.h>
 
