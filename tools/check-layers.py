@@ -34,11 +34,12 @@ header (below some include/ folder) of another unit. Names found nowhere in
 the tree (system and third-party headers) are not checked.
 
 A class of a unit with areas keeps its header and its code in one area: the
-class X of a header X.h (in include/<area>/ or src/<area>/) has its code in
-the sources that define X's members ("X::name(" at the start of a line, or a
+classes of a header X.h (in include/<area>/ or src/<area>/) are every class or
+struct it defines (outside macros) and X itself; a class has its code in the
+sources that define its members ("X::name(" at the start of a line, or a
 run-time class macro naming X) and, for a source that defines no members, in
-the source whose file name extends X (X.cpp, XDraw.cpp; the longest such header
-name wins). A class whose code lies in another area than its header is
+the source whose file name extends a header's name (X.cpp, XDraw.cpp; the
+longest such header name wins). A class whose code lies in another area than its header is
 reported, unless SPLIT_ALLOWED below names it with a reason (an entry without
 a reason, or one for a class that is not split, is a layout problem).
 
@@ -366,8 +367,9 @@ def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
 
 # Where a source defines members of a class: "Type X::name(" / "X::X(" at the
 # start of a line (calls are indented or follow an "=" or "return"), or the
-# run-time class macros that define a class's members.
-MEMBER_DEF_RE = re.compile(r"^(?![\s#/])(?!return\b)[^=;\"{(]*?\b([A-Za-z_]\w*)::~?(?:\w+|operator\b[^(]*)\s*\(")
+# run-time class macros that define a class's members. Every name of the
+# qualifier counts ("ns::Outer::Inner::name(" names Outer and Inner).
+MEMBER_DEF_RE = re.compile(r"^(?![\s#/])(?!return\b)[^=;\"{(]*?\b((?:[A-Za-z_]\w*::)+)~?(?:\w+|operator\b[^(]*)\s*\(")
 RX_MACRO_RE = re.compile(r"^\s*ZCRX_\w*DEFINE\w*MEMBERS\s*\(\s*([A-Za-z_]\w*)")
 HEADER_SUFFIXES = (".h", ".hpp")
 CODE_SUFFIXES = (".c", ".cc", ".cpp", ".inc")
@@ -413,8 +415,43 @@ SPLIT_ALLOWED = {
         "KxMtProfile": "the alignments held while drawing are read by the profile and its labels "
                        "(header in frame), while filling them and the plan lists read the profile "
                        "and the view",
+        "KxMtProfileSlotsGuard": "the guard of those held alignments (declared with KxMtProfile in frame, "
+                                 "used by the profile's drawing) also clears the view style's layout, "
+                                 "which sits in views",
     },
 }
+
+
+# The braces of a header: a class or struct definition (the keyword, export
+# macros, the name, "final", a base list, then the opening brace; forward and
+# friend declarations end otherwise), a namespace or extern "C" block, or any
+# other brace.
+HEADER_BRACE_RE = re.compile(r"\b(?P<enum>enum\s+)?(?:class|struct)\s+(?:[A-Z][A-Z0-9_]*\s+)*"
+                             r"(?P<cls>[A-Za-z_]\w*)\s*(?:final\s*)?(?::[^;{}()]*)?\{"
+                             r"|(?P<ns>\bnamespace\b[\w\s:]*\{|\bextern\s*\"\"\s*\{)|[{}]")
+COMMENT_OR_TEXT_RE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+DIRECTIVE_RE = re.compile(r"^\s*#(?:[^\n]*\\\n)*[^\n]*", re.M)
+
+
+def classes_declared(path):
+    """The classes and structs a header defines at namespace scope (a nested
+    class goes with the class around it); comments, texts and preprocessor
+    lines (macro bodies) are left out."""
+    with open(path, encoding="utf-8", errors="replace") as text:
+        code = text.read()
+    code = COMMENT_OR_TEXT_RE.sub(lambda m: " " if m.group(0)[0] == "/" else '""', code)
+    code = DIRECTIVE_RE.sub("", code)
+    found, scopes = set(), []   # scopes: True for a namespace block
+    for match in HEADER_BRACE_RE.finditer(code):
+        if match.group("cls"):
+            if not match.group("enum") and all(scopes):
+                found.add(match.group("cls"))
+            scopes.append(False)
+        elif match.group("ns") or match.group(0) == "{":
+            scopes.append(bool(match.group("ns")))
+        elif scopes:
+            scopes.pop()
+    return found
 
 
 def classes_defined(path):
@@ -424,7 +461,7 @@ def classes_defined(path):
         for line in text:
             match = MEMBER_DEF_RE.match(line) or RX_MACRO_RE.match(line)
             if match:
-                names.add(match.group(1))
+                names.update(name for name in match.group(1).split("::") if name)
     return names
 
 
@@ -443,9 +480,13 @@ def split_classes(root, units, files, problems, allowances):
     lines = []
     for path, (unit, entries) in sorted(by_unit.items()):
         headers = {}   # class -> {area: [header files]}
+        stems = set()  # the headers' names, for sources that define no members
         for rel, _, area, name in entries:
             if name.endswith(HEADER_SUFFIXES):
-                headers.setdefault(name.rsplit(".", 1)[0], {}).setdefault(area, []).append(rel)
+                stem = name.rsplit(".", 1)[0]
+                stems.add(stem)
+                for cls in {stem} | classes_declared(os.path.join(root, rel)):
+                    headers.setdefault(cls, {}).setdefault(area, []).append(rel)
         code = {}      # class -> {area: [source files]}
         for rel, kind, area, name in entries:
             if kind != "src" or not name.endswith(CODE_SUFFIXES):
@@ -453,7 +494,7 @@ def split_classes(root, units, files, problems, allowances):
             owners = classes_defined(os.path.join(root, rel)) & headers.keys()
             if not owners:
                 stem = name.rsplit(".", 1)[0]
-                named = [c for c in headers if stem == c or
+                named = [c for c in stems if stem == c or
                          (stem.startswith(c) and stem[len(c)].isupper())]
                 if named:
                     owners = {max(named, key=len)}

@@ -256,6 +256,38 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(out.strip().splitlines()), 1, out)
                 self.assertIn("foundation: " + where if "class" in where else where, out)
 
+    def test_every_class_a_header_defines_is_followed_to_its_code(self):
+        header = ("#pragma once\nnamespace kx {\nclass FOUNDATION_API Widget final {\n  struct Inner { int n; };\n};\n"
+                  "struct WidgetPart\n    : public Widget,\n      private Base<int, 2> {\n};\n}  // namespace kx\n")
+        cases = [
+            ("void WidgetPart::grow() {}\n", "class WidgetPart is split: header in base (Widget.h); code in top"),
+            ("int kx::WidgetPart::size() const { return 1; }\n", "class WidgetPart is split"),
+            # a nested class's code goes with the class around it
+            ("void kx::Widget::Inner::clear() {}\n", "class Widget is split"),
+        ]
+        for code, where in cases:
+            with self.subTest(code=code):
+                status, out = run({"foundation/include/base/foundation/Widget.h": header,
+                                   "foundation/src/top/Misc.cpp": code})
+                self.assertEqual(status, 1, out)
+                self.assertEqual(len(out.strip().splitlines()), 1, out)
+                self.assertIn("foundation: " + where, out)
+
+    def test_names_a_header_only_mentions_are_not_its_classes(self):
+        header = ("#pragma once\nclass Gadget;\nenum class Mode { kOne };\n// class Comment { };\n"
+                  "const char* kText = \"class Text {\";\n#define KX_DECLARE(Name) \\\n  class Name { \\\n  };\n"
+                  "class Widget {\n  friend class Gadget;\n  struct Inner {};\n};\n"
+                  "inline int f() {\n  struct Local { int n; };\n  return Local{1}.n;\n}\n"
+                  "template <class T, typename U = Widget>\nclass Holder {\n  T value;\n};\n")
+        status, out = run({
+            "foundation/include/base/foundation/Widget.h": header,
+            "foundation/src/top/Top.cpp": ("void Gadget::run() {}\nvoid Mode::x() {}\nvoid Comment::x() {}\n"
+                                           "void Text::x() {}\nvoid Name::x() {}\nvoid Local::x() {}\nvoid T::x() {}\n"),
+            # a nested class of the same name in another area's header is another class
+            "foundation/src/top/Other.h": "#pragma once\nclass Other {\n  struct Inner {};\n};\n",
+        })
+        self.assertEqual(status, 0, out)
+
     def test_uses_of_a_class_and_code_beside_its_header_are_no_split(self):
         status, out = run({
             "foundation/include/base/foundation/Widget.h": "#pragma once\n",
