@@ -39,9 +39,10 @@ struct it defines (outside macros) and X itself; a class has its code in the
 sources that define its members ("X::name(" at the start of a line, or a
 run-time class macro naming X) and, for a source that defines no members, in
 the source whose file name extends a header's name (X.cpp, XDraw.cpp; the
-longest such header name wins). A class whose code lies in another area than its header is
-reported, unless SPLIT_ALLOWED below names it with a reason (an entry without
-a reason, or one for a class that is not split, is a layout problem).
+longest such header name wins). A class whose code lies in another area than
+its header is reported, unless SPLIT_ALLOWED below names it with a reason (an
+entry without a reason, or one for a class that is not split, is a layout
+problem).
 
 Usage: check-layers.py [ROOT]   (default: the repository holding this script)
 Exit status: 0 clean, 1 offending includes or layout problems, 2 bad set-up.
