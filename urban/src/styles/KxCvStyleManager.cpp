@@ -216,34 +216,39 @@ KxDbTableStyle* KxCvStyleManager::createDefaultTableStyleLandscape(const CString
   return style;
 }
 
-ZcDbObjectId KxCvStyleManager::createDefaultCivilTableStyle(KxCv::StyleType type, const CString& name,
-                                                            ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
+namespace {
+
+// The style `make` returns entered in the node `nodeId` under `name` when the
+// name is free (made only then), and the node given its expression storage;
+// false when the node does not open or there is no drawing (nothing made).
+template <class Make>
+bool CivilEnterInNode(const ZcDbObjectId& nodeId, const CString& name, ZcDbDatabase* db, ZcDbObjectId& id, Make make) {
   KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
   if (node == nullptr || db == nullptr) {
     if (node != nullptr) node->close();
-    return ZcDbObjectId::kNull;
+    return false;
   }
-  ZcDbObjectId id;
-  if (node->at(name).isNull()) id = kxst::enterInFolder(node, name, createDefaultTableStyle(type, name), db);
+  if (node->at(name).isNull()) id = kxst::enterInFolder(node, name, make(), db);
   node->close();
-  createDefaultExpressStorage(nodeId, db);
-  createDefaultExpressStorageExpression(type, nodeId, db);
+  kxst::addExpressionStorage(nodeId, db);
+  return true;
+}
+
+}  // namespace
+
+ZcDbObjectId KxCvStyleManager::createDefaultCivilTableStyle(KxCv::StyleType type, const CString& name,
+                                                            ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  ZcDbObjectId id;
+  if (CivilEnterInNode(nodeId, name, db, id, [&] { return createDefaultTableStyle(type, name); }))
+    createDefaultExpressStorageExpression(type, nodeId, db);
   return id;
 }
 
 ZcDbObjectId KxCvStyleManager::createDefaultCivilLabelStyle(KxCv::StyleType type, const CString& name,
                                                             ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
-  if (node == nullptr || db == nullptr) {
-    if (node != nullptr) node->close();
-    return ZcDbObjectId::kNull;
-  }
   ZcDbObjectId id;
-  if (node->at(name).isNull()) id = kxst::enterInFolder(node, name, createDefaultLabelStyle(type, name), db);
-  node->close();
-  createDefaultExpressStorage(nodeId, db);
+  CivilEnterInNode(styleRoot(type, db), name, db, id, [&] { return createDefaultLabelStyle(type, name); });
   return id;
 }
 
