@@ -32,7 +32,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,22 +78,9 @@ struct KxDbNet::SpaceCut {
   int atVertex = 0;
 };
 
-// What the steps of the 3D drawing share: the net's vertex count, the output
-// and line-type scales, the inscriptions, the working polyline with its
-// index, the part bounds, the parts between wells with their working start
-// and end, and the cuts of the line.
-struct KxDbNet::SpaceDraw {
-  SpaceDraw() : working(1.0, 0.0) {}
-  int n = 0;
-  double os = 1.0;
-  double ls = 1.0;
-  ZcArray<double> inscriptions;
-  KxDb3dPolyline working;
-  std::optional<KxNtWorkingIndex> index;
-  ZcArray<int> bounds;
-  int parts = 0;
-  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
-  std::vector<int> partStart, partEnd;
+// What the steps of the 3D drawing share: the parts and the cuts of the
+// line.
+struct KxDbNet::SpaceDraw : KxNtDrawParts {
   std::vector<SpaceCut> cuts;
 };
 
@@ -141,20 +127,10 @@ void KxDbNet::spaceCutAtWells(SpaceDraw& space) {
   const KxNtWorkingIndex& index = *space.index;
   std::vector<SpaceCut>& cuts = space.cuts;
   bool startCut = false, endCut = false;
-  ZcArray<int>& bounds = space.bounds;
-  partBounds(bounds);
-  space.parts = bounds.length() - 1;
-  const int parts = space.parts;
-  std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = space.partLines;
-  std::vector<int>& partStart = space.partStart;
-  std::vector<int>& partEnd = space.partEnd;
-  for (int k = 0; k < parts; ++k) {
-    partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
-    KxDb3dPolyline& part = *partLines.back();
-    int s = 0, e = 0;
-    KxNtBuildDrawPart(*this, m_polyline, index, bounds[k], bounds[k + 1], part, s, e);
-    partStart.push_back(s);
-    partEnd.push_back(e);
+  KxNtBuildDrawParts(*this, m_polyline, space);
+  for (int k = 0; k < space.parts; ++k) {
+    KxDb3dPolyline& part = *space.partLines[static_cast<std::size_t>(k)];
+    const int s = space.partStart[static_cast<std::size_t>(k)], e = space.partEnd[static_cast<std::size_t>(k)];
     if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;

@@ -32,7 +32,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -109,23 +108,10 @@ ZcGePoint2d PlanFarthest(const ZcArray<ZcGePoint2d>& points, const ZcGePoint2d& 
 
 }  // namespace
 
-// What the steps of the plan drawing share: the net's vertex count, the
-// output and line-type scales, the line width, the inscriptions, the working
-// polyline with its index, the part bounds, the parts between wells with
-// their working start and end, and the cuts of the line.
-struct KxDbNet::PlanDraw {
-  PlanDraw() : working(1.0, 0.0) {}
-  int n = 0;
-  double os = 1.0;
-  double ls = 1.0;
+// What the steps of the plan drawing share: the parts, the line width and
+// the cuts of the line.
+struct KxDbNet::PlanDraw : KxNtDrawParts {
   double lineWidth = 0.0;
-  ZcArray<double> inscriptions;
-  KxDb3dPolyline working;
-  std::optional<KxNtWorkingIndex> index;
-  ZcArray<int> bounds;
-  int parts = 0;
-  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
-  std::vector<int> partStart, partEnd;
   std::vector<double> cuts;
 };
 
@@ -182,20 +168,10 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
   const KxNtWorkingIndex& index = *plan.index;
   std::vector<double>& cuts = plan.cuts;
   bool startCut = false, endCut = false;
-  ZcArray<int>& bounds = plan.bounds;
-  partBounds(bounds);
-  plan.parts = bounds.length() - 1;
-  const int parts = plan.parts;
-  std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = plan.partLines;
-  std::vector<int>& partStart = plan.partStart;
-  std::vector<int>& partEnd = plan.partEnd;
-  for (int k = 0; k < parts; ++k) {
-    partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
-    KxDb3dPolyline& part = *partLines.back();
-    int s = 0, e = 0;
-    KxNtBuildDrawPart(*this, m_polyline, index, bounds[k], bounds[k + 1], part, s, e);
-    partStart.push_back(s);
-    partEnd.push_back(e);
+  KxNtBuildDrawParts(*this, m_polyline, plan);
+  for (int k = 0; k < plan.parts; ++k) {
+    KxDb3dPolyline& part = *plan.partLines[static_cast<std::size_t>(k)];
+    const int s = plan.partStart[static_cast<std::size_t>(k)], e = plan.partEnd[static_cast<std::size_t>(k)];
     if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;
