@@ -120,9 +120,15 @@ ZcDbObjectId KxScStyleManager::root(ZcDbDatabase* db) const {
   return db != nullptr ? kxst::treeEntry(kxstGetStylesRoot(db), kNodeKey_Module_Root) : ZcDbObjectId::kNull;
 }
 
-ZcDbObjectId KxScStyleManager::lineRoot(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kNodeKey_Line_Root); }
-ZcDbObjectId KxScStyleManager::sectionRoot(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kNodeKey_Section_Root); }
-ZcDbObjectId KxScStyleManager::viewRoot(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kNodeKey_View_Root); }
+ZcDbObjectId KxScStyleManager::lineRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Line_Root);
+}
+ZcDbObjectId KxScStyleManager::sectionRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Section_Root);
+}
+ZcDbObjectId KxScStyleManager::viewRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_View_Root);
+}
 
 ZcDbObjectId KxScStyleManager::styleRoot(KxSc::StyleType type, ZcDbDatabase* db) const {
   if (const wchar_t* message = ScRetiredMessage(type); message != nullptr) {

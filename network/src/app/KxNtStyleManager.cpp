@@ -212,7 +212,8 @@ KxNt::StyleType KxNtStyleManager::styleType(const ZcDbObjectId& id) const {
     const ZcDbObjectId ownerId = obj->ownerId();
     obj->close();
     const KxStStyleOwner where = kxst::styleOwner(ownerId, current);
-    if (where.inFolder) return static_cast<KxNt::StyleType>(kNtStyleKinds.kindOfKeyWhere(where.folderKey, NtIsLabelKind));
+    if (where.inFolder)
+      return static_cast<KxNt::StyleType>(kNtStyleKinds.kindOfKeyWhere(where.folderKey, NtIsLabelKind));
     if (where.nestedIn.isNull()) return KxNt::kStyleNone;
     current = where.nestedIn;
   }

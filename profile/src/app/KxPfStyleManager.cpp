@@ -170,9 +170,13 @@ CString KxPfStyleManager::styleHelpTheme(KxPf::StyleType type) { return kPfKinds
 
 ZcDbObjectId KxPfStyleManager::root(ZcDbDatabase* db) const { return db != nullptr ? kxagModuleStylesRoot(db) : ZcDbObjectId::kNull; }
 
-ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kNodeKey_Profile_Root); }
+ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Profile_Root);
+}
 
-ZcDbObjectId KxPfStyleManager::viewRoot(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kNodeKey_View_Root); }
+ZcDbObjectId KxPfStyleManager::viewRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_View_Root);
+}
 
 ZcDbObjectId KxPfStyleManager::styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const {
   if (type == KxPf::kStyleProfileRoot) return profileRoot(db);

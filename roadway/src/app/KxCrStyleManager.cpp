@@ -104,7 +104,9 @@ ZcDbObjectId KxCrStyleManager::rootSurfaceDesc(ZcDbDatabase* db) const {
   return kxst::treeEntry(root(db), L"Surface_description");
 }
 ZcDbObjectId KxCrStyleManager::rootAssembly(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), L"Assembly"); }
-ZcDbObjectId KxCrStyleManager::rootObjects(ZcDbDatabase* db) const { return kxst::treeEntry(rootCommon(db), L"Object"); }
+ZcDbObjectId KxCrStyleManager::rootObjects(ZcDbDatabase* db) const {
+  return kxst::treeEntry(rootCommon(db), L"Object");
+}
 ZcDbObjectId KxCrStyleManager::rootLabels(ZcDbDatabase* db) const { return kxst::treeEntry(rootCommon(db), L"Label"); }
 
 ZcDbObjectId KxCrStyleManager::styleRoot(KxCr::StyleType type, ZcDbDatabase* db) const {

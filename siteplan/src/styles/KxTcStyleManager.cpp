@@ -361,7 +361,8 @@ int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
   if (CreateNodes(styleRoot(kStyleSlope2dRoot, db), {kStyleSlope2dStyles}) == 0) return 0;
   MakeDefault(kStyleSlope2dStyles, s_strNameStandard, db);
   for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
-  if (kxst::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0) return 0;
+  if (kxst::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0)
+    return 0;
   return SetVersion(topoplanId, kCurrentStyleVersionTopoplan);
 }
 
