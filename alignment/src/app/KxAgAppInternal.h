@@ -26,8 +26,6 @@ ZcDbDatabase* workingDatabase();
 // The settings object of a drawing opened in the mode; null when the
 // drawing has none or it cannot be opened. The caller closes it.
 KxDbSettingsAlignment* openSettings(ZcDbDatabase* db, ZcDb::OpenMode mode);
-// Every entity of the current drawing whose DXF name is `dxfName`.
-void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids);
 // The alignments' hook that draws their design-norm violations with their
 // error style (KxAgErrorChecks.cpp).
 void drawAlignmentErrors(ZcGiWorldDraw* draw, KxDbAlignment* alignment);

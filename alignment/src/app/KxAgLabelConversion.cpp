@@ -8,6 +8,7 @@
 #include "KxDbAlignmentLabelSet.h"
 #include "KxRsAlignmentLabel.h"
 
+#include <appearance/KxStObjectTree.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -66,7 +67,7 @@ Zcad::ErrorStatus lcAppend(ZcDbDatabase* db, KxDbAlignmentLabel* label, ZcDbObje
 
 void KxAgObjectsApp::convertAlignmentLabels() {
   ZcDbObjectIdArray ids;
-  kxag::selectByDxfName(L"KXDBALIGNMENT", ids);
+  kxst::selectByDxfName(L"KXDBALIGNMENT", ids);
   for (int n = 0; n < ids.length(); ++n) {
     const ZcDbObjectId alignmentId = ids[n];
     KxDbAlignment* alignment = nullptr;

@@ -10,12 +10,12 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
-#include <db/AdsNames.h>
+#include <appearance/KxStObjectTree.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
-#include <ed/EntityUpdate.h>
 #include <toolkit/KxUtCompare.h>
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -38,24 +38,6 @@ bool CurrentProject(GUID& project) {
   project = GUID_NULL;
   kxutGetProjectData(open, project);
   return open != 0;
-}
-
-// The entry `key` of a dictionary opened for read; null when missing.
-ZcDbObjectId DictionaryEntry(const ZcDbObjectId& dictId, const wchar_t* key) {
-  ZcDbDictionary* dict = nullptr;
-  if (dictId.isNull() || zcdbOpenObject(dict, dictId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (dict->getAt(key, id) != Zcad::eOk) id = ZcDbObjectId::kNull;
-  dict->close();
-  return id;
-}
-
-ZcDbObjectId NodeEntry(const ZcDbObjectId& nodeId, const CString& key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(key);
-  node->close();
-  return id;
 }
 
 CString NumberKey(int number) {
@@ -99,13 +81,13 @@ KxAgObjectManager::~KxAgObjectManager() = default;
 
 ZcDbObjectId KxAgObjectManager::projectRoot(const GUID& project, ZcDbDatabase* db) const {
   if (db == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId product = DictionaryEntry(db->namedObjectsDictionaryId(), kProductDictionary);
-  return DictionaryEntry(product, kxutGUIDToString(project).GetString());
+  const ZcDbObjectId product = kxst::dictionaryEntry(db->namedObjectsDictionaryId(), kProductDictionary);
+  return kxst::dictionaryEntry(product, kxutGUIDToString(project).GetString());
 }
 
 ZcDbObjectId KxAgObjectManager::root(KxAg::ObjectType type, const GUID& project, ZcDbDatabase* db) const {
   const ZcDbObjectId projectId = projectRoot(project, db);
-  return DictionaryEntry(projectId, type == KxAg::kObjectCorridor ? kCorridorRootKey : kAlignmentRootKey);
+  return kxst::dictionaryEntry(projectId, type == KxAg::kObjectCorridor ? kCorridorRootKey : kAlignmentRootKey);
 }
 
 ZcDbObjectId KxAgObjectManager::root(KxAg::ObjectType type, ZcDbDatabase* db) const {
@@ -115,11 +97,11 @@ ZcDbObjectId KxAgObjectManager::root(KxAg::ObjectType type, ZcDbDatabase* db) co
 }
 
 ZcDbObjectId KxAgObjectManager::alignmentId(int number, ZcDbDatabase* db) const {
-  return NodeEntry(root(KxAg::kObjectAlignment, db), NumberKey(number));
+  return kxst::treeEntry(root(KxAg::kObjectAlignment, db), NumberKey(number));
 }
 
 ZcDbObjectId KxAgObjectManager::corridorId(int number, ZcDbDatabase* db) const {
-  return NodeEntry(root(KxAg::kObjectCorridor, db), NumberKey(number));
+  return kxst::treeEntry(root(KxAg::kObjectCorridor, db), NumberKey(number));
 }
 
 KxDbAlignment* KxAgObjectManager::alignment(int number, ZcDb::OpenMode mode, ZcDbDatabase* db) const {
@@ -134,39 +116,8 @@ int KxAgObjectManager::createDatabase(ZcDbDatabase* db) {
   if (db == nullptr || !CurrentProject(project)) return 0;
   ZcDbDictionary* nod = nullptr;
   if (db->getNamedObjectsDictionary(nod, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  // Opens (or makes) the dictionary under `key`; an object of another class
-  // under the key stops the walk.
-  auto child = [](ZcDbDictionary* parent, const wchar_t* key) -> ZcDbDictionary* {
-    ZcDbObject* obj = nullptr;
-    if (parent->getAt(key, obj, ZcDb::kForWrite) == Zcad::eOk) {
-      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) return dict;
-      obj->close();
-      return nullptr;
-    }
-    auto* dict = new ZcDbDictionary();
-    ZcDbObjectId id;
-    if (parent->setAt(key, dict, id) != Zcad::eOk) {
-      delete dict;
-      return nullptr;
-    }
-    return dict;
-  };
-  ZcDbDictionary* product = child(nod, kProductDictionary);
-  nod->close();
-  if (product == nullptr) return 0;
-  ZcDbDictionary* projectDict = child(product, kxutGUIDToString(project).GetString());
-  product->close();
-  if (projectDict == nullptr) return 0;
-  if (!projectDict->has(kAlignmentRootKey)) {
-    auto* node = new KxDbTreeNode(CString(kAlignmentRootKey), 0);
-    ZcDbObjectId id;
-    if (projectDict->setAt(kAlignmentRootKey, node, id) == Zcad::eOk)
-      node->close();
-    else
-      delete node;
-  }
-  projectDict->close();
-  return 1;
+  const CString projectKey = kxutGUIDToString(project);
+  return kxst::addModuleTreeNode(nod, kProductDictionary, projectKey.GetString(), kAlignmentRootKey, false) ? 1 : 0;
 }
 
 int KxAgObjectManager::objectType(const ZcDbObjectId& id) const {
@@ -249,23 +200,14 @@ int KxAgObjectManager::getObjectArray(KxAg::ObjectType type, ZcDbObjectIdArray& 
 int KxAgObjectManager::getObjectArrayBySSGet(KxAg::ObjectType type, ZcDbObjectIdArray& ids) const {
   ids.setLogicalLength(0);
   if (type < 0 || type > KxAg::kObjectSectionViewLabel) return 0;
-  kxag::selectByDxfName(kDxfNames[type], ids);
+  kxst::selectByDxfName(kDxfNames[type], ids);
   return ids.isEmpty() ? 0 : 1;
 }
 
 void KxAgObjectManager::updateObjects(KxAg::ObjectType type, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  for (int i = 0; i < ids.length(); ++i) {
-    ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
-    zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  kxst::redrawEntities(ids);
 }
 
 void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {
@@ -277,7 +219,7 @@ void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {
   if (!corridorRoot.isNull()) PurgeRoot(corridorRoot);
 
   ZcDbObjectIdArray alignments;
-  kxag::selectByDxfName(L"KXDBALIGNMENT", alignments);
+  kxst::selectByDxfName(L"KXDBALIGNMENT", alignments);
   int& active = kxag::reactorSwitch();
   active = 0;
   for (int i = 0; i < alignments.length(); ++i) {
@@ -288,7 +230,7 @@ void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {
       continue;
     }
     const ZcDbObjectId ownRoot =
-        DictionaryEntry(projectRoot(alignment->projectGUID(), alignment->database()), kAlignmentRootKey);
+        kxst::dictionaryEntry(projectRoot(alignment->projectGUID(), alignment->database()), kAlignmentRootKey);
     const CString key = NumberKey(alignment->number());
     alignment->close();
     KxDbTreeNode* node = nullptr;
@@ -304,7 +246,7 @@ void KxAgObjectManager::createStyleReferences() {
   // Unsigned: a missing record (-1) is not an old drawing either.
   if (static_cast<unsigned>(kxstDrawingVersion(doc)) >= 37u) return;
   ZcDbObjectIdArray ids;
-  kxag::selectByDxfName(L"KXDBALIGNMENT", ids);
+  kxst::selectByDxfName(L"KXDBALIGNMENT", ids);
   for (int i = 0; i < ids.length(); ++i) {
     KxDbStyleCurve* curve = nullptr;
     if (zcdbOpenObject(curve, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -315,7 +257,7 @@ void KxAgObjectManager::createStyleReferences() {
   for (const wchar_t* name :
        {L"KXDBPROFILE", L"KXDBPROFILEVIEW", L"KXDBSAMPLELINE", L"KXDBCROSSSECTION", L"KXDBSECTIONVIEW"}) {
     ZcDbObjectIdArray some;
-    kxag::selectByDxfName(name, some);
+    kxst::selectByDxfName(name, some);
     ids.append(some);
   }
   for (int i = 0; i < ids.length(); ++i) {
@@ -327,7 +269,7 @@ void KxAgObjectManager::createStyleReferences() {
   ids.setLogicalLength(0);
   for (const wchar_t* name : {L"KXDBALIGNMENTLABEL", L"KXDBPROFILEVIEWLABEL", L"KXDBSECTIONVIEWLABEL"}) {
     ZcDbObjectIdArray some;
-    kxag::selectByDxfName(name, some);
+    kxst::selectByDxfName(name, some);
     ids.append(some);
   }
   for (int i = 0; i < ids.length(); ++i) {

@@ -110,18 +110,6 @@ KxDbSettingsAlignment* openSettings(ZcDbDatabase* db, ZcDb::OpenMode mode) {
   return settings;
 }
 
-void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
-  resbuf* filter = zcutBuildList(RTDXF0, dxfName, 0);
-  ads_name set;
-  if (zcedSSGet(L"_X", nullptr, nullptr, filter, set) == RTNORM) {
-    ZcDbObjectIdArray found;
-    kxdbAdsNameToObjectId(set, found);
-    ids.append(found);
-    zcedSSFree(set);
-  }
-  zcutRelRb(filter);
-}
-
 }  // namespace kxag
 
 namespace kxag {

@@ -18,6 +18,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
 #include <memory>
@@ -61,98 +62,67 @@ KxAgStyleManager::DefaultStyleFunc g_defaultStyleFunc = nullptr;
 
 using M = KxAgStyleManager;
 
-// One row of the table of kinds: code, folder key, folder caption (null for
-// the corridor folders, never made here), sort flag, kind caption, help.
-struct Kind {
-  KxAg::StyleType type;
-  const wchar_t* key;
-  const wchar_t* caption;
-  int sort;
-  const wchar_t* typeString;
-  const wchar_t* help;
-};
-
-const wchar_t* const kUnknown = L"Неизвестный стиль";
-
-const Kind kKinds[] = {
-    {KxAg::kStyleModuleRoot, M::kNodeKey_Module_Root, L"ТРАССЫ", 0, kUnknown, L""},
-    {KxAg::kStyleAlignmentRoot, M::kNodeKey_Alignment_Root, L"Трасса", 0, kUnknown, L""},
-    {KxAg::kStyleAlignmentObject, M::kNodeKey_Alignment_Object_Styles, L"Стили трассы", 1, L"Стиль трассы",
+// The table of kinds: code, folder key, no parent (the folders are found by
+// styleRoot), folder caption (null for the corridor folders, never made
+// here), sort flag, kind caption (null: unknown), help.
+const KxStStyleKind kKindRows[] = {
+    {KxAg::kStyleModuleRoot, M::kNodeKey_Module_Root, 0, L"ТРАССЫ", 0, nullptr, L""},
+    {KxAg::kStyleAlignmentRoot, M::kNodeKey_Alignment_Root, 0, L"Трасса", 0, nullptr, L""},
+    {KxAg::kStyleAlignmentObject, M::kNodeKey_Alignment_Object_Styles, 0, L"Стили трассы", 1, L"Стиль трассы",
      L"trass_style.htm"},
-    {KxAg::kStyleLabelFolder, M::kNodeKey_Alignment_Label_Styles, L"Стили подписей", 0, kUnknown, L""},
-    {KxAg::kStyleLabelSet, M::kNodeKey_Alignment_Label_Set, L"Наборы подписей", 1, L"Набор подписей трассы",
+    {KxAg::kStyleLabelFolder, M::kNodeKey_Alignment_Label_Styles, 0, L"Стили подписей", 0, nullptr, L""},
+    {KxAg::kStyleLabelSet, M::kNodeKey_Alignment_Label_Set, 0, L"Наборы подписей", 1, L"Набор подписей трассы",
      L"trass_podp1.htm"},
-    {KxAg::kStyleLabelStation, M::kNodeKey_Alignment_Label_Station, L"Пикет", 1,
+    {KxAg::kStyleLabelStation, M::kNodeKey_Alignment_Label_Station, 0, L"Пикет", 1,
      L"Стиль подписей трассы - Пикет", L"trass_podp1.htm"},
-    {KxAg::kStyleLabelHGP, M::kNodeKey_Alignment_Label_HGP, L"Точка геометрии", 1,
+    {KxAg::kStyleLabelHGP, M::kNodeKey_Alignment_Label_HGP, 0, L"Точка геометрии", 1,
      L"Стиль подписей трассы - Точка геометрии", L"trass_podp1.htm"},
-    {KxAg::kStyleLabelPI, M::kNodeKey_Alignment_Label_PI, L"Вершина угла", 1,
+    {KxAg::kStyleLabelPI, M::kNodeKey_Alignment_Label_PI, 0, L"Вершина угла", 1,
      L"Стиль подписей трассы - Вершина угла", L"ugol_tr.htm"},
-    {KxAg::kStyleLabelEquation, M::kNodeKey_Alignment_Label_Equation, L"Резаный пикет", 1,
+    {KxAg::kStyleLabelEquation, M::kNodeKey_Alignment_Label_Equation, 0, L"Резаный пикет", 1,
      L"Стиль подписей трассы - Резаный пикет", L"trass_podp1.htm"},
-    {KxAg::kStyleLabelProfileVGP, M::kNodeKey_Alignment_Label_Profile_VGP, L"Профиль - Точка геометрии", 1,
+    {KxAg::kStyleLabelProfileVGP, M::kNodeKey_Alignment_Label_Profile_VGP, 0, L"Профиль - Точка геометрии", 1,
      L"Стиль подписей трассы - Профиль - Точка геометрии", L"trass_podp1.htm"},
-    {KxAg::kStyleLabelProfilePVI, M::kNodeKey_Alignment_Label_Profile_PVI, L"Профиль - Уклоноуказатель", 1,
+    {KxAg::kStyleLabelProfilePVI, M::kNodeKey_Alignment_Label_Profile_PVI, 0, L"Профиль - Уклоноуказатель", 1,
      L"Стиль подписей трассы - Профиль - Уклоноуказатель", L"trass_podp1.htm"},
-    {KxAg::kStyleLabelSO, M::kNodeKey_Alignment_Label_SO, L"Пикет - Смещение", 1,
+    {KxAg::kStyleLabelSO, M::kNodeKey_Alignment_Label_SO, 0, L"Пикет - Смещение", 1,
      L"Стиль подписей трассы - Пикет - Смещение", L"trass_podp2.htm"},
-    {KxAg::kStyleLabelPointOn, M::kNodeKey_Alignment_Label_Point_On, L"Точка на трассе", 1,
+    {KxAg::kStyleLabelPointOn, M::kNodeKey_Alignment_Label_Point_On, 0, L"Точка на трассе", 1,
      L"Стиль подписей трассы - Точка на трассе", L"point_tr.htm"},
-    {KxAg::kStyleLabelTangent, M::kNodeKey_Alignment_Label_Tangent, L"Прямая", 1,
+    {KxAg::kStyleLabelTangent, M::kNodeKey_Alignment_Label_Tangent, 0, L"Прямая", 1,
      L"Стиль подписей трассы - Прямая", L"segm_tr.htm"},
-    {KxAg::kStyleLabelCurve, M::kNodeKey_Alignment_Label_Curve, L"Кривая", 1, L"Стиль подписей трассы - Кривая",
+    {KxAg::kStyleLabelCurve, M::kNodeKey_Alignment_Label_Curve, 0, L"Кривая", 1, L"Стиль подписей трассы - Кривая",
      L"segm_tr.htm"},
-    {KxAg::kStyleLabelSpiral, M::kNodeKey_Alignment_Label_Spiral, L"Клотоида", 1,
+    {KxAg::kStyleLabelSpiral, M::kNodeKey_Alignment_Label_Spiral, 0, L"Клотоида", 1,
      L"Стиль подписей трассы - Клотоида", L"segm_tr.htm"},
-    {KxAg::kStyleLabelBreak, M::kNodeKey_Alignment_Label_Break, L"Излом", 1, L"Стиль подписей трассы - Излом",
+    {KxAg::kStyleLabelBreak, M::kNodeKey_Alignment_Label_Break, 0, L"Излом", 1, L"Стиль подписей трассы - Излом",
      L"segm_tr.htm"},
-    {KxAg::kStyleTableFolder, M::kNodeKey_Alignment_Table_Styles, L"Стили ведомостей", 0, kUnknown, L""},
-    {KxAg::kStyleTableEntity, M::kNodeKey_Alignment_Table_Entity, L"Разбивочная", 1,
+    {KxAg::kStyleTableFolder, M::kNodeKey_Alignment_Table_Styles, 0, L"Стили ведомостей", 0, nullptr, L""},
+    {KxAg::kStyleTableEntity, M::kNodeKey_Alignment_Table_Entity, 0, L"Разбивочная", 1,
      L"Стиль ведомостей трассы - Разбивочная", L".htm"},
-    {KxAg::kStyleTablePI, M::kNodeKey_Alignment_Table_PI, L"Углы поворота", 1,
+    {KxAg::kStyleTablePI, M::kNodeKey_Alignment_Table_PI, 0, L"Углы поворота", 1,
      L"Стиль ведомостей трассы - Углы поворота", L".htm"},
-    {KxAg::kStyleTableSegment, M::kNodeKey_Alignment_Table_Segment, L"Элементы плана", 1,
+    {KxAg::kStyleTableSegment, M::kNodeKey_Alignment_Table_Segment, 0, L"Элементы плана", 1,
      L"Стиль ведомостей трассы - Элементы плана", L".htm"},
-    {KxAg::kStyleTableAlongPoint, M::kNodeKey_Alignment_Table_Along_Point, L"Объекты вдоль трассы", 1,
+    {KxAg::kStyleTableAlongPoint, M::kNodeKey_Alignment_Table_Along_Point, 0, L"Объекты вдоль трассы", 1,
      L"Стиль ведомостей трассы - Объекты вдоль трассы", L"tabl_align_along.htm"},
-    {KxAg::kStyleError, M::kNodeKey_Alignment_Error_Styles, L"Контроль нарушений", 1,
+    {KxAg::kStyleError, M::kNodeKey_Alignment_Error_Styles, 0, L"Контроль нарушений", 1,
      L"Стиль отображения нарушений трассы", L"trass_error.htm"},
-    {KxAg::kStyleCorridorRoot, M::kNodeKey_Corridor, nullptr, 0, kUnknown, L""},
-    {KxAg::kStyleCorridorSet, M::kNodeKey_Corridor_Style_Set, nullptr, 0, L"Набор стилей коридора",
+    {KxAg::kStyleCorridorRoot, M::kNodeKey_Corridor, 0, nullptr, 0, nullptr, L""},
+    {KxAg::kStyleCorridorSet, M::kNodeKey_Corridor_Style_Set, 0, nullptr, 0, L"Набор стилей коридора",
      L"style_corridor.htm"},
-    {KxAg::kStyleCorridorPolyline, M::kNodeKey_Corridor_Polyline, nullptr, 0, L"Стиль объекта коридора - Струна",
+    {KxAg::kStyleCorridorPolyline, M::kNodeKey_Corridor_Polyline, 0, nullptr, 0, L"Стиль объекта коридора - Струна",
      L"style_corridor.htm"},
-    {KxAg::kStyleCorridorSurface, M::kNodeKey_Corridor_Surface, nullptr, 0,
+    {KxAg::kStyleCorridorSurface, M::kNodeKey_Corridor_Surface, 0, nullptr, 0,
      L"Стиль объекта коридора - Поверхность", L"style_corridor.htm"},
 };
 
-const Kind* FindKind(KxAg::StyleType type) {
-  for (const Kind& kind : kKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
-
-ZcDbObjectId Entry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
+const KxStStyleKinds kKinds(kKindRows);
 
 // Creates the folders of the given kinds in a node, in order.
-int CreateFolders(const ZcDbObjectId& parentId, std::initializer_list<KxAg::StyleType> types) {
-  KxDbTreeNode* parent = nullptr;
-  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  for (KxAg::StyleType type : types) {
-    const Kind* kind = FindKind(type);
-    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
-  }
-  parent->close();
-  return 1;
+int CreateFolders(const ZcDbObjectId& parentId, std::initializer_list<int> types) {
+  return kKinds.createNodes(parentId, types, false);
 }
-
-bool HasExactKey(const CString& key, const wchar_t* expected) { return key.Compare(expected) == 0; }
 
 }  // namespace
 
@@ -175,13 +145,15 @@ ZcDbObjectId KxAgStyleManager::root(ZcDbDatabase* db) const {
 }
 
 ZcDbObjectId KxAgStyleManager::alignmentRoot(ZcDbDatabase* db) const {
-  return Entry(root(db), kNodeKey_Alignment_Root);
+  return kxst::treeEntry(root(db), kNodeKey_Alignment_Root);
 }
 
-ZcDbObjectId KxAgStyleManager::corridorRoot(ZcDbDatabase* db) const { return Entry(root(db), kNodeKey_Corridor); }
+ZcDbObjectId KxAgStyleManager::corridorRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Corridor);
+}
 
 ZcDbObjectId KxAgStyleManager::settings(ZcDbDatabase* db) const {
-  return Entry(alignmentRoot(db), kNodeKey_Alignment_Settings);
+  return kxst::treeEntry(alignmentRoot(db), kNodeKey_Alignment_Settings);
 }
 
 ZcDbObjectId KxAgStyleManager::styleRoot(KxAg::StyleType type, ZcDbDatabase* db) const {
@@ -199,15 +171,15 @@ ZcDbObjectId KxAgStyleManager::styleRoot(KxAg::StyleType type, ZcDbDatabase* db)
     parent = corridorRoot(db);
   else
     return ZcDbObjectId::kNull;
-  return Entry(parent, FindKind(type)->key);
+  return kxst::treeEntry(parent, kKinds.find(type)->key);
 }
 
 ZcDbObjectId KxAgStyleManager::styleStandard(KxAg::StyleType type, ZcDbDatabase* db) const {
-  return Entry(styleRoot(type, db), s_strNameStandard);
+  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
 ZcDbObjectId KxAgStyleManager::styleByName(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) const {
-  return Entry(styleRoot(type, db), name.GetString());
+  return kxst::treeEntry(styleRoot(type, db), name.GetString());
 }
 
 ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* db) const {
@@ -220,12 +192,7 @@ ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* 
 
 ZcDbObjectId KxAgStyleManager::styleExpressionStorage(KxAg::StyleType type, ZcDbDatabase* db) const {
   if (root(db).isNull()) return ZcDbObjectId::kNull;
-  KxDbTreeNode* node = nullptr;
-  const ZcDbObjectId folder = styleRoot(type, db);
-  if (folder.isNull() || zcdbOpenObject(node, folder, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
+  return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
 KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
@@ -248,60 +215,27 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
   } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
              obj->isKindOf(KxDbExpressionStorage::desc())) {
     // The kind of the folder (or of the style) that owns it.
-    const ZcDbObjectId ownerId = obj->ownerId();
-    if (!ownerId.isNull() && ownerId != id) {
-      ZcDbObject* owner = nullptr;
-      if (zcdbOpenObject(owner, ownerId, ZcDb::kForRead) == Zcad::eOk) {
-        if (owner->isA() == KxDbTreeNode::desc()) {
-          const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-          for (const Kind& kind : kKinds) {
-            const bool labelOrTable =
-                (kind.type >= KxAg::kStyleLabelStation && kind.type <= KxAg::kStyleLabelBreak) ||
-                (kind.type >= KxAg::kStyleTableEntity && kind.type <= KxAg::kStyleTableAlongPoint);
-            if (labelOrTable && HasExactKey(key, kind.key)) {
-              type = kind.type;
-              break;
-            }
-          }
-          owner->close();
-        } else {
-          owner->close();
-          obj->close();
-          return styleType(ownerId);
-        }
-      }
+    const KxStStyleOwner where = kxst::styleOwner(obj->ownerId(), id);
+    if (!where.nestedIn.isNull()) {
+      obj->close();
+      return styleType(where.nestedIn);
     }
+    if (where.inFolder)
+      type = static_cast<KxAg::StyleType>(kKinds.kindOfKeyWhere(where.folderKey, [](int t) {
+        return (t >= KxAg::kStyleLabelStation && t <= KxAg::kStyleLabelBreak) ||
+               (t >= KxAg::kStyleTableEntity && t <= KxAg::kStyleTableAlongPoint);
+      }));
   } else if (cls == KxDbTreeNode::desc()) {
-    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
-    // Folders first, then the label and table kinds, then the corridor ones.
-    static const KxAg::StyleType order[] = {
-        KxAg::kStyleModuleRoot,    KxAg::kStyleAlignmentRoot,   KxAg::kStyleAlignmentObject, KxAg::kStyleError,
-        KxAg::kStyleLabelFolder,   KxAg::kStyleTableFolder,     KxAg::kStyleLabelSet,        KxAg::kStyleLabelStation,
-        KxAg::kStyleLabelHGP,      KxAg::kStyleLabelPI,         KxAg::kStyleLabelEquation,   KxAg::kStyleLabelProfileVGP,
-        KxAg::kStyleLabelProfilePVI, KxAg::kStyleLabelSO,       KxAg::kStyleLabelPointOn,    KxAg::kStyleLabelTangent,
-        KxAg::kStyleLabelCurve,    KxAg::kStyleLabelSpiral,     KxAg::kStyleLabelBreak,      KxAg::kStyleTableEntity,
-        KxAg::kStyleTablePI,       KxAg::kStyleTableSegment,    KxAg::kStyleTableAlongPoint, KxAg::kStyleCorridorRoot,
-        KxAg::kStyleCorridorPolyline, KxAg::kStyleCorridorSurface, KxAg::kStyleCorridorSet};
-    for (KxAg::StyleType t : order) {
-      if (HasExactKey(key, FindKind(t)->key)) {
-        type = t;
-        break;
-      }
-    }
+    // Every folder and kind has a key of its own.
+    type = static_cast<KxAg::StyleType>(kKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key()));
   }
   obj->close();
   return type;
 }
 
-CString KxAgStyleManager::styleTypeString(KxAg::StyleType type) {
-  const Kind* kind = FindKind(type);
-  return CString(kind != nullptr ? kind->typeString : kUnknown);
-}
+CString KxAgStyleManager::styleTypeString(KxAg::StyleType type) { return kKinds.typeString(type); }
 
-CString KxAgStyleManager::styleHelpTheme(KxAg::StyleType type) {
-  const Kind* kind = FindKind(type);
-  return CString(kind != nullptr ? kind->help : L"");
-}
+CString KxAgStyleManager::styleHelpTheme(KxAg::StyleType type) { return kKinds.help(type); }
 
 // --- building the tree ---
 
@@ -391,17 +325,9 @@ ZcDbObjectId KxAgStyleManager::createInFolder(KxAg::StyleType type, const CStrin
     return ZcDbObjectId::kNull;
   ZcDbObjectId id;
   // Keys compare without regard to case: "стандартный" is taken too.
-  if (folder->isKeyExist(name) == 0) {
-    std::unique_ptr<KxDbStyleObject> style(make());
-    // A style the database refuses is dropped and the null id answered (the
-    // tree stays as it was) rather than stopping the host.
-    if (style != nullptr && db->addZcDbObject(id, style.get()) == Zcad::eOk) {
-      style.release()->close();
-      folder->setAt(name, id, true);
-    } else {
-      id = ZcDbObjectId::kNull;
-    }
-  }
+  // A style the database refuses is dropped and the null id answered (the
+  // tree stays as it was) rather than stopping the host.
+  if (folder->isKeyExist(name) == 0) id = kxst::enterInFolder(folder, name, make(), db);
   // The kinds whose values users extend with expressions keep one storage
   // in their folder, made with the first style or found there.
   const bool labelStyle = type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak;
@@ -517,30 +443,11 @@ void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
 
 ZcDbObjectId KxAgStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
   if (node == nullptr) return ZcDbObjectId::kNull;
-  ZcDbObjectId id = node->expressionStorageId();
-  if (!id.isNull()) return id;
-  if (db == nullptr) db = node->database();
-  if (db == nullptr) return ZcDbObjectId::kNull;
-  auto* storage = new KxDbExpressionStorage();
-  storage->setOwnerId(node->objectId());
-  storage->updateCreated(1);
-  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
-    delete storage;
-    return ZcDbObjectId::kNull;
-  }
-  storage->close();
-  node->setExpressionStorageId(id);
-  return id;
+  return kxst::addExpressionStorage(node, db != nullptr ? db : node->database());
 }
 
 ZcDbObjectId KxAgStyleManager::createDefaultExpressStorage(KxAg::StyleType type, ZcDbDatabase* db) {
-  const ZcDbObjectId folderId = styleRoot(type, db);
-  KxDbTreeNode* folder = nullptr;
-  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = createDefaultExpressStorage(folder, db);
-  folder->close();
-  return id;
+  return kxst::addExpressionStorage(styleRoot(type, db), db);
 }
 
 int KxAgStyleManager::createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId) {
@@ -598,7 +505,7 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
   createDefault(KxAg::kStyleAlignmentObject, CString(s_strNameStandard), db);
   createDefault(KxAg::kStyleError, CString(s_strNameStandard), db);
 
-  if (!CreateFolders(Entry(alignmentNode, kNodeKey_Alignment_Label_Styles),
+  if (!CreateFolders(kxst::treeEntry(alignmentNode, kNodeKey_Alignment_Label_Styles),
                      {KxAg::kStyleLabelSet, KxAg::kStyleLabelStation, KxAg::kStyleLabelHGP, KxAg::kStyleLabelPI,
                       KxAg::kStyleLabelEquation, KxAg::kStyleLabelProfileVGP, KxAg::kStyleLabelProfilePVI,
                       KxAg::kStyleLabelSO, KxAg::kStyleLabelPointOn, KxAg::kStyleLabelTangent,
@@ -609,14 +516,15 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
   createAdditionalAlignmentLabelStyles(db);
   createDefault(KxAg::kStyleLabelSet, CString(s_strNameStandard), db);
 
-  if (!CreateFolders(Entry(alignmentNode, kNodeKey_Alignment_Table_Styles),
+  if (!CreateFolders(kxst::treeEntry(alignmentNode, kNodeKey_Alignment_Table_Styles),
                      {KxAg::kStyleTableEntity, KxAg::kStyleTablePI, KxAg::kStyleTableSegment,
                       KxAg::kStyleTableAlongPoint}))
     return 0;
   for (int t = KxAg::kStyleTableEntity; t <= KxAg::kStyleTableAlongPoint; ++t)
     createDefault(static_cast<KxAg::StyleType>(t), CString(s_strNameStandard), db);
 
-  if (Entry(alignmentNode, kNodeKey_Alignment_Settings).isNull() && createSettings(db, alignmentNode) == 0) return 0;
+  if (kxst::treeEntry(alignmentNode, kNodeKey_Alignment_Settings).isNull() && createSettings(db, alignmentNode) == 0)
+    return 0;
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, alignmentNode, ZcDb::kForWrite) != Zcad::eOk) return 0;
   node->setData(kCurrentStyleVersion);

@@ -1,7 +1,6 @@
 // Number tags in extended data and the lookup of the data nodes.
 #include "KxStDataTags.h"
 
-#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 
 #include <db/AdsDefs.h>
@@ -87,12 +86,6 @@ int tagNumbers(const wchar_t* application, const ZcDbObjectId& entity, ZcArray<i
   Opened<ZcDbEntity> opened(entity, ZcDb::kForRead, true);
   if (opened.get() != nullptr) numbers.append(tagNumbersOf(application, opened.get()));
   return numbers.length() > 0 ? 1 : 0;
-}
-
-ZcDbObjectId treeEntry(const ZcDbObjectId& node, const wchar_t* key) {
-  Opened<KxDbTreeNode> opened(node, ZcDb::kForRead, false);
-  if (opened.get() == nullptr) return ZcDbObjectId::kNull;
-  return opened->at(CString(key));
 }
 
 ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key) {

@@ -4,6 +4,8 @@
 // lookup of the managers' data nodes under "General" of the style tree.
 #pragma once
 
+#include <appearance/KxStStyleTree.h>
+
 #include <db/Object.h>
 #include <db/ObjectId.h>
 #include <rx/ZcArray.h>
@@ -63,7 +65,5 @@ ZcArray<int> tagNumbersOf(const wchar_t* application, const ZcDbObject* object);
 // The entry `key` of the "General" node of the drawing's style tree, or
 // null when a node is missing or does not open.
 ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key);
-// The entry `key` of the tree node `node`, or null.
-ZcDbObjectId treeEntry(const ZcDbObjectId& node, const wchar_t* key);
 
 }  // namespace kxst

@@ -8,6 +8,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
 
+#include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
@@ -332,3 +333,31 @@ ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id) {
   }
   return result;
 }
+
+namespace kxst {
+
+ZcDbObjectId addExpressionStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
+  ZcDbObjectId id = node->expressionStorageId();
+  if (!id.isNull() || db == nullptr) return id;
+  auto* storage = new KxDbExpressionStorage();
+  storage->setOwnerId(node->objectId());
+  storage->updateCreated(1);
+  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
+    delete storage;
+    return ZcDbObjectId::kNull;
+  }
+  storage->close();
+  node->setExpressionStorageId(id);
+  return id;
+}
+
+ZcDbObjectId addExpressionStorage(const ZcDbObjectId& nodeId, ZcDbDatabase* db) {
+  KxDbTreeNode* node = nullptr;
+  if (db == nullptr || nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = addExpressionStorage(node, db);
+  node->close();
+  return id;
+}
+
+}  // namespace kxst

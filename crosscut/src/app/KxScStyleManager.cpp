@@ -14,6 +14,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <toolkit/KxUtConversion.h>
 
@@ -50,19 +51,9 @@ const wchar_t* const KxScStyleManager::s_strNameStandard = L"Стандартн�
 
 namespace {
 
-// One row of the branch: code, node key, parent code (0 the styles root),
+// The rows of the branch: code, node key, parent code (0 the styles root),
 // caption, sort flag, type text (null: no styles), help topic.
-struct ScKind {
-  int type;
-  const wchar_t* key;
-  int parent;
-  const wchar_t* caption;
-  int sort;
-  const wchar_t* typeString;
-  const wchar_t* help;
-};
-
-const ScKind kScKinds[] = {
+const KxStStyleKind kScKindRows[] = {
     {1, L"Sections_Root", 0, L"СЕЧЕНИЯ", 0, nullptr, L""},
     {10, L"Sample_Line", 1, L"Линия сечения", 0, nullptr, L""},
     {15, L"Line_Object_Styles", 10, L"Стили линии сечения", 1, L"Стиль линии сечения", L"pop_lin_style.htm"},
@@ -95,34 +86,13 @@ const ScKind kScKinds[] = {
      L"pop_band.htm"},
 };
 
-const ScKind* ScFindKind(int type) {
-  for (const ScKind& kind : kScKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
+const KxStStyleKinds kScKinds(kScKindRows);
 
 bool ScIsLabelCode(int t) { return t == 21 || t == 52 || t == 53 || t == 55 || (t >= 81 && t <= 85); }
 
-// The entry of a node; null when the node does not open or lacks the key.
-ZcDbObjectId ScEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
-
 // Creates the nodes of the codes at the end of a parent that lacks them.
 int ScCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types) {
-  KxDbTreeNode* parent = nullptr;
-  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  for (int type : types) {
-    const ScKind* kind = ScFindKind(type);
-    if (!parent->isKeyExist(CString(kind->key)))
-      parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
-  }
-  parent->close();
-  return 1;
+  return kScKinds.createNodes(parentId, types, true);
 }
 
 const wchar_t* ScRetiredMessage(int type) {
@@ -140,25 +110,25 @@ const wchar_t* ScRetiredMessage(int type) {
 
 KxScStyleManager::~KxScStyleManager() = default;
 
-CString KxScStyleManager::styleTypeString(KxSc::StyleType type) {
-  const ScKind* kind = ScFindKind(type);
-  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
-}
+CString KxScStyleManager::styleTypeString(KxSc::StyleType type) { return kScKinds.typeString(type); }
 
-CString KxScStyleManager::styleHelpTheme(KxSc::StyleType type) {
-  const ScKind* kind = ScFindKind(type);
-  return CString(kind != nullptr ? kind->help : L"");
-}
+CString KxScStyleManager::styleHelpTheme(KxSc::StyleType type) { return kScKinds.help(type); }
 
 // --- lookups ---
 
 ZcDbObjectId KxScStyleManager::root(ZcDbDatabase* db) const {
-  return db != nullptr ? ScEntry(kxstGetStylesRoot(db), kNodeKey_Module_Root) : ZcDbObjectId::kNull;
+  return db != nullptr ? kxst::treeEntry(kxstGetStylesRoot(db), kNodeKey_Module_Root) : ZcDbObjectId::kNull;
 }
 
-ZcDbObjectId KxScStyleManager::lineRoot(ZcDbDatabase* db) const { return ScEntry(root(db), kNodeKey_Line_Root); }
-ZcDbObjectId KxScStyleManager::sectionRoot(ZcDbDatabase* db) const { return ScEntry(root(db), kNodeKey_Section_Root); }
-ZcDbObjectId KxScStyleManager::viewRoot(ZcDbDatabase* db) const { return ScEntry(root(db), kNodeKey_View_Root); }
+ZcDbObjectId KxScStyleManager::lineRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Line_Root);
+}
+ZcDbObjectId KxScStyleManager::sectionRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Section_Root);
+}
+ZcDbObjectId KxScStyleManager::viewRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_View_Root);
+}
 
 ZcDbObjectId KxScStyleManager::styleRoot(KxSc::StyleType type, ZcDbDatabase* db) const {
   if (const wchar_t* message = ScRetiredMessage(type); message != nullptr) {
@@ -171,37 +141,27 @@ ZcDbObjectId KxScStyleManager::styleRoot(KxSc::StyleType type, ZcDbDatabase* db)
     case KxSc::kViewRoot: return viewRoot(db);
     default: break;
   }
-  const ScKind* kind = ScFindKind(type);
+  const KxStStyleKind* kind = kScKinds.find(type);
   if (kind == nullptr || kind->parent == 0) return ZcDbObjectId::kNull;
-  return ScEntry(styleRoot(static_cast<KxSc::StyleType>(kind->parent), db), kind->key);
+  return kxst::treeEntry(styleRoot(static_cast<KxSc::StyleType>(kind->parent), db), kind->key);
 }
 
 ZcDbObjectId KxScStyleManager::styleStandard(KxSc::StyleType type, ZcDbDatabase* db) const {
   if (ScRetiredMessage(type) != nullptr) return ZcDbObjectId::kNull;
-  return ScEntry(styleRoot(type, db), s_strNameStandard);
+  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
 ZcDbObjectId KxScStyleManager::settings(ZcDbDatabase* db) const {
-  return ScEntry(lineRoot(db), kNodeKey_Section_Settings);
+  return kxst::treeEntry(lineRoot(db), kNodeKey_Section_Settings);
 }
 
 ZcDbObjectId KxScStyleManager::styleDefault(KxSc::StyleType type, ZcDbDatabase* db) const {
-  KxDbSettingsSection* object = nullptr;
-  const ZcDbObjectId id = settings(db);
-  if (id.isNull() || zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId style = object->styleId(type);
-  object->close();
-  return style;
+  return kxst::settingsStyleId<KxDbSettingsSection>(settings(db), type);
 }
 
 ZcDbObjectId KxScStyleManager::styleExpressionStorage(KxSc::StyleType type, ZcDbDatabase* db) const {
   if (root(db).isNull() || ScRetiredMessage(type) != nullptr) return ZcDbObjectId::kNull;
-  KxDbTreeNode* node = nullptr;
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
+  return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
 KxSc::StyleType KxScStyleManager::styleType(const ZcDbObjectId& id) const {
@@ -224,27 +184,13 @@ KxSc::StyleType KxScStyleManager::styleType(const ZcDbObjectId& id) const {
     else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbExpressionStorage::desc())) {
       const ZcDbObjectId ownerId = obj->ownerId();
       obj->close();
-      ZcDbObject* owner = nullptr;
-      if (ownerId.isNull() || ownerId == current || zcdbOpenObject(owner, ownerId, ZcDb::kForRead) != Zcad::eOk)
-        return KxSc::kStyleUnknown;
-      if (owner->isA() == KxDbTreeNode::desc()) {
-        const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-        owner->close();
-        for (const ScKind& kind : kScKinds)
-          if (ScIsLabelCode(kind.type) && key.Compare(kind.key) == 0) return static_cast<KxSc::StyleType>(kind.type);
-        return KxSc::kStyleUnknown;
-      }
-      owner->close();
-      current = ownerId;
+      const KxStStyleOwner where = kxst::styleOwner(ownerId, current);
+      if (where.inFolder) return static_cast<KxSc::StyleType>(kScKinds.kindOfKeyWhere(where.folderKey, ScIsLabelCode));
+      if (where.nestedIn.isNull()) return KxSc::kStyleUnknown;
+      current = where.nestedIn;
       continue;
     } else if (cls == KxDbTreeNode::desc()) {
-      const CString key = static_cast<KxDbTreeNode*>(obj)->key();
-      for (const ScKind& kind : kScKinds) {
-        if (key.Compare(kind.key) == 0) {
-          type = kind.type;
-          break;
-        }
-      }
+      type = kScKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key());
     }
     obj->close();
     return static_cast<KxSc::StyleType>(type);
@@ -321,13 +267,11 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
   // Section-data band styles are stamped as the user's, every other default
   // as the product's.
   style->updateCreated(type == KxSc::kViewBandStyleSection ? 0 : 1);
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
+  const ZcDbObjectId id = kxst::enterInFolder(node, name, style.release(), db);
+  if (id.isNull()) {
     node->close();
     return ZcDbObjectId::kNull;
   }
-  style.release()->close();
-  node->setAt(name, id, true);
   if (ScIsLabelCode(type)) createDefaultExpressStorage(node, db);
   node->close();
   return id;
@@ -342,25 +286,11 @@ ZcDbObjectId KxScStyleManager::createDefault(KxSc::StyleType type, const CString
 }
 
 void KxScStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
-  if (node == nullptr || db == nullptr || !node->expressionStorageId().isNull()) return;
-  auto* storage = new KxDbExpressionStorage();
-  storage->setOwnerId(node->objectId());
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
-    delete storage;
-    return;
-  }
-  storage->updateCreated(1);
-  storage->close();
-  node->setExpressionStorageId(id);
+  if (node != nullptr) kxst::addExpressionStorage(node, db);
 }
 
 void KxScStyleManager::createDefaultExpressStorage(KxSc::StyleType type, ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = ScRetiredMessage(type) != nullptr ? ZcDbObjectId::kNull : styleRoot(type, db);
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return;
-  createDefaultExpressStorage(node, db);
-  node->close();
+  if (ScRetiredMessage(type) == nullptr) kxst::addExpressionStorage(styleRoot(type, db), db);
 }
 
 // --- building the branch ---
@@ -368,7 +298,7 @@ void KxScStyleManager::createDefaultExpressStorage(KxSc::StyleType type, ZcDbDat
 int KxScStyleManager::ensureSettings(ZcDbDatabase* db) {
   const ZcDbObjectId lineId = lineRoot(db);
   if (lineId.isNull()) return 0;
-  const ZcDbObjectId existing = ScEntry(lineId, kNodeKey_Section_Settings);
+  const ZcDbObjectId existing = kxst::treeEntry(lineId, kNodeKey_Section_Settings);
   if (!existing.isNull()) {
     KxDbSettingsSection* object = nullptr;
     if (zcdbOpenObject(object, existing, ZcDb::kForWrite) == Zcad::eOk) {

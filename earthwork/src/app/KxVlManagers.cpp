@@ -9,11 +9,11 @@
 #include <KxDbAlignment.h>
 #include <KxDbVolumeMaterialSet.h>
 #include <appearance/KxDbTreeNode.h>
-#include <db/AdsNames.h>
+#include <appearance/KxStObjectTree.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/HostApplicationServices.h>
-#include <ed/EntityUpdate.h>
 #include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
 
@@ -30,31 +30,6 @@ CString VlTrimmed(const CString& name) {
   return t;
 }
 
-// The id under a key of a dictionary; null when missing.
-ZcDbObjectId VlDictionaryEntry(const ZcDbObjectId& dictionaryId, const wchar_t* key) {
-  ZcDbDictionary* dict = nullptr;
-  if (zcdbOpenObject(dict, dictionaryId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (dict->getAt(key, id) != Zcad::eOk) id = ZcDbObjectId::kNull;
-  dict->close();
-  return id;
-}
-
-// The entry of a tree node whose key equals ignoring case; null when none.
-ZcDbObjectId VlNodeEntryNoCase(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId found;
-  for (int i = 0; i < node->count() && found.isNull(); ++i) {
-    CString entryKey;
-    ZcDbObjectId id;
-    node->at(i, entryKey, id);
-    if (entryKey.CompareNoCase(key) == 0) found = id;
-  }
-  node->close();
-  return found;
-}
-
 }  // namespace
 
 // --- object manager ---
@@ -62,48 +37,20 @@ ZcDbObjectId VlNodeEntryNoCase(const ZcDbObjectId& nodeId, const wchar_t* key) {
 int KxVlObjectManager::createDatabase(ZcDbDatabase* db) {
   ZcDbDictionary* nod = nullptr;
   if (db == nullptr || db->getNamedObjectsDictionary(nod, ZcDb::kForWrite) != Zcad::eOk) return 1;
-  auto child = [](ZcDbDictionary* parent, const wchar_t* key) -> ZcDbDictionary* {
-    ZcDbObject* obj = nullptr;
-    if (parent->getAt(key, obj, ZcDb::kForWrite) == Zcad::eOk) {
-      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) return dict;
-      obj->close();
-      return nullptr;
-    }
-    auto* dict = new ZcDbDictionary();
-    ZcDbObjectId id;
-    if (parent->setAt(key, dict, id) != Zcad::eOk) {
-      delete dict;
-      return nullptr;
-    }
-    return dict;
-  };
-  ZcDbDictionary* product = child(nod, kVlProduct);
-  nod->close();
-  if (product == nullptr) return 1;
-  ZcDbDictionary* volume = child(product, kVlVolume);
-  product->close();
-  if (volume == nullptr) return 1;
-  if (!volume->has(kVlVolume)) {
-    auto* node = new KxDbTreeNode(CString(kVlVolume), 0);
-    node->setKey(CString(kVlVolume));
-    ZcDbObjectId id;
-    if (volume->setAt(kVlVolume, node, id) == Zcad::eOk) node->close();
-    else delete node;
-  }
-  volume->close();
+  kxst::addModuleTreeNode(nod, kVlProduct, kVlVolume, kVlVolume, true);
   return 1;
 }
 
 ZcDbObjectId KxVlObjectManager::root(ZcDbDatabase* db) const {
   if (db == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId product = VlDictionaryEntry(db->namedObjectsDictionaryId(), kVlProduct);
-  return product.isNull() ? ZcDbObjectId::kNull : VlDictionaryEntry(product, kVlVolume);
+  const ZcDbObjectId product = kxst::dictionaryEntry(db->namedObjectsDictionaryId(), kVlProduct);
+  return product.isNull() ? ZcDbObjectId::kNull : kxst::dictionaryEntry(product, kVlVolume);
 }
 
 ZcDbObjectId KxVlObjectManager::root(int type, ZcDbDatabase* db) const {
   if (type != KxVl::kObjectComputeMaterials) return ZcDbObjectId::kNull;
   const ZcDbObjectId volume = root(db);
-  return volume.isNull() ? ZcDbObjectId::kNull : VlDictionaryEntry(volume, kVlVolume);
+  return volume.isNull() ? ZcDbObjectId::kNull : kxst::dictionaryEntry(volume, kVlVolume);
 }
 
 ZcDbObjectId KxVlObjectManager::kxdbAppendComputeMaterial(KxDbVolumeComputeMaterials* object,
@@ -223,15 +170,7 @@ int KxVlObjectManager::getObjectArray(int type, ZcDbObjectIdArray& ids, ZcDbData
 void KxVlObjectManager::updateObjects(int type, ZcDbDatabase* db) {
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  for (const ZcDbObjectId& id : ids) {
-    ads_name name;
-    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  kxst::redrawEntities(ids);
 }
 
 // --- style manager ---
@@ -260,12 +199,12 @@ ZcDbObjectId KxVlStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   if (type != KxVl::kStyleMaterialSet) return ZcDbObjectId::kNull;
   // A root or folder that does not open as a node (a damaged drawing) has no
   // entries: the style is not found.
-  return VlNodeEntryNoCase(root(db), kVlMaterialSet);
+  return kxst::treeEntry(root(db), kVlMaterialSet);
 }
 
 ZcDbObjectId KxVlStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
   const ZcDbObjectId nodeId = styleRoot(type, db);
-  return VlNodeEntryNoCase(nodeId, kVlStandard);
+  return kxst::treeEntry(nodeId, kVlStandard);
 }
 
 CString KxVlStyleManager::styleTypeString(int type) {

@@ -216,7 +216,7 @@ std::vector<ZcDbObjectId> RedParts(ZcDbDatabase* db, ZcDbObjectId& assemblyId) {
 
 void RedSectionsCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  if (db == nullptr || kxcr::redSectionOps().assemblyId == nullptr) {
+  if (db == nullptr || kxcr::links().redSections == nullptr) {
     Say(L"KXDEMOREDSECTIONS: no drawing or corridors module.");
     return;
   }

@@ -523,6 +523,25 @@ private:
 
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
   Zcad::ErrorStatus readFromOldNet(ZcDbDwgFiler* filer);
+  // The steps of the plan drawing and what they share (KxDbNetPlanDraw.cpp).
+  struct PlanDraw;
+  void planCutAtWells(PlanDraw& plan);
+  void planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan);
+  void planSplitAtBreaks(PlanDraw& plan) const;
+  void planDrawPieces(ZcGiWorldDraw* draw, const PlanDraw& plan);
+  void planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b, double bulge,
+                    const KxDbSegmentInfo* record, const PlanDraw& plan);
+  // The steps of the 3D drawing and what they share (KxDbNet3dDraw.cpp).
+  struct SpaceCut;
+  struct SpaceDraw;
+  void spaceCutAtWells(SpaceDraw& space);
+  void spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space);
+  void spaceSplitAtBreaks(SpaceDraw& space) const;
+  void spaceDrawPieces(ZcGiWorldDraw* draw, const SpaceDraw& space);
+  void spaceDrawLine(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b, const KxDbSegmentInfo* record);
+  void spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b, const KxDbSegmentInfo* record,
+                     double os);
+  void spaceDrawGround(ZcGiWorldDraw* draw);
   void migrateExtensionDictionary(const ZcArray<int>& wells);
   void deleteVerticesAndSegments();
   void deleteGripRecords() const;

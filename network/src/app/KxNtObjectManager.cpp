@@ -3,11 +3,7 @@
 #include "KxDbNet.h"
 #include "KxDbNetworkLabel.h"
 
-#include <db/AdsNames.h>
-#include <db/Resbuf.h>
-#include <ed/EntityUpdate.h>
-#include <ed/SelectionSet.h>
-#include <toolkit/KxUtDatabase.h>
+#include <appearance/KxStObjectTree.h>
 
 namespace {
 
@@ -20,18 +16,6 @@ const wchar_t* DxfNameOf(KxNt::ObjectType type) {
     default:
       return nullptr;
   }
-}
-
-void SelectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
-  resbuf* filter = zcutBuildList(RTDXF0, dxfName, 0);
-  ads_name set;
-  if (zcedSSGet(L"_X", nullptr, nullptr, filter, set) == RTNORM) {
-    ZcDbObjectIdArray found;
-    kxdbAdsNameToObjectId(set, found);
-    ids.append(found);
-    zcedSSFree(set);
-  }
-  zcutRelRb(filter);
 }
 
 }  // namespace
@@ -54,22 +38,13 @@ int KxNtObjectManager::getObjectArray(KxNt::ObjectType type, ZcDbObjectIdArray& 
   ids.setLogicalLength(0);
   const wchar_t* dxfName = DxfNameOf(type);
   if (dxfName == nullptr) return 0;
-  SelectByDxfName(dxfName, ids);
+  kxst::selectByDxfName(dxfName, ids);
   return ids.isEmpty() ? 0 : 1;
 }
 
 void KxNtObjectManager::updateObjects(KxNt::ObjectType type, ZcDbDatabase*) {
   ZcDbObjectIdArray ids;
-  if (const wchar_t* dxfName = DxfNameOf(type); dxfName != nullptr) SelectByDxfName(dxfName, ids);
-  for (int i = 0; i < ids.length(); ++i) {
-    // An object a damaged drawing lacks is passed over.
-    ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
-    zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  if (const wchar_t* dxfName = DxfNameOf(type); dxfName != nullptr) kxst::selectByDxfName(dxfName, ids);
+  // An object a damaged drawing lacks is passed over.
+  kxst::redrawEntities(ids);
 }

@@ -10,6 +10,7 @@
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -41,19 +42,9 @@ const wchar_t* const KxNtStyleManager::s_strNameStationDouble = L"Пикет д�
 
 namespace {
 
-// One kind of folder: type, key, parent type (0: the "Styles" node),
+// The kinds of folder: type, key, parent type (0: the "Styles" node),
 // caption, children sorted, type caption (null: unknown), help topic.
-struct NtStyleKind {
-  int type;
-  const wchar_t* key;
-  int parent;
-  const wchar_t* caption;
-  int sort;
-  const wchar_t* typeString;
-  const wchar_t* help;
-};
-
-const NtStyleKind kNtStyleKinds[] = {
+const KxStStyleKind kNtStyleKindRows[] = {
     {1, L"Network_Root", 0, L"СЕТИ", 0, nullptr, L""},
     {10, L"Network", 1, L"Сеть", 0, nullptr, L""},
     {20, L"Network_Object_Styles", 10, L"", 0, nullptr, L""},
@@ -72,36 +63,14 @@ const NtStyleKind kNtStyleKinds[] = {
     {323, L"Trench_Table_Summary", 320, L"Сводная", 1, L"Стиль таблицы траншеи - Сводная", L".htm"},
 };
 
-const NtStyleKind* NtFindStyleKind(int type) {
-  for (const NtStyleKind& kind : kNtStyleKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
+const KxStStyleKinds kNtStyleKinds(kNtStyleKindRows);
 
 bool NtIsLabelKind(int type) { return type >= 31 && type <= 35; }
 bool NtIsTableKind(int type) { return type >= 321 && type <= 323; }
 
-// The entry `key` of a folder; null when the folder is missing or cannot be
-// opened.
-ZcDbObjectId NtEntry(const ZcDbObjectId& nodeId, const CString& key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(key);
-  node->close();
-  return id;
-}
-
 // Creates the child folders of `kinds` (appended, data 0) where missing.
 int NtCreateFolders(const ZcDbObjectId& parentId, std::initializer_list<int> kinds) {
-  KxDbTreeNode* parent = nullptr;
-  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  for (int type : kinds) {
-    const NtStyleKind* kind = NtFindStyleKind(type);
-    if (!parent->isKeyExist(CString(kind->key)))
-      parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
-  }
-  parent->close();
-  return 1;
+  return kNtStyleKinds.createNodes(parentId, kinds, true);
 }
 
 // A field of a label text: the format string of a default value object.
@@ -166,84 +135,56 @@ KxDbLabelStyle* NtStationStyle(int output) {
   return style;
 }
 
-// Adds a new object to the drawing and enters it, owned, under `name`.
-ZcDbObjectId NtEnterNew(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db) {
-  ZcDbObjectId id;
-  if (db == nullptr || db->addZcDbObject(id, object) != Zcad::eOk) {
-    delete object;
-    return ZcDbObjectId::kNull;
-  }
-  object->close();
-  folder->setAt(name, id, true);
-  return id;
-}
-
 }  // namespace
 
 // --- texts ---
 
-CString KxNtStyleManager::styleTypeString(KxNt::StyleType type) {
-  const NtStyleKind* kind = NtFindStyleKind(type);
-  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
-}
+CString KxNtStyleManager::styleTypeString(KxNt::StyleType type) { return kNtStyleKinds.typeString(type); }
 
-CString KxNtStyleManager::styleHelpTheme(KxNt::StyleType type) {
-  const NtStyleKind* kind = NtFindStyleKind(type);
-  return CString(kind != nullptr && kind->typeString != nullptr ? kind->help : L"");
-}
+CString KxNtStyleManager::styleHelpTheme(KxNt::StyleType type) { return kNtStyleKinds.help(type); }
 
 // --- lookups ---
 
 ZcDbObjectId KxNtStyleManager::root(ZcDbDatabase* db) const {
   if (db == nullptr) return ZcDbObjectId::kNull;
-  return NtEntry(kxstGetStylesRoot(db), CString(kNodeKey_Module_Root));
+  return kxst::treeEntry(kxstGetStylesRoot(db), CString(kNodeKey_Module_Root));
 }
 
 ZcDbObjectId KxNtStyleManager::rootNetwork(ZcDbDatabase* db) const {
-  return NtEntry(root(db), CString(kNodeKey_Network_Root));
+  return kxst::treeEntry(root(db), CString(kNodeKey_Network_Root));
 }
 
 ZcDbObjectId KxNtStyleManager::trenchRoot(ZcDbDatabase* db) const {
-  return NtEntry(root(db), CString(kNodeKey_Trench_Root));
+  return kxst::treeEntry(root(db), CString(kNodeKey_Trench_Root));
 }
 
 ZcDbObjectId KxNtStyleManager::settings(ZcDbDatabase* db) const {
-  return NtEntry(root(db), CString(kNodeKey_Network_Settings));
+  return kxst::treeEntry(root(db), CString(kNodeKey_Network_Settings));
 }
 
 ZcDbObjectId KxNtStyleManager::styleRoot(KxNt::StyleType type, ZcDbDatabase* db) const {
   if (type == KxNt::kStyleModuleRoot) return root(db);
-  const NtStyleKind* kind = NtFindStyleKind(type);
+  const KxStStyleKind* kind = kNtStyleKinds.find(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return NtEntry(styleRoot(static_cast<KxNt::StyleType>(kind->parent), db), CString(kind->key));
+  return kxst::treeEntry(styleRoot(static_cast<KxNt::StyleType>(kind->parent), db), kind->key);
 }
 
 ZcDbObjectId KxNtStyleManager::styleStandard(KxNt::StyleType type, ZcDbDatabase* db) const {
-  return NtEntry(styleRoot(type, db), CString(s_strNameStandard));
+  return kxst::treeEntry(styleRoot(type, db), CString(s_strNameStandard));
 }
 
 ZcDbObjectId KxNtStyleManager::styleByName(KxNt::StyleType type, const CString& name, ZcDbDatabase* db) const {
   const ZcDbObjectId folder = styleRoot(type, db);
-  const ZcDbObjectId id = NtEntry(folder, name);
-  return !id.isNull() ? id : NtEntry(folder, CString(s_strNameStandard));
+  const ZcDbObjectId id = kxst::treeEntry(folder, name);
+  return !id.isNull() ? id : kxst::treeEntry(folder, CString(s_strNameStandard));
 }
 
 ZcDbObjectId KxNtStyleManager::styleDefault(KxNt::StyleType type, ZcDbDatabase* db) const {
-  KxDbSettingsNetwork* object = nullptr;
-  const ZcDbObjectId id = settings(db);
-  if (id.isNull() || zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId style = object->styleId(type);
-  object->close();
-  return style;
+  return kxst::settingsStyleId<KxDbSettingsNetwork>(settings(db), type);
 }
 
 ZcDbObjectId KxNtStyleManager::styleExpressionStorage(KxNt::StyleType type, ZcDbDatabase* db) const {
-  KxDbTreeNode* node = nullptr;
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
+  return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
 KxNt::StyleType KxNtStyleManager::styleType(const ZcDbObjectId& id) const {
@@ -262,9 +203,7 @@ KxNt::StyleType KxNtStyleManager::styleType(const ZcDbObjectId& id) const {
       const CString key = static_cast<KxDbTreeNode*>(obj)->key();
       obj->close();
       // A node's own key, compared case-sensitively.
-      for (const NtStyleKind& kind : kNtStyleKinds)
-        if (key.Compare(kind.key) == 0) return static_cast<KxNt::StyleType>(kind.type);
-      return KxNt::kStyleNone;
+      return static_cast<KxNt::StyleType>(kNtStyleKinds.kindOfKey(key));
     }
     if (!obj->isKindOf(KxDbLabelStyle::desc()) && !obj->isKindOf(KxDbExpressionStorage::desc())) {
       obj->close();
@@ -272,17 +211,11 @@ KxNt::StyleType KxNtStyleManager::styleType(const ZcDbObjectId& id) const {
     }
     const ZcDbObjectId ownerId = obj->ownerId();
     obj->close();
-    ZcDbObject* owner = nullptr;
-    if (ownerId.isNull() || zcdbOpenObject(owner, ownerId, ZcDb::kForRead) != Zcad::eOk) return KxNt::kStyleNone;
-    if (owner->isA() == KxDbTreeNode::desc()) {
-      const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-      owner->close();
-      for (int type = 31; type <= 35; ++type)
-        if (key.Compare(NtFindStyleKind(type)->key) == 0) return static_cast<KxNt::StyleType>(type);
-      return KxNt::kStyleNone;
-    }
-    owner->close();
-    current = ownerId;
+    const KxStStyleOwner where = kxst::styleOwner(ownerId, current);
+    if (where.inFolder)
+      return static_cast<KxNt::StyleType>(kNtStyleKinds.kindOfKeyWhere(where.folderKey, NtIsLabelKind));
+    if (where.nestedIn.isNull()) return KxNt::kStyleNone;
+    current = where.nestedIn;
   }
   return KxNt::kStyleNone;
 }
@@ -377,7 +310,7 @@ ZcDbObjectId KxNtStyleManager::createDefaultNetworkLabelStyle(KxNt::StyleType ty
   KxDbTreeNode* folder = nullptr;
   if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectId id;
-  if (!folder->isKeyExist(name)) id = NtEnterNew(folder, name, createDefaultLabelStyle(type, name), db);
+  if (!folder->isKeyExist(name)) id = kxst::enterInFolder(folder, name, createDefaultLabelStyle(type, name), db);
   folder->close();
   createDefaultExpressStorage(folderId, db);
   return id;
@@ -397,7 +330,7 @@ ZcDbObjectId KxNtStyleManager::createDefaultTrenchTableStyle(KxNt::StyleType typ
     style->setName(name);
     style->setTypeString(styleTypeString(type));
     style->updateCreated(1);
-    id = NtEnterNew(folder, name, style, db);
+    id = kxst::enterInFolder(folder, name, style, db);
   }
   folder->close();
   return id;
@@ -419,7 +352,7 @@ ZcDbObjectId KxNtStyleManager::createDefaultNetworkObjectStyle(const CString& na
     style->setName(name);
     style->setTypeString(styleTypeString(KxNt::kStyleNetworkObject));
     style->updateCreated(1);
-    id = NtEnterNew(folder, name, style, db);
+    id = kxst::enterInFolder(folder, name, style, db);
   }
   folder->close();
   return id;
@@ -437,27 +370,13 @@ void KxNtStyleManager::createAdditionalNetworkLabelStyles(ZcDbDatabase* db) {
                             : i == 1 ? createDefaultLabelStyleStationInteger(name)
                                      : createDefaultLabelStyleStationDouble(name);
     finishLabelStyle(style, KxNt::kStyleLabelPointOn, name);
-    NtEnterNew(folder, name, style, db);
+    kxst::enterInFolder(folder, name, style, db);
   }
   folder->close();
 }
 
 void KxNtStyleManager::createDefaultExpressStorage(const ZcDbObjectId& folderId, ZcDbDatabase* db) {
-  KxDbTreeNode* folder = nullptr;
-  if (db == nullptr || folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return;
-  if (folder->expressionStorageId().isNull()) {
-    auto* storage = new KxDbExpressionStorage();
-    ZcDbObjectId id;
-    if (db->addZcDbObject(id, storage) == Zcad::eOk) {
-      storage->setOwnerId(folderId);
-      storage->updateCreated(1);
-      storage->close();
-      folder->setExpressionStorageId(id);
-    } else {
-      delete storage;
-    }
-  }
-  folder->close();
+  kxst::addExpressionStorage(folderId, db);
 }
 
 // --- building the tree ---
@@ -500,14 +419,14 @@ bool KxNtStyleManager::upgradeLegacyTree(const ZcDbObjectId& stylesId, const ZcD
   const wchar_t* oldKeys[3] = {L"Net_Table_Trench_Segment", L"Net_Table_Trench_Ditch", L"Net_Table_Trench_Summary"};
   for (int i = 0; i < 3; ++i)
     if (tables->isKeyExist(CString(oldKeys[i])))
-      tables->renameKey(CString(oldKeys[i]), CString(NtFindStyleKind(321 + i)->key));
+      tables->renameKey(CString(oldKeys[i]), CString(kNtStyleKinds.key(321 + i)));
   if (tables->isKeyExist(CString(kNodeKey_Trench_Table_Segment))) tables->moveKey(CString(kNodeKey_Trench_Table_Segment), 0);
   ZcDbObjectId folders[3];
-  for (int i = 0; i < 3; ++i) folders[i] = tables->at(CString(NtFindStyleKind(321 + i)->key));
+  for (int i = 0; i < 3; ++i) folders[i] = tables->at(CString(kNtStyleKinds.key(321 + i)));
   tables->close();
 
   for (int i = 0; i < 3; ++i) {
-    const NtStyleKind* kind = NtFindStyleKind(321 + i);
+    const KxStStyleKind* kind = kNtStyleKinds.find(321 + i);
     KxDbTreeNode* folder = nullptr;
     if (folders[i].isNull() || zcdbOpenObject(folder, folders[i], ZcDb::kForWrite) != Zcad::eOk) continue;
     folder->setKey(CString(kind->key));

@@ -62,13 +62,6 @@ bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& width) {
   return found;
 }
 
-// One cut of the line: its working parameter, and 1 when it was made at a
-// vertex or an end of the net (the pipe's stored end elevation holds there).
-struct SpaceCut {
-  double at = 0.0;
-  int atVertex = 0;
-};
-
 // A vertex of a piece: its plan point with elevation, and the bulge to the
 // next one.
 struct SpaceVertex {
@@ -77,6 +70,19 @@ struct SpaceVertex {
 };
 
 }  // namespace
+
+// One cut of the line: its working parameter, and 1 when it was made at a
+// vertex or an end of the net (the pipe's stored end elevation holds there).
+struct KxDbNet::SpaceCut {
+  double at = 0.0;
+  int atVertex = 0;
+};
+
+// What the steps of the 3D drawing share: the parts and the cuts of the
+// line.
+struct KxDbNet::SpaceDraw : KxNtDrawParts {
+  std::vector<SpaceCut> cuts;
+};
 
 int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
@@ -88,32 +94,43 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
     return 1;
   }
   if (n < 2) return 1;
-  const double os = kxobGetOutputScale(SpaceWorkingDatabase());
-  const double ls = linetypeScale();
-
-  ZcArray<double> inscriptions = m_inscriptions;
-  testInscription(inscriptions, 1);
-  KxDb3dPolyline working(1.0, 0.0);
+  SpaceDraw space;
+  space.n = n;
+  space.os = kxobGetOutputScale(SpaceWorkingDatabase());
+  space.ls = linetypeScale();
+  space.inscriptions = m_inscriptions;
+  testInscription(space.inscriptions, 1);
   ZcArray<int> flags;
-  get3dPolyline(working, &flags, nullptr);
-  const int lastLocal = working.numVerts() - 1;
-  const KxNtWorkingIndex index(working, flags);
+  get3dPolyline(space.working, &flags, nullptr);
+  space.index.emplace(space.working, flags);
 
-  // Wells cut the line; the parts run between them.
-  std::vector<SpaceCut> cuts;
+  spaceCutAtWells(space);
+  spaceDrawInscriptions(draw, space);
+  std::stable_sort(space.cuts.begin(), space.cuts.end(),
+                   [](const SpaceCut& a, const SpaceCut& b) { return a.at < b.at; });
+  spaceSplitAtBreaks(space);
+
+  for (int i = 0; i < n; ++i) m_vertices[i]->draw3d(draw);
+  spaceDrawPieces(draw, space);
+  for (int i = 0; i < m_segments.length(); ++i)
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw3d(draw);
+  for (int i = 0; i < m_segments.length(); ++i)
+    if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw3d(draw);
+  spaceDrawGround(draw);
+  return 1;
+}
+
+// Wells cut the line; the parts run between them.
+void KxDbNet::spaceCutAtWells(SpaceDraw& space) {
+  const int n = space.n;
+  const int lastLocal = space.working.numVerts() - 1;
+  const KxNtWorkingIndex& index = *space.index;
+  std::vector<SpaceCut>& cuts = space.cuts;
   bool startCut = false, endCut = false;
-  ZcArray<int> bounds;
-  partBounds(bounds);
-  const int parts = bounds.length() - 1;
-  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
-  std::vector<int> partStart, partEnd;
-  for (int k = 0; k < parts; ++k) {
-    partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
-    KxDb3dPolyline& part = *partLines.back();
-    int s = 0, e = 0;
-    KxNtBuildDrawPart(*this, m_polyline, index, bounds[k], bounds[k + 1], part, s, e);
-    partStart.push_back(s);
-    partEnd.push_back(e);
+  KxNtBuildDrawParts(*this, m_polyline, space);
+  for (int k = 0; k < space.parts; ++k) {
+    KxDb3dPolyline& part = *space.partLines[static_cast<std::size_t>(k)];
+    const int s = space.partStart[static_cast<std::size_t>(k)], e = space.partEnd[static_cast<std::size_t>(k)];
     if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;
@@ -148,8 +165,19 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   }
   if (!startCut) cuts.push_back({0.0, 1});
   if (!endCut) cuts.push_back({static_cast<double>(lastLocal), 1});
+}
 
-  // Inscriptions lie at the net's elevation and cut a gap in the line.
+// Inscriptions lie at the net's elevation and cut a gap in the line.
+void KxDbNet::spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space) {
+  const int n = space.n;
+  const double os = space.os, ls = space.ls;
+  const KxNtWorkingIndex& index = *space.index;
+  const ZcArray<double>& inscriptions = space.inscriptions;
+  std::vector<SpaceCut>& cuts = space.cuts;
+  const int parts = space.parts;
+  const std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = space.partLines;
+  const std::vector<int>& partStart = space.partStart;
+  const std::vector<int>& partEnd = space.partEnd;
   ZcDbObjectId styleId;
   double widthFactor = 1.0;
   if (!SpaceTextStyle(m_strTextStyle, styleId, widthFactor)) SpaceTextStyle(CString(L"Standard"), styleId, widthFactor);
@@ -201,9 +229,12 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
       draw->geometry().draw(&text);
     }
   }
-  std::stable_sort(cuts.begin(), cuts.end(), [](const SpaceCut& a, const SpaceCut& b) { return a.at < b.at; });
+}
 
-  // Breaks inside a drawn interval split it.
+// Breaks inside a drawn interval split it.
+void KxDbNet::spaceSplitAtBreaks(SpaceDraw& space) const {
+  const KxNtWorkingIndex& index = *space.index;
+  std::vector<SpaceCut>& cuts = space.cuts;
   std::vector<char> placed(static_cast<std::size_t>(m_breakStarts.length()), 0);
   for (std::size_t i = 0; i + 1 < cuts.size();) {
     bool inserted = false;
@@ -219,64 +250,16 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
     }
     i += inserted ? 3 : 1;
   }
+}
 
-  for (int i = 0; i < n; ++i) m_vertices[i]->draw3d(draw);
-
-  // The pieces between the cuts, span by span with the stored elevations.
-  auto drawLine = [&](const ZcGePoint3d& a, const ZcGePoint3d& b, const KxDbSegmentInfo* record) {
-    KxDb3dPolyline line(1.0, 0.0);
-    line.addVertexAt(0, a, 0.0);
-    line.addVertexAt(1, b, 0.0);
-    line.setColorIndex(colorIndex());
-    line.setLayer(layerId());
-    const int count = record != nullptr ? record->cableCount() : 1;
-    if (count <= 1 || m_bDrawMultiPipe == 0) {
-      draw->geometry().draw(&line);
-      return;
-    }
-    for (int c = -(count - 1); c <= count - 1; c += 2) {
-      if (c == 0) {
-        draw->geometry().draw(&line);
-        continue;
-      }
-      ZcDbVoidPtrArray offsets;
-      line.getOffsetCurves(c * 0.1 * m_dPipeLineWidth, offsets);
-      if (offsets.isEmpty()) {
-        draw->geometry().draw(&line);
-        continue;
-      }
-      auto* first = static_cast<ZcDbEntity*>(offsets[0]);
-      first->setColorIndex(colorIndex());
-      first->worldDraw(draw);
-      for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
-    }
-  };
-  auto drawPipe = [&](const ZcGePoint3d& a, const ZcGePoint3d& b, const KxDbSegmentInfo* record) {
-    const double diameter = record != nullptr ? record->pipeDiam() : KxSt::kNoValue;
-    // Without pipe data a span draws as a line.
-    if (!(diameter > 0.0)) {
-      drawLine(a, b, nullptr);
-      return;
-    }
-    const double radius = os * diameter / 2.0;
-    const ZcGePoint3d from(a.x, a.y, a.z + radius), to(b.x, b.y, b.z + radius);
-    const ZcGeVector3d axis = to - from;
-    const double length = axis.length();
-    if (!(length > kSpaceTol)) return;
-    const ZcGeVector3d normal = axis / length;
-    draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colorIndex()));
-    draw->subEntityTraits().setThickness(length);
-    const int count = record->pipeCount();
-    if (m_bDrawMultiPipe == 0 || count <= 1) {
-      draw->geometry().circle(from, radius, normal);
-    } else {
-      ZcGeVector3d side(-axis.y, axis.x, 0.0);
-      if (side.length() > 0.0) side = side / side.length();
-      for (int c = -(count - 1); c <= count - 1; c += 2)
-        draw->geometry().circle(from + side * (c * os * diameter), radius, normal);
-    }
-    draw->subEntityTraits().setThickness(0.0);
-  };
+// The pieces between the cuts, span by span with the stored elevations.
+void KxDbNet::spaceDrawPieces(ZcGiWorldDraw* draw, const SpaceDraw& space) {
+  const KxNtWorkingIndex& index = *space.index;
+  const std::vector<SpaceCut>& cuts = space.cuts;
+  const ZcArray<int>& bounds = space.bounds;
+  const int parts = space.parts;
+  const std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = space.partLines;
+  const std::vector<int>& partStart = space.partStart;
   for (std::size_t j = 0; j + 1 < cuts.size(); j += 2) {
     const SpaceCut& from = cuts[j];
     const SpaceCut& to = cuts[j + 1];
@@ -328,17 +311,72 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
     piece.push_back({pointOn(b, endSegment, to.atVertex != 0, true), 0.0});
     for (std::size_t m = 0; m + 1 < piece.size(); ++m) {
       const KxDbSegmentInfo* record = segmentInfo(startSegment + static_cast<int>(m));
-      if (m_bIsPipe != 0) drawPipe(piece[m].point, piece[m + 1].point, record);
-      else drawLine(piece[m].point, piece[m + 1].point, record);
+      if (m_bIsPipe != 0) spaceDrawPipe(draw, piece[m].point, piece[m + 1].point, record, space.os);
+      else spaceDrawLine(draw, piece[m].point, piece[m + 1].point, record);
     }
   }
+}
 
-  for (int i = 0; i < m_segments.length(); ++i)
-    for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw3d(draw);
-  for (int i = 0; i < m_segments.length(); ++i)
-    if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw3d(draw);
+void KxDbNet::spaceDrawLine(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b,
+                            const KxDbSegmentInfo* record) {
+  KxDb3dPolyline line(1.0, 0.0);
+  line.addVertexAt(0, a, 0.0);
+  line.addVertexAt(1, b, 0.0);
+  line.setColorIndex(colorIndex());
+  line.setLayer(layerId());
+  const int count = record != nullptr ? record->cableCount() : 1;
+  if (count <= 1 || m_bDrawMultiPipe == 0) {
+    draw->geometry().draw(&line);
+    return;
+  }
+  for (int c = -(count - 1); c <= count - 1; c += 2) {
+    if (c == 0) {
+      draw->geometry().draw(&line);
+      continue;
+    }
+    ZcDbVoidPtrArray offsets;
+    line.getOffsetCurves(c * 0.1 * m_dPipeLineWidth, offsets);
+    if (offsets.isEmpty()) {
+      draw->geometry().draw(&line);
+      continue;
+    }
+    auto* first = static_cast<ZcDbEntity*>(offsets[0]);
+    first->setColorIndex(colorIndex());
+    first->worldDraw(draw);
+    for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
+  }
+}
 
-  // The ground along the net, in red, while nothing is dragged.
+void KxDbNet::spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b,
+                            const KxDbSegmentInfo* record, double os) {
+  const double diameter = record != nullptr ? record->pipeDiam() : KxSt::kNoValue;
+  // Without pipe data a span draws as a line.
+  if (!(diameter > 0.0)) {
+    spaceDrawLine(draw, a, b, nullptr);
+    return;
+  }
+  const double radius = os * diameter / 2.0;
+  const ZcGePoint3d from(a.x, a.y, a.z + radius), to(b.x, b.y, b.z + radius);
+  const ZcGeVector3d axis = to - from;
+  const double length = axis.length();
+  if (!(length > kSpaceTol)) return;
+  const ZcGeVector3d normal = axis / length;
+  draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colorIndex()));
+  draw->subEntityTraits().setThickness(length);
+  const int count = record->pipeCount();
+  if (m_bDrawMultiPipe == 0 || count <= 1) {
+    draw->geometry().circle(from, radius, normal);
+  } else {
+    ZcGeVector3d side(-axis.y, axis.x, 0.0);
+    if (side.length() > 0.0) side = side / side.length();
+    for (int c = -(count - 1); c <= count - 1; c += 2)
+      draw->geometry().circle(from + side * (c * os * diameter), radius, normal);
+  }
+  draw->subEntityTraits().setThickness(0.0);
+}
+
+// The ground along the net, in red, while nothing is dragged.
+void KxDbNet::spaceDrawGround(ZcGiWorldDraw* draw) {
   if (m_bViewSrfSection != 0 && !draw->isDragging() && !m_viewPrfPoints.isEmpty()) {
     KxDb3dPolyline ground(1.0, 0.0);
     for (int i = 0; i < m_viewPrfPoints.length(); ++i) {
@@ -350,7 +388,6 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
     ground.setLayer(layerId());
     draw->geometry().draw(&ground);
   }
-  return 1;
 }
 
 bool KxDbNet::model2d(ZcDbVoidPtrArray& entities) const {

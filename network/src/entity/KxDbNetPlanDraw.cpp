@@ -108,6 +108,13 @@ ZcGePoint2d PlanFarthest(const ZcArray<ZcGePoint2d>& points, const ZcGePoint2d& 
 
 }  // namespace
 
+// What the steps of the plan drawing share: the parts, the line width and
+// the cuts of the line.
+struct KxDbNet::PlanDraw : KxNtDrawParts {
+  double lineWidth = 0.0;
+  std::vector<double> cuts;
+};
+
 bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (draw == nullptr) return true;
@@ -121,36 +128,50 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
     m_bSnapReady = 1;
     return true;
   }
-  const double os = kxobGetOutputScale(PlanWorkingDatabase());
-  const double ls = linetypeScale();
-  const double lineWidth = draw->isDragging() ? 0.0 : os * ls * m_dPipeLineWidth;
+  PlanDraw plan;
+  plan.n = n;
+  plan.os = kxobGetOutputScale(PlanWorkingDatabase());
+  plan.ls = linetypeScale();
+  plan.lineWidth = draw->isDragging() ? 0.0 : plan.os * plan.ls * m_dPipeLineWidth;
 
   // The drawing works on a copy of the inscriptions: colliding ones are
   // left out of this drawing, not out of the net.
-  ZcArray<double> inscriptions = m_inscriptions;
-  testInscription(inscriptions, 1);
-  KxDb3dPolyline working(1.0, 0.0);
+  plan.inscriptions = m_inscriptions;
+  testInscription(plan.inscriptions, 1);
   ZcArray<int> flags;
-  get3dPolyline(working, &flags, nullptr);
-  const int lastLocal = working.numVerts() - 1;
+  get3dPolyline(plan.working, &flags, nullptr);
+  // The parts, their working ranges and all conversions come from one
+  // working polyline, tabled once.
+  plan.index.emplace(plan.working, flags);
 
-  // 4. Wells cut the line. The parts, their working ranges and all
-  // conversions come from one working polyline, tabled once.
-  const KxNtWorkingIndex index(working, flags);
-  std::vector<double> cuts;
+  planCutAtWells(plan);
+  planDrawInscriptions(draw, plan);
+  std::sort(plan.cuts.begin(), plan.cuts.end());
+  planSplitAtBreaks(plan);
+  planDrawPieces(draw, plan);
+
+  // 12. The vertices, casings, station marks and channels.
+  for (int i = 0; i < n; ++i) m_vertices[i]->draw2d(draw);
+  for (int i = 0; i < m_segments.length(); ++i)
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw2d(draw);
+  if (m_nStationDrawingStatus != 0) createInscriprionStations(draw);
+  for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
+    if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
+  m_bSnapReady = 1;
+  return true;
+}
+
+// 4. Wells cut the line.
+void KxDbNet::planCutAtWells(PlanDraw& plan) {
+  const int n = plan.n;
+  const int lastLocal = plan.working.numVerts() - 1;
+  const KxNtWorkingIndex& index = *plan.index;
+  std::vector<double>& cuts = plan.cuts;
   bool startCut = false, endCut = false;
-  ZcArray<int> bounds;
-  partBounds(bounds);
-  const int parts = bounds.length() - 1;
-  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
-  std::vector<int> partStart, partEnd;
-  for (int k = 0; k < parts; ++k) {
-    partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
-    KxDb3dPolyline& part = *partLines.back();
-    int s = 0, e = 0;
-    KxNtBuildDrawPart(*this, m_polyline, index, bounds[k], bounds[k + 1], part, s, e);
-    partStart.push_back(s);
-    partEnd.push_back(e);
+  KxNtBuildDrawParts(*this, m_polyline, plan);
+  for (int k = 0; k < plan.parts; ++k) {
+    KxDb3dPolyline& part = *plan.partLines[static_cast<std::size_t>(k)];
+    const int s = plan.partStart[static_cast<std::size_t>(k)], e = plan.partEnd[static_cast<std::size_t>(k)];
     if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;
@@ -194,7 +215,16 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   }
   if (!startCut) cuts.push_back(0.0);
   if (!endCut) cuts.push_back(lastLocal);
+}
 
+void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
+  const double os = plan.os, ls = plan.ls;
+  const KxNtWorkingIndex& index = *plan.index;
+  const ZcArray<double>& inscriptions = plan.inscriptions;
+  std::vector<double>& cuts = plan.cuts;
+  const int parts = plan.parts;
+  const std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = plan.partLines;
+  const std::vector<int>& partStart = plan.partStart;
   // 5-7. Text style (Standard when the net's is missing), gap length,
   // normal.
   ZcDbObjectId styleId;
@@ -251,9 +281,12 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
       draw->geometry().draw(&text);
     }
   }
-  std::sort(cuts.begin(), cuts.end());
+}
 
-  // 10. Breaks inside a drawn interval split it.
+// 10. Breaks inside a drawn interval split it.
+void KxDbNet::planSplitAtBreaks(PlanDraw& plan) const {
+  const KxNtWorkingIndex& index = *plan.index;
+  std::vector<double>& cuts = plan.cuts;
   for (int i = 0; i < m_breakStarts.length(); ++i) {
     if (m_breakStarts[i] > m_breakEnds[i]) continue;
     const double u = index.toLocal(m_breakStarts[i]);
@@ -265,38 +298,17 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
       }
     }
   }
+}
 
-  // 11. The pieces, span by span.
-  auto drawSpan = [&](const ZcGePoint2d& a, const ZcGePoint2d& b, double bulge, const KxDbSegmentInfo* record) {
-    ZcDbPolyline span;
-    span.addVertexAt(0, a, bulge);
-    span.addVertexAt(1, b, 0.0);
-    span.setConstantWidth(lineWidth);
-    span.setColorIndex(colorIndex());
-    span.setLinetype(linetypeId());
-    span.setLinetypeScale(ls);
-    span.setLayer(layerId());
-    const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
-    if (count <= 1 || m_bDrawMultiPipe == 0) {
-      draw->geometry().draw(&span);
-      return;
-    }
-    for (int c = -(count - 1); c <= count - 1; c += 2) {
-      if (c == 0) {
-        draw->geometry().draw(&span);
-        continue;
-      }
-      ZcDbVoidPtrArray offsets;
-      if (span.getOffsetCurves(os * ls * c * m_dPipeLineWidth, offsets) == Zcad::eOk && !offsets.isEmpty()) {
-        auto* line = static_cast<ZcDbEntity*>(offsets[0]);
-        if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
-        line->setColorIndex(colorIndex());
-        line->setLinetype(linetypeId());
-        draw->geometry().draw(line);
-      }
-      for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
-    }
-  };
+// 11. The pieces, span by span.
+void KxDbNet::planDrawPieces(ZcGiWorldDraw* draw, const PlanDraw& plan) {
+  const int n = plan.n;
+  const KxNtWorkingIndex& index = *plan.index;
+  const std::vector<double>& cuts = plan.cuts;
+  const ZcArray<int>& bounds = plan.bounds;
+  const int parts = plan.parts;
+  const std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = plan.partLines;
+  const std::vector<int>& partStart = plan.partStart;
   for (std::size_t j = 0; j + 1 < cuts.size(); j += 2) {
     const double from = cuts[j], to = cuts[j + 1];
     if (!(to > from)) continue;
@@ -323,17 +335,40 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
       if (std::fabs(bulge) > kPlanTol && t1 - t0 < 1.0 - kPlanTol) bulge = std::tan(std::atan(bulge) * (t1 - t0));
       const double middle = index.toGlobal(s + (t0 + t1) / 2.0);
       const KxDbSegmentInfo* record = segmentInfo(std::clamp(static_cast<int>(std::floor(middle)), 0, n - 2));
-      drawSpan(ZcGePoint2d(p0.x, p0.y), ZcGePoint2d(p1.x, p1.y), bulge, record);
+      planDrawSpan(draw, ZcGePoint2d(p0.x, p0.y), ZcGePoint2d(p1.x, p1.y), bulge, record, plan);
     }
   }
+}
 
-  // 12. The vertices, casings, station marks and channels.
-  for (int i = 0; i < n; ++i) m_vertices[i]->draw2d(draw);
-  for (int i = 0; i < m_segments.length(); ++i)
-    for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw2d(draw);
-  if (m_nStationDrawingStatus != 0) createInscriprionStations(draw);
-  for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
-    if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
-  m_bSnapReady = 1;
-  return true;
+void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b, double bulge,
+                           const KxDbSegmentInfo* record, const PlanDraw& plan) {
+  const double os = plan.os, ls = plan.ls, lineWidth = plan.lineWidth;
+  ZcDbPolyline span;
+  span.addVertexAt(0, a, bulge);
+  span.addVertexAt(1, b, 0.0);
+  span.setConstantWidth(lineWidth);
+  span.setColorIndex(colorIndex());
+  span.setLinetype(linetypeId());
+  span.setLinetypeScale(ls);
+  span.setLayer(layerId());
+  const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
+  if (count <= 1 || m_bDrawMultiPipe == 0) {
+    draw->geometry().draw(&span);
+    return;
+  }
+  for (int c = -(count - 1); c <= count - 1; c += 2) {
+    if (c == 0) {
+      draw->geometry().draw(&span);
+      continue;
+    }
+    ZcDbVoidPtrArray offsets;
+    if (span.getOffsetCurves(os * ls * c * m_dPipeLineWidth, offsets) == Zcad::eOk && !offsets.isEmpty()) {
+      auto* line = static_cast<ZcDbEntity*>(offsets[0]);
+      if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
+      line->setColorIndex(colorIndex());
+      line->setLinetype(linetypeId());
+      draw->geometry().draw(line);
+    }
+    for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
+  }
 }

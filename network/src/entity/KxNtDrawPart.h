@@ -11,7 +11,30 @@
 #include <db/entities/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
 
+#include <rx/ZcArray.h>
+
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What the steps of the plan and the space drawing of a net share: the
+// net's vertex count, the output and line-type scales, the inscriptions
+// drawn, the working polyline with its index, the part bounds, and the parts
+// between wells with their working start and end.
+struct KxNtDrawParts {
+  KxNtDrawParts() : working(1.0, 0.0) {}
+  int n = 0;
+  double os = 1.0;
+  double ls = 1.0;
+  ZcArray<double> inscriptions;
+  KxDb3dPolyline working;
+  std::optional<KxNtWorkingIndex> index;
+  ZcArray<int> bounds;
+  int parts = 0;
+  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
+  std::vector<int> partStart, partEnd;
+};
 
 inline void KxNtBuildDrawPart(const KxDbNet& net, const ZcDbPolyline& plan, const KxNtWorkingIndex& index, int from,
                               int to, KxDb3dPolyline& part, int& s, int& e) {
@@ -34,5 +57,19 @@ inline void KxNtBuildDrawPart(const KxDbNet& net, const ZcDbPolyline& plan, cons
     part.getPointAt(part.numVerts() - 1, pe);
     if (std::hypot(ps.x - vs.x, ps.y - vs.y) > kPartTol) ++s;
     if (std::hypot(pe.x - ve.x, pe.y - ve.y) > kPartTol) --e;
+  }
+}
+
+// The parts between the wells of a net from its part bounds (see
+// KxNtBuildDrawPart); the working index of `parts` is set.
+inline void KxNtBuildDrawParts(const KxDbNet& net, const ZcDbPolyline& plan, KxNtDrawParts& parts) {
+  net.partBounds(parts.bounds);
+  parts.parts = parts.bounds.length() - 1;
+  for (int k = 0; k < parts.parts; ++k) {
+    parts.partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
+    int s = 0, e = 0;
+    KxNtBuildDrawPart(net, plan, *parts.index, parts.bounds[k], parts.bounds[k + 1], *parts.partLines.back(), s, e);
+    parts.partStart.push_back(s);
+    parts.partEnd.push_back(e);
   }
 }

@@ -109,6 +109,60 @@ void drawArrow(ZcGiWorldDraw* mode, const ZcGePoint3d& tip, const ZcGePoint3d& b
   drawLine(mode, c1, c2);
 }
 
+// The neighbours a grip move rebuilds: before, after, or both (a floating
+// arc re-solved on both sides).
+struct GripSides {
+  bool left = false;
+  bool right = false;
+  bool both = false;
+};
+
+// Which neighbours of the moved segment `M` a grip move rebuilds. A
+// floating arc beside a tangent or another arc becomes the moved segment
+// itself (and `N` null).
+GripSides SidesToRebuild(KxRsPolyEntity*& M, KxRsPolyEntity*& N) {
+  bool right = false, left = false, both = false;
+  if (N != nullptr) {
+    const int nk = kindOf(N);
+    const bool nFloatArc =
+        N->type() == KxRsPolyEntity::kCurve &&
+        (nk == KxRsPolyEntityCurve::kCurvePointRadius || nk == KxRsPolyEntityCurve::kCurvePointDirection);
+    if (N->type() == KxRsPolyEntity::kCurve && M->type() == KxRsPolyEntity::kTangent) {
+      if (nFloatArc && kindOf(M) != KxRsPolyEntityTangent::kLineByLength) {
+        KxRsPolyEntity* T = M;
+        M = N;
+        N = nullptr;
+        if (M->passThroughPoint1().isEqualTo(T->passThroughPoint3()) ||
+            M->passThroughPoint3().isEqualTo(T->passThroughPoint3()))
+          left = true;
+        else
+          both = true;
+      } else {
+        right = true;
+      }
+    } else if (N->type() == KxRsPolyEntity::kCurve && M->type() == KxRsPolyEntity::kCurve) {
+      if (nFloatArc && kindOf(M) != KxRsPolyEntityCurve::kCurveRadiusLength) {
+        KxRsPolyEntity* old = M;
+        M = N;
+        N = nullptr;
+        if (M->passThroughPoint1().isEqualTo(old->passThroughPoint1()) ||
+            M->passThroughPoint3().isEqualTo(old->passThroughPoint1()))
+          right = true;
+        else
+          both = true;
+      } else {
+        right = true;
+      }
+    } else {
+      left = N->passThroughPoint1().isEqualTo(M->passThroughPoint1()) ||
+             N->passThroughPoint3().isEqualTo(M->passThroughPoint1());
+      right = N->passThroughPoint1().isEqualTo(M->passThroughPoint3()) ||
+              N->passThroughPoint3().isEqualTo(M->passThroughPoint3());
+    }
+  }
+  return {left, right, both};
+}
+
 }  // namespace
 
 // --- drawing ---
@@ -245,69 +299,10 @@ Zcad::ErrorStatus KxDbPolyline::moveGrip(int index, const ZcGeVector3d& v) {
   getPointAndTypesByIndex(index, G, type);
   if (type == kNoPoint) return Zcad::eNotApplicable;
   assertWriteEnabled();
-  const double tl = tol();
-
-  // Segments at the grip.
-  ZcArray<int> ids;
-  if (type == kCenterPoint) {
-    KxRsPolyEntityCurve* c = nullptr;
-    if (!getSegmentByCenter(c, G)) return Zcad::eNotApplicable;
-    ids.append(c->id());
-  } else if (!idOfSegments(ids, G)) {
-    return Zcad::eNotApplicable;
-  }
-  if (ids.length() == 2) {
-    const KxRsPolyEntity* s1 = byId(ids[1]);
-    if (s1 != nullptr && s1->entityAfter() == ids[0] &&
-        (s1->constraint() == KxRsPolyEntity::kFixed ||
-         (s1->constraint() == KxRsPolyEntity::kFloating && addToEnd(s1))))
-      std::swap(ids[0], ids[1]);
-  }
-  for (int i = 0; i < ids.length() && i < 2; ++i)
-    if (byId(ids[i]) == nullptr) return Zcad::eNotApplicable;
-  KxRsPolyEntity* M = byId(ids[0]);
-  KxRsPolyEntity* N = ids.length() > 1 ? byId(ids[1]) : nullptr;
-
-  // Which neighbours to rebuild.
-  bool right = false, left = false, both = false;
-  if (N != nullptr) {
-    const int nk = kindOf(N);
-    const bool nFloatArc =
-        N->type() == KxRsPolyEntity::kCurve &&
-        (nk == KxRsPolyEntityCurve::kCurvePointRadius || nk == KxRsPolyEntityCurve::kCurvePointDirection);
-    if (N->type() == KxRsPolyEntity::kCurve && M->type() == KxRsPolyEntity::kTangent) {
-      if (nFloatArc && kindOf(M) != KxRsPolyEntityTangent::kLineByLength) {
-        KxRsPolyEntity* T = M;
-        M = N;
-        N = nullptr;
-        if (M->passThroughPoint1().isEqualTo(T->passThroughPoint3()) ||
-            M->passThroughPoint3().isEqualTo(T->passThroughPoint3()))
-          left = true;
-        else
-          both = true;
-      } else {
-        right = true;
-      }
-    } else if (N->type() == KxRsPolyEntity::kCurve && M->type() == KxRsPolyEntity::kCurve) {
-      if (nFloatArc && kindOf(M) != KxRsPolyEntityCurve::kCurveRadiusLength) {
-        KxRsPolyEntity* old = M;
-        M = N;
-        N = nullptr;
-        if (M->passThroughPoint1().isEqualTo(old->passThroughPoint1()) ||
-            M->passThroughPoint3().isEqualTo(old->passThroughPoint1()))
-          right = true;
-        else
-          both = true;
-      } else {
-        right = true;
-      }
-    } else {
-      left = N->passThroughPoint1().isEqualTo(M->passThroughPoint1()) ||
-             N->passThroughPoint3().isEqualTo(M->passThroughPoint1());
-      right = N->passThroughPoint1().isEqualTo(M->passThroughPoint3()) ||
-              N->passThroughPoint3().isEqualTo(M->passThroughPoint3());
-    }
-  }
+  KxRsPolyEntity* M = nullptr;
+  KxRsPolyEntity* N = nullptr;
+  if (!gripSegments(type, G, M, N)) return Zcad::eNotApplicable;
+  const GripSides sides = SidesToRebuild(M, N);
 
   ZcArray<KxRsPolyEntity*> snapshot;
   saveOldPoly(snapshot);
@@ -319,272 +314,321 @@ Zcad::ErrorStatus KxDbPolyline::moveGrip(int index, const ZcGeVector3d& v) {
     restoreSnapshot(snapshot);
     return es;
   };
-  const int mid = M->id();
-  const bool R = addToEnd(M) != 0;
-  const bool freeOnly = isModified(M) == 0;
-  const ZcGePoint3d Gv = G + v;
-  bool skipChange = false;
 
-  if (M->type() == KxRsPolyEntity::kCurve) {
-    auto* c = static_cast<KxRsPolyEntityCurve*>(M);
-    KxRsPolyEntityCurve::Block cur = c->current(), def = c->definition();
-    const double b0 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
-    auto bulgeRule = [&]() {
-      const double b1 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
-      if (b1 * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
-      if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
-    };
-    switch (c->curveConstraint()) {
-      case KxRsPolyEntityCurve::kCurveThreePoints:
-        if (G.isEqualTo(def.start)) {
-          def.start = def.start + v;
-          if (freeOnly) cur.start = cur.start + v;
+  // The segment changed by its kind.
+  Zcad::ErrorStatus es = Zcad::eOk;
+  if (M->type() == KxRsPolyEntity::kCurve)
+    es = moveCurveGrip(static_cast<KxRsPolyEntityCurve*>(M), G, type, v);
+  else if (M->type() == KxRsPolyEntity::kSpline)
+    es = moveSplineGrip(static_cast<KxRsPolyEntitySpline*>(M), G, v);
+  else
+    es = moveTangentGrip(static_cast<KxRsPolyEntityTangent*>(M), G, v);
+  if (es != Zcad::eOk) return rollback(es);
+
+  relinkMovedSegment(M);
+  bool ok = true;
+  es = resolveGripNeighbours(M, N, sides.left, sides.right, sides.both, G, v, ok);
+  if (es != Zcad::eOk) return rollback(es);
+  if (ok) discard();
+  else restoreSnapshot(snapshot);
+  return Zcad::eOk;
+}
+
+bool KxDbPolyline::gripSegments(int type, const ZcGePoint3d& G, KxRsPolyEntity*& moved,
+                                KxRsPolyEntity*& other) const {
+  ZcArray<int> ids;
+  if (type == kCenterPoint) {
+    KxRsPolyEntityCurve* c = nullptr;
+    if (!getSegmentByCenter(c, G)) return false;
+    ids.append(c->id());
+  } else if (!idOfSegments(ids, G)) {
+    return false;
+  }
+  if (ids.length() == 2) {
+    const KxRsPolyEntity* s1 = byId(ids[1]);
+    if (s1 != nullptr && s1->entityAfter() == ids[0] &&
+        (s1->constraint() == KxRsPolyEntity::kFixed ||
+         (s1->constraint() == KxRsPolyEntity::kFloating && addToEnd(s1))))
+      std::swap(ids[0], ids[1]);
+  }
+  for (int i = 0; i < ids.length() && i < 2; ++i)
+    if (byId(ids[i]) == nullptr) return false;
+  moved = byId(ids[0]);
+  other = ids.length() > 1 ? byId(ids[1]) : nullptr;
+  return true;
+}
+
+Zcad::ErrorStatus KxDbPolyline::moveCurveGrip(KxRsPolyEntityCurve* c, const ZcGePoint3d& G, int type,
+                                              const ZcGeVector3d& v) {
+  const double tl = tol();
+  const bool R = addToEnd(c) != 0;
+  const bool freeOnly = isModified(c) == 0;
+  const ZcGePoint3d Gv = G + v;
+  KxRsPolyEntityCurve::Block cur = c->current(), def = c->definition();
+  const double b0 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
+  auto bulgeRule = [&]() {
+    const double b1 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
+    if (b1 * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+    if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
+  };
+  switch (c->curveConstraint()) {
+    case KxRsPolyEntityCurve::kCurveThreePoints:
+      if (G.isEqualTo(def.start)) {
+        def.start = def.start + v;
+        if (freeOnly) cur.start = cur.start + v;
+      }
+      if (G.isEqualTo(def.end)) {
+        def.end = def.end + v;
+        if (freeOnly) cur.end = cur.end + v;
+      }
+      if (type == kMiddlePoint) {
+        def.middle = def.middle + v;
+        if (freeOnly) cur.middle = cur.middle + v;
+      }
+      c->setDefinition(def);
+      c->setCurrent(cur);
+      bulgeRule();
+      break;
+    case KxRsPolyEntityCurve::kCurveCentreRadius:
+      if (type == kCenterPoint) {
+        def.center = def.center + v;
+        cur.center = cur.center + v;
+      } else if (type >= kQuadrant0 && type <= kQuadrant270) {
+        def.radius = cur.radius = planDist(Gv, def.center);
+        def.radiusPoint = def.radiusPoint + v;
+      }
+      c->setDefinition(def);
+      c->setCurrent(cur);
+      break;
+    case KxRsPolyEntityCurve::kCurveCentrePoint:
+      if (type == kCirclePoint) {
+        def.radiusPoint = def.radiusPoint + v;
+        cur.radiusPoint = cur.radiusPoint + v;
+      } else if (type == kCenterPoint) {
+        def.center = def.center + v;
+        cur.center = cur.center + v;
+        def.radiusPoint = def.radiusPoint + v;
+        cur.radiusPoint = cur.radiusPoint + v;
+      }
+      c->setDefinition(def);
+      c->setCurrent(cur);
+      break;
+    case KxRsPolyEntityCurve::kCurvePointRadius: {
+      KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
+      if (A == nullptr) return Zcad::eNotApplicable;
+      if (type == kFirstPoint) {
+        const ZcGePoint3d Q = (R ? c->passThroughPoint1() : c->passThroughPoint3()) + v;
+        ZcGePoint3d P;
+        ZcGeVector3d d;
+        bool have = false;
+        if (A->type() == KxRsPolyEntity::kTangent) {
+          const ZcGeVector3d dl = A->passThroughPoint3() - A->passThroughPoint1();
+          P = foot(Q, A->passThroughPoint1(), dl);
+          d = R ? dl : -dl;
+          have = dl.length() > 0.0;
+        } else if (A->type() == KxRsPolyEntity::kCurve) {
+          auto* ac = static_cast<KxRsPolyEntityCurve*>(A);
+          ZcGePoint3d C = ac->center();
+          double r = ac->radius();
+          if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
+          P = flat(C) + unit(flat(Q - C)) * r;
+          have = jointDirection(A, P, R, d);
+          if (!R) d = -d;
         }
-        if (G.isEqualTo(def.end)) {
-          def.end = def.end + v;
-          if (freeOnly) cur.end = cur.end + v;
-        }
-        if (type == kMiddlePoint) {
-          def.middle = def.middle + v;
-          if (freeOnly) cur.middle = cur.middle + v;
-        }
-        c->setDefinition(def);
-        c->setCurrent(cur);
-        bulgeRule();
-        break;
-      case KxRsPolyEntityCurve::kCurveCentreRadius:
-        if (type == kCenterPoint) {
-          def.center = def.center + v;
-          cur.center = cur.center + v;
-        } else if (type >= kQuadrant0 && type <= kQuadrant270) {
-          def.radius = cur.radius = planDist(Gv, def.center);
-          def.radiusPoint = def.radiusPoint + v;
-        }
-        c->setDefinition(def);
-        c->setCurrent(cur);
-        break;
-      case KxRsPolyEntityCurve::kCurveCentrePoint:
-        if (type == kCirclePoint) {
-          def.radiusPoint = def.radiusPoint + v;
-          cur.radiusPoint = cur.radiusPoint + v;
-        } else if (type == kCenterPoint) {
-          def.center = def.center + v;
-          cur.center = cur.center + v;
-          def.radiusPoint = def.radiusPoint + v;
-          cur.radiusPoint = cur.radiusPoint + v;
-        }
-        c->setDefinition(def);
-        c->setCurrent(cur);
-        break;
-      case KxRsPolyEntityCurve::kCurvePointRadius: {
-        KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
-        if (A == nullptr) return rollback(Zcad::eNotApplicable);
-        if (type == kFirstPoint) {
-          const ZcGePoint3d Q = (R ? c->passThroughPoint1() : c->passThroughPoint3()) + v;
-          ZcGePoint3d P;
-          ZcGeVector3d d;
-          bool have = false;
-          if (A->type() == KxRsPolyEntity::kTangent) {
-            const ZcGeVector3d dl = A->passThroughPoint3() - A->passThroughPoint1();
-            P = foot(Q, A->passThroughPoint1(), dl);
-            d = R ? dl : -dl;
-            have = dl.length() > 0.0;
-          } else if (A->type() == KxRsPolyEntity::kCurve) {
-            auto* ac = static_cast<KxRsPolyEntityCurve*>(A);
-            ZcGePoint3d C = ac->center();
-            double r = ac->radius();
-            if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
-            P = flat(C) + unit(flat(Q - C)) * r;
-            have = jointDirection(A, P, R, d);
-            if (!R) d = -d;
-          }
-          const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
-          ZcDbArc arc;
-          if (have && (R ? getDbArc(arc, P, other, d, true) : getDbArc(arc, other, P, d, false))) {
-            const ZcGePoint3d K = arcMidPoint(arc);
-            const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
-            const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
-            if (keepsClass) {
-              if (freeOnly) {
-                if (R) cur.start = P;
-                else cur.end = P;
-                cur.middle = K;
-              }
-              cur.radius = def.radius = arc.radius();
-              if (R) def.start = P;
-              else def.end = P;
-              def.middle = K;
-              c->setDefinition(def);
-              c->setCurrent(cur);
+        const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
+        ZcDbArc arc;
+        if (have && (R ? getDbArc(arc, P, other, d, true) : getDbArc(arc, other, P, d, false))) {
+          const ZcGePoint3d K = arcMidPoint(arc);
+          const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
+          const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
+          if (keepsClass) {
+            if (freeOnly) {
+              if (R) cur.start = P;
+              else cur.end = P;
+              cur.middle = K;
             }
+            cur.radius = def.radius = arc.radius();
+            if (R) def.start = P;
+            else def.end = P;
+            def.middle = K;
+            c->setDefinition(def);
+            c->setCurrent(cur);
           }
-        } else if (type == kLastPoint) {
-          const double bs = bulge3(cur.start, cur.middle, cur.end);
-          const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
-          const ZcGePoint3dArray pts =
-              pntOfArc(A->id(), H, c->radius(), c->isGreatPI(), cur.arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
-          if (pts.length() != 3) return rollback(Zcad::eNotApplicable);
-          const double b1 = bulge3(pts[0], pts[1], pts[2]);
-          if (freeOnly) {
-            cur.start = pts[0];
-            cur.middle = pts[1];
-            cur.end = pts[2];
-            c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
-          }
-          def.start = pts[0];
-          def.middle = pts[1];
-          def.end = pts[2];
-          c->setDefinition(def);
-          c->setCurrent(cur);
-          if (b1 * bs < tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
         }
-        changeNeighbour(c);
-        break;
-      }
-      case KxRsPolyEntityCurve::kCurveRadiusLength: {
-        if (type != kLastPoint) break;
-        const ZcGePoint3d F = (R ? cur.end : cur.start) + v;
-        const ZcGePoint3d O = flat(c->center());
-        const ZcGePoint3d W = O + unit(flat(F - O)) * c->radius();
-        const ZcGePoint3d S = R ? cur.start : cur.end;
-        if (W.isEqualTo(S)) break;
-        if (R) cur.end = W;
-        else cur.start = W;
-        c->setCurrent(cur);
-        ZcGeVector3d d;
-        if (!c->getFirstDeriv(S, d)) break;
-        if (!R) d = -d;
-        ZcDbArc arc;
-        if (!getDbArc(arc, S, W, d, true)) break;
-        cur.middle = arcMidPoint(arc);
-        cur.arcLength = def.arcLength = arc.length();
-        c->setCurrent(cur);
-        c->setDefinition(def);
-        break;
-      }
-      case KxRsPolyEntityCurve::kCurveThroughPoint: {
-        const ZcGePoint3d S = R ? c->passThroughPoint1() : c->passThroughPoint3();
-        const ZcGePoint3d E = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
-        ZcGeVector3d d;
-        if (!c->getFirstDeriv(S, d)) return rollback(Zcad::eNotApplicable);
-        if (!R) d = -d;
-        ZcDbArc arc;
-        if (!getDbArc(arc, S, E, d, true)) return rollback(Zcad::eNotApplicable);
-        const ZcGePoint3d K = arcMidPoint(arc);
-        if (freeOnly) {
-          if (R) cur.end = E;
-          else cur.start = E;
-          cur.middle = K;
-        }
-        if (R) def.end = E;
-        else def.start = E;
-        def.middle = K;
-        c->setDefinition(def);
-        c->setCurrent(cur);
-        bulgeRule();
-        break;
-      }
-      case KxRsPolyEntityCurve::kCurvePointDirection: {
-        KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
-        if (A == nullptr) return rollback(Zcad::eNotApplicable);
+      } else if (type == kLastPoint) {
+        const double bs = bulge3(cur.start, cur.middle, cur.end);
         const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
-        const ZcGePoint3dArray pts = pntOfArc(A->id(), H, cur.direction, R ? 1 : 0);
-        if (R && pts.length() > 0 && pts[0].isEqualTo(A->passThroughPoint1())) {
-          skipChange = true;
-          break;
-        }
-        if (pts.length() != 3) return rollback(Zcad::eNotApplicable);
+        const ZcGePoint3dArray pts =
+            pntOfArc(A->id(), H, c->radius(), c->isGreatPI(), cur.arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
+        if (pts.length() != 3) return Zcad::eNotApplicable;
+        const double b1 = bulge3(pts[0], pts[1], pts[2]);
         if (freeOnly) {
           cur.start = pts[0];
           cur.middle = pts[1];
           cur.end = pts[2];
-          c->setIsGreatePI(std::fabs(bulge3(pts[0], pts[1], pts[2])) - 1.0 > tl ? 1 : 0);
+          c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
         }
         def.start = pts[0];
         def.middle = pts[1];
         def.end = pts[2];
         c->setDefinition(def);
         c->setCurrent(cur);
-        if (bulge3(pts[0], pts[1], pts[2]) * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
-        changeNeighbour(c);
-        break;
+        if (b1 * bs < tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
       }
-      default: break;
+      changeNeighbour(c);
+      break;
     }
-  } else if (M->type() == KxRsPolyEntity::kSpline) {
-    auto* s = static_cast<KxRsPolyEntitySpline*>(M);
-    std::unique_ptr<ZcDbSpline> spline(s->makeHostSpline());
-    if (!spline) return rollback(Zcad::eInvalidInput);
-    ZcDbIntArray which;
-    which.append(s->indexByPoint(G));
-    if (const Zcad::ErrorStatus es = spline->moveGripPointsAt(which, v); es != Zcad::eOk) return rollback(es);
-    ZcGePoint3dArray pts;
-    for (int i = 0; i < spline->numFitPoints(); ++i) {
-      ZcGePoint3d p;
-      spline->getFitPointAt(i, p);
-      pts.append(p);
+    case KxRsPolyEntityCurve::kCurveRadiusLength: {
+      if (type != kLastPoint) break;
+      const ZcGePoint3d F = (R ? cur.end : cur.start) + v;
+      const ZcGePoint3d O = flat(c->center());
+      const ZcGePoint3d W = O + unit(flat(F - O)) * c->radius();
+      const ZcGePoint3d S = R ? cur.start : cur.end;
+      if (W.isEqualTo(S)) break;
+      if (R) cur.end = W;
+      else cur.start = W;
+      c->setCurrent(cur);
+      ZcGeVector3d d;
+      if (!c->getFirstDeriv(S, d)) break;
+      if (!R) d = -d;
+      ZcDbArc arc;
+      if (!getDbArc(arc, S, W, d, true)) break;
+      cur.middle = arcMidPoint(arc);
+      cur.arcLength = def.arcLength = arc.length();
+      c->setCurrent(cur);
+      c->setDefinition(def);
+      break;
     }
-    s->setPointsOfSpline(pts);
-  } else {
-    auto* t = static_cast<KxRsPolyEntityTangent*>(M);
-    switch (t->lineConstraint()) {
-      case KxRsPolyEntityTangent::kLineByTwoPoints:
-        if (G.isEqualTo(t->passThroughPoint1())) {
-          t->setPassThroughPoint1(t->passThroughPoint1() + v);
-          if (freeOnly) t->setStartPoint(t->startPoint() + v);
-        }
-        if (G.isEqualTo(t->passThroughPoint3())) {
-          t->setPassThroughPoint3(t->passThroughPoint3() + v);
-          if (freeOnly) t->setEndPoint(t->endPoint() + v);
-        }
-        break;
-      case KxRsPolyEntityTangent::kLineThroughPoint: {
-        KxRsPolyEntity* A = byId(R ? t->entityBefore() : t->entityAfter());
-        if (A == nullptr) return rollback(Zcad::eNotApplicable);
-        const ZcGePoint3d E = (R ? t->passThroughPoint3() : t->passThroughPoint1()) + v;
-        ZcGePoint3d T;
-        if (isOkAddFloatingLine1(A->id(), T, E, R ? 1 : 0)) {
-          if (R) {
-            t->setEndPoint(E);
-            if (freeOnly) t->setStartPoint(T);
-            t->setPassThroughPoint3(E);
-            t->setPassThroughPoint1(T);
-          } else {
-            t->setStartPoint(E);
-            if (freeOnly) t->setEndPoint(T);
-            t->setPassThroughPoint1(E);
-            t->setPassThroughPoint3(T);
-          }
-          changeNeighbour(t);
-        }
-        break;
+    case KxRsPolyEntityCurve::kCurveThroughPoint: {
+      const ZcGePoint3d S = R ? c->passThroughPoint1() : c->passThroughPoint3();
+      const ZcGePoint3d E = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
+      ZcGeVector3d d;
+      if (!c->getFirstDeriv(S, d)) return Zcad::eNotApplicable;
+      if (!R) d = -d;
+      ZcDbArc arc;
+      if (!getDbArc(arc, S, E, d, true)) return Zcad::eNotApplicable;
+      const ZcGePoint3d K = arcMidPoint(arc);
+      if (freeOnly) {
+        if (R) cur.end = E;
+        else cur.start = E;
+        cur.middle = K;
       }
-      case KxRsPolyEntityTangent::kLineByLength: {
-        KxRsPolyEntity* A = byId(R ? t->entityBefore() : t->entityAfter());
-        if (A == nullptr) return rollback(Zcad::eNotApplicable);
-        ZcGeVector3d d;
-        if (!A->getFirstDeriv(R ? A->endPoint() : A->startPoint(), d)) break;
-        const ZcGePoint3d E = (R ? t->endPoint() : t->startPoint()) + v;
-        const ZcGePoint3d Z = foot(E, t->startPoint(), t->endPoint() - t->startPoint());
-        ZcGeVector3d dz = Z - (R ? t->startPoint() : t->endPoint());
-        if (!R) dz = -dz;
-        if (codirectional(flat(dz), flat(d))) {
-          if (freeOnly) {
-            if (R) t->setPassThroughPoint3(Z);
-            else t->setPassThroughPoint1(Z);
-          }
-          if (R) t->setEndPoint(Z);
-          else t->setStartPoint(Z);
-        }
-        break;
-      }
-      default: break;
+      if (R) def.end = E;
+      else def.start = E;
+      def.middle = K;
+      c->setDefinition(def);
+      c->setCurrent(cur);
+      bulgeRule();
+      break;
     }
+    case KxRsPolyEntityCurve::kCurvePointDirection: {
+      KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
+      if (A == nullptr) return Zcad::eNotApplicable;
+      const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
+      const ZcGePoint3dArray pts = pntOfArc(A->id(), H, cur.direction, R ? 1 : 0);
+      // A joint that stays on the arc's start leaves the arc as it was.
+      if (R && pts.length() > 0 && pts[0].isEqualTo(A->passThroughPoint1())) break;
+      if (pts.length() != 3) return Zcad::eNotApplicable;
+      if (freeOnly) {
+        cur.start = pts[0];
+        cur.middle = pts[1];
+        cur.end = pts[2];
+        c->setIsGreatePI(std::fabs(bulge3(pts[0], pts[1], pts[2])) - 1.0 > tl ? 1 : 0);
+      }
+      def.start = pts[0];
+      def.middle = pts[1];
+      def.end = pts[2];
+      c->setDefinition(def);
+      c->setCurrent(cur);
+      if (bulge3(pts[0], pts[1], pts[2]) * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+      changeNeighbour(c);
+      break;
+    }
+    default: break;
   }
-  (void)skipChange;
+  return Zcad::eOk;
+}
 
-  // Re-link the moved segment by coincidence. A whole circle has no ends
-  // (its solved points are unset) and keeps its links.
+Zcad::ErrorStatus KxDbPolyline::moveSplineGrip(KxRsPolyEntitySpline* s, const ZcGePoint3d& G, const ZcGeVector3d& v) {
+  std::unique_ptr<ZcDbSpline> spline(s->makeHostSpline());
+  if (!spline) return Zcad::eInvalidInput;
+  ZcDbIntArray which;
+  which.append(s->indexByPoint(G));
+  if (const Zcad::ErrorStatus es = spline->moveGripPointsAt(which, v); es != Zcad::eOk) return es;
+  ZcGePoint3dArray pts;
+  for (int i = 0; i < spline->numFitPoints(); ++i) {
+    ZcGePoint3d p;
+    spline->getFitPointAt(i, p);
+    pts.append(p);
+  }
+  s->setPointsOfSpline(pts);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbPolyline::moveTangentGrip(KxRsPolyEntityTangent* t, const ZcGePoint3d& G,
+                                                const ZcGeVector3d& v) {
+  const bool R = addToEnd(t) != 0;
+  const bool freeOnly = isModified(t) == 0;
+  switch (t->lineConstraint()) {
+    case KxRsPolyEntityTangent::kLineByTwoPoints:
+      if (G.isEqualTo(t->passThroughPoint1())) {
+        t->setPassThroughPoint1(t->passThroughPoint1() + v);
+        if (freeOnly) t->setStartPoint(t->startPoint() + v);
+      }
+      if (G.isEqualTo(t->passThroughPoint3())) {
+        t->setPassThroughPoint3(t->passThroughPoint3() + v);
+        if (freeOnly) t->setEndPoint(t->endPoint() + v);
+      }
+      break;
+    case KxRsPolyEntityTangent::kLineThroughPoint: {
+      KxRsPolyEntity* A = byId(R ? t->entityBefore() : t->entityAfter());
+      if (A == nullptr) return Zcad::eNotApplicable;
+      const ZcGePoint3d E = (R ? t->passThroughPoint3() : t->passThroughPoint1()) + v;
+      ZcGePoint3d T;
+      if (isOkAddFloatingLine1(A->id(), T, E, R ? 1 : 0)) {
+        if (R) {
+          t->setEndPoint(E);
+          if (freeOnly) t->setStartPoint(T);
+          t->setPassThroughPoint3(E);
+          t->setPassThroughPoint1(T);
+        } else {
+          t->setStartPoint(E);
+          if (freeOnly) t->setEndPoint(T);
+          t->setPassThroughPoint1(E);
+          t->setPassThroughPoint3(T);
+        }
+        changeNeighbour(t);
+      }
+      break;
+    }
+    case KxRsPolyEntityTangent::kLineByLength: {
+      KxRsPolyEntity* A = byId(R ? t->entityBefore() : t->entityAfter());
+      if (A == nullptr) return Zcad::eNotApplicable;
+      ZcGeVector3d d;
+      if (!A->getFirstDeriv(R ? A->endPoint() : A->startPoint(), d)) break;
+      const ZcGePoint3d E = (R ? t->endPoint() : t->startPoint()) + v;
+      const ZcGePoint3d Z = foot(E, t->startPoint(), t->endPoint() - t->startPoint());
+      ZcGeVector3d dz = Z - (R ? t->startPoint() : t->endPoint());
+      if (!R) dz = -dz;
+      if (codirectional(flat(dz), flat(d))) {
+        if (freeOnly) {
+          if (R) t->setPassThroughPoint3(Z);
+          else t->setPassThroughPoint1(Z);
+        }
+        if (R) t->setEndPoint(Z);
+        else t->setStartPoint(Z);
+      }
+      break;
+    }
+    default: break;
+  }
+  return Zcad::eOk;
+}
+
+// The moved segment is re-linked by coincidence. A whole circle has no ends
+// (its solved points are unset) and keeps its links.
+void KxDbPolyline::relinkMovedSegment(KxRsPolyEntity* M) {
+  const int mid = M->id();
   const bool wholeCircle = M->type() == KxRsPolyEntity::kCurve &&
                            static_cast<KxRsPolyEntityCurve*>(M)->isCircleKind() && isModified(M) == 0;
   if (!wholeCircle) {
@@ -597,9 +641,12 @@ Zcad::ErrorStatus KxDbPolyline::moveGrip(int index, const ZcGeVector3d& v) {
       if (KxRsPolyEntity* n = byId(after)) setBefore(n, mid);
     }
   }
+}
 
-  // Re-solve the neighbours.
-  bool ok = true;
+Zcad::ErrorStatus KxDbPolyline::resolveGripNeighbours(KxRsPolyEntity* M, KxRsPolyEntity* N, bool left, bool right,
+                                                      bool both, const ZcGePoint3d& G, const ZcGeVector3d& v,
+                                                      bool& ok) {
+  const int mid = M->id();
   if (right) {
     KxRsPolyEntity* succ = byId(M->entityAfter());
     KxRsPolyEntity* S = succ != nullptr ? succ : N;
@@ -634,16 +681,14 @@ Zcad::ErrorStatus KxDbPolyline::moveGrip(int index, const ZcGeVector3d& v) {
   } else {
     if (!right && M->entityAfter() != 0) {
       const KxRsPolyEntity* succ = byId(M->entityAfter());
-      if (succ == nullptr) return rollback(Zcad::eNotApplicable);
+      if (succ == nullptr) return Zcad::eNotApplicable;
       if (succ->constraint() != KxRsPolyEntity::kFixed) ok = updateTangents(mid, false) != 0 && ok;
     }
     if (!left && M->entityBefore() != 0) {
       const KxRsPolyEntity* pred = byId(M->entityBefore());
-      if (pred == nullptr) return rollback(Zcad::eNotApplicable);
+      if (pred == nullptr) return Zcad::eNotApplicable;
       if (pred->constraint() != KxRsPolyEntity::kFixed) ok = updateTangents(mid, true) != 0 && ok;
     }
   }
-  if (ok) discard();
-  else restoreSnapshot(snapshot);
   return Zcad::eOk;
 }

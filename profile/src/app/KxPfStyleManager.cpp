@@ -21,6 +21,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
 #include <memory>
@@ -75,19 +76,9 @@ void PfApplyBandPreset(const ZcDbObjectId& id, void (Style::*preset)()) {
   style->close();
 }
 
-// One row of the table of kinds: kind, node key, parent kind (0 the module
-// root), caption, sort flag, type text (null: unknown), help topic.
-struct PfKind {
-  KxPf::StyleType type;
-  const wchar_t* key;
-  int parent;
-  const wchar_t* caption;
-  int sort;
-  const wchar_t* typeString;
-  const wchar_t* help;
-};
-
-const PfKind kPfKinds[] = {
+// The table of kinds: kind, node key, parent kind (0 the module root),
+// caption, sort flag, type text (null: unknown), help topic.
+const KxStStyleKind kPfKindRows[] = {
     {KxPf::kStyleProfileRoot, KxPfStyleManager::kNodeKey_Profile_Root, 0, L"Профиль", 0, nullptr, L""},
     {KxPf::kStyleProfileObject, KxPfStyleManager::kNodeKey_Profile_Object_Styles, 10, L"Стили профиля",
      1, L"Стиль профиля", L"cug_profiles28.htm"},
@@ -154,41 +145,13 @@ const PfKind kPfKinds[] = {
      L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
 };
 
-const PfKind* PfFindKind(int type) {
-  for (const PfKind& kind : kPfKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
+const KxStStyleKinds kPfKinds(kPfKindRows);
 
 bool PfIsLabelKind(int t) { return (t >= 32 && t <= 38) || t == 81 || t == 82; }
 bool PfIsTableKind(int t) { return t >= 41 && t <= 43; }
 
-ZcDbObjectId PfEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
-
-// Whether the node holds an entry of the name (keys compare without case).
-bool PfNodeHasName(const ZcDbObjectId& nodeId, const CString& name) {
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return false;
-  const bool found = node->isKeyExist(name) != 0;
-  node->close();
-  return found;
-}
-
 int PfCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> kinds) {
-  KxDbTreeNode* parent = nullptr;
-  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  for (int type : kinds) {
-    const PfKind* kind = PfFindKind(type);
-    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
-  }
-  parent->close();
-  return 1;
+  return kPfKinds.createNodes(parentId, kinds, false);
 }
 
 }  // namespace
@@ -197,53 +160,43 @@ void KxPfStyleManager::setDefaultStyleFunc(DefaultStyleFunc func) { g_pfDefaultS
 
 KxPfStyleManager::~KxPfStyleManager() = default;
 
-const wchar_t* KxPfStyleManager::nodeKey(KxPf::StyleType type) {
-  const PfKind* kind = PfFindKind(type);
-  return kind != nullptr ? kind->key : nullptr;
-}
+const wchar_t* KxPfStyleManager::nodeKey(KxPf::StyleType type) { return kPfKinds.key(type); }
 
-CString KxPfStyleManager::styleTypeString(KxPf::StyleType type) {
-  const PfKind* kind = PfFindKind(type);
-  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
-}
+CString KxPfStyleManager::styleTypeString(KxPf::StyleType type) { return kPfKinds.typeString(type); }
 
-CString KxPfStyleManager::styleHelpTheme(KxPf::StyleType type) {
-  const PfKind* kind = PfFindKind(type);
-  return CString(kind != nullptr ? kind->help : L"");
-}
+CString KxPfStyleManager::styleHelpTheme(KxPf::StyleType type) { return kPfKinds.help(type); }
 
 // --- lookups ---
 
 ZcDbObjectId KxPfStyleManager::root(ZcDbDatabase* db) const { return db != nullptr ? kxagModuleStylesRoot(db) : ZcDbObjectId::kNull; }
 
-ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const { return PfEntry(root(db), kNodeKey_Profile_Root); }
+ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_Profile_Root);
+}
 
-ZcDbObjectId KxPfStyleManager::viewRoot(ZcDbDatabase* db) const { return PfEntry(root(db), kNodeKey_View_Root); }
+ZcDbObjectId KxPfStyleManager::viewRoot(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), kNodeKey_View_Root);
+}
 
 ZcDbObjectId KxPfStyleManager::styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const {
   if (type == KxPf::kStyleProfileRoot) return profileRoot(db);
   if (type == KxPf::kStyleViewRoot) return viewRoot(db);
-  const PfKind* kind = PfFindKind(type);
+  const KxStStyleKind* kind = kPfKinds.find(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return PfEntry(styleRoot(static_cast<KxPf::StyleType>(kind->parent), db), kind->key);
+  return kxst::treeEntry(styleRoot(static_cast<KxPf::StyleType>(kind->parent), db), kind->key);
 }
 
 ZcDbObjectId KxPfStyleManager::styleStandard(KxPf::StyleType type, ZcDbDatabase* db) const {
-  return PfEntry(styleRoot(type, db), s_strNameStandard);
+  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
 ZcDbObjectId KxPfStyleManager::settings(ZcDbDatabase* db) const {
-  return PfEntry(profileRoot(db), kNodeKey_Profile_Settings);
+  return kxst::treeEntry(profileRoot(db), kNodeKey_Profile_Settings);
 }
 
 ZcDbObjectId KxPfStyleManager::styleExpressionStorage(KxPf::StyleType type, ZcDbDatabase* db) const {
   if (root(db).isNull()) return ZcDbObjectId::kNull;
-  KxDbTreeNode* node = nullptr;
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
+  return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
 KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
@@ -260,24 +213,14 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
   } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
              obj->isKindOf(KxDbExpressionStorage::desc())) {
     // The kind of the node that owns it, or of the object it is nested in.
-    const ZcDbObjectId ownerId = obj->ownerId();
-    ZcDbObject* owner = nullptr;
-    if (!ownerId.isNull() && ownerId != id && zcdbOpenObject(owner, ownerId, ZcDb::kForRead) == Zcad::eOk) {
-      if (owner->isA() == KxDbTreeNode::desc()) {
-        const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-        for (int t : {32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 81, 82}) {
-          if (key.Compare(PfFindKind(t)->key) == 0) {
-            type = static_cast<KxPf::StyleType>(t);
-            break;
-          }
-        }
-        owner->close();
-      } else {
-        owner->close();
-        obj->close();
-        return styleType(ownerId);
-      }
+    const KxStStyleOwner where = kxst::styleOwner(obj->ownerId(), id);
+    if (!where.nestedIn.isNull()) {
+      obj->close();
+      return styleType(where.nestedIn);
     }
+    if (where.inFolder)
+      type = static_cast<KxPf::StyleType>(
+          kPfKinds.kindOfKey(where.folderKey, {32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 81, 82}));
   } else if (cls == KxDbProfileStationDataSet::desc()) {
     type = KxPf::kStyleProfileStationDataSet;
   } else if (cls == KxDbProfileViewBandSet::desc()) {
@@ -294,14 +237,10 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
     type = KxPf::kStyleViewBandError;
   } else if (cls == KxDbTreeNode::desc()) {
     // The table-styles node (40) is not among the kinds told by key.
-    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
-    for (int t : {10, 20, 30, 31, 32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 50, 60, 70, 80, 90, 81, 82, 91, 92, 93, 94,
-                  95, 96}) {
-      if (key.Compare(PfFindKind(t)->key) == 0) {
-        type = static_cast<KxPf::StyleType>(t);
-        break;
-      }
-    }
+    type = static_cast<KxPf::StyleType>(
+        kPfKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key(), {10, 20, 30, 31, 32, 33, 34, 35, 36, 37, 38, 42, 41,
+                                                                   43, 50, 60, 70, 80, 90, 81, 82, 91, 92, 93, 94, 95,
+                                                                   96}));
   }
   obj->close();
   return type;
@@ -431,7 +370,7 @@ ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& 
   if (PfIsLabelKind(type) || type == KxPf::kStyleProfileTableElevation || type == KxPf::kStyleProfileTableStationData)
     ensureExpressionStorage(nodeId);
   // An existing entry of the name is never replaced.
-  if (PfNodeHasName(nodeId, name)) return ZcDbObjectId::kNull;
+  if (kxst::treeHasKey(nodeId, name)) return ZcDbObjectId::kNull;
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxPf::kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
@@ -487,14 +426,7 @@ ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeI
 }
 
 void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
-  if (node == nullptr || db == nullptr || !node->expressionStorageId().isNull()) return;
-  auto storage = std::make_unique<KxDbExpressionStorage>();
-  storage->setOwnerId(node->objectId());
-  storage->updateCreated(1);
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, storage.get()) != Zcad::eOk) return;
-  storage.release()->close();
-  node->setExpressionStorageId(id);
+  if (node != nullptr) kxst::addExpressionStorage(node, db);
 }
 
 ZcDbObjectId KxPfStyleManager::styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const {
@@ -594,7 +526,7 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
 
   // The settings object.
   const ZcDbObjectId profileId = profileRoot(db);
-  if (PfEntry(profileId, kNodeKey_Profile_Settings).isNull()) {
+  if (kxst::treeEntry(profileId, kNodeKey_Profile_Settings).isNull()) {
     auto settingsObject = std::make_unique<KxDbSettingsProfile>();
     settingsObject->createDefault(db);
     ZcDbObjectId id;
@@ -719,7 +651,7 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     KxDbTreeNode* tables = nullptr;
     if (zcdbOpenObject(tables, styleRoot(KxPf::kStyleProfileTableFolder, db), ZcDb::kForWrite) != Zcad::eOk) return 0;
     for (int t : {42, 41, 43}) {
-      const PfKind* kind = PfFindKind(t);
+      const KxStStyleKind* kind = kPfKinds.find(t);
       if (!tables->isKeyExist(CString(kind->key))) tables->create(CString(kind->key), CString(kind->caption), 0, 1, -1);
     }
     tables->close();

@@ -11,11 +11,8 @@
 #include <rx/ZcArray.h>
 
 class KxCrSubassembly;
-class KxRsAppliedAssembly;
-class KxRsTarget;
 class ZcDbDatabase;
 class ZcDbEntity;
-class ZcDbObject;
 class ZcDbObjectId;
 class ZcGePoint2d;
 class ZcGePoint3d;
@@ -64,29 +61,6 @@ struct Links {
 };
 
 Links& links();
-
-// What assembly editing and subassemblies ask of a design section (open for
-// write by the caller, except for the queries). The table exists only because
-// the assemblies lie below the design sections and may not include them: the
-// design section's code fills it in at start-up. Code that may include the
-// design section (its own area and those above) calls it directly.
-// An entry left unset does nothing (a section's assembly is then the null id,
-// and targets handed to addTargets stay the caller's).
-struct RedSectionOps {
-  ZcDbObjectId (*assemblyId)(const ZcDbObject* section) = nullptr;
-  // Appends the targets, which the section takes over, and makes the
-  // section the owner of every target it holds.
-  void (*addTargets)(ZcDbObject* section, ZcArray<KxRsTarget*>& targets) = nullptr;
-  // Drops the targets of an assembly offset ("O" and "E" with its number).
-  void (*removeAssemblyOffset)(ZcDbObject* section, int number) = nullptr;
-  // Drops a subassembly's results and targets.
-  void (*removeSubassembly)(ZcDbObject* section, const ZcDbObjectId& subassemblyId) = nullptr;
-  // The applied assembly of a design section; null for any other object.
-  // Subassemblies read the values a section redefines through it.
-  const KxRsAppliedAssembly* (*appliedAssembly)(const ZcDbObject* object) = nullptr;
-};
-
-RedSectionOps& redSectionOps();
 
 // The style of `name` in the node of a style kind of a drawing; null when
 // there is no node or no such style.

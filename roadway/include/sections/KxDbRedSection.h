@@ -8,6 +8,7 @@
 // marker that names its subassembly, so that a pick takes the subassembly.
 #pragma once
 
+#include "KxCrAssemblySection.h"
 #include "KxCrSubassembly.h"
 #include "KxRsAppliedAssembly.h"
 
@@ -32,7 +33,7 @@ class ZcGeMatrix3d;
 class ZcGiViewportDraw;
 class ZcDbDimension;
 
-class KxDbRedSection : public KxDbStyleEntity {
+class KxDbRedSection : public KxDbStyleEntity, public KxCrAssemblySection {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbRedSection);
   static const unsigned long kCurrentVersionNumber;
@@ -110,9 +111,16 @@ public:
   double distanceToSurface(const ZcDbObjectId& subassemblyId, const ZcDbObjectId& alignmentId, double station);
   // The distinct surface entries of the surface targets (names without case).
   void getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const;
-  // Fills the design-section operations assembly editing and the reactor
-  // use (or empties them).
-  static void installOperations(bool install);
+  // Installs (or withdraws) the link through which the labels of coded
+  // elements find a design section's origin.
+  static void installLinks(bool install);
+
+  // --- what the assemblies ask of the section ---
+  ZcDbObjectId sectionAssemblyId() const override;
+  void takeTargets(ZcArray<KxRsTarget*>& targets) override;
+  void dropAssemblyOffset(int number) override;
+  void dropSubassembly(const ZcDbObjectId& subassemblyId) override;
+  const KxRsAppliedAssembly& sectionAppliedAssembly() const override;
 
   void getCodes(ZcArray<CString>& pointCodes, ZcArray<CString>& linkCodes, ZcArray<CString>& shapeCodes) const;
 

@@ -10,10 +10,9 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <appearance/KxDbTreeNode.h>
-#include <db/AdsNames.h>
+#include <appearance/KxStObjectTree.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
-#include <ed/EntityUpdate.h>
 #include <toolkit/KxUtDatabase.h>
 
 const wchar_t* const KxCrObjectManager::kDictionaryKey = L"Corridor";
@@ -93,36 +92,8 @@ KxDbSettingsCorridor* ComOpenSettings() {
 int KxCrObjectManager::createDatabase(ZcDbDatabase* db) {
   ZcDbDictionary* nod = nullptr;
   if (db == nullptr || db->getNamedObjectsDictionary(nod, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  // Opens (or makes) the dictionary under `key`; an object of another class
-  // there stops the walk.
-  auto child = [](ZcDbDictionary* parent, const wchar_t* key) -> ZcDbDictionary* {
-    ZcDbObject* obj = nullptr;
-    if (parent->getAt(key, obj, ZcDb::kForWrite) == Zcad::eOk) {
-      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) return dict;
-      obj->close();
-      return nullptr;
-    }
-    auto* dict = new ZcDbDictionary();
-    ZcDbObjectId id;
-    if (parent->setAt(key, dict, id) != Zcad::eOk) {
-      delete dict;
-      return nullptr;
-    }
-    return dict;
-  };
-  ZcDbDictionary* product = child(nod, kComProduct);
-  nod->close();
-  if (product == nullptr) return 1;
-  ZcDbDictionary* corridor = child(product, kDictionaryKey);
-  product->close();
-  if (corridor == nullptr) return 1;
-  if (!corridor->has(kAssemblyKey)) {
-    auto* node = new KxDbTreeNode(CString(kAssemblyKey), 0);
-    ZcDbObjectId id;
-    if (corridor->setAt(kAssemblyKey, node, id) == Zcad::eOk) node->close();
-    else delete node;
-  }
-  corridor->close();
+  // A walk stopped by an object of another class under a key is no failure.
+  kxst::addModuleTreeNode(nod, kComProduct, kDictionaryKey, kAssemblyKey, false);
   return 1;
 }
 
@@ -276,16 +247,7 @@ ZcDbObjectId KxCrObjectManager::getAssembly(const CString& name, ZcDbDatabase* d
 void KxCrObjectManager::updateObjects(KxCr::ObjectType type, ZcDbDatabase* db) {
   ZcArray<ZcDbObjectId> ids;
   getObjectArray(type, ids, db);
-  for (int i = 0; i < ids.length(); ++i) {
-    ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
-    zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  kxst::redrawEntities(ids);
 }
 
 // --- legacy surface descriptions ---

@@ -137,7 +137,7 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr && db != nullptr)
       app->m_objectManager.getRedSectionArray(ids, db);
   };
-  KxDbRedSection::installOperations(true);
+  KxDbRedSection::installLinks(true);
   kxscSetRedSectionBoundFunc(&KxCrObjectsApp::getRedSectionBound);
 }
 
@@ -154,7 +154,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().removeObject = nullptr;
   kxcr::links().objectIds = nullptr;
   kxcr::links().redSections = nullptr;
-  KxDbRedSection::installOperations(false);
+  KxDbRedSection::installLinks(false);
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

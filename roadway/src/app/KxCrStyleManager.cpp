@@ -9,6 +9,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -22,64 +23,41 @@ const wchar_t* const KxCrStyleManager::kSettingsKey = L"Corridor_Settings";
 
 namespace {
 
-// One row of the branch: kind, node key, parent kind (0: the styles root),
-// caption, sort flag at creation, type caption.
-struct CrKind {
-  int type;
-  const wchar_t* key;
-  int parent;
-  const wchar_t* caption;
-  int sort;
-  const wchar_t* typeString;
+// The rows of the branch: kind, node key, parent kind (0: the styles root),
+// caption, sort flag at creation, type caption, no help topic.
+const KxStStyleKind kCrKindRows[] = {
+    {1, L"Corridor_root", 0, L"КОРИДОРЫ", 0, L"Неизвестный стиль", nullptr},
+    {10, L"Common", 1, L"Общие", 0, L"Неизвестный стиль", nullptr},
+    {15, L"Style_Set", 10, L"Набор стилей кодов", 1, L"Базовый стиль", nullptr},
+    {20, L"Object", 10, L"Стили объектов", 1, L"Неизвестный стиль", nullptr},
+    {21, L"Object_Point_Style", 20, L"Точка", 1, L"Стиль объекта точка", nullptr},
+    {22, L"Object_Link_Style", 20, L"Звено", 1, L"Стиль объекта звено", nullptr},
+    {23, L"Object_Shape_Style", 20, L"Фигура", 1, L"Стиль объекта фигура", nullptr},
+    {30, L"Label", 10, L"Стили подписей", 1, L"Неизвестный стиль", nullptr},
+    {31, L"Label_Point_Style", 30, L"Точка", 1, L"Стиль подписи точка", nullptr},
+    {32, L"Label_Link_Style", 30, L"Звено", 1, L"Стиль подписи звено", nullptr},
+    {33, L"Label_Shape_Style", 30, L"Фигура", 1, L"Стиль подписи фигура", nullptr},
+    {40, L"Surface_description", 1, L"Описание поверхностей", 0, L"Неизвестный стиль", nullptr},
+    {41, L"Object_Slope_Style", 40, L"Стили откосов", 1, L"Стиль объекта откос", nullptr},
+    {42, L"Object_Surface_Desc_Style", 40, L"Стили описания поверхностей", 1, L"Стиль объекта описание поверхности",
+     nullptr},
+    {50, L"Assembly", 1, L"Конструкция", 0, L"Неизвестный стиль", nullptr},
+    {51, L"Assembly_style", 50, L"Стили конструкций", 1, L"Стиль конструкции", nullptr},
 };
 
-const CrKind kCrKinds[] = {
-    {1, L"Corridor_root", 0, L"КОРИДОРЫ", 0, L"Неизвестный стиль"},
-    {10, L"Common", 1, L"Общие", 0, L"Неизвестный стиль"},
-    {15, L"Style_Set", 10, L"Набор стилей кодов", 1, L"Базовый стиль"},
-    {20, L"Object", 10, L"Стили объектов", 1, L"Неизвестный стиль"},
-    {21, L"Object_Point_Style", 20, L"Точка", 1, L"Стиль объекта точка"},
-    {22, L"Object_Link_Style", 20, L"Звено", 1, L"Стиль объекта звено"},
-    {23, L"Object_Shape_Style", 20, L"Фигура", 1, L"Стиль объекта фигура"},
-    {30, L"Label", 10, L"Стили подписей", 1, L"Неизвестный стиль"},
-    {31, L"Label_Point_Style", 30, L"Точка", 1, L"Стиль подписи точка"},
-    {32, L"Label_Link_Style", 30, L"Звено", 1, L"Стиль подписи звено"},
-    {33, L"Label_Shape_Style", 30, L"Фигура", 1, L"Стиль подписи фигура"},
-    {40, L"Surface_description", 1, L"Описание поверхностей", 0, L"Неизвестный стиль"},
-    {41, L"Object_Slope_Style", 40, L"Стили откосов", 1, L"Стиль объекта откос"},
-    {42, L"Object_Surface_Desc_Style", 40, L"Стили описания поверхностей", 1, L"Стиль объекта описание поверхности"},
-    {50, L"Assembly", 1, L"Конструкция", 0, L"Неизвестный стиль"},
-    {51, L"Assembly_style", 50, L"Стили конструкций", 1, L"Стиль конструкции"},
-};
-
-const CrKind* CrFindKind(int type) {
-  for (const CrKind& kind : kCrKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
+const KxStStyleKinds kCrKinds(kCrKindRows);
 
 bool CrIsLabelKind(int type) { return type == 31 || type == 32 || type == 33; }
-
-ZcDbObjectId CrEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
 
 // Creates the child nodes of the kinds at the end of a parent node that
 // lacks them; with `unsort` the parent's sort flag is switched off after.
 bool CrCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types, bool unsort = false) {
+  if (!kCrKinds.createNodes(parentId, types, true)) return false;
   KxDbTreeNode* parent = nullptr;
-  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return false;
-  for (int type : types) {
-    const CrKind* kind = CrFindKind(type);
-    if (!parent->isKeyExist(CString(kind->key)))
-      parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+  if (unsort && zcdbOpenObject(parent, parentId, ZcDb::kForWrite) == Zcad::eOk) {
+    parent->setNeedSort(0);
+    parent->close();
   }
-  if (unsort) parent->setNeedSort(0);
-  parent->close();
   return true;
 }
 
@@ -114,23 +92,22 @@ KxDbLabelStyle* CrTextStyle(const CString& styleName, const wchar_t* component, 
 
 KxCrStyleManager::~KxCrStyleManager() = default;
 
-CString KxCrStyleManager::styleTypeString(KxCr::StyleType type) {
-  const CrKind* kind = CrFindKind(type);
-  return CString(kind != nullptr ? kind->typeString : L"Неизвестный стиль");
-}
+CString KxCrStyleManager::styleTypeString(KxCr::StyleType type) { return kCrKinds.typeString(type); }
 
 CString KxCrStyleManager::styleHelpTheme(KxCr::StyleType) { return CString(); }
 
 ZcDbObjectId KxCrStyleManager::root(ZcDbDatabase* db) const {
-  return db != nullptr ? CrEntry(kxstGetStylesRoot(db), L"Corridor_root") : ZcDbObjectId::kNull;
+  return db != nullptr ? kxst::treeEntry(kxstGetStylesRoot(db), L"Corridor_root") : ZcDbObjectId::kNull;
 }
-ZcDbObjectId KxCrStyleManager::rootCommon(ZcDbDatabase* db) const { return CrEntry(root(db), L"Common"); }
+ZcDbObjectId KxCrStyleManager::rootCommon(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), L"Common"); }
 ZcDbObjectId KxCrStyleManager::rootSurfaceDesc(ZcDbDatabase* db) const {
-  return CrEntry(root(db), L"Surface_description");
+  return kxst::treeEntry(root(db), L"Surface_description");
 }
-ZcDbObjectId KxCrStyleManager::rootAssembly(ZcDbDatabase* db) const { return CrEntry(root(db), L"Assembly"); }
-ZcDbObjectId KxCrStyleManager::rootObjects(ZcDbDatabase* db) const { return CrEntry(rootCommon(db), L"Object"); }
-ZcDbObjectId KxCrStyleManager::rootLabels(ZcDbDatabase* db) const { return CrEntry(rootCommon(db), L"Label"); }
+ZcDbObjectId KxCrStyleManager::rootAssembly(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), L"Assembly"); }
+ZcDbObjectId KxCrStyleManager::rootObjects(ZcDbDatabase* db) const {
+  return kxst::treeEntry(rootCommon(db), L"Object");
+}
+ZcDbObjectId KxCrStyleManager::rootLabels(ZcDbDatabase* db) const { return kxst::treeEntry(rootCommon(db), L"Label"); }
 
 ZcDbObjectId KxCrStyleManager::styleRoot(KxCr::StyleType type, ZcDbDatabase* db) const {
   switch (type) {
@@ -142,16 +119,16 @@ ZcDbObjectId KxCrStyleManager::styleRoot(KxCr::StyleType type, ZcDbDatabase* db)
     case KxCr::kStyleAssembly: return rootAssembly(db);
     default: break;
   }
-  const CrKind* kind = CrFindKind(type);
+  const KxStStyleKind* kind = kCrKinds.find(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return CrEntry(styleRoot(static_cast<KxCr::StyleType>(kind->parent), db), kind->key);
+  return kxst::treeEntry(styleRoot(static_cast<KxCr::StyleType>(kind->parent), db), kind->key);
 }
 
 ZcDbObjectId KxCrStyleManager::styleStandard(KxCr::StyleType type, ZcDbDatabase* db) const {
-  return CrEntry(styleRoot(type, db), s_strNameStandard);
+  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
-ZcDbObjectId KxCrStyleManager::settings(ZcDbDatabase* db) const { return CrEntry(root(db), kSettingsKey); }
+ZcDbObjectId KxCrStyleManager::settings(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kSettingsKey); }
 
 KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
   // A label style held by another label style takes that one's kind; the
@@ -163,9 +140,7 @@ KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
     const ZcRxClass* cls = obj->isA();
     int type = 0;
     if (cls == KxDbTreeNode::desc()) {
-      const CString key = static_cast<KxDbTreeNode*>(obj)->key();
-      for (const CrKind& kind : kCrKinds)
-        if (key.Compare(kind.key) == 0) type = kind.type;
+      type = kCrKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key());
     } else if (cls == KxDbCorridorCodeStyleSet::desc()) type = 15;
     else if (cls == KxDbCorridorPointStyle::desc()) type = 21;
     else if (cls == KxDbCorridorLinkStyle::desc()) type = 22;
@@ -176,18 +151,10 @@ KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
     else if (cls == KxDbLabelStyle::desc()) {
       const ZcDbObjectId ownerId = obj->ownerId();
       obj->close();
-      ZcDbObject* owner = nullptr;
-      if (ownerId.isNull() || ownerId == current || zcdbOpenObject(owner, ownerId, ZcDb::kForRead) != Zcad::eOk)
-        return KxCr::kStyleUnknown;
-      if (owner->isA() == KxDbTreeNode::desc()) {
-        const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-        owner->close();
-        for (int t : {31, 32, 33})
-          if (key.Compare(CrFindKind(t)->key) == 0) return static_cast<KxCr::StyleType>(t);
-        return KxCr::kStyleUnknown;
-      }
-      owner->close();
-      current = ownerId;
+      const KxStStyleOwner where = kxst::styleOwner(ownerId, current);
+      if (where.inFolder) return static_cast<KxCr::StyleType>(kCrKinds.kindOfKey(where.folderKey, {31, 32, 33}));
+      if (where.nestedIn.isNull()) return KxCr::kStyleUnknown;
+      current = where.nestedIn;
       continue;
     }
     obj->close();
@@ -255,13 +222,7 @@ ZcDbObjectId KxCrStyleManager::createDefault(KxCr::StyleType type, const CString
   style->setTypeString(styleTypeString(type));
   // Stamped as made by the drawing's user, not as the product's default.
   style->updateCreated(0);
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
-    node->close();
-    return ZcDbObjectId::kNull;
-  }
-  style.release()->close();
-  node->setAt(name, id, true);
+  const ZcDbObjectId id = kxst::enterInFolder(node, name, style.release(), db);
   node->close();
   return id;
 }

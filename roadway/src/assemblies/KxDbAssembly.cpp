@@ -1,5 +1,6 @@
 #include "KxDbAssembly.h"
 
+#include "KxCrAssemblySection.h"
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxCrSubassembly.h"
@@ -453,9 +454,9 @@ void KxDbAssembly::eraseRedSections() {
     ZcDbObject* section = nullptr;
     if (zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk) continue;
     // The sections lie above the assemblies: their assembly comes through
-    // the design-section operations.
-    const auto assemblyOf = kxcr::redSectionOps().assemblyId;
-    const bool ours = assemblyOf != nullptr && assemblyOf(section) == objectId();
+    // what they offer the assemblies.
+    const KxCrAssemblySection* applied = KxCrAssemblySection::of(section);
+    const bool ours = applied != nullptr && applied->sectionAssemblyId() == objectId();
     section->close();
     if (!ours) continue;
     const int enabled = kxobIsEraseEnabled();

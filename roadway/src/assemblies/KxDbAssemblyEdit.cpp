@@ -1,8 +1,9 @@
 // Editing the structure of an assembly: offsets, the groups that chain its
 // subassemblies, and moving a subassembly with what hangs on it. The design
-// sections of the assembly follow through the design-section operations.
+// sections of the assembly follow through what they offer the assemblies.
 #include "KxDbAssembly.h"
 
+#include "KxCrAssemblySection.h"
 #include "KxCrHooks.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxDbSubassembly.h"
@@ -14,30 +15,21 @@
 
 namespace {
 
-// Runs `apply` on every design section of the working drawing whose
-// assembly is `assemblyId`, each open for write; sections that do not open
-// are skipped.
+// Runs `apply(object, section)` on every design section of the working
+// drawing whose assembly is `assemblyId`, each open for write; sections that
+// do not open are skipped.
 template <class Apply>
 void kxcrEditEachRedSection(const ZcDbObjectId& assemblyId, Apply apply) {
-  const kxcr::RedSectionOps& ops = kxcr::redSectionOps();
-  if (kxcr::links().redSections == nullptr || ops.assemblyId == nullptr) return;
+  if (kxcr::links().redSections == nullptr) return;
   ZcArray<ZcDbObjectId> ids;
   kxcr::links().redSections(kxcr::workingDatabase(), ids);
   for (const ZcDbObjectId& id : ids) {
-    ZcDbObject* section = nullptr;
-    if (zcdbOpenObject(section, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (ops.assemblyId(section) == assemblyId) apply(section);
-    section->close();
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    KxCrAssemblySection* section = KxCrAssemblySection::of(object);
+    if (section != nullptr && section->sectionAssemblyId() == assemblyId) apply(object, *section);
+    object->close();
   }
-}
-
-// Hands targets to a section; the caller keeps what it does not take.
-void kxcrEditAddTargets(ZcDbObject* section, ZcArray<KxRsTarget*>& targets) {
-  if (kxcr::redSectionOps().addTargets != nullptr)
-    kxcr::redSectionOps().addTargets(section, targets);
-  else
-    for (KxRsTarget* t : targets) delete t;
-  targets.setLogicalLength(0);
 }
 
 // "Группа n" with the first n from 1 that no group of the offset carries.
@@ -84,7 +76,7 @@ void KxDbAssembly::appendAssemblyOffset(const ZcGePoint2d& point) {
   name.Format(point.x < 0.0 ? L"Смещение лево (%d)" : L"Смещение право (%d)", number);
   appendAssemblyOffset(new KxRsAssemblyOffset(number, point, name));
   const ZcDbObjectId self = objectId();
-  kxcrEditEachRedSection(self, [&](ZcDbObject* section) {
+  kxcrEditEachRedSection(self, [&](ZcDbObject*, KxCrAssemblySection& section) {
     ZcArray<KxRsTarget*> targets;
     CString key;
     key.Format(L"O%d", number);
@@ -93,7 +85,7 @@ void KxDbAssembly::appendAssemblyOffset(const ZcGePoint2d& point) {
     auto* elevationTarget = new KxRsTarget(name, CString(), KxRsTarget::kTargetElevationOfAssemblyOffset, key);
     targets.append(offsetTarget);
     targets.append(elevationTarget);
-    kxcrEditAddTargets(section, targets);
+    section.takeTargets(targets);
   });
 }
 
@@ -121,10 +113,9 @@ int KxDbAssembly::removeAssemblyOffset(int number) {
   }
   delete offset;
   m_offsets.removeAt(at);
-  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
-    if (kxcr::redSectionOps().removeAssemblyOffset != nullptr) kxcr::redSectionOps().removeAssemblyOffset(section, number);
-    if (kxcr::redSectionOps().removeSubassembly != nullptr)
-      for (const ZcDbObjectId& id : removed) kxcr::redSectionOps().removeSubassembly(section, id);
+  kxcrEditEachRedSection(objectId(), [&](ZcDbObject*, KxCrAssemblySection& section) {
+    section.dropAssemblyOffset(number);
+    for (const ZcDbObjectId& id : removed) section.dropSubassembly(id);
   });
   return 1;
 }
@@ -165,10 +156,10 @@ int KxDbAssembly::addSubassembly(const KxDbSubassembly* sub) {
     if (holder == nullptr) return 0;
     holder->addSubassemblyId(id);
   }
-  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
+  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* object, KxCrAssemblySection& section) {
     ZcArray<KxRsTarget*> targets;
-    sub->getTargets(targets, section);
-    kxcrEditAddTargets(section, targets);
+    sub->getTargets(targets, object);
+    section.takeTargets(targets);
   });
   return 1;
 }
@@ -197,9 +188,7 @@ int KxDbAssembly::removeSubassembly(const KxDbSubassembly* subassembly) {
   // automatic update says: kept, they would show a subassembly the assembly
   // no longer holds, and taking it back (an unerase adds its targets again)
   // would leave each of its targets twice in the sections.
-  kxcrEditEachRedSection(objectId(), [&](ZcDbObject* section) {
-    if (kxcr::redSectionOps().removeSubassembly != nullptr) kxcr::redSectionOps().removeSubassembly(section, id);
-  });
+  kxcrEditEachRedSection(objectId(), [&](ZcDbObject*, KxCrAssemblySection& section) { section.dropSubassembly(id); });
   if (place.group->numSubassemblies() == 0) place.offset->removeGroupAt(place.groupIndex);
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "KxDbSubassembly.h"
 
+#include "KxCrAssemblySection.h"
 #include "KxCrCalculatedState.h"
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
@@ -320,9 +321,8 @@ void KxDbSubassembly::getTargets(ZcArray<KxRsTarget*>& targets, ZcDbObject* owne
   KxCrParamValueMap stored;
   m_applied->getParamsChanged(stored, 1, 0);
   // For a design section, the values redefined at that section win.
-  const auto sectionAssembly = kxcr::redSectionOps().appliedAssembly;
-  if (const KxRsAppliedAssembly* applied = sectionAssembly != nullptr ? sectionAssembly(owner) : nullptr)
-    if (const KxRsAppliedSubassembly* atSection = applied->appliedSubassembly(objectId()))
+  if (const KxCrAssemblySection* section = KxCrAssemblySection::of(owner))
+    if (const KxRsAppliedSubassembly* atSection = section->sectionAppliedAssembly().appliedSubassembly(objectId()))
       atSection->getParamsChanged(stored, 0, 1);
   state.setInputParameters(stored);
   const KxCrSubassembly* type = subassemblyBaseClass();

@@ -1,5 +1,6 @@
 #include "KxRsAppliedSubassembly.h"
 
+#include "KxCrAssemblySection.h"
 #include "KxCrHooks.h"
 #include "KxDbSubassembly.h"
 
@@ -341,9 +342,7 @@ int KxRsAppliedSubassembly::getChangedParamByKey(const CString& key, KxRsParamVa
   // A design section's result falls back on the subassembly's own value
   // (or its type's default).
   ZcDbObject* owner = ownerDbObject();
-  const auto sectionAssembly = kxcr::redSectionOps().appliedAssembly;
-  if (!fromSubassembly || owner == nullptr || sectionAssembly == nullptr || sectionAssembly(owner) == nullptr)
-    return 0;
+  if (!fromSubassembly || KxCrAssemblySection::of(owner) == nullptr) return 0;
   KxDbSubassembly* base = baseSubassembly(ZcDb::kForRead);
   if (base == nullptr) return 0;
   KxCrParam param(static_cast<KxCr::ParamType>(-1));

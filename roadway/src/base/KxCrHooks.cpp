@@ -1,6 +1,6 @@
 #include "KxCrHooks.h"
 
-#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/HostApplicationServices.h>
 #include <db/ObjectId.h>
 
@@ -14,11 +14,6 @@ Links& links() {
   return value;
 }
 
-RedSectionOps& redSectionOps() {
-  static RedSectionOps value;
-  return value;
-}
-
 ZcDbDatabase* workingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
@@ -26,12 +21,7 @@ ZcDbDatabase* workingDatabase() {
 
 ZcDbObjectId styleInNode(int type, const wchar_t* name, ZcDbDatabase* db) {
   if (links().styleRoot == nullptr || db == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId nodeId = links().styleRoot(type, db);
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(name));
-  node->close();
-  return id;
+  return kxst::treeEntry(links().styleRoot(type, db), name);
 }
 
 const wchar_t* classAppText(const wchar_t* module, const wchar_t* description, int tabs, bool blank) {

@@ -289,16 +289,8 @@ void KxDbRedSection::getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const 
   }
 }
 
-namespace {
-
-KxDbRedSection* RsCalcSection(ZcDbObject* object) { return KxDbRedSection::cast(object); }
-
-}  // namespace
-
-void KxDbRedSection::installOperations(bool install) {
-  kxcr::RedSectionOps& ops = kxcr::redSectionOps();
+void KxDbRedSection::installLinks(bool install) {
   if (!install) {
-    ops = kxcr::RedSectionOps();
     kxcr::links().designSectionOrigin = nullptr;
     return;
   }
@@ -310,24 +302,17 @@ void KxDbRedSection::installOperations(bool install) {
     origin = section->originPoint();
     return 1;
   };
-  ops.assemblyId = [](const ZcDbObject* object) {
-    const KxDbRedSection* section = KxDbRedSection::cast(object);
-    return section != nullptr ? section->assemblyId() : ZcDbObjectId::kNull;
-  };
-  ops.addTargets = [](ZcDbObject* object, ZcArray<KxRsTarget*>& targets) {
-    KxDbRedSection* section = RsCalcSection(object);
-    if (section == nullptr) return;
-    section->addTargets(targets, 0);
-    targets.setLogicalLength(0);
-  };
-  ops.removeAssemblyOffset = [](ZcDbObject* object, int number) {
-    if (KxDbRedSection* section = RsCalcSection(object)) section->removeAssemblyOffset(number);
-  };
-  ops.removeSubassembly = [](ZcDbObject* object, const ZcDbObjectId& id) {
-    if (KxDbRedSection* section = RsCalcSection(object)) section->removeSubassembly(id);
-  };
-  ops.appliedAssembly = [](const ZcDbObject* object) -> const KxRsAppliedAssembly* {
-    const KxDbRedSection* section = KxDbRedSection::cast(object);
-    return section != nullptr ? &section->appliedAssembly() : nullptr;
-  };
 }
+
+ZcDbObjectId KxDbRedSection::sectionAssemblyId() const { return assemblyId(); }
+
+void KxDbRedSection::takeTargets(ZcArray<KxRsTarget*>& targets) {
+  addTargets(targets, 0);
+  targets.setLogicalLength(0);
+}
+
+void KxDbRedSection::dropAssemblyOffset(int number) { removeAssemblyOffset(number); }
+
+void KxDbRedSection::dropSubassembly(const ZcDbObjectId& subassemblyId) { removeSubassembly(subassemblyId); }
+
+const KxRsAppliedAssembly& KxDbRedSection::sectionAppliedAssembly() const { return appliedAssembly(); }

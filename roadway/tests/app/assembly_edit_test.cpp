@@ -50,6 +50,23 @@ EditSectionLog* editLog = nullptr;
 
 void EditLogCall(const ZcDbObject* section, const std::wstring& call) { editLog->calls[section->objectId()].push_back(call); }
 
+// A design section that logs what the assemblies ask of it instead of doing
+// it; its assembly is the one the log gives it.
+class LoggedRedSection : public KxDbRedSection {
+public:
+  ZcDbObjectId sectionAssemblyId() const override { return editLog->assemblyOf[objectId()]; }
+  void takeTargets(ZcArray<KxRsTarget*>& targets) override {
+    for (KxRsTarget* t : targets) {
+      EditLogCall(this, L"target " + std::wstring(t->key().GetString()) + L" " + std::to_wstring(t->type()) + L" " +
+                            std::wstring(t->name().GetString()));
+      delete t;
+    }
+    targets.setLogicalLength(0);
+  }
+  void dropAssemblyOffset(int n) override { EditLogCall(this, L"offset " + std::to_wstring(n)); }
+  void dropSubassembly(const ZcDbObjectId& id) override { EditLogCall(this, L"sub " + std::to_wstring(id.asOldId())); }
+};
+
 class AssemblyEdit : public crtest::Drawing {
 protected:
   void SetUp() override {
@@ -61,27 +78,12 @@ protected:
       ids.removeAll();
       for (const auto& [section, assembly] : editLog->assemblyOf) ids.append(section);
     };
-    kxcr::RedSectionOps& ops = kxcr::redSectionOps();
-    savedOps = ops;
-    ops.assemblyId = [](const ZcDbObject* s) { return editLog->assemblyOf[s->objectId()]; };
-    ops.addTargets = [](ZcDbObject* s, ZcArray<KxRsTarget*>& targets) {
-      for (KxRsTarget* t : targets) {
-        EditLogCall(s, L"target " + std::wstring(t->key().GetString()) + L" " + std::to_wstring(t->type()) + L" " +
-                           std::wstring(t->name().GetString()));
-        delete t;
-      }
-      targets.setLogicalLength(0);
-    };
-    ops.removeAssemblyOffset = [](ZcDbObject* s, int n) { EditLogCall(s, L"offset " + std::to_wstring(n)); };
-    ops.removeSubassembly = [](ZcDbObject* s, const ZcDbObjectId& id) {
-      EditLogCall(s, L"sub " + std::to_wstring(id.asOldId()));
-    };
 
     auto* assembly = new KxDbAssembly;
     assembly->setName(L"A");
     assemblyId = Append(assembly);
-    ours = Append(new KxDbRedSection);
-    theirs = Append(new KxDbRedSection);
+    ours = Append(new LoggedRedSection);
+    theirs = Append(new LoggedRedSection);
     log.assemblyOf[ours] = assemblyId;
     log.assemblyOf[theirs] = Append(new KxDbAssembly);
     // The reactor's recalculations only where a test asks for them.
@@ -90,7 +92,6 @@ protected:
   }
   void TearDown() override {
     kxcr::links().redSections = savedSections;
-    kxcr::redSectionOps() = savedOps;
     editLog = nullptr;
     kxcrUnregisterSubassemblyBaseClasses();
     crtest::Drawing::TearDown();
@@ -140,7 +141,6 @@ protected:
 
   EditSectionLog log;
   void (*savedSections)(ZcDbDatabase*, ZcArray<ZcDbObjectId>&) = nullptr;
-  kxcr::RedSectionOps savedOps;
   ZcDbObjectId assemblyId, ours, theirs;
 };
 

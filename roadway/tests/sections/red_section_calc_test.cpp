@@ -346,12 +346,12 @@ TEST_F(RedSectionCalc, SurfaceEntriesAreDistinctByNameWithoutCaseAndByKind) {
 }
 
 TEST_F(RedSectionCalc, EditingAndTheReactorReachTheSection) {
-  const kxcr::RedSectionOps& ops = kxcr::redSectionOps();
-  ASSERT_NE(ops.assemblyId, nullptr);
   const ZcDbObjectId id = Section(lineId, profileId);
   {
     Opened<KxDbRedSection> section(id, ZcDb::kForWrite);
-    EXPECT_EQ(ops.assemblyId(section.object), assemblyId);
+    const KxCrAssemblySection* asked = KxCrAssemblySection::of(static_cast<ZcDbObject*>(section.object));
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->sectionAssemblyId(), assemblyId);
     section->calculate();
     EXPECT_EQ(CalcPoints(*section.object).size(), 2u);
   }
@@ -383,8 +383,9 @@ TEST_F(RedSectionCalc, EditingAndTheReactorReachTheSection) {
   }
   Opened<KxDbRedSection> section(id, ZcDb::kForWrite);
   EXPECT_NEAR(CalcPoints(*section.object)[1].x, 8.0, 1e-9);
-  // Removing the subassembly through the operations takes its results.
-  ops.removeSubassembly(section.object, laneId);
+  // Removing the subassembly through what the section offers the
+  // assemblies takes its results.
+  KxCrAssemblySection::of(static_cast<ZcDbObject*>(section.object))->dropSubassembly(laneId);
   EXPECT_TRUE(CalcPoints(*section.object).empty());
 }
 

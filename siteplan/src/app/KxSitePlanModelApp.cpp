@@ -37,6 +37,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectTree.h>
 #include <appearance/KxStObjectDataManager.h>
 #include <appearance/KxStQuantityDataManager.h>
 #include <appearance/KxStSemanticDataManager.h>
@@ -149,31 +150,6 @@ KxTcObjectManager& objects() {
 ZcDbDatabase* workingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
-}
-
-void selectByDxfNames(std::initializer_list<const wchar_t*> names, ZcDbObjectIdArray& ids) {
-  resbuf* filter = nullptr;
-  if (names.size() == 1) {
-    filter = zcutBuildList(RTDXF0, *names.begin(), 0);
-  } else {
-    // (-4 "<OR") (0 name) ... (-4 "OR>")
-    filter = zcutBuildList(-4, L"<OR", 0);
-    resbuf* last = filter;
-    for (const wchar_t* name : names) {
-      last->rbnext = zcutBuildList(RTDXF0, name, 0);
-      if (last->rbnext != nullptr) last = last->rbnext;
-    }
-    last->rbnext = zcutBuildList(-4, L"OR>", 0);
-  }
-  if (filter == nullptr) return;
-  ads_name set;
-  if (zcedSSGet(L"_X", nullptr, nullptr, filter, set) == RTNORM) {
-    ZcDbObjectIdArray found;
-    kxdbAdsNameToObjectId(set, found);
-    ids.append(found);
-    zcedSSFree(set);
-  }
-  zcutRelRb(filter);
 }
 
 }  // namespace kxtc
@@ -314,7 +290,7 @@ void KxSitePlanModelApp::setGraphView(int view) { m_pDataCache->setLineView(view
 
 void KxSitePlanModelApp::redrawSlopesAndParamPolylines() {
   ZcDbObjectIdArray ids;
-  kxtc::selectByDxfNames({L"KXDBSLOPE2D", L"KXDB3DPOLYLINEPARAM"}, ids);
+  kxst::selectByDxfNames({L"KXDBSLOPE2D", L"KXDB3DPOLYLINEPARAM"}, ids);
   for (const ZcDbObjectId& id : ids) {
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;

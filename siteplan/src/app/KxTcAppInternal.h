@@ -3,8 +3,6 @@
 
 #include <db/ObjectId.h>
 
-#include <initializer_list>
-
 class KxTcObjectManager;
 class KxTcStyleManager;
 class ZcDbDatabase;
@@ -17,8 +15,5 @@ KxTcStyleManager& styles();
 KxTcObjectManager& objects();
 // The host's working database.
 ZcDbDatabase* workingDatabase();
-// Every entity of the current drawing whose DXF name is one of the names
-//.
-void selectByDxfNames(std::initializer_list<const wchar_t*> names, ZcDbObjectIdArray& ids);
 
 }  // namespace kxtc

@@ -7,6 +7,7 @@
 #include "KxTcAppInternal.h"
 #include "KxTcObDataCache.h"
 
+#include <appearance/KxStObjectTree.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -66,7 +67,7 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
   // The drawing's spaces: every legacy polyline selected at once.
   ZcDbObjectIdArray selected;
   if (db == kxtc::workingDatabase()) {
-    kxtc::selectByDxfNames({L"KxDbPolylineParam"}, selected);
+    kxst::selectByDxfNames({L"KxDbPolylineParam"}, selected);
   } else {
     // Another database than the editor's: its layouts stepped through.
     for (int i = 0; i < blocks.length(); ++i) {

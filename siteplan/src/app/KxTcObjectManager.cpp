@@ -10,23 +10,18 @@
 #include "KxTcFail.h"
 #include "KxTcGeneralLabelReactor.h"
 #include "KxTcStyleManager.h"
-#include "KxTcTreeEntry.h"
 
 #include <ap/DocManager.h>
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbStyleObject.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectTree.h>
+#include <appearance/KxStStyleTree.h>
 #include <appearance/KxStXDataLinks.h>
-#include <db/AdsNames.h>
 #include <db/Database.h>
-#include <db/LayerTable.h>
-#include <db/LayerTableRecord.h>
-#include <db/SymbolNames.h>
-#include <ed/EntityUpdate.h>
 
 #include <memory>
-#include <toolkit/KxUtDatabase.h>
 
 const wchar_t* const KxTcObjectManager::kGeneralLabelApplication = L"GENERAL_LABEL";
 
@@ -42,21 +37,6 @@ bool IsGeneralKind(KxTc::ObjectType type) {
          (type >= KxTc::kObjectTableEntityPoint && type <= KxTc::kObjectTableQuantityDetailed);
 }
 
-// The layer of the name in the database's layer table, made with the
-// host's defaults when missing; null when it cannot be made.
-ZcDbObjectId LayerOf(const CString& name, ZcDbDatabase* db) {
-  return kxdbLayerIdOrNew(db, name.GetString());
-}
-
-ZcDbObjectId LayerZero(ZcDbDatabase* db) {
-  ZcDbLayerTable* table = nullptr;
-  ZcDbObjectId id;
-  if (db == nullptr || db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
-  table->getAt(L"0", id);
-  table->close();
-  return id;
-}
-
 }  // namespace
 
 KxTcObjectManager::KxTcObjectManager() : m_pGeneralLabelReactor(new KxTcGeneralLabelReactor()) {}
@@ -64,10 +44,12 @@ KxTcObjectManager::KxTcObjectManager() : m_pGeneralLabelReactor(new KxTcGeneralL
 KxTcObjectManager::~KxTcObjectManager() { delete m_pGeneralLabelReactor; }
 
 ZcDbObjectId KxTcObjectManager::root(ZcDbDatabase* db) const {
-  return db != nullptr ? kxtc::treeEntry(kxstGetObjectsRoot(db), L"General_Root") : ZcDbObjectId::kNull;
+  return db != nullptr ? kxst::treeEntry(kxstGetObjectsRoot(db), L"General_Root") : ZcDbObjectId::kNull;
 }
 
-ZcDbObjectId KxTcObjectManager::rootLabel(ZcDbDatabase* db) const { return kxtc::treeEntry(root(db), L"General_Label_Root"); }
+ZcDbObjectId KxTcObjectManager::rootLabel(ZcDbDatabase* db) const {
+  return kxst::treeEntry(root(db), L"General_Label_Root");
+}
 
 CString KxTcObjectManager::objectLayer(KxTc::ObjectType type, ZcDbDatabase* db) const {
   CString name(L"0");
@@ -108,32 +90,16 @@ void KxTcObjectManager::setObjectLayer(KxTc::ObjectType type, const CString& nam
 ZcDbObjectId KxTcObjectManager::objectLayerId(KxTc::ObjectType, const CString& pattern, const CString& first,
                                               const CString& second, ZcDbDatabase* db,
                                               Zcad::ErrorStatus* status) const {
-  // One pass over the pattern: marks inside the replacements stay as they are.
-  CString name;
-  for (int i = 0; i < pattern.GetLength(); ++i) {
-    const wchar_t c = pattern[i];
-    if (c == L'*') name += first;
-    else if (c == L'#') name += second;
-    else name += c;
-  }
-  // The name comes from the caller's pieces: only a valid symbol name makes
-  // a layer; any other answers layer "0", as a failed creation does, and
-  // makes nothing.
-  if (zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
-    if (status != nullptr) *status = Zcad::eInvalidInput;
-    return LayerZero(db);
-  }
-  const ZcDbObjectId id = LayerOf(name, db);
-  if (status != nullptr) *status = id.isNull() ? Zcad::eInvalidInput : Zcad::eOk;
-  return id.isNull() ? LayerZero(db) : id;
+  // A name that is no valid symbol name answers layer "0", as a failed
+  // creation does, and makes nothing.
+  return kxst::patternLayerId(pattern, first, second, db, status);
 }
 
 ZcDbObjectId KxTcObjectManager::objectLayerId(KxTc::ObjectType type) const {
   ZcDbDatabase* db = kxtc::workingDatabase();
   CString name = objectLayer(type, db);
   if (name.IsEmpty()) name = L"0";
-  const ZcDbObjectId id = LayerOf(name, db);
-  return id.isNull() ? LayerZero(db) : id;
+  return kxst::layerOrZero(name, db);
 }
 
 KxTc::ObjectType KxTcObjectManager::objectType(const ZcDbObjectId& id) const {
@@ -151,11 +117,11 @@ KxTc::ObjectType KxTcObjectManager::objectType(const ZcDbObjectId& id) const {
 int KxTcObjectManager::getObjectArray(KxTc::ObjectType type, ZcDbObjectIdArray& ids, ZcDbDatabase*) const {
   ids.setLogicalLength(0);
   switch (type) {
-    case KxTc::kObjectGeneralLabel: kxtc::selectByDxfNames({kLabelNote, kLabelTwoPoints, kLabelEntity}, ids); break;
-    case KxTc::kObjectGeneralLabelNote: kxtc::selectByDxfNames({kLabelNote}, ids); break;
-    case KxTc::kObjectGeneralLabelTwoPoints: kxtc::selectByDxfNames({kLabelTwoPoints}, ids); break;
-    case KxTc::kObjectGeneralLabelEntity: kxtc::selectByDxfNames({kLabelEntity}, ids); break;
-    case KxTc::kObjectSlope2d: kxtc::selectByDxfNames({kSlope}, ids); break;
+    case KxTc::kObjectGeneralLabel: kxst::selectByDxfNames({kLabelNote, kLabelTwoPoints, kLabelEntity}, ids); break;
+    case KxTc::kObjectGeneralLabelNote: kxst::selectByDxfNames({kLabelNote}, ids); break;
+    case KxTc::kObjectGeneralLabelTwoPoints: kxst::selectByDxfNames({kLabelTwoPoints}, ids); break;
+    case KxTc::kObjectGeneralLabelEntity: kxst::selectByDxfNames({kLabelEntity}, ids); break;
+    case KxTc::kObjectSlope2d: kxst::selectByDxfNames({kSlope}, ids); break;
     default: return 0;
   }
   return ids.isEmpty() ? 0 : 1;
@@ -164,15 +130,7 @@ int KxTcObjectManager::getObjectArray(KxTc::ObjectType type, ZcDbObjectIdArray& 
 void KxTcObjectManager::updateObjects(KxTc::ObjectType type, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  for (const ZcDbObjectId& id : ids) {
-    ads_name name;
-    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  kxst::redrawEntities(ids);
 }
 
 int KxTcObjectManager::isNameExists(KxTc::ObjectType type, const CString& name, ZcDbDatabase* db) const {
@@ -190,7 +148,7 @@ int KxTcObjectManager::isNameExists(KxTc::ObjectType type, const CString& name, 
 
 void KxTcObjectManager::createLabelConnection() {
   ZcDbObjectIdArray ids;
-  kxtc::selectByDxfNames({kLabelEntity}, ids);
+  kxst::selectByDxfNames({kLabelEntity}, ids);
   for (const ZcDbObjectId& id : ids) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, id, ZcDb::kForRead) != Zcad::eOk) continue;
@@ -212,7 +170,7 @@ void KxTcObjectManager::createStyleReferences() {
                                                                                         : nullptr));
   if (version >= 37u) return;
   ZcDbObjectIdArray ids;
-  kxtc::selectByDxfNames({kLabelNote, kLabelTwoPoints, kLabelEntity}, ids);
+  kxst::selectByDxfNames({kLabelNote, kLabelTwoPoints, kLabelEntity}, ids);
   for (const ZcDbObjectId& id : ids) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, id, ZcDb::kForRead) != Zcad::eOk) continue;
@@ -220,7 +178,7 @@ void KxTcObjectManager::createStyleReferences() {
     label->close();
   }
   ids.setLogicalLength(0);
-  kxtc::selectByDxfNames({kSlope}, ids);
+  kxst::selectByDxfNames({kSlope}, ids);
   for (const ZcDbObjectId& id : ids) {
     KxDbSlope2d* slope = nullptr;
     if (zcdbOpenObject(slope, id, ZcDb::kForRead) != Zcad::eOk) continue;

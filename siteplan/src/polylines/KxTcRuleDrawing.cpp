@@ -48,6 +48,198 @@ double ruleDirectionAngle(const ZcGeVector3d& d) {
   return a;
 }
 
+// Where the pattern walk of one line stands: the distance reached (into the
+// piece at hand, or carried past the start of the next), the sign of the
+// current run and the next element of the pattern.
+struct RuleWalk {
+  double p = 0.0;
+  int state = 1;
+  int next = 0;
+};
+
+// The runs and signs one piece of a line takes from its pattern, and whether
+// a filler took up its rest or the piece is drawn plain.
+struct RulePiece {
+  std::vector<RuleRun> runs;
+  std::vector<RuleSignAt> signs;
+  bool fillerMet = false;
+  bool plain = false;
+};
+
+// Walks the pattern of `line` (`count` elements, scaled by `k`, signs kept
+// `border` off the vertices) along the piece `pi` of length `lambda`; false
+// when a sign's data cannot be read.
+bool RuleWalkPiece(const KxTcRuleDrawInput& in, KxTcObDataCache* cache, CTpDataRuleLine* line, int count, double k,
+                   double border, const KxGeImpCurve& piece, int pi, double lambda, RuleWalk& walk, RulePiece& out) {
+  std::vector<RuleRun>& runs = out.runs;
+  std::vector<RuleSignAt>& signs = out.signs;
+  bool& fillerMet = out.fillerMet;
+  bool& plain = out.plain;
+  double& p = walk.p;
+  int& state = walk.state;
+  int& next = walk.next;
+  int fillers = 0;
+  int lastFillerDirection = 1;
+  if (lambda <= p) {
+    runs.push_back({state * lambda});
+  } else {
+    if (p != 0.0) runs.push_back({state * p});
+    double cycleStart = -1.0;  // p at the start of a pass through the pattern
+    while (p < lambda) {
+      if (next >= count) {
+        if (fillerMet) break;
+        next = 0;
+      }
+      if (next == 0) {
+        // A whole pass without advance would never end: plain piece.
+        if (cycleStart >= 0.0 && p <= cycleStart) {
+          plain = true;
+          break;
+        }
+        cycleStart = p;
+      }
+      const CTpDataRuleSign* el = line->GetSubObject(next);
+      const int type = el != nullptr ? el->GetType() : CTpDataRuleSign::kNone;
+      if (type == CTpDataRuleSign::kSegment) {
+        const double l = el->GetLength() * k;
+        state = l < 0.0 ? -1 : 1;
+        const double e = p + std::abs(l);
+        runs.push_back({lambda <= e ? (lambda - p) * state : l});
+        p = e;
+        ++next;
+      } else if (type == CTpDataRuleSign::kSign) {
+        CTpDataTrait* sign = nullptr;
+        if (cache->GetDataTrait(sign, el->GetID(), in.db) == 0 || sign == nullptr) return false;
+        double a = 0.0, c = 0.0;
+        if (sign->GetBorderType() == CTpDataTrait::kBorderRectangle) {
+          ZcGePoint2d first, second;
+          sign->GetBorder(first, second);
+          a = first.x;
+          c = second.x;
+        } else if (sign->GetBorderType() == CTpDataTrait::kBorderCircle) {
+          ZcGePoint2d centre;
+          double r = 0.0;
+          sign->GetCircle(centre, r);
+          a = centre.x - r;
+          c = centre.x + r;
+        }
+        a *= el->GetScale() * k;
+        c *= el->GetScale() * k;
+        const double g = p <= border ? border - p : 0.0;
+        if (std::max(p, g) + std::abs(a) + std::abs(c) + border <= lambda) {
+          if (g != 0.0) {
+            runs.push_back({state * g});
+            p += g;
+          }
+          if (a != 0.0) runs.push_back({a});
+          const double at = p + std::abs(a);
+          RuleSignAt placed{KxTcPlacedSign{}, pi, ruleParamAt(piece, at)};
+          placed.trait.sign = sign;
+          const ZcGePoint3d origin = piece.pointAt(placed.param);
+          placed.trait.position = in.legacy ? origin : ZcGePoint3d(origin.x, origin.y, 0.0);
+          placed.trait.directionAngle = ruleDirectionAngle(piece.direction(placed.param));
+          placed.trait.signAngle = el->GetAngle();
+          placed.trait.scale = el->GetScale() * k;
+          placed.trait.widthFactor = k;
+          placed.trait.normal = in.legacy ? in.normal : ZcGeVector3d::kZAxis;
+          placed.trait.offset = ZcGeVector2d(el->GetShiftX(), el->GetShiftY());
+          RuleRun mark;
+          mark.sign = static_cast<int>(signs.size());
+          runs.push_back(mark);
+          signs.push_back(std::move(placed));
+          if (c != 0.0) runs.push_back({-c});
+          p = p + std::abs(a) + std::abs(c);
+          ++next;
+        } else {
+          // Not before the vertex: tried again on the next piece.
+          runs.push_back({(lambda - p) * state});
+          p = lambda;
+        }
+      } else if (type == CTpDataRuleSign::kFiller) {
+        RuleRun filler;
+        filler.filler = true;
+        filler.fillerDirection = el->GetLength() * k >= 0.0 ? 1 : -1;
+        lastFillerDirection = filler.fillerDirection;
+        runs.push_back(filler);
+        fillerMet = true;
+        ++fillers;
+        ++next;
+      } else {
+        // An element of no known kind (a damaged drawing): plain piece.
+        plain = true;
+        break;
+      }
+    }
+  }
+  if (plain) {
+    runs.assign(1, RuleRun{lambda});
+    signs.clear();
+    p = lambda;
+  } else if (fillerMet) {
+    if (p <= lambda) {
+      const double each = (lambda - p) / fillers;
+      for (RuleRun& r : runs)
+        if (r.filler) r.length = each * r.fillerDirection;
+      double before = 0.0;
+      for (const RuleRun& r : runs) {
+        if (r.sign >= 0) {
+          RuleSignAt& s = signs[static_cast<std::size_t>(r.sign)];
+          s.param = ruleParamAt(piece, before);
+          const ZcGePoint3d origin = piece.pointAt(s.param);
+          s.trait.position = in.legacy ? origin : ZcGePoint3d(origin.x, origin.y, 0.0);
+        }
+        before += std::abs(r.length);
+      }
+    } else {
+      runs.assign(1, RuleRun{lastFillerDirection * lambda});
+      signs.clear();
+    }
+  }
+  return true;
+}
+
+// The dashes of a piece: the groups of consecutive drawn runs, as ranges of
+// length along the source piece `pi`.
+void RuleDashesOf(const std::vector<RuleRun>& runs, int pi, double lambda,
+                  std::vector<std::pair<int, std::pair<double, double>>>& sourceDashes) {
+  double at = 0.0;
+  double groupStart = -1.0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const double len = runs[r].length;
+    if (len > 0.0) {
+      if (groupStart < 0.0) groupStart = at;
+    } else if (groupStart >= 0.0) {
+      sourceDashes.push_back({pi, {groupStart, at}});
+      groupStart = -1.0;
+    }
+    at += std::abs(len);
+  }
+  if (groupStart >= 0.0) sourceDashes.push_back({pi, {groupStart, lambda}});
+}
+
+// The dashes and signs of a line moved onto its offset curve.
+void RuleTranslate(const KxTcRuleDrawInput& in, KxGeOffsetCurve3d& offset,
+                   const std::vector<std::pair<int, std::pair<double, double>>>& sourceDashes,
+                   std::vector<RuleSignAt>& lineSigns, KxTcRuleLineLayout& layout) {
+  layout.dashes.reserve(sourceDashes.size());
+  layout.signs.reserve(lineSigns.size());
+  for (const auto& dash : sourceDashes) {
+    const KxGeImpCurve& piece = offset.sourcePiece(dash.first);
+    const double from = std::min(dash.second.first, piece.length());
+    const double to = std::min(dash.second.second, piece.length());
+    if (to <= from) continue;
+    KxGeImpCurve part;
+    if (offset.translatePart(dash.first, ruleParamAt(piece, from), ruleParamAt(piece, to), part))
+      layout.dashes.push_back(part);
+  }
+  for (RuleSignAt& s : lineSigns) {
+    ZcGePoint3d moved;
+    if (!offset.translatePoint(s.piece, s.param, moved)) continue;
+    s.trait.position = in.legacy ? moved : ZcGePoint3d(moved.x, moved.y, 0.0);
+    layout.signs.push_back(s.trait);
+  }
+}
+
 }  // namespace
 
 KxTpGiTrait KxTcPlacedSign::trait() const {
@@ -151,173 +343,24 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
     std::vector<std::pair<int, std::pair<double, double>>> sourceDashes;
 
     const int count = line->GetCountSubObject();
-    int next = 0;
-    double p = std::abs(indent);
-    int state = indent >= 0.0 ? 1 : -1;
+    RuleWalk walk;
+    walk.p = std::abs(indent);
+    walk.state = indent >= 0.0 ? 1 : -1;
 
     for (int pi = 0; pi < pieceCount; ++pi) {
       const KxGeImpCurve& piece = offset.sourcePiece(pi);
       const double lambda = piece.kind == KxGeImpCurve::kEmpty ? 0.0 : piece.length();
-      std::vector<RuleRun> runs;
-      std::vector<RuleSignAt> signs;
-      bool fillerMet = false;
-      int fillers = 0;
-      int lastFillerDirection = 1;
-      bool plain = false;
-      if (lambda <= p) {
-        runs.push_back({state * lambda});
-      } else {
-        if (p != 0.0) runs.push_back({state * p});
-        double cycleStart = -1.0;  // p at the start of a pass through the pattern
-        while (p < lambda) {
-          if (next >= count) {
-            if (fillerMet) break;
-            next = 0;
-          }
-          if (next == 0) {
-            // A whole pass without advance would never end: plain piece.
-            if (cycleStart >= 0.0 && p <= cycleStart) {
-              plain = true;
-              break;
-            }
-            cycleStart = p;
-          }
-          const CTpDataRuleSign* el = line->GetSubObject(next);
-          const int type = el != nullptr ? el->GetType() : CTpDataRuleSign::kNone;
-          if (type == CTpDataRuleSign::kSegment) {
-            const double l = el->GetLength() * k;
-            state = l < 0.0 ? -1 : 1;
-            const double e = p + std::abs(l);
-            runs.push_back({lambda <= e ? (lambda - p) * state : l});
-            p = e;
-            ++next;
-          } else if (type == CTpDataRuleSign::kSign) {
-            CTpDataTrait* sign = nullptr;
-            if (cache->GetDataTrait(sign, el->GetID(), in.db) == 0 || sign == nullptr) return 0;
-            double a = 0.0, c = 0.0;
-            if (sign->GetBorderType() == CTpDataTrait::kBorderRectangle) {
-              ZcGePoint2d first, second;
-              sign->GetBorder(first, second);
-              a = first.x;
-              c = second.x;
-            } else if (sign->GetBorderType() == CTpDataTrait::kBorderCircle) {
-              ZcGePoint2d centre;
-              double r = 0.0;
-              sign->GetCircle(centre, r);
-              a = centre.x - r;
-              c = centre.x + r;
-            }
-            a *= el->GetScale() * k;
-            c *= el->GetScale() * k;
-            const double g = p <= border ? border - p : 0.0;
-            if (std::max(p, g) + std::abs(a) + std::abs(c) + border <= lambda) {
-              if (g != 0.0) {
-                runs.push_back({state * g});
-                p += g;
-              }
-              if (a != 0.0) runs.push_back({a});
-              const double at = p + std::abs(a);
-              RuleSignAt placed{KxTcPlacedSign{}, pi, ruleParamAt(piece, at)};
-              placed.trait.sign = sign;
-              const ZcGePoint3d origin = piece.pointAt(placed.param);
-              placed.trait.position = in.legacy ? origin : ZcGePoint3d(origin.x, origin.y, 0.0);
-              placed.trait.directionAngle = ruleDirectionAngle(piece.direction(placed.param));
-              placed.trait.signAngle = el->GetAngle();
-              placed.trait.scale = el->GetScale() * k;
-              placed.trait.widthFactor = k;
-              placed.trait.normal = in.legacy ? in.normal : ZcGeVector3d::kZAxis;
-              placed.trait.offset = ZcGeVector2d(el->GetShiftX(), el->GetShiftY());
-              RuleRun mark;
-              mark.sign = static_cast<int>(signs.size());
-              runs.push_back(mark);
-              signs.push_back(std::move(placed));
-              if (c != 0.0) runs.push_back({-c});
-              p = p + std::abs(a) + std::abs(c);
-              ++next;
-            } else {
-              // Not before the vertex: tried again on the next piece.
-              runs.push_back({(lambda - p) * state});
-              p = lambda;
-            }
-          } else if (type == CTpDataRuleSign::kFiller) {
-            RuleRun filler;
-            filler.filler = true;
-            filler.fillerDirection = el->GetLength() * k >= 0.0 ? 1 : -1;
-            lastFillerDirection = filler.fillerDirection;
-            runs.push_back(filler);
-            fillerMet = true;
-            ++fillers;
-            ++next;
-          } else {
-            // An element of no known kind (a damaged drawing): plain piece.
-            plain = true;
-            break;
-          }
-        }
-      }
-      if (plain) {
-        runs.assign(1, RuleRun{lambda});
-        signs.clear();
-        p = lambda;
-      } else if (fillerMet) {
-        if (p <= lambda) {
-          const double each = (lambda - p) / fillers;
-          for (RuleRun& r : runs)
-            if (r.filler) r.length = each * r.fillerDirection;
-          double before = 0.0;
-          for (const RuleRun& r : runs) {
-            if (r.sign >= 0) {
-              RuleSignAt& s = signs[static_cast<std::size_t>(r.sign)];
-              s.param = ruleParamAt(piece, before);
-              const ZcGePoint3d origin = piece.pointAt(s.param);
-              s.trait.position = in.legacy ? origin : ZcGePoint3d(origin.x, origin.y, 0.0);
-            }
-            before += std::abs(r.length);
-          }
-        } else {
-          runs.assign(1, RuleRun{lastFillerDirection * lambda});
-          signs.clear();
-        }
-      }
-      for (RuleSignAt& s : signs) lineSigns.push_back(std::move(s));
-
-      // Dashes: the groups of consecutive drawn runs.
-      double at = 0.0;
-      double groupStart = -1.0;
-      for (std::size_t r = 0; r < runs.size(); ++r) {
-        const double len = runs[r].length;
-        if (len > 0.0) {
-          if (groupStart < 0.0) groupStart = at;
-        } else if (groupStart >= 0.0) {
-          sourceDashes.push_back({pi, {groupStart, at}});
-          groupStart = -1.0;
-        }
-        at += std::abs(len);
-      }
-      if (groupStart >= 0.0) sourceDashes.push_back({pi, {groupStart, lambda}});
+      RulePiece walked;
+      if (!RuleWalkPiece(in, cache, line, count, k, border, piece, pi, lambda, walk, walked)) return 0;
+      for (RuleSignAt& s : walked.signs) lineSigns.push_back(std::move(s));
+      RuleDashesOf(walked.runs, pi, lambda, sourceDashes);
       // The position carried on: what the last element reaches past the
       // vertex. A filler took up the rest of its piece: carrying that rest on
       // as well would open the next piece with it a second time.
-      p = fillerMet || plain ? 0.0 : std::abs(lambda - p);
+      walk.p = walked.fillerMet || walked.plain ? 0.0 : std::abs(lambda - walk.p);
     }
 
-    layout.dashes.reserve(sourceDashes.size());
-    layout.signs.reserve(lineSigns.size());
-    for (const auto& dash : sourceDashes) {
-      const KxGeImpCurve& piece = offset.sourcePiece(dash.first);
-      const double from = std::min(dash.second.first, piece.length());
-      const double to = std::min(dash.second.second, piece.length());
-      if (to <= from) continue;
-      KxGeImpCurve part;
-      if (offset.translatePart(dash.first, ruleParamAt(piece, from), ruleParamAt(piece, to), part))
-        layout.dashes.push_back(part);
-    }
-    for (RuleSignAt& s : lineSigns) {
-      ZcGePoint3d moved;
-      if (!offset.translatePoint(s.piece, s.param, moved)) continue;
-      s.trait.position = in.legacy ? moved : ZcGePoint3d(moved.x, moved.y, 0.0);
-      layout.signs.push_back(s.trait);
-    }
+    RuleTranslate(in, offset, sourceDashes, lineSigns, layout);
     dashCount += static_cast<int>(layout.dashes.size());
     lines.push_back(std::move(layout));
   }

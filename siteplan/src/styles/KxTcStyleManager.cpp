@@ -4,7 +4,6 @@
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2dStyle.h"
 #include "KxTcFail.h"
-#include "KxTcTreeEntry.h"
 
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -16,6 +15,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
 #include <initializer_list>
@@ -66,24 +66,14 @@ using namespace KxTc;
 
 M::DefaultObjectFunc g_defaultObject = nullptr;
 
-// One row of the table of style types: the node's key, the type of the
+// The rows of the table of style types: the node's key, the type of the
 // node holding it (0: the "Styles" node), its caption (null: no node is
 // made) and sort flag, the type string and the help topic (null: the
 // defaults "Неизвестный стиль" and ".htm").
-struct Kind {
-  StyleType type;
-  const wchar_t* key;
-  StyleType parent;
-  const wchar_t* caption;
-  int sorted;
-  const wchar_t* typeString;
-  const wchar_t* help;
-};
-
 const wchar_t* const kLabels = L"cug_labels24.htm";
 const wchar_t* const kTables = L"tab_styles.htm";
 
-const Kind kKinds[] = {
+const KxStStyleKind kKindRows[] = {
     {kStyleGeneralRoot, M::kNodeKey_General_Root, kStyleUnknown, L"ОБЩЕЕ", 0, nullptr, nullptr},
     {kStyleGeneralObjectStyles, M::kNodeKey_General_Object_Styles, kStyleGeneralRoot, L"Мультицелевые стили", 0,
      nullptr, nullptr},
@@ -145,22 +135,13 @@ const Kind kKinds[] = {
      L"h03030323.htm"},
 };
 
-const Kind* FindKind(StyleType type) {
-  for (const Kind& kind : kKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
+const KxStStyleKinds kKinds(kKindRows);
+
+const KxStStyleKind* FindKind(StyleType type) { return kKinds.find(type); }
 
 // Creates the child nodes of the types, in order, in the node of `parent`.
-int CreateNodes(const ZcDbObjectId& parentId, std::initializer_list<StyleType> types) {
-  KxDbTreeNode* parent = nullptr;
-  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  for (StyleType type : types) {
-    const Kind* kind = FindKind(type);
-    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sorted, -1);
-  }
-  parent->close();
-  return 1;
+int CreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types) {
+  return kKinds.createNodes(parentId, types, false);
 }
 
 int SetVersion(const ZcDbObjectId& rootId, long version) {
@@ -200,60 +181,44 @@ KxTcStyleManager::~KxTcStyleManager() = default;
 // --- lookups ---
 
 ZcDbObjectId KxTcStyleManager::rootGeneral(ZcDbDatabase* db) const {
-  return db != nullptr ? kxtc::treeEntry(kxstGetStylesRoot(db), kNodeKey_General_Root) : ZcDbObjectId::kNull;
+  return db != nullptr ? kxst::treeEntry(kxstGetStylesRoot(db), kNodeKey_General_Root) : ZcDbObjectId::kNull;
 }
 
 ZcDbObjectId KxTcStyleManager::rootTopoplan(ZcDbDatabase* db) const {
-  return db != nullptr ? kxtc::treeEntry(kxstGetStylesRoot(db), kNodeKey_Topoplan_Root) : ZcDbObjectId::kNull;
+  return db != nullptr ? kxst::treeEntry(kxstGetStylesRoot(db), kNodeKey_Topoplan_Root) : ZcDbObjectId::kNull;
 }
 
 ZcDbObjectId KxTcStyleManager::settingsGeneral(ZcDbDatabase* db) const {
-  return kxtc::treeEntry(rootGeneral(db), kNodeKey_General_Settings);
+  return kxst::treeEntry(rootGeneral(db), kNodeKey_General_Settings);
 }
 
 ZcDbObjectId KxTcStyleManager::settingsTopoplan(ZcDbDatabase* db) const {
-  return kxtc::treeEntry(rootTopoplan(db), kNodeKey_Topoplan_Settings);
+  return kxst::treeEntry(rootTopoplan(db), kNodeKey_Topoplan_Settings);
 }
 
 ZcDbObjectId KxTcStyleManager::styleRoot(KxTc::StyleType type, ZcDbDatabase* db) const {
   if (type == kStyleGeneralRoot) return rootGeneral(db);
   if (type == kStyleTopoplanRoot) return rootTopoplan(db);
-  const Kind* kind = FindKind(type);
+  const KxStStyleKind* kind = FindKind(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return kxtc::treeEntry(styleRoot(kind->parent, db), kind->key);
+  return kxst::treeEntry(styleRoot(static_cast<StyleType>(kind->parent), db), kind->key);
 }
 
 ZcDbObjectId KxTcStyleManager::styleStandard(KxTc::StyleType type, ZcDbDatabase* db) const {
-  return kxtc::treeEntry(styleRoot(type, db), s_strNameStandard);
+  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
 ZcDbObjectId KxTcStyleManager::styleByName(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) const {
-  return kxtc::treeEntry(styleRoot(type, db), name.GetString());
+  return kxst::treeEntry(styleRoot(type, db), name.GetString());
 }
 
 ZcDbObjectId KxTcStyleManager::styleExpressionStorage(KxTc::StyleType type, ZcDbDatabase* db) const {
-  KxDbTreeNode* node = OpenAs<KxDbTreeNode>(styleRoot(type, db), ZcDb::kForRead);
-  if (node == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
+  return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
 ZcDbObjectId KxTcStyleManager::styleDefault(KxTc::StyleType type, ZcDbDatabase* db) const {
-  if (IsGeneralStyleType(type)) {
-    KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsGeneral(db), ZcDb::kForRead);
-    if (settings == nullptr) return ZcDbObjectId::kNull;
-    const ZcDbObjectId id = settings->styleId(type);
-    settings->close();
-    return id;
-  }
-  if (type == kStyleSlope2dStyles) {
-    KxDbSettingsTopoplan* settings = OpenAs<KxDbSettingsTopoplan>(settingsTopoplan(db), ZcDb::kForRead);
-    if (settings == nullptr) return ZcDbObjectId::kNull;
-    const ZcDbObjectId id = settings->styleId(type);
-    settings->close();
-    return id;
-  }
+  if (IsGeneralStyleType(type)) return kxst::settingsStyleId<KxDbSettingsGeneral>(settingsGeneral(db), type);
+  if (type == kStyleSlope2dStyles) return kxst::settingsStyleId<KxDbSettingsTopoplan>(settingsTopoplan(db), type);
   return ZcDbObjectId::kNull;
 }
 
@@ -280,23 +245,17 @@ KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
     // Typed by the node that owns it.
     const ZcDbObjectId ownerId = obj->ownerId();
     obj->close();
-    ZcDbObject* owner = OpenAs<ZcDbObject>(ownerId, ZcDb::kForRead);
-    if (owner == nullptr) return kStyleUnknown;
-    if (owner->isA() != KxDbTreeNode::desc()) {
-      owner->close();
-      return ownerId == id ? kStyleUnknown : styleTypeOf(ownerId, depth + 1);
-    }
-    const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-    owner->close();
-    static const StyleType kOwnerKinds[] = {
-        kStyleGeneralLabelNote,         kStyleGeneralLabelTwoPoints,    kStyleGeneralLabelTangent,
-        kStyleGeneralLabelCurve,        kStyleGeneralLabelSO,           kStyleGeneralLabelPointOn,
-        kStyleGeneralTableEntityPoint,  kStyleGeneralTableEntityLine,   kStyleGeneralTableEntityArea,
-        kStyleGeneralTableEntitySummary, kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
-        kStyleGeneralTablePointOn,      kStyleGeneralTableIntersection, kStyleGeneralTableQTOSummary,
-        kStyleGeneralTableQTODetailed};
-    for (StyleType t : kOwnerKinds)
-      if (key.Compare(FindKind(t)->key) == 0) return t;
+    const KxStStyleOwner where = kxst::styleOwner(ownerId, id);
+    if (!where.nestedIn.isNull()) return styleTypeOf(where.nestedIn, depth + 1);
+    if (!where.inFolder) return kStyleUnknown;
+    const CString& key = where.folderKey;
+    const int owned = kKinds.kindOfKey(
+        key, {kStyleGeneralLabelNote, kStyleGeneralLabelTwoPoints, kStyleGeneralLabelTangent, kStyleGeneralLabelCurve,
+              kStyleGeneralLabelSO, kStyleGeneralLabelPointOn, kStyleGeneralTableEntityPoint,
+              kStyleGeneralTableEntityLine, kStyleGeneralTableEntityArea, kStyleGeneralTableEntitySummary,
+              kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment, kStyleGeneralTablePointOn,
+              kStyleGeneralTableIntersection, kStyleGeneralTableQTOSummary, kStyleGeneralTableQTODetailed});
+    if (owned != 0) return static_cast<StyleType>(owned);
     // The data nodes type what they hold: the semantic registry, the
     // object-data sets, the quantity registry's node.
     if (key.Compare(kNodeKey_General_Semantic_Data) == 0) return kStyleGeneralSemanticDataRegistry;
@@ -304,29 +263,17 @@ KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
     if (key.Compare(kNodeKey_General_Quantity_Data) == 0) return kStyleGeneralQuantityData;
     return kStyleUnknown;
   } else if (obj->isA() == KxDbTreeNode::desc()) {
-    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
-    for (const Kind& kind : kKinds) {
-      // The semantic registry is an object, never a node of its own.
-      if (kind.type == kStyleGeneralSemanticDataRegistry) continue;
-      if (key.Compare(kind.key) == 0) {
-        type = kind.type;
-        break;
-      }
-    }
+    // The semantic registry is an object, never a node of its own.
+    type = static_cast<StyleType>(kKinds.kindOfKeyWhere(static_cast<KxDbTreeNode*>(obj)->key(),
+                                                        [](int t) { return t != kStyleGeneralSemanticDataRegistry; }));
   }
   obj->close();
   return type;
 }
 
-CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) {
-  const Kind* kind = FindKind(type);
-  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
-}
+CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) { return kKinds.typeString(type); }
 
-CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) {
-  const Kind* kind = FindKind(type);
-  return CString(kind != nullptr && kind->help != nullptr ? kind->help : L".htm");
-}
+CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) { return kKinds.help(type, L".htm"); }
 
 ZcDbObjectId KxTcStyleManager::createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) {
   const bool made = IsGeneralStyleType(type) || type == kStyleGeneralObjectData ||
@@ -351,8 +298,8 @@ int KxTcStyleManager::createDatabaseGeneral(ZcDbDatabase* db) {
     styles->close();
     return fixDatabaseOldStylesGeneral(db, generalId);
   }
-  const Kind* root = FindKind(kStyleGeneralRoot);
-  generalId = styles->create(CString(root->key), CString(root->caption), 0, root->sorted, -1);
+  const KxStStyleKind* root = FindKind(kStyleGeneralRoot);
+  generalId = styles->create(CString(root->key), CString(root->caption), 0, root->sort, -1);
   styles->close();
   if (CreateNodes(generalId, {kStyleGeneralObjectStyles, kStyleGeneralLabelStyles, kStyleGeneralTableStyles,
                               kStyleGeneralSemanticData, kStyleGeneralObjectData, kStyleGeneralQuantityData}) == 0)
@@ -388,7 +335,7 @@ int KxTcStyleManager::createDatabaseGeneral(ZcDbDatabase* db) {
   MakeDefault(kStyleGeneralQuantityDataRegistry, L"", db);
   if (CreateNodes(styleRoot(kStyleGeneralQuantityData, db), {kStyleGeneralQuantityDataGroup}) == 0) return 0;
 
-  const ZcDbObjectId settingsId = kxtc::treeEntry(generalId, kNodeKey_General_Settings);
+  const ZcDbObjectId settingsId = kxst::treeEntry(generalId, kNodeKey_General_Settings);
   if (settingsId.isNull()) {
     if (createSettingsGeneral(db, generalId) == 0) return 0;
   } else if (KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite)) {
@@ -407,14 +354,15 @@ int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
     styles->close();
     return fixDatabaseOldStylesTopoplan(db, topoplanId);
   }
-  const Kind* root = FindKind(kStyleTopoplanRoot);
-  topoplanId = styles->create(CString(root->key), CString(root->caption), 0, root->sorted, -1);
+  const KxStStyleKind* root = FindKind(kStyleTopoplanRoot);
+  topoplanId = styles->create(CString(root->key), CString(root->caption), 0, root->sort, -1);
   styles->close();
   if (CreateNodes(topoplanId, {kStyleSlope2dRoot}) == 0) return 0;
   if (CreateNodes(styleRoot(kStyleSlope2dRoot, db), {kStyleSlope2dStyles}) == 0) return 0;
   MakeDefault(kStyleSlope2dStyles, s_strNameStandard, db);
   for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
-  if (kxtc::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0) return 0;
+  if (kxst::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0)
+    return 0;
   return SetVersion(topoplanId, kCurrentStyleVersionTopoplan);
 }
 
@@ -459,8 +407,8 @@ namespace {
 // Creates one child node of a kind in an open node, at an index (-1: at
 // the end); an existing child of that key stays as it is.
 void RepairNode(KxDbTreeNode* parent, StyleType type, int index) {
-  const Kind* kind = FindKind(type);
-  parent->create(CString(kind->key), CString(kind->caption), 0, kind->sorted, index);
+  const KxStStyleKind* kind = FindKind(type);
+  parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, index);
 }
 
 // The standard table style of a type when its node lacks one, then the

@@ -9,6 +9,7 @@
 
 #include "KxGoTypes.h"
 
+#include <appearance/KxStStyleTree.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 
@@ -20,15 +21,10 @@ public:
   KxGoStyleManager() = default;
   virtual ~KxGoStyleManager() = default;
 
-  // One row of the branch: kind, own key, caption, parent kind (0 for the
-  // styles root), children sorted.
-  struct NodeInfo {
-    KxGo::StyleType type;
-    const wchar_t* key;
-    const wchar_t* caption;
-    int parent;
-    int sorted;
-  };
+  // One row of the branch: kind, own key, parent kind (0 for the styles
+  // root), caption, children sorted, and for a kind of styles its type text
+  // and help topic.
+  using NodeInfo = KxStStyleKind;
   // The 37 rows, in the order a new branch is built; null past the end.
   static const NodeInfo* nodeInfo(int row);
   static const NodeInfo* nodeOf(int type);

@@ -18,6 +18,7 @@
 #include <ap/Document.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectTree.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -30,18 +31,6 @@
 namespace {
 
 const wchar_t* const kGoRootKey = L"Geology_Root";
-
-void GoSelectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
-  resbuf* filter = zcutBuildList(RTDXF0, dxfName, 0);
-  ads_name set;
-  if (zcedSSGet(L"_X", nullptr, nullptr, filter, set) == RTNORM) {
-    ZcDbObjectIdArray found;
-    kxdbAdsNameToObjectId(set, found);
-    ids.append(found);
-    zcedSSFree(set);
-  }
-  zcutRelRb(filter);
-}
 
 const wchar_t* GoDxfNameOf(int objectType) {
   switch (objectType) {
@@ -228,15 +217,7 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
 void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(objectType, ids, db);
-  for (int i = 0; i < ids.length(); ++i) {
-    ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  kxst::redrawEntities(ids);
 }
 
 void KxGoObjectManager::updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) const {
@@ -290,7 +271,7 @@ int KxGoObjectManager::getObjectArrayBySSGet(int objectType, ZcDbObjectIdArray& 
   ids.setLogicalLength(0);
   const wchar_t* dxfName = GoDxfNameOf(objectType);
   if (dxfName == nullptr) return 0;
-  GoSelectByDxfName(dxfName, ids);
+  kxst::selectByDxfName(dxfName, ids);
   return ids.isEmpty() ? 0 : 1;
 }
 
@@ -298,7 +279,7 @@ void KxGoObjectManager::createStyleReferences() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || static_cast<unsigned>(kxstDrawingVersion(doc)) >= 37u) return;
   ZcDbObjectIdArray ids;
-  for (int kind : {3, 4, 5, 6, 7}) GoSelectByDxfName(GoDxfNameOf(kind), ids);
+  for (int kind : {3, 4, 5, 6, 7}) kxst::selectByDxfName(GoDxfNameOf(kind), ids);
   for (int i = 0; i < ids.length(); ++i) {
     KxDbStyleEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -306,7 +287,7 @@ void KxGoObjectManager::createStyleReferences() {
     entity->close();
   }
   ZcDbObjectIdArray labels;
-  GoSelectByDxfName(GoDxfNameOf(8), labels);
+  kxst::selectByDxfName(GoDxfNameOf(8), labels);
   for (int i = 0; i < labels.length(); ++i) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForRead) != Zcad::eOk) continue;

@@ -15,52 +15,71 @@
 #include <appearance/KxStValueTypes.h>
 #include <toolkit/KxUtColor.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <rx/ZcRxClass.h>
 
 namespace {
 
-using KxGoNode = KxGoStyleManager::NodeInfo;
-
-// The branch in the order a new drawing builds it.
-const KxGoNode kGoNodes[] = {
-    {KxGo::kStyleGeology, L"Geology", L"ГЕОЛОГИЯ", 0, 0},
-    {KxGo::kStyleClassifier, L"Classifier", L"Классификаторы", 1, 0},
-    {KxGo::kStyleElement, L"Element", L"Элемент", 1, 0},
-    {KxGo::kStyleBorehole, L"Borehole", L"Выработка", 1, 0},
-    {KxGo::kStyleBoreholeView, L"Borehole_View", L"Окно колонки", 1, 0},
-    {KxGo::kStyleLine, L"Sample_Line", L"Линия разреза", 1, 0},
-    {KxGo::kStyleSection, L"Section", L"Разрез", 1, 0},
-    {KxGo::kStyleSectionView, L"Section_View", L"Окно разреза", 1, 0},
-    {KxGo::kStyleClassGround, L"Class_Ground", L"Грунты", 10, 1},
-    {KxGo::kStyleClassGeoindex, L"Class_Geoindex", L"Геоиндексы", 10, 1},
-    {KxGo::kStyleElementObject, L"Element_Object_Styles", L"Стили элемента", 20, 1},
-    {KxGo::kStyleBoreholeObject, L"Borehole_Object_Styles", L"Стили выработки", 30, 1},
-    {KxGo::kStyleBoreholeLabels, L"Borehole_Label_Styles", L"Стили подписей", 30, 0},
-    {KxGo::kStyleBoreholeLabelBorehole, L"Borehole_Label_Borehole", L"Выработка", 32, 1},
-    {KxGo::kStyleBoreholeViewObject, L"Borehole_View_Object_Styles", L"Стили окна колонки", 40, 1},
-    {KxGo::kStyleBoreholeViewColumns, L"Borehole_View_Column_Styles", L"Стили столбцов", 40, 0},
-    {KxGo::kStyleBoreholeViewColumnSet, L"Borehole_View_Column_Set", L"Набор столбцов", 42, 1},
-    {KxGo::kStyleBoreholeViewColumnElement, L"Borehole_View_Column_Element", L"Данные элементов", 42, 1},
-    {KxGo::kStyleBoreholeViewColumnConsistency, L"Borehole_View_Column_Consistency", L"Данные консистенции", 42, 1},
-    {KxGo::kStyleBoreholeViewColumnProbe, L"Borehole_View_Column_Probe", L"Данные проб", 42, 1},
-    {KxGo::kStyleBoreholeViewColumnAquifer, L"Borehole_View_Column_Aquifer", L"Данные горизонтов", 42, 1},
-    {KxGo::kStyleBoreholeViewColumnGraph, L"Borehole_View_Column_Graph", L"Данные зондирования", 42, 1},
-    {KxGo::kStyleLineObject, L"Line_Object_Styles", L"Стили линии разреза", 50, 1},
-    {KxGo::kStyleLineLabels, L"Line_Label_Styles", L"Стили подписей", 50, 0},
-    {KxGo::kStyleLineLabelLine, L"Line_Label_Line", L"Линия разреза", 52, 1},
-    {KxGo::kStyleSectionObject, L"Section_Object_Styles", L"Стили разреза", 60, 1},
-    {KxGo::kStyleSectionLabels, L"Section_Label_Styles", L"Стили подписей", 60, 0},
-    {KxGo::kStyleSectionLabelBorehole, L"Section_Label_Borehole", L"Выработка", 62, 1},
-    {KxGo::kStyleSectionLabelProbe, L"Section_Label_Probe", L"Проба", 62, 1},
-    {KxGo::kStyleSectionLabelAquifer, L"Section_Label_Aquifer", L"Горизонт", 62, 1},
-    {KxGo::kStyleSectionLabelElement, L"Section_Label_Element", L"Элемент", 62, 1},
-    {KxGo::kStyleSectionViewObject, L"Section_View_Object_Styles", L"Стили окна разреза", 70, 1},
-    {KxGo::kStyleSectionViewLabels, L"Section_View_Label_Styles", L"Стили подписей", 70, 0},
-    {KxGo::kStyleSectionViewBands, L"Section_View_Band_Styles", L"Стили полосок", 70, 0},
-    {KxGo::kStyleSectionViewLabelPoint, L"Section_View_Label_Point", L"Точка на разрезе", 72, 1},
-    {KxGo::kStyleSectionViewBandSet, L"Section_View_Band_Set", L"Набор полосок", 74, 1},
-    {KxGo::kStyleSectionViewBandSection, L"Section_View_Band_Section", L"Данные разреза", 74, 1},
+// The branch in the order a new drawing builds it: kind, own key, parent
+// kind (0 for the styles root), caption, children sorted, and for the kinds
+// of styles their type text and help topic.
+const KxStStyleKind kGoNodes[] = {
+    {KxGo::kStyleGeology, L"Geology", 0, L"ГЕОЛОГИЯ", 0, nullptr, nullptr},
+    {KxGo::kStyleClassifier, L"Classifier", 1, L"Классификаторы", 0, nullptr, nullptr},
+    {KxGo::kStyleElement, L"Element", 1, L"Элемент", 0, nullptr, nullptr},
+    {KxGo::kStyleBorehole, L"Borehole", 1, L"Выработка", 0, nullptr, nullptr},
+    {KxGo::kStyleBoreholeView, L"Borehole_View", 1, L"Окно колонки", 0, nullptr, nullptr},
+    {KxGo::kStyleLine, L"Sample_Line", 1, L"Линия разреза", 0, nullptr, nullptr},
+    {KxGo::kStyleSection, L"Section", 1, L"Разрез", 0, nullptr, nullptr},
+    {KxGo::kStyleSectionView, L"Section_View", 1, L"Окно разреза", 0, nullptr, nullptr},
+    {KxGo::kStyleClassGround, L"Class_Ground", 10, L"Грунты", 1, L"Класс грунта", L"ggklass.htm"},
+    {KxGo::kStyleClassGeoindex, L"Class_Geoindex", 10, L"Геоиндексы", 1, L"Класс геоиндекса", L"ggklass1.htm"},
+    {KxGo::kStyleElementObject, L"Element_Object_Styles", 20, L"Стили элемента", 1, L"Стиль элемента", L"ggel.htm"},
+    {KxGo::kStyleBoreholeObject, L"Borehole_Object_Styles", 30, L"Стили выработки", 1, L"Стиль выработки", L"ggv.htm"},
+    {KxGo::kStyleBoreholeLabels, L"Borehole_Label_Styles", 30, L"Стили подписей", 0, nullptr, nullptr},
+    {KxGo::kStyleBoreholeLabelBorehole, L"Borehole_Label_Borehole", 32, L"Выработка", 1,
+     L"Стиль подписей выработки", L"ggv2.htm"},
+    {KxGo::kStyleBoreholeViewObject, L"Borehole_View_Object_Styles", 40, L"Стили окна колонки", 1,
+     L"Стиль окна колонки", L"ggok.htm"},
+    {KxGo::kStyleBoreholeViewColumns, L"Borehole_View_Column_Styles", 40, L"Стили столбцов", 0, nullptr, nullptr},
+    {KxGo::kStyleBoreholeViewColumnSet, L"Borehole_View_Column_Set", 42, L"Набор столбцов", 1,
+     L"Набор стобцов окна колонки", L"ggss1.htm"},
+    {KxGo::kStyleBoreholeViewColumnElement, L"Borehole_View_Column_Element", 42, L"Данные элементов", 1,
+     L"Стиль столбца окна колонки - ИГЭ", L"ggss2.htm"},
+    {KxGo::kStyleBoreholeViewColumnConsistency, L"Borehole_View_Column_Consistency", 42, L"Данные консистенции", 1,
+     L"Стиль столбца окна колонки - Консистенция", L"ggss3.htm"},
+    {KxGo::kStyleBoreholeViewColumnProbe, L"Borehole_View_Column_Probe", 42, L"Данные проб", 1,
+     L"Стиль столбца окна колонки - Пробы", L"ggss4.htm"},
+    {KxGo::kStyleBoreholeViewColumnAquifer, L"Borehole_View_Column_Aquifer", 42, L"Данные горизонтов", 1,
+     L"Стиль столбца окна колонки - Водоносные горизонты", L"ggss5.htm"},
+    {KxGo::kStyleBoreholeViewColumnGraph, L"Borehole_View_Column_Graph", 42, L"Данные зондирования", 1,
+     L"Стиль столбца окна колонки - Графики зондирования", L""},
+    {KxGo::kStyleLineObject, L"Line_Object_Styles", 50, L"Стили линии разреза", 1, L"Стиль линии разреза", L"gglr.htm"},
+    {KxGo::kStyleLineLabels, L"Line_Label_Styles", 50, L"Стили подписей", 0, nullptr, nullptr},
+    {KxGo::kStyleLineLabelLine, L"Line_Label_Line", 52, L"Линия разреза", 1,
+     L"Стиль подписей линии разреза", L"gglr1.htm"},
+    {KxGo::kStyleSectionObject, L"Section_Object_Styles", 60, L"Стили разреза", 1,
+     L"Стиль разреза", L"stile_razrez.htm"},
+    {KxGo::kStyleSectionLabels, L"Section_Label_Styles", 60, L"Стили подписей", 0, nullptr, nullptr},
+    {KxGo::kStyleSectionLabelBorehole, L"Section_Label_Borehole", 62, L"Выработка", 1,
+     L"Стиль подписей выработок разреза", L"podp_razrez.htm"},
+    {KxGo::kStyleSectionLabelProbe, L"Section_Label_Probe", 62, L"Проба", 1,
+     L"Стиль подписей проб", L"podp_razrez.htm"},
+    {KxGo::kStyleSectionLabelAquifer, L"Section_Label_Aquifer", 62, L"Горизонт", 1,
+     L"Стиль подписей горизонтов", L"podp_razrez.htm"},
+    {KxGo::kStyleSectionLabelElement, L"Section_Label_Element", 62, L"Элемент", 1,
+     L"Стиль подписей элементов", L"podp_razrez.htm"},
+    {KxGo::kStyleSectionViewObject, L"Section_View_Object_Styles", 70, L"Стили окна разреза", 1,
+     L"Стиль окна разреза", L"style_win_razr.htm"},
+    {KxGo::kStyleSectionViewLabels, L"Section_View_Label_Styles", 70, L"Стили подписей", 0, nullptr, nullptr},
+    {KxGo::kStyleSectionViewBands, L"Section_View_Band_Styles", 70, L"Стили полосок", 0, nullptr, nullptr},
+    {KxGo::kStyleSectionViewLabelPoint, L"Section_View_Label_Point", 72, L"Точка на разрезе", 1,
+     L"Стиль подписей окна разреза - Точка на разрезе", L"podp_win_razr.htm"},
+    {KxGo::kStyleSectionViewBandSet, L"Section_View_Band_Set", 74, L"Набор полосок", 1,
+     L"Набор полосок окна разреза", L"nab_pol.htm"},
+    {KxGo::kStyleSectionViewBandSection, L"Section_View_Band_Section", 74, L"Данные разреза", 1,
+     L"Стиль полоски окна разреза - Данные разреза", L"dan_razr.htm"},
 };
 constexpr int kGoNodeCount = sizeof(kGoNodes) / sizeof(kGoNodes[0]);
 
@@ -68,42 +87,7 @@ const wchar_t* const kGoStandard = L"Стандартный";
 const wchar_t* const kGoImported = L"Импортированные";
 const wchar_t* const kGoSettingsKey = L"Geology_Settings";
 
-struct KxGoLeaf {
-  int type;
-  const wchar_t* typeText;
-  const wchar_t* help;
-};
-const KxGoLeaf kGoLeaves[] = {
-    {12, L"Класс грунта", L"ggklass.htm"},
-    {14, L"Класс геоиндекса", L"ggklass1.htm"},
-    {21, L"Стиль элемента", L"ggel.htm"},
-    {31, L"Стиль выработки", L"ggv.htm"},
-    {33, L"Стиль подписей выработки", L"ggv2.htm"},
-    {41, L"Стиль окна колонки", L"ggok.htm"},
-    {43, L"Набор стобцов окна колонки", L"ggss1.htm"},
-    {44, L"Стиль столбца окна колонки - ИГЭ", L"ggss2.htm"},
-    {45, L"Стиль столбца окна колонки - Консистенция", L"ggss3.htm"},
-    {46, L"Стиль столбца окна колонки - Пробы", L"ggss4.htm"},
-    {47, L"Стиль столбца окна колонки - Водоносные горизонты", L"ggss5.htm"},
-    {48, L"Стиль столбца окна колонки - Графики зондирования", L""},
-    {51, L"Стиль линии разреза", L"gglr.htm"},
-    {53, L"Стиль подписей линии разреза", L"gglr1.htm"},
-    {61, L"Стиль разреза", L"stile_razrez.htm"},
-    {63, L"Стиль подписей выработок разреза", L"podp_razrez.htm"},
-    {64, L"Стиль подписей элементов", L"podp_razrez.htm"},
-    {65, L"Стиль подписей проб", L"podp_razrez.htm"},
-    {66, L"Стиль подписей горизонтов", L"podp_razrez.htm"},
-    {71, L"Стиль окна разреза", L"style_win_razr.htm"},
-    {73, L"Стиль подписей окна разреза - Точка на разрезе", L"podp_win_razr.htm"},
-    {75, L"Набор полосок окна разреза", L"nab_pol.htm"},
-    {76, L"Стиль полоски окна разреза - Данные разреза", L"dan_razr.htm"},
-};
-
-const KxGoLeaf* GoLeafOf(int type) {
-  for (const KxGoLeaf& leaf : kGoLeaves)
-    if (leaf.type == type) return &leaf;
-  return nullptr;
-}
+const KxStStyleKinds kGoKinds(kGoNodes);
 
 bool GoIsLabelType(int type) {
   return type == 33 || type == 53 || (type >= 63 && type <= 66) || type == 73;
@@ -204,18 +188,10 @@ const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeInfo(int row) {
   return row >= 0 && row < kGoNodeCount ? &kGoNodes[row] : nullptr;
 }
 
-const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeOf(int type) {
-  for (const NodeInfo& node : kGoNodes)
-    if (node.type == type) return &node;
-  return nullptr;
-}
+const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeOf(int type) { return kGoKinds.find(type); }
 
 ZcDbObjectId KxGoStyleManager::child(const ZcDbObjectId& parent, const wchar_t* key) const {
-  KxDbTreeNode* node = nullptr;
-  if (parent.isNull() || zcdbOpenObject(node, parent, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
+  return kxst::treeEntry(parent, key);
 }
 
 ZcDbObjectId KxGoStyleManager::root(ZcDbDatabase* db) const {
@@ -254,11 +230,7 @@ ZcDbObjectId KxGoStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
 ZcDbObjectId KxGoStyleManager::settings(ZcDbDatabase* db) const { return child(root(db), kGoSettingsKey); }
 
 ZcDbObjectId KxGoStyleManager::styleDefault(int type, ZcDbDatabase* db) const {
-  KxDbSettingsGeology* object = nullptr;
-  if (zcdbOpenObject(object, settings(db), ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = object->styleId(type);
-  object->close();
-  return id;
+  return kxst::settingsStyleId<KxDbSettingsGeology>(settings(db), type);
 }
 
 KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
@@ -286,7 +258,7 @@ KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
         break;
       }
       if (key == CString(info.key)) {
-        type = info.type;
+        type = static_cast<KxGo::StyleType>(info.type);
         break;
       }
     }
@@ -294,29 +266,20 @@ KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
     const ZcDbObjectId owner = object->ownerId();
     object->close();
     object = nullptr;
-    ZcDbObject* parent = nullptr;
-    if (owner.isNull() || zcdbOpenObject(parent, owner, ZcDb::kForRead) != Zcad::eOk) return KxGo::kStyleNone;
-    const bool isNode = parent->isA() == KxDbTreeNode::desc();
-    const CString key = isNode ? static_cast<const KxDbTreeNode*>(parent)->key() : CString();
-    parent->close();
-    if (!isNode) return styleType(owner);
+    const KxStStyleOwner where = kxst::styleOwner(owner, id);
+    if (!where.nestedIn.isNull()) return styleType(where.nestedIn);
+    if (!where.inFolder) return KxGo::kStyleNone;
     for (int labelType : {33, 53, 73, 63, 64, 65, 66})
-      if (key == CString(nodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
+      if (where.folderKey == CString(nodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
     return KxGo::kStyleNone;
   }
   if (object != nullptr) object->close();
   return type;
 }
 
-CString KxGoStyleManager::styleTypeString(int type) {
-  const KxGoLeaf* leaf = GoLeafOf(type);
-  return CString(leaf != nullptr ? leaf->typeText : L"Неизвестный стиль");
-}
+CString KxGoStyleManager::styleTypeString(int type) { return kGoKinds.typeString(type); }
 
-CString KxGoStyleManager::styleHelpTheme(int type) {
-  const KxGoLeaf* leaf = GoLeafOf(type);
-  return CString(leaf != nullptr ? leaf->help : L"");
-}
+CString KxGoStyleManager::styleHelpTheme(int type) { return kGoKinds.help(type); }
 
 namespace {
 
@@ -403,7 +366,8 @@ KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CStrin
 }
 
 ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDbDatabase* db) {
-  if (GoLeafOf(type) == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  const NodeInfo* kind = nodeOf(type);
+  if (kind == nullptr || kind->typeString == nullptr || db == nullptr) return ZcDbObjectId::kNull;
   KxDbTreeNode* folder = nullptr;
   if (zcdbOpenObject(folder, styleRoot(type, db), ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
   if (folder->isKeyExist(name)) {
@@ -425,15 +389,8 @@ ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDb
     section->setLeftElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
     section->setRightElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
   }
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, style) != Zcad::eOk) {
-    delete style;
-    folder->close();
-    return ZcDbObjectId::kNull;
-  }
   style->updateCreated(0);
-  style->close();
-  folder->setAt(name, id, true);
+  const ZcDbObjectId id = kxst::enterInFolder(folder, name, style, db);
   folder->close();
   return id;
 }
@@ -498,7 +455,7 @@ int KxGoStyleManager::ensureNodes(ZcDbDatabase* db) {
     KxDbTreeNode* parent = nullptr;
     if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
     if (!parent->isKeyExist(CString(info.key)))
-      parent->create(CString(info.key), CString(info.caption), 0, info.sorted, -1);
+      parent->create(CString(info.key), CString(info.caption), 0, info.sort, -1);
     parent->close();
   }
   return 1;

@@ -6,6 +6,7 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 
@@ -15,13 +16,7 @@ namespace kxcv {
 
 // The id entered under `key` (case-insensitive) in the tree node `nodeId`;
 // null when the node is missing, cannot be opened or has no such entry.
-inline ZcDbObjectId treeEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
+using kxst::treeEntry;
 
 // The entry reached from the drawing's "Styles" node through the keys in
 // order; null when any step is missing.

@@ -14,6 +14,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxRsExpression.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
 #include <memory>
@@ -34,33 +35,27 @@ const wchar_t* const M::kNodeKey_Civil_Settings = kxcv::kKeyCivilSettings;
 
 namespace {
 
-// One node of the branch: its type, key, the type of its parent (0: the
-// "Styles" node), its caption (null: never made) and sort flag.
-struct CivilKind {
-  StyleType type;
-  const wchar_t* key;
-  StyleType parent;
-  const wchar_t* caption;
-  int sorted;
+// The nodes of the branch: type, key, the type of the parent (0: the
+// "Styles" node), caption (null: never made) and sort flag; the type strings
+// are made from the captions of the table kinds.
+const KxStStyleKind kCivilKindRows[] = {
+    {kStyleCivilRoot, kxcv::kKeyCivilRoot, kStyleUnknown, L"ГЕНПЛАН", 0, nullptr, nullptr},
+    {kStyleCommonRoot, kxcv::kKeyCommonRoot, kStyleCivilRoot, L"Общие", 0, nullptr, nullptr},
+    {kStyleCommonObject, kxcv::kKeyCommonObjectStyles, kStyleCommonRoot, nullptr, 0, nullptr, nullptr},
+    {kStyleCommonLabel, kxcv::kKeyCommonLabelStyles, kStyleCommonRoot, nullptr, 0, nullptr, nullptr},
+    {kStyleCommonTable, kxcv::kKeyCommonTableStyles, kStyleCommonRoot, L"Стили ведомостей", 0, nullptr, nullptr},
+    {kStyleTablePavement, kxcv::kKeyCommonTablePavement, kStyleCommonTable, L"Тротуары, дорожки и площадки", 1,
+     nullptr, nullptr},
+    {kStyleTableArchitectural, kxcv::kKeyCommonTableArchitectural, kStyleCommonTable, L"Малые архитектурные формы", 1,
+     nullptr, nullptr},
+    {kStyleTableLandscape, kxcv::kKeyCommonTableLandscape, kStyleCommonTable, L"Элементы озеленения", 1, nullptr,
+     nullptr},
+    {kStyleGradingRoot, kxcv::kKeyGradingRoot, kStyleCivilRoot, nullptr, 0, nullptr, nullptr},
 };
 
-const CivilKind kCivilKinds[] = {
-    {kStyleCivilRoot, kxcv::kKeyCivilRoot, kStyleUnknown, L"ГЕНПЛАН", 0},
-    {kStyleCommonRoot, kxcv::kKeyCommonRoot, kStyleCivilRoot, L"Общие", 0},
-    {kStyleCommonObject, kxcv::kKeyCommonObjectStyles, kStyleCommonRoot, nullptr, 0},
-    {kStyleCommonLabel, kxcv::kKeyCommonLabelStyles, kStyleCommonRoot, nullptr, 0},
-    {kStyleCommonTable, kxcv::kKeyCommonTableStyles, kStyleCommonRoot, L"Стили ведомостей", 0},
-    {kStyleTablePavement, kxcv::kKeyCommonTablePavement, kStyleCommonTable, L"Тротуары, дорожки и площадки", 1},
-    {kStyleTableArchitectural, kxcv::kKeyCommonTableArchitectural, kStyleCommonTable, L"Малые архитектурные формы", 1},
-    {kStyleTableLandscape, kxcv::kKeyCommonTableLandscape, kStyleCommonTable, L"Элементы озеленения", 1},
-    {kStyleGradingRoot, kxcv::kKeyGradingRoot, kStyleCivilRoot, nullptr, 0},
-};
+const KxStStyleKinds kCivilKinds(kCivilKindRows);
 
-const CivilKind* FindCivilKind(StyleType type) {
-  for (const CivilKind& kind : kCivilKinds)
-    if (kind.type == type) return &kind;
-  return nullptr;
-}
+const KxStStyleKind* FindCivilKind(StyleType type) { return kCivilKinds.find(type); }
 
 bool IsCivilTableType(StyleType type) { return type >= kStyleTablePavement && type <= kStyleTableLandscape; }
 
@@ -74,8 +69,8 @@ T* OpenCivil(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
 ZcDbObjectId CreateCivilNode(const ZcDbObjectId& parentId, StyleType type) {
   KxDbTreeNode* parent = OpenCivil<KxDbTreeNode>(parentId, ZcDb::kForWrite);
   if (parent == nullptr) return ZcDbObjectId::kNull;
-  const CivilKind* kind = FindCivilKind(type);
-  const ZcDbObjectId id = parent->create(CString(kind->key), CString(kind->caption), 0, kind->sorted, -1);
+  const KxStStyleKind* kind = FindCivilKind(type);
+  const ZcDbObjectId id = parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
   parent->close();
   return id;
 }
@@ -112,9 +107,9 @@ ZcDbObjectId KxCvStyleManager::settings(ZcDbDatabase* db) const {
 ZcDbObjectId KxCvStyleManager::styleRoot(KxCv::StyleType type, ZcDbDatabase* db) const {
   if (type == kStyleCivilRoot) return root(db);
   if (type == kStyleCommonRoot) return rootCommon(db);
-  const CivilKind* kind = FindCivilKind(type);
+  const KxStStyleKind* kind = FindCivilKind(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return kxcv::treeEntry(styleRoot(kind->parent, db), kind->key);
+  return kxcv::treeEntry(styleRoot(static_cast<StyleType>(kind->parent), db), kind->key);
 }
 
 ZcDbObjectId KxCvStyleManager::styleStandard(KxCv::StyleType type, ZcDbDatabase* db) const {
@@ -126,20 +121,12 @@ ZcDbObjectId KxCvStyleManager::styleByName(KxCv::StyleType type, const CString& 
 }
 
 ZcDbObjectId KxCvStyleManager::styleExpressionStorage(KxCv::StyleType type, ZcDbDatabase* db) const {
-  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(styleRoot(type, db), ZcDb::kForRead);
-  if (node == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
+  return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
 ZcDbObjectId KxCvStyleManager::styleDefault(KxCv::StyleType type, ZcDbDatabase* db) const {
   if (!IsCivilTableType(type)) return ZcDbObjectId::kNull;
-  KxDbSettingsCivil* civil = OpenCivil<KxDbSettingsCivil>(settings(db), ZcDb::kForRead);
-  if (civil == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = civil->styleId(type);
-  civil->close();
-  return id;
+  return kxst::settingsStyleId<KxDbSettingsCivil>(settings(db), type);
 }
 
 KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
@@ -153,28 +140,15 @@ KxCv::StyleType KxCvStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
       obj->isKindOf(KxDbExpressionStorage::desc())) {
     const ZcDbObjectId ownerId = obj->ownerId();
     obj->close();
-    ZcDbObject* owner = OpenCivil<ZcDbObject>(ownerId, ZcDb::kForRead);
-    if (owner == nullptr) return kStyleUnknown;
-    if (owner->isA() != KxDbTreeNode::desc()) {
-      owner->close();
-      return ownerId == id ? kStyleUnknown : styleTypeOf(ownerId, depth + 1);
-    }
-    const CString key = static_cast<KxDbTreeNode*>(owner)->key();
-    owner->close();
-    for (StyleType t : {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape})
-      if (key.Compare(FindCivilKind(t)->key) == 0) return t;
-    return kStyleUnknown;
+    const KxStStyleOwner where = kxst::styleOwner(ownerId, id);
+    if (!where.nestedIn.isNull()) return styleTypeOf(where.nestedIn, depth + 1);
+    if (!where.inFolder) return kStyleUnknown;
+    return static_cast<StyleType>(
+        kCivilKinds.kindOfKey(where.folderKey, {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape}));
   }
   StyleType type = kStyleUnknown;
-  if (obj->isA() == KxDbTreeNode::desc()) {
-    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
-    for (const CivilKind& kind : kCivilKinds) {
-      if (key.Compare(kind.key) == 0) {
-        type = kind.type;
-        break;
-      }
-    }
-  }
+  if (obj->isA() == KxDbTreeNode::desc())
+    type = static_cast<StyleType>(kCivilKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key()));
   obj->close();
   return type;
 }
@@ -242,67 +216,44 @@ KxDbTableStyle* KxCvStyleManager::createDefaultTableStyleLandscape(const CString
   return style;
 }
 
-ZcDbObjectId KxCvStyleManager::createDefaultCivilTableStyle(KxCv::StyleType type, const CString& name,
-                                                            ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
+namespace {
+
+// The style `make` returns entered in the node `nodeId` under `name` when the
+// name is free (made only then), and the node given its expression storage;
+// false when the node does not open or there is no drawing (nothing made).
+template <class Make>
+bool CivilEnterInNode(const ZcDbObjectId& nodeId, const CString& name, ZcDbDatabase* db, ZcDbObjectId& id, Make make) {
   KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
   if (node == nullptr || db == nullptr) {
     if (node != nullptr) node->close();
-    return ZcDbObjectId::kNull;
+    return false;
   }
-  ZcDbObjectId id;
-  if (node->at(name).isNull()) {
-    std::unique_ptr<KxDbTableStyle> style(createDefaultTableStyle(type, name));
-    if (style != nullptr && db->addZcDbObject(id, style.get()) == Zcad::eOk) {
-      style.release()->close();
-      node->setAt(name, id, true);
-    } else {
-      id = ZcDbObjectId::kNull;
-    }
-  }
+  if (node->at(name).isNull()) id = kxst::enterInFolder(node, name, make(), db);
   node->close();
-  createDefaultExpressStorage(nodeId, db);
-  createDefaultExpressStorageExpression(type, nodeId, db);
+  kxst::addExpressionStorage(nodeId, db);
+  return true;
+}
+
+}  // namespace
+
+ZcDbObjectId KxCvStyleManager::createDefaultCivilTableStyle(KxCv::StyleType type, const CString& name,
+                                                            ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  ZcDbObjectId id;
+  if (CivilEnterInNode(nodeId, name, db, id, [&] { return createDefaultTableStyle(type, name); }))
+    createDefaultExpressStorageExpression(type, nodeId, db);
   return id;
 }
 
 ZcDbObjectId KxCvStyleManager::createDefaultCivilLabelStyle(KxCv::StyleType type, const CString& name,
                                                             ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
-  if (node == nullptr || db == nullptr) {
-    if (node != nullptr) node->close();
-    return ZcDbObjectId::kNull;
-  }
   ZcDbObjectId id;
-  if (node->at(name).isNull()) {
-    std::unique_ptr<KxDbLabelStyle> style(createDefaultLabelStyle(type, name));
-    if (db->addZcDbObject(id, style.get()) == Zcad::eOk) {
-      style.release()->close();
-      node->setAt(name, id, true);
-    } else {
-      id = ZcDbObjectId::kNull;
-    }
-  }
-  node->close();
-  createDefaultExpressStorage(nodeId, db);
+  CivilEnterInNode(styleRoot(type, db), name, db, id, [&] { return createDefaultLabelStyle(type, name); });
   return id;
 }
 
 void KxCvStyleManager::createDefaultExpressStorage(const ZcDbObjectId& nodeId, ZcDbDatabase* db) {
-  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
-  if (node == nullptr) return;
-  if (node->expressionStorageId().isNull() && db != nullptr) {
-    auto storage = std::make_unique<KxDbExpressionStorage>();
-    storage->setOwnerId(nodeId);
-    storage->updateCreated(1);
-    ZcDbObjectId id;
-    if (db->addZcDbObject(id, storage.get()) == Zcad::eOk) {
-      storage.release()->close();
-      node->setExpressionStorageId(id);
-    }
-  }
-  node->close();
+  kxst::addExpressionStorage(nodeId, db);
 }
 
 void KxCvStyleManager::createDefaultExpressStorageExpression(KxCv::StyleType type, const ZcDbObjectId& nodeId,
@@ -332,8 +283,8 @@ int KxCvStyleManager::createDatabase(ZcDbDatabase* db) {
     styles->close();
     return fixDatabaseOldStyles(db, civilId);
   }
-  const CivilKind* civil = FindCivilKind(kStyleCivilRoot);
-  civilId = styles->create(CString(civil->key), CString(civil->caption), 0, civil->sorted, -1);
+  const KxStStyleKind* civil = FindCivilKind(kStyleCivilRoot);
+  civilId = styles->create(CString(civil->key), CString(civil->caption), 0, civil->sort, -1);
   styles->close();
   const ZcDbObjectId common = CreateCivilNode(civilId, kStyleCommonRoot);
   const ZcDbObjectId tables = CreateCivilNode(common, kStyleCommonTable);

@@ -22,9 +22,11 @@
 #include <cstdint>
 
 class COleVariant;
+class KxDbTreeNode;
 class KxRsExpression;
 class KxStFeatureData;
 class KxStValue;
+class ZcDbDatabase;
 class ZcRxClass;
 
 class KxDbExpressionStorage : public KxDbStyleObject {
@@ -115,3 +117,15 @@ private:
 // entered with addNodeStorageUser, or the id itself for an expression
 // storage; null otherwise.
 ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id);
+
+namespace kxst {
+
+// Gives a tree node (open for write) a new expression storage that it owns,
+// stamped as built in, when it has none. The node's storage; null when it
+// has none and `db` is null or the storage cannot be added.
+ZcDbObjectId addExpressionStorage(KxDbTreeNode* node, ZcDbDatabase* db);
+// The same for the node `nodeId`, opened for write here; null when `db` is
+// null or the node does not open.
+ZcDbObjectId addExpressionStorage(const ZcDbObjectId& nodeId, ZcDbDatabase* db);
+
+}  // namespace kxst

@@ -238,6 +238,22 @@ private:
   bool trimThreePoint(KxRsPolyEntity* k, const ZcGePoint3d& t, int side, TrimVariant variant, bool failOnBadDeriv);
   // Applies an edit and re-solving step inside a grip move.
   Zcad::ErrorStatus moveGrip(int index, const ZcGeVector3d& offset);
+  // The steps of a grip move. The segments at the grip point of a kind, the
+  // one to change first in `moved`; false when the grip lies on none.
+  bool gripSegments(int type, const ZcGePoint3d& grip, KxRsPolyEntity*& moved, KxRsPolyEntity*& other) const;
+  // The moved segment changed by its kind for the grip `grip` of a kind
+  // moved by `offset`; a status other than eOk asks for the snapshot back.
+  Zcad::ErrorStatus moveCurveGrip(KxRsPolyEntityCurve* curve, const ZcGePoint3d& grip, int type,
+                                  const ZcGeVector3d& offset);
+  Zcad::ErrorStatus moveSplineGrip(KxRsPolyEntitySpline* spline, const ZcGePoint3d& grip, const ZcGeVector3d& offset);
+  Zcad::ErrorStatus moveTangentGrip(KxRsPolyEntityTangent* tangent, const ZcGePoint3d& grip,
+                                    const ZcGeVector3d& offset);
+  void relinkMovedSegment(KxRsPolyEntity* moved);
+  // Re-solves the neighbours on the sides asked; `ok` turns false when a
+  // step fails, and eNotApplicable answers a linked neighbour that is
+  // missing.
+  Zcad::ErrorStatus resolveGripNeighbours(KxRsPolyEntity* moved, KxRsPolyEntity* other, bool left, bool right,
+                                          bool both, const ZcGePoint3d& grip, const ZcGeVector3d& offset, bool& ok);
   ZcDbEntity* tempEntityOf(const KxRsPolyEntity* seg) const;
 
   ZcArray<KxRsPolyEntity*> m_segments;

@@ -1,0 +1,121 @@
+// What the style managers of the object modules share about their branches
+// of the drawing's style tree: the table of a module's kinds (node key,
+// parent kind, caption, type caption, help topic) and the lookups every
+// manager makes in the tree. Each module keeps its own kinds, names and
+// rules; these steps are written once.
+//
+// Lookups open each node for read and close it again; a node that is missing
+// or cannot be opened (a damaged or partly copied drawing) gives the null id,
+// never a stop of the host.
+#pragma once
+
+#include <db/Object.h>
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+#include <cstddef>
+#include <initializer_list>
+
+class KxDbTreeNode;
+class ZcDbDatabase;
+
+// One kind of a module's branch: its code, the key of its node, the code of
+// the parent kind (0: above the module's nodes), the node's caption, whether
+// the node sorts its entries, the caption of the kind's styles (null: not a
+// kind of styles) and its help topic (null: none).
+struct KxStStyleKind {
+  int type;
+  const wchar_t* key;
+  int parent;
+  const wchar_t* caption;
+  int sort;
+  const wchar_t* typeString;
+  const wchar_t* help;
+};
+
+// A module's table of kinds, searched in its order.
+class KxStStyleKinds {
+public:
+  template <std::size_t N>
+  constexpr KxStStyleKinds(const KxStStyleKind (&kinds)[N]) : m_kinds(kinds), m_count(N) {}
+
+  const KxStStyleKind* begin() const { return m_kinds; }
+  const KxStStyleKind* end() const { return m_kinds + m_count; }
+
+  // The row of a kind; null for a code outside the table.
+  const KxStStyleKind* find(int type) const;
+  // The node key of a kind; null for a code outside the table.
+  const wchar_t* key(int type) const;
+  // The caption of a kind's styles; "Неизвестный стиль" for a code outside
+  // the table or a kind without one.
+  CString typeString(int type) const;
+  // The help topic of a kind; `fallback` for a code outside the table or a
+  // kind without one.
+  CString help(int type, const wchar_t* fallback = L"") const;
+  // The first of `candidates` whose node key is `key` exactly (case counts);
+  // 0 when none is.
+  int kindOfKey(const CString& key, std::initializer_list<int> candidates) const;
+  // The first kind of the table whose node key is `key` exactly; 0 when none.
+  int kindOfKey(const CString& key) const;
+  // The same among the kinds for which `accept(type)` holds.
+  template <class Accept>
+  int kindOfKeyWhere(const CString& key, Accept accept) const {
+    for (const KxStStyleKind& kind : *this)
+      if (accept(kind.type) && key.Compare(kind.key) == 0) return kind.type;
+    return 0;
+  }
+  // Creates the nodes of the kinds, in order, at the end of the parent node
+  // (entry data 0); with `onlyMissing` a kind whose key the parent holds is
+  // passed over. 1 when the parent opened for write, else 0 (nothing made).
+  int createNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types, bool onlyMissing) const;
+
+private:
+  const KxStStyleKind* m_kinds;
+  std::size_t m_count;
+};
+
+// The folder that keeps a style found by its owner (see kxst::styleOwner).
+struct KxStStyleOwner {
+  // The owner is a tree node: its key.
+  bool inFolder = false;
+  CString folderKey;
+  // The owner is another object (a style nested in a set or a style): its id,
+  // for the caller to classify in turn.
+  ZcDbObjectId nestedIn;
+};
+
+namespace kxst {
+
+// The id entered under `key` (keys compare without case) in the tree node
+// `nodeId`; null when the node is missing, does not open or lacks the key.
+ZcDbObjectId treeEntry(const ZcDbObjectId& nodeId, const CString& key);
+// Whether the tree node holds an entry under `key` (without case); false
+// when it does not open.
+bool treeHasKey(const ZcDbObjectId& nodeId, const CString& key);
+// The expression storage of a tree node; null when the node does not open.
+ZcDbObjectId treeExpressionStorage(const ZcDbObjectId& nodeId);
+// Where the object `selfId` whose owner is `ownerId` is kept: in a folder
+// (the owner is a tree node) or nested in another object; neither when the
+// owner is null, is the object itself or does not open.
+KxStStyleOwner styleOwner(const ZcDbObjectId& ownerId, const ZcDbObjectId& selfId);
+
+// Adds a new object of the tree (a style, a set) to the drawing and enters
+// it in the folder (open for write) as an owned entry under `name`; the
+// object is closed. A null object gives the null id; one the drawing refuses
+// is deleted and gives the null id, the folder left as it was.
+ZcDbObjectId enterInFolder(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db);
+
+// The drawing's default style of a kind as the module's settings object
+// (class `Settings`, with `styleId(type)`) names it; null when the settings
+// do not open.
+template <class Settings, class Type>
+ZcDbObjectId settingsStyleId(const ZcDbObjectId& settingsId, Type type) {
+  Settings* settings = nullptr;
+  if (settingsId.isNull() || zcdbOpenObject(settings, settingsId, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = settings->styleId(type);
+  settings->close();
+  return id;
+}
+
+}  // namespace kxst

@@ -1,0 +1,109 @@
+// The kinds table and tree lookups the module style managers share.
+#include <appearance/KxStStyleTree.h>
+
+#include <appearance/KxDbTreeNode.h>
+
+#include <db/Database.h>
+
+const KxStStyleKind* KxStStyleKinds::find(int type) const {
+  for (const KxStStyleKind& kind : *this)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+const wchar_t* KxStStyleKinds::key(int type) const {
+  const KxStStyleKind* kind = find(type);
+  return kind != nullptr ? kind->key : nullptr;
+}
+
+CString KxStStyleKinds::typeString(int type) const {
+  const KxStStyleKind* kind = find(type);
+  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
+}
+
+CString KxStStyleKinds::help(int type, const wchar_t* fallback) const {
+  const KxStStyleKind* kind = find(type);
+  return CString(kind != nullptr && kind->help != nullptr ? kind->help : fallback);
+}
+
+int KxStStyleKinds::kindOfKey(const CString& key, std::initializer_list<int> candidates) const {
+  for (int type : candidates) {
+    const wchar_t* candidate = this->key(type);
+    if (candidate != nullptr && key.Compare(candidate) == 0) return type;
+  }
+  return 0;
+}
+
+int KxStStyleKinds::kindOfKey(const CString& key) const {
+  for (const KxStStyleKind& kind : *this)
+    if (key.Compare(kind.key) == 0) return kind.type;
+  return 0;
+}
+
+int KxStStyleKinds::createNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types,
+                                bool onlyMissing) const {
+  KxDbTreeNode* parent = nullptr;
+  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  for (int type : types) {
+    const KxStStyleKind* kind = find(type);
+    if (onlyMissing && parent->isKeyExist(CString(kind->key))) continue;
+    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+  }
+  parent->close();
+  return 1;
+}
+
+namespace kxst {
+
+ZcDbObjectId treeEntry(const ZcDbObjectId& nodeId, const CString& key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(key);
+  node->close();
+  return id;
+}
+
+bool treeHasKey(const ZcDbObjectId& nodeId, const CString& key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return false;
+  const bool found = node->isKeyExist(key) != 0;
+  node->close();
+  return found;
+}
+
+ZcDbObjectId treeExpressionStorage(const ZcDbObjectId& nodeId) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->expressionStorageId();
+  node->close();
+  return id;
+}
+
+ZcDbObjectId enterInFolder(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db) {
+  if (object == nullptr) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (db == nullptr || db->addZcDbObject(id, object) != Zcad::eOk) {
+    delete object;
+    return ZcDbObjectId::kNull;
+  }
+  object->close();
+  folder->setAt(name, id, true);
+  return id;
+}
+
+KxStStyleOwner styleOwner(const ZcDbObjectId& ownerId, const ZcDbObjectId& selfId) {
+  KxStStyleOwner where;
+  ZcDbObject* owner = nullptr;
+  if (ownerId.isNull() || ownerId == selfId || zcdbOpenObject(owner, ownerId, ZcDb::kForRead) != Zcad::eOk)
+    return where;
+  if (owner->isA() == KxDbTreeNode::desc()) {
+    where.inFolder = true;
+    where.folderKey = static_cast<KxDbTreeNode*>(owner)->key();
+  } else {
+    where.nestedIn = ownerId;
+  }
+  owner->close();
+  return where;
+}
+
+}  // namespace kxst
