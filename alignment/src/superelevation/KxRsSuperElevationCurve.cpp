@@ -96,7 +96,7 @@ std::uint32_t KxRsSuperElevationCurve::identifier() const {
     if (Clears) m_bIsCalculated = 0;                 \
   }
 #define KXAG_CURVE_FIELD(Type, Getter, Setter, Member, Clears) \
-  KXST_GETTER(KxRsSuperElevationCurve, Type, Getter, Member)                         \
+  KXST_GETTER(KxRsSuperElevationCurve, Type, Getter, Member)   \
   KXAG_CURVE_SET(Type, Setter, Member, Clears)
 
 KXST_GETTER(KxRsSuperElevationCurve, CString, name, m_name)
