@@ -258,7 +258,6 @@ KXST_ACCESSORS(KxDbSettingsAlignment, double, stationSnapStep, setStationSnapSte
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)
 KXST_ACCESSORS(KxDbSettingsAlignment, double, offsetSnapStep, setOffsetSnapStep, m_offsetSnapStep)
 
-
 int KxDbSettingsAlignment::savedSettingsVersion() const {
   assertReadEnabled();
   return m_savedSettingsVersion;

@@ -155,7 +155,6 @@ KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, currentProfile, setCurrentProfil
 KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, materialDataId, setMaterialDataId, m_idMaterialData)
 KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, corridorDataId, setCorridorDataId, m_idCorridorData)
 
-
 ZcDbObjectId KxDbAlignment::surveyObejctId() const {
   assertReadEnabled();
   return m_idSurveyObject;

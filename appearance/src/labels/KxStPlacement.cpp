@@ -235,7 +235,6 @@ KXST_ACCESSORS(KxStPlacement, double, elementParam, setElementParam, m_elementPa
 KXST_ACCESSORS(KxStPlacement, double, startElevation, setStartElevation, m_startElevation)
 KXST_ACCESSORS(KxStPlacement, double, endElevation, setEndElevation, m_endElevation)
 
-
 ZcGePoint2d KxStPlacement::coordinate() const {
   assertReadEnabled();
   return m_coordinate;

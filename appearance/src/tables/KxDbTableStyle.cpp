@@ -140,7 +140,6 @@ KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeader, setSplitRepeatHeader, m
 KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
 KXST_ACCESSORS(KxDbTableStyle, KxSt::CoordinateReferenceType, coordinateReference, setCoordinateReference, m_eCoordinateReference)
 
-
 ZcDbObjectId KxDbTableStyle::acadTableStyleId() const {
   assertReadEnabled();
   return m_idAcadTableStyle;

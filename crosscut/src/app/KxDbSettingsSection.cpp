@@ -296,7 +296,6 @@ KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewLabelStyleOEOnSection,
 KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewMarkerStyleOE, setViewMarkerStyleOE, m_viewMarkerStyleOE)
 KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewMarkerStyleOEOnSection, setViewMarkerStyleOEOnSection, m_viewMarkerStyleOEOnSection)
 
-
 int KxDbSettingsSection::savedSettingsVersion() const {
   assertReadEnabled();
   return m_savedSettingsVersion;

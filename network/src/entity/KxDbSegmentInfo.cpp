@@ -84,7 +84,6 @@ KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag2, setPipeTag2, m_strPipeTag
 KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag3, setPipeTag3, m_strPipeTag3)
 KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, foundationName, setFoundationName, m_strFoundationName)
 
-
 double KxDbSegmentInfo::pipeDiam() const { return isCable() ? KxNt::kNoValue : m_dPipeDiam; }
 
 void KxDbSegmentInfo::setPipeDiam(double d) {

@@ -105,7 +105,6 @@ KXST_ACCESSORS(KxRsNetTrenchDitch, double, manualDiggingVolume, setManualDigging
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, perimeter, setPerimeter, m_perimeter)
 
-
 double KxRsNetTrenchDitch::shaftDiameter() const {
   assertReadEnabled();
   return m_shaftDiameter;

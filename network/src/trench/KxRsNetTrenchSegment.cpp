@@ -86,7 +86,6 @@ KXST_ACCESSORS(Params, double, filingUpHeight, setFilingUpHeight, m_filingUpHeig
 KXST_ACCESSORS(Params, int, jointConnection, setJointConnection, m_jointConnection)
 KXST_ACCESSORS(Params, double, workZone, setWorkZone, m_workZone)
 
-
 Zcad::ErrorStatus Params::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) return filer->filerStatus();
@@ -278,7 +277,6 @@ KXST_ACCESSORS(KxRsNetTrenchSegment, double, manualDiggingVolume, setManualDiggi
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessVolume, setExcessVolume, m_excessVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessWeight, setExcessWeight, m_excessWeight)
-
 
 double KxRsNetTrenchSegment::grade() const {
   assertReadEnabled();

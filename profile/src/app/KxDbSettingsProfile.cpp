@@ -146,7 +146,6 @@ KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile,
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile, m_viewMarkerStyleSEOnProfile)
 
-
 CString KxDbSettingsProfile::profileEntityTypeCaption(int type) const {
   assertReadEnabled();
   return type >= 0 && type < 4 ? m_captions[type] : CString();

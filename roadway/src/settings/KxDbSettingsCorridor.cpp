@@ -231,7 +231,6 @@ KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineShow, setTransientS
 KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineColor, setTransientSampleLineColor, m_sampleLineColor)
 KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineWeight, setTransientSampleLineWeight, m_sampleLineWeight)
 
-
 int KxDbSettingsCorridor::numMaxSubassemblyStrings() const {
   assertReadEnabled();
   return m_numMaxSubassemblyStrings;

@@ -179,7 +179,6 @@ KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySO, se
 KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySOFixed, setGeneralMarkerStyleEntitySOFixed, m_markerStyleSOFixed)
 KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntityPointOn, setGeneralMarkerStyleEntityPointOn, m_markerStylePointOn)
 
-
 int KxDbSettingsGeneral::savedSettingsVersion() const {
   assertReadEnabled();
   return m_savedSettingsVersion;
