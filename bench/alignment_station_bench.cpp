@@ -11,6 +11,7 @@
 #include <appearance/KxStValueStation.h>
 
 #include <benchmark/benchmark.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <cmath>
 #include <memory>
@@ -32,7 +33,7 @@ void BuildPlan(KxRsAlignmentPlan& plan, int elements, const ZcGePoint2d& origin)
     if (kind == 0) {
       e = new KxRsPlanEntityTangent(s, s + ZcGeVector2d(std::cos(d), std::sin(d)) * tangent);
     } else if (kind == 1) {
-      e = new KxRsPlanEntitySpiral(s, left ? -1e20 : 1e20, d, 400.0, 50.0, 0.0);
+      e = new KxRsPlanEntitySpiral(s, left ? -kxmt::kInfiniteRadius : kxmt::kInfiniteRadius, d, 400.0, 50.0, 0.0);
     } else if (kind == 2) {
       const double sense = left ? 1.0 : -1.0;
       const ZcGePoint2d c = s + ZcGeVector2d(-std::sin(d), std::cos(d)) * (sense * 400.0);
@@ -40,7 +41,7 @@ void BuildPlan(KxRsAlignmentPlan& plan, int elements, const ZcGePoint2d& origin)
       end.rotateBy(sense * 0.2, c);
       e = new KxRsPlanEntityCurve(s, c, end, left ? 0 : 1);
     } else {
-      e = new KxRsPlanEntitySpiral(s, left ? -400.0 : 400.0, d, 1e20, 50.0, 0.0);
+      e = new KxRsPlanEntitySpiral(s, left ? -400.0 : 400.0, d, kxmt::kInfiniteRadius, 50.0, 0.0);
       left = !left;
     }
     if (!plan.append(e)) {

@@ -15,6 +15,7 @@
 #include <numerics/KxGeSpiral.h>
 
 #include <benchmark/benchmark.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,10 @@ BENCHMARK(BM_FresnelLarge);
 // turns by 10 radians (to R 10 over 200).
 KxGeSpiral curve(int which) {
   switch (which) {
-    case 0: return KxGeSpiral(ZcGePoint2d(10, 20), ZcGeVector2d(1, 0), 1e20, 300.0, 120.0);
+    case 0: return KxGeSpiral(ZcGePoint2d(10, 20), ZcGeVector2d(1, 0), kxmt::kInfiniteRadius, 300.0, 120.0);
     case 1: return KxGeSpiral(ZcGePoint2d(0, 0), ZcGeVector2d(0.6, 0.8), -800.0, 250.0, 150.0);
     case 2: return KxGeSpiral(ZcGePoint2d(5, -3), ZcGeVector2d(1, 0), 50.0, 40.0, 25.0);
-    default: return KxGeSpiral(ZcGePoint2d(0, 0), ZcGeVector2d(0, 1), -1e20, 10.0, 200.0);
+    default: return KxGeSpiral(ZcGePoint2d(0, 0), ZcGeVector2d(0, 1), -kxmt::kInfiniteRadius, 10.0, 200.0);
   }
 }
 const char* const kCurveNames[] = {"entry", "compound", "egg", "tight"};
@@ -184,7 +185,7 @@ void BM_SpiralByPointRadiusStraight(benchmark::State& state) {
   KxGeSpiral s;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        s.math_getSpiralByPointRadius(ZcGePoint2d::kOrigin, 1e20, ts[i++ & 15], ZcGeVector2d::kXAxis));
+        s.math_getSpiralByPointRadius(ZcGePoint2d::kOrigin, kxmt::kInfiniteRadius, ts[i++ & 15], ZcGeVector2d::kXAxis));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SpiralByPointRadiusStraight);

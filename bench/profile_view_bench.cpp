@@ -10,13 +10,14 @@
 #include <gi/ExtentsDraw.h>
 
 #include <benchmark/benchmark.h>
+#include <numerics/KxMtNoValue.h>
 
 namespace {
 
 void PvbFaultedView(KxDbProfileView& view, int faults) {
   view.setStationElevation(0.0, 0.0, 10000.0, 50.0);
   ZcArray<ZcGePoint2d> list;
-  list.append(ZcGePoint2d(-1e20, -1e20));
+  list.append(ZcGePoint2d(kxmt::kNoValue, kxmt::kNoValue));
   for (int i = 1; i <= faults; ++i) list.append(ZcGePoint2d(10000.0 * i / (faults + 1), 10.0 * (i % 5)));
   view.setFaults(list, ZcDbObjectIdArray());
   view.setUseFaults(faults > 0 ? 1 : 0);

@@ -15,6 +15,7 @@
 
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>
+#include <numerics/KxMtNoValue.h>
 #include <rx/ZcArray.h>
 
 class KxRsPlanEntityCurve;
@@ -42,8 +43,8 @@ public:
     int endGripIndex = -1;
     ZcGePoint2d basePoint;
     double startAngle = 0.0;  // clothoid start direction minus the chord's direction
-    double startRadius = 1e20;
-    double endRadius = 1e20;
+    double startRadius = kxmt::kInfiniteRadius;
+    double endRadius = kxmt::kInfiniteRadius;
     double baseLength = 0.0;
     double offset = 0.0;
   };

@@ -8,6 +8,7 @@
 
 #include "KxAgNoValue.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -115,24 +116,8 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-#define KX_AG_DEFINE_DOUBLE(name, Name, def)                 \
-  double KxDbAlignmentErrorStyle::name() const {            \
-    assertReadEnabled();                                    \
-    return m_fields.name;                                   \
-  }                                                         \
-  void KxDbAlignmentErrorStyle::set##Name(double value) {   \
-    assertWriteEnabled();                                   \
-    m_fields.name = value;                                  \
-  }
-#define KX_AG_DEFINE_INT(name, Name, def)                 \
-  int KxDbAlignmentErrorStyle::name() const {            \
-    assertReadEnabled();                                 \
-    return m_fields.name;                                \
-  }                                                      \
-  void KxDbAlignmentErrorStyle::set##Name(int value) {   \
-    assertWriteEnabled();                                \
-    m_fields.name = value;                               \
-  }
+#define KX_AG_DEFINE_DOUBLE(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
+#define KX_AG_DEFINE_INT(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, int, name, set##Name, m_fields.name)
 KX_AG_ERROR_STYLE_DOUBLES(KX_AG_DEFINE_DOUBLE)
 KX_AG_ERROR_STYLE_INTS(KX_AG_DEFINE_INT)
 #undef KX_AG_DEFINE_DOUBLE

@@ -4,6 +4,7 @@
 #include "KxAgStyleManager.h"
 #include "KxAgAppInternal.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -241,44 +242,21 @@ void KxDbSettingsAlignment::setNewObjectTooltip(KxAg::ObjectType type, int value
   if (type >= 0 && type < 7) m_newObjectTooltip[type] = value;
 }
 
-#define KXAG_SETTING(Type, Getter, Setter, Member) \
-  Type KxDbSettingsAlignment::Getter() const {     \
-    assertReadEnabled();                           \
-    return Member;                                 \
-  }                                                \
-  void KxDbSettingsAlignment::Setter(Type value) { \
-    assertWriteEnabled();                          \
-    Member = value;                                \
-  }
-
-#define KXAG_SETTING_REF(Type, Getter, Setter, Member)    \
-  Type KxDbSettingsAlignment::Getter() const {            \
-    assertReadEnabled();                                  \
-    return Member;                                        \
-  }                                                       \
-  void KxDbSettingsAlignment::Setter(const Type& value) { \
-    assertWriteEnabled();                                 \
-    Member = value;                                       \
-  }
-
-KXAG_SETTING(int, useCurrentAlignment, setUseCurrentAlignment, m_useCurrentAlignment)
-KXAG_SETTING_REF(ZcDbObjectId, currentAlignment, setCurrentAlignment, m_currentAlignment)
-KXAG_SETTING(int, useCurrentProfile, setUseCurrentProfile, m_useCurrentProfile)
-KXAG_SETTING(int, checkErrorAlignment, setCheckErrorAlignment, m_checkErrorAlignment)
-KXAG_SETTING(int, useFullLength, setUseFullLength, m_useFullLength)
-KXAG_SETTING(int, useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
-KXAG_SETTING_REF(CString, negativeSymbol, setNegativeSymbol, m_negativeSymbol)
-KXAG_SETTING_REF(ZcDbObjectId, alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
-KXAG_SETTING_REF(ZcDbObjectId, alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
-KXAG_SETTING_REF(ZcDbObjectId, alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
-KXAG_SETTING_REF(ZcDbObjectId, alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
-KXAG_SETTING(int, useStationSnap, setUseStationSnap, m_useStationSnap)
-KXAG_SETTING(double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
-KXAG_SETTING(int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)
-KXAG_SETTING(double, offsetSnapStep, setOffsetSnapStep, m_offsetSnapStep)
-
-#undef KXAG_SETTING
-#undef KXAG_SETTING_REF
+KXST_ACCESSORS(KxDbSettingsAlignment, int, useCurrentAlignment, setUseCurrentAlignment, m_useCurrentAlignment)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, currentAlignment, setCurrentAlignment, m_currentAlignment)
+KXST_ACCESSORS(KxDbSettingsAlignment, int, useCurrentProfile, setUseCurrentProfile, m_useCurrentProfile)
+KXST_ACCESSORS(KxDbSettingsAlignment, int, checkErrorAlignment, setCheckErrorAlignment, m_checkErrorAlignment)
+KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLength, setUseFullLength, m_useFullLength)
+KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, CString, negativeSymbol, setNegativeSymbol, m_negativeSymbol)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
+KXST_ACCESSORS(KxDbSettingsAlignment, int, useStationSnap, setUseStationSnap, m_useStationSnap)
+KXST_ACCESSORS(KxDbSettingsAlignment, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
+KXST_ACCESSORS(KxDbSettingsAlignment, int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)
+KXST_ACCESSORS(KxDbSettingsAlignment, double, offsetSnapStep, setOffsetSnapStep, m_offsetSnapStep)
 
 int KxDbSettingsAlignment::savedSettingsVersion() const {
   assertReadEnabled();

@@ -6,10 +6,10 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFiling.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
-#include <db/MemoryDwgFiler.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -152,16 +152,8 @@ Zcad::ErrorStatus KxDbCorridor::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbCorridor::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read must leave the corridor as it was: the
-  // current state is kept aside and read back after a failure.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readFields(&saved);
-  }
-  return es;
+  // A record that cannot be read must leave the corridor as it was.
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
 }
 
 Zcad::ErrorStatus KxDbCorridor::readFields(ZcDbDwgFiler* filer) {

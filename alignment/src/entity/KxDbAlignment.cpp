@@ -6,8 +6,9 @@
 #include "KxAgFiling.h"
 
 #include <appearance/KxRsProjectionSourceSet.h>
+#include <appearance/KxStAccessors.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 #include <ge/GeTol.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignment, L"KxDbStyleCurve", 33, 4, 0, L"KXDBALIGNMENT", kxagClassAppText(L"Трасса"))
@@ -126,57 +127,33 @@ ZcRxObject* KxDbAlignment::clone() const {
 
 // --- plain accessors ---
 
-#define KXAG_GETSET(Type, Getter, Setter, Member)        \
-  Type KxDbAlignment::Getter() const {                   \
-    assertReadEnabled();                                 \
-    return Member;                                       \
-  }                                                      \
-  void KxDbAlignment::Setter(Type value) {               \
-    assertWriteEnabled(true, true);                      \
-    Member = value;                                      \
-  }
-
-#define KXAG_GETSET_REF(Type, Getter, Setter, Member)    \
-  Type KxDbAlignment::Getter() const {                   \
-    assertReadEnabled();                                 \
-    return Member;                                       \
-  }                                                      \
-  void KxDbAlignment::Setter(const Type& value) {        \
-    assertWriteEnabled(true, true);                      \
-    Member = value;                                      \
-  }
-
-KXAG_GETSET(int, isCompound, setIsCompound, m_bIsCompound)
-KXAG_GETSET(int, startNumberPI, setStartNumberPI, m_nStartNumberPI)
-KXAG_GETSET(double, startInternalStation, setStartInternalStation, m_startInternalStation)
-KXAG_GETSET(KxSt::StationOrderType, stationOrder, setStationOrder, m_stationOrder)
-KXAG_GETSET(int, useEquations, setUseEquations, m_bUseEquations)
-KXAG_GETSET(int, useStationIndex, setUseStationIndex, m_bUseStationIndex)
-KXAG_GETSET(double, stationIndex, setStationIndex, m_stationIndex)
-KXAG_GETSET(int, useStationAlignment, setUseStationAlignment, m_bUseStationAlignment)
-KXAG_GETSET(int, stationAlignmentUseStationIndex, setStationAlignmentUseStationIndex,
-            m_bStationAlignmentUseStationIndex)
-KXAG_GETSET(double, stationAlignmentStationIndex, setStationAlignmentStationIndex, m_stationAlignmentStationIndex)
-KXAG_GETSET_REF(CString, negativeSymbol, setNegativeSymbol, m_strNegativeSymbol)
-KXAG_GETSET_REF(ZcDbObjectId, sectionsId, setSectionsId, m_idSections)
-KXAG_GETSET(int, showTooltip, setShowTooltip, m_bShowTooltip)
-KXAG_GETSET_REF(CString, descriptionPIStart, setDescriptionPIStart, m_strDescriptionPIStart)
-KXAG_GETSET_REF(CString, descriptionPIEnd, setDescriptionPIEnd, m_strDescriptionPIEnd)
-KXAG_GETSET_REF(CString, descriptionPIFormatString, setDescriptionPIFormatString, m_strDescriptionPIFormat)
-KXAG_GETSET(int, skipPIRedefinedDescIndexing, setSkipPIRedefinedDescIndexing, m_bSkipPIRedefinedDescIndexing)
-KXAG_GETSET(int, showTooltipProfile1, setShowTooltipProfile1, m_bShowTooltipProfile1)
-KXAG_GETSET(int, showTooltipProfile2, setShowTooltipProfile2, m_bShowTooltipProfile2)
-KXAG_GETSET(int, showTooltipProfileDifference, setShowTooltipProfileDifference, m_bShowTooltipProfileDifference)
-KXAG_GETSET(int, checkError, setCheckError, m_bCheckError)
-KXAG_GETSET_REF(ZcDbObjectId, errorStyleId, setErrorStyleId, m_idErrorStyle)
-KXAG_GETSET_REF(ZcDbObjectId, errorProfileId, setErrorProfileId, m_idErrorProfile)
-KXAG_GETSET_REF(ZcDbObjectId, geologyExtendedDataId, setGeologyExtendedDataId, m_idGeologyExtendedData)
-KXAG_GETSET_REF(ZcDbObjectId, currentProfile, setCurrentProfile, m_idCurrentProfile)
-KXAG_GETSET_REF(ZcDbObjectId, materialDataId, setMaterialDataId, m_idMaterialData)
-KXAG_GETSET_REF(ZcDbObjectId, corridorDataId, setCorridorDataId, m_idCorridorData)
-
-#undef KXAG_GETSET
-#undef KXAG_GETSET_REF
+KXST_ACCESSORS(KxDbAlignment, int, isCompound, setIsCompound, m_bIsCompound)
+KXST_ACCESSORS(KxDbAlignment, int, startNumberPI, setStartNumberPI, m_nStartNumberPI)
+KXST_ACCESSORS(KxDbAlignment, double, startInternalStation, setStartInternalStation, m_startInternalStation)
+KXST_ACCESSORS(KxDbAlignment, KxSt::StationOrderType, stationOrder, setStationOrder, m_stationOrder)
+KXST_ACCESSORS(KxDbAlignment, int, useEquations, setUseEquations, m_bUseEquations)
+KXST_ACCESSORS(KxDbAlignment, int, useStationIndex, setUseStationIndex, m_bUseStationIndex)
+KXST_ACCESSORS(KxDbAlignment, double, stationIndex, setStationIndex, m_stationIndex)
+KXST_ACCESSORS(KxDbAlignment, int, useStationAlignment, setUseStationAlignment, m_bUseStationAlignment)
+KXST_ACCESSORS(KxDbAlignment, int, stationAlignmentUseStationIndex, setStationAlignmentUseStationIndex, m_bStationAlignmentUseStationIndex)
+KXST_ACCESSORS(KxDbAlignment, double, stationAlignmentStationIndex, setStationAlignmentStationIndex, m_stationAlignmentStationIndex)
+KXST_REF_ACCESSORS(KxDbAlignment, CString, negativeSymbol, setNegativeSymbol, m_strNegativeSymbol)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, sectionsId, setSectionsId, m_idSections)
+KXST_ACCESSORS(KxDbAlignment, int, showTooltip, setShowTooltip, m_bShowTooltip)
+KXST_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIStart, setDescriptionPIStart, m_strDescriptionPIStart)
+KXST_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIEnd, setDescriptionPIEnd, m_strDescriptionPIEnd)
+KXST_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIFormatString, setDescriptionPIFormatString, m_strDescriptionPIFormat)
+KXST_ACCESSORS(KxDbAlignment, int, skipPIRedefinedDescIndexing, setSkipPIRedefinedDescIndexing, m_bSkipPIRedefinedDescIndexing)
+KXST_ACCESSORS(KxDbAlignment, int, showTooltipProfile1, setShowTooltipProfile1, m_bShowTooltipProfile1)
+KXST_ACCESSORS(KxDbAlignment, int, showTooltipProfile2, setShowTooltipProfile2, m_bShowTooltipProfile2)
+KXST_ACCESSORS(KxDbAlignment, int, showTooltipProfileDifference, setShowTooltipProfileDifference, m_bShowTooltipProfileDifference)
+KXST_ACCESSORS(KxDbAlignment, int, checkError, setCheckError, m_bCheckError)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, errorStyleId, setErrorStyleId, m_idErrorStyle)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, errorProfileId, setErrorProfileId, m_idErrorProfile)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, geologyExtendedDataId, setGeologyExtendedDataId, m_idGeologyExtendedData)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, currentProfile, setCurrentProfile, m_idCurrentProfile)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, materialDataId, setMaterialDataId, m_idMaterialData)
+KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, corridorDataId, setCorridorDataId, m_idCorridorData)
 
 ZcDbObjectId KxDbAlignment::surveyObejctId() const {
   assertReadEnabled();
@@ -547,16 +524,9 @@ Zcad::ErrorStatus KxDbAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read must leave the alignment as it was: the
-  // current state is kept aside and read back after a failure.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer, true);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readFields(&saved, false);
-  }
-  return es;
+  // A record that cannot be read must leave the alignment as it was; only the
+  // new record refreshes the PIs, the saved one read back does not.
+  return kxst::readOrRestore(*this, filer, [this, filer](ZcDbDwgFiler* f) { return readFields(f, f == filer); });
 }
 
 Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, bool refreshPI) {

@@ -139,7 +139,7 @@ int KxDbAlignment::getStationLength(ZcArray<double>& lengths, int equationFlag, 
         lengths[i] = own;
       } else {
         const double own = convertLength(-v, 0);
-        lengths[i] = own == kNoValue ? 1e20 : -own;
+        lengths[i] = own == kNoValue ? -kNoValue : -own;
       }
     }
   }

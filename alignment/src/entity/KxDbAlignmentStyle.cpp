@@ -3,6 +3,7 @@
 
 #include "KxAgClassText.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE", kxagClassAppText(L"Стиль трассы"))
@@ -128,44 +129,32 @@ Zcad::ErrorStatus KxDbAlignmentStyle::dwgInFields(ZcDbDwgFiler* filer) {
   return Zcad::eOk;
 }
 
-#define KX_AG_STYLE_FLAG(Name, field)            \
-  int KxDbAlignmentStyle::Name() const {         \
-    assertReadEnabled();                         \
-    return m_options.field;                      \
-  }
-#define KX_AG_STYLE_SETTER(Setter, Type, field) \
-  void KxDbAlignmentStyle::Setter(Type value) { \
-    assertWriteEnabled();                       \
-    m_options.field = value;                    \
-  }
-KX_AG_STYLE_FLAG(gripPI, gripPI)
-KX_AG_STYLE_SETTER(setGripPI, int, gripPI)
-KX_AG_STYLE_FLAG(gripTangentMid, gripTangentMid)
-KX_AG_STYLE_SETTER(setGripTangentMid, int, gripTangentMid)
-KX_AG_STYLE_FLAG(gripCurveMid, gripCurveMid)
-KX_AG_STYLE_SETTER(setGripCurveMid, int, gripCurveMid)
-KX_AG_STYLE_FLAG(gripCurveStartEnd, gripCurveStartEnd)
-KX_AG_STYLE_SETTER(setGripCurveStartEnd, int, gripCurveStartEnd)
-KX_AG_STYLE_FLAG(gripPIOnTangent, gripPIOnTangent)
-KX_AG_STYLE_SETTER(setGripPIOnTangent, int, gripPIOnTangent)
-KX_AG_STYLE_FLAG(gripPIImplicit, gripPIImplicit)
-KX_AG_STYLE_SETTER(setGripPIImplicit, int, gripPIImplicit)
-KX_AG_STYLE_SETTER(setSpiralSegmentCount, std::uint32_t, spiralSegmentCount)
-KX_AG_STYLE_FLAG(showDimRadius, showDimRadius)
-KX_AG_STYLE_SETTER(setShowDimRadius, int, showDimRadius)
-KX_AG_STYLE_FLAG(useSnapRadius, useSnapRadius)
-KX_AG_STYLE_SETTER(setUseSnapRadius, int, useSnapRadius)
-KX_AG_STYLE_SETTER(setSnapRadius, double, snapRadius)
-KX_AG_STYLE_FLAG(enableEntCountChanging, enableEntCountChanging)
-KX_AG_STYLE_SETTER(setEnableEntCountChanging, int, enableEntCountChanging)
-KX_AG_STYLE_FLAG(useLeftTooltipOffset, useLeftTooltipOffset)
-KX_AG_STYLE_SETTER(setUseLeftTooltipOffset, int, useLeftTooltipOffset)
-KX_AG_STYLE_SETTER(setLeftTooltipOffset, double, leftTooltipOffset)
-KX_AG_STYLE_FLAG(useRightTooltipOffset, useRightTooltipOffset)
-KX_AG_STYLE_SETTER(setUseRightTooltipOffset, int, useRightTooltipOffset)
-KX_AG_STYLE_SETTER(setRightTooltipOffset, double, rightTooltipOffset)
-#undef KX_AG_STYLE_FLAG
-#undef KX_AG_STYLE_SETTER
+KXST_GETTER(KxDbAlignmentStyle, int, gripPI, m_options.gripPI)
+KXST_SETTER(KxDbAlignmentStyle, int, setGripPI, m_options.gripPI)
+KXST_GETTER(KxDbAlignmentStyle, int, gripTangentMid, m_options.gripTangentMid)
+KXST_SETTER(KxDbAlignmentStyle, int, setGripTangentMid, m_options.gripTangentMid)
+KXST_GETTER(KxDbAlignmentStyle, int, gripCurveMid, m_options.gripCurveMid)
+KXST_SETTER(KxDbAlignmentStyle, int, setGripCurveMid, m_options.gripCurveMid)
+KXST_GETTER(KxDbAlignmentStyle, int, gripCurveStartEnd, m_options.gripCurveStartEnd)
+KXST_SETTER(KxDbAlignmentStyle, int, setGripCurveStartEnd, m_options.gripCurveStartEnd)
+KXST_GETTER(KxDbAlignmentStyle, int, gripPIOnTangent, m_options.gripPIOnTangent)
+KXST_SETTER(KxDbAlignmentStyle, int, setGripPIOnTangent, m_options.gripPIOnTangent)
+KXST_GETTER(KxDbAlignmentStyle, int, gripPIImplicit, m_options.gripPIImplicit)
+KXST_SETTER(KxDbAlignmentStyle, int, setGripPIImplicit, m_options.gripPIImplicit)
+KXST_SETTER(KxDbAlignmentStyle, std::uint32_t, setSpiralSegmentCount, m_options.spiralSegmentCount)
+KXST_GETTER(KxDbAlignmentStyle, int, showDimRadius, m_options.showDimRadius)
+KXST_SETTER(KxDbAlignmentStyle, int, setShowDimRadius, m_options.showDimRadius)
+KXST_GETTER(KxDbAlignmentStyle, int, useSnapRadius, m_options.useSnapRadius)
+KXST_SETTER(KxDbAlignmentStyle, int, setUseSnapRadius, m_options.useSnapRadius)
+KXST_SETTER(KxDbAlignmentStyle, double, setSnapRadius, m_options.snapRadius)
+KXST_GETTER(KxDbAlignmentStyle, int, enableEntCountChanging, m_options.enableEntCountChanging)
+KXST_SETTER(KxDbAlignmentStyle, int, setEnableEntCountChanging, m_options.enableEntCountChanging)
+KXST_GETTER(KxDbAlignmentStyle, int, useLeftTooltipOffset, m_options.useLeftTooltipOffset)
+KXST_SETTER(KxDbAlignmentStyle, int, setUseLeftTooltipOffset, m_options.useLeftTooltipOffset)
+KXST_SETTER(KxDbAlignmentStyle, double, setLeftTooltipOffset, m_options.leftTooltipOffset)
+KXST_GETTER(KxDbAlignmentStyle, int, useRightTooltipOffset, m_options.useRightTooltipOffset)
+KXST_SETTER(KxDbAlignmentStyle, int, setUseRightTooltipOffset, m_options.useRightTooltipOffset)
+KXST_SETTER(KxDbAlignmentStyle, double, setRightTooltipOffset, m_options.rightTooltipOffset)
 
 std::uint32_t KxDbAlignmentStyle::spiralSegmentCount() const {
   assertReadEnabled();

@@ -6,8 +6,8 @@
 #include "KxDbAlignment.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentLabel, L"KxDbLabel", 33, 4, 0, L"KXDBALIGNMENTLABEL", kxagClassAppText(L"Класс подписи трассы"))
@@ -224,42 +224,30 @@ Zcad::ErrorStatus KxDbAlignmentLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbAlignmentLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that fails part-way leaves the label as it was.
-  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
-  KxDbLabel::dwgOutFields(&keep);
-  const KxDbAlignmentLabel kept(*this);
-  auto restore = [&](Zcad::ErrorStatus es) {
-    keep.rewind();
-    KxDbLabel::dwgInFields(&keep);
-    m_type = kept.m_type;
-    m_name = kept.m_name;
-    m_description = kept.m_description;
-    m_idAlignment = kept.m_idAlignment;
-    m_idProfile1 = kept.m_idProfile1;
-    m_idProfile2 = kept.m_idProfile2;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return Zcad::eOk;
-  std::uint8_t type = 0;
-  CString name, description;
-  ZcDbSoftPointerId alignment, profile1, profile2;
-  filer->readUInt8(&type);
-  filer->readString(name);
-  filer->readString(description);
-  filer->readSoftPointerId(&alignment);
-  filer->readSoftPointerId(&profile1);
-  filer->readSoftPointerId(&profile2);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  m_type = type;
-  m_name = name;
-  m_description = description;
-  m_idAlignment = alignment;
-  m_idProfile1 = profile1;
-  m_idProfile2 = profile2;
-  if (version == 1 && (type == KxAg::kStyleLabelPointOn || type == KxAg::kStyleLabelPI)) setUseMarker(1);
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(from); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    from->readUInt32(&version);
+    if (from->filerStatus() != Zcad::eOk) return from->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return Zcad::eOk;
+    std::uint8_t type = 0;
+    CString name, description;
+    ZcDbSoftPointerId alignment, profile1, profile2;
+    from->readUInt8(&type);
+    from->readString(name);
+    from->readString(description);
+    from->readSoftPointerId(&alignment);
+    from->readSoftPointerId(&profile1);
+    from->readSoftPointerId(&profile2);
+    if (from->filerStatus() != Zcad::eOk) return from->filerStatus();
+    m_type = type;
+    m_name = name;
+    m_description = description;
+    m_idAlignment = alignment;
+    m_idProfile1 = profile1;
+    m_idProfile2 = profile2;
+    if (version == 1 && (type == KxAg::kStyleLabelPointOn || type == KxAg::kStyleLabelPI)) setUseMarker(1);
+    return Zcad::eOk;
+  });
 }

@@ -7,6 +7,7 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -88,11 +89,6 @@ std::uint32_t KxRsSuperElevationCurve::identifier() const {
 
 // --- accessors ---
 
-#define KXAG_CURVE_GET(Type, Getter, Member) \
-  Type KxRsSuperElevationCurve::Getter() const { \
-    assertReadEnabled();                         \
-    return Member;                               \
-  }
 #define KXAG_CURVE_SET(Type, Setter, Member, Clears) \
   void KxRsSuperElevationCurve::Setter(Type value) { \
     assertWriteEnabled();                            \
@@ -100,13 +96,13 @@ std::uint32_t KxRsSuperElevationCurve::identifier() const {
     if (Clears) m_bIsCalculated = 0;                 \
   }
 #define KXAG_CURVE_FIELD(Type, Getter, Setter, Member, Clears) \
-  KXAG_CURVE_GET(Type, Getter, Member)                         \
+  KXST_GETTER(KxRsSuperElevationCurve, Type, Getter, Member)   \
   KXAG_CURVE_SET(Type, Setter, Member, Clears)
 
-KXAG_CURVE_GET(CString, name, m_name)
+KXST_GETTER(KxRsSuperElevationCurve, CString, name, m_name)
 KXAG_CURVE_SET(const CString&, setName, m_name, false)
 KXAG_CURVE_FIELD(int, alignCurveNumber, setAlignCurveNumber, m_alignCurveNumber, false)
-KXAG_CURVE_GET(CString, tableSuperElevationName, m_tableSuperElevationName)
+KXST_GETTER(KxRsSuperElevationCurve, CString, tableSuperElevationName, m_tableSuperElevationName)
 KXAG_CURVE_SET(const CString&, setTableSuperElevationName, m_tableSuperElevationName, true)
 KXAG_CURVE_FIELD(KxAg::SuperElevationType, alignType, setAlignType, m_alignType, true)
 KXAG_CURVE_FIELD(KxRsSuperElevationCurve::RotationPoint, rotationPoint, setRotationPoint, m_rotationPoint, true)
@@ -129,11 +125,10 @@ KXAG_CURVE_FIELD(double, shoulderLeftNormalWidth, setShoulderLeftNormalWidth, m_
 KXAG_CURVE_FIELD(double, shoulderLeftNormalGrade, setShoulderLeftNormalGrade, m_shoulderLeftNormalGrade, true)
 KXAG_CURVE_FIELD(double, shoulderRightNormalWidth, setShoulderRightNormalWidth, m_shoulderRightNormalWidth, true)
 KXAG_CURVE_FIELD(double, shoulderRightNormalGrade, setShoulderRightNormalGrade, m_shoulderRightNormalGrade, true)
-KXAG_CURVE_GET(int, isCalculated, m_bIsCalculated)
+KXST_GETTER(KxRsSuperElevationCurve, int, isCalculated, m_bIsCalculated)
 
 #undef KXAG_CURVE_FIELD
 #undef KXAG_CURVE_SET
-#undef KXAG_CURVE_GET
 
 // --- the plan ---
 

@@ -9,14 +9,13 @@
 
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
-#include <db/MemoryDwgFiler.h>
 #include <mfc/Variant.h>
 
 #include <cstdint>
-#include <tuple>
 
 namespace kxag {
 
@@ -28,30 +27,21 @@ inline Zcad::ErrorStatus writeTableRecordHead(const KxDbTableData& table, ZcDbDw
 }
 
 // Reads the table's record, the version and then the own fields through
-// `readOwn()`. `fields` ties the table's own members: a record that
-// fails part-way leaves the table and them as they were; a newer version is
-// refused with eMakeMeProxy and version 0 reads no own fields.
-template <class... Fields, class ReadOwn>
-Zcad::ErrorStatus readTableRecord(KxDbTableData& table, ZcDbDwgFiler* filer, std::tuple<Fields&...> fields,
-                                  ReadOwn readOwn) {
-  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, table.database());
-  table.KxDbTableData::dwgOutFields(&keep);
-  const std::tuple<Fields...> kept = fields;
-  auto restore = [&](Zcad::ErrorStatus es) {
-    keep.rewind();
-    table.KxDbTableData::dwgInFields(&keep);
-    fields = kept;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return Zcad::eOk;
-  readOwn();
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  return Zcad::eOk;
+// `readOwn(filer)`: a record that fails part-way leaves the table as it was;
+// a newer version is refused with eMakeMeProxy and version 0 reads no own
+// fields.
+template <class ReadOwn>
+Zcad::ErrorStatus readTableRecord(KxDbTableData& table, ZcDbDwgFiler* filer, ReadOwn readOwn) {
+  return kxst::readOrRestore(table, filer, [&table, &readOwn](ZcDbDwgFiler* from) {
+    if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(from); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    from->readUInt32(&version);
+    if (from->filerStatus() != Zcad::eOk) return from->filerStatus();
+    if (version > kTableRecordVersion) return Zcad::eMakeMeProxy;
+    if (version == 0) return Zcad::eOk;
+    readOwn(from);
+    return from->filerStatus();
+  });
 }
 
 // The alignment open for read, or null when the id opens no alignment.

@@ -57,11 +57,11 @@ Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgOutFields(ZcDbDwgFiler* f
 
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, std::tie(m_alignmentId, m_leftOffset, m_rightOffset), [&] {
+  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
     ZcDbSoftPointerId alignment;
-    filer->readDouble(&m_leftOffset);
-    filer->readDouble(&m_rightOffset);
-    filer->readSoftPointerId(&alignment);
+    in->readDouble(&m_leftOffset);
+    in->readDouble(&m_rightOffset);
+    in->readSoftPointerId(&alignment);
     m_alignmentId = alignment;
   });
 }

@@ -55,16 +55,14 @@ Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgOutFields(ZcDbDwgFiler* filer
 
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const auto fields =
-      std::tie(m_alignmentId, m_useEntityMinLength, m_entityMinLength, m_usePointOnCurve, m_pointOnCurveStep);
-  return kxag::readTableRecord(*this, filer, fields, [&] {
+  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
     ZcDbSoftPointerId alignment;
-    filer->readSoftPointerId(&alignment);
+    in->readSoftPointerId(&alignment);
     m_alignmentId = alignment;
-    filer->readBoolean(&m_useEntityMinLength);
-    filer->readDouble(&m_entityMinLength);
-    filer->readBoolean(&m_usePointOnCurve);
-    filer->readDouble(&m_pointOnCurveStep);
+    in->readBoolean(&m_useEntityMinLength);
+    in->readDouble(&m_entityMinLength);
+    in->readBoolean(&m_usePointOnCurve);
+    in->readDouble(&m_pointOnCurveStep);
   });
 }
 

@@ -52,11 +52,11 @@ Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, std::tie(m_alignmentId, m_breakMultiCurveType), [&] {
+  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
     ZcDbSoftPointerId alignment;
-    filer->readSoftPointerId(&alignment);
+    in->readSoftPointerId(&alignment);
     m_alignmentId = alignment;
-    filer->readUInt8(&m_breakMultiCurveType);
+    in->readUInt8(&m_breakMultiCurveType);
   });
 }
 

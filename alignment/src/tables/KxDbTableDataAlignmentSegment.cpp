@@ -50,13 +50,13 @@ Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgOutFields(ZcDbDwgFiler* file
 
 Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, std::tie(m_alignmentId, m_useTangent, m_useCurve, m_useSpiral), [&] {
+  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
     ZcDbSoftPointerId alignment;
-    filer->readSoftPointerId(&alignment);
+    in->readSoftPointerId(&alignment);
     m_alignmentId = alignment;
-    filer->readBoolean(&m_useTangent);
-    filer->readBoolean(&m_useCurve);
-    filer->readBoolean(&m_useSpiral);
+    in->readBoolean(&m_useTangent);
+    in->readBoolean(&m_useCurve);
+    in->readBoolean(&m_useSpiral);
   });
 }
 

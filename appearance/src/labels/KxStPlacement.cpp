@@ -1,5 +1,6 @@
 // Label anchors in the terms of the labelled object, and their conversion to
 // and from plan locations.
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStPlacement.h>
 
 #include <appearance/KxDbCurveDecorator.h>
@@ -223,28 +224,16 @@ KxStPlacement KxStPlacement::newNetworkCase(int index, double param, ZcDbObject*
 
 // --- fields ---
 
-#define KXST_PLACEMENT_FIELD(TYPE, GET, SET, MEMBER) \
-  TYPE KxStPlacement::GET() const {                  \
-    assertReadEnabled();                             \
-    return MEMBER;                                   \
-  }                                                  \
-  void KxStPlacement::SET(TYPE value) {              \
-    assertWriteEnabled();                            \
-    MEMBER = value;                                  \
-  }
-
-KXST_PLACEMENT_FIELD(double, distance, setDistance, m_distance)
-KXST_PLACEMENT_FIELD(double, param, setParam, m_param)
-KXST_PLACEMENT_FIELD(int, vertexIndex, setVertexIndex, m_vertexIndex)
-KXST_PLACEMENT_FIELD(double, station, setStation, m_station)
-KXST_PLACEMENT_FIELD(double, offset, setOffset, m_offset)
-KXST_PLACEMENT_FIELD(double, elevation, setElevation, m_elevation)
-KXST_PLACEMENT_FIELD(int, elementIndex, setElementIndex, m_elementIndex)
-KXST_PLACEMENT_FIELD(double, elementParam, setElementParam, m_elementParam)
-KXST_PLACEMENT_FIELD(double, startElevation, setStartElevation, m_startElevation)
-KXST_PLACEMENT_FIELD(double, endElevation, setEndElevation, m_endElevation)
-
-#undef KXST_PLACEMENT_FIELD
+KXST_ACCESSORS(KxStPlacement, double, distance, setDistance, m_distance)
+KXST_ACCESSORS(KxStPlacement, double, param, setParam, m_param)
+KXST_ACCESSORS(KxStPlacement, int, vertexIndex, setVertexIndex, m_vertexIndex)
+KXST_ACCESSORS(KxStPlacement, double, station, setStation, m_station)
+KXST_ACCESSORS(KxStPlacement, double, offset, setOffset, m_offset)
+KXST_ACCESSORS(KxStPlacement, double, elevation, setElevation, m_elevation)
+KXST_ACCESSORS(KxStPlacement, int, elementIndex, setElementIndex, m_elementIndex)
+KXST_ACCESSORS(KxStPlacement, double, elementParam, setElementParam, m_elementParam)
+KXST_ACCESSORS(KxStPlacement, double, startElevation, setStartElevation, m_startElevation)
+KXST_ACCESSORS(KxStPlacement, double, endElevation, setEndElevation, m_endElevation)
 
 ZcGePoint2d KxStPlacement::coordinate() const {
   assertReadEnabled();

@@ -5,6 +5,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 
+#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbArc.h>
 
 #include <db/DwgFiler.h>
@@ -280,21 +281,11 @@ ZcGePoint2d KxRsPlanEntityCurve::centerPoint() const {
   return m_center;
 }
 
-#define KX_FLAG(Get, Set, Member) \
-  int KxRsPlanEntityCurve::Get() const { \
-    assertReadEnabled();           \
-    return Member;                 \
-  }                                \
-  void KxRsPlanEntityCurve::Set(int value) { \
-    assertWriteEnabled();          \
-    Member = value;                \
-  }
-KX_FLAG(isClockWise, setClockWise, m_clockwise)
-KX_FLAG(blockLength, setBlockLength, m_blockLength)
-KX_FLAG(blockRadius, setBlockRadius, m_blockRadius)
-KX_FLAG(blockAngle, setBlockAngle, m_blockAngle)
-KX_FLAG(addToPrevPI, setAddToPrevPI, m_addToPrevPI)
-#undef KX_FLAG
+KXST_ACCESSORS(KxRsPlanEntityCurve, int, isClockWise, setClockWise, m_clockwise)
+KXST_ACCESSORS(KxRsPlanEntityCurve, int, blockLength, setBlockLength, m_blockLength)
+KXST_ACCESSORS(KxRsPlanEntityCurve, int, blockRadius, setBlockRadius, m_blockRadius)
+KXST_ACCESSORS(KxRsPlanEntityCurve, int, blockAngle, setBlockAngle, m_blockAngle)
+KXST_ACCESSORS(KxRsPlanEntityCurve, int, addToPrevPI, setAddToPrevPI, m_addToPrevPI)
 
 double KxRsPlanEntityCurve::radius() const {
   assertReadEnabled();

@@ -3,7 +3,9 @@
 #include <appearance/KxRsPlanEntitySpiral.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxDbSpiral.h>
 
 #include <db/DwgFiler.h>
@@ -14,8 +16,7 @@
 #include <vector>
 
 namespace {
-constexpr double kHuge = 1e20;
-bool isStraight(double r) { return std::fabs(r) == kHuge; }
+bool isStraight(double r) { return std::fabs(r) == kxmt::kInfiniteRadius; }
 }  // namespace
 
 KxRsPlanEntitySpiral::KxRsPlanEntitySpiral(ZcDbObject* owner) : KxRsPlanEntity(owner) {}
@@ -313,7 +314,7 @@ void KxRsPlanEntitySpiral::flip() {
   const KxGeSpiral before = s;
   s.reverseParam();
   const double len = s.length();
-  if (len == -1e20) return;
+  if (len == KxSt::kNoValue) return;
   m_basePoint = s.basePoint();
   m_startRadius = s.startRadius();
   m_startAngle = s.startDirection().angle();
@@ -336,7 +337,7 @@ ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const 
   if (kxp::isInvalidPoint(p0) || kxp::isInvalidPoint(p1) || kxp::planPointsEqual(p0, p1)) return kInvalidPoint;
   ZcArray<ZcGePoint2d> feet;
   ZcGePoint2d foot;
-  double t = -1e20;
+  double t = KxSt::kNoValue;
   if (s.getNormalPoints(point, feet) == 1 && !feet.isEmpty()) {
     foot = feet[0];
     if (feet.length() > 1 && point.distanceTo(feet[1]) < point.distanceTo(foot)) foot = feet[1];
@@ -348,7 +349,7 @@ ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const 
     for (const double end : {0.0, 1.0}) {
       const ZcGePoint2d q = end == 0.0 ? p0 : p1;
       const ZcGeVector2d tan = s.tangent(end);
-      if (tan.x == -1e20) continue;
+      if (tan.x == KxSt::kNoValue) continue;
       if (std::fabs((point - q).dotProduct(tan)) <= tol) {
         foot = q;
         t = end;
@@ -356,7 +357,7 @@ ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const 
       }
     }
   }
-  if (t == -1e20) return kInvalidPoint;
+  if (t == KxSt::kNoValue) return kInvalidPoint;
   const double station = s.length(t, 0.0);
   const ZcGeVector2d tan = s.tangent(t);
   const ZcGeVector2d v = point - foot;
@@ -376,12 +377,12 @@ ZcGePoint2d KxRsPlanEntitySpiral::pointLocation(double station, double offset) c
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == -1e20 || !(d <= len)) return kInvalidPoint;
+  if (len == KxSt::kNoValue || !(d <= len)) return kInvalidPoint;
   const double t = s.paramOf(d);
   ZcGePoint2d p = s.evalPoint(t);
   if (kxp::isInvalidPoint(p) || offset == 0.0) return p;
   const ZcGeVector2d tan = s.tangent(t);
-  if (tan.x == -1e20) return kInvalidPoint;
+  if (tan.x == KxSt::kNoValue) return kInvalidPoint;
   return p + ZcGeVector2d(tan.y, -tan.x) * offset;
 }
 
@@ -389,7 +390,7 @@ ZcGeVector2d KxRsPlanEntitySpiral::direction(double station) const {
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == -1e20 || !(d <= len)) return kInvalidVector;
+  if (len == KxSt::kNoValue || !(d <= len)) return kInvalidVector;
   return s.tangent(s.paramOf(d));
 }
 
@@ -397,9 +398,9 @@ double KxRsPlanEntitySpiral::degree(double station) const {
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == -1e20 || !(d <= len)) return -1e20;
+  if (len == KxSt::kNoValue || !(d <= len)) return KxSt::kNoValue;
   const double r = s.radiusAtParam(s.paramOf(d));
-  if (r == -1e20) return -1e20;
+  if (r == KxSt::kNoValue) return KxSt::kNoValue;
   return isStraight(r) || r == 0.0 ? 0.0 : 1.0 / r;
 }
 
@@ -428,7 +429,7 @@ int KxRsPlanEntitySpiral::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEn
   if (createSplitCurveIfItOne(at, before, after)) return 1;
   const KxGeSpiral s = spiral();
   const double a = stationOffset(at).x;
-  if (a == -1e20) return 1;
+  if (a == KxSt::kNoValue) return 1;
   double r = 0.0;
   if (s.math_getRadiusAtDist(a, r) != 0) return 1;
   const double len = s.length();

@@ -2,6 +2,7 @@
 #include <appearance/KxRsPlanEntitySwitch.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStPlaneGeometry.h>
 
 #include <primitives/KxDbSwitch.h>
@@ -73,32 +74,22 @@ void KxRsPlanEntitySwitch::setTransit(int value) {
   m_transit = value;
 }
 
-#define KX_SW_FIELD(T, Get, Set, Member) \
-  T KxRsPlanEntitySwitch::Get() const {   \
-    assertReadEnabled();                  \
-    return Member;                        \
-  }                                       \
-  void KxRsPlanEntitySwitch::Set(std::conditional_t<std::is_same_v<T, CString>, const CString&, T> v) { \
-    assertWriteEnabled();                 \
-    Member = v;                           \
-  }
-KX_SW_FIELD(int, switchType, setSwitchType, m_switchType)
-KX_SW_FIELD(int, switchTransferType, setSwitchTransferType, m_switchTransferType)
-KX_SW_FIELD(CString, switchNumber, setSwitchNumber, m_number)
-KX_SW_FIELD(CString, switchName, setSwitchName, m_name)
-KX_SW_FIELD(CString, switchDescription, setSwitchDescription, m_description)
-KX_SW_FIELD(CString, switchRailStation, setSwitchRailStation, m_railStation)
-KX_SW_FIELD(int, blockStation, setBlockStation, m_blockStation)
-KX_SW_FIELD(int, blockOffset, setBlockOffset, m_blockOffset)
-KX_SW_FIELD(int, blockLengthA, setBlockLengthA, m_items[0].blockLength)
-KX_SW_FIELD(int, blockLengthB, setBlockLengthB, m_items[1].blockLength)
-KX_SW_FIELD(int, blockLengthC, setBlockLengthC, m_items[2].blockLength)
-KX_SW_FIELD(int, blockLengthD, setBlockLengthD, m_items[3].blockLength)
-KX_SW_FIELD(int, blockAngleA, setBlockAngleA, m_items[0].blockAngle)
-KX_SW_FIELD(int, blockAngleB, setBlockAngleB, m_items[1].blockAngle)
-KX_SW_FIELD(int, blockAngleC, setBlockAngleC, m_items[2].blockAngle)
-KX_SW_FIELD(int, blockAngleD, setBlockAngleD, m_items[3].blockAngle)
-#undef KX_SW_FIELD
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, switchType, setSwitchType, m_switchType)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, switchTransferType, setSwitchTransferType, m_switchTransferType)
+KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchNumber, setSwitchNumber, m_number)
+KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchName, setSwitchName, m_name)
+KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchDescription, setSwitchDescription, m_description)
+KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchRailStation, setSwitchRailStation, m_railStation)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockStation, setBlockStation, m_blockStation)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockOffset, setBlockOffset, m_blockOffset)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthA, setBlockLengthA, m_items[0].blockLength)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthB, setBlockLengthB, m_items[1].blockLength)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthC, setBlockLengthC, m_items[2].blockLength)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthD, setBlockLengthD, m_items[3].blockLength)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleA, setBlockAngleA, m_items[0].blockAngle)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleB, setBlockAngleB, m_items[1].blockAngle)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleC, setBlockAngleC, m_items[2].blockAngle)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleD, setBlockAngleD, m_items[3].blockAngle)
 
 KxRsPlanEntitySwitch::KxStSwitchItem KxRsPlanEntitySwitch::at(int index) const {
   assertReadEnabled();

@@ -1,13 +1,13 @@
 // Settings objects filed by name, and the plain settings list.
 #include <appearance/KxDbSettings.h>
 #include <appearance/KxDbSettingsBase.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStSettings.h>
 
 #include <foundation/CKxUiDialog.h>
 #include <appearance/KxStValue.h>
 
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 
 #include "KxStInternal.h"
 
@@ -283,19 +283,12 @@ Zcad::ErrorStatus KxDbSettings::dwgOutVersionRecord(ZcDbDwgFiler* filer, std::ui
 
 Zcad::ErrorStatus KxDbSettings::dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion) {
   assertWriteEnabled();
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;  // the derived class's whole record
-  auto read = [this, currentVersion](ZcDbDwgFiler* from) {
+  // The saved record is the derived class's whole record.
+  return kxst::readOrRestore(*this, filer, [this, currentVersion](ZcDbDwgFiler* from) {
     if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(from); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
     if (version > currentVersion) return Zcad::eMakeMeProxy;
     return from->filerStatus();
-  };
-  const Zcad::ErrorStatus es = read(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    read(&saved);
-  }
-  return es;
+  });
 }

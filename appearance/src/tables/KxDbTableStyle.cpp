@@ -2,6 +2,7 @@
 #include <appearance/KxDbTableStyle.h>
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStTemplateFill.h>
 
 #include <db/AdsNames.h>
@@ -113,43 +114,31 @@ void KxDbTableStyle::copyFields(const KxDbTableStyle& other, bool withFeatureDat
 }
 
 // --- accessors: the setters store without comparing ---
-#define KXST_TABLE_STYLE_ACCESSORS(Type, getter, setter, member) \
-  Type KxDbTableStyle::getter() const {                           \
-    assertReadEnabled();                                          \
-    return member;                                                \
-  }                                                               \
-  void KxDbTableStyle::setter(Type value) {                       \
-    assertWriteEnabled();                                         \
-    member = value;                                               \
-  }
 
-KXST_TABLE_STYLE_ACCESSORS(int, isTitleVisible, setTitleVisible, m_bTitleVisible)
-KXST_TABLE_STYLE_ACCESSORS(int, isHeaderVisible, setHeaderVisible, m_bHeaderVisible)
-KXST_TABLE_STYLE_ACCESSORS(int, isHeaderNumberVisible, setHeaderNumberVisible, m_bHeaderNumberVisible)
-KXST_TABLE_STYLE_ACCESSORS(int, useDrawingScale, setUseDrawingScale, m_bUseDrawingScale)
-KXST_TABLE_STYLE_ACCESSORS(int, canBeSortedExtra, setCanBeSortedExtra, m_bCanBeSortedExtra)
-KXST_TABLE_STYLE_ACCESSORS(double, titleRowHeight, setTitleRowHeight, m_dTitleRowHeight)
-KXST_TABLE_STYLE_ACCESSORS(double, upperHeaderRowHeight, setUpperHeaderRowHeight, m_dUpperHeaderRowHeight)
-KXST_TABLE_STYLE_ACCESSORS(double, headerRowHeight, setHeaderRowHeight, m_dHeaderRowHeight)
-KXST_TABLE_STYLE_ACCESSORS(double, headerNumberRowHeight, setHeaderNumberRowHeight, m_dHeaderNumberRowHeight)
-KXST_TABLE_STYLE_ACCESSORS(double, dataRowHeight, setDataRowHeight, m_dDataRowHeight)
-KXST_TABLE_STYLE_ACCESSORS(int, sortData, setSortData, m_bSortData)
-KXST_TABLE_STYLE_ACCESSORS(int, sortColumnIndex, setSortColumnIndex, m_nSortColumnIndex)
-KXST_TABLE_STYLE_ACCESSORS(int, isSortAscending, setSortAscending, m_bSortAscending)
-KXST_TABLE_STYLE_ACCESSORS(int, sortDataExtra, setSortDataExtra, m_bSortDataExtra)
-KXST_TABLE_STYLE_ACCESSORS(int, sortColumnIndexExtra, setSortColumnIndexExtra, m_nSortColumnIndexExtra)
-KXST_TABLE_STYLE_ACCESSORS(int, isSortAscendingExtra, setSortAscendingExtra, m_bSortAscendingExtra)
-KXST_TABLE_STYLE_ACCESSORS(int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
-KXST_TABLE_STYLE_ACCESSORS(int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
-KXST_TABLE_STYLE_ACCESSORS(double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
-KXST_TABLE_STYLE_ACCESSORS(int, isMultiContent, setMultiContent, m_bMultiContent)
-KXST_TABLE_STYLE_ACCESSORS(int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
-KXST_TABLE_STYLE_ACCESSORS(int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
-KXST_TABLE_STYLE_ACCESSORS(int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
-KXST_TABLE_STYLE_ACCESSORS(KxSt::CoordinateReferenceType, coordinateReference, setCoordinateReference,
-                           m_eCoordinateReference)
-
-#undef KXST_TABLE_STYLE_ACCESSORS
+KXST_ACCESSORS(KxDbTableStyle, int, isTitleVisible, setTitleVisible, m_bTitleVisible)
+KXST_ACCESSORS(KxDbTableStyle, int, isHeaderVisible, setHeaderVisible, m_bHeaderVisible)
+KXST_ACCESSORS(KxDbTableStyle, int, isHeaderNumberVisible, setHeaderNumberVisible, m_bHeaderNumberVisible)
+KXST_ACCESSORS(KxDbTableStyle, int, useDrawingScale, setUseDrawingScale, m_bUseDrawingScale)
+KXST_ACCESSORS(KxDbTableStyle, int, canBeSortedExtra, setCanBeSortedExtra, m_bCanBeSortedExtra)
+KXST_ACCESSORS(KxDbTableStyle, double, titleRowHeight, setTitleRowHeight, m_dTitleRowHeight)
+KXST_ACCESSORS(KxDbTableStyle, double, upperHeaderRowHeight, setUpperHeaderRowHeight, m_dUpperHeaderRowHeight)
+KXST_ACCESSORS(KxDbTableStyle, double, headerRowHeight, setHeaderRowHeight, m_dHeaderRowHeight)
+KXST_ACCESSORS(KxDbTableStyle, double, headerNumberRowHeight, setHeaderNumberRowHeight, m_dHeaderNumberRowHeight)
+KXST_ACCESSORS(KxDbTableStyle, double, dataRowHeight, setDataRowHeight, m_dDataRowHeight)
+KXST_ACCESSORS(KxDbTableStyle, int, sortData, setSortData, m_bSortData)
+KXST_ACCESSORS(KxDbTableStyle, int, sortColumnIndex, setSortColumnIndex, m_nSortColumnIndex)
+KXST_ACCESSORS(KxDbTableStyle, int, isSortAscending, setSortAscending, m_bSortAscending)
+KXST_ACCESSORS(KxDbTableStyle, int, sortDataExtra, setSortDataExtra, m_bSortDataExtra)
+KXST_ACCESSORS(KxDbTableStyle, int, sortColumnIndexExtra, setSortColumnIndexExtra, m_nSortColumnIndexExtra)
+KXST_ACCESSORS(KxDbTableStyle, int, isSortAscendingExtra, setSortAscendingExtra, m_bSortAscendingExtra)
+KXST_ACCESSORS(KxDbTableStyle, int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
+KXST_ACCESSORS(KxDbTableStyle, int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
+KXST_ACCESSORS(KxDbTableStyle, double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
+KXST_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
+KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
+KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
+KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
+KXST_ACCESSORS(KxDbTableStyle, KxSt::CoordinateReferenceType, coordinateReference, setCoordinateReference, m_eCoordinateReference)
 
 ZcDbObjectId KxDbTableStyle::acadTableStyleId() const {
   assertReadEnabled();

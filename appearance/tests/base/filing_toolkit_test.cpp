@@ -133,6 +133,28 @@ TEST(FilingToolkit, ReadOrRestoreKeepsTheOldStateOnlyWhenTheReadFails) {
   }
 }
 
+// A plain record that lives inside another object has no database of its
+// own: its saved copy goes with the reading filer's, so that the read back
+// resolves what the failed read would have.
+TEST(FilingToolkit, ReadOrRestoreFilesAPlainRecordWithTheReadersDatabase) {
+  struct Plain {
+    double value = 4.0;
+    ZcDbDatabase* seen = nullptr;
+    Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* f) const { return f->writeDouble(value); }
+  } r;
+  ZcDbDatabase db;
+  kxp::MemoryDwgFiler empty(nullptr, 0, ZcDb::kCopyFiler, &db);
+  const Zcad::ErrorStatus es = kxst::readOrRestore(r, &empty, [&r](ZcDbDwgFiler* f) {
+    r.seen = f->database();
+    double v = 0.0;
+    if (f->readDouble(&v) == Zcad::eOk) r.value = v;
+    return f->filerStatus();
+  });
+  EXPECT_NE(es, Zcad::eOk);
+  EXPECT_EQ(r.value, 4.0);
+  EXPECT_EQ(r.seen, &db);  // the read back, through the saved copy
+}
+
 // A plain record and a set filed inside another object: while they have an
 // owner, their checks are the owner's (a write counts on the owner and marks
 // it modified, a write or notify check while the owner is open for read

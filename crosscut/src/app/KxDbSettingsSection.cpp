@@ -4,6 +4,7 @@
 #include "KxScObjectsApp.h"
 #include "KxScStyleManager.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/DwgFiler.h>
@@ -253,72 +254,47 @@ void KxDbSettingsSection::setStyleId(KxSc::StyleType type, const ZcDbObjectId& i
     if (kSsStyleRows[i].type == static_cast<int>(type)) m_styles[i] = id;
 }
 
-#define KXSS_ACCESS(T, get, set, member) \
-  T KxDbSettingsSection::get() const {   \
-    assertReadEnabled();                 \
-    return member;                       \
-  }                                      \
-  void KxDbSettingsSection::set(T value) { \
-    assertWriteEnabled();                \
-    member = value;                      \
-  }
-#define KXSS_REF_ACCESS(T, get, set, member)  \
-  T KxDbSettingsSection::get() const {        \
-    assertReadEnabled();                      \
-    return member;                            \
-  }                                           \
-  void KxDbSettingsSection::set(const T& value) { \
-    assertWriteEnabled();                     \
-    member = value;                           \
-  }
-
-KXSS_ACCESS(int, updateSectionOnUpdateDrawing, setUpdateSectionOnUpdateDrawing, m_updateSectionOnRegenAll)
-KXSS_ACCESS(int, updateSectionSurface, setUpdateSectionSurface, m_updateSectionSurface)
-KXSS_ACCESS(int, updateViewOnRegenAll, setUpdateViewOnRegenAll, m_updateViewOnRegenAll)
-KXSS_ACCESS(int, updateViewProjection, setUpdateViewProjection, m_updateViewProjection)
-KXSS_ACCESS(int, updateViewAlignment, setUpdateViewAlignment, m_updateViewAlignment)
-KXSS_ACCESS(int, autoCreateSection, setAutoCreateSection, m_autoCreateSection)
-KXSS_REF_ACCESS(CString, sampleLineNameContent, setSampleLineNameContent, m_sampleLineNameContent)
-KXSS_REF_ACCESS(CString, sectionViewNameContent, setSectionViewNameContent, m_sectionViewNameContent)
-KXSS_REF_ACCESS(CString, sampleGroupNameContent, setSampleGroupNameContent, m_sampleGroupNameContent)
-KXSS_REF_ACCESS(CString, sourceManual_NameContent, setSourceManual_NameContent, m_manualNameContent)
-KXSS_REF_ACCESS(CString, sourceManual_Layer, setSourceManual_Layer, m_manualLayer)
-KXSS_REF_ACCESS(ZcDbObjectId, sourceManual_Style, setSourceManual_Style, m_styles[2])
-KXSS_REF_ACCESS(ZcDbObjectId, sourceManual_LabelSet, setSourceManual_LabelSet, m_styles[3])
-KXSS_ACCESS(int, sourceManual_ShowTooltip, setSourceManual_ShowTooltip, m_manualShowTooltip)
-KXSS_REF_ACCESS(CString, sourceRelief_NameContent, setSourceRelief_NameContent, m_reliefNameContent)
-KXSS_REF_ACCESS(CString, sourceRelief_Layer, setSourceRelief_Layer, m_reliefLayer)
-KXSS_REF_ACCESS(ZcDbObjectId, sourceRelief_Style, setSourceRelief_Style, m_reliefStyle)
-KXSS_REF_ACCESS(ZcDbObjectId, sourceRelief_LabelSet, setSourceRelief_LabelSet, m_reliefLabelSet)
-KXSS_ACCESS(int, sourceRelief_ShowTooltip, setSourceRelief_ShowTooltip, m_reliefShowTooltip)
-KXSS_ACCESS(int, sourceRelief_AddThisAlignPoint, setSourceRelief_AddThisAlignPoint, m_reliefAddThisAlignPoint)
-KXSS_ACCESS(int, sourceRelief_MarkPointType, setSourceRelief_MarkPointType, m_reliefMarkPointType)
-KXSS_ACCESS(int, sourceRelief_OutBorderMode, setSourceRelief_OutBorderMode, m_reliefOutBorderMode)
-KXSS_ACCESS(double, sourceRelief_OutBorderElevation, setSourceRelief_OutBorderElevation, m_reliefOutBorderElevation)
-KXSS_ACCESS(int, sourceRelief_CleanupByGrade, setSourceRelief_CleanupByGrade, m_reliefCleanupByGrade)
-KXSS_ACCESS(int, sourceRelief_CleanupByOffset, setSourceRelief_CleanupByOffset, m_reliefCleanupByOffset)
-KXSS_ACCESS(double, sourceRelief_CleanupGradeValue, setSourceRelief_CleanupGradeValue, m_reliefCleanupGradeValue)
-KXSS_ACCESS(double, sourceRelief_CleanupOffsetValue, setSourceRelief_CleanupOffsetValue, m_reliefCleanupOffsetValue)
-KXSS_ACCESS(int, sourceRelief_RoundElevation, setSourceRelief_RoundElevation, m_reliefRoundElevation)
-KXSS_ACCESS(int, sourceRelief_PrecitionElevation, setSourceRelief_PrecitionElevation, m_reliefPrecitionElevation)
-KXSS_ACCESS(int, sourceRelief_UpdateOnlyInterpolation, setSourceRelief_UpdateOnlyInterpolation,
-            m_reliefUpdateOnlyInterpolation)
-KXSS_ACCESS(int, sourceRelief_AutoUpdate, setSourceRelief_AutoUpdate, m_reliefAutoUpdate)
-KXSS_REF_ACCESS(CString, sourceRedSection_NameContent, setSourceRedSection_NameContent, m_redNameContent)
-KXSS_REF_ACCESS(CString, sourceRedSection_Layer, setSourceRedSection_Layer, m_redLayer)
-KXSS_REF_ACCESS(ZcDbObjectId, sourceRedSection_Style, setSourceRedSection_Style, m_redStyle)
-KXSS_REF_ACCESS(ZcDbObjectId, sourceRedSection_LabelSet, setSourceRedSection_LabelSet, m_redLabelSet)
-KXSS_ACCESS(int, sourceRedSection_ShowTooltip, setSourceRedSection_ShowTooltip, m_redShowTooltip)
-KXSS_ACCESS(int, sourceRedSection_AdditionalCondition, setSourceRedSection_AdditionalCondition,
-            m_redAdditionalCondition)
-KXSS_ACCESS(int, sourceRedSection_AutoUpdate, setSourceRedSection_AutoUpdate, m_redAutoUpdate)
-KXSS_REF_ACCESS(ZcDbObjectId, viewLabelStyleOEOnSection, setViewLabelStyleOEOnSection, m_viewLabelStyleOEOnSection)
-KXSS_REF_ACCESS(ZcDbObjectId, viewMarkerStyleOE, setViewMarkerStyleOE, m_viewMarkerStyleOE)
-KXSS_REF_ACCESS(ZcDbObjectId, viewMarkerStyleOEOnSection, setViewMarkerStyleOEOnSection,
-                m_viewMarkerStyleOEOnSection)
-
-#undef KXSS_ACCESS
-#undef KXSS_REF_ACCESS
+KXST_ACCESSORS(KxDbSettingsSection, int, updateSectionOnUpdateDrawing, setUpdateSectionOnUpdateDrawing, m_updateSectionOnRegenAll)
+KXST_ACCESSORS(KxDbSettingsSection, int, updateSectionSurface, setUpdateSectionSurface, m_updateSectionSurface)
+KXST_ACCESSORS(KxDbSettingsSection, int, updateViewOnRegenAll, setUpdateViewOnRegenAll, m_updateViewOnRegenAll)
+KXST_ACCESSORS(KxDbSettingsSection, int, updateViewProjection, setUpdateViewProjection, m_updateViewProjection)
+KXST_ACCESSORS(KxDbSettingsSection, int, updateViewAlignment, setUpdateViewAlignment, m_updateViewAlignment)
+KXST_ACCESSORS(KxDbSettingsSection, int, autoCreateSection, setAutoCreateSection, m_autoCreateSection)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sampleLineNameContent, setSampleLineNameContent, m_sampleLineNameContent)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sectionViewNameContent, setSectionViewNameContent, m_sectionViewNameContent)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sampleGroupNameContent, setSampleGroupNameContent, m_sampleGroupNameContent)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sourceManual_NameContent, setSourceManual_NameContent, m_manualNameContent)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sourceManual_Layer, setSourceManual_Layer, m_manualLayer)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, sourceManual_Style, setSourceManual_Style, m_styles[2])
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, sourceManual_LabelSet, setSourceManual_LabelSet, m_styles[3])
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceManual_ShowTooltip, setSourceManual_ShowTooltip, m_manualShowTooltip)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sourceRelief_NameContent, setSourceRelief_NameContent, m_reliefNameContent)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sourceRelief_Layer, setSourceRelief_Layer, m_reliefLayer)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, sourceRelief_Style, setSourceRelief_Style, m_reliefStyle)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, sourceRelief_LabelSet, setSourceRelief_LabelSet, m_reliefLabelSet)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_ShowTooltip, setSourceRelief_ShowTooltip, m_reliefShowTooltip)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_AddThisAlignPoint, setSourceRelief_AddThisAlignPoint, m_reliefAddThisAlignPoint)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_MarkPointType, setSourceRelief_MarkPointType, m_reliefMarkPointType)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_OutBorderMode, setSourceRelief_OutBorderMode, m_reliefOutBorderMode)
+KXST_ACCESSORS(KxDbSettingsSection, double, sourceRelief_OutBorderElevation, setSourceRelief_OutBorderElevation, m_reliefOutBorderElevation)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_CleanupByGrade, setSourceRelief_CleanupByGrade, m_reliefCleanupByGrade)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_CleanupByOffset, setSourceRelief_CleanupByOffset, m_reliefCleanupByOffset)
+KXST_ACCESSORS(KxDbSettingsSection, double, sourceRelief_CleanupGradeValue, setSourceRelief_CleanupGradeValue, m_reliefCleanupGradeValue)
+KXST_ACCESSORS(KxDbSettingsSection, double, sourceRelief_CleanupOffsetValue, setSourceRelief_CleanupOffsetValue, m_reliefCleanupOffsetValue)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_RoundElevation, setSourceRelief_RoundElevation, m_reliefRoundElevation)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_PrecitionElevation, setSourceRelief_PrecitionElevation, m_reliefPrecitionElevation)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_UpdateOnlyInterpolation, setSourceRelief_UpdateOnlyInterpolation, m_reliefUpdateOnlyInterpolation)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRelief_AutoUpdate, setSourceRelief_AutoUpdate, m_reliefAutoUpdate)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sourceRedSection_NameContent, setSourceRedSection_NameContent, m_redNameContent)
+KXST_REF_ACCESSORS(KxDbSettingsSection, CString, sourceRedSection_Layer, setSourceRedSection_Layer, m_redLayer)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, sourceRedSection_Style, setSourceRedSection_Style, m_redStyle)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, sourceRedSection_LabelSet, setSourceRedSection_LabelSet, m_redLabelSet)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRedSection_ShowTooltip, setSourceRedSection_ShowTooltip, m_redShowTooltip)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRedSection_AdditionalCondition, setSourceRedSection_AdditionalCondition, m_redAdditionalCondition)
+KXST_ACCESSORS(KxDbSettingsSection, int, sourceRedSection_AutoUpdate, setSourceRedSection_AutoUpdate, m_redAutoUpdate)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewLabelStyleOEOnSection, setViewLabelStyleOEOnSection, m_viewLabelStyleOEOnSection)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewMarkerStyleOE, setViewMarkerStyleOE, m_viewMarkerStyleOE)
+KXST_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewMarkerStyleOEOnSection, setViewMarkerStyleOEOnSection, m_viewMarkerStyleOEOnSection)
 
 int KxDbSettingsSection::savedSettingsVersion() const {
   assertReadEnabled();

@@ -8,6 +8,7 @@
 #include "KxDbSections.h"
 #include "KxScHooks.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
@@ -35,45 +36,24 @@ KxDbCrossSectionSource& KxDbCrossSectionSource::operator=(const KxDbCrossSection
 
 KxDbCrossSectionSource::~KxDbCrossSectionSource() = default;
 
-#define KXCSS_FIELD(T, get, set, member)      \
-  T KxDbCrossSectionSource::get() const {     \
-    assertReadEnabled();                      \
-    return m.member;                          \
-  }                                           \
-  void KxDbCrossSectionSource::set(T value) { \
-    assertWriteEnabled();                     \
-    m.member = value;                         \
-  }
-#define KXCSS_REF_FIELD(T, get, set, member)         \
-  T KxDbCrossSectionSource::get() const {            \
-    assertReadEnabled();                             \
-    return m.member;                                 \
-  }                                                  \
-  void KxDbCrossSectionSource::set(const T& value) { \
-    assertWriteEnabled();                            \
-    m.member = value;                                \
-  }
-KXCSS_FIELD(int, sourceNumber, setSourceNumber, sourceNumber)
-KXCSS_FIELD(KxSc::SectionSourceType, sourceType, setSourceType, sourceType)
-KXCSS_FIELD(int, autoUpdate, setAutoUpdate, autoUpdate)
-KXCSS_FIELD(int, updateOnlyInterpolation, setUpdateOnlyInterpolation, updateOnlyInterpolation)
-KXCSS_REF_FIELD(CString, reliefSurfaceName, setReliefSurfaceName, reliefSurfaceName)
-KXCSS_FIELD(int, isAddThisAlignPoint, setIsAddThisAlignPoint, isAddThisAlignPoint)
-KXCSS_FIELD(int, isMarkPointType, setIsMarkPointType, isMarkPointType)
-KXCSS_FIELD(int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition,
-            corridorSurfaceAdditionalCondition)
-KXCSS_REF_FIELD(CString, blackSourceName, setBlackSourceName, blackSourceName)
-KXCSS_FIELD(int, isCleanupByGrade, setIsCleanupByGrade, isCleanupByGrade)
-KXCSS_FIELD(int, isCleanupByOffset, setIsCleanupByOffset, isCleanupByOffset)
-KXCSS_FIELD(double, cleanupGradeValue, setCleanupGradeValue, cleanupGradeValue)
-KXCSS_FIELD(double, cleanupOffsetValue, setCleanupOffsetValue, cleanupOffsetValue)
-KXCSS_REF_FIELD(ZcDbObjectId, sectionStyle, setSectionStyle, sectionStyle)
-KXCSS_REF_FIELD(ZcDbObjectId, sectionLabelSet, setSectionLabelSet, sectionLabelSet)
-KXCSS_REF_FIELD(CString, sectionLayer, setSectionLayer, sectionLayer)
-KXCSS_FIELD(int, sectionShowTooltip, setSectionShowTooltip, sectionShowTooltip)
-KXCSS_REF_FIELD(ZcDbObjectId, sectionsId, setSectionsId, sectionsId)
-#undef KXCSS_FIELD
-#undef KXCSS_REF_FIELD
+KXST_ACCESSORS(KxDbCrossSectionSource, int, sourceNumber, setSourceNumber, m.sourceNumber)
+KXST_ACCESSORS(KxDbCrossSectionSource, KxSc::SectionSourceType, sourceType, setSourceType, m.sourceType)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, autoUpdate, setAutoUpdate, m.autoUpdate)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, updateOnlyInterpolation, setUpdateOnlyInterpolation, m.updateOnlyInterpolation)
+KXST_REF_ACCESSORS(KxDbCrossSectionSource, CString, reliefSurfaceName, setReliefSurfaceName, m.reliefSurfaceName)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, isAddThisAlignPoint, setIsAddThisAlignPoint, m.isAddThisAlignPoint)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, isMarkPointType, setIsMarkPointType, m.isMarkPointType)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition, m.corridorSurfaceAdditionalCondition)
+KXST_REF_ACCESSORS(KxDbCrossSectionSource, CString, blackSourceName, setBlackSourceName, m.blackSourceName)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByGrade, setIsCleanupByGrade, m.isCleanupByGrade)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByOffset, setIsCleanupByOffset, m.isCleanupByOffset)
+KXST_ACCESSORS(KxDbCrossSectionSource, double, cleanupGradeValue, setCleanupGradeValue, m.cleanupGradeValue)
+KXST_ACCESSORS(KxDbCrossSectionSource, double, cleanupOffsetValue, setCleanupOffsetValue, m.cleanupOffsetValue)
+KXST_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionStyle, setSectionStyle, m.sectionStyle)
+KXST_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionLabelSet, setSectionLabelSet, m.sectionLabelSet)
+KXST_REF_ACCESSORS(KxDbCrossSectionSource, CString, sectionLayer, setSectionLayer, m.sectionLayer)
+KXST_ACCESSORS(KxDbCrossSectionSource, int, sectionShowTooltip, setSectionShowTooltip, m.sectionShowTooltip)
+KXST_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionsId, setSectionsId, m.sectionsId)
 
 int KxDbCrossSectionSource::isRoundElevation() const {
   assertReadEnabled();

@@ -2,8 +2,9 @@
 
 #include "KxScHooks.h"
 
+#include <appearance/KxStAccessors.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSAMPLELINESTYLE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль линии сечения"))
@@ -75,20 +76,10 @@ KxRsDisplayStyle* KxDbSampleLineStyle::displayPoint(ZcGiWorldDraw* draw) const {
   return display(3, isView2D(draw) != 0);
 }
 
-#define KXSLS_SWITCH(get, set, member)          \
-  int KxDbSampleLineStyle::get() const {        \
-    assertReadEnabled();                        \
-    return member;                              \
-  }                                             \
-  void KxDbSampleLineStyle::set(int value) {    \
-    assertWriteEnabled();                       \
-    member = value;                             \
-  }
-KXSLS_SWITCH(gripInsertion, setGripInsertion, m_gripInsertion)
-KXSLS_SWITCH(gripEndPoint, setGripEndPoint, m_gripEndPoint)
-KXSLS_SWITCH(gripExtension, setGripExtension, m_gripExtension)
-KXSLS_SWITCH(showDimExtension, setShowDimExtension, m_showDimExtension)
-#undef KXSLS_SWITCH
+KXST_ACCESSORS(KxDbSampleLineStyle, int, gripInsertion, setGripInsertion, m_gripInsertion)
+KXST_ACCESSORS(KxDbSampleLineStyle, int, gripEndPoint, setGripEndPoint, m_gripEndPoint)
+KXST_ACCESSORS(KxDbSampleLineStyle, int, gripExtension, setGripExtension, m_gripExtension)
+KXST_ACCESSORS(KxDbSampleLineStyle, int, showDimExtension, setShowDimExtension, m_showDimExtension)
 
 Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -105,14 +96,7 @@ Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 // saved first, is read back.
 Zcad::ErrorStatus KxDbSampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readRecord(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readRecord(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSampleLineStyle::readRecord(ZcDbDwgFiler* filer) {

@@ -4,12 +4,12 @@
 #include "KxScHooks.h"
 
 #include <ap/DocManager.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 #include <db/HostApplicationServices.h>
 
 #include <algorithm>
@@ -131,35 +131,15 @@ KxRsDisplayHatchStyle* KxDbSectionStyleSection::displayHatchAreaCut(ZcGiWorldDra
   return m_arrDisplayHatchStyles2d.length() > 1 ? m_arrDisplayHatchStyles2d[1] : nullptr;
 }
 
-#define KXSSS_FIELD(T, get, set, member)                 \
-  T KxDbSectionStyleSection::get() const {              \
-    assertReadEnabled();                                \
-    return m.member;                                    \
-  }                                                     \
-  void KxDbSectionStyleSection::set(T value) {          \
-    assertWriteEnabled();                               \
-    m.member = value;                                   \
-  }
-#define KXSSS_REF_FIELD(T, get, set, member)             \
-  T KxDbSectionStyleSection::get() const {              \
-    assertReadEnabled();                                \
-    return m.member;                                    \
-  }                                                     \
-  void KxDbSectionStyleSection::set(const T& value) {   \
-    assertWriteEnabled();                               \
-    m.member = value;                                   \
-  }
-KXSSS_REF_FIELD(ZcDbObjectId, workTextStyle, setWorkTextStyle, workTextStyle)
-KXSSS_FIELD(double, workTextHeight, setWorkTextHeight, workTextHeight)
-KXSSS_FIELD(double, workTextOffset, setWorkTextOffset, workTextOffset)
-KXSSS_REF_FIELD(CString, workTextFormat, setWorkTextFormat, workTextFormat)
-KXSSS_FIELD(int, useCurrentSurfacePoints, setUseCurrentSurfacePoints, useCurrentSurfacePoints)
-KXSSS_FIELD(int, useOtherSurfacePoints, setUseOtherSurfacePoints, useOtherSurfacePoints)
-KXSSS_REF_FIELD(ZcDbObjectId, volumeTextStyle, setVolumeTextStyle, volumeTextStyle)
-KXSSS_FIELD(double, volumeTextHeight, setVolumeTextHeight, volumeTextHeight)
-KXSSS_REF_FIELD(CString, volumeTextFormat, setVolumeTextFormat, volumeTextFormat)
-#undef KXSSS_FIELD
-#undef KXSSS_REF_FIELD
+KXST_REF_ACCESSORS(KxDbSectionStyleSection, ZcDbObjectId, workTextStyle, setWorkTextStyle, m.workTextStyle)
+KXST_ACCESSORS(KxDbSectionStyleSection, double, workTextHeight, setWorkTextHeight, m.workTextHeight)
+KXST_ACCESSORS(KxDbSectionStyleSection, double, workTextOffset, setWorkTextOffset, m.workTextOffset)
+KXST_REF_ACCESSORS(KxDbSectionStyleSection, CString, workTextFormat, setWorkTextFormat, m.workTextFormat)
+KXST_ACCESSORS(KxDbSectionStyleSection, int, useCurrentSurfacePoints, setUseCurrentSurfacePoints, m.useCurrentSurfacePoints)
+KXST_ACCESSORS(KxDbSectionStyleSection, int, useOtherSurfacePoints, setUseOtherSurfacePoints, m.useOtherSurfacePoints)
+KXST_REF_ACCESSORS(KxDbSectionStyleSection, ZcDbObjectId, volumeTextStyle, setVolumeTextStyle, m.volumeTextStyle)
+KXST_ACCESSORS(KxDbSectionStyleSection, double, volumeTextHeight, setVolumeTextHeight, m.volumeTextHeight)
+KXST_REF_ACCESSORS(KxDbSectionStyleSection, CString, volumeTextFormat, setVolumeTextFormat, m.volumeTextFormat)
 
 Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -181,14 +161,7 @@ Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) con
 // saved first, is read back.
 Zcad::ErrorStatus KxDbSectionStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readRecord(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readRecord(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionStyleSection::readRecord(ZcDbDwgFiler* filer) {

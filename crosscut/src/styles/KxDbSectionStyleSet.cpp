@@ -2,10 +2,11 @@
 
 #include "KxScHooks.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONSTYLESET",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
@@ -37,20 +38,10 @@ KxRsSectionStyleSetCode& KxRsSectionStyleSetCode::operator=(const KxRsSectionSty
   return *this;
 }
 
-#define KXSSC_FIELD(T, get, set, member)              \
-  T KxRsSectionStyleSetCode::get() const {           \
-    assertReadEnabled();                             \
-    return member;                                   \
-  }                                                  \
-  void KxRsSectionStyleSetCode::set(const T& value) { \
-    assertWriteEnabled();                            \
-    member = value;                                  \
-  }
-KXSSC_FIELD(CString, description, setDescription, m_description)
-KXSSC_FIELD(ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyleId)
-KXSSC_FIELD(ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
-KXSSC_FIELD(ZcDbObjectId, labelStyleIdAdditional, setLabelStyleIdAdditional, m_labelStyleIdAdditional)
-#undef KXSSC_FIELD
+KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, CString, description, setDescription, m_description)
+KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyleId)
+KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
+KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, labelStyleIdAdditional, setLabelStyleIdAdditional, m_labelStyleIdAdditional)
 
 CString KxRsSectionStyleSetCode::code() const {
   assertReadEnabled();
@@ -259,14 +250,7 @@ Zcad::ErrorStatus KxDbSectionStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
 // saved first, is read back.
 Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readRecord(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readRecord(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
 }
 
 Zcad::ErrorStatus KxDbSectionStyleSet::readRecord(ZcDbDwgFiler* filer) {

@@ -3,6 +3,7 @@
 #include "KxScHooks.h"
 #include "KxScExchangeOrder.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
@@ -40,16 +41,7 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-#define KXGPS_FIELD(T, get, set, member) \
-  T KxDbGroupPlotStyle::get() const {    \
-    assertReadEnabled();                 \
-    return m.member;                     \
-  }                                      \
-  void KxDbGroupPlotStyle::set(T value) { \
-    assertWriteEnabled();                \
-    m.member = value;                    \
-  }
-KXGPS_FIELD(KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, plotRule)
+KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
 // Counts and the ratio divide the layout: below 1 they are refused.
 #define KXGPS_COUNT(get, set, member)      \
   long KxDbGroupPlotStyle::get() const {   \
@@ -64,13 +56,12 @@ KXGPS_COUNT(inRowCount, setInRowCount, inRowCount)
 KXGPS_COUNT(inColumnCount, setInColumnCount, inColumnCount)
 KXGPS_COUNT(kilometreRatio, setKilometreRatio, kilometreRatio)
 #undef KXGPS_COUNT
-KXGPS_FIELD(KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, startCorner)
-KXGPS_FIELD(KxDbGroupPlotStyle::AlignView, alignView, setAlignView, alignView)
-KXGPS_FIELD(KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, cellSize)
-KXGPS_FIELD(double, rowSpace, setRowSpace, rowSpace)
-KXGPS_FIELD(double, columnSpace, setColumnSpace, columnSpace)
-KXGPS_FIELD(int, useBandBound, setUseBandBound, useBandBound)
-#undef KXGPS_FIELD
+KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m.startCorner)
+KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m.alignView)
+KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m.cellSize)
+KXST_ACCESSORS(KxDbGroupPlotStyle, double, rowSpace, setRowSpace, m.rowSpace)
+KXST_ACCESSORS(KxDbGroupPlotStyle, double, columnSpace, setColumnSpace, m.columnSpace)
+KXST_ACCESSORS(KxDbGroupPlotStyle, int, useBandBound, setUseBandBound, m.useBandBound)
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

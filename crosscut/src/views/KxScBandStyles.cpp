@@ -8,6 +8,7 @@
 #include "KxScHooks.h"
 
 #include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -339,15 +340,6 @@ double KxDbSectionViewBandStyleSection::minorOffsetInterval() const {
   assertReadEnabled();
   return m.minorOffsetInterval;
 }
-#define BS_ACCESSORS(Type, get, set, field)               \
-  Type KxDbSectionViewBandStyleSection::get() const {     \
-    assertReadEnabled();                                  \
-    return m.field;                                       \
-  }                                                       \
-  void KxDbSectionViewBandStyleSection::set(Type value) { \
-    assertWriteEnabled();                                 \
-    m.field = value;                                      \
-  }
 void KxDbSectionViewBandStyleSection::setPrecision(long value) {
   assertWriteEnabled();
   m.precision = value;
@@ -360,16 +352,15 @@ void KxDbSectionViewBandStyleSection::setMinorOffsetInterval(double value) {
   assertWriteEnabled();
   m.minorOffsetInterval = value;
 }
-BS_ACCESSORS(int, centerlineUse, setCenterlineUse, centerlineUse)
-BS_ACCESSORS(int, alignmentExistingUse, setAlignmentExistingUse, alignmentExistingUse)
-BS_ACCESSORS(int, alignmentDesignedUse, setAlignmentDesignedUse, alignmentDesignedUse)
-BS_ACCESSORS(int, majorOffsetUse, setMajorOffsetUse, majorOffsetUse)
-BS_ACCESSORS(int, minorOffsetUse, setMinorOffsetUse, minorOffsetUse)
-BS_ACCESSORS(int, surface1UsePoint, setSurface1UsePoint, surface1UsePoint)
-BS_ACCESSORS(int, surface2UsePoint, setSurface2UsePoint, surface2UsePoint)
-BS_ACCESSORS(int, projectionUse, setProjectionUse, projectionUse)
-BS_ACCESSORS(double, muteDistance, setMuteDistance, muteDistance)
-#undef BS_ACCESSORS
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, centerlineUse, setCenterlineUse, m.centerlineUse)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentExistingUse, setAlignmentExistingUse, m.alignmentExistingUse)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentDesignedUse, setAlignmentDesignedUse, m.alignmentDesignedUse)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, majorOffsetUse, setMajorOffsetUse, m.majorOffsetUse)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, minorOffsetUse, setMinorOffsetUse, m.minorOffsetUse)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface1UsePoint, setSurface1UsePoint, m.surface1UsePoint)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface2UsePoint, setSurface2UsePoint, m.surface2UsePoint)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, projectionUse, setProjectionUse, m.projectionUse)
+KXST_ACCESSORS(KxDbSectionViewBandStyleSection, double, muteDistance, setMuteDistance, m.muteDistance)
 
 void KxDbSectionViewBandStyleSection::createDefault() {
   assertWriteEnabled();

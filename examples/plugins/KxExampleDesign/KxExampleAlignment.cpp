@@ -20,6 +20,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/entities/Text.h>
 #include <ed/UserInput.h>
+#include <numerics/KxMtNoValue.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -56,7 +57,7 @@ bool Continue(KxRsAlignmentPlan& plan, KxRsPlanEntity* element) {
 bool BuildPlan(KxRsAlignmentPlan& plan, const ZcGePoint2d& start) {
   const double radius = 60.0, sweep = 0.9, spiral = 30.0;
   if (!Continue(plan, new KxRsPlanEntityTangent(start, start + ZcGeVector2d(80.0, 0.0)))) return false;
-  if (!Continue(plan, new KxRsPlanEntitySpiral(plan.endPoint(), -1e20, plan.endDirection(), radius, spiral, 0.0)))
+  if (!Continue(plan, new KxRsPlanEntitySpiral(plan.endPoint(), -kxmt::kInfiniteRadius, plan.endDirection(), radius, spiral, 0.0)))
     return false;
   const ZcGePoint2d s = plan.endPoint();
   const double d = plan.endDirection();
@@ -64,7 +65,7 @@ bool BuildPlan(KxRsAlignmentPlan& plan, const ZcGePoint2d& start) {
   ZcGePoint2d e = s;
   e.rotateBy(sweep, centre);
   if (!Continue(plan, new KxRsPlanEntityCurve(s, centre, e, 0))) return false;
-  if (!Continue(plan, new KxRsPlanEntitySpiral(plan.endPoint(), -radius, plan.endDirection(), 1e20, spiral, 0.0)))
+  if (!Continue(plan, new KxRsPlanEntitySpiral(plan.endPoint(), -radius, plan.endDirection(), kxmt::kInfiniteRadius, spiral, 0.0)))
     return false;
   const double out = plan.endDirection();
   const ZcGePoint2d t = plan.endPoint();

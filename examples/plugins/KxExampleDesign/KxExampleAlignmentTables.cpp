@@ -21,6 +21,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Point.h>
+#include <numerics/KxMtNoValue.h>
 #include <rx/ModuleLoader.h>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void AlignmentTablesCommand() {
   for (double s = 50.0; s < length; s += 100.0) {
     for (double offset : {-5.0, 5.0, 25.0}) {
       const ZcGePoint2d p = alignment->plan().pointLocation(alignment->plan().startStation() + s, offset);
-      if (p.x == -1e20) continue;
+      if (p.x == kxmt::kNoValue) continue;
       minX = std::min(minX, p.x);
       minY = std::min(minY, p.y);
       places.append(p);

@@ -25,6 +25,7 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <ge/Polyline3d.h>
+#include <numerics/KxMtNoValue.h>
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -88,7 +89,7 @@ void CorColour(KxRsDisplayStyle* component, int colour) {
   component->setColor(c);
 }
 
-double CorGrade(double grade, double normal) { return grade == -1e20 ? normal : grade; }
+double CorGrade(double grade, double normal) { return grade == kxmt::kNoValue ? normal : grade; }
 
 struct CorSide {
   double laneGrade, shoulderGrade;

@@ -73,6 +73,7 @@
 #include <mfc/Variant.h>
 #include <appearance/KxStStationEquations.h>
 #include <appearance/KxStValueStation.h>
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbBreak.h>
@@ -350,7 +351,7 @@ void PlanCommand() {
   double curveEnd = 0, curveLength = 0;
   curve->getEndParam(curveEnd);
   curve->getDistAtParam(curveEnd, curveLength);
-  auto* clothoid = new KxDbSpiral(ZcGePoint2d(x + 100, y), ZcGeVector2d(1, 0), 1e20, 200.0, 80.0, 0.0, 10);
+  auto* clothoid = new KxDbSpiral(ZcGePoint2d(x + 100, y), ZcGeVector2d(1, 0), kxmt::kInfiniteRadius, 200.0, 80.0, 0.0, 10);
   double clothoidEnd = 0, clothoidLength = 0;
   clothoid->getEndParam(clothoidEnd);
   clothoid->getDistAtParam(clothoidEnd, clothoidLength);
@@ -512,13 +513,13 @@ public:
   KxExDesignLabel(const ZcDbObjectId& styleId, const ZcDbObjectId& curveId) : KxDbLabel(styleId, curveId) {}
 
   void initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) override {
-    s_planLength = -1e20;
+    s_planLength = kxmt::kNoValue;
     if (ZcDbCurve* curve = ZcDbCurve::cast(entity)) {
       KxDbCurveDecorator plan(curve);
       s_planLength = plan.length2d();
     }
   }
-  void endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) override { s_planLength = -1e20; }
+  void endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) override { s_planLength = kxmt::kNoValue; }
   CString labelTypeString() const override { return CString(L"Подпись проектной линии"); }
 
 protected:
@@ -549,7 +550,7 @@ private:
   static double s_planLength;
 };
 
-double KxExDesignLabel::s_planLength = -1e20;
+double KxExDesignLabel::s_planLength = kxmt::kNoValue;
 
 ZCRX_DXF_DEFINE_MEMBERS(KxExDesignLabel, L"KxDbLabel", 33, 4, 0, L"KXEXDESIGNLABEL", L"KxExampleDesign")
 

@@ -20,6 +20,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <numerics/KxMtNoValue.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <memory>
@@ -119,7 +120,7 @@ void QueriesDescribe(ZcDbObjectId designId) {
   Say(L"PVI grades in " + QueriesList(l[2], true) + L", out " + QueriesList(l[3], true) + L".");
   std::wstring text = L"High and low points at " + QueriesList(extremes, false) + L", elevations";
   for (int i = 0; i < extremes.length(); ++i) {
-    double elevation = -1e20, grade = -1e20;
+    double elevation = kxmt::kNoValue, grade = kxmt::kNoValue;
     if (app->m_pProfileDataAtStation != nullptr) app->m_pProfileDataAtStation(profile, extremes[i], &elevation, &grade);
     text += L" " + Fixed(elevation, 3);
   }

@@ -13,6 +13,7 @@
 #include <KxScExports.h>
 #include <KxScStyleManager.h>
 #include <appearance/KxRsProjectionSource.h>
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <db/Database.h>
@@ -41,7 +42,7 @@ ZcDbObjectIdArray DemoLines(ZcDbDatabase* db) {
 
 ZcGePoint2d PlanAt(const ZcDbObjectId& lineId, double offset) {
   KxDbSampleLine* line = nullptr;
-  if (zcdbOpenObject(line, lineId, ZcDb::kForRead) != Zcad::eOk) return ZcGePoint2d(-1e20, -1e20);
+  if (zcdbOpenObject(line, lineId, ZcDb::kForRead) != Zcad::eOk) return ZcGePoint2d(kxmt::kNoValue, kxmt::kNoValue);
   const ZcGePoint2d at = line->pointLocation(offset);
   line->close();
   return at;

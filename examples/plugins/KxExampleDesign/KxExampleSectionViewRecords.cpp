@@ -14,6 +14,7 @@
 #include <KxRsSectionViewProjectionSet.h>
 #include <KxScExports.h>
 #include <KxScStyleManager.h>
+#include <numerics/KxMtNoValue.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <db/Database.h>
@@ -32,7 +33,7 @@ double SvrGroundAt(KxDbSampleLine* line, double offset) {
   if (section == nullptr) return 100.0;
   const double e = section->elevationAt(offset);
   section->close();
-  return e != -1e20 ? e : 100.0;
+  return e != kxmt::kNoValue ? e : 100.0;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxDbPoint.h>
 
 #include <string>
@@ -136,7 +137,7 @@ void SitePlanLabelsCheckCommand() {
   ZcDbObjectIdArray listed;
   if (!polylines.isEmpty()) kxstLabelGetConnectedIdArray(CString(L"GENERAL_LABEL"), polylines[0], listed);
   // The segment label's length, as its label style shows it.
-  double length = -1e20;
+  double length = kxmt::kNoValue;
   KxDbGeneralLabelEntity* label = nullptr;
   ZcDbCurve* curve = nullptr;
   if (!labels.isEmpty() && zcdbOpenObject(label, labels[0], ZcDb::kForRead) == Zcad::eOk) {

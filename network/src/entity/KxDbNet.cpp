@@ -9,6 +9,7 @@
 #include "KxNtHooks.h"
 
 #include <appearance/KxDbLabel.h>
+#include <appearance/KxStAccessors.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
@@ -91,97 +92,85 @@ Zcad::ErrorStatus KxDbNet::getClassID(GUID* pClsid) const {
 
 // --- simple properties ---
 
-#define KXNT_GET(Type, name, member) \
-  Type KxDbNet::name() const {       \
-    assertReadEnabled();             \
-    return member;                   \
-  }
-#define KXNT_SET(Type, name, member) \
-  void KxDbNet::name(Type value) {   \
-    assertWriteEnabled();            \
-    member = value;                  \
-  }
 // Setters the callers use while the net is only open for read.
 #define KXNT_SET_UNCHECKED(Type, name, member) \
   void KxDbNet::name(Type value) { member = value; }
 
-KXNT_GET(CString, uniqueName, m_strUniqueName)
-KXNT_SET(const CString&, setUniqueName, m_strUniqueName)
-KXNT_GET(CString, typeNet, m_strTypeNet)
-KXNT_SET(const CString&, setTypeNet, m_strTypeNet)
-KXNT_GET(CString, description, m_strDescription)
-KXNT_SET(const CString&, setDescription, m_strDescription)
-KXNT_GET(int, direction, m_nDirection)
-KXNT_SET(int, setDirection, m_nDirection)
-KXNT_GET(int, isDesigned, m_bIsDesigned)
-KXNT_SET(const int&, setIsDesigned, m_bIsDesigned)
-KXNT_GET(int, isNetTrack, m_bIsNetTrack)
-KXNT_SET(const int&, setIsNetTrack, m_bIsNetTrack)
-KXNT_GET(int, pipeAligment, m_nPipeAlignment)
-KXNT_SET(int, setPipeAligment, m_nPipeAlignment)
-KXNT_GET(double, pipeDiamDefault, m_dPipeDiamDefault)
-KXNT_GET(double, pipeLineWidth, m_dPipeLineWidth)
-KXNT_SET(double, setPipeLineWidth, m_dPipeLineWidth)
-KXNT_GET(double, nameTextHeight, m_dNameTextHeight)
-KXNT_SET(double, setNameTextHeight, m_dNameTextHeight)
-KXNT_GET(double, vertexNumberTextHeight, m_dVertexNumberTextHeight)
-KXNT_SET(double, setVertexNumberTextHeight, m_dVertexNumberTextHeight)
-KXNT_GET(CString, textStyle, m_strTextStyle)
-KXNT_GET(ZcDbObjectId, textStyleId, m_idTextStyle)
-KXNT_GET(double, minBias, m_dMinBias)
-KXNT_SET(double, setMinBias, m_dMinBias)
-KXNT_GET(double, shaftDiamDefault, m_dShaftDiamDefault)
-KXNT_SET(double, setShaftDiamDefault, m_dShaftDiamDefault)
-KXNT_GET(double, drawShaftDiamDefault, m_dDrawShaftDiamDefault)
-KXNT_SET(double, setDrawShaftDiamDefault, m_dDrawShaftDiamDefault)
-KXNT_GET(double, shaftLineWidth, m_dShaftLineWidth)
-KXNT_SET(double, setShaftLineWidth, m_dShaftLineWidth)
-KXNT_GET(int, isNumberShaftVisible, m_bNumberShaftVisible)
-KXNT_SET(int, setNumberShaftVisible, m_bNumberShaftVisible)
-KXNT_GET(double, approximateByArc, m_dApproximateByArc)
-KXNT_SET(double, setApproximateByArc, m_dApproximateByArc)
-KXNT_GET(double, startStation, m_dStartStation)
+KXST_GETTER(KxDbNet, CString, uniqueName, m_strUniqueName)
+KXST_SETTER(KxDbNet, const CString&, setUniqueName, m_strUniqueName)
+KXST_GETTER(KxDbNet, CString, typeNet, m_strTypeNet)
+KXST_SETTER(KxDbNet, const CString&, setTypeNet, m_strTypeNet)
+KXST_GETTER(KxDbNet, CString, description, m_strDescription)
+KXST_SETTER(KxDbNet, const CString&, setDescription, m_strDescription)
+KXST_GETTER(KxDbNet, int, direction, m_nDirection)
+KXST_SETTER(KxDbNet, int, setDirection, m_nDirection)
+KXST_GETTER(KxDbNet, int, isDesigned, m_bIsDesigned)
+KXST_SETTER(KxDbNet, const int&, setIsDesigned, m_bIsDesigned)
+KXST_GETTER(KxDbNet, int, isNetTrack, m_bIsNetTrack)
+KXST_SETTER(KxDbNet, const int&, setIsNetTrack, m_bIsNetTrack)
+KXST_GETTER(KxDbNet, int, pipeAligment, m_nPipeAlignment)
+KXST_SETTER(KxDbNet, int, setPipeAligment, m_nPipeAlignment)
+KXST_GETTER(KxDbNet, double, pipeDiamDefault, m_dPipeDiamDefault)
+KXST_GETTER(KxDbNet, double, pipeLineWidth, m_dPipeLineWidth)
+KXST_SETTER(KxDbNet, double, setPipeLineWidth, m_dPipeLineWidth)
+KXST_GETTER(KxDbNet, double, nameTextHeight, m_dNameTextHeight)
+KXST_SETTER(KxDbNet, double, setNameTextHeight, m_dNameTextHeight)
+KXST_GETTER(KxDbNet, double, vertexNumberTextHeight, m_dVertexNumberTextHeight)
+KXST_SETTER(KxDbNet, double, setVertexNumberTextHeight, m_dVertexNumberTextHeight)
+KXST_GETTER(KxDbNet, CString, textStyle, m_strTextStyle)
+KXST_GETTER(KxDbNet, ZcDbObjectId, textStyleId, m_idTextStyle)
+KXST_GETTER(KxDbNet, double, minBias, m_dMinBias)
+KXST_SETTER(KxDbNet, double, setMinBias, m_dMinBias)
+KXST_GETTER(KxDbNet, double, shaftDiamDefault, m_dShaftDiamDefault)
+KXST_SETTER(KxDbNet, double, setShaftDiamDefault, m_dShaftDiamDefault)
+KXST_GETTER(KxDbNet, double, drawShaftDiamDefault, m_dDrawShaftDiamDefault)
+KXST_SETTER(KxDbNet, double, setDrawShaftDiamDefault, m_dDrawShaftDiamDefault)
+KXST_GETTER(KxDbNet, double, shaftLineWidth, m_dShaftLineWidth)
+KXST_SETTER(KxDbNet, double, setShaftLineWidth, m_dShaftLineWidth)
+KXST_GETTER(KxDbNet, int, isNumberShaftVisible, m_bNumberShaftVisible)
+KXST_SETTER(KxDbNet, int, setNumberShaftVisible, m_bNumberShaftVisible)
+KXST_GETTER(KxDbNet, double, approximateByArc, m_dApproximateByArc)
+KXST_SETTER(KxDbNet, double, setApproximateByArc, m_dApproximateByArc)
+KXST_GETTER(KxDbNet, double, startStation, m_dStartStation)
 KXNT_SET_UNCHECKED(double, setStartStation, m_dStartStation)
-KXNT_GET(int, stationOrder, m_nStationOrder)
+KXST_GETTER(KxDbNet, int, stationOrder, m_nStationOrder)
 KXNT_SET_UNCHECKED(int, setStationOrder, m_nStationOrder)
-KXNT_GET(int, StationDrawingStatus, m_nStationDrawingStatus)
+KXST_GETTER(KxDbNet, int, StationDrawingStatus, m_nStationDrawingStatus)
 KXNT_SET_UNCHECKED(int, setStationDrawingStatus, m_nStationDrawingStatus)
-KXNT_GET(double, stationInterval, m_dStationInterval)
+KXST_GETTER(KxDbNet, double, stationInterval, m_dStationInterval)
 // A station interval must be positive: any other value is refused.
 void KxDbNet::setStationInterval(double& interval) {
   if (interval > 0.0) m_dStationInterval = interval;
 }
-KXNT_GET(std::int16_t, typeCase, m_nTypeCase)
+KXST_GETTER(KxDbNet, std::int16_t, typeCase, m_nTypeCase)
 KXNT_SET_UNCHECKED(std::int16_t, setTypeCase, m_nTypeCase)
-KXNT_GET(int, isPipe, m_bIsPipe)
+KXST_GETTER(KxDbNet, int, isPipe, m_bIsPipe)
 KXNT_SET_UNCHECKED(int, setIsPipe, m_bIsPipe)
-KXNT_GET(double, getDrawChannelWidth, m_dDrawChannelWidth)
+KXST_GETTER(KxDbNet, double, getDrawChannelWidth, m_dDrawChannelWidth)
 KXNT_SET_UNCHECKED(double, setDrawChannelWidth, m_dDrawChannelWidth)
-KXNT_GET(double, getDrawCaseWidth, m_dDrawCaseWidth)
+KXST_GETTER(KxDbNet, double, getDrawCaseWidth, m_dDrawCaseWidth)
 KXNT_SET_UNCHECKED(double, setDrawCaseWidth, m_dDrawCaseWidth)
-KXNT_GET(int, isUseNetWidthInChannel, m_bUseNetWidthInChannel)
+KXST_GETTER(KxDbNet, int, isUseNetWidthInChannel, m_bUseNetWidthInChannel)
 KXNT_SET_UNCHECKED(int, setUseNetWidthInChannel, m_bUseNetWidthInChannel)
-KXNT_GET(int, isUseNetWidthInCase, m_bUseNetWidthInCase)
+KXST_GETTER(KxDbNet, int, isUseNetWidthInCase, m_bUseNetWidthInCase)
 KXNT_SET_UNCHECKED(int, setUseNetWidthInCase, m_bUseNetWidthInCase)
-KXNT_GET(int, isDrawMultiPipe, m_bDrawMultiPipe)
+KXST_GETTER(KxDbNet, int, isDrawMultiPipe, m_bDrawMultiPipe)
 KXNT_SET_UNCHECKED(int, setDrawMultiPipe, m_bDrawMultiPipe)
-KXNT_GET(int, isViewSrfSection, m_bViewSrfSection)
+KXST_GETTER(KxDbNet, int, isViewSrfSection, m_bViewSrfSection)
 KXNT_SET_UNCHECKED(int, setViewSrfSection, m_bViewSrfSection)
 // The vertices ask while the net is open either way.
 int KxDbNet::isViewNodeScheme() const { return m_bViewNodeScheme; }
 KXNT_SET_UNCHECKED(int, setViewNodeScheme, m_bViewNodeScheme)
-KXNT_GET(int, drawFireAction, m_bDrawFireAction)
-KXNT_SET(int, setDrawFireAction, m_bDrawFireAction)
-KXNT_GET(ZcCmColor, fireActionColor, m_fireActionColor)
-KXNT_SET(const ZcCmColor&, setFireActionColor, m_fireActionColor)
-KXNT_GET(GUID, projectGUID, m_projectGUID)
-KXNT_SET(const GUID&, setProjectGUID, m_projectGUID)
-KXNT_GET(int, isErasedFromProject, m_bErasedFromProject)
-KXNT_GET(int, isBlocked, m_bBlocked)
-KXNT_GET(int, is2dMode, m_bIs2dMode)
+KXST_GETTER(KxDbNet, int, drawFireAction, m_bDrawFireAction)
+KXST_SETTER(KxDbNet, int, setDrawFireAction, m_bDrawFireAction)
+KXST_GETTER(KxDbNet, ZcCmColor, fireActionColor, m_fireActionColor)
+KXST_SETTER(KxDbNet, const ZcCmColor&, setFireActionColor, m_fireActionColor)
+KXST_GETTER(KxDbNet, GUID, projectGUID, m_projectGUID)
+KXST_SETTER(KxDbNet, const GUID&, setProjectGUID, m_projectGUID)
+KXST_GETTER(KxDbNet, int, isErasedFromProject, m_bErasedFromProject)
+KXST_GETTER(KxDbNet, int, isBlocked, m_bBlocked)
+KXST_GETTER(KxDbNet, int, is2dMode, m_bIs2dMode)
 
-#undef KXNT_GET
-#undef KXNT_SET
 #undef KXNT_SET_UNCHECKED
 
 CString KxDbNet::netStatus() const { return isDesigned() != 0 ? CString(L"проектируемая") : CString(L"существующая"); }

@@ -7,6 +7,7 @@
 #include "KxNtFiling.h"
 #include "KxNtTypes.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <ge/GeArrays.h>
@@ -70,30 +71,18 @@ bool KxDbSegmentInfo::isCable() const {
   return m_strTypePipe.IsEmpty() && m_strPipeName.IsEmpty();
 }
 
-#define KXNT_TEXT(getter, setter, member)         \
-  CString KxDbSegmentInfo::getter() const {       \
-    assertReadEnabled();                          \
-    return member;                                \
-  }                                               \
-  void KxDbSegmentInfo::setter(const CString& s) { \
-    assertWriteEnabled();                         \
-    member = s;                                   \
-  }
-
-KXNT_TEXT(materialPipe, setMaterialPipe, m_strMaterialPipe)
-KXNT_TEXT(typePipe, setTypePipe, m_strTypePipe)
-KXNT_TEXT(pipeName, setPipeName, m_strPipeName)
-KXNT_TEXT(pipeGost, setPipeGost, m_strPipeGost)
-KXNT_TEXT(pipeIsolation, setPipeIsolation, m_strPipeIsolation)
-KXNT_TEXT(isolationType, setIsolationType, m_strIsolationType)
-KXNT_TEXT(isolationName, setIsolationName, m_strIsolationName)
-KXNT_TEXT(isolationGost, setIsolationGost, m_strIsolationGost)
-KXNT_TEXT(pipeTag1, setPipeTag1, m_strPipeTag1)
-KXNT_TEXT(pipeTag2, setPipeTag2, m_strPipeTag2)
-KXNT_TEXT(pipeTag3, setPipeTag3, m_strPipeTag3)
-KXNT_TEXT(foundationName, setFoundationName, m_strFoundationName)
-
-#undef KXNT_TEXT
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, materialPipe, setMaterialPipe, m_strMaterialPipe)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, typePipe, setTypePipe, m_strTypePipe)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeName, setPipeName, m_strPipeName)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeGost, setPipeGost, m_strPipeGost)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeIsolation, setPipeIsolation, m_strPipeIsolation)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationType, setIsolationType, m_strIsolationType)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationName, setIsolationName, m_strIsolationName)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationGost, setIsolationGost, m_strIsolationGost)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag1, setPipeTag1, m_strPipeTag1)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag2, setPipeTag2, m_strPipeTag2)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag3, setPipeTag3, m_strPipeTag3)
+KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, foundationName, setFoundationName, m_strFoundationName)
 
 double KxDbSegmentInfo::pipeDiam() const { return isCable() ? KxNt::kNoValue : m_dPipeDiam; }
 

@@ -3,9 +3,9 @@
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
-#include <db/MemoryDwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
@@ -461,15 +461,7 @@ Zcad::ErrorStatus KxDbExtensionLine::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbExtensionLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that fails leaves the line as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  dwgOutFields(&saved);
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk) {
-    const std::vector<std::uint8_t> bytes = saved.buffer();
-    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), ZcDb::kCopyFiler, database());
-    readFields(&back);
-  }
-  return es;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
 }
 
 Zcad::ErrorStatus KxDbExtensionLine::readFields(ZcDbDwgFiler* filer) {

@@ -12,6 +12,7 @@
 #include "KxNtClassText.h"
 #include "KxNtHooks.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStFeatureData.h>
@@ -21,7 +22,6 @@
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <db/HostApplicationServices.h>
-#include <db/MemoryDwgFiler.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <toolkit/KxUtConversion.h>
@@ -251,15 +251,10 @@ Zcad::ErrorStatus KxDbNetworkLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // The base record is read first; when the whole record fails the label
   // is put back as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, filer->database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer);
-  if (es == Zcad::eOk) es = readOwnFields(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    if (KxDbLabel::dwgInFields(&saved) == Zcad::eOk) readOwnFields(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) {
+    const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(f);
+    return es == Zcad::eOk ? readOwnFields(f) : es;
+  });
 }
 
 Zcad::ErrorStatus KxDbNetworkLabel::subErase(bool erasing) {

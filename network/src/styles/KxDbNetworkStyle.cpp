@@ -5,6 +5,7 @@
 #include "KxNtHooks.h"
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStValueTypes.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -83,37 +84,23 @@ KxRsDisplayStyle* KxDbNetworkStyle::displayProjectGradeLabel(ZcGiWorldDraw*) con
   return displayStyle2dAt(1);
 }
 
-#define KX_NT_STYLE_FIELD(Type, Name, member)      \
-  Type KxDbNetworkStyle::Name() const {                \
-    assertReadEnabled();                               \
-    return member;                                     \
-  }
+KXST_GETTER(KxDbNetworkStyle, ZcDbObjectId, projectElevationTextStyle, m_elevationTextStyle)
+KXST_GETTER(KxDbNetworkStyle, double, projectElevationTextHeight, m_dElevationTextHeight)
+KXST_GETTER(KxDbNetworkStyle, double, projectElevationTextOffset, m_dElevationTextOffset)
+KXST_GETTER(KxDbNetworkStyle, CString, projectElevationTextFormat, m_strElevationTextFormat)
+KXST_GETTER(KxDbNetworkStyle, ZcDbObjectId, projectGradeTextStyle, m_gradeTextStyle)
+KXST_GETTER(KxDbNetworkStyle, double, projectGradeTextHeight, m_dGradeTextHeight)
+KXST_GETTER(KxDbNetworkStyle, double, projectGradeTextOffset, m_dGradeTextOffset)
+KXST_GETTER(KxDbNetworkStyle, CString, projectGradeTextFormat, m_strGradeTextFormat)
 
-KX_NT_STYLE_FIELD(ZcDbObjectId, projectElevationTextStyle, m_elevationTextStyle)
-KX_NT_STYLE_FIELD(double, projectElevationTextHeight, m_dElevationTextHeight)
-KX_NT_STYLE_FIELD(double, projectElevationTextOffset, m_dElevationTextOffset)
-KX_NT_STYLE_FIELD(CString, projectElevationTextFormat, m_strElevationTextFormat)
-KX_NT_STYLE_FIELD(ZcDbObjectId, projectGradeTextStyle, m_gradeTextStyle)
-KX_NT_STYLE_FIELD(double, projectGradeTextHeight, m_dGradeTextHeight)
-KX_NT_STYLE_FIELD(double, projectGradeTextOffset, m_dGradeTextOffset)
-KX_NT_STYLE_FIELD(CString, projectGradeTextFormat, m_strGradeTextFormat)
-#undef KX_NT_STYLE_FIELD
-
-#define KX_NT_STYLE_SETTER(Name, In, member) \
-  void KxDbNetworkStyle::Name(In value) {    \
-    assertWriteEnabled();                    \
-    member = value;                          \
-  }
-
-KX_NT_STYLE_SETTER(setProjectElevationTextStyle, const ZcDbObjectId&, m_elevationTextStyle)
-KX_NT_STYLE_SETTER(setProjectElevationTextHeight, double, m_dElevationTextHeight)
-KX_NT_STYLE_SETTER(setProjectElevationTextOffset, double, m_dElevationTextOffset)
-KX_NT_STYLE_SETTER(setProjectElevationTextFormat, const CString&, m_strElevationTextFormat)
-KX_NT_STYLE_SETTER(setProjectGradeTextStyle, const ZcDbObjectId&, m_gradeTextStyle)
-KX_NT_STYLE_SETTER(setProjectGradeTextHeight, double, m_dGradeTextHeight)
-KX_NT_STYLE_SETTER(setProjectGradeTextOffset, double, m_dGradeTextOffset)
-KX_NT_STYLE_SETTER(setProjectGradeTextFormat, const CString&, m_strGradeTextFormat)
-#undef KX_NT_STYLE_SETTER
+KXST_SETTER(KxDbNetworkStyle, const ZcDbObjectId&, setProjectElevationTextStyle, m_elevationTextStyle)
+KXST_SETTER(KxDbNetworkStyle, double, setProjectElevationTextHeight, m_dElevationTextHeight)
+KXST_SETTER(KxDbNetworkStyle, double, setProjectElevationTextOffset, m_dElevationTextOffset)
+KXST_SETTER(KxDbNetworkStyle, const CString&, setProjectElevationTextFormat, m_strElevationTextFormat)
+KXST_SETTER(KxDbNetworkStyle, const ZcDbObjectId&, setProjectGradeTextStyle, m_gradeTextStyle)
+KXST_SETTER(KxDbNetworkStyle, double, setProjectGradeTextHeight, m_dGradeTextHeight)
+KXST_SETTER(KxDbNetworkStyle, double, setProjectGradeTextOffset, m_dGradeTextOffset)
+KXST_SETTER(KxDbNetworkStyle, const CString&, setProjectGradeTextFormat, m_strGradeTextFormat)
 
 Zcad::ErrorStatus KxDbNetworkStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

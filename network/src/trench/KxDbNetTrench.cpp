@@ -5,6 +5,7 @@
 #include "KxRsNetTrenchDitch.h"
 #include "KxRsNetTrenchSegment.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/CmEntityColor.h>
@@ -12,7 +13,6 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/LayerTableRecord.h>
-#include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
 #include <db/SubentId.h>
 #include <mfc/Guid.h>
@@ -623,14 +623,7 @@ Zcad::ErrorStatus KxDbNetTrench::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbNetTrench::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that cannot be read leaves the trench as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, filer->database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readFields(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
 }
 
 Zcad::ErrorStatus KxDbNetTrench::readFields(ZcDbDwgFiler* filer) {

@@ -3,11 +3,11 @@
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
-#include <db/MemoryDwgFiler.h>
 
 #include <initializer_list>
 #include <utility>
@@ -187,13 +187,8 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // The base record is read first; when the whole record fails the style is
   // put back as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(filer);
-  if (es == Zcad::eOk) es = readOwnFields(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    if (KxDbTableStyle::dwgInFields(&saved) == Zcad::eOk) readOwnFields(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) {
+    const Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(f);
+    return es == Zcad::eOk ? readOwnFields(f) : es;
+  });
 }

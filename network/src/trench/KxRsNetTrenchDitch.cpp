@@ -3,6 +3,7 @@
 #include "KxDbNetTrench.h"
 #include "KxNtFiling.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <ge/Matrix3d.h>
@@ -79,52 +80,30 @@ void KxRsNetTrenchDitch::copyUserParams(const KxRsNetTrenchDitch& o) {
   m_color = o.m_color;
 }
 
-#define KXNT_DITCH_FIELD(Type, Get, Set, member) \
-  Type KxRsNetTrenchDitch::Get() const {         \
-    assertReadEnabled();                         \
-    return member;                               \
-  }                                              \
-  void KxRsNetTrenchDitch::Set(Type v) {         \
-    assertWriteEnabled();                        \
-    member = v;                                  \
-  }
-#define KXNT_DITCH_REF_FIELD(Type, Get, Set, member) \
-  Type KxRsNetTrenchDitch::Get() const {             \
-    assertReadEnabled();                             \
-    return member;                                   \
-  }                                                  \
-  void KxRsNetTrenchDitch::Set(const Type& v) {      \
-    assertWriteEnabled();                            \
-    member = v;                                      \
-  }
-
-KXNT_DITCH_FIELD(int, number, setNumber, m_number)
-KXNT_DITCH_FIELD(int, shaftId, setShaftId, m_shaftId)
-KXNT_DITCH_REF_FIELD(CString, netName, setNetName, m_netName)
-KXNT_DITCH_FIELD(int, shaftNumber, setShaftNumber, m_shaftNumber)
-KXNT_DITCH_REF_FIELD(CString, shaftMark, setShaftMark, m_shaftMark)
-KXNT_DITCH_FIELD(double, shaftHeight, setShaftHeight, m_shaftHeight)
-KXNT_DITCH_REF_FIELD(ZcGePoint3d, shaftPosition, setShaftPosition, m_shaftPosition)
-KXNT_DITCH_REF_FIELD(ZcGeVector2d, direction, setDirection, m_direction)
-KXNT_DITCH_FIELD(double, workZone, setWorkZone, m_workZone)
-KXNT_DITCH_FIELD(double, sandBaseHeight, setSandBaseHeight, m_sandBaseHeight)
-KXNT_DITCH_FIELD(double, density, setDensity, m_density)
-KXNT_DITCH_FIELD(double, shortage, setShortage, m_shortage)
-KXNT_DITCH_REF_FIELD(CString, description, setDescription, m_description)
-KXNT_DITCH_FIELD(double, bottomArea, setBottomArea, m_bottomArea)
-KXNT_DITCH_FIELD(double, upArea, setUpArea, m_upArea)
-KXNT_DITCH_FIELD(double, ditchVolume, setDitchVolume, m_ditchVolume)
-KXNT_DITCH_FIELD(double, shaftVolume, setShaftVolume, m_shaftVolume)
-KXNT_DITCH_FIELD(double, sandVolume, setSandVolume, m_sandVolume)
-KXNT_DITCH_FIELD(double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
-KXNT_DITCH_FIELD(double, excessVolume, setExcessVolume, m_excessVolume)
-KXNT_DITCH_FIELD(double, excessWeight, setExcessWeight, m_excessWeight)
-KXNT_DITCH_FIELD(double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXNT_DITCH_FIELD(double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
-KXNT_DITCH_FIELD(double, perimeter, setPerimeter, m_perimeter)
-
-#undef KXNT_DITCH_FIELD
-#undef KXNT_DITCH_REF_FIELD
+KXST_ACCESSORS(KxRsNetTrenchDitch, int, number, setNumber, m_number)
+KXST_ACCESSORS(KxRsNetTrenchDitch, int, shaftId, setShaftId, m_shaftId)
+KXST_REF_ACCESSORS(KxRsNetTrenchDitch, CString, netName, setNetName, m_netName)
+KXST_ACCESSORS(KxRsNetTrenchDitch, int, shaftNumber, setShaftNumber, m_shaftNumber)
+KXST_REF_ACCESSORS(KxRsNetTrenchDitch, CString, shaftMark, setShaftMark, m_shaftMark)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, shaftHeight, setShaftHeight, m_shaftHeight)
+KXST_REF_ACCESSORS(KxRsNetTrenchDitch, ZcGePoint3d, shaftPosition, setShaftPosition, m_shaftPosition)
+KXST_REF_ACCESSORS(KxRsNetTrenchDitch, ZcGeVector2d, direction, setDirection, m_direction)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, workZone, setWorkZone, m_workZone)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, sandBaseHeight, setSandBaseHeight, m_sandBaseHeight)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, density, setDensity, m_density)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, shortage, setShortage, m_shortage)
+KXST_REF_ACCESSORS(KxRsNetTrenchDitch, CString, description, setDescription, m_description)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, bottomArea, setBottomArea, m_bottomArea)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, upArea, setUpArea, m_upArea)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, ditchVolume, setDitchVolume, m_ditchVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, shaftVolume, setShaftVolume, m_shaftVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, sandVolume, setSandVolume, m_sandVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessVolume, setExcessVolume, m_excessVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessWeight, setExcessWeight, m_excessWeight)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, perimeter, setPerimeter, m_perimeter)
 
 double KxRsNetTrenchDitch::shaftDiameter() const {
   assertReadEnabled();

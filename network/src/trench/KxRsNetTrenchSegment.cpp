@@ -4,8 +4,9 @@
 #include "KxNtFiling.h"
 #include "KxNtTrenchGeometry.h"
 
+#include <appearance/KxStAccessors.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <toolkit/KxUtConversion.h>
 
@@ -65,47 +66,25 @@ void Params::copyUserParams(const Params& other) {
   m_workZone = other.m_workZone;
 }
 
-#define KXNT_PARAMS_FIELD(Type, Get, Set, member)  \
-  Type Params::Get() const {                       \
-    assertReadEnabled();                           \
-    return member;                                 \
-  }                                                \
-  void Params::Set(Type v) {                       \
-    assertWriteEnabled();                          \
-    member = v;                                    \
-  }
-#define KXNT_PARAMS_REF_FIELD(Type, Get, Set, member) \
-  Type Params::Get() const {                          \
-    assertReadEnabled();                              \
-    return member;                                    \
-  }                                                   \
-  void Params::Set(const Type& v) {                   \
-    assertWriteEnabled();                             \
-    member = v;                                       \
-  }
-
-KXNT_PARAMS_REF_FIELD(CString, netName, setNetName, m_netName)
-KXNT_PARAMS_FIELD(int, ownerSegmentId, setOwnerSegmentId, m_ownerSegmentId)
-KXNT_PARAMS_FIELD(int, startVertexId, setStartVertexId, m_startVertexId)
-KXNT_PARAMS_FIELD(int, endVertexId, setEndVertexId, m_endVertexId)
-KXNT_PARAMS_FIELD(double, startStation, setStartStation, m_startStation)
-KXNT_PARAMS_FIELD(double, endStation, setEndStation, m_endStation)
-KXNT_PARAMS_FIELD(double, startParam, setStartParam, m_startParam)
-KXNT_PARAMS_FIELD(double, endParam, setEndParam, m_endParam)
-KXNT_PARAMS_REF_FIELD(ZcGePoint3d, startPipeCoordinate, setStartPipeCoordinate, m_startPipeCoordinate)
-KXNT_PARAMS_REF_FIELD(ZcGePoint3d, endPipeCoordinate, setEndPipeCoordinate, m_endPipeCoordinate)
-KXNT_PARAMS_FIELD(double, pipeDiameter, setPipeDiameter, m_pipeDiameter)
-KXNT_PARAMS_FIELD(double, pipeWallWidth, setPipeWallWidth, m_pipeWallWidth)
-KXNT_PARAMS_REF_FIELD(CString, pipeInscription, setPipeInscription, m_pipeInscription)
-KXNT_PARAMS_FIELD(double, startElevation, setStartElevation, m_startElevation)
-KXNT_PARAMS_FIELD(double, endElevation, setEndElevation, m_endElevation)
-KXNT_PARAMS_FIELD(double, pouringHeight, setPouringHeight, m_pouringHeight)
-KXNT_PARAMS_FIELD(double, filingUpHeight, setFilingUpHeight, m_filingUpHeight)
-KXNT_PARAMS_FIELD(int, jointConnection, setJointConnection, m_jointConnection)
-KXNT_PARAMS_FIELD(double, workZone, setWorkZone, m_workZone)
-
-#undef KXNT_PARAMS_FIELD
-#undef KXNT_PARAMS_REF_FIELD
+KXST_REF_ACCESSORS(Params, CString, netName, setNetName, m_netName)
+KXST_ACCESSORS(Params, int, ownerSegmentId, setOwnerSegmentId, m_ownerSegmentId)
+KXST_ACCESSORS(Params, int, startVertexId, setStartVertexId, m_startVertexId)
+KXST_ACCESSORS(Params, int, endVertexId, setEndVertexId, m_endVertexId)
+KXST_ACCESSORS(Params, double, startStation, setStartStation, m_startStation)
+KXST_ACCESSORS(Params, double, endStation, setEndStation, m_endStation)
+KXST_ACCESSORS(Params, double, startParam, setStartParam, m_startParam)
+KXST_ACCESSORS(Params, double, endParam, setEndParam, m_endParam)
+KXST_REF_ACCESSORS(Params, ZcGePoint3d, startPipeCoordinate, setStartPipeCoordinate, m_startPipeCoordinate)
+KXST_REF_ACCESSORS(Params, ZcGePoint3d, endPipeCoordinate, setEndPipeCoordinate, m_endPipeCoordinate)
+KXST_ACCESSORS(Params, double, pipeDiameter, setPipeDiameter, m_pipeDiameter)
+KXST_ACCESSORS(Params, double, pipeWallWidth, setPipeWallWidth, m_pipeWallWidth)
+KXST_REF_ACCESSORS(Params, CString, pipeInscription, setPipeInscription, m_pipeInscription)
+KXST_ACCESSORS(Params, double, startElevation, setStartElevation, m_startElevation)
+KXST_ACCESSORS(Params, double, endElevation, setEndElevation, m_endElevation)
+KXST_ACCESSORS(Params, double, pouringHeight, setPouringHeight, m_pouringHeight)
+KXST_ACCESSORS(Params, double, filingUpHeight, setFilingUpHeight, m_filingUpHeight)
+KXST_ACCESSORS(Params, int, jointConnection, setJointConnection, m_jointConnection)
+KXST_ACCESSORS(Params, double, workZone, setWorkZone, m_workZone)
 
 Zcad::ErrorStatus Params::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -278,38 +257,26 @@ void KxRsNetTrenchSegment::copyUserParams(const KxRsNetTrenchSegment& other) {
   for (std::size_t i = 0; i < n; ++i) m_params[i]->copyUserParams(*other.m_params[i]);
 }
 
-#define KXNT_SEGMENT_FIELD(Type, Get, Set, member) \
-  Type KxRsNetTrenchSegment::Get() const {         \
-    assertReadEnabled();                           \
-    return member;                                 \
-  }                                                \
-  void KxRsNetTrenchSegment::Set(Type v) {         \
-    assertWriteEnabled();                          \
-    member = v;                                    \
-  }
-
-KXNT_SEGMENT_FIELD(int, number, setNumber, m_number)
-KXNT_SEGMENT_FIELD(double, length, setLength, m_length)
-KXNT_SEGMENT_FIELD(double, startHeight, setStartHeight, m_startHeight)
-KXNT_SEGMENT_FIELD(double, endHeight, setEndHeight, m_endHeight)
-KXNT_SEGMENT_FIELD(double, startElevation, setStartElevation, m_startElevation)
-KXNT_SEGMENT_FIELD(double, endElevation, setEndElevation, m_endElevation)
-KXNT_SEGMENT_FIELD(double, bottomWidth, setBottomWidth, m_bottomWidth)
-KXNT_SEGMENT_FIELD(double, density, setDensity, m_density)
-KXNT_SEGMENT_FIELD(double, shortage, setShortage, m_shortage)
-KXNT_SEGMENT_FIELD(double, startSectionArea, setStartSectionArea, m_startSectionArea)
-KXNT_SEGMENT_FIELD(double, endSectionArea, setEndSectionArea, m_endSectionArea)
-KXNT_SEGMENT_FIELD(double, bottomArea, setBottomArea, m_bottomArea)
-KXNT_SEGMENT_FIELD(double, sandVolume, setSandVolume, m_sandVolume)
-KXNT_SEGMENT_FIELD(double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
-KXNT_SEGMENT_FIELD(double, pipesVolume, setPipesVolume, m_pipesVolume)
-KXNT_SEGMENT_FIELD(double, trenchVolume, setTrenchVolume, m_trenchVolume)
-KXNT_SEGMENT_FIELD(double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXNT_SEGMENT_FIELD(double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
-KXNT_SEGMENT_FIELD(double, excessVolume, setExcessVolume, m_excessVolume)
-KXNT_SEGMENT_FIELD(double, excessWeight, setExcessWeight, m_excessWeight)
-
-#undef KXNT_SEGMENT_FIELD
+KXST_ACCESSORS(KxRsNetTrenchSegment, int, number, setNumber, m_number)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, length, setLength, m_length)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, startHeight, setStartHeight, m_startHeight)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, endHeight, setEndHeight, m_endHeight)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, startElevation, setStartElevation, m_startElevation)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, endElevation, setEndElevation, m_endElevation)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, bottomWidth, setBottomWidth, m_bottomWidth)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, density, setDensity, m_density)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, shortage, setShortage, m_shortage)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, startSectionArea, setStartSectionArea, m_startSectionArea)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, endSectionArea, setEndSectionArea, m_endSectionArea)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, bottomArea, setBottomArea, m_bottomArea)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, sandVolume, setSandVolume, m_sandVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, pipesVolume, setPipesVolume, m_pipesVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, trenchVolume, setTrenchVolume, m_trenchVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessVolume, setExcessVolume, m_excessVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessWeight, setExcessWeight, m_excessWeight)
 
 double KxRsNetTrenchSegment::grade() const {
   assertReadEnabled();
@@ -643,14 +610,7 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsNetTrenchSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that cannot be read leaves the segment as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, filer->database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readFields(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
 }
 
 Zcad::ErrorStatus KxRsNetTrenchSegment::readFields(ZcDbDwgFiler* filer) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <native/Fresnel.h>
+#include <native/NativeMarks.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,7 +16,6 @@
 namespace kxn {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kInfiniteRadius = 1e20;
 // The most a piece may turn (curvature times length at its sharper end, in
 // radians, about 64 full turns). Beyond it the values describe no road
 // geometry, and refusing them keeps every routine's work bounded.

@@ -155,13 +155,13 @@ int KX_JCL_F5A(KXN_V8_NAMES, double* dist, double* curvature, double* angle, dou
   *radius = finiteOr(c.radiusAt(s), kInfiniteRadius);
   const double k = c.curvatureAt(s);
   if (k == 0.0 || std::fabs(1.0 / k) >= kInfiniteRadius) {
-    *cx = *cy = -1e20;
+    *cx = *cy = kNoValue;
     return 1;
   }
   // Offset curves share their centres of curvature with the base curve.
   const Vec2 centre = c.basePointAt(s) + (1.0 / k) * perpLeft(c.tangentAt(s));
-  *cx = finiteOr(centre.x, -1e20);
-  *cy = finiteOr(centre.y, -1e20);
+  *cx = finiteOr(centre.x, kNoValue);
+  *cy = finiteOr(centre.y, kNoValue);
   return 0;
 }
 

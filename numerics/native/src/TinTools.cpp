@@ -1,5 +1,6 @@
 // Small tools over triangle lists, point-number lists and plan polylines.
 #include <native/NativeTinTools.h>
+#include <native/NativeMarks.h>
 
 #include "GradingSupport.h"
 
@@ -451,9 +452,9 @@ double KX_ZH_TR(int* triangle, double* points, int* vpp, int* ix, int* iy, int* 
   Layout l;
   if (!triangle || !points || !layout3(vpp, ix, iy, iz, l) || l.iz == 0 || !px || !py || !inside ||
       !numbersOk(triangle, 1))
-    return -1e20;
+    return kxn::kNoValue;
   const double d = planArea2(points, l, triangle);
-  if (d == 0) return -1e20;
+  if (d == 0) return kxn::kNoValue;
   double w[3];
   for (int k = 0; k < 3; ++k) {
     const int b = triangle[(k + 1) % 3], c = triangle[(k + 2) % 3];
@@ -467,13 +468,13 @@ double KX_ZH_TR(int* triangle, double* points, int* vpp, int* ix, int* iy, int* 
 
 double KX_ZJ_TR(int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy, int* iz, double* px,
                 double* py) {
-  if (!triangles || !tinToolsCountOk(triangleCount) || !points || !px || !py) return -1e20;
+  if (!triangles || !tinToolsCountOk(triangleCount) || !points || !px || !py) return kxn::kNoValue;
   for (int t = 0; t < *triangleCount; ++t) {
     int inside = 0;
     const double z = KX_ZH_TR(triangles + 3 * t, points, vpp, ix, iy, iz, px, py, &inside);
-    if (inside && z != -1e20) return z;
+    if (inside && z != kxn::kNoValue) return z;
   }
-  return -1e20;
+  return kxn::kNoValue;
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Volumes between two triangulated surfaces (exact overlay and grid method)
 // and height matrices of surfaces.
 #include <native/NativeTinVolumes.h>
+#include <native/NativeMarks.h>
 
 #include "TinPairSupport.h"
 
@@ -322,7 +323,7 @@ int KX_JN_MTR5(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCo
       flags[k] = smp.on ? 1 : 0;
       nodeTriangles[k] = smp.on ? s.number[static_cast<size_t>(smp.tri)] : 0;
       if (!smp.on) {
-        matrix[k] = -1e20;
+        matrix[k] = kxn::kNoValue;
         continue;
       }
       ++on;

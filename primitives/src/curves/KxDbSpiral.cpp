@@ -432,14 +432,14 @@ void KxDbSpiral::list() const {
   zcutPrintf(L"\n\tНаправление\t\t\t\t= (%s, %s)", num(m_startDirection.x).GetString(),
              num(m_startDirection.y).GetString());
   CString start;
-  if (m_startRadius == 1e20)
+  if (m_startRadius == kxmt::kInfiniteRadius)
     start = L"+Бесконечность";
-  else if (m_startRadius == -1e20)
+  else if (m_startRadius == -kxmt::kInfiniteRadius)
     start = L"-Бесконечность";
   else
     start = num(m_startRadius);
   zcutPrintf(L"\n\tНачальный радиус\t\t= %s", start.GetString());
-  const CString end = std::fabs(m_endRadius) == 1e20 ? CString(L"Бесконечность") : num(m_endRadius);
+  const CString end = std::fabs(m_endRadius) == kxmt::kInfiniteRadius ? CString(L"Бесконечность") : num(m_endRadius);
   zcutPrintf(L"\n\tКонечный радиус\t\t\t= %s", end.GetString());
   zcutPrintf(L"\n\tДлина (базовая)\t\t\t= %s", num(m_baseLength).GetString());
   zcutPrintf(L"\n\tДлина (общая)\t\t\t= %s", num(length()).GetString());

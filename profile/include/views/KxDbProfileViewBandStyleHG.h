@@ -19,20 +19,9 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStNoValue.h>
 #include <ge/LinearEnt2d.h>
-
-#ifndef KXPF_BANDPROP
-#define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
-  Type name() const {                                                                                          \
-    assertReadEnabled();                                                                                       \
-    return member;                                                                                             \
-  }                                                                                                            \
-  void Setter(const Type& value) {                                                                             \
-    assertWriteEnabled();                                                                                      \
-    member = value;                                                                                            \
-  }
-#endif
 
 class KxDbProfile;
 class KxDbProfileView;
@@ -155,23 +144,23 @@ public:
   KxRsDisplayStyle* displayProjSpiralLabel() const { return displayAt(31); }
   KxRsDisplayStyle* displayProjBordersLabel() const { return displayAt(32); }
 
-  KXPF_BANDPROP(int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
-  KXPF_BANDPROP(int, reservedValue, setReservedValue, m_reservedValue)
-  KXPF_BANDPROP(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
-  KXPF_BANDPROP(int, drawComboOnly, setDrawComboOnly, m_drawComboOnly)
-  KXPF_BANDPROP(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
-  KXPF_BANDPROP(CString, projTangentFormat, setProjTangentFormat, m_projTangentFormat)
-  KXPF_BANDPROP(CString, projCurveAngFormat, setProjCurveAngFormat, m_projCurveAngFormat)
-  KXPF_BANDPROP(CString, projCurveLenFormat, setProjCurveLenFormat, m_projCurveLenFormat)
-  KXPF_BANDPROP(CString, projSpiralFormat, setProjSpiralFormat, m_projSpiralFormat)
-  KXPF_BANDPROP(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
-  KXPF_BANDPROP(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
-  KXPF_BANDPROP(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
-  KXPF_BANDPROP(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
-  KXPF_BANDPROP(double, projSpiralTextHeight, setProjSpiralTextHeight, m_projSpiralTextHeight)
-  KXPF_BANDPROP(double, graphCurveShift, setGraphCurveShift, m_graphCurveShift)
-  KXPF_BANDPROP(int, graphRoundCurve, setGraphRoundCurve, m_graphRoundCurve)
-  KXPF_BANDPROP(int, graphRoundSpiral, setGraphRoundSpiral, m_graphRoundSpiral)
+  KXST_INLINE_REF_ACCESSORS(int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
+  KXST_INLINE_REF_ACCESSORS(int, reservedValue, setReservedValue, m_reservedValue)
+  KXST_INLINE_REF_ACCESSORS(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+  KXST_INLINE_REF_ACCESSORS(int, drawComboOnly, setDrawComboOnly, m_drawComboOnly)
+  KXST_INLINE_REF_ACCESSORS(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projTangentFormat, setProjTangentFormat, m_projTangentFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projCurveAngFormat, setProjCurveAngFormat, m_projCurveAngFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projCurveLenFormat, setProjCurveLenFormat, m_projCurveLenFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projSpiralFormat, setProjSpiralFormat, m_projSpiralFormat)
+  KXST_INLINE_REF_ACCESSORS(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, projSpiralTextHeight, setProjSpiralTextHeight, m_projSpiralTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveShift, setGraphCurveShift, m_graphCurveShift)
+  KXST_INLINE_REF_ACCESSORS(int, graphRoundCurve, setGraphRoundCurve, m_graphRoundCurve)
+  KXST_INLINE_REF_ACCESSORS(int, graphRoundSpiral, setGraphRoundSpiral, m_graphRoundSpiral)
 
   // The band of the alignment held by KxMtProfile's band slot between the
   // two stations: the projected strip when switched on, else the full

@@ -20,22 +20,11 @@
 #include "KxDbProfileViewBandStyle.h"
 
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStAccessors.h>
 
 class KxDbProfile;
 class KxRsLabelEntity;
 class KxRsStyleSelector;
-
-#ifndef KXPF_BANDPROP
-#define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
-  Type name() const {                                                                                          \
-    assertReadEnabled();                                                                                       \
-    return member;                                                                                             \
-  }                                                                                                            \
-  void Setter(const Type& value) {                                                                             \
-    assertWriteEnabled();                                                                                      \
-    member = value;                                                                                            \
-  }
-#endif
 
 class KxDbProfileViewBandStyleProfile : public KxDbProfileViewBandStyle {
 public:
@@ -149,57 +138,55 @@ public:
   KxRsLabelLayout& layoutStationData() { return m_layoutsOwn[kLayoutStationData]; }
   KxRsLabelLayout& layoutDistance() { return m_layoutsOwn[kLayoutDistance]; }
 
-  KXPF_BANDPROP(int, precision, setPrecision, m_precision)
-  KXPF_BANDPROP(int, kilometreRatio, setKilometreRatio, m_kilometreRatio)
-  KXPF_BANDPROP(int, kilometreShift, setKilometreShift, m_kilometreShift)
-  KXPF_BANDPROP(int, stationDigit, setStationDigit, m_stationDigit)
-  KXPF_BANDPROP(int, stationShift, setStationShift, m_stationShift)
-  KXPF_BANDPROP(double, pointInterval, setPointInterval, m_pointInterval)
-  KXPF_BANDPROP(int, stationUse, setStationUse, m_stationUse)
-  KXPF_BANDPROP(int, pointUse, setPointUse, m_pointUse)
-  KXPF_BANDPROP(int, profile1UsePVI, setProfile1UsePVI, m_profile1UsePVI)
-  KXPF_BANDPROP(int, profile2UsePVI, setProfile2UsePVI, m_profile2UsePVI)
-  KXPF_BANDPROP(int, profile1UseVGP, setProfile1UseVGP, m_profile1UseVGP)
-  KXPF_BANDPROP(int, profile2UseVGP, setProfile2UseVGP, m_profile2UseVGP)
-  KXPF_BANDPROP(int, stationDataUse, setStationDataUse, m_stationDataUse)
-  KXPF_BANDPROP(int, equationUse, setEquationUse, m_equationUse)
-  KXPF_BANDPROP(double, muteDistance, setMuteDistance, m_muteDistance)
-  KXPF_BANDPROP(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
-  KXPF_BANDPROP(ProjectGraphicMode, projectGraphicMode, setProjectGraphicMode, m_projectGraphicMode)
-  KXPF_BANDPROP(double, projMinTextDist, setProjMinTextDist, m_projMinTextDist)
-  KXPF_BANDPROP(double, projKilometreTextHeight, setProjKilometreTextHeight, m_projKilometreTextHeight)
-  KXPF_BANDPROP(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
-  KXPF_BANDPROP(CString, projKilometreFormat, setProjKilometreFormat, m_projKilometreFormat)
-  KXPF_BANDPROP(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
-  KXPF_BANDPROP(double, projElevationTextHeight, setProjElevationTextHeight, m_projElevationTextHeight)
-  KXPF_BANDPROP(CString, projElevationFormat, setProjElevationFormat, m_projElevationFormat)
-  KXPF_BANDPROP(double, projElevationDifferenceTextHeight, setProjElevationDifferenceTextHeight,
-                m_projElevationDifferenceTextHeight)
-  KXPF_BANDPROP(CString, projElevationDifferenceFormat, setProjElevationDifferenceFormat,
-                m_projElevationDifferenceFormat)
-  KXPF_BANDPROP(int, projPointStart, setProjPointStart, m_projPointStart)
-  KXPF_BANDPROP(int, projPointEnd, setProjPointEnd, m_projPointEnd)
-  KXPF_BANDPROP(int, projPointKilometre, setProjPointKilometre, m_projPointKilometre)
-  KXPF_BANDPROP(int, projPointStationMajor, setProjPointStationMajor, m_projPointStationMajor)
-  KXPF_BANDPROP(int, projPointStationMinor, setProjPointStationMinor, m_projPointStationMinor)
-  KXPF_BANDPROP(double, projPointStationMinorStep, setProjPointStationMinorStep, m_projPointStationMinorStep)
-  KXPF_BANDPROP(int, projPointPVIProfile1, setProjPointPVIProfile1, m_projPointPVIProfile1)
-  KXPF_BANDPROP(int, projPointPVIProfile2, setProjPointPVIProfile2, m_projPointPVIProfile2)
-  KXPF_BANDPROP(int, projPointVGProfile1, setProjPointVGProfile1, m_projPointVGProfile1)
-  KXPF_BANDPROP(int, projPointVGProfile2, setProjPointVGProfile2, m_projPointVGProfile2)
-  KXPF_BANDPROP(int, projPointStationData, setProjPointStationData, m_projPointStationData)
-  KXPF_BANDPROP(int, projPointIntersect, setProjPointIntersect, m_projPointIntersect)
-  KXPF_BANDPROP(int, projPointExtremumProfile1, setProjPointExtremumProfile1, m_projPointExtremumProfile1)
-  KXPF_BANDPROP(int, projPointExtremumProfile2, setProjPointExtremumProfile2, m_projPointExtremumProfile2)
-  KXPF_BANDPROP(double, projDistanceTextHeight, setProjDistanceTextHeight, m_projDistanceTextHeight)
-  KXPF_BANDPROP(double, projEquationTextHeight, setProjEquationTextHeight, m_projEquationTextHeight)
-  KXPF_BANDPROP(CString, projDistanceFormat, setProjDistanceFormat, m_projDistanceFormat)
-  KXPF_BANDPROP(CString, projEquationFormat, setProjEquationFormat, m_projEquationFormat)
-  KXPF_BANDPROP(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
-  KXPF_BANDPROP(double, irregularPrecision, setIrregularPrecision, m_irregularPrecision)
-  KXPF_BANDPROP(double, distanceSDPercent, setDistanceSDPercent, m_distanceSDPercent)
-  KXPF_BANDPROP(int, roundDistance, setRoundDistance, m_roundDistance)
-  KXPF_BANDPROP(int, roundDistancePrecision, setRoundDistancePrecision, m_roundDistancePrecision)
+  KXST_INLINE_REF_ACCESSORS(int, precision, setPrecision, m_precision)
+  KXST_INLINE_REF_ACCESSORS(int, kilometreRatio, setKilometreRatio, m_kilometreRatio)
+  KXST_INLINE_REF_ACCESSORS(int, kilometreShift, setKilometreShift, m_kilometreShift)
+  KXST_INLINE_REF_ACCESSORS(int, stationDigit, setStationDigit, m_stationDigit)
+  KXST_INLINE_REF_ACCESSORS(int, stationShift, setStationShift, m_stationShift)
+  KXST_INLINE_REF_ACCESSORS(double, pointInterval, setPointInterval, m_pointInterval)
+  KXST_INLINE_REF_ACCESSORS(int, stationUse, setStationUse, m_stationUse)
+  KXST_INLINE_REF_ACCESSORS(int, pointUse, setPointUse, m_pointUse)
+  KXST_INLINE_REF_ACCESSORS(int, profile1UsePVI, setProfile1UsePVI, m_profile1UsePVI)
+  KXST_INLINE_REF_ACCESSORS(int, profile2UsePVI, setProfile2UsePVI, m_profile2UsePVI)
+  KXST_INLINE_REF_ACCESSORS(int, profile1UseVGP, setProfile1UseVGP, m_profile1UseVGP)
+  KXST_INLINE_REF_ACCESSORS(int, profile2UseVGP, setProfile2UseVGP, m_profile2UseVGP)
+  KXST_INLINE_REF_ACCESSORS(int, stationDataUse, setStationDataUse, m_stationDataUse)
+  KXST_INLINE_REF_ACCESSORS(int, equationUse, setEquationUse, m_equationUse)
+  KXST_INLINE_REF_ACCESSORS(double, muteDistance, setMuteDistance, m_muteDistance)
+  KXST_INLINE_REF_ACCESSORS(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+  KXST_INLINE_REF_ACCESSORS(ProjectGraphicMode, projectGraphicMode, setProjectGraphicMode, m_projectGraphicMode)
+  KXST_INLINE_REF_ACCESSORS(double, projMinTextDist, setProjMinTextDist, m_projMinTextDist)
+  KXST_INLINE_REF_ACCESSORS(double, projKilometreTextHeight, setProjKilometreTextHeight, m_projKilometreTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projKilometreFormat, setProjKilometreFormat, m_projKilometreFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+  KXST_INLINE_REF_ACCESSORS(double, projElevationTextHeight, setProjElevationTextHeight, m_projElevationTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projElevationFormat, setProjElevationFormat, m_projElevationFormat)
+  KXST_INLINE_REF_ACCESSORS(double, projElevationDifferenceTextHeight, setProjElevationDifferenceTextHeight, m_projElevationDifferenceTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projElevationDifferenceFormat, setProjElevationDifferenceFormat, m_projElevationDifferenceFormat)
+  KXST_INLINE_REF_ACCESSORS(int, projPointStart, setProjPointStart, m_projPointStart)
+  KXST_INLINE_REF_ACCESSORS(int, projPointEnd, setProjPointEnd, m_projPointEnd)
+  KXST_INLINE_REF_ACCESSORS(int, projPointKilometre, setProjPointKilometre, m_projPointKilometre)
+  KXST_INLINE_REF_ACCESSORS(int, projPointStationMajor, setProjPointStationMajor, m_projPointStationMajor)
+  KXST_INLINE_REF_ACCESSORS(int, projPointStationMinor, setProjPointStationMinor, m_projPointStationMinor)
+  KXST_INLINE_REF_ACCESSORS(double, projPointStationMinorStep, setProjPointStationMinorStep, m_projPointStationMinorStep)
+  KXST_INLINE_REF_ACCESSORS(int, projPointPVIProfile1, setProjPointPVIProfile1, m_projPointPVIProfile1)
+  KXST_INLINE_REF_ACCESSORS(int, projPointPVIProfile2, setProjPointPVIProfile2, m_projPointPVIProfile2)
+  KXST_INLINE_REF_ACCESSORS(int, projPointVGProfile1, setProjPointVGProfile1, m_projPointVGProfile1)
+  KXST_INLINE_REF_ACCESSORS(int, projPointVGProfile2, setProjPointVGProfile2, m_projPointVGProfile2)
+  KXST_INLINE_REF_ACCESSORS(int, projPointStationData, setProjPointStationData, m_projPointStationData)
+  KXST_INLINE_REF_ACCESSORS(int, projPointIntersect, setProjPointIntersect, m_projPointIntersect)
+  KXST_INLINE_REF_ACCESSORS(int, projPointExtremumProfile1, setProjPointExtremumProfile1, m_projPointExtremumProfile1)
+  KXST_INLINE_REF_ACCESSORS(int, projPointExtremumProfile2, setProjPointExtremumProfile2, m_projPointExtremumProfile2)
+  KXST_INLINE_REF_ACCESSORS(double, projDistanceTextHeight, setProjDistanceTextHeight, m_projDistanceTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, projEquationTextHeight, setProjEquationTextHeight, m_projEquationTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projDistanceFormat, setProjDistanceFormat, m_projDistanceFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projEquationFormat, setProjEquationFormat, m_projEquationFormat)
+  KXST_INLINE_REF_ACCESSORS(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
+  KXST_INLINE_REF_ACCESSORS(double, irregularPrecision, setIrregularPrecision, m_irregularPrecision)
+  KXST_INLINE_REF_ACCESSORS(double, distanceSDPercent, setDistanceSDPercent, m_distanceSDPercent)
+  KXST_INLINE_REF_ACCESSORS(int, roundDistance, setRoundDistance, m_roundDistance)
+  KXST_INLINE_REF_ACCESSORS(int, roundDistancePrecision, setRoundDistancePrecision, m_roundDistancePrecision)
 
   // Draws the band's content between the two stations: the projected form
   // when it is switched on, else the full form. 0 when nothing is drawn.

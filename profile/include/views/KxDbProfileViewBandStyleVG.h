@@ -15,6 +15,7 @@
 #include "KxDbProfileViewBandStyle.h"
 
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStAccessors.h>
 #include <db/entities/MText.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>
@@ -29,18 +30,6 @@ class KxRsLabelEntity;
 class KxRsProfilePVI;
 class KxRsStyleSelector;
 class ZcGeVector2d;
-
-#ifndef KXPF_BANDPROP
-#define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
-  Type name() const {                                                                                          \
-    assertReadEnabled();                                                                                       \
-    return member;                                                                                             \
-  }                                                                                                            \
-  void Setter(const Type& value) {                                                                             \
-    assertWriteEnabled();                                                                                      \
-    member = value;                                                                                            \
-  }
-#endif
 
 class KxDbProfileViewBandStyleVG : public KxDbProfileViewBandStyle {
 public:
@@ -141,32 +130,32 @@ public:
   KxRsDisplayStyle* displayProjTangentLabel() const { return displayAt(25); }
   KxRsDisplayStyle* displayProjCurveLabel() const { return displayAt(26); }
 
-  KXPF_BANDPROP(int, gradePrecision, setGradePrecision, m_gradePrecision)
-  KXPF_BANDPROP(int, curveVisibility, setCurveVisibility, m_curveVisibility)
-  KXPF_BANDPROP(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+  KXST_INLINE_REF_ACCESSORS(int, gradePrecision, setGradePrecision, m_gradePrecision)
+  KXST_INLINE_REF_ACCESSORS(int, curveVisibility, setCurveVisibility, m_curveVisibility)
+  KXST_INLINE_REF_ACCESSORS(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
   double projMinTextHeight() const {
     assertReadEnabled();
     return m_projMinTextHeight;
   }
   // 0 and no change for a negative height.
   int setProjMinTextHeight(double height);
-  KXPF_BANDPROP(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
-  KXPF_BANDPROP(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
-  KXPF_BANDPROP(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
-  KXPF_BANDPROP(CString, projTangentGradeFormat, setProjTangentGradeFormat, m_projTangentGradeFormat)
-  KXPF_BANDPROP(CString, projTangentLengthFormat, setProjTangentLengthFormat, m_projTangentLengthFormat)
-  KXPF_BANDPROP(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
-  KXPF_BANDPROP(CString, projCurveRadiusFormat, setProjCurveRadiusFormat, m_projCurveRadiusFormat)
-  KXPF_BANDPROP(CString, projCurveLengthFormat, setProjCurveLengthFormat, m_projCurveLengthFormat)
-  KXPF_BANDPROP(double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
-  KXPF_BANDPROP(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom, m_graphCurveCrestShiftBottom)
-  KXPF_BANDPROP(double, graphCurveSagShiftTop, setGraphCurveSagShiftTop, m_graphCurveSagShiftTop)
-  KXPF_BANDPROP(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle, m_graphCurveCrestShiftMiddle)
-  KXPF_BANDPROP(double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle, m_graphCurveSagShiftMiddle)
-  KXPF_BANDPROP(double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
-  KXPF_BANDPROP(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength, m_graphAutoSmallSegmentLength)
-  KXPF_BANDPROP(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
-  KXPF_BANDPROP(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
+  KXST_INLINE_REF_ACCESSORS(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+  KXST_INLINE_REF_ACCESSORS(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projTangentGradeFormat, setProjTangentGradeFormat, m_projTangentGradeFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projTangentLengthFormat, setProjTangentLengthFormat, m_projTangentLengthFormat)
+  KXST_INLINE_REF_ACCESSORS(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
+  KXST_INLINE_REF_ACCESSORS(CString, projCurveRadiusFormat, setProjCurveRadiusFormat, m_projCurveRadiusFormat)
+  KXST_INLINE_REF_ACCESSORS(CString, projCurveLengthFormat, setProjCurveLengthFormat, m_projCurveLengthFormat)
+  KXST_INLINE_REF_ACCESSORS(double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom, m_graphCurveCrestShiftBottom)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftTop, setGraphCurveSagShiftTop, m_graphCurveSagShiftTop)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle, m_graphCurveCrestShiftMiddle)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle, m_graphCurveSagShiftMiddle)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
+  KXST_INLINE_REF_ACCESSORS(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength, m_graphAutoSmallSegmentLength)
+  KXST_INLINE_REF_ACCESSORS(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
+  KXST_INLINE_REF_ACCESSORS(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
 
   // Draws the band's cells for one profile between the two stations: the
   // projected form when it is switched on, else the full form; 0 for a

@@ -7,6 +7,7 @@
 #include "KxRsProfileLabel.h"
 #include "KxRsProfilePVI.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <ge/LinearEnt2d.h>
@@ -119,29 +120,19 @@ void KxRsProfileGenerator::setStationDataName(const CString& name) {
   m_stationDataName = name;
 }
 
-#define KX_PF_WORK_POINT(Name, Slot)                                                         \
-  int KxRsProfileGenerator::workPoint##Name() const {                                        \
-    assertReadEnabled();                                                                     \
-    return m_workPoints[Slot];                                                               \
-  }                                                                                          \
-  void KxRsProfileGenerator::setWorkPoint##Name(int value) {                                 \
-    assertWriteEnabled();                                                                    \
-    m_workPoints[Slot] = value;                                                              \
-  }
-KX_PF_WORK_POINT(Start, kPfWpStart)
-KX_PF_WORK_POINT(End, kPfWpEnd)
-KX_PF_WORK_POINT(Kilometre, kPfWpKilometre)
-KX_PF_WORK_POINT(StationMajor, kPfWpMajor)
-KX_PF_WORK_POINT(StationMinor, kPfWpMinor)
-KX_PF_WORK_POINT(PVIProfile1, kPfWpPVI1)
-KX_PF_WORK_POINT(PVIProfile2, kPfWpPVI2)
-KX_PF_WORK_POINT(VGProfile1, kPfWpVG1)
-KX_PF_WORK_POINT(VGProfile2, kPfWpVG2)
-KX_PF_WORK_POINT(StationData, kPfWpStationData)
-KX_PF_WORK_POINT(Intersect, kPfWpIntersect)
-KX_PF_WORK_POINT(ExtremumProfile1, kPfWpExtremum1)
-KX_PF_WORK_POINT(ExtremumProfile2, kPfWpExtremum2)
-#undef KX_PF_WORK_POINT
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStart, setWorkPointStart, m_workPoints[kPfWpStart])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointEnd, setWorkPointEnd, m_workPoints[kPfWpEnd])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointKilometre, setWorkPointKilometre, m_workPoints[kPfWpKilometre])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationMajor, setWorkPointStationMajor, m_workPoints[kPfWpMajor])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationMinor, setWorkPointStationMinor, m_workPoints[kPfWpMinor])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointPVIProfile1, setWorkPointPVIProfile1, m_workPoints[kPfWpPVI1])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointPVIProfile2, setWorkPointPVIProfile2, m_workPoints[kPfWpPVI2])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile1, setWorkPointVGProfile1, m_workPoints[kPfWpVG1])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile2, setWorkPointVGProfile2, m_workPoints[kPfWpVG2])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationData, setWorkPointStationData, m_workPoints[kPfWpStationData])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointIntersect, setWorkPointIntersect, m_workPoints[kPfWpIntersect])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1, m_workPoints[kPfWpExtremum1])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2, m_workPoints[kPfWpExtremum2])
 
 int KxRsProfileGenerator::useWorkElevationStyles() const { assertReadEnabled(); return m_useWorkElevationStyles; }
 void KxRsProfileGenerator::setUseWorkElevationStyles(int value) {

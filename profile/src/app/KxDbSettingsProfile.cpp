@@ -4,6 +4,7 @@
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsProfile, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSPROFILE",
@@ -134,38 +135,16 @@ void KxDbSettingsProfile::setStyleId(KxPf::StyleType type, const ZcDbObjectId& i
     if (kPsStyleRows[i].type == static_cast<int>(type)) m_styles[i] = id;
 }
 
-#define KXPS_ACCESS(T, get, set, member) \
-  T KxDbSettingsProfile::get() const {   \
-    assertReadEnabled();                 \
-    return member;                       \
-  }                                      \
-  void KxDbSettingsProfile::set(T value) { \
-    assertWriteEnabled();                \
-    member = value;                      \
-  }
-#define KXPS_ID_ACCESS(get, set, member)                    \
-  ZcDbObjectId KxDbSettingsProfile::get() const {           \
-    assertReadEnabled();                                    \
-    return member;                                          \
-  }                                                         \
-  void KxDbSettingsProfile::set(const ZcDbObjectId& id) {   \
-    assertWriteEnabled();                                   \
-    member = id;                                            \
-  }
-
-KXPS_ACCESS(int, useStationSnap, setUseStationSnap, m_useStationSnap)
-KXPS_ACCESS(double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
-KXPS_ACCESS(int, useElevationSnap, setUseElevationSnap, m_useElevationSnap)
-KXPS_ACCESS(double, elevationSnapStep, setElevationSnapStep, m_elevationSnapStep)
-KXPS_ID_ACCESS(startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
-KXPS_ID_ACCESS(midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
-KXPS_ID_ACCESS(endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
-KXPS_ID_ACCESS(viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile, m_viewLabelStyleSEOnProfile)
-KXPS_ID_ACCESS(viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
-KXPS_ID_ACCESS(viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile, m_viewMarkerStyleSEOnProfile)
-
-#undef KXPS_ACCESS
-#undef KXPS_ID_ACCESS
+KXST_ACCESSORS(KxDbSettingsProfile, int, useStationSnap, setUseStationSnap, m_useStationSnap)
+KXST_ACCESSORS(KxDbSettingsProfile, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
+KXST_ACCESSORS(KxDbSettingsProfile, int, useElevationSnap, setUseElevationSnap, m_useElevationSnap)
+KXST_ACCESSORS(KxDbSettingsProfile, double, elevationSnapStep, setElevationSnapStep, m_elevationSnapStep)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile, m_viewLabelStyleSEOnProfile)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile, m_viewMarkerStyleSEOnProfile)
 
 CString KxDbSettingsProfile::profileEntityTypeCaption(int type) const {
   assertReadEnabled();

@@ -9,6 +9,7 @@
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <ge/GeTol.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <cmath>
 
@@ -52,7 +53,7 @@ int alignmentGetProfileSegmentAtStation(ZcDbObject* object, double station, doub
           case KxRsProfilePVI::kCurveParabolic: r = pvi->curveParabolic().topRadius(); break;
           case KxRsProfilePVI::kCurveAsymmetric: {
             const KxGeParabola second = pvi->curveAsymmetric2();
-            r = second.gradeIn() == second.gradeOut() ? 1e20 : second.radiusAtParam(0.0);
+            r = second.gradeIn() == second.gradeOut() ? kxmt::kInfiniteRadius : second.radiusAtParam(0.0);
             break;
           }
           default: break;

@@ -37,6 +37,7 @@
 #include <ap/Document.h>
 #include <ap/DocumentIterator.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Database.h>
 #include <foundation/KxBsModuleEntry.h>
@@ -203,7 +204,7 @@ int KxPfObjectsApp::convertProfileViewPlacementLocation(ZcDbEntity* entity, KxSt
   KxDbProfileView* view = KxDbProfileView::cast(entity);
   const int type = placement.placementType();
   if (view == nullptr || (type != KxSt::kPlacementStationElevation && type != KxSt::kPlacementGradeSE)) return 0;
-  const ZcGePoint2d none(-1e20, -1e20);
+  const ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
   // A view broken by faults draws each part on its own datum, and the
   // profiles in it through those parts: an anchor converts through the part
   // that holds its station (and is inside when a part holds it), so that a

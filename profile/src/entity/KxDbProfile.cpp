@@ -6,24 +6,13 @@
 #include "KxPfClassText.h"
 
 #include <KxDbAlignment.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfile, L"KxDbStyleEntity", 33, 4, 0, L"KXDBPROFILE", kxpfClassAppText(L"Профиль"))
-
-#define KXPF_GET(Type, Get, field)  \
-  Type KxDbProfile::Get() const {   \
-    assertReadEnabled();            \
-    return f.field;                 \
-  }
-#define KXPF_ACCESS(Type, Get, Set, field) \
-  KXPF_GET(Type, Get, field)               \
-  void KxDbProfile::Set(Type value) {      \
-    assertWriteEnabled();                  \
-    f.field = value;                       \
-  }
 
 KxDbProfile::KxDbProfile()
     : m_views(0, 4),
@@ -114,88 +103,88 @@ KxDbAlignment* KxDbProfile::alignment() const {
 
 ZcDbObjectId KxDbProfile::alignmentId() const { return f.alignmentId; }
 void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { f.alignmentId = id; }
-KXPF_ACCESS(int, profileNumber, setProfileNumber, profileNumber)
-KXPF_GET(ZcDbObjectId, driverId, driverId)
+KXST_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, f.profileNumber)
+KXST_GETTER(KxDbProfile, ZcDbObjectId, driverId, f.driverId)
 void KxDbProfile::setDriverId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   f.driverId = id;
 }
-KXPF_ACCESS(int, showTooltip, setShowTooltip, showTooltip)
-KXPF_GET(ZcDbObjectId, profileOtherId, profileOtherId)
+KXST_ACCESSORS(KxDbProfile, int, showTooltip, setShowTooltip, f.showTooltip)
+KXST_GETTER(KxDbProfile, ZcDbObjectId, profileOtherId, f.profileOtherId)
 void KxDbProfile::setProfileOtherId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   f.profileOtherId = id;
 }
-KXPF_ACCESS(int, showTooltipProfileOther, setShowTooltipProfileOther, showTooltipProfileOther)
-KXPF_ACCESS(int, showTooltipProfileDifference, setShowTooltipProfileDifference, showTooltipProfileDifference)
-KXPF_GET(CString, surfaceName, surfaceName)
+KXST_ACCESSORS(KxDbProfile, int, showTooltipProfileOther, setShowTooltipProfileOther, f.showTooltipProfileOther)
+KXST_ACCESSORS(KxDbProfile, int, showTooltipProfileDifference, setShowTooltipProfileDifference, f.showTooltipProfileDifference)
+KXST_GETTER(KxDbProfile, CString, surfaceName, f.surfaceName)
 void KxDbProfile::setSurfaceName(const CString& name) {
   assertWriteEnabled();
   f.surfaceName = name;
 }
-KXPF_ACCESS(int, updateDynamic, setUpdateDynamic, updateDynamic)
-KXPF_GET(int, tableFixingNumber, tableFixingNumber)
-KXPF_GET(int, isAddPointsFixingTable, isAddPointsFixingTable)
+KXST_ACCESSORS(KxDbProfile, int, updateDynamic, setUpdateDynamic, f.updateDynamic)
+KXST_GETTER(KxDbProfile, int, tableFixingNumber, f.tableFixingNumber)
+KXST_GETTER(KxDbProfile, int, isAddPointsFixingTable, f.isAddPointsFixingTable)
 void KxDbProfile::setIsAddPointsFixingTable(int flag, int number) {
   assertWriteEnabled();
   f.isAddPointsFixingTable = flag;
   f.tableFixingNumber = number;
 }
-KXPF_ACCESS(int, useRangeStation, setUseRangeStation, useRangeStation)
-KXPF_GET(double, rangeStartStation, rangeStartStation)
-KXPF_GET(double, rangeEndStation, rangeEndStation)
+KXST_ACCESSORS(KxDbProfile, int, useRangeStation, setUseRangeStation, f.useRangeStation)
+KXST_GETTER(KxDbProfile, double, rangeStartStation, f.rangeStartStation)
+KXST_GETTER(KxDbProfile, double, rangeEndStation, f.rangeEndStation)
 void KxDbProfile::setRangeStation(double start, double end) {
   assertWriteEnabled();
   f.rangeStartStation = start;
   f.rangeEndStation = end;
 }
-KXPF_ACCESS(std::uint8_t, outBorderMode, setOutBorderMode, outBorderMode)
-KXPF_ACCESS(double, outBorderElevation, setOutBorderElevation, outBorderElevation)
-KXPF_ACCESS(int, isAddPointsStations, setIsAddPointsStations, isAddPointsStations)
-KXPF_GET(int, isAddPointsStartEnd, isAddPointsStartEnd)
+KXST_ACCESSORS(KxDbProfile, std::uint8_t, outBorderMode, setOutBorderMode, f.outBorderMode)
+KXST_ACCESSORS(KxDbProfile, double, outBorderElevation, setOutBorderElevation, f.outBorderElevation)
+KXST_ACCESSORS(KxDbProfile, int, isAddPointsStations, setIsAddPointsStations, f.isAddPointsStations)
+KXST_GETTER(KxDbProfile, int, isAddPointsStartEnd, f.isAddPointsStartEnd)
 void KxDbProfile::setIsAddPointsStartEnd(int value) {
   assertReadEnabled();
   f.isAddPointsStartEnd = value;
 }
-KXPF_GET(int, isAddPointsByStep, isAddPointsByStep)
-KXPF_GET(double, pointsStep, pointsStep)
+KXST_GETTER(KxDbProfile, int, isAddPointsByStep, f.isAddPointsByStep)
+KXST_GETTER(KxDbProfile, double, pointsStep, f.pointsStep)
 void KxDbProfile::setIsAddPointsByStep(int flag, double step) {
   assertWriteEnabled();
   f.isAddPointsByStep = flag;
   f.pointsStep = step;
 }
-KXPF_ACCESS(int, isAddPointsIntersect, setIsAddPointsIntersect, isAddPointsIntersect)
-KXPF_GET(int, isAddPointsVGP, isAddPointsVGP)
-KXPF_GET(int, profileVGPNumber, profileVGPNumber)
+KXST_ACCESSORS(KxDbProfile, int, isAddPointsIntersect, setIsAddPointsIntersect, f.isAddPointsIntersect)
+KXST_GETTER(KxDbProfile, int, isAddPointsVGP, f.isAddPointsVGP)
+KXST_GETTER(KxDbProfile, int, profileVGPNumber, f.profileVGPNumber)
 void KxDbProfile::setIsAddPointsVGP(int flag, int number) {
   assertWriteEnabled();
   f.isAddPointsVGP = flag;
   f.profileVGPNumber = number;
 }
-KXPF_GET(int, isRoundElevation, isRoundElevation)
-KXPF_GET(std::uint8_t, roundPrecitionElevation, roundPrecitionElevation)
+KXST_GETTER(KxDbProfile, int, isRoundElevation, f.isRoundElevation)
+KXST_GETTER(KxDbProfile, std::uint8_t, roundPrecitionElevation, f.roundPrecitionElevation)
 void KxDbProfile::setIsRoundElevation(int flag, std::uint8_t precision) {
   assertWriteEnabled();
   f.isRoundElevation = flag;
   f.roundPrecitionElevation = precision;
 }
-KXPF_ACCESS(double, alignmentOffset, setAlignmentOffset, alignmentOffset)
-KXPF_ACCESS(int, recreateProfile, setRecreateProfile, recreateProfile)
-KXPF_ACCESS(int, isAddPointsHGP, setIsAddPointsHGP, isAddPointsHGP)
-KXPF_ACCESS(int, isClearGradePoints, setIsClearGradePoints, isClearGradePoints)
-KXPF_ACCESS(int, isClearOffsetPoints, setIsClearOffsetPoints, isClearOffsetPoints)
-KXPF_ACCESS(double, clearGradeValue, setClearGradeValue, clearGradeValue)
-KXPF_ACCESS(double, clearOffsetValue, setClearOffsetValue, clearOffsetValue)
-KXPF_ACCESS(int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, isCreatedModeAdvanced)
-KXPF_ACCESS(double, advancedCurveStep, setAdvancedCurveStep, advancedCurveStep)
-KXPF_ACCESS(double, superimposedCurveStep, setSuperimposedCurveStep, superimposedCurveStep)
-KXPF_ACCESS(double, superimposedStartStation, setSuperimposedStartStation, superimposedStartStation)
-KXPF_ACCESS(double, superimposedEndStation, setSuperimposedEndStation, superimposedEndStation)
-KXPF_ACCESS(double, superimposedStationStep, setSuperimposedStationStep, superimposedStationStep)
-KXPF_ACCESS(double, offset, setOffset, offset)
-KXPF_ACCESS(double, offsetStartStation, setOffsetStartStation, offsetStartStation)
-KXPF_ACCESS(double, offsetEndStation, setOffsetEndStation, offsetEndStation)
-KXPF_ACCESS(int, skipUserPVIDescription, setSkipUserPVIDescription, skipUserPVIDescription)
+KXST_ACCESSORS(KxDbProfile, double, alignmentOffset, setAlignmentOffset, f.alignmentOffset)
+KXST_ACCESSORS(KxDbProfile, int, recreateProfile, setRecreateProfile, f.recreateProfile)
+KXST_ACCESSORS(KxDbProfile, int, isAddPointsHGP, setIsAddPointsHGP, f.isAddPointsHGP)
+KXST_ACCESSORS(KxDbProfile, int, isClearGradePoints, setIsClearGradePoints, f.isClearGradePoints)
+KXST_ACCESSORS(KxDbProfile, int, isClearOffsetPoints, setIsClearOffsetPoints, f.isClearOffsetPoints)
+KXST_ACCESSORS(KxDbProfile, double, clearGradeValue, setClearGradeValue, f.clearGradeValue)
+KXST_ACCESSORS(KxDbProfile, double, clearOffsetValue, setClearOffsetValue, f.clearOffsetValue)
+KXST_ACCESSORS(KxDbProfile, int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, f.isCreatedModeAdvanced)
+KXST_ACCESSORS(KxDbProfile, double, advancedCurveStep, setAdvancedCurveStep, f.advancedCurveStep)
+KXST_ACCESSORS(KxDbProfile, double, superimposedCurveStep, setSuperimposedCurveStep, f.superimposedCurveStep)
+KXST_ACCESSORS(KxDbProfile, double, superimposedStartStation, setSuperimposedStartStation, f.superimposedStartStation)
+KXST_ACCESSORS(KxDbProfile, double, superimposedEndStation, setSuperimposedEndStation, f.superimposedEndStation)
+KXST_ACCESSORS(KxDbProfile, double, superimposedStationStep, setSuperimposedStationStep, f.superimposedStationStep)
+KXST_ACCESSORS(KxDbProfile, double, offset, setOffset, f.offset)
+KXST_ACCESSORS(KxDbProfile, double, offsetStartStation, setOffsetStartStation, f.offsetStartStation)
+KXST_ACCESSORS(KxDbProfile, double, offsetEndStation, setOffsetEndStation, f.offsetEndStation)
+KXST_ACCESSORS(KxDbProfile, int, skipUserPVIDescription, setSkipUserPVIDescription, f.skipUserPVIDescription)
 
 KxPf::ProfileType KxDbProfile::profileType() const {
   assertReadEnabled();
@@ -213,22 +202,16 @@ void KxDbProfile::setSuperimposedSampleType(KxPf::ProfileSamplePointType type) {
   assertWriteEnabled();
   f.superimposedSampleType = type;
 }
-KXPF_GET(ZcDbObjectId, profileSourceId, profileSourceId)
+KXST_GETTER(KxDbProfile, ZcDbObjectId, profileSourceId, f.profileSourceId)
 void KxDbProfile::setProfileSourceId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   f.profileSourceId = id;
 }
 
-#define KXPF_TEXT(Get, Set, field)                 \
-  KXPF_GET(CString, Get, field)                    \
-  void KxDbProfile::Set(const CString& value) {    \
-    assertWriteEnabled();                          \
-    f.field = value;                               \
-  }
-KXPF_TEXT(workStationDataName, setWorkStationDataName, workStationDataName)
-KXPF_TEXT(startPVIDescription, setStartPVIDescription, startPVIDescription)
-KXPF_TEXT(endPVIDescription, setEndPVIDescription, endPVIDescription)
-KXPF_TEXT(midPVIDescription, setMidPVIDescription, midPVIDescription)
+KXST_REF_ACCESSORS(KxDbProfile, CString, workStationDataName, setWorkStationDataName, f.workStationDataName)
+KXST_REF_ACCESSORS(KxDbProfile, CString, startPVIDescription, setStartPVIDescription, f.startPVIDescription)
+KXST_REF_ACCESSORS(KxDbProfile, CString, endPVIDescription, setEndPVIDescription, f.endPVIDescription)
+KXST_REF_ACCESSORS(KxDbProfile, CString, midPVIDescription, setMidPVIDescription, f.midPVIDescription)
 
 // Dependents lists.
 #define KXPF_IDLIST(Count, At, Append, Remove, RemoveAll, list)                    \

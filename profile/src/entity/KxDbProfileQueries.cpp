@@ -71,7 +71,7 @@ int KxDbProfile::getProfileDataAtStation(double station, double& elevation, doub
   // cover the station, so asking from there on is asking in list order.
   const double tol = PqfTol();
   for (int i = PqfFirstReaching(m_pvis, station, tol); i < n; ++i) {
-    double el = 0.0, gr = 0.0, r = -1e20;
+    double el = 0.0, gr = 0.0, r = KxSt::kNoValue;
     if (m_pvis[i]->getDataAt(station, el, gr, radius != nullptr ? &r : nullptr) != 0) {
       elevation = el;
       grade = gr;

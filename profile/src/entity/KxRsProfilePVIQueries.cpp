@@ -76,7 +76,7 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
   const ZcGePoint2d e = after.endPoint();
   if (x > e.x + tol) return 0;
   x = x < s.x ? s.x : (x > e.x ? e.x : x);
-  if (radius != nullptr) *radius = -1e20;
+  if (radius != nullptr) *radius = KxSt::kNoValue;
 
   if (m.kind != kCurveNone && x <= curveEndPoint().x) {
     double el = 0.0, gr = 0.0;
@@ -106,7 +106,7 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
       grade = gr;
       return 1;
     }
-    if (radius != nullptr) *radius = -1e20;
+    if (radius != nullptr) *radius = KxSt::kNoValue;
   }
 
   // The tangent after the curve.

@@ -6,6 +6,7 @@
 #include "KxGeParabola.h"
 
 #include <appearance/KxStNoValue.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <cmath>
 #include <functional>
@@ -13,7 +14,7 @@
 namespace KxPfParabola {
 
 using KxSt::kNoValue;
-constexpr double kInfiniteRadius = 1e20;
+using kxmt::kInfiniteRadius;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = kPi / 2.0;
 inline const ZcGePoint2d kNoPoint{kNoValue, kNoValue};

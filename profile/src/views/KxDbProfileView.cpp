@@ -14,6 +14,7 @@
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <gi/Geometry.h>
@@ -524,7 +525,7 @@ Zcad::ErrorStatus KxDbProfileView::readOwn(ZcDbDwgFiler* filer, std::uint32_t v)
   } else {
     // Older records hold the breaks only: a leading entry opens the first
     // part, and every part takes the view's own style.
-    g.m_faults.insertAt(0, ZcGePoint2d(-1e20, -1e20));
+    g.m_faults.insertAt(0, ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
     for (int i = 0; i < g.m_faults.length(); ++i) g.m_faultStyleIds.append(styleId());
   }
   if (bad()) return filer->filerStatus();

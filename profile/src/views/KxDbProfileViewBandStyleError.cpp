@@ -21,6 +21,7 @@
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsPlanEntity.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -230,30 +231,20 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleError::copyFrom(const ZcRxObject* othe
 
 // --- fields ---
 
-#define KXPF_ERR_FIELD(Type, name, Name, member)                                \
-  Type KxDbProfileViewBandStyleError::name() const {                            \
-    assertReadEnabled();                                                        \
-    return member;                                                              \
-  }                                                                             \
-  void KxDbProfileViewBandStyleError::set##Name(Type value) {                   \
-    assertWriteEnabled();                                                       \
-    member = value;                                                             \
-  }
-KXPF_ERR_FIELD(int, checkGeometry, CheckGeometry, m_checkGeometry)
-KXPF_ERR_FIELD(int, checkGradeMinimum, CheckGradeMinimum, m_checkGradeMinimum)
-KXPF_ERR_FIELD(double, gradeMinimum, GradeMinimum, m_gradeMinimum)
-KXPF_ERR_FIELD(int, checkGrade, CheckGrade, m_checkGrade)
-KXPF_ERR_FIELD(double, gradeIn, GradeIn, m_gradeIn)
-KXPF_ERR_FIELD(double, gradeOut, GradeOut, m_gradeOut)
-KXPF_ERR_FIELD(int, checkGradeChange, CheckGradeChange, m_checkGradeChange)
-KXPF_ERR_FIELD(double, gradeChangeCrest, GradeChangeCrest, m_gradeChangeCrest)
-KXPF_ERR_FIELD(double, gradeChangeSag, GradeChangeSag, m_gradeChangeSag)
-KXPF_ERR_FIELD(int, checkRadius, CheckRadius, m_checkRadius)
-KXPF_ERR_FIELD(double, radiusCrest, RadiusCrest, m_radiusCrest)
-KXPF_ERR_FIELD(double, radiusSag, RadiusSag, m_radiusSag)
-KXPF_ERR_FIELD(int, checkLength, CheckLength, m_checkLength)
-KXPF_ERR_FIELD(double, length, Length, m_length)
-#undef KXPF_ERR_FIELD
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGeometry, setCheckGeometry, m_checkGeometry)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGradeMinimum, setCheckGradeMinimum, m_checkGradeMinimum)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeMinimum, setGradeMinimum, m_gradeMinimum)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGrade, setCheckGrade, m_checkGrade)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeIn, setGradeIn, m_gradeIn)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeOut, setGradeOut, m_gradeOut)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGradeChange, setCheckGradeChange, m_checkGradeChange)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeChangeCrest, setGradeChangeCrest, m_gradeChangeCrest)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeChangeSag, setGradeChangeSag, m_gradeChangeSag)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkRadius, setCheckRadius, m_checkRadius)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, radiusCrest, setRadiusCrest, m_radiusCrest)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, radiusSag, setRadiusSag, m_radiusSag)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkLength, setCheckLength, m_checkLength)
+KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, length, setLength, m_length)
 
 KxRsDisplayStyle* KxDbProfileViewBandStyleError::displaySign() const {
   return m_arrDisplayStyles2d.length() > 3 ? m_arrDisplayStyles2d[3] : nullptr;

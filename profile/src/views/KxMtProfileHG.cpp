@@ -14,6 +14,7 @@
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <mfc/Variant.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <cmath>
 
@@ -62,8 +63,8 @@ int MhKind(const KxRsPlanEntity* e) {
     return c->isClockWise() != 0 ? KxPf::kBandHGCurvePlus : KxPf::kBandHGCurveMinus;
   if (const KxRsPlanEntitySpiral* s = e->asSpiral(); s != nullptr) {
     const bool cw = s->isClockWise() != 0;
-    if (std::fabs(s->startRadius()) == 1e20) return cw ? KxPf::kBandHGSpiralPlusIn : KxPf::kBandHGSpiralMinusIn;
-    if (std::fabs(s->endRadius()) == 1e20) return cw ? KxPf::kBandHGSpiralPlusOut : KxPf::kBandHGSpiralMinusOut;
+    if (std::fabs(s->startRadius()) == kxmt::kInfiniteRadius) return cw ? KxPf::kBandHGSpiralPlusIn : KxPf::kBandHGSpiralMinusIn;
+    if (std::fabs(s->endRadius()) == kxmt::kInfiniteRadius) return cw ? KxPf::kBandHGSpiralPlusOut : KxPf::kBandHGSpiralMinusOut;
     return cw ? KxPf::kBandHGSpiralPlusBetween : KxPf::kBandHGSpiralMinusBetween;
   }
   if (e->asTangent() != nullptr) return KxPf::kBandHGTangent;

@@ -1,12 +1,12 @@
 #include "KxDbAssembly.h"
 
 #include "KxCrAssemblySection.h"
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxCrSubassembly.h"
 #include "KxDbSubassembly.h"
 #include "KxRsTarget.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <ge/Matrix3d.h>
@@ -297,36 +297,37 @@ Zcad::ErrorStatus KxDbAssembly::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbAssembly::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
-  std::uint32_t version = 0;
-  if (es == Zcad::eOk) es = filer->readUInt32(&version);
-  if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
-  ZcDbHardPointerId styleSet, style;
-  ZcGePoint2d position;
-  std::int32_t count = 0;
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&styleSet);
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&style);
-  if (es == Zcad::eOk) es = filer->readPoint2d(&position);
-  if (es == Zcad::eOk) es = filer->readInt32(&count);
-  // Each offset record takes at least its number, point, name and count.
-  if (es == Zcad::eOk && (count < 0 || count > 100000)) es = Zcad::eInvalidInput;
-  ZcArray<KxRsAssemblyOffset*> offsets;
-  for (int i = 0; es == Zcad::eOk && i < count; ++i) {
-    auto* offset = new KxRsAssemblyOffset;
-    offset->setOwnerDbObject(this);
-    offsets.append(offset);
-    es = offset->dwgInFields(filer);
-  }
-  if (es != Zcad::eOk) {
-    for (KxRsAssemblyOffset* offset : offsets) delete offset;
-    return before.restore(this, es);
-  }
-  m_styleSetId = styleSet;
-  m_position = position;
-  deleteOffsets();
-  m_offsets = offsets;
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
+    std::uint32_t version = 0;
+    if (es == Zcad::eOk) es = from->readUInt32(&version);
+    if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
+    ZcDbHardPointerId styleSet, style;
+    ZcGePoint2d position;
+    std::int32_t count = 0;
+    if (es == Zcad::eOk) es = from->readHardPointerId(&styleSet);
+    if (es == Zcad::eOk) es = from->readHardPointerId(&style);
+    if (es == Zcad::eOk) es = from->readPoint2d(&position);
+    if (es == Zcad::eOk) es = from->readInt32(&count);
+    // Each offset record takes at least its number, point, name and count.
+    if (es == Zcad::eOk && (count < 0 || count > 100000)) es = Zcad::eInvalidInput;
+    ZcArray<KxRsAssemblyOffset*> offsets;
+    for (int i = 0; es == Zcad::eOk && i < count; ++i) {
+      auto* offset = new KxRsAssemblyOffset;
+      offset->setOwnerDbObject(this);
+      offsets.append(offset);
+      es = offset->dwgInFields(from);
+    }
+    if (es != Zcad::eOk) {
+      for (KxRsAssemblyOffset* offset : offsets) delete offset;
+      return es;
+    }
+    m_styleSetId = styleSet;
+    m_position = position;
+    deleteOffsets();
+    m_offsets = offsets;
+    return Zcad::eOk;
+  });
 }
 
 Zcad::ErrorStatus KxDbAssembly::getGeomExtents(ZcDbExtents& extents) const {

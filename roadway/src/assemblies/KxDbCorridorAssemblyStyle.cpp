@@ -3,11 +3,12 @@
 // the assembly entity, which it reads.
 #include "KxDbCorridorAssemblyStyle.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
@@ -91,22 +92,12 @@ Zcad::ErrorStatus CmsCopyFrom(Style* self, const ZcRxObject* other) {
 
 // --- marker fields ---
 
-#define KXCR_MARKER_FIELD(Type, Get, Set, field) \
-  Type KxDbCorridorMarkerStyle::Get() const {    \
-    assertReadEnabled();                         \
-    return field;                                \
-  }                                              \
-  void KxDbCorridorMarkerStyle::Set(Type v) {    \
-    assertWriteEnabled();                        \
-    field = v;                                   \
-  }
-KXCR_MARKER_FIELD(int, markerType, setMarkerType, m_marker.type)
-KXCR_MARKER_FIELD(unsigned char, additionalMarkerType, setAdditionalMarkerType, m_marker.additional)
-KXCR_MARKER_FIELD(double, markerRotation, setMarkerRotation, m_marker.rotation)
-KXCR_MARKER_FIELD(int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_marker.useIndividual)
-KXCR_MARKER_FIELD(int, markerSizeType, setMarkerSizeType, m_marker.sizeType)
-KXCR_MARKER_FIELD(int, markerForm, setMarkerForm, m_marker.form)
-#undef KXCR_MARKER_FIELD
+KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, markerType, setMarkerType, m_marker.type)
+KXST_ACCESSORS(KxDbCorridorMarkerStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_marker.additional)
+KXST_ACCESSORS(KxDbCorridorMarkerStyle, double, markerRotation, setMarkerRotation, m_marker.rotation)
+KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_marker.useIndividual)
+KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, markerSizeType, setMarkerSizeType, m_marker.sizeType)
+KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, markerForm, setMarkerForm, m_marker.form)
 
 int KxDbCorridorMarkerStyle::markerRotationType() const {
   assertReadEnabled();
@@ -331,22 +322,12 @@ ZcRxObject* KxDbCorridorAssemblyStyle::clone() const {
 }
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::copyFrom(const ZcRxObject* other) { return CmsCopyFrom(this, other); }
 
-#define KXCR_TITLE_FIELD(Type, Get, Set, field) \
-  Type KxDbCorridorAssemblyStyle::Get() const { \
-    assertReadEnabled();                        \
-    return field;                               \
-  }                                             \
-  void KxDbCorridorAssemblyStyle::Set(Type v) { \
-    assertWriteEnabled();                       \
-    field = v;                                  \
-  }
-KXCR_TITLE_FIELD(double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
-KXCR_TITLE_FIELD(int, titleLocation, setTitleLocation, m_titleLocation)
-KXCR_TITLE_FIELD(int, titleAttachment, setTitleAttachment, m_titleAttachment)
-KXCR_TITLE_FIELD(double, titleOffsetX, setTitleOffsetX, m_titleOffsetX)
-KXCR_TITLE_FIELD(double, titleOffsetY, setTitleOffsetY, m_titleOffsetY)
-KXCR_TITLE_FIELD(int, titleUseForRedSection, setTitleUseForRedSection, m_titleUseForRedSection)
-#undef KXCR_TITLE_FIELD
+KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
+KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleLocation, setTitleLocation, m_titleLocation)
+KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleAttachment, setTitleAttachment, m_titleAttachment)
+KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetX, setTitleOffsetX, m_titleOffsetX)
+KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetY, setTitleOffsetY, m_titleOffsetY)
+KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleUseForRedSection, setTitleUseForRedSection, m_titleUseForRedSection)
 
 ZcDbObjectId KxDbCorridorAssemblyStyle::titleTextStyle() const {
   assertReadEnabled();
@@ -416,49 +397,50 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) c
 
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
-  if (es != Zcad::eOk) return before.restore(this, es);
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return before.restore(this, filer->filerStatus());
-  if (version > kCurrentVersionNumber) return before.restore(this, Zcad::eMakeMeProxy);
-  Marker marker;
-  readMarker(filer, marker);
-  // Records before the title keep the title's defaults, and those before
-  // version 2 the default text style and height.
-  CString content = kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции");
-  std::uint8_t location = 0, attachment = 7;
-  double offsetX = 0.0, offsetY = 1.5, height = 0.3;
-  int useForSection = 0;
-  ZcDbObjectId textStyle = CmsStandardTextStyle(filer->database());
-  if (version >= 1) {
-    filer->readString(content);
-    filer->readUInt8(&location);
-    filer->readUInt8(&attachment);
-    filer->readDouble(&offsetX);
-    filer->readDouble(&offsetY);
-    filer->readBoolean(&useForSection);
-  }
-  if (version >= 2) {
-    ZcDbHardPointerId stored;
-    filer->readHardPointerId(&stored);
-    textStyle = stored;
-    filer->readDouble(&height);
-  }
-  if ((es = filer->filerStatus()) != Zcad::eOk) return before.restore(this, es);
-  m_marker = marker;
-  m_titleContent = content;
-  m_titleLocation = location;
-  m_titleAttachment = attachment;
-  m_titleOffsetX = offsetX;
-  m_titleOffsetY = offsetY;
-  m_titleUseForRedSection = useForSection != 0 ? 1 : 0;
-  m_titleTextStyle = textStyle;
-  m_titleTextHeight = height;
-  // Styles stored before the title existed gain its component.
-  for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
-    if (list->length() == 4) CmsAppend(this, *list, L"Заголовок", 0);
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(from);
+    if (es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    Marker marker;
+    readMarker(from, marker);
+    // Records before the title keep the title's defaults, and those before
+    // version 2 the default text style and height.
+    CString content = kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции");
+    std::uint8_t location = 0, attachment = 7;
+    double offsetX = 0.0, offsetY = 1.5, height = 0.3;
+    int useForSection = 0;
+    ZcDbObjectId textStyle = CmsStandardTextStyle(from->database());
+    if (version >= 1) {
+      from->readString(content);
+      from->readUInt8(&location);
+      from->readUInt8(&attachment);
+      from->readDouble(&offsetX);
+      from->readDouble(&offsetY);
+      from->readBoolean(&useForSection);
+    }
+    if (version >= 2) {
+      ZcDbHardPointerId stored;
+      from->readHardPointerId(&stored);
+      textStyle = stored;
+      from->readDouble(&height);
+    }
+    if ((es = from->filerStatus()) != Zcad::eOk) return es;
+    m_marker = marker;
+    m_titleContent = content;
+    m_titleLocation = location;
+    m_titleAttachment = attachment;
+    m_titleOffsetX = offsetX;
+    m_titleOffsetY = offsetY;
+    m_titleUseForRedSection = useForSection != 0 ? 1 : 0;
+    m_titleTextStyle = textStyle;
+    m_titleTextHeight = height;
+    // Styles stored before the title existed gain its component.
+    for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
+      if (list->length() == 4) CmsAppend(this, *list, L"Заголовок", 0);
+    return Zcad::eOk;
+  });
 }
 
 // --- point style ---
@@ -516,15 +498,16 @@ Zcad::ErrorStatus KxDbCorridorPointStyle::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbCorridorPointStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
-  if (es != Zcad::eOk) return before.restore(this, es);
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return before.restore(this, filer->filerStatus());
-  if (version > kCurrentVersionNumber) return before.restore(this, Zcad::eMakeMeProxy);
-  Marker marker;
-  readMarker(filer, marker);
-  if ((es = filer->filerStatus()) != Zcad::eOk) return before.restore(this, es);
-  m_marker = marker;
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(from);
+    if (es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    Marker marker;
+    readMarker(from, marker);
+    if ((es = from->filerStatus()) != Zcad::eOk) return es;
+    m_marker = marker;
+    return Zcad::eOk;
+  });
 }

@@ -1,11 +1,11 @@
 #include "KxDbCorridorCodeStyleSet.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
@@ -354,57 +354,57 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  auto fail = [&](Zcad::ErrorStatus status) { return before.restore(this, status); };
-  Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
-  if (es != Zcad::eOk) return fail(es);
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  if (version == 0) {
-    clear(m_points);
-    clear(m_links);
-    clear(m_shapes);
-    return filer->filerStatus();
-  }
-  ZcDbObject* owner = codeOwner();
-  KxRsCorridorCodeStyle fixed[6] = {KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
-                                    KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
-                                    KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner)};
-  CodeList lists[3] = {CodeList(0, 8), CodeList(0, 8), CodeList(0, 8)};
-  auto readKind = [&](int k) {
-    if ((es = fixed[2 * k].dwgInFields(filer)) != Zcad::eOk) return false;
-    if ((es = fixed[2 * k + 1].dwgInFields(filer)) != Zcad::eOk) return false;
-    std::int32_t n = 0;
-    if ((es = filer->readInt32(&n)) != Zcad::eOk) return false;
-    if (!kxst::countFits(filer, n, kCcsMinEntryBytes)) {
-      es = kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-      return false;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(from);
+    if (es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) {
+      clear(m_points);
+      clear(m_links);
+      clear(m_shapes);
+      return from->filerStatus();
     }
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto* entry = new KxRsCorridorCodeStyle(owner);
-      if ((es = entry->dwgInFields(filer)) != Zcad::eOk) {
-        delete entry;
+    ZcDbObject* owner = codeOwner();
+    KxRsCorridorCodeStyle fixed[6] = {KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
+                                      KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
+                                      KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner)};
+    CodeList lists[3] = {CodeList(0, 8), CodeList(0, 8), CodeList(0, 8)};
+    auto readKind = [&](int k) {
+      if ((es = fixed[2 * k].dwgInFields(from)) != Zcad::eOk) return false;
+      if ((es = fixed[2 * k + 1].dwgInFields(from)) != Zcad::eOk) return false;
+      std::int32_t n = 0;
+      if ((es = from->readInt32(&n)) != Zcad::eOk) return false;
+      if (!kxst::countFits(from, n, kCcsMinEntryBytes)) {
+        es = kxst::refuse(from, Zcad::eDwgObjectImproperlyRead);
         return false;
       }
-      lists[k].append(entry);
+      for (std::int32_t i = 0; i < n; ++i) {
+        auto* entry = new KxRsCorridorCodeStyle(owner);
+        if ((es = entry->dwgInFields(from)) != Zcad::eOk) {
+          delete entry;
+          return false;
+        }
+        lists[k].append(entry);
+      }
+      return true;
+    };
+    for (int k = 0; k < 3; ++k) {
+      if (!readKind(k)) {
+        for (CodeList& list : lists) clear(list);
+        return es;
+      }
     }
-    return true;
-  };
-  for (int k = 0; k < 3; ++k) {
-    if (!readKind(k)) {
-      for (CodeList& list : lists) clear(list);
-      return fail(es);
+    int k = 0;
+    for (Kind kind : {kPoints, kLinks, kShapes}) {
+      const KindEntries e = entries(kind);
+      *e.fixedDefault = fixed[2 * k];
+      *e.fixedNoCodes = fixed[2 * k + 1];
+      clear(*e.list);
+      *e.list = lists[k];
+      ++k;
     }
-  }
-  int k = 0;
-  for (Kind kind : {kPoints, kLinks, kShapes}) {
-    const KindEntries e = entries(kind);
-    *e.fixedDefault = fixed[2 * k];
-    *e.fixedNoCodes = fixed[2 * k + 1];
-    clear(*e.list);
-    *e.list = lists[k];
-    ++k;
-  }
-  return filer->filerStatus();
+    return from->filerStatus();
+  });
 }

@@ -2,7 +2,6 @@
 
 #include "KxCrAssemblySection.h"
 #include "KxCrCalculatedState.h"
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxCrParam.h"
 #include "KxCrSubassembly.h"
@@ -11,6 +10,7 @@
 #include "KxRsParamValue.h"
 #include "KxRsTarget.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/entities/Line.h>
@@ -433,43 +433,44 @@ Zcad::ErrorStatus KxDbSubassembly::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
-  std::uint32_t version = 0;
-  if (es == Zcad::eOk) es = filer->readUInt32(&version);
-  if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
-  CString typeName, name, library;
-  ZcDbHardPointerId assemblyId, baseId;
-  ZcGePoint2d position, shift;
-  std::int32_t offsetNumber = 0, pointNumber = 0;
-  if (es == Zcad::eOk) es = filer->readString(typeName);
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&assemblyId);
-  if (es == Zcad::eOk) es = filer->readPoint2d(&position);
-  if (es == Zcad::eOk) es = filer->readInt32(&offsetNumber);
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&baseId);
-  if (es == Zcad::eOk) es = filer->readInt32(&pointNumber);
-  if (es == Zcad::eOk) es = filer->readPoint2d(&shift);
-  if (es == Zcad::eOk) es = filer->readString(name);
-  if (es == Zcad::eOk && version >= 2) es = filer->readString(library);
-  if (es == Zcad::eOk) {
-    m_applied->setOwnerDbObject(this);
-    es = m_applied->dwgInFields(filer);
-  }
-  if (es != Zcad::eOk) return before.restore(this, es);
-  m_typeName = typeName;
-  m_assemblyId = assemblyId;
-  m_position = position;
-  m_link.assemblyOffsetNumber = offsetNumber;
-  m_link.baseSubassemblyId = baseId;
-  m_link.pointNumber = pointNumber;
-  m_link.shiftX = shift.x;
-  m_link.shiftY = shift.y;
-  // A name read back is restored as it was filed: the tree keeps its entry.
-  storeName(name);
-  if (const KxCrSubassembly* type = subassemblyBaseClass(); type != nullptr && this->name().IsEmpty())
-    storeName(type->name());
-  m_libraryItemName = version >= 2 ? library : this->name();
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
+    std::uint32_t version = 0;
+    if (es == Zcad::eOk) es = from->readUInt32(&version);
+    if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
+    CString typeName, name, library;
+    ZcDbHardPointerId assemblyId, baseId;
+    ZcGePoint2d position, shift;
+    std::int32_t offsetNumber = 0, pointNumber = 0;
+    if (es == Zcad::eOk) es = from->readString(typeName);
+    if (es == Zcad::eOk) es = from->readHardPointerId(&assemblyId);
+    if (es == Zcad::eOk) es = from->readPoint2d(&position);
+    if (es == Zcad::eOk) es = from->readInt32(&offsetNumber);
+    if (es == Zcad::eOk) es = from->readHardPointerId(&baseId);
+    if (es == Zcad::eOk) es = from->readInt32(&pointNumber);
+    if (es == Zcad::eOk) es = from->readPoint2d(&shift);
+    if (es == Zcad::eOk) es = from->readString(name);
+    if (es == Zcad::eOk && version >= 2) es = from->readString(library);
+    if (es == Zcad::eOk) {
+      m_applied->setOwnerDbObject(this);
+      es = m_applied->dwgInFields(from);
+    }
+    if (es != Zcad::eOk) return es;
+    m_typeName = typeName;
+    m_assemblyId = assemblyId;
+    m_position = position;
+    m_link.assemblyOffsetNumber = offsetNumber;
+    m_link.baseSubassemblyId = baseId;
+    m_link.pointNumber = pointNumber;
+    m_link.shiftX = shift.x;
+    m_link.shiftY = shift.y;
+    // A name read back is restored as it was filed: the tree keeps its entry.
+    storeName(name);
+    if (const KxCrSubassembly* type = subassemblyBaseClass(); type != nullptr && this->name().IsEmpty())
+      storeName(type->name());
+    m_libraryItemName = version >= 2 ? library : this->name();
+    return Zcad::eOk;
+  });
 }
 
 Zcad::ErrorStatus KxDbSubassembly::getGeomExtents(ZcDbExtents& extents) const {

@@ -1,6 +1,5 @@
 #include "KxDbCorridorData.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
 #include <KxDbAlignment.h>
@@ -332,34 +331,35 @@ Zcad::ErrorStatus KxDbCorridorData::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbCorridorData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  const bool old = oldLayout(filer);
-  kxst::FieldReader in(filer);
-  std::uint32_t version = 0, count = 0;
-  if (old) in.version(version, kCurrentVersionNumber);
-  if (in.ok()) in.fail(KxDbStyleEntity::dwgInFields(filer));
-  if (!old) in.version(version, kCurrentVersionNumber);
-  ZcDbObjectId alignment, profile, styleSet;
-  in.id(alignment).id(profile).id(styleSet).count(count, 60);
-  std::vector<std::unique_ptr<KxRsCorridorInterval>> intervals;
-  for (std::uint32_t i = 0; in.ok() && i < count; ++i) {
-    auto interval = std::make_unique<KxRsCorridorInterval>(0.0, 0.0, this);
-    in.fail(interval->dwgInFields(filer));
-    intervals.push_back(std::move(interval));
-  }
-  if (in.ok()) in.fail(readDescriptions(filer));
-  if (!in.ok()) return before.restore(this, in.status());
-  m_alignmentId = alignment;
-  m_profileId = profile;
-  m_styleSetId = styleSet;
-  m_intervals = std::move(intervals);
-  m_nextNumber = 1;
-  for (auto& interval : m_intervals) {
-    interval->setOwnerDbObject(this);
-    m_nextNumber = std::max(m_nextNumber, interval->m_number + 1);
-  }
-  commitDescriptions();
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    const bool old = oldLayout(from);
+    kxst::FieldReader in(from);
+    std::uint32_t version = 0, count = 0;
+    if (old) in.version(version, kCurrentVersionNumber);
+    if (in.ok()) in.fail(KxDbStyleEntity::dwgInFields(from));
+    if (!old) in.version(version, kCurrentVersionNumber);
+    ZcDbObjectId alignment, profile, styleSet;
+    in.id(alignment).id(profile).id(styleSet).count(count, 60);
+    std::vector<std::unique_ptr<KxRsCorridorInterval>> intervals;
+    for (std::uint32_t i = 0; in.ok() && i < count; ++i) {
+      auto interval = std::make_unique<KxRsCorridorInterval>(0.0, 0.0, this);
+      in.fail(interval->dwgInFields(from));
+      intervals.push_back(std::move(interval));
+    }
+    if (in.ok()) in.fail(readDescriptions(from));
+    if (!in.ok()) return in.status();
+    m_alignmentId = alignment;
+    m_profileId = profile;
+    m_styleSetId = styleSet;
+    m_intervals = std::move(intervals);
+    m_nextNumber = 1;
+    for (auto& interval : m_intervals) {
+      interval->setOwnerDbObject(this);
+      m_nextNumber = std::max(m_nextNumber, interval->m_number + 1);
+    }
+    commitDescriptions();
+    return Zcad::eOk;
+  });
 }
 
 // --- surface and slope descriptions ---

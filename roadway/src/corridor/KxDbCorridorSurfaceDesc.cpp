@@ -1,6 +1,5 @@
 #include "KxDbCorridorSurfaceDesc.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxDbCorridorData.h"
 #include "KxRsCorridorSlopeDescription.h"
@@ -194,79 +193,80 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  kxst::FieldReader in(filer);
-  in.fail(KxDbStyleObject::dwgInFields(filer));
-  std::uint32_t version = 0, n = 0;
-  in.version(version, kCurrentVersionNumber);
-  KxDbCorridorSurfaceDesc r;
-  r.copyFields(*this);
-  in.count(n, kLegacyMinCodeBytes);
-  r.codes.setLogicalLength(0);
-  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
-    KxCrSelectedCode code;
-    code.dwgInFields(filer);
-    in.fail(filer->filerStatus());
-    r.codes.append(code);
-  }
-  in.count(n, 1);
-  r.objectIds.setLogicalLength(0);
-  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
-    ZcDbObjectId id;
-    in.id(id);
-    r.objectIds.append(id);
-  }
-  ZcDbObjectId owner;
-  in.boolean(r.reservedFlag1)
-      .boolean(r.reservedFlag2)
-      .i32(r.reservedInt1)
-      .dbl(r.reservedDouble1)
-      .i32(r.reservedInt2)
-      .i32(r.reservedInt3)
-      .dbl(r.reservedDouble2)
-      .i32(r.reservedInt4)
-      .i32(r.reservedInt5)
-      .dbl(r.reservedDouble3)
-      .i32(r.reservedInt6)
-      .i32(r.boundaryType)
-      .id(r.relatedObjectId)
-      .id(owner)
-      .id(r.styleIdValue)
-      .i32(r.directionType);
-  if (version >= 2) {
-    in.boolean(r.isSlope);
-    LegacyReadTexts(in, r.slopeCodesMin);
-    in.i32(r.slopeDirectionTypeMin).i32(r.slopeCalculateDirectionMin).i32(r.slopeLineNumberMin);
-    LegacyReadTexts(in, r.slopeCodesMax);
-    in.i32(r.slopeDirectionTypeMax).i32(r.slopeCalculateDirectionMax).i32(r.slopeLineNumberMax);
-  }
-  if (version >= 3) in.i32(r.priorityLink);
-  if (version == 4) {
-    int dropped = 0;
-    double droppedValue = 0.0;
-    in.boolean(dropped).dbl(droppedValue);
-  }
-  if (version >= 4) in.boolean(r.useDifferentTypeLinks);
-  if (version >= 5) {
-    in.count(n, kLegacyMinSetBytes);
-    r.stationSets.setLogicalLength(0);
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    kxst::FieldReader in(from);
+    in.fail(KxDbStyleObject::dwgInFields(from));
+    std::uint32_t version = 0, n = 0;
+    in.version(version, kCurrentVersionNumber);
+    KxDbCorridorSurfaceDesc r;
+    r.copyFields(*this);
+    in.count(n, kLegacyMinCodeBytes);
+    r.codes.setLogicalLength(0);
     for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
-      KxCrAdditionalStationSet set;
-      set.dwgInFields(filer);
-      in.fail(filer->filerStatus());
-      r.stationSets.append(set);
+      KxCrSelectedCode code;
+      code.dwgInFields(from);
+      in.fail(from->filerStatus());
+      r.codes.append(code);
     }
-  }
-  if (version >= 6) in.id(r.formerOwnerId);
-  if (!in.ok()) return before.restore(this, in.status());
-  copyFields(r);
-  if (version < 6) {
-    formerOwnerId = owner;
-    setOwnerId(ZcDbObjectId::kNull);
-  } else {
-    setOwnerId(owner);
-  }
-  return Zcad::eOk;
+    in.count(n, 1);
+    r.objectIds.setLogicalLength(0);
+    for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+      ZcDbObjectId id;
+      in.id(id);
+      r.objectIds.append(id);
+    }
+    ZcDbObjectId owner;
+    in.boolean(r.reservedFlag1)
+        .boolean(r.reservedFlag2)
+        .i32(r.reservedInt1)
+        .dbl(r.reservedDouble1)
+        .i32(r.reservedInt2)
+        .i32(r.reservedInt3)
+        .dbl(r.reservedDouble2)
+        .i32(r.reservedInt4)
+        .i32(r.reservedInt5)
+        .dbl(r.reservedDouble3)
+        .i32(r.reservedInt6)
+        .i32(r.boundaryType)
+        .id(r.relatedObjectId)
+        .id(owner)
+        .id(r.styleIdValue)
+        .i32(r.directionType);
+    if (version >= 2) {
+      in.boolean(r.isSlope);
+      LegacyReadTexts(in, r.slopeCodesMin);
+      in.i32(r.slopeDirectionTypeMin).i32(r.slopeCalculateDirectionMin).i32(r.slopeLineNumberMin);
+      LegacyReadTexts(in, r.slopeCodesMax);
+      in.i32(r.slopeDirectionTypeMax).i32(r.slopeCalculateDirectionMax).i32(r.slopeLineNumberMax);
+    }
+    if (version >= 3) in.i32(r.priorityLink);
+    if (version == 4) {
+      int dropped = 0;
+      double droppedValue = 0.0;
+      in.boolean(dropped).dbl(droppedValue);
+    }
+    if (version >= 4) in.boolean(r.useDifferentTypeLinks);
+    if (version >= 5) {
+      in.count(n, kLegacyMinSetBytes);
+      r.stationSets.setLogicalLength(0);
+      for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+        KxCrAdditionalStationSet set;
+        set.dwgInFields(from);
+        in.fail(from->filerStatus());
+        r.stationSets.append(set);
+      }
+    }
+    if (version >= 6) in.id(r.formerOwnerId);
+    if (!in.ok()) return in.status();
+    copyFields(r);
+    if (version < 6) {
+      formerOwnerId = owner;
+      setOwnerId(ZcDbObjectId::kNull);
+    } else {
+      setOwnerId(owner);
+    }
+    return Zcad::eOk;
+  });
 }
 
 void KxDbCorridorSurfaceDesc::convertToCoridorSurfaceDescription(KxDbCorridorData* data) const {

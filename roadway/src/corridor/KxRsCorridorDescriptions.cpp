@@ -6,6 +6,7 @@
 #include "KxRsCorridorSlopeDescription.h"
 #include "KxRsCorridorSurfaceDescription.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
@@ -230,30 +231,15 @@ void KxRsCorridorSurfaceDescription::removeAllCodes() {
   m_codes.setLogicalLength(0);
 }
 
-#define KXCR_DESC_FIELD(CLASS, TYPE, GET, SET, MEMBER) \
-  TYPE CLASS::GET() const {                            \
-    assertReadEnabled();                               \
-    return MEMBER;                                     \
-  }                                                    \
-  void CLASS::SET(TYPE value) {                        \
-    assertWriteEnabled();                              \
-    MEMBER = value;                                    \
-  }
-KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
-KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType, boundaryType,
-                setBoundaryType, m_boundaryType)
-KXCR_DESC_FIELD(KxRsCorridorSurfaceDescription, int, useDifferentTypeLinks, setUseDifferentTypeLinks,
-                m_useDifferentTypeLinks)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMin,
-                setSlopeDirectionTypeMin, m_directionTypeMin)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
-                slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMax,
-                setSlopeDirectionTypeMax, m_directionTypeMax)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
-                slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
-KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType, boundaryType, setBoundaryType, m_boundaryType)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, useDifferentTypeLinks, setUseDifferentTypeLinks, m_useDifferentTypeLinks)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMin, setSlopeDirectionTypeMin, m_directionTypeMin)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection, slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMax, setSlopeDirectionTypeMax, m_directionTypeMax)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection, slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
 // The parts the surface and slope descriptions share: the owning data,
 // the name kept unique in the data's list of that kind (COUNT and AT name
 // the list), the description, style, direction, link priority and update
@@ -285,9 +271,9 @@ KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeL
     assertWriteEnabled();                                                                 \
     m_description = text;                                                                 \
   }                                                                                       \
-  KXCR_DESC_FIELD(CLASS, CLASS::DirectionType, directionType, setDirectionType, m_directionType) \
-  KXCR_DESC_FIELD(CLASS, CLASS::LinkPriority, priorityLink, setPriorityLink, m_priorityLink) \
-  KXCR_DESC_FIELD(CLASS, int, autoUpdate, setAutoUpdate, m_autoUpdate)                     \
+  KXST_ACCESSORS(CLASS, CLASS::DirectionType, directionType, setDirectionType, m_directionType) \
+  KXST_ACCESSORS(CLASS, CLASS::LinkPriority, priorityLink, setPriorityLink, m_priorityLink) \
+  KXST_ACCESSORS(CLASS, int, autoUpdate, setAutoUpdate, m_autoUpdate)                     \
   ZcDbObjectId CLASS::styleId() const {                                                   \
     assertReadEnabled();                                                                  \
     return m_styleId;                                                                     \
@@ -341,7 +327,6 @@ KXCR_DESC_FIELD(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeL
 KXCR_DESC_COMMON(KxRsCorridorSurfaceDescription, surfaceDescriptionsCount, surfaceDescriptionAt)
 KXCR_DESC_COMMON(KxRsCorridorSlopeDescription, slopeDescriptionsCount, slopeDescriptionAt)
 #undef KXCR_DESC_COMMON
-#undef KXCR_DESC_FIELD
 
 Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -9,6 +9,7 @@
 #include <KxRsProfilePVI.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntity.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -93,22 +94,12 @@ KXCR_SAMPLE_STEP(spiralStep, setSpiralStep, m_spiralStep)
 KXCR_SAMPLE_STEP(vericalCurveStep, setVerticalCurveStep, m_verticalCurveStep)
 #undef KXCR_SAMPLE_STEP
 
-#define KXCR_SAMPLE_FLAG(GET, SET, MEMBER)                    \
-  int KxRsCorridorIntervalSampleData::GET() const {           \
-    assertReadEnabled();                                      \
-    return MEMBER;                                            \
-  }                                                           \
-  void KxRsCorridorIntervalSampleData::SET(int value) {       \
-    assertWriteEnabled();                                     \
-    MEMBER = value;                                           \
-  }
-KXCR_SAMPLE_FLAG(usePlanGeomPoints, setUsePlanGeomPoints, m_usePlanGeomPoints)
-KXCR_SAMPLE_FLAG(useProfileGeomPoints, setUseProfileGeomPoints, m_useProfileGeomPoints)
-KXCR_SAMPLE_FLAG(usePVIPoints, setUsePVIPoints, m_usePVIPoints)
-KXCR_SAMPLE_FLAG(useHorisontalTargetGeomPoints, setUseHorisontalTargetGeomPoints, m_useHorisontalTargetGeomPoints)
-KXCR_SAMPLE_FLAG(useVerticalTargetGeomPoints, setUseVerticalTargetGeomPoints, m_useVerticalTargetGeomPoints)
-KXCR_SAMPLE_FLAG(interpolate, setInterpolate, m_interpolate)
-#undef KXCR_SAMPLE_FLAG
+KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePlanGeomPoints, setUsePlanGeomPoints, m_usePlanGeomPoints)
+KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, useProfileGeomPoints, setUseProfileGeomPoints, m_useProfileGeomPoints)
+KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePVIPoints, setUsePVIPoints, m_usePVIPoints)
+KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, useHorisontalTargetGeomPoints, setUseHorisontalTargetGeomPoints, m_useHorisontalTargetGeomPoints)
+KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, useVerticalTargetGeomPoints, setUseVerticalTargetGeomPoints, m_useVerticalTargetGeomPoints)
+KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, interpolate, setInterpolate, m_interpolate)
 
 int KxRsCorridorIntervalSampleData::addAdditionalStaion(double station, const CString& description) {
   assertWriteEnabled();

@@ -2,7 +2,6 @@
 // applies, names, erasing and filing. Its drawing is KxDbRedSectionDraw.cpp.
 #include "KxDbRedSection.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxDbAssembly.h"
 #include "KxDbSubassembly.h"
@@ -10,6 +9,7 @@
 
 #include <KxScExports.h>
 #include <KxDbSampleLine.h>
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
@@ -425,60 +425,61 @@ Zcad::ErrorStatus KxDbRedSection::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbRedSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
-  std::uint32_t version = 0;
-  if (es == Zcad::eOk) es = filer->readUInt32(&version);
-  if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
-  ZcDbHardPointerId assembly, line, profile, styleSet;
-  std::uint32_t count = 0;
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&assembly);
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&line);
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&profile);
-  if (es == Zcad::eOk) es = filer->readHardPointerId(&styleSet);
-  if (es == Zcad::eOk) es = filer->readUInt32(&count);
-  if (es == Zcad::eOk && !kxst::countFits(filer, count, 4)) es = kxst::refuse(filer, Zcad::eInvalidInput);
-  ZcArray<KxRsTarget*> targets(0, 8);
-  for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
-    auto* target = new KxRsTarget();
-    target->setOwnerDbObject(this);
-    targets.append(target);
-    es = target->dwgInFields(filer);
-  }
-  if (es == Zcad::eOk) {
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
+    std::uint32_t version = 0;
+    if (es == Zcad::eOk) es = from->readUInt32(&version);
+    if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
+    ZcDbHardPointerId assembly, line, profile, styleSet;
+    std::uint32_t count = 0;
+    if (es == Zcad::eOk) es = from->readHardPointerId(&assembly);
+    if (es == Zcad::eOk) es = from->readHardPointerId(&line);
+    if (es == Zcad::eOk) es = from->readHardPointerId(&profile);
+    if (es == Zcad::eOk) es = from->readHardPointerId(&styleSet);
+    if (es == Zcad::eOk) es = from->readUInt32(&count);
+    if (es == Zcad::eOk && !kxst::countFits(from, count, 4)) es = kxst::refuse(from, Zcad::eInvalidInput);
+    ZcArray<KxRsTarget*> targets(0, 8);
+    for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
+      auto* target = new KxRsTarget();
+      target->setOwnerDbObject(this);
+      targets.append(target);
+      es = target->dwgInFields(from);
+    }
+    if (es == Zcad::eOk) {
+      m_applied.setOwnerDbObject(this);
+      es = version >= 4 ? m_applied.dwgInFields(from) : m_applied.dwgInFieldsNoVersion(from);
+    }
+    ZcGePoint2d scales, insertion;
+    ZcGePoint3d origin;
+    ZcGeVector3d normal = m_normal;
+    if (es == Zcad::eOk) es = from->readPoint2d(&scales);
+    if (es == Zcad::eOk) es = from->readPoint2d(&insertion);
+    if (es == Zcad::eOk) es = from->readPoint3d(&origin);
+    if (es == Zcad::eOk && version >= 2) es = from->readVector3d(&normal);
+    if (es == Zcad::eOk && version == 3) {
+      bool dropped = false;
+      es = from->readBool(&dropped);
+    }
+    // A part read that failed without saying so still leaves its mark here.
+    if (es == Zcad::eOk) es = from->filerStatus();
+    if (es != Zcad::eOk) {
+      RsDeleteTargets(targets);
+      return es;
+    }
+    m_assemblyId = assembly;
+    m_sampleLineId = line;
+    m_profileId = profile;
+    m_styleSetId = styleSet;
+    RsDeleteTargets(m_targets);
+    m_targets = targets;
     m_applied.setOwnerDbObject(this);
-    es = version >= 4 ? m_applied.dwgInFields(filer) : m_applied.dwgInFieldsNoVersion(filer);
-  }
-  ZcGePoint2d scales, insertion;
-  ZcGePoint3d origin;
-  ZcGeVector3d normal = m_normal;
-  if (es == Zcad::eOk) es = filer->readPoint2d(&scales);
-  if (es == Zcad::eOk) es = filer->readPoint2d(&insertion);
-  if (es == Zcad::eOk) es = filer->readPoint3d(&origin);
-  if (es == Zcad::eOk && version >= 2) es = filer->readVector3d(&normal);
-  if (es == Zcad::eOk && version == 3) {
-    bool dropped = false;
-    es = filer->readBool(&dropped);
-  }
-  // A part read that failed without saying so still leaves its mark here.
-  if (es == Zcad::eOk) es = filer->filerStatus();
-  if (es != Zcad::eOk) {
-    RsDeleteTargets(targets);
-    return before.restore(this, es);
-  }
-  m_assemblyId = assembly;
-  m_sampleLineId = line;
-  m_profileId = profile;
-  m_styleSetId = styleSet;
-  RsDeleteTargets(m_targets);
-  m_targets = targets;
-  m_applied.setOwnerDbObject(this);
-  m_scaleH = scales.x;
-  m_scaleV = scales.y;
-  m_insertion = insertion;
-  m_origin = origin;
-  m_normal = normal;
-  return Zcad::eOk;
+    m_scaleH = scales.x;
+    m_scaleV = scales.y;
+    m_insertion = insertion;
+    m_origin = origin;
+    m_normal = normal;
+    return Zcad::eOk;
+  });
 }
 
 Zcad::ErrorStatus KxDbRedSection::getClassID(GUID* classId) const {

@@ -2,6 +2,7 @@
 
 #include "KxCrHooks.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -210,49 +211,25 @@ void KxDbSettingsCorridor::setDefaultVersion1(ZcDbDatabase* db) {
 
 void KxDbSettingsCorridor::upgradeDefault(ZcDbDatabase*) { assertWriteEnabled(); }
 
-#define KXCR_SETTING(Type, getter, setter, member)        \
-  Type KxDbSettingsCorridor::getter() const {            \
-    assertReadEnabled();                                 \
-    return member;                                       \
-  }                                                      \
-  void KxDbSettingsCorridor::setter(Type value) {        \
-    assertWriteEnabled();                                \
-    member = value;                                      \
-  }
-#define KXCR_SETTING_TEXT(getter, setter, member)                 \
-  CString KxDbSettingsCorridor::getter() const {                 \
-    assertReadEnabled();                                         \
-    return member;                                               \
-  }                                                              \
-  void KxDbSettingsCorridor::setter(const CString& value) {      \
-    assertWriteEnabled();                                        \
-    member = value;                                              \
-  }
-
-KXCR_SETTING(int, showSubassemblyTooltip, setShowSubassemblyTooltip, m_showSubassemblyTooltip)
-KXCR_SETTING(int, showRedSectionTooltip, setShowRedSectionTooltip, m_showRedSectionTooltip)
-KXCR_SETTING_TEXT(subassemblyTooltipContent, setSubassemblyTooltipContent, m_subassemblyTooltipContent)
-KXCR_SETTING_TEXT(redSectionTooltipContent, setRedSectionTooltipContent, m_redSectionTooltipContent)
-KXCR_SETTING(int, updateAutomatically, setUpdateAutomatically, m_updateAutomatically)
-KXCR_SETTING(int, deleteRealSurfaceWithSufrfaceDescription, setDeleteRealSurfaceWithSufrfaceDescription,
-             m_deleteSurface)
-KXCR_SETTING(int, deleteRealSurfaceWithSufrfaceDescriptionEdit, setDeleteRealSurfaceWithSufrfaceDescriptionEdit,
-             m_deleteSurfaceEdit)
-KXCR_SETTING(int, showSubassemblyGripPoints, setShowSubassemblyGripPoints, m_showSubassemblyGripPoints)
-KXCR_SETTING(int, showRedSectionGripPoints, setShowRedSectionGripPoints, m_showRedSectionGripPoints)
-KXCR_SETTING_TEXT(surfaceNamePrefix, setSurfaceNamePrefix, m_surfacePrefix)
-KXCR_SETTING_TEXT(surfaceNameSeparator, setSurfaceNameSeparator, m_surfaceSeparator)
-KXCR_SETTING(double, targetOffsetMaxDistanceLeft, setTargetOffsetMaxDistanceLeft, m_targetLeft)
-KXCR_SETTING(double, targetOffsetMaxDistanceRight, setTargetOffsetMaxDistanceRight, m_targetRight)
-KXCR_SETTING_TEXT(subassemblyNameContent, setSubassemblyNameContent, m_subassemblyNameContent)
-KXCR_SETTING(int, transientCorridorBorderColor, setTransientCorridorBorderColor, m_borderColor)
-KXCR_SETTING(int, transientCorridorBorderWeight, setTransientCorridorBorderWeight, m_borderWeight)
-KXCR_SETTING(int, transientSampleLineShow, setTransientSampleLineShow, m_sampleLineShow)
-KXCR_SETTING(int, transientSampleLineColor, setTransientSampleLineColor, m_sampleLineColor)
-KXCR_SETTING(int, transientSampleLineWeight, setTransientSampleLineWeight, m_sampleLineWeight)
-
-#undef KXCR_SETTING
-#undef KXCR_SETTING_TEXT
+KXST_ACCESSORS(KxDbSettingsCorridor, int, showSubassemblyTooltip, setShowSubassemblyTooltip, m_showSubassemblyTooltip)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, showRedSectionTooltip, setShowRedSectionTooltip, m_showRedSectionTooltip)
+KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, subassemblyTooltipContent, setSubassemblyTooltipContent, m_subassemblyTooltipContent)
+KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, redSectionTooltipContent, setRedSectionTooltipContent, m_redSectionTooltipContent)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, updateAutomatically, setUpdateAutomatically, m_updateAutomatically)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, deleteRealSurfaceWithSufrfaceDescription, setDeleteRealSurfaceWithSufrfaceDescription, m_deleteSurface)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, deleteRealSurfaceWithSufrfaceDescriptionEdit, setDeleteRealSurfaceWithSufrfaceDescriptionEdit, m_deleteSurfaceEdit)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, showSubassemblyGripPoints, setShowSubassemblyGripPoints, m_showSubassemblyGripPoints)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, showRedSectionGripPoints, setShowRedSectionGripPoints, m_showRedSectionGripPoints)
+KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, surfaceNamePrefix, setSurfaceNamePrefix, m_surfacePrefix)
+KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, surfaceNameSeparator, setSurfaceNameSeparator, m_surfaceSeparator)
+KXST_ACCESSORS(KxDbSettingsCorridor, double, targetOffsetMaxDistanceLeft, setTargetOffsetMaxDistanceLeft, m_targetLeft)
+KXST_ACCESSORS(KxDbSettingsCorridor, double, targetOffsetMaxDistanceRight, setTargetOffsetMaxDistanceRight, m_targetRight)
+KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, subassemblyNameContent, setSubassemblyNameContent, m_subassemblyNameContent)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, transientCorridorBorderColor, setTransientCorridorBorderColor, m_borderColor)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, transientCorridorBorderWeight, setTransientCorridorBorderWeight, m_borderWeight)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineShow, setTransientSampleLineShow, m_sampleLineShow)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineColor, setTransientSampleLineColor, m_sampleLineColor)
+KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineWeight, setTransientSampleLineWeight, m_sampleLineWeight)
 
 int KxDbSettingsCorridor::numMaxSubassemblyStrings() const {
   assertReadEnabled();

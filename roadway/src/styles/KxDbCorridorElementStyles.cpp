@@ -1,11 +1,12 @@
 #include "KxDbCorridorElementStyles.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxDbSettingsCorridor.h"
 
 #include <KxDbSectionView.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
 #include <gi/Geometry.h>
@@ -70,10 +71,10 @@ Zcad::ErrorStatus CesCopyFrom(Style* self, const ZcRxObject* other) {
 template <class Style>
 Zcad::ErrorStatus CesReadPlain(Style* self, ZcDbDwgFiler* filer, std::uint32_t current) {
   self->assertWriteEnabled();
-  const kxcr::RecordSnapshot before(self, filer);
-  std::uint32_t version = 0;
-  const Zcad::ErrorStatus es = CesReadHead(self, filer, current, version);
-  return es == Zcad::eOk ? es : before.restore(self, es);
+  return kxst::readOrRestore(*self, filer, [&](ZcDbDwgFiler* from) {
+    std::uint32_t version = 0;
+    return CesReadHead(self, from, current, version);
+  });
 }
 
 }  // namespace
@@ -263,61 +264,52 @@ Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  std::uint32_t version = 0;
-  Zcad::ErrorStatus es = CesReadHead(this, filer, kCurrentVersionNumber, version);
-  std::int32_t longType = 0, shortType = 0, direction = 0;
-  double longLength = 0, longPercent = 0, shortLength = 0, shortPercent = 0;
-  int clear = 0, in2d = 0;
-  CString prefix;
-  if (es == Zcad::eOk) {
-    filer->readInt32(&longType);
-    filer->readDouble(&longLength);
-    filer->readDouble(&longPercent);
-    filer->readInt32(&shortType);
-    filer->readDouble(&shortLength);
-    filer->readDouble(&shortPercent);
-    filer->readInt32(&direction);
-    filer->readBoolean(&clear);
-    filer->readString(prefix);
-    filer->readBoolean(&in2d);
-    es = filer->filerStatus();
-  }
-  if (es != Zcad::eOk) return before.restore(this, es);
-  m_longType = longType;
-  m_longLength = longLength;
-  m_longPercent = longPercent;
-  m_shortType = shortType;
-  m_shortLength = shortLength;
-  m_shortPercent = shortPercent;
-  m_directionType = direction;
-  m_clearLayer = clear != 0 ? 1 : 0;
-  m_layerPrefix = prefix;
-  m_createIn2D = in2d != 0 ? 1 : 0;
-  // The first styles had only the two stroke components.
-  if (version == 0) CesAppendComponent(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Границы откоса", 1);
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    std::uint32_t version = 0;
+    Zcad::ErrorStatus es = CesReadHead(this, from, kCurrentVersionNumber, version);
+    std::int32_t longType = 0, shortType = 0, direction = 0;
+    double longLength = 0, longPercent = 0, shortLength = 0, shortPercent = 0;
+    int clear = 0, in2d = 0;
+    CString prefix;
+    if (es == Zcad::eOk) {
+      from->readInt32(&longType);
+      from->readDouble(&longLength);
+      from->readDouble(&longPercent);
+      from->readInt32(&shortType);
+      from->readDouble(&shortLength);
+      from->readDouble(&shortPercent);
+      from->readInt32(&direction);
+      from->readBoolean(&clear);
+      from->readString(prefix);
+      from->readBoolean(&in2d);
+      es = from->filerStatus();
+    }
+    if (es != Zcad::eOk) return es;
+    m_longType = longType;
+    m_longLength = longLength;
+    m_longPercent = longPercent;
+    m_shortType = shortType;
+    m_shortLength = shortLength;
+    m_shortPercent = shortPercent;
+    m_directionType = direction;
+    m_clearLayer = clear != 0 ? 1 : 0;
+    m_layerPrefix = prefix;
+    m_createIn2D = in2d != 0 ? 1 : 0;
+    // The first styles had only the two stroke components.
+    if (version == 0) CesAppendComponent(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Границы откоса", 1);
+    return Zcad::eOk;
+  });
 }
 
-#define KXCR_SLOPE_FIELD(Type, getter, setter, member) \
-  Type KxDbCorridorSlopeStyle::getter() const {       \
-    assertReadEnabled();                              \
-    return member;                                    \
-  }                                                   \
-  void KxDbCorridorSlopeStyle::setter(Type value) {   \
-    assertWriteEnabled();                             \
-    member = value;                                   \
-  }
-KXCR_SLOPE_FIELD(int, longLinesLengthType, setLongLinesLengthType, m_longType)
-KXCR_SLOPE_FIELD(double, longLinesLength, setLongLinesLength, m_longLength)
-KXCR_SLOPE_FIELD(double, longLinesPercent, setLongLinesPercent, m_longPercent)
-KXCR_SLOPE_FIELD(int, shortLinesLengthType, setShortLinesLengthType, m_shortType)
-KXCR_SLOPE_FIELD(double, shortLinesLength, setShortLinesLength, m_shortLength)
-KXCR_SLOPE_FIELD(double, shortLinesPercent, setShortLinesPercent, m_shortPercent)
-KXCR_SLOPE_FIELD(int, slopeDirectionType, setSlopeDirectionType, m_directionType)
-KXCR_SLOPE_FIELD(int, clearLayer, setClearLayer, m_clearLayer)
-KXCR_SLOPE_FIELD(int, createIn2DMode, setCreateIn2DMode, m_createIn2D)
-#undef KXCR_SLOPE_FIELD
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, longLinesLengthType, setLongLinesLengthType, m_longType)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, longLinesLength, setLongLinesLength, m_longLength)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, longLinesPercent, setLongLinesPercent, m_longPercent)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, shortLinesLengthType, setShortLinesLengthType, m_shortType)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, shortLinesLength, setShortLinesLength, m_shortLength)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, shortLinesPercent, setShortLinesPercent, m_shortPercent)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, slopeDirectionType, setSlopeDirectionType, m_directionType)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, clearLayer, setClearLayer, m_clearLayer)
+KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, createIn2DMode, setCreateIn2DMode, m_createIn2D)
 
 CString KxDbCorridorSlopeStyle::layerNamePrefix() const {
   assertReadEnabled();

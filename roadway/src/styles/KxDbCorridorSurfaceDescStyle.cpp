@@ -1,8 +1,9 @@
 #include "KxDbCorridorSurfaceDescStyle.h"
 
-#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
+#include <appearance/KxStAccessors.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSURFACEDESCSTYLE",
@@ -119,113 +120,94 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgOutFields(ZcDbDwgFiler* filer
 
 Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const kxcr::RecordSnapshot before(this, filer);
-  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
-  if (es != Zcad::eOk) return before.restore(this, es);
-  std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return before.restore(this, es);
-  if (version > kCurrentVersionNumber) return before.restore(this, Zcad::eMakeMeProxy);
-  KxDbCorridorSurfaceDescStyle r;
-  r.copyFields(*this);
-  int flag = 0;
-  std::int32_t i32 = 0;
-  auto boolean = [&](int& out) {
-    if (filer->readBoolean(&flag) == Zcad::eOk) out = flag ? 1 : 0;
-  };
-  auto int32 = [&](int& out) {
-    if (filer->readInt32(&i32) == Zcad::eOk) out = i32;
-  };
-  boolean(r.m_zoomAfterBuild);
-  boolean(r.m_drawAfterBuild);
-  boolean(r.m_saveAfterBuild);
-  int32(r.m_drawType);
-  filer->readUInt16(&r.m_surfaceColor);
-  for (CString* text : {&r.m_layerPrefix, &r.m_layerView, &r.m_layerBoundaries, &r.m_layerBreaklines,
-                        &r.m_layerBorders, &r.m_layerRedPrefix, &r.m_layerRedContours, &r.m_layerRedContoursMinor,
-                        &r.m_layerRedContoursMajor})
-    filer->readString(*text);
-  boolean(r.m_drawContours);
-  filer->readDouble(&r.m_stepMin);
-  filer->readDouble(&r.m_stepMaj);
-  filer->readUInt16(&r.m_colorMin);
-  filer->readUInt16(&r.m_colorMaj);
-  if (version >= 3) {
-    filer->readUInt8(&r.m_countourType);
-  } else {
-    int type = 0;
-    boolean(type);
-    r.m_countourType = static_cast<std::uint8_t>(type);
-  }
-  int32(r.m_smoothingType);
-  boolean(r.m_desegmentation);
-  filer->readDouble(&r.m_desegmentationAngle);
-  boolean(r.m_fix);
-  boolean(r.m_generalization);
-  filer->readDouble(&r.m_smoothSegLen);
-  filer->readDouble(&r.m_generalizationDiam);
-  int32(r.m_splineFactor);
-  filer->readDouble(&r.m_widthMin);
-  filer->readDouble(&r.m_widthMaj);
-  if (version >= 2) {
-    boolean(r.m_buildSurface);
-    boolean(r.m_clearBreaklinesLayer);
-    filer->readUInt32(&r.m_breaklinesColor);
-    filer->readUInt32(&r.m_breaklinesWidth);
-  }
-  if ((es = filer->filerStatus()) != Zcad::eOk) return before.restore(this, es);
-  copyFields(r);
-  return Zcad::eOk;
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(from);
+    if (es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if ((es = from->readUInt32(&version)) != Zcad::eOk) return es;
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    KxDbCorridorSurfaceDescStyle r;
+    r.copyFields(*this);
+    int flag = 0;
+    std::int32_t i32 = 0;
+    auto boolean = [&](int& out) {
+      if (from->readBoolean(&flag) == Zcad::eOk) out = flag ? 1 : 0;
+    };
+    auto int32 = [&](int& out) {
+      if (from->readInt32(&i32) == Zcad::eOk) out = i32;
+    };
+    boolean(r.m_zoomAfterBuild);
+    boolean(r.m_drawAfterBuild);
+    boolean(r.m_saveAfterBuild);
+    int32(r.m_drawType);
+    from->readUInt16(&r.m_surfaceColor);
+    for (CString* text : {&r.m_layerPrefix, &r.m_layerView, &r.m_layerBoundaries, &r.m_layerBreaklines,
+                          &r.m_layerBorders, &r.m_layerRedPrefix, &r.m_layerRedContours, &r.m_layerRedContoursMinor,
+                          &r.m_layerRedContoursMajor})
+      from->readString(*text);
+    boolean(r.m_drawContours);
+    from->readDouble(&r.m_stepMin);
+    from->readDouble(&r.m_stepMaj);
+    from->readUInt16(&r.m_colorMin);
+    from->readUInt16(&r.m_colorMaj);
+    if (version >= 3) {
+      from->readUInt8(&r.m_countourType);
+    } else {
+      int type = 0;
+      boolean(type);
+      r.m_countourType = static_cast<std::uint8_t>(type);
+    }
+    int32(r.m_smoothingType);
+    boolean(r.m_desegmentation);
+    from->readDouble(&r.m_desegmentationAngle);
+    boolean(r.m_fix);
+    boolean(r.m_generalization);
+    from->readDouble(&r.m_smoothSegLen);
+    from->readDouble(&r.m_generalizationDiam);
+    int32(r.m_splineFactor);
+    from->readDouble(&r.m_widthMin);
+    from->readDouble(&r.m_widthMaj);
+    if (version >= 2) {
+      boolean(r.m_buildSurface);
+      boolean(r.m_clearBreaklinesLayer);
+      from->readUInt32(&r.m_breaklinesColor);
+      from->readUInt32(&r.m_breaklinesWidth);
+    }
+    if ((es = from->filerStatus()) != Zcad::eOk) return es;
+    copyFields(r);
+    return Zcad::eOk;
+  });
 }
 
-#define KXCR_SDS_FIELD(TYPE, GET, SET, MEMBER)              \
-  TYPE KxDbCorridorSurfaceDescStyle::GET() const {          \
-    assertReadEnabled();                                    \
-    return MEMBER;                                          \
-  }                                                         \
-  void KxDbCorridorSurfaceDescStyle::SET(TYPE value) {      \
-    assertWriteEnabled();                                   \
-    MEMBER = value;                                         \
-  }
-KXCR_SDS_FIELD(int, zoomAfterBuild, setZoomAfterBuid, m_zoomAfterBuild)
-KXCR_SDS_FIELD(int, drawAfterBuild, setDrawAfterBuid, m_drawAfterBuild)
-KXCR_SDS_FIELD(int, saveAfterBuild, setSaveAfterBuid, m_saveAfterBuild)
-KXCR_SDS_FIELD(int, drawType, setDrawType, m_drawType)
-KXCR_SDS_FIELD(int, drawContours, setDrawContours, m_drawContours)
-KXCR_SDS_FIELD(double, countourStepMin, setCountourStepMin, m_stepMin)
-KXCR_SDS_FIELD(double, countourStepMaj, setCountourStepMaj, m_stepMaj)
-KXCR_SDS_FIELD(int, countourPolySmoothingType, setCountourPolySmoothingType, m_smoothingType)
-KXCR_SDS_FIELD(int, countourPolyDesegmentation, setCountourPolyDesegmentation, m_desegmentation)
-KXCR_SDS_FIELD(double, countourPolyDesegmentationAngle, setCountourPolyDesegmentationAngle, m_desegmentationAngle)
-KXCR_SDS_FIELD(int, countourPolyFix, setCountourPolyFix, m_fix)
-KXCR_SDS_FIELD(int, countourPolyGeneralization, setCountourPolyGeneralization, m_generalization)
-KXCR_SDS_FIELD(double, countourPolySmoothSegLen, setCountourPolySmoothSegLen, m_smoothSegLen)
-KXCR_SDS_FIELD(double, countourPolyGeneralizationDiam, setCountourPolyGeneralizationDiam, m_generalizationDiam)
-KXCR_SDS_FIELD(int, countourPolySplineFactor, setCountourPolySplineFactor, m_splineFactor)
-KXCR_SDS_FIELD(double, countourPolyWidthMin, setCountourPolyWidthMin, m_widthMin)
-KXCR_SDS_FIELD(double, countourPolyWidthMaj, setCountourPolyWidthMaj, m_widthMaj)
-KXCR_SDS_FIELD(int, buildSurface, setBuildSurface, m_buildSurface)
-KXCR_SDS_FIELD(int, clearBreaklinesLayer, setClearBreaklinesLayer, m_clearBreaklinesLayer)
-#undef KXCR_SDS_FIELD
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, zoomAfterBuild, setZoomAfterBuid, m_zoomAfterBuild)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawAfterBuild, setDrawAfterBuid, m_drawAfterBuild)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, saveAfterBuild, setSaveAfterBuid, m_saveAfterBuild)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawType, setDrawType, m_drawType)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawContours, setDrawContours, m_drawContours)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourStepMin, setCountourStepMin, m_stepMin)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourStepMaj, setCountourStepMaj, m_stepMaj)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolySmoothingType, setCountourPolySmoothingType, m_smoothingType)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyDesegmentation, setCountourPolyDesegmentation, m_desegmentation)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyDesegmentationAngle, setCountourPolyDesegmentationAngle, m_desegmentationAngle)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyFix, setCountourPolyFix, m_fix)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyGeneralization, setCountourPolyGeneralization, m_generalization)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolySmoothSegLen, setCountourPolySmoothSegLen, m_smoothSegLen)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyGeneralizationDiam, setCountourPolyGeneralizationDiam, m_generalizationDiam)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolySplineFactor, setCountourPolySplineFactor, m_splineFactor)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyWidthMin, setCountourPolyWidthMin, m_widthMin)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyWidthMaj, setCountourPolyWidthMaj, m_widthMaj)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, buildSurface, setBuildSurface, m_buildSurface)
+KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, clearBreaklinesLayer, setClearBreaklinesLayer, m_clearBreaklinesLayer)
 
-#define KXCR_SDS_TEXT(GET, SET, MEMBER)                            \
-  CString KxDbCorridorSurfaceDescStyle::GET() const {              \
-    assertReadEnabled();                                           \
-    return MEMBER;                                                 \
-  }                                                                \
-  void KxDbCorridorSurfaceDescStyle::SET(const CString& value) {   \
-    assertWriteEnabled();                                          \
-    MEMBER = value;                                                \
-  }
-KXCR_SDS_TEXT(layerPrefix, setLayerPrefix, m_layerPrefix)
-KXCR_SDS_TEXT(layerView, setLayerView, m_layerView)
-KXCR_SDS_TEXT(layerBoundaries, setLayerBoundaries, m_layerBoundaries)
-KXCR_SDS_TEXT(layerBreaklines, setLayerBreaklines, m_layerBreaklines)
-KXCR_SDS_TEXT(layerBorders, setLayerBorders, m_layerBorders)
-KXCR_SDS_TEXT(layerRedPrefix, setLayerRedPrefix, m_layerRedPrefix)
-KXCR_SDS_TEXT(layerRedContours, setLayerRedContours, m_layerRedContours)
-KXCR_SDS_TEXT(layerRedContoursMinor, setLayerRedContoursMinor, m_layerRedContoursMinor)
-KXCR_SDS_TEXT(layerRedContoursMajor, setLayerRedContoursMajor, m_layerRedContoursMajor)
-#undef KXCR_SDS_TEXT
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerPrefix, setLayerPrefix, m_layerPrefix)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerView, setLayerView, m_layerView)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBoundaries, setLayerBoundaries, m_layerBoundaries)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBreaklines, setLayerBreaklines, m_layerBreaklines)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBorders, setLayerBorders, m_layerBorders)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedPrefix, setLayerRedPrefix, m_layerRedPrefix)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContours, setLayerRedContours, m_layerRedContours)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMinor, setLayerRedContoursMinor, m_layerRedContoursMinor)
+KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMajor, setLayerRedContoursMajor, m_layerRedContoursMajor)
 
 #define KXCR_SDS_COLOR(GET, SET, SETINDEX, MEMBER)                          \
   ZcCmColor KxDbCorridorSurfaceDescStyle::GET() const {                     \

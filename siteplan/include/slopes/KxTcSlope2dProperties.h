@@ -4,6 +4,8 @@
 // with eInvalidInput and leaves the property as it was).
 #pragma once
 
+#include <appearance/KxStAccessors.h>
+
 #define KXTC_SLOPE2D_PROPERTY_DECLARATIONS                                              \
   KxDbSlope2d::SlopeType slopeType() const;                                             \
   Zcad::ErrorStatus setSlopeType(KxDbSlope2d::SlopeType type);                          \
@@ -42,11 +44,6 @@
   /* Accepted within [0, pi/6]; another value is ignored. */                            \
   void setWeedAngle(const double& angle);
 
-#define KXTC_SLOPE2D_PROPERTY_GET(CLASS, Type, name, field) \
-  Type CLASS::name() const {                                \
-    assertReadEnabled();                                    \
-    return field;                                           \
-  }
 #define KXTC_SLOPE2D_PROPERTY_SET(CLASS, Type, name, field, refused) \
   Zcad::ErrorStatus CLASS::name(Type value) {                        \
     assertWriteEnabled();                                            \
@@ -57,23 +54,23 @@
 
 // Defines the accessors of KXTC_SLOPE2D_PROPERTY_DECLARATIONS for CLASS.
 #define KXTC_SLOPE2D_PROPERTY_ACCESSORS(CLASS)                                                                  \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, KxDbSlope2d::SlopeType, slopeType, m_slopeType)                              \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, KxDbSlope2d::BuildMethod, buildMethod, m_buildMethod)                        \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, KxDbSlope2d::ShadeDirection, shadeDirection, m_shadeDirection)               \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, KxDbSlope2d::ShadeDeadMethod, shadeDeadMethod, m_shadeDeadMethod)            \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, KxDbSlope2d::PercentMethod, percentMethodLong, m_percentMethodLong)          \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, KxDbSlope2d::PercentMethod, percentMethodShort, m_percentMethodShort)        \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, double, stepShading, m_stepShading)                                          \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, double, lengthLong, m_lengthLong)                                            \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, double, lengthShort, m_lengthShort)                                          \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, ZcDb::LineWeight, lineWeightUp, m_lineWeightUp)                              \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, ZcDb::LineWeight, lineWeightDown, m_lineWeightDown)                          \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, ZcDb::LineWeight, lineWeightLong, m_lineWeightLong)                          \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, ZcDb::LineWeight, lineWeightShort, m_lineWeightShort)                        \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, ZcDbObjectId, linetypeUp, m_linetypeUp)                                      \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, ZcDbObjectId, linetypeDown, m_linetypeDown)                                  \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, int, backgroundFill, m_backgroundFill)                                       \
-  KXTC_SLOPE2D_PROPERTY_GET(CLASS, double, weedAngle, m_weedAngle)                                              \
+  KXST_GETTER(CLASS, KxDbSlope2d::SlopeType, slopeType, m_slopeType)                                            \
+  KXST_GETTER(CLASS, KxDbSlope2d::BuildMethod, buildMethod, m_buildMethod)                                      \
+  KXST_GETTER(CLASS, KxDbSlope2d::ShadeDirection, shadeDirection, m_shadeDirection)                             \
+  KXST_GETTER(CLASS, KxDbSlope2d::ShadeDeadMethod, shadeDeadMethod, m_shadeDeadMethod)                          \
+  KXST_GETTER(CLASS, KxDbSlope2d::PercentMethod, percentMethodLong, m_percentMethodLong)                        \
+  KXST_GETTER(CLASS, KxDbSlope2d::PercentMethod, percentMethodShort, m_percentMethodShort)                      \
+  KXST_GETTER(CLASS, double, stepShading, m_stepShading)                                                        \
+  KXST_GETTER(CLASS, double, lengthLong, m_lengthLong)                                                          \
+  KXST_GETTER(CLASS, double, lengthShort, m_lengthShort)                                                        \
+  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightUp, m_lineWeightUp)                                            \
+  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightDown, m_lineWeightDown)                                        \
+  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightLong, m_lineWeightLong)                                        \
+  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightShort, m_lineWeightShort)                                      \
+  KXST_GETTER(CLASS, ZcDbObjectId, linetypeUp, m_linetypeUp)                                                    \
+  KXST_GETTER(CLASS, ZcDbObjectId, linetypeDown, m_linetypeDown)                                                \
+  KXST_GETTER(CLASS, int, backgroundFill, m_backgroundFill)                                                     \
+  KXST_GETTER(CLASS, double, weedAngle, m_weedAngle)                                                            \
   KXTC_SLOPE2D_PROPERTY_SET(CLASS, KxDbSlope2d::SlopeType, setSlopeType, m_slopeType, value > 3)                \
   KXTC_SLOPE2D_PROPERTY_SET(CLASS, KxDbSlope2d::BuildMethod, setBuildMethod, m_buildMethod, value > 1)          \
   KXTC_SLOPE2D_PROPERTY_SET(CLASS, KxDbSlope2d::ShadeDirection, setShadeDirection, m_shadeDirection, value > 1) \

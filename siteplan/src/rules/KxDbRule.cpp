@@ -4,9 +4,9 @@
 #include "KxTcClassText.h"
 #include "KxTcRuleEvents.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbRule, L"AcDbObject", 33, 4, 3071, L"KXDBRULE",
                         kxtcClassAppText(L"Object of KxDbRule", KxTcClassGroup::kObject))
@@ -109,16 +109,8 @@ Zcad::ErrorStatus KxDbRule::readFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that cannot be read leaves the object as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk) {
-    if (haveSaved) {
-      saved.rewind();
-      readFields(&saved);
-    }
-    return es;
-  }
+  const Zcad::ErrorStatus es = kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
+  if (es != Zcad::eOk) return es;
   if (filer->filerType() == ZcDb::kUndoFiler) kxtcNotifyRuleChanged(this, isErased());
   return es;
 }

@@ -4,9 +4,9 @@
 #include "KxTcClassText.h"
 #include "KxTcRuleEvents.h"
 
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTrait, L"AcDbObject", 33, 4, 3071, L"KXDBTRAIT",
                         kxtcClassAppText(L"Object of KxDbTrait", KxTcClassGroup::kObject))
@@ -66,16 +66,8 @@ Zcad::ErrorStatus KxDbTrait::readFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that cannot be read leaves the object as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk) {
-    if (haveSaved) {
-      saved.rewind();
-      readFields(&saved);
-    }
-    return es;
-  }
+  const Zcad::ErrorStatus es = kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
+  if (es != Zcad::eOk) return es;
   if (filer->filerType() == ZcDb::kUndoFiler) kxtcNotifyRuleChanged(this, isErased());
   return es;
 }

@@ -6,6 +6,7 @@
 #include "KxTcSlope2dInternal.h"
 #include "KxTcSlope2dPropertyFiling.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <mfc/Guid.h>
@@ -13,7 +14,6 @@
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
-#include <db/MemoryDwgFiler.h>
 #include <db/entities/Face.h>
 #include <db/entities/Line.h>
 #include <db/entities/Point.h>
@@ -224,7 +224,7 @@ Zcad::ErrorStatus KxDbSlope2d::getClassID(GUID* pClsid) const {
 // --- accessors ---
 
 KXTC_SLOPE2D_PROPERTY_ACCESSORS(KxDbSlope2d)
-KXTC_SLOPE2D_PROPERTY_GET(KxDbSlope2d, ZcDbObjectId, styleId, m_styleId)
+KXST_GETTER(KxDbSlope2d, ZcDbObjectId, styleId, m_styleId)
 
 Zcad::ErrorStatus KxDbSlope2d::setLinetypeUp(const wchar_t* name) {
   assertWriteEnabled();
@@ -353,14 +353,7 @@ Zcad::ErrorStatus KxDbSlope2d::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbSlope2d::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // A record that cannot be read leaves the slope as it was.
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readOwnFields(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    readOwnFields(&saved);
-  }
-  return es;
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readOwnFields(f); });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
 
@@ -173,22 +174,10 @@ void KxDbSettingsGeneral::setUseStationFormatForDistance(const int& value) {
   m_useStationFormatForDistance = value;
 }
 
-#define KXTC_SETTING_ID(Getter, Setter, Member)             \
-  ZcDbObjectId KxDbSettingsGeneral::Getter() const {        \
-    assertReadEnabled();                                    \
-    return Member;                                          \
-  }                                                         \
-  void KxDbSettingsGeneral::Setter(ZcDbObjectId id) {       \
-    assertWriteEnabled();                                   \
-    Member = id;                                            \
-  }
-
-KXTC_SETTING_ID(generalLabelStyleEntitySOFixed, setGeneralLabelStyleEntitySOFixed, m_labelStyleSOFixed)
-KXTC_SETTING_ID(generalMarkerStyleEntitySO, setGeneralMarkerStyleEntitySO, m_markerStyleSO)
-KXTC_SETTING_ID(generalMarkerStyleEntitySOFixed, setGeneralMarkerStyleEntitySOFixed, m_markerStyleSOFixed)
-KXTC_SETTING_ID(generalMarkerStyleEntityPointOn, setGeneralMarkerStyleEntityPointOn, m_markerStylePointOn)
-
-#undef KXTC_SETTING_ID
+KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalLabelStyleEntitySOFixed, setGeneralLabelStyleEntitySOFixed, m_labelStyleSOFixed)
+KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySO, setGeneralMarkerStyleEntitySO, m_markerStyleSO)
+KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySOFixed, setGeneralMarkerStyleEntitySOFixed, m_markerStyleSOFixed)
+KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntityPointOn, setGeneralMarkerStyleEntityPointOn, m_markerStylePointOn)
 
 int KxDbSettingsGeneral::savedSettingsVersion() const {
   assertReadEnabled();

@@ -5,6 +5,7 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBGEOLOGYSECTIONSTYLE",
@@ -176,47 +177,27 @@ KxRsDisplayHatchStyle* KxDbGeologySectionStyle::displayHatchConsistency(KxGo::Co
 
 // --- fields ---
 
-#define KXGO_SSF_PAIR(Type, Get, Set, field)          \
-  Type KxDbGeologySectionStyle::Get() const {         \
-    assertReadEnabled();                              \
-    return field;                                     \
-  }                                                   \
-  void KxDbGeologySectionStyle::Set(Type value) {     \
-    assertWriteEnabled();                             \
-    field = value;                                    \
-  }
-#define KXGO_SSF_ID(Get, Set, field)                            \
-  ZcDbObjectId KxDbGeologySectionStyle::Get() const {           \
-    assertReadEnabled();                                        \
-    return field;                                               \
-  }                                                             \
-  void KxDbGeologySectionStyle::Set(const ZcDbObjectId& value) { \
-    assertWriteEnabled();                                       \
-    field = value;                                              \
-  }
-KXGO_SSF_ID(boreholeLabelStyle, setBoreholeLabelStyle, m_boreholeLabelStyle)
-KXGO_SSF_ID(upperBoundaryLabelStyle, setUpperBoundaryLabelStyle, m_upperBoundaryLabelStyle)
-KXGO_SSF_ID(bottomBoundaryLabelStyle, setBottomBoundaryLabelStyle, m_bottomBoundaryLabelStyle)
-KXGO_SSF_ID(leftElementLabelStyle, setLeftElementLabelStyle, m_leftElementLabelStyle)
-KXGO_SSF_ID(rightElementLabelStyle, setRightElementLabelStyle, m_rightElementLabelStyle)
-KXGO_SSF_ID(probeLabelStyle, setProbeLabelStyle, m_probeLabelStyle)
-KXGO_SSF_ID(aquiferLabelStyle, setAquiferLabelStyle, m_aquiferLabelStyle)
-KXGO_SSF_PAIR(int, useElementColor, setUseElementColor, m_useElementColor)
-KXGO_SSF_PAIR(double, leftElementColumnWidth, setLeftElementColumnWidth, m_leftElementColumnWidth)
-KXGO_SSF_PAIR(double, rightElementColumnWidth, setRightElementColumnWidth, m_rightElementColumnWidth)
-KXGO_SSF_PAIR(double, consistencyColumnWidth, setConsistencyColumnWidth, m_consistencyColumnWidth)
-KXGO_SSF_PAIR(double, probeSignOffsetX, setProbeSignOffsetX, m_probeSignOffsetX)
-KXGO_SSF_PAIR(double, probeSignOffsetY, setProbeSignOffsetY, m_probeSignOffsetY)
-KXGO_SSF_PAIR(double, probeSignSize, setProbeSignSize, m_probeSignSize)
-KXGO_SSF_PAIR(int, extrapolateLeftSide, setExtrapolateLeftSide, m_extrapolateLeftSide)
-KXGO_SSF_PAIR(int, extrapolateRightSide, setExtrapolateRightSide, m_extrapolateRightSide)
-KXGO_SSF_PAIR(double, sectionLeftSideWidth, setSectionLeftSideWidth, m_sectionLeftSideWidth)
-KXGO_SSF_PAIR(double, sectionRightSideWidth, setSectionRightSideWidth, m_sectionRightSideWidth)
-KXGO_SSF_PAIR(int, showGripBoreholeElement, setShowGripBoreholeElement, m_showGripBoreholeElement)
-KXGO_SSF_PAIR(int, showGripThinning, setShowGripThinning, m_showGripThinning)
-KXGO_SSF_PAIR(int, showGripThinningLens, setShowGripThinningLens, m_showGripThinningLens)
-#undef KXGO_SSF_PAIR
-#undef KXGO_SSF_ID
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, boreholeLabelStyle, setBoreholeLabelStyle, m_boreholeLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, upperBoundaryLabelStyle, setUpperBoundaryLabelStyle, m_upperBoundaryLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, bottomBoundaryLabelStyle, setBottomBoundaryLabelStyle, m_bottomBoundaryLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, leftElementLabelStyle, setLeftElementLabelStyle, m_leftElementLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, rightElementLabelStyle, setRightElementLabelStyle, m_rightElementLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, probeLabelStyle, setProbeLabelStyle, m_probeLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, aquiferLabelStyle, setAquiferLabelStyle, m_aquiferLabelStyle)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, useElementColor, setUseElementColor, m_useElementColor)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, leftElementColumnWidth, setLeftElementColumnWidth, m_leftElementColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, rightElementColumnWidth, setRightElementColumnWidth, m_rightElementColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, consistencyColumnWidth, setConsistencyColumnWidth, m_consistencyColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignOffsetX, setProbeSignOffsetX, m_probeSignOffsetX)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignOffsetY, setProbeSignOffsetY, m_probeSignOffsetY)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignSize, setProbeSignSize, m_probeSignSize)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, extrapolateLeftSide, setExtrapolateLeftSide, m_extrapolateLeftSide)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, extrapolateRightSide, setExtrapolateRightSide, m_extrapolateRightSide)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionLeftSideWidth, setSectionLeftSideWidth, m_sectionLeftSideWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionRightSideWidth, setSectionRightSideWidth, m_sectionRightSideWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripBoreholeElement, setShowGripBoreholeElement, m_showGripBoreholeElement)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripThinning, setShowGripThinning, m_showGripThinning)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripThinningLens, setShowGripThinningLens, m_showGripThinningLens)
 
 // --- filing ---
 

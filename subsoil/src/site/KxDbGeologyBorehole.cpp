@@ -13,6 +13,7 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
@@ -225,22 +226,12 @@ KXGO_BH_PAIR(double, individualMarkerRotation, setIndividualMarkerRotation, m_ro
 KXGO_BH_PAIR(int, depthExtrapolation, setDepthExtrapolation, m_depthExtrapolation, int)
 #undef KXGO_BH_PAIR
 
-#define KXGO_BH_REF_PAIR(Type, Get, Set, field) \
-  Type KxDbGeologyBorehole::Get() const {       \
-    assertReadEnabled();                        \
-    return field;                               \
-  }                                             \
-  void KxDbGeologyBorehole::Set(const Type& v) { \
-    assertWriteEnabled();                       \
-    field = v;                                  \
-  }
-KXGO_BH_REF_PAIR(ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
-KXGO_BH_REF_PAIR(ZcGePoint3d, position, setPosition, m_position)
-KXGO_BH_REF_PAIR(ZcDbDate, startDate, setStartDate, m_startDate)
-KXGO_BH_REF_PAIR(ZcDbDate, endDate, setEndDate, m_endDate)
-KXGO_BH_REF_PAIR(ZcDbObjectId, alignmentId, setAlignmentId, m_alignmentId)
-KXGO_BH_REF_PAIR(ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
-#undef KXGO_BH_REF_PAIR
+KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
+KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcGePoint3d, position, setPosition, m_position)
+KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbDate, startDate, setStartDate, m_startDate)
+KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbDate, endDate, setEndDate, m_endDate)
+KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, alignmentId, setAlignmentId, m_alignmentId)
+KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
 
 double KxDbGeologyBorehole::elevation() const {
   assertReadEnabled();

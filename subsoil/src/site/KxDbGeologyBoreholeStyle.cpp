@@ -4,6 +4,7 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStDrawing.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
@@ -83,23 +84,13 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-#define KXGO_BHS_PAIR(Type, Get, Set, field)  \
-  Type KxDbGeologyBoreholeStyle::Get() const { \
-    assertReadEnabled();                      \
-    return field;                             \
-  }                                           \
-  void KxDbGeologyBoreholeStyle::Set(Type v) { \
-    assertWriteEnabled();                     \
-    field = v;                                \
-  }
-KXGO_BHS_PAIR(int, markerType, setMarkerType, m_markerType)
-KXGO_BHS_PAIR(unsigned char, additionalMarkerType, setAdditionalMarkerType, m_additional)
-KXGO_BHS_PAIR(double, markerRotation, setMarkerRotation, m_rotation)
-KXGO_BHS_PAIR(int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_useIndividual)
-KXGO_BHS_PAIR(int, markerSizeType, setMarkerSizeType, m_sizeType)
-KXGO_BHS_PAIR(int, markerForm, setMarkerForm, m_form)
-KXGO_BHS_PAIR(int, useClassColor, setUseClassColor, m_useClassColor)
-#undef KXGO_BHS_PAIR
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerType, setMarkerType, m_markerType)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_additional)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, double, markerRotation, setMarkerRotation, m_rotation)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_useIndividual)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerSizeType, setMarkerSizeType, m_sizeType)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerForm, setMarkerForm, m_form)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useClassColor, setUseClassColor, m_useClassColor)
 
 int KxDbGeologyBoreholeStyle::markerRotationType() const {
   assertReadEnabled();

@@ -6,6 +6,7 @@
 #include "KxGoHooks.h"
 #include "KxGoTypes.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
 namespace {
@@ -49,34 +50,14 @@ KxDbGeologyClassGround& KxDbGeologyClassGround::operator=(const KxDbGeologyClass
 }
 KxDbGeologyClassGround::~KxDbGeologyClassGround() = default;
 
-#define KXGO_GROUND_FIELD(Type, Get, Set, member)         \
-  Type KxDbGeologyClassGround::Get() const {              \
-    assertReadEnabled();                                  \
-    return member;                                        \
-  }                                                       \
-  void KxDbGeologyClassGround::Set(const Type& value) {   \
-    assertWriteEnabled();                                 \
-    member = value;                                       \
-  }
-#define KXGO_GROUND_VALUE(Type, Get, Set, member) \
-  Type KxDbGeologyClassGround::Get() const {      \
-    assertReadEnabled();                          \
-    return member;                                \
-  }                                               \
-  void KxDbGeologyClassGround::Set(Type value) {  \
-    assertWriteEnabled();                         \
-    member = value;                               \
-  }
-KXGO_GROUND_FIELD(CString, hatchMainName, setHatchMainName, m_mainName)
-KXGO_GROUND_VALUE(double, hatchMainAngle, setHatchMainAngle, m_mainAngle)
-KXGO_GROUND_VALUE(double, hatchMainScale, setHatchMainScale, m_mainScale)
-KXGO_GROUND_FIELD(ZcCmColor, colorMain, setColorMain, m_mainColor)
-KXGO_GROUND_FIELD(CString, hatchIncludeName, setHatchIncludeName, m_includeName)
-KXGO_GROUND_VALUE(double, hatchIncludeAngle, setHatchIncludeAngle, m_includeAngle)
-KXGO_GROUND_VALUE(double, hatchIncludeScale, setHatchIncludeScale, m_includeScale)
-KXGO_GROUND_FIELD(ZcCmColor, colorInclude, setColorInclude, m_includeColor)
-#undef KXGO_GROUND_FIELD
-#undef KXGO_GROUND_VALUE
+KXST_REF_ACCESSORS(KxDbGeologyClassGround, CString, hatchMainName, setHatchMainName, m_mainName)
+KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchMainAngle, setHatchMainAngle, m_mainAngle)
+KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchMainScale, setHatchMainScale, m_mainScale)
+KXST_REF_ACCESSORS(KxDbGeologyClassGround, ZcCmColor, colorMain, setColorMain, m_mainColor)
+KXST_REF_ACCESSORS(KxDbGeologyClassGround, CString, hatchIncludeName, setHatchIncludeName, m_includeName)
+KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchIncludeAngle, setHatchIncludeAngle, m_includeAngle)
+KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchIncludeScale, setHatchIncludeScale, m_includeScale)
+KXST_REF_ACCESSORS(KxDbGeologyClassGround, ZcCmColor, colorInclude, setColorInclude, m_includeColor)
 
 void KxDbGeologyClassGround::referenceUpdate() { GeoClassRedraw(*this); }
 
@@ -144,25 +125,15 @@ KxDbGeologyClassGeoindex& KxDbGeologyClassGeoindex::operator=(const KxDbGeologyC
 KxDbGeologyClassGeoindex::~KxDbGeologyClassGeoindex() = default;
 
 // Text t of group g: 0 main, 1 upper, 2 lower.
-#define KXGO_GEOINDEX_TEXT(Get, Set, g, t)                   \
-  CString KxDbGeologyClassGeoindex::Get() const {            \
-    assertReadEnabled();                                     \
-    return m_texts[g][t];                                    \
-  }                                                          \
-  void KxDbGeologyClassGeoindex::Set(const CString& text) {  \
-    assertWriteEnabled();                                    \
-    m_texts[g][t] = text;                                    \
-  }
-KXGO_GEOINDEX_TEXT(n1, setN1, 0, 0)
-KXGO_GEOINDEX_TEXT(h1, setH1, 0, 1)
-KXGO_GEOINDEX_TEXT(l1, setL1, 0, 2)
-KXGO_GEOINDEX_TEXT(n2, setN2, 1, 0)
-KXGO_GEOINDEX_TEXT(h2, setH2, 1, 1)
-KXGO_GEOINDEX_TEXT(l2, setL2, 1, 2)
-KXGO_GEOINDEX_TEXT(n3, setN3, 2, 0)
-KXGO_GEOINDEX_TEXT(h3, setH3, 2, 1)
-KXGO_GEOINDEX_TEXT(l3, setL3, 2, 2)
-#undef KXGO_GEOINDEX_TEXT
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n1, setN1, m_texts[0][0])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h1, setH1, m_texts[0][1])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l1, setL1, m_texts[0][2])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n2, setN2, m_texts[1][0])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h2, setH2, m_texts[1][1])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l2, setL2, m_texts[1][2])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n3, setN3, m_texts[2][0])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h3, setH3, m_texts[2][1])
+KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l3, setL3, m_texts[2][2])
 
 ZcCmColor KxDbGeologyClassGeoindex::color() const {
   assertReadEnabled();

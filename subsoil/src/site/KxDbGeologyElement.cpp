@@ -8,6 +8,7 @@
 #include "KxGoHooks.h"
 #include "KxGoSiteMember.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
 // --- KxDbGeologyElementStyle ---
@@ -123,20 +124,10 @@ KxDbGeologyElement& KxDbGeologyElement::operator=(const KxDbGeologyElement& othe
 }
 KxDbGeologyElement::~KxDbGeologyElement() = default;
 
-#define KXGO_ELEMENT_ID(Get, Set, member)                    \
-  ZcDbObjectId KxDbGeologyElement::Get() const {             \
-    assertReadEnabled();                                     \
-    return member;                                           \
-  }                                                          \
-  void KxDbGeologyElement::Set(const ZcDbObjectId& id) {     \
-    assertWriteEnabled();                                    \
-    member = id;                                             \
-  }
-KXGO_ELEMENT_ID(geologySiteId, setGeologySiteId, m_siteId)
-KXGO_ELEMENT_ID(groundMain, setGroundMain, m_groundMain)
-KXGO_ELEMENT_ID(groundInclude, setGroundInclude, m_groundInclude)
-KXGO_ELEMENT_ID(geoindex, setGeoindex, m_geoindex)
-#undef KXGO_ELEMENT_ID
+KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
+KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, groundMain, setGroundMain, m_groundMain)
+KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, groundInclude, setGroundInclude, m_groundInclude)
+KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, geoindex, setGeoindex, m_geoindex)
 
 KxGo::ConsistencyType KxDbGeologyElement::consistency() const {
   assertReadEnabled();

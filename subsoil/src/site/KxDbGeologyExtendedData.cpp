@@ -14,6 +14,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
@@ -101,35 +102,23 @@ void KxDbGeologyExtendedData::updateReferences() {
   base->close();
 }
 
-#define KXGO_XD_GET(Type, Get, field)          \
-  Type KxDbGeologyExtendedData::Get() const { \
-    assertReadEnabled();                      \
-    return field;                             \
-  }
-#define KXGO_XD_SET(Type, Set, field)          \
-  void KxDbGeologyExtendedData::Set(Type v) { \
-    assertWriteEnabled();                     \
-    field = v;                                \
-  }
-KXGO_XD_GET(ZcDbObjectId, geologySiteId, m_siteId)
-KXGO_XD_GET(ZcDbObjectId, sectionId, m_sectionId)
-KXGO_XD_SET(const ZcDbObjectId&, setSecionId, m_sectionId)
-KXGO_XD_GET(int, sampleObjectType, m_sampleType)
-KXGO_XD_GET(ZcDbObjectId, sampleObjectId, m_sampleObjectId)
+KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, geologySiteId, m_siteId)
+KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, sectionId, m_sectionId)
+KXST_SETTER(KxDbGeologyExtendedData, const ZcDbObjectId&, setSecionId, m_sectionId)
+KXST_GETTER(KxDbGeologyExtendedData, int, sampleObjectType, m_sampleType)
+KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, sampleObjectId, m_sampleObjectId)
 ZcDbEntity* KxDbGeologyExtendedData::sampleObject() const {
   assertReadEnabled();
   ZcDbEntity* base = nullptr;
   if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return base;
 }
-KXGO_XD_GET(CString, surfaceName, m_surfaceName)
-KXGO_XD_SET(const CString&, setSurfaceName, m_surfaceName)
-KXGO_XD_GET(ZcDbObjectId, alignmentProfileId, m_profileId)
-KXGO_XD_SET(const ZcDbObjectId&, setAlignmentProfileId, m_profileId)
-KXGO_XD_GET(int, isNeedRecalculateSection, m_recalculate)
-KXGO_XD_SET(int, setIsNeedRecalculateSection, m_recalculate)
-#undef KXGO_XD_GET
-#undef KXGO_XD_SET
+KXST_GETTER(KxDbGeologyExtendedData, CString, surfaceName, m_surfaceName)
+KXST_SETTER(KxDbGeologyExtendedData, const CString&, setSurfaceName, m_surfaceName)
+KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, alignmentProfileId, m_profileId)
+KXST_SETTER(KxDbGeologyExtendedData, const ZcDbObjectId&, setAlignmentProfileId, m_profileId)
+KXST_GETTER(KxDbGeologyExtendedData, int, isNeedRecalculateSection, m_recalculate)
+KXST_SETTER(KxDbGeologyExtendedData, int, setIsNeedRecalculateSection, m_recalculate)
 
 int KxDbGeologyExtendedData::boreholeCount() const {
   assertReadEnabled();

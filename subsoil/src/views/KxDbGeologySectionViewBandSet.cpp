@@ -8,6 +8,7 @@
 #include "KxGoTypes.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -52,19 +53,9 @@ CString KxRsGeologySectionViewBand::typeString() const {
   return type() == kSectionData ? CString(L"Данные разреза") : CString();
 }
 
-#define KXGO_BAND_PAIR(Type, Get, Set, field) \
-  Type KxRsGeologySectionViewBand::Get() const { \
-    assertReadEnabled();                         \
-    return field;                                \
-  }                                              \
-  void KxRsGeologySectionViewBand::Set(Type value) { \
-    assertWriteEnabled();                        \
-    field = value;                               \
-  }
-KXGO_BAND_PAIR(int, visibility, setVisibility, m_visibility)
-KXGO_BAND_PAIR(double, gap, setGap, m_gap)
-KXGO_BAND_PAIR(double, weeding, setWeeding, m_weeding)
-#undef KXGO_BAND_PAIR
+KXST_ACCESSORS(KxRsGeologySectionViewBand, int, visibility, setVisibility, m_visibility)
+KXST_ACCESSORS(KxRsGeologySectionViewBand, double, gap, setGap, m_gap)
+KXST_ACCESSORS(KxRsGeologySectionViewBand, double, weeding, setWeeding, m_weeding)
 
 ZcDbObjectId KxRsGeologySectionViewBand::style() const {
   assertReadEnabled();

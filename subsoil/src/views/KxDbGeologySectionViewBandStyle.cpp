@@ -18,6 +18,7 @@
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
@@ -143,20 +144,10 @@ KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayBandBorder() const { r
 KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleBorder() const { return component(1); }
 KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleText() const { return component(2); }
 
-#define KXGO_BS_PAIR(Type, Get, Set, field)            \
-  Type KxDbGeologySectionViewBandStyle::Get() const {  \
-    assertReadEnabled();                               \
-    return field;                                      \
-  }                                                    \
-  void KxDbGeologySectionViewBandStyle::Set(Type value) { \
-    assertWriteEnabled();                              \
-    field = value;                                     \
-  }
-KXGO_BS_PAIR(double, height, setHeight, m_height)
-KXGO_BS_PAIR(double, titleWidth, setTitleWidth, m_titleWidth)
-KXGO_BS_PAIR(double, titleOffset, setTitleOffset, m_titleOffset)
-KXGO_BS_PAIR(double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
-#undef KXGO_BS_PAIR
+KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, height, setHeight, m_height)
+KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleWidth, setTitleWidth, m_titleWidth)
+KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleOffset, setTitleOffset, m_titleOffset)
+KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
 
 ZcDbObjectId KxDbGeologySectionViewBandStyle::textStyle() const {
   assertReadEnabled();

@@ -4,6 +4,7 @@
 
 #include "UrbanRecordChunks.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
@@ -555,18 +556,11 @@ Zcad::ErrorStatus KxDb3dFence::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDb3dFence::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The polyline part as it is, put back when the fence's part cannot be read.
-  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
-  KxDb3dPolyline::dwgOutFields(&kept);
-  auto restore = [&](Zcad::ErrorStatus es) {
-    const std::vector<std::uint8_t> bytes = kept.buffer();
-    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
-    KxDb3dPolyline::dwgInFields(&back);
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDb3dPolyline::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  const Zcad::ErrorStatus es = readRecord(filer);
-  return es == Zcad::eOk ? es : restore(es);
+  // A record that cannot be read leaves the fence as it was.
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    if (const Zcad::ErrorStatus es = KxDb3dPolyline::dwgInFields(from); es != Zcad::eOk) return es;
+    return readRecord(from);
+  });
 }
 
 Zcad::ErrorStatus KxDb3dFence::dxfOutFields(ZcDbDxfFiler* filer) const {

@@ -4,6 +4,7 @@
 
 #include "UrbanRecordChunks.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -689,21 +690,15 @@ Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
-  KxDbCurve::dwgOutFields(&kept);
-  auto restore = [&](Zcad::ErrorStatus es) {
-    const std::vector<std::uint8_t> bytes = kept.buffer();
-    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
-    KxDbCurve::dwgInFields(&back);
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint16_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return restore(es);
-  if (version > kCurrentVersion) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return filer->filerStatus();
-  const Zcad::ErrorStatus es = readAfterVersion(filer, version);
-  return es == Zcad::eOk ? filer->filerStatus() : restore(es);
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
+    std::uint16_t version = 0;
+    if (const Zcad::ErrorStatus es = from->readUInt16(&version); es != Zcad::eOk) return es;
+    if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+    if (version == 0) return from->filerStatus();
+    const Zcad::ErrorStatus es = readAfterVersion(from, version);
+    return es == Zcad::eOk ? from->filerStatus() : es;
+  });
 }
 
 Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {

@@ -4,6 +4,7 @@
 
 #include "UrbanRecordChunks.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
@@ -391,17 +392,10 @@ Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
-  KxDbCurve::dwgOutFields(&kept);
-  auto restore = [&](Zcad::ErrorStatus es) {
-    const std::vector<std::uint8_t> bytes = kept.buffer();
-    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
-    KxDbCurve::dwgInFields(&back);
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  const Zcad::ErrorStatus es = readRecord(filer);
-  return es == Zcad::eOk ? es : restore(es);
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
+    return readRecord(from);
+  });
 }
 
 // The stairs' own record rides in DXF as binary chunks after the subclass

@@ -3,6 +3,7 @@
 #include "KxCvClassText.h"
 #include "KxCvLinetypes.h"
 
+#include <appearance/KxStAccessors.h>
 #include <db/Database.h>
 #include <db/LinetypeTable.h>
 #include <db/SupportFiles.h>
@@ -198,45 +199,23 @@ ZcCmColor KxDbStreet::getBorderColor(int i) const { return getOffsetColorAt(i); 
 
 // --- scalar fields ---
 
-#define KXCV_STREET_FIELD(Type, getter, setter, member) \
-  Type KxDbStreet::getter() const {                     \
-    assertReadEnabled();                                \
-    return m_f.member;                                  \
-  }                                                     \
-  void KxDbStreet::setter(Type value) {                 \
-    assertWriteEnabled();                               \
-    m_f.member = value;                                 \
-  }
+KXST_ACCESSORS(KxDbStreet, int, getStartDirection, setStartDirection, m_f.startDirection)
+KXST_ACCESSORS(KxDbStreet, int, getEndDirection, setEndDirection, m_f.endDirection)
+KXST_ACCESSORS(KxDbStreet, double, getLeftStartRadius, setLeftStartRadius, m_f.leftStartRadius)
+KXST_ACCESSORS(KxDbStreet, double, getRightStartRadius, setRightStartRadius, m_f.rightStartRadius)
+KXST_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftEndRadius)
+KXST_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_f.rightEndRadius)
+KXST_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended)
+KXST_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
+KXST_ACCESSORS(KxDbStreet, bool, getShowVertex, setShowVertex, m_f.showVertex)
 
-KXCV_STREET_FIELD(int, getStartDirection, setStartDirection, startDirection)
-KXCV_STREET_FIELD(int, getEndDirection, setEndDirection, endDirection)
-KXCV_STREET_FIELD(double, getLeftStartRadius, setLeftStartRadius, leftStartRadius)
-KXCV_STREET_FIELD(double, getRightStartRadius, setRightStartRadius, rightStartRadius)
-KXCV_STREET_FIELD(double, getLeftEndRadius, setLeftEndRadius, leftEndRadius)
-KXCV_STREET_FIELD(double, getRightEndRadius, setRightEndRadius, rightEndRadius)
-KXCV_STREET_FIELD(bool, getEndExtended, setEndExtended, endExtended)
-KXCV_STREET_FIELD(bool, getStartExtended, setStartExtended, startExtended)
-KXCV_STREET_FIELD(bool, getShowVertex, setShowVertex, showVertex)
-#undef KXCV_STREET_FIELD
-
-#define KXCV_STREET_REF_FIELD(Type, getter, setter, member) \
-  Type KxDbStreet::getter() const {                         \
-    assertReadEnabled();                                    \
-    return m_f.member;                                      \
-  }                                                         \
-  void KxDbStreet::setter(const Type& value) {              \
-    assertWriteEnabled();                                   \
-    m_f.member = value;                                     \
-  }
-
-KXCV_STREET_REF_FIELD(ZcDbObjectId, getStartId, setStartId, startId)
-KXCV_STREET_REF_FIELD(ZcDbObjectId, getEndId, setEndId, endId)
-KXCV_STREET_REF_FIELD(ZcDbObjectId, getStartContinuationId, setStartContinuationId, startContinuationId)
-KXCV_STREET_REF_FIELD(ZcDbObjectId, getEndContinuationId, setEndContinuationId, endContinuationId)
-KXCV_STREET_REF_FIELD(ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, startContinuationPoint)
-KXCV_STREET_REF_FIELD(ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, endContinuationPoint)
-KXCV_STREET_REF_FIELD(ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, intersectionStreetId)
-#undef KXCV_STREET_REF_FIELD
+KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartId, setStartId, m_f.startId)
+KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndId, setEndId, m_f.endId)
+KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartContinuationId, setStartContinuationId, m_f.startContinuationId)
+KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndContinuationId, setEndContinuationId, m_f.endContinuationId)
+KXST_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, m_f.startContinuationPoint)
+KXST_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, m_f.endContinuationPoint)
+KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, m_f.intersectionStreetId)
 
 KxDbStreet::JoinCondition KxDbStreet::getStartJoin() const {
   assertReadEnabled();

@@ -4,6 +4,7 @@
 
 #include "StreetRecordReading.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/AdsDefs.h>
 #include <db/DwgFiler.h>
@@ -290,29 +291,21 @@ Zcad::ErrorStatus Street3dReadAll(KxDbStreet3D* street, ZcDbDwgFiler* filer,
 
 Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The entity's own properties as they are, put back when the street's
-  // part of the record cannot be read.
-  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
-  KxDbCurve::dwgOutFields(&kept);
-  auto restore = [&](Zcad::ErrorStatus es) {
-    const std::vector<std::uint8_t> bytes = kept.buffer();
-    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
-    KxDbCurve::dwgInFields(&back);
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  const Zcad::ErrorStatus es = Street3dReadAll(this, filer, [](KxDbStreet3D* self, ZcDbDwgFiler* in) -> Zcad::ErrorStatus {
-    Fields f;
-    KxRsStreetSection sections(nullptr);
-    if (const Zcad::ErrorStatus es = self->readRecord(in, f); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = sections.dwgInFields(in); es != Zcad::eOk) return kxst::refuse(in, es);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    self->ClearMemory();
-    self->m_f = std::move(f);
-    self->m_sections = sections;
-    return Zcad::eOk;
+  // A record that cannot be read leaves the street as it was.
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
+    return Street3dReadAll(this, from, [](KxDbStreet3D* self, ZcDbDwgFiler* in) -> Zcad::ErrorStatus {
+      Fields f;
+      KxRsStreetSection sections(nullptr);
+      if (const Zcad::ErrorStatus es = self->readRecord(in, f); es != Zcad::eOk) return es;
+      if (const Zcad::ErrorStatus es = sections.dwgInFields(in); es != Zcad::eOk) return kxst::refuse(in, es);
+      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+      self->ClearMemory();
+      self->m_f = std::move(f);
+      self->m_sections = sections;
+      return Zcad::eOk;
+    });
   });
-  return es == Zcad::eOk ? es : restore(es);
 }
 
 // DXF carries the same record as DWG, in binary chunks: with the host

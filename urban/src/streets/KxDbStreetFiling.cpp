@@ -5,9 +5,9 @@
 
 #include "StreetRecordReading.h"
 
+#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-#include <db/MemoryDwgFiler.h>
 
 #include <algorithm>
 #include <array>
@@ -105,39 +105,32 @@ Zcad::ErrorStatus KxDbStreet::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbStreet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The entity's own properties as they are, put back when the street's
-  // part of the record cannot be read.
-  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
-  KxDbCurve::dwgOutFields(&kept);
-  auto restore = [&](Zcad::ErrorStatus es) {
-    const std::vector<std::uint8_t> bytes = kept.buffer();
-    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
-    KxDbCurve::dwgInFields(&back);
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return restore(Zcad::eMakeMeProxy);
-  Fields read;
-  if (version == 1) {
-    // A version-1 street without vertices keeps its radii.
-    read.leftStartRadius = m_f.leftStartRadius;
-    read.rightStartRadius = m_f.rightStartRadius;
-    read.leftEndRadius = m_f.leftEndRadius;
-    read.rightEndRadius = m_f.rightEndRadius;
-  }
-  if (version > 0) {
-    if (const Zcad::ErrorStatus es = readFields(filer, version, read); es != Zcad::eOk) return restore(es);
-  }
-  // The ids, joins, flags, radii and directions of a version-0 record are
-  // those of a cleared street: what it had before.
-  if (version == 0) {
-    ClearMemory();
-    return filer->filerStatus();
-  }
-  m_f = std::move(read);
-  return filer->filerStatus();
+  // A record that cannot be read leaves the street as it was.
+  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
+    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    Fields read;
+    if (version == 1) {
+      // A version-1 street without vertices keeps its radii.
+      read.leftStartRadius = m_f.leftStartRadius;
+      read.rightStartRadius = m_f.rightStartRadius;
+      read.leftEndRadius = m_f.leftEndRadius;
+      read.rightEndRadius = m_f.rightEndRadius;
+    }
+    if (version > 0) {
+      if (const Zcad::ErrorStatus es = readFields(from, version, read); es != Zcad::eOk) return es;
+    }
+    // The ids, joins, flags, radii and directions of a version-0 record are
+    // those of a cleared street: what it had before.
+    if (version == 0) {
+      ClearMemory();
+      return from->filerStatus();
+    }
+    m_f = std::move(read);
+    return from->filerStatus();
+  });
 }
 
 Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f) {

@@ -16,12 +16,20 @@
 
 namespace kxst {
 
+// The database a record's saved copy is filed with: the object's own, or for
+// a plain record that lives inside another object, the reading filer's.
+template <class Obj>
+ZcDbDatabase* savedRecordDatabase(const Obj& object, const ZcDbDwgFiler* filer) {
+  if constexpr (requires { object.database(); }) return object.database();
+  else return filer->database();
+}
+
 // Reads a record with `read(filer)`. The object's own record is filed into
 // memory first; when the new one is refused, `read` reads the saved one back,
 // so the object keeps its state. Returns the status of the refused read.
 template <class Obj, class Read>
 Zcad::ErrorStatus readOrRestore(Obj& object, ZcDbDwgFiler* filer, Read read) {
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, object.database());
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, savedRecordDatabase(object, filer));
   const bool haveSaved = object.dwgOutFields(&saved) == Zcad::eOk;
   const Zcad::ErrorStatus es = read(filer);
   if (es != Zcad::eOk && haveSaved) {

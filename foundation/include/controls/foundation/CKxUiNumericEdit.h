@@ -15,6 +15,7 @@
 // only while SetVarEnabled(TRUE) is in force.
 #pragma once
 
+#include <foundation/KxBsNoValue.h>
 #include <mfc/CString.h>
 #include <ui/ZcUiEdit.h>
 
@@ -65,7 +66,7 @@ private:
 class CKxUiNumericDblEdit : public CKxUiNumericEdit {
   DECLARE_DYNAMIC(CKxUiNumericDblEdit)
 public:
-  static constexpr double kVaries = -1e20;
+  static constexpr double kVaries = kxbs::kNoValue;
 
   CKxUiNumericDblEdit();
   ~CKxUiNumericDblEdit() override;
@@ -102,7 +103,7 @@ private:
 class CKxUiNumericAngEdit : public CKxUiNumericEdit {
   DECLARE_DYNAMIC(CKxUiNumericAngEdit)
 public:
-  static constexpr double kVaries = -1e20;
+  static constexpr double kVaries = kxbs::kNoValue;
 
   CKxUiNumericAngEdit();
   ~CKxUiNumericAngEdit() override;

@@ -1,11 +1,15 @@
-// The value that stands for "no value" in doubles and coordinates across the
-// modules: an unset elevation, a point that is not there, a result that could
-// not be computed. Defined once here, in the lowest module; the foundation
-// gives it as kxbs::kNoValue and the object modules as KxSt::kNoValue.
+// The marks of the numbers across the modules: "no value" in doubles and
+// coordinates (an unset elevation, a point that is not there, a result that
+// could not be computed), and the infinite radius of a straight piece. Both
+// are defined once, in the native library below this module; the foundation
+// gives the first as kxbs::kNoValue and the object modules as KxSt::kNoValue.
 #pragma once
+
+#include <native/NativeMarks.h>
 
 namespace kxmt {
 
-inline constexpr double kNoValue = -1e20;
+using kxn::kInfiniteRadius;
+using kxn::kNoValue;
 
 }  // namespace kxmt

@@ -37,7 +37,6 @@ class ZcDbPolyline;
 
 class KxGeSpiral {
 public:
-  static constexpr double kInfiniteRadius = 1e20;
   static constexpr double kFailure = kxmt::kNoValue;
   // (kFailure, kFailure): what point and vector queries answer when they fail.
   static const ZcGePoint2d kInvalidPoint;
@@ -45,7 +44,7 @@ public:
 
   // Stores the values as given, the end radius as its magnitude.
   KxGeSpiral(const ZcGePoint2d& basePoint = ZcGePoint2d::kOrigin,
-             const ZcGeVector2d& startDirection = ZcGeVector2d::kXAxis, double startRadius = 1e20,
+             const ZcGeVector2d& startDirection = ZcGeVector2d::kXAxis, double startRadius = kxmt::kInfiniteRadius,
              double endRadius = 1.0, double baseLength = 1.0, double offset = 0.0);
   // The clothoid from a straight start at start, in direction, through a point;
   // all values 0 when there is none.

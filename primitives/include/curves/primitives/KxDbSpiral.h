@@ -33,6 +33,7 @@
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
 #include <numerics/KxGeSpiral.h>
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxDbCurve.h>
 
 class KxDbSpiral : public KxDbCurve {
@@ -44,7 +45,7 @@ public:
   // The defaults are those of the host's factory. The end radius is stored
   // as its magnitude; arrow visible.
   explicit KxDbSpiral(const ZcGePoint2d& basePoint = ZcGePoint2d(0.0, 0.0),
-                      const ZcGeVector2d& startDirection = ZcGeVector2d(1.0, 0.0), double startRadius = 1e20,
+                      const ZcGeVector2d& startDirection = ZcGeVector2d(1.0, 0.0), double startRadius = kxmt::kInfiniteRadius,
                       double endRadius = 1.0, double baseLength = 1.0, double offset = 0.0, int segmentCount = 10);
   // The eight stored values (arrow flag included); the cache starts afresh.
   KxDbSpiral(const KxDbSpiral& other);
