@@ -352,6 +352,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArra
     if (ZcDbBlockTableRecord* old = kxp::Peek<ZcDbBlockTableRecord>(oldOwner)) {
       ZcDbBlockTableRecord* oldOpen = nullptr;
       if (zcdbOpenObject(oldOpen, oldOwner, ZcDb::kForWrite, true) == Zcad::eOk) {
+        oldOpen->assertWriteEnabled();  // its list as it was goes to cancel and undo
         oldOpen->removeEntityId(id);
         oldOpen->close();
       } else {

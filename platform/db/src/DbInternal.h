@@ -15,6 +15,7 @@
 #include <db/CmColor.h>
 #include <db/Database.h>
 #include <db/Handle.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/Object.h>
 #include <db/UndoController.h>
 #include <ge/Point2d.h>
@@ -180,6 +181,23 @@ struct DatabaseImpl {
   DbStub* findOrNewStub(std::uint64_t handle);
 };
 
+// What one write open of an object keeps to take itself back (cancel): the
+// whole filed state, taken at the first change that asks for it (first byte:
+// the erase state), and the partial undo records filed before it, one after
+// another (a whole state restores everything up to its time, so records after
+// it are not kept). The record being written, and where the open's records
+// start in the undo record, so that a cancel takes them out again.
+struct OpenUndoLog {
+  explicit OpenUndoLog(ZcDbDatabase* db) : pending(ZcDb::kUndoFiler, db) {}
+  bool hasWhole = false;
+  std::vector<std::uint8_t> whole;
+  std::vector<std::uint8_t> partials;
+  std::vector<std::size_t> partialEnds;
+  MemoryDwgFiler pending;
+  bool pendingOpen = false;
+  UndoController::RecordMark mark;
+};
+
 // Private access between the database and its objects.
 class DatabaseAccess {
 public:
@@ -192,7 +210,11 @@ public:
   static void setModified(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kModified, on); }
   static void setUndoRecorded(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kUndoRecorded, on); }
   static bool undoRecorded(const ZcDbObject* obj) { return obj->flag(ZcDbObject::kUndoRecorded); }
-  static const std::vector<std::uint8_t>* snapshot(const ZcDbObject* obj) { return obj->extra().pSnapshot; }
+  // The whole state the current write open took; null when it took none.
+  static const std::vector<std::uint8_t>* snapshot(const ZcDbObject* obj) {
+    const OpenUndoLog* log = obj->extra().pOpenLog;
+    return log != nullptr && log->hasWhole ? &log->whole : nullptr;
+  }
   static Zcad::ErrorStatus openFor(ZcDbObject* obj, ZcDb::OpenMode mode) { return obj->openFor(mode); }
   // Two objects of one database exchange their slots (id and handle), with
   // the owners and persistent reactors that go with the ids; each object

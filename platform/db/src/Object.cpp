@@ -63,7 +63,7 @@ ZcDbObject::~ZcDbObject() {
   if (mpStub != nullptr && mpStub->object == this) mpStub->object = nullptr;
   if (mpExtra != nullptr) {
     zcutRelRb(mpExtra->pXData);
-    delete mpExtra->pSnapshot;
+    delete mpExtra->pOpenLog;
     delete mpExtra->pPersistentReactors;
     delete mpExtra->pTransientReactors;
     delete mpExtra;
@@ -118,7 +118,12 @@ void ZcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
   if (!isWriteEnabled()) kxp::FatalStatus(__FILE__, __LINE__, Zcad::eNotOpenForWrite);
   ++mWriteSerial;
   if (recordModified) setFlag(kModified, true);
-  if (autoUndo) recordUndoIfNeeded();
+  if (autoUndo) {
+    // The state before this change, after the partial changes made so far.
+    sealPartialUndo();
+    takeSnapshot();
+    recordUndoIfNeeded();
+  }
 }
 
 void ZcDbObject::assertNotifyEnabled() const {
@@ -264,24 +269,94 @@ Zcad::ErrorStatus ZcDbObject::beginWrite() {
   setFlag(kWriter, true);
   setFlag(kModified, false);
   setFlag(kModifiedXData, false);
-  takeSnapshot();
-  recordUndoIfNeeded();
+  // Nothing is filed yet: the first change files what it needs (a whole
+  // state or a partial record), so an open that changes one part of a large
+  // object costs what that part costs.
   return Zcad::eOk;
 }
 
+kxp::OpenUndoLog& ZcDbObject::openLog() {
+  Extra& e = extraForWrite();
+  if (e.pOpenLog == nullptr) e.pOpenLog = new kxp::OpenUndoLog(database());
+  return *e.pOpenLog;
+}
+
 void ZcDbObject::takeSnapshot() {
-  if (mpStub == nullptr || flag(kNew) || flag(kUndoing)) return;
-  if (extra().pSnapshot == nullptr) extraForWrite().pSnapshot = new std::vector<std::uint8_t>();
+  if (mpStub == nullptr || !flag(kWriter) || flag(kNew) || flag(kUndoing)) return;
+  if (mpExtra != nullptr && mpExtra->pOpenLog != nullptr && mpExtra->pOpenLog->hasWhole) return;
+  kxp::OpenUndoLog& log = openLog();
   kxp::MemoryDwgFiler filer(ZcDb::kUndoFiler, database());
   filer.writeBool(isErased());
   dwgOutFields(&filer);
-  *extra().pSnapshot = std::move(filer.buffer());
+  log.whole = std::move(filer.buffer());
+  log.hasWhole = true;
+}
+
+ZcDbDwgFiler* ZcDbObject::undoFiler() {
+  if (mpStub == nullptr || flag(kNew) || flag(kUndoing) || !isWriteEnabled()) return nullptr;
+  const kxp::OpenUndoLog* log = mpExtra != nullptr ? mpExtra->pOpenLog : nullptr;
+  const bool forCancel = flag(kWriter) && (log == nullptr || !log->hasWhole);
+  ZcDbDatabase* db = database();
+  const bool forGroup = db != nullptr && db->undoRecording() && db->undoController().wantsPartial(objectId());
+  if (!forCancel && !forGroup) return nullptr;
+  sealPartialUndo();
+  kxp::OpenUndoLog& open = openLog();
+  open.pending.clear();
+  open.pendingOpen = true;
+  return &open.pending;
+}
+
+void ZcDbObject::sealPartialUndo() {
+  kxp::OpenUndoLog* log = mpExtra != nullptr ? mpExtra->pOpenLog : nullptr;
+  if (log == nullptr || !log->pendingOpen) return;
+  log->pendingOpen = false;
+  const std::uint8_t* bytes = log->pending.data();
+  const std::size_t size = log->pending.size();
+  if (size == 0) return;
+  if (flag(kWriter) && !log->hasWhole) {
+    log->partials.insert(log->partials.end(), bytes, bytes + size);
+    log->partialEnds.push_back(log->partials.size());
+  }
+  ZcDbDatabase* db = database();
+  if (db != nullptr && db->undoRecording() && !flag(kUndoing))
+    db->undoController().recordPartial(this, bytes, size, flag(kWriter) ? &log->mark : nullptr);
+}
+
+Zcad::ErrorStatus ZcDbObject::applyPartialUndo(ZcDbDwgFiler*, ZcRxClass* classObj) {
+  return classObj == ZcDbObject::desc() ? Zcad::eNotImplemented : Zcad::eWrongObjectType;
+}
+
+void ZcDbObject::restoreOpenState() {
+  kxp::OpenUndoLog* log = mpExtra != nullptr ? mpExtra->pOpenLog : nullptr;
+  if (log == nullptr) return;
+  setFlag(kUndoing, true);
+  // The whole state brings back its time; the partial records kept are all
+  // older than it and are undone after it, newest first.
+  if (log->hasWhole) {
+    kxp::MemoryDwgFiler filer(log->whole.data(), log->whole.size(), ZcDb::kUndoFiler, database(),
+                              kxp::MemoryDwgFiler::Storage::kView);
+    bool wasErased = false;
+    filer.readBool(&wasErased);
+    dwgInFields(&filer);
+    mpStub->erased = wasErased;
+  }
+  for (std::size_t i = log->partialEnds.size(); i-- > 0;) {
+    const std::size_t begin = i == 0 ? 0 : log->partialEnds[i - 1];
+    kxp::MemoryDwgFiler filer(log->partials.data() + begin, log->partialEnds[i] - begin, ZcDb::kUndoFiler, database(),
+                              kxp::MemoryDwgFiler::Storage::kView);
+    void* cls = nullptr;
+    filer.readAddress(&cls);
+    applyPartialUndo(&filer, static_cast<ZcRxClass*>(cls));
+  }
+  setFlag(kUndoing, false);
+  ZcDbDatabase* db = database();
+  if (log->mark.set && db != nullptr) db->undoController().dropRecordsSince(objectId(), log->mark);
 }
 
 void ZcDbObject::dropSnapshot() {
   if (mpExtra == nullptr) return;
-  delete mpExtra->pSnapshot;
-  mpExtra->pSnapshot = nullptr;
+  delete mpExtra->pOpenLog;
+  mpExtra->pOpenLog = nullptr;
   // Most objects hold nothing else: the block goes with the snapshot.
   if (mpExtra->extDictId.isNull() && mpExtra->pXData == nullptr && mpExtra->pPersistentReactors == nullptr &&
       mpExtra->pTransientReactors == nullptr) {
@@ -295,7 +370,9 @@ void ZcDbObject::recordUndoIfNeeded() {
   if (db == nullptr || !db->undoRecording() || flag(kUndoing)) return;
   kxp::UndoController& undo = db->undoController();
   if (undo.isUndoing()) return;
-  undo.recordObjectState(this);
+  // A write open notes where its records start, so that a cancel takes them
+  // out again.
+  undo.recordObjectState(this, flag(kWriter) && !flag(kNew) ? &openLog().mark : nullptr);
 }
 
 void ZcDbObject::notifyModifiedAndClosed() {
@@ -316,6 +393,7 @@ Zcad::ErrorStatus ZcDbObject::close() {
   const ZcDbObjectId id = objectId();
   if (flag(kWriter)) {
     subClose();
+    sealPartialUndo();
     const bool wasNew = flag(kNew);
     const bool changed = flag(kModified) || flag(kModifiedXData);
     setFlag(kWriter, false);
@@ -342,15 +420,8 @@ Zcad::ErrorStatus ZcDbObject::cancel() {
   if (mpStub == nullptr) return Zcad::eOk;
   if (!flag(kWriter)) return close();
   ++mWriteSerial;
-  if (extra().pSnapshot != nullptr) {
-    kxp::MemoryDwgFiler filer(extra().pSnapshot->data(), extra().pSnapshot->size(), ZcDb::kUndoFiler, database());
-    bool wasErased = false;
-    filer.readBool(&wasErased);
-    setFlag(kUndoing, true);
-    dwgInFields(&filer);
-    mpStub->erased = wasErased;
-    setFlag(kUndoing, false);
-  }
+  sealPartialUndo();
+  restoreOpenState();
   setFlag(kWriter, false);
   setFlag(kNew, false);
   setFlag(kModified, false);
@@ -377,6 +448,7 @@ Zcad::ErrorStatus ZcDbObject::upgradeOpen() {
 Zcad::ErrorStatus ZcDbObject::downgradeOpen() {
   if (mpStub == nullptr) return Zcad::eOk;
   if (!flag(kWriter)) return Zcad::eWasNotOpenForWrite;
+  sealPartialUndo();
   const bool wasNew = flag(kNew);
   const bool changed = flag(kModified) || flag(kModifiedXData);
   setFlag(kWriter, false);

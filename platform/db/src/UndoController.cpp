@@ -7,6 +7,10 @@
 #include <db/Object.h>
 #include <db/ObjectReactor.h>
 
+#include <algorithm>
+
+#include <rx/ZcRxClass.h>
+
 #include "DbInternal.h"
 
 namespace kxp {
@@ -18,7 +22,7 @@ void UndoController::startUndoGroup() {
   if (mDepth == 0) {
     if (!mGroups.empty() && mGroups.back().implicit && mGroups.back().records.empty()) mGroups.pop_back();
     if (!mGroups.empty()) mGroups.back().implicit = false;  // closes an implicit group
-    mGroups.emplace_back();
+    newGroup();
   }
   ++mDepth;
 }
@@ -35,14 +39,26 @@ void UndoController::clear() {
   mDepth = 0;
 }
 
-UndoController::Group& UndoController::currentGroup() {
-  if (mDepth > 0) return mGroups.back();
-  if (mGroups.empty() || !mGroups.back().implicit) {
-    mGroups.emplace_back();
-    mGroups.back().implicit = true;
-  }
+UndoController::Group& UndoController::newGroup() {
+  mGroups.emplace_back();
+  mGroups.back().serial = mNextGroupSerial++;
   return mGroups.back();
 }
+
+UndoController::Group& UndoController::currentGroup() {
+  if (mDepth > 0) return mGroups.back();
+  if (mGroups.empty() || !mGroups.back().implicit) newGroup().implicit = true;
+  return mGroups.back();
+}
+
+namespace {
+void SetMark(UndoController::RecordMark* mark, std::uint64_t group, std::size_t index) {
+  if (mark == nullptr || mark->set) return;
+  mark->set = true;
+  mark->group = group;
+  mark->index = index;
+}
+}  // namespace
 
 bool UndoController::isRecordedInGroup(ZcDbObjectId id) const {
   if (mGroups.empty()) return false;
@@ -51,7 +67,7 @@ bool UndoController::isRecordedInGroup(ZcDbObjectId id) const {
   return g.recorded.count(id) > 0;
 }
 
-void UndoController::recordObjectState(ZcDbObject* obj) {
+void UndoController::recordObjectState(ZcDbObject* obj, RecordMark* mark) {
   if (mUndoing || obj == nullptr || !obj->isDatabaseResident()) return;
   const ZcDbObjectId id = obj->objectId();
   Group& g = currentGroup();
@@ -67,6 +83,40 @@ void UndoController::recordObjectState(ZcDbObject* obj) {
     r.bytes = std::move(filer.buffer());
   }
   g.records.push_back(std::move(r));
+  SetMark(mark, g.serial, g.records.size() - 1);
+}
+
+bool UndoController::wantsPartial(ZcDbObjectId id) const {
+  if (mUndoing) return false;
+  if (mGroups.empty()) return true;
+  const Group& g = mGroups.back();
+  if (mDepth == 0 && !g.implicit) return true;  // a new implicit group would take it
+  return g.recorded.count(id) == 0;
+}
+
+void UndoController::recordPartial(ZcDbObject* obj, const std::uint8_t* bytes, std::size_t size, RecordMark* mark) {
+  if (mUndoing || obj == nullptr || !obj->isDatabaseResident() || size == 0) return;
+  const ZcDbObjectId id = obj->objectId();
+  Group& g = currentGroup();
+  if (g.recorded.count(id) > 0) return;  // a whole state (or its creation) covers it
+  g.records.push_back(Record{Record::kPartial, id, false, std::vector<std::uint8_t>(bytes, bytes + size), {}});
+  SetMark(mark, g.serial, g.records.size() - 1);
+}
+
+void UndoController::dropRecordsSince(ZcDbObjectId id, const RecordMark& mark) {
+  if (!mark.set) return;
+  for (auto git = mGroups.rbegin(); git != mGroups.rend() && git->serial >= mark.group; ++git) {
+    Group& g = *git;
+    const std::size_t from = g.serial == mark.group ? std::min(mark.index, g.records.size()) : 0;
+    bool droppedState = false;
+    auto keep = std::remove_if(g.records.begin() + static_cast<std::ptrdiff_t>(from), g.records.end(), [&](const Record& r) {
+      const bool drop = r.id == id && (r.kind == Record::kState || r.kind == Record::kPartial);
+      droppedState = droppedState || (drop && r.kind == Record::kState);
+      return drop;
+    });
+    g.records.erase(keep, g.records.end());
+    if (droppedState) g.recorded.erase(id);
+  }
 }
 
 void UndoController::recordNewObject(ZcDbObjectId id) {
@@ -126,7 +176,13 @@ void UndoController::undoGroup(Group& group) {
     ZcDbObject* obj = nullptr;
     if (zcdbOpenZcDbObject(obj, r.id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
     DatabaseAccess::setUndoing(obj, true);
-    if (r.kind == Record::kNew) {
+    if (r.kind == Record::kPartial) {
+      MemoryDwgFiler filer(r.bytes.data(), r.bytes.size(), ZcDb::kUndoFiler, &mDb, MemoryDwgFiler::Storage::kView);
+      void* cls = nullptr;
+      filer.readAddress(&cls);
+      obj->applyPartialUndo(&filer, static_cast<ZcRxClass*>(cls));
+      DatabaseAccess::setModified(obj, true);
+    } else if (r.kind == Record::kNew) {
       // The object leaves the drawing again.
       ZcDbDatabase* db = &mDb;
       DatabaseAccess::forEachDbReactor(db, [db, obj](ZcDbDatabaseReactor* x) { x->objectUnAppended(db, obj); });

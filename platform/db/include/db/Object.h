@@ -50,6 +50,7 @@ struct resbuf;
 
 namespace kxp {
 struct DbStub;
+struct OpenUndoLog;
 class UndoController;
 class DatabaseAccess;
 }
@@ -80,7 +81,8 @@ public:
   // --- open state ---
   Zcad::ErrorStatus close();
   // Ends a write open without keeping the changes: the object's state at the
-  // open is filed back (the undo record of the open when there is one).
+  // open comes back (the whole state taken at its first change, then the
+  // partial undo records filed before that, newest first).
   Zcad::ErrorStatus cancel();
   Zcad::ErrorStatus upgradeOpen();
   Zcad::ErrorStatus downgradeOpen();
@@ -100,7 +102,28 @@ public:
   int numReaders() const { return mReaders; }
 
   void assertReadEnabled() const;
+  // With autoUndo, the first such check of a write open files the whole
+  // object (for cancel() and, while the database records undo, for the undo
+  // group that holds no state of it yet) before the caller changes it.
+  // Without it nothing is filed: the caller files a partial undo record
+  // (undoFiler()) of what it is about to change.
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  // Partial undo. After assertWriteEnabled(false, ...), an object that is
+  // about to change one part of itself writes into this filer (kind
+  // kUndoFiler) a record of that part: first its class (writeAddress(desc())),
+  // then whatever applyPartialUndo of that class needs to put the part back.
+  // One record per call; the record ends at the next call, at the next
+  // whole-state check, and at the end of the open. Null when no record is
+  // needed (not open for write, new, being undone, or already covered by a
+  // whole state of the open and of the undo group).
+  ZcDbDwgFiler* undoFiler();
+  // Puts back one partial undo record, the class read from its start given
+  // as classObj: a class answers its own records and hands the others to its
+  // base. Called with the object open for write and isUndoing() true, by
+  // cancel() and by the undo of a group, newest record first. This class
+  // files no records: eNotImplemented for its own, eWrongObjectType for a
+  // class it does not know.
+  virtual Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj);
   // Counts the write checks (assertWriteEnabled) and restorations (cancel):
   // unchanged, the object is as it was when it was read, so data derived
   // from it and kept aside is still good.
@@ -252,7 +275,14 @@ private:
   void notifyOpenedForModify();
   void notifyModifiedAndClosed();
   void recordUndoIfNeeded();
+  // The record of the current write open, made when missing.
+  kxp::OpenUndoLog& openLog();
   void takeSnapshot();
+  // Ends the partial undo record being written: kept for cancel() while the
+  // open holds no whole state, and given to the undo group.
+  void sealPartialUndo();
+  // Puts back the state at the open (cancel).
+  void restoreOpenState();
   void dropSnapshot();
   template <class F>
   void notifyReactors(F f) const;
@@ -264,9 +294,10 @@ private:
   struct Extra {
     ZcDbObjectId extDictId;
     resbuf* pXData = nullptr;
-    // The filed state at the current write open (first byte: erased flag);
-    // used by the undo record and by cancel().
-    std::vector<std::uint8_t>* pSnapshot = nullptr;
+    // What the current write open keeps to take itself back: the whole
+    // filed state and the partial undo records (used by cancel() and the
+    // undo record).
+    kxp::OpenUndoLog* pOpenLog = nullptr;
     ZcDbObjectIdArray* pPersistentReactors = nullptr;
     std::vector<ZcDbObjectReactor*>* pTransientReactors = nullptr;
   };
