@@ -4,14 +4,22 @@
 // axis, lane edges, shoulders and embankment toes on both sides, a point
 // every metre) with the surface strips between neighbouring strings: faces
 // and borders everywhere, slope strokes every 1.5 m on the two embankments.
+// The recording draw keeps every call with two copies of its points (about
+// 10 MB a run at 100,000 points); from 1,000 to 10,000 points its time
+// follows where the allocator finds that memory (a fresh process gives
+// 10,000 points in a tenth of the time it takes after the 1,000-point run),
+// not the corridor, whose own work (the extents draw) is linear.
 #include <KxDbCorridor.h>
 #include <KxDbCorridorStylePolyline.h>
 #include <KxDbCorridorStyleSurface.h>
+
+#include "BenchDrawing.h"
 
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <db/Database.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
+#include <db/UndoController.h>
 #include <ge/Polyline3d.h>
 #include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
@@ -54,18 +62,17 @@ CorridorBenchDrawing& BenchDrawing() {
 const double kBenchOffsets[] = {-9.0, -4.5, -3.5, 3.5, 4.5, 9.0};
 const double kBenchHeights[] = {97.0, 99.9, 100.0, 100.0, 99.9, 97.0};
 
-std::unique_ptr<KxDbCorridor> BenchCorridor(int points) {
+// A region of six strings of `perString` points each, from station x0.
+KxRsCorridorRegion* BenchRegion(int perString, double x0 = 0.0) {
   CorridorBenchDrawing& d = BenchDrawing();
-  const int perString = points / 6;
-  auto corridor = std::make_unique<KxDbCorridor>();
   auto* region = new KxRsCorridorRegion();
   region->styleSet().polylineCodeNoCodes()->setObjectStyleId(d.line);
   region->styleSet().surfaceCodeNoCodes()->setObjectStyleId(d.surface);
   region->styleSet().surfaceAppend(CString(L"Откос"))->setObjectStyleId(d.slope);
-  region->alignPlan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(perString - 1, 0)));
+  region->alignPlan().append(new KxRsPlanEntityTangent(ZcGePoint2d(x0, 0), ZcGePoint2d(x0 + perString - 1, 0)));
   ZcGePoint3dArray rows[6];
   for (int k = 0; k < 6; ++k) {
-    for (int i = 0; i < perString; ++i) rows[k].append(ZcGePoint3d(i, kBenchOffsets[k], kBenchHeights[k]));
+    for (int i = 0; i < perString; ++i) rows[k].append(ZcGePoint3d(x0 + i, kBenchOffsets[k], kBenchHeights[k]));
     auto* s = new KxRsCorridorPolyline();
     s->setPolyline(rows[k]);
     ZcGePolyline3d segment(rows[k]);
@@ -93,7 +100,12 @@ std::unique_ptr<KxDbCorridor> BenchCorridor(int points) {
     strip->setEndBoundary(ZcGePolyline3d(rows[k + 1]));
     region->surfaceAppend(strip);
   }
-  corridor->append(region);
+  return region;
+}
+
+std::unique_ptr<KxDbCorridor> BenchCorridor(int points) {
+  auto corridor = std::make_unique<KxDbCorridor>();
+  corridor->append(BenchRegion(points / 6));
   return corridor;
 }
 
@@ -131,5 +143,96 @@ void BM_CorridorExtents(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CorridorExtents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// Edits as commands make them, on a corridor in the model space of the
+// drawing with undo recorded: one undo group and one open for write per
+// edit. A corridor built region by region (60 string points each), and one
+// string of a corridor of n regions given new points: each edit costs what
+// its region or string costs, not what the corridor costs (the reference
+// files the whole corridor at every open, as an edit of the corridor as a
+// whole does).
+template <class Edit>
+void CorridorBenchCommand(ZcDbDatabase* db, ZcDbObjectId id, Edit edit) {
+  kxp::UndoController& undo = db->undoController();
+  undo.startUndoGroup();
+  KxDbCorridor* corridor = nullptr;
+  if (zcdbOpenObject(corridor, id, ZcDb::kForWrite) == Zcad::eOk) {
+    edit(corridor);
+    corridor->close();
+  }
+  undo.endUndoGroup();
+  // Emptied now and then, as a save would, so that a long run's groups do
+  // not pile up.
+  if (undo.numGroups() >= 256) undo.clear();
+}
+
+constexpr int kBenchRegionPoints = 10;
+
+void CorridorBenchBuild(benchmark::State& state, bool whole) {
+  const int n = static_cast<int>(state.range(0));
+  ZcDbDatabase* db = BenchDrawing().db.get();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const ZcDbObjectId id = kxbench::AppendToModelSpace(db, new KxDbCorridor());
+    state.ResumeTiming();
+    for (int r = 0; r < n; ++r)
+      CorridorBenchCommand(db, id, [r, whole](KxDbCorridor* corridor) {
+        if (whole) corridor->assertWriteEnabled();
+        corridor->append(BenchRegion(kBenchRegionPoints, r * kBenchRegionPoints));
+      });
+    state.PauseTiming();
+    db->undoController().clear();
+    KxDbCorridor* corridor = nullptr;
+    if (zcdbOpenObject(corridor, id, ZcDb::kForWrite) == Zcad::eOk) {
+      if (corridor->count() != n) state.SkipWithError("the corridor did not take every region");
+      corridor->erase();
+      corridor->close();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+}
+
+void BM_CorridorBuildByCommands(benchmark::State& state) { CorridorBenchBuild(state, false); }
+BENCHMARK(BM_CorridorBuildByCommands)->Arg(100)->Arg(800)->Unit(benchmark::kMillisecond);
+
+void BM_CorridorBuildWholeUndo(benchmark::State& state) { CorridorBenchBuild(state, true); }
+// (At 800 regions the reference takes most of a minute a run: 100 and 200 show its growth.)
+BENCHMARK(BM_CorridorBuildWholeUndo)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void CorridorBenchStringEdits(benchmark::State& state, bool whole) {
+  const int n = static_cast<int>(state.range(0));
+  ZcDbDatabase* db = BenchDrawing().db.get();
+  auto* built = new KxDbCorridor();
+  for (int r = 0; r < n; ++r) built->append(BenchRegion(kBenchRegionPoints, r * kBenchRegionPoints));
+  const ZcDbObjectId id = kxbench::AppendToModelSpace(db, built);
+  const int mid = n / 2;
+  double lift = 0.5;
+  for (auto _ : state) {
+    CorridorBenchCommand(db, id, [&](KxDbCorridor* corridor) {
+      if (whole) corridor->assertWriteEnabled();
+      KxRsCorridorPolyline* axis = corridor->at(mid)->polylineAt(2);
+      ZcArray<ZcGePoint3d> points;
+      axis->getPolyline(points);
+      for (int i = 0; i < points.length(); ++i) points[i].z += lift;
+      axis->setPolyline(points);
+    });
+    lift = -lift;
+  }
+  db->undoController().clear();
+  KxDbCorridor* corridor = nullptr;
+  if (zcdbOpenObject(corridor, id, ZcDb::kForWrite) == Zcad::eOk) {
+    corridor->erase();
+    corridor->close();
+  }
+  state.SetComplexityN(n);
+}
+
+void BM_CorridorStringEditByCommand(benchmark::State& state) { CorridorBenchStringEdits(state, false); }
+BENCHMARK(BM_CorridorStringEditByCommand)->Arg(100)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+void BM_CorridorStringEditWholeUndo(benchmark::State& state) { CorridorBenchStringEdits(state, true); }
+BENCHMARK(BM_CorridorStringEditWholeUndo)->Arg(100)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

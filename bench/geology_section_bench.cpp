@@ -19,6 +19,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/UndoController.h>
 #include <gi/RecordingDraw.h>
 #include <rx/AppMessages.h>
 #include <rx/ModuleLoader.h>
@@ -181,5 +182,45 @@ void BM_GeologySectionGripDrag(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_GeologySectionGripDrag)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// One command on the section through n boreholes, with undo recorded: an
+// undo group around one open for write in which the point in the middle of
+// the main list is raised and lowered again (what a node edit does). The
+// edit costs what the point costs, not what the section costs (the
+// reference files the whole section at every open, as an edit of the
+// section as a whole, an analysis, does).
+void GeologySectionBenchPointEdits(benchmark::State& state, bool whole) {
+  const int n = static_cast<int>(state.range(0));
+  GeologySectionBenchDrawing drawing(n);
+  if (drawing.db == nullptr) {
+    state.SkipWithError("the geology module did not load");
+    return;
+  }
+  kxp::UndoController& undo = drawing.db->undoController();
+  double lift = 0.25;
+  for (auto _ : state) {
+    undo.startUndoGroup();
+    KxDbGeologySection* s = nullptr;
+    if (zcdbOpenObject(s, drawing.section, ZcDb::kForWrite) == Zcad::eOk) {
+      if (whole) s->assertWriteEnabled();
+      KxRsGeologySectionPoint* point =
+          s->pointAt(s->pointCount(KxGo::kSectionDrawModeMain) / 2, KxGo::kSectionDrawModeMain);
+      point->setElevation(point->elevation() + lift);
+      s->close();
+    }
+    undo.endUndoGroup();
+    // Emptied now and then, as a save would.
+    if (undo.numGroups() >= 256) undo.clear();
+    lift = -lift;
+  }
+  undo.clear();
+  state.SetComplexityN(n);
+}
+
+void BM_GeologySectionPointEditByCommand(benchmark::State& state) { GeologySectionBenchPointEdits(state, false); }
+BENCHMARK(BM_GeologySectionPointEditByCommand)->Arg(25)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_GeologySectionPointEditWholeUndo(benchmark::State& state) { GeologySectionBenchPointEdits(state, true); }
+BENCHMARK(BM_GeologySectionPointEditWholeUndo)->Arg(25)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

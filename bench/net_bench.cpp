@@ -5,6 +5,12 @@
 // crossings with a zigzag net, placed again after the net changed (what the
 // reactor does): n log n in total, not the intersection of the whole nets
 // per label.
+// Edits as commands make them, on a net in the model space of the drawing
+// with undo recorded: one undo group and one open for write per edit. A net
+// built vertex by vertex, and one vertex of a net of n moved, raised and
+// given another pipe: each edit costs what the vertex costs, not what the
+// net costs (the reference files the whole net at every open, as an edit
+// that changes the net as a whole does).
 #include <KxDbNet.h>
 #include <KxDbNetworkLabel.h>
 #include <KxDbSegmentInfo.h>
@@ -17,6 +23,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/UndoController.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxDb3dPolyline.h>
 
@@ -187,5 +194,97 @@ void BM_CrossingLabels(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_CrossingLabels)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// One command: an undo group around one open for write of the net. The
+// undo list is emptied now and then, as a drawing's save would, so that the
+// groups of a long run do not pile up.
+template <class Edit>
+void NetBenchCommand(ZcDbDatabase* db, ZcDbObjectId id, Edit edit) {
+  kxp::UndoController& undo = db->undoController();
+  undo.startUndoGroup();
+  KxDbNet* net = nullptr;
+  if (zcdbOpenObject(net, id, ZcDb::kForWrite) == Zcad::eOk) {
+    edit(net);
+    net->close();
+  }
+  undo.endUndoGroup();
+  if (undo.numGroups() >= 256) undo.clear();
+}
+
+// A net of two vertices in model space, given n - 2 more one command each:
+// the vertex appended at the end with its elevation and its pipe, every
+// tenth a well; `whole` files the whole net first (the reference).
+void NetBenchBuild(benchmark::State& state, bool whole) {
+  const int n = static_cast<int>(state.range(0));
+  NetBenchSetUp();
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const ZcDbObjectId id = NetBenchAppend({ZcGePoint2d(0.0, 0.0), ZcGePoint2d(10.0, 0.0)}, 100.0);
+    state.ResumeTiming();
+    for (int i = 2; i < n; ++i)
+      NetBenchCommand(db, id, [i, whole](KxDbNet* net) {
+        if (whole) net->assertWriteEnabled();
+        net->addVertexAt(i, ZcGePoint2d(10.0 * i, (i % 7) * 3.0), KxDbVertex::kVertex, KxDbNet::newVertexId());
+        net->setZInVertex(i, 100.0 - 0.01 * i);
+        net->segmentInfo(i - 1)->setTypePipe(CString(L"ПЭ 110"));
+        if (i % 10 == 0) net->changeTypeVertex(i, KxDbVertex::kShaft);
+      });
+    state.PauseTiming();
+    db->undoController().clear();
+    KxDbNet* net = nullptr;
+    if (zcdbOpenObject(net, id, ZcDb::kForWrite) == Zcad::eOk) {
+      if (net->numVerts() != n) state.SkipWithError("the net did not take every vertex");
+      net->erase();
+      net->close();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * (n - 2));
+  state.SetComplexityN(n);
+}
+
+void BM_NetBuildByCommands(benchmark::State& state) { NetBenchBuild(state, false); }
+BENCHMARK(BM_NetBuildByCommands)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_NetBuildWholeUndo(benchmark::State& state) { NetBenchBuild(state, true); }
+// (At 8,000 vertices the reference takes minutes a run: 1,000 and 2,000 show its growth.)
+BENCHMARK(BM_NetBuildWholeUndo)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One command on a net of n vertices in model space: the middle vertex
+// moved, its elevation set and the pipe after it renamed; `whole` files the
+// whole net first (the reference).
+void NetBenchVertexEdits(benchmark::State& state, bool whole) {
+  const int n = static_cast<int>(state.range(0));
+  NetBenchSetUp();
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  std::vector<ZcGePoint2d> points;
+  for (int i = 0; i < n; ++i) points.emplace_back(10.0 * i, (i % 7) * 3.0);
+  const ZcDbObjectId id = NetBenchAppend(points, 100.0);
+  const int mid = n / 2;
+  double sign = 1.0;
+  for (auto _ : state) {
+    NetBenchCommand(db, id, [&](KxDbNet* net) {
+      if (whole) net->assertWriteEnabled();
+      net->setPointAt(mid, ZcGePoint2d(10.0 * mid, sign));
+      net->setZInVertex(mid, 100.0 + sign);
+      net->segmentInfo(mid)->setTypePipe(sign > 0 ? CString(L"ПЭ 110") : CString(L"ПЭ 160"));
+    });
+    sign = -sign;
+  }
+  db->undoController().clear();
+  KxDbNet* net = nullptr;
+  if (zcdbOpenObject(net, id, ZcDb::kForWrite) == Zcad::eOk) {
+    net->erase();
+    net->close();
+  }
+  state.SetComplexityN(n);
+}
+
+void BM_NetVertexEditByCommand(benchmark::State& state) { NetBenchVertexEdits(state, false); }
+BENCHMARK(BM_NetVertexEditByCommand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+void BM_NetVertexEditWholeUndo(benchmark::State& state) { NetBenchVertexEdits(state, true); }
+BENCHMARK(BM_NetVertexEditWholeUndo)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

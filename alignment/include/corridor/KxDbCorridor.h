@@ -54,12 +54,26 @@ public:
   int showTooltip() const;
   void setShowTooltip(int show);
 
+  // Partial undo: appending or removing a region files that region (or its
+  // place), a change of one region, string or strip files that part, not
+  // the whole corridor.
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Called by a region, string or strip before it changes: the write check,
+  // and the record of the part when it is one of this corridor's.
+  void partChanging(const KxRsCorridorItem* item, bool recordModified);
+
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
+  // Where an item stands: its region, its kind (0 the region, 1 a string,
+  // 2 a strip) and its index in the region; false when it is none of ours.
+  bool findPart(const KxRsCorridorItem* item, int& region, int& kind, int& index) const;
+  Zcad::ErrorStatus readPartUndo(ZcDbDwgFiler* filer);
 
   int m_bShowTooltip = 0;
   ZcArray<KxRsCorridorRegion*> m_regions;
+  // The region last asked for (at): where a part is looked for first.
+  mutable int m_nPartHint = -1;
 };

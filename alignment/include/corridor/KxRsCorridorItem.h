@@ -21,6 +21,9 @@ public:
   virtual void setName(const CString& name);
   CString description() const;
   void setDescription(const CString& description);
+  // The owner's write check; a corridor as owner files this part for undo
+  // (KxDbCorridor::partChanging) instead of itself whole.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
 protected:
   // The number, name and description read aside, taken over only when the

@@ -23,6 +23,30 @@ const wchar_t* const kCorCorridorRoot = L"Corridor_Root";
 // two counts.
 constexpr std::int64_t kCorMinRegionBytes = 4 + 4 + 2 + 2 + 1 + 4 + 4;
 
+// Partial undo records, after the class: Int16 kind, then
+//   part:    Int32 region, Int16 item kind (0 the region, 1 a string, 2 a
+//            strip), Int32 index in the region, the item's record;
+//   regions: Int32 start, Int32 regions standing there after the change,
+//            Int32 count and the records of the regions it takes out.
+enum CorUndo : std::int16_t { kCorUndoPart = 1, kCorUndoRegions = 2 };
+
+}  // namespace
+
+// Before a change of the region list: the regions from `start` that the
+// change takes out (`taken`) and how many stand in their place after it.
+static void CorFileRegionsUndo(KxDbCorridor* corridor, int start, int taken, int placed) {
+  ZcDbDwgFiler* filer = corridor->undoFiler();
+  if (filer == nullptr) return;
+  filer->writeAddress(KxDbCorridor::desc());
+  filer->writeInt16(kCorUndoRegions);
+  filer->writeInt32(start);
+  filer->writeInt32(placed);
+  filer->writeInt32(taken);
+  for (int i = start; i < start + taken; ++i) corridor->at(i)->dwgOutFields(filer);
+}
+
+namespace {
+
 }  // namespace
 
 KxDbCorridor::KxDbCorridor() : m_regions(0, 8) {}
@@ -61,13 +85,16 @@ int KxDbCorridor::count() const {
   return m_regions.length();
 }
 int KxDbCorridor::append(KxRsCorridorRegion* region) {
-  assertWriteEnabled();
+  // Undone by taking the new region out again.
+  assertWriteEnabled(false, true);
+  CorFileRegionsUndo(this, m_regions.length(), 0, 1);
   region->setOwnerDbObject(this);
   m_regions.append(region);
   return m_regions.length() - 1;
 }
 KxRsCorridorRegion* KxDbCorridor::at(int index) const {
   assertReadEnabled();
+  m_nPartHint = index;
   return m_regions[index];
 }
 KxRsCorridorRegion* KxDbCorridor::atNumber(int number) const {
@@ -77,7 +104,9 @@ KxRsCorridorRegion* KxDbCorridor::atNumber(int number) const {
   return nullptr;
 }
 void KxDbCorridor::removeAt(int index) {
-  assertWriteEnabled();
+  // Undone by putting the region back.
+  assertWriteEnabled(false, true);
+  CorFileRegionsUndo(this, index, 1, 0);
   delete m_regions[index];
   m_regions.removeAt(index);
 }
@@ -181,4 +210,101 @@ Zcad::ErrorStatus KxDbCorridor::readFields(ZcDbDwgFiler* filer) {
   removeAll();
   m_regions = regions;
   return filer->filerStatus();
+}
+
+// --- partial undo ---
+
+bool KxDbCorridor::findPart(const KxRsCorridorItem* item, int& region, int& kind, int& index) const {
+  const auto inRegion = [&](int r) {
+    const KxRsCorridorRegion* at = m_regions[r];
+    region = r;
+    if (at == item) {
+      kind = 0;
+      index = 0;
+      return true;
+    }
+    for (int i = 0; i < at->polylineCount(); ++i)
+      if (at->polylineAt(i) == item) {
+        kind = 1;
+        index = i;
+        return true;
+      }
+    for (int i = 0; i < at->surfaceCount(); ++i)
+      if (at->surfaceAt(i) == item) {
+        kind = 2;
+        index = i;
+        return true;
+      }
+    return false;
+  };
+  if (m_nPartHint >= 0 && m_nPartHint < m_regions.length() && inRegion(m_nPartHint)) return true;
+  for (int r = 0; r < m_regions.length(); ++r)
+    if (r != m_nPartHint && inRegion(r)) return true;
+  return false;
+}
+
+void KxDbCorridor::partChanging(const KxRsCorridorItem* item, bool recordModified) {
+  assertWriteEnabled(false, recordModified);
+  ZcDbDwgFiler* filer = undoFiler();
+  int region = -1, kind = 0, index = 0;
+  // An item that is not (yet) in the corridor is no part of its state.
+  if (filer == nullptr || !findPart(item, region, kind, index)) return;
+  filer->writeAddress(desc());
+  filer->writeInt16(kCorUndoPart);
+  filer->writeInt32(region);
+  filer->writeInt16(static_cast<std::int16_t>(kind));
+  filer->writeInt32(index);
+  const KxRsCorridorRegion* at = m_regions[region];
+  if (kind == 0) at->dwgOutFields(filer);
+  else if (kind == 1) at->polylineAt(index)->dwgOutFields(filer);
+  else at->surfaceAt(index)->dwgOutFields(filer);
+}
+
+Zcad::ErrorStatus KxDbCorridor::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
+  assertWriteEnabled(false, true);
+  return readPartUndo(filer);
+}
+
+Zcad::ErrorStatus KxDbCorridor::readPartUndo(ZcDbDwgFiler* filer) {
+  std::int16_t kind = 0;
+  if (filer->readInt16(&kind) != Zcad::eOk) return filer->filerStatus();
+  if (kind == kCorUndoPart) {
+    std::int32_t region = -1, index = -1;
+    std::int16_t item = -1;
+    filer->readInt32(&region);
+    filer->readInt16(&item);
+    if (filer->readInt32(&index) != Zcad::eOk) return filer->filerStatus();
+    if (region < 0 || region >= m_regions.length()) return Zcad::eInvalidInput;
+    KxRsCorridorRegion* at = m_regions[region];
+    // Each record reads aside and keeps the part as it is when it fails.
+    if (item == 0) return at->dwgInFields(filer);
+    if (item == 1 && index >= 0 && index < at->polylineCount()) return at->polylineAt(index)->dwgInFields(filer);
+    if (item == 2 && index >= 0 && index < at->surfaceCount()) return at->surfaceAt(index)->dwgInFields(filer);
+    return Zcad::eInvalidInput;
+  }
+  if (kind != kCorUndoRegions) return Zcad::eInvalidInput;
+  std::int32_t start = 0, placed = 0, taken = 0;
+  filer->readInt32(&start);
+  filer->readInt32(&placed);
+  if (filer->readInt32(&taken) != Zcad::eOk) return filer->filerStatus();
+  if (start < 0 || placed < 0 || start + placed > m_regions.length() ||
+      !kxag::countFits(filer, taken, kCorMinRegionBytes))
+    return Zcad::eInvalidInput;
+  ZcArray<KxRsCorridorRegion*> regions(0, 8);
+  for (std::int32_t i = 0; i < taken; ++i) {
+    auto* region = new KxRsCorridorRegion(this);
+    if (const Zcad::ErrorStatus es = region->dwgInFields(filer); es != Zcad::eOk) {
+      delete region;
+      for (int k = 0; k < regions.length(); ++k) delete regions[k];
+      return es;
+    }
+    regions.append(region);
+  }
+  for (int i = start + placed - 1; i >= start; --i) {
+    delete m_regions[i];
+    m_regions.removeAt(i);
+  }
+  for (int k = 0; k < regions.length(); ++k) m_regions.insertAt(start + k, regions[k]);
+  return Zcad::eOk;
 }

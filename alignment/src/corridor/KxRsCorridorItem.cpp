@@ -1,6 +1,17 @@
 #include "KxRsCorridorItem.h"
 
+#include "KxDbCorridor.h"
+
 #include <db/DwgFiler.h>
+
+void KxRsCorridorItem::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (autoUndo != 0)
+    if (KxDbCorridor* corridor = KxDbCorridor::cast(ownerDbObject())) {
+      corridor->partChanging(this, recordModified != 0);
+      return;
+    }
+  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
 
 int KxRsCorridorItem::number() const {
   assertReadEnabled();

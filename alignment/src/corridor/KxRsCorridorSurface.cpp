@@ -35,7 +35,9 @@ public:
   explicit CsfEdge(const ZcGePoint3dArray& points) : m_points(points) {
     const int segments = points.length() - 1;
     if (segments > 0) {
-      m_boxes.resize(static_cast<std::size_t>(4 * segments));
+      // As many boxes as the tree has nodes (its leaves hold up to eight
+      // segments), not four per segment: the boxes are made at every draw.
+      m_boxes.resize(static_cast<std::size_t>(lastNode(1, 1, segments + 1) + 1));
       build(1, 1, segments + 1);
     }
   }
@@ -50,6 +52,13 @@ private:
     double xmin, ymin, xmax, ymax;
   };
   static constexpr int kLeafSegments = 8;
+
+  // The highest node number of the subtree at `node` over lo..hi-1.
+  static int lastNode(int node, int lo, int hi) {
+    if (hi - lo <= kLeafSegments) return node;
+    const int mid = lo + (hi - lo) / 2;
+    return std::max(lastNode(2 * node, lo, mid), lastNode(2 * node + 1, mid, hi));
+  }
 
   // Node `node` holds the segments lo..hi-1.
   void build(int node, int lo, int hi) {

@@ -514,12 +514,39 @@ public:
   virtual bool draw2d(ZcGiWorldDraw* draw);
   int draw3d(ZcGiWorldDraw* draw);
 
+  // --- partial undo (KxDbNetUndo.cpp) ---
+  // An edit of one vertex or one segment record files a record of that part
+  // (and a change of the vertex list the records of the vertices and
+  // segments it takes out or replaces, with the positions kept along the
+  // net), not the whole net.
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Called by a vertex or a segment record before it changes: the write
+  // check, and the record of the part when it is one of this net's.
+  void vertexChanging(const KxDbVertex* vertex, bool recordModified);
+  void segmentChanging(const KxDbSegmentInfo* segment, bool recordModified);
+
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
   // The vertex switches the node schemes off while it captures its symbol.
   friend class KxDbVertex;
+
+  // What a partial undo record puts back.
+  enum PartUndo : std::int16_t { kUndoVertex = 1, kUndoSegment = 2, kUndoSplice = 3 };
+  void fileVertexUndo(int index);
+  void fileSegmentUndo(int index);
+  // Before a change of the vertex list: the vertices from vertexStart and
+  // the segments from segmentStart that the change takes out (vertexOld,
+  // segmentOld) and how many stand in their place after it (vertexNew,
+  // segmentNew), with the positions along the net and the connections.
+  void fileSpliceUndo(int vertexStart, int vertexOld, int vertexNew, int segmentStart, int segmentOld,
+                      int segmentNew);
+  Zcad::ErrorStatus readPartUndo(ZcDbDwgFiler* filer);
+  void writeVertexPart(ZcDbDwgFiler* filer, int index) const;
+  KxDbVertex* readVertexPart(ZcDbDwgFiler* filer, ZcGePoint2d& point, double& bulge);
+  int partIndex(const KxDbVertex* vertex) const;
+  int partIndex(const KxDbSegmentInfo* segment) const;
 
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
   Zcad::ErrorStatus readFromOldNet(ZcDbDwgFiler* filer);
@@ -616,4 +643,9 @@ private:
   GUID m_projectGUID{};
   int m_bErasedFromProject = 0;
   int m_bBlocked = 0;
+  // Partial undo: while a change of the vertex list runs (its own record
+  // covers the parts), the parts file none; where the last part asked for
+  // stood.
+  int m_nPartUndoQuiet = 0;
+  mutable int m_nPartHint = -1;
 };

@@ -112,6 +112,9 @@ public:
   double foundationWidth() const;
   void setFoundationWidth(double w);
 
+  // The owner net's write check; before a change, the net files this
+  // record's undo (KxDbNet::segmentChanging).
+  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   KxDbNet* ownerNet() const { return m_owner; }
   // The text template filled with the segment label values of the segment
   // under the net parameter; empty without an owner net.

@@ -56,28 +56,60 @@ struct NetGripSink {
   }
 };
 
-int NetGripCoincidentPairs(const ZcDbPolyline& poly) {
+// The number of plan grips of a polyline: one per vertex, one per segment
+// middle, the closing segment's when the polyline is closed and its ends
+// differ (the order of the polyline's own grip list).
+int NetGripPlanGripCount(const ZcDbPolyline& poly) {
+  const unsigned int n = poly.numVerts();
+  if (n < 2) return static_cast<int>(n);
+  int count = static_cast<int>(2 * n - 1);
+  if (poly.isClosed()) {
+    ZcGePoint2d first, last;
+    poly.getPointAt(0, first);
+    poly.getPointAt(n - 1, last);
+    if (!last.isEqualTo(first)) ++count;
+  }
+  return count;
+}
+
+// The vertices a move of these plan grips may change, ascending: grip 2i is
+// vertex i, grip 2i + 1 the middle of the segment from vertex i to the next
+// (a straight middle moves both ends, an arc middle the bulge at i). Grips
+// outside the list are left to the polyline to refuse.
+std::vector<unsigned int> NetGripTouchedVertices(const ZcDbIntArray& planList, unsigned int n) {
+  std::vector<unsigned int> touched;
+  if (n == 0) return touched;
+  for (int k = 0; k < planList.length(); ++k) {
+    if (planList[k] < 0) continue;
+    const unsigned int i = static_cast<unsigned int>(planList[k]) / 2;
+    if (i >= n) continue;
+    touched.push_back(i);
+    if (planList[k] % 2 == 1) touched.push_back((i + 1) % n);
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  return touched;
+}
+
+// The coincident consecutive pairs (i, i + 1) of the polyline among those
+// that hold one of the vertices.
+int NetGripCoincidentPairsAt(const ZcDbPolyline& poly, const std::vector<unsigned int>& vertices) {
+  std::vector<unsigned int> pairs;
+  const unsigned int n = poly.numVerts();
+  for (const unsigned int j : vertices) {
+    if (j >= 1 && j < n) pairs.push_back(j - 1);
+    if (j + 1 < n) pairs.push_back(j);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   int count = 0;
-  for (unsigned int i = 0; i + 1 < poly.numVerts(); ++i) {
+  for (const unsigned int i : pairs) {
     ZcGePoint3d a, b;
     poly.getPointAt(i, a);
     poly.getPointAt(i + 1, b);
     if (a.isEqualTo(b)) ++count;
   }
   return count;
-}
-
-void NetGripCopyPolyline(const ZcDbPolyline& from, ZcDbPolyline& to) {
-  to.reset(false, 0);
-  for (unsigned int i = 0; i < from.numVerts(); ++i) {
-    ZcGePoint2d p;
-    double bulge = 0.0, sw = 0.0, ew = 0.0;
-    from.getPointAt(i, p);
-    from.getBulgeAt(i, bulge);
-    from.getWidthsAt(i, sw, ew);
-    to.addVertexAt(i, p, bulge, sw, ew);
-  }
-  to.setClosed(from.isClosed());
 }
 
 }  // namespace
@@ -301,10 +333,7 @@ Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const Z
 
   // Sorted into plan grips, inscriptions and the rest (vertex-owned grips
   // and breaks).
-  ZcGePoint3dArray planGrips;
-  ZcDbIntArray unusedModes, unusedIds;
-  m_polyline.getGripPoints(planGrips, unusedModes, unusedIds);
-  int P = planGrips.length();
+  int P = NetGripPlanGripCount(m_polyline);
   if (isClosed() && P > 0) --P;
   const int I = m_inscriptions.length();
   const int T = P + I;
@@ -322,14 +351,18 @@ Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const Z
     }
   }
 
-  // Grip counts of the vertices.
-  std::vector<int> vertexGrips(static_cast<std::size_t>(n), 0);
+  // Grip counts of the vertices, needed only for the vertices' own grips
+  // and the breaks that follow them.
+  std::vector<int> vertexGrips;
   int V = 0;
-  for (int i = 0; i < n; ++i) {
-    ZcGePoint3dArray own;
-    m_vertices[i]->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
-    vertexGrips[static_cast<std::size_t>(i)] = own.length();
-    V += own.length();
+  if (!otherList.empty()) {
+    vertexGrips.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+      ZcGePoint3dArray own;
+      m_vertices[i]->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
+      vertexGrips[static_cast<std::size_t>(i)] = own.length();
+      V += own.length();
+    }
   }
 
   // Breaks move one by one onto the net.
@@ -364,19 +397,35 @@ Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const Z
     moved.append(t);
   }
 
-  // A move that makes two consecutive vertices meet is refused.
-  if (!planList.isEmpty()) {
-    ZcDbPolyline probe;
-    NetGripCopyPolyline(m_polyline, probe);
-    const int before = NetGripCoincidentPairs(probe);
-    probe.moveGripPointsAt(planList, offset);
-    if (NetGripCoincidentPairs(probe) > before) return Zcad::eOk;
+  // The plan move. Only the vertices of the moved grips can change (and the
+  // last one of a closed net, which follows the first): they are kept aside,
+  // so that a refused move is taken back and the changed vertices found
+  // without going over the whole net.
+  std::vector<unsigned int> touched = NetGripTouchedVertices(planList, m_polyline.numVerts());
+  if (!planList.isEmpty() && n > 0) {
+    touched.push_back(0);
+    touched.push_back(static_cast<unsigned int>(n - 1));
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   }
-
-  // The plan move.
-  ZcDbPolyline backup;
-  NetGripCopyPolyline(m_polyline, backup);
-  if (!planList.isEmpty()) m_polyline.moveGripPointsAt(planList, offset);
+  std::vector<ZcGePoint2d> keptPoints(touched.size());
+  std::vector<double> keptBulges(touched.size(), 0.0);
+  for (std::size_t k = 0; k < touched.size(); ++k) {
+    m_polyline.getPointAt(touched[k], keptPoints[k]);
+    m_polyline.getBulgeAt(touched[k], keptBulges[k]);
+  }
+  if (!planList.isEmpty()) {
+    // A move that makes two consecutive vertices meet is refused.
+    const int before = NetGripCoincidentPairsAt(m_polyline, touched);
+    m_polyline.moveGripPointsAt(planList, offset);
+    if (NetGripCoincidentPairsAt(m_polyline, touched) > before) {
+      for (std::size_t k = 0; k < touched.size(); ++k) {
+        m_polyline.setPointAt(touched[k], keptPoints[k]);
+        m_polyline.setBulgeAt(touched[k], keptBulges[k]);
+      }
+      return Zcad::eOk;
+    }
+  }
   for (int k = 0; k < planList.length(); ++k) {
     const int w = planList[k];
     const int walked = std::min((w + 1) / 2, std::max(n - 1, 0));
@@ -392,11 +441,10 @@ Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const Z
   // Grip fix types: one plan grip that moved exactly one vertex.
   if (m_eGripFixType != kGripFixNone && planList.length() == 1) {
     std::vector<int> changed;
-    for (int k = 0; k < n; ++k) {
-      ZcGePoint2d a, b;
-      backup.getPointAt(static_cast<unsigned int>(k), a);
-      m_polyline.getPointAt(static_cast<unsigned int>(k), b);
-      if (!a.isEqualTo(b)) changed.push_back(k);
+    for (std::size_t k = 0; k < touched.size(); ++k) {
+      ZcGePoint2d b;
+      m_polyline.getPointAt(touched[k], b);
+      if (!keptPoints[k].isEqualTo(b)) changed.push_back(static_cast<int>(touched[k]));
     }
     int distinct = static_cast<int>(changed.size());
     if (isClosed() && distinct == 2 && changed.front() == 0 && changed.back() == n - 1) distinct = 1;

@@ -56,7 +56,8 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint2d& point, int type, 
 }
 
 KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, int id) {
-  assertWriteEnabled();
+  // The insert files its own undo record (below).
+  assertWriteEnabled(false, true);
   const int n = m_vertices.length();
   if (index < 0 || index > n) return nullptr;
   if ((index == 0 && m_bStartConnected != 0) || (index == n && m_bEndConnected != 0)) return nullptr;
@@ -70,6 +71,10 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
     delete vertex;
     return nullptr;
   }
+  // Taken back by removing the new vertex and segment record; the positions
+  // along the net as they were. (The new plan vertex changes nothing that
+  // the record keeps.)
+  fileSpliceUndo(index, 0, 1, index == 0 ? 0 : index - 1, 0, n > 0 ? 1 : 0);
   m_vertices.insertAt(index, vertex);
   if (m_vertices.length() > 1) m_segments.insertAt(index == 0 ? 0 : index - 1, record);
   else delete record;
@@ -88,12 +93,22 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
 int KxDbNet::removeVertexAt(int index) {
   const int n = numVerts();
   if (index < 0 || index >= n) return 0;
-  assertWriteEnabled();
+  // One undo record of the vertex, the segment records around it, the
+  // positions along the net and the connections covers the whole removal.
+  assertWriteEnabled(false, true);
+  if (index > 0 && index < n - 1) fileSpliceUndo(index, 1, 0, index - 1, 2, 1);
+  else if (index > 0) fileSpliceUndo(index, 1, 0, index - 1, 1, 0);
+  else fileSpliceUndo(index, 1, 0, 0, n >= 2 ? 1 : 0, 0);
+  ++m_nPartUndoQuiet;
   if (index == 0 && m_bStartConnected != 0 && n > 1) {
     m_bStartConnected = 0;
     m_vertices[0]->setVirtualMode(0);
   }
-  if (index == n - 1 && m_bEndConnected != 0) delConnect(1);
+  // The end's connection goes (what delConnect(1) does).
+  if (index == n - 1 && m_bEndConnected != 0 && n > 1) {
+    m_bEndConnected = 0;
+    m_vertices[n - 1]->setVirtualMode(0);
+  }
   const double i = index;
   if (index > 0 && index < n - 1) {
     // The merged span keeps the record after the vertex, from the start of
@@ -132,6 +147,7 @@ int KxDbNet::removeVertexAt(int index) {
       m_breakEnds[k] -= 1.0;
     }
   }
+  --m_nPartUndoQuiet;
   return 1;
 }
 
@@ -140,8 +156,9 @@ int KxDbNet::setPointAt(int index, const ZcGePoint3d& point) {
 }
 
 int KxDbNet::setPointAt(int index, const ZcGePoint2d& point) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (index < 0 || index >= m_vertices.length()) return 0;
+  fileVertexUndo(index);
   return m_polyline.setPointAt(static_cast<unsigned int>(index), point) == Zcad::eOk ? 1 : 0;
 }
 
@@ -177,10 +194,14 @@ int KxDbNet::getZInVertex(int index, double& z) const {
 }
 
 int KxDbNet::setZInVertex(int index, double z) {
-  assertWriteEnabled();
+  // The segment records file their own undo.
+  assertWriteEnabled(false, true);
   const int n = m_vertices.length();
   if (n < 2 || index < 0 || index > n - 1 || m_segments.length() != n - 1) return 0;
+  // (The hints spare the records the search for their places.)
+  m_nPartHint = index;
   if (index < n - 1) m_segments[index]->setZInStartOfSegment(z);
+  m_nPartHint = index - 1;
   if (index > 0) m_segments[index - 1]->setZInEndOfSegment(z);
   return 1;
 }
@@ -213,6 +234,7 @@ int KxDbNet::getVertexIndex(int id, int& index) const {
 
 KxDbVertex* KxDbNet::vertex(int index) const {
   assertReadEnabled();
+  m_nPartHint = index;
   return index >= 0 && index < m_vertices.length() ? m_vertices[index] : nullptr;
 }
 
@@ -226,10 +248,14 @@ KxDbVertex* KxDbNet::changeTypeVertex(int index, int type) {
   if (old == nullptr || old->typeVertex() == type) return nullptr;
   // A kind that is not available cannot be made: nothing changes.
   if (kxnt::isKindType(type) && kxnt::vertexMaker(type) == nullptr) return nullptr;
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
+  fileVertexUndo(index);
+  // The new vertex is no part of the net until it takes the old one's place.
+  ++m_nPartUndoQuiet;
   KxDbVertex* made = createVertex(type, 0);
   made->copyFrom(old);
   made->setId(old->id());
+  --m_nPartUndoQuiet;
   m_vertices[index] = made;
   delete old;
   return made;
@@ -237,6 +263,7 @@ KxDbVertex* KxDbNet::changeTypeVertex(int index, int type) {
 
 KxDbSegmentInfo* KxDbNet::segmentInfo(int index) const {
   assertReadEnabled();
+  m_nPartHint = index;
   const int n = m_vertices.length();
   return index >= 0 && index < n - 1 && index < m_segments.length() ? m_segments[index] : nullptr;
 }

@@ -296,6 +296,15 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+void KxDbSegmentInfo::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  // The net files this record for undo, not itself whole.
+  if (autoUndo && m_owner != nullptr) {
+    m_owner->segmentChanging(this, recordModified);
+    return;
+  }
+  EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+}
+
 Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
   const bool versioned = m_owner == nullptr || m_owner->versionKxDbNet() >= 6;
   std::int16_t version = 0;

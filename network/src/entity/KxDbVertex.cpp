@@ -128,6 +128,11 @@ void KxDbVertex::assertReadEnabled() const {
   kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertReadEnabled();
 }
 void KxDbVertex::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  // The net files this vertex for undo, not itself whole.
+  if (autoUndo && m_owner != nullptr) {
+    m_owner->vertexChanging(this, recordModified);
+    return;
+  }
   kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertWriteEnabled(autoUndo, recordModified);
 }
 

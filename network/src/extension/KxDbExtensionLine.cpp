@@ -9,9 +9,11 @@
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
+#include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
+#include <mfc/Guid.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/TextStyle.h>

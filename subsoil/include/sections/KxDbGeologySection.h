@@ -67,6 +67,9 @@ public:
   void borderRemove(long number);
   KxDbGeologySection* ownerSection() const;
   KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
+  // The owner's write check; a section as owner files this record for
+  // undo (KxDbGeologySection::recordChanging) instead of itself whole.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
 protected:
   ZcArray<int> m_borders;
@@ -149,6 +152,8 @@ public:
   void setNumber(long number);
   KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
   KxDbGeologySection* ownerSection() const;
+  // As a point's or stratum's: the section files this record for undo.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   // Point numbers in chain order; a number may stand more than once.
   void pointAppend(KxRsGeologySectionPoint* point);
@@ -207,6 +212,13 @@ public:
   // A section is erased through its source data (or with erasing enabled
   // module-wide); on its own it refuses.
   Zcad::ErrorStatus subErase(bool erasing) override;
+  // Partial undo: appending a point, stratum or border files the length of
+  // its list, a change of one of them files that record, not the whole
+  // section.
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Called by a point, stratum or border before it changes: the write
+  // check, and the record's undo when it is one of this section's.
+  void recordChanging(const KxRsObject* record, bool recordModified);
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A failed read leaves the section as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -480,6 +492,12 @@ private:
   void deleteRecords();
   void copyRecords(const KxDbGeologySection& other, KxGo::SectionDrawMode mode);
   Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer, std::uint32_t version);
+  // Where a record stands: its draw mode, its list (0 points, 1 strata,
+  // 2 borders) and its index; false when it is none of ours.
+  bool findRecord(const KxRsObject* record, int& mode, int& list, int& index) const;
+  // Before an append to a list: its length, to cut it back to.
+  void fileAppendUndo(KxGo::SectionDrawMode mode, int list);
+  Zcad::ErrorStatus readRecordUndo(ZcDbDwgFiler* filer);
 
   int m_correct = 0;
   KxGo::AutoCorrelationMode m_autoCorrelationMode = KxGo::kAutoCorrelationOn;
@@ -489,6 +507,9 @@ private:
   ZcArray<int> m_adjectiveIndices;
   ZcArray<int> m_fragmentDescription;
   RecordSet m_sets[2];
+  // The record last asked for by index (draw mode, list, index): where a
+  // changing record is looked for first.
+  mutable int m_recordHint[3] = {-1, -1, -1};
   KxRsGeologySectionLabelSet* m_labelSet = nullptr;
   // Editing state of interval dragging and grips: never filed or copied.
   int m_boreholeElementDraging = 0;

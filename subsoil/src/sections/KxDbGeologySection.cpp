@@ -220,14 +220,18 @@ const KxDbGeologySection::RecordSet* KxDbGeologySection::recordSet(KxGo::Section
 }
 
 void KxDbGeologySection::stratumAppend(KxRsGeologySectionStratum* stratum, KxGo::SectionDrawMode mode) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (stratum == nullptr) return;
+  fileAppendUndo(mode, 1);
   stratum->setOwnerDbObject(this);
   if (RecordSet* set = recordSet(mode)) set->strata.append(stratum);
 }
 KxRsGeologySectionStratum* KxDbGeologySection::stratumAt(int index, KxGo::SectionDrawMode mode) const {
   assertReadEnabled();
   const RecordSet* set = recordSet(mode);
+  m_recordHint[0] = mode;
+  m_recordHint[1] = 1;
+  m_recordHint[2] = index;
   return set != nullptr ? set->strata[index] : nullptr;
 }
 KxRsGeologySectionStratum* KxDbGeologySection::stratumAtNumber(long number, KxGo::SectionDrawMode mode) const {
@@ -261,14 +265,18 @@ void KxDbGeologySection::stratumClear(KxGo::SectionDrawMode mode) {
 }
 
 void KxDbGeologySection::borderAppend(KxRsGeologySectionBorder* border, KxGo::SectionDrawMode mode) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (border == nullptr) return;
+  fileAppendUndo(mode, 2);
   border->setOwnerDbObject(this);
   if (RecordSet* set = recordSet(mode)) set->borders.append(border);
 }
 KxRsGeologySectionBorder* KxDbGeologySection::borderAt(int index, KxGo::SectionDrawMode mode) const {
   assertReadEnabled();
   const RecordSet* set = recordSet(mode);
+  m_recordHint[0] = mode;
+  m_recordHint[1] = 2;
+  m_recordHint[2] = index;
   return set != nullptr ? set->borders[index] : nullptr;
 }
 KxRsGeologySectionBorder* KxDbGeologySection::borderAtNumber(long number, KxGo::SectionDrawMode mode) const {
@@ -306,14 +314,18 @@ void KxDbGeologySection::borderClear(KxGo::SectionDrawMode mode) {
 }
 
 void KxDbGeologySection::pointAppend(KxRsGeologySectionPoint* point, KxGo::SectionDrawMode mode) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (point == nullptr) return;
+  fileAppendUndo(mode, 0);
   point->setOwnerDbObject(this);
   if (RecordSet* set = recordSet(mode)) set->points.append(point);
 }
 KxRsGeologySectionPoint* KxDbGeologySection::pointAt(int index, KxGo::SectionDrawMode mode) const {
   assertReadEnabled();
   const RecordSet* set = recordSet(mode);
+  m_recordHint[0] = mode;
+  m_recordHint[1] = 0;
+  m_recordHint[2] = index;
   return set != nullptr ? set->points[index] : nullptr;
 }
 KxRsGeologySectionPoint* KxDbGeologySection::pointAtNumber(long number, KxGo::SectionDrawMode mode) const {
@@ -1095,4 +1107,105 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
   }
   if (version >= 7) ZcGeDwgIO::inFields(filer, m_profileIndices);
   return filer->filerStatus();
+}
+
+// --- partial undo ---
+//
+// Records, after the class: Int16 kind, Int32 draw mode, Int16 list (0
+// points, 1 strata, 2 borders), then
+//   record:   Int32 index, the record;
+//   appended: Int32 the list's length before the append.
+
+namespace {
+
+enum GsUndo : std::int16_t { kGsUndoRecord = 1, kGsUndoAppended = 2 };
+
+}  // namespace
+
+bool KxDbGeologySection::findRecord(const KxRsObject* record, int& mode, int& list, int& index) const {
+  const auto at = [this](int m, int l, int i) -> const KxRsObject* {
+    const RecordSet& set = m_sets[m];
+    if (l == 0) return i < set.points.length() ? static_cast<const KxRsObject*>(set.points[i]) : nullptr;
+    if (l == 1) return i < set.strata.length() ? static_cast<const KxRsObject*>(set.strata[i]) : nullptr;
+    return i < set.borders.length() ? static_cast<const KxRsObject*>(set.borders[i]) : nullptr;
+  };
+  const int* hint = m_recordHint;
+  if (hint[0] >= 0 && hint[0] < 2 && hint[1] >= 0 && hint[1] < 3 && hint[2] >= 0 &&
+      at(hint[0], hint[1], hint[2]) == record) {
+    mode = hint[0], list = hint[1], index = hint[2];
+    return true;
+  }
+  for (int m = 0; m < 2; ++m) {
+    const RecordSet& set = m_sets[m];
+    const int lengths[3] = {set.points.length(), set.strata.length(), set.borders.length()};
+    for (int l = 0; l < 3; ++l)
+      for (int i = 0; i < lengths[l]; ++i)
+        if (at(m, l, i) == record) {
+          mode = m, list = l, index = i;
+          return true;
+        }
+  }
+  return false;
+}
+
+void KxDbGeologySection::recordChanging(const KxRsObject* record, bool recordModified) {
+  assertWriteEnabled(false, recordModified);
+  ZcDbDwgFiler* filer = undoFiler();
+  int mode = 0, list = 0, index = 0;
+  // A record that is not (yet) in the section is no part of its state.
+  if (filer == nullptr || !findRecord(record, mode, list, index)) return;
+  filer->writeAddress(desc());
+  filer->writeInt16(kGsUndoRecord);
+  filer->writeInt32(mode);
+  filer->writeInt16(static_cast<std::int16_t>(list));
+  filer->writeInt32(index);
+  const RecordSet& set = m_sets[mode];
+  if (list == 0) set.points[index]->dwgOutFields(filer);
+  else if (list == 1) set.strata[index]->dwgOutFields(filer);
+  else set.borders[index]->dwgOutFields(filer);
+}
+
+void KxDbGeologySection::fileAppendUndo(KxGo::SectionDrawMode mode, int list) {
+  const RecordSet* set = recordSet(mode);
+  ZcDbDwgFiler* filer = set != nullptr ? undoFiler() : nullptr;
+  if (filer == nullptr) return;
+  filer->writeAddress(desc());
+  filer->writeInt16(kGsUndoAppended);
+  filer->writeInt32(mode);
+  filer->writeInt16(static_cast<std::int16_t>(list));
+  filer->writeInt32(list == 0 ? set->points.length() : list == 1 ? set->strata.length() : set->borders.length());
+}
+
+Zcad::ErrorStatus KxDbGeologySection::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
+  assertWriteEnabled(false, true);
+  return readRecordUndo(filer);
+}
+
+Zcad::ErrorStatus KxDbGeologySection::readRecordUndo(ZcDbDwgFiler* filer) {
+  std::int16_t kind = 0, list = -1;
+  std::int32_t mode = -1, value = -1;
+  filer->readInt16(&kind);
+  filer->readInt32(&mode);
+  filer->readInt16(&list);
+  if (filer->readInt32(&value) != Zcad::eOk) return filer->filerStatus();
+  RecordSet* set = mode == KxGo::kSectionDrawModeMain || mode == KxGo::kSectionDrawModeAside ? &m_sets[mode] : nullptr;
+  if (set == nullptr || list < 0 || list > 2 || value < 0) return Zcad::eInvalidInput;
+  const int length = list == 0 ? set->points.length() : list == 1 ? set->strata.length() : set->borders.length();
+  if (kind == kGsUndoRecord) {
+    // Each record reads aside and stays as it is when the read fails.
+    if (value >= length) return Zcad::eInvalidInput;
+    if (list == 0) return set->points[value]->dwgInFields(filer);
+    if (list == 1) return set->strata[value]->dwgInFields(filer);
+    return set->borders[value]->dwgInFields(filer);
+  }
+  if (kind != kGsUndoAppended || value > length) return Zcad::eInvalidInput;
+  const auto cut = [value](auto& records) {
+    for (int i = records.length() - 1; i >= value; --i) delete records[i];
+    records.setLogicalLength(value);
+  };
+  if (list == 0) cut(set->points);
+  else if (list == 1) cut(set->strata);
+  else cut(set->borders);
+  return Zcad::eOk;
 }

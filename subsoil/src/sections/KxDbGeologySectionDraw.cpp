@@ -27,6 +27,7 @@
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -268,6 +269,25 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
       site->close();
     }
     ZcCmColor main, include, background;
+    // The points of each draw mode by number (the first of a number, as the
+    // section's own look-up answers), made once: a border lists its points
+    // by number, and a search of the point list for each would cost the
+    // whole list per point.
+    std::unordered_map<long, const KxRsGeologySectionPoint*> byNumber[2];
+    bool indexed[2] = {false, false};
+    const auto pointOfNumber = [this, &byNumber, &indexed](KxGo::SectionDrawMode mode,
+                                                           long number) -> const KxRsGeologySectionPoint* {
+      const RecordSet* records = recordSet(mode);
+      if (records == nullptr) return nullptr;
+      auto& index = byNumber[mode];
+      if (!indexed[mode]) {
+        index.reserve(static_cast<std::size_t>(records->points.length()));
+        for (int i = 0; i < records->points.length(); ++i) index.emplace(records->points[i]->number(), records->points[i]);
+        indexed[mode] = true;
+      }
+      const auto found = index.find(number);
+      return found != index.end() ? found->second : nullptr;
+    };
     for (int s = 0; s < set.strata.length(); ++s) {
       const KxRsGeologySectionStratum* stratum = set.strata[s];
       const long number = stratum->number();
@@ -284,8 +304,10 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
         const KxRsGeologySectionBorder* border = borderAtNumber(stratum->borderNumberAt(b), stratum->drawMode());
         if (border == nullptr) continue;
         ZcGePoint2dArray loop;
+        const bool ours = border->ownerSection() == this;
         for (int k = 0; k < border->pointCount(); ++k) {
-          const KxRsGeologySectionPoint* point = border->pointAt(k);
+          const KxRsGeologySectionPoint* point =
+              ours ? pointOfNumber(border->drawMode(), border->pointNumberAt(k)) : border->pointAt(k);
           if (point == nullptr) continue;
           const ZcGePoint3d p = GsdPoint(view, point->position());
           loop.append(ZcGePoint2d(p.x, p.y));

@@ -36,6 +36,14 @@ bool SrReadDrawMode(ZcDbDwgFiler* filer, KxGo::SectionDrawMode& mode) {
 KxDbGeologySection* KxRsGeologySectionBorderRefs::ownerSection() const {
   return KxDbGeologySection::cast(ownerDbObject());
 }
+void KxRsGeologySectionBorderRefs::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (autoUndo != 0)
+    if (KxDbGeologySection* section = ownerSection()) {
+      section->recordChanging(this, recordModified != 0);
+      return;
+    }
+  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
 KxRsGeologySectionBorder* KxRsGeologySectionBorderRefs::borderAt(int index) const {
   assertReadEnabled();
   const KxDbGeologySection* section = ownerSection();
@@ -224,6 +232,14 @@ KxDbGeologySection* KxRsGeologySectionBorder::ownerSection() const {
   return KxDbGeologySection::cast(ownerDbObject());
 }
 
+void KxRsGeologySectionBorder::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (autoUndo != 0)
+    if (KxDbGeologySection* section = ownerSection()) {
+      section->recordChanging(this, recordModified != 0);
+      return;
+    }
+  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
 void KxRsGeologySectionBorder::pointAppend(KxRsGeologySectionPoint* point) {
   assertWriteEnabled();
   if (point != nullptr) m_points.append(static_cast<int>(point->number()));

@@ -1,0 +1,136 @@
+// Undo and cancel of a corridor's part edits in a drawing: appending or
+// removing a region and changing one region, string or strip file a record
+// of that part, not the whole corridor, and undo or cancel gives back the
+// filed bytes of the corridor as they were before the edit.
+#include "CorridorTestSupport.h"
+
+#include <db/UndoController.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cortest::Line3d;
+
+// A region with two strings and a strip, its number and name given.
+KxRsCorridorRegion* CuRegion(int number, double x0) {
+  auto* r = new KxRsCorridorRegion();
+  r->setNumber(number);
+  r->setName(CString(L"Участок"));
+  r->polylineAppend(cortest::NewString(L"Кромка", {{x0, 3.5, 100.1}, {x0 + 50, 3.5, 100.4}}));
+  r->polylineAppend(cortest::NewString(L"Ось", {{x0, 0, 100.2}, {x0 + 50, 0, 101}}));
+  r->surfaceAppend(cortest::NewStrip(L"Откос", Line3d({{x0, 3.5, 100}, {x0 + 50, 3.5, 101}}),
+                                     Line3d({{x0, 9, 97}, {x0 + 50, 10, 98}})));
+  return r;
+}
+
+struct CuEdit {
+  const char* name;
+  std::function<void(KxDbCorridor*)> apply;
+};
+
+const std::vector<CuEdit>& CuEdits() {
+  static const std::vector<CuEdit> edits = {
+      {"append a region", [](KxDbCorridor* c) { EXPECT_EQ(c->append(CuRegion(9, 150)), 3); }},
+      {"remove a region", [](KxDbCorridor* c) { c->removeAt(1); }},
+      {"hide a region", [](KxDbCorridor* c) { c->at(2)->setVisibility(0); }},
+      {"append a string to a region",
+       [](KxDbCorridor* c) { c->at(0)->polylineAppend(cortest::NewString(L"Бровка", {{0, 6, 99}, {50, 6, 99.5}})); }},
+      {"remove a strip", [](KxDbCorridor* c) { c->at(1)->surfaceRemoveAt(0); }},
+      {"give a string new points",
+       [](KxDbCorridor* c) {
+         ZcArray<ZcGePoint3d> points;
+         points.append(ZcGePoint3d(50, 0.5, 100.5));
+         points.append(ZcGePoint3d(100, 0.25, 101.5));
+         c->at(1)->polylineAt(1)->setPolyline(points);
+       }},
+      {"rename a strip", [](KxDbCorridor* c) { c->at(2)->surfaceAt(0)->setName(CString(L"Полоса")); }},
+      {"several part edits",
+       [](KxDbCorridor* c) {
+         c->at(0)->polylineAt(0)->setDescription(CString(L"левая"));
+         EXPECT_EQ(c->append(CuRegion(10, 150)), 3);
+         c->at(3)->setVisibility(0);
+         c->removeAt(0);
+         c->at(0)->surfaceAt(0)->setDrawSlope(1);
+       }},
+      {"part edits around a whole-corridor edit",
+       [](KxDbCorridor* c) {
+         c->at(1)->setNumber(40);
+         c->setShowTooltip(1);
+         c->removeAt(2);
+       }},
+  };
+  return edits;
+}
+
+class CorridorUndo : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    m_db = agtest::OpenDrawing()->database();
+    auto* corridor = new KxDbCorridor();
+    for (int r = 0; r < 3; ++r) corridor->append(CuRegion(r + 1, 50.0 * r));
+    m_id = cortest::AppendToModelSpace(m_db, corridor);
+    m_db->undoController().clear();
+  }
+
+  std::vector<std::uint8_t> bytes() {
+    KxDbCorridor* c = nullptr;
+    EXPECT_EQ(zcdbOpenObject(c, m_id, ZcDb::kForRead), Zcad::eOk);
+    if (c == nullptr) return {};
+    std::vector<std::uint8_t> out = kxp::testing::filedBytes(*c, ZcDb::kCopyFiler, m_db);
+    c->close();
+    return out;
+  }
+  KxDbCorridor* openForWrite() {
+    KxDbCorridor* c = nullptr;
+    EXPECT_EQ(zcdbOpenObject(c, m_id, ZcDb::kForWrite), Zcad::eOk);
+    return c;
+  }
+
+  ZcDbDatabase* m_db = nullptr;
+  ZcDbObjectId m_id;
+};
+
+TEST_F(CorridorUndo, EachPartEditIsUndoneAndCancelledToTheBytesOfBefore) {
+  kxp::UndoController& undo = m_db->undoController();
+  const std::vector<std::uint8_t> before = bytes();
+  for (const CuEdit& edit : CuEdits()) {
+    undo.startUndoGroup();
+    KxDbCorridor* c = openForWrite();
+    ASSERT_NE(c, nullptr) << edit.name;
+    edit.apply(c);
+    c->close();
+    undo.endUndoGroup();
+    EXPECT_NE(bytes(), before) << edit.name << ": the edit changed nothing";
+    ASSERT_TRUE(undo.undoLastGroup()) << edit.name;
+    EXPECT_EQ(bytes(), before) << edit.name << " (undo)";
+
+    c = openForWrite();
+    ASSERT_NE(c, nullptr) << edit.name;
+    edit.apply(c);
+    c->cancel();
+    EXPECT_EQ(bytes(), before) << edit.name << " (cancel)";
+  }
+}
+
+// A part edit files no whole corridor: after it the open still takes
+// partial records (a whole state would have made them needless).
+TEST_F(CorridorUndo, PartEditsFileNoWholeCorridor) {
+  for (const CuEdit& edit : CuEdits()) {
+    if (std::string(edit.name) == "part edits around a whole-corridor edit") continue;
+    m_db->undoController().startUndoGroup();
+    KxDbCorridor* c = openForWrite();
+    ASSERT_NE(c, nullptr) << edit.name;
+    edit.apply(c);
+    EXPECT_NE(c->undoFiler(), nullptr) << edit.name;
+    c->cancel();
+    m_db->undoController().endUndoGroup();
+  }
+}
+
+}  // namespace
