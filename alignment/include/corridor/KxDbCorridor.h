@@ -58,6 +58,8 @@ public:
   // place), a change of one region, string or strip files that part, not
   // the whole corridor.
   Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record).
+  bool filesChangesByPart() const override { return true; }
   // Called by a region, string or strip before it changes: the write check,
   // and the record of the part when it is one of this corridor's.
   void partChanging(const KxRsCorridorItem* item, bool recordModified);

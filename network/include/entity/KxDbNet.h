@@ -520,6 +520,8 @@ public:
   // segments it takes out or replaces, with the positions kept along the
   // net), not the whole net.
   Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record).
+  bool filesChangesByPart() const override { return true; }
   // Called by a vertex or a segment record before it changes: the write
   // check, and the record of the part when it is one of this net's.
   void vertexChanging(const KxDbVertex* vertex, bool recordModified);

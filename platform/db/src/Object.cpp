@@ -270,11 +270,17 @@ Zcad::ErrorStatus ZcDbObject::beginWrite() {
   setFlag(kWriteOpen, true);
   setFlag(kModified, false);
   setFlag(kModifiedXData, false);
-  // Nothing is filed yet: the first change files what it needs (a whole
-  // state or a partial record), so an open that changes one part of a large
-  // object costs what that part costs.
+  // A class that files its changes by part files nothing yet: the first
+  // change files what it needs (a whole state or a partial record). Any other
+  // class is filed whole now, before anything can change it.
+  if (!filesChangesByPart()) {
+    takeSnapshot();
+    recordUndoIfNeeded();
+  }
   return Zcad::eOk;
 }
+
+bool ZcDbObject::filesChangesByPart() const { return false; }
 
 kxp::OpenUndoLog& ZcDbObject::openLog() {
   Extra& e = extraForWrite();

@@ -51,6 +51,7 @@ public:
   mutable int wholeUndoWrites = 0;
   int partialUndos = 0;
 
+  bool filesChangesByPart() const override { return true; }
   Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) override {
     if (classObj != desc()) return KxTestObject::applyPartialUndo(filer, classObj);
     assertWriteEnabled(false, true);

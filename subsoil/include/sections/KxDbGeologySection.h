@@ -216,6 +216,8 @@ public:
   // its list, a change of one of them files that record, not the whole
   // section.
   Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record).
+  bool filesChangesByPart() const override { return true; }
   // Called by a point, stratum or border before it changes: the write
   // check, and the record's undo when it is one of this section's.
   void recordChanging(const KxRsObject* record, bool recordModified);

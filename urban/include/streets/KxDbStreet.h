@@ -467,6 +467,8 @@ public:
   // records (joins, end points and their vertex indexes) instead of the
   // whole street, so that an edit costs what the vertex costs.
   Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record).
+  bool filesChangesByPart() const override { return true; }
   // Called by a vertex of this street before one of its setters changes it:
   // asserts write access and files the vertex as it is (the whole street
   // when the vertex is not one of its own).

@@ -124,6 +124,13 @@ public:
   // files no records: eNotImplemented for its own, eWrongObjectType for a
   // class it does not know.
   virtual Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj);
+  // True for a class that files every change of its own through a write check
+  // or a partial undo record: its whole state is then filed at the first
+  // whole-state check of an open, not at the open, so that an open that
+  // changes one part costs what that part costs. Every other class is filed
+  // whole when it is opened for write, so that a change made without a write
+  // check is still undone and cancelled.
+  virtual bool filesChangesByPart() const;
   // Counts the write checks (assertWriteEnabled) and restorations (cancel):
   // unchanged, the object is as it was when it was read, so data derived
   // from it and kept aside is still good.
