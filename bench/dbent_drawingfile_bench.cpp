@@ -1,10 +1,14 @@
 // The drawing files on drawings of 100,000 and 1,000,000 lines in model
 // space, each figure beside a reference measured in the same run:
 // - DXF writing (the text, then the file written atomically with fsync)
-//   against the limit: the same groups formatted with std::to_chars into one
-//   buffer and written with fsync ("of limit": the limit's time over ours);
+//   against the limit: the same groups formatted with std::to_chars into
+//   pieces of 1 MB, each written by a thread of its own while the next is
+//   formatted (as the writer overlaps them), then fsync ("of limit": the
+//   limit's time over ours);
 // - DXF reading against the limit: the same text split into groups with
-//   every number parsed by std::from_chars ("of limit" likewise);
+//   every number parsed by std::from_chars, the groups made into a small
+//   block that is reused, as a reader holds only the object at hand ("of
+//   limit" likewise);
 // - the native file's save and load; at 1,000,000 objects "x 100k" is the
 //   time over the time at 100,000 (10 when linear), and the load gives its
 //   speed over the DXF read of the same drawing ("x DXF read").
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -35,8 +40,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <db/BlockTable.h>
@@ -230,10 +237,10 @@ Group::Kind kindOf(int code) {
   }
 }
 
-// Splits text into groups, parsing numbers with std::from_chars; false for
-// text that is not DXF.
-bool splitGroups(std::string_view text, std::vector<Group>& out) {
-  out.clear();
+// Scans text into groups, parsing numbers with std::from_chars, and hands
+// each group to take as it is made; false for text that is not DXF.
+template <class Take>
+bool scanGroups(std::string_view text, Take&& take) {
   const char* p = text.data();
   const char* end = p + text.size();
   auto line = [&](std::string_view& v) {
@@ -255,9 +262,34 @@ bool splitGroups(std::string_view text, std::vector<Group>& out) {
     if (g.kind == Group::kReal && std::from_chars(v.data(), v.data() + v.size(), g.real).ec != std::errc()) return false;
     if (g.kind == Group::kInteger && std::from_chars(v.data(), v.data() + v.size(), g.integer).ec != std::errc())
       return false;
-    out.push_back(g);
+    take(g);
   }
   return true;
+}
+
+// All the groups of a text, kept (for the writers' references).
+bool splitGroups(std::string_view text, std::vector<Group>& out) {
+  out.clear();
+  return scanGroups(text, [&out](const Group& g) { out.push_back(g); });
+}
+
+// The groups of a text made into a small block that is handed on and
+// reused, as a reader that builds objects as it goes holds only the groups
+// of the object at hand; the number of groups.
+std::size_t readGroupsInBlocks(std::string_view text, bool& ok) {
+  constexpr std::size_t kBlock = 256;
+  Group block[kBlock];
+  std::size_t n = 0, total = 0;
+  ok = scanGroups(text, [&](const Group& g) {
+    block[n++] = g;
+    if (n == kBlock) {
+      benchmark::DoNotOptimize(block);
+      total += n;
+      n = 0;
+    }
+  });
+  benchmark::DoNotOptimize(block);
+  return total + n;
 }
 
 // A group code right-aligned in three columns and its line end.
@@ -287,22 +319,6 @@ char* formatNumber(char* p, const Group& g) {
   return p;
 }
 
-// The groups formatted as DXF text with std::to_chars (reals in their
-// shortest form, as the writer does) into a buffer of the right size.
-void formatGroups(const std::vector<Group>& groups, std::string& out, std::size_t size) {
-  out.resize(size + 64);
-  char* p = out.data();
-  for (const Group& g : groups) {
-    p = formatNumber(formatCode(p, g.code), g);
-    if (g.kind == Group::kText) {
-      std::memcpy(p, g.text.data(), g.text.size());
-      p += g.text.size();
-    }
-    *p++ = '\n';
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
-}
-
 bool writeWithFsync(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -316,19 +332,122 @@ bool writeWithFsync(const std::string& path, const std::string& bytes) {
   return ::close(fd) == 0 && ok;
 }
 
+// Writes pieces to a file on a thread of its own while the caller formats
+// the next piece into a second buffer, as the writer overlaps them: a put
+// waits for the write before, takes the caller's buffer and gives back the
+// one just written, so no piece is copied.
+class OverlappedPieceWriter {
+public:
+  OverlappedPieceWriter(int fd, std::size_t pieceSize)
+      : mFd(fd), mPending(pieceSize, '\0'), mThread([this] { work(); }) {}
+  ~OverlappedPieceWriter() { finish(); }
+  OverlappedPieceWriter(const OverlappedPieceWriter&) = delete;
+  OverlappedPieceWriter& operator=(const OverlappedPieceWriter&) = delete;
+
+  // Hands over the first n bytes of piece; piece comes back as a free buffer.
+  bool put(std::string& piece, std::size_t n) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mIdle.wait(lock, [this] { return !mBusy; });
+    if (!mOk) return false;
+    piece.swap(mPending);
+    if (piece.size() < mPending.size()) piece.resize(mPending.size());
+    mSize = n;
+    mBusy = true;
+    mWake.notify_one();
+    return true;
+  }
+
+  // Waits for the last piece and stops the thread; false when a write failed.
+  bool finish() {
+    {
+      std::unique_lock<std::mutex> lock(mMutex);
+      mIdle.wait(lock, [this] { return !mBusy; });
+      mStop = true;
+      mWake.notify_one();
+    }
+    if (mThread.joinable()) mThread.join();
+    return mOk;
+  }
+
+private:
+  void work() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+      mWake.wait(lock, [this] { return mBusy || mStop; });
+      if (!mBusy) return;
+      lock.unlock();
+      std::size_t done = 0;
+      bool ok = true;
+      while (ok && done < mSize) {
+        const ssize_t w = ::write(mFd, mPending.data() + done, mSize - done);
+        if (w <= 0) ok = false;
+        else done += static_cast<std::size_t>(w);
+      }
+      lock.lock();
+      mOk = mOk && ok;
+      mBusy = false;
+      mIdle.notify_one();
+    }
+  }
+
+  int mFd;
+  std::string mPending;
+  std::size_t mSize = 0;
+  std::mutex mMutex;
+  std::condition_variable mWake, mIdle;
+  bool mBusy = false, mStop = false, mOk = true;
+  std::thread mThread;
+};
+
+// The groups formatted with std::to_chars into pieces of 1 MB (as the
+// writer hands on its text), each written by a thread of its own while the
+// next is formatted, then the file flushed with fsync.
+bool formatAndWriteOverlapped(const std::vector<Group>& groups, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  bool ok = true;
+  {
+    OverlappedPieceWriter writer(fd, kPiece);
+    std::string piece(kPiece, '\0');
+    std::size_t used = 0;
+    for (const Group& g : groups) {
+      // Room for the code, a number or the text, and two line ends.
+      const std::size_t need = 64 + (g.kind == Group::kText ? g.text.size() : 0);
+      if (used + need > piece.size()) {
+        ok = writer.put(piece, used) && ok;
+        used = 0;
+        if (piece.size() < need) piece.resize(need);
+      }
+      char* p = formatNumber(formatCode(piece.data() + used, g.code), g);
+      if (g.kind == Group::kText) {
+        std::memcpy(p, g.text.data(), g.text.size());
+        p += g.text.size();
+      }
+      *p++ = '\n';
+      used = static_cast<std::size_t>(p - piece.data());
+    }
+    ok = writer.put(piece, used) && ok;
+    ok = writer.finish() && ok;
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
 void BM_DxfWriteLimit(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   std::vector<Group> groups;
   if (!splitGroups(s.dxf, groups)) state.SkipWithError("the DXF text does not split");
-  std::string text;
-  formatGroups(groups, text, s.dxf.size());
-  if (text != s.dxf) state.SkipWithError("the reference does not write the same text");
   const std::string path = scratchFolder() + "/limit.dxf";
-  LoopClock clock(state);
-  for (auto _ : state) {
-    formatGroups(groups, text, s.dxf.size());
-    if (!writeWithFsync(path, text)) state.SkipWithError("write failed");
+  if (!formatAndWriteOverlapped(groups, path)) state.SkipWithError("write failed");
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (back != s.dxf) state.SkipWithError("the reference does not write the same text");
   }
+  LoopClock clock(state);
+  for (auto _ : state)
+    if (!formatAndWriteOverlapped(groups, path)) state.SkipWithError("write failed");
   noteTime(state, "DxfWriteLimit", clock.perIteration());
   counters(state, s.dxf.size());
 }
@@ -418,14 +537,14 @@ void BM_DxfWrite(benchmark::State& state) {
 void BM_DxfReadLimit(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   std::vector<Group> groups;
+  if (!splitGroups(s.dxf, groups)) state.SkipWithError("the DXF text does not split");
+  bool ok = true;
+  if (readGroupsInBlocks(s.dxf, ok) != groups.size() || !ok) state.SkipWithError("the blocks miss groups");
+  std::vector<Group>().swap(groups);
   LoopClock clock(state);
   for (auto _ : state) {
-    groups.reserve(s.dxf.size() / 8);
-    if (!splitGroups(s.dxf, groups)) state.SkipWithError("the DXF text does not split");
-    benchmark::DoNotOptimize(groups.data());
-    clock.pause();
-    std::vector<Group>().swap(groups);
-    clock.resume();
+    benchmark::DoNotOptimize(readGroupsInBlocks(s.dxf, ok));
+    if (!ok) state.SkipWithError("the DXF text does not split");
   }
   noteTime(state, "DxfReadLimit", clock.perIteration());
   counters(state, s.dxf.size());

@@ -157,6 +157,36 @@ void BM_PointAtDistanceAlternating(benchmark::State& state) {
 }
 BENCHMARK(BM_PointAtDistanceAlternating);
 
+// Point at arc length asked the way the module's users ask it (evalPoint at
+// a parameter) and of the native routine itself, called with the curve's
+// eight values: the difference is what the module adds.
+void BM_EvalPoint(benchmark::State& state) {
+  const KxGeSpiral s = curve(static_cast<int>(state.range(0)));
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(s.evalPoint(((i++ & 63) + 0.5) / 64.0));
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(kCurveNames[state.range(0)]);
+}
+BENCHMARK(BM_EvalPoint)->DenseRange(0, 3);
+
+void BM_NativePointAtDistance(benchmark::State& state) {
+  const KxGeSpiral s = curve(static_cast<int>(state.range(0)));
+  double v[8] = {s.startRadius(), s.endRadius(), s.baseLength(), s.basePoint().x, s.basePoint().y,
+                 s.startDirection().x, s.startDirection().y, s.offset()};
+  const double len = s.baseLength();
+  size_t i = 0;
+  double x = 0.0, y = 0.0;
+  for (auto _ : state) {
+    double dist = len * ((i++ & 63) + 0.5) / 64.0;
+    KX_JCL_F3(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &dist, &x, &y);
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(kCurveNames[state.range(0)]);
+}
+BENCHMARK(BM_NativePointAtDistance)->DenseRange(0, 3);
+
 // Through-point targets ahead of a tangent at the origin along +x: chord
 // angles from 0.02 to 0.5 radians to either side, distances 40 to 160.
 std::vector<ZcGePoint2d> throughTargets() {

@@ -29,6 +29,14 @@ const wchar_t* const kKxGeSpiralUnit = L"KxGeSpiral";
 #define KX_OWN7 \
   &mStartRadius, &mEndRadius, &mBaseLength, &mBasePoint.x, &mBasePoint.y, &mStartDirection.x, &mStartDirection.y
 
+// The native table, looked up once: the same table kxNative() gives (tests
+// put fakes into its slots), without a call into the library on every
+// question.
+KxNativeTable& spiralNative() {
+  static KxNativeTable& table = kxNative();
+  return table;
+}
+
 // Seven outputs, zero with the X axis as direction.
 struct Seven {
   double v[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
@@ -73,11 +81,6 @@ void KxGeSpiral::setStartDirection(const double& angle) {
   mStartDirection = ZcGeVector2d(std::cos(angle), std::sin(angle));
 }
 
-KxGeSpiral::Values KxGeSpiral::values() const {
-  return {{mStartRadius, mEndRadius, mBaseLength, mBasePoint.x, mBasePoint.y, mStartDirection.x,
-           mStartDirection.y, mOffset}};
-}
-
 void KxGeSpiral::takeSeven(const double* v) {
   mStartRadius = v[0];
   mEndRadius = v[1];
@@ -102,7 +105,7 @@ int KxGeSpiral::math_getLength(double& length) const {
   }
   Values b = values();
   double out = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F12(KX_V8(b), &out));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F12(KX_V8(b), &out));
   length = out;
   return code;
 }
@@ -110,7 +113,7 @@ int KxGeSpiral::math_getLength(double& length) const {
 int KxGeSpiral::math_reverseParam(int negateOffset) {
   Values b = values();
   Values o{};
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F1A(KX_V8(b), KX_V8(o)));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F1A(KX_V8(b), KX_V8(o)));
   if (code != 0) return code;
   takeSeven(o.v);
   mOffset = negateOffset ? -o.v[7] : o.v[7];
@@ -120,23 +123,25 @@ int KxGeSpiral::math_reverseParam(int negateOffset) {
 int KxGeSpiral::math_getPointTangentIntersect(ZcGePoint2d& point) const {
   Values b = values();
   double x = 0.0, y = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F2A(KX_V8(b), &x, &y));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F2A(KX_V8(b), &x, &y));
   point.set(x, y);
   return code;
 }
 
 int KxGeSpiral::math_getPointAtDist(double dist, ZcGePoint2d& point) const {
   Values b = values();
-  double x = 0.0, y = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F3(KX_V8(b), &dist, &x, &y));
-  point.set(x, y);
-  return code;
+  // The routine writes the point in place (zero where it writes nothing).
+  // Copied from two locals as one 16-byte pair, the two values the routine
+  // has just stored one by one could not be forwarded from the pending
+  // stores, and the read would stall until they reach the cache.
+  point.set(0.0, 0.0);
+  return KX_SPIRAL_CALL(spiralNative().KX_JCL_F3(KX_V8(b), &dist, &point.x, &point.y));
 }
 
 int KxGeSpiral::math_getDistAtPoint(const ZcGePoint2d& point, double& dist) const {
   Values b = values();
   double x = point.x, y = point.y, d = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F4(KX_V8(b), &x, &y, &d));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F4(KX_V8(b), &x, &y, &d));
   dist = d;
   return code;
 }
@@ -144,7 +149,7 @@ int KxGeSpiral::math_getDistAtPoint(const ZcGePoint2d& point, double& dist) cons
 int KxGeSpiral::math_getRadiusAtDist(double dist, double& radius) const {
   Values b = values();
   double k = 0.0, a = 0.0, r = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F5(KX_V8(b), &dist, &k, &a, &r));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F5(KX_V8(b), &dist, &k, &a, &r));
   radius = r;
   return code;
 }
@@ -152,7 +157,7 @@ int KxGeSpiral::math_getRadiusAtDist(double dist, double& radius) const {
 int KxGeSpiral::math_getRadiusCenterAtDist(double dist, double& radius, ZcGePoint2d& center) const {
   Values b = values();
   double k = 0.0, a = 0.0, r = 0.0, cx = 0.0, cy = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F5A(KX_V8(b), &dist, &k, &a, &r, &cx, &cy));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F5A(KX_V8(b), &dist, &k, &a, &r, &cx, &cy));
   radius = r;
   center.set(cx, cy);
   return code;
@@ -161,7 +166,7 @@ int KxGeSpiral::math_getRadiusCenterAtDist(double dist, double& radius, ZcGePoin
 int KxGeSpiral::math_getDistAtRadius(double radius, double& dist) const {
   Values b = values();
   double d = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F13(KX_V8(b), &radius, &d));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F13(KX_V8(b), &radius, &d));
   dist = d;
   return code;
 }
@@ -169,7 +174,7 @@ int KxGeSpiral::math_getDistAtRadius(double radius, double& dist) const {
 int KxGeSpiral::math_getTangentAtDist(double dist, ZcGeVector2d& tangent) const {
   Values b = values();
   double x = 0.0, y = 0.0, k = 0.0, a = 0.0, tx = 0.0, ty = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F6(KX_V8(b), &dist, &x, &y, &k, &a, &tx, &ty));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F6(KX_V8(b), &dist, &x, &y, &k, &a, &tx, &ty));
   tangent = ZcGeVector2d(tx, ty).normal(ZcGeContext::gTol);
   return code;
 }
@@ -177,7 +182,7 @@ int KxGeSpiral::math_getTangentAtDist(double dist, ZcGeVector2d& tangent) const 
 int KxGeSpiral::math_getClosestPoint(const ZcGePoint2d& point, ZcGePoint2d& closest) const {
   Values b = values();
   double x = point.x, y = point.y, cx = 0.0, cy = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F7(KX_V8(b), &x, &y, &cx, &cy));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F7(KX_V8(b), &x, &y, &cx, &cy));
   closest.set(cx, cy);
   return code;
 }
@@ -187,7 +192,7 @@ int KxGeSpiral::math_getNormalPoint(const ZcGePoint2d& point, ZcArray<ZcGePoint2
   Values b = values();
   double x = point.x, y = point.y;
   std::vector<double> buffer(2 * kFeet, 0.0);
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F16(KX_V8(b), &x, &y, buffer.data()));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F16(KX_V8(b), &x, &y, buffer.data()));
   for (int i = 0; i < code && i < kFeet; ++i) feet.append(ZcGePoint2d(buffer[2 * i], buffer[2 * i + 1]));
   return code;
 }
@@ -199,7 +204,7 @@ int KxGeSpiral::math_getPointIntersection(const KxGeSpiral& other, ZcArray<ZcGeP
   Values o = other.values();
   std::vector<double> buffer(3 * kRecords, 0.0);
   int capacity = kRecords;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F11(KX_V8(b), KX_V8(o), buffer.data(), &capacity));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F11(KX_V8(b), KX_V8(o), buffer.data(), &capacity));
   for (int i = 0; i < code && i < kRecords; ++i) points.append(ZcGePoint2d(buffer[3 * i], buffer[3 * i + 1]));
   return code;
 }
@@ -219,7 +224,7 @@ int KxGeSpiral::math_getPointIntersection(const ZcGeCircArc2d& arc, ZcArray<ZcGe
   std::vector<double> buffer(3 * kRecords, 0.0);
   std::vector<int> onArc(kRecords, 0);
   const int code = KX_SPIRAL_CALL(
-      kxNative().KX_JCL_F10(KX_V8(b), &cx, &cy, &r, &sx, &sy, &ex, &ey, buffer.data(), onArc.data()));
+      spiralNative().KX_JCL_F10(KX_V8(b), &cx, &cy, &r, &sx, &sy, &ex, &ey, buffer.data(), onArc.data()));
   for (int i = 0; i < code && i < kRecords; ++i)
     if (wholeCircle != 0 || onArc[i] != 0) points.append(ZcGePoint2d(buffer[3 * i], buffer[3 * i + 1]));
   return code;
@@ -234,7 +239,7 @@ int KxGeSpiral::math_getPointIntersection(const ZcGeLineSeg2d& segment, ZcArray<
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
   int on1 = 0, on2 = 0;
   const int code =
-      KX_SPIRAL_CALL(kxNative().KX_JCL_F9(KX_V8(b), &sx, &sy, &ex, &ey, &x1, &y1, &on1, &x2, &y2, &on2));
+      KX_SPIRAL_CALL(spiralNative().KX_JCL_F9(KX_V8(b), &sx, &sy, &ex, &ey, &x1, &y1, &on1, &x2, &y2, &on2));
   if (code >= 1 && code <= 3) {
     if (unbounded != 0 || on1 != 0) points.append(ZcGePoint2d(x1, y1));
     if (code == 3 && (unbounded != 0 || on2 != 0)) points.append(ZcGePoint2d(x2, y2));
@@ -255,7 +260,7 @@ int KxGeSpiral::math_getPolyline(double step, ZcArray<ZcGePoint3d>& points) cons
   std::vector<double> buffer(3 * static_cast<size_t>(capacity), 0.0);
   Values b = values();
   int count = 0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F0A(KX_V8(b), &step, buffer.data(), &count, &capacity));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F0A(KX_V8(b), &step, buffer.data(), &count, &capacity));
   if (code != 0) return code;
   if (count < 2) return kxnum::kThrew;
   if (count > capacity) count = capacity;
@@ -268,21 +273,21 @@ int KxGeSpiral::math_getTangentPoints(const ZcGePoint2d& point, ZcArray<ZcGePoin
   Values b = values();
   double x = point.x, y = point.y;
   std::vector<double> buffer(2 * kPoints, 0.0);
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F14(KX_V8(b), &x, &y, buffer.data()));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F14(KX_V8(b), &x, &y, buffer.data()));
   for (int i = 0; i < code && i < kPoints; ++i) points.append(ZcGePoint2d(buffer[2 * i], buffer[2 * i + 1]));
   return code;
 }
 
 int KxGeSpiral::math_isValid() const {
   Values b = values();
-  return KX_SPIRAL_CALL(kxNative().KX_JCL_F15(KX_V8(b)));
+  return KX_SPIRAL_CALL(spiralNative().KX_JCL_F15(KX_V8(b)));
 }
 
 int KxGeSpiral::math_getSpiralByPoint(const ZcGePoint2d& start, const ZcGeVector2d& direction,
                                       const ZcGePoint2d& through) {
   double sx = start.x, sy = start.y, dx = direction.x, dy = direction.y, tx = through.x, ty = through.y;
   Values b = values();
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_R12(&sx, &sy, &dx, &dy, &tx, &ty, KX_V7(b)));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_R12(&sx, &sy, &dx, &dy, &tx, &ty, KX_V7(b)));
   takeSeven(b.v);
   return code;
 }
@@ -293,7 +298,7 @@ int KxGeSpiral::math_getSpiralByStartEndPoint(const ZcGePoint2d& start, double s
   int sideCode = side != 0 ? 1 : 2;
   double extra[5] = {};
   Values b = values();
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
                                           &extra[1], &extra[2], &extra[3], &extra[4], KX_V7(b)));
   takeSeven(b.v);
   return code;
@@ -306,7 +311,7 @@ int KxGeSpiral::math_fix_getSpiralByStartEndPoint(const ZcGePoint2d& start, doub
   int sideCode = side != 0 ? 1 : 2;
   double extra[5] = {};
   Values b = values();
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCS_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCS_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
                                           &extra[1], &extra[2], &extra[3], &extra[4], KX_V7(b)));
   takeSeven(b.v);
   return code;
@@ -315,7 +320,7 @@ int KxGeSpiral::math_fix_getSpiralByStartEndPoint(const ZcGePoint2d& start, doub
 int KxGeSpiral::math_getMaxLength(double& first, double& second) const {
   Values b = values();
   double f = 0.0, s = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F49(KX_V7(b), &f, &s));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F49(KX_V7(b), &f, &s));
   first = f;
   second = s;
   return code;
@@ -324,7 +329,7 @@ int KxGeSpiral::math_getMaxLength(double& first, double& second) const {
 int KxGeSpiral::math_getFullSpiral(KxGeSpiral& full) const {
   Values b = values();
   Seven o;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F50(KX_V7(b), &o.v[0], &o.v[1], &o.v[2], &o.v[3], &o.v[4],
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F50(KX_V7(b), &o.v[0], &o.v[1], &o.v[2], &o.v[3], &o.v[4],
                                                         &o.v[5], &o.v[6]));
   full.takeSeven(o.v);
   return code;
@@ -334,7 +339,7 @@ int KxGeSpiral::math_getSpiralByReconstructedLength(double length, KxGeSpiral& r
   Values b = values();
   Seven o;
   double extra = 0.0;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F48(KX_V7(b), &length, &o.v[0], &o.v[1], &o.v[2], &o.v[3],
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F48(KX_V7(b), &length, &o.v[0], &o.v[1], &o.v[2], &o.v[3],
                                                         &o.v[4], &o.v[5], &o.v[6], &extra));
   result.takeSeven(o.v);
   return code;
@@ -343,14 +348,14 @@ int KxGeSpiral::math_getSpiralByReconstructedLength(double length, KxGeSpiral& r
 int KxGeSpiral::math_getSpiralByPointRadius(const ZcGePoint2d& first, double radius, const ZcGePoint2d& second,
                                             const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
   return code;
 }
 
 int KxGeSpiral::math_fix_getSpiralByPointRadius(const ZcGePoint2d& first, double radius, const ZcGePoint2d& second,
                                                 const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
-  const int code = KX_SPIRAL_CALL(kxNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
   return code;
 }
 
@@ -369,8 +374,12 @@ double KxGeSpiral::length(double t1, double t2, double) const { return std::fabs
 double KxGeSpiral::lengthAtAzimuth(double) const { return kFailure; }
 
 ZcGePoint2d KxGeSpiral::evalPoint(double t) const {
+  // The length as length() gives it, asked here so that no call leaves
+  // this unit for it.
+  double len = 0.0;
+  if (math_getLength(len) < 0) len = kFailure;
   ZcGePoint2d p;
-  return math_getPointAtDist(length() * t, p) < 0 ? kInvalidPoint : p;
+  return math_getPointAtDist(len * t, p) < 0 ? kInvalidPoint : p;
 }
 
 double KxGeSpiral::paramOf(const ZcGePoint2d& point, const ZcGeTol&) const {

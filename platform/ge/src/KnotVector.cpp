@@ -16,6 +16,8 @@ ZcGeKnotVector& ZcGeKnotVector::set(int size, const double source[], double tol)
   mTol = std::fabs(tol);
   mKnots.removeAll();
   if (source == nullptr) return *this;
+  // Room for all the knots at once, not grown step by step.
+  if (size > mKnots.physicalLength()) mKnots.setPhysicalLength(size);
   for (int i = 0; i < size; ++i) mKnots.append(source[i]);
   return *this;
 }

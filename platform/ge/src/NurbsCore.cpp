@@ -310,9 +310,9 @@ void refineKnotsHomogeneous(int p, std::vector<double>& U, std::vector<double>& 
 }  // namespace
 
 bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
-                   int dim) {
+                   int dim, int times) {
   const int n = static_cast<int>(ctrl.size()) / dim - 1;
-  if (n < 1 || p < 1) return false;
+  if (n < 1 || p < 1 || times < 1) return false;
   const bool rational = !w.empty();
   const int hd = dim + 1;
   const double a = U[p], b = U[n + 1];
@@ -334,42 +334,66 @@ bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, st
       raise(U[i]);
     }
   raise(b);
-  std::vector<double> Pw(static_cast<std::size_t>(n + 1) * hd);
+  std::vector<double> Pw;
+  Pw.reserve(static_cast<std::size_t>(n + 1) * hd);
   for (int i = 0; i <= n; ++i) {
     const double wt = rational ? w[i] : 1.0;
-    for (int c = 0; c < dim; ++c) Pw[i * hd + c] = ctrl[i * dim + c] * wt;
-    Pw[i * hd + dim] = wt;
+    for (int c = 0; c < dim; ++c) Pw.push_back(ctrl[i * dim + c] * wt);
+    Pw.push_back(wt);
   }
   std::vector<double> bU = U;
   refineKnotsHomogeneous(p, bU, Pw, hd, X);
   const int segs = static_cast<int>(distinct.size()) + 1;
-  const int q = p + 1;
-  std::vector<double> out;  // homogeneous
-  out.reserve(static_cast<std::size_t>(segs * q + 1) * hd);
   const int nb = static_cast<int>(Pw.size()) / hd - 1;
+  auto isPiece = [&](int k) { return bU[k] < bU[k + 1] && bU[k + 1] > a && bU[k] < b; };
+  int found = 0;
+  for (int k = p; k <= nb && found < segs; ++k)
+    if (isPiece(k)) ++found;
+  if (found != segs) return false;
+  // Each piece is raised by one degree at a time, exactly as the whole curve
+  // raised once per degree: Q_i = i/(d+1) P_{i-1} + (1 - i/(d+1)) P_i, the
+  // points passing between two raises through control points and weights.
+  // The pieces join at shared end points, which every raise keeps.
+  const int q = p + times;
+  const int nc = segs * q + 1;
+  std::vector<double> nCtrl, nW;
+  nCtrl.reserve(static_cast<std::size_t>(nc) * dim);
+  if (rational) nW.reserve(static_cast<std::size_t>(nc));
+  std::vector<double> cur(static_cast<std::size_t>(q + 1) * hd), next(cur.size());
   int s = 0;
   for (int k = p; k <= nb && s < segs; ++k) {
-    if (!(bU[k] < bU[k + 1]) || bU[k + 1] <= a || bU[k] >= b) continue;
-    // Bezier degree elevation: Q_i = i/(p+1) P_{i-1} + (1 - i/(p+1)) P_i.
-    const double* P = &Pw[static_cast<std::size_t>(k - p) * hd];
-    for (int i = (s == 0 ? 0 : 1); i <= q; ++i) {
-      const double al = static_cast<double>(i) / q;
-      for (int c = 0; c < hd; ++c) {
-        const double prev = i > 0 ? P[(i - 1) * hd + c] : 0.0;
-        const double cur = i <= p ? P[i * hd + c] : 0.0;
-        out.push_back(al * prev + (1.0 - al) * cur);
+    if (!isPiece(k)) continue;
+    std::copy_n(&Pw[static_cast<std::size_t>(k - p) * hd], static_cast<std::size_t>(p + 1) * hd, cur.begin());
+    for (int d = p; d < q; ++d) {
+      if (d > p) {
+        for (int i = 0; i <= d; ++i) {
+          double* P = &cur[static_cast<std::size_t>(i) * hd];
+          if (rational) {
+            const double wt = P[dim];
+            for (int c = 0; c < dim; ++c) P[c] = P[c] / wt * wt;
+          } else {
+            P[dim] = 1.0;
+          }
+        }
       }
+      const int e = d + 1;
+      for (int i = 0; i <= e; ++i) {
+        const double al = static_cast<double>(i) / e;
+        for (int c = 0; c < hd; ++c) {
+          const double prev = i > 0 ? cur[static_cast<std::size_t>(i - 1) * hd + c] : 0.0;
+          const double here = i <= d ? cur[static_cast<std::size_t>(i) * hd + c] : 0.0;
+          next[static_cast<std::size_t>(i) * hd + c] = al * prev + (1.0 - al) * here;
+        }
+      }
+      cur.swap(next);
+    }
+    for (int i = (s == 0 ? 0 : 1); i <= q; ++i) {
+      const double* P = &cur[static_cast<std::size_t>(i) * hd];
+      const double wt = P[dim];
+      for (int c = 0; c < dim; ++c) nCtrl.push_back(rational ? P[c] / wt : P[c]);
+      if (rational) nW.push_back(wt);
     }
     ++s;
-  }
-  if (s != segs) return false;
-  const int nc = static_cast<int>(out.size()) / hd;
-  ctrl.assign(static_cast<std::size_t>(nc) * dim, 0.0);
-  if (rational) w.assign(nc, 1.0);
-  for (int i = 0; i < nc; ++i) {
-    const double wt = out[i * hd + dim];
-    for (int c = 0; c < dim; ++c) ctrl[i * dim + c] = rational ? out[i * hd + c] / wt : out[i * hd + c];
-    if (rational) w[i] = wt;
   }
   std::vector<double> nU;
   nU.reserve(static_cast<std::size_t>(nc + q + 1));
@@ -377,11 +401,14 @@ bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, st
   for (double k : distinct)
     for (int i = 0; i < q; ++i) nU.push_back(k);
   for (int i = 0; i <= q; ++i) nU.push_back(b);
-  U.swap(nU);
-  p = q;
   // The pieces join with multiplicity q at interior knots; the curve is the same
   // and the knot vector is consistent (nc + q + 1 knots).
-  return static_cast<int>(U.size()) == nc + q + 1;
+  if (static_cast<int>(nCtrl.size()) != nc * dim || static_cast<int>(nU.size()) != nc + q + 1) return false;
+  U.swap(nU);
+  ctrl.swap(nCtrl);
+  w.swap(nW);
+  p = q;
+  return true;
 }
 
 BandMatrix::BandMatrix(int n, int kl, int ku)

@@ -41,10 +41,11 @@ bool trim(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<
 // Reverses the parameter direction, keeping the interval [U[p], U[n+1]].
 void reverse(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim);
 
-// Raises the degree by one (exact, by splitting into Bezier pieces). Returns false
-// for an unsupported input (fewer than 2 control points).
+// Raises the degree by times (exact, by splitting into Bezier pieces once and
+// raising each piece). Returns false, leaving the curve as it was, for an
+// unsupported input (fewer than 2 control points).
 bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
-                   int dim);
+                   int dim, int times = 1);
 
 // End condition of a cubic interpolation: none (natural end, zero second
 // derivative) or a given first derivative.

@@ -215,6 +215,42 @@ TEST(NurbCurve3d, DegreeElevationKeepsEveryPointOfClampedUnclampedAndRationalCur
   expectSameShape(ring, el, 0.0, 4.0);
 }
 
+// Raising by several degrees at once gives, to the last bit, the curve that
+// raising by one degree at a time gives: the same knots, control points and
+// weights, for a long polynomial fit and for a rational curve.
+TEST(NurbCurve3d, DegreeElevationBySeveralDegreesMatchesOneAtATime) {
+  ZcGePoint3dArray fit;
+  for (int i = 0; i < 400; ++i) fit.append(ZcGePoint3d(i, 3.0 * std::sin(i / 40.0), 0.0));
+  ZcGeDoubleArray kv, wv;
+  for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 3.5, 4.0, 4.0, 4.0}) kv.append(k);
+  ZcGePoint3dArray cp;
+  for (int i = 0; i < 7; ++i) {
+    cp.append(ZcGePoint3d(2.0 * i, std::cos(1.7 * i), 0.3 * i));
+    wv.append(0.5 + 0.25 * (i % 3));
+  }
+  const std::vector<ZcGeNurbCurve3d> curves = {ZcGeNurbCurve3d(fit), ZcGeNurbCurve3d(2, ZcGeKnotVector(kv), cp, wv)};
+  for (const ZcGeNurbCurve3d& orig : curves) {
+    SCOPED_TRACE(orig.isRational() ? "rational" : "fit");
+    ZcGeNurbCurve3d once(orig), stepwise(orig);
+    once.elevateDegree(3);
+    for (int i = 0; i < 3; ++i) stepwise.elevateDegree(1);
+    ASSERT_EQ(once.degree(), orig.degree() + 3);
+    ASSERT_EQ(once.numControlPoints(), stepwise.numControlPoints());
+    ASSERT_EQ(once.numKnots(), stepwise.numKnots());
+    for (int i = 0; i < once.numKnots(); ++i) EXPECT_EQ(once.knotAt(i), stepwise.knotAt(i)) << i;
+    for (int i = 0; i < once.numControlPoints(); ++i) {
+      const ZcGePoint3d a = once.controlPointAt(i), b = stepwise.controlPointAt(i);
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << i;
+      EXPECT_EQ(once.weightAt(i), stepwise.weightAt(i)) << i;
+    }
+  }
+  // Beyond degree 25 nothing is raised further.
+  ZcGeNurbCurve3d high(curves[1]);
+  high.elevateDegree(40);
+  EXPECT_EQ(high.degree(), 25);
+  EXPECT_LT(high.evalPoint(2.7).distanceTo(curves[1].evalPoint(2.7)), 1e-9);
+}
+
 TEST(NurbCurve2d, LengthClosestPointAndBoundsAgreeWithSecondMethods) {
   const ZcGeNurbCurve2d c(wave(), ZcGeVector2d(0, 1), ZcGeVector2d(1, -1));
   ZcGeInterval iv;

@@ -183,7 +183,10 @@ private:
   struct Values {
     double v[8];
   };
-  Values values() const;
+  Values values() const {
+    return {{mStartRadius, mEndRadius, mBaseLength, mBasePoint.x, mBasePoint.y, mStartDirection.x,
+             mStartDirection.y, mOffset}};
+  }
   void takeSeven(const double* v);
   void zeroValues();
 
