@@ -841,7 +841,8 @@ done:
         if (reader != nullptr) reader->noteRecord(db->linetypeTableId(), linetypeName, linetypeId);
       }
     }
-    if (linetypeId.isNull()) linetypeId = kxp::ByLayerLinetypeId(db);
+    if (linetypeId.isNull())
+      linetypeId = reader != nullptr && db == fileDb ? reader->byLayerLinetype() : kxp::ByLayerLinetypeId(db);
   }
   mLayerId = layerId;
   mLinetypeId = linetypeId;
