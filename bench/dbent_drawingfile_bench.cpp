@@ -558,13 +558,14 @@ const std::string& ezdxfText(int lines) {
   const std::string theirs = scratchFolder() + "/ezdxf-" + std::to_string(lines) + ".dxf";
   if (!writeWithFsync(ours, sample(lines).dxf)) return it->second;
   std::string python = "/usr/bin/python3";
-  std::string script = (std::filesystem::path(__FILE__).parent_path().parent_path() / "tools" / "dxf-ezdxf-lines.py").string();
+  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
+  std::string script = (source / "tools" / "dxf-ezdxf-lines.py").string();
   std::string in = ours, out = theirs;
   std::vector<char*> argv{python.data(), script.data(), in.data(), out.data(), nullptr};
   pid_t pid = 0;
   int status = 0;
-  if (posix_spawn(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
-      !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (posix_spawn(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+      ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return it->second;
   std::ifstream file(theirs, std::ios::binary);
   it->second.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

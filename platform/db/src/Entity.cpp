@@ -680,8 +680,9 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   const bool all = ZcDbProxyEntity::cast(this) != nullptr;
   if (!mLinetypeId.isNull()) {
     const wchar_t* linetypeName = kxp::entityRecordNameText(mLinetypeId);
-    if (all || linetypeName == nullptr || kxp::CompareNoCase(linetypeName, std::wcslen(linetypeName), L"ByLayer", 7) != 0)
-      filer->writeString(ZcDb::kDxfLinetypeName, linetypeName != nullptr ? linetypeName : L"");
+    const bool byLayer =
+        linetypeName != nullptr && kxp::CompareNoCase(linetypeName, std::wcslen(linetypeName), L"ByLayer", 7) == 0;
+    if (all || !byLayer) filer->writeString(ZcDb::kDxfLinetypeName, linetypeName != nullptr ? linetypeName : L"");
   }
   if (all || !mColor.isByLayer() || mColor.hasColorName()) mColor.dxfOut(filer);
   if (all || mLineWeight != ZcDb::kLnWtByLayer)
