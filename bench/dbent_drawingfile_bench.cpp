@@ -654,3 +654,76 @@ BENCHMARK(BM_NativeSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_NativeLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// Our DXF of the sample drawing read beside another writer's DXF of the same
+// drawing: ezdxf makes the layers and lines anew (tools/dxf-ezdxf-lines.py,
+// run once per size with /usr/bin/python3; skipped where ezdxf is missing),
+// and both texts are read from memory as BM_DxfRead reads. Each gives its
+// nanoseconds per group; ezdxf's gives "ours / ezdxf", the read time of our
+// text over the read time of ezdxf's (1 when ours reads as fast). Run one
+// after the other, as registered, for that ratio.
+namespace {
+
+std::size_t groupsOf(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2;
+}
+
+// ezdxf's text of the sample of that many lines; empty when it cannot be made.
+const std::string& ezdxfText(int lines) {
+  static std::map<int, std::string> texts;
+  auto [it, added] = texts.try_emplace(lines);
+  if (!added) return it->second;
+  const std::string ours = scratchFolder() + "/ours-" + std::to_string(lines) + ".dxf";
+  const std::string theirs = scratchFolder() + "/ezdxf-" + std::to_string(lines) + ".dxf";
+  if (!writeWithFsync(ours, sample(lines).dxf)) return it->second;
+  std::string python = "/usr/bin/python3";
+  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
+  std::string script = (source / "tools" / "dxf-ezdxf-lines.py").string();
+  std::string in = ours, out = theirs;
+  std::vector<char*> argv{python.data(), script.data(), in.data(), out.data(), nullptr};
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawn(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+      ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return it->second;
+  std::ifstream file(theirs, std::ios::binary);
+  it->second.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::filesystem::remove(ours);
+  std::filesystem::remove(theirs);
+  return it->second;
+}
+
+double timeRead(benchmark::State& state, const std::string& text) {
+  LoopClock clock(state);
+  for (auto _ : state) {
+    auto db = std::make_unique<ZcDbDatabase>(false, true);
+    if (kxp::ReadDxfText(*db, text) != Zcad::eOk) state.SkipWithError("DXF read failed");
+    clock.pause();
+    db.reset();
+    clock.resume();
+  }
+  const double t = clock.perIteration();
+  state.counters["ns/group"] = t * 1e9 / static_cast<double>(groupsOf(text));
+  counters(state, text.size());
+  return t;
+}
+
+void BM_DxfReadOurText(benchmark::State& state) {
+  const std::string& text = sample(static_cast<int>(state.range(0))).dxf;
+  noteTime(state, "DxfReadOurText", timeRead(state, text));
+}
+
+void BM_DxfReadEzdxfText(benchmark::State& state) {
+  const std::string& text = ezdxfText(static_cast<int>(state.range(0)));
+  if (text.empty()) {
+    state.SkipWithError("ezdxf's file could not be made (is python3-ezdxf installed?)");
+    return;
+  }
+  const double t = timeRead(state, text);
+  ratioTo(state, "ours / ezdxf", "DxfReadOurText", state.range(0), t, true);
+}
+
+BENCHMARK(BM_DxfReadOurText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadEzdxfText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -590,8 +590,11 @@ bool ZcDbDatabase::isValidLineWeight(int weight) {
 }
 
 bool kxp::IsAssignableLineWeight(int weight) {
-  return ZcDbDatabase::isValidLineWeight(weight) || weight == ZcDb::kLnWtByLayer || weight == ZcDb::kLnWtByBlock ||
-         weight == ZcDb::kLnWtByLwDefault;
+  // The three negative values first: by layer, the most common, then needs
+  // no search of the widths.
+  if (weight < 0)
+    return weight == ZcDb::kLnWtByLayer || weight == ZcDb::kLnWtByBlock || weight == ZcDb::kLnWtByLwDefault;
+  return ZcDbDatabase::isValidLineWeight(weight);
 }
 
 namespace {

@@ -1181,7 +1181,7 @@ private:
       if (blocks && (e.type() == L"BLOCK" || e.type() == L"ENDBLK")) sequenceOwner = -1;
       // A record that cannot be a sub-entity ends a sequence whose SEQEND
       // is missing.
-      if (sequenceOwner >= 0 && e.type() != L"SEQEND" && !IsDxfSubEntityName(e.type())) sequenceOwner = -1;
+      if (sequenceOwner >= 0 && e.type() != L"SEQEND" && !isSubEntityName(e)) sequenceOwner = -1;
       if (e.type() == L"SEQEND") {
         // Closes the open sequence; a stray one is ignored.
         e.kind = Entry::kSequenceEnd;
@@ -1901,7 +1901,7 @@ private:
     // A vertex or attribute outside the sequence of an entity belongs to
     // nothing: it is left out (as a free entity it would go out again as a
     // record no reader takes).
-    if (e.kind == Entry::kEntity && IsDxfSubEntityName(e.type())) {
+    if (e.kind == Entry::kEntity && isSubEntityName(e)) {
       noteRecord(e, nullptr);
       warn(recordLabel(e) + L": outside the sequence of an entity; skipped");
       return Zcad::eOk;
@@ -2926,6 +2926,17 @@ private:
   std::map<std::string, RecordNames, std::less<>> mRecordNames;
   std::string_view mLastNamesKey;
   const RecordNames* mLastNames = nullptr;
+  // Whether the record name last asked about names a sub-entity (records
+  // mostly come in runs of one name).
+  const RecordNames* mSubEntityAsked = nullptr;
+  bool mSubEntityName = false;
+  bool isSubEntityName(const Entry& e) {
+    if (e.names != mSubEntityAsked) {
+      mSubEntityName = IsDxfSubEntityName(e.type());
+      mSubEntityAsked = e.names;
+    }
+    return mSubEntityName;
+  }
   const RecordNames mTableNames{L"", L"TABLE"};
   mutable std::map<std::string, ZcRxClass*, std::less<>> mMarkerClasses;
   std::unordered_map<int, ZcDbObjectId> mBlockOf;

@@ -13,6 +13,7 @@
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/Resbuf.h>
+#include <db/StandardContents.h>
 #include <db/SymbolTable.h>
 #include <mfc/CString.h>
 #include <mfc/Utf16.h>
@@ -337,6 +338,7 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mText = std::string_view();
   mPos = mEnd = mBegin = 0;
   mLastStart = SIZE_MAX;
+  mByLayerLinetype = ZcDbObjectId();
   resetFilerStatus();
   if (text.size() > kMaxTextSize) return setError(Zcad::eFileTooLarge, L"\nError: the DXF text is too large");
   static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
@@ -492,6 +494,12 @@ void DxfReaderFiler::noteRecord(ZcDbObjectId table, const wchar_t* name, ZcDbObj
   k.table = table;
   k.record = record;
   k.name = name;
+}
+
+ZcDbObjectId DxfReaderFiler::byLayerLinetype() const {
+  const DbStub* s = mByLayerLinetype.stub();
+  if (s == nullptr || s->object == nullptr || s->erased) mByLayerLinetype = ByLayerLinetypeId(mpDb);
+  return mByLayerLinetype;
 }
 
 bool DxfReaderFiler::textEquals(const DxfGroup& g, const wchar_t* s) const {

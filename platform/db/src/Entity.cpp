@@ -16,6 +16,7 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/PlaceHolder.h>
+#include <db/ProxyObject.h>
 #include <db/HostApplicationServices.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
@@ -670,13 +671,23 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (kxp::inPaperSpace(ownerId())) filer->writeInt16(static_cast<ZcDb::DxfCode>(67), 1);
   const wchar_t* layerName = mLayerId.isNull() ? L"0" : kxp::entityRecordNameText(mLayerId);
   filer->writeString(ZcDb::kDxfLayerName, layerName != nullptr ? layerName : L"");
+  // The optional groups that hold their default (line type, colour by
+  // layer, line weight by layer, line-type scale 1) are left out, as other
+  // writers leave them out: a reader takes the default for a missing group.
+  // A proxy writes them all: a kept record of another program may hold a
+  // group of the same code in its own part, which a reader would take for
+  // the missing common one.
+  const bool all = ZcDbProxyEntity::cast(this) != nullptr;
   if (!mLinetypeId.isNull()) {
     const wchar_t* linetypeName = kxp::entityRecordNameText(mLinetypeId);
-    filer->writeString(ZcDb::kDxfLinetypeName, linetypeName != nullptr ? linetypeName : L"");
+    const bool byLayer =
+        linetypeName != nullptr && kxp::CompareNoCase(linetypeName, std::wcslen(linetypeName), L"ByLayer", 7) == 0;
+    if (all || !byLayer) filer->writeString(ZcDb::kDxfLinetypeName, linetypeName != nullptr ? linetypeName : L"");
   }
-  mColor.dxfOut(filer);
-  filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
-  filer->writeDouble(ZcDb::kDxfLinetypeScale, mLinetypeScale);
+  if (all || !mColor.isByLayer() || mColor.hasColorName()) mColor.dxfOut(filer);
+  if (all || mLineWeight != ZcDb::kLnWtByLayer)
+    filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
+  if (all || mLinetypeScale != 1.0) filer->writeDouble(ZcDb::kDxfLinetypeScale, mLinetypeScale);
   if (mVisibility != ZcDb::kVisible) filer->writeInt16(ZcDb::kDxfVisibility, mVisibility);
   if (!mTransparency.isByLayer())
     filer->writeInt32(static_cast<ZcDb::DxfCode>(440), kxp::TransparencyToDxf(mTransparency));
@@ -831,7 +842,8 @@ done:
         if (reader != nullptr) reader->noteRecord(db->linetypeTableId(), linetypeName, linetypeId);
       }
     }
-    if (linetypeId.isNull()) linetypeId = kxp::ByLayerLinetypeId(db);
+    if (linetypeId.isNull())
+      linetypeId = reader != nullptr && db == fileDb ? reader->byLayerLinetype() : kxp::ByLayerLinetypeId(db);
   }
   mLayerId = layerId;
   mLinetypeId = linetypeId;

@@ -598,6 +598,33 @@ TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
   EXPECT_FALSE(contains(again, "  1\nLINE\n"));
 }
 
+// A kept record of another program whose own part holds a group of a
+// common property's code (62 here) goes out with its common groups, those
+// that hold their default too: a reader would take the class's group for a
+// missing common one.
+TEST(DxfFileTest, KeptRecordsKeepTheirOwnGroupsOfCommonCodes) {
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nSOMETHING_CUSTOM\n  5\n31\n100\nAcDbEntity\n  8\n0\n 62\n256\n100\nWhatever\n 62\n5\n 90\n77\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  std::string current = text;
+  for (int round = 0; round < 2; ++round) {
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, current), Zcad::eOk) << round << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    ZcDbObjectId id;
+    ASSERT_EQ(db.getZcDbObjectId(id, false, ZcDbHandle(0x31)), Zcad::eOk) << round;
+    ZcDbEntity* custom = nullptr;
+    ASSERT_EQ(zcdbOpenObject(custom, id, ZcDb::kForRead), Zcad::eOk) << round;
+    EXPECT_TRUE(custom->color().isByLayer()) << round;
+    custom->close();
+    std::string again;
+    ASSERT_EQ(kxp::WriteDxfText(db, again), Zcad::eOk);
+    EXPECT_TRUE(contains(again, "100\nWhatever\n 62\n5\n 90\n77\n")) << round;
+    current = again;
+  }
+}
+
 // A record of an unknown type whose subclass markers name a platform class
 // is kept with its groups under that class name; the native file must still
 // give it back as the kept record, not as an object of the class (which

@@ -311,6 +311,10 @@ TEST_F(EntityTest, DxfGroupsAndRoundTrip) {
 TEST_F(EntityTest, DxfBadValuesGiveTheirStatus) {
   KxTestSegment src;
   src.setDatabaseDefaults(&db);
+  // Values other than the defaults, so that their groups are written.
+  src.setColorIndex(1);
+  src.setLineWeight(ZcDb::kLnWt025);
+  src.setLinetypeScale(2.0);
   kxp::ResbufDxfFiler out(ZcDb::kFileFiler, &db);
   ASSERT_EQ(src.dxfOutFields(&out), Zcad::eOk);
   struct Case {

@@ -854,7 +854,7 @@ Zcad::ErrorStatus ZcDbEllipse::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbEllipse");
   filer->writePoint3d(ZcDb::kDxfXCoord, mCenter);
   filer->writeVector3d(static_cast<ZcDb::DxfCode>(11), mMajorAxis);
-  filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
+  if (!mNormal.isEqualTo(ZcGeVector3d::kZAxis)) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
   filer->writeDouble(ZcDb::kDxfReal, mRatio);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(41), mStartParam);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(42), mEndParam);

@@ -82,7 +82,7 @@ std::string textOf(ZcDbDatabase& db) {
 class DxfLargeRead : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    sDrawing = makeDrawing(32000).release();
+    sDrawing = makeDrawing(40000).release();
     sText = new std::string(textOf(*sDrawing));
   }
   static void TearDownTestSuite() {

@@ -2,17 +2,21 @@
 // documented DXF groups, and deterministic mutation of filed data (cut at
 // every length, bytes flipped, values made invalid): a clear status, no
 // crash, and the entity keeps its values.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <sstream>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/DwgFile.h>
 #include <db/DxfFile.h>
+#include <db/LinetypeTable.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
+#include <db/StandardContents.h>
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
 #include <db/entities/Ellipse.h>
@@ -208,7 +212,7 @@ TEST_F(Filing, DxfGroupsFollowTheReference) {
   ASSERT_EQ(e.dxfOutFields(&eo), Zcad::eOk);
   std::vector<int> codes;
   for (const auto& item : groupsOf(eo, L"AcDbEllipse")) codes.push_back(item.code);
-  EXPECT_EQ(codes, (std::vector<int>{10, 11, 210, 40, 41, 42}));
+  EXPECT_EQ(codes, (std::vector<int>{10, 11, 40, 41, 42}));  // no normal: it is +Z
 }
 
 TEST_F(Filing, CutAndFlippedDwgDataGiveAStatusAndChangeNothing) {
@@ -364,6 +368,175 @@ TEST(FilingDrawing, EveryKindSurvivesDxfAndNativeDrawingFiles) {
   const auto viaDwg = modelSpacePrints(fromDwg, kinds);
   ASSERT_EQ(viaDwg.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) expectSame(expected[i], viaDwg[i]);
+}
+
+// The common properties of an entity, with its line type by name (the
+// record ids differ from drawing to drawing).
+struct FiledCommon {
+  std::wstring linetype;
+  ZcCmColor color;
+  ZcDb::LineWeight weight = ZcDb::kLnWtByLayer;
+  double scale = 1.0;
+  ZcDb::Visibility visibility = ZcDb::kVisible;
+  ZcCmTransparency transparency;
+  double thickness = 0.0;
+  ZcGeVector3d normal = ZcGeVector3d::kZAxis;
+
+  static FiledCommon of(const ZcDbLine* l) {
+    FiledCommon c;
+    wchar_t* name = l->linetype();
+    c.linetype = name != nullptr ? name : L"";
+    zcutDelString(name);
+    c.color = l->color();
+    c.weight = l->lineWeight();
+    c.scale = l->linetypeScale();
+    c.visibility = l->visibility();
+    c.transparency = l->transparency();
+    c.thickness = l->thickness();
+    c.normal = l->normal();
+    return c;
+  }
+  bool operator==(const FiledCommon& o) const {
+    return linetype == o.linetype && color == o.color && weight == o.weight && scale == o.scale &&
+           visibility == o.visibility && transparency == o.transparency && thickness == o.thickness &&
+           normal.isEqualTo(o.normal);
+  }
+};
+
+std::vector<ZcDbObjectId> filedModelSpace(ZcDbDatabase& db) {
+  std::vector<ZcDbObjectId> out;
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return out;
+  ZcDbBlockTableRecord* ms = nullptr;
+  const Zcad::ErrorStatus es = bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForRead);
+  bt->close();
+  if (es != Zcad::eOk) return out;
+  const ZcDbObjectIdArray ids = ms->entityIds();
+  ms->close();
+  for (const ZcDbObjectId& id : ids) out.push_back(id);
+  return out;
+}
+
+ZcDbObjectId appendFiled(ZcDbDatabase& db, ZcDbEntity* e) {
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId();
+  ZcDbBlockTableRecord* ms = nullptr;
+  bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite);
+  bt->close();
+  ZcDbObjectId id;
+  if (ms != nullptr && ms->appendZcDbEntity(id, e) == Zcad::eOk) e->close();
+  else delete e;
+  if (ms != nullptr) ms->close();
+  return id;
+}
+
+// The group codes of each record of a DXF text's ENTITIES section.
+std::vector<std::vector<int>> entityRecordCodes(const std::string& text) {
+  std::vector<std::vector<int>> out;
+  std::istringstream in(text);
+  std::string code, value;
+  bool inEntities = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const int c = std::stoi(code);
+    if (c == 2 && value == "ENTITIES") inEntities = true;
+    else if (c == 0 && value == "ENDSEC") inEntities = false;
+    else if (inEntities && c == 0) out.emplace_back();
+    else if (inEntities && !out.empty()) out.back().push_back(c);
+  }
+  return out;
+}
+
+TEST(FilingDrawing, CommonPropertiesOtherThanTheirDefaultsSurviveDxf) {
+  ZcDbDatabase db(true);
+  ZcDbObjectId dashed;
+  {
+    ZcDbLinetypeTable* lts = nullptr;
+    ASSERT_EQ(db.getLinetypeTable(lts, ZcDb::kForWrite), Zcad::eOk);
+    auto* rec = new ZcDbLinetypeTableRecord();
+    rec->setName(L"Dashed");
+    ASSERT_EQ(lts->add(dashed, rec), Zcad::eOk);
+    rec->close();
+    lts->close();
+  }
+  ZcCmColor trueColor;
+  trueColor.setRGB(10, 200, 30);
+  trueColor.setNames(L"Grass", L"Garden");
+  ZcCmColor byBlock;
+  byBlock.setColorIndex(0);
+  ZcCmTransparency half;
+  half.setAlpha(128);
+  // One line per property, each with a value other than its default.
+  const std::vector<std::pair<const char*, std::function<void(ZcDbLine*)>>> cases = {
+      {"line type", [&](ZcDbLine* l) { l->setLinetype(dashed); }},
+      {"line type by block", [&](ZcDbLine* l) { l->setLinetype(kxp::ByBlockLinetypeId(&db)); }},
+      {"colour index", [](ZcDbLine* l) { l->setColorIndex(1); }},
+      {"colour by block", [&](ZcDbLine* l) { l->setColor(byBlock); }},
+      {"true colour with names", [&](ZcDbLine* l) { l->setColor(trueColor); }},
+      {"line weight", [](ZcDbLine* l) { l->setLineWeight(ZcDb::kLnWt050); }},
+      {"line weight by block", [](ZcDbLine* l) { l->setLineWeight(ZcDb::kLnWtByBlock); }},
+      {"line weight default", [](ZcDbLine* l) { l->setLineWeight(ZcDb::kLnWtByLwDefault); }},
+      {"line-type scale", [](ZcDbLine* l) { l->setLinetypeScale(0.5); }},
+      {"visibility", [](ZcDbLine* l) { l->setVisibility(ZcDb::kInvisible); }},
+      {"transparency", [&](ZcDbLine* l) { l->setTransparency(half); }},
+      {"thickness", [](ZcDbLine* l) { l->setThickness(2.5); }},
+      {"extrusion", [](ZcDbLine* l) { l->setNormal(ZcGeVector3d(0, 1, 1).normal()); }},
+  };
+  std::vector<FiledCommon> written;
+  for (const auto& [name, set] : cases) {
+    auto* l = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 2, 0));
+    l->setDatabaseDefaults(&db);
+    set(l);
+    written.push_back(FiledCommon::of(l));
+    ASSERT_FALSE(appendFiled(db, l).isNull()) << name;
+  }
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+  ZcDbDatabase back(false);
+  ASSERT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk);
+  const std::vector<ZcDbObjectId> ids = filedModelSpace(back);
+  ASSERT_EQ(ids.size(), cases.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ZcDbLine* l = nullptr;
+    ASSERT_EQ(zcdbOpenObject(l, ids[i], ZcDb::kForRead), Zcad::eOk) << cases[i].first;
+    EXPECT_TRUE(FiledCommon::of(l) == written[i]) << cases[i].first;
+    l->close();
+  }
+}
+
+TEST(FilingDrawing, DefaultsAreLeftOutOfDxfAndReadBackAsDefaults) {
+  ZcDbDatabase db(true);
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0));
+  line->setDatabaseDefaults(&db);
+  auto* ellipse = new ZcDbEllipse(ZcGePoint3d(1, 1, 0), ZcGeVector3d::kZAxis, ZcGeVector3d(2, 0, 0), 0.5, 0, 1);
+  ellipse->setDatabaseDefaults(&db);
+  const FiledCommon defaults = FiledCommon::of(line);
+  ASSERT_EQ(defaults.linetype, L"ByLayer");
+  ASSERT_TRUE(defaults.color.isByLayer());
+  ASSERT_FALSE(appendFiled(db, line).isNull());
+  ASSERT_FALSE(appendFiled(db, ellipse).isNull());
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+  // Line type, colour, line weight, line-type scale, visibility,
+  // transparency, thickness and extrusion hold their defaults: none is written.
+  const std::vector<std::vector<int>> records = entityRecordCodes(text);
+  ASSERT_EQ(records.size(), 2u);
+  for (const std::vector<int>& codes : records)
+    for (int code : {6, 62, 420, 430, 370, 48, 60, 440, 39, 210})
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0) << code;
+  ZcDbDatabase back(false);
+  ASSERT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk);
+  const std::vector<ZcDbObjectId> ids = filedModelSpace(back);
+  ASSERT_EQ(ids.size(), 2u);
+  ZcDbLine* l = nullptr;
+  ASSERT_EQ(zcdbOpenObject(l, ids[0], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(FiledCommon::of(l) == defaults);
+  l->close();
+  ZcDbEllipse* e = nullptr;
+  ASSERT_EQ(zcdbOpenObject(e, ids[1], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(e->normal().isEqualTo(ZcGeVector3d::kZAxis));
+  EXPECT_TRUE(e->color().isByLayer());
+  EXPECT_EQ(e->linetypeId(), kxp::ByLayerLinetypeId(&back));
+  e->close();
 }
 
 }  // namespace

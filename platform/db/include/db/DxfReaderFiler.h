@@ -230,6 +230,10 @@ public:
   // name (letter case aside) noted before, else the null id.
   ZcDbObjectId knownRecord(ZcDbObjectId table, const wchar_t* name) const;
   void noteRecord(ZcDbObjectId table, const wchar_t* name, ZcDbObjectId record);
+  // The drawing's line type ByLayer, which an entity that names no line
+  // type takes (most entities of a file): looked up once and kept while it
+  // lives.
+  ZcDbObjectId byLayerLinetype() const;
 
   // --- reading ---
   Zcad::ErrorStatus readItem(resbuf* pItem) override;
@@ -294,6 +298,7 @@ private:
   };
   std::vector<KnownRecord> mKnown;
   std::size_t mNextKnown = 0;
+  mutable ZcDbObjectId mByLayerLinetype;
   // Buffers the last item's text and binary data point into.
   std::wstring mCurString;
   std::vector<char> mCurBytes;
