@@ -10,6 +10,7 @@ an ezdxf drawing of DXF R2013 (the version our writer writes) and saved as
 OUT. Other records of IN are not copied. Exits 1 when ezdxf is
 missing or IN holds no line.
 """
+import argparse
 import sys
 
 
@@ -51,17 +52,18 @@ def scan(path):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("input", metavar="IN.dxf", help="the DXF file whose layers and lines are copied")
+    parser.add_argument("output", metavar="OUT.dxf", help="the DXF file ezdxf writes")
+    args = parser.parse_args()
     try:
         import ezdxf
     except ImportError:
         print("ezdxf is not installed", file=sys.stderr)
         return 1
-    layers, lines = scan(sys.argv[1])
+    layers, lines = scan(args.input)
     if not lines:
-        print("no line in %s" % sys.argv[1], file=sys.stderr)
+        print("no line in %s" % args.input, file=sys.stderr)
         return 1
     doc = ezdxf.new("R2013")
     for name in layers:
@@ -70,7 +72,7 @@ def main():
     msp = doc.modelspace()
     for layer, start, end in lines:
         msp.add_line(start, end, dxfattribs={"layer": layer})
-    doc.saveas(sys.argv[2])
+    doc.saveas(args.output)
     return 0
 
 
