@@ -13,7 +13,7 @@
 #include <db/Xrecord.h>
 #include <foundation/KxBsSettingsDictionary.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <set>
 

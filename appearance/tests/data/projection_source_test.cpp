@@ -1,7 +1,7 @@
 // Projection sources and their sets: names, captions, copies, the layer of
 // the projected entity, and filing (round trips, versions, damaged records).
 #include "AdapterTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <appearance/KxRsProjectionSource.h>
 #include <appearance/KxRsProjectionSourceSet.h>

@@ -12,7 +12,7 @@
 #include <mfc/Variant.h>
 #include <rx/AppMessages.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <filesystem>
 #include <map>

@@ -19,7 +19,7 @@
 #include <gi/RecordingDraw.h>
 #include <toolkit/KxUtColor.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <functional>

@@ -12,7 +12,7 @@
 #include <rx/Abort.h>
 
 #include "AdapterTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <functional>

@@ -4,7 +4,7 @@
 #include <appearance/KxStStationEquations.h>
 
 #include "ArchiveBytes.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
 #include <ge/GeTol.h>

@@ -24,7 +24,7 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 

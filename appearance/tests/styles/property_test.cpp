@@ -12,7 +12,7 @@
 #include <db/Xrecord.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 
 #include <db/MemoryDwgFiler.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace selectortest {
 

@@ -14,7 +14,7 @@
 #include <rx/ZcRxClass.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <regex>
 

@@ -20,7 +20,7 @@
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtTextHeight.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 #include <db/IdMapping.h>
 #include <db/Xrecord.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace {
 

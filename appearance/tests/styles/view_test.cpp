@@ -4,7 +4,7 @@
 
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace viewtest {
 

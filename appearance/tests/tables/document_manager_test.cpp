@@ -8,7 +8,7 @@
 #include <ed/EntityUpdate.h>
 
 #include "TableTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <rx/Abort.h>
 #include <rx/ZcRxClass.h>

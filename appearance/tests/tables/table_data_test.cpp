@@ -7,7 +7,7 @@
 #include <db/entities/Circle.h>
 
 #include "TableTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include <ed/EntityUpdate.h>
 
 #include "TableTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>

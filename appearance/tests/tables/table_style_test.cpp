@@ -10,7 +10,7 @@
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <map>
 #include <string>

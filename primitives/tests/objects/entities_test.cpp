@@ -28,7 +28,7 @@
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtDatabase.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <win/testing/ScratchFolder.h>
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
