@@ -70,7 +70,7 @@ protected:
     schedule->setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityLine});
     schedule->setSourceObjectIdArray(lines);
     schedule->setPosition(position);
-    return tabletest::AppendToModelSpace(db, schedule);
+    return kxp::testing::AppendToModelSpace(db, schedule);
   }
 
   template <class F>
