@@ -118,7 +118,7 @@ TEST_F(ErrorStyle, RecordsOfEveryVersion) {
   written.spiralLengthArray().removeAt(3);
   written.spiralLengthArray()[0].maxLength = 31;
   KxDbAlignmentErrorStyle read;
-  ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(written)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(written)), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
   EXPECT_EQ(read.spiralLengthArray().length(), 15);
   EXPECT_EQ(read.curveSameDegreeCount(), 5);
@@ -134,7 +134,7 @@ TEST_F(ErrorStyle, RecordsOfEveryVersion) {
   ASSERT_EQ(v1[at], 2u);
   v1[at] = 1;
   KxDbAlignmentErrorStyle old;
-  ASSERT_EQ(agtest::ReadInto(old, v1), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1), Zcad::eOk);
   EXPECT_EQ(old.curveMinRadius(), 900.0);
   EXPECT_EQ(old.profileLength(), 123.0);
   EXPECT_EQ(old.spiralUseSpiralLengthArray(), 0);
@@ -144,14 +144,14 @@ TEST_F(ErrorStyle, RecordsOfEveryVersion) {
   std::vector<std::uint8_t> v3 = bytes;
   v3[at] = 3;
   KxDbAlignmentErrorStyle newer;
-  EXPECT_EQ(agtest::ReadInto(newer, v3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, v3), Zcad::eMakeMeProxy);
   EXPECT_EQ(newer.curveMinRadius(), 1200.0);
 
   // A null border layer is read as layer "0".
   KxDbAlignmentErrorStyle noLayer;
   noLayer.setBorderLayerId(ZcDbObjectId::kNull);
   KxDbAlignmentErrorStyle withLayer;
-  ASSERT_EQ(agtest::ReadInto(withLayer, agtest::Filed(noLayer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(withLayer, agtest::Filed(noLayer)), Zcad::eOk);
   EXPECT_EQ(withLayer.borderLayerId(), doc->database()->layerZero());
 }
 
@@ -163,7 +163,7 @@ TEST_F(ErrorStyle, DamagedRecordsChangeNothing) {
   const std::vector<std::uint8_t> before = agtest::Filed(fresh);
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentErrorStyle probe;
-    const Zcad::ErrorStatus es = agtest::ReadInto(probe, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(agtest::Filed(probe), before);
     }

@@ -354,7 +354,7 @@ TEST_F(AlignmentModule, SettingsDefaultsAndUpgrade) {
   ASSERT_GE(bytes.size(), 8u);
   bytes[bytes.size() - 8] = 1;
   KxDbSettingsAlignment upgraded;
-  ASSERT_EQ(agtest::ReadInto(upgraded, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, bytes), Zcad::eOk);
   ASSERT_EQ(upgraded.savedSettingsVersion(), 1);
   upgraded.upgradeDefault(db);
   EXPECT_EQ(upgraded.savedSettingsVersion(), 2);
@@ -368,7 +368,7 @@ TEST_F(AlignmentModule, SettingsDefaultsAndUpgrade) {
   // empty label layer gets its default.
   bytes[bytes.size() - 8] = 0;
   KxDbSettingsAlignment none;
-  ASSERT_EQ(agtest::ReadInto(none, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(none, bytes), Zcad::eOk);
   ASSERT_EQ(none.savedSettingsVersion(), 0);
   none.setLayerName(KxAg::kObjectAlignmentLabel, CString());
   none.upgradeDefault(db);
@@ -386,7 +386,7 @@ TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
   s.setStationSnapStep(2.5);
   const std::vector<std::uint8_t> good = agtest::Filed(s);
   KxDbSettingsAlignment back;
-  ASSERT_EQ(agtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.negativeSymbol(), CString(L"м"));
   EXPECT_EQ(back.stationSnapStep(), 2.5);
   EXPECT_EQ(agtest::Filed(back), good);
@@ -396,13 +396,13 @@ TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
   newer[newer.size() - 4] = 2;
   KxDbSettingsAlignment fresh;
   const std::vector<std::uint8_t> before = agtest::Filed(fresh);
-  EXPECT_EQ(agtest::ReadInto(fresh, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(fresh), before);
 
   int unchanged = 0;
   const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSettingsAlignment t;
-    const Zcad::ErrorStatus es = agtest::ReadInto(t, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
     if (es != Zcad::eOk && agtest::Filed(t) == before) ++unchanged;
     return es;
   });

@@ -112,18 +112,4 @@ inline KxRsCorridorSurface* NewStrip(const wchar_t* code, const ZcGePolyline3d& 
   return s;
 }
 
-inline ZcDbObjectId AppendToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  ZcDbBlockTableRecord* space = nullptr;
-  ZcDbObjectId id;
-  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
-  table->close();
-  if (space == nullptr) return id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  space->close();
-  entity->close();
-  return id;
-}
-
 }  // namespace cortest

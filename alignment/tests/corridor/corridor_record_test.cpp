@@ -81,7 +81,7 @@ TEST_F(CorridorRecords, RoundTripKeepsEveryField) {
   const std::vector<std::uint8_t> bytes = agtest::Filed(written);
   KxDbCorridor read;
   read.append(new KxRsCorridorRegion());
-  ASSERT_EQ(agtest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(read), bytes);
   ASSERT_EQ(read.count(), 2);
   EXPECT_EQ(read.showTooltip(), 1);
@@ -158,7 +158,7 @@ TEST_F(CorridorRecords, NewerVersionsAreRefusedAndChangeNothing) {
     newer[at] = 2;
     KxDbCorridor read;
     read.append(new KxRsCorridorRegion());
-    const Zcad::ErrorStatus es = agtest::ReadInto(read, newer);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, newer);
     EXPECT_EQ(es, Zcad::eMakeMeProxy) << at;
     EXPECT_EQ(agtest::Filed(read), before) << at;
   }
@@ -175,7 +175,7 @@ TEST_F(CorridorRecords, DamagedRecordsFailCleanly) {
   const auto [ok, refused] = agtest::Mutate(good, 600, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbCorridor read;
     read.append(new KxRsCorridorRegion(*reference.at(0)));
-    const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(agtest::Filed(read), before);
     } else {
@@ -214,7 +214,7 @@ TEST_F(CorridorRecords, TriangleIndicesAreCheckedWhenRead) {
     strip.setFaceIndex(a, b, t);
     KxRsCorridorSurface read;
     read.setNumber(99);
-    const Zcad::ErrorStatus es = agtest::ReadInto(read, agtest::Filed(strip));
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, agtest::Filed(strip));
     EXPECT_EQ(es == Zcad::eOk, c.accepted) << c.third.size();
     EXPECT_EQ(read.number(), c.accepted ? -1 : 99);
   }
@@ -228,7 +228,7 @@ TEST_F(CorridorRecords, RegionThatFailsKeepsTheFilersStatus) {
   bytes.resize(bytes.size() - 40);
   KxDbCorridor read;
   read.setShowTooltip(0);
-  const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+  const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
   EXPECT_NE(es, Zcad::eOk);
   EXPECT_NE(es, Zcad::eMakeMeProxy);
   EXPECT_EQ(read.count(), 0);
@@ -275,7 +275,7 @@ TEST_F(CorridorRecords, ProjectRootOnAppendEraseAndUnerase) {
   Fill(*corridor);
   corridor->setHasProject(1);
   corridor->setProjectGUID(cortest::kProject);
-  const ZcDbObjectId id = cortest::AppendToModelSpace(db, corridor);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, corridor);
   ASSERT_FALSE(id.isNull());
   EXPECT_EQ(CrRootEntry(root, L"7"), id);
   EXPECT_EQ(kxagObjectManager()->corridorId(7, db), id);
@@ -320,7 +320,7 @@ TEST_F(CorridorRecords, CodeStyleChangeRedrawsEveryCorridorHoldingIt) {
     auto* corridor = new KxDbCorridor();
     Fill(*corridor);
     corridor->setNumber(number);
-    ids.append(cortest::AppendToModelSpace(db, corridor));
+    ids.append(kxp::testing::AppendToModelSpace(db, corridor));
   }
   const ZcDbObjectId unused =
       kxagStyleManager()->createDefault(KxAg::kStyleCorridorSurface, CString(L"Без ссылок"), db);

@@ -74,7 +74,7 @@ TEST_F(CorridorStyles, SurfaceRecordRoundTripsWithLineWeightBytes) {
     written.setSlopeShortLineTypeId(db->byBlockLinetype());
     written.display2dSlope()->setVisible(1);
     KxDbCorridorStyleSurface read;
-    ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(written)), Zcad::eOk) << w;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(written)), Zcad::eOk) << w;
     EXPECT_EQ(read.slopeLongLineWeight(), w);
     EXPECT_EQ(read.slopeShortLineWeight(), ZcDb::kLnWt050);
     EXPECT_EQ(read.slopeFromStart(), 0);
@@ -111,7 +111,7 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
   };
   {
     KxDbCorridorStylePolyline read;
-    ASSERT_EQ(agtest::ReadInto(read, lineRecord(1, 1)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(read, lineRecord(1, 1)), Zcad::eOk);
     const std::vector<CString> names = {L"Линии", L"Вершины", L"Проектные точки"};
     EXPECT_EQ(CstNames(read, true), names);
     EXPECT_EQ(CstNames(read, false), names);
@@ -119,11 +119,11 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
   }
   {
     KxDbCorridorStylePolyline read;
-    ASSERT_EQ(agtest::ReadInto(read, lineRecord(1, 3)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(read, lineRecord(1, 3)), Zcad::eOk);
     EXPECT_EQ(read.displayStyle2dCount(), 3);
     EXPECT_EQ(read.displayStyle3dCount(), 3);
     // Two components stay two: only lists of one are known to be older.
-    ASSERT_EQ(agtest::ReadInto(read, lineRecord(2, 3)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(read, lineRecord(2, 3)), Zcad::eOk);
     EXPECT_EQ(read.displayStyle2dCount(), 2);
     EXPECT_EQ(read.display2dPoint(), nullptr);
   }
@@ -144,7 +144,7 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
   ASSERT_EQ(old.displayStyle2dCount(), 3);
   ASSERT_EQ(old.display2dHatchSurface(), nullptr);
   KxDbCorridorStyleSurface read;
-  ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(old)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(old)), Zcad::eOk);
   EXPECT_EQ(read.displayStyle2dCount(), 4);
   EXPECT_EQ(read.displayStyle3dCount(), 4);
   EXPECT_EQ(read.display2dHatch()->name(), CString(L"Штриховка"));
@@ -162,14 +162,14 @@ TEST_F(CorridorStyles, NewerStyleRecordsAreRefusedAndChangeNothing) {
   bytes[cortest::BasePartSize<KxDbObjectStyle>(surface)] = 2;
   KxDbCorridorStyleSurface read;
   read.setSlopeLongLength(42.0);
-  EXPECT_EQ(agtest::ReadInto(read, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eMakeMeProxy);
   EXPECT_EQ(read.slopeLongLength(), 42.0);
 
   KxDbCorridorStylePolyline line;
   std::vector<std::uint8_t> lineBytes = agtest::Filed(line);
   lineBytes[cortest::BasePartSize<KxDbObjectStyle>(line)] = 2;
   KxDbCorridorStylePolyline lineRead;
-  EXPECT_EQ(agtest::ReadInto(lineRead, lineBytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(lineRead, lineBytes), Zcad::eMakeMeProxy);
   EXPECT_EQ(lineRead.displayStyle2dCount(), 3);
 }
 
@@ -272,7 +272,7 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
   KxDbCorridorStyleSet read;
   read.polylineAppend(CString(L"Старый"));
   std::vector<std::uint8_t> bytes = agtest::Filed(written);
-  ASSERT_EQ(agtest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.polylineCount(), 1);
   EXPECT_EQ(read.polylineAt(0)->description(), CString(L"край"));
   EXPECT_EQ(read.surfaceAt(0)->objectStyleId(), style);
@@ -287,7 +287,7 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
     newer[at] = 2;
     KxDbCorridorStyleSet target;
     target.polylineAppend(CString(L"Старый"));
-    EXPECT_EQ(agtest::ReadInto(target, newer), Zcad::eMakeMeProxy) << at;
+    EXPECT_EQ(kxp::testing::readBytesInto(target, newer), Zcad::eMakeMeProxy) << at;
     EXPECT_EQ(target.polylineCount(), 1);
     EXPECT_EQ(target.polylineAt(0)->code(), CString(L"Старый"));
   }
@@ -311,7 +311,7 @@ TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
     const std::vector<std::uint8_t> before = agtest::Filed(fresh);
     return agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
       Style read;
-      const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
       if (es != Zcad::eOk) {
         EXPECT_EQ(agtest::Filed(read), before);
       }

@@ -97,17 +97,6 @@ struct OldRecord {
   }
 };
 
-Zcad::ErrorStatus ReadInto(KxDbAlignment& a, const std::vector<std::uint8_t>& bytes, ZcDbDatabase* db) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
-  return a.dwgInFields(&in);
-}
-
-std::vector<std::uint8_t> Filed(const KxDbAlignment& a, ZcDbDatabase* db) {
-  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, db);
-  EXPECT_EQ(a.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
 TEST(AlignmentRecord, NewAlignmentDefaults) {
   KxDbAlignment a;
   EXPECT_EQ(a.startNumberPI(), 1);
@@ -168,10 +157,10 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   a.updateInfoPI(0);
   ASSERT_EQ(a.descriptionPI().length(), 3);  // start, one PI, end
 
-  const std::vector<std::uint8_t> bytes = Filed(a, &db);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db);
   KxDbAlignment b;
-  ASSERT_EQ(ReadInto(b, bytes, &db), Zcad::eOk);
-  EXPECT_EQ(Filed(b, &db), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(b, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(b, ZcDb::kCopyFiler, &db), bytes);
   EXPECT_EQ(b.profileAt(1), p2);
   EXPECT_EQ(b.sectionsId(), v1);
   EXPECT_EQ(b.stationOrder(), KxSt::kStationDecreasing);
@@ -217,7 +206,7 @@ TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
     a.setStartNumberPI(9);
     a.setCheckError(1);
     a.projectionSourceSetAppend(CString(L"s"), CString());
-    ASSERT_EQ(ReadInto(a, old.write(source, 1, &db), &db), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(a, old.write(source, 1, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
     EXPECT_EQ(a.startNumberPI(), 9);
     EXPECT_EQ(a.isCompound(), 1);
     EXPECT_EQ(a.startInternalStation(), 321.0);
@@ -231,14 +220,14 @@ TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
   }
   {  // Version 11: the old corridor description tree is read, not written.
     KxDbAlignment a;
-    ASSERT_EQ(ReadInto(a, old.write(source, 11, &db), &db), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(a, old.write(source, 11, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
     EXPECT_EQ(a.startNumberPI(), 5);
     EXPECT_EQ(a.idCorridorSurfaceDescTree(), old.tree);
     EXPECT_EQ(a.currentProfile(), old.currentProfile);
     EXPECT_EQ(a.negativeSymbol(), CString(L"м"));
     EXPECT_EQ(a.descriptionPIStart(), CString(L"НТ"));
     KxDbAlignment again;
-    ASSERT_EQ(ReadInto(again, Filed(a, &db), &db), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
     EXPECT_TRUE(again.idCorridorSurfaceDescTree().isNull());
     EXPECT_EQ(again.currentProfile(), old.currentProfile);
   }
@@ -247,7 +236,7 @@ TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
     KxDbAlignment a;
     a.setStartInternalStation(77.0);
     a.setStartNumberPI(3);
-    ASSERT_EQ(ReadInto(a, old.write(source, v, &db), &db), Zcad::eOk) << v;
+    ASSERT_EQ(kxp::testing::readBytesInto(a, old.write(source, v, &db), ZcDb::kCopyFiler, &db), Zcad::eOk) << v;
     EXPECT_EQ(a.startInternalStation(), 77.0);
     EXPECT_EQ(a.startNumberPI(), 3);
   }
@@ -264,21 +253,21 @@ TEST(AlignmentRecord, NewerVersionAndDamagedRecordsChangeNothing) {
   major->minorAppend(new KxRsAlignmentGenerator(nullptr));
   source.labelSet().append(KxRsAlignmentGenerator::kGeometryPoints, ZcDbObjectId::kNull);
   source.labelSet().aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> good = Filed(source, &db);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(source, ZcDb::kCopyFiler, &db);
 
   KxDbAlignment target;
   agtest::StartAt(target.plan(), ZcGePoint2d(5, 5), 1.0, 10);
   target.setStartInternalStation(42.0);
   target.projectionSourceSetAppend(CString(L"keep"), CString());
-  const std::vector<std::uint8_t> before = Filed(target, &db);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, &db);
 
   // Version 14 is newer than this reader.
   kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, &db);
   ASSERT_EQ(source.KxDbStyleCurve::dwgOutFields(&base), Zcad::eOk);
   std::vector<std::uint8_t> newer = good;
   newer[base.size()] = 14;
-  EXPECT_EQ(ReadInto(target, newer, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(Filed(target, &db), before);
+  EXPECT_EQ(kxp::testing::readBytesInto(target, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, &db), before);
 
   // Every truncation and thousands of damaged variants: a status each time,
   // and a refused record leaves the alignment as it was.
@@ -288,8 +277,8 @@ TEST(AlignmentRecord, NewerVersionAndDamagedRecordsChangeNothing) {
     agtest::StartAt(a.plan(), ZcGePoint2d(5, 5), 1.0, 10);
     a.setStartInternalStation(42.0);
     a.projectionSourceSetAppend(CString(L"keep"), CString());
-    const Zcad::ErrorStatus es = ReadInto(a, bad, &db);
-    if (es != Zcad::eOk && Filed(a, &db) == before) ++unchanged;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(a, bad, ZcDb::kCopyFiler, &db);
+    if (es != Zcad::eOk && kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db) == before) ++unchanged;
     return es;
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);

@@ -95,7 +95,7 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   written.setLeftTooltipOffset(42.0);
   written.displayStyle2dAt(3)->setVisible(0);
   KxDbAlignmentStyle read;
-  ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(written)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(written)), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
   EXPECT_EQ(read.gripCurveMid(), 0);
   EXPECT_EQ(read.spiralSegmentCount(), 33u);
@@ -104,7 +104,7 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   const KxDbAlignmentStyle base;
   {
     KxDbAlignmentStyle v1;
-    ASSERT_EQ(agtest::ReadInto(v1, StyleOldRecord(base, 1)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(v1, StyleOldRecord(base, 1)), Zcad::eOk);
     EXPECT_EQ(v1.gripPI(), 0);
     EXPECT_EQ(v1.spiralSegmentCount(), 7u);
     EXPECT_EQ(v1.snapRadius(), 2.5);
@@ -117,21 +117,21 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   }
   {
     KxDbAlignmentStyle v2;
-    ASSERT_EQ(agtest::ReadInto(v2, StyleOldRecord(base, 2)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(v2, StyleOldRecord(base, 2)), Zcad::eOk);
     EXPECT_EQ(v2.gripPIImplicit(), 0);
     EXPECT_EQ(v2.enableEntCountChanging(), 0);
     EXPECT_EQ(v2.useRightTooltipOffset(), 0);
     KxDbAlignmentStyle v3;
-    ASSERT_EQ(agtest::ReadInto(v3, StyleOldRecord(base, 3)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(v3, StyleOldRecord(base, 3)), Zcad::eOk);
     EXPECT_EQ(v3.rightTooltipOffset(), 13.0);
     KxDbAlignmentStyle v0;
-    ASSERT_EQ(agtest::ReadInto(v0, StyleOldRecord(base, 0)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(v0, StyleOldRecord(base, 0)), Zcad::eOk);
     EXPECT_EQ(agtest::Filed(v0), agtest::Filed(base));
   }
   {
     KxDbAlignmentStyle v4;
     v4.setSnapRadius(77.0);
-    EXPECT_EQ(agtest::ReadInto(v4, StyleOldRecord(base, 4)), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(v4, StyleOldRecord(base, 4)), Zcad::eMakeMeProxy);
     EXPECT_EQ(v4.snapRadius(), 77.0);
   }
   // Seven components: the whole-line component is added to both lists.
@@ -139,7 +139,7 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   seven.dropLast();
   seven.displayStyle2dAt(0)->setVisible(0);
   KxDbAlignmentStyle upgraded;
-  ASSERT_EQ(agtest::ReadInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))), Zcad::eOk);
   ASSERT_EQ(upgraded.displayStyle2dCount(), 8);
   ASSERT_EQ(upgraded.displayStyle3dCount(), 8);
   EXPECT_EQ(upgraded.displayStyle2dAt(0)->visible(), 0);
@@ -157,7 +157,7 @@ TEST_F(AlignmentStyleRecord, DamagedRecordsChangeNothing) {
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentStyle probe;
     probe.setSnapRadius(3.0);
-    const Zcad::ErrorStatus es = agtest::ReadInto(probe, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(agtest::Filed(probe), before);
     }

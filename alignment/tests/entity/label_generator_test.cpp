@@ -90,7 +90,7 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "v" << c.version << " hgp " << c.hgp);
     Gen g(nullptr);
-    ASSERT_EQ(agtest::ReadInto(g, OldGenRecord(c.version, c.hgp)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(g, OldGenRecord(c.version, c.hgp)), Zcad::eOk);
     EXPECT_EQ(g.generatorType(), Gen::kProfilePVIs);
     ASSERT_EQ(g.minorCount(), 1);
     EXPECT_EQ(g.minorAt(0)->parentGenerator(), &g);
@@ -102,15 +102,15 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     // Read back, written anew: the current record is stable.
     const std::vector<std::uint8_t> bytes = agtest::Filed(g);
     Gen again(nullptr);
-    ASSERT_EQ(agtest::ReadInto(again, bytes), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(again, bytes), Zcad::eOk);
     EXPECT_EQ(agtest::Filed(again), bytes);
   }
   Gen newer(nullptr);
   newer.setKilometreRatio(3);
-  EXPECT_EQ(agtest::ReadInto(newer, OldGenRecord(6, 9)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, OldGenRecord(6, 9)), Zcad::eMakeMeProxy);
   EXPECT_EQ(newer.kilometreRatio(), 3);
   Gen none(nullptr);
-  EXPECT_EQ(agtest::ReadInto(none, OldGenRecord(0, 9)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(none, OldGenRecord(0, 9)), Zcad::eOk);
   EXPECT_EQ(none.generatorType(), Gen::kMajorStations);
 }
 
@@ -145,7 +145,7 @@ TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
     Gen target(nullptr);
     target.setGeneratorType(Gen::kPIs);
     target.setName(CString(L"своё"));
-    const Zcad::ErrorStatus es = agtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(agtest::Filed(target), before);
     }

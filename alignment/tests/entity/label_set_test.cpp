@@ -250,7 +250,7 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   set.labelAppend(ZcDbObjectId::kNull);
   const std::vector<std::uint8_t> bytes = agtest::Filed(set);
   KxDbAlignmentLabelSet back;
-  ASSERT_EQ(agtest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(back), bytes);
   ASSERT_EQ(back.count(), 2);
   ASSERT_EQ(back.at(0)->minorCount(), 1);
@@ -265,7 +265,7 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   KxDbAlignmentLabelSet v1;
   v1.aliasAppend(CString(L"Своё"), ZcDbObjectId::kNull);
   v1.labelAppend(ZcDbObjectId::kNull);
-  ASSERT_EQ(agtest::ReadInto(v1, OldSetRecord(1, 2)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, OldSetRecord(1, 2)), Zcad::eOk);
   EXPECT_EQ(v1.count(), 1);
   EXPECT_EQ(v1.legacyLabels().length(), 2);
   EXPECT_EQ(v1.legacyLabels()[1]->indexPI(), 1);
@@ -275,7 +275,7 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
 
   // Version 2: flags, records and aliases.
   KxDbAlignmentLabelSet v2;
-  ASSERT_EQ(agtest::ReadInto(v2, OldSetRecord(2, 1)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v2, OldSetRecord(2, 1)), Zcad::eOk);
   EXPECT_EQ(v2.legacyLabels().length(), 1);
   EXPECT_EQ(v2.reservedFlag(3), 3);
   EXPECT_EQ(v2.aliasNameAt(0), CString(L"Профиль"));
@@ -283,10 +283,10 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
 
   // Version 0 reads nothing; a newer version is refused unchanged.
   KxDbAlignmentLabelSet v0;
-  EXPECT_EQ(agtest::ReadInto(v0, OldSetRecord(0, 0)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(v0, OldSetRecord(0, 0)), Zcad::eOk);
   EXPECT_EQ(v0.count(), 0);
   const std::vector<std::uint8_t> before = agtest::Filed(back);
-  EXPECT_EQ(agtest::ReadInto(back, OldSetRecord(4, 0)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, OldSetRecord(4, 0)), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(back), before);
 }
 
@@ -304,7 +304,7 @@ TEST_F(AlignmentLabelSet, DamagedRecordsChangeNothing) {
   const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentLabelSet target;
     target.append(Gen::kPIs, ZcDbObjectId::kNull);
-    const Zcad::ErrorStatus es = agtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(agtest::Filed(target), before);
     }
@@ -339,7 +339,7 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   const std::pair<int, int> kinds[] = {{36, 38}, {37, 40}, {38, 41}, {39, 42}, {34, 34}};
   for (const auto& [stored, read] : kinds) {
     KxRsAlignmentLabel r;
-    ASSERT_EQ(agtest::ReadInto(r, OldLabelRecord(1, static_cast<std::uint8_t>(stored))), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(r, OldLabelRecord(1, static_cast<std::uint8_t>(stored))), Zcad::eOk);
     EXPECT_EQ(r.type(), read) << stored;
     EXPECT_EQ(r.number(), 4);
     EXPECT_EQ(r.entityNumber(), 6);
@@ -353,7 +353,7 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   EXPECT_TRUE(pi.alignment().isNull());
   const std::vector<std::uint8_t> bytes = agtest::Filed(pi);
   KxRsAlignmentLabel back;
-  ASSERT_EQ(agtest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(back), bytes);
   EXPECT_EQ(back.type(), KxAg::kStyleLabelPI);
   EXPECT_EQ(back.indexPI(), 3);
@@ -362,13 +362,13 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   const KxRsAlignmentLabel so(ZcDbObjectId::kNull, ZcGePoint2d(7, 8), 1);
   EXPECT_TRUE(so.draggedPosition().isEqualTo(ZcGePoint2d(7, 8)));
   const std::vector<std::uint8_t> before = agtest::Filed(back);
-  EXPECT_EQ(agtest::ReadInto(back, OldLabelRecord(3, 34)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, OldLabelRecord(3, 34)), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(back), before);
   // Cut short: refused, the record's own fields unchanged.
   std::vector<std::uint8_t> shorter = bytes;
   shorter.resize(bytes.size() - 3);
   KxRsAlignmentLabel cut;
-  EXPECT_NE(agtest::ReadInto(cut, shorter), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(cut, shorter), Zcad::eOk);
   EXPECT_EQ(cut.indexPI(), -1);
 }
 

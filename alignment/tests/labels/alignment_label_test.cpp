@@ -331,7 +331,7 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   label.setProfile2(styleId);
   const std::vector<std::uint8_t> good = agtest::Filed(label);
   KxDbAlignmentLabel back;
-  ASSERT_EQ(agtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.type(), KxAg::kStyleLabelPointOn);
   EXPECT_EQ(back.name(), CString(L"Точка 1"));
   EXPECT_EQ(back.description(), CString(L"у моста"));
@@ -353,21 +353,21 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
     return f.buffer();
   };
   KxDbAlignmentLabel v1;
-  ASSERT_EQ(agtest::ReadInto(v1, write(1)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, write(1)), Zcad::eOk);
   EXPECT_EQ(v1.name(), CString(L"old"));
   EXPECT_EQ(v1.useMarker(), 1);  // a version-1 point-on label gets its marker
   KxDbAlignmentLabel v0;
-  ASSERT_EQ(agtest::ReadInto(v0, write(0)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v0, write(0)), Zcad::eOk);
   EXPECT_EQ(v0.name(), CString());
   KxDbAlignmentLabel newer(back);
   const std::vector<std::uint8_t> before = agtest::Filed(newer);
-  EXPECT_EQ(agtest::ReadInto(newer, write(3)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, write(3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(newer), before);
 
   int unchanged = 0;
   const auto [ok, refused] = agtest::Mutate(good, 1500, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignmentLabel l(back);
-    const Zcad::ErrorStatus es = agtest::ReadInto(l, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(l, bad);
     if (es != Zcad::eOk && agtest::Filed(l) == good) ++unchanged;
     return es;
   });

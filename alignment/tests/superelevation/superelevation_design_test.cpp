@@ -157,7 +157,7 @@ TEST_F(Design, CriticalStationRecordRoundTrips) {
   const auto bytes = agtest::Filed(s);
   EXPECT_EQ(bytes.size(), 4u + 18 * 8 + 4 + 4);
   CS read(m_b);
-  ASSERT_EQ(agtest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(Values(read), std::vector<double>(std::begin(values), std::end(values)));
   EXPECT_NEAR(read.station(), 433.25, 1e-9);
   EXPECT_EQ(read.smoothCurveLength(), 3.5);
@@ -169,9 +169,9 @@ TEST_F(Design, CriticalStationRecordRoundTrips) {
   newer[0] = 2;
   CS untouched(m_b);
   untouched.setSmoothCurveLength(9);
-  EXPECT_EQ(agtest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.smoothCurveLength(), 9);
-  EXPECT_NE(agtest::ReadInto(untouched, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 3)), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(untouched, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 3)), Zcad::eOk);
   EXPECT_EQ(untouched.smoothCurveLength(), 9);
 }
 
@@ -560,7 +560,7 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
 
   KxDbAlignment other;
   BuildPlan(other.plan(), {"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
-  ASSERT_EQ(agtest::ReadInto(other.superElevation(), bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(other.superElevation(), bytes), Zcad::eOk);
   other.superElevation().setOwnerDbObject(&other);
   EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
   EXPECT_EQ(other.superElevation().identifierCounter(), design().identifierCounter());
@@ -580,14 +580,14 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   // Newer versions of the design, a curve and a station: 301, nothing lost.
   auto newer = bytes;
   newer[0] = 2;
-  EXPECT_EQ(agtest::ReadInto(other.superElevation(), newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(other.superElevation(), newer), Zcad::eMakeMeProxy);
   const auto curveBytes = agtest::Filed(*design().atIndex(0));
   auto newerCurve = curveBytes;
   newerCurve[0] = 3;
   KxRsSuperElevationCurve curve(*design().atIndex(1));
-  EXPECT_EQ(agtest::ReadInto(curve, newerCurve), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(curve, newerCurve), Zcad::eMakeMeProxy);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
-  EXPECT_NE(agtest::ReadInto(curve, std::vector<std::uint8_t>(curveBytes.begin(), curveBytes.end() - 2)), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(curve, std::vector<std::uint8_t>(curveBytes.begin(), curveBytes.end() - 2)), Zcad::eOk);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
   EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
 }
@@ -601,13 +601,13 @@ TEST_F(Design, OlderCurveRecordsRead) {
   bytes.resize(bytes.size() - 8);
   bytes[0] = 1;
   KxRsSuperElevationCurve v1(nullptr);
-  ASSERT_EQ(agtest::ReadInto(v1, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, bytes), Zcad::eOk);
   EXPECT_EQ(v1.name(), CString(L"старая"));
   EXPECT_EQ(v1.laneLeftCount(), 2);
   const std::vector<std::uint8_t> v0 = {0, 0, 0, 0};
   KxRsSuperElevationCurve zero(nullptr);
   zero.setName(CString(L"как было"));
-  ASSERT_EQ(agtest::ReadInto(zero, v0), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(zero, v0), Zcad::eOk);
   EXPECT_EQ(zero.name(), CString(L"как было"));
   EXPECT_EQ(zero.count(), 0);
 }
@@ -623,7 +623,7 @@ TEST_F(Design, DamagedAlignmentRecordsChangeNothing) {
   int unchanged = 0;
   const auto [ok, refused] = agtest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignment a;
-    const Zcad::ErrorStatus es = agtest::ReadInto(a, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(a, bad);
     if (es != Zcad::eOk && agtest::Filed(a) == before) ++unchanged;
     return es;
   });
@@ -631,7 +631,7 @@ TEST_F(Design, DamagedAlignmentRecordsChangeNothing) {
   EXPECT_EQ(unchanged, refused);
   EXPECT_GT(ok, 0);
   KxDbAlignment back;
-  ASSERT_EQ(agtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(back.superElevation()), agtest::Filed(design()));
   EXPECT_EQ(back.superElevation().atIndex(1)->alignment(), &back);
 }

@@ -38,7 +38,7 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
   const std::vector<std::uint8_t> good = agtest::Filed(changed);
 
   T read;
-  ASSERT_EQ(agtest::ReadInto(read, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_TRUE(same(read, changed));
   EXPECT_EQ(agtest::Filed(read), good);
 
@@ -49,19 +49,19 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
   newer[at] = 2;
   T untouched;
   change(untouched);
-  EXPECT_EQ(agtest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(untouched), good);
   // A record of version 0 has no own fields: the defaults stay.
   std::vector<std::uint8_t> old(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at + 4));
   old[at] = old[at + 1] = old[at + 2] = old[at + 3] = 0;
   T fromOld;
-  EXPECT_EQ(agtest::ReadInto(fromOld, old), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(fromOld, old), Zcad::eOk);
   EXPECT_TRUE(same(fromOld, defaults));
 
   const std::vector<std::uint8_t> before = agtest::Filed(defaults);
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     T target;
-    const Zcad::ErrorStatus es = agtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(agtest::Filed(target), before);
     }

@@ -28,7 +28,7 @@
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <filesystem>

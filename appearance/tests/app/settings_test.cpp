@@ -13,7 +13,7 @@
 #include <db/Xrecord.h>
 #include <foundation/KxBsSettingsDictionary.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <set>
 
@@ -89,19 +89,19 @@ TEST_F(SettingsTest, ValuesAreFiledByNameAcrossReleases) {
   newer.link = target;
   // A newer drawing: the unknown value is skipped, the others are taken.
   OldSettings old;
-  ASSERT_EQ(aptest::ReadInto(old, aptest::Filed(newer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, aptest::Filed(newer)), Zcad::eOk);
   EXPECT_EQ(old.count, 9);
   EXPECT_EQ(old.label, CString(L"newer"));
   EXPECT_EQ(old.other, -1);  // the first registration of "Count" won
   EXPECT_EQ(old.valueCount(), 2);
   // An older drawing: the value it lacks keeps its default.
   NewSettings reread;
-  ASSERT_EQ(aptest::ReadInto(reread, aptest::Filed(old)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(reread, aptest::Filed(old)), Zcad::eOk);
   EXPECT_EQ(reread.count, 9);
   EXPECT_DOUBLE_EQ(reread.added, 0.5);
   EXPECT_TRUE(reread.link.isNull());
   NewSettings full;
-  ASSERT_EQ(aptest::ReadInto(full, aptest::Filed(newer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(full, aptest::Filed(newer)), Zcad::eOk);
   EXPECT_EQ(full.link, target);
   EXPECT_DOUBLE_EQ(full.added, 2.25);
 }
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
   EXPECT_EQ(settings.valueCount(), 14);
   const std::vector<std::uint8_t> bytes = aptest::Filed(settings);
   KxDbSettingsBase copy;
-  ASSERT_EQ(aptest::ReadInto(copy, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
   EXPECT_DOUBLE_EQ(copy.outputScale(), 250.0);
   EXPECT_EQ(copy.valueFormat(11), CString(L"<[(P3)]>"));
   // A copy files like the original.
@@ -130,7 +130,7 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
   std::vector<std::uint8_t> newer = bytes;
   newer[newer.size() - 4] = 2;
   KxDbSettingsBase probe;
-  EXPECT_EQ(aptest::ReadInto(probe, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(probe, newer), Zcad::eMakeMeProxy);
 }
 
 TEST_F(SettingsTest, CorruptedSettingsRecordsFailCleanly) {
@@ -140,12 +140,12 @@ TEST_F(SettingsTest, CorruptedSettingsRecordsFailCleanly) {
   for (std::size_t len = 0; len < good.size(); ++len) {
     NewSettings reader;
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.label, CString(L"default")) << len;
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     NewSettings reader;
-    return aptest::ReadInto(reader, bad);
+    return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
@@ -286,7 +286,7 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   map.m_map[12] = b;
   const std::vector<std::uint8_t> mapBytes = aptest::Filed(map);
   KxDbStorageMap mapCopy;
-  ASSERT_EQ(aptest::ReadInto(mapCopy, mapBytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(mapCopy, mapBytes), Zcad::eOk);
   ASSERT_EQ(mapCopy.m_map.size(), 2u);
   EXPECT_EQ(mapCopy.m_map[7], a);
   EXPECT_EQ(mapCopy.m_map[12], b);
@@ -297,11 +297,11 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   const std::size_t at = base.size();
   zero.resize(at + 4);
   zero[at] = 0;
-  EXPECT_EQ(aptest::ReadInto(mapCopy, zero), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(mapCopy, zero), Zcad::eOk);
   EXPECT_TRUE(mapCopy.m_map.empty());
   std::vector<std::uint8_t> newer = mapBytes;
   newer[at] = 42;
-  EXPECT_EQ(aptest::ReadInto(map, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(map, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(map.m_map.size(), 2u);
 
   KxDbStyleCopyHelper helper;
@@ -310,11 +310,11 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   helper.m_ids.append(b);
   const std::vector<std::uint8_t> listBytes = aptest::Filed(helper);
   KxDbStyleCopyHelper listCopy;
-  ASSERT_EQ(aptest::ReadInto(listCopy, listBytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(listCopy, listBytes), Zcad::eOk);
   EXPECT_EQ(listCopy.m_ids, helper.m_ids);  // null ids included
   std::vector<std::uint8_t> v2 = listBytes;
   v2[at] = 2;
-  EXPECT_EQ(aptest::ReadInto(listCopy, v2), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(listCopy, v2), Zcad::eMakeMeProxy);
   EXPECT_EQ(listCopy.m_ids.length(), 3);
 
   // A damaged record is a load error of the object, never an abort.
@@ -323,12 +323,12 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
       KxDbStorageMap m;
       KxDbStyleCopyHelper h;
       const std::vector<std::uint8_t> cut(good->begin(), good->begin() + static_cast<std::ptrdiff_t>(len));
-      EXPECT_NE(good == &mapBytes ? aptest::ReadInto(m, cut) : aptest::ReadInto(h, cut), Zcad::eOk) << len;
+      EXPECT_NE(good == &mapBytes ? kxp::testing::readBytesInto(m, cut) : kxp::testing::readBytesInto(h, cut), Zcad::eOk) << len;
     }
     const auto [ok, refused] = aptest::Mutate(*good, 2000, [&](const std::vector<std::uint8_t>& bad) {
       KxDbStorageMap m;
       KxDbStyleCopyHelper h;
-      return good == &mapBytes ? aptest::ReadInto(m, bad) : aptest::ReadInto(h, bad);
+      return good == &mapBytes ? kxp::testing::readBytesInto(m, bad) : kxp::testing::readBytesInto(h, bad);
     });
     EXPECT_GT(ok, 0);
     EXPECT_GT(refused, 0);

@@ -13,7 +13,7 @@
 #include <db/entities/Line.h>
 #include <toolkit/KxUtDatabase.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace odtest {
 

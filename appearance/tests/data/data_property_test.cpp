@@ -7,7 +7,7 @@
 
 #include <db/MemoryDwgFiler.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Projection sources and their sets: names, captions, copies, the layer of
 // the projected entity, and filing (round trips, versions, damaged records).
 #include "AdapterTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <appearance/KxRsProjectionSource.h>
 #include <appearance/KxRsProjectionSourceSet.h>
@@ -177,7 +177,7 @@ TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
 
   KxRsProjectionSourceSet read;
   fill(read, {L"будет заменён"});
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.name(), CString(L"Набор 1"));
   EXPECT_EQ(read.description(), CString(L"описание набора"));
   ASSERT_EQ(read.count(), 2);
@@ -191,7 +191,7 @@ TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
   // A single source files the same record the set embeds.
   const std::vector<std::uint8_t> one = aptest::Filed(*set.at(0));
   KxRsProjectionSource single;
-  ASSERT_EQ(aptest::ReadInto(single, one), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(single, one), Zcad::eOk);
   expectSameSource(single, *set.at(0));
 }
 
@@ -203,7 +203,7 @@ TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndVersionZeroReadsNothing) 
     std::memcpy(bytes.data(), &version, 4);
     KxRsProjectionSourceSet read;
     fill(read, {L"Прежний"});
-    EXPECT_EQ(aptest::ReadInto(read, bytes), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eMakeMeProxy);
     ASSERT_EQ(read.count(), 1);
     EXPECT_EQ(read.at(0)->name(), CString(L"Прежний"));
 
@@ -211,13 +211,13 @@ TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndVersionZeroReadsNothing) 
     std::memcpy(bytes.data(), &version, 4);
     KxRsProjectionSource source;
     source.setName(L"Прежний");
-    EXPECT_EQ(aptest::ReadInto(source, bytes), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(source, bytes), Zcad::eMakeMeProxy);
     EXPECT_EQ(source.name(), CString(L"Прежний"));
   }
   const std::vector<std::uint8_t> zero(4, 0);
   KxRsProjectionSourceSet read;
   fill(read, {L"Прежний"});
-  EXPECT_EQ(aptest::ReadInto(read, zero), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, zero), Zcad::eOk);
   EXPECT_EQ(read.count(), 1);
 }
 
@@ -233,7 +233,7 @@ TEST(ProjectionSourceFiling, DamagedRecordsFailCleanlyAndChangeNothing) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
     KxRsProjectionSourceSet read;
     fill(read, {L"Прежний"});
-    EXPECT_NE(aptest::ReadInto(read, cut), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(read, cut), Zcad::eOk) << n;
     ASSERT_EQ(read.count(), 1) << n;
     EXPECT_EQ(read.at(0)->name(), CString(L"Прежний")) << n;
     EXPECT_EQ(read.at(0)->ownerSet(), &read);
@@ -249,14 +249,14 @@ TEST(ProjectionSourceFiling, DamagedRecordsFailCleanlyAndChangeNothing) {
     std::vector<std::uint8_t> bad = good;
     std::memcpy(bad.data() + countAt, &count, 4);
     KxRsProjectionSourceSet read;
-    EXPECT_NE(aptest::ReadInto(read, bad), Zcad::eOk) << count;
+    EXPECT_NE(kxp::testing::readBytesInto(read, bad), Zcad::eOk) << count;
     EXPECT_EQ(read.count(), 0);
   }
 
   // Many deterministic corruptions: a status every time, never a crash.
   const auto [accepted, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bytes) {
     KxRsProjectionSourceSet read;
-    const Zcad::ErrorStatus es = aptest::ReadInto(read, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
     for (int i = 0; i < read.count(); ++i) EXPECT_EQ(read.at(i)->ownerSet(), &read);
     return es;
   });

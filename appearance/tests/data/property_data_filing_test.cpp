@@ -27,12 +27,12 @@ template <class T>
 void ExpectRobustReader(const std::vector<std::uint8_t>& good) {
   for (std::size_t n = 0; n < good.size(); ++n) {
     T read;
-    EXPECT_NE(aptest::ReadInto(read, std::vector<std::uint8_t>(good.begin(), good.begin() + n)), Zcad::eOk)
+    EXPECT_NE(kxp::testing::readBytesInto(read, std::vector<std::uint8_t>(good.begin(), good.begin() + n)), Zcad::eOk)
         << "cut at " << n;
   }
   const auto [ok, refused] = aptest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
     T read;
-    return aptest::ReadInto(read, bad);
+    return kxp::testing::readBytesInto(read, bad);
   });
   EXPECT_GT(refused, 0);
   EXPECT_EQ(ok + refused, 1500);
@@ -50,26 +50,26 @@ TEST_F(PropertyDataFilingTest, Groups) {
 
   const std::vector<std::uint8_t> sg = aptest::Filed(semanticGroup), qg = aptest::Filed(quantityGroup);
   KxDbSemanticPropertyGroup sgBack;
-  ASSERT_EQ(aptest::ReadInto(sgBack, sg), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(sgBack, sg), Zcad::eOk);
   ASSERT_EQ(sgBack.count(), 3);
   EXPECT_EQ(sgBack.at(2), 9);
   EXPECT_EQ(aptest::Filed(sgBack), sg);
   KxDbQuantityDataGroup qgBack;
-  ASSERT_EQ(aptest::ReadInto(qgBack, qg), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(qgBack, qg), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(qgBack), qg);
 
   const std::size_t base = BaseLength();
   std::vector<std::uint8_t> newer = sg;
   PutUInt32(newer, base, 2);
-  EXPECT_EQ(aptest::ReadInto(sgBack, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(sgBack, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(sgBack.count(), 3);  // nothing lost
   newer = qg;
   PutUInt32(newer, base, 2);
-  EXPECT_EQ(aptest::ReadInto(qgBack, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(qgBack, newer), Zcad::eMakeMeProxy);
   // A repeated number is a damaged list.
   std::vector<std::uint8_t> twice = sg;
   PutUInt32(twice, sg.size() - 4, 5);
-  EXPECT_EQ(aptest::ReadInto(sgBack, twice), Zcad::eDwgObjectImproperlyRead);
+  EXPECT_EQ(kxp::testing::readBytesInto(sgBack, twice), Zcad::eDwgObjectImproperlyRead);
   EXPECT_EQ(sgBack.count(), 3);
 
   ExpectRobustReader<KxDbSemanticPropertyGroup>(sg);
@@ -98,7 +98,7 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
 
   const std::vector<std::uint8_t> good = aptest::Filed(registry);
   KxDbQuantityDataRegistry back;
-  ASSERT_EQ(aptest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(back), good);
   ASSERT_EQ(back.count(), 2);
   EXPECT_EQ(back.at(0)->number(), 2);
@@ -110,11 +110,11 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
 
   std::vector<std::uint8_t> newer = good;
   PutUInt32(newer, BaseLength(), 2);
-  EXPECT_EQ(aptest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(back.count(), 3);  // nothing lost
   newer = good;
   PutUInt32(newer, BaseLength() + 8, 2);  // the first definition's version
-  EXPECT_EQ(aptest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(back.count(), 3);
   ExpectRobustReader<KxDbQuantityDataRegistry>(good);
 
@@ -122,7 +122,7 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
   KxDbQuantityDataRegistry one;
   fill(KxDbQuantityDataRegistry::createQuantity(CString(L"x"), &one));
   KxDbQuantityDataRegistry oneBack;
-  ASSERT_EQ(aptest::ReadInto(oneBack, aptest::Filed(one)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(oneBack, aptest::Filed(one)), Zcad::eOk);
   const KxRsQuantityDefinition* r = oneBack.at(0);
   EXPECT_EQ(r->description(), CString(L"мелкий"));
   EXPECT_EQ(r->quantityUnit(), KxSt::kQuantityUnitDouble);
@@ -155,7 +155,7 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
     storage->close();
   }
   KxDbSemanticStorage back;
-  ASSERT_EQ(aptest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(back), good);
   EXPECT_EQ(back.referenceCount(diameter), 2);
   EXPECT_EQ(back.referenceCount(a), 4);
@@ -169,7 +169,7 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
   for (const std::size_t at : {own, own + 12}) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
-    EXPECT_EQ(aptest::ReadInto(back, newer), Zcad::eMakeMeProxy) << at;
+    EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
     EXPECT_EQ(back.referenceCount(diameter), 2) << at;  // nothing lost
   }
   ExpectRobustReader<KxDbSemanticStorage>(good);
@@ -196,7 +196,7 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
     storage->close();
   }
   KxDbQuantityStorage back;
-  ASSERT_EQ(aptest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(back), good);
   KxRsQuantityValue r;
   ASSERT_EQ(back.getValue(a, pipe, r), 1);
@@ -210,7 +210,7 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
   for (const std::size_t at : {own, own + 12}) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
-    EXPECT_EQ(aptest::ReadInto(back, newer), Zcad::eMakeMeProxy) << at;
+    EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
     EXPECT_EQ(back.referenceCount(pipe), 2) << at;
   }
   ExpectRobustReader<KxDbQuantityStorage>(good);

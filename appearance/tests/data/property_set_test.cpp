@@ -253,7 +253,7 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
     good = aptest::Filed(*s.get());
   }
   KxDbDataPropertySet back;
-  ASSERT_EQ(aptest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(Names(back), (std::vector<std::wstring>{L"D", L"H"}));
   EXPECT_EQ(back.nextNumber(), 4);
   EXPECT_EQ(back.at(0)->number(), 2);
@@ -273,26 +273,26 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
   std::vector<std::uint8_t> newer = good;
   newer[at] = 2;
   KxDbDataPropertySet other;
-  EXPECT_EQ(aptest::ReadInto(other, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(other, newer), Zcad::eMakeMeProxy);
   std::vector<std::uint8_t> old(good.begin(), good.begin() + static_cast<long>(at));
   old.insert(old.end(), {0, 0, 0, 0});
-  ASSERT_EQ(aptest::ReadInto(other, old), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(other, old), Zcad::eOk);
   EXPECT_EQ(other.count(), 0);
   EXPECT_TRUE(other.storageId().isNull());
   // An unknown kind code has nothing to read into.
   std::vector<std::uint8_t> badKind = good;
   badKind[at + 8] = 7;
-  EXPECT_NE(aptest::ReadInto(other, badKind), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(other, badKind), Zcad::eOk);
 
   for (std::size_t cut = at; cut < good.size(); ++cut) {
     KxDbDataPropertySet partial;
-    EXPECT_NE(aptest::ReadInto(partial, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))),
+    EXPECT_NE(kxp::testing::readBytesInto(partial, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))),
               Zcad::eOk)
         << cut;
   }
   const auto [ok, refused] = aptest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
     KxDbDataPropertySet s;
-    const Zcad::ErrorStatus es = aptest::ReadInto(s, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, bad);
     // Whatever was read keeps numbers unique and below the counter.
     for (int i = 0; i < s.count(); ++i) EXPECT_LT(s.at(i)->number(), s.nextNumber());
     return es;

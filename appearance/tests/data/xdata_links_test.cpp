@@ -8,7 +8,7 @@
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <string>
 #include <vector>

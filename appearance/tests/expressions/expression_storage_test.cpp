@@ -12,7 +12,7 @@
 #include <mfc/Variant.h>
 #include <rx/AppMessages.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <filesystem>
 #include <map>
@@ -237,7 +237,7 @@ TEST(ExpressionStorageFilingTest, RecordLayoutAndRoundTrip) {
 
   KxDbExpressionStorage read;
   read.append(CString(L"stale"));
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.name(), CString(L"Profiles"));
   ASSERT_EQ(read.count(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -275,7 +275,7 @@ TEST(ExpressionStorageFilingTest, NamesFromAFileAreTakenAsTheyStand) {
   f.writeInt32(2);
   f.writeString(CString(L"a"));
   f.writeString(CString(L"A"));
-  ASSERT_EQ(aptest::ReadInto(storage, f.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(storage, f.buffer()), Zcad::eOk);
   ASSERT_EQ(storage.count(), 2);
   EXPECT_EQ(storage.at(0)->name(), CString(L"noUnderscore"));
   EXPECT_EQ(storage.at(1)->name(), CString(L"NOUNDERSCORE"));
@@ -299,7 +299,7 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
     std::vector<std::uint8_t> bad = good;
     std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<std::ptrdiff_t>(tailAt + c.offset));
     KxDbExpressionStorage read;
-    EXPECT_EQ(aptest::ReadInto(read, bad), c.expected) << c.offset;
+    EXPECT_EQ(kxp::testing::readBytesInto(read, bad), c.expected) << c.offset;
     EXPECT_EQ(read.count(), 0) << c.offset;
   }
   // An expression type that writes no number (0 integer, 1 string) or no
@@ -311,7 +311,7 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
     std::vector<std::uint8_t> bytes = aptest::Filed(one);
     bytes[bytes.size() - 4 - 1] = type;  // the last byte before the property count
     KxDbExpressionStorage read;
-    EXPECT_EQ(aptest::ReadInto(read, bytes), Zcad::eDwgObjectImproperlyRead) << int(type);
+    EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eDwgObjectImproperlyRead) << int(type);
     EXPECT_EQ(read.count(), 0);
   }
 }
@@ -322,7 +322,7 @@ TEST(ExpressionStorageFilingTest, EveryTruncationFailsCleanly) {
   for (std::size_t n = 0; n < good.size(); ++n) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     KxDbExpressionStorage read;
-    EXPECT_NE(aptest::ReadInto(read, cut), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(read, cut), Zcad::eOk) << n;
   }
 }
 
@@ -331,7 +331,7 @@ TEST(ExpressionStorageFilingTest, MutatedRecordsNeverCrash) {
   const std::vector<std::uint8_t> good = aptest::Filed(*storage);
   const auto [accepted, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbExpressionStorage read;
-    const Zcad::ErrorStatus es = aptest::ReadInto(read, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bad);
     if (es == Zcad::eOk) {
       // Whatever was accepted parses or fails with a message, and evaluates
       // or answers no value.

@@ -16,7 +16,7 @@
 #include <mfc/Variant.h>
 #include <rx/Abort.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <map>

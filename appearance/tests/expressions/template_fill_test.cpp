@@ -7,7 +7,7 @@
 
 #include <mfc/Variant.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <map>
 #include <memory>

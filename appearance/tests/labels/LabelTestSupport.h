@@ -18,7 +18,7 @@
 #include <mfc/Variant.h>
 #include <primitives/KxObServices.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <map>
 #include <memory>

@@ -20,7 +20,7 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <memory>

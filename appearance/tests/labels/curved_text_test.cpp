@@ -13,7 +13,7 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <memory>

@@ -311,7 +311,7 @@ TEST_F(LabelEntityTest, LabelingRecordsOfEveryVersion) {
   const std::vector<std::uint8_t> v2 = aptest::Filed(source);
 
   KxDbLabeling back;
-  ASSERT_EQ(aptest::ReadInto(back, v2), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, v2), Zcad::eOk);
   EXPECT_EQ(back.styleId(), styleId);
   EXPECT_EQ(back.labeledObject(), lineId);
   EXPECT_EQ(back.useMarker(), 1);
@@ -332,16 +332,16 @@ TEST_F(LabelEntityTest, LabelingRecordsOfEveryVersion) {
   ids.writeHardPointerId(styleId);
   ids.writeSoftPointerId(lineId);
   KxDbLabeling v1;
-  ASSERT_EQ(aptest::ReadInto(v1, withVersion(1, at + 4 + ids.buffer().size())), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, withVersion(1, at + 4 + ids.buffer().size())), Zcad::eOk);
   EXPECT_EQ(v1.styleId(), styleId);
   EXPECT_EQ(v1.useMarker(), 0);
   EXPECT_TRUE(v1.markerStyleId().isNull());
   EXPECT_EQ(v1.markerLeaderAttachment(), KxSt::kMarkerLeaderByStyle);
   KxDbLabeling v0;
-  EXPECT_EQ(aptest::ReadInto(v0, withVersion(0, at + 4)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(v0, withVersion(0, at + 4)), Zcad::eOk);
   EXPECT_TRUE(v0.styleId().isNull());
   KxDbLabeling newer;
-  EXPECT_EQ(aptest::ReadInto(newer, withVersion(3, v2.size())), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, withVersion(3, v2.size())), Zcad::eMakeMeProxy);
   EXPECT_TRUE(newer.styleId().isNull());
 }
 
@@ -1065,8 +1065,8 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
 
   // Reading the same record twice leaves each override once.
   KxDbLabel twice;
-  ASSERT_EQ(aptest::ReadInto(twice, good), Zcad::eOk);
-  ASSERT_EQ(aptest::ReadInto(twice, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(twice, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(twice, good), Zcad::eOk);
   CStringArray names, texts;
   twice.getComponentOverridens(names, texts);
   EXPECT_EQ(names.GetSize(), 2);
@@ -1083,7 +1083,7 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
     return bytes;
   };
   KxDbLabel newer;
-  EXPECT_EQ(aptest::ReadInto(newer, setVersion(good, 3)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, setVersion(good, 3)), Zcad::eMakeMeProxy);
   // Version 1 has no name and description: the same bytes without them.
   {
     kxp::MemoryDwgFiler strings;
@@ -1093,12 +1093,12 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
     v1.erase(v1.begin() + static_cast<std::ptrdiff_t>(at + 4),
              v1.begin() + static_cast<std::ptrdiff_t>(at + 4 + strings.buffer().size()));
     KxDbLabel old;
-    ASSERT_EQ(aptest::ReadInto(old, v1), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(old, v1), Zcad::eOk);
     EXPECT_EQ(old.name(), CString());
     EXPECT_EQ(old.componentOverridenText(CString(L"C")), CString(L"d"));
   }
   KxDbLabel v0;
-  EXPECT_EQ(aptest::ReadInto(v0, setVersion(std::vector<std::uint8_t>(good.begin(), good.begin() +
+  EXPECT_EQ(kxp::testing::readBytesInto(v0, setVersion(std::vector<std::uint8_t>(good.begin(), good.begin() +
                                                                           static_cast<std::ptrdiff_t>(at + 4)),
                                             0)),
             Zcad::eOk);
@@ -1108,7 +1108,7 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
     KxDbLabel cut;
     cut.setName(CString(L"unchanged"));
     const std::vector<std::uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_NE(aptest::ReadInto(cut, part), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(cut, part), Zcad::eOk) << n;
     EXPECT_EQ(cut.name(), CString(L"unchanged")) << n;
     EXPECT_EQ(cut.isAnyComponentOverriden(), 0) << n;
   }
@@ -1116,7 +1116,7 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
   // stored count ends when the record runs out).
   const auto [ok, refused] = aptest::Mutate(good, 2000, [](const std::vector<std::uint8_t>& bad) {
     KxDbLabel l;
-    return aptest::ReadInto(l, bad);
+    return kxp::testing::readBytesInto(l, bad);
   });
   EXPECT_GT(refused, 0);
   EXPECT_EQ(ok + refused, 2000);

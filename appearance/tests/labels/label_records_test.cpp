@@ -19,7 +19,7 @@
 #include <gi/RecordingDraw.h>
 #include <toolkit/KxUtColor.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -47,7 +47,7 @@ void ExpectTruncationsRefused(const Bytes& good, const T& pristine) {
   for (std::size_t n = 0; n < good.size(); ++n) {
     T target(pristine);
     const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_NE(aptest::ReadInto(target, part), Zcad::eOk) << "prefix " << n;
+    EXPECT_NE(kxp::testing::readBytesInto(target, part), Zcad::eOk) << "prefix " << n;
     EXPECT_EQ(aptest::Filed(target), before) << "prefix " << n;
   }
 }
@@ -114,7 +114,7 @@ TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
   const Bytes good = aptest::Filed(item);
 
   KxRsLabel read;
-  ASSERT_EQ(aptest::ReadInto(read, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(read.styleId(), item.styleId());
   EXPECT_EQ(read.visibility(), 0);
   EXPECT_EQ(read.isFlip(), 1);
@@ -124,15 +124,15 @@ TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
 
   // Version 0 carries nothing after the version; version 2 is newer.
   KxRsLabel untouched;
-  EXPECT_EQ(aptest::ReadInto(untouched, Record(0, [](auto&) {})), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(untouched.visibility(), 1);
-  EXPECT_EQ(aptest::ReadInto(untouched, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.isPinned(), 0);
 
   ExpectTruncationsRefused(good, KxRsLabel());
   const auto [ok, refused] = aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabel target;
-    return aptest::ReadInto(target, bad);
+    return kxp::testing::readBytesInto(target, bad);
   });
   EXPECT_GT(ok + refused, 0);
   aptest::CloseDrawings();
@@ -317,7 +317,7 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   g.setStep(20);
   const Bytes good = aptest::Filed(g);
   KxRsLabelGenerator read;
-  ASSERT_EQ(aptest::ReadInto(read, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(read), good);
   EXPECT_EQ(read.visibility(), 0);
   EXPECT_EQ(read.end(), 880.0);
@@ -333,7 +333,7 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
     f.writeDouble(7);
   });
   KxRsLabelGenerator old;
-  ASSERT_EQ(aptest::ReadInto(old, v1), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1), Zcad::eOk);
   EXPECT_EQ(old.name(), CString(L"Старый"));
   EXPECT_EQ(old.visibility(), 1);
   EXPECT_EQ(old.useStart(), 0);
@@ -341,14 +341,14 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   EXPECT_EQ(old.step(), 7.0);
 
   KxRsLabelGenerator fresh;
-  EXPECT_EQ(aptest::ReadInto(fresh, Record(3, [](auto&) {})), Zcad::eMakeMeProxy);
-  EXPECT_EQ(aptest::ReadInto(fresh, Record(0, [](auto&) {})), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, Record(3, [](auto&) {})), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(fresh.step(), 100.0);
 
   ExpectTruncationsRefused(good, KxRsLabelGenerator());
   aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelGenerator target;
-    return aptest::ReadInto(target, bad);
+    return kxp::testing::readBytesInto(target, bad);
   });
   aptest::CloseDrawings();
 }
@@ -413,7 +413,7 @@ TEST(LabelMarkers, NeverHandsOutAMarkerInUse) {
       f.writeDouble(0);
     }
   });
-  ASSERT_EQ(aptest::ReadInto(stored, crafted), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(stored, crafted), Zcad::eOk);
   std::vector<std::uint32_t> got;
   for (int i = 0; i < 4; ++i) got.push_back(static_cast<std::uint32_t>(stored.nextMarker()));
   EXPECT_EQ(got, (std::vector<std::uint32_t>{0x80000000u, 0x80000002u, 0x80000004u, 0x80000005u}));
@@ -461,7 +461,7 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
   const Bytes none = aptest::Filed(empty);
   KxRsLabelMarkerFactory readEmpty;
   readEmpty[1].value1 = 1;
-  ASSERT_EQ(aptest::ReadInto(readEmpty, none), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(readEmpty, none), Zcad::eOk);
   EXPECT_EQ(readEmpty.count(), 0);
   EXPECT_EQ(static_cast<std::uint32_t>(readEmpty.currentMarker()), 0x80000005u);
 
@@ -477,7 +477,7 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
   }
   const Bytes good = aptest::Filed(full);
   KxRsLabelMarkerFactory read;
-  ASSERT_EQ(aptest::ReadInto(read, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(read.count(), 20);
   EXPECT_EQ(read.currentMarker(), full.currentMarker());
   for (int i = 0; i < 20; ++i) {
@@ -490,12 +490,12 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
   }
 
   // Newer version: refused, nothing changed. Version 0: emptied.
-  EXPECT_EQ(aptest::ReadInto(read, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(read.count(), 20);
   // Truncated or with a huge or negative count: refused, records kept.
   for (std::size_t n = 0; n < good.size(); n += 3) {
     const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_NE(aptest::ReadInto(read, part), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(read, part), Zcad::eOk) << n;
     EXPECT_EQ(read.count(), 20) << n;
   }
   for (std::int32_t count : {-1, 0x7FFFFFFF, 21}) {
@@ -503,15 +503,15 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
       f.writeInt32(0);
       f.writeInt32(count);
     });
-    EXPECT_NE(aptest::ReadInto(read, bad), Zcad::eOk) << count;
+    EXPECT_NE(kxp::testing::readBytesInto(read, bad), Zcad::eOk) << count;
     EXPECT_EQ(read.count(), 20);
   }
-  EXPECT_EQ(aptest::ReadInto(read, Record(0, [](auto&) {})), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(read.count(), 0);
 
   aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelMarkerFactory target;
-    return aptest::ReadInto(target, bad);
+    return kxp::testing::readBytesInto(target, bad);
   });
 }
 
@@ -596,7 +596,7 @@ TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
   ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
   const Bytes good = aptest::Filed(s);
   KxRsLabelDraggedState read;
-  ASSERT_EQ(aptest::ReadInto(read, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(read), good);
   EXPECT_EQ(read.canBeDragged().value(), 1);
   EXPECT_EQ(read.leaderColor().value().colorIndex(), 3);
@@ -616,14 +616,14 @@ TEST_F(DraggedState, VersionsTruncationAndMutation) {
   const Bytes good = aptest::Filed(s);
 
   KxRsLabelDraggedState target;
-  EXPECT_EQ(aptest::ReadInto(target, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
-  EXPECT_EQ(aptest::ReadInto(target, Record(0, [](auto&) {})), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(target, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(target, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(target), aptest::Filed(KxRsLabelDraggedState()));
 
   ExpectTruncationsRefused(good, KxRsLabelDraggedState());
   aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelDraggedState t;
-    return aptest::ReadInto(t, bad);
+    return kxp::testing::readBytesInto(t, bad);
   });
 }
 

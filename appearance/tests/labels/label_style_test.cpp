@@ -148,7 +148,7 @@ TEST_F(LabelStyleTest, StyleRecordRoundTripsAndReadsItsVersions) {
   style->setName(CString(L"Подпись"));
   const std::vector<std::uint8_t> bytes = aptest::Filed(*style);
   KxDbLabelStyle read;
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(read), bytes);
   ASSERT_EQ(read.layout().count(), 4);
   const int kinds[] = {1, 2, 3, 4};
@@ -172,7 +172,7 @@ TEST_F(LabelStyleTest, StyleRecordRoundTripsAndReadsItsVersions) {
   KxDbLabelStyle old;
   old.draggedState().textHeight().setValue(9.0);
   old.setUseDataFromLabel(1);
-  ASSERT_EQ(aptest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.layout().count(), 4);
   EXPECT_DOUBLE_EQ(old.draggedState().textHeight().value(), 9.0);
   EXPECT_EQ(old.useDataFromLabel(), 1);
@@ -185,7 +185,7 @@ TEST_F(LabelStyleTest, StyleRecordRoundTripsAndReadsItsVersions) {
   style->draggedState().dwgOutFields(&v2);
   v2.writeHardPointerId(ZcDbObjectId::kNull);
   v2.writeInt32(0);
-  ASSERT_EQ(aptest::ReadInto(old, v2.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v2.buffer()), Zcad::eOk);
   EXPECT_DOUBLE_EQ(old.draggedState().textHeight().value(), 5.0);
   EXPECT_EQ(old.useDataFromLabel(), 1);
   EXPECT_EQ(old.draggedState().ownerStyle(), &old);
@@ -193,7 +193,7 @@ TEST_F(LabelStyleTest, StyleRecordRoundTripsAndReadsItsVersions) {
   kxp::MemoryDwgFiler v4;
   probe.KxDbStyleObject::dwgOutFields(&v4);
   v4.writeUInt32(4);
-  EXPECT_EQ(aptest::ReadInto(old, v4.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(old, v4.buffer()), Zcad::eMakeMeProxy);
   EXPECT_EQ(old.layout().count(), 4);
 }
 
@@ -236,7 +236,7 @@ TEST_F(LabelStyleTest, LayoutNamesOrderAndReferenceDirection) {
   f.writeInt32(1);
   f.writeInt32(9);
   KxRsLabelLayout read;
-  EXPECT_NE(aptest::ReadInto(read, f.buffer()), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(read, f.buffer()), Zcad::eOk);
   EXPECT_EQ(read.count(), 0);
 }
 
@@ -245,11 +245,11 @@ TEST_F(LabelStyleTest, LabelSetFilesItsVersion) {
   set.setName(CString(L"Набор"));
   const std::vector<std::uint8_t> bytes = aptest::Filed(set);
   KxDbLabelSet read;
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.name(), CString(L"Набор"));
   std::vector<std::uint8_t> newer = bytes;
   newer[newer.size() - 4] = 2;
-  EXPECT_EQ(aptest::ReadInto(read, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(CString(KxDbLabelSet::desc()->dxfName()), CString(L"KXDBLABELSET"));
   EXPECT_EQ(CString(KxDbLabelStyle::desc()->dxfName()), CString(L"KXDBLABELSTYLE"));
   EXPECT_EQ(KxDbLabelStyle::desc()->proxyFlags(), 3071);
@@ -279,7 +279,7 @@ TEST_F(LabelVersionTest, BaseRecordVersions) {
   Base(v1, 1, L"old");
   v1.writeUInt32(0);  // the line's own version 0
   KxRsLabelEntityLine line;
-  ASSERT_EQ(aptest::ReadInto(line, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(line, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(line.name(), CString(L"old"));
   EXPECT_EQ(line.visibility().value(), 0);
   EXPECT_EQ(line.displayMode().value(), 0u);
@@ -287,11 +287,11 @@ TEST_F(LabelVersionTest, BaseRecordVersions) {
 
   kxp::MemoryDwgFiler v4;
   v4.writeUInt32(4);
-  EXPECT_EQ(aptest::ReadInto(line, v4.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(line, v4.buffer()), Zcad::eMakeMeProxy);
   kxp::MemoryDwgFiler line2;
   Base(line2, 3, L"x");
   line2.writeUInt32(2);
-  EXPECT_EQ(aptest::ReadInto(line, line2.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(line, line2.buffer()), Zcad::eMakeMeProxy);
 }
 
 TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
@@ -327,7 +327,7 @@ TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
   text.emptyValueMode().setValue(2);
   text.draggedShelfMode().setValue(1);
   text.allowCurvedText().setValue(1);
-  ASSERT_EQ(aptest::ReadInto(text, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(text, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(text.contents().value(), CString(L"old"));
   EXPECT_DOUBLE_EQ(text.borderGap().value(), 0.3);
   EXPECT_EQ(text.emptyValueMode().value(), 2u);
@@ -343,7 +343,7 @@ TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
   KxStPropertyEnum(2).dwgOutFields(&v3);     // shelf mode
   textM(v3);
   KxRsLabelEntityText three;
-  ASSERT_EQ(aptest::ReadInto(three, v3.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(three, v3.buffer()), Zcad::eOk);
   EXPECT_EQ(three.draggedVisibility().value(), 1);
   EXPECT_EQ(three.emptyValueMode().value(), 1u);
   EXPECT_EQ(three.draggedShelfMode().value(), 2u);
@@ -352,7 +352,7 @@ TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
   kxp::MemoryDwgFiler v6;
   Base(v6, 3, L"t");
   v6.writeUInt32(6);
-  EXPECT_EQ(aptest::ReadInto(three, v6.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(three, v6.buffer()), Zcad::eMakeMeProxy);
 }
 
 TEST_F(LabelVersionTest, BlockVersionsOneAndTwo) {
@@ -382,7 +382,7 @@ TEST_F(LabelVersionTest, BlockVersionsOneAndTwo) {
   common(v1, false);
   KxRsLabelEntityBlock block;
   block.count().setValue(7);
-  ASSERT_EQ(aptest::ReadInto(block, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(block, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(block.block().value(), mark);
   EXPECT_DOUBLE_EQ(block.offsetY().value(), 2.0);
   EXPECT_EQ(block.count().value(), 7);  // not in version 1
@@ -392,7 +392,7 @@ TEST_F(LabelVersionTest, BlockVersionsOneAndTwo) {
   v2.writeUInt32(2);
   common(v2, true);
   block.useScaleViewSD().setValue(1);
-  ASSERT_EQ(aptest::ReadInto(block, v2.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(block, v2.buffer()), Zcad::eOk);
   EXPECT_EQ(block.count().value(), 5);
   EXPECT_EQ(block.countSD().value(), CString(L"s"));
   EXPECT_EQ(block.useScaleViewSD().value(), 1);  // not in version 2
@@ -412,7 +412,7 @@ TEST_F(LabelVersionTest, LayoutVersionOneKeepsLaterFields) {
   v1.writeBoolean(0);
   v1.writeInt32(0);
   KxRsLabelLayout read;
-  ASSERT_EQ(aptest::ReadInto(read, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(read.entityAllowedType(), 3);
   EXPECT_EQ(read.allowDisplayTag(), 1);
   EXPECT_EQ(read.allowStationData(), 0);
@@ -421,7 +421,7 @@ TEST_F(LabelVersionTest, LayoutVersionOneKeepsLaterFields) {
 
   std::vector<std::uint8_t> newer = aptest::Filed(read);
   newer[0] = 4;
-  EXPECT_EQ(aptest::ReadInto(read, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, newer), Zcad::eMakeMeProxy);
 }
 
 // Every component kind and the layout round trip; every prefix of the
@@ -443,11 +443,11 @@ TEST_F(LabelStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
   for (std::size_t n = 0; n + 1 < good.size(); n += 3) {
     std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     KxDbLabelStyle read;
-    EXPECT_NE(aptest::ReadInto(read, cut), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(read, cut), Zcad::eOk) << n;
   }
   const auto [ok, refused] = aptest::Mutate(good, 600, [](const std::vector<std::uint8_t>& bytes) {
     KxDbLabelStyle read;
-    const Zcad::ErrorStatus es = aptest::ReadInto(read, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
     // Whatever was read can be queried and drawn without harm.
     kxp::RecordingDraw rec;
     read.layout().drawLayout(&rec, nullptr);

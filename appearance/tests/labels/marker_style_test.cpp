@@ -14,7 +14,7 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -345,7 +345,7 @@ TEST_F(MarkerStyleTest, FilingRoundTrip) {
   Customise(source, ZcDbObjectId::kNull);
   const std::vector<std::uint8_t> bytes = aptest::Filed(source);
   KxDbMarkerStyle read;
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   ExpectSameFields(read, source);
   EXPECT_EQ(aptest::Filed(read), bytes);
 }
@@ -369,7 +369,7 @@ TEST_F(MarkerStyleTest, NewerVersionIsRefused) {
   ASSERT_LT(versionByte, at + 8);
   bytes[versionByte] = 2;
   KxDbMarkerStyle read;
-  EXPECT_EQ(aptest::ReadInto(read, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eMakeMeProxy);
   EXPECT_EQ(read.markerType(), KxSt::kMarkerDot);
 }
 
@@ -382,7 +382,7 @@ TEST_F(MarkerStyleTest, TruncatedRecordsAreRefusedAndChangeNothing) {
     SCOPED_TRACE(n);
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     KxDbMarkerStyle read;
-    EXPECT_NE(aptest::ReadInto(read, cut), Zcad::eOk);
+    EXPECT_NE(kxp::testing::readBytesInto(read, cut), Zcad::eOk);
     if (n >= own) {
       EXPECT_EQ(read.markerType(), KxSt::kMarkerDot);
       EXPECT_DOUBLE_EQ(read.markerSize(), 1.25);
@@ -396,7 +396,7 @@ TEST_F(MarkerStyleTest, CorruptedRecordsGiveAStatus) {
   const std::vector<std::uint8_t> bytes = aptest::Filed(source);
   const auto [accepted, refused] = aptest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
     KxDbMarkerStyle read;
-    const Zcad::ErrorStatus es = aptest::ReadInto(read, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bad);
     // Whatever was accepted is a drawable style.
     if (es == Zcad::eOk) {
       EXPECT_GE(read.markerSize(), 0.0);

@@ -8,7 +8,7 @@
 #include <db/Xrecord.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <algorithm>
 #include <string>

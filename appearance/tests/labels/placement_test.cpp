@@ -12,7 +12,7 @@
 #include <rx/Abort.h>
 
 #include "AdapterTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -373,7 +373,7 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
     const Bytes good = aptest::Filed(kinds[i]);
     EXPECT_EQ(good.size(), 6 + fieldBytes[i]) << "kind " << kinds[i].placementType();
     KxStPlacement read;
-    ASSERT_EQ(aptest::ReadInto(read, good), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
     EXPECT_EQ(read.placementType(), kinds[i].placementType());
     EXPECT_EQ(aptest::Filed(read), good);
     if (kinds[i].placementType() != -1) {
@@ -383,7 +383,7 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
     for (std::size_t n = 0; n < good.size(); ++n) {
       KxStPlacement target = KxStPlacement::newDistance(1, nullptr);
       const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-      EXPECT_NE(aptest::ReadInto(target, part), Zcad::eOk);
+      EXPECT_NE(kxp::testing::readBytesInto(target, part), Zcad::eOk);
       EXPECT_EQ(target.placementType(), 0);
       EXPECT_EQ(target.distance(), 1.0);
     }
@@ -393,28 +393,28 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
 TEST_F(Placement, RecordVersionsAndForeignFields) {
   // A coordinate files no elevation: reading keeps the target's.
   KxStPlacement target = KxStPlacement::newPoint(ZcGePoint3d(0, 0, 77), nullptr);
-  ASSERT_EQ(aptest::ReadInto(target, aptest::Filed(KxStPlacement::newCoordinate(ZcGePoint2d(5, 6), nullptr))),
+  ASSERT_EQ(kxp::testing::readBytesInto(target, aptest::Filed(KxStPlacement::newCoordinate(ZcGePoint2d(5, 6), nullptr))),
             Zcad::eOk);
   EXPECT_EQ(target.placementType(), 4);
   EXPECT_EQ(target.coordinate(), ZcGePoint2d(5, 6));
   EXPECT_EQ(target.elevation(), 77.0);
 
   KxStPlacement p = KxStPlacement::newDistance(3, nullptr);
-  EXPECT_EQ(aptest::ReadInto(p, Record(2, 0, [](auto&) {})), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(p, Record(2, 0, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(p.distance(), 3.0);
   kxp::MemoryDwgFiler v0;
   v0.writeUInt32(0);
-  EXPECT_EQ(aptest::ReadInto(p, v0.buffer()), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(p, v0.buffer()), Zcad::eOk);
   EXPECT_EQ(p.placementType(), 0);
   // A type beyond the known ones reads nothing more.
-  EXPECT_EQ(aptest::ReadInto(p, Record(1, 40, [](auto&) {})), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(p, Record(1, 40, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(p.placementType(), 40);
   EXPECT_TRUE(IsNoLocation(p.locationFromPlacement(lId)));
 
   const Bytes good = aptest::Filed(KxStPlacement::newTwoPoints(ZcGePoint3d(0, 0, 1), ZcGePoint3d(4, 4, 2), 0.5, nullptr));
   aptest::Mutate(good, 500, [&](const Bytes& bad) {
     KxStPlacement t;
-    const Zcad::ErrorStatus es = aptest::ReadInto(t, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
     // Whatever was read converts without an entity or a crash.
     t.locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
     t.directionFromPlacement(ZcDbObjectId::kNull);

@@ -1,7 +1,7 @@
 // The curve adapter on lines, arcs, circles, polylines, splines and 3D
 // polylines: normalised parameters, stations, lengths, areas, directions and
 // the distance arrays.
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <appearance/KxDbCurveDecorator.h>
 

@@ -1,6 +1,6 @@
 // Segment counts and descriptions, elevations, stations and station/offset
 // conversion on curves of every class, against analytic answers.
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <appearance/KxStCurveQueries.h>
 

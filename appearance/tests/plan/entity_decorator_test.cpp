@@ -2,7 +2,7 @@
 // and localisations, selection filters, opening and closing by id, and the
 // length, area, perimeter and vertex queries.
 #include "AdapterTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <appearance/KxDbEntityDecorator.h>
 

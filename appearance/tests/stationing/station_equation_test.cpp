@@ -4,7 +4,7 @@
 #include <appearance/KxStStationEquations.h>
 
 #include "ArchiveBytes.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
 #include <ge/GeTol.h>
@@ -548,7 +548,7 @@ TEST(StationEquationFiling, DwgRoundTripAndLayout) {
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[1], 3);
   KxStStationEquation back;
-  EXPECT_EQ(aptest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   ExpectSameEntries(eq, back);
 
   // A long note is cut to 255 characters on reading.
@@ -562,7 +562,7 @@ TEST(StationEquationFiling, DwgRoundTripAndLayout) {
   out.writeBoolean(0);
   out.writeString(CString(L'x', 400));
   KxStStationEquation longNote;
-  EXPECT_EQ(aptest::ReadInto(longNote, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(longNote, out.buffer()), Zcad::eOk);
   ASSERT_EQ(longNote.count(), 1);
   EXPECT_EQ(std::wcslen(longNote.at(0).note), 255u);
   EXPECT_EQ(longNote.delimiterDigit(), KxSt::kStationDelimiter1000);
@@ -579,7 +579,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     KxStStationEquation& target = other[KxSt::kStationDelimiter10];
     ASSERT_EQ(target.append(Value(0.0, 0, 5.0, 1)), 1);
     aptest::Bytes cut(bytes.begin(), bytes.begin() + n);
-    EXPECT_NE(aptest::ReadInto(target, cut), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk) << n;
     EXPECT_EQ(target.count(), 1);
     EXPECT_EQ(target.delimiterDigit(), KxSt::kStationDelimiter10);
   }
@@ -593,7 +593,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     KxStStationEquations holder;
     holder.set(0.0, kStationIncreasing, 1000.0, 1);
     KxStStationEquation& target = holder[KxSt::kStationDelimiter10];
-    const Zcad::ErrorStatus es = aptest::ReadInto(target, damaged);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, damaged);
     if (es == Zcad::eOk) {
       EXPECT_LE(int(target.delimiterDigit()), 4);
       for (int i = 0; i < target.count(); ++i) EXPECT_LE(std::wcslen(target.at(i).note), 255u);
@@ -622,7 +622,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     KxStStationEquations holder;
     holder.set(0.0, kStationIncreasing, 1000.0, 1);
     KxStStationEquation& target = holder[KxSt::kStationDelimiter10];
-    ASSERT_EQ(aptest::ReadInto(target, out.buffer()), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eOk);
     ZcArray<double> list;
     EXPECT_EQ(target.getStationLength(list, 1, 1, 1.0), 0);
     EXPECT_EQ(target.count(), 1);
@@ -635,7 +635,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     out.writeUInt8(std::uint8_t(digit));
     out.writeInt32(count);
     KxStStationEquation target;
-    EXPECT_EQ(aptest::ReadInto(target, out.buffer()), Zcad::eInvalidInput);
+    EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eInvalidInput);
   }
 }
 
@@ -699,7 +699,7 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
   const aptest::Bytes bytes = aptest::Filed(set);
   KxStStationEquations back;
   back.set(0, kStationIncreasing, 0, 1);
-  EXPECT_EQ(aptest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.useEquations(), 1);
   EXPECT_EQ(back.length(), 1000.0);
   ExpectSameEntries(set[kStationDelimiter100], back[kStationDelimiter100]);
@@ -707,7 +707,7 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
   for (size_t n = 0; n < bytes.size(); n += 3) {
     KxStStationEquations target;
     aptest::Bytes cut(bytes.begin(), bytes.begin() + n);
-    EXPECT_NE(aptest::ReadInto(target, cut), Zcad::eOk);
+    EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
     EXPECT_EQ(target.length(), 0.0);
     EXPECT_EQ(target[kStationDelimiter100].count(), 0);
   }

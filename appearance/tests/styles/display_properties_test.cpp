@@ -15,7 +15,7 @@
 #include <gi/TextMetrics.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 

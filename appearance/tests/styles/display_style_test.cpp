@@ -24,7 +24,7 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 
@@ -337,7 +337,7 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   style.setColor(green);
   const std::vector<std::uint8_t> bytes = aptest::Filed(style);
   KxRsDisplayStyle read;
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(read), bytes);
   EXPECT_EQ(read.layerId(), road);
   EXPECT_EQ(read.isHidden(), 1);
@@ -353,7 +353,7 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   v1.writeDouble(-1e20);
   v1.writeInt32(-1);
   KxRsDisplayStyle old(CString(L"x"), nullptr, 0, 1);
-  ASSERT_EQ(aptest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.name(), CString(L"old"));
   EXPECT_EQ(old.isHidden(), 1);
   EXPECT_EQ(old.layerId(), db->layerZero());
@@ -361,7 +361,7 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   std::vector<std::uint8_t> newer = bytes;
   newer[0] = 3;
   KxRsDisplayStyle keep(CString(L"keep"), nullptr, 1, 0);
-  EXPECT_EQ(aptest::ReadInto(keep, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(keep, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(keep.name(), CString(L"keep"));
 
   KxRsDisplayHatchStyle hatch(CString(L"h"), nullptr);
@@ -370,11 +370,11 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   hatch.setScale(4);
   const std::vector<std::uint8_t> hatchBytes = aptest::Filed(hatch);
   KxRsDisplayHatchStyle hatchRead;
-  ASSERT_EQ(aptest::ReadInto(hatchRead, hatchBytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(hatchRead, hatchBytes), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(hatchRead), hatchBytes);
   newer = hatchBytes;
   newer[0] = 2;
-  EXPECT_EQ(aptest::ReadInto(hatchRead, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(hatchRead, newer), Zcad::eMakeMeProxy);
 }
 
 // --- the object display style ---
@@ -387,7 +387,7 @@ TEST_F(DisplayTest, ObjectStyleFilesItsListsByVersion) {
   Styled read;
   read.deleteDisplayStyles();
   read.deleteDisplayHatchStyles();
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   ASSERT_EQ(read.displayStyle2dCount(), 1);
   ASSERT_EQ(read.displayStyle3dCount(), 1);
   ASSERT_EQ(read.displayHatchStyle2dCount(), 1);
@@ -406,7 +406,7 @@ TEST_F(DisplayTest, ObjectStyleFilesItsListsByVersion) {
   KxRsDisplayStyle(CString(L"b"), nullptr, 1, 0).dwgOutFields(&v1);
   v1.writeInt32(0);
   Styled old;
-  ASSERT_EQ(aptest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.displayStyle2dCount(), 2);
   EXPECT_EQ(old.displayStyle2dAt(1)->name(), CString(L"b"));
   EXPECT_EQ(old.displayStyle3dCount(), 0);
@@ -418,14 +418,14 @@ TEST_F(DisplayTest, ObjectStyleFilesItsListsByVersion) {
   empty.writeUInt32(2);
   for (int i = 0; i < 4; ++i) empty.writeInt32(0);
   Styled cleared;
-  ASSERT_EQ(aptest::ReadInto(cleared, empty.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(cleared, empty.buffer()), Zcad::eOk);
   EXPECT_EQ(cleared.displayStyle2dCount() + cleared.displayStyle3dCount() + cleared.displayHatchStyle2dCount() +
                 cleared.displayHatchStyle3dCount(),
             0);
   kxp::MemoryDwgFiler v3;
   probe.KxDbStyleObject::dwgOutFields(&v3);
   v3.writeUInt32(3);
-  EXPECT_EQ(aptest::ReadInto(cleared, v3.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(cleared, v3.buffer()), Zcad::eMakeMeProxy);
 }
 
 TEST_F(DisplayTest, AssignedStylesOwnIndependentCopies) {
@@ -447,12 +447,12 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
   for (std::size_t len = 0; len < good.size(); ++len) {
     Styled reader;
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.displayStyle2dCount(), 1) << len;
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     Styled reader;
-    return aptest::ReadInto(reader, bad);
+    return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
@@ -464,20 +464,20 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
     const std::vector<std::uint8_t> bytes = aptest::Filed(odd);
     KxRsDisplayStyle reader(nullptr);
     reader.setLineWeight(ZcDb::kLnWt050);
-    EXPECT_EQ(aptest::ReadInto(reader, bytes), Zcad::eFilerError) << weight;
+    EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eFilerError) << weight;
     EXPECT_EQ(reader.lineWeight(), ZcDb::kLnWt050) << weight;
   }
   for (const int weight : {static_cast<int>(ZcDb::kLnWt211), -1, -2, -3, 0}) {
     KxRsDisplayStyle fine(nullptr);
     fine.setLineWeight(weight);
     KxRsDisplayStyle reader(nullptr);
-    EXPECT_EQ(aptest::ReadInto(reader, aptest::Filed(fine)), Zcad::eOk) << weight;
+    EXPECT_EQ(kxp::testing::readBytesInto(reader, aptest::Filed(fine)), Zcad::eOk) << weight;
     EXPECT_EQ(reader.lineWeight(), weight);
   }
   const std::vector<std::uint8_t> hatch = aptest::Filed(KxRsDisplayHatchStyle(CString(L"h"), nullptr));
   const auto [hOk, hRefused] = aptest::Mutate(hatch, 1000, [](const std::vector<std::uint8_t>& bad) {
     KxRsDisplayHatchStyle reader;
-    return aptest::ReadInto(reader, bad);
+    return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(hOk + hRefused, 0);
 }

@@ -12,7 +12,7 @@
 #include <db/Xrecord.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -28,7 +28,7 @@ ZcCmColor PropertyAci(std::uint16_t index) {
 // Files `out` and reads the bytes back into `in`.
 template <class T>
 Zcad::ErrorStatus RoundTrip(const T& out, T& in) {
-  return aptest::ReadInto(in, aptest::Filed(out));
+  return kxp::testing::readBytesInto(in, aptest::Filed(out));
 }
 
 TEST(Property, DefaultsCopiesAndComparisons) {
@@ -173,7 +173,7 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
     out.writeInt32(-9);
     KxStPropertyInteger target(5);
     target.setLocked(1);
-    ASSERT_EQ(aptest::ReadInto(target, out.buffer()), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eOk);
     EXPECT_TRUE(target == -9);
     EXPECT_EQ(target.locked(), 1);
     EXPECT_EQ(target.overrideable(), 1);
@@ -188,7 +188,7 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
     out.writeBoolean(0);
     out.writeInt32(1000);
     KxStPropertyInteger target(5);
-    EXPECT_EQ(aptest::ReadInto(target, out.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eMakeMeProxy);
     EXPECT_TRUE(target == 5);
     EXPECT_EQ(target.locked(), 0);
   }
@@ -197,7 +197,7 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     KxStPropertyInteger target(5);
-    EXPECT_NE(aptest::ReadInto(target, cut), Zcad::eOk) << n;
+    EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk) << n;
     EXPECT_TRUE(target == 5) << n;
   }
 
@@ -206,7 +206,7 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
   const std::vector<std::uint8_t> good = aptest::Filed(text);
   const auto counts = aptest::Mutate(good, 400, [](const std::vector<std::uint8_t>& bad) {
     KxStPropertyString target(CString(L"kept"));
-    return aptest::ReadInto(target, bad);
+    return kxp::testing::readBytesInto(target, bad);
   });
   EXPECT_EQ(counts.first + counts.second, 400);
   EXPECT_GT(counts.second, 0);
@@ -270,10 +270,10 @@ TEST_F(PropertyWithOwner, RecordNames) {
   KxStPropertyLinetype linetypeIn;
   KxStPropertyTextStyle styleIn;
   KxStPropertyBlock blockIn;
-  ASSERT_EQ(aptest::ReadInto(layerIn, aptest::Filed(layer)), Zcad::eOk);
-  ASSERT_EQ(aptest::ReadInto(linetypeIn, aptest::Filed(linetype)), Zcad::eOk);
-  ASSERT_EQ(aptest::ReadInto(styleIn, aptest::Filed(style)), Zcad::eOk);
-  ASSERT_EQ(aptest::ReadInto(blockIn, aptest::Filed(block)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(layerIn, aptest::Filed(layer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(linetypeIn, aptest::Filed(linetype)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(styleIn, aptest::Filed(style)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(blockIn, aptest::Filed(block)), Zcad::eOk);
   EXPECT_TRUE(layerIn == layer);
   EXPECT_TRUE(linetypeIn == linetype);
   EXPECT_TRUE(styleIn == style);

@@ -3,7 +3,7 @@
 
 #include <db/MemoryDwgFiler.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace selectortest {
 
@@ -74,7 +74,7 @@ TEST_F(SelectorTest, FilingKeepsRangesInOrder) {
   selector.append(0, 10, a);
   const std::vector<std::uint8_t> bytes = aptest::Filed(selector);
   KxRsStyleSelector read;
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.useSelector(), 1);
   ASSERT_EQ(read.count(), 2);
   EXPECT_EQ(read.at(0).styleId, b);
@@ -86,15 +86,15 @@ TEST_F(SelectorTest, FilingKeepsRangesInOrder) {
   negative.writeUInt32(1);
   negative.writeBoolean(1);
   negative.writeInt32(-4);
-  ASSERT_EQ(aptest::ReadInto(read, negative.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, negative.buffer()), Zcad::eOk);
   EXPECT_EQ(read.count(), 0);
   std::vector<std::uint8_t> newer = bytes;
   newer[0] = 2;
-  EXPECT_EQ(aptest::ReadInto(read, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, newer), Zcad::eMakeMeProxy);
   kxp::MemoryDwgFiler zero;
   zero.writeUInt32(0);
   read.setUseSelector(1);
-  ASSERT_EQ(aptest::ReadInto(read, zero.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, zero.buffer()), Zcad::eOk);
   EXPECT_EQ(read.useSelector(), 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(SelectorTest, CorruptedRecordsFailCleanly) {
     KxRsStyleSelector reader;
     reader.append(1, 2, a);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.count(), 1) << len;
   }
   // A huge count in a short record ends with the data, not after 2^31 steps.
@@ -116,10 +116,10 @@ TEST_F(SelectorTest, CorruptedRecordsFailCleanly) {
   huge.writeBoolean(1);
   huge.writeInt32(0x7fffffff);
   KxRsStyleSelector reader;
-  EXPECT_NE(aptest::ReadInto(reader, huge.buffer()), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(reader, huge.buffer()), Zcad::eOk);
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxRsStyleSelector r;
-    return aptest::ReadInto(r, bad);
+    return kxp::testing::readBytesInto(r, bad);
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);

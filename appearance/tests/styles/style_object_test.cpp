@@ -14,7 +14,7 @@
 #include <rx/ZcRxClass.h>
 #include <rx/testing/AbortCapture.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <regex>
 
@@ -301,7 +301,7 @@ TEST_F(StyleObjectTest, FilingByVersion) {
     set->updateCreated(1);
     set->referenceEntityAppend(theirs);
     KxDbStationDataSet copy;
-    ASSERT_EQ(aptest::ReadInto(copy, aptest::Filed(*set)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(copy, aptest::Filed(*set)), Zcad::eOk);
     EXPECT_EQ(copy.name(), CString(L"S"));
     EXPECT_EQ(copy.description(), CString(L"desc"));
     EXPECT_EQ(copy.createdDate(), set->createdDate());
@@ -312,20 +312,20 @@ TEST_F(StyleObjectTest, FilingByVersion) {
     set->close();
   }
   KxDbStationDataSet v2;
-  ASSERT_EQ(aptest::ReadInto(v2, Record(2, {})), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v2, Record(2, {})), Zcad::eOk);
   EXPECT_EQ(v2.name(), CString(L"N"));
   EXPECT_EQ(v2.createdDate(), CString(L"04.05.2020 00:00:00"));
   EXPECT_EQ(v2.typeString(), CString(L"Базовый объект стиля"));
   KxDbStationDataSet v36;
   v36.referenceEntityAppend(plain);
-  ASSERT_EQ(aptest::ReadInto(v36, Record(36, {})), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v36, Record(36, {})), Zcad::eOk);
   EXPECT_EQ(v36.typeString(), CString(L"T"));
   EXPECT_EQ(v36.referenceEntityCount(), 1);  // no list filed: kept
 
   // Version 38 drops entities that use another style; non-entities stay.
   KxDbStationDataSet* set = nullptr;
   ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForWrite), Zcad::eOk);
-  ASSERT_EQ(aptest::ReadInto(*set, Record(38, {mine, ZcDbObjectId::kNull, theirs, plain})), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(*set, Record(38, {mine, ZcDbObjectId::kNull, theirs, plain})), Zcad::eOk);
   ZcDbObjectIdArray users;
   set->referenceEntityGetArray(users);
   set->close();
@@ -336,16 +336,16 @@ TEST_F(StyleObjectTest, FilingByVersion) {
   for (std::uint32_t bad : {1u, 42u}) {
     KxDbStationDataSet probe;
     probe.setName(CString(L"keep"));
-    EXPECT_EQ(aptest::ReadInto(probe, Record(bad, {})), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, Record(bad, {})), Zcad::eMakeMeProxy);
     EXPECT_EQ(probe.name(), CString(L"keep"));
   }
   KxDbStationDataSet zero;
   zero.setName(CString(L"keep"));
-  EXPECT_EQ(aptest::ReadInto(zero, Record(0, {})), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(zero, Record(0, {})), Zcad::eOk);
   EXPECT_EQ(zero.name(), CString(L"keep"));
   // The station data set's own version.
   KxDbStationDataSet newer;
-  EXPECT_EQ(aptest::ReadInto(newer, Record(41, {}, 2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, Record(41, {}, 2)), Zcad::eMakeMeProxy);
 }
 
 TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
@@ -360,14 +360,14 @@ TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
     KxDbStationDataSet reader;
     reader.setName(CString(L"keep"));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     // The set's own version follows the base part, which applies on its own.
     if (len + 4 < good.size()) { EXPECT_EQ(reader.name(), CString(L"keep")) << len;
     }
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbStationDataSet reader;
-    return aptest::ReadInto(reader, bad);
+    return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);

@@ -11,7 +11,7 @@
 #include <gi/Geometry.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace redrawtest {
 

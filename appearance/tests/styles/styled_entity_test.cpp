@@ -20,7 +20,7 @@
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtTextHeight.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <cstring>
 #include <string>
@@ -546,32 +546,32 @@ TEST_F(StyledTest, FilingRoundTripAndVersions) {
   source.gsMarkerAppend(-2);
   const std::vector<std::uint8_t> bytes = aptest::Filed(source);
   Drawn copy;
-  ASSERT_EQ(aptest::ReadInto(copy, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(copy), bytes);  // every filed field came back
   EXPECT_TRUE(Users(style).empty());     // reading does no bookkeeping
 
   // Version 3: the entity reads the short form, the curve the full one.
   Drawn v3;
-  ASSERT_EQ(aptest::ReadInto(v3, Record<Drawn>(3, false, style)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v3, Record<Drawn>(3, false, style)), Zcad::eOk);
   ExpectRecordFields(v3, style, false);
   Stroke c3;
-  ASSERT_EQ(aptest::ReadInto(c3, Record<Stroke>(3, true, style)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(c3, Record<Stroke>(3, true, style)), Zcad::eOk);
   ExpectRecordFields(c3, style, true);
   Drawn v41;
-  ASSERT_EQ(aptest::ReadInto(v41, Record<Drawn>(41, true, style)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v41, Record<Drawn>(41, true, style)), Zcad::eOk);
   ExpectRecordFields(v41, style, true);
 
   for (std::uint32_t bad : {1u, 42u}) {
     Drawn refused;
     refused.setName(CString(L"keep"));
-    EXPECT_EQ(aptest::ReadInto(refused, Record<Drawn>(bad, true, style)), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(refused, Record<Drawn>(bad, true, style)), Zcad::eMakeMeProxy);
     EXPECT_EQ(refused.name(), CString(L"keep"));
     Stroke refusedCurve;
-    EXPECT_EQ(aptest::ReadInto(refusedCurve, Record<Stroke>(bad, true, style)), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(refusedCurve, Record<Stroke>(bad, true, style)), Zcad::eMakeMeProxy);
   }
   Drawn zero;
   zero.setNumber(99);
-  ASSERT_EQ(aptest::ReadInto(zero, Record<Drawn>(0, true, style)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(zero, Record<Drawn>(0, true, style)), Zcad::eOk);
   EXPECT_EQ(zero.number(), 99);
 }
 
@@ -581,17 +581,17 @@ TEST_F(StyledTest, CorruptedRecordsFailCleanly) {
     Drawn reader;
     reader.setName(CString(L"keep"));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.name(), CString(L"keep")) << len;
   }
   for (bool curve : {false, true}) {
     const auto [ok, refused] = aptest::Mutate(good, 3000, [curve](const std::vector<std::uint8_t>& bad) {
       if (curve) {
         Stroke reader;
-        return aptest::ReadInto(reader, bad);
+        return kxp::testing::readBytesInto(reader, bad);
       }
       Drawn reader;
-      return aptest::ReadInto(reader, bad);
+      return kxp::testing::readBytesInto(reader, bad);
     });
     EXPECT_GT(ok, 0);
     EXPECT_GT(refused, 0);

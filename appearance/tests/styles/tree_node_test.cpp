@@ -6,7 +6,7 @@
 #include <db/IdMapping.h>
 #include <db/Xrecord.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace {
 
@@ -247,7 +247,7 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
   const std::vector<std::uint8_t> bytes = aptest::Filed(*node.node);
 
   KxDbTreeNode copy;
-  ASSERT_EQ(aptest::ReadInto(copy, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
   EXPECT_EQ(copy.key(), CString(L"own key"));
   EXPECT_EQ(copy.caption(), CString(L"Root"));
   EXPECT_EQ(copy.data(), -12);
@@ -277,7 +277,7 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
     return out.buffer();
   };
   KxDbTreeNode v5;
-  ASSERT_EQ(aptest::ReadInto(v5, record(5, false)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v5, record(5, false)), Zcad::eOk);
   EXPECT_EQ(v5.caption(), CString(L"cap"));
   EXPECT_EQ(v5.count(), 1);
   EXPECT_TRUE(v5.expressionStorageId().isNull());
@@ -288,7 +288,7 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
   };
   for (const Case& c : {Case{42, Zcad::eMakeMeProxy}, Case{1, Zcad::eMakeMeProxy}, Case{0, Zcad::eOk}}) {
     KxDbTreeNode probe(CString(L"untouched"), 5);
-    EXPECT_EQ(aptest::ReadInto(probe, record(c.version, true)), c.status) << c.version;
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, record(c.version, true)), c.status) << c.version;
     // Version 0 and refused versions read nothing beyond the version.
     EXPECT_EQ(probe.caption(), CString(L"untouched")) << c.version;
     EXPECT_EQ(probe.count(), 0);
@@ -305,13 +305,13 @@ TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbTreeNode reader(CString(L"keep"), 1);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.caption(), CString(L"keep"));
     EXPECT_EQ(reader.count(), 0);
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTreeNode reader;
-    const Zcad::ErrorStatus es = aptest::ReadInto(reader, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, bad);
     if (es == Zcad::eOk) (void)aptest::Filed(reader);  // what was read files again
     return es;
   });

@@ -4,7 +4,7 @@
 
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 namespace viewtest {
 
@@ -112,7 +112,7 @@ TEST_F(ViewTest, FilingAndCopiesLeaveTheTopProfileOut) {
   view.KxDbStyleEntity::dwgOutFields(&base);
   EXPECT_EQ(bytes, base.buffer());
   FrameView read;
-  ASSERT_EQ(aptest::ReadInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.name(), CString(L"PV-1"));
   EXPECT_EQ(read.geologyTopProfileElevationAt(5), -1e20);
   FrameView copy;
@@ -121,7 +121,7 @@ TEST_F(ViewTest, FilingAndCopiesLeaveTheTopProfileOut) {
   EXPECT_EQ(copy.geologyTopProfileElevationAt(5), -1e20);
   const auto [ok, refused] = aptest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
     FrameView reader;
-    return aptest::ReadInto(reader, bad);
+    return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(ok + refused, 0);
   EXPECT_GT(refused, 0);

@@ -8,6 +8,7 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 
+#include <ap/testing/Drawings.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -73,26 +74,13 @@ private:
   int m_items = 0;
 };
 
-inline ZcDbObjectId AppendToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 // A line of the given length along X on the given layer (made when missing).
 inline ZcDbObjectId AddLine(ZcDbDatabase* db, double length, const wchar_t* layer, double y = 0.0) {
   ZcDbObjectId layerId;
   kxdbAddLayer(layer, layerId, 7, -3);
   auto* line = new ZcDbLine(ZcGePoint3d(0, y, 0), ZcGePoint3d(length, y, 0));
   line->setLayer(layer);
-  return AppendToModelSpace(db, line);
+  return kxp::testing::AppendToModelSpace(db, line);
 }
 
 // A table style object added to the database (owned by nobody), open for

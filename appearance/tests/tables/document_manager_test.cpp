@@ -8,7 +8,7 @@
 #include <ed/EntityUpdate.h>
 
 #include "TableTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <rx/Abort.h>
 #include <rx/ZcRxClass.h>
@@ -111,7 +111,7 @@ protected:
   ZcDbObjectId AddSchedule(const wchar_t* name, KxSt::DocumentType type = KxSt::kCommonTableEntityLine) {
     auto* schedule = new LineSchedule(type);
     schedule->setName(CString(name));
-    return tabletest::AppendToModelSpace(db, schedule);
+    return kxp::testing::AppendToModelSpace(db, schedule);
   }
 
   ZcDbDatabase* db = nullptr;
@@ -300,7 +300,7 @@ TEST_F(DocumentManagerTest, SchedulesAreFiledNamedAndRemoved) {
   EXPECT_EQ(manager().getDocumentArrayBySSGet(KxSt::kAlignmentTableEntity, all), 0);
   auto* along = new AlignmentEntityTable();
   along->setName(CString(L"Разбивка"));
-  const ZcDbObjectId alongId = tabletest::AppendToModelSpace(db, along);
+  const ZcDbObjectId alongId = kxp::testing::AppendToModelSpace(db, along);
   EXPECT_EQ(manager().getDocumentArrayBySSGet(KxSt::kAlignmentTableEntity, all), 1);
   EXPECT_EQ(all, ZcDbObjectIdArray{alongId});
   EXPECT_TRUE(manager().isNameExist(KxSt::kAlignmentTableEntity, CString(L"Разбивка"), db));

@@ -80,7 +80,7 @@ TEST_F(TableDataFieldsTest, ObjectDataFieldsAreFilledPerRow) {
   schedule->setSourceType(KxSt::kTableSourceByFilter);
   schedule->setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityLine});
   schedule->setSourceObjectIdArray(ZcDbObjectIdArray{withData, withoutData});
-  const ZcDbObjectId scheduleId = tabletest::AppendToModelSpace(db, schedule);
+  const ZcDbObjectId scheduleId = kxp::testing::AppendToModelSpace(db, schedule);
   {
     Open<KxDbTableData> open(scheduleId);
     ASSERT_EQ(open->createAcadTable(0), 1);

@@ -7,7 +7,7 @@
 #include <db/entities/Circle.h>
 
 #include "TableTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -106,7 +106,7 @@ TEST_F(TableDataTest, GatheringSourceObjects) {
   const ZcDbObjectId a2 = AddLine(db, 3.0, L"Сети");
   auto* circle = new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 1.0);
   circle->setLayer(L"Сети");
-  const ZcDbObjectId c = tabletest::AppendToModelSpace(db, circle);
+  const ZcDbObjectId c = kxp::testing::AppendToModelSpace(db, circle);
 
   LineSchedule table;
   table.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityLine});
@@ -155,7 +155,7 @@ TEST_F(TableDataTest, FilingRoundTripKeepsEveryField) {
   FillTable(source, db);
   const std::vector<std::uint8_t> bytes = aptest::Filed(source);
   KxDbTableData copy;
-  ASSERT_EQ(aptest::ReadInto(copy, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(copy), bytes);
   EXPECT_EQ(copy.isNeedUpdate(), 1);
   EXPECT_EQ(copy.sourceObjectLayerArray().length(), 2);
@@ -167,7 +167,7 @@ TEST_F(TableDataTest, FilingRoundTripKeepsEveryField) {
   // The flag is filed as it stands.
   source.setNeedUpdate(0);
   KxDbTableData clean;
-  ASSERT_EQ(aptest::ReadInto(clean, aptest::Filed(source)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(clean, aptest::Filed(source)), Zcad::eOk);
   EXPECT_EQ(clean.isNeedUpdate(), 0);
 
   // Copies refer to the same settings.
@@ -187,9 +187,9 @@ std::vector<std::uint8_t> VersionOnly(std::uint32_t version) {
 TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
   KxDbTableData newer;
   newer.setMaxRowsInTable(9);
-  EXPECT_EQ(aptest::ReadInto(newer, VersionOnly(2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, VersionOnly(2)), Zcad::eMakeMeProxy);
   EXPECT_EQ(newer.maxRowsInTable(), 9);
-  EXPECT_EQ(aptest::ReadInto(newer, VersionOnly(0)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, VersionOnly(0)), Zcad::eOk);
   EXPECT_EQ(newer.maxRowsInTable(), 9);
 
   KxDbTableData source;
@@ -199,7 +199,7 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
     KxDbTableData reader;
     reader.setMaxRowsInTable(9);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.maxRowsInTable(), 9) << len;
   }
   // Object kinds outside the enumeration are refused; its two ends read.
@@ -223,18 +223,18 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
     KxDbTableData reader;
     reader.setMaxRowsInTable(9);
     if (value == KxSt::kEntityNone || value == KxSt::kEntityBuilding) {
-      ASSERT_EQ(aptest::ReadInto(reader, bytes), Zcad::eOk) << value;
+      ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk) << value;
       ASSERT_EQ(reader.sourceObjectTypeArray().length(), 1);
       EXPECT_EQ(reader.sourceObjectTypeArray()[0], value);
     } else {
-      EXPECT_EQ(aptest::ReadInto(reader, bytes), Zcad::eDwgObjectImproperlyRead) << value;
+      EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eDwgObjectImproperlyRead) << value;
       EXPECT_EQ(reader.maxRowsInTable(), 9) << value;
     }
   }
 
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableData reader;
-    return aptest::ReadInto(reader, bad);
+    return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(refused, 0);
   EXPECT_EQ(ok + refused, 3000);

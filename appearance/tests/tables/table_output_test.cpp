@@ -18,7 +18,7 @@
 #include <ed/EntityUpdate.h>
 
 #include "TableTestSupport.h"
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -70,7 +70,7 @@ protected:
     schedule->setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityLine});
     schedule->setSourceObjectIdArray(lines);
     schedule->setPosition(position);
-    return tabletest::AppendToModelSpace(db, schedule);
+    return kxp::testing::AppendToModelSpace(db, schedule);
   }
 
   template <class F>

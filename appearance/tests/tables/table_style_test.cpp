@@ -10,7 +10,7 @@
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
-#include "TestSupport.h"
+#include "AppearanceTestSupport.h"
 
 #include <map>
 #include <string>
@@ -288,7 +288,7 @@ TEST_F(TableStyleTest, FilingRoundTripKeepsEveryFieldAndTheColumnsInOrder) {
   const std::vector<std::uint8_t> bytes = aptest::Filed(source);
   KxDbTableStyle copy;
   copy.append(new KxRsTableStyleColumn(CString(L"old"), CString(), 0, 0.0));
-  ASSERT_EQ(aptest::ReadInto(copy, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(copy), bytes);
   ASSERT_EQ(copy.count(), 3);
   EXPECT_EQ(copy.at(0)->headerText(), CString(L"Первый"));
@@ -313,13 +313,13 @@ std::vector<std::uint8_t> VersionOnly(std::uint32_t version) {
 TEST_F(TableStyleTest, StoredVersions) {
   KxDbTableStyle newer;
   newer.setDataRowHeight(4.0);
-  EXPECT_EQ(aptest::ReadInto(newer, VersionOnly(3)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, VersionOnly(3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(newer.dataRowHeight(), 4.0);
   for (std::uint32_t old : {0u, 1u}) {
     KxDbTableStyle style;
     style.setDataRowHeight(4.0);
     style.append(new KxRsTableStyleColumn(&style));
-    EXPECT_EQ(aptest::ReadInto(style, VersionOnly(old)), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::readBytesInto(style, VersionOnly(old)), Zcad::eOk);
     EXPECT_EQ(style.count(), 0);  // the columns are dropped, nothing more is read
     EXPECT_EQ(style.dataRowHeight(), 4.0);
   }
@@ -342,14 +342,14 @@ TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
     reader.setEmptyCellText(CString(L"keep"));
     reader.append(new KxRsTableStyleColumn(CString(L"kept column"), CString(), 0, 0.0));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.emptyCellText(), CString(L"keep")) << len;
     ASSERT_EQ(reader.count(), 1) << len;  // nothing is lost
     EXPECT_EQ(reader.at(0)->headerText(), CString(L"kept column")) << len;
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableStyle reader;
-    const Zcad::ErrorStatus es = aptest::ReadInto(reader, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, bad);
     // Whatever was accepted files again without trouble.
     if (es == Zcad::eOk) {
       EXPECT_FALSE(aptest::Filed(reader).empty());

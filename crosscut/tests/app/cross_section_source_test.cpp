@@ -241,7 +241,7 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, record(5)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbCrossSectionSource>(good, 3000, 586556u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbCrossSectionSource>(good, 3000, 586556u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -619,7 +619,7 @@ TEST_F(SectionViewEditing, GroupMembershipEdgesAndRecord) {
       EXPECT_EQ(old.viewCount(), 0);
     }
   }
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionViewGroup>(good, 2000, 340150u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewGroup>(good, 2000, 340150u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 2000);
 }

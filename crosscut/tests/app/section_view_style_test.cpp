@@ -147,7 +147,7 @@ TEST(SectionViewStyleFiling, RoundTripOlderRecordsLaterVersionAndDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(v0, writer.record(0)), Zcad::eOk);
   EXPECT_DOUBLE_EQ(v0.titleTextHeight(), 9.0);
   sctest::ExpectLaterVersionRefused<KxDbSectionViewStyle>(writer.record(3));
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionViewStyle>(good, 1500, 469477u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewStyle>(good, 1500, 469477u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

@@ -122,7 +122,7 @@ TEST(LegacySection, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   later.writeUInt32(2);
   sctest::ExpectLaterVersionRefused<KxDbSection>(later.buffer());
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSection>(good, 3000, 757876u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSection>(good, 3000, 757876u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

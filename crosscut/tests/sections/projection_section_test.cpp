@@ -317,7 +317,7 @@ TEST(ProjectionSectionRecord, RoundTripsAndRefusesLaterOrDamagedRecords) {
   for (int i = 0; i < 8; ++i) inner.writeDouble(0.0);  // room for the fields it would have
   sctest::ExpectLaterVersionRefused<KxRsProjectionSectionSet>(inner.buffer());
 
-  const auto [ok, bad] = sctest::MutateInto<KxRsProjectionSectionSet>(good, 3000, 656040u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxRsProjectionSectionSet>(good, 3000, 656040u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
@@ -342,7 +342,7 @@ TEST_F(ProjectionSection, TheLineFilesItsProjections) {
   EXPECT_EQ(copy.projectionSet().at(0)->pointCount(), 0);
 
   // Damaged lines holding projections: read whole or refused unchanged.
-  const auto [ok, bad] = sctest::MutateInto<KxDbSampleLine>(good, 1500, 545610u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleLine>(good, 1500, 545610u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

@@ -192,7 +192,7 @@ TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   later.writeUInt32(2);
   sctest::ExpectLaterVersionRefused<KxDbSampleGroup>(later.buffer());
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSampleGroup>(good, 3000, 332374u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleGroup>(good, 3000, 332374u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -99,7 +99,7 @@ TEST(SampleLineStyle, ReadsEveryVersionCompletesShortListsAndRefusesLaterOnes) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SlsRecord(2, 4, false)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSampleLineStyle>(good, 3000, 903580u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleLineStyle>(good, 3000, 903580u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

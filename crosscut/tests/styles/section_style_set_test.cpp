@@ -110,7 +110,7 @@ TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SsetRecord(2, 4, {L"a"})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSet>(good, 3000, 782438u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionStyleSet>(good, 3000, 782438u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

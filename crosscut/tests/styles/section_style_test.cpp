@@ -111,7 +111,7 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SssRecord(3, 10)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSection>(good, 3000, 709315u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionStyleSection>(good, 3000, 709315u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
@@ -171,7 +171,7 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   old.KxDbObjectStyle::dwgOutFields(&out);
   out.writeUInt32(3);
   sctest::ExpectLaterVersionRefused<KxDbSectionStyleSurface>(out.buffer());
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSurface>(good, 1500, 462573u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionStyleSurface>(good, 1500, 462573u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

@@ -109,7 +109,7 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
   style.KxDbSectionViewBandStyle::dwgOutFields(&later);
   later.writeUInt32(Style::kCurrentVersionNumber + 1);
   sctest::ExpectLaterVersionRefused<Style>(later.buffer());
-  const auto [ok, bad] = sctest::MutateInto<Style>(good, 1500, seed);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<Style>(good, 1500, seed);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }
@@ -220,7 +220,7 @@ TEST(GroupPlotStyle, DefaultsEveryVersionAndDamage) {
   KxDbGroupPlotStyle back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
-  const auto [ok, bad] = sctest::MutateInto<KxDbGroupPlotStyle>(good, 1500, 729384u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbGroupPlotStyle>(good, 1500, 729384u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

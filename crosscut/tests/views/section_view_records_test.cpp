@@ -22,32 +22,11 @@ namespace {
 using RecBytes = std::vector<std::uint8_t>;
 using Band = KxRsSectionViewBand;
 
-template <class T>
-RecBytes RecFiled(const T& object) {
-  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
-  EXPECT_EQ(object.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-template <class T>
-Zcad::ErrorStatus RecRead(T& object, const RecBytes& bytes) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-  return object.dwgInFields(&in);
-}
-
 // Damaged copies of a record read into fresh records: a refused one
 // changes nothing.
 template <class T>
 void RecMutate(const RecBytes& good, std::uint32_t seed) {
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, seed, [](const RecBytes& bytes) {
-    T target;
-    const RecBytes clean = RecFiled(target);
-    const Zcad::ErrorStatus es = RecRead(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(RecFiled(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<T>(good, 3000, seed);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
@@ -60,9 +39,9 @@ void RecLaterRefused(std::uint32_t later) {
   out.writeInt32(0);
   out.writeInt32(0);
   T target;
-  const RecBytes clean = RecFiled(target);
-  EXPECT_EQ(RecRead(target, out.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(RecFiled(target), clean);
+  const RecBytes clean = kxp::testing::filedBytes(target);
+  EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(target), clean);
 }
 
 // --- bands ---
@@ -133,10 +112,10 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
   bottom->setWeeding(0.5);
   bottom->setGap(4);
   set.bandBottomAppend(bottom);
-  const RecBytes good = RecFiled(set);
+  const RecBytes good = kxp::testing::filedBytes(set);
   KxDbSectionViewBandSet back;
-  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
-  EXPECT_EQ(RecFiled(back), good);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
   EXPECT_EQ(BandOrder(back, 0), L"ab");
   EXPECT_EQ(BandOrder(back, 1), L"c");
 
@@ -162,7 +141,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
   }
   out.writeInt32(0);
   KxDbSectionViewBandSet old;
-  ASSERT_EQ(RecRead(old, out.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, out.buffer()), Zcad::eOk);
   ASSERT_EQ(old.bandTopCount(), 2);
   EXPECT_EQ(old.bandTopLast()->location(), Band::kTop);
   EXPECT_EQ(old.bandTopLast()->type(), Band::kSectionSegments);
@@ -172,7 +151,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
     later.writeUInt32(3);
     Band band(Band::kSectionData);
-    EXPECT_EQ(RecRead(band, later.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(band, later.buffer()), Zcad::eMakeMeProxy);
   }
   {
     kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
@@ -191,11 +170,11 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
   set.append(ZcDbObjectId::kNull);
   set.append(ZcDbObjectId::kNull);
   set.append(ZcDbObjectId::kNull);
-  const RecBytes good = RecFiled(set);
+  const RecBytes good = kxp::testing::filedBytes(set);
   KxRsSectionViewLabelSet back;
-  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.count(), 3);
-  EXPECT_EQ(RecFiled(back), good);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
 
   // Version 1 held the records themselves.
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
@@ -208,7 +187,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     record.setStartOE(ZcGePoint2d(1, 2));
     record.dwgOutFields(&out);
   }
-  ASSERT_EQ(RecRead(set, out.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(set, out.buffer()), Zcad::eOk);
   EXPECT_EQ(set.count(), 0);
   ASSERT_EQ(set.countOld(), 2);
   EXPECT_EQ(set.atOld(1)->type(), 82);
@@ -216,11 +195,11 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
   EXPECT_EQ(set.atOld(0)->sectionCode1(), CString(L"Земля"));
   // Saved before their conversion they stay as they were; a copy leaves
   // them out.
-  EXPECT_EQ(RecFiled(set), out.buffer());
+  EXPECT_EQ(kxp::testing::filedBytes(set), out.buffer());
   KxRsSectionViewLabelSet copy(set);
   EXPECT_EQ(copy.countOld(), 0);
   KxRsSectionViewLabelSet empty;
-  EXPECT_EQ(RecFiled(copy), RecFiled(empty));
+  EXPECT_EQ(kxp::testing::filedBytes(copy), kxp::testing::filedBytes(empty));
 
   KxRsSectionViewLabel record;
   record.setType(83);
@@ -233,7 +212,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
     record.KxRsLabel::dwgOutFields(&later);
     later.writeUInt32(2);
-    EXPECT_EQ(RecRead(record, later.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(record, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(record.type(), 82);
   }
   RecMutate<KxRsSectionViewLabelSet>(out.buffer(), 744750u);
@@ -318,10 +297,10 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_EQ(first->elevationDifference(), -1e20);
   first->setProfileOtherElevation(99.5);
 
-  const RecBytes good = RecFiled(set);
+  const RecBytes good = kxp::testing::filedBytes(set);
   KxRsSectionViewAlignmentSet back;
-  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
-  EXPECT_EQ(RecFiled(back), good);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
   EXPECT_EQ(back.nextNumber(), 6);
   EXPECT_EQ(back.at(1)->number(), 2);
   RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
@@ -377,14 +356,14 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   // Removing the intertrack lets go of the alignments that take its height.
   alignments.atNumber(2)->setUseIntertrack(1);
   alignments.atNumber(2)->setIntertrackNumber(track->number());
-  const RecBytes good = RecFiled(view.intertrackSet());
+  const RecBytes good = kxp::testing::filedBytes(view.intertrackSet());
   view.intertrackSet().removeAtNumber(track->number());
   EXPECT_EQ(alignments.atNumber(2)->useIntertrack(), 0);
   EXPECT_EQ(alignments.atNumber(2)->intertrackNumber(), -1);
 
   KxRsSectionViewIntertrackSet back;
-  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
-  EXPECT_EQ(RecFiled(back), good);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
   RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
   RecLaterRefused<KxRsSectionViewIntertrack>(2);
   RecMutate<KxRsSectionViewIntertrackSet>(good, 640913u);
@@ -407,10 +386,10 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   EXPECT_EQ(set.nextName(CString()), CString());
   EXPECT_EQ(set.at(3), nullptr);
 
-  const RecBytes good = RecFiled(set);
+  const RecBytes good = kxp::testing::filedBytes(set);
   KxRsSectionViewProjectionSet back;
-  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
-  EXPECT_EQ(RecFiled(back), good);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
 
   // Version 1 has no object name and layer; written again it gains them.
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
@@ -431,9 +410,9 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   out.writeSoftPointerId(ZcDbObjectId::kNull);
   const RecBytes v1 = out.buffer();
   KxRsSectionViewProjection old;
-  ASSERT_EQ(RecRead(old, v1), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1), Zcad::eOk);
   EXPECT_EQ(old.semanticCount(), 3);
-  EXPECT_EQ(RecFiled(old).size(), v1.size() + 8);  // two empty strings
+  EXPECT_EQ(kxp::testing::filedBytes(old).size(), v1.size() + 8);  // two empty strings
   EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);

@@ -197,7 +197,7 @@ TEST(SectionView, DamagedRecordsReadOrChangeNothing) {
   KxDbSectionView full;
   SvFill(full);
   full.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
-  const auto [ok, bad] = sctest::MutateInto<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -1,7 +1,7 @@
 // The module framework: message dispatch, the module map, the dependency walk
 // with real plug-ins loaded as the host loads them, command groups, and the
 // base module's application object.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsApp.h>
 #include <foundation/KxBsBaseApp.h>

@@ -1,7 +1,7 @@
 // The kxbs base services: names, resources, modal state, window services,
 // help (started as a real process), the help setting, the command record and
 // isEqual.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsCmd.h>
 #include <foundation/KxBsBaseApp.h>

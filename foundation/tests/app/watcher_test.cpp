@@ -1,6 +1,6 @@
 // The command watcher: real commands run through the command line with a
 // drawing open, and the "Command" record they leave in the drawing.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsBaseApp.h>
 #include <foundation/KxBsCommandWatcherReactor.h>

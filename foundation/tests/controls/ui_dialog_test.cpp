@@ -7,7 +7,7 @@
 #include <foundation/KxBsServices.h>
 #include <foundation/KxBsWindowServices.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <ed/SysVars.h>
 #include <gdi/CommCtrl.h>

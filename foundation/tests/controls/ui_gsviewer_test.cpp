@@ -3,7 +3,7 @@
 // the context menu, point picking and the preview counter.
 #include <foundation/KxGsViewer.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <db/AdsDefs.h>
 #include <db/BlockTable.h>

@@ -1,5 +1,5 @@
 // The layer combo box over the working drawing's layer table.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/CKxUiLayerComboBox.h>
 

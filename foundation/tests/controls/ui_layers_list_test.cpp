@@ -3,7 +3,7 @@
 // clicks beside the rows.
 #include <foundation/KxBsLayersListCtrl.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <db/CmColorNames.h>
 #include <gdi/Recording.h>

@@ -5,7 +5,7 @@
 #include <foundation/CKxUiListCtrlEx.h>
 #include <foundation/KxBsSettingsRegistry.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>

@@ -3,7 +3,7 @@
 // parent window that is kept disabled while the operation runs.
 #include <foundation/KxBsProgress.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>

@@ -10,7 +10,7 @@
 #include <foundation/CKxUiPropManager.h>
 #include <foundation/CKxUiPropPoint.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 #include "CKxUiPropInternal.h"
 
 #include <db/LayerTable.h>

@@ -16,7 +16,7 @@
 #include <ed/CommandLine.h>
 #include <ed/FindFile.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <fstream>
 #include <string>

@@ -8,7 +8,7 @@
 #include <mfc/MessageQueue.h>
 #include <win/DocumentOpen.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pick-dialog launchers against scripted dialogs: what each dialog
 // offers, what the launcher sets, reads and loads, and cancellation.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsDlgLayersTable.h>
 #include <foundation/KxBsDlgSelectHatch.h>

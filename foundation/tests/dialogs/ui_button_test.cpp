@@ -6,7 +6,7 @@
 #include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/CKxUiDialog.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <gdi/Recording.h>
 #include <gdi/SystemColors.h>

@@ -4,7 +4,7 @@
 #include <foundation/KxBsDlgSelectHatch.h>
 #include <foundation/KxBsProgress.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>

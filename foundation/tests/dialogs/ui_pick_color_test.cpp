@@ -3,7 +3,7 @@
 // and the drawing of a swatch.
 #include <foundation/KxBsDlgSelectColor.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <gdi/Recording.h>
 #include <gdi/SystemColors.h>

@@ -1,7 +1,7 @@
 // The hatch controls and the hatch pick dialog: the scaled pattern written
 // for the preview, the preview's hatch over its square, the pattern list
 // from a real pattern file, and the dialog driven through the window model.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/CKxUiHatchComboBox.h>
 #include <foundation/CKxUiHatchPreview.h>

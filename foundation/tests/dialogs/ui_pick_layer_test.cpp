@@ -9,7 +9,7 @@
 #include <foundation/KxBsLayersListCtrl.h>
 #include <foundation/KxBsServices.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>

@@ -3,7 +3,7 @@
 // with its path, and the reading of line-type file texts.
 #include <foundation/KxBsDlgGetLineType.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <db/Database.h>
 #include <db/LinetypeFile.h>

@@ -2,7 +2,7 @@
 // notation and the drawing of its list items.
 #include <foundation/KxBsDlgGetLineWeight.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <gdi/DC.h>
 #include <gdi/Recording.h>

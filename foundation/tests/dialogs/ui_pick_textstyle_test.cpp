@@ -3,7 +3,7 @@
 // and OK without a selection.
 #include <foundation/KxBsDlgTextStyles.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>

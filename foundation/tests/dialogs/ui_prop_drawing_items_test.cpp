@@ -12,7 +12,7 @@
 #include <foundation/CKxUiPropTextStyle.h>
 #include <foundation/CKxUiTrueColorButton.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <db/LayerTable.h>
 #include <db/StandardContents.h>

@@ -2,7 +2,7 @@
 // document manager.
 #include <foundation/KxBsDataManager.h>
 
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Database access: the connection and recordset wrappers over database files,
 // with values and paths that would break text pasted into SQL or into a
 // connection string.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsADOConnection.h>
 #include <foundation/KxBsADORecordset.h>

@@ -1,6 +1,6 @@
 // The folder tree: its archive bytes, round trips, the tree operations, and
 // loading damaged or hostile archives.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsFolder.h>
 #include <foundation/KxBsObArray.h>

@@ -1,6 +1,6 @@
 // Settings in drawing dictionaries: paths, sections and keys, the pairs of a
 // key record, and the round trips of every value type.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsSettingsDictionary.h>
 

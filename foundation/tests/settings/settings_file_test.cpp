@@ -1,7 +1,7 @@
 // Settings in INI files: the syntax as read, the file as written, read-only
 // use, copies, the range rules, the folder flag, atomic writes, and damaged
 // input.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsServices.h>
 #include <foundation/KxBsSettingsFile.h>

@@ -1,6 +1,6 @@
 // Settings in the registry: key placement, the stored text of each kind,
 // reads of missing and odd values, and the range rules of the Init operations.
-#include "TestSupport.h"
+#include "FoundationTestSupport.h"
 
 #include <foundation/KxBsServices.h>
 #include <foundation/KxBsSettingsRegistry.h>

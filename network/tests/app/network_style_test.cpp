@@ -50,7 +50,7 @@ TEST(NetworkStyle, RecordRoundTripVersionsAndDamage) {
   style.setProjectGradeTextFormat(L"‰");
   const std::vector<std::uint8_t> good = nttest::Filed(style);
   KxDbNetworkStyle back;
-  ASSERT_EQ(nttest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(nttest::Filed(back), good);
   EXPECT_EQ(back.projectElevationTextHeight(), 3.5);
   EXPECT_EQ(back.projectGradeTextFormat(), CString(L"‰"));
@@ -75,20 +75,20 @@ TEST(NetworkStyle, RecordRoundTripVersionsAndDamage) {
   };
   KxDbNetworkStyle v0;
   v0.setProjectGradeTextHeight(9.0);
-  ASSERT_EQ(nttest::ReadInto(v0, withVersion(0)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v0, withVersion(0)), Zcad::eOk);
   EXPECT_EQ(v0.projectGradeTextHeight(), 9.0);
   KxDbNetworkStyle v2;
-  EXPECT_EQ(nttest::ReadInto(v2, withVersion(2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(v2, withVersion(2)), Zcad::eMakeMeProxy);
   EXPECT_EQ(nttest::Filed(v2), plainBytes);
 
   KxDbNetworkStyle target;
-  ASSERT_EQ(nttest::ReadInto(target, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
   nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
-    const Zcad::ErrorStatus es = nttest::ReadInto(target, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
     if (es != Zcad::eOk) {
       EXPECT_EQ(nttest::Filed(target), good);
     } else {
-      EXPECT_EQ(nttest::ReadInto(target, good), Zcad::eOk);
+      EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
     }
     return es;
   });

@@ -294,7 +294,7 @@ TEST_F(NetworkStyleTree, SettingsRecordRoundTripNewerVersionAndMutations) {
   const ZcDbObjectId typeStyle = stored->labelStyleId(0);
   stored->close();
   KxDbSettingsNetwork copy;
-  ASSERT_EQ(nttest::ReadInto(copy, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, good), Zcad::eOk);
   EXPECT_EQ(copy.labelLayerName(4), CString(L"GP_ПОДПИСИ_ВЕРШИНА"));
   EXPECT_EQ(copy.labelStyleId(0), typeStyle);
   EXPECT_EQ(copy.savedSettingsVersion(), 1);
@@ -305,11 +305,11 @@ TEST_F(NetworkStyleTree, SettingsRecordRoundTripNewerVersionAndMutations) {
   ASSERT_GE(newer.size(), 4u);
   newer[newer.size() - 4] = 2;
   KxDbSettingsNetwork fresh;
-  EXPECT_EQ(nttest::ReadInto(fresh, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(fresh.labelLayerName(4), CString());
   const auto [accepted, refused] = nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSettingsNetwork target;
-    const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(target.savedSettingsVersion(), 0);
     }
@@ -330,7 +330,7 @@ TEST(NetTrenchTableStyleRecord, RoundTripNewerVersionAndMutations) {
   style.setGroupByTypeNet(0);
   const std::vector<std::uint8_t> good = nttest::Filed(style);
   KxDbNetTrenchTableStyle copy;
-  ASSERT_EQ(nttest::ReadInto(copy, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, good), Zcad::eOk);
   EXPECT_EQ(copy.tableType(), 1);
   EXPECT_EQ(copy.emptyItemText(), CString(L"-"));
   EXPECT_DOUBLE_EQ(copy.rowHeight(), 7.5);
@@ -346,7 +346,7 @@ TEST(NetTrenchTableStyleRecord, RoundTripNewerVersionAndMutations) {
   EXPECT_EQ(plain.separator(), CString(L"; "));
   const auto [accepted, refused] = nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbNetTrenchTableStyle target;
-    const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(target.tableType(), -1);
       EXPECT_DOUBLE_EQ(target.rowHeight(), 5.0);
@@ -454,7 +454,7 @@ TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
   style.columnAt(5)->setTotalValueEnabled(1);
   const std::vector<std::uint8_t> good = nttest::Filed(style);
   KxDbNetTrenchTableStyle copy;
-  ASSERT_EQ(nttest::ReadInto(copy, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, good), Zcad::eOk);
   ASSERT_EQ(copy.columnCount(), 26);
   EXPECT_EQ(copy.columnAt(3)->caption(), CString(L"Марка"));
   EXPECT_EQ(copy.columnAt(4)->prefix(), CString(L"D="));
@@ -465,7 +465,7 @@ TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
   const auto [accepted, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbNetTrenchTableStyle target(KxDbNetTrenchTableStyle::kTableSegment);
     target.createDefault();
-    const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(target.tableType(), 0);
       EXPECT_EQ(target.columnCount(), 29);

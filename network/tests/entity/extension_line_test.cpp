@@ -172,7 +172,7 @@ TEST_F(ExtensionLine, RecordsByVersion) {
   line.setTemplate(L"{Пикет}");
   const std::vector<std::uint8_t> bytes = nttest::Filed(line);
   KxDbExtensionLine back;
-  ASSERT_EQ(nttest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(nttest::Filed(back), bytes);
   EXPECT_EQ(back.getTemplate(), CString(L"{Пикет}"));
   EXPECT_TRUE(back.GetVertical());
@@ -189,7 +189,7 @@ TEST_F(ExtensionLine, RecordsByVersion) {
   std::vector<std::uint8_t> newer = bytes;
   newer[at] = 3;
   KxDbExtensionLine refused;
-  EXPECT_EQ(nttest::ReadInto(refused, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, newer), Zcad::eMakeMeProxy);
   kxp::MemoryDwgFiler v1(ZcDb::kCopyFiler, nullptr);
   v1.writeBytes(bytes.data(), at);
   v1.writeInt16(1);
@@ -201,14 +201,14 @@ TEST_F(ExtensionLine, RecordsByVersion) {
   }
   KxDbExtensionLine old;
   old.setTemplate(L"kept");
-  ASSERT_EQ(nttest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.getTemplate(), CString(L"kept"));
   EXPECT_EQ(old.GetFirstText(), CString(L"ПК0+0.00"));
   // Damaged records: a status, and the line as it was.
   const auto counts = nttest::Mutate(bytes, 1500, [&](const std::vector<std::uint8_t>& bad) {
     KxDbExtensionLine probe(ZcGePoint3d(9, 9, 9), ZcGePoint3d(8, 8, 8), L"p", L"q", false, L"Standard", true, 1.0, 1.0);
     const std::vector<std::uint8_t> before = nttest::Filed(probe);
-    const Zcad::ErrorStatus es = nttest::ReadInto(probe, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bad);
     if (es != Zcad::eOk) {
       EXPECT_EQ(nttest::Filed(probe), before);
     }

@@ -97,15 +97,15 @@ TEST_F(LabelSetRecord, ChangesAreCheckedOnTheOwningNet) {
 
 TEST_F(LabelSetRecord, RoundTripAndVersions) {
   KxDbNetworkLabelSet back;
-  ASSERT_EQ(nttest::ReadInto(back, nttest::Filed(full, ZcDb::kCopyFiler, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, nttest::Filed(full, ZcDb::kCopyFiler, db), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(Ids(back.getLabelsArray()), (std::vector<ZcDbObjectId>{a, b, a}));
   EXPECT_EQ(Ids(back.getReferencesArray()), (std::vector<ZcDbObjectId>{c}));
 
   // Version 2 is refused and version 0 holds no lists: neither changes the set.
   KxDbNetworkLabelSet kept(full);
-  EXPECT_EQ(nttest::ReadInto(kept, WithVersion(2), ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, WithVersion(2), ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
   EXPECT_EQ(kept.labelCount(), 3);
-  EXPECT_EQ(nttest::ReadInto(kept, WithVersion(0), ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, WithVersion(0), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(kept.labelCount(), 3);
   EXPECT_EQ(kept.referenceCount(), 1);
 }
@@ -116,7 +116,7 @@ TEST_F(LabelSetRecord, DamagedRecordsGiveAStatusAndChangeNothing) {
   target.referenceAppend(b);
   const auto [ok, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbNetworkLabelSet copy(target);
-    const Zcad::ErrorStatus es = nttest::ReadInto(copy, bytes, ZcDb::kCopyFiler, db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(copy, bytes, ZcDb::kCopyFiler, db);
     if (es != Zcad::eOk) {
       EXPECT_EQ(Ids(copy.getLabelsArray()), Ids(target.getLabelsArray()));
       EXPECT_EQ(Ids(copy.getReferencesArray()), Ids(target.getReferencesArray()));

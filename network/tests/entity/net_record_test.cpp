@@ -28,7 +28,6 @@
 namespace {
 
 using nttest::Filed;
-using nttest::ReadInto;
 
 // --- the layout, item by item ---
 
@@ -574,7 +573,7 @@ TEST(NetRecord, OldLayoutTakesOverItsExtensionDictionary) {
 
   OldFixture fixture;
   fixture.wells = {1, 7};
-  ASSERT_EQ(ReadInto(*net, fixture.write(3, net), ZcDb::kCopyFiler, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(*net, fixture.write(3, net), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(net->segmentInfo(0)->materialPipe(), CString(L"сталь"));
   net->segmentInfo(0)->setTypePipe(CString(L"x"));
   net->segmentInfo(1)->setTypePipe(CString(L"x"));
@@ -619,7 +618,7 @@ TEST(NetRecord, ANetOfOneVertexErasesItselfWhenReadFromADrawing) {
   nttest::Append(db, copy);
   KxDbNet source;
   nttest::Build(source, nttest::Line(1));
-  ASSERT_EQ(ReadInto(*copy, Filed(source), ZcDb::kCopyFiler, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(*copy, Filed(source), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_FALSE(copy->isErased());
   copy->close();
   nttest::CloseDrawings();

@@ -15,7 +15,6 @@
 namespace {
 
 using nttest::Filed;
-using nttest::ReadInto;
 
 constexpr double kNo = KxNt::kNoValue;
 
@@ -86,7 +85,7 @@ TEST(SegmentRecord, CableHasNoDiametersButKeepsThem) {
     EXPECT_EQ(v, kNo);
   // The stored diameter is still filed.
   KxDbSegmentInfo back(&net);
-  ASSERT_EQ(ReadInto(back, Filed(*cable)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, Filed(*cable)), Zcad::eOk);
   back.setPipeName(CString(L"кабель стал трубой"));
   EXPECT_EQ(back.pipeDiam(), 0.15);
   EXPECT_EQ(back.wallWidth(), 0.02);
@@ -309,7 +308,7 @@ TEST_P(SegmentVersions, ReadsItsLayoutAndWritesVersion5) {
     // Written again as version 5 and read back: the same record.
     const std::vector<std::uint8_t> again = Filed(*rec);
     KxDbSegmentInfo back(&net);
-    ASSERT_EQ(ReadInto(back, again), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(back, again), Zcad::eOk);
     EXPECT_EQ(back.versionKxDbSegmentInfo(), 5);
     EXPECT_EQ(Filed(back), again);
   }
@@ -324,16 +323,16 @@ TEST(SegmentRecord, NewerVersionIsRefused) {
   WriteSegment(f, 5, true, SegmentFields());
   std::vector<std::uint8_t> bytes = f.buffer();
   bytes[0] = 6;
-  EXPECT_EQ(ReadInto(*net.segmentInfo(0), bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(*net.segmentInfo(0), bytes), Zcad::eMakeMeProxy);
   // Casing and channel records of a later version too.
   KxDbCase c(net.segmentInfo(0));
   std::vector<std::uint8_t> casing = Filed(c);
   casing[0] = 3;
-  EXPECT_EQ(ReadInto(c, casing), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(c, casing), Zcad::eMakeMeProxy);
   KxDbChannel channel(net.segmentInfo(0));
   std::vector<std::uint8_t> duct = Filed(channel);
   duct[0] = 2;
-  EXPECT_EQ(ReadInto(channel, duct), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(channel, duct), Zcad::eMakeMeProxy);
 }
 
 }  // namespace

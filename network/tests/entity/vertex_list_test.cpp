@@ -325,7 +325,7 @@ TEST(VertexIds, FirstIsZeroAndReadIdsAreNeverReused) {
   const std::vector<std::uint8_t> record = nttest::Filed(net);
   KxDbNet::m_nVertexIdCounter = -1;
   KxDbNet back;
-  ASSERT_EQ(nttest::ReadInto(back, record), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, record), Zcad::eOk);
   EXPECT_EQ(KxDbNet::newVertexId(), 42);
 }
 

@@ -83,7 +83,7 @@ TEST_F(NetworkLabel, RecordRoundTripNewerVersionAndDamage) {
   label.setDeltaStandard(0.75);
   const std::vector<std::uint8_t> good = nttest::Filed(label);
   Label back;
-  ASSERT_EQ(nttest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.type(), Label::kIntersection);
   EXPECT_DOUBLE_EQ(back.otherNetParam(), 3.5);
   EXPECT_DOUBLE_EQ(back.deltaStandard(), 0.75);
@@ -100,7 +100,7 @@ TEST_F(NetworkLabel, RecordRoundTripNewerVersionAndDamage) {
     bytes[own] = version;
     Label target(Label::kSegment, ZcDbObjectId::kNull, 0.5, ZcDbObjectId::kNull);
     const std::vector<std::uint8_t> before = nttest::Filed(target);
-    const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (version == 2) {
       EXPECT_EQ(static_cast<int>(es), 301);
       EXPECT_EQ(nttest::Filed(target), before);
@@ -114,9 +114,9 @@ TEST_F(NetworkLabel, RecordRoundTripNewerVersionAndDamage) {
   Label target(Label::kPointOn, ZcDbObjectId::kNull, 0.5, ZcDbObjectId::kNull);
   const std::vector<std::uint8_t> before = nttest::Filed(target);
   const auto [accepted, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
-    const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) EXPECT_EQ(nttest::Filed(target), before);
-    else nttest::ReadInto(target, before);
+    else kxp::testing::readBytesInto(target, before);
     return es;
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);

@@ -157,7 +157,7 @@ TEST(FireHydrantKind, DirectionFiledFromThePipes) {
     const std::vector<std::uint8_t> bytes = nttest::Filed(net);
     EXPECT_EQ(hydrant->vectorAxis().length(), 0.0);  // filing leaves the object as it was
     KxDbNet back;
-    ASSERT_EQ(nttest::ReadInto(back, bytes), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
     auto* read = dynamic_cast<KxDbFireHydrant*>(back.vertex(r.index));
     ASSERT_NE(read, nullptr);
     EXPECT_NEAR(read->vectorAxis().x, r.expected.x, 1e-8);

@@ -17,7 +17,7 @@
 #include <rx/ZcRxService.h>
 #include <toolkit/KxUtTextHeight.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

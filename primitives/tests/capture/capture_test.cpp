@@ -24,7 +24,7 @@
 #include <gi/TextStyle.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

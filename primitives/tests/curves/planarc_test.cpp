@@ -17,7 +17,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +48,6 @@ void PlanarcExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-std::vector<std::uint8_t> Filed(const KxDbArc& arc) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(arc.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbArc& arc, const std::vector<std::uint8_t>& bytes, std::size_t len) {
-  kxp::MemoryDwgFiler in(bytes.data(), len, ZcDb::kCopyFiler, nullptr);
-  return arc.dwgInFields(&in);
-}
-
 // --- constructions ---
 
 TEST_F(PlanArcTest, DefaultElementIsClockwiseWithZeroGeometry) {
@@ -73,8 +62,8 @@ TEST_F(PlanArcTest, DefaultElementIsClockwiseWithZeroGeometry) {
   EXPECT_EQ(arc.blockType(), KxDbArc::kBlockNone);
   // Filed out and in, the zero normal and the clockwise flag stay.
   KxDbArc back(P(0, 0), 5.0, 0.0, 1.0, 0);
-  const std::vector<std::uint8_t> bytes = Filed(arc);
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(arc);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.normal(), ZcGeVector3d(0, 0, 0));
   EXPECT_EQ(back.isClockWise(), 1);
   EXPECT_EQ(back.endPoint(), P(0, 0));
@@ -554,7 +543,7 @@ TEST_F(PlanArcTest, CopiesAndTransformations) {
   arc.setApproximateArc(2.5);
   ZcRxObject* copy = arc.clone();
   ASSERT_NE(KxDbArc::cast(copy), nullptr);
-  EXPECT_EQ(Filed(*KxDbArc::cast(copy)), Filed(arc));
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDbArc::cast(copy)), kxp::testing::filedBytes(arc));
   delete copy;
 
   const ZcGeMatrix3d move = ZcGeMatrix3d::translation(ZcGeVector3d(5, 5, 1));
@@ -711,7 +700,7 @@ TEST_F(PlanArcTest, DwgRecordLayoutAndVersions) {
   arc.setBlockType(2);
   arc.setNumber(-7);
   arc.setApproximateArc(2.5);
-  const std::vector<std::uint8_t> bytes = Filed(arc);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(arc);
   kxp::MemoryDwgFiler expected;
   arc.ZcDbEntity::dwgOutFields(&expected);
   expected.writeUInt32(1);
@@ -728,8 +717,8 @@ TEST_F(PlanArcTest, DwgRecordLayoutAndVersions) {
   EXPECT_EQ(bytes, expected.buffer());
 
   KxDbArc back;
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(Filed(back), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   EXPECT_EQ(back.blockType(), 2);
   EXPECT_NEAR(back.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
 
@@ -740,17 +729,17 @@ TEST_F(PlanArcTest, DwgRecordLayoutAndVersions) {
     std::vector<std::uint8_t> other = bytes;
     other[base.buffer().size()] = version;
     KxDbArc probe(P(1, 0), P(0, 0), P(0, 1), 0);
-    EXPECT_EQ(ReadInto(probe, other, other.size()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, other), Zcad::eMakeMeProxy);
     EXPECT_EQ(probe.startPoint(), P(1, 0));
   }
 }
 
 TEST_F(PlanArcTest, CorruptedRecordsFailCleanly) {
   KxDbArc arc(P(10, 0, 1), P(0, 0, 1), P(0, 10, 1), 1);
-  const std::vector<std::uint8_t> good = Filed(arc);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(arc);
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbArc reader(P(5, 0), P(0, 0), P(0, 5), 0);
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(reader.startPoint(), P(5, 0)) << len;
     EXPECT_EQ(reader.isClockWise(), 0) << len;
   }
@@ -763,7 +752,7 @@ TEST_F(PlanArcTest, CorruptedRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbArc reader;
-    if (ReadInto(reader, bad, bad.size()) == Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) == Zcad::eOk) {
       ++read;
       // What was read is usable by every query (no crash, no hang).
       ZcGePoint3dArray pts;

@@ -20,7 +20,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,17 +49,6 @@ void PlanlineExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol =
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
-}
-
-std::vector<std::uint8_t> Filed(const KxDbLine& line) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(line.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbLine& line, const std::vector<std::uint8_t>& bytes, std::size_t len) {
-  kxp::MemoryDwgFiler in(bytes.data(), len, ZcDb::kCopyFiler, nullptr);
-  return line.dwgInFields(&in);
 }
 
 TEST_F(PlanLineTest, DefaultsAndSet) {
@@ -393,7 +382,7 @@ TEST_F(PlanLineTest, CopiesAndTransformations) {
   line.setNumber(8);
   ZcRxObject* copy = line.clone();
   ASSERT_NE(KxDbLine::cast(copy), nullptr);
-  EXPECT_EQ(Filed(*KxDbLine::cast(copy)), Filed(line));
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDbLine::cast(copy)), kxp::testing::filedBytes(line));
   delete copy;
   ZcDbEntity* moved = nullptr;
   ASSERT_EQ(line.getTransformedCopy(ZcGeMatrix3d::scaling(2.0), moved), Zcad::eOk);
@@ -502,7 +491,7 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
   line.setBlockType(2);
   line.setArrowVisibility(0);
   line.setNumber(42);
-  const std::vector<std::uint8_t> bytes = Filed(line);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(line);
   kxp::MemoryDwgFiler expected;
   line.ZcDbEntity::dwgOutFields(&expected);
   expected.writeUInt32(1);
@@ -513,8 +502,8 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
   expected.writeInt32(42);
   EXPECT_EQ(bytes, expected.buffer());
   KxDbLine back;
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(Filed(back), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
   kxp::MemoryDwgFiler base;
   line.ZcDbEntity::dwgOutFields(&base);
@@ -522,12 +511,12 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
     std::vector<std::uint8_t> other = bytes;
     other[base.buffer().size()] = version;
     KxDbLine probe(PlanlineP(9, 9), PlanlineP(8, 8));
-    EXPECT_EQ(ReadInto(probe, other, other.size()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, other), Zcad::eMakeMeProxy);
     EXPECT_EQ(probe.startPoint(), PlanlineP(9, 9));
   }
   for (std::size_t len = 0; len < bytes.size(); ++len) {
     KxDbLine reader(PlanlineP(9, 9), PlanlineP(8, 8));
-    EXPECT_NE(ReadInto(reader, bytes, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, bytes, len), Zcad::eOk) << len;
     EXPECT_EQ(reader.startPoint(), PlanlineP(9, 9)) << len;
   }
   std::uint32_t seed = 2468u;
@@ -539,7 +528,7 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbLine reader;
-    if (ReadInto(reader, bad, bad.size()) == Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) == Zcad::eOk) {
       ++read;
       (void)reader.getAzimuth();
       reader.setLength(3.0);

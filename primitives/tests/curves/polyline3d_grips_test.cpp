@@ -16,7 +16,7 @@
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +45,6 @@ struct Polyline3dV {
 void Polyline3dFill(KxDb3dPolyline& pl, const std::vector<Polyline3dV>& vs, bool closed = false) {
   for (const Polyline3dV& v : vs) ASSERT_EQ(pl.addVertexAt(pl.numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
   pl.setClosed(closed ? 1 : 0);
-}
-
-std::vector<std::uint8_t> Filed(const KxDb3dPolyline& pl) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDb3dPolyline& pl, const std::vector<std::uint8_t>& bytes) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-  return pl.dwgInFields(&in);
 }
 
 TEST_F(Polyline3dTest, StepsAreClampedAndChecked) {
@@ -430,7 +419,7 @@ TEST_F(Polyline3dTest, DwgRecordLayoutAndRoundTrip) {
   KxDb3dPolyline pl(-0.25, 2.5);
   Polyline3dFill(pl, {{0, 0, 1.5, 0}, {10, 0, 2.5, -0.4}, {10, 10, 3.5, 0}}, true);
   pl.polyline()->setElevation(4.0);
-  const std::vector<std::uint8_t> bytes = Filed(pl);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(pl);
 
   // The record: the entity's fields, version 1, the plan polyline's own
   // filing, the elevations, the arc step, the line step.
@@ -446,7 +435,7 @@ TEST_F(Polyline3dTest, DwgRecordLayoutAndRoundTrip) {
   EXPECT_EQ(bytes, expected.buffer());
 
   KxDb3dPolyline back(0.0, 0.0);
-  ASSERT_EQ(ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   ASSERT_EQ(back.numVerts(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(back.positionAt(i), pl.positionAt(i));
   double bulge = 0;
@@ -456,19 +445,19 @@ TEST_F(Polyline3dTest, DwgRecordLayoutAndRoundTrip) {
   EXPECT_EQ(back.polyline()->elevation(), 4.0);
   EXPECT_EQ(back.approximateArc(), -0.25);
   EXPECT_EQ(back.approximateLine(), 2.5);
-  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
   // copyFrom and clone give the same record; another class is refused.
   KxDb3dPolyline copy;
   ASSERT_EQ(copy.copyFrom(&pl), Zcad::eOk);
-  EXPECT_EQ(Filed(copy), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), bytes);
   ZcRxObject* cloned = pl.clone();
   ASSERT_NE(KxDb3dPolyline::cast(cloned), nullptr);
-  EXPECT_EQ(Filed(*KxDb3dPolyline::cast(cloned)), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDb3dPolyline::cast(cloned)), bytes);
   delete cloned;
   ZcDbPolyline other;
   EXPECT_EQ(copy.copyFrom(&other), Zcad::eInvalidInput);
-  EXPECT_EQ(Filed(copy), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), bytes);
 }
 
 // A record written field by field (not by the class's writer).
@@ -497,7 +486,7 @@ TEST_F(Polyline3dTest, StoredRecordsOfOtherVersionsAndRepairs) {
   // Version 1 with 3 elevations for 5 vertices: padded with 0; a NaN bulge
   // becomes a straight segment; the steps are read unclamped.
   KxDb3dPolyline pl;
-  ASSERT_EQ(ReadInto(pl, HandRecord(1, plan, three, 0.01, 50000.0)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(pl, HandRecord(1, plan, three, 0.01, 50000.0)), Zcad::eOk);
   ASSERT_EQ(pl.numVerts(), 5);
   const double expected[] = {1, 2, 3, 0, 0};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(pl.elevationAt(i), expected[i]);
@@ -513,7 +502,7 @@ TEST_F(Polyline3dTest, StoredRecordsOfOtherVersionsAndRepairs) {
   // leaves the geometry alone.
   KxDb3dPolyline old(3.0, 4.0);
   Polyline3dFill(old, {{1, 1, 1, 0}, {2, 2, 2, 0}});
-  ASSERT_EQ(ReadInto(old, HandRecord(0, plan, three, 0, 0)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, HandRecord(0, plan, three, 0, 0)), Zcad::eOk);
   EXPECT_EQ(old.numVerts(), 2);
   EXPECT_EQ(old.approximateArc(), 3.0);
 
@@ -524,14 +513,14 @@ TEST_F(Polyline3dTest, StoredRecordsOfOtherVersionsAndRepairs) {
   kxp::MemoryDwgFiler base;
   probe.ZcDbEntity::dwgOutFields(&base);
   newer[base.buffer().size()] = 2;
-  EXPECT_EQ(ReadInto(probe, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(probe, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(probe.numVerts(), 1);
 }
 
 TEST_F(Polyline3dTest, CorruptedRecordsFailCleanly) {
   KxDb3dPolyline pl(1.0, 0.5);
   Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 1.0}, {10, 10, 3, 0}, {0, 10, 4, -0.3}}, true);
-  const std::vector<std::uint8_t> good = Filed(pl);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(pl);
   // Every truncation fails with a status and leaves the reader's geometry.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDb3dPolyline reader;

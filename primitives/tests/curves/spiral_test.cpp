@@ -26,7 +26,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,17 +73,6 @@ double Curvature(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& 
   const double ab = a.distanceTo(b), bc = b.distanceTo(c), ca = c.distanceTo(a);
   const double cross = (b - a).crossProduct(c - a).length();
   return 2.0 * cross / (ab * bc * ca);
-}
-
-std::vector<std::uint8_t> Filed(const KxDbSpiral& s) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(s.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbSpiral& s, const std::vector<std::uint8_t>& bytes, std::size_t size) {
-  kxp::MemoryDwgFiler in(bytes.data(), size, ZcDb::kCopyFiler, nullptr);
-  return s.dwgInFields(&in);
 }
 
 ZcGeTol Tol(double t) {
@@ -651,7 +640,7 @@ TEST_F(SpiralTest, DwgRecordRoundTripAndVersions) {
   s.setArrowVisibility(0);
   kxp::RecordingDraw rec;
   s.worldDraw(&rec);
-  const std::vector<std::uint8_t> bytes = Filed(s);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(s);
   kxp::MemoryDwgFiler expected;
   s.ZcDbCurve::dwgOutFields(&expected);
   const std::size_t versionAt = expected.buffer().size();
@@ -665,27 +654,27 @@ TEST_F(SpiralTest, DwgRecordRoundTripAndVersions) {
   EXPECT_EQ(bytes, expected.buffer());
 
   KxDbSpiral back;
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(Filed(back), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   EXPECT_EQ(back.endRadius(), -120.0);
   EXPECT_EQ(back.cachedPolyline().numVerts(), s.cachedPolyline().numVerts());
 
   std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(versionAt) + 4);
   old[versionAt] = 0;
   KxDbSpiral fresh;
-  ASSERT_EQ(ReadInto(fresh, old, old.size()), Zcad::eOk);  // version 0: the constructor values stay
+  ASSERT_EQ(kxp::testing::readBytesInto(fresh, old), Zcad::eOk);  // version 0: the constructor values stay
   EXPECT_EQ(fresh.startRadius(), 1e20);
   EXPECT_EQ(fresh.segmentCount(), 10);
   std::vector<std::uint8_t> newer = bytes;
   newer[versionAt] = 2;
-  EXPECT_EQ(ReadInto(fresh, newer, newer.size()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(fresh.baseLength(), 1.0);
 
   // A value that is not a number is refused, not handed to the routines.
   std::vector<std::uint8_t> nan = bytes;
   const double bad = std::numeric_limits<double>::quiet_NaN();
   std::memcpy(&nan[versionAt + 4 + 32 + 16], &bad, sizeof bad);  // the base length
-  EXPECT_NE(ReadInto(fresh, nan, nan.size()), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(fresh, nan), Zcad::eOk);
   EXPECT_EQ(fresh.baseLength(), 1.0);
 }
 
@@ -693,10 +682,10 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
   KxDbSpiral s = Transition(ZcGePoint2d(1, 2));
   kxp::RecordingDraw rec;
   s.worldDraw(&rec);
-  const std::vector<std::uint8_t> good = Filed(s);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(s);
   for (std::size_t len = 0; len < good.size(); len += 3) {
     KxDbSpiral reader(ZcGePoint2d(9, 9));
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(reader.basePoint(), ZcGePoint2d(9, 9)) << len;
   }
   std::uint32_t seed = 4242;
@@ -708,7 +697,7 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbSpiral reader;
-    if (ReadInto(reader, bad, bad.size()) != Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) != Zcad::eOk) {
       ++refused;
       continue;
     }

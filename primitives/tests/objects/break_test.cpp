@@ -14,7 +14,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +33,6 @@ protected:
     zcrxBuildClassHierarchy();
   }
 };
-
-std::vector<std::uint8_t> Filed(const KxDbBreak& b) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(b.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbBreak& b, const std::vector<std::uint8_t>& bytes, std::size_t size) {
-  kxp::MemoryDwgFiler in(bytes.data(), size, ZcDb::kCopyFiler, nullptr);
-  return b.dwgInFields(&in);
-}
 
 TEST_F(BreakTest, AnglesAndRadiusAreReducedBySettersOnly) {
   KxDbBreak b;
@@ -217,7 +206,7 @@ TEST_F(BreakTest, ListingShowsPositionAnglesTurnAndRadius) {
 
 TEST_F(BreakTest, DwgRecordRoundTripAndOlderAndNewerVersions) {
   KxDbBreak b(ZcGePoint3d(1, 2, 3), 0.5, -0.25, 0.3, ZcGeVector3d(0, 0, 1));
-  const std::vector<std::uint8_t> bytes = Filed(b);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(b);
   kxp::MemoryDwgFiler expected;
   b.ZcDbEntity::dwgOutFields(&expected);
   const std::size_t versionAt = expected.buffer().size();
@@ -230,33 +219,33 @@ TEST_F(BreakTest, DwgRecordRoundTripAndOlderAndNewerVersions) {
   EXPECT_EQ(bytes, expected.buffer());
 
   KxDbBreak back;
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(Filed(back), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   ZcRxObject* cloned = b.clone();
   ASSERT_NE(KxDbBreak::cast(cloned), nullptr);
-  EXPECT_EQ(Filed(*KxDbBreak::cast(cloned)), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDbBreak::cast(cloned)), bytes);
   delete cloned;
 
   // Version 0 carries nothing: the fields stay.
   std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(versionAt) + 4);
   old[versionAt] = 0;
   KxDbBreak kept(ZcGePoint3d(7, 7, 7), 1, 2, 3, ZcGeVector3d::kZAxis);
-  ASSERT_EQ(ReadInto(kept, old, old.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(kept, old), Zcad::eOk);
   EXPECT_EQ(kept.position(), ZcGePoint3d(7, 7, 7));
   // Version 2 is newer than the class: 301 and nothing changes.
   std::vector<std::uint8_t> newer = bytes;
   newer[versionAt] = 2;
-  EXPECT_EQ(ReadInto(kept, newer, newer.size()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(kept.position(), ZcGePoint3d(7, 7, 7));
   EXPECT_EQ(kept.displayRadius(), 3.0);
 }
 
 TEST_F(BreakTest, CorruptRecordsFailCleanly) {
   KxDbBreak b(ZcGePoint3d(1, 2, 3), 0.5, -0.25, 0.3, ZcGeVector3d(0, 0, 1));
-  const std::vector<std::uint8_t> good = Filed(b);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(b);
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbBreak reader(ZcGePoint3d(9, 9, 9), 0, 0, 1, ZcGeVector3d::kZAxis);
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
   }
   std::uint32_t seed = 777;
@@ -268,7 +257,7 @@ TEST_F(BreakTest, CorruptRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbBreak reader;
-    if (ReadInto(reader, bad, bad.size()) != Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) != Zcad::eOk) {
       ++refused;
       continue;
     }

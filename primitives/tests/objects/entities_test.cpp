@@ -28,7 +28,7 @@
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtDatabase.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +54,6 @@ protected:
   void SetUp() override { prtest::OpenDrawing(); }
   void TearDown() override { prtest::CloseDrawings(); }
 };
-
-std::vector<std::uint8_t> Filed(const ZcDbObject& object) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(object.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbEntities& c, const std::vector<std::uint8_t>& bytes, std::size_t size) {
-  kxp::MemoryDwgFiler in(bytes.data(), size, ZcDb::kCopyFiler, nullptr);
-  return c.dwgInFields(&in);
-}
 
 // One entity of every kind the container holds, in kind order 1..10.
 std::vector<ZcDbEntity*> OneOfEach() {
@@ -160,11 +149,11 @@ TEST_F(EntitiesTest, FilingKeepsEveryKindAndRereadingReplaces) {
   const std::size_t versionAt = head.buffer().size();
   head.writeUInt32(1);
   head.writeInt32(0);
-  EXPECT_EQ(Filed(empty), head.buffer());  // version 1, count 0
+  EXPECT_EQ(kxp::testing::filedBytes(empty), head.buffer());  // version 1, count 0
 
   KxDbEntities c;
   for (ZcDbEntity* e : OneOfEach()) ASSERT_EQ(c.append(e), Zcad::eOk);
-  const std::vector<std::uint8_t> bytes = Filed(c);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(c);
   // The layout: count, then per entity its kind code and its own record.
   kxp::MemoryDwgFiler expected;
   c.ZcDbEntity::dwgOutFields(&expected);
@@ -178,10 +167,10 @@ TEST_F(EntitiesTest, FilingKeepsEveryKindAndRereadingReplaces) {
 
   KxDbEntities back;
   back.append(new ZcDbPoint(ZcGePoint3d(99, 99, 99)));
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   ASSERT_EQ(back.count(), 10);  // the earlier point is gone
   for (int i = 0; i < 10; ++i) EXPECT_EQ(back.type(i), i + 1);
-  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   EXPECT_EQ(KxDbSpiral::cast(back.at(4))->segmentCount(), 8);
   EXPECT_EQ(KxDbBreak::cast(back.at(5))->position(), ZcGePoint3d(7, 8, 0));
   EXPECT_EQ(back.at(3)->colorIndex(), 3);
@@ -189,18 +178,18 @@ TEST_F(EntitiesTest, FilingKeepsEveryKindAndRereadingReplaces) {
   // Version 0 carries nothing; a newer version is refused; both keep the list.
   std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(versionAt) + 4);
   old[versionAt] = 0;
-  ASSERT_EQ(ReadInto(back, old, old.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, old), Zcad::eOk);
   EXPECT_EQ(back.count(), 10);
   std::vector<std::uint8_t> newer = bytes;
   newer[versionAt] = 2;
-  EXPECT_EQ(ReadInto(back, newer, newer.size()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(back.count(), 10);
 }
 
 TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
   KxDbEntities c;
   for (ZcDbEntity* e : OneOfEach()) c.append(e);
-  const std::vector<std::uint8_t> good = Filed(c);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(c);
   kxp::MemoryDwgFiler head;
   c.ZcDbEntity::dwgOutFields(&head);
   const std::size_t countAt = head.buffer().size() + 4;
@@ -219,12 +208,12 @@ TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
     for (std::size_t i = 0; i < p.bytes.size(); ++i) bad[p.at + i] = p.bytes[i];
     KxDbEntities reader;
     reader.append(new ZcDbPoint(ZcGePoint3d(1, 1, 1)));
-    EXPECT_NE(ReadInto(reader, bad, bad.size()), Zcad::eOk) << p.what;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, bad), Zcad::eOk) << p.what;
     EXPECT_EQ(reader.count(), 1) << p.what;
   }
   for (std::size_t len = 0; len < good.size(); len += 7) {
     KxDbEntities reader;
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(reader.count(), 0);
   }
   std::uint32_t seed = 2024;
@@ -236,7 +225,7 @@ TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbEntities reader;
-    if (ReadInto(reader, bad, bad.size()) != Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) != Zcad::eOk) {
       ++refused;
       continue;
     }

@@ -22,7 +22,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -554,17 +554,6 @@ TEST_F(LeaderTest, ListingPrintsTheFields) {
 
 // --- filing ---
 
-std::vector<std::uint8_t> Filed(const KxDbLeader& leader) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(leader.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbLeader& leader, const std::vector<std::uint8_t>& bytes, std::size_t len = SIZE_MAX) {
-  kxp::MemoryDwgFiler in(bytes.data(), std::min(len, bytes.size()), ZcDb::kCopyFiler, nullptr);
-  return leader.dwgInFields(&in);
-}
-
 void FillAll(KxDbLeader& leader) {
   ZcGiTextStyle narrow;  // a style the working drawing holds
   narrow.setXScale(0.8);
@@ -610,7 +599,7 @@ std::wstring Fingerprint(const KxDbLeader& l) {
 TEST_F(LeaderTest, DwgRecordLayoutAndRoundTrip) {
   KxDbLeader leader;
   FillAll(leader);
-  const std::vector<std::uint8_t> bytes = Filed(leader);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(leader);
   kxp::MemoryDwgFiler expected;
   leader.ZcDbEntity::dwgOutFields(&expected);
   expected.writeUInt16(2);
@@ -635,10 +624,10 @@ TEST_F(LeaderTest, DwgRecordLayoutAndRoundTrip) {
   // Reading replaces the tags with exactly the filed ones.
   KxDbLeader back;
   back.addTag(CString(L"Old"), CString(L"x"));
-  ASSERT_EQ(ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(Fingerprint(back), Fingerprint(leader));
   EXPECT_EQ(back.numTags(), 2);
-  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
   // clone keeps everything, the circle centre of the last drawing too.
   KxGiWorldDraw draw;
@@ -679,7 +668,7 @@ TEST_F(LeaderTest, OlderAndNewerDwgVersions) {
   v1.writeString(L"T");
   v1.writeString(L"V");
   KxDbLeader old;
-  ASSERT_EQ(ReadInto(old, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.type(), KxDbLeader::kLineOneTxt);
   EXPECT_EQ(old.typeArrow(), KxDbLeader::kIsArrow);
   EXPECT_EQ(old.colorUpStr().colorIndex(), 30);
@@ -689,28 +678,28 @@ TEST_F(LeaderTest, OlderAndNewerDwgVersions) {
   EXPECT_EQ(old.polyLine()->numVerts(), 3u);
 
   // Newer: 301, nothing changed; version 0: nothing more read.
-  std::vector<std::uint8_t> newer = Filed(source);
+  std::vector<std::uint8_t> newer = kxp::testing::filedBytes(source);
   kxp::MemoryDwgFiler head;
   KxDbLeader().ZcDbEntity::dwgOutFields(&head);
   newer[head.buffer().size()] = 3;
   KxDbLeader keep;
   FillAll(keep);
   const std::wstring before = Fingerprint(keep);
-  EXPECT_EQ(ReadInto(keep, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(keep, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(Fingerprint(keep), before);
   newer[head.buffer().size()] = 0;
-  EXPECT_EQ(ReadInto(keep, newer), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::readBytesInto(keep, newer), Zcad::eOk);
   EXPECT_EQ(Fingerprint(keep), before);
 }
 
 TEST_F(LeaderTest, CorruptedDwgRecordsFailCleanly) {
   KxDbLeader leader;
   FillAll(leader);
-  const std::vector<std::uint8_t> good = Filed(leader);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(leader);
   const std::wstring untouched = Fingerprint(KxDbLeader());
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbLeader reader;
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(Fingerprint(reader), untouched) << len;
   }
   // A tag count that the data does not hold: negative, and huge.
@@ -729,7 +718,7 @@ TEST_F(LeaderTest, CorruptedDwgRecordsFailCleanly) {
     std::vector<std::uint8_t> forged = good;
     for (int b = 0; b < 4; ++b) forged[countAt + b] = static_cast<std::uint8_t>(count >> (8 * b));
     KxDbLeader reader;
-    EXPECT_NE(ReadInto(reader, forged), Zcad::eOk) << count;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, forged), Zcad::eOk) << count;
     EXPECT_EQ(reader.numTags(), 0);
   }
   std::uint32_t seed = 4242;
@@ -741,7 +730,7 @@ TEST_F(LeaderTest, CorruptedDwgRecordsFailCleanly) {
       mutated[seed % mutated.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbLeader reader;
-    if (ReadInto(reader, mutated) == Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, mutated) == Zcad::eOk) {
       ++read;
       ZcDbVoidPtrArray parts;  // whatever was read draws
       reader.explode(parts);

@@ -24,7 +24,7 @@
 #include <mfc/Guid.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,17 +113,6 @@ void FillAll(KxDbPoint& p) {
   p.SetDescColorText(c3);
   p.SetDescColorName(c4);
   p.setLocalPrecison(3);
-}
-
-std::vector<std::uint8_t> Filed(const KxDbPoint& p) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(p.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbPoint& p, const std::vector<std::uint8_t>& bytes, std::size_t len = SIZE_MAX) {
-  kxp::MemoryDwgFiler in(bytes.data(), std::min(len, bytes.size()), ZcDb::kCopyFiler, nullptr);
-  return p.dwgInFields(&in);
 }
 
 std::vector<const kxp::RecordedCall*> Drawn(kxp::RecordingDraw& rec, KxDbPoint& p, kxp::GiCall kind) {
@@ -232,7 +221,7 @@ TEST_F(SurveyPointTest, FirstMarkerPlacementAlsoPlacesTheTexts) {
 
   // A point read back from a file starts with the flag set again.
   KxDbPoint read;
-  ASSERT_EQ(ReadInto(read, Filed(p)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, kxp::testing::filedBytes(p)), Zcad::eOk);
   read.SetMarkerPosition(ZcGePoint3d(9, 9, 0));
   EXPECT_EQ(read.GetDescPosition(), ZcGePoint3d(9, 9, 0));
 
@@ -674,7 +663,7 @@ TEST_F(SurveyPointTest, ListingPrintsTheFields) {
 TEST_F(SurveyPointTest, DwgRecordLayoutAndRoundTrip) {
   KxDbPoint p;
   FillAll(p);
-  const std::vector<std::uint8_t> bytes = Filed(p);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(p);
 
   // Field by field, by hand.
   kxp::MemoryDwgFiler expected;
@@ -705,9 +694,9 @@ TEST_F(SurveyPointTest, DwgRecordLayoutAndRoundTrip) {
   EXPECT_EQ(bytes, expected.buffer());
 
   KxDbPoint back;
-  ASSERT_EQ(ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(Fingerprint(back), Fingerprint(p));
-  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 }
 
 // Older records written field by field.
@@ -754,7 +743,7 @@ std::vector<std::uint8_t> OldRecord(std::uint32_t version) {
 TEST_F(SurveyPointTest, OlderDwgVersionsRead) {
   for (std::uint32_t version : {1u, 2u, 3u}) {
     KxDbPoint p;
-    ASSERT_EQ(ReadInto(p, OldRecord(version)), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(p, OldRecord(version)), Zcad::eOk) << version;
     EXPECT_EQ(p.GetMarkerPosition(), ZcGePoint3d(1, 2, 3));
     EXPECT_EQ(p.GetMarkerType(), 2);
     EXPECT_EQ(p.GetDescNumber(), 99);
@@ -778,25 +767,25 @@ TEST_F(SurveyPointTest, OlderDwgVersionsRead) {
   KxDbPoint keep;
   FillAll(keep);
   const std::wstring before = Fingerprint(keep);
-  ASSERT_EQ(ReadInto(keep, OldRecord(0)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(keep, OldRecord(0)), Zcad::eOk);
   EXPECT_EQ(Fingerprint(keep), before);
   std::vector<std::uint8_t> newer = OldRecord(3);
   kxp::MemoryDwgFiler head;
   KxDbPoint().ZcDbEntity::dwgOutFields(&head);
   newer[head.buffer().size()] = 5;
-  EXPECT_EQ(ReadInto(keep, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(keep, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(Fingerprint(keep), before);
 }
 
 TEST_F(SurveyPointTest, CorruptedDwgRecordsFailCleanly) {
   KxDbPoint p;
   FillAll(p);
-  const std::vector<std::uint8_t> good = Filed(p);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(p);
   KxDbPoint probe;
   const std::wstring untouched = Fingerprint(probe);
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbPoint reader;
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(Fingerprint(reader), untouched) << len;
   }
   std::uint32_t seed = 777;
@@ -808,7 +797,7 @@ TEST_F(SurveyPointTest, CorruptedDwgRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbPoint reader;
-    if (ReadInto(reader, bad) == Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) == Zcad::eOk) {
       ++read;
       kxp::RecordingDraw rec;  // whatever was read draws
       rec.setRegenType(kZcGiStandardDisplay);

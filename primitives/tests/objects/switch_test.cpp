@@ -17,7 +17,7 @@
 #include <rx/ModuleLoader.h>
 #include <rx/ZcRxClass.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +60,6 @@ bool HasSegment(const std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>>& segments
   for (const auto& [a, b] : segments)
     if (Same(a, p) && Same(b, q)) return true;
   return false;
-}
-
-std::vector<std::uint8_t> Filed(const KxDbSwitch& s) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(s.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
-Zcad::ErrorStatus ReadInto(KxDbSwitch& s, const std::vector<std::uint8_t>& bytes, std::size_t size) {
-  kxp::MemoryDwgFiler in(bytes.data(), size, ZcDb::kCopyFiler, nullptr);
-  return s.dwgInFields(&in);
 }
 
 TEST_F(SwitchTest, NewSwitchHasFourUnitBranchesAndSnapsToTheirEnds) {
@@ -419,25 +408,25 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
   s.setIzostykColor(red);
   s.setRailType(KxDbSwitch::kRailR75);
   s.setProjectNumber(L"ТП-1");
-  const std::vector<std::uint8_t> bytes = Filed(s);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(s);
   KxDbSwitch back;
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(Filed(back), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   EXPECT_EQ(back.railStation(), CString(L"Узловая"));
   EXPECT_EQ(back.izostykColor().colorIndex(), 1);
   EXPECT_EQ(back.transferType(), 3);
   KxDbSwitch assigned;
   assigned = s;
-  EXPECT_EQ(Filed(assigned).size(), bytes.size());
+  EXPECT_EQ(kxp::testing::filedBytes(assigned).size(), bytes.size());
   ZcRxObject* cloned = s.clone();
   ASSERT_NE(KxDbSwitch::cast(cloned), nullptr);
-  EXPECT_EQ(Filed(*KxDbSwitch::cast(cloned)), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDbSwitch::cast(cloned)), bytes);
   delete cloned;
 
   // Version 2 into a new object: the later fields keep the constructor values.
   KxDbSwitch two;
   const std::vector<std::uint8_t> v2 = SwitchOldRecord(2);
-  ASSERT_EQ(ReadInto(two, v2, v2.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(two, v2), Zcad::eOk);
   EXPECT_EQ(two.switchType(), KxDbSwitch::kSwitchDouble);
   EXPECT_EQ(two.branch(KxDbSwitch::D), ZcGeVector2d(40, 1));
   EXPECT_EQ(two.markerDistance(), 2.5);
@@ -452,7 +441,7 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
   // Version 1 stops after the marker height.
   KxDbSwitch one;
   const std::vector<std::uint8_t> v1 = SwitchOldRecord(1);
-  ASSERT_EQ(ReadInto(one, v1, v1.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(one, v1), Zcad::eOk);
   EXPECT_EQ(one.markerHeight(), 9.0);
   EXPECT_EQ(one.hatchPattern(), CString(L"SOLID"));
   // Newer than 6: refused, nothing read.
@@ -460,7 +449,7 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
   kxp::MemoryDwgFiler head;
   s.ZcDbEntity::dwgOutFields(&head);
   newer[head.buffer().size()] = 7;
-  EXPECT_EQ(ReadInto(one, newer, newer.size()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(one, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(one.markerHeight(), 9.0);
 }
 
@@ -468,10 +457,10 @@ TEST_F(SwitchTest, CorruptRecordsFailCleanly) {
   KxDbSwitch s(ZcGePoint3d(1, 2, 3), 1);
   MakeExample(s);
   s.setNumber(L"12");
-  const std::vector<std::uint8_t> good = Filed(s);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(s);
   for (std::size_t len = 0; len < good.size(); len += 2) {
     KxDbSwitch reader(ZcGePoint3d(9, 9, 9), 1);
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
     EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
     EXPECT_EQ(reader.branch(KxDbSwitch::A), ZcGeVector2d(1, 0));
   }
@@ -484,7 +473,7 @@ TEST_F(SwitchTest, CorruptRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbSwitch reader;
-    if (ReadInto(reader, bad, bad.size()) != Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) != Zcad::eOk) {
       ++refused;
       continue;
     }

@@ -7,6 +7,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
 #include <db/entities/Arc.h>
 
 #include <rx/ZcRxClass.h>
@@ -36,12 +37,6 @@ void ExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
-}
-
-std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
 }
 
 KxRsPolyEntityCurve* CurveOf(const KxDbPolyline& pl, int id) {
@@ -243,7 +238,7 @@ TEST_F(DesignPolylineBuildTest, CommonTangentsOfTwoCurves) {
 TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   KxDbPolyline pl;
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
-  const std::vector<std::uint8_t> before = Filed(pl);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
   // Radius 10 through (20, 10): the quarter circle about (10, 10).
   ZcGePoint3dArray r = pl.pntOfArc(1, P3(20, 10, 0), 10.0, 0, 0, 1);
   ASSERT_EQ(r.length(), 3);
@@ -259,7 +254,7 @@ TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   // A direction parallel to the tangent line has no corner.
   EXPECT_TRUE(pl.pntOfArc(1, P3(20, 10, 0), V3(1, 0, 0), 1).isEmpty());
   // Solvers leave every record as it was.
-  EXPECT_EQ(Filed(pl), before);
+  EXPECT_EQ(kxp::testing::filedBytes(pl), before);
 
   // A curve neighbour: from the circle (0,0) r 10 outward through a point.
   KxDbPolyline c;
@@ -312,11 +307,11 @@ TEST_F(DesignPolylineBuildTest, FixedTangentsContinueCurvesOnly) {
 TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
   KxDbPolyline pl;
   pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);  // counter-clockwise
-  const std::vector<std::uint8_t> before = Filed(pl);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
   P3 joint;
   EXPECT_EQ(pl.isOkAddFloatingLine1(1, joint, P3(3, 4, 0), 1), 0);  // inside
   EXPECT_EQ(pl.addFloatingLine1(1, P3(3, 4, 0), 1), 0);
-  EXPECT_EQ(Filed(pl), before);
+  EXPECT_EQ(kxp::testing::filedBytes(pl), before);
   ASSERT_EQ(pl.addFloatingLine1(1, P3(30, 0, 0), 1), 1);
   KxRsPolyEntity* t = Seg(pl, 2);
   ASSERT_NE(t, nullptr);
@@ -379,9 +374,9 @@ TEST_F(DesignPolylineBuildTest, FreeTangentTurnsTwoCirclesIntoHalfCircles) {
   KxDbPolyline nest;
   nest.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   nest.addFixedCurve2(P3(1, 0, 0), 2.0, 1);
-  const std::vector<std::uint8_t> before = Filed(nest);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(nest);
   EXPECT_EQ(nest.addFreeLine(1, 2), 0);
-  EXPECT_EQ(Filed(nest), before);
+  EXPECT_EQ(kxp::testing::filedBytes(nest), before);
 }
 
 // --- curve constructions ---
@@ -411,7 +406,7 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
   // (these would otherwise store a middle point that is not a number, or an
   // arc on the side opposite to the one asked for).
   {
-    const std::vector<std::uint8_t> before = Filed(pl);
+    const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
     struct Refused {
       ZcGePoint3d s, e;
       double r;
@@ -424,7 +419,7 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
     // A zero direction names no circle either.
     EXPECT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(0, 0, 1), 3.0, 1), 0);
     EXPECT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(0, 0, 0), 3.0, 0), 0);
-    EXPECT_EQ(Filed(pl), before);
+    EXPECT_EQ(kxp::testing::filedBytes(pl), before);
   }
 
   // Through a point heading +X, clockwise: the centre below the point.
@@ -597,9 +592,9 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   KxDbPolyline f;
   f.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   ASSERT_EQ(f.addFloatingLine1(1, P3(30, 0, 0), 1), 1);
-  const std::vector<std::uint8_t> before = Filed(f);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(f);
   EXPECT_EQ(f.deleteSegment(1), 0);
-  EXPECT_EQ(Filed(f), before);
+  EXPECT_EQ(kxp::testing::filedBytes(f), before);
   // The floating tangent itself goes; the circle is whole again.
   ASSERT_EQ(f.deleteSegment(2), 1);
   EXPECT_EQ(CurveOf(f, 1)->isModified(), 0);
@@ -611,9 +606,9 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   ASSERT_EQ(g.addFloatingLine1(1, P3(40, 0, 0), 1), 1);
   g.addFixedLine1(P3(60, 20, 0), P3(60, 40, 0));
   ASSERT_EQ(g.AddFreeCurve1(2, 3, 0, 5.0, 0, 1), 1);
-  const std::vector<std::uint8_t> gb = Filed(g);
+  const std::vector<std::uint8_t> gb = kxp::testing::filedBytes(g);
   EXPECT_EQ(g.deleteSegment(2), 0);
-  EXPECT_EQ(Filed(g), gb);
+  EXPECT_EQ(kxp::testing::filedBytes(g), gb);
   // The free curve itself goes and gives both tangents their ends back.
   ASSERT_EQ(g.deleteSegment(4), 1);
   EXPECT_EQ(Seg(g, 2)->endPoint(), P3(40, 0, 0));
@@ -626,9 +621,9 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   h.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   h.AddFreeCurve1(1, 2, 0, 5.0, 0, 1);
   ASSERT_EQ(h.AddFloatingCurve3(2, 5.0, 3.0, 0, 1), 1);
-  const std::vector<std::uint8_t> hb = Filed(h);
+  const std::vector<std::uint8_t> hb = kxp::testing::filedBytes(h);
   EXPECT_EQ(h.deleteSegment(2), 0);
-  EXPECT_EQ(Filed(h), hb);
+  EXPECT_EQ(kxp::testing::filedBytes(h), hb);
 
   // A middle fixed tangent between fixed tangents: ids keep their gap.
   KxDbPolyline m;

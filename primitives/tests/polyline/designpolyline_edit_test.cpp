@@ -7,6 +7,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 
 #include <rx/ZcRxClass.h>
@@ -36,12 +37,6 @@ void DesignpolylineEditExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
-}
-
-std::vector<std::uint8_t> DesignpolylineEditFiled(const KxDbPolyline& pl) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
 }
 
 KxRsPolyEntity* DesignpolylineEditSeg(const KxDbPolyline& pl, int id) {
@@ -105,9 +100,9 @@ TEST_F(DesignPolylineEditTest, PropagationTurnsAFloatingTangentAndStopsAtAFixedO
   // Walking from a segment without a neighbour that way answers 0.
   EXPECT_EQ(pl.updateTangents(1, true), 0);
   // A fixed segment's neighbours are not re-attached.
-  const std::vector<std::uint8_t> before = DesignpolylineEditFiled(pl);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
   EXPECT_EQ(pl.changeNeighbour(DesignpolylineEditSeg(pl, 3)), 1);
-  EXPECT_EQ(DesignpolylineEditFiled(pl), before);
+  EXPECT_EQ(kxp::testing::filedBytes(pl), before);
 }
 
 TEST_F(DesignPolylineEditTest, CarryingAMovedPointIntoTheNextSegment) {
@@ -279,7 +274,7 @@ TEST_F(DesignPolylineEditTest, SharedPointOfFixedSegmentsMovesBoth) {
   two.append(0);
   ASSERT_EQ(d1.moveGripPointsAt(two, V3(1, 1, 0)), Zcad::eOk);
   ASSERT_EQ(Drag(d2, 1, V3(1, 1, 0)), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineEditFiled(d1), DesignpolylineEditFiled(d2));
+  EXPECT_EQ(kxp::testing::filedBytes(d1), kxp::testing::filedBytes(d2));
 }
 
 TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
@@ -357,23 +352,23 @@ TEST_F(DesignPolylineEditTest, FailedEditsLeaveThePolylineExactlyAsItWas) {
   pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   pl.addFixedCurve2(P3(50, 0, 0), 2.0, 0);
   ASSERT_EQ(pl.addFreeLine(1, 2), 1);
-  const std::vector<std::uint8_t> before = DesignpolylineEditFiled(pl);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
   EXPECT_EQ(Drag(pl, 5, V3(-49, 0, 0)), Zcad::eOk);  // processed, rolled back
-  EXPECT_EQ(DesignpolylineEditFiled(pl), before);
+  EXPECT_EQ(kxp::testing::filedBytes(pl), before);
   for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(pl.segmentAt(i)->ownerDbObject(), &pl);
 
   // The free end of a floating arc dragged where no arc of its radius fits.
   KxDbPolyline a;
   a.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(a.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
-  const std::vector<std::uint8_t> ab = DesignpolylineEditFiled(a);
+  const std::vector<std::uint8_t> ab = kxp::testing::filedBytes(a);
   P3 g;
   int type = KxDbPolyline::kNoPoint;
   a.getPointAndTypesByIndex(4, g, type);
   EXPECT_EQ(g, P3(40, 10, 0));
   EXPECT_EQ(type, KxDbPolyline::kLastPoint);
   EXPECT_EQ(Drag(a, 4, V3(0, 90, 0)), Zcad::eNotApplicable);
-  EXPECT_EQ(DesignpolylineEditFiled(a), ab);
+  EXPECT_EQ(kxp::testing::filedBytes(a), ab);
   // A reachable free end: the arc stays tangent to the line with its radius.
   ASSERT_EQ(Drag(a, 4, V3(0, 5, 0)), Zcad::eOk);
   KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(a, 2);

@@ -18,7 +18,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <win/testing/ScratchFolder.h>
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,23 +49,12 @@ void DesignpolylineExpectNear(const P3& a, const P3& b, double tol = 1e-7) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-std::vector<std::uint8_t> DesignpolylineFiled(const KxDbPolyline& pl) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
-}
-
 // What follows the host entity's fields: the class's own record.
 std::vector<std::uint8_t> OwnFields(const KxDbPolyline& pl) {
-  const std::vector<std::uint8_t> all = DesignpolylineFiled(pl);
+  const std::vector<std::uint8_t> all = kxp::testing::filedBytes(pl);
   kxp::MemoryDwgFiler head;
   pl.ZcDbEntity::dwgOutFields(&head);
   return std::vector<std::uint8_t>(all.begin() + static_cast<long>(head.buffer().size()), all.end());
-}
-
-Zcad::ErrorStatus ReadInto(KxDbPolyline& pl, const std::vector<std::uint8_t>& bytes, std::size_t len) {
-  kxp::MemoryDwgFiler in(bytes.data(), len, ZcDb::kCopyFiler, nullptr);
-  return pl.dwgInFields(&in);
 }
 
 // --- records ---
@@ -409,7 +398,7 @@ void FillAllKinds(KxDbPolyline& pl) {
 TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   KxDbPolyline pl;
   FillAllKinds(pl);
-  const std::vector<std::uint8_t> bytes = DesignpolylineFiled(pl);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(pl);
 
   // The layout, written field by field.
   kxp::MemoryDwgFiler ex;
@@ -466,8 +455,8 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
 
   KxDbPolyline back;
   back.addFixedLine1(P3(1, 1, 1), P3(2, 2, 2));  // replaced by what is read
-  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineFiled(back), bytes);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   EXPECT_TRUE(back.showDirection());
   ASSERT_EQ(back.numSegments(), 5);
   EXPECT_EQ(back.segmentAt(0)->type(), KxRsPolyEntity::kCurve);
@@ -477,16 +466,16 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   // Clones and copies give the same record.
   std::unique_ptr<ZcRxObject> cloned(pl.clone());
   ASSERT_NE(KxDbPolyline::cast(cloned.get()), nullptr);
-  EXPECT_EQ(DesignpolylineFiled(*KxDbPolyline::cast(cloned.get())), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDbPolyline::cast(cloned.get())), bytes);
   KxDbPolyline copy(pl);
-  EXPECT_EQ(DesignpolylineFiled(copy), bytes);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), bytes);
   EXPECT_EQ(copy.segmentAt(0)->ownerDbObject(), &copy);
 }
 
 TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   KxDbPolyline pl;
   pl.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
-  std::vector<std::uint8_t> bytes = DesignpolylineFiled(pl);
+  std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(pl);
   kxp::MemoryDwgFiler base;
   pl.ZcDbEntity::dwgOutFields(&base);
   const std::size_t at = base.buffer().size();
@@ -496,14 +485,14 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   std::vector<std::uint8_t> older = bytes;
   older[at] = 0;
   KxDbPolyline old;
-  ASSERT_EQ(ReadInto(old, older, older.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, older), Zcad::eOk);
   ASSERT_EQ(old.numSegments(), 1);
   EXPECT_EQ(old.segmentAt(0)->endPoint(), P3(5, 0, 0));
 
   newer[at] = 2;
   KxDbPolyline probe;
   probe.addFixedLine1(P3(7, 7, 0), P3(8, 8, 0));
-  EXPECT_EQ(ReadInto(probe, newer, newer.size()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(probe, newer), Zcad::eMakeMeProxy);
   ASSERT_EQ(probe.numSegments(), 1);
   EXPECT_EQ(probe.segmentAt(0)->startPoint(), P3(7, 7, 0));
 
@@ -515,13 +504,13 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   out.writeInt32(2);
   out.writeBoolean(0);
   out.writeInt32(7);  // unknown
-  const std::vector<std::uint8_t> one = DesignpolylineFiled(pl);
+  const std::vector<std::uint8_t> one = kxp::testing::filedBytes(pl);
   // Append the tangent record of `one` (after its header: version, count, flag).
   std::vector<std::uint8_t> rec(one.begin() + static_cast<long>(at + 4 + 4 + 4), one.end());
   std::vector<std::uint8_t> mixed = out.buffer();
   mixed.insert(mixed.end(), rec.begin(), rec.end());
   KxDbPolyline reader;
-  ASSERT_EQ(ReadInto(reader, mixed, mixed.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(reader, mixed), Zcad::eOk);
   ASSERT_EQ(reader.numSegments(), 1);
   EXPECT_EQ(reader.segmentAt(0)->endPoint(), P3(5, 0, 0));
 }
@@ -529,16 +518,16 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
 TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   KxDbPolyline pl;
   FillAllKinds(pl);
-  const std::vector<std::uint8_t> good = DesignpolylineFiled(pl);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(pl);
   KxDbPolyline keep;
   keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = DesignpolylineFiled(keep);
+  const std::vector<std::uint8_t> kept = kxp::testing::filedBytes(keep);
   // Every truncation fails with a status and leaves the reader as it was.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(DesignpolylineFiled(reader), kept) << len;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_EQ(kxp::testing::filedBytes(reader), kept) << len;
   }
   // Deterministic byte mutations: no crash, no hang; what reads is usable.
   std::uint32_t seed = 4711;
@@ -550,7 +539,7 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
       bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
     }
     KxDbPolyline reader;
-    if (ReadInto(reader, bad, bad.size()) == Zcad::eOk) {
+    if (kxp::testing::readBytesInto(reader, bad) == Zcad::eOk) {
       ++read;
       ZcDbPolyline host;
       reader.getAcPoly(&host);
@@ -573,7 +562,7 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   out.writeBoolean(0);
   const std::vector<std::uint8_t> huge = out.buffer();
   KxDbPolyline reader;
-  EXPECT_NE(ReadInto(reader, huge, huge.size()), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(reader, huge), Zcad::eOk);
   EXPECT_EQ(reader.numSegments(), 0);
 }
 
@@ -635,14 +624,14 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
   };
   KxDbPolyline keep;
   keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = Filed(keep);
+  const std::vector<std::uint8_t> kept = kxp::testing::filedBytes(keep);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.constraint << " " << c.kind);
     const std::vector<std::uint8_t> bytes = record(*c.pl, c.constraint, c.kind);
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
     if (c.valid) {
-      ASSERT_EQ(ReadInto(reader, bytes, bytes.size()), Zcad::eOk);
+      ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
       ASSERT_EQ(reader.numSegments(), 1);
       EXPECT_EQ(reader.segmentAt(0)->constraint(), c.constraint);
       if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(reader.segmentAt(0)))
@@ -650,8 +639,8 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
       else
         EXPECT_EQ(static_cast<const KxRsPolyEntityTangent*>(reader.segmentAt(0))->lineConstraint(), c.kind);
     } else {
-      EXPECT_EQ(ReadInto(reader, bytes, bytes.size()), Zcad::eInvalidInput);
-      EXPECT_EQ(Filed(reader), kept);
+      EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eInvalidInput);
+      EXPECT_EQ(kxp::testing::filedBytes(reader), kept);
     }
   }
 }
@@ -826,7 +815,7 @@ TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
   ASSERT_EQ(pl.getTransformedCopy(rot, raw), Zcad::eOk);
   copy.reset(raw);
   ASSERT_EQ(pl.transformBy(rot), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineFiled(*KxDbPolyline::cast(copy.get())), DesignpolylineFiled(pl));
+  EXPECT_EQ(kxp::testing::filedBytes(*KxDbPolyline::cast(copy.get())), kxp::testing::filedBytes(pl));
   for (int i = 0; i < pl.numSegments(); ++i) {
     DesignpolylineExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
     DesignpolylineExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);

@@ -25,7 +25,7 @@
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtDatabase.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <foundation/KxBsSettingsDictionary.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

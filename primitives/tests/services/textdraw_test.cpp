@@ -9,7 +9,7 @@
 #include <gi/RecordingDraw.h>
 #include <gi/TextStyle.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

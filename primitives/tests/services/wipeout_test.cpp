@@ -6,7 +6,7 @@
 #include <db/entities/MText.h>
 #include <db/entities/Wipeout.h>
 
-#include "TestSupport.h"
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 

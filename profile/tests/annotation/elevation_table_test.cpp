@@ -30,10 +30,10 @@ namespace {
 using EtBytes = std::vector<std::uint8_t>;
 using EtTable = KxDbTableDataProfileElevation;
 
-class ProfileElevationTable : public ::testing::Test {
+class ProfileElevationTable : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
@@ -43,7 +43,7 @@ protected:
   }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // A level profile at the elevation.
   ZcDbObjectId Flat(double elevation) {

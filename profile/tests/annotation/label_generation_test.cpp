@@ -50,10 +50,10 @@ using LnGen = KxRsProfileGenerator;
 // crest curve of 40, P2 (200, 100) sag curve of 40, P3 (300, 105); a view
 // of stations 0..300 and elevations 90..120 at (1000, 0), vertically
 // exaggerated ten times.
-class ProfileLabelGeneration : public ::testing::Test {
+class ProfileLabelGeneration : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
@@ -82,7 +82,7 @@ protected:
     KxMtProfile::closeAlignmentProfile();
     LnGen::clearLayout();
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbObjectId AddProfile(std::initializer_list<std::pair<double, double>> pvis) {
     auto* p = new KxDbProfile();

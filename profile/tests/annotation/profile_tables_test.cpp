@@ -44,10 +44,10 @@ struct PtRows : KxDbTableData {
   static void select(int row) { setCurrentItem(row); }
 };
 
-class ProfileTables : public ::testing::Test {
+class ProfileTables : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(400, 0, 0));
@@ -58,7 +58,7 @@ protected:
   void TearDown() override {
     PtRows::select(-1);
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // P0..P3 at 0, 100, 200, 300 with parabolic curves of `l1` and `l2` at P1, P2.
   ZcDbObjectId Profile(double l1, double l2, int pvis = 4) {

@@ -45,15 +45,15 @@
 
 namespace {
 
-class ProfileDefaultStyles : public ::testing::Test {
+class ProfileDefaultStyles : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
   }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   KxPfStyleManager& styles() { return *kxpfStyleManager(); }
   // The entry of the name in the kind's node, and the node's entry count.

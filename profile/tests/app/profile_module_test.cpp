@@ -44,12 +44,11 @@ namespace {
 
 using namespace KxPf;
 
-class ProfileModule : public ::testing::Test {
+class ProfileModule : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbDatabase* OpenDrawing() {
     return kxp::testing::OpenDrawing()->database();

@@ -36,11 +36,11 @@ const GUID kPrProject = {0x5a5a0001, 0x21, 0x43, {9, 8, 7, 6, 5, 4, 3, 2}};
 std::vector<KxDbProfile*> g_prModified;
 std::vector<int> g_prErased;
 
-class ProfileReactor : public ::testing::Test {
+class ProfileReactor : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
     kxutSetProjectData(1, kPrProject);
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
     auto* alignment = new KxDbAlignment();
     alignment->setNumber(5);
@@ -58,7 +58,7 @@ protected:
     kxpfSetProfileRactorActive(1);
     kxpfSetViewRactorActive(1);
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
     kxutSetProjectData(0, GUID_NULL);
   }
   ZcDbObjectId addProfile(int number, double e0 = 100.0) {

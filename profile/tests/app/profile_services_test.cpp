@@ -38,12 +38,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ProfileServices : public ::testing::Test {
+class ProfileServices : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbDatabase* Drawing() {
     return kxp::testing::OpenDrawing()->database();

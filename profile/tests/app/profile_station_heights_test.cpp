@@ -28,15 +28,15 @@
 
 namespace {
 
-class ProfileStationHeights : public ::testing::Test {
+class ProfileStationHeights : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
   }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   template <class T>
   ZcDbObjectId add(T* object) {

@@ -28,15 +28,15 @@ namespace {
 
 using KxPf::StyleType;
 
-class ProfileStyleUpgrade : public ::testing::Test {
+class ProfileStyleUpgrade : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
   }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
     if (!path.empty()) std::filesystem::remove(std::filesystem::path(path));
   }
   KxPfStyleManager& styles() { return *kxpfStyleManager(); }

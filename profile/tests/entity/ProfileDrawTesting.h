@@ -21,15 +21,15 @@
 #include <memory>
 #include <utility>
 
-class ProfileDrawTesting : public ::testing::Test {
+class ProfileDrawTesting : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
   }
   void TearDown() override {
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbObjectId addView(double x, double s0, double s1) {
     auto* view = new KxDbProfileView();

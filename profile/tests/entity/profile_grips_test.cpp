@@ -38,10 +38,10 @@ using KxPf::ProfileGripData;
 
 std::vector<std::pair<long, bool>> g_pgHighlighted;
 
-class ProfileEditing : public ::testing::Test {
+class ProfileEditing : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     db = kxp::testing::OpenDrawing()->database();
     auto* style = new KxDbProfileStyle();
     ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
@@ -50,7 +50,7 @@ protected:
   void TearDown() override {
     releaseGrips();
     kxp::testing::CloseDrawings();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbObjectId addView(double s0, double s1, double hScale = 1.0, double vScale = 10.0, double x = 0.0) {
     auto* view = new KxDbProfileView();

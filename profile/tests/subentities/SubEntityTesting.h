@@ -14,19 +14,16 @@
 
 #include <gtest/gtest.h>
 
-class SubEntityTest : public ::testing::Test {
+class SubEntityTest : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     auto* view = new KxDbProfileView();
     view->setPosition(ZcGePoint3d(10, 20, 0));
     view->setStationElevation(100, 50, 1100, 150);
     view->setScale(2, 4, 1);
     ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
     view->close();
-  }
-  void TearDown() override {
-    pfkit::kModules.unload();
   }
 
   // The view's own mapping, written out.

@@ -20,10 +20,10 @@ namespace {
 
 using BvBytes = std::vector<std::uint8_t>;
 
-class BandEditVGTest : public ::testing::Test {
+class BandEditVGTest : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     KxDbProfileViewBandEditVG::rxInit();
     auto* view = new KxDbProfileView();
     view->setPosition(ZcGePoint3d(10, 20, 0));
@@ -36,9 +36,6 @@ protected:
     for (int i = 0; i < 5; ++i) profile->pviAppend(xs[i], ys[i]);
     ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
     profile->close();
-  }
-  void TearDown() override {
-    pfkit::kModules.unload();
   }
   ZcDbDatabase db{true};
   ZcDbObjectId viewId, profileId;

@@ -46,10 +46,10 @@ struct BeFound {
   int result = 0;
 };
 
-class BandErrorStyle : public ::testing::Test {
+class BandErrorStyle : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
     auto* alignment = new KxDbAlignment();
     alignment->plan().append(ZcGePolyline2d(ZcGePoint2dArray{ZcGePoint2d(0, 0), ZcGePoint2d(2000, 0)}));
@@ -58,7 +58,7 @@ protected:
   }
   void TearDown() override {
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // A profile by (station, elevation) PVIs on the test alignment.
   void Make(KxDbProfile& p, std::initializer_list<std::pair<double, double>> pvis) {

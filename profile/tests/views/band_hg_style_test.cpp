@@ -38,10 +38,10 @@ using Bytes = std::vector<std::uint8_t>;
 using Hg = KxDbProfileViewBandStyleHG;
 constexpr double kBhPi = std::numbers::pi;
 
-class BandHgStyle : public ::testing::Test {
+class BandHgStyle : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
   }
   void TearDown() override {
@@ -49,7 +49,7 @@ protected:
     KxMtProfile::closeAlignmentView();
     Hg::layout_data = Hg::LayoutData();
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // Tangent (0,0)-(100,0), a clockwise curve of radius 200 turning 60
   // degrees, a tangent of 100 on; optionally a turnout on the first tangent.

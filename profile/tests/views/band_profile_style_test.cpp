@@ -31,12 +31,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Style = KxDbProfileViewBandStyleProfile;
 
-class BandProfileStyle : public ::testing::Test {
+class BandProfileStyle : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     Style::layout_data = Style::LayoutData();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbDatabase db{true};
 };

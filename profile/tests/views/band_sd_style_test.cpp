@@ -28,10 +28,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Sd = KxDbProfileViewBandStyleSD;
 
-class BandSdStyle : public ::testing::Test {
+class BandSdStyle : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
     view.setStationElevation(0, 0, 1000, 100);
     x0 = view.transToAcad(0.0, 0.0, 0).x;
@@ -42,7 +42,7 @@ protected:
   void TearDown() override {
     Sd::layout_data = Sd::LayoutData();
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // Range lines (two per drawn range) and texts drawn for the record.
   std::pair<int, int> draw(KxRsProfileStationData& record, double from, double to, int index = -1,

@@ -18,13 +18,7 @@
 
 namespace band_style_base_test {
 
-class BandStyleBase : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
-  void TearDown() override {
-    pfkit::kModules.unload();
-  }
-};
+class BandStyleBase : public pfkit::ModuleTest {};
 
 TEST_F(BandStyleBase, DefaultsAndComponents) {
   const KxDbProfileViewBandStyle style;

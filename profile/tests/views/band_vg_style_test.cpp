@@ -30,12 +30,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Vg = KxDbProfileViewBandStyleVG;
 
-class BandVgStyle : public ::testing::Test {
+class BandVgStyle : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     Vg::layout_data = Vg::LayoutData();
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbDatabase db{true};
 };

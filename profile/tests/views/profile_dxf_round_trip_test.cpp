@@ -25,16 +25,16 @@
 
 namespace {
 
-class ProfileDxfTest : public ::testing::Test {
+class ProfileDxfTest : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     KxDbProfileViewBandEditVG::rxInit();
     path = (std::filesystem::temp_directory_path() / ("kx-profile-" + std::to_string(::getpid()) + ".dxf")).wstring();
   }
   void TearDown() override {
     std::filesystem::remove(path);
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // Appends to model space and closes; the handle of the new entity.
   ZcDbHandle append(ZcDbEntity* entity) {

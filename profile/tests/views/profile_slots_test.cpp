@@ -19,10 +19,10 @@
 
 namespace profile_slots_test {
 
-class ProfileSlots : public ::testing::Test {
+class ProfileSlots : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     zcdbHostApplicationServices()->setWorkingDatabase(&db);
     auto* alignment = new KxDbAlignment();
     alignment->plan().append(ZcGePolyline2d(ZcGePoint2dArray{ZcGePoint2d(0, 0), ZcGePoint2d(3000, 0)}));
@@ -34,7 +34,7 @@ protected:
     KxMtProfile::closeAlignmentProfile();
     KxMtProfile::closeAlignmentBandHG();
     zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   ZcDbDatabase db{true};
   ZcDbObjectId alignmentId;

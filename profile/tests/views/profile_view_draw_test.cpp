@@ -37,12 +37,11 @@
 
 namespace {
 
-class PvDrawTest : public ::testing::Test {
+class PvDrawTest : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
   void TearDown() override {
     KxDbProfileView::setGeologySectionBorderFunc(nullptr);
-    pfkit::kModules.unload();
+    pfkit::ModuleTest::TearDown();
   }
   // A view style in the drawing with only the listed components visible.
   ZcDbObjectId addStyle(std::initializer_list<int> visible, std::uint8_t direction = 0) {

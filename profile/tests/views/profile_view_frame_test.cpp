@@ -6,8 +6,8 @@
 #include "KxDbProfileViewStyle.h"
 #include "KxPfViewFrame.h"
 
+#include <ProfileTestKit.h>
 #include <db/Database.h>
-#include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,8 @@
 
 namespace {
 
-class ProfileViewFrame : public ::testing::Test {
+class ProfileViewFrame : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
-  void TearDown() override {
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
-  }
-
   ZcDbObjectId newStyle(int reversed, int negateOffset = 1) {
     auto* style = new KxDbProfileViewStyle();
     style->setGraphDirection(reversed);

@@ -24,24 +24,8 @@
 
 namespace {
 
-class PvGripTest : public ::testing::Test {
+class PvGripTest : public pfkit::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
-  void TearDown() override {
-    pfkit::kModules.unload();
-  }
-  // Appends to model space; the entity stays open for write.
-  ZcDbObjectId appendToModel(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    return id;
-  }
   ZcDbDatabase db{true};
 };
 
@@ -154,11 +138,11 @@ TEST_F(PvGripTest, StretchesKeepTheRangeUpright) {
 
 TEST_F(PvGripTest, LabelPathsMarkersAndErase) {
   auto* view = new KxDbProfileView();
-  const ZcDbObjectId viewId = appendToModel(view);
+  const ZcDbObjectId viewId = kxp::testing::AppendToModelSpace(&db, view, false);
   ZcDbObjectId labels[3];
   for (ZcDbObjectId& id : labels) {
     auto* label = new KxDbProfileViewLabel();
-    id = appendToModel(label);
+    id = kxp::testing::AppendToModelSpace(&db, label, false);
     label->close();
     view->labelSet().append(id);
   }
@@ -225,9 +209,9 @@ TEST_F(PvGripTest, ViewOutsideTheSpacesAnswersNoPath) {
 TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   auto* view = new KxDbProfileView();
   view->setStationElevation(0, 0, 500, 50);
-  const ZcDbObjectId viewId = appendToModel(view);
+  const ZcDbObjectId viewId = kxp::testing::AppendToModelSpace(&db, view, false);
   auto* label = new KxDbProfileViewLabel(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12), viewId);
-  const ZcDbObjectId labelId = appendToModel(label);
+  const ZcDbObjectId labelId = kxp::testing::AppendToModelSpace(&db, label, false);
   label->close();
   view->labelSet().append(labelId);
   const ZcDbFullSubentPath path(viewId, ZcDb::kClassSubentType, -1);

@@ -26,17 +26,14 @@ namespace {
 using PlBytes = std::vector<std::uint8_t>;
 using PlLabel = KxDbProfileViewLabel;
 
-class ViewLabelTest : public ::testing::Test {
+class ViewLabelTest : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pfkit::kModules.load());
+    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     auto* view = new KxDbProfileView();
     view->setStationElevation(0, 0, 500, 50);
     viewId = append(view);
     view->close();
-  }
-  void TearDown() override {
-    pfkit::kModules.unload();
   }
   ZcDbObjectId append(ZcDbEntity* entity) {
     ZcDbBlockTable* table = nullptr;

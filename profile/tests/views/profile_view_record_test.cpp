@@ -164,13 +164,7 @@ struct PvOldView {
 };
 
 // The module's classes are registered by loading it.
-class PvModuleTest : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(pfkit::kModules.load()); }
-  void TearDown() override {
-    pfkit::kModules.unload();
-  }
-};
+class PvModuleTest : public pfkit::ModuleTest {};
 
 class ProfileViewRecord : public PvModuleTest {
 protected:

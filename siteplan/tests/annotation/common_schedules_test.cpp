@@ -296,16 +296,16 @@ void CsRecordLane(ZcDbDatabase* db) {
   table.setName(CString(L"Ведомость"));
   const std::vector<std::uint8_t> bytes = tctest::Filed(table, db);
   Table back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(back, db), bytes);
   // The version is the last field: 2 is refused with 301.
   std::vector<std::uint8_t> newer = bytes;
   newer[newer.size() - 4] = 2;
   Table fresh;
-  EXPECT_EQ(static_cast<int>(tctest::ReadInto(fresh, newer, db)), 301);
+  EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(fresh, newer, ZcDb::kCopyFiler, db)), 301);
   const auto [accepted, refused] = tctest::Mutate(bytes, 150, [&](const std::vector<std::uint8_t>& b) {
     Table target;
-    return tctest::ReadInto(target, b, db);
+    return kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(accepted + refused, 150);

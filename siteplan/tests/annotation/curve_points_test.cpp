@@ -382,7 +382,7 @@ TEST_F(CurvePoints, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   table.setMinDistanceBetweenPoint(0.25);
   const std::vector<std::uint8_t> bytes = tctest::Filed(table);
   PointOn back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.useTangentStation(), 1);
   EXPECT_DOUBLE_EQ(back.tangentPointStep(), 7.5);
   EXPECT_EQ(back.arrayManualStation().length(), 2);
@@ -396,12 +396,12 @@ TEST_F(CurvePoints, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   std::vector<std::uint8_t> newer = bytes;
   newer[base.size()] = 2;
   PointOn untouched;
-  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.useTangentStation(), 0);
 
   const auto [accepted, refused] = tctest::Mutate(bytes, 200, [&](const std::vector<std::uint8_t>& b) {
     PointOn probe;
-    const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
     if (es != Zcad::eOk) {
       // The table's own settings stay as constructed.
       EXPECT_DOUBLE_EQ(probe.additionalStationStep(), 20.0);

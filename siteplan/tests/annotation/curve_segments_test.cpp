@@ -162,7 +162,7 @@ TEST_F(CurveSegments, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   table.setUseTangent(0);
   const std::vector<std::uint8_t> bytes = tctest::Filed(table);
   Segments back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.useTangent(), 0);
   EXPECT_EQ(back.useCurve(), 1);
   EXPECT_EQ(tctest::Filed(back), bytes);
@@ -172,11 +172,11 @@ TEST_F(CurveSegments, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   std::vector<std::uint8_t> newer = bytes;
   newer[at] = 2;
   Segments untouched;
-  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.useTangent(), 1);
   const auto [accepted, refused] = tctest::Mutate(bytes, 150, [&](const std::vector<std::uint8_t>& b) {
     Segments probe;
-    const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
     if (es != Zcad::eOk) {
       EXPECT_EQ(probe.useTangent(), 1);
     }

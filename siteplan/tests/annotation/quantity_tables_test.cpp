@@ -176,11 +176,11 @@ TEST_F(QuantityTables, SettingsAndRecords) {
   table.setCalcLineByLength(0);
   const std::vector<std::uint8_t> bytes = tctest::Filed(table);
   Summary back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.materialTypes(), (ZcArray<int>{3, 5}));  // each number once when read
   const std::vector<std::uint8_t> again = tctest::Filed(back);
   Summary twice;
-  ASSERT_EQ(tctest::ReadInto(twice, again), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(twice, again), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(twice), again);
   int byDescription = -1, byAttach = -1;
   back.splitSettings(byDescription, byAttach);
@@ -192,7 +192,7 @@ TEST_F(QuantityTables, SettingsAndRecords) {
   std::vector<std::uint8_t> newer = bytes;
   newer[at] = 2;
   Summary untouched;
-  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_TRUE(untouched.materialTypes().isEmpty());
   for (int which = 0; which < 2; ++which) {
     Detailed detailed;
@@ -201,14 +201,14 @@ TEST_F(QuantityTables, SettingsAndRecords) {
     const auto [accepted, refused] = tctest::Mutate(good, 150, [&](const std::vector<std::uint8_t>& b) {
       if (which == 0) {
         Summary probe;
-        const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+        const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
         if (es != Zcad::eOk) {
           EXPECT_TRUE(probe.materialTypes().isEmpty());
         }
         return es;
       }
       Detailed probe;
-      const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
       if (es != Zcad::eOk) {
         EXPECT_TRUE(probe.materialTypes().isEmpty());
       }

@@ -349,7 +349,7 @@ TEST_F(GeneralLabels, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   label.setAutoUpdateElevationBlack(0);
   const std::vector<std::uint8_t> bytes = tctest::Filed(label, db);
   KxDbGeneralLabelEntity back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(back.type(), KxDbGeneralLabelEntity::kSegment);
   EXPECT_EQ(back.styleCurveId(), curve);
   EXPECT_EQ(back.labeledObject(), pline);
@@ -361,12 +361,12 @@ TEST_F(GeneralLabels, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   KxDbGeneralLabelNote note(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint3d(1, 2, 3));
   note.setElevationBlack(7.0);
   KxDbGeneralLabelNote noteBack;
-  ASSERT_EQ(tctest::ReadInto(noteBack, tctest::Filed(note, db), db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(noteBack, tctest::Filed(note, db), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_TRUE(noteBack.position().isEqualTo(ZcGePoint3d(1, 2, 3)));
   EXPECT_DOUBLE_EQ(noteBack.elevationBlack(), 7.0);
   KxDbGeneralLabelTwoPoints two(ZcDbObjectId::kNull, ZcGePoint3d(0, 0, 1), ZcGePoint3d(3, 4, 2));
   KxDbGeneralLabelTwoPoints twoBack;
-  ASSERT_EQ(tctest::ReadInto(twoBack, tctest::Filed(two, db), db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(twoBack, tctest::Filed(two, db), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_TRUE(twoBack.endPoint().isEqualTo(ZcGePoint3d(3, 4, 2)));
 
   // Version 2 of each is refused (301) and changes nothing. The version
@@ -377,19 +377,19 @@ TEST_F(GeneralLabels, RecordsRoundTripRefuseNewerAndSurviveDamage) {
     return b;
   };
   KxDbGeneralLabelEntity fresh;
-  EXPECT_EQ(tctest::ReadInto(fresh, newer(bytes), db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer(bytes), ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
   EXPECT_EQ(static_cast<int>(Zcad::eMakeMeProxy), 301);
   KxDbGeneralLabelNote freshNote;
   const auto noteBytes = tctest::Filed(note, db);
   const std::size_t noteHead = LabelHeadSize(note, db);
   auto noteNewer = noteBytes;
   noteNewer[noteHead] = 2;
-  EXPECT_EQ(tctest::ReadInto(freshNote, noteNewer, db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(freshNote, noteNewer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
 
   // Damaged records: a clear status or a whole read, never a half one.
   const auto [accepted, refused] = tctest::Mutate(bytes, 300, [&](const std::vector<std::uint8_t>& b) {
     KxDbGeneralLabelEntity target(label);
-    const Zcad::ErrorStatus es = tctest::ReadInto(target, b, db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
     if (es != Zcad::eOk) {
       EXPECT_EQ(target.elevationRed(), 12.5);
       EXPECT_EQ(target.styleCurveId(), curve);
@@ -543,7 +543,7 @@ TEST_F(GeneralLabels, DamagedLabelledPolylineRecords) {
   original->close();
   const auto [accepted, refused] = tctest::Mutate(bytes, 300, [&](const std::vector<std::uint8_t>& b) {
     ZcDbPolyline target;
-    const Zcad::ErrorStatus es = tctest::ReadInto(target, b, db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
     if (es == Zcad::eOk) {
       kxp::ResbufChain data(target.xData(L"GENERAL_LABEL"));
       int handles = 0;

@@ -317,7 +317,7 @@ TEST(RuleObjects, EveryStoredVersionReads) {
   const ZcDbObjectId linetype = Continuous(db);
   for (int version = 1; version <= 5; ++version) {
     KxDbRule rule;
-    ASSERT_EQ(tctest::ReadInto(rule, RuleRecord(version, linetype, &db), &db), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(rule, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db), Zcad::eOk) << version;
     EXPECT_EQ(KxDbRule::kFilerVersionNumber, 0xFFFFFFFFu);  // published only while reading
     const CTpDataRule& r = rule.rule();
     EXPECT_EQ(r.GetName(), CString(L"Бровка"));
@@ -339,7 +339,7 @@ TEST(RuleObjects, EveryStoredVersionReads) {
     EXPECT_EQ(rule.linetypeId(), version >= 4 ? linetype : ZcDbObjectId::kNull) << version;
     // Written back it is a record of the current version, read back the same.
     KxDbRule again;
-    ASSERT_EQ(tctest::ReadInto(again, tctest::Filed(rule, &db), &db), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(again, tctest::Filed(rule, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
     EXPECT_EQ(again.rule(), rule.rule());
     EXPECT_EQ(again.linetypeId(), rule.linetypeId());
   }
@@ -349,7 +349,7 @@ TEST(RuleObjects, EveryStoredVersionReads) {
   kept.setRule(fence);
   const std::vector<std::uint8_t> before = tctest::Filed(kept, &db);
   for (int version : {0, 6, 300})
-    EXPECT_EQ(tctest::ReadInto(kept, RuleRecord(version, linetype, &db), &db), Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(kxp::testing::readBytesInto(kept, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy) << version;
   EXPECT_EQ(tctest::Filed(kept, &db), before);
   EXPECT_EQ(kept.rule(), fence);
 }
@@ -364,7 +364,7 @@ TEST(RuleObjects, CurrentRecordKeepsColoursAndIdsAndTheWblockOwner) {
   source.setRule(FenceRule(postId));
   source.setLinetypeId(Continuous(db));
   KxDbRule back;
-  ASSERT_EQ(tctest::ReadInto(back, tctest::Filed(source, &db), &db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, tctest::Filed(source, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(back.rule(), source.rule());
   EXPECT_EQ(back.rule().GetView(1)->GetLine(0)->GetColorIndex(), 3);
   EXPECT_EQ(back.rule().GetView(1)->GetLine(0)->GetSubObject(2)->GetID(), postId);
@@ -411,7 +411,7 @@ std::vector<std::uint8_t> SignRecord(int version) {
 TEST(SignObjects, EveryStoredVersionReads) {
   for (int version = 0; version <= 4; ++version) {
     KxDbTrait sign;
-    ASSERT_EQ(tctest::ReadInto(sign, SignRecord(version)), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(sign, SignRecord(version)), Zcad::eOk) << version;
     if (version < 2) {
       EXPECT_EQ(sign.sign(), CTpDataTrait()) << version;  // nothing stored: the default sign
       continue;
@@ -428,7 +428,7 @@ TEST(SignObjects, EveryStoredVersionReads) {
     EXPECT_EQ(*s.GetCommand(4)->GetText(), CString(L"подпись"));
     EXPECT_EQ(*s.GetCommand(5)->GetDoubles(), Numbers({0, 0, 0.5}));
     KxDbTrait again;
-    ASSERT_EQ(tctest::ReadInto(again, tctest::Filed(sign)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(again, tctest::Filed(sign)), Zcad::eOk);
     EXPECT_EQ(again.sign(), s);
     // The same through DXF: 32-bit values in group 90 keep every bit. DXF
     // files only the border of the sign's border type, so the unused
@@ -450,14 +450,14 @@ TEST(SignObjects, EveryStoredVersionReads) {
   KxDbTrait kept(nullptr);
   const CTpDataTrait full = FullSign();
   kept.setSign(full);
-  EXPECT_EQ(tctest::ReadInto(kept, SignRecord(5)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, SignRecord(5)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kept.sign(), full);
   // Border type 4 (no border) stays 4 in DWG.
   CTpDataTrait none;
   none.AddCommand(4, Numbers({}));
   KxDbTrait noBorder(&none);
   KxDbTrait back;
-  ASSERT_EQ(tctest::ReadInto(back, tctest::Filed(noBorder)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, tctest::Filed(noBorder)), Zcad::eOk);
   EXPECT_EQ(back.sign().GetBorderType(), 4);
 }
 
@@ -587,7 +587,7 @@ TEST(RuleObjects, DamagedDwgRecordsAreRefusedAndChangeNothing) {
       KxDbTrait t;
       r.setRule(CTpDataRule());
       const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(r, &db) : tctest::Filed(t, &db);
-      const Zcad::ErrorStatus es = which == 0 ? tctest::ReadInto(r, bad, &db) : tctest::ReadInto(t, bad, &db);
+      const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(r, bad, ZcDb::kCopyFiler, &db) : kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db);
       const std::vector<std::uint8_t> after = which == 0 ? tctest::Filed(r, &db) : tctest::Filed(t, &db);
       if (es != Zcad::eOk && after == before) ++unchanged;
       return es;

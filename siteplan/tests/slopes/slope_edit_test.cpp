@@ -300,7 +300,7 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
   style.setWeedAngle(0.2);
   const auto bytes = tctest::Filed(style);
   KxDbSlope2dStyle back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(back), bytes);
   EXPECT_EQ(back.slopeType(), KxDbSlope2d::kMiningBench);
   // A newer version: refused, nothing changes.
@@ -311,12 +311,12 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
   ASSERT_LT(head.size(), newer.size());
   newer[head.size()] = 2;
   KxDbSlope2dStyle untouched;
-  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.slopeType(), KxDbSlope2d::kReinforced);
   const auto counts = tctest::Mutate(bytes, 1000, [](const std::vector<std::uint8_t>& b) {
     KxDbSlope2dStyle probe;
     const auto before = tctest::Filed(probe);
-    const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
     if (es != Zcad::eOk) {
       EXPECT_EQ(tctest::Filed(probe), before);
     }

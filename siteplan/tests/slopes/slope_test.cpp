@@ -321,7 +321,7 @@ TEST_F(SlopeTest, EveryStoredVersionReadsItsItems) {
   for (int version = 1; version <= 9; ++version) {
     SCOPED_TRACE(version);
     KxDbSlope2d s;
-    ASSERT_EQ(tctest::ReadInto(s, Fixture(version, lt)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(s, Fixture(version, lt)), Zcad::eOk);
     EXPECT_EQ(s.upperBorder().numVerts(), 2);
     EXPECT_EQ(s.bottomBorder().numVerts(), 2);
     EXPECT_DOUBLE_EQ(s.stepShading(), 1.5);
@@ -330,29 +330,29 @@ TEST_F(SlopeTest, EveryStoredVersionReadsItsItems) {
     EXPECT_EQ(s.modelShade().calculated, 1);
   }
   KxDbSlope2d v1, v2, v4, v5, v8, v9;
-  ASSERT_EQ(tctest::ReadInto(v1, Fixture(1, lt)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, Fixture(1, lt)), Zcad::eOk);
   EXPECT_EQ(v1.slopeType(), KxDbSlope2d::kDesign);  // low byte of 0x0102
   EXPECT_DOUBLE_EQ(v1.lengthShort(), 2.5);
-  ASSERT_EQ(tctest::ReadInto(v2, Fixture(2, lt)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v2, Fixture(2, lt)), Zcad::eOk);
   EXPECT_EQ(v2.slopeType(), KxDbSlope2d::kUnreinforced);
   EXPECT_EQ(v2.lineWeightShort(), 35);
   EXPECT_EQ(v2.lineWeightUp(), 50);
   EXPECT_EQ(v2.lineWeightDown(), 30);
   // -0.01 mm is "by layer", which resolves to the layer's weight (no layer: LWDEFAULT).
   EXPECT_EQ(v2.lineWeightLong(), v2.getLineWeightValue(ZcDb::kLnWtByLayer));
-  ASSERT_EQ(tctest::ReadInto(v4, Fixture(4, lt)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v4, Fixture(4, lt)), Zcad::eOk);
   EXPECT_EQ(v4.slopeType(), KxDbSlope2d::kDesign);
   EXPECT_EQ(v4.buildMethod(), KxDbSlope2d::kBuildByGeometry);
   EXPECT_EQ(v4.lineWeightLong(), 35);
-  ASSERT_EQ(tctest::ReadInto(v5, Fixture(5, lt)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v5, Fixture(5, lt)), Zcad::eOk);
   EXPECT_EQ(v5.buildMethod(), KxDbSlope2d::kBuildByGeometry);
   EXPECT_EQ(v5.lineWeightShort(), 50);
   EXPECT_EQ(v5.linetypeDown(), lt);  // no "slope2d_dot" in this drawing
-  ASSERT_EQ(tctest::ReadInto(v8, Fixture(8, lt)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v8, Fixture(8, lt)), Zcad::eOk);
   EXPECT_EQ(v8.backgroundFill(), 1);  // 5 stored
   EXPECT_DOUBLE_EQ(v8.weedAngle(), 0.1);
   EXPECT_EQ(v8.percentMethodShort(), KxDbSlope2d::kPercentOfCurrentStroke);
-  ASSERT_EQ(tctest::ReadInto(v9, Fixture(9, lt)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v9, Fixture(9, lt)), Zcad::eOk);
   EXPECT_EQ(v9.modelShade().longStrokes.length(), 3);
   EXPECT_EQ(v9.modelShade().shortStrokes.length(), 2);
   EXPECT_EQ(v9.modelShade().dots.length(), 1);
@@ -366,7 +366,7 @@ TEST_F(SlopeTest, EveryStoredVersionReadsItsItems) {
 TEST_F(SlopeTest, VersionThreeTakesLegacyLinesAndPoints) {
   KxDbSlope2d s;
   s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
-  ASSERT_EQ(tctest::ReadInto(s, Fixture(3, db->continuousLinetype())), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(s, Fixture(3, db->continuousLinetype())), Zcad::eOk);
   // The packed word of version 3 carries no build method.
   EXPECT_EQ(s.slopeType(), KxDbSlope2d::kDesign);
   EXPECT_EQ(s.buildMethod(), KxDbSlope2d::kBuildByMathematics);
@@ -383,7 +383,7 @@ TEST_F(SlopeTest, VersionFiveTakesTheDotLinetypeOfItsOwnDrawing) {
   rec->close();
   table->close();
   KxDbSlope2d s;
-  ASSERT_EQ(tctest::ReadInto(s, Fixture(5, db->continuousLinetype()), db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(s, Fixture(5, db->continuousLinetype()), ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(s.linetypeDown(), dotId);
   EXPECT_EQ(s.linetypeUp(), db->continuousLinetype());
 }
@@ -394,7 +394,7 @@ TEST_F(SlopeTest, ReadRepairsOutOfRangeValues) {
   } cases[] = {{-250, 0.0, -100, 2.0}, {250, 1e11, 250, 2.0}, {-50, 3.0, -50, 3.0}};
   for (const auto& c : cases) {
     KxDbSlope2d s;
-    ASSERT_EQ(tctest::ReadInto(s, Fixture(9, ZcDbObjectId::kNull, c.lengthLong, c.step)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(s, Fixture(9, ZcDbObjectId::kNull, c.lengthLong, c.step)), Zcad::eOk);
     EXPECT_DOUBLE_EQ(s.lengthLong(), c.wantLong);
     EXPECT_DOUBLE_EQ(s.stepShading(), c.wantStep);
     // Null line types become the drawing's continuous one.
@@ -411,7 +411,7 @@ TEST_F(SlopeTest, UnknownVersionsAreRefusedAndChangeNothing) {
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
     EntityPart(f);
     f.writeUInt32(version);
-    EXPECT_EQ(tctest::ReadInto(s, f.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::readBytesInto(s, f.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(tctest::Filed(s), before);
   }
 }
@@ -427,7 +427,7 @@ TEST_F(SlopeTest, RoundTripWithAndWithoutStyle) {
   ASSERT_EQ(s.modelShade().calculated, 1);
   const auto bytes = tctest::Filed(s);
   KxDbSlope2d back;
-  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(back), bytes);
   EXPECT_EQ(back.slopeType(), KxDbSlope2d::kUnreinforced);
   EXPECT_EQ(back.modelShade().longStrokes.length(), s.modelShade().longStrokes.length());
@@ -442,7 +442,7 @@ TEST_F(SlopeTest, RoundTripWithAndWithoutStyle) {
   const auto styledBytes = tctest::Filed(styled);
   EXPECT_LT(styledBytes.size(), tctest::Filed(s).size());
   KxDbSlope2d styledBack;
-  ASSERT_EQ(tctest::ReadInto(styledBack, styledBytes), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(styledBack, styledBytes), Zcad::eOk);
   EXPECT_EQ(styledBack.styleId(), styleId);
   EXPECT_EQ(styledBack.slopeType(), KxDbSlope2d::kReinforced);
 }
@@ -465,7 +465,7 @@ TEST_F(SlopeTest, DamagedRecordsFailCleanlyAndLeaveTheSlopeAsItWas) {
     const auto counts = tctest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
       KxDbSlope2d probe;
       probe.copyFrom(&target);
-      const Zcad::ErrorStatus es = tctest::ReadInto(probe, bytes);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
       if (es != Zcad::eOk && tctest::Filed(probe) != before) ++failedButChanged;
       return es;
     });

@@ -186,7 +186,7 @@ TEST_F(DefaultStyles, SlopeStyleRecordKeepsItsOwnerAndFailsCleanly) {
   style->close();
 
   KxDbSlope2dStyle back;
-  ASSERT_EQ(tctest::ReadInto(back, good, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(back.ownerId(), owner);
   EXPECT_EQ(back.slopeType(), KxDbSlope2d::kDesign);
   EXPECT_EQ(tctest::Filed(back, db), good);
@@ -198,7 +198,7 @@ TEST_F(DefaultStyles, SlopeStyleRecordKeepsItsOwnerAndFailsCleanly) {
   tctest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSlope2dStyle probe;
     probe.setSlopeType(KxDbSlope2d::kMiningBench);
-    const Zcad::ErrorStatus es = tctest::ReadInto(probe, bytes, db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, db);
     if (es != Zcad::eOk && tctest::Filed(probe, db) != before) ++failedButChanged;
     return es;
   });

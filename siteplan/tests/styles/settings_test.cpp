@@ -117,7 +117,7 @@ TEST(Settings, UpgradeFillsWhatEachOlderVersionLacked) {
     if (c.saved >= 0) values.push_back({L"SavedSettingsVersion", c.saved, nullptr});
     const std::vector<std::uint8_t> bytes = SettingsRecord(values);
     KxDbSettingsGeneral s;
-    ASSERT_EQ(tctest::ReadInto(s, bytes), Zcad::eOk) << c.saved;
+    ASSERT_EQ(kxp::testing::readBytesInto(s, bytes), Zcad::eOk) << c.saved;
     EXPECT_EQ(s.savedSettingsVersion(), c.saved < 0 ? 0 : c.saved);
     s.upgradeDefault(nullptr);
     EXPECT_EQ(s.savedSettingsVersion(), 4) << c.saved;
@@ -144,14 +144,14 @@ TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
   s.setUseStationFormatForDistance(1);
   const std::vector<std::uint8_t> good = tctest::Filed(s);
   KxDbSettingsGeneral back;
-  ASSERT_EQ(tctest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(back), good);
   EXPECT_EQ(back.useStationFormatForDistance(), 1);
 
   // Class version 2: refused, nothing changes.
   KxDbSettingsGeneral kept;
   const std::vector<std::uint8_t> before = tctest::Filed(kept);
-  EXPECT_EQ(tctest::ReadInto(kept, SettingsRecord({{L"SavedSettingsVersion", 3, nullptr}}, 2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, SettingsRecord({{L"SavedSettingsVersion", 3, nullptr}}, 2)), Zcad::eMakeMeProxy);
   EXPECT_EQ(tctest::Filed(kept), before);
   // The base's version after 41 is refused as well.
   std::vector<std::uint8_t> newerBase = SettingsRecord({});
@@ -159,7 +159,7 @@ TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
   kxp::MemoryDwgFiler head;
   probe.ZcDbObject::dwgOutFields(&head);
   newerBase[head.buffer().size()] = 42;
-  EXPECT_EQ(tctest::ReadInto(kept, newerBase), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, newerBase), Zcad::eMakeMeProxy);
   EXPECT_EQ(tctest::Filed(kept), before);
 
   KxDbSettingsTopoplan t;
@@ -172,7 +172,7 @@ TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
       KxDbSettingsTopoplan p;
       const bool general = record == &good;
       const std::vector<std::uint8_t> was = general ? tctest::Filed(g) : tctest::Filed(p);
-      const Zcad::ErrorStatus es = general ? tctest::ReadInto(g, bad) : tctest::ReadInto(p, bad);
+      const Zcad::ErrorStatus es = general ? kxp::testing::readBytesInto(g, bad) : kxp::testing::readBytesInto(p, bad);
       if (es != Zcad::eOk && (general ? tctest::Filed(g) : tctest::Filed(p)) == was) ++unchanged;
       return es;
     });

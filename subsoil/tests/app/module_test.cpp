@@ -465,7 +465,7 @@ TEST_F(GeologyStyleTree, SettingsCopyAndFileEveryValue) {
       EXPECT_EQ(kxp::testing::filedBytes(target), clean);
     }
   }
-  const auto [ok, refused] = gotest::MutateInto<KxDbSettingsGeology>(foreign, 400, 50u);
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbSettingsGeology>(foreign, 400, 50u);
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
 }

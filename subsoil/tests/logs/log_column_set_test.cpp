@@ -214,7 +214,7 @@ TEST(GeologyLogColumnSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
   set.append(NamedColumn(L"ИГЭ", Column::kElement));
   set.append(NamedColumn(L"К", Column::kConsistency));
   set.at(1)->setGap(5.0);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyBoreholeViewColumnSet>(kxp::testing::filedBytes(set), 300, 41u).second,
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeViewColumnSet>(kxp::testing::filedBytes(set), 300, 41u).second,
             0);
 }
 

@@ -85,7 +85,7 @@ TEST(GeologyLogColumnStyle, FilingRoundTripVersionsAndDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(elementBack, kxp::testing::filedBytes(element)), Zcad::eOk);
   EXPECT_EQ(elementBack.width(), 25.0);
 
-  EXPECT_GT(gotest::MutateInto<ColumnStyle>(bytes, 300, 42u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<ColumnStyle>(bytes, 300, 42u).second, 0);
 }
 
 TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
@@ -137,7 +137,7 @@ TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
 
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyBoreholeViewStyle>(bytes, 300, 43u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeViewStyle>(bytes, 300, 43u).second, 0);
 }
 
 class GeologyLogColumnStyleDrawing : public gotest::Drawing {};

@@ -391,7 +391,7 @@ TEST_F(GeologyLogColumns, ElementStyleDefaultsCopiesAndFiling) {
   EXPECT_EQ(upgraded.displayBackground()->name(), CString(L"Подложка элемента"));
   EXPECT_EQ(upgraded.displayStyle2dAt(7), nullptr);
 
-  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 45u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<Style>(bytes, 300, 45u).second, 0);
 }
 
 // --- probe column ---
@@ -525,7 +525,7 @@ TEST_F(GeologyLogColumns, ProbeStyleDefaultsCopiesAndFiling) {
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
   EXPECT_EQ(plain.signGroundNormalSize(), 1.0);
 
-  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 46u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<Style>(bytes, 300, 46u).second, 0);
 }
 
 // --- consistency and groundwater columns ---
@@ -605,7 +605,7 @@ TEST_F(GeologyLogColumns, ConsistencyHatchStyleAndUnopenedElements) {
   EXPECT_EQ(plain.displayHatchPlastic()->hatchName(), CString(L"SOLID"));
   newer[bytes.size() - 4] = 0;
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eOk);
-  EXPECT_GT(gotest::MutateInto<Style>(bytes, 200, 47u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<Style>(bytes, 200, 47u).second, 0);
 }
 
 TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
@@ -682,7 +682,7 @@ TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
   old.insert(old.end(), {0, 0, 0, 0});
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
   EXPECT_EQ(plain.layoutLabel()->count(), 0);
-  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 48u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<Style>(bytes, 300, 48u).second, 0);
 }
 
 // The width, header and own components (after the base's three) of the
@@ -829,7 +829,7 @@ TEST_F(GeologyLogColumns, GraphStyleFilingAndVersions) {
   const auto clean = kxp::testing::filedBytes(plain);
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
-  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 49u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<Style>(bytes, 300, 49u).second, 0);
 }
 
 // --- the whole log ---

@@ -314,7 +314,7 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   KxDbGeologyBoreholeView plain;
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
 
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyBoreholeView>(bytes, 300, 44u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeView>(bytes, 300, 44u).second, 0);
 }
 
 TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {

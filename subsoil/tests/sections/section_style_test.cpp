@@ -152,5 +152,5 @@ TEST_F(GeologySectionStyle, FilingRoundTripsUpgradesOldListsAndRefusesLaterVersi
   EXPECT_EQ(kxp::testing::readBytesInto(back, later.buffer()), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
 
-  EXPECT_GT(gotest::MutateInto<KxDbGeologySectionStyle>(good, 400, 7541u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySectionStyle>(good, 400, 7541u).second, 0);
 }

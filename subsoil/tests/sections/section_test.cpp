@@ -311,12 +311,12 @@ TEST_F(GeologySection, RoundTripAndDamagedRecordsChangeNothing) {
   EXPECT_EQ(back.fragments()[0].lastEntry, 3);
   EXPECT_EQ(back.aquiferBorders().length(), 1);
 
-  EXPECT_GT(gotest::MutateInto<KxDbGeologySection>(good, 1500, 7531u).second, 0);
-  EXPECT_GT(gotest::MutateInto<KxRsGeologySectionPoint>(kxp::testing::filedBytes(*s.pointAt(0, kMain)), 400, 7532u)
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySection>(good, 1500, 7531u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionPoint>(kxp::testing::filedBytes(*s.pointAt(0, kMain)), 400, 7532u)
                 .second, 0);
-  EXPECT_GT(gotest::MutateInto<KxRsGeologySectionBorder>(kxp::testing::filedBytes(*s.borderAt(1, kMain)), 400, 7533u)
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionBorder>(kxp::testing::filedBytes(*s.borderAt(1, kMain)), 400, 7533u)
                 .second, 0);
-  EXPECT_GT(gotest::MutateInto<KxRsGeologySectionStratum>(kxp::testing::filedBytes(*s.stratumAt(0, kMain)), 400,
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionStratum>(kxp::testing::filedBytes(*s.stratumAt(0, kMain)), 400,
                                                           7534u).second, 0);
 }
 

@@ -321,11 +321,11 @@ TEST(GeologyBorehole, RecordsReadTheirVersions) {
 TEST(GeologyBorehole, DamagedRecordsAreReadOrRefusedWithoutChange) {
   KxDbGeologyBorehole b;
   FullBorehole(b);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyBorehole>(kxp::testing::filedBytes(b), 300, 21u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBorehole>(kxp::testing::filedBytes(b), 300, 21u).second, 0);
   KxDbGeologyBoreholeStyle style;
   style.setMarkerSizeType(3);
   style.setMarkerScale(2, 1, 1);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyBoreholeStyle>(kxp::testing::filedBytes(style), 200, 22u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeStyle>(kxp::testing::filedBytes(style), 200, 22u).second, 0);
 }
 
 // --- style ---

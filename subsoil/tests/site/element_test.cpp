@@ -139,11 +139,11 @@ TEST(GeologyClassifiers, DamagedRecordsAreReadOrRefusedWithoutChange) {
   KxDbGeologyElementStyle style;
   KxDbGeologyAquifer aquifer;
   aquifer.setName(CString(L"Горизонт"));
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyClassGeoindex>(kxp::testing::filedBytes(index), 150, 1u).second, 0);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyClassGround>(kxp::testing::filedBytes(ground), 150, 2u).second, 0);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyElement>(kxp::testing::filedBytes(element), 150, 3u).second, 0);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyElementStyle>(kxp::testing::filedBytes(style), 150, 4u).second, 0);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyAquifer>(kxp::testing::filedBytes(aquifer), 150, 5u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyClassGeoindex>(kxp::testing::filedBytes(index), 150, 1u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyClassGround>(kxp::testing::filedBytes(ground), 150, 2u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyElement>(kxp::testing::filedBytes(element), 150, 3u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyElementStyle>(kxp::testing::filedBytes(style), 150, 4u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyAquifer>(kxp::testing::filedBytes(aquifer), 150, 5u).second, 0);
 }
 
 class GeologyElements : public Drawing {

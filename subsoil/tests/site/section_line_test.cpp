@@ -704,7 +704,7 @@ TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
   const auto clean = kxp::testing::filedBytes(later);
   EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbStyleEntity>(*line, 5)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(later), clean);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologySampleLine>(lineBytes, 300, 31u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySampleLine>(lineBytes, 300, 31u).second, 0);
   line->close();
 
   KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId);
@@ -716,7 +716,7 @@ TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
   EXPECT_EQ(kxp::testing::readBytesInto(zero, SlWithVersion<KxDbStyleEntity>(*data, 0)), Zcad::eOk);
   EXPECT_EQ(zero.boreholeCount(), 2);
   EXPECT_EQ(kxp::testing::readBytesInto(dataLater, SlWithVersion<KxDbStyleEntity>(*data, 2)), Zcad::eMakeMeProxy);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
   data->close();
 }
 
@@ -756,7 +756,7 @@ TEST(GeologySectionLineStyle, OlderLayoutsKeepFourComponents) {
   KxDbGeologySampleLineStyle later;
   EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbObjectStyle>(style, 3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(later.stroke(), 10.0);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologySampleLineStyle>(kxp::testing::filedBytes(style), 200, 33u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySampleLineStyle>(kxp::testing::filedBytes(style), 200, 33u).second, 0);
 }
 
 }  // namespace

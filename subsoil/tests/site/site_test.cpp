@@ -253,7 +253,7 @@ TEST_F(GeologySite, DamagedRecordsAreReadOrRefusedWithoutChange) {
   KxDbGeologySite* open = Open();
   const auto good = kxp::testing::filedBytes(*open);
   open->close();
-  const auto [ok, refused] = gotest::MutateInto<KxDbGeologySite>(good, 400, 72u);
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbGeologySite>(good, 400, 72u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }

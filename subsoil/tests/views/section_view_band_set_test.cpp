@@ -271,7 +271,7 @@ TEST(GeologySectionViewBandSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
   FillBands(set, L"a", 0);
   FillBands(set, L"bc", 1);
   set.at(1, 1)->setGap(5.0);
-  EXPECT_GT(gotest::MutateInto<BandSet>(kxp::testing::filedBytes(set), 400, 76u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<BandSet>(kxp::testing::filedBytes(set), 400, 76u).second, 0);
 }
 
 class GeologySectionViewBandSetDrawing : public gotest::Drawing {};

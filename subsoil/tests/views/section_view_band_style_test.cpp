@@ -249,9 +249,9 @@ TEST_F(GeologySectionViewBandStyle, FilingReadsEveryVersionAndPadsShortLists) {
   EXPECT_EQ(padded.displayStyle3dCount(), 5);
   EXPECT_EQ(padded.displayDistance()->name(), CString(L"Расстояния"));
 
-  EXPECT_GT(gotest::MutateInto<SectionBandStyle>(good, 300, 5309u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<SectionBandStyle>(good, 300, 5309u).second, 0);
   BandStyle plain;
-  EXPECT_GT(gotest::MutateInto<BandStyle>(kxp::testing::filedBytes(plain), 200, 4817u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<BandStyle>(kxp::testing::filedBytes(plain), 200, 4817u).second, 0);
 }
 
 TEST_F(GeologySectionViewBandStyle, NewDrawingHasTheThreeBandStylesAndADefaultSetOfOneBand) {

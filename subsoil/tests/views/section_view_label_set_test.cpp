@@ -116,8 +116,8 @@ TEST_F(GeologyViewLabelSet, FilingReadsBothVersionsAndWritesOnlyIds) {
   ASSERT_EQ(kxp::testing::readBytesInto(back, std::vector<std::uint8_t>{0, 0, 0, 0}), Zcad::eOk);
   EXPECT_EQ(back.count(), 0);
 
-  EXPECT_GT(gotest::MutateInto<LabelSet>(bytes, 200, 9043u).second, 0);
-  EXPECT_GT(gotest::MutateInto<LabelSet>(LegacyLabels({{10.0, 101.5}, {25.0, 99.0}}), 300, 6271u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<LabelSet>(bytes, 200, 9043u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<LabelSet>(LegacyLabels({{10.0, 101.5}, {25.0, 99.0}}), 300, 6271u).second, 0);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(GeologyViewLabels, FilingVersionsAndDamage) {
   old.pop_back();
   KxDbGeologyViewLabel legacy;
   EXPECT_EQ(kxp::testing::readBytesInto(legacy, old), Zcad::eOk);
-  EXPECT_GT(gotest::MutateInto<KxDbGeologyViewLabel>(bytes, 200, 2659u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyViewLabel>(bytes, 200, 2659u).second, 0);
 }
 
 }  // namespace

@@ -315,7 +315,7 @@ TEST_F(GeologySectionViewStyle, FilingRoundTripsPadsShortListsAndRefusesLaterVer
   EXPECT_EQ(padded.displayBottomAxeLine()->visible(), 1);
   EXPECT_EQ(padded.displayFaultGrid()->name(), CString(L"Линии сбросов"));
 
-  EXPECT_GT(gotest::MutateInto<ViewStyle>(good, 400, 3391u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<ViewStyle>(good, 400, 3391u).second, 0);
 }
 
 }  // namespace

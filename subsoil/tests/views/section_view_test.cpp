@@ -431,7 +431,7 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
     EXPECT_EQ(kxp::testing::readBytesInto(refused, record(b.version, b.horizontal)), b.es) << b.horizontal;
     EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
   }
-  EXPECT_GT(gotest::MutateInto<KxDbGeologySectionView>(bytes, 300, 76u).second, 0);
+  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySectionView>(bytes, 300, 76u).second, 0);
 }
 
 }  // namespace

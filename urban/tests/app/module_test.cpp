@@ -156,7 +156,7 @@ TEST_F(UrbanModule, NewDrawingGetsTheCivilBranchAndSettings) {
   }
   EXPECT_EQ(Styles().styleType(Styles().styleRoot(KxCv::kStyleCommonTable, db)), KxCv::kStyleCommonTable);
   EXPECT_EQ(Styles().styleType(civil), KxCv::kStyleCivilRoot);
-  const ZcDbObjectId line = cvtest::AppendToModelSpace(db, new ZcDbLine());
+  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(db, new ZcDbLine());
   EXPECT_EQ(Styles().styleType(line), KxCv::kStyleUnknown);
   EXPECT_EQ(M::styleTypeString(KxCv::kStyleCivilRoot), CString(L"Неизвестный стиль"));
   EXPECT_EQ(M::styleTypeString(KxCv::kStyleTableLandscape),
@@ -240,7 +240,7 @@ TEST_F(UrbanModule, SettingsValuesAndRecord) {
   EXPECT_EQ(s.layerName(KxCv::kObjectTableLandscape), CString(L"L"));
   const std::vector<std::uint8_t> good = cvtest::Filed(s);
   KxDbSettingsCivil back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.layerName(KxCv::kObjectTableLandscape), CString(L"L"));
   EXPECT_EQ(back.useStationFormatForDistance(), 3);
   EXPECT_EQ(cvtest::Filed(back), good);
@@ -248,11 +248,11 @@ TEST_F(UrbanModule, SettingsValuesAndRecord) {
   std::vector<std::uint8_t> newer = good;
   newer[newer.size() - 4] = 2;
   KxDbSettingsCivil kept;
-  EXPECT_EQ(cvtest::ReadInto(kept, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, newer), Zcad::eMakeMeProxy);
   const std::vector<std::uint8_t> fresh = cvtest::Filed(kept);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSettingsCivil target;
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target), fresh);
     }
@@ -293,7 +293,7 @@ TEST_F(UrbanModule, ObjectManagerLayersAndSchedules) {
   EXPECT_EQ(Objects().getObjectArray(KxCv::kObjectTablePavement, ids, db), 0);
   auto* schedule = new KxDbTableDataCivilCommonPavement();
   schedule->setName(L"Площадки двора");
-  cvtest::AppendToModelSpace(db, schedule);
+  kxp::testing::AppendToModelSpace(db, schedule);
   EXPECT_EQ(Objects().getObjectArray(KxCv::kObjectTablePavement, ids, db), 1);
   EXPECT_EQ(ids.length(), 1);
   EXPECT_EQ(Objects().isNameExists(KxCv::kObjectTablePavement, L"площадки ДВОРА", db), 1);
@@ -355,7 +355,7 @@ struct FenceCounter : ZcDbObjectReactor {
 
 TEST_F(UrbanModule, TileModeSwitchRefreshesFencesOnceAfterTheCommand) {
   ZcDbDatabase* db = OpenDrawing()->database();
-  const ZcDbObjectId fence = cvtest::AppendToModelSpace(db, new KxDb3dFence());
+  const ZcDbObjectId fence = kxp::testing::AppendToModelSpace(db, new KxDb3dFence());
   FenceCounter counter;
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, fence, ZcDb::kForRead), Zcad::eOk);

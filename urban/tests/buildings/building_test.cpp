@@ -115,7 +115,7 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   const std::vector<std::uint8_t> good = cvtest::Filed(*b);
 
   KxDbBuilding back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), good);
   ASSERT_EQ(back.apertureCount(), 2);
   EXPECT_EQ(back.aperturePorchColor(1), porch.entityColor());
@@ -156,13 +156,13 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   std::vector<std::uint8_t> newer = good;
   ASSERT_EQ(newer[hostPart.buffer().size()], 7);
   newer[hostPart.buffer().size()] = 8;
-  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 85u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbBuilding target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target), before);
     }
@@ -222,7 +222,7 @@ TEST(Building, OlderRecordsAndDxf) {
   };
   KxDbBuilding back;
   ZcDbObjectId keep = back.getBuildingLineTypeId();
-  ASSERT_EQ(cvtest::ReadInto(back, v5(1)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, v5(1)), Zcad::eOk);
   EXPECT_EQ(back.apertureCount(), 1);
   EXPECT_EQ(back.apertureAt(0)->side, 1);
   EXPECT_EQ(back.houseColor().colorIndex(), 5);
@@ -231,7 +231,7 @@ TEST(Building, OlderRecordsAndDxf) {
   const auto [ok5, refused5] = kxp::testing::mutateRecord(v5(1), 150, 805u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbBuilding target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bad);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target), before);
     }
@@ -241,7 +241,7 @@ TEST(Building, OlderRecordsAndDxf) {
   (void)ok5;
   // Arrays of unequal lengths are refused and change nothing.
   const std::vector<std::uint8_t> before = cvtest::Filed(back);
-  EXPECT_NE(cvtest::ReadInto(back, v5(2)), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(back, v5(2)), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), before);
 
   // Versions 1 to 4: the old layout; raw colours in 1 to 3, common widths
@@ -303,7 +303,7 @@ TEST(Building, OlderRecordsAndDxf) {
   for (int version = 1; version <= 4; ++version) {
     KxDbBuilding v;
     const std::vector<std::uint8_t> bytes = old(version);
-    ASSERT_EQ(cvtest::ReadInto(v, bytes), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(v, bytes), Zcad::eOk) << version;
     ASSERT_EQ(v.apertureCount(), 1);
     EXPECT_EQ(v.floorNum(), 5);
     EXPECT_EQ(v.roofColor().colorIndex(), 4) << version;
@@ -318,7 +318,7 @@ TEST(Building, OlderRecordsAndDxf) {
     const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 150, 85u + version, [&](const std::vector<std::uint8_t>& bad) {
       KxDbBuilding target;
       const std::vector<std::uint8_t> before = cvtest::Filed(target);
-      const Zcad::ErrorStatus es = cvtest::ReadInto(target, bad);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
       if (es != Zcad::eOk) {
         EXPECT_EQ(cvtest::Filed(target), before);
       }

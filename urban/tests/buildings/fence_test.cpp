@@ -343,7 +343,7 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   f->setDistBetWeenLines(4.0);
   const std::vector<std::uint8_t> good = cvtest::Filed(*f);
   KxDb3dFence back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), good);
   EXPECT_EQ(back.countGates(), 1);
   EXPECT_EQ(back.distBetWeenLines(), 4.0);
@@ -359,7 +359,7 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   ZcGeDwgIO::outFields(&v1, params);
   ZcGeDwgIO::outFields(&v1, widths);
   KxDb3dFence old;
-  ASSERT_EQ(cvtest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.heightFence(), 3.0);
   EXPECT_EQ(old.gateWidthByIndex(0), 1.5);
   EXPECT_EQ(old.distBetWeenLines(), 3.0);
@@ -372,7 +372,7 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   ZcGeDwgIO::outFields(&bad, params);
   ZcGeDwgIO::outFields(&bad, ZcArray<double>());
   const std::vector<std::uint8_t> before = cvtest::Filed(old);
-  EXPECT_NE(cvtest::ReadInto(old, bad.buffer()), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(old, bad.buffer()), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(old), before);
 
   kxp::ResbufDxfFiler out;
@@ -386,7 +386,7 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   const auto [okCount, refused] = kxp::testing::mutateRecord(good, 300, 59u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDb3dFence target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target), before);
     }

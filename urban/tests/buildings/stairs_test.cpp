@@ -253,7 +253,7 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
   s.set(2, 7, 1.2);
   const std::vector<std::uint8_t> good = cvtest::Filed(s);
   KxDbStairs back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), good);
   EXPECT_EQ(back.description(), CString(L"Спуск"));
 
@@ -264,11 +264,11 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
   std::vector<std::uint8_t> v1(good.begin(), good.end() - 1);  // the trailing Boolean
   ASSERT_EQ(v1[at], 2);
   v1[at] = 1;
-  ASSERT_EQ(cvtest::ReadInto(back, v1), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, v1), Zcad::eOk);
   EXPECT_EQ(back.isDrawSubstrate(), 1);
   std::vector<std::uint8_t> v3 = good;
   v3[at] = 3;
-  EXPECT_EQ(cvtest::ReadInto(back, v3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, v3), Zcad::eMakeMeProxy);
 
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(s.dxfOutFields(&out), Zcad::eOk);
@@ -281,7 +281,7 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 53u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbStairs target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target), before);
     }

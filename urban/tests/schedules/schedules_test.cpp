@@ -68,7 +68,7 @@ protected:
       EXPECT_EQ(hatch->setXData(data), Zcad::eOk);
       zcutRelRb(data);
     }
-    return cvtest::AppendToModelSpace(m_doc->database(), hatch);
+    return kxp::testing::AppendToModelSpace(m_doc->database(), hatch);
   }
 
   static resbuf* Pavement(const wchar_t* type, const wchar_t* name, int position, const wchar_t* note) {
@@ -155,7 +155,7 @@ TEST_F(Schedules, PavementSumsTheHatchAreasOfOnePosition) {
   resbuf* data = Pavement(L"А", L"Линия", 8, L"");
   line->setXData(data);
   zcutRelRb(data);
-  cvtest::AppendToModelSpace(m_doc->database(), line);
+  kxp::testing::AppendToModelSpace(m_doc->database(), line);
 
   Pave table;
   EXPECT_EQ(table.approximateItemCount(), 2);
@@ -213,13 +213,13 @@ TEST_F(Schedules, RecordsKeepTheBaseAndRefuseNewerVersions) {
   table.setName(L"Своя");
   const std::vector<std::uint8_t> good = cvtest::Filed(table);
   Pave back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.name(), CString(L"Своя"));
   std::vector<std::uint8_t> newer = good;
   newer[newer.size() - 4] = 2;
-  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   std::vector<std::uint8_t> cut(good.begin(), good.end() - 2);
-  EXPECT_NE(cvtest::ReadInto(back, cut), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(back, cut), Zcad::eOk);
 }
 
 }  // namespace

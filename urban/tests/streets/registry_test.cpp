@@ -28,7 +28,7 @@ protected:
       street->appendVertex(v);
     }
     street->setEndExtended(endExtended);
-    return cvtest::AppendToModelSpace(m_doc->database(), street);
+    return kxp::testing::AppendToModelSpace(m_doc->database(), street);
   }
 
   ZcApDocument* m_doc = nullptr;
@@ -40,8 +40,8 @@ TEST_F(StreetRegistry, RegistersOnlyStreetsThatCanJoin) {
   const ZcDbObjectId same = AddStreet({ZcGePoint3d(5, 5, 0), ZcGePoint3d(5, 5, 0)});
   const ZcDbObjectId sameExtended =
       AddStreet({ZcGePoint3d(5, 5, 0), ZcGePoint3d(5, 5, 0), ZcGePoint3d(9, 9, 0)}, true);
-  const ZcDbObjectId line = cvtest::AppendToModelSpace(m_doc->database(), new ZcDbLine(ZcGePoint3d(), ZcGePoint3d(1, 1, 0)));
-  const ZcDbObjectId street3d = cvtest::AppendToModelSpace(m_doc->database(), new KxDbStreet3D());
+  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(m_doc->database(), new ZcDbLine(ZcGePoint3d(), ZcGePoint3d(1, 1, 0)));
+  const ZcDbObjectId street3d = kxp::testing::AppendToModelSpace(m_doc->database(), new KxDbStreet3D());
   const ZcDbObjectId erased = AddStreet({ZcGePoint3d(0, 0, 0)});
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, erased, ZcDb::kForWrite), Zcad::eOk);

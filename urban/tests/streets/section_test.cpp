@@ -155,14 +155,14 @@ TEST(StreetSection, DrawingFilingRoundTripsAndRefusesDamage) {
   const KxRsStreetSection rich = RichSet();
   const Bytes good = cvtest::Filed(rich);
   KxRsStreetSection back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   ASSERT_EQ(back.numSections(), 2);
   EXPECT_EQ(back.getSectionAt(0), rich.getSectionAt(0));
   EXPECT_EQ(back.getSectionAt(1), rich.getSectionAt(1));
 
   KxRsStreetSection kept = RichSet();
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 47u, [&](const Bytes& bytes) {
-    const Zcad::ErrorStatus es = cvtest::ReadInto(kept, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(kept, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(kept.numSections(), 2);
       EXPECT_EQ(kept.getSectionAt(0), rich.getSectionAt(0));

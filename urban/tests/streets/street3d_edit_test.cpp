@@ -220,7 +220,7 @@ class Street3DGripDimensions : public cvtest::ModuleFixture {};
 
 TEST_F(Street3DGripDimensions, MeasureAndFollowTheDrag) {
   ZcDbDatabase* db = cvtest::OpenDrawing()->database();
-  const ZcDbObjectId id = cvtest::AppendToModelSpace(
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(
       db, E3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, 40)}, 1, 5.0).release());
   KxDbStreet3D* street = nullptr;
   ASSERT_EQ(zcdbOpenObject(street, id, ZcDb::kForRead), Zcad::eOk);

@@ -91,9 +91,9 @@ protected:
   void SetUp() override {
     cvtest::ModuleFixture::SetUp();
     m_db = cvtest::OpenDrawing()->database();
-    m_main = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)}));
+    m_main = kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)}));
     // From the north down to the main street's axis; its end rounds with 6.
-    m_side = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 60), ZcGePoint2d(50, 0)}, 6.0));
+    m_side = kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 60), ZcGePoint2d(50, 0)}, 6.0));
     addAllStreetId(m_main);
     addAllStreetId(m_side);
     J3Search(m_main);
@@ -328,7 +328,7 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
 
 TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
   // A wider street running on from the main street's end.
-  const ZcDbObjectId next = cvtest::AppendToModelSpace(
+  const ZcDbObjectId next = kxp::testing::AppendToModelSpace(
       m_db, J3Street({ZcGePoint2d(100, 0), ZcGePoint2d(180, 0)}, 0.0, 0, 1.5, L"Wide"));
   addAllStreetId(next);
   J3Search(m_main);
@@ -372,7 +372,7 @@ TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
 TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
   // From the main street's axis southwards, its start rounded with 6.
   const ZcDbObjectId south =
-      cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(20, 0), ZcGePoint2d(20, -50)}, 6.0));
+      kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(20, 0), ZcGePoint2d(20, -50)}, 6.0));
   addAllStreetId(south);
   J3Search(south);
   KxDbStreet3D* s = nullptr;
@@ -438,8 +438,8 @@ TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
 }
 
 TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {
-  const ZcDbObjectId quiet = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 200), ZcGePoint2d(100, 200)}));
-  const ZcDbObjectId tee = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 260), ZcGePoint2d(50, 200)}, 6));
+  const ZcDbObjectId quiet = kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 200), ZcGePoint2d(100, 200)}));
+  const ZcDbObjectId tee = kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 260), ZcGePoint2d(50, 200)}, 6));
   addAllStreetId(quiet);
   addAllStreetId(tee);
   J3Search(tee);  // only the joining street searches
@@ -457,7 +457,7 @@ TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {
 }
 
 TEST_F(Street3DJunction, AStreetEndingOnItsOwnFirstSegmentLeavesItsOwnGap) {
-  const ZcDbObjectId loop = cvtest::AppendToModelSpace(
+  const ZcDbObjectId loop = kxp::testing::AppendToModelSpace(
       m_db, J3Street({ZcGePoint2d(0, 300), ZcGePoint2d(100, 300), ZcGePoint2d(100, 360), ZcGePoint2d(40, 360),
                       ZcGePoint2d(40, 300)}));
   addAllStreetId(loop);
@@ -498,14 +498,14 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
   const std::vector<std::uint8_t> good = cvtest::Filed(*side, m_db);
   side->close();
   KxDbStreet3D back;
-  ASSERT_EQ(cvtest::ReadInto(back, good, m_db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, m_db), Zcad::eOk);
   EXPECT_EQ(back.getEndId(), m_main);
   EXPECT_EQ(back.getEndDirection(), 1);
   EXPECT_EQ(back.getLeftEnd(2), ZcGePoint3d(50 + 6.0 + 8.0, 6.0, -std::tan(0.015) * 6.0));
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbStreet3D target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target, m_db);
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes, m_db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, m_db);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target, m_db), before);
     }
@@ -516,7 +516,7 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
 }
 
 TEST_F(Street3DJunction, AClosedLoopRunsOnOverItsSecondVertex) {
-  const ZcDbObjectId loop = cvtest::AppendToModelSpace(
+  const ZcDbObjectId loop = kxp::testing::AppendToModelSpace(
       m_db, J3Street({ZcGePoint2d(0, 400), ZcGePoint2d(100, 400), ZcGePoint2d(100, 460), ZcGePoint2d(0, 460),
                       ZcGePoint2d(0, 400)}));
   addAllStreetId(loop);

@@ -194,7 +194,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   const std::vector<std::uint8_t> good = cvtest::Filed(*street);
 
   KxDbStreet3D back;
-  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), good);
   ASSERT_EQ(back.vertexCount(), 3);
   EXPECT_EQ(back.getVertexAt(-2), back.getVertexAt(2));
@@ -208,7 +208,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
 
   // A default street: counts 0, showVertex 1, no cross-section.
   KxDbStreet3D empty, emptyBack;
-  ASSERT_EQ(cvtest::ReadInto(emptyBack, cvtest::Filed(empty)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(emptyBack, cvtest::Filed(empty)), Zcad::eOk);
   EXPECT_EQ(emptyBack.getShowVertex(), 1);
   EXPECT_EQ(emptyBack.getSection().numSections(), 0);
 
@@ -218,7 +218,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   std::vector<std::uint8_t> newer = good;
   ASSERT_EQ(newer[hostPart.buffer().size()], 1);
   newer[hostPart.buffer().size()] = 2;
-  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
   // Damaged records: a clear status and nothing half-read.
@@ -226,7 +226,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
     KxDbStreet3D target;
     target.setSection(S3Sections());
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
       EXPECT_EQ(cvtest::Filed(target), before);
     }
@@ -246,7 +246,7 @@ TEST(Street3D, ColoursAreFiledAsFortyByteBlocks) {
   const std::vector<std::uint8_t> five = cvtest::Filed(*street);
   EXPECT_EQ(five.size(), four.size() + 40);
   KxDbStreet3D back;
-  ASSERT_EQ(cvtest::ReadInto(back, five), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, five), Zcad::eOk);
   EXPECT_EQ(back.getOffsetColorAt(2), rgb);
   EXPECT_EQ(back.getOffsetColorAt(4), rgb);
 }
@@ -327,7 +327,7 @@ TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
   };
   EXPECT_FALSE(hasCenter());
   KxDbStreet3D* raw = street.release();
-  const ZcDbObjectId id = cvtest::AppendToModelSpace(doc->database(), raw);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(doc->database(), raw);
   EXPECT_TRUE(hasCenter());
   KxDbStreet3D* inDb = nullptr;
   ASSERT_EQ(zcdbOpenObject(inDb, id, ZcDb::kForRead), Zcad::eOk);
@@ -357,7 +357,7 @@ TEST(Street3D, ReadsTheFiledFixtureOfVersionOne) {
   ASSERT_EQ(street.KxDbCurve::dwgOutFields(&hostPart), Zcad::eOk);
   std::vector<std::uint8_t> record = hostPart.buffer();
   record.insert(record.end(), own.begin(), own.end());
-  ASSERT_EQ(cvtest::ReadInto(street, record), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(street, record), Zcad::eOk);
   ASSERT_EQ(street.vertexCount(), 3);
   EXPECT_EQ(street.getVertexAt(1)->getVertex(), ZcGePoint3d(40, 10, 0));
   EXPECT_EQ(street.getVertexAt(1)->getJoinType(), KxRsStreetVertex::kJoinRound);

@@ -102,7 +102,7 @@ protected:
   void SetUp() override {
     cvtest::ModuleFixture::SetUp();
     m_db = cvtest::OpenDrawing()->database();
-    m_id = cvtest::AppendToModelSpace(
+    m_id = kxp::testing::AppendToModelSpace(
         m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(50, 0, 3, 2, 10.0, 1), EdVertex(50, 60, 3, 2)}));
   }
   void TearDown() override {
@@ -462,7 +462,7 @@ TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
 
 TEST_F(StreetEdit, StalePartnersAreDroppedWhenTheStreetIsNextWritten) {
   const ZcDbObjectId side =
-      cvtest::AppendToModelSpace(m_db, EdStreet({EdVertex(20, 40, 2, 1), EdVertex(20, 0, 2, 1)}));
+      kxp::testing::AppendToModelSpace(m_db, EdStreet({EdVertex(20, 40, 2, 1), EdVertex(20, 0, 2, 1)}));
   addAllStreetId(m_id);
   addAllStreetId(side);
   EdSearch(m_id);
@@ -499,7 +499,7 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
   // A street leaving westwards from the main street's start, searched
   // first: the two starts meet head to head.
   const ZcDbObjectId next =
-      cvtest::AppendToModelSpace(m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(-60, 0, 3, 2)}));
+      kxp::testing::AppendToModelSpace(m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(-60, 0, 3, 2)}));
   addAllStreetId(next);
   addAllStreetId(m_id);
   for (int pass = 0; pass < 2; ++pass) {
@@ -590,9 +590,9 @@ TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
     dx += 1000.0;
     const double radius = c.rounded ? 10.0 : 0.0;
     const int join = c.rounded ? 1 : 0;
-    const ZcDbObjectId a = cvtest::AppendToModelSpace(
+    const ZcDbObjectId a = kxp::testing::AppendToModelSpace(
         m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)}));
-    const ZcDbObjectId b = cvtest::AppendToModelSpace(
+    const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
         m_db, c.reversed ? EdStreet({EdVertex(dx + 100, 60, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)})
                          : EdStreet({EdVertex(dx + 100, 0, 3, 2, radius, join), EdVertex(dx + 100, 60, 3, 2)}));
     addAllStreetId(a);
@@ -774,9 +774,9 @@ TEST_F(StreetEdit, StreetsOfDifferentWidthsMeetingEndToEndShareTheOutline) {
   for (int bFirst = 0; bFirst < 2; ++bFirst) {
     SCOPED_TRACE(bFirst);
     const double dx = 20000.0 + 1000.0 * bFirst;
-    const ZcDbObjectId a = cvtest::AppendToModelSpace(
+    const ZcDbObjectId a = kxp::testing::AppendToModelSpace(
         m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, 10.0, 1)}));
-    const ZcDbObjectId b = cvtest::AppendToModelSpace(
+    const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
         m_db, EdStreet({EdVertex(dx + 100, 0, 4, 2, 10.0, 1), EdVertex(dx + 100, 60, 4, 2)}));
     addAllStreetId(a);
     addAllStreetId(b);

@@ -68,9 +68,9 @@ protected:
     m_doc = cvtest::OpenDrawing();
     m_db = m_doc->database();
     // Main street along x, lane 4 and walk 3 on both sides.
-    m_main = cvtest::AppendToModelSpace(m_db, JStreet({JVertex(0, 0, 4, 3), JVertex(100, 0, 4, 3)}));
+    m_main = kxp::testing::AppendToModelSpace(m_db, JStreet({JVertex(0, 0, 4, 3), JVertex(100, 0, 4, 3)}));
     // A side street from the north ending on the main street's axis.
-    m_side = cvtest::AppendToModelSpace(m_db, JStreet({JVertex(50, 60, 3, 2), JVertex(50, 0, 3, 2)}, 6.0));
+    m_side = kxp::testing::AppendToModelSpace(m_db, JStreet({JVertex(50, 60, 3, 2), JVertex(50, 0, 3, 2)}, 6.0));
     addAllStreetId(m_main);
     addAllStreetId(m_side);
     JSearch(m_main);
@@ -180,7 +180,7 @@ TEST_F(StreetJunction, AStartOnItsOwnAxisReportsItsCouplingNames) {
                               JVertex(0, 200, 4, 3), JVertex(100, 200, 4, 3)},
                              6.0);
   loop->setNameOffsetCouplingAt(2, CString(L"Газон"));
-  const ZcDbObjectId id = cvtest::AppendToModelSpace(m_db, loop);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(m_db, loop);
   addAllStreetId(id);
   std::wstring printed;
   const kxp::CommandLineSink old = kxp::SetCommandLineSink([&](const std::wstring& t) { printed += t; });

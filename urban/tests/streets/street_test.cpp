@@ -145,7 +145,7 @@ TEST(Street, EmptyStreetRoundTripsWithItsVertexShown) {
   KxDbStreet empty;
   KxDbStreet back;
   back.setShowVertex(false);
-  ASSERT_EQ(cvtest::ReadInto(back, cvtest::Filed(empty)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, cvtest::Filed(empty)), Zcad::eOk);
   EXPECT_TRUE(back.getShowVertex());
   EXPECT_EQ(back.vertexCount(), 0);
   EXPECT_EQ(back.getWidthNum(), 0);
@@ -156,7 +156,7 @@ TEST(Street, FullStreetReadsBackFieldByField) {
   KxDbStreet s;
   FillStreet(s);
   KxDbStreet back;
-  ASSERT_EQ(cvtest::ReadInto(back, cvtest::Filed(s)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, cvtest::Filed(s)), Zcad::eOk);
   EXPECT_EQ(back.vertexCount(), 3);
   EXPECT_EQ(back.getWidthNum(), 4);
   EXPECT_EQ(back.vertexAt(1)->getRadius(), 12.0);
@@ -243,14 +243,14 @@ TEST(Street, VersionOneNamesFollowTheOffsetLineCount) {
     o.lines = c.lines;
     o.vertices = {{ZcGePoint3d(0, 0, 0), 2.0}, {ZcGePoint3d(10, 0, 0), 3.0}};
     KxDbStreet s;
-    ASSERT_EQ(cvtest::ReadInto(s, OldRecord(o)), Zcad::eOk) << c.lines;
+    ASSERT_EQ(kxp::testing::readBytesInto(s, OldRecord(o)), Zcad::eOk) << c.lines;
     EXPECT_EQ(Names(s), CString(c.names)) << c.lines;
     EXPECT_EQ(s.offsetCouplingNameCount(), s.offsetNameCount());
   }
   OldStreet none;  // no vertices: the two names alone, radii kept
   KxDbStreet s;
   s.setLeftStartRadius(9.0);
-  ASSERT_EQ(cvtest::ReadInto(s, OldRecord(none)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(s, OldRecord(none)), Zcad::eOk);
   EXPECT_EQ(Names(s), CString(L"Ось, Проезд"));
   EXPECT_EQ(s.getLeftStartRadius(), 9.0);
 }
@@ -262,7 +262,7 @@ TEST(Street, VersionOneRadiiComeFromTheEndVertices) {
   o.vertices = {{ZcGePoint3d(0, 0, 0), 2.0}, {ZcGePoint3d(10, 0, 0), 3.0}, {ZcGePoint3d(20, 0, 0), 4.0},
                 {ZcGePoint3d(30, 0, 0), 5.0}};
   KxDbStreet plain;
-  ASSERT_EQ(cvtest::ReadInto(plain, OldRecord(o)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(plain, OldRecord(o)), Zcad::eOk);
   EXPECT_EQ(plain.getLeftStartRadius(), 2.0);
   EXPECT_EQ(plain.getRightStartRadius(), 2.0);
   EXPECT_EQ(plain.getLeftEndRadius(), 5.0);
@@ -270,7 +270,7 @@ TEST(Street, VersionOneRadiiComeFromTheEndVertices) {
   o.endExtended = true;
   o.startExtended = true;
   KxDbStreet extended;
-  ASSERT_EQ(cvtest::ReadInto(extended, OldRecord(o)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(extended, OldRecord(o)), Zcad::eOk);
   EXPECT_EQ(extended.getLeftStartRadius(), 2.0);
   EXPECT_EQ(extended.getRightStartRadius(), 2.0);
   EXPECT_EQ(extended.getLeftEndRadius(), 4.0);
@@ -286,7 +286,7 @@ TEST(Street, OlderColoursAreReadAsData) {
     o.version = version;
     o.colourWords = version == 3 ? std::vector<std::uint32_t>{red, rgb} : std::vector<std::uint32_t>{red, rgb, junk};
     KxDbStreet s;
-    ASSERT_EQ(cvtest::ReadInto(s, OldRecord(o)), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(s, OldRecord(o)), Zcad::eOk) << version;
     EXPECT_EQ(s.getOffsetColorAt(0).colorIndex(), 1) << version;
     EXPECT_TRUE(s.getOffsetColorAt(1).isByColor()) << version;
     EXPECT_EQ(s.getOffsetColorAt(1).blue(), 30) << version;
@@ -307,14 +307,14 @@ TEST(Street, VersionZeroClearsAndNewerVersionsAreRefused) {
   kxp::MemoryDwgFiler f;
   probe.KxDbCurve::dwgOutFields(&f);
   f.writeUInt32(5);
-  EXPECT_EQ(cvtest::ReadInto(s, f.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(s, f.buffer()), Zcad::eMakeMeProxy);
   EXPECT_EQ(static_cast<int>(Zcad::eMakeMeProxy), 301);
   EXPECT_EQ(cvtest::Filed(s), before);
 
   kxp::MemoryDwgFiler zero;
   probe.KxDbCurve::dwgOutFields(&zero);
   zero.writeUInt32(0);
-  ASSERT_EQ(cvtest::ReadInto(s, zero.buffer()), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(s, zero.buffer()), Zcad::eOk);
   EXPECT_EQ(s.vertexCount(), 0);
   EXPECT_EQ(s.offsetNameCount(), 0);
   EXPECT_EQ(s.getRightEndRadius(), 8.0);  // scalars stay
@@ -333,7 +333,7 @@ TEST(Street, DamagedRecordsAreRefusedWithoutAChange) {
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 500, 82u, [&](const Bytes& bytes) {
       KxDbStreet target;
       FillStreet(target);
-      const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
       if (es != Zcad::eOk) {
         EXPECT_EQ(cvtest::Filed(target), before);
       }
@@ -349,7 +349,7 @@ TEST(Street, DamagedRecordsAreRefusedWithoutAChange) {
   bad.appendVertex(NewVertex(9, 0, 2));
   bad.setLeftEndVertex(1, -5);
   KxDbStreet target;
-  EXPECT_NE(cvtest::ReadInto(target, cvtest::Filed(bad)), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(target, cvtest::Filed(bad)), Zcad::eOk);
   EXPECT_EQ(target.vertexCount(), 0);
 }
 

@@ -1,12 +1,14 @@
 // Test support of the modules' record tests: the bytes an object files
-// through a memory filer, reading such bytes into an object, and a
-// deterministic mutation lane over a good record. Header-only.
+// through a memory filer, reading such bytes (or a first part of them) into
+// an object, and a deterministic mutation lane over a good record.
+// Header-only.
 #pragma once
 
 #include <db/MemoryDwgFiler.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -26,6 +28,14 @@ template <class T>
 Zcad::ErrorStatus readBytesInto(T& obj, const std::vector<std::uint8_t>& bytes,
                                 ZcDb::FilerType type = ZcDb::kCopyFiler, ZcDbDatabase* db = nullptr) {
   kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), type, db);
+  return obj.dwgInFields(&in);
+}
+
+// Reads only the first `size` bytes (all of them when there are fewer) through
+// a copy filer: a record cut short.
+template <class T>
+Zcad::ErrorStatus readBytesInto(T& obj, const std::vector<std::uint8_t>& bytes, std::size_t size) {
+  kxp::MemoryDwgFiler in(bytes.data(), std::min(size, bytes.size()), ZcDb::kCopyFiler, nullptr);
   return obj.dwgInFields(&in);
 }
 
@@ -52,6 +62,22 @@ std::pair<int, int> mutateRecord(const std::vector<std::uint8_t>& good, int roun
     (read(bad) == Zcad::eOk ? ok : refused)++;
   }
   return {ok, refused};
+}
+
+// The mutation lane over fresh objects of type T: each damaged copy of
+// `good` is read into a new T, and a refused copy leaves it as it was built.
+// The counts of accepted and refused copies.
+template <class T>
+std::pair<int, int> mutateIntoFresh(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  return mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    T target;
+    const auto clean = filedBytes(target);
+    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(filedBytes(target), clean);
+    }
+    return es;
+  });
 }
 
 }  // namespace kxp::testing

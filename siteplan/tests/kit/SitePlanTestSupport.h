@@ -36,11 +36,6 @@ std::vector<std::uint8_t> Filed(const T& obj, ZcDbDatabase* db = nullptr) {
   return kxp::testing::filedBytes(obj, ZcDb::kCopyFiler, db);
 }
 
-template <class T>
-Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDbDatabase* db = nullptr) {
-  return kxp::testing::readBytesInto(obj, bytes, ZcDb::kCopyFiler, db);
-}
-
 // A dictionary under a key of a dictionary, made when missing.
 inline ZcDbObjectId SubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
   ZcDbDictionary* parent = nullptr;

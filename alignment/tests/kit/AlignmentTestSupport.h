@@ -55,11 +55,6 @@ std::vector<std::uint8_t> Filed(const T& obj) {
   return kxp::testing::filedBytes(obj);
 }
 
-template <class T>
-Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes) {
-  return kxp::testing::readBytesInto(obj, bytes);
-}
-
 // The mutation lane of the record tests (every truncation, then `rounds`
 // variants with 1 to 4 bytes changed): (accepted, refused) counts.
 template <class Read>

@@ -50,11 +50,6 @@ std::vector<std::uint8_t> Filed(const T& obj) {
   return kxp::testing::filedBytes(obj);
 }
 
-template <class T>
-Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes) {
-  return kxp::testing::readBytesInto(obj, bytes);
-}
-
 // A unique file path in the temporary directory.
 inline std::wstring TempFile(const std::string& name) {
   static int serial = 0;

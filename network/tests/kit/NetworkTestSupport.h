@@ -104,12 +104,6 @@ std::vector<std::uint8_t> Filed(const T& obj, ZcDb::FilerType type = ZcDb::kCopy
   return kxp::testing::filedBytes(obj, type, db);
 }
 
-template <class T>
-Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDb::FilerType type = ZcDb::kCopyFiler,
-                           ZcDbDatabase* db = nullptr) {
-  return kxp::testing::readBytesInto(obj, bytes, type, db);
-}
-
 // The mutation lane of the record tests (every truncation, then `rounds`
 // variants with 1 to 4 bytes changed): (accepted, refused) counts.
 template <class Read>

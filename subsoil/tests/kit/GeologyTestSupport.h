@@ -67,19 +67,4 @@ protected:
   }
 };
 
-// Damaged copies of a good record read into fresh objects: each is read or
-// refused, and a refused one leaves the object as it was built.
-template <class T>
-std::pair<int, int> MutateInto(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
-  return kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
-    T target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
-}
-
 }  // namespace gotest

@@ -30,19 +30,9 @@ protected:
   ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxUrbanModel20.zrx"}) {}
 };
 
-// Appends an entity to the model space of a database and closes it.
-inline ZcDbObjectId AppendToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity) {
-  return kxp::testing::AppendToModelSpace(db, entity);
-}
-
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj, ZcDbDatabase* db = nullptr) {
   return kxp::testing::filedBytes(obj, ZcDb::kCopyFiler, db);
-}
-
-template <class T>
-Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDbDatabase* db = nullptr) {
-  return kxp::testing::readBytesInto(obj, bytes, ZcDb::kCopyFiler, db);
 }
 
 // Deletes what a capturing draw made: its entities are the caller's.

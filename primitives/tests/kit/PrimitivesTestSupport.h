@@ -1,9 +1,11 @@
-// Shared helpers of the primitives tests: drawings to work in and the module
-// loaded the way the host loads it (from the test kit).
+// Shared helpers of the primitives tests: drawings to work in, the module
+// loaded the way the host loads it and records filed and read (from the
+// platform's test kit).
 #pragma once
 
 #include <ap/testing/Drawings.h>
 #include <ap/testing/ModuleEnvironment.h>
+#include <db/testing/RecordTesting.h>
 
 namespace prtest {
 

@@ -24,19 +24,4 @@ void ExpectLaterVersionRefused(const std::vector<std::uint8_t>& later) {
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 }
 
-// Damaged copies of `good` read into fresh objects; a failed read leaves the
-// object as it was built. The counts of accepted and refused copies.
-template <class T>
-std::pair<int, int> MutateInto(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
-  return kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
-    T target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
-}
-
 }  // namespace sctest
