@@ -71,13 +71,7 @@ void SectionsBuildInModelSpace(benchmark::State& state, bool wholeState) {
       s->pointAppend(i, 0.01 * i + ((i / 10) % 2 == 0 ? 1.0 : -1.0) * (0.5 + 0.05 * (i % 10)));
       s->close();
     }
-    state.PauseTiming();
-    KxDbCrossSection* s = nullptr;
-    zcdbOpenObject(s, id, ZcDb::kForWrite);
-    benchmark::DoNotOptimize(s->pointCount());
-    s->erase();
-    s->close();
-    state.ResumeTiming();
+    benchmark::DoNotOptimize(id);
   }
   state.SetComplexityN(n);
 }
