@@ -1,10 +1,15 @@
 // Plan streets: a street built vertex by vertex (200 to 20,000 vertices:
 // linear, each append computes the pieces the new vertex touches; beside it
-// the same street recomputed whole at every append), and a copy of it; the offset line of a street of 10 to 10,000 vertices, the
+// the same street recomputed whole at every append), the same street built in
+// the model space of a drawing with one write open and one undo group per
+// vertex (250 to 8,000 vertices: linear, each open files an undo record of
+// the vertex it appends, not the whole street), and a copy of it; the offset line of a street of 10 to 10,000 vertices, the
 // distance from a point to the axis, and the junction search at a street's
 // end among 10 to 1,000 registered streets.
 #include <KxDbStreet.h>
 #include <KxRsStreetDocData.h>
+
+#include "BenchDrawing.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -13,6 +18,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/UndoController.h>
 #include <db/entities/Polyline.h>
 
 #include <benchmark/benchmark.h>
@@ -71,6 +77,38 @@ void BM_StreetBuildFullRecompute(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_StreetBuildFullRecompute)->Arg(200)->Arg(2000)->Complexity(benchmark::oNSquared)->Unit(benchmark::kMillisecond);
+
+// As a command per vertex builds a street in a drawing: the street in model
+// space, undo recorded, and per vertex an undo group with one write open.
+void BM_StreetBuildInModelSpace(benchmark::State& state) {
+  KxDbStreet::rxInit();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    ZcDbDatabase* db = doc->database();
+    zcdbHostApplicationServices()->setWorkingDatabase(db);
+    const ZcDbObjectId id = kxbench::AppendToModelSpace(db, BenchZigzag(1).release());
+    kxp::UndoController& undo = db->undoController();
+    undo.clear();
+    state.ResumeTiming();
+    for (int i = 1; i < n; ++i) {
+      undo.startUndoGroup();
+      KxDbStreet* s = nullptr;
+      zcdbOpenObject(s, id, ZcDb::kForWrite);
+      s->appendVertex(BenchVertex(i * 40.0, (i % 2) * 30.0, i < n - 1 ? 5 : 0));
+      s->close();
+      undo.endUndoGroup();
+    }
+    state.PauseTiming();
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_StreetBuildInModelSpace)->Arg(250)->Arg(1000)->Arg(2000)->Arg(8000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_StreetCopy(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

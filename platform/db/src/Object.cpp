@@ -267,6 +267,7 @@ Zcad::ErrorStatus ZcDbObject::beginWrite() {
   if (flag(kWriter)) return Zcad::eWasOpenForWrite;
   if (mReaders > 0) return Zcad::eWasOpenForRead;
   setFlag(kWriter, true);
+  setFlag(kWriteOpen, true);
   setFlag(kModified, false);
   setFlag(kModifiedXData, false);
   // Nothing is filed yet: the first change files what it needs (a whole
@@ -282,7 +283,7 @@ kxp::OpenUndoLog& ZcDbObject::openLog() {
 }
 
 void ZcDbObject::takeSnapshot() {
-  if (mpStub == nullptr || !flag(kWriter) || flag(kNew) || flag(kUndoing)) return;
+  if (mpStub == nullptr || !flag(kWriteOpen) || flag(kNew) || flag(kUndoing)) return;
   if (mpExtra != nullptr && mpExtra->pOpenLog != nullptr && mpExtra->pOpenLog->hasWhole) return;
   kxp::OpenUndoLog& log = openLog();
   kxp::MemoryDwgFiler filer(ZcDb::kUndoFiler, database());
@@ -295,7 +296,7 @@ void ZcDbObject::takeSnapshot() {
 ZcDbDwgFiler* ZcDbObject::undoFiler() {
   if (mpStub == nullptr || flag(kNew) || flag(kUndoing) || !isWriteEnabled()) return nullptr;
   const kxp::OpenUndoLog* log = mpExtra != nullptr ? mpExtra->pOpenLog : nullptr;
-  const bool forCancel = flag(kWriter) && (log == nullptr || !log->hasWhole);
+  const bool forCancel = flag(kWriteOpen) && (log == nullptr || !log->hasWhole);
   ZcDbDatabase* db = database();
   const bool forGroup = db != nullptr && db->undoRecording() && db->undoController().wantsPartial(objectId());
   if (!forCancel && !forGroup) return nullptr;
@@ -313,13 +314,13 @@ void ZcDbObject::sealPartialUndo() {
   const std::uint8_t* bytes = log->pending.data();
   const std::size_t size = log->pending.size();
   if (size == 0) return;
-  if (flag(kWriter) && !log->hasWhole) {
+  if (flag(kWriteOpen) && !log->hasWhole) {
     log->partials.insert(log->partials.end(), bytes, bytes + size);
     log->partialEnds.push_back(log->partials.size());
   }
   ZcDbDatabase* db = database();
   if (db != nullptr && db->undoRecording() && !flag(kUndoing))
-    db->undoController().recordPartial(this, bytes, size, flag(kWriter) ? &log->mark : nullptr);
+    db->undoController().recordPartial(this, bytes, size, flag(kWriteOpen) ? &log->mark : nullptr);
 }
 
 Zcad::ErrorStatus ZcDbObject::applyPartialUndo(ZcDbDwgFiler*, ZcRxClass* classObj) {
@@ -372,7 +373,7 @@ void ZcDbObject::recordUndoIfNeeded() {
   if (undo.isUndoing()) return;
   // A write open notes where its records start, so that a cancel takes them
   // out again.
-  undo.recordObjectState(this, flag(kWriter) && !flag(kNew) ? &openLog().mark : nullptr);
+  undo.recordObjectState(this, flag(kWriteOpen) && !flag(kNew) ? &openLog().mark : nullptr);
 }
 
 void ZcDbObject::notifyModifiedAndClosed() {
@@ -397,6 +398,7 @@ Zcad::ErrorStatus ZcDbObject::close() {
     const bool wasNew = flag(kNew);
     const bool changed = flag(kModified) || flag(kModifiedXData);
     setFlag(kWriter, false);
+    setFlag(kWriteOpen, false);
     setFlag(kNew, false);
     dropSnapshot();
     if (changed && !wasNew) notifyModifiedAndClosed();
@@ -423,6 +425,7 @@ Zcad::ErrorStatus ZcDbObject::cancel() {
   sealPartialUndo();
   restoreOpenState();
   setFlag(kWriter, false);
+  setFlag(kWriteOpen, false);
   setFlag(kNew, false);
   setFlag(kModified, false);
   setFlag(kModifiedXData, false);
@@ -452,6 +455,7 @@ Zcad::ErrorStatus ZcDbObject::downgradeOpen() {
   const bool wasNew = flag(kNew);
   const bool changed = flag(kModified) || flag(kModifiedXData);
   setFlag(kWriter, false);
+  setFlag(kWriteOpen, false);
   setFlag(kNew, false);
   dropSnapshot();
   ++mReaders;

@@ -8,6 +8,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/UndoController.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,7 @@ public:
     return filer->filerStatus();
   }
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override {
+    assertWriteEnabled();
     Zcad::ErrorStatus es = KxTestObject::dwgInFields(filer);
     if (es != Zcad::eOk) return es;
     std::uint32_t n = 0;
@@ -286,6 +289,40 @@ TEST_F(PartialUndoTest, PartialEditsFileNoWholeState) {
   // An open that changes nothing files nothing.
   openList()->close();
   EXPECT_EQ(list->wholeUndoWrites, start + 1);
+}
+
+// Reading a drawing makes each object writable for its read alone: that
+// files no whole state, and a later open cancels to the state read.
+TEST_F(PartialUndoTest, ReadingADrawingFilesNoWholeState) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "kxpartial-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const std::wstring path = (dir / "list.kxd").wstring();
+  ASSERT_EQ(db.saveAs(path.c_str()), Zcad::eOk);
+  const std::vector<std::uint8_t> saved = PartialListBytes(id);
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(loaded.readDwgFile(path.c_str()), Zcad::eOk);
+    ZcDbObjectId readId;
+    ASSERT_EQ(loaded.getZcDbObjectId(readId, false, id.handle()), Zcad::eOk);
+    KxTestPartialList* list = nullptr;
+    ASSERT_EQ(zcdbOpenObject(list, readId, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_EQ(list->wholeUndoWrites, 0);
+    const std::vector<std::uint8_t> read = [&] {
+      kxp::MemoryDwgFiler filer(ZcDb::kCopyFiler, &loaded);
+      filer.writeBool(false);
+      list->dwgOutFields(&filer);
+      return filer.buffer();
+    }();
+    list->append(4.0);
+    list->setValue(8);
+    ASSERT_EQ(list->cancel(), Zcad::eOk);
+    EXPECT_EQ(PartialListBytes(readId), read);
+    EXPECT_EQ(read.size(), saved.size());
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -461,6 +461,16 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
+  // Undo of the vertex edits one at a time: appending, inserting, removing
+  // and replacing a vertex, and a change of one vertex through its setters,
+  // file a partial undo record of that vertex and of the junction end
+  // records (joins, end points and their vertex indexes) instead of the
+  // whole street, so that an edit costs what the vertex costs.
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Called by a vertex of this street before one of its setters changes it:
+  // asserts write access and files the vertex as it is (the whole street
+  // when the vertex is not one of its own).
+  void vertexChanging(const KxRsStreetVertex* vertex, bool recordModified);
 
   // The filed fields; a read fills a fresh set and takes it over whole.
   struct Fields {
@@ -536,6 +546,12 @@ private:
   void undoEndExtension();
   void undoStartExtension();
   void searchJunctionsAgain();
+  // The partial undo records of the vertex edits: what was done at the
+  // index, the vertex count before, the vertex (removed or replaced) and the
+  // junction end records. Nothing is filed when no record is needed.
+  enum VertexUndo : std::int16_t { kUndoAppended = 1, kUndoInserted = 2, kUndoRemoved = 3, kUndoReplaced = 4 };
+  void fileVertexUndo(VertexUndo op, int index);
+  void writeVertexUndo(ZcDbDwgFiler* filer, VertexUndo op, int index) const;
   void ClearMemory();
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f);
 

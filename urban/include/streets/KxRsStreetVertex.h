@@ -47,6 +47,10 @@ public:
   // A new vertex without owner (the caller owns it).
   KxRsStreetVertex* clone() const;
 
+  // A vertex of a plan street lets the street file an undo record of this
+  // vertex alone before it changes (KxDbStreet::vertexChanging).
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
+
   void setOwnerDbObject(ZcDbObject* owner) override;
   // The owning 3D street (exactly of that class), else null.
   KxDbStreet3D* street3d() const { return m_street3d; }

@@ -373,6 +373,8 @@ void KxDbStreet::pruneStaleAdjoining() {
       }
       // A street open elsewhere (for write: it is being searched) stays.
     }
-    if (stale) m_f.adjoiningStreets.removeAt(i);
+    if (!stale) continue;
+    assertWriteEnabled();  // the list as it was goes to cancel and undo
+    m_f.adjoiningStreets.removeAt(i);
   }
 }

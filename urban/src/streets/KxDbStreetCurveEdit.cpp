@@ -177,7 +177,7 @@ int KxDbStreet::vertexIndexAtAtStation(double station) const {
 }
 
 int KxDbStreet::addVertexAtStation(KxRsStreetVertex* vertex, double station) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);  // the insert files its own undo record
   if (vertex == nullptr) return 0;
   const int index = vertexIndexAtAtStation(station);
   vertex->setVertex(lift(pointAtStation(station)));

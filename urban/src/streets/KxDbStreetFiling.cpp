@@ -1,6 +1,6 @@
 // The street's record: writing version 4, reading versions 0 to 4 into a
 // fresh set of fields that replaces the street's only when the whole record
-// was read.
+// was read; and the partial undo records of its vertex edits.
 #include "KxDbStreet.h"
 
 #include "StreetRecordReading.h"
@@ -231,4 +231,114 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   filer->readDouble(&f.leftEndRadius);
   filer->readDouble(&f.rightEndRadius);
   return filer->filerStatus();
+}
+
+// --- partial undo of the vertex edits ---
+
+namespace {
+
+using StreetPointLists = std::array<ZcArray<ZcGePoint2d>*, 4>;
+using StreetIndexLists = std::array<ZcArray<int>*, 4>;
+
+StreetPointLists StreetEndPoints(KxDbStreet::Fields& f) {
+  return {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints};
+}
+StreetIndexLists StreetEndVertices(KxDbStreet::Fields& f) {
+  return {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices};
+}
+
+}  // namespace
+
+void KxDbStreet::fileVertexUndo(VertexUndo op, int index) {
+  if (ZcDbDwgFiler* filer = undoFiler()) writeVertexUndo(filer, op, index);
+}
+
+void KxDbStreet::writeVertexUndo(ZcDbDwgFiler* filer, VertexUndo op, int index) const {
+  filer->writeAddress(desc());
+  filer->writeInt16(op);
+  filer->writeInt32(index);
+  filer->writeInt32(static_cast<std::int32_t>(m_f.vertices.size()));
+  if (op == kUndoRemoved || op == kUndoReplaced) m_f.vertices[static_cast<std::size_t>(index)]->dwgOutFields(filer);
+  // The junction end records: the edits set the joins and the end points.
+  filer->writeUInt8(m_f.startJoin);
+  filer->writeUInt8(m_f.endJoin);
+  Fields& f = const_cast<Fields&>(m_f);
+  for (const ZcArray<ZcGePoint2d>* points : StreetEndPoints(f)) {
+    filer->writeInt32(points->length());
+    for (int i = 0; i < points->length(); ++i) filer->writePoint2d((*points)[i]);
+  }
+  for (const ZcArray<int>* indexes : StreetEndVertices(f)) {
+    filer->writeInt32(indexes->length());
+    for (int i = 0; i < indexes->length(); ++i) filer->writeInt32((*indexes)[i]);
+  }
+}
+
+void KxDbStreet::vertexChanging(const KxRsStreetVertex* vertex, bool recordModified) {
+  assertWriteEnabled(false, recordModified);
+  ZcDbDwgFiler* filer = undoFiler();
+  if (filer == nullptr) return;
+  for (std::size_t i = 0; i < m_f.vertices.size(); ++i) {
+    if (m_f.vertices[i].get() == vertex) {
+      writeVertexUndo(filer, kUndoReplaced, static_cast<int>(i));
+      return;
+    }
+  }
+  // Not one of the street's vertices (yet): the whole street is filed.
+  assertWriteEnabled(true, recordModified);
+}
+
+Zcad::ErrorStatus KxDbStreet::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != desc()) return KxDbCurve::applyPartialUndo(filer, classObj);
+  assertWriteEnabled(false, true);
+  std::int16_t op = 0;
+  std::int32_t index = 0, countBefore = 0;
+  filer->readInt16(&op);
+  filer->readInt32(&index);
+  filer->readInt32(&countBefore);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  const auto count = static_cast<std::int32_t>(m_f.vertices.size());
+  std::unique_ptr<KxRsStreetVertex> vertex;
+  if (op == kUndoRemoved || op == kUndoReplaced) {
+    vertex = std::make_unique<KxRsStreetVertex>();
+    if (vertex->dwgInFieldsVer1(filer) != Zcad::eOk) return kxstreet::refuseRecord(filer);
+    vertex->setOwnerDbObject(this);
+  }
+  Fields ends;
+  filer->readUInt8(&ends.startJoin);
+  filer->readUInt8(&ends.endJoin);
+  for (ZcArray<ZcGePoint2d>* points : StreetEndPoints(ends))
+    if (!kxstreet::readPoints(filer, *points)) return filer->filerStatus();
+  for (ZcArray<int>* indexes : StreetEndVertices(ends))
+    if (!kxstreet::readInts(filer, *indexes)) return filer->filerStatus();
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // The vertex list as it was before the edit; an edit that was refused
+  // (its vertex taken back) left the count as it was.
+  switch (op) {
+    case kUndoAppended:
+      if (countBefore < 0 || countBefore > count) return kxstreet::refuseRecord(filer);
+      m_f.vertices.resize(static_cast<std::size_t>(countBefore));
+      break;
+    case kUndoInserted:
+      if (count != countBefore + 1) break;
+      if (index < 0 || index >= count) return kxstreet::refuseRecord(filer);
+      m_f.vertices.erase(m_f.vertices.begin() + index);
+      break;
+    case kUndoRemoved:
+      if (index < 0 || index > count) return kxstreet::refuseRecord(filer);
+      m_f.vertices.insert(m_f.vertices.begin() + index, std::move(vertex));
+      break;
+    case kUndoReplaced:
+      if (index < 0 || index >= count) return kxstreet::refuseRecord(filer);
+      m_f.vertices[static_cast<std::size_t>(index)] = std::move(vertex);
+      break;
+    default: return kxstreet::refuseRecord(filer);
+  }
+  m_f.startJoin = ends.startJoin;
+  m_f.endJoin = ends.endJoin;
+  Fields& f = m_f;
+  for (std::size_t k = 0; k < 4; ++k) {
+    *StreetEndPoints(f)[k] = *StreetEndPoints(ends)[k];
+    *StreetEndVertices(f)[k] = *StreetEndVertices(ends)[k];
+  }
+  return Zcad::eOk;
 }

@@ -87,8 +87,9 @@ static int StreetRecompute(const KxDbStreet* street, int from, int to, ZcArray<Z
 
 int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   const std::uint32_t serialBefore = writeSerial();
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
+  fileVertexUndo(kUndoAppended, static_cast<int>(m_f.vertices.size()));
   const bool first = m_f.vertices.empty();
   vertex->setOwnerDbObject(this);
   if (first) {
@@ -159,9 +160,10 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
 }
 
 int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
   if (m_f.vertices.empty()) return appendVertex(vertex);
+  fileVertexUndo(kUndoInserted, 0);
   vertex->setOwnerDbObject(this);
   m_f.startJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin(), vertex);
@@ -175,10 +177,11 @@ int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
 }
 
 int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
   const int count = static_cast<int>(m_f.vertices.size());
   if (index < 0 || index > count) return 0;
+  fileVertexUndo(kUndoInserted, index);
   vertex->setOwnerDbObject(this);
   m_f.startJoin = kJoinNone;
   m_f.endJoin = kJoinNone;
@@ -192,9 +195,10 @@ int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
 }
 
 int KxDbStreet::removeVertexAt(int index) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   const int count = static_cast<int>(m_f.vertices.size());
   if (count < 2 || index < 0 || index >= count) return 0;
+  fileVertexUndo(kUndoRemoved, index);
   m_f.startJoin = kJoinNone;
   m_f.endJoin = kJoinNone;
   m_f.vertices.erase(m_f.vertices.begin() + index);
@@ -209,9 +213,10 @@ int KxDbStreet::removeVertexAt(int index) {
 }
 
 int KxDbStreet::setVertexAt(int index, KxRsStreetVertex* vertex) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   const int count = static_cast<int>(m_f.vertices.size());
   if (vertex == nullptr || index < 0 || index >= count) return 0;
+  fileVertexUndo(kUndoReplaced, index);
   vertex->setOwnerDbObject(this);
   // The replaced record goes back to the caller.
   m_f.vertices[static_cast<std::size_t>(index)].release();

@@ -1,5 +1,6 @@
 #include "KxRsStreetVertex.h"
 
+#include "KxDbStreet.h"
 #include "KxDbStreet3D.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -21,6 +22,18 @@ KxDbStreet3D* KxRsStreetVertex::street3dOf(ZcDbObject* owner) {
   if (owner == nullptr) return nullptr;
   ZcRxClass* cls = KxDbStreet3D::desc();
   return cls != nullptr && owner->isA() == cls ? static_cast<KxDbStreet3D*>(owner) : nullptr;
+}
+
+void KxRsStreetVertex::assertWriteEnabled(int autoUndo, int recordModified) {
+  ZcDbObject* owner = ownerDbObject();
+  if (autoUndo != 0 && owner != nullptr) {
+    ZcRxClass* street = KxDbStreet::desc();
+    if (street != nullptr && owner->isA() == street) {
+      static_cast<KxDbStreet*>(owner)->vertexChanging(this, recordModified != 0);
+      return;
+    }
+  }
+  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 KxRsStreetVertex::KxRsStreetVertex(ZcDbObject* owner) : KxRsObject(owner) {

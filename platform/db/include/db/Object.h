@@ -263,7 +263,10 @@ private:
     kWriteFromNotify = 1 << 6,
     kUndoRecorded = 1 << 7,
     kNotifyingModify = 1 << 8,
-    kOwnErased = 1 << 9  // erased flag of an object not in a database
+    kOwnErased = 1 << 9,  // erased flag of an object not in a database
+    // Opened for write by a caller (not made writable for a moment by the
+    // database's own filing): such an open keeps what cancel() needs.
+    kWriteOpen = 1 << 10
   };
   bool flag(Flags f) const { return (mFlags & f) != 0; }
   void setFlag(Flags f, bool on) {

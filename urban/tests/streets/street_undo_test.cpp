@@ -1,0 +1,175 @@
+// Undo and cancel of the plan street's vertex edits in a drawing: each edit
+// (append, insert, remove, replace, and a change of one vertex through its
+// setters) files a record of the vertex alone, and undo or cancel gives back
+// the filed bytes of the street as they were before it.
+#include "KxDbStreet.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/UndoController.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+KxRsStreetVertex* UnVertex(double x, double y, double radius = 0.0) {
+  auto* v = new KxRsStreetVertex();
+  v->setVertex(ZcGePoint3d(x, y, 0));
+  v->setRadius(radius);
+  v->setJoinType(radius > 0 ? KxRsStreetVertex::kJoinRound : KxRsStreetVertex::kJoinSharp);
+  for (double w : {0.0, 3.5, 2.5}) {
+    v->appendWidth(w, w);
+    v->appendThickness(0);
+    v->appendLineType(ZcDbObjectId::kNull);
+    v->appendScale(1.0);
+  }
+  return v;
+}
+
+// A zigzag of n vertices with rounded inner corners.
+KxDbStreet* UnStreet(int n) {
+  auto* s = new KxDbStreet();
+  for (int i = 0; i < n; ++i) EXPECT_EQ(s->appendVertex(UnVertex(i * 40.0, (i % 2) * 30.0, i > 0 && i < n - 1 ? 5 : 0)), 1);
+  for (const wchar_t* name : {L"Ось", L"Проезд", L"Тротуар"}) {
+    s->appendOffsetName(name);
+    s->appendOffsetCouplingName(name);
+    ZcCmColor c;
+    c.setColorIndex(3);
+    s->addBorderColor(c);
+  }
+  return s;
+}
+
+struct UnEdit {
+  const char* name;
+  std::function<void(KxDbStreet*)> apply;
+  bool partialOnly;  // changes the street through vertex records alone
+};
+
+const std::vector<UnEdit>& UnEdits() {
+  static const std::vector<UnEdit> edits = {
+      {"append", [](KxDbStreet* s) { EXPECT_EQ(s->appendVertex(UnVertex(200, 10, 0)), 1); }, true},
+      {"insert at the start", [](KxDbStreet* s) { EXPECT_EQ(s->addVertexStart(UnVertex(-40, 20)), 1); }, true},
+      {"insert inside", [](KxDbStreet* s) { EXPECT_EQ(s->addVertexAt(2, UnVertex(60, 40, 4)), 1); }, true},
+      {"insert at a station", [](KxDbStreet* s) { EXPECT_EQ(s->addVertexAtStation(UnVertex(0, 0), 30.0), 1); }, true},
+      {"remove", [](KxDbStreet* s) { EXPECT_EQ(s->removeVertexAt(2), 1); }, true},
+      {"remove the last", [](KxDbStreet* s) { EXPECT_EQ(s->removeVertexAt(s->vertexCount() - 1), 1); }, true},
+      {"replace",
+       [](KxDbStreet* s) {
+         KxRsStreetVertex* old = s->vertexAt(1);
+         EXPECT_EQ(s->setVertexAt(1, UnVertex(45, 35, 6)), 1);
+         delete old;
+       },
+       true},
+      {"move a vertex", [](KxDbStreet* s) { s->vertexAt(2)->setVertex(ZcGePoint3d(85, -10, 0)); }, true},
+      {"set a radius", [](KxDbStreet* s) { s->vertexAt(1)->setRadius(8.0); }, true},
+      {"set widths",
+       [](KxDbStreet* s) {
+         s->vertexAt(3)->setWidthAt(1, 4.0, 3.0);
+         s->vertexAt(3)->setWidthSingleAt(2, -1, 1.5);
+       },
+       true},
+      {"several vertex edits",
+       [](KxDbStreet* s) {
+         EXPECT_EQ(s->appendVertex(UnVertex(200, 0)), 1);
+         s->vertexAt(4)->setRadius(3.0);
+         EXPECT_EQ(s->removeVertexAt(0), 1);
+         EXPECT_EQ(s->addVertexAt(1, UnVertex(50, 25)), 1);
+       },
+       true},
+      {"vertex edits around a whole-street edit",
+       [](KxDbStreet* s) {
+         EXPECT_EQ(s->appendVertex(UnVertex(200, 0)), 1);
+         s->setShowVertex(false);
+         s->vertexAt(1)->setRadius(2.0);
+         EXPECT_EQ(s->removeVertexAt(3), 1);
+       },
+       false},
+  };
+  return edits;
+}
+
+class StreetUndo : public cvtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    cvtest::ModuleFixture::SetUp();
+    m_db = cvtest::OpenDrawing()->database();
+    m_id = cvtest::AppendToModelSpace(m_db, UnStreet(5));
+    m_db->undoController().clear();
+  }
+  std::vector<std::uint8_t> bytes() {
+    KxDbStreet* s = nullptr;
+    EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+    if (s == nullptr) return {};
+    std::vector<std::uint8_t> out = cvtest::Filed(*s, m_db);
+    s->close();
+    return out;
+  }
+  KxDbStreet* openForWrite() {
+    KxDbStreet* s = nullptr;
+    EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
+    return s;
+  }
+  ZcDbDatabase* m_db = nullptr;
+  ZcDbObjectId m_id;
+};
+
+TEST_F(StreetUndo, EachVertexEditIsUndoneAndCancelledToTheBytesOfBefore) {
+  kxp::UndoController& undo = m_db->undoController();
+  const std::vector<std::uint8_t> before = bytes();
+  for (const UnEdit& edit : UnEdits()) {
+    undo.startUndoGroup();
+    KxDbStreet* s = openForWrite();
+    edit.apply(s);
+    s->close();
+    undo.endUndoGroup();
+    ASSERT_NE(bytes(), before) << edit.name;
+    ASSERT_TRUE(undo.undoLastGroup()) << edit.name;
+    EXPECT_EQ(bytes(), before) << "undo of " << edit.name;
+
+    for (bool recording : {true, false}) {
+      m_db->disableUndoRecording(!recording);
+      s = openForWrite();
+      edit.apply(s);
+      // A vertex edit leaves the open without a whole state: what it
+      // cancels is in the records of its vertices.
+      if (edit.partialOnly && !recording) {
+        EXPECT_NE(s->undoFiler(), nullptr) << edit.name;
+      }
+      ASSERT_EQ(s->cancel(), Zcad::eOk);
+      EXPECT_EQ(bytes(), before) << "cancel of " << edit.name << (recording ? "" : " without undo recording");
+    }
+    m_db->disableUndoRecording(false);
+    EXPECT_FALSE(undo.undoLastGroup()) << edit.name;
+  }
+}
+
+// A street built one open and one group per vertex, as a command per
+// vertex builds it: each undo takes off one vertex, and the vertices
+// appended again give the same street.
+TEST_F(StreetUndo, AStreetBuiltVertexByVertexIsUndoneVertexByVertex) {
+  kxp::UndoController& undo = m_db->undoController();
+  auto appendOne = [&](int i) {
+    undo.startUndoGroup();
+    KxDbStreet* s = openForWrite();
+    EXPECT_EQ(s->appendVertex(UnVertex(200 + i * 40.0, (i % 2) * 25.0, 4)), 1);
+    s->close();
+    undo.endUndoGroup();
+  };
+  std::vector<std::vector<std::uint8_t>> states{bytes()};
+  for (int i = 0; i < 12; ++i) {
+    appendOne(i);
+    states.push_back(bytes());
+  }
+  for (std::size_t k = states.size() - 1; k > 6; --k) {
+    ASSERT_TRUE(undo.undoLastGroup());
+    EXPECT_EQ(bytes(), states[k - 1]) << k;
+  }
+  for (int i = 6; i < 12; ++i) appendOne(i);
+  EXPECT_EQ(bytes(), states.back());
+}
+
+}  // namespace
