@@ -15,6 +15,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/UndoController.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -44,11 +45,12 @@ void BM_SectionsCutFill(benchmark::State& state) {
 BENCHMARK(BM_SectionsCutFill)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // The ground section of the cut and fill above built as a user builds it:
-// a section in model space of a drawing, one open for write per point, each
-// appending the point to the right (linear: an append is checked against its
-// left neighbour only, and the open files an undo record of that point
-// alone). Beside it the same build with every open filing the whole section
-// as it stands, as an edit that files no record of its own does (quadratic).
+// a section in model space of a drawing that records undo, and per point a
+// command's undo group with one write open appending the point to the right
+// (linear: an append is checked against its left neighbour only, and the
+// open files an undo record of that point alone). Beside it the same build
+// with every open filing the whole section as it stands, as an edit that
+// files no record of its own does (quadratic).
 ZcDbDatabase* PointByPointDrawing() {
   static ZcDbDatabase* db = kxbench::OpenBenchDocument(L"KxCrossCutModel20.zrx");
   return db;
@@ -61,17 +63,22 @@ void SectionsBuildInModelSpace(benchmark::State& state, bool wholeState) {
     return;
   }
   zcdbHostApplicationServices()->setWorkingDatabase(db);
+  kxp::UndoController& undo = db->undoController();
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
+    undo.clear();
     const ZcDbObjectId id = kxbench::AppendToModelSpace(db, new KxDbCrossSection());
+    state.ResumeTiming();
     for (int i = 0; i < n; ++i) {
+      undo.startUndoGroup();
       KxDbCrossSection* s = nullptr;
       zcdbOpenObject(s, id, ZcDb::kForWrite);
       if (wholeState) s->assertWriteEnabled();
       s->pointAppend(i, 0.01 * i + ((i / 10) % 2 == 0 ? 1.0 : -1.0) * (0.5 + 0.05 * (i % 10)));
       s->close();
+      undo.endUndoGroup();
     }
-    benchmark::DoNotOptimize(id);
   }
   state.SetComplexityN(n);
 }
