@@ -3,6 +3,13 @@
 // every tenth point carrying a vertical curb face (n log n in n). The ratio
 // run times 10 to 10,000 links in one process and reports each size's time
 // against the previous one's (n log n gives about 13 for ten times the links).
+// The build keeps its working lists between runs; what it hands back is new:
+// about 25,000 links and points (2 MB) at 10,000 links, which each run here
+// deletes again. The C library gives those freed pages back to the system
+// and the next run faults them in anew, page by page, so the step to 10,000
+// comes out above 13 (20 to 30 on a loaded machine); with the allocator told to keep its pages
+// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432)
+// the same step is below 13.
 #include <KxCrLinkEnvelope.h>
 #include <KxRsCorridorElements.h>
 

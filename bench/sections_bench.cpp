@@ -1,7 +1,10 @@
 // The sections module: cut and fill between two sections of 100, 1,000 and
 // 10,000 points that cross every tenth point (near-linear: one sweep over
-// both sections); a section built one point at a time; 1,000 sample lines following their moved alignment; and
+// both sections); a section built one point at a time in model space, one
+// open per point; 1,000 sample lines following their moved alignment; and
 // the station sort of 1,000 lines (one open per line).
+#include "BenchDrawing.h"
+
 #include <KxDbAlignment.h>
 #include <KxDbCrossSection.h>
 #include <KxDbSampleLine.h>
@@ -12,6 +15,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/UndoController.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -40,26 +44,58 @@ void BM_SectionsCutFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionsCutFill)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
 
-// The ground section of the cut and fill above built as a user builds it, one
-// pointAppend per point from left to right (linear: each point is checked
-// against its left neighbour only). The step to 100,000 points grows faster
-// than the points: every point is its own heap record, and the freed section
-// hands its pages back to the system between iterations, so the allocator and
-// its page faults take most of the time there, the order check about 1%.
-void BM_SectionsBuildPointByPoint(benchmark::State& state) {
+// The ground section of the cut and fill above built as a user builds it:
+// a section in model space of a drawing that records undo, and per point a
+// command's undo group with one write open appending the point to the right
+// (linear: an append is checked against its left neighbour only, and the
+// open files an undo record of that point alone). Beside it the same build
+// with every open filing the whole section as it stands, as an edit that
+// files no record of its own does (quadratic).
+ZcDbDatabase* PointByPointDrawing() {
+  static ZcDbDatabase* db = kxbench::OpenBenchDocument(L"KxCrossCutModel20.zrx");
+  return db;
+}
+
+void SectionsBuildInModelSpace(benchmark::State& state, bool wholeState) {
+  ZcDbDatabase* db = PointByPointDrawing();
+  if (db == nullptr) {
+    state.SkipWithError("the sections module does not load");
+    return;
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  kxp::UndoController& undo = db->undoController();
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    KxDbCrossSection ground;
-    for (int i = 0; i < n; ++i)
-      ground.pointAppend(i, 0.01 * i + ((i / 10) % 2 == 0 ? 1.0 : -1.0) * (0.5 + 0.05 * (i % 10)));
-    benchmark::DoNotOptimize(ground.pointCount());
+    state.PauseTiming();
+    undo.clear();
+    const ZcDbObjectId id = kxbench::AppendToModelSpace(db, new KxDbCrossSection());
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) {
+      undo.startUndoGroup();
+      KxDbCrossSection* s = nullptr;
+      zcdbOpenObject(s, id, ZcDb::kForWrite);
+      if (wholeState) s->assertWriteEnabled();
+      s->pointAppend(i, 0.01 * i + ((i / 10) % 2 == 0 ? 1.0 : -1.0) * (0.5 + 0.05 * (i % 10)));
+      s->close();
+      undo.endUndoGroup();
+    }
   }
   state.SetComplexityN(n);
 }
+
+void BM_SectionsBuildPointByPoint(benchmark::State& state) { SectionsBuildInModelSpace(state, false); }
 BENCHMARK(BM_SectionsBuildPointByPoint)
     ->Arg(1000)
+    ->Arg(3000)
     ->Arg(10000)
-    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_SectionsBuildPointByPointWholeState(benchmark::State& state) { SectionsBuildInModelSpace(state, true); }
+BENCHMARK(BM_SectionsBuildPointByPointWholeState)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

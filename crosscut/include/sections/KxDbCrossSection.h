@@ -195,6 +195,11 @@ public:
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // Puts back one of the section's partial undo records: an append, a
+  // removal or an in-place change of one point (pointAppend, pointRemoveAt
+  // and a point's own setters file them; an edit that may move many points
+  // files the whole section instead).
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
 
   // A class-wide flag offered to outside modules; nothing here reads it.
   static int eraseEnable();
@@ -205,10 +210,21 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  friend class KxRsCrossSectionPoint;  // a point files its change through its section
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  // Appends a point the section owns: to points in order, at the cost of
+  // the points it passes, with an undo record of just that; otherwise
+  // through the whole sort, the whole section filed first.
+  void appendPoint(KxRsCrossSectionPoint* point);
   // Places the point just pushed at the back as the full sort would, at the
-  // cost of that point when the points before it are known to be in order.
-  void sortAppendedPoint();
+  // cost of that point, the points before it being in order. The positions
+  // it exchanges with the last one go to `undo` when given.
+  void sortAppendedPoint(ZcDbDwgFiler* undo);
+  // The position of one of the section's points; -1 for another point.
+  int pointIndex(const KxRsCrossSectionPoint* point) const;
+  // The write check of a point about to change in place: files an undo
+  // record of that point alone.
+  void pointChanging(const KxRsCrossSectionPoint* point, bool recordModified);
   ZcDbObjectId m_sampleLineId;
   long m_sourceNumber = -1;
   ZcDbObjectId m_sourceId;

@@ -45,6 +45,9 @@ public:
   int visibility() const;
   void setVisibility(int value);
   KxDbCrossSection* ownerSection() const;
+  // Through the owning section: a change of the point files an undo record
+  // of this point alone.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);

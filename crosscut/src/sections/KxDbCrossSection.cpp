@@ -18,14 +18,28 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBCROSSSECTION",
                         kxsc::classAppText(L"KxCrossCutModel", L"Сечение"))
 
 namespace {
 int gCrossSectionEraseEnable = 0;
+
+// The partial undo records a section files for its single-point edits
+// (after its class): the kind, then what puts the point list back.
+enum CrossSectionUndoKind : std::int32_t {
+  // A point appended to points in order: the positions the walk that
+  // placed it exchanged with the last one, ascending, ended by -1.
+  kUndoAppend = 1,
+  // A point taken out: its position, the order flag, the point's record.
+  kUndoRemove = 2,
+  // A point changed in place: its position and its record before.
+  kUndoPoint = 3,
+};
 }  // namespace
 
 KxDbCrossSection::KxDbCrossSection() : m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
@@ -107,30 +121,146 @@ KxRsCrossSectionPoint* KxDbCrossSection::pointAt(int index) const {
 }
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(double offset, double elevation) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   auto* point = new KxRsCrossSectionPoint(offset, elevation, this);
-  m_points.push_back(point);
-  sortAppendedPoint();
+  appendPoint(point);
   return point;
 }
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(const ZcGePoint2d& point) { return pointAppend(point.x, point.y); }
 
 int KxDbCrossSection::pointAppend(KxRsCrossSectionPoint* point) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (point == nullptr) return 0;
-  m_points.push_back(point);
   point->setOwnerDbObject(this);
-  sortAppendedPoint();
+  appendPoint(point);
   return 1;
 }
 
+void KxDbCrossSection::appendPoint(KxRsCrossSectionPoint* point) {
+  if (!m_pointsInOrder) {
+    // The whole sort may move any point: the whole section is filed.
+    assertWriteEnabled();
+    m_points.push_back(point);
+    sortPoints();
+    return;
+  }
+  // Points in order: the append moves the points it passes, and its undo
+  // record names them.
+  ZcDbDwgFiler* undo = undoFiler();
+  if (undo != nullptr) {
+    undo->writeAddress(desc());
+    undo->writeInt32(kUndoAppend);
+  }
+  m_points.push_back(point);
+  sortAppendedPoint(undo);
+  if (undo != nullptr) undo->writeInt32(-1);
+}
+
 int KxDbCrossSection::pointRemoveAt(int index) {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
   if (index < 0 || index >= static_cast<int>(m_points.size())) return 1;
+  if (ZcDbDwgFiler* undo = undoFiler()) {
+    undo->writeAddress(desc());
+    undo->writeInt32(kUndoRemove);
+    undo->writeInt32(index);
+    undo->writeBoolean(m_pointsInOrder);
+    m_points[static_cast<std::size_t>(index)]->dwgOutFields(undo);
+  }
   delete m_points[static_cast<std::size_t>(index)];
   m_points.erase(m_points.begin() + index);
   return 1;
+}
+
+int KxDbCrossSection::pointIndex(const KxRsCrossSectionPoint* point) const {
+  const std::size_t count = m_points.size();
+  std::size_t from = 0;
+  // In order, the point sits among those of its offset.
+  if (m_pointsInOrder && !std::isnan(point->m_offset)) {
+    const double offset = point->m_offset;
+    from = static_cast<std::size_t>(
+        std::lower_bound(m_points.begin(), m_points.end(), offset,
+                         [](const KxRsCrossSectionPoint* p, double x) { return p->m_offset < x; }) -
+        m_points.begin());
+    for (std::size_t i = from; i < count && m_points[i]->m_offset == offset; ++i)
+      if (m_points[i] == point) return static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (m_points[i] == point) return static_cast<int>(i);
+  return -1;
+}
+
+void KxDbCrossSection::pointChanging(const KxRsCrossSectionPoint* point, bool recordModified) {
+  assertWriteEnabled(false, recordModified);
+  ZcDbDwgFiler* undo = undoFiler();
+  if (undo == nullptr) return;
+  const int index = pointIndex(point);
+  if (index < 0) {
+    // Not one of the section's points (yet): the whole section is filed.
+    assertWriteEnabled(true, recordModified);
+    return;
+  }
+  undo->writeAddress(desc());
+  undo->writeInt32(kUndoPoint);
+  undo->writeInt32(index);
+  point->dwgOutFields(undo);
+}
+
+Zcad::ErrorStatus KxDbCrossSection::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
+  std::int32_t kind = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&kind); es != Zcad::eOk) return es;
+  const std::int32_t count = static_cast<std::int32_t>(m_points.size());
+  switch (kind) {
+    case kUndoAppend: {
+      // The exchanges with the last position again, newest first, then the
+      // appended point, back at the end, goes.
+      std::vector<std::int32_t> moved;
+      for (std::int32_t at = 0;;) {
+        if (const Zcad::ErrorStatus es = filer->readInt32(&at); es != Zcad::eOk) return es;
+        if (at < 0) break;
+        if (at >= count - 1) return Zcad::eInvalidInput;
+        moved.push_back(at);
+      }
+      if (count == 0) return Zcad::eInvalidInput;
+      for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        std::swap(m_points[static_cast<std::size_t>(*it)], m_points.back());
+      delete m_points.back();
+      m_points.pop_back();
+      m_pointsInOrder = true;  // the append was made to points in order
+      return Zcad::eOk;
+    }
+    case kUndoRemove: {
+      std::int32_t index = 0;
+      int inOrder = 0;
+      filer->readInt32(&index);
+      filer->readBoolean(&inOrder);
+      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+      if (index < 0 || index > count) return Zcad::eInvalidInput;
+      auto point = std::make_unique<KxRsCrossSectionPoint>();
+      if (const Zcad::ErrorStatus es = point->dwgInFields(filer); es != Zcad::eOk) return es;
+      point->setOwnerDbObject(this);
+      m_points.insert(m_points.begin() + index, point.release());
+      m_pointsInOrder = inOrder != 0;
+      return Zcad::eOk;
+    }
+    case kUndoPoint: {
+      std::int32_t index = 0;
+      if (const Zcad::ErrorStatus es = filer->readInt32(&index); es != Zcad::eOk) return es;
+      if (index < 0 || index >= count) return Zcad::eInvalidInput;
+      KxRsCrossSectionPoint before;
+      if (const Zcad::ErrorStatus es = before.dwgInFields(filer); es != Zcad::eOk) return es;
+      KxRsCrossSectionPoint& point = *m_points[static_cast<std::size_t>(index)];
+      point.m_code = before.m_code;
+      point.m_description = before.m_description;
+      point.m_offset = before.m_offset;
+      point.m_elevation = before.m_elevation;
+      point.m_visibility = before.m_visibility;
+      return Zcad::eOk;
+    }
+    default:
+      return Zcad::eInvalidInput;
+  }
 }
 
 void KxDbCrossSection::pointRemoveAll() {
@@ -155,12 +285,8 @@ void KxDbCrossSection::sortPoints() {
       if (m_points[i]->offset() > m_points[j]->offset()) std::swap(m_points[i], m_points[j]);
 }
 
-void KxDbCrossSection::sortAppendedPoint() {
-  if (!m_pointsInOrder || m_points.size() < 2) {
-    sortPoints();
-    return;
-  }
-  assertWriteEnabled();
+void KxDbCrossSection::sortAppendedPoint(ZcDbDwgFiler* undo) {
+  if (m_points.size() < 2) return;
   const std::size_t last = m_points.size() - 1;
   const double added = m_points[last]->offset();
   if (m_points[last - 1]->offset() <= added) return;  // still in order
@@ -170,7 +296,10 @@ void KxDbCrossSection::sortAppendedPoint() {
   // same order of equal offsets.
   const bool ordered = !std::isnan(added) && !std::isnan(m_points[0]->offset());
   for (std::size_t i = 0; i < last; ++i)
-    if (m_points[i]->offset() > m_points[last]->offset()) std::swap(m_points[i], m_points[last]);
+    if (m_points[i]->offset() > m_points[last]->offset()) {
+      std::swap(m_points[i], m_points[last]);
+      if (undo != nullptr) undo->writeInt32(static_cast<std::int32_t>(i));
+    }
   m_pointsInOrder = ordered;
 }
 
@@ -599,6 +728,15 @@ void KxRsCrossSectionPoint::setVisibility(int value) {
   m_visibility = value;
 }
 KxDbCrossSection* KxRsCrossSectionPoint::ownerSection() const { return KxDbCrossSection::cast(ownerDbObject()); }
+
+void KxRsCrossSectionPoint::assertWriteEnabled(int autoUndo, int recordModified) {
+  KxDbCrossSection* owner = ownerSection();
+  if (owner == nullptr || autoUndo == 0) {
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+    return;
+  }
+  owner->pointChanging(this, recordModified != 0);
+}
 
 Zcad::ErrorStatus KxRsCrossSectionPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt32(kCurrentVersionNumber);

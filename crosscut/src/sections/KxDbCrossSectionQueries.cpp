@@ -216,7 +216,7 @@ int KxDbCrossSection::getVolumeArea(const KxDbCrossSection* other, double& fillA
   SectionPlanePointsInto(*this, 0, mine);
   SectionPlanePointsInto(*other, 0, theirs);
   std::vector<kxsc::plane::Region> regions;
-  if (!kxsc::plane::cutFill(mine, theirs, regions)) return 0;
+  if (!kxsc::plane::cutFill(mine, theirs, regions, fillPolygons != nullptr || cutPolygons != nullptr)) return 0;
   for (const kxsc::plane::Region& r : regions) {
     (r.fill ? fillArea : cutArea) += r.area;
     ZcDbVoidPtrArray* target = r.fill ? fillPolygons : cutPolygons;

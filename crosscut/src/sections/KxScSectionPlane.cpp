@@ -147,9 +147,9 @@ void IntersectSegments(const Points& a, int i, const Points& b, int j, std::vect
 
 // All crossings of two polylines whose offsets do not decrease: a sweep
 // over both in offset order, so each segment meets only its neighbours.
-std::vector<Crossing> Crossings(const Points& a, const Points& b) {
-  std::vector<Crossing> out;
-  if (a.size() < 2 || b.size() < 2) return out;
+void CrossingsInto(const Points& a, const Points& b, std::vector<Crossing>& out) {
+  out.clear();
+  if (a.size() < 2 || b.size() < 2) return;
   const int na = static_cast<int>(a.size()) - 1, nb = static_cast<int>(b.size()) - 1;
   int j0 = 0;
   for (int i = 0; i < na; ++i) {
@@ -157,21 +157,19 @@ std::vector<Crossing> Crossings(const Points& a, const Points& b) {
     while (j0 < nb && b[j0 + 1].x < lo) ++j0;
     for (int j = j0; j < nb && b[j].x <= hi; ++j) IntersectSegments(a, i, b, j, out);
   }
-  return out;
 }
 
 // Split points of one polyline, in its order, without repeats and without
-// its own ends.
-std::vector<Spot> SplitSpots(const Points& poly, std::vector<Spot> spots) {
+// its own ends (`spots` is sorted in place).
+void SplitSpotsInto(const Points& poly, std::vector<Spot>& spots, std::vector<Spot>& kept) {
   std::sort(spots.begin(), spots.end());
-  std::vector<Spot> kept;
+  kept.clear();
   for (const Spot& s : spots) {
     const ZcGePoint2d p = At(poly, s);
     if (SamePoint(p, poly.front()) || SamePoint(p, poly.back())) continue;
     if (!kept.empty() && SamePoint(At(poly, kept.back()), p)) continue;
     kept.push_back(s);
   }
-  return kept;
 }
 
 std::vector<Points> Pieces(const Points& poly, const std::vector<Spot>& spots) {
@@ -205,23 +203,24 @@ ZcGePoint2d AtLength(const Points& poly, double along) {
   return poly.back();
 }
 
-Region Evaluate(const Points& a, const Points& b) {
-  Region region;
+// The region between two pieces that share their ends: its outline (a, then
+// b backwards, closed) into `outline`, its area and whether it is fill.
+void EvaluateInto(const Points& a, const Points& b, Points& outline, Region& region) {
   const ZcGePoint2d m = AtLength(a, Length(a) / 2);
   double qy = 0;
   const bool met = verticalHit(b, m.x, qy);
-  region.outline.reserve(a.size() + b.size() + 1);
-  region.outline = a;
-  region.outline.insert(region.outline.end(), b.rbegin(), b.rend());
-  if (!SamePoint(region.outline.back(), region.outline.front())) region.outline.push_back(region.outline.front());
+  outline.clear();
+  outline.reserve(a.size() + b.size() + 1);
+  outline.insert(outline.end(), a.begin(), a.end());
+  outline.insert(outline.end(), b.rbegin(), b.rend());
+  if (!SamePoint(outline.back(), outline.front())) outline.push_back(outline.front());
   double twice = 0;
-  for (std::size_t i = 1; i < region.outline.size(); ++i)
-    twice += region.outline[i - 1].x * region.outline[i].y - region.outline[i].x * region.outline[i - 1].y;
+  for (std::size_t i = 1; i < outline.size(); ++i)
+    twice += outline[i - 1].x * outline[i].y - outline[i].x * outline[i - 1].y;
   region.area = std::abs(twice) / 2;
   // Where the vertical through the middle misses the other piece, the
   // other piece's point is the middle itself: the region counts as cut.
   region.fill = met && m.y > qy;
-  return region;
 }
 
 }  // namespace
@@ -245,7 +244,7 @@ bool verticalHit(const Points& poly, double x, double& y, int* segment) {
   return true;
 }
 
-bool cutFill(Points& a, Points& b, std::vector<Region>& regions) {
+bool cutFill(Points& a, Points& b, std::vector<Region>& regions, bool outlines) {
   regions.clear();
   if (a.empty() || b.empty()) return false;
   std::vector<ZcGePoint2d> cuts;
@@ -276,39 +275,56 @@ bool cutFill(Points& a, Points& b, std::vector<Region>& regions) {
   }
   if (cuts.empty()) return false;
 
-  // Scratch of the calls of this thread: large sections are not allocated
-  // and released anew on every call.
-  thread_local Points ca, cb;
+  // Scratch of the calls of this thread: the clipped sections, crossings,
+  // split points and pieces of a large section are not allocated and
+  // released anew on every call (the allocator would hand the freed pages
+  // back to the system and fault them in again on the next call, a cost
+  // that grows faster than the points).
+  thread_local Points ca, cb, pieceA, pieceB, outline;
+  thread_local std::vector<Crossing> crossings;
+  thread_local std::vector<Spot> onA, onB, splitA, splitB;
   if (!Clip(a, cuts, ca) || !Clip(b, cuts, cb)) return false;
 
-  const std::vector<Crossing> crossings = Crossings(ca, cb);
+  auto add = [&](const Points& x, const Points& z) {
+    Region region;
+    EvaluateInto(x, z, outline, region);
+    if (outlines) region.outline = outline;
+    regions.push_back(std::move(region));
+  };
+  CrossingsInto(ca, cb, crossings);
   if (crossings.empty()) {
-    regions.push_back(Evaluate(ca, cb));
+    add(ca, cb);
     return true;
   }
-  std::vector<Spot> onA, onB;
+  onA.clear();
+  onB.clear();
   for (const Crossing& c : crossings) {
     onA.push_back(c.onA);
     onB.push_back(c.onB);
   }
-  std::vector<Points> pa = Pieces(ca, SplitSpots(ca, onA));
-  std::vector<Points> pb = Pieces(cb, SplitSpots(cb, onB));
-  if (pa.size() != pb.size()) {
-    // Pair the pieces that share both ends.
-    std::vector<Points> ma, mb;
-    for (const Points& x : pa)
-      for (const Points& z : pb)
-        if (SamePoint(x.front(), z.front()) && SamePoint(x.back(), z.back())) {
-          ma.push_back(x);
-          mb.push_back(z);
-        }
-    pa.swap(ma);
-    pb.swap(mb);
-    if (pa.empty()) return false;
+  SplitSpotsInto(ca, onA, splitA);
+  SplitSpotsInto(cb, onB, splitB);
+  if (splitA.size() == splitB.size()) {
+    // The pieces pair in order: each pair is cut out and measured in turn.
+    regions.reserve(splitA.size() + 1);
+    for (std::size_t i = 0; i <= splitA.size(); ++i) {
+      BetweenInto(ca, i == 0 ? StartSpot() : splitA[i - 1], i < splitA.size() ? splitA[i] : EndSpot(ca), pieceA);
+      BetweenInto(cb, i == 0 ? StartSpot() : splitB[i - 1], i < splitB.size() ? splitB[i] : EndSpot(cb), pieceB);
+      add(pieceA, pieceB);
+    }
+    return true;
   }
-  regions.reserve(pa.size());
-  for (std::size_t i = 0; i < pa.size(); ++i) regions.push_back(Evaluate(pa[i], pb[i]));
-  return true;
+  // Pair the pieces that share both ends.
+  const std::vector<Points> pa = Pieces(ca, splitA);
+  const std::vector<Points> pb = Pieces(cb, splitB);
+  std::size_t paired = 0;
+  for (const Points& x : pa)
+    for (const Points& z : pb)
+      if (SamePoint(x.front(), z.front()) && SamePoint(x.back(), z.back())) {
+        add(x, z);
+        ++paired;
+      }
+  return paired > 0;
 }
 
 }  // namespace kxsc::plane

@@ -31,6 +31,7 @@ struct Region {
 // common offsets: fill where `a` lies above `b`, cut where below. False when
 // the sections cannot be compared (empty, no common offsets). The two lists
 // are used as working space (points are carried from one to the other).
-bool cutFill(Points& a, Points& b, std::vector<Region>& regions);
+// Without `outlines` the regions carry their area and kind only.
+bool cutFill(Points& a, Points& b, std::vector<Region>& regions, bool outlines = true);
 
 }  // namespace kxsc::plane

@@ -8,6 +8,7 @@
 #include "KxScHooks.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <db/UndoController.h>
 #include <rx/ZcRxClass.h>
 #include <db/entities/Polyline.h>
 #include <db/testing/RecordTesting.h>
@@ -271,6 +272,102 @@ TEST_F(CrossSectionInDrawing, ClipOutlineIsClosedAtTheDatum) {
   EXPECT_TRUE(outline.fitPointAt(3).isEqualTo(drawing(10, 105)));
   KxDbCrossSection nothing;
   EXPECT_EQ(nothing.getBoundaryForClip(outline, &view), 0);
+}
+
+// --- undo of point edits in a drawing ---
+
+class CrossSectionPointUndo : public CrossSectionInDrawing {
+protected:
+  // Points appended in this order; offsets repeat so that the order of
+  // equal offsets shows.
+  const std::vector<std::pair<double, double>> start_ = {{-10, 1}, {0, 2}, {0, 3}, {5, 4}, {10, 5}};
+
+  ZcDbObjectId MakeStartSection() { return MakeSection(MakeLine(10), start_); }
+
+  // The section as filed.
+  std::vector<std::uint8_t> Filed(const ZcDbObjectId& id) {
+    Opened<KxDbCrossSection> s(id);
+    return kxp::testing::filedBytes(*s.object, ZcDb::kCopyFiler, db);
+  }
+};
+
+// Each edit in one write open: cancelling the open, and undoing it as one
+// step, give back the filed bytes of before; after the undo an append still
+// lands where the whole sort puts it.
+TEST_F(CrossSectionPointUndo, CancelAndUndoGiveBackTheSectionOfBefore) {
+  using Edit = void (*)(KxDbCrossSection*);
+  const std::vector<std::pair<const char*, Edit>> edits = {
+      {"append at the right", [](KxDbCrossSection* s) { s->pointAppend(20, 6); }},
+      {"append among equal offsets", [](KxDbCrossSection* s) { s->pointAppend(0, 7); }},
+      {"append at the left", [](KxDbCrossSection* s) { s->pointAppend(-20, 8); }},
+      {"append a record", [](KxDbCrossSection* s) { s->pointAppend(new KxRsCrossSectionPoint(2, 9)); }},
+      {"remove", [](KxDbCrossSection* s) { s->pointRemoveAt(2); }},
+      {"change in place",
+       [](KxDbCrossSection* s) {
+         s->pointAt(1)->setElevation(-4);
+         s->pointAt(2)->setCode(CString(L"Бровка"));
+         s->pointAt(3)->setDescription(CString(L"ось"));
+         s->pointAt(0)->setVisibility(0);
+       }},
+      {"move across others", [](KxDbCrossSection* s) { s->pointAt(0)->setOffset(7); }},
+      {"mixed",
+       [](KxDbCrossSection* s) {
+         s->pointAppend(3, 1);
+         s->pointRemoveAt(0);
+         s->pointAt(2)->setElevation(-1);
+         s->pointAppend(-30, 0);
+         s->pointAt(1)->setOffset(100);  // the whole section from here on
+         s->pointAppend(0, 11);
+         s->pointAt(0)->setElevation(12);
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    const ZcDbObjectId id = MakeStartSection();
+    const std::vector<std::uint8_t> before = Filed(id);
+
+    KxDbCrossSection* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+    edit(s);
+    ASSERT_EQ(s->cancel(), Zcad::eOk);
+    EXPECT_EQ(Filed(id), before);
+
+    db->undoController().startUndoGroup();
+    {
+      Opened<KxDbCrossSection> open(id, ZcDb::kForWrite);
+      edit(open.object);
+    }
+    db->undoController().endUndoGroup();
+    EXPECT_NE(Filed(id), before);
+    ASSERT_TRUE(db->undoController().undoLastGroup());
+    EXPECT_EQ(Filed(id), before);
+
+    {
+      Opened<KxDbCrossSection> open(id, ZcDb::kForWrite);
+      open->pointAppend(0, 13);
+      open->pointAppend(-5, 14);
+    }
+    std::vector<std::pair<double, double>> appended = start_;
+    appended.push_back({0, 13});
+    appended.push_back({-5, 14});
+    Opened<KxDbCrossSection> after(id);
+    EXPECT_EQ(Elevations(*after.object), ExchangeSortedElevations(appended));
+  }
+}
+
+TEST_F(CrossSectionPointUndo, EditsOfSeveralOpensUndoneAsOneStep) {
+  const ZcDbObjectId id = MakeStartSection();
+  const std::vector<std::uint8_t> before = Filed(id);
+  db->undoController().startUndoGroup();
+  for (int step = 0; step < 3; ++step) {
+    Opened<KxDbCrossSection> open(id, ZcDb::kForWrite);
+    open->pointAppend(-1.0 * step, 20.0 + step);
+    open->pointAt(step)->setElevation(-step);
+    if (step == 2) open->pointRemoveAt(4);
+  }
+  db->undoController().endUndoGroup();
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(Filed(id), before);
 }
 
 // --- records ---

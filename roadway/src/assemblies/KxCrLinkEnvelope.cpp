@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <list>
-#include <map>
+#include <memory_resource>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -63,6 +65,17 @@ KxRsCorridorPoint* envNewPoint(const KxRsCorridorPoint* like, double x, double y
   return p;
 }
 
+// Memory kept between builds (per thread) for the nodes of one build's list
+// or map, at least `nodes` nodes of up to `nodeSize` bytes: a large build's
+// nodes would otherwise each come from the allocator, and their freed pages
+// go back to the system to be faulted in again by the next build. A
+// resource over it asks the allocator only past its end.
+std::byte* envNodeArena(std::vector<std::byte>& arena, std::size_t nodes, std::size_t nodeSize) {
+  const std::size_t need = (nodes + 16) * nodeSize;
+  if (arena.size() < need) arena.resize(need);
+  return arena.data();
+}
+
 void envMoveAlong(KxRsCorridorPoint* p, double vx, double vy, double tol) {
   const double len = std::hypot(vx, vy);
   if (len == 0.0) return;
@@ -90,7 +103,21 @@ static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorri
   // Copies of the links and of their points; a point shared by several
   // links is copied once.
   ZcArray<KxRsCorridorLink*> work(0, 8);
-  std::map<const KxRsCorridorPoint*, KxRsCorridorPoint*> copies;
+  work.setPhysicalLength(source.length());
+  // Room for the copies up front (a link's two points at most, and about as
+  // many links as come in): the lists do not grow step by step through
+  // fresh memory.
+  if (points.physicalLength() < points.length() + 2 * source.length())
+    points.setPhysicalLength(points.length() + 2 * source.length());
+  if (links.physicalLength() < links.length() + source.length())
+    links.setPhysicalLength(links.length() + source.length());
+  using CopyMap = std::pmr::unordered_map<const KxRsCorridorPoint*, KxRsCorridorPoint*>;
+  thread_local std::vector<std::byte> copyArena;
+  const std::size_t copyNodes = 2 * static_cast<std::size_t>(source.length());
+  // A node and its share of the buckets fit in 64 bytes.
+  std::pmr::monotonic_buffer_resource copyNodeMemory(envNodeArena(copyArena, copyNodes, 64), copyArena.size());
+  CopyMap copies(&copyNodeMemory);
+  copies.reserve(copyNodes);
   auto copyOf = [&](KxRsCorridorPoint* p) {
     auto it = copies.find(p);
     if (it != copies.end()) return it->second;
@@ -274,9 +301,15 @@ void KxCrLinkEnvelope::sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, i
 // the lines enter and leave the sweep at their ends and the vertical links,
 // taken left to right, resume the scan where the previous one stopped.
 static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain) {
-  std::vector<EnvLine> lines;
-  std::vector<KxRsCorridorLink*> verticals;
-  std::vector<double> breaks;
+  // The working lists are this thread's, kept between builds: a large
+  // build's lists would otherwise come from fresh pages of the system on
+  // every build, faulted in one by one.
+  thread_local std::vector<EnvLine> lines;
+  thread_local std::vector<KxRsCorridorLink*> verticals;
+  thread_local std::vector<double> breaks;
+  lines.clear();
+  verticals.clear();
+  breaks.clear();
   lines.reserve(static_cast<size_t>(links.length()));
   breaks.reserve(2 * static_cast<size_t>(links.length()));
   for (KxRsCorridorLink* l : links) {
@@ -298,9 +331,11 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
   // another one overtakes it. Each hand-over goes to a steeper (top) or
   // flatter (bottom) line, so an interval hands over fewer times than it
   // has lines.
-  std::vector<EnvPiece> pieces;
+  thread_local std::vector<EnvPiece> pieces;
+  pieces.clear();
   pieces.reserve(2 * lines.size());
-  std::vector<int> active;
+  thread_local std::vector<int> active;
+  active.clear();
   auto emit = [&](int line, double x0, double x1) {
     if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
       pieces.back().x1 = x1;
@@ -311,12 +346,13 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
   // x0 <= breaks[b] < x1: kept in index order (the order the choice of the
   // starting line depends on), entering at their left end and leaving at
   // their right end, so that no interval scans every line.
-  std::vector<int> byStart;
+  thread_local std::vector<int> byStart;
+  byStart.clear();
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].x0 < lines[i].x1) byStart.push_back(static_cast<int>(i));
   std::stable_sort(byStart.begin(), byStart.end(), [&](int p, int q) { return lines[p].x0 < lines[q].x0; });
   size_t nextStart = 0;
-  std::vector<int> entering, merged;
+  thread_local std::vector<int> entering, merged;
   for (size_t b = 0; b + 1 < breaks.size(); ++b) {
     const double a = breaks[b], z = breaks[b + 1];
     if (plain) {
@@ -368,9 +404,11 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
 
   // The pieces as links: an end of a piece that is an end of its link keeps
   // that point; a cut gets a new point with the link's station and codes.
-  std::vector<KxRsCorridorLink*> out;
+  thread_local std::vector<KxRsCorridorLink*> out;
+  out.clear();
   out.reserve(pieces.size());
-  std::vector<char> used(lines.size(), 0);
+  thread_local std::vector<char> used;
+  used.assign(lines.size(), 0);
   for (const EnvPiece& piece : pieces) {
     const EnvLine& line = lines[piece.line];
     KxRsCorridorLink* l = line.link;
@@ -400,7 +438,11 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
   // The line as a list: the vertical links and split pieces go in without
   // moving the rest. `from` is where the previous scan stopped: everything
   // before it ends left of the previous vertical link's offset.
-  std::list<KxRsCorridorLink*> seq(out.begin(), out.end());
+  thread_local std::vector<std::byte> seqArena;
+  // A vertical link adds itself and at most one split piece.
+  const std::size_t seqNodes = out.size() + 2 * verticals.size();
+  std::pmr::monotonic_buffer_resource seqNodeMemory(envNodeArena(seqArena, seqNodes, 32), seqArena.size());
+  std::pmr::list<KxRsCorridorLink*> seq(out.begin(), out.end(), &seqNodeMemory);
   auto from = seq.begin();
   for (size_t i = 0; i < verticals.size();) {
     const double x = envStartOffset(verticals[i]);

@@ -9,6 +9,7 @@
 #include <db/AdsNames.h>
 #include <ed/EntityUpdate.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -187,6 +188,15 @@ void KxDbStreet::CopyFromStreet(const KxDbStreet* source) {
   assertWriteEnabled();
   if (source == nullptr || source == this) return;
   m_f.vertices.clear();
+  // Room for the copy up front: the vertex list and the running points the
+  // appends keep (one per offset line and side at every vertex) do not grow
+  // step by step through fresh memory, which for a long street the system
+  // hands over page by page.
+  const std::size_t count = source->m_f.vertices.size();
+  const std::size_t lines = static_cast<std::size_t>(std::max(0, source->getWidthNum() - 1));
+  m_f.vertices.reserve(count);
+  m_appendRun.left.reserve(count * lines);
+  m_appendRun.right.reserve(count * lines);
   for (int i = 0; i < source->numVerts(); ++i) {
     std::unique_ptr<KxRsStreetVertex> v(source->m_f.vertices[static_cast<std::size_t>(i)]->clone());
     if (appendVertex(v.get()) == 1) v.release();
