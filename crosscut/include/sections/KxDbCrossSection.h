@@ -200,6 +200,8 @@ public:
   // and a point's own setters file them; an edit that may move many points
   // files the whole section instead).
   Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record).
+  bool filesChangesByPart() const override { return true; }
 
   // A class-wide flag offered to outside modules; nothing here reads it.
   static int eraseEnable();
