@@ -74,7 +74,7 @@ protected:
     m_db = agtest::OpenDrawing()->database();
     auto* corridor = new KxDbCorridor();
     for (int r = 0; r < 3; ++r) corridor->append(CuRegion(r + 1, 50.0 * r));
-    m_id = cortest::AppendToModelSpace(m_db, corridor);
+    m_id = kxp::testing::AppendToModelSpace(m_db, corridor);
     m_db->undoController().clear();
   }
 
