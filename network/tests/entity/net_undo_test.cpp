@@ -54,6 +54,11 @@ const std::vector<NuEdit>& NuEdits() {
        }},
       {"turn a well", [](KxDbNet* n) { static_cast<KxDbShaft*>(n->vertex(3))->setVectorAxis(ZcGeVector2d(0, 1)); }},
       {"set a pipe's water", [](KxDbNet* n) { n->segmentInfo(1)->setWater(0.4); }},
+      {"whole-net edit: case type and start station", [](KxDbNet* n) {
+         n->setTypeCase(2);
+         n->setStartStation(12.5);
+       }},
+      {"whole-net edit: delete a break", [](KxDbNet* n) { EXPECT_EQ(n->deleteBreakOfNet(2), 1); }},
       {"make a well", [](KxDbNet* n) { EXPECT_NE(n->changeTypeVertex(5, KxDbVertex::kShaft), nullptr); }},
       {"make the well a vertex again",
        [](KxDbNet* n) { EXPECT_NE(n->changeTypeVertex(3, KxDbVertex::kVertex), nullptr); }},
@@ -146,7 +151,7 @@ TEST_F(NetUndo, EachPartEditIsCancelledToTheBytesOfBefore) {
 // records (a whole state would have made them needless).
 TEST_F(NetUndo, PartEditsFileNoWholeNet) {
   for (const NuEdit& edit : NuEdits()) {
-    if (std::string(edit.name) == "part edits around a whole-net edit") continue;
+    if (std::string(edit.name).find("whole-net edit") != std::string::npos) continue;
     m_db->undoController().startUndoGroup();
     KxDbNet* net = openForWrite();
     ASSERT_NE(net, nullptr) << edit.name;
