@@ -45,6 +45,13 @@ static void CorFileRegionsUndo(KxDbCorridor* corridor, int start, int taken, int
   for (int i = start; i < start + taken; ++i) corridor->at(i)->dwgOutFields(filer);
 }
 
+// Deletes the regions and empties the list (no write check: the
+// destructor and the reader use it too).
+static void CorDeleteRegions(ZcArray<KxRsCorridorRegion*>& regions) {
+  for (int i = 0; i < regions.length(); ++i) delete regions[i];
+  regions.setPhysicalLength(0);
+}
+
 namespace {
 
 }  // namespace
@@ -63,7 +70,7 @@ KxDbCorridor& KxDbCorridor::operator=(const KxDbCorridor& other) {
   return *this;
 }
 
-KxDbCorridor::~KxDbCorridor() { removeAll(); }
+KxDbCorridor::~KxDbCorridor() { CorDeleteRegions(m_regions); }
 
 ZcRxObject* KxDbCorridor::clone() const {
   assertReadEnabled();
@@ -111,8 +118,10 @@ void KxDbCorridor::removeAt(int index) {
   m_regions.removeAt(index);
 }
 void KxDbCorridor::removeAll() {
-  for (int i = 0; i < m_regions.length(); ++i) delete m_regions[i];
-  m_regions.setPhysicalLength(0);
+  // Undone by putting the regions back.
+  assertWriteEnabled(false, true);
+  CorFileRegionsUndo(this, 0, m_regions.length(), 0);
+  CorDeleteRegions(m_regions);
 }
 int KxDbCorridor::showTooltip() const {
   assertReadEnabled();
@@ -207,7 +216,7 @@ Zcad::ErrorStatus KxDbCorridor::readFields(ZcDbDwgFiler* filer) {
     regions.append(region);
   }
   m_bShowTooltip = show != 0 ? 1 : 0;
-  removeAll();
+  CorDeleteRegions(m_regions);
   m_regions = regions;
   return filer->filerStatus();
 }

@@ -297,7 +297,10 @@ int KxDbCorridorStyleSet::polylineRemove(const CString& name) {
   const int i = find(m_polylineCodes, name);
   return i >= 0 ? polylineRemoveAt(i) : 0;
 }
-void KxDbCorridorStyleSet::polylineRemoveAll() { clear(m_polylineCodes); }
+void KxDbCorridorStyleSet::polylineRemoveAll() {
+  assertWriteEnabled();
+  clear(m_polylineCodes);
+}
 
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceCodeDefault() {
   assertReadEnabled();
@@ -345,7 +348,10 @@ int KxDbCorridorStyleSet::surfaceRemove(const CString& name) {
   const int i = find(m_surfaceCodes, name);
   return i >= 0 ? surfaceRemoveAt(i) : 0;
 }
-void KxDbCorridorStyleSet::surfaceRemoveAll() { clear(m_surfaceCodes); }
+void KxDbCorridorStyleSet::surfaceRemoveAll() {
+  assertWriteEnabled();
+  clear(m_surfaceCodes);
+}
 
 // --- filing ---
 

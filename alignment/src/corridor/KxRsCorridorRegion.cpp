@@ -88,7 +88,10 @@ void KxRsCorridorRegion::polylineRemoveAt(int index) {
   delete m_polylines[index];
   m_polylines.removeAt(index);
 }
-void KxRsCorridorRegion::polylineRemoveAll() { CrgDeleteAll(m_polylines); }
+void KxRsCorridorRegion::polylineRemoveAll() {
+  assertWriteEnabled();
+  CrgDeleteAll(m_polylines);
+}
 int KxRsCorridorRegion::polylineContains(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_polylines.length(); ++i)
@@ -116,7 +119,10 @@ void KxRsCorridorRegion::surfaceRemoveAt(int index) {
   delete m_surfaces[index];
   m_surfaces.removeAt(index);
 }
-void KxRsCorridorRegion::surfaceRemoveAll() { CrgDeleteAll(m_surfaces); }
+void KxRsCorridorRegion::surfaceRemoveAll() {
+  assertWriteEnabled();
+  CrgDeleteAll(m_surfaces);
+}
 int KxRsCorridorRegion::surfaceContains(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_surfaces.length(); ++i)

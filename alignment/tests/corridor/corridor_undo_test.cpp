@@ -49,6 +49,9 @@ const std::vector<CuEdit>& CuEdits() {
          c->at(1)->polylineAt(1)->setPolyline(points);
        }},
       {"rename a strip", [](KxDbCorridor* c) { c->at(2)->surfaceAt(0)->setName(CString(L"Полоса")); }},
+      {"clear a region's strings", [](KxDbCorridor* c) { c->at(0)->polylineRemoveAll(); }},
+      {"clear a region's strips", [](KxDbCorridor* c) { c->at(1)->surfaceRemoveAll(); }},
+      {"remove every region", [](KxDbCorridor* c) { c->removeAll(); }},
       {"several part edits",
        [](KxDbCorridor* c) {
          c->at(0)->polylineAt(0)->setDescription(CString(L"левая"));

@@ -56,13 +56,13 @@ public:
 
   bool isDefined() const { return !m_strScheme.IsEmpty(); }
   CString scheme() const { return m_strScheme; }
-  void setScheme(const CString& scheme) { m_strScheme = scheme; }
+  void setScheme(const CString& scheme) { writeCheck(); m_strScheme = scheme; }
   CString blockName() const { return m_strBlockName; }
-  void setBlockName(const CString& name) { m_strBlockName = name; }
+  void setBlockName(const CString& name) { writeCheck(); m_strBlockName = name; }
   ZcGeVector2d vectorMainWay() const { return m_vecMainWay; }
-  void setVectorMainWay(const ZcGeVector2d& v) { m_vecMainWay = v; }
+  void setVectorMainWay(const ZcGeVector2d& v) { writeCheck(); m_vecMainWay = v; }
   ZcGeVector2d offsetVector() const { return m_vecOffset; }
-  void setOffset(double x, double y) { m_vecOffset.set(x, y); }
+  void setOffset(double x, double y) { writeCheck(); m_vecOffset.set(x, y); }
   KxDbVertex* ownerNode() const { return m_pOwnerNode; }
   void setOwnerNode(KxDbVertex* node) { m_pOwnerNode = node; }
   KxDbNet* ownerNet() const { return m_pOwnerNet; }
@@ -70,6 +70,10 @@ public:
   std::int16_t versionKxDbNodeScheme() const { return m_nVersion; }
 
 private:
+  // The write check of the vertex that holds the scheme (its net files the
+  // vertex with the scheme for undo), else of the net; none without either.
+  void writeCheck();
+
   KxDbNet* m_pOwnerNet = nullptr;
   KxDbVertex* m_pOwnerNode = nullptr;
   std::int16_t m_nVersion = kCurrentVersionNumber;

@@ -94,7 +94,7 @@ public:
   void setBias(double b);
   // No access checks.
   double water() const { return m_dWater; }
-  void setWater(double w) { m_dWater = w; }
+  void setWater(double w) { assertWriteEnabled(); m_dWater = w; }
 
   int isInChannel() const;
   void setInChannel(int inChannel);

@@ -141,35 +141,35 @@ public:
   KxDbNet* ownerNet() const { return m_owner; }
   void setOwnerNet(KxDbNet* net);
   int id() const { return m_nId; }
-  void setId(int id) { m_nId = id; }
+  void setId(int id) { assertWriteEnabled(); m_nId = id; }
   double zRedTop() const { return m_dZRedTop; }
-  void setZRedTop(double z) { m_dZRedTop = z; }
+  void setZRedTop(double z) { assertWriteEnabled(); m_dZRedTop = z; }
   double zBlackTop() const { return m_dZBlackTop; }
-  void setZBlackTop(double z) { m_dZBlackTop = z; }
+  void setZBlackTop(double z) { assertWriteEnabled(); m_dZBlackTop = z; }
   int isVirtualMode() const { return m_bVirtualMode; }
-  void setVirtualMode(int on) { m_bVirtualMode = on; }
+  void setVirtualMode(int on) { assertWriteEnabled(); m_bVirtualMode = on; }
   int vertexNumber() const { return m_nVertexNumber; }
-  void setVertexNumber(int n) { m_nVertexNumber = n; }
+  void setVertexNumber(int n) { assertWriteEnabled(); m_nVertexNumber = n; }
   std::int16_t versionKxDbVertex() const { return m_nVersion; }
   ZcGeVector3d vectorInscription() const { return m_vecInscription; }
-  void setVectorInscription(const ZcGeVector3d& v) { m_vecInscription = v; }
+  void setVectorInscription(const ZcGeVector3d& v) { assertWriteEnabled(); m_vecInscription = v; }
   KxDbNodeScheme* nodeScheme() const { return m_pNodeScheme; }
   int isDrawVertexNumber() const { return m_bDrawVertexNumber; }
-  void setDrawVertexNumber(int on) { m_bDrawVertexNumber = on; }
+  void setDrawVertexNumber(int on) { assertWriteEnabled(); m_bDrawVertexNumber = on; }
   CString calculatedVertexString() const { return m_strCalculated; }
   CString textVertexNumberString() const { return m_strVertexNumber; }
-  void setVertexNumberString(const CString& s) { m_strVertexNumber = s; }
+  void setVertexNumberString(const CString& s) { assertWriteEnabled(); m_strVertexNumber = s; }
   bool isVertexNumberAsString() const { return !m_strVertexNumber.IsEmpty(); }
   CString prefix() const { return m_strPrefix; }
-  void setPrefix(const CString& s) { m_strPrefix = s; }
+  void setPrefix(const CString& s) { assertWriteEnabled(); m_strPrefix = s; }
   double actionRadius() const { return m_dActionRadius; }
-  void setActionRadius(double r) { m_dActionRadius = r; }
+  void setActionRadius(double r) { assertWriteEnabled(); m_dActionRadius = r; }
   double depthUnderPipe() const;
   void setDepthUnderPipe(double d);
   std::int16_t getColorIndex() const { return m_nColorIndex; }
-  void setColorIndex(std::int16_t c) { m_nColorIndex = c; }
+  void setColorIndex(std::int16_t c) { assertWriteEnabled(); m_nColorIndex = c; }
   std::int16_t getInscriptionColorIndex() const { return m_nInscriptionColorIndex; }
-  void setInscriptionColorIndex(std::int16_t c) { m_nInscriptionColorIndex = c; }
+  void setInscriptionColorIndex(std::int16_t c) { assertWriteEnabled(); m_nInscriptionColorIndex = c; }
   // The stored number type (typeVertexNumber() is what a kind reports).
   TypeVertexNumber storedTypeVertexNumber() const { return m_nTypeVertexNumber; }
 

@@ -31,7 +31,7 @@ public:
   int isKindOf(TypeVertex type) const override;
   TypeVertexNumber typeVertexNumber() const override;
   int compensatorNumber() const { return m_nNumber; }
-  void setCompensatorNumber(int n) { m_nNumber = n; }
+  void setCompensatorNumber(int n) { assertWriteEnabled(); m_nNumber = n; }
   int versionKxDbCompensatorVertex() const { return m_nVersion; }
 
 private:
@@ -54,9 +54,9 @@ public:
   void drawCircle(ZcGiWorldDraw* draw) const;
 
   std::int16_t getTypeDrawing() const { return m_nTypeDrawing; }
-  void setTypeDrawing(std::int16_t type) { m_nTypeDrawing = type; }
+  void setTypeDrawing(std::int16_t type) { assertWriteEnabled(); m_nTypeDrawing = type; }
   double drawDiam() const { return m_dDrawDiam; }
-  void setDrawDiam(double d) { m_dDrawDiam = d; }
+  void setDrawDiam(double d) { assertWriteEnabled(); m_dDrawDiam = d; }
 
 protected:
   explicit KxDbStayBase(KxDbNet* net);
@@ -86,11 +86,11 @@ public:
   int isKindOf(TypeVertex type) const override;
   TypeVertexNumber typeVertexNumber() const override;
   double getFStayLength() const { return m_dLength; }
-  void setFStayLength(double v) { m_dLength = v; }
+  void setFStayLength(double v) { assertWriteEnabled(); m_dLength = v; }
   double getFStayAccros() const { return m_dAcross; }
-  void setFStayAccros(double v) { m_dAcross = v; }
+  void setFStayAccros(double v) { assertWriteEnabled(); m_dAcross = v; }
   double getFStaySize() const { return m_dSize; }
-  void setFStaySize(double v) { m_dSize = v; }
+  void setFStaySize(double v) { assertWriteEnabled(); m_dSize = v; }
   int versionKxDbFixedStay() const { return m_nVersion; }
 
 protected:
@@ -106,11 +106,11 @@ public:
   int isKindOf(TypeVertex type) const override;
   TypeVertexNumber typeVertexNumber() const override;
   double getSStayLength() const { return m_dLength; }
-  void setSStayLength(double v) { m_dLength = v; }
+  void setSStayLength(double v) { assertWriteEnabled(); m_dLength = v; }
   double getSStayAccros() const { return m_dAcross; }
-  void setSStayAccros(double v) { m_dAcross = v; }
+  void setSStayAccros(double v) { assertWriteEnabled(); m_dAcross = v; }
   double getSStaySize() const { return m_dSize; }
-  void setSStaySize(double v) { m_dSize = v; }
+  void setSStaySize(double v) { assertWriteEnabled(); m_dSize = v; }
   int versionKxDbSlideStay() const { return m_nVersion; }
 
 protected:

@@ -53,9 +53,9 @@ public:
   // Ignored when a side is negative; the inscription stays.
   void setDockDrawSize(double a, double b);
   ZcGeVector2d vectorAxis() const { return m_vecAxis; }
-  void setVectorAxis(const ZcGeVector2d& v) { m_vecAxis = v; }
+  void setVectorAxis(const ZcGeVector2d& v) { assertWriteEnabled(); m_vecAxis = v; }
   int getTypeStay() const { return m_nTypeStay; }
-  void setTypeStay(int t) { m_nTypeStay = t; }
+  void setTypeStay(int t) { assertWriteEnabled(); m_nTypeStay = t; }
   int versionKxDbDock() const { return m_nVersion; }
 
 private:

@@ -39,17 +39,18 @@ public:
   TypeVertexNumber typeVertexNumber() const override;
 
   int typeLight() const { return m_nTypeLight; }
-  void setTypeLight(int type) { m_nTypeLight = type; }
+  void setTypeLight(int type) { assertWriteEnabled(); m_nTypeLight = type; }
   double angleRotation() const { return m_dAngleRotation; }
-  void setAngleRotation(double angle) { m_dAngleRotation = angle; }
+  void setAngleRotation(double angle) { assertWriteEnabled(); m_dAngleRotation = angle; }
   double scale() const { return m_dScale; }
-  void setScale(double s) { m_dScale = s; }
+  void setScale(double s) { assertWriteEnabled(); m_dScale = s; }
   int isIntersected() const { return m_bIntersected; }
-  void setIntersected(int on) { m_bIntersected = on; }
+  void setIntersected(int on) { assertWriteEnabled(); m_bIntersected = on; }
   double hangerHeight() const { return m_dHangerHeight; }
-  void setHangerHeight(double h) { m_dHangerHeight = h; }
+  void setHangerHeight(double h) { assertWriteEnabled(); m_dHangerHeight = h; }
   double bracketSize() const { return m_dBracketSize; }
   int setBracketSize(double b) {
+    assertWriteEnabled();
     m_dBracketSize = b;
     return 1;
   }

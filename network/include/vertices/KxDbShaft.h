@@ -51,13 +51,13 @@ public:
   virtual double zBottom() const;
 
   int shaftNumber() const { return m_nShaftNumber; }
-  void setShaftNumber(int n) { m_nShaftNumber = n; }
+  void setShaftNumber(int n) { assertWriteEnabled(); m_nShaftNumber = n; }
   ZcGeVector2d vectorAxis() const { return m_vecAxis; }
-  void setVectorAxis(const ZcGeVector2d& v) { m_vecAxis = v; }
+  void setVectorAxis(const ZcGeVector2d& v) { assertWriteEnabled(); m_vecAxis = v; }
   CString typeRing() const { return m_strTypeRing; }
-  void setTypeRing(const CString& s) { m_strTypeRing = s; }
+  void setTypeRing(const CString& s) { assertWriteEnabled(); m_strTypeRing = s; }
   CString materialRing() const { return m_strMaterialRing; }
-  void setMaterialRing(const CString& s) { m_strMaterialRing = s; }
+  void setMaterialRing(const CString& s) { assertWriteEnabled(); m_strMaterialRing = s; }
   void getChamberSize(double& a, double& b) const {
     a = m_dChamberA;
     b = m_dChamberB;

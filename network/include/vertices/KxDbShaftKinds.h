@@ -35,7 +35,7 @@ public:
   // 0 rectangular, 1 rectangular with bars, 2 circular with crossing lines,
   // above 2 circular; below 0 as 1.
   int getType() const { return m_nType; }
-  void setType(int type) { m_nType = type; }
+  void setType(int type) { assertWriteEnabled(); m_nType = type; }
   int versionKxDbStormCollector() const { return m_nVersion; }
 
 private:
@@ -67,7 +67,7 @@ public:
 
   // 0 a plain tray, any other value a tray with bars.
   int getType() const { return m_nType; }
-  void setType(int type) { m_nType = type; }
+  void setType(int type) { assertWriteEnabled(); m_nType = type; }
   // Percent of half the tray length the tray is shifted along it, clamped
   // to -100..100.
   void setOffset(std::int16_t offset);

@@ -25,7 +25,7 @@ public:
   // 3 "Выпуск из здания" when the direction is set, else 13 "Ввод в здание".
   TypeVertexNumber typeVertexNumber() const override;
   int directionConnector() const { return m_bDirection; }
-  void setDirectionConnector(int direction) { m_bDirection = direction; }
+  void setDirectionConnector(int direction) { assertWriteEnabled(); m_bDirection = direction; }
   int versionKxDbConnectorToBuilding() const { return m_nVersion; }
 
 private:
@@ -47,7 +47,7 @@ public:
   TypeVertex typeVertex() const override;
   int isKindOf(TypeVertex type) const override;
   CString dwgInscription() const { return m_strInscription; }
-  void setDwgInscription(const CString& text) { m_strInscription = text; }
+  void setDwgInscription(const CString& text) { assertWriteEnabled(); m_strInscription = text; }
   int versionToConstruction() const { return m_nVersion; }
 
 private:

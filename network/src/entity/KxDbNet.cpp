@@ -92,9 +92,13 @@ Zcad::ErrorStatus KxDbNet::getClassID(GUID* pClsid) const {
 
 // --- simple properties ---
 
-// Setters the callers use while the net is only open for read.
+// Setters the callers use while the net is only open for read: no check
+// then; open for write, the check files the net before the change.
 #define KXNT_SET_UNCHECKED(Type, name, member) \
-  void KxDbNet::name(Type value) { member = value; }
+  void KxDbNet::name(Type value) {             \
+    if (isWriteEnabled()) assertWriteEnabled(); \
+    member = value;                             \
+  }
 
 KXST_GETTER(KxDbNet, CString, uniqueName, m_strUniqueName)
 KXST_SETTER(KxDbNet, const CString&, setUniqueName, m_strUniqueName)
@@ -140,7 +144,9 @@ KXNT_SET_UNCHECKED(int, setStationDrawingStatus, m_nStationDrawingStatus)
 KXST_GETTER(KxDbNet, double, stationInterval, m_dStationInterval)
 // A station interval must be positive: any other value is refused.
 void KxDbNet::setStationInterval(double& interval) {
-  if (interval > 0.0) m_dStationInterval = interval;
+  if (!(interval > 0.0)) return;
+  assertWriteEnabled();
+  m_dStationInterval = interval;
 }
 KXST_GETTER(KxDbNet, std::int16_t, typeCase, m_nTypeCase)
 KXNT_SET_UNCHECKED(std::int16_t, setTypeCase, m_nTypeCase)
@@ -232,7 +238,10 @@ void KxDbNet::setClosed(int closed) {
   m_bClosed = closed;
 }
 
-void KxDbNet::setErasedFromProject(int erased) { m_bErasedFromProject = erased; }
+void KxDbNet::setErasedFromProject(int erased) {
+  assertWriteEnabled();
+  m_bErasedFromProject = erased;
+}
 
 void KxDbNet::setBlocked(int blocked) {
   assertWriteEnabled();
@@ -349,6 +358,7 @@ int KxDbNet::getBreakOfNet(int index, double& start, double& end) const {
 
 int KxDbNet::deleteBreakOfNet(int index) {
   if (index < 0 || index >= m_breakStarts.length() || index >= m_breakEnds.length()) return 0;
+  assertWriteEnabled();
   m_breakStarts.removeAt(index);
   m_breakEnds.removeAt(index);
   return 1;

@@ -39,8 +39,14 @@ KxDbNodeScheme::KxDbNodeScheme(KxDbNet* net, KxDbVertex* node) : m_pOwnerNet(net
 
 KxDbNodeScheme::~KxDbNodeScheme() = default;
 
+void KxDbNodeScheme::writeCheck() {
+  if (m_pOwnerNode != nullptr) m_pOwnerNode->assertWriteEnabled();
+  else if (m_pOwnerNet != nullptr) m_pOwnerNet->assertWriteEnabled();
+}
+
 int KxDbNodeScheme::copyFrom(const KxDbNodeScheme* other) {
   if (other == nullptr || other == this) return 1;
+  writeCheck();
   m_strScheme = other->m_strScheme;
   copyDrawingParam(other);
   return 1;
@@ -48,6 +54,7 @@ int KxDbNodeScheme::copyFrom(const KxDbNodeScheme* other) {
 
 int KxDbNodeScheme::copyDrawingParam(const KxDbNodeScheme* other) {
   if (other == nullptr || other == this) return 1;
+  writeCheck();
   m_strBlockName = other->m_strBlockName;
   m_vecMainWay = other->m_vecMainWay;
   m_vecOffset = other->m_vecOffset;

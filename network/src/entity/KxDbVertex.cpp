@@ -68,6 +68,7 @@ int KxDbVertex::numJoinNet() const { return 0; }
 
 int KxDbVertex::copyFrom(KxDbVertex* other) {
   if (other == nullptr || other == this) return 1;
+  assertWriteEnabled();
   m_dZRedTop = other->m_dZRedTop;
   m_dZBlackTop = other->m_dZBlackTop;
   m_vecInscription = other->m_vecInscription;
@@ -88,6 +89,7 @@ int KxDbVertex::copyFrom(KxDbVertex* other) {
 
 int KxDbVertex::copyDrawingParam(KxDbVertex* other) {
   if (other == nullptr || other == this) return 1;
+  assertWriteEnabled();
   m_vecInscription = other->m_vecInscription;
   m_nColorIndex = other->m_nColorIndex;
   m_nInscriptionColorIndex = other->m_nInscriptionColorIndex;
@@ -111,7 +113,9 @@ int KxDbVertex::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types,
 
 int KxDbVertex::moveGripPoint(const ZcArray<int>&, const ZcGeVector3d& offset) {
   const double scale = OutputScale();
-  if (scale != 0.0) m_vecInscription += offset / scale;
+  if (scale == 0.0) return 0;
+  assertWriteEnabled();
+  m_vecInscription += offset / scale;
   return 0;
 }
 
@@ -180,7 +184,10 @@ int KxDbVertex::isKindOf(TypeVertex type) const { return type == kVertex ? 1 : 0
 
 int KxDbVertex::isBreakEntity() const { return 0; }
 
-void KxDbVertex::setTypeVertexNumber(TypeVertexNumber type) { m_nTypeVertexNumber = type; }
+void KxDbVertex::setTypeVertexNumber(TypeVertexNumber type) {
+  assertWriteEnabled();
+  m_nTypeVertexNumber = type;
+}
 
 KxDbVertex::TypeVertexNumber KxDbVertex::typeVertexNumber() const { return kNumberNone; }
 

@@ -349,6 +349,7 @@ int KxDbFireHydrant::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* t
 }
 
 int KxDbFireHydrant::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
   if (isVirtualMode() != 0) return 1;
   ZcArray<ZcGePoint3d> grips;
   getGripPoints(grips, nullptr, nullptr, nullptr, nullptr);

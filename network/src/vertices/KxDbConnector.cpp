@@ -107,6 +107,7 @@ int KxDbConnector::getJoinIndex(const CString& name, int vertexId, int& index) c
 
 int KxDbConnector::setJoinOffset(int index, double value) {
   if (!validJoin(index)) return 0;
+  assertWriteEnabled();
   m_joinOffsets[index] = value;
   return 1;
 }
@@ -115,6 +116,7 @@ double KxDbConnector::joinOffset(int index) const { return validJoin(index) ? m_
 
 int KxDbConnector::setJoinProjection(int index, double value) {
   if (isVirtualMode() != 0 || !validJoin(index)) return 0;
+  assertWriteEnabled();
   m_joinProjections[index] = value;
   return 1;
 }
@@ -123,6 +125,7 @@ double KxDbConnector::joinProjection(int index) const { return validJoin(index) 
 
 int KxDbConnector::setElevationJoinSegment(int index, double value) {
   if (!validJoin(index)) return 0;
+  assertWriteEnabled();
   m_joinElevations[index] = value;
   return 1;
 }
@@ -131,9 +134,15 @@ double KxDbConnector::elevationJoinSegment(int index) const {
   return isVirtualMode() == 0 && validJoin(index) ? m_joinElevations[index] : 0.0;
 }
 
-void KxDbConnector::setOffsetSegment(int which, double value) { m_offsetSegment[which != 0 ? 0 : 1] = value; }
+void KxDbConnector::setOffsetSegment(int which, double value) {
+  assertWriteEnabled();
+  m_offsetSegment[which != 0 ? 0 : 1] = value;
+}
 double KxDbConnector::offsetSegment(int which) const { return m_offsetSegment[which != 0 ? 0 : 1]; }
-void KxDbConnector::setProjectionSegment(int which, double value) { m_projectionSegment[which != 0 ? 0 : 1] = value; }
+void KxDbConnector::setProjectionSegment(int which, double value) {
+  assertWriteEnabled();
+  m_projectionSegment[which != 0 ? 0 : 1] = value;
+}
 double KxDbConnector::projectionSegment(int which) const { return m_projectionSegment[which != 0 ? 0 : 1]; }
 
 // --- record ---

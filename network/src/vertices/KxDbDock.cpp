@@ -78,6 +78,7 @@ KxDbVertex::TypeVertexNumber KxDbDock::typeVertexNumber() const {
 }
 
 void KxDbDock::setHeight(double h) {
+  assertWriteEnabled();
   m_dHeight = h;
   int index = -1;
   if (indexInNet(index)) setZInVertex(h);
@@ -85,12 +86,14 @@ void KxDbDock::setHeight(double h) {
 
 void KxDbDock::setDockSize(double a, double b) {
   if (a < 0.0 || b < 0.0) return;
+  assertWriteEnabled();
   m_dSizeA = a;
   m_dSizeB = b;
 }
 
 void KxDbDock::setDockDrawSize(double a, double b) {
   if (a < 0.0 || b < 0.0) return;
+  assertWriteEnabled();
   m_dDrawA = a;
   m_dDrawB = b;
 }
@@ -179,6 +182,7 @@ int KxDbDock::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, Z
 }
 
 int KxDbDock::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
   return kxntMoveRectGrips(
       *this, indices, offset, m_vecAxis,
       [](KxDbVertex& v, const ZcGeVector2d& axis) { static_cast<KxDbDock&>(v).m_vecAxis = axis; },

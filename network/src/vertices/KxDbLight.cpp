@@ -329,6 +329,7 @@ int KxDbLight::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, 
 }
 
 int KxDbLight::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
   if (isVirtualMode() != 0) return 1;
   ZcArray<ZcGePoint3d> grips;
   getGripPoints(grips, nullptr, nullptr, nullptr, nullptr);

@@ -27,12 +27,14 @@ KxDbVertex::TypeVertexNumber KxDbShaft::typeVertexNumber() const { return kNumbe
 
 void KxDbShaft::setChamberSize(double a, double b) {
   if (!(a > 0.0) || !(b > 0.0)) return;
+  assertWriteEnabled();
   m_dChamberA = a;
   m_dChamberB = b;
 }
 
 void KxDbShaft::setShaftDiameter(double d) {
   if (d < 0.0) return;
+  assertWriteEnabled();
   m_dDiameter = d;
 }
 
@@ -46,18 +48,21 @@ void KxDbShaft::growInscription(double by) {
 
 void KxDbShaft::setDrawShaftDiameter(double d) {
   if (d < 0.0) return;
+  assertWriteEnabled();
   growInscription((d - m_dDrawDiameter) / 2.0);
   m_dDrawDiameter = d;
 }
 
 void KxDbShaft::setDrawChamberSize(double a, double b) {
   if (a < 0.0 || b < 0.0) return;
+  assertWriteEnabled();
   growInscription((std::max(a, b) - std::max(m_dDrawChamberA, m_dDrawChamberB)) / 2.0);
   m_dDrawChamberA = a;
   m_dDrawChamberB = b;
 }
 
 void KxDbShaft::setZLotka(double z) {
+  assertWriteEnabled();
   m_dZLotka = z;
   m_bZLotkaDefined = 1;
 }
@@ -203,6 +208,7 @@ int KxDbShaft::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, 
 }
 
 int KxDbShaft::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
   const double scale = kxntkind::outputScale();
   if (indices.contains(0)) {
     ZcArray<ZcGePoint3d> grips;

@@ -229,6 +229,7 @@ int KxDbStormCollector::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>
 }
 
 int KxDbStormCollector::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
   if (circular()) return KxDbShaft::moveGripPoint(indices, offset);
   return MoveInletGrip(*this, indices, offset, [](double) { return 0.0; });
 }
@@ -268,6 +269,7 @@ int KxDbWaterInlet::isKindOf(TypeVertex type) const {
 KxDbVertex::TypeVertexNumber KxDbWaterInlet::typeVertexNumber() const { return static_cast<TypeVertexNumber>(17); }
 
 void KxDbWaterInlet::setOffset(std::int16_t offset) {
+  assertWriteEnabled();
   m_nOffset = offset > 100 ? std::int16_t{100} : offset < -100 ? std::int16_t{-100} : offset;
 }
 
@@ -341,6 +343,7 @@ int KxDbWaterInlet::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* ty
 }
 
 int KxDbWaterInlet::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
   const double share = m_nOffset / 200.0;
   return MoveInletGrip(*this, indices, offset, [share](double b) { return share * b; });
 }

@@ -4,6 +4,7 @@
 // net as they were before it.
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
+#include "KxDbShaft.h"
 #include "KxDbVertex.h"
 
 #include "NetworkTestSupport.h"
@@ -37,6 +38,27 @@ const std::vector<NuEdit>& NuEdits() {
       {"set an elevation", [](KxDbNet* n) { EXPECT_EQ(n->setZInVertex(5, 91.25), 1); }},
       {"rename a pipe", [](KxDbNet* n) { n->segmentInfo(2)->setTypePipe(CString(L"ПЭ 160")); }},
       {"set a vertex depth", [](KxDbNet* n) { n->vertex(1)->setDepthUnderPipe(2.5); }},
+      {"set a vertex colour", [](KxDbNet* n) { n->vertex(2)->setColorIndex(3); }},
+      {"make a vertex virtual", [](KxDbNet* n) { n->vertex(4)->setVirtualMode(1); }},
+      {"set a vertex's design top", [](KxDbNet* n) { n->vertex(5)->setZRedTop(101.5); }},
+      {"name a vertex's number", [](KxDbNet* n) { n->vertex(1)->setVertexNumberString(CString(L"К-7")); }},
+      {"copy one vertex's data onto another", [](KxDbNet* n) {
+         n->vertex(0)->setActionRadius(4.0);
+         n->vertex(6)->copyFrom(n->vertex(0));
+       }},
+      {"give a vertex a node scheme", [](KxDbNet* n) { n->vertex(2)->nodeScheme()->setScheme(CString(L"узел 1")); }},
+      {"set a well's ring and diameter", [](KxDbNet* n) {
+         auto* well = static_cast<KxDbShaft*>(n->vertex(3));
+         well->setTypeRing(CString(L"КЦ 15"));
+         well->setShaftDiameter(1.5);
+       }},
+      {"turn a well", [](KxDbNet* n) { static_cast<KxDbShaft*>(n->vertex(3))->setVectorAxis(ZcGeVector2d(0, 1)); }},
+      {"set a pipe's water", [](KxDbNet* n) { n->segmentInfo(1)->setWater(0.4); }},
+      {"whole-net edit: case type and start station", [](KxDbNet* n) {
+         n->setTypeCase(2);
+         n->setStartStation(12.5);
+       }},
+      {"whole-net edit: delete a break", [](KxDbNet* n) { EXPECT_EQ(n->deleteBreakOfNet(2), 1); }},
       {"make a well", [](KxDbNet* n) { EXPECT_NE(n->changeTypeVertex(5, KxDbVertex::kShaft), nullptr); }},
       {"make the well a vertex again",
        [](KxDbNet* n) { EXPECT_NE(n->changeTypeVertex(3, KxDbVertex::kVertex), nullptr); }},
@@ -129,7 +151,7 @@ TEST_F(NetUndo, EachPartEditIsCancelledToTheBytesOfBefore) {
 // records (a whole state would have made them needless).
 TEST_F(NetUndo, PartEditsFileNoWholeNet) {
   for (const NuEdit& edit : NuEdits()) {
-    if (std::string(edit.name) == "part edits around a whole-net edit") continue;
+    if (std::string(edit.name).find("whole-net edit") != std::string::npos) continue;
     m_db->undoController().startUndoGroup();
     KxDbNet* net = openForWrite();
     ASSERT_NE(net, nullptr) << edit.name;

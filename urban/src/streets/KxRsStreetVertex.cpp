@@ -51,6 +51,9 @@ KxRsStreetVertex::KxRsStreetVertex(const KxRsStreetVertex& other) : KxRsObject(o
 
 KxRsStreetVertex& KxRsStreetVertex::operator=(const KxRsStreetVertex& other) {
   if (this == &other) return *this;
+  // Checked on the street that holds this vertex, before the copy takes
+  // the other's owner.
+  assertWriteEnabled();
   KxRsObject::operator=(other);
   copyFields(other);
   m_street3d = other.m_street3d;
@@ -58,7 +61,9 @@ KxRsStreetVertex& KxRsStreetVertex::operator=(const KxRsStreetVertex& other) {
 }
 
 KxRsStreetVertex* KxRsStreetVertex::operator=(KxRsStreetVertex* other) {
-  if (other != nullptr && other != this) copyFields(*other);
+  if (other == nullptr || other == this) return this;
+  assertWriteEnabled();
+  copyFields(*other);
   return this;
 }
 

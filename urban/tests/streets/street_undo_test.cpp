@@ -65,6 +65,8 @@ const std::vector<UnEdit>& UnEdits() {
        },
        true},
       {"move a vertex", [](KxDbStreet* s) { s->vertexAt(2)->setVertex(ZcGePoint3d(85, -10, 0)); }, true},
+      {"copy one vertex onto another", [](KxDbStreet* s) { *s->vertexAt(1) = *s->vertexAt(3); }, true},
+      {"copy one vertex onto another by pointer", [](KxDbStreet* s) { *s->vertexAt(2) = s->vertexAt(0); }, true},
       {"set a radius", [](KxDbStreet* s) { s->vertexAt(1)->setRadius(8.0); }, true},
       {"set widths",
        [](KxDbStreet* s) {
