@@ -99,7 +99,7 @@ protected:
   void SetUp() override {
     cvtest::ModuleFixture::SetUp();
     m_db = cvtest::OpenDrawing()->database();
-    m_id = cvtest::AppendToModelSpace(m_db, UnStreet(5));
+    m_id = kxp::testing::AppendToModelSpace(m_db, UnStreet(5));
     m_db->undoController().clear();
   }
   std::vector<std::uint8_t> bytes() {
