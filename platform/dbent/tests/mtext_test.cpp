@@ -683,8 +683,9 @@ std::vector<std::wstring> fingerprint(ZcDbDatabase& db) {
   const ZcDbObjectIdArray ids = ms->entityIds();
   ms->close();
   auto num = [](double v) {
-    wchar_t buf[64];
-    std::swprintf(buf, 64, L"%.9f", std::fabs(v) < 5e-10 ? 0.0 : v);
+    // Room for any double in fixed notation (a damaged file may hold 1e308).
+    wchar_t buf[400];
+    std::swprintf(buf, 400, L"%.9f", std::fabs(v) < 5e-10 ? 0.0 : v);
     return std::wstring(buf);
   };
   auto pt = [&](const ZcGePoint3d& p) { return num(p.x) + L"," + num(p.y) + L"," + num(p.z); };
