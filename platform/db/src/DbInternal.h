@@ -198,6 +198,17 @@ struct OpenUndoLog {
   UndoController::RecordMark mark;
 };
 
+// Hands one partial undo record (the class that wrote it first, then its
+// data) to the object's applyPartialUndo: cancel() and the undo of a group
+// both put records back this way.
+inline Zcad::ErrorStatus ApplyPartialRecord(ZcDbObject* obj, const std::uint8_t* bytes, std::size_t size,
+                                            ZcDbDatabase* db) {
+  MemoryDwgFiler filer(bytes, size, ZcDb::kUndoFiler, db, MemoryDwgFiler::Storage::kView);
+  void* cls = nullptr;
+  filer.readAddress(&cls);
+  return obj->applyPartialUndo(&filer, static_cast<ZcRxClass*>(cls));
+}
+
 // Private access between the database and its objects.
 class DatabaseAccess {
 public:

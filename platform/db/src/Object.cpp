@@ -349,11 +349,7 @@ void ZcDbObject::restoreOpenState() {
   }
   for (std::size_t i = log->partialEnds.size(); i-- > 0;) {
     const std::size_t begin = i == 0 ? 0 : log->partialEnds[i - 1];
-    kxp::MemoryDwgFiler filer(log->partials.data() + begin, log->partialEnds[i] - begin, ZcDb::kUndoFiler, database(),
-                              kxp::MemoryDwgFiler::Storage::kView);
-    void* cls = nullptr;
-    filer.readAddress(&cls);
-    applyPartialUndo(&filer, static_cast<ZcRxClass*>(cls));
+    kxp::ApplyPartialRecord(this, log->partials.data() + begin, log->partialEnds[i] - begin, database());
   }
   setFlag(kUndoing, false);
   ZcDbDatabase* db = database();

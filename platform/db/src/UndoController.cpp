@@ -177,10 +177,7 @@ void UndoController::undoGroup(Group& group) {
     if (zcdbOpenZcDbObject(obj, r.id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
     DatabaseAccess::setUndoing(obj, true);
     if (r.kind == Record::kPartial) {
-      MemoryDwgFiler filer(r.bytes.data(), r.bytes.size(), ZcDb::kUndoFiler, &mDb, MemoryDwgFiler::Storage::kView);
-      void* cls = nullptr;
-      filer.readAddress(&cls);
-      obj->applyPartialUndo(&filer, static_cast<ZcRxClass*>(cls));
+      ApplyPartialRecord(obj, r.bytes.data(), r.bytes.size(), &mDb);
       DatabaseAccess::setModified(obj, true);
     } else if (r.kind == Record::kNew) {
       // The object leaves the drawing again.
