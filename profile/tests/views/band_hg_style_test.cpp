@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <numbers>
 #include <vector>
 
@@ -733,11 +735,11 @@ TEST_F(BandHgStyle, BandRecordDrawsThePlanOfItsAlignmentOrItsBorderOnly) {
   EXPECT_EQ(KxMtProfile::alignmentBandHG(), nullptr);  // the slot is closed again
 }
 
-TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
-  // Tangent 120, spiral in 60, curve of 300 turning 0.6 left, spiral out 80,
-  // tangent 90.
-  auto* alignment = new KxDbAlignment();
-  KxRsAlignmentPlan& plan = alignment->plan();
+namespace {
+
+// Tangent 120, spiral in 60, curve of 300 turning 0.6 left, spiral out 80,
+// tangent 90: ends at 530.
+void BhSpiralGroupPlan(KxRsAlignmentPlan& plan) {
   auto dirOf = [&] { return plan.endDirection(); };
   plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(120, 0)));
   plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -1e20, dirOf(), 300.0, 60.0, 0));
@@ -751,6 +753,13 @@ TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
   }
   plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
   plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+}
+
+}  // namespace
+
+TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
+  auto* alignment = new KxDbAlignment();
+  BhSpiralGroupPlan(alignment->plan());
   ZcDbObjectId id;
   ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
   alignment->close();
@@ -832,4 +841,43 @@ TEST_F(BandHgStyle, CurveThenSpiralGroupHasNoCombination) {
   ASSERT_NE(KxMtProfile::getAlignmentBandHG_PI_Array(list, codes, s0, s1, positions, a, b, c0, c1, o0, o1), 0);
   EXPECT_EQ(codes.length(), 0);
   EXPECT_EQ(s0.length(), 0);
+}
+
+TEST_F(BandHgStyle, ProjectedSpiralGroupIsBracketedWithItsLengths) {
+  KxDbAlignment alignment;
+  BhSpiralGroupPlan(alignment.plan());
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 530, 100);
+  Hg style;  // H 25: middle line at 12.5, the bracket 3H/8 below it at 3.125
+  style.setUseProjectGraphic(1);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
+  auto x = [&](double s) { return view.transToAcad(s, 0.0, 0).x; };
+  auto drawn = [&](double x0, double y0, double x1, double y1) {
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+      if (c->points.size() == 2 && std::fabs(c->points[0].x - x0) < 1e-9 && std::fabs(c->points[0].y - y0) < 1e-9 &&
+          std::fabs(c->points[1].x - x1) < 1e-9 && std::fabs(c->points[1].y - y1) < 1e-9)
+        return true;
+    return false;
+  };
+  // The group runs from the end of the first tangent (120) to the end of
+  // the spiral out (120 + 60 + 0.6 * 300 + 80 = 440).
+  EXPECT_TRUE(drawn(x(120.0), 3.125, x(440.0), 3.125));
+  EXPECT_TRUE(drawn(x(120.0), 12.5, x(120.0), 3.125));
+  EXPECT_TRUE(drawn(x(440.0), 12.5, x(440.0), 3.125));
+  // The tangents and the spirals off them lie on the middle line; the
+  // curve (180 to 360) does not.
+  EXPECT_TRUE(drawn(x(0.0), 12.5, x(120.0), 12.5));
+  EXPECT_TRUE(drawn(x(120.0), 12.5, x(180.0), 12.5));
+  EXPECT_TRUE(drawn(x(360.0), 12.5, x(440.0), 12.5));
+  EXPECT_TRUE(drawn(x(440.0), 12.5, x(530.0), 12.5));
+  EXPECT_FALSE(drawn(x(180.0), 12.5, x(360.0), 12.5));
+  // The texts: both tangents' lengths and both spirals' lengths.
+  std::vector<std::wstring> texts;
+  for (const kxp::RecordedCall& c : rec.calls())
+    if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) texts.push_back(c.text);
+  for (const wchar_t* start : {L"120", L"90", L" L1- 60", L"  L2- 80"}) {
+    const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
+    EXPECT_TRUE(found) << std::string(start, start + std::wcslen(start));
+  }
 }

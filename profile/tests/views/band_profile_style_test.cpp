@@ -5,6 +5,8 @@
 #include "KxDbProfileView.h"
 #include "KxMtProfile.h"
 #include "KxDbProfileViewBandStyleProfile.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -594,6 +597,103 @@ TEST_F(BandProfileStyle, ProjectedKilometresFollowTheStationIndex) {
     // A station index of 0 gives no divisor: stations only.
     const auto none = kilometres(0.0);
     EXPECT_TRUE(none.first.empty());
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+namespace {
+
+// The x of each text drawn, in drawing order.
+std::vector<double> BpsTextXs(const kxp::RecordingDraw& rec) {
+  std::vector<double> out;
+  for (const kxp::RecordedCall& c : rec.calls())
+    if ((c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) && !c.text.empty())
+      out.push_back(c.points[0].x);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(BandProfileStyle, ProjectedElevationsMoveOffTheTextsBeforeThem) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 2000, 200);
+    KxDbProfile level;
+    level.pviAppend(0.0, 100.0);
+    level.pviAppend(2000.0, 100.0);
+    auto* points = new KxRsProfileStationData();
+    points->setName(L"Точки");
+    for (double s : {500.0, 500.5, 1500.0}) points->newValue()->setStation(s);
+    level.stationDataSet().append(points);
+    ZcArray<CString> names;
+    names.append(CString(L"Точки"));
+    Style style;
+    style.setUseProjectGraphic(1);
+    style.setProjectGraphicMode(Style::kProjElevations);
+    for (auto set : {&Style::setProjPointStart, &Style::setProjPointEnd, &Style::setProjPointKilometre,
+                     &Style::setProjPointStationMajor, &Style::setProjPointStationMinor,
+                     &Style::setProjPointPVIProfile1, &Style::setProjPointPVIProfile2, &Style::setProjPointVGProfile1,
+                     &Style::setProjPointVGProfile2, &Style::setProjPointIntersect,
+                     &Style::setProjPointExtremumProfile1, &Style::setProjPointExtremumProfile2})
+      (style.*set)(0);
+    style.setProjPointStationData(1);
+    // The second text moves right off the first one's box widened by the
+    // least distance: the gap grows by exactly what that distance grows.
+    auto gaps = [&](double least) {
+      style.setProjMinTextDist(least);
+      kxp::RecordingDraw rec;
+      EXPECT_EQ(style.drawBandProj(&rec, 0, &view, &level, nullptr, 0, 2000, &names), 1);
+      const std::vector<std::wstring> texts = BpsTexts(rec);
+      for (const std::wstring& t : texts) EXPECT_EQ(t.rfind(L"100", 0), 0u) << std::string(t.begin(), t.end());
+      const std::vector<double> xs = BpsTextXs(rec);
+      EXPECT_EQ(xs.size(), 3u);
+      if (xs.size() != 3u) return std::make_pair(0.0, 0.0);
+      // The third, far from both, stays where its station puts it, as the
+      // first does.
+      const double unmoved = (xs[2] - view.transToAcad(1500.0, 0.0, 0).x) - (xs[0] - view.transToAcad(500.0, 0.0, 0).x);
+      return std::make_pair(xs[1] - xs[0], unmoved);
+    };
+    const auto near = gaps(0.2), far = gaps(1.2);
+    EXPECT_NEAR(near.second, 0.0, 1e-9);
+    EXPECT_NEAR(far.second, 0.0, 1e-9);
+    EXPECT_GT(near.first, 0.2 + 0.5 * style.projElevationTextHeight());
+    EXPECT_NEAR(far.first - near.first, 1.0, 1e-9);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandProfileStyle, ProjectedDistanceCellsCarryTheirLengths) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 2000, 200);
+    // A PVI at 1030 divides the cell 1000..1100 into 30 and 70.
+    KxDbProfile design;
+    for (double s : {0.0, 1030.0, 2000.0}) design.pviAppend(s, s == 1030.0 ? 104.0 : 100.0);
+    Style style;
+    style.setUseProjectGraphic(1);
+    style.setProjectGraphicMode(Style::kProjDistances);
+    style.setProjDistanceFormat(CString(L"P1"));
+    struct Case {
+      double scale;
+      bool upright;  // the narrow cell's text turned to fit between its borders
+    };
+    for (const Case& c : {Case{1.0, false}, Case{0.1, true}}) {
+      view.setScaleHorizontal(c.scale);
+      kxp::RecordingDraw rec;
+      ASSERT_EQ(style.drawBandProj(&rec, 0, &view, &design, nullptr, 0, 2000, nullptr), 1);
+      std::vector<const kxp::RecordedCall*> texts;
+      for (const kxp::RecordedCall& call : rec.calls())
+        if ((call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) && !call.text.empty())
+          texts.push_back(&call);
+      ASSERT_EQ(texts.size(), 2u) << c.scale;
+      EXPECT_EQ(texts[0]->text.rfind(L"30", 0), 0u) << c.scale;
+      EXPECT_EQ(texts[1]->text.rfind(L"70", 0), 0u) << c.scale;
+      EXPECT_EQ(std::fabs(texts[0]->direction.y) > 0.5, c.upright) << c.scale;
+      // Every cell has its two borders: 21 regular stations, one PVI.
+      EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 2u * 21u) << c.scale;
+    }
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
