@@ -357,6 +357,40 @@ TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
   }
 }
 
+// The two managers tag under their own application and each has its own
+// reactor switch: with one kind's reactor off, an erase puts aside only the
+// other kind's values.
+TEST_F(SemanticDataTest, SemanticAndQuantityDataKeepTheirOwnTagsAndReactorSwitch) {
+  const int pipe = AddQuantity(L"Труба");
+  const ZcDbObjectId line = AddLine();
+  ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
+  EXPECT_EQ(Tags(line), std::vector<int>{diameter});
+  EXPECT_EQ(Tags(line, L"GENERAL_QUANTITY_DATA"), std::vector<int>{pipe});
+
+  struct Case {
+    const char* off;
+    void (*setActive)(int);
+    bool semanticKept, quantityKept;
+  };
+  const Case cases[] = {
+      {"semantic reactor off", &KxStSemanticDataManager::setSemanticDataReactorActive, true, false},
+      {"quantity reactor off", &KxStQuantityDataManager::setQuantityDataReactorActive, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    c.setActive(0);
+    Erase(line);
+    const int diameterAside = Diameter(line);
+    KxRsQuantityValue amount;
+    const int quantityAside = quantity->getValue(line, pipe, amount);
+    Erase(line, false);
+    c.setActive(1);
+    EXPECT_EQ(diameterAside, c.semanticKept ? 100 : -1);
+    EXPECT_EQ(quantityAside, c.quantityKept ? 1 : 0);
+  }
+}
+
 TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {
   const ZcDbObjectId line = AddLine();
   semantic->objectAppendProperty(line, diameter);

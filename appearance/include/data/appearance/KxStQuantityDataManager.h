@@ -15,93 +15,62 @@
 // erased entities' values are put aside and come back on unerase; a copy
 // of a tagged entity in the same drawing gets a copy of the values.
 //
-// Operations with a database argument work on that drawing (null: the
-// working drawing).
+// What the two managers share is KxStNumberDataManagerBase.
 #pragma once
 
-#include <db/DbEnums.h>
-#include <db/ObjectId.h>
-#include <db/ObjectReactor.h>
-#include <mfc/CString.h>
-#include <rx/ZcArray.h>
+#include <appearance/KxStNumberDataManagerBase.h>
 
-#include <cstdint>
-#include <unordered_map>
-#include <utility>
-
+class KxDbQuantityDataGroup;
 class KxDbQuantityDataRegistry;
 class KxDbQuantityStorage;
 class KxRsQuantityStorageValue;
 class KxRsQuantityValue;
-class KxStValue;
-class ZcDbDatabase;
+class KxStQuantityDataManager;
 
-class KxStQuantityDataReactor : public ZcDbObjectReactor {
+class KxStQuantityDataReactor : public KxStNumberDataReactor<KxStQuantityDataManager> {};
+
+using KxStQuantityDataKind = KxStNumberDataKind<KxStQuantityDataManager, KxStQuantityDataReactor,
+                                                KxDbQuantityDataRegistry, KxDbQuantityStorage, KxDbQuantityDataGroup,
+                                                KxRsQuantityValue>;
+extern template class KxStNumberDataManagerBase<KxStQuantityDataKind>;
+
+class KxStQuantityDataManager : public KxStNumberDataManagerBase<KxStQuantityDataKind> {
 public:
-  void copied(const ZcDbObject* object, const ZcDbObject* copy) override;
-  void erased(const ZcDbObject* object, bool erasing = true) override;
-  void modified(const ZcDbObject*) override {}
-};
+  ZcDbObjectId quantityDataRoot(ZcDbDatabase* db = nullptr) { return dataRoot(db); }
+  ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db = nullptr) { return dataRegistry(db); }
+  ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db = nullptr) { return dataGroupRoot(db); }
+  // The registry opened in the mode, or null; the caller closes it.
+  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
+  void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr) { getAllNumberArray(numbers, db); }
 
-class KxStQuantityDataManager {
-public:
-  static KxStQuantityDataManager* instance();
-  virtual ~KxStQuantityDataManager();
-  KxStQuantityDataManager(const KxStQuantityDataManager&) = delete;
-  KxStQuantityDataManager& operator=(const KxStQuantityDataManager&) = delete;
-
-  ZcDbObjectId quantityDataRoot(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db = nullptr);
-
-  // The registry / its storage opened in the mode, or null; the caller
-  // closes them.
-  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
-  KxDbQuantityStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
-
-  void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr);
-  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-
-  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
-  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
-  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
-  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
-  int objectErase(const ZcDbObjectId& entity);
-  int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
-  int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
-
-  int getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value, ZcDbDatabase* db = nullptr);
+  using KxStNumberDataManagerBase::getValue;
   int getValue(const ZcDbObjectId& entity, int number, KxRsQuantityValue& value, ZcDbDatabase* db = nullptr);
-  int setValue(const ZcDbObjectId& entity, const CString& name, const KxRsQuantityValue& value, int update,
-               ZcDbDatabase* db = nullptr);
   // Quantity values have no captions: as getValue.
   int getValueForCaption(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value,
-                         ZcDbDatabase* db = nullptr);
-  // Definitions offer no formatter: 0, `value` untouched.
-  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db = nullptr);
+                         ZcDbDatabase* db = nullptr) {
+    return getValue(entity, name, value, db);
+  }
 
-  int createDataConnection();
-  void forgetDatabase(ZcDbDatabase* db);
-
-  static void setQuantityDataReactorActive(int active);
-  static int isQuantityDataReactorActive();
+  static void setQuantityDataReactorActive(int active) { setReactorActive(active); }
+  static int isQuantityDataReactorActive() { return isReactorActive(); }
 
 protected:
   friend class KxRsQuantityStorageValue;
-  friend class KxStQuantityDataReactor;
-  int quantityIsConnectionExist(const ZcDbObjectId& entity, int number);
-  int quantityAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor);
-  int quantityRemoveConnection(const ZcDbObjectId& entity, int number);
-  int quantityGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
-  KxStQuantityDataReactor* quantityDataReactor() const { return m_pReactor; }
+  int quantityIsConnectionExist(const ZcDbObjectId& entity, int number) {
+    return objectIsPropertyExist(entity, number);
+  }
+  int quantityAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor) {
+    return appendConnection(entity, number, reactor);
+  }
+  int quantityRemoveConnection(const ZcDbObjectId& entity, int number) { return removeConnection(entity, number); }
+  int quantityGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
+    return objectGetPropertyNumberArray(entity, numbers);
+  }
+  KxStQuantityDataReactor* quantityDataReactor() const { return dataReactor(); }
 
 private:
+  friend class KxStNumberDataManagerBase;
   KxStQuantityDataManager();
-
-  std::unordered_map<ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>> m_roots;
-  KxStQuantityDataReactor* m_pReactor;
 };
 
 KxStQuantityDataManager* kxstQuantityDataManager();

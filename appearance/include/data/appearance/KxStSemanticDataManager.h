@@ -15,86 +15,39 @@
 // are put aside and come back when it is unerased; a copy of a tagged
 // entity in the same drawing gets a copy of the values.
 //
-// Operations with a database argument work on that drawing (null: the
-// working drawing).
+// What the two managers share is KxStNumberDataManagerBase.
 #pragma once
 
-#include <db/DbEnums.h>
-#include <db/ObjectId.h>
-#include <db/ObjectReactor.h>
-#include <mfc/CString.h>
-#include <rx/ZcArray.h>
-
-#include <cstdint>
-#include <unordered_map>
-#include <utility>
+#include <appearance/KxStNumberDataManagerBase.h>
 
 class COleVariant;
 class KxDbDataPropertySet;
+class KxDbSemanticPropertyGroup;
 class KxDbSemanticStorage;
 class KxRsSemanticStorageValue;
-class KxStValue;
-class ZcDbDatabase;
+class KxStSemanticDataManager;
 
-class KxStSemanticDataReactor : public ZcDbObjectReactor {
+class KxStSemanticDataReactor : public KxStNumberDataReactor<KxStSemanticDataManager> {};
+
+using KxStSemanticDataKind = KxStNumberDataKind<KxStSemanticDataManager, KxStSemanticDataReactor, KxDbDataPropertySet,
+                                                KxDbSemanticStorage, KxDbSemanticPropertyGroup, COleVariant>;
+extern template class KxStNumberDataManagerBase<KxStSemanticDataKind>;
+
+class KxStSemanticDataManager : public KxStNumberDataManagerBase<KxStSemanticDataKind> {
 public:
-  void copied(const ZcDbObject* object, const ZcDbObject* copy) override;
-  void erased(const ZcDbObject* object, bool erasing = true) override;
-  void modified(const ZcDbObject*) override {}
-};
+  ZcDbObjectId semanticDataRoot(ZcDbDatabase* db = nullptr) { return dataRoot(db); }
+  ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db = nullptr) { return dataRegistry(db); }
+  ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db = nullptr) { return dataGroupRoot(db); }
+  // The registry opened in the mode, or null; the caller closes it.
+  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
+  void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr) { getAllNumberArray(numbers, db); }
 
-class KxStSemanticDataManager {
-public:
-  static KxStSemanticDataManager* instance();
-  virtual ~KxStSemanticDataManager();
-  KxStSemanticDataManager(const KxStSemanticDataManager&) = delete;
-  KxStSemanticDataManager& operator=(const KxStSemanticDataManager&) = delete;
-
-  ZcDbObjectId semanticDataRoot(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db = nullptr);
-
-  // The registry / its storage opened in the mode, or null; the caller
-  // closes them.
-  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
-  KxDbSemanticStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
-
-  void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr);
-  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-  // Every entity carrying at least one number, once, in registry order.
-  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-
-  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
-  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
-  // Detaches every number of the entity's tag; 0 without tag.
-  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
-  // Attaches each number of the group in order, stopping at the first 0.
-  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
-  // The entity's values leave the storage of its drawing (kept aside).
-  int objectErase(const ZcDbObjectId& entity);
-  int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
-  int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
-
-  int getValue(const ZcDbObjectId& entity, const CString& name, COleVariant& value, ZcDbDatabase* db = nullptr);
-  // With `update`, the entity is marked modified and redrawn once the
-  // storage opened (a redraw that fails is passed over).
-  int setValue(const ZcDbObjectId& entity, const CString& name, const COleVariant& value, int update,
-               ZcDbDatabase* db = nullptr);
   // As getValue; a yes/no value becomes its caption text.
   int getValueForCaption(const ZcDbObjectId& entity, const CString& name, COleVariant& value,
                          ZcDbDatabase* db = nullptr);
-  // A new formatter (owned by the caller) for an "SD:" name; 0 and `value`
-  // untouched otherwise.
-  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db = nullptr);
 
-  // Attaches the reactor to every tagged entity of the working drawing.
-  int createDataConnection();
-  // Forgets what is cached for a database (when it closes).
-  void forgetDatabase(ZcDbDatabase* db);
-
-  static void setSemanticDataReactorActive(int active);
-  static int isSemanticDataReactorActive();
+  static void setSemanticDataReactorActive(int active) { setReactorActive(active); }
+  static int isSemanticDataReactorActive() { return isReactorActive(); }
   // Installs the semantic value access of the object-data manager, the
   // semantic source of expressions and the property-data lookups of feature
   // data (done at library load; callable again after a test replaced them).
@@ -102,18 +55,21 @@ public:
 
 protected:
   friend class KxRsSemanticStorageValue;
-  friend class KxStSemanticDataReactor;
-  int semanticIsConnectionExist(const ZcDbObjectId& entity, int number);
-  int semanticAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor);
-  int semanticRemoveConnection(const ZcDbObjectId& entity, int number);
-  int semanticGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
-  KxStSemanticDataReactor* semanticDataReactor() const { return m_pReactor; }
+  int semanticIsConnectionExist(const ZcDbObjectId& entity, int number) {
+    return objectIsPropertyExist(entity, number);
+  }
+  int semanticAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor) {
+    return appendConnection(entity, number, reactor);
+  }
+  int semanticRemoveConnection(const ZcDbObjectId& entity, int number) { return removeConnection(entity, number); }
+  int semanticGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
+    return objectGetPropertyNumberArray(entity, numbers);
+  }
+  KxStSemanticDataReactor* semanticDataReactor() const { return dataReactor(); }
 
 private:
+  friend class KxStNumberDataManagerBase;
   KxStSemanticDataManager();
-
-  std::unordered_map<ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>> m_roots;
-  KxStSemanticDataReactor* m_pReactor;
 };
 
 KxStSemanticDataManager* kxstSemanticDataManager();
