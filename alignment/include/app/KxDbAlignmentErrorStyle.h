@@ -181,6 +181,8 @@ private:
     ZcDbObjectId profileTextStyle;
     ZcDbObjectId borderLayerId;
   };
+  // The steps of validatePlan and what they share (KxAgErrorChecks.cpp).
+  struct PlanChecks;
   KxRsDisplayStyle* component(int index) const;
   Fields m_fields;
   ZcArray<SpiralLength> m_spiralLengths;

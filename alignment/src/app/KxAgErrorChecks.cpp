@@ -141,58 +141,78 @@ double piDeflectionAngle(const KxRsAlignmentPlan::PIInfo& pi) {
   return (pi.point - pi.backPoint).angleTo(pi.aheadPoint - pi.point);
 }
 
-int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>& kinds, ZcArray<double>& stations,
-                                          ZcArray<CString>& texts, int combined) {
-  kinds.setLogicalLength(0);
-  stations.setLogicalLength(0);
-  texts.setLogicalLength(0);
-  if (alignment == nullptr) return 0;
-  const KxRsAlignmentPlan& plan = alignment->plan();
-  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
-  if (!plan.getTangentIntersectionPoints(pis, 0, 0, 0) || pis.isEmpty()) return 0;
-  const Fields& f = m_fields;
+// The checks of one plan and what they share: the norms, the lists the
+// violations go to and whether the violations of one PI or element are
+// gathered into one record.
+struct KxDbAlignmentErrorStyle::PlanChecks {
+  KxDbAlignmentErrorStyle& style;
+  const Fields& f;
+  const KxRsAlignmentPlan& plan;
+  ZcArray<int>& kinds;
+  ZcArray<double>& stations;
+  ZcArray<CString>& texts;
+  const int combined;
 
-  for (int p = 0; p < pis.length(); ++p) {
-    const KxRsAlignmentPlan::PIInfo& pi = pis[p];
-    EcPending pending;
-    if (f.tangentCheckAngle) {
-      const double a = piDeflectionAngle(pi);
-      if (a > f.tangentMaxAngle) {
-        const CString message =
-            CString(L"Угол поворота больше допустимого (угол: ") + kxagAngleToString(a, 1) + CString(L")");
-        if (combined) pending.add(1, message);
-        else ecRecord(kinds, stations, texts, 1, pi.station, message);
-      }
-    }
-    if (f.curveCheckSameDegreeCount) {
-      int n = 0, clockwise = 0;
-      auto judge = [&]() {
-        if (n <= f.curveSameDegreeCount) return;
-        const CString message = CString(L"Слишком много радиусов в составной кривой (радиусов: ") +
-                                kxagIntegerToString(n) + CString(L")");
-        if (combined) pending.add(1, message);
-        else ecRecord(kinds, stations, texts, 1, pi.station, message);
-      };
-      for (int k = pi.firstIndex; k >= 0 && k <= pi.lastIndex && k < plan.count(); ++k) {
-        const KxRsPlanEntityCurve* c = plan.at(k)->asCurve();
-        if (c == nullptr) {
-          n = 0;
-        } else if (n == 0) {
-          n = 1;
-          clockwise = c->isClockWise();
-        } else if (c->isClockWise() == clockwise) {
-          ++n;
-        } else {
-          judge();
-          n = 1;
-          clockwise = c->isClockWise();
-        }
-      }
-      judge();
-    }
-    if (combined && pending.kind >= 0) ecRecord(kinds, stations, texts, pending.kind, pi.station, pending.text);
+  void record(int kind, double station, const CString& text) {
+    ecRecord(kinds, stations, texts, kind, station, text);
   }
+  void checkPi(const KxRsAlignmentPlan::PIInfo& pi);
+  void checkCompoundCurve(const KxRsAlignmentPlan::PIInfo& pi, EcPending& pending);
+  void checkTangent(int i, double m);
+  void checkCurve(const KxRsPlanEntityCurve* c, int i, double m, double elementEnd);
+  void checkSpiral(const KxRsPlanEntitySpiral* s, double L, double m);
+  int sortByStation();
+};
 
+// The turn angle of a PI and the radii of its compound curve.
+void KxDbAlignmentErrorStyle::PlanChecks::checkPi(const KxRsAlignmentPlan::PIInfo& pi) {
+  EcPending pending;
+  if (f.tangentCheckAngle) {
+    const double a = piDeflectionAngle(pi);
+    if (a > f.tangentMaxAngle) {
+      const CString message =
+          CString(L"Угол поворота больше допустимого (угол: ") + kxagAngleToString(a, 1) + CString(L")");
+      if (combined) pending.add(1, message);
+      else record(1, pi.station, message);
+    }
+  }
+  if (f.curveCheckSameDegreeCount) checkCompoundCurve(pi, pending);
+  if (combined && pending.kind >= 0) record(pending.kind, pi.station, pending.text);
+}
+
+// Runs of curves of the PI turning the same way hold no more radii than
+// the norm allows.
+void KxDbAlignmentErrorStyle::PlanChecks::checkCompoundCurve(const KxRsAlignmentPlan::PIInfo& pi,
+                                                             EcPending& pending) {
+  int n = 0, clockwise = 0;
+  auto judge = [&]() {
+    if (n <= f.curveSameDegreeCount) return;
+    const CString message = CString(L"Слишком много радиусов в составной кривой (радиусов: ") +
+                            kxagIntegerToString(n) + CString(L")");
+    if (combined) pending.add(1, message);
+    else record(1, pi.station, message);
+  };
+  for (int k = pi.firstIndex; k >= 0 && k <= pi.lastIndex && k < plan.count(); ++k) {
+    const KxRsPlanEntityCurve* c = plan.at(k)->asCurve();
+    if (c == nullptr) {
+      n = 0;
+    } else if (n == 0) {
+      n = 1;
+      clockwise = c->isClockWise();
+    } else if (c->isClockWise() == clockwise) {
+      ++n;
+    } else {
+      judge();
+      n = 1;
+      clockwise = c->isClockWise();
+    }
+  }
+  judge();
+}
+
+// The length of a tangent between two turning elements, by whether they
+// turn the same way; `m` is its middle station.
+void KxDbAlignmentErrorStyle::PlanChecks::checkTangent(int i, double m) {
   auto turn = [](const KxRsPlanEntity* e, int& clockwise) {
     if (const KxRsPlanEntityCurve* c = e->asCurve()) {
       clockwise = c->isClockWise();
@@ -204,110 +224,101 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
     }
     return false;
   };
+  int cwPrev = 0, cwNext = 0;
+  if (i == 0 || i + 1 >= plan.count() || !turn(plan.at(i - 1), cwPrev) || !turn(plan.at(i + 1), cwNext)) return;
+  const bool same = cwPrev == cwNext;
+  const double L = plan.at(i)->length(0);
+  if (f.tangentCheckMinLength) {
+    const double limit = same ? f.tangentMinLengthSameDegree : f.tangentMinLengthDifferentDegree;
+    if (ecAbove(limit, L))
+      record(5, m, CString(L"Длина прямой меньше допустимой (прямая: ") + ecDistance(L) + CString(L")"));
+  }
+  if (f.tangentCheckMaxLength) {
+    const double limit = same ? f.tangentMaxLengthSameDegree : f.tangentMaxLengthDifferentDegree;
+    if (ecAbove(L, limit))
+      record(5, m, CString(L"Длина прямой больше допустимой (прямая: ") + ecDistance(L) + CString(L")"));
+  }
+}
 
-  // Element stations from the running length, rather than asking each
-  // element where it lies on the plan.
-  double elementStart = plan.startStation();
-  for (int i = 0; i < plan.count(); ++i) {
-    const KxRsPlanEntity* e = plan.at(i);
-    const double elementEnd = elementStart + e->length(0);
-    const double m = (elementStart + elementEnd) / 2;
-    // The next element starts here, also after a `continue`.
-    struct NextStart {
-      double& start;
-      double end;
-      ~NextStart() { start = end; }
-    } advance{elementStart, elementEnd};
-    EcPending pending;
-    if (e->asTangent() != nullptr) {
-      int cwPrev = 0, cwNext = 0;
-      if (i == 0 || i + 1 >= plan.count() || !turn(plan.at(i - 1), cwPrev) || !turn(plan.at(i + 1), cwNext)) continue;
-      const bool same = cwPrev == cwNext;
-      const double L = e->length(0);
-      if (f.tangentCheckMinLength) {
-        const double limit = same ? f.tangentMinLengthSameDegree : f.tangentMinLengthDifferentDegree;
-        if (ecAbove(limit, L))
-          ecRecord(kinds, stations, texts, 5, m,
-                   CString(L"Длина прямой меньше допустимой (прямая: ") + ecDistance(L) + CString(L")"));
-      }
-      if (f.tangentCheckMaxLength) {
-        const double limit = same ? f.tangentMaxLengthSameDegree : f.tangentMaxLengthDifferentDegree;
-        if (ecAbove(L, limit))
-          ecRecord(kinds, stations, texts, 5, m,
-                   CString(L"Длина прямой больше допустимой (прямая: ") + ecDistance(L) + CString(L")"));
-      }
-    } else if (const KxRsPlanEntityCurve* c = e->asCurve()) {
-      const double R = std::fabs(c->radius()), L = e->length(0);
-      auto found = [&](int kind, const CString& message, double station) {
-        if (combined) pending.add(kind, message);
-        else ecRecord(kinds, stations, texts, kind, station, message);
-      };
-      if (f.curveCheckMinRadius && ecAbove(f.curveMinRadius, R))
-        found(4, CString(L"Радиус кривой меньше допустимого (радиус: ") + ecDistance(R) + CString(L")"), m);
-      if (f.curveCheckMaxRadius && ecAbove(R, f.curveMaxRadius))
-        found(4, CString(L"Радиус кривой больше допустимого (радиус: ") + ecDistance(R) + CString(L")"), m);
-      if (f.curveCheckMinLength && ecAbove(f.curveMinLength, L))
-        found(5, CString(L"Длина кривой меньше допустимой (длина: ") + ecDistance(L) + CString(L")"), m);
-      if (f.curveCheckMaxLength && ecAbove(L, f.curveMaxLength))
-        found(5, CString(L"Длина кривой больше допустимой (длина: ") + ecDistance(L) + CString(L")"), m);
-      const KxRsPlanEntityCurve* next = i + 1 < plan.count() ? plan.at(i + 1)->asCurve() : nullptr;
-      if (f.curveCheckMaxDeltaSameDegree && next != nullptr && next->isClockWise() == c->isClockWise()) {
-        const double c1 = c->degree(), c2 = next->degree();
-        const double d = std::fabs(std::fabs(c1) - std::fabs(c2));
-        if (ecAbove(d, f.curveMaxDeltaSameDegree))
-          found(1,
-                CString(L"Разность кривизны больше допустимой (первая кривая: ") + kxagDoubleToString(c1) +
-                    CString(L"; вторая кривая: ") + kxagDoubleToString(c2) + CString(L"; разность: ") +
-                    kxagDoubleToString(d) + CString(L")"),
-                elementEnd);
-      }
-      if (combined && pending.kind >= 0)
-        ecRecord(kinds, stations, texts, pending.kind, pending.kind == 1 ? elementEnd : m, pending.text);
-    } else if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
-      const double L = e->length(0);
-      double least = KxAg::kNoValue, greatest = KxAg::kNoValue;
-      bool checkLeast = false, checkGreatest = false;
-      if (f.spiralUseSpiralLengthArray) {
-        ecSpiralLimits(this, s, least, greatest);
-        checkLeast = least != KxAg::kNoValue;
-        checkGreatest = greatest != KxAg::kNoValue;
-      } else {
-        least = f.spiralMinLength;
-        greatest = f.spiralMaxLength;
-        checkLeast = f.spiralCheckMinLength != 0;
-        checkGreatest = f.spiralCheckMaxLength != 0;
-      }
-      auto lengthFound = [&](const CString& message) {
-        if (combined) {
-          pending.kind = 5;
-          pending.text = message;
-        } else {
-          ecRecord(kinds, stations, texts, 5, m, message);
-        }
-      };
-      if (checkLeast && ecAbove(least, L))
-        lengthFound(CString(L"Длина переходной кривой меньше допустимой (переходная кривая: ") + ecDistance(L) +
-                    CString(L")"));
-      if (checkGreatest && ecAbove(L, greatest))
-        lengthFound(CString(L"Длина переходной кривой больше допустимой (переходная кривая: ") + ecDistance(L) +
-                    CString(L")"));
-      // A step of no length cannot be a multiple: the check is skipped.
-      if (f.spiralCheckSamplingStep && f.spiralSamplingStep > 0.0) {
-        const double r = std::fmod(L, f.spiralSamplingStep);
-        // A length a rounding away from a multiple is a multiple.
-        if (!ecEqual(r, 0.0) && !ecEqual(r, f.spiralSamplingStep)) {
-          const CString message =
-              CString(L"Длина переходной кривой не кратна заданной (переходная кривая: ") + ecDistance(L) + CString(L")");
-          if (combined) pending.add(1, message);
-          else ecRecord(kinds, stations, texts, 1, m, message);
-        }
-      }
-      if (combined && pending.kind >= 0) ecRecord(kinds, stations, texts, pending.kind, m, pending.text);
+// The radius and length of a curve, and the change of curvature into a
+// next curve turning the same way (found at the curve's end).
+void KxDbAlignmentErrorStyle::PlanChecks::checkCurve(const KxRsPlanEntityCurve* c, int i, double m,
+                                                      double elementEnd) {
+  EcPending pending;
+  const double R = std::fabs(c->radius()), L = plan.at(i)->length(0);
+  auto found = [&](int kind, const CString& message, double station) {
+    if (combined) pending.add(kind, message);
+    else record(kind, station, message);
+  };
+  if (f.curveCheckMinRadius && ecAbove(f.curveMinRadius, R))
+    found(4, CString(L"Радиус кривой меньше допустимого (радиус: ") + ecDistance(R) + CString(L")"), m);
+  if (f.curveCheckMaxRadius && ecAbove(R, f.curveMaxRadius))
+    found(4, CString(L"Радиус кривой больше допустимого (радиус: ") + ecDistance(R) + CString(L")"), m);
+  if (f.curveCheckMinLength && ecAbove(f.curveMinLength, L))
+    found(5, CString(L"Длина кривой меньше допустимой (длина: ") + ecDistance(L) + CString(L")"), m);
+  if (f.curveCheckMaxLength && ecAbove(L, f.curveMaxLength))
+    found(5, CString(L"Длина кривой больше допустимой (длина: ") + ecDistance(L) + CString(L")"), m);
+  const KxRsPlanEntityCurve* next = i + 1 < plan.count() ? plan.at(i + 1)->asCurve() : nullptr;
+  if (f.curveCheckMaxDeltaSameDegree && next != nullptr && next->isClockWise() == c->isClockWise()) {
+    const double c1 = c->degree(), c2 = next->degree();
+    const double d = std::fabs(std::fabs(c1) - std::fabs(c2));
+    if (ecAbove(d, f.curveMaxDeltaSameDegree))
+      found(1,
+            CString(L"Разность кривизны больше допустимой (первая кривая: ") + kxagDoubleToString(c1) +
+                CString(L"; вторая кривая: ") + kxagDoubleToString(c2) + CString(L"; разность: ") +
+                kxagDoubleToString(d) + CString(L")"),
+            elementEnd);
+  }
+  if (combined && pending.kind >= 0) record(pending.kind, pending.kind == 1 ? elementEnd : m, pending.text);
+}
+
+// The length of a spiral of length L against the table of the style or the
+// fixed limits, and its being a multiple of the length step.
+void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral* s, double L, double m) {
+  EcPending pending;
+  double least = KxAg::kNoValue, greatest = KxAg::kNoValue;
+  bool checkLeast = false, checkGreatest = false;
+  if (f.spiralUseSpiralLengthArray) {
+    ecSpiralLimits(&style, s, least, greatest);
+    checkLeast = least != KxAg::kNoValue;
+    checkGreatest = greatest != KxAg::kNoValue;
+  } else {
+    least = f.spiralMinLength;
+    greatest = f.spiralMaxLength;
+    checkLeast = f.spiralCheckMinLength != 0;
+    checkGreatest = f.spiralCheckMaxLength != 0;
+  }
+  auto lengthFound = [&](const CString& message) {
+    if (combined) {
+      pending.kind = 5;
+      pending.text = message;
+    } else {
+      record(5, m, message);
+    }
+  };
+  if (checkLeast && ecAbove(least, L))
+    lengthFound(CString(L"Длина переходной кривой меньше допустимой (переходная кривая: ") + ecDistance(L) +
+                CString(L")"));
+  if (checkGreatest && ecAbove(L, greatest))
+    lengthFound(CString(L"Длина переходной кривой больше допустимой (переходная кривая: ") + ecDistance(L) +
+                CString(L")"));
+  // A step of no length cannot be a multiple: the check is skipped.
+  if (f.spiralCheckSamplingStep && f.spiralSamplingStep > 0.0) {
+    const double r = std::fmod(L, f.spiralSamplingStep);
+    // A length a rounding away from a multiple is a multiple.
+    if (!ecEqual(r, 0.0) && !ecEqual(r, f.spiralSamplingStep)) {
+      const CString message =
+          CString(L"Длина переходной кривой не кратна заданной (переходная кривая: ") + ecDistance(L) + CString(L")");
+      if (combined) pending.add(1, message);
+      else record(1, m, message);
     }
   }
+  if (combined && pending.kind >= 0) record(pending.kind, m, pending.text);
+}
 
-  // By station, ascending; records of one station keep the order they were
-  // found in (the PIs' before the elements').
+// By station, ascending; records of one station keep the order they were
+// found in (the PIs' before the elements'). The count of records.
+int KxDbAlignmentErrorStyle::PlanChecks::sortByStation() {
   const int n = kinds.length();
   std::vector<int> order(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
@@ -329,7 +340,35 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
     stations[i] = sortedStations[static_cast<std::size_t>(i)];
     texts[i] = std::move(sortedTexts[static_cast<std::size_t>(i)]);
   }
-  return n > 0 ? 1 : 0;
+  return n;
+}
+
+int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>& kinds, ZcArray<double>& stations,
+                                          ZcArray<CString>& texts, int combined) {
+  kinds.setLogicalLength(0);
+  stations.setLogicalLength(0);
+  texts.setLogicalLength(0);
+  if (alignment == nullptr) return 0;
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  if (!plan.getTangentIntersectionPoints(pis, 0, 0, 0) || pis.isEmpty()) return 0;
+  PlanChecks checks{*this, m_fields, plan, kinds, stations, texts, combined};
+
+  for (int p = 0; p < pis.length(); ++p) checks.checkPi(pis[p]);
+
+  // Element stations from the running length, rather than asking each
+  // element where it lies on the plan.
+  double elementStart = plan.startStation();
+  for (int i = 0; i < plan.count(); ++i) {
+    const KxRsPlanEntity* e = plan.at(i);
+    const double elementEnd = elementStart + e->length(0);
+    const double m = (elementStart + elementEnd) / 2;
+    if (e->asTangent() != nullptr) checks.checkTangent(i, m);
+    else if (const KxRsPlanEntityCurve* c = e->asCurve()) checks.checkCurve(c, i, m, elementEnd);
+    else if (const KxRsPlanEntitySpiral* s = e->asSpiral()) checks.checkSpiral(s, e->length(0), m);
+    elementStart = elementEnd;
+  }
+  return checks.sortByStation() > 0 ? 1 : 0;
 }
 
 int KxDbAlignmentErrorStyle::getRegion(KxDbAlignment* alignment, double station1, double station2, double offset1,

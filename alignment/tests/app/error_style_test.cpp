@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -220,6 +221,120 @@ TEST_F(ErrorStyle, CurveNorms) {
   EXPECT_EQ(ErrValidate(jump, a).result, 1);
   jump.setCurveMaxDeltaSameDegree(0.00151);
   EXPECT_EQ(ErrValidate(jump, a).result, 0);
+}
+
+// Tangent lengths between curves turning the same way or not, the PI
+// turn angles and the radii of a compound curve, alone and combined, in
+// station order. Plans: tangent 100, curve R 500 turning 0.2, tangent 100
+// (its middle at station 250), a second curve turning 0.2 either way,
+// tangent 100; or a compound curve of two radii between two tangents.
+TEST_F(ErrorStyle, TangentAndTurnNorms) {
+  using PlanOf = void (*)(KxRsAlignmentPlan&);
+  const PlanOf sameWay = [](KxRsAlignmentPlan& p) {
+    StartAt(p, ZcGePoint2d(0, 0), 0.0, 100);
+    AddCurve(p, 500, 0.2);
+    AddTangent(p, 100);
+    AddCurve(p, 500, 0.2);
+    AddTangent(p, 100);
+  };
+  const PlanOf reverse = [](KxRsAlignmentPlan& p) {
+    StartAt(p, ZcGePoint2d(0, 0), 0.0, 100);
+    AddCurve(p, 500, 0.2);
+    AddTangent(p, 100);
+    AddCurve(p, 500, -0.2);
+    AddTangent(p, 100);
+  };
+  const PlanOf compound = [](KxRsAlignmentPlan& p) {
+    StartAt(p, ZcGePoint2d(0, 0), 0.0, 100);
+    AddCurve(p, 500, 0.1);
+    AddCurve(p, 300, 0.1);
+    AddTangent(p, 100);
+  };
+  struct TurnCase {
+    const char* name;
+    PlanOf plan;
+    void (*norms)(KxDbAlignmentErrorStyle&);
+    int combined;
+    std::vector<int> kinds;
+    const wchar_t* firstText;
+  };
+  const TurnCase cases[] = {
+      {"short tangent between curves turning the same way", sameWay,
+       [](KxDbAlignmentErrorStyle& s) {
+         s.setTangentCheckMinLength(1);
+         s.setTangentMinLengthSameDegree(150);
+         s.setTangentMinLengthDifferentDegree(50);
+       },
+       0, {5}, L"Длина прямой меньше допустимой (прямая: "},
+      {"the same tangent in a reverse curve", reverse,
+       [](KxDbAlignmentErrorStyle& s) {
+         s.setTangentCheckMinLength(1);
+         s.setTangentMinLengthSameDegree(150);
+         s.setTangentMinLengthDifferentDegree(50);
+       },
+       0, {}, nullptr},
+      {"long tangent in a reverse curve", reverse,
+       [](KxDbAlignmentErrorStyle& s) {
+         s.setTangentCheckMaxLength(1);
+         s.setTangentMaxLengthSameDegree(5000);
+         s.setTangentMaxLengthDifferentDegree(80);
+       },
+       0, {5}, L"Длина прямой больше допустимой (прямая: "},
+      {"turn angles and the tangent, by station", sameWay,
+       [](KxDbAlignmentErrorStyle& s) {
+         s.setTangentCheckAngle(1);
+         s.setTangentMaxAngle(0.15);
+         s.setTangentCheckMinLength(1);
+         s.setTangentMinLengthSameDegree(150);
+       },
+       0, {1, 5, 1}, L"Угол поворота больше допустимого (угол: "},
+      {"two radii turning one way, one allowed", compound,
+       [](KxDbAlignmentErrorStyle& s) {
+         s.setCurveCheckSameDegreeCount(1);
+         s.setCurveSameDegreeCount(1);
+       },
+       0, {1}, L"Слишком много радиусов в составной кривой (радиусов: 2)"},
+      {"turn and radii of one PI combined", compound,
+       [](KxDbAlignmentErrorStyle& s) {
+         s.setTangentCheckAngle(1);
+         s.setTangentMaxAngle(0.15);
+         s.setCurveCheckSameDegreeCount(1);
+         s.setCurveSameDegreeCount(1);
+       },
+       1, {6}, L"Угол поворота больше допустимого (угол: "},
+  };
+  for (const TurnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxDbAlignmentErrorStyle s;
+    ErrOnlyWhatIsAsked(s);
+    c.norms(s);
+    KxDbAlignment a;
+    c.plan(a.plan());
+    const ErrFound f = ErrValidate(s, a, c.combined);
+    EXPECT_EQ(f.result, c.kinds.empty() ? 0 : 1);
+    ASSERT_EQ(f.kinds.length(), static_cast<int>(c.kinds.size()));
+    for (int i = 0; i < f.kinds.length(); ++i) {
+      EXPECT_EQ(f.kinds[i], c.kinds[static_cast<std::size_t>(i)]) << i;
+      if (i > 0) {
+        EXPECT_LE(f.stations[i - 1], f.stations[i]) << i;
+      }
+      if (f.kinds[i] == 5) {
+        EXPECT_NEAR(f.stations[i], 250.0, 1e-6);
+      }
+    }
+    if (c.firstText != nullptr) {
+      EXPECT_EQ(f.texts[0].Find(c.firstText), 0);
+    }
+  }
+  // Combined, the PI's two findings stand in one text, a line each.
+  KxDbAlignmentErrorStyle both;
+  ErrOnlyWhatIsAsked(both);
+  cases[5].norms(both);
+  KxDbAlignment a;
+  compound(a.plan());
+  const ErrFound f = ErrValidate(both, a, 1);
+  ASSERT_EQ(f.texts.length(), 1);
+  EXPECT_GT(f.texts[0].Find(L"\nСлишком много радиусов в составной кривой (радиусов: 2)"), 0);
 }
 
 TEST_F(ErrorStyle, SpiralNorms) {

@@ -75,49 +75,50 @@ void setSelectionMarker(ZcGiWorldDraw* draw, int marker, int n) {
       static_cast<int>(static_cast<std::uint32_t>(marker) + static_cast<std::uint32_t>(n)));
 }
 
-}  // namespace
+// A component kept in the dragged block; texts with their measured height
+// and whether they stand below the shelf.
+struct LabelDragPlaced {
+  KxRsLabelEntity* component;
+  bool lower;
+  double height;
+};
 
-Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity,
-                                                 const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
-                                                 double angle, int marker, ZcDbLayerTableRecord* layer,
-                                                 int oneMarker, int* lastMarker) {
-  if (draw == nullptr || style == nullptr || points.length() < 2) return Zcad::eOk;
-  KxRsLabelDraggedState& state = style->draggedState();
-
-  // 1. Composed: the layout as it is, with the caller's feature data.
-  if (state.textDrawAsComposed().value() != 0) {
-    std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
-    drawLabelDefault(draw, copy.get(), entity, marker, oneMarker, lastMarker);
-    return Zcad::eOk;
-  }
-
-  drawMarkerIfAny(draw);
-  if (lastMarker != nullptr) *lastMarker = marker;
-
-  std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
-  KxRsLabelLayout& layout = copy->layout();
-  const std::uint32_t ownOrientation = style->layout().orientationReference().value();
-  layout.orientationReference().setValue(1);
-
-  const double s = layoutScale(style->layout());
-  const double theta = angle + ucsAngle();
-  const ZcGeVector2d ucsDelta = ZcGeVector2d(points[1].x - points[0].x, points[1].y - points[0].y);
-  const bool right = rotated(ucsDelta, -ucsAngle()).x > 0.0;
-  const bool shelfOn = (state.leaderShelfVisibility().value() != 0 && shelf == KxSt::kElementByStyle) ||
-                       shelf == KxSt::kElementShown;
-  const double t = state.textHeight().value();
-  const KxStFeatureData& data = layout.featureData();
-  const unsigned long insertion = data.locationIsertion();
-
-  // 7. The components that stay, and the measures of the texts.
-  struct Placed {
-    KxRsLabelEntity* component;
-    bool lower;
-    double height;
-  };
-  std::vector<Placed> kept;
-  int j = 0, k = 0;
+// The stacked block of a dragged label: the measures of its texts and
+// where it stands against the label point, in the order they are found.
+struct LabelDragBlock {
+  KxRsLabelDraggedState& state;
+  double s = 1.0;      // the layout's scale
+  double theta = 0.0;  // the label's angle in the world plan
+  bool right = false;  // the label point right of the anchor
+  bool shelfOn = false;
+  double t = 0.0;      // the text height
+  std::vector<LabelDragPlaced> kept;
+  int j = 0, k = 0;    // texts above and below the shelf
   double ha = 0.0, hb = 0.0, wmax = 0.0;
+  double gap = 0.0, half = 0.0, a = 0.0, b2 = 0.0, h = 0.0;
+  double g = 0.0, d = 0.0, gRef = 0.0, r = 0.0;
+  std::uint32_t e = 0;  // the leader attachment
+  double b = 0.0;       // horizontal distance from the label point, unscaled
+  int borderType = 0;
+  bool flippedStill = false;
+
+  LabelDragBlock(KxRsLabelDraggedState& dragged, KxRsLabelLayout& ownLayout, const ZcArray<ZcGePoint2d>& points,
+                 KxSt::ElementVisibility shelf, double angle)
+      : state(dragged) {
+    s = layoutScale(ownLayout);
+    theta = angle + ucsAngle();
+    const ZcGeVector2d ucsDelta = ZcGeVector2d(points[1].x - points[0].x, points[1].y - points[0].y);
+    right = rotated(ucsDelta, -ucsAngle()).x > 0.0;
+    shelfOn = (state.leaderShelfVisibility().value() != 0 && shelf == KxSt::kElementByStyle) ||
+              shelf == KxSt::kElementShown;
+    t = state.textHeight().value();
+  }
+};
+
+// The components that stay, and the measures of the texts: each text takes
+// the dragged state's height, colour and line weight and is measured.
+void LabelDragKeepComponents(KxRsLabelLayout& layout, LabelDragBlock& blk, unsigned long insertion) {
+  KxRsLabelDraggedState& state = blk.state;
   for (int i = 0; i < layout.count();) {
     KxRsLabelEntity* component = layout.at(i);
     if (component->draggedVisibility().value() == 0 || component->visibility().value() == 0) {
@@ -126,11 +127,11 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     }
     KxRsLabelEntityText* text = component->asText();
     if (text == nullptr) {
-      kept.push_back({component, false, 0.0});
+      blk.kept.push_back({component, false, 0.0});
       ++i;
       continue;
     }
-    text->height().setValue(t);
+    text->height().setValue(blk.t);
     if (state.textColorAsComposed().value() == 0) text->color().setValue(state.textColor().value());
     text->borderVisibility().setValue(0);
     text->lineweight().setValue(state.textLineweight().value());
@@ -148,37 +149,44 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     }
     const double h = mtext->actualHeight();
     const double w = mtext->actualWidth();
-    const bool lower = shelfOn && text->draggedShelfMode().value() != 0;
+    const bool lower = blk.shelfOn && text->draggedShelfMode().value() != 0;
     if (text->draggedShelfMode().value() != 0) {
-      ++k;
-      hb += h;
+      ++blk.k;
+      blk.hb += h;
     } else {
-      ++j;
-      ha += h;
+      ++blk.j;
+      blk.ha += h;
     }
-    wmax = std::max(wmax, w);
-    kept.push_back({component, lower, h});
+    blk.wmax = std::max(blk.wmax, w);
+    blk.kept.push_back({component, lower, h});
     ++i;
   }
+}
 
-  // 8. Spacing of the stacked texts.
-  const double gap = t * 2.0 / 3.0 * s;
-  const double half = gap / 2.0;
-  const double a = j >= 1 ? (j - 1) * gap + half + ha : 0.0;
-  const double b2 = k >= 1 ? (k - 1) * gap + half + hb : 0.0;
-  double h = a + b2;
+// Spacing of the stacked texts, and their vertical anchoring by the leader
+// attachment.
+void LabelDragStack(LabelDragBlock& blk) {
+  const double t = blk.t, s = blk.s;
+  const int j = blk.j, k = blk.k;
+  blk.gap = t * 2.0 / 3.0 * s;
+  blk.half = blk.gap / 2.0;
+  const double gap = blk.gap, half = blk.half;
+  blk.a = j >= 1 ? (j - 1) * gap + half + blk.ha : 0.0;
+  blk.b2 = k >= 1 ? (k - 1) * gap + half + blk.hb : 0.0;
+  double h = blk.a + blk.b2;
   if (k == 0 && j >= 1)
-    h = a - half;
+    h = blk.a - half;
   else if (j == 0 && k >= 1)
-    h = b2 - half;
+    h = blk.b2 - half;
   else if (j == 0 && k == 0)
     h = 0.0;
+  blk.h = h;
 
-  // 9. Vertical anchoring by the leader attachment.
-  const double g = state.borderGap().value() * s;
+  blk.g = blk.state.borderGap().value() * s;
+  const double g = blk.g;
   double d = 0.0, gRef = 0.0, r = 0.0;
-  const std::uint32_t e = state.leaderAttachment().value();
-  switch (e) {
+  blk.e = blk.state.leaderAttachment().value();
+  switch (blk.e) {
     case 0: d = -h - g; gRef = -g - t; break;
     case 1: d = t / 2.0 * s - h; gRef = -t / 2.0; r = t / 2.0 * (1.0 - s); break;
     case 2: d = -h / 2.0; gRef = h / 2.0 - t; break;
@@ -186,17 +194,28 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     case 4: d = g; gRef = h - g; break;
     default: break;
   }
+  blk.d = d;
+  blk.gRef = gRef;
+  blk.r = r;
+}
 
-  // 10. Horizontal distance from the label point to the block.
+// Horizontal distance from the label point to the block: the border gap,
+// widened to clear a rounded border or a circle around the texts.
+void LabelDragBorderDistance(LabelDragBlock& blk) {
+  KxRsLabelDraggedState& state = blk.state;
+  const bool right = blk.right;
+  const double t = blk.t, s = blk.s, a = blk.a, b2 = blk.b2, h = blk.h, g = blk.g;
+  const std::uint32_t e = blk.e;
   double b = right ? state.borderGap().value() : -state.borderGap().value();
-  const int borderType = static_cast<int>(state.borderType().value());
+  blk.borderType = static_cast<int>(state.borderType().value());
+  const int borderType = blk.borderType;
   if (state.borderVisibility().value() != 0 || state.maskVisibility().value() != 0) {
     if (borderType == 1) {
       b += right ? t / 2.0 : -t / 2.0;
     } else if (borderType == 2) {
       const double kk = std::fabs(b * s);
-      const double w = wmax / 2.0;
-      if (shelfOn) {
+      const double w = blk.wmax / 2.0;
+      if (blk.shelfOn) {
         const double rr = std::sqrt((w + kk) * (w + kk) + (std::max(a, b2) + kk) * (std::max(a, b2) + kk));
         b = right ? rr - w : w - rr;
       } else {
@@ -212,28 +231,36 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
       b /= s;
     }
   }
+  blk.b = b;
+}
 
-  // 11. Place each text.
-  const bool flippedStill = data.isFlipped() != 0 && data.isDragged() == 0;
+// Places each text: its offset from the label point and its attachment, by
+// the side, the shelf and the dragged state's justification.
+void LabelDragPlaceTexts(LabelDragBlock& blk, const KxStFeatureData& data) {
+  KxRsLabelDraggedState& state = blk.state;
+  const bool right = blk.right;
+  const double s = blk.s, b = blk.b, wmax = blk.wmax;
+  blk.flippedStill = data.isFlipped() != 0 && data.isDragged() == 0;
+  const bool flippedStill = blk.flippedStill;
   const bool autoFlip = state.textUseAutoFlip().value() != 0;
   const std::uint32_t autoJust = state.textAutoJustification().value();
   const std::uint32_t just = std::min<std::uint32_t>(state.textJustification().value(), 2u);
   double accLower = 0.0, accUpper = 0.0, acc = 0.0;
-  for (const Placed& p : kept) {
+  for (const LabelDragPlaced& p : blk.kept) {
     KxRsLabelEntityText* text = p.component->asText();
     if (text == nullptr) continue;
     double y = 0.0;
-    if (shelfOn) {
+    if (blk.shelfOn) {
       if (p.lower) {
-        y = -half - accLower - p.height;
-        accLower += p.height + gap;
+        y = -blk.half - accLower - p.height;
+        accLower += p.height + blk.gap;
       } else {
-        y = a - accUpper - p.height;
-        accUpper += p.height + gap;
+        y = blk.a - accUpper - p.height;
+        accUpper += p.height + blk.gap;
       }
     } else {
-      y = gRef - acc - p.height + t - r;
-      acc += p.height + gap;
+      y = blk.gRef - acc - p.height + blk.t - blk.r;
+      acc += p.height + blk.gap;
     }
     double x = 0.0;
     std::uint32_t attachment = KxSt::kTextAttachmentBottomLeft;
@@ -252,61 +279,119 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     text->attachment().setValue(attachment);
     y /= s;
     if (flippedStill) y = -y;
-    ZcGeVector2d v = rotated(rotated(ZcGeVector2d(x, y), -ucsAngle()), theta);
+    ZcGeVector2d v = rotated(rotated(ZcGeVector2d(x, y), -ucsAngle()), blk.theta);
     if (flippedStill) v.y = -v.y;
     text->offsetX().setValue(v.x);
     text->offsetY().setValue(v.y);
   }
+}
 
-  // 12. The block around the texts.
-  const ZcGePoint2d labelPoint = points[points.length() - 1];
-  const double l = std::fabs(b * s);
+// The block around the texts, turned with the label about the label point
+// (the last point); l is its distance from that point.
+struct LabelDragFrame {
+  ZcGePoint2d labelPoint;
+  double l = 0.0;
+  ZcGeBoundBlock2d box;
+};
+
+LabelDragFrame LabelDragFrameOf(const LabelDragBlock& blk, const ZcArray<ZcGePoint2d>& points) {
+  const bool right = blk.right;
+  const double wmax = blk.wmax;
+  LabelDragFrame frame;
+  frame.labelPoint = points[points.length() - 1];
+  const ZcGePoint2d labelPoint = frame.labelPoint;
+  frame.l = std::fabs(blk.b * blk.s);
+  const double l = frame.l;
   ZcGePoint2d base;
-  double spanY = h;
-  if (shelfOn) {
-    double na = a, nb = b2;
-    if (borderType == 2) {
-      na = nb = std::max(a, b2);
+  double spanY = blk.h;
+  if (blk.shelfOn) {
+    double na = blk.a, nb = blk.b2;
+    if (blk.borderType == 2) {
+      na = nb = std::max(blk.a, blk.b2);
     } else {
-      if (j == 0) na = -half;
-      if (k == 0) nb = -half;
+      if (blk.j == 0) na = -blk.half;
+      if (blk.k == 0) nb = -blk.half;
     }
-    if (flippedStill) std::swap(na, nb);
+    if (blk.flippedStill) std::swap(na, nb);
     base = ZcGePoint2d(right ? labelPoint.x + l : labelPoint.x - wmax - l, labelPoint.y - nb);
     spanY = na + nb;
   } else {
-    base = ZcGePoint2d(right ? labelPoint.x + l : labelPoint.x - wmax - l, d + labelPoint.y);
+    base = ZcGePoint2d(right ? labelPoint.x + l : labelPoint.x - wmax - l, blk.d + labelPoint.y);
   }
-  const ZcGePoint2d corner = labelPoint + rotated(base - labelPoint, theta);
-  const ZcGeBoundBlock2d box(corner, rotated(ZcGeVector2d(wmax, 0.0), theta), rotated(ZcGeVector2d(0.0, spanY), theta));
+  const ZcGePoint2d corner = labelPoint + rotated(base - labelPoint, blk.theta);
+  frame.box = ZcGeBoundBlock2d(corner, rotated(ZcGeVector2d(wmax, 0.0), blk.theta),
+                               rotated(ZcGeVector2d(0.0, spanY), blk.theta));
+  return frame;
+}
 
-  // 13. Border and mask.
-  if (state.borderVisibility().value() != 0 || state.maskVisibility().value() != 0) {
-    const int wipeout = state.maskWipeout().value();
-    const ZcCmColor fill = wipeout == 1 ? kxstBackgroundColor(draw)
-                                        : kxstConvertLogicalToRealColor(state.maskColor().value(), layer, entity);
-    kxstDrawBoundBorder(draw, box, t / 2.0 * s, borderType, g, state.borderVisibility().value(),
-                        state.maskVisibility().value(),
-                        kxstConvertLogicalToRealColor(state.borderColor().value(), layer, entity),
-                        kxstConvertLogicalToRealLinetype(state.borderLinetype().value(), layer, entity),
-                        kxstConvertLogicalToRealLineweight(
-                            static_cast<ZcDb::LineWeight>(static_cast<int>(state.borderLineweight().value())), layer,
-                            entity),
-                        wipeout, fill);
+// Border and mask around the block, when either is on.
+void LabelDragDrawBorder(ZcGiWorldDraw* draw, const LabelDragBlock& blk, const ZcGeBoundBlock2d& box,
+                         ZcDbLayerTableRecord* layer, ZcDbEntity* entity) {
+  KxRsLabelDraggedState& state = blk.state;
+  if (state.borderVisibility().value() == 0 && state.maskVisibility().value() == 0) return;
+  const int wipeout = state.maskWipeout().value();
+  const ZcCmColor fill = wipeout == 1 ? kxstBackgroundColor(draw)
+                                      : kxstConvertLogicalToRealColor(state.maskColor().value(), layer, entity);
+  kxstDrawBoundBorder(draw, box, blk.t / 2.0 * blk.s, blk.borderType, blk.g, state.borderVisibility().value(),
+                      state.maskVisibility().value(),
+                      kxstConvertLogicalToRealColor(state.borderColor().value(), layer, entity),
+                      kxstConvertLogicalToRealLinetype(state.borderLinetype().value(), layer, entity),
+                      kxstConvertLogicalToRealLineweight(
+                          static_cast<ZcDb::LineWeight>(static_cast<int>(state.borderLineweight().value())), layer,
+                          entity),
+                      wipeout, fill);
+}
+
+// The shelf from the label point along the block and past it.
+void LabelDragDrawShelf(ZcGiWorldDraw* draw, const LabelDragBlock& blk, const LabelDragFrame& frame,
+                        ZcDbLayerTableRecord* layer, ZcDbEntity* entity) {
+  KxRsLabelDraggedState& state = blk.state;
+  const ZcGePoint2d& labelPoint = frame.labelPoint;
+  const ZcDbObjectId linetype = state.leaderLinetype().value();
+  kxst::label::setResolvedTraits(draw, layer, entity, state.leaderColor().value(), &linetype,
+                                 static_cast<ZcDb::LineWeight>(static_cast<int>(state.leaderLineweight().value())));
+  const ZcGeVector2d along =
+      rotated(ZcGeVector2d((2.0 * frame.l + blk.wmax) * (blk.right ? 1.0 : -1.0), 0.0), blk.theta);
+  ZcGePoint3d shelfLine[2] = {ZcGePoint3d(labelPoint.x, labelPoint.y, 0.0),
+                              ZcGePoint3d(labelPoint.x + along.x, labelPoint.y + along.y, 0.0)};
+  draw->geometry().polyline(2, shelfLine);
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity,
+                                                 const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
+                                                 double angle, int marker, ZcDbLayerTableRecord* layer,
+                                                 int oneMarker, int* lastMarker) {
+  if (draw == nullptr || style == nullptr || points.length() < 2) return Zcad::eOk;
+  KxRsLabelDraggedState& state = style->draggedState();
+
+  // Composed: the layout as it is, with the caller's feature data.
+  if (state.textDrawAsComposed().value() != 0) {
+    std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
+    drawLabelDefault(draw, copy.get(), entity, marker, oneMarker, lastMarker);
+    return Zcad::eOk;
   }
 
-  // 14. The shelf.
-  if (shelfOn) {
-    const ZcDbObjectId linetype = state.leaderLinetype().value();
-    kxst::label::setResolvedTraits(draw, layer, entity, state.leaderColor().value(), &linetype,
-                                   static_cast<ZcDb::LineWeight>(static_cast<int>(state.leaderLineweight().value())));
-    const ZcGeVector2d along = rotated(ZcGeVector2d((2.0 * l + wmax) * (right ? 1.0 : -1.0), 0.0), theta);
-    ZcGePoint3d shelfLine[2] = {ZcGePoint3d(labelPoint.x, labelPoint.y, 0.0),
-                                ZcGePoint3d(labelPoint.x + along.x, labelPoint.y + along.y, 0.0)};
-    draw->geometry().polyline(2, shelfLine);
-  }
+  drawMarkerIfAny(draw);
+  if (lastMarker != nullptr) *lastMarker = marker;
 
-  // 15. The components.
+  std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
+  KxRsLabelLayout& layout = copy->layout();
+  const std::uint32_t ownOrientation = style->layout().orientationReference().value();
+  layout.orientationReference().setValue(1);
+
+  LabelDragBlock block(state, style->layout(), points, shelf, angle);
+  const KxStFeatureData& data = layout.featureData();
+  LabelDragKeepComponents(layout, block, data.locationIsertion());
+  LabelDragStack(block);
+  LabelDragBorderDistance(block);
+  LabelDragPlaceTexts(block, data);
+  const LabelDragFrame frame = LabelDragFrameOf(block, points);
+  LabelDragDrawBorder(draw, block, frame.box, layer, entity);
+  if (block.shelfOn) LabelDragDrawShelf(draw, block, frame, layer, entity);
+
+  // The components.
   if (oneMarker != 0) draw->subEntityTraits().setSelectionMarker(marker);
   for (int n = 0; n < layout.count(); ++n) {
     KxRsLabelEntity* component = layout.at(n);

@@ -30,9 +30,12 @@
 
 #include "LabelTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace labeltest {
 
@@ -973,6 +976,118 @@ TEST_F(LabelEntityTest, DraggedComposedLabelKeepsItsLayoutAndEmptyTextsTakeNoMar
 }
 
 // --- filing ---
+
+// The extents of what a dragged label draws besides its texts (border, mask,
+// shelf), from every point any call passes.
+struct DraggedOutlineExtents {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  std::vector<GiCall> kinds;
+};
+
+DraggedOutlineExtents DraggedOutlineOf(const kxp::RecordingDraw& rec) {
+  DraggedOutlineExtents e;
+  for (const kxp::RecordedCall& c : rec.calls()) {
+    if (c.kind != GiCall::Polyline && c.kind != GiCall::Polygon && c.kind != GiCall::Pline &&
+        c.kind != GiCall::Circle)
+      continue;
+    e.kinds.push_back(c.kind);
+    const double r = c.kind == GiCall::Circle ? c.radius : 0.0;
+    for (const ZcGePoint3d& p : c.worldPoints) {
+      e.minX = std::min(e.minX, p.x - r);
+      e.maxX = std::max(e.maxX, p.x + r);
+      e.minY = std::min(e.minY, p.y - r);
+      e.maxY = std::max(e.maxY, p.y + r);
+    }
+  }
+  return e;
+}
+
+// Two texts (one below the shelf), a border and a mask, for a leader
+// attachment, a border type and a shelf setting.
+KxDbLabelStyle* DraggedBlockStyle(std::uint32_t attachment, int borderType, bool mask) {
+  auto* s = new KxDbLabelStyle();
+  s->layout().useScale().setValue(0);
+  for (int i = 0; i < 2; ++i) {
+    auto* t = new KxRsLabelEntityText();
+    t->contents().setValue(CString(i == 0 ? L"верх" : L"низ текст"));
+    t->draggedVisibility().setValue(1);
+    t->draggedShelfMode().setValue(i);
+    s->layout().append(t);
+  }
+  KxRsLabelDraggedState& state = s->draggedState();
+  state.textHeight().setValue(2.0);
+  state.leaderAttachment().setValue(attachment);
+  state.borderType().setValue(static_cast<std::uint32_t>(borderType));
+  state.borderVisibility().setValue(1);
+  state.maskVisibility().setValue(mask ? 1 : 0);
+  state.borderGap().setValue(0.5);
+  state.textUseAutoFlip().setValue(1);
+  state.textAutoJustification().setValue(0);
+  KxStFeatureData& data = s->layout().featureData();
+  data.setFeatureGetLocationFunc(&Location);
+  data.setFeatureGetDirectionFunc(&Direction);
+  data.locationAppend(CString(L"start"), 0, 1);
+  return s;
+}
+
+// Dragged as far left of its anchor as right, a label draws the mirror
+// image of its border, mask and shelf about the label point, whatever its
+// attachment, border and shelf.
+TEST_F(LabelEntityTest, DraggedBlockLeftOfTheAnchorMirrorsTheRightOne) {
+  KxDbLabeling labeling;
+  for (std::uint32_t attachment = 0; attachment <= 4; ++attachment)
+    for (int borderType = 0; borderType <= 2; ++borderType)
+      for (const KxSt::ElementVisibility shelf : {KxSt::kElementShown, KxSt::kElementHidden}) {
+        SCOPED_TRACE(testing::Message() << "attachment " << attachment << " border " << borderType << " shelf "
+                                        << (shelf == KxSt::kElementShown));
+        std::unique_ptr<KxDbLabelStyle> s(DraggedBlockStyle(attachment, borderType, true));
+        ZcArray<ZcGePoint2d> right, left;
+        right.append(ZcGePoint2d(0, 0));
+        right.append(ZcGePoint2d(10, 5));
+        left.append(ZcGePoint2d(20, 0));
+        left.append(ZcGePoint2d(10, 5));
+        kxp::RecordingDraw r, l;
+        labeling.drawLabelDragged(&r, s.get(), nullptr, right, shelf, 0.0, 1, nullptr, 0, nullptr);
+        labeling.drawLabelDragged(&l, s.get(), nullptr, left, shelf, 0.0, 1, nullptr, 0, nullptr);
+        const DraggedOutlineExtents er = DraggedOutlineOf(r), el = DraggedOutlineOf(l);
+        ASSERT_FALSE(er.kinds.empty());
+        EXPECT_EQ(el.kinds, er.kinds);
+        EXPECT_NEAR(el.minX, 20.0 - er.maxX, 1e-9);
+        EXPECT_NEAR(el.maxX, 20.0 - er.minX, 1e-9);
+        EXPECT_NEAR(el.minY, er.minY, 1e-9);
+        EXPECT_NEAR(el.maxY, er.maxY, 1e-9);
+        // A framed block stands beside the label point, not across it (a
+        // circle passes through the point where the leader meets it).
+        if (borderType == 2) continue;
+        EXPECT_GE(er.minX, 10.0 - 1e-9);
+        EXPECT_LE(el.maxX, 10.0 + 1e-9);
+      }
+}
+
+// Without a shelf the leader attachment sets where the masked block stands
+// against the label point: its top there (0), its middle (2), its bottom
+// (4).
+TEST_F(LabelEntityTest, DraggedBlockStandsByItsLeaderAttachment) {
+  KxDbLabeling labeling;
+  struct AttachmentCase {
+    std::uint32_t attachment;
+    double topWeight, bottomWeight;  // weights of the border's top and bottom that give the label point's y
+  };
+  const AttachmentCase cases[] = {{0, 1.0, 0.0}, {2, 0.5, 0.5}, {4, 0.0, 1.0}};
+  for (const AttachmentCase& c : cases) {
+    SCOPED_TRACE(c.attachment);
+    std::unique_ptr<KxDbLabelStyle> s(DraggedBlockStyle(c.attachment, 0, true));
+    ZcArray<ZcGePoint2d> points;
+    points.append(ZcGePoint2d(0, 0));
+    points.append(ZcGePoint2d(10, 5));
+    kxp::RecordingDraw rec;
+    labeling.drawLabelDragged(&rec, s.get(), nullptr, points, KxSt::kElementHidden, 0.0, 1, nullptr, 0, nullptr);
+    const DraggedOutlineExtents e = DraggedOutlineOf(rec);
+    ASSERT_FALSE(e.kinds.empty());
+    EXPECT_GT(e.maxY - e.minY, 2.0);  // two texts and the gaps
+    EXPECT_NEAR(c.topWeight * e.maxY + c.bottomWeight * e.minY, 5.0, 1e-9);
+  }
+}
 
 TEST_F(LabelEntityTest, DraggedStateSurvivesSaveAndLoadOfARealFile) {
   const ZcDbObjectId styleId = MakeStyle(1, L"текст");

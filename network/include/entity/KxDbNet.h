@@ -571,6 +571,8 @@ private:
   void spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b, const KxDbSegmentInfo* record,
                      double os);
   void spaceDrawGround(ZcGiWorldDraw* draw);
+  // The steps of a grip move and what they share (KxDbNetGrips.cpp).
+  struct GripMove;
   void migrateExtensionDictionary(const ZcArray<int>& wells);
   void deleteVerticesAndSegments();
   void deleteGripRecords() const;

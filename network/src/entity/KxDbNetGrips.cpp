@@ -294,27 +294,58 @@ Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbVoidPtrArray& appData, con
   return Zcad::eOk;
 }
 
-Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
-  assertWriteEnabled();
-  m_strCurrentNet = m_strUniqueName;
-  if (const auto fixTypeGet = kxnt::gripCallbacks().fixTypeGet) {
-    int type = 0;
-    if (fixTypeGet(m_strUniqueName, type) != 0) m_eGripFixType = static_cast<GripFixType>(type);
-  }
-  m_bSnapReady = 0;
-  m_dragParts.setLogicalLength(0);
-  const int n = m_vertices.length();
-  auto drag = [this](int a, int b) {
-    m_dragParts.append(a);
-    m_dragParts.append(b);
-  };
+// The steps of a grip move and what they share: the moved grips sorted by
+// the part they belong to, the vertices the plan move may change with their
+// state before it, and the inscriptions' new places. Each step changes the
+// net in the order the whole move always did, so that the parts file their
+// undo records in that order.
+struct KxDbNet::GripMove {
+  KxDbNet& net;
+  const ZcGeVector3d& offset;
+  const int n;  // the vertices of the net
+  ZcDbIntArray planList;
+  std::vector<int> inscriptionList, otherList;
+  // Grip counts of the vertices, taken only when a vertex-owned grip or a
+  // break moved; V is their sum.
+  std::vector<int> vertexGrips;
+  int V = 0;
+  bool inscriptionsRefused = false;
+  ZcArray<double> moved;
+  std::vector<unsigned int> touched;
+  std::vector<ZcGePoint2d> keptPoints;
+  std::vector<double> keptBulges;
 
-  // Casing grips come first in the list.
+  GripMove(KxDbNet& owner, const ZcGeVector3d& by)
+      : net(owner), offset(by), n(owner.m_vertices.length()), moved(0, 8) {}
+
+  void drag(int a, int b) {
+    net.m_dragParts.append(a);
+    net.m_dragParts.append(b);
+  }
+
+  std::vector<int> moveCasings(const ZcDbIntArray& indices);
+  void sortByPart(const std::vector<int>& rest);
+  void countVertexGrips();
+  void moveBreaks();
+  void placeInscriptions();
+  bool movePlan();
+  void dragPlanParts();
+  void keepGrades();
+  void keepGradesAt(int k, const KxNtGripCallbacks& callbacks);
+  double planLength(int i, int j) const;
+  double slope(const KxDbSegmentInfo* s) const;
+  void takeInscriptions();
+  void moveVertexGrips();
+};
+
+// Casing grips come first in the list: they are moved here, the others
+// are given back counted from the first grip after the casings'.
+std::vector<int> KxDbNet::GripMove::moveCasings(const ZcDbIntArray& indices) {
   std::vector<KxDbCase*> cases;
   std::vector<int> caseSegment;
-  for (int i = 0; i < m_segments.length(); ++i)
-    for (int k = 0; k < m_segments[i]->numberCases(); ++k) {
-      cases.push_back(m_segments[i]->getCase(k));
+  for (int i = 0; i < net.m_segments.length(); ++i)
+    for (int k = 0; k < net.m_segments[i]->numberCases(); ++k) {
+      cases.push_back(net.m_segments[i]->getCase(k));
       caseSegment.push_back(i);
     }
   const int G = 3 * static_cast<int>(cases.size());
@@ -330,211 +361,250 @@ Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const Z
     const int s = caseSegment[static_cast<std::size_t>(e / 3)];
     drag(s, s + 1);
   }
+  return rest;
+}
 
-  // Sorted into plan grips, inscriptions and the rest (vertex-owned grips
-  // and breaks).
-  int P = NetGripPlanGripCount(m_polyline);
-  if (isClosed() && P > 0) --P;
-  const int I = m_inscriptions.length();
+// Sorted into plan grips, inscriptions and the rest (vertex-owned grips
+// and breaks).
+void KxDbNet::GripMove::sortByPart(const std::vector<int>& rest) {
+  int P = NetGripPlanGripCount(net.m_polyline);
+  if (net.isClosed() && P > 0) --P;
+  const int I = net.m_inscriptions.length();
   const int T = P + I;
-  ZcDbIntArray planList;
-  std::vector<int> inscriptionList, otherList;
   for (int e : rest) {
     if (e < P) {
       planList.append(e);
     } else if (e < T) {
       inscriptionList.push_back(e - P);
-      const int s = static_cast<int>(std::floor(m_inscriptions[e - P]));
+      const int s = static_cast<int>(std::floor(net.m_inscriptions[e - P]));
       drag(s, s + 1);
     } else {
       otherList.push_back(e - T);
     }
   }
+}
 
-  // Grip counts of the vertices, needed only for the vertices' own grips
-  // and the breaks that follow them.
-  std::vector<int> vertexGrips;
-  int V = 0;
-  if (!otherList.empty()) {
-    vertexGrips.assign(static_cast<std::size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-      ZcGePoint3dArray own;
-      m_vertices[i]->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
-      vertexGrips[static_cast<std::size_t>(i)] = own.length();
-      V += own.length();
-    }
+// Grip counts of the vertices, needed only for the vertices' own grips and
+// the breaks that follow them.
+void KxDbNet::GripMove::countVertexGrips() {
+  if (otherList.empty()) return;
+  vertexGrips.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    ZcGePoint3dArray own;
+    net.m_vertices[i]->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
+    vertexGrips[static_cast<std::size_t>(i)] = own.length();
+    V += own.length();
   }
+}
 
-  // Breaks move one by one onto the net.
-  const int breaks = m_breakStarts.length();
+// Breaks move one by one onto the net.
+void KxDbNet::GripMove::moveBreaks() {
+  const int breaks = net.m_breakStarts.length();
   for (int b : otherList) {
     if (b < V) continue;
     const int d = b - V;
     if (d >= 2 * breaks) continue;
-    double& stored = d < breaks ? m_breakStarts[d] : m_breakEnds[d - breaks];
+    double& stored = d < breaks ? net.m_breakStarts[d] : net.m_breakEnds[d - breaks];
     ZcGePoint3d at, on;
     double t = 0.0;
-    if (getPointAtParam(stored, at) != Zcad::eOk || getClosestPointTo(at + offset, on, false) != Zcad::eOk ||
-        getParamAtPoint(on, t) != Zcad::eOk)
+    if (net.getPointAtParam(stored, at) != Zcad::eOk || net.getClosestPointTo(at + offset, on, false) != Zcad::eOk ||
+        net.getParamAtPoint(on, t) != Zcad::eOk)
       continue;
     stored = t;
     const int s = static_cast<int>(std::floor(t));
     drag(s, s + 1);
   }
+}
 
-  // Inscriptions, first pass: every moved one must land on the net.
-  bool inscriptionsRefused = false;
-  ZcArray<double> moved(0, 8);
+// Inscriptions, first pass: every moved one must land on the net.
+void KxDbNet::GripMove::placeInscriptions() {
   for (int j : inscriptionList) {
     ZcGePoint3d at, on;
     double t = 0.0;
-    if (getPointAtParam(m_inscriptions[j], at) != Zcad::eOk ||
-        getClosestPointTo(ZcGePoint3d(at.x + offset.x, at.y + offset.y, 0.0), on, false) != Zcad::eOk ||
-        getParamAtPoint(on, t) != Zcad::eOk) {
+    if (net.getPointAtParam(net.m_inscriptions[j], at) != Zcad::eOk ||
+        net.getClosestPointTo(ZcGePoint3d(at.x + offset.x, at.y + offset.y, 0.0), on, false) != Zcad::eOk ||
+        net.getParamAtPoint(on, t) != Zcad::eOk) {
       inscriptionsRefused = true;
       break;
     }
     moved.append(t);
   }
+}
 
-  // The plan move. Only the vertices of the moved grips can change (and the
-  // last one of a closed net, which follows the first): they are kept aside,
-  // so that a refused move is taken back and the changed vertices found
-  // without going over the whole net.
-  std::vector<unsigned int> touched = NetGripTouchedVertices(planList, m_polyline.numVerts());
+// The plan move. Only the vertices of the moved grips can change (and the
+// last one of a closed net, which follows the first): they are kept aside,
+// so that a refused move is taken back and the changed vertices found
+// without going over the whole net. False when the move was refused and
+// taken back.
+bool KxDbNet::GripMove::movePlan() {
+  ZcDbPolyline& plan = net.m_polyline;
+  touched = NetGripTouchedVertices(planList, plan.numVerts());
   if (!planList.isEmpty() && n > 0) {
     touched.push_back(0);
     touched.push_back(static_cast<unsigned int>(n - 1));
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   }
-  std::vector<ZcGePoint2d> keptPoints(touched.size());
-  std::vector<double> keptBulges(touched.size(), 0.0);
+  keptPoints.resize(touched.size());
+  keptBulges.assign(touched.size(), 0.0);
   for (std::size_t k = 0; k < touched.size(); ++k) {
-    m_polyline.getPointAt(touched[k], keptPoints[k]);
-    m_polyline.getBulgeAt(touched[k], keptBulges[k]);
+    plan.getPointAt(touched[k], keptPoints[k]);
+    plan.getBulgeAt(touched[k], keptBulges[k]);
   }
-  if (!planList.isEmpty()) {
-    // A move that makes two consecutive vertices meet is refused.
-    const int before = NetGripCoincidentPairsAt(m_polyline, touched);
-    m_polyline.moveGripPointsAt(planList, offset);
-    if (NetGripCoincidentPairsAt(m_polyline, touched) > before) {
-      for (std::size_t k = 0; k < touched.size(); ++k) {
-        m_polyline.setPointAt(touched[k], keptPoints[k]);
-        m_polyline.setBulgeAt(touched[k], keptBulges[k]);
-      }
-      return Zcad::eOk;
-    }
+  if (planList.isEmpty()) return true;
+  // A move that makes two consecutive vertices meet is refused.
+  const int before = NetGripCoincidentPairsAt(plan, touched);
+  plan.moveGripPointsAt(planList, offset);
+  if (NetGripCoincidentPairsAt(plan, touched) <= before) return true;
+  for (std::size_t k = 0; k < touched.size(); ++k) {
+    plan.setPointAt(touched[k], keptPoints[k]);
+    plan.setBulgeAt(touched[k], keptBulges[k]);
   }
+  return false;
+}
+
+// The parts the moved plan grips redraw; a closed net's last vertex
+// follows its first.
+void KxDbNet::GripMove::dragPlanParts() {
   for (int k = 0; k < planList.length(); ++k) {
     const int w = planList[k];
     const int walked = std::min((w + 1) / 2, std::max(n - 1, 0));
     drag(std::max(walked - 2, 0), std::min(walked + 1, n - 1));
-    if (isClosed() && n >= 2 && (w == 0 || w == 1 || w == 2 * n - 3)) {
+    if (net.isClosed() && n >= 2 && (w == 0 || w == 1 || w == 2 * n - 3)) {
       ZcGePoint2d first;
-      m_polyline.getPointAt(0, first);
-      setPointAt(n - 1, ZcGePoint3d(first.x, first.y, 0.0));
+      net.m_polyline.getPointAt(0, first);
+      net.setPointAt(n - 1, ZcGePoint3d(first.x, first.y, 0.0));
       if (w == 0 || w == 1) drag(n - 1, n - 2);
     }
   }
+}
 
-  // Grip fix types: one plan grip that moved exactly one vertex.
-  if (m_eGripFixType != kGripFixNone && planList.length() == 1) {
-    std::vector<int> changed;
-    for (std::size_t k = 0; k < touched.size(); ++k) {
-      ZcGePoint2d b;
-      m_polyline.getPointAt(touched[k], b);
-      if (!keptPoints[k].isEqualTo(b)) changed.push_back(static_cast<int>(touched[k]));
-    }
-    int distinct = static_cast<int>(changed.size());
-    if (isClosed() && distinct == 2 && changed.front() == 0 && changed.back() == n - 1) distinct = 1;
-    if (distinct == 1) {
-      auto planLength = [this, n](int i, int j) {
-        if (i < 0 || j >= n) return 0.0;
-        ZcGePoint2d a, b;
-        m_polyline.getPointAt(static_cast<unsigned int>(i), a);
-        m_polyline.getPointAt(static_cast<unsigned int>(j), b);
-        return a.distanceTo(b);
-      };
-      auto slope = [this](const KxDbSegmentInfo* s) {
-        const double b = m_nDirection == 0 ? -s->bias() : s->bias();
-        return std::tan(b);
-      };
-      const KxNtGripCallbacks callbacks = kxnt::gripCallbacks();
-      for (int k : changed) {
-        KxDbSegmentInfo* in = k >= 1 && k - 1 < m_segments.length() ? m_segments[k - 1] : nullptr;
-        KxDbSegmentInfo* out = k < m_segments.length() ? m_segments[k] : nullptr;
-        switch (m_eGripFixType) {
-          case kGripFixGrades:
-          case kGripFixIncomingGrade: {
-            double delta = 0.0;
-            if (in != nullptr) {
-              const double ze = in->zInStartOfSegment() - slope(in) * planLength(k - 1, k);
-              delta = ze - in->zInEndOfSegment();
-              in->setZInEndOfSegment(ze);
-            }
-            if (out == nullptr) break;
-            out->setZInStartOfSegment(out->zInStartOfSegment() + delta);
-            if (m_eGripFixType == kGripFixGrades) {
-              const double oldEnd = out->zInEndOfSegment();
-              const double ze = out->zInStartOfSegment() - slope(out) * planLength(k, k + 1);
-              out->setZInEndOfSegment(ze);
-              for (int j = k + 1; j < m_segments.length(); ++j) {
-                m_segments[j]->setZInStartOfSegment(m_segments[j]->zInStartOfSegment() + (ze - oldEnd));
-                m_segments[j]->setZInEndOfSegment(m_segments[j]->zInEndOfSegment() + (ze - oldEnd));
-              }
-            }
-            break;
-          }
-          case kGripFixOutgoingGrade: {
-            if (out == nullptr) break;
-            const double zs = out->zInEndOfSegment() + slope(out) * planLength(k, k + 1);
-            const double delta = zs - out->zInStartOfSegment();
-            out->setZInStartOfSegment(zs);
-            if (in != nullptr) in->setZInEndOfSegment(in->zInEndOfSegment() + delta);
-            break;
-          }
-          case kGripFixDepth: {
-            double z = 0.0;
-            ZcGePoint2d p;
-            m_polyline.getPointAt(static_cast<unsigned int>(k), p);
-            if (callbacks.elevationAtPoint == nullptr || callbacks.elevationAtPoint(p, z, 1) == 0) break;
-            const double delta = z - m_vertices[k]->zRedTop();
-            if (in != nullptr) in->setZInEndOfSegment(in->zInEndOfSegment() + delta);
-            if (out != nullptr) out->setZInStartOfSegment(out->zInStartOfSegment() + delta);
-            break;
-          }
-          default:
-            break;
+double KxDbNet::GripMove::planLength(int i, int j) const {
+  if (i < 0 || j >= n) return 0.0;
+  ZcGePoint2d a, b;
+  net.m_polyline.getPointAt(static_cast<unsigned int>(i), a);
+  net.m_polyline.getPointAt(static_cast<unsigned int>(j), b);
+  return a.distanceTo(b);
+}
+
+double KxDbNet::GripMove::slope(const KxDbSegmentInfo* s) const {
+  const double b = net.m_nDirection == 0 ? -s->bias() : s->bias();
+  return std::tan(b);
+}
+
+// Grip fix types: one plan grip that moved exactly one vertex.
+void KxDbNet::GripMove::keepGrades() {
+  if (m_eGripFixType == kGripFixNone || planList.length() != 1) return;
+  std::vector<int> changed;
+  for (std::size_t k = 0; k < touched.size(); ++k) {
+    ZcGePoint2d b;
+    net.m_polyline.getPointAt(touched[k], b);
+    if (!keptPoints[k].isEqualTo(b)) changed.push_back(static_cast<int>(touched[k]));
+  }
+  int distinct = static_cast<int>(changed.size());
+  if (net.isClosed() && distinct == 2 && changed.front() == 0 && changed.back() == n - 1) distinct = 1;
+  if (distinct != 1) return;
+  const KxNtGripCallbacks callbacks = kxnt::gripCallbacks();
+  for (int k : changed) keepGradesAt(k, callbacks);
+}
+
+// The elevations at the moved vertex k as the fix type says: the grades
+// kept (and the rest of the net shifted with the outgoing end), one grade
+// kept, or the depth below the ground.
+void KxDbNet::GripMove::keepGradesAt(int k, const KxNtGripCallbacks& callbacks) {
+  ZcArray<KxDbSegmentInfo*>& segments = net.m_segments;
+  KxDbSegmentInfo* in = k >= 1 && k - 1 < segments.length() ? segments[k - 1] : nullptr;
+  KxDbSegmentInfo* out = k < segments.length() ? segments[k] : nullptr;
+  switch (m_eGripFixType) {
+    case kGripFixGrades:
+    case kGripFixIncomingGrade: {
+      double delta = 0.0;
+      if (in != nullptr) {
+        const double ze = in->zInStartOfSegment() - slope(in) * planLength(k - 1, k);
+        delta = ze - in->zInEndOfSegment();
+        in->setZInEndOfSegment(ze);
+      }
+      if (out == nullptr) break;
+      out->setZInStartOfSegment(out->zInStartOfSegment() + delta);
+      if (m_eGripFixType == kGripFixGrades) {
+        const double oldEnd = out->zInEndOfSegment();
+        const double ze = out->zInStartOfSegment() - slope(out) * planLength(k, k + 1);
+        out->setZInEndOfSegment(ze);
+        for (int j = k + 1; j < segments.length(); ++j) {
+          segments[j]->setZInStartOfSegment(segments[j]->zInStartOfSegment() + (ze - oldEnd));
+          segments[j]->setZInEndOfSegment(segments[j]->zInEndOfSegment() + (ze - oldEnd));
         }
       }
+      break;
     }
-  }
-
-  // Inscriptions, second pass: taken when none collides.
-  if (!inscriptionsRefused && !moved.isEmpty()) {
-    ZcArray<double> test = moved;
-    if (testInscription(test, 0) != 0)
-      for (std::size_t j = 0; j < inscriptionList.size(); ++j)
-        m_inscriptions[inscriptionList[j]] = moved[static_cast<int>(j)];
-  }
-
-  // The grips the vertices own, by their local indices.
-  if (!otherList.empty()) {
-    int S = 0;
-    for (int k = 0; k < n; ++k) {
-      const int count = vertexGrips[static_cast<std::size_t>(k)];
-      ZcArray<int> local;
-      for (int b : otherList)
-        if (b >= S && b < S + count) local.append(b - S);
-      if (!local.isEmpty()) {
-        m_vertices[k]->moveGripPoint(local, offset);
-        drag(std::max(k - 1, 0), std::min(k + 1, n - 1));
-      }
-      S += count;
+    case kGripFixOutgoingGrade: {
+      if (out == nullptr) break;
+      const double zs = out->zInEndOfSegment() + slope(out) * planLength(k, k + 1);
+      const double delta = zs - out->zInStartOfSegment();
+      out->setZInStartOfSegment(zs);
+      if (in != nullptr) in->setZInEndOfSegment(in->zInEndOfSegment() + delta);
+      break;
     }
+    case kGripFixDepth: {
+      double z = 0.0;
+      ZcGePoint2d p;
+      net.m_polyline.getPointAt(static_cast<unsigned int>(k), p);
+      if (callbacks.elevationAtPoint == nullptr || callbacks.elevationAtPoint(p, z, 1) == 0) break;
+      const double delta = z - net.m_vertices[k]->zRedTop();
+      if (in != nullptr) in->setZInEndOfSegment(in->zInEndOfSegment() + delta);
+      if (out != nullptr) out->setZInStartOfSegment(out->zInStartOfSegment() + delta);
+      break;
+    }
+    default:
+      break;
   }
+}
 
+// Inscriptions, second pass: taken when none collides.
+void KxDbNet::GripMove::takeInscriptions() {
+  if (inscriptionsRefused || moved.isEmpty()) return;
+  ZcArray<double> test = moved;
+  if (net.testInscription(test, 0) != 0)
+    for (std::size_t j = 0; j < inscriptionList.size(); ++j)
+      net.m_inscriptions[inscriptionList[j]] = moved[static_cast<int>(j)];
+}
+
+// The grips the vertices own, by their local indices.
+void KxDbNet::GripMove::moveVertexGrips() {
+  if (otherList.empty()) return;
+  int S = 0;
+  for (int k = 0; k < n; ++k) {
+    const int count = vertexGrips[static_cast<std::size_t>(k)];
+    ZcArray<int> local;
+    for (int b : otherList)
+      if (b >= S && b < S + count) local.append(b - S);
+    if (!local.isEmpty()) {
+      net.m_vertices[k]->moveGripPoint(local, offset);
+      drag(std::max(k - 1, 0), std::min(k + 1, n - 1));
+    }
+    S += count;
+  }
+}
+
+Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  m_strCurrentNet = m_strUniqueName;
+  if (const auto fixTypeGet = kxnt::gripCallbacks().fixTypeGet) {
+    int type = 0;
+    if (fixTypeGet(m_strUniqueName, type) != 0) m_eGripFixType = static_cast<GripFixType>(type);
+  }
+  m_bSnapReady = 0;
+  m_dragParts.setLogicalLength(0);
+  GripMove move(*this, offset);
+  move.sortByPart(move.moveCasings(indices));
+  move.countVertexGrips();
+  move.moveBreaks();
+  move.placeInscriptions();
+  if (!move.movePlan()) return Zcad::eOk;
+  move.dragPlanParts();
+  move.keepGrades();
+  move.takeInscriptions();
+  move.moveVertexGrips();
   m_bGripDrag = 1;
   verifyCases();
   return Zcad::eOk;

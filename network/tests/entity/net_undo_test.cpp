@@ -79,6 +79,23 @@ const std::vector<NuEdit>& NuEdits() {
          EXPECT_EQ(n->setZInVertex(1, 97.0), 1);
          EXPECT_NE(n->addVertexAt(1, ZcGePoint2d(4, 4), KxDbVertex::kVertex, 904), nullptr);
        }},
+      // A grip move files the whole net. Grips: plan grips 0 to 12 (vertex
+      // k at 2k), the inscriptions 13 and 14, then the well's own.
+      {"whole-net edit: drag a vertex, an inscription and the well's first grip",
+       [](KxDbNet* n) {
+         ZcDbIntArray grips;
+         for (const int g : {4, 13, 15}) grips.append(g);
+         EXPECT_EQ(n->moveGripPointsAt(grips, ZcGeVector3d(1.5, -1.0, 0.0)), Zcad::eOk);
+       }},
+      {"whole-net edit: drag a vertex keeping the grades",
+       [](KxDbNet* n) {
+         const KxDbNet::GripFixType kept = KxDbNet::m_eGripFixType;
+         KxDbNet::m_eGripFixType = KxDbNet::kGripFixGrades;
+         ZcDbIntArray grips;
+         grips.append(6);
+         EXPECT_EQ(n->moveGripPointsAt(grips, ZcGeVector3d(0.0, 3.0, 0.0)), Zcad::eOk);
+         KxDbNet::m_eGripFixType = kept;
+       }},
   };
   return edits;
 }

@@ -163,6 +163,253 @@ GripSides SidesToRebuild(KxRsPolyEntity*& M, KxRsPolyEntity*& N) {
   return {left, right, both};
 }
 
+// A curve grip move and what its steps share: the grip, the move, the
+// definition and current blocks being changed and the bulge before the move.
+struct PolyCurveGripMove {
+  KxDbPolyline& pl;
+  KxRsPolyEntityCurve* c;
+  const ZcGePoint3d& G;
+  const int type;
+  const ZcGeVector3d& v;
+  const double tl;
+  const bool R;         // the curve was added at the end of its anchor
+  const bool freeOnly;  // the curve's solved blocks follow its definition
+  const ZcGePoint3d Gv;
+  KxRsPolyEntityCurve::Block cur, def;
+  const double b0;
+
+  PolyCurveGripMove(KxDbPolyline& owner, KxRsPolyEntityCurve* curve, const ZcGePoint3d& grip, int kind,
+                    const ZcGeVector3d& by)
+      : pl(owner), c(curve), G(grip), type(kind), v(by), tl(tol()), R(owner.addToEnd(curve) != 0),
+        freeOnly(owner.isModified(curve) == 0), Gv(grip + by), cur(curve->current()), def(curve->definition()),
+        b0(bulge3(curve->passThroughPoint1(), curve->passThroughPoint2(), curve->passThroughPoint3())) {}
+
+  // A bulge that changed sign turns the curve's sense; a free curve takes
+  // the greater-than-half flag of its new bulge.
+  void bulgeRule() const {
+    const double b1 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
+    if (b1 * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+    if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
+  }
+};
+
+// Three points: the ends and the middle at the grip move with it.
+void PolyCurveGripThreePoints(PolyCurveGripMove& m) {
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const ZcGeVector3d& v = m.v;
+  if (m.G.isEqualTo(def.start)) {
+    def.start = def.start + v;
+    if (m.freeOnly) cur.start = cur.start + v;
+  }
+  if (m.G.isEqualTo(def.end)) {
+    def.end = def.end + v;
+    if (m.freeOnly) cur.end = cur.end + v;
+  }
+  if (m.type == KxDbPolyline::kMiddlePoint) {
+    def.middle = def.middle + v;
+    if (m.freeOnly) cur.middle = cur.middle + v;
+  }
+  m.c->setDefinition(def);
+  m.c->setCurrent(cur);
+  m.bulgeRule();
+}
+
+// Centre and radius: the centre grip moves the circle, a quadrant grip
+// sets the radius to its new place.
+void PolyCurveGripCentreRadius(PolyCurveGripMove& m) {
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const ZcGeVector3d& v = m.v;
+  if (m.type == KxDbPolyline::kCenterPoint) {
+    def.center = def.center + v;
+    cur.center = cur.center + v;
+  } else if (m.type >= KxDbPolyline::kQuadrant0 && m.type <= KxDbPolyline::kQuadrant270) {
+    def.radius = cur.radius = planDist(m.Gv, def.center);
+    def.radiusPoint = def.radiusPoint + v;
+  }
+  m.c->setDefinition(def);
+  m.c->setCurrent(cur);
+}
+
+// Centre and a point: the point grip moves the point, the centre grip both.
+void PolyCurveGripCentrePoint(PolyCurveGripMove& m) {
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const ZcGeVector3d& v = m.v;
+  if (m.type == KxDbPolyline::kCirclePoint) {
+    def.radiusPoint = def.radiusPoint + v;
+    cur.radiusPoint = cur.radiusPoint + v;
+  } else if (m.type == KxDbPolyline::kCenterPoint) {
+    def.center = def.center + v;
+    cur.center = cur.center + v;
+    def.radiusPoint = def.radiusPoint + v;
+    cur.radiusPoint = cur.radiusPoint + v;
+  }
+  m.c->setDefinition(def);
+  m.c->setCurrent(cur);
+}
+
+// Point and radius, the end on the anchor A: it slides along A (a line or
+// a circle) and the arc of the same radius through the far end is taken
+// when it keeps the curve's class (less or more than a half circle).
+void PolyCurveGripPointRadiusJoint(PolyCurveGripMove& m, KxRsPolyEntity* A) {
+  KxRsPolyEntityCurve* c = m.c;
+  const bool R = m.R;
+  const double tl = m.tl;
+  const ZcGePoint3d Q = (R ? c->passThroughPoint1() : c->passThroughPoint3()) + m.v;
+  ZcGePoint3d P;
+  ZcGeVector3d d;
+  bool have = false;
+  if (A->type() == KxRsPolyEntity::kTangent) {
+    const ZcGeVector3d dl = A->passThroughPoint3() - A->passThroughPoint1();
+    P = foot(Q, A->passThroughPoint1(), dl);
+    d = R ? dl : -dl;
+    have = dl.length() > 0.0;
+  } else if (A->type() == KxRsPolyEntity::kCurve) {
+    auto* ac = static_cast<KxRsPolyEntityCurve*>(A);
+    ZcGePoint3d C = ac->center();
+    double r = ac->radius();
+    if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
+    P = flat(C) + unit(flat(Q - C)) * r;
+    have = m.pl.jointDirection(A, P, R, d);
+    if (!R) d = -d;
+  }
+  const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
+  ZcDbArc arc;
+  if (!have || !(R ? KxDbPolyline::getDbArc(arc, P, other, d, true) : KxDbPolyline::getDbArc(arc, other, P, d, false)))
+    return;
+  const ZcGePoint3d K = arcMidPoint(arc);
+  const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
+  const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
+  if (!keepsClass) return;
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  if (m.freeOnly) {
+    if (R) cur.start = P;
+    else cur.end = P;
+    cur.middle = K;
+  }
+  cur.radius = def.radius = arc.radius();
+  if (R) def.start = P;
+  else def.end = P;
+  def.middle = K;
+  c->setDefinition(def);
+  c->setCurrent(cur);
+}
+
+// Point and radius, the free end: the arc of the curve's radius from the
+// anchor A through the moved end; false when there is none.
+bool PolyCurveGripPointRadiusFree(PolyCurveGripMove& m, KxRsPolyEntity* A) {
+  KxRsPolyEntityCurve* c = m.c;
+  const bool R = m.R;
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const double bs = bulge3(cur.start, cur.middle, cur.end);
+  const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + m.v;
+  const ZcGePoint3dArray pts =
+      m.pl.pntOfArc(A->id(), H, c->radius(), c->isGreatPI(), cur.arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
+  if (pts.length() != 3) return false;
+  const double b1 = bulge3(pts[0], pts[1], pts[2]);
+  if (m.freeOnly) {
+    cur.start = pts[0];
+    cur.middle = pts[1];
+    cur.end = pts[2];
+    c->setIsGreatePI(std::fabs(b1) - 1.0 > m.tl ? 1 : 0);
+  }
+  def.start = pts[0];
+  def.middle = pts[1];
+  def.end = pts[2];
+  c->setDefinition(def);
+  c->setCurrent(cur);
+  if (b1 * bs < m.tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+  return true;
+}
+
+// Radius and length: the free end slides along the circle and the length
+// follows.
+void PolyCurveGripRadiusLength(PolyCurveGripMove& m) {
+  if (m.type != KxDbPolyline::kLastPoint) return;
+  KxRsPolyEntityCurve* c = m.c;
+  const bool R = m.R;
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const ZcGePoint3d F = (R ? cur.end : cur.start) + m.v;
+  const ZcGePoint3d O = flat(c->center());
+  const ZcGePoint3d W = O + unit(flat(F - O)) * c->radius();
+  const ZcGePoint3d S = R ? cur.start : cur.end;
+  if (W.isEqualTo(S)) return;
+  if (R) cur.end = W;
+  else cur.start = W;
+  c->setCurrent(cur);
+  ZcGeVector3d d;
+  if (!c->getFirstDeriv(S, d)) return;
+  if (!R) d = -d;
+  ZcDbArc arc;
+  if (!KxDbPolyline::getDbArc(arc, S, W, d, true)) return;
+  cur.middle = arcMidPoint(arc);
+  cur.arcLength = def.arcLength = arc.length();
+  c->setCurrent(cur);
+  c->setDefinition(def);
+}
+
+// Through a point: the arc from the fixed end, leaving it in the same
+// direction, through the moved end; eNotApplicable when there is none.
+Zcad::ErrorStatus PolyCurveGripThroughPoint(PolyCurveGripMove& m) {
+  KxRsPolyEntityCurve* c = m.c;
+  const bool R = m.R;
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const ZcGePoint3d S = R ? c->passThroughPoint1() : c->passThroughPoint3();
+  const ZcGePoint3d E = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + m.v;
+  ZcGeVector3d d;
+  if (!c->getFirstDeriv(S, d)) return Zcad::eNotApplicable;
+  if (!R) d = -d;
+  ZcDbArc arc;
+  if (!KxDbPolyline::getDbArc(arc, S, E, d, true)) return Zcad::eNotApplicable;
+  const ZcGePoint3d K = arcMidPoint(arc);
+  if (m.freeOnly) {
+    if (R) cur.end = E;
+    else cur.start = E;
+    cur.middle = K;
+  }
+  if (R) def.end = E;
+  else def.start = E;
+  def.middle = K;
+  c->setDefinition(def);
+  c->setCurrent(cur);
+  m.bulgeRule();
+  return Zcad::eOk;
+}
+
+// Point and direction: the arc from the anchor A through the moved end,
+// leaving it in the curve's direction; eNotApplicable when there is none.
+Zcad::ErrorStatus PolyCurveGripPointDirection(PolyCurveGripMove& m, KxRsPolyEntity* A) {
+  KxRsPolyEntityCurve* c = m.c;
+  const bool R = m.R;
+  KxRsPolyEntityCurve::Block& def = m.def;
+  KxRsPolyEntityCurve::Block& cur = m.cur;
+  const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + m.v;
+  const ZcGePoint3dArray pts = m.pl.pntOfArc(A->id(), H, cur.direction, R ? 1 : 0);
+  // A joint that stays on the arc's start leaves the arc as it was.
+  if (R && pts.length() > 0 && pts[0].isEqualTo(A->passThroughPoint1())) return Zcad::eOk;
+  if (pts.length() != 3) return Zcad::eNotApplicable;
+  if (m.freeOnly) {
+    cur.start = pts[0];
+    cur.middle = pts[1];
+    cur.end = pts[2];
+    c->setIsGreatePI(std::fabs(bulge3(pts[0], pts[1], pts[2])) - 1.0 > m.tl ? 1 : 0);
+  }
+  def.start = pts[0];
+  def.middle = pts[1];
+  def.end = pts[2];
+  c->setDefinition(def);
+  c->setCurrent(cur);
+  if (bulge3(pts[0], pts[1], pts[2]) * m.b0 < -m.tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+  m.pl.changeNeighbour(c);
+  return Zcad::eOk;
+}
+
 }  // namespace
 
 // --- drawing ---
@@ -360,189 +607,34 @@ bool KxDbPolyline::gripSegments(int type, const ZcGePoint3d& G, KxRsPolyEntity*&
 
 Zcad::ErrorStatus KxDbPolyline::moveCurveGrip(KxRsPolyEntityCurve* c, const ZcGePoint3d& G, int type,
                                               const ZcGeVector3d& v) {
-  const double tl = tol();
-  const bool R = addToEnd(c) != 0;
-  const bool freeOnly = isModified(c) == 0;
-  const ZcGePoint3d Gv = G + v;
-  KxRsPolyEntityCurve::Block cur = c->current(), def = c->definition();
-  const double b0 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
-  auto bulgeRule = [&]() {
-    const double b1 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
-    if (b1 * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
-    if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
-  };
+  PolyCurveGripMove m(*this, c, G, type, v);
   switch (c->curveConstraint()) {
     case KxRsPolyEntityCurve::kCurveThreePoints:
-      if (G.isEqualTo(def.start)) {
-        def.start = def.start + v;
-        if (freeOnly) cur.start = cur.start + v;
-      }
-      if (G.isEqualTo(def.end)) {
-        def.end = def.end + v;
-        if (freeOnly) cur.end = cur.end + v;
-      }
-      if (type == kMiddlePoint) {
-        def.middle = def.middle + v;
-        if (freeOnly) cur.middle = cur.middle + v;
-      }
-      c->setDefinition(def);
-      c->setCurrent(cur);
-      bulgeRule();
+      PolyCurveGripThreePoints(m);
       break;
     case KxRsPolyEntityCurve::kCurveCentreRadius:
-      if (type == kCenterPoint) {
-        def.center = def.center + v;
-        cur.center = cur.center + v;
-      } else if (type >= kQuadrant0 && type <= kQuadrant270) {
-        def.radius = cur.radius = planDist(Gv, def.center);
-        def.radiusPoint = def.radiusPoint + v;
-      }
-      c->setDefinition(def);
-      c->setCurrent(cur);
+      PolyCurveGripCentreRadius(m);
       break;
     case KxRsPolyEntityCurve::kCurveCentrePoint:
-      if (type == kCirclePoint) {
-        def.radiusPoint = def.radiusPoint + v;
-        cur.radiusPoint = cur.radiusPoint + v;
-      } else if (type == kCenterPoint) {
-        def.center = def.center + v;
-        cur.center = cur.center + v;
-        def.radiusPoint = def.radiusPoint + v;
-        cur.radiusPoint = cur.radiusPoint + v;
-      }
-      c->setDefinition(def);
-      c->setCurrent(cur);
+      PolyCurveGripCentrePoint(m);
       break;
     case KxRsPolyEntityCurve::kCurvePointRadius: {
-      KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
+      KxRsPolyEntity* A = byId(m.R ? c->entityBefore() : c->entityAfter());
       if (A == nullptr) return Zcad::eNotApplicable;
-      if (type == kFirstPoint) {
-        const ZcGePoint3d Q = (R ? c->passThroughPoint1() : c->passThroughPoint3()) + v;
-        ZcGePoint3d P;
-        ZcGeVector3d d;
-        bool have = false;
-        if (A->type() == KxRsPolyEntity::kTangent) {
-          const ZcGeVector3d dl = A->passThroughPoint3() - A->passThroughPoint1();
-          P = foot(Q, A->passThroughPoint1(), dl);
-          d = R ? dl : -dl;
-          have = dl.length() > 0.0;
-        } else if (A->type() == KxRsPolyEntity::kCurve) {
-          auto* ac = static_cast<KxRsPolyEntityCurve*>(A);
-          ZcGePoint3d C = ac->center();
-          double r = ac->radius();
-          if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
-          P = flat(C) + unit(flat(Q - C)) * r;
-          have = jointDirection(A, P, R, d);
-          if (!R) d = -d;
-        }
-        const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
-        ZcDbArc arc;
-        if (have && (R ? getDbArc(arc, P, other, d, true) : getDbArc(arc, other, P, d, false))) {
-          const ZcGePoint3d K = arcMidPoint(arc);
-          const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
-          const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
-          if (keepsClass) {
-            if (freeOnly) {
-              if (R) cur.start = P;
-              else cur.end = P;
-              cur.middle = K;
-            }
-            cur.radius = def.radius = arc.radius();
-            if (R) def.start = P;
-            else def.end = P;
-            def.middle = K;
-            c->setDefinition(def);
-            c->setCurrent(cur);
-          }
-        }
-      } else if (type == kLastPoint) {
-        const double bs = bulge3(cur.start, cur.middle, cur.end);
-        const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
-        const ZcGePoint3dArray pts =
-            pntOfArc(A->id(), H, c->radius(), c->isGreatPI(), cur.arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
-        if (pts.length() != 3) return Zcad::eNotApplicable;
-        const double b1 = bulge3(pts[0], pts[1], pts[2]);
-        if (freeOnly) {
-          cur.start = pts[0];
-          cur.middle = pts[1];
-          cur.end = pts[2];
-          c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
-        }
-        def.start = pts[0];
-        def.middle = pts[1];
-        def.end = pts[2];
-        c->setDefinition(def);
-        c->setCurrent(cur);
-        if (b1 * bs < tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
-      }
+      if (type == kFirstPoint) PolyCurveGripPointRadiusJoint(m, A);
+      else if (type == kLastPoint && !PolyCurveGripPointRadiusFree(m, A)) return Zcad::eNotApplicable;
       changeNeighbour(c);
       break;
     }
-    case KxRsPolyEntityCurve::kCurveRadiusLength: {
-      if (type != kLastPoint) break;
-      const ZcGePoint3d F = (R ? cur.end : cur.start) + v;
-      const ZcGePoint3d O = flat(c->center());
-      const ZcGePoint3d W = O + unit(flat(F - O)) * c->radius();
-      const ZcGePoint3d S = R ? cur.start : cur.end;
-      if (W.isEqualTo(S)) break;
-      if (R) cur.end = W;
-      else cur.start = W;
-      c->setCurrent(cur);
-      ZcGeVector3d d;
-      if (!c->getFirstDeriv(S, d)) break;
-      if (!R) d = -d;
-      ZcDbArc arc;
-      if (!getDbArc(arc, S, W, d, true)) break;
-      cur.middle = arcMidPoint(arc);
-      cur.arcLength = def.arcLength = arc.length();
-      c->setCurrent(cur);
-      c->setDefinition(def);
+    case KxRsPolyEntityCurve::kCurveRadiusLength:
+      PolyCurveGripRadiusLength(m);
       break;
-    }
-    case KxRsPolyEntityCurve::kCurveThroughPoint: {
-      const ZcGePoint3d S = R ? c->passThroughPoint1() : c->passThroughPoint3();
-      const ZcGePoint3d E = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
-      ZcGeVector3d d;
-      if (!c->getFirstDeriv(S, d)) return Zcad::eNotApplicable;
-      if (!R) d = -d;
-      ZcDbArc arc;
-      if (!getDbArc(arc, S, E, d, true)) return Zcad::eNotApplicable;
-      const ZcGePoint3d K = arcMidPoint(arc);
-      if (freeOnly) {
-        if (R) cur.end = E;
-        else cur.start = E;
-        cur.middle = K;
-      }
-      if (R) def.end = E;
-      else def.start = E;
-      def.middle = K;
-      c->setDefinition(def);
-      c->setCurrent(cur);
-      bulgeRule();
-      break;
-    }
+    case KxRsPolyEntityCurve::kCurveThroughPoint:
+      return PolyCurveGripThroughPoint(m);
     case KxRsPolyEntityCurve::kCurvePointDirection: {
-      KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
+      KxRsPolyEntity* A = byId(m.R ? c->entityBefore() : c->entityAfter());
       if (A == nullptr) return Zcad::eNotApplicable;
-      const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
-      const ZcGePoint3dArray pts = pntOfArc(A->id(), H, cur.direction, R ? 1 : 0);
-      // A joint that stays on the arc's start leaves the arc as it was.
-      if (R && pts.length() > 0 && pts[0].isEqualTo(A->passThroughPoint1())) break;
-      if (pts.length() != 3) return Zcad::eNotApplicable;
-      if (freeOnly) {
-        cur.start = pts[0];
-        cur.middle = pts[1];
-        cur.end = pts[2];
-        c->setIsGreatePI(std::fabs(bulge3(pts[0], pts[1], pts[2])) - 1.0 > tl ? 1 : 0);
-      }
-      def.start = pts[0];
-      def.middle = pts[1];
-      def.end = pts[2];
-      c->setDefinition(def);
-      c->setCurrent(cur);
-      if (bulge3(pts[0], pts[1], pts[2]) * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
-      changeNeighbour(c);
-      break;
+      return PolyCurveGripPointDirection(m, A);
     }
     default: break;
   }

@@ -277,6 +277,70 @@ TEST_F(DesignPolylineEditTest, SharedPointOfFixedSegmentsMovesBoth) {
   EXPECT_EQ(kxp::testing::filedBytes(d1), kxp::testing::filedBytes(d2));
 }
 
+// A grip of each curve kind dragged: the curve's circle after the move,
+// worked by hand from the points it must pass and the tangents it must keep.
+TEST_F(DesignPolylineEditTest, CurveGripsOfEachKindGiveTheWorkedCircle) {
+  struct CurveGripCase {
+    const char* name;
+    void (*build)(KxDbPolyline&);
+    int curveId;
+    int grip;
+    int type;
+    V3 offset;
+    P3 centre;
+    double radius;
+    P3 start, end;
+  };
+  const CurveGripCase cases[] = {
+      // Three points, the end grip: the circle through (0,0), (5,5), (12,0).
+      {"three points, end",
+       [](KxDbPolyline& p) { p.addFixedCurve1(0, P3(0, 0, 0), P3(5, 5, 0), P3(10, 0, 0)); }, 1, 2,
+       KxDbPolyline::kLastPoint, V3(2, 0, 0), P3(6, -1, 0), std::sqrt(37.0), P3(0, 0, 0), P3(12, 0, 0)},
+      // Centre and point: the point grip sets the radius, the centre grip
+      // carries the point along.
+      {"centre and point, point",
+       [](KxDbPolyline& p) { p.addFixedCurve3(P3(0, 0, 0), P3(3, 4, 0), 0); }, 1, 1, KxDbPolyline::kCirclePoint,
+       V3(3, -4, 0), P3(0, 0, 0), 6.0, P3(), P3()},
+      {"centre and point, centre",
+       [](KxDbPolyline& p) { p.addFixedCurve3(P3(0, 0, 0), P3(3, 4, 0), 0); }, 1, 0, KxDbPolyline::kCenterPoint,
+       V3(1, 1, 0), P3(1, 1, 0), 5.0, P3(), P3()},
+      // Through a point after a line along +X ending at (10,0): the end to
+      // (20,20) gives the circle touching y = 0 at (10,0) through it.
+      {"through a point, free end",
+       [](KxDbPolyline& p) {
+         p.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+         p.AddFloatingCurve2(1, P3(20, 10, 0), 1);
+       },
+       2, 2, KxDbPolyline::kLastPoint, V3(0, 10, 0), P3(10, 12.5, 0), 12.5, P3(10, 0, 0), P3(20, 20, 0)},
+      // Point and radius, the end on the line moved back to (25,0): the arc
+      // leaving it along +X through (40,10) has its centre at (25,16.25).
+      {"point and radius, joint",
+       [](KxDbPolyline& p) {
+         p.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+         p.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1);
+       },
+       2, 2, KxDbPolyline::kFirstPoint, V3(-5, 0, 0), P3(25, 16.25, 0), 16.25, P3(25, 0, 0), P3(40, 10, 0)},
+  };
+  for (const CurveGripCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxDbPolyline pl;
+    c.build(pl);
+    P3 g;
+    int type = KxDbPolyline::kNoPoint;
+    pl.getPointAndTypesByIndex(c.grip, g, type);
+    ASSERT_EQ(type, c.type);
+    ASSERT_EQ(Drag(pl, c.grip, c.offset), Zcad::eOk);
+    const KxRsPolyEntityCurve* curve = DesignpolylineEditCurveOf(pl, c.curveId);
+    ASSERT_NE(curve, nullptr);
+    DesignpolylineEditExpectNear(curve->center(), c.centre);
+    EXPECT_NEAR(curve->radius(), c.radius, 1e-6);
+    if (curve->isCircleKind()) continue;
+    DesignpolylineEditExpectNear(curve->passThroughPoint1(), c.start);
+    DesignpolylineEditExpectNear(curve->passThroughPoint3(), c.end);
+    if (c.curveId == 2) DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 1)->endPoint(), c.start);
+  }
+}
+
 TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
   KxDbPolyline pl;
   pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
