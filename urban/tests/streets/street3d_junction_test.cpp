@@ -557,12 +557,23 @@ struct J3EndState {
   int join, partner, added;
 };
 
+// A vertex borrowed by one end of a street (where it now lies), and the end
+// of the partner that records the borrower.
+struct J3Borrow {
+  int street;
+  bool atEnd;
+  ZcGePoint2d vertex;
+  int partner;
+  bool partnerEndRecords;
+};
+
 struct J3Case {
   const char* name;
   std::vector<std::vector<ZcGePoint2d>> streets;
   std::vector<int> searched;  // in this order
   std::vector<J3EndState> starts, ends;
   std::vector<int> vertexCounts;
+  std::vector<J3Borrow> borrows;
 };
 
 }  // namespace
@@ -578,31 +589,36 @@ TEST_F(Street3DJunction, EachEndJoinsByWhatItMeets) {
        {1},
        {{kNone, -1, 0}, {kStreet, 0, 1}},
        {{kNone, -1, 0}, {kNone, -1, 0}},
-       {2, 3}},
+       {2, 3},
+       {{1, false, {0, 0}, 0, true}}},
       {"end on the partner's end",
        {{{0, 0}, {100, 0}}, {{180, 0}, {100, 0}}},
        {0},
        {{kNone, -1, 0}, {kNone, -1, 0}},
        {{kStreet, 1, 1}, {kNone, -1, 0}},
-       {3, 2}},
+       {3, 2},
+       {{0, true, {180, 0}, 1, true}}},
       {"start on the partner's start",
        {{{0, 0}, {100, 0}}, {{0, 0}, {0, -80}}},
        {1},
        {{kNone, -1, 0}, {kStreet, 0, 1}},
        {{kNone, -1, 0}, {kNone, -1, 0}},
-       {2, 3}},
+       {2, 3},
+       {{1, false, {100, 0}, 0, false}}},
       {"start on its own last segment",
        {{{50, 0}, {50, 40}, {0, 40}, {0, 0}, {100, 0}}},
        {0},
        {{kSelf, 0, 0}},
        {{kNone, -1, 0}},
-       {5}},
+       {5},
+       {}},
       {"end onto a partner that already runs on over it",
        {{{0, 0}, {100, 0}}, {{100, 0}, {180, 0}}},
        {1, 0},
        {{kNone, -1, 0}, {kStreet, 0, 1}},
        {{kNone, -1, 0}, {kNone, -1, 0}},
-       {2, 3}},
+       {2, 3},
+       {{1, false, {0, 0}, 0, true}}},
   };
   double y = 1000.0;
   for (const J3Case& c : cases) {
@@ -636,6 +652,20 @@ TEST_F(Street3DJunction, EachEndJoinsByWhatItMeets) {
       EXPECT_EQ(end.added, c.ends[i].added) << i;
       EXPECT_EQ(s->vertexCount(), c.vertexCounts[i]) << i;
       s->close();
+    }
+    for (const J3Borrow& b : c.borrows) {
+      KxDbStreet3D* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, ids[static_cast<std::size_t>(b.street)], ZcDb::kForRead), Zcad::eOk);
+      const ZcGePoint3d v = s->getVertexAt(b.atEnd ? s->vertexCount() - 1 : 0)->getVertex();
+      s->close();
+      EXPECT_NEAR(v.x, b.vertex.x, 1e-9);
+      EXPECT_NEAR(v.y, b.vertex.y + y, 1e-9);
+      KxDbStreet3D* partner = nullptr;
+      ASSERT_EQ(zcdbOpenObject(partner, ids[static_cast<std::size_t>(b.partner)], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(b.partnerEndRecords ? partner->getEndStreetId() : partner->getStartStreetId(),
+                ids[static_cast<std::size_t>(b.street)]);
+      EXPECT_TRUE((b.partnerEndRecords ? partner->getStartStreetId() : partner->getEndStreetId()).isNull());
+      partner->close();
     }
   }
 }

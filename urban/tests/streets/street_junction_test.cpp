@@ -234,12 +234,23 @@ struct JEndState {
   bool extended;
 };
 
+// A vertex borrowed by one end of a street (where it now lies), and the end
+// of the partner that records the borrower.
+struct JBorrow {
+  int street;
+  bool atEnd;
+  ZcGePoint2d vertex;
+  int partner;
+  bool partnerEndRecords;
+};
+
 struct JCase {
   const char* name;
   std::vector<std::vector<ZcGePoint2d>> streets;
   std::vector<int> searched;  // in this order
   std::vector<JEndState> starts, ends;
   std::vector<int> vertexCounts;
+  std::vector<JBorrow> borrows;
 };
 
 }  // namespace
@@ -254,31 +265,36 @@ TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
        {1},
        {{kNone, -1, false}, {kStreet, 0, true}},
        {{kNone, -1, false}, {kNone, -1, false}},
-       {2, 3}},
+       {2, 3},
+       {{1, false, {0, 0}, 0, true}}},
       {"end on the partner's start",
        {{{0, 0}, {100, 0}}, {{100, 0}, {180, 0}}},
        {0},
        {{kNone, -1, false}, {kNone, -1, false}},
        {{kStreet, 1, true}, {kNone, -1, false}},
-       {3, 2}},
+       {3, 2},
+       {{0, true, {180, 0}, 1, false}}},
       {"end on the partner's end",
        {{{0, 0}, {100, 0}}, {{180, 0}, {100, 0}}},
        {0},
        {{kNone, -1, false}, {kNone, -1, false}},
        {{kStreet, 1, true}, {kNone, -1, false}},
-       {3, 2}},
+       {3, 2},
+       {{0, true, {180, 0}, 1, true}}},
       {"start on the partner's start",
        {{{0, 0}, {100, 0}}, {{0, 0}, {0, -80}}},
        {1},
        {{kNone, -1, false}, {kStreet, 0, true}},
        {{kNone, -1, false}, {kNone, -1, false}},
-       {2, 3}},
+       {2, 3},
+       {{1, false, {100, 0}, 0, false}}},
       {"end on its own first segment",
        {{{0, 0}, {100, 0}, {100, 60}, {40, 60}, {40, 0}}},
        {0},
        {{kNone, -1, false}},
        {{kSelf, 0, false}},
-       {5}},
+       {5},
+       {}},
   };
   double y = 1000.0;
   for (const JCase& c : cases) {
@@ -312,6 +328,20 @@ TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
       EXPECT_EQ(end.extended, c.ends[i].extended) << i;
       EXPECT_EQ(s->vertexCount(), c.vertexCounts[i]) << i;
       s->close();
+    }
+    for (const JBorrow& b : c.borrows) {
+      KxDbStreet* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, ids[static_cast<std::size_t>(b.street)], ZcDb::kForRead), Zcad::eOk);
+      const ZcGePoint3d v = s->vertexAt(b.atEnd ? s->vertexCount() - 1 : 0)->getVertex();
+      s->close();
+      EXPECT_NEAR(v.x, b.vertex.x, 1e-9);
+      EXPECT_NEAR(v.y, b.vertex.y + y, 1e-9);
+      KxDbStreet* partner = nullptr;
+      ASSERT_EQ(zcdbOpenObject(partner, ids[static_cast<std::size_t>(b.partner)], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(b.partnerEndRecords ? partner->getEndContinuationId() : partner->getStartContinuationId(),
+                ids[static_cast<std::size_t>(b.street)]);
+      EXPECT_TRUE((b.partnerEndRecords ? partner->getStartContinuationId() : partner->getEndContinuationId()).isNull());
+      partner->close();
     }
   }
 }
