@@ -12,6 +12,9 @@
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 
+#include <memory>
+#include <optional>
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfile, L"KxDbStyleEntity", 33, 4, 0, L"KXDBPROFILE", kxpfClassAppText(L"Профиль"))
 
 KxDbProfile::KxDbProfile()
@@ -389,80 +392,225 @@ Zcad::ErrorStatus KxDbProfile::dwgInFields(ZcDbDwgFiler* filer) {
   return readOwn(filer, version);
 }
 
-Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
-  // Everything is read into locals and taken over only when the whole
-  // record was read: a damaged record changes nothing.
-  Fields g = f;
-  auto bad = [filer]() { return filer->filerStatus() != Zcad::eOk; };
-  auto refused = [filer]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
-  auto flag = [filer](int& field) {
-    int b = 0;
-    if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
-  };
+namespace {
+
+// The reading steps of the profile's own record. They read into a copy of
+// the profile's fields (a type private to the profile, hence the template
+// parameter), so that a damaged record leaves the profile as it was. A step
+// that must stop the reading returns the status to return; none otherwise.
+template <class ProfileFields>
+class PfRecordReader {
+public:
+  PfRecordReader(ZcDbDwgFiler* filer, std::uint32_t version, ProfileFields& fields)
+      : m_filer(filer), m_v(version), g(fields) {}
+
+  bool bad() const { return m_filer->filerStatus() != Zcad::eOk; }
+
+  // Alignment, type, number, tooltip switch, driver and next PVI number.
+  void readHead() {
+    if (m_v >= 2) {
+      ZcDbHardPointerId id;
+      if (m_filer->readHardPointerId(&id) == Zcad::eOk) g.alignmentId = id;
+    }
+    if (m_v >= 5) {
+      std::int32_t n = 0;
+      if (m_filer->readInt32(&n) == Zcad::eOk) g.profileType = n;
+    }
+    if (m_v >= 2) {
+      std::int32_t n = 0;
+      if (m_filer->readInt32(&n) == Zcad::eOk) g.profileNumber = n;
+    }
+    flag(g.showTooltip);
+    ZcDbHardPointerId id;
+    if (m_filer->readHardPointerId(&id) == Zcad::eOk) g.driverId = id;
+    m_filer->readUInt32(&g.nextPVINumber);
+  }
+
+  // Everything after the embedded sets, in the order of the versions that
+  // added it.
+  std::optional<Zcad::ErrorStatus> readOptions() {
+    readComparison();
+    if (m_v >= 4) readSurfaceOptions();
+    if (m_v >= 5 && !readPointOptions()) return m_filer->filerStatus();
+    if (m_v >= 6) flag(g.recreateProfile);
+    if (m_v >= 7) {
+      if (const std::optional<Zcad::ErrorStatus> stop = readOffsets()) return stop;
+    }
+    readLateOptions();
+    if (bad()) return m_filer->filerStatus();
+    return std::nullopt;
+  }
+
+private:
   // Integers stored as Booleans by versions 4 to 10.
-  auto intOrFlag = [filer](int& field, bool asFlag) {
+  bool asFlags() const { return m_v >= 4 && m_v <= 10; }
+
+  void flag(int& field) {
+    int b = 0;
+    if (m_filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
+  }
+
+  void intOrFlag(int& field, bool asFlag) {
     if (asFlag) {
       int b = 0;
-      if (filer->readBoolean(&b) == Zcad::eOk) field = b;
+      if (m_filer->readBoolean(&b) == Zcad::eOk) field = b;
     } else {
       std::int32_t n = 0;
-      if (filer->readInt32(&n) == Zcad::eOk) field = n;
+      if (m_filer->readInt32(&n) == Zcad::eOk) field = n;
     }
-  };
-  auto byteOrFlag = [filer](std::uint8_t& field, bool asFlag) {
+  }
+
+  void byteOrFlag(std::uint8_t& field, bool asFlag) {
     if (asFlag) {
       int b = 0;
-      if (filer->readBoolean(&b) == Zcad::eOk) field = static_cast<std::uint8_t>(b & 0xFF);
+      if (m_filer->readBoolean(&b) == Zcad::eOk) field = static_cast<std::uint8_t>(b & 0xFF);
     } else {
-      filer->readUInt8(&field);
+      m_filer->readUInt8(&field);
     }
-  };
-  auto idList = [&](ZcDbObjectIdArray& list) -> bool {
+  }
+
+  // A counted list of ids appended to LIST; false when it cannot be read
+  // or its count cannot fit the record (then refused).
+  bool idList(ZcDbObjectIdArray& list) {
     std::int32_t n = 0;
-    if (filer->readInt32(&n) != Zcad::eOk) return false;
-    if (!kxst::countFits(filer, n, 1)) {
-      refused();
+    if (m_filer->readInt32(&n) != Zcad::eOk) return false;
+    if (!kxst::countFits(m_filer, n, 1)) {
+      kxst::refuse(m_filer, Zcad::eDwgObjectImproperlyRead);
       return false;
     }
     for (std::int32_t i = 0; i < n; ++i) {
       ZcDbSoftPointerId id;
-      if (filer->readSoftPointerId(&id) != Zcad::eOk) return false;
+      if (m_filer->readSoftPointerId(&id) != Zcad::eOk) return false;
       list.append(id);
     }
     return true;
-  };
+  }
 
-  if (v >= 2) {
-    ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) g.alignmentId = id;
+  // The comparison profile (from version 3), the old drawing line of
+  // versions 3 and 4, no longer kept, and the work station data (from 8).
+  void readComparison() {
+    if (m_v >= 3) {
+      ZcDbHardPointerId id;
+      if (m_filer->readHardPointerId(&id) == Zcad::eOk) g.profileOtherId = id;
+      flag(g.showTooltipProfileOther);
+      flag(g.showTooltipProfileDifference);
+    }
+    if (m_v == 3 || m_v == 4) {
+      ZcDbPolyline dropped;
+      dropped.dwgInFields(m_filer);
+    }
+    if (m_v >= 8) m_filer->readString(g.workStationDataName);
   }
-  if (v >= 5) {
-    std::int32_t n = 0;
-    if (filer->readInt32(&n) == Zcad::eOk) g.profileType = n;
-  }
-  if (v >= 2) {
-    std::int32_t n = 0;
-    if (filer->readInt32(&n) == Zcad::eOk) g.profileNumber = n;
-  }
-  flag(g.showTooltip);
-  {
-    ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) g.driverId = id;
-  }
-  filer->readUInt32(&g.nextPVINumber);
-  if (bad()) return filer->filerStatus();
 
-  // Views with their records.
-  ZcDbObjectIdArray views(0, 4);
-  ZcArray<KxRsProfileOverride*> overrides(0, 4);
-  ZcArray<KxRsProfilePVI*> pvis(0, 16);
-  auto dropLists = [&]() {
+  // The surface, the fixing table and the station range with the outer
+  // border (from version 4).
+  void readSurfaceOptions() {
+    m_filer->readString(g.surfaceName);
+    flag(g.updateDynamic);
+    intOrFlag(g.tableFixingNumber, asFlags());
+    flag(g.useRangeStation);
+    m_filer->readDouble(&g.rangeStartStation);
+    m_filer->readDouble(&g.rangeEndStation);
+    byteOrFlag(g.outBorderMode, asFlags());
+    m_filer->readDouble(&g.outBorderElevation);
+  }
+
+  // The source and superimposed profiles with their sampling and the
+  // points to add (from version 5); false when the superimposed list
+  // cannot be read.
+  bool readPointOptions() {
+    m_filer->readDouble(&g.alignmentOffset);
+    ZcDbHardPointerId source;
+    if (m_filer->readHardPointerId(&source) == Zcad::eOk) g.profileSourceId = source;
+    if (m_v >= 7) g.superimposed.setLogicalLength(0);
+    if (!bad() && !idList(g.superimposed)) return false;
+    if (m_v >= 9) intOrFlag(g.superimposedSampleType, false);
+    m_filer->readDouble(&g.superimposedCurveStep);
+    if (m_v >= 9) m_filer->readDouble(&g.superimposedStationStep);
+    m_filer->readDouble(&g.superimposedStartStation);
+    m_filer->readDouble(&g.superimposedEndStation);
+    flag(g.isAddPointsStations);
+    flag(g.isAddPointsStartEnd);
+    flag(g.isAddPointsFixingTable);
+    flag(g.isAddPointsByStep);
+    m_filer->readDouble(&g.pointsStep);
+    flag(g.isAddPointsIntersect);
+    flag(g.isAddPointsVGP);
+    intOrFlag(g.profileVGPNumber, asFlags());
+    flag(g.isRoundElevation);
+    byteOrFlag(g.roundPrecitionElevation, asFlags());
+    return true;
+  }
+
+  // The offset with its parts (overlapping parts are dropped), its station
+  // range and the profiles offset from this one (from version 7).
+  std::optional<Zcad::ErrorStatus> readOffsets() {
+    m_filer->readDouble(&g.offset);
+    std::int32_t parts = 0;
+    if (m_filer->readInt32(&parts) == Zcad::eOk) {
+      if (!kxst::countFits(m_filer, parts, 24)) return kxst::refuse(m_filer, Zcad::eDwgObjectImproperlyRead);
+      g.offsetParts.setLogicalLength(0);
+      for (std::int32_t i = 0; i < parts && !bad(); ++i) {
+        KxPf::ProfileOffsetPart part;
+        m_filer->readDouble(&part.startStation);
+        m_filer->readDouble(&part.endStation);
+        m_filer->readDouble(&part.value);
+        if (!bad()) PfOffsetPartAppend(g.offsetParts, part);
+      }
+    }
+    m_filer->readDouble(&g.offsetStartStation);
+    m_filer->readDouble(&g.offsetEndStation);
+    g.offsetDependents.setLogicalLength(0);
+    if (!bad() && !idList(g.offsetDependents)) return m_filer->filerStatus();
+    return std::nullopt;
+  }
+
+  // The advanced creation mode (10), the PVI descriptions (12), the
+  // horizontal geometry points (13) and the clearing of points (14).
+  void readLateOptions() {
+    if (m_v >= 10) {
+      flag(g.isCreatedModeAdvanced);
+      m_filer->readDouble(&g.advancedCurveStep);
+    }
+    if (m_v >= 12) {
+      m_filer->readString(g.startPVIDescription);
+      m_filer->readString(g.endPVIDescription);
+      m_filer->readString(g.midPVIDescription);
+      flag(g.skipUserPVIDescription);
+    }
+    if (m_v >= 13) flag(g.isAddPointsHGP);
+    if (m_v >= 14) {
+      flag(g.isClearGradePoints);
+      flag(g.isClearOffsetPoints);
+      m_filer->readDouble(&g.clearGradeValue);
+      m_filer->readDouble(&g.clearOffsetValue);
+    }
+  }
+
+  ZcDbDwgFiler* m_filer;
+  std::uint32_t m_v;
+  ProfileFields& g;
+};
+
+// The views with their per-view records and the PVIs of a record being
+// read, deleted unless the profile takes them over.
+struct PfReadLists {
+  PfReadLists() : views(0, 4), overrides(0, 4), pvis(0, 16) {}
+  void drop() {
     for (int i = 0; i < overrides.length(); ++i) delete overrides[i];
     for (int i = 0; i < pvis.length(); ++i) delete pvis[i];
-  };
+  }
+  ZcDbObjectIdArray views;
+  ZcArray<KxRsProfileOverride*> overrides;
+  ZcArray<KxRsProfilePVI*> pvis;
+};
+
+// The views, each with its record (version 1 held them by hard pointer).
+std::optional<Zcad::ErrorStatus> PfReadViews(ZcDbDwgFiler* filer, std::uint32_t v, KxDbProfile* owner,
+                                             PfReadLists& lists) {
   std::int32_t viewCount = 0;
   if (filer->readInt32(&viewCount) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, viewCount, 9)) return refused();
+  if (!kxst::countFits(filer, viewCount, 9)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < viewCount; ++i) {
     ZcDbObjectId id;
     if (v == 1) {
@@ -474,35 +622,45 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
       filer->readSoftPointerId(&soft);
       id = soft;
     }
-    auto record = std::make_unique<KxRsProfileOverride>(this);
-    const Zcad::ErrorStatus es = bad() ? filer->filerStatus() : record->dwgInFields(filer);
-    if (es != Zcad::eOk || bad()) {
-      dropLists();
-      return es != Zcad::eOk ? es : filer->filerStatus();
-    }
-    views.append(id);
-    overrides.append(record.release());
+    auto record = std::make_unique<KxRsProfileOverride>(owner);
+    const bool bad = filer->filerStatus() != Zcad::eOk;
+    const Zcad::ErrorStatus es = bad ? filer->filerStatus() : record->dwgInFields(filer);
+    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
+    lists.views.append(id);
+    lists.overrides.append(record.release());
   }
+  return std::nullopt;
+}
 
-  // PVIs.
+std::optional<Zcad::ErrorStatus> PfReadPvis(ZcDbDwgFiler* filer, KxDbProfile* owner, PfReadLists& lists) {
   std::int32_t pviCount = 0;
-  if (filer->readInt32(&pviCount) != Zcad::eOk) {
-    dropLists();
-    return filer->filerStatus();
-  }
-  if (!kxst::countFits(filer, pviCount, 20)) {
-    dropLists();
-    return refused();
-  }
+  if (filer->readInt32(&pviCount) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, pviCount, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < pviCount; ++i) {
     auto pvi = std::make_unique<KxRsProfilePVI>(0.0, 0.0);
-    pvi->setOwnerDbObject(this);
+    pvi->setOwnerDbObject(owner);
     const Zcad::ErrorStatus es = pvi->dwgInFields(filer);
-    if (es != Zcad::eOk || bad()) {
-      dropLists();
-      return es != Zcad::eOk ? es : filer->filerStatus();
-    }
-    pvis.append(pvi.release());
+    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
+    lists.pvis.append(pvi.release());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
+  // Everything is read into locals and taken over only when the whole
+  // record was read: a damaged record changes nothing.
+  Fields g = f;
+  PfRecordReader<Fields> in(filer, v, g);
+  in.readHead();
+  if (in.bad()) return filer->filerStatus();
+  PfReadLists lists;
+  std::optional<Zcad::ErrorStatus> stop = PfReadViews(filer, v, this, lists);
+  if (!stop) stop = PfReadPvis(filer, this, lists);
+  if (stop) {
+    lists.drop();
+    return *stop;
   }
 
   // The embedded sets, read into copies.
@@ -512,105 +670,13 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
   stations.setOwnerDbObject(nullptr);
   Zcad::ErrorStatus es = labels.dwgInFields(filer);
   if (es == Zcad::eOk) es = stations.dwgInFields(filer);
-  if (es != Zcad::eOk || bad()) {
-    dropLists();
+  if (es != Zcad::eOk || in.bad()) {
+    lists.drop();
     return es != Zcad::eOk ? es : filer->filerStatus();
   }
-
-  if (v >= 3) {
-    ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) g.profileOtherId = id;
-    flag(g.showTooltipProfileOther);
-    flag(g.showTooltipProfileDifference);
-  }
-  if (v == 3 || v == 4) {
-    // An old drawing line of the profile, no longer kept.
-    ZcDbPolyline dropped;
-    dropped.dwgInFields(filer);
-  }
-  if (v >= 8) filer->readString(g.workStationDataName);
-  const bool asFlags = v >= 4 && v <= 10;
-  if (v >= 4) {
-    filer->readString(g.surfaceName);
-    flag(g.updateDynamic);
-    intOrFlag(g.tableFixingNumber, asFlags);
-    flag(g.useRangeStation);
-    filer->readDouble(&g.rangeStartStation);
-    filer->readDouble(&g.rangeEndStation);
-    byteOrFlag(g.outBorderMode, asFlags);
-    filer->readDouble(&g.outBorderElevation);
-  }
-  if (v >= 5) {
-    filer->readDouble(&g.alignmentOffset);
-    ZcDbHardPointerId source;
-    if (filer->readHardPointerId(&source) == Zcad::eOk) g.profileSourceId = source;
-    if (v >= 7) g.superimposed.setLogicalLength(0);
-    if (!bad() && !idList(g.superimposed)) {
-      dropLists();
-      return filer->filerStatus();
-    }
-    if (v >= 9) intOrFlag(g.superimposedSampleType, false);
-    filer->readDouble(&g.superimposedCurveStep);
-    if (v >= 9) filer->readDouble(&g.superimposedStationStep);
-    filer->readDouble(&g.superimposedStartStation);
-    filer->readDouble(&g.superimposedEndStation);
-    flag(g.isAddPointsStations);
-    flag(g.isAddPointsStartEnd);
-    flag(g.isAddPointsFixingTable);
-    flag(g.isAddPointsByStep);
-    filer->readDouble(&g.pointsStep);
-    flag(g.isAddPointsIntersect);
-    flag(g.isAddPointsVGP);
-    intOrFlag(g.profileVGPNumber, asFlags);
-    flag(g.isRoundElevation);
-    byteOrFlag(g.roundPrecitionElevation, asFlags);
-  }
-  if (v >= 6) flag(g.recreateProfile);
-  if (v >= 7) {
-    filer->readDouble(&g.offset);
-    std::int32_t parts = 0;
-    if (filer->readInt32(&parts) == Zcad::eOk) {
-      if (!kxst::countFits(filer, parts, 24)) {
-        dropLists();
-        return refused();
-      }
-      g.offsetParts.setLogicalLength(0);
-      for (std::int32_t i = 0; i < parts && !bad(); ++i) {
-        KxPf::ProfileOffsetPart part;
-        filer->readDouble(&part.startStation);
-        filer->readDouble(&part.endStation);
-        filer->readDouble(&part.value);
-        if (!bad()) PfOffsetPartAppend(g.offsetParts, part);
-      }
-    }
-    filer->readDouble(&g.offsetStartStation);
-    filer->readDouble(&g.offsetEndStation);
-    g.offsetDependents.setLogicalLength(0);
-    if (!bad() && !idList(g.offsetDependents)) {
-      dropLists();
-      return filer->filerStatus();
-    }
-  }
-  if (v >= 10) {
-    flag(g.isCreatedModeAdvanced);
-    filer->readDouble(&g.advancedCurveStep);
-  }
-  if (v >= 12) {
-    filer->readString(g.startPVIDescription);
-    filer->readString(g.endPVIDescription);
-    filer->readString(g.midPVIDescription);
-    flag(g.skipUserPVIDescription);
-  }
-  if (v >= 13) flag(g.isAddPointsHGP);
-  if (v >= 14) {
-    flag(g.isClearGradePoints);
-    flag(g.isClearOffsetPoints);
-    filer->readDouble(&g.clearGradeValue);
-    filer->readDouble(&g.clearOffsetValue);
-  }
-  if (bad()) {
-    dropLists();
-    return filer->filerStatus();
+  if (const std::optional<Zcad::ErrorStatus> late = in.readOptions()) {
+    lists.drop();
+    return *late;
   }
   // Versions 5 to 9 kept the intersection switch for both.
   if (v >= 5 && v <= 9) g.isAddPointsFixingTable = g.isAddPointsIntersect;
@@ -620,9 +686,9 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
   for (int i = 0; i < m_pvis.length(); ++i) delete m_pvis[i];
   m_pvis.setLogicalLength(0);
   f = g;
-  m_views = views;
-  m_overrides = overrides;
-  for (int i = 0; i < pvis.length(); ++i) linkAndAppend(pvis[i]);
+  m_views = lists.views;
+  m_overrides = lists.overrides;
+  for (int i = 0; i < lists.pvis.length(); ++i) linkAndAppend(lists.pvis[i]);
   labels.setOwnerDbObject(this);
   stations.setOwnerDbObject(this);
   *m_pLabelSet = labels;

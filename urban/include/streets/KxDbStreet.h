@@ -547,6 +547,28 @@ private:
   void reportOwnCouplings() const;
   void undoEndExtension();
   void undoStartExtension();
+  // Steps of the junction search at one end (atEnd: the end, else the
+  // start). Those that return an int give 1 or 0 for the search to return,
+  // or -1 when it goes on to the next street of the registry.
+  void undoContinuation(bool atEnd, const ZcDbObjectId& id);
+  void recordJunctionEnd(bool atEnd, int index, const ZcGePoint2d& left, const ZcGePoint2d& right, int pl, int pr,
+                         int sr);
+  // The street of the registry this end lies on (or keeps), open for write
+  // with the join recorded; null when it is not this end's partner.
+  KxDbStreet* openJunctionPartner(const ZcDbObjectId& rid, bool atEnd, int index, bool mayJoin, const ZcGePoint2d& at);
+  int joinStreetAt(bool atEnd, const ZcDbObjectId& rid, const ZcDbObjectId& id, int index, bool mayJoin,
+                   const ZcGePoint2d& at);
+  // Borrows the partner's vertex next to the joint and closes the partner;
+  // false when the search goes on to the next street.
+  bool runOnOverPartner(KxDbStreet* partner, const ZcDbObjectId& rid, const ZcDbObjectId& id, bool atEnd,
+                        bool startMeets);
+  bool appendBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy);
+  bool prependBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy);
+  int joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin, const ZcGePoint2d& end);
+  int settleEndJunction(const ZcDbObjectId& rid, const ZcDbObjectId& id, int index);
+  int runStartJunction(int index, ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr);
+  int joinOwnAxisAtStart(const ZcDbObjectId& id, int index, bool mayJoin, const ZcGePoint2d& start);
+  int settleStartJunction(const ZcDbObjectId& rid, const ZcDbObjectId& id, int index);
   void searchJunctionsAgain();
   // The partial undo records of the vertex edits: what was done at the
   // index, the vertex count before, the vertex (removed or replaced) and the

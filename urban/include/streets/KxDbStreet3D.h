@@ -362,6 +362,30 @@ private:
   // Gives the last real vertex back the cross-section its continuation
   // replaced, dropping the brought-over one when nothing uses it.
   void handBackEndSection();
+  // Steps of the junction search at one end (atEnd: the end, else the
+  // start). Those that return an int give 1 or 0 for the search to return,
+  // or -1 when it goes on to the next street of the registry.
+  void dropBorrowedVertex(bool atEnd);
+  bool undoPreviousSearch(const ZcDbObjectId& ownId);
+  // The street of the registry this end lies on (or keeps), open for write
+  // with the join recorded; null when it is not this end's partner.
+  KxDbStreet3D* openJunctionPartner(const ZcDbObjectId& id, bool atEnd, int k, bool mayJoin, const ZcGePoint2d& at);
+  int joinStreetAt(bool atEnd, const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k, bool mayJoin,
+                   const ZcGePoint2d& at);
+  // Runs on over the partner's vertex next to the joint and closes the
+  // partner; false when the search goes on to the next street.
+  bool runOnOverPartner(KxDbStreet3D* partner, const ZcDbObjectId& id, const ZcDbObjectId& ownId, bool atEnd,
+                        bool startsHere);
+  void bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd);
+  void giveBackBroughtSection(const KxRsStreetVertex& aux);
+  void recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere);
+  bool ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right) const;
+  bool runLoopOnOverSecondVertex(const ZcDbObjectId& ownId);
+  int joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& end);
+  int settleEndJunction(const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k);
+  bool recomputeStartJunction(int k);
+  int joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& start);
+  int settleStartJunction(const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k);
   void ClearMemory();
   // Every offset line can be built at vertices first..last; the running
   // points of the last vertex in left/right when given.

@@ -118,7 +118,321 @@ Zcad::ErrorStatus KxDbStreet3D::subClose() {
   return KxDbCurve::subClose();
 }
 
+// --- steps both ends share ---
+
+namespace {
+
+// The fields of one end of a street (or of the partner's end that meets
+// it), so that the steps both ends share are written once.
+struct Street3dJEnd {
+  std::uint8_t& join;
+  ZcDbObjectId& id;
+  int& added;
+  ZcDbObjectId& streetId;
+  ZcGePoint3d& streetPoint;
+};
+
+Street3dJEnd Street3dJEndOf(KxDbStreet3D::Fields& f, bool atEnd) {
+  if (atEnd) return {f.endJoin, f.endId, f.endVertexAdded, f.endStreetId, f.endStreetPoint};
+  return {f.startJoin, f.startId, f.startVertexAdded, f.startStreetId, f.startStreetPoint};
+}
+
+// Whether the right edge point lies on one of the partner's offset lines k
+// where the left one does not: the edges cross the partner instead of
+// arriving on it, and the ends do not meet as a junction.
+bool Street3dJArrivesCrossed(const KxDbStreet3D& partner, const ZcGePoint3d& left, const ZcGePoint3d& right, int k) {
+  const auto on = [&](const ZcGePoint3d& p, int sd) { return partner.distanceToOffset(p, sd, k); };
+  return (on(right, 1) < tol() && on(left, 1) > tol()) || (on(right, -1) < tol() && on(left, -1) > tol());
+}
+
+}  // namespace
+
+void KxDbStreet3D::dropBorrowedVertex(bool atEnd) {
+  if (atEnd) {
+    if (m_f.endVertexAdded == 0) return;
+    handBackEndSection();
+    m_f.vertices.pop_back();
+    m_f.endVertexAdded = 0;
+  } else {
+    if (m_f.startVertexAdded == 0) return;
+    m_f.vertices.erase(m_f.vertices.begin());
+    m_f.startVertexAdded = 0;
+  }
+}
+
+KxDbStreet3D* KxDbStreet3D::openJunctionPartner(const ZcDbObjectId& id, bool atEnd, int k, bool mayJoin,
+                                                const ZcGePoint2d& at) {
+  const Street3dJEnd mine = Street3dJEndOf(m_f, atEnd);
+  // An end that borrowed a vertex of its partner keeps that partner for its
+  // further offset lines (the end from line 2 on, the start from line 1).
+  const int keptFrom = atEnd ? 2 : 1;
+  KxDbStreet3D* S = nullptr;
+  if (zcdbOpenObject(S, id, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) return nullptr;
+  if (S->vertexCount() < 2) {
+    S->close();
+    return nullptr;
+  }
+  int seg = 0;
+  const double d = S->distanceTo(at, seg);
+  const bool taken = (d >= 0.0 && d < tol()) || (mine.added != 0 && Street3dJAbs(k) >= keptFrom && mine.id == id);
+  if (!taken) {
+    S->close();
+    return nullptr;
+  }
+  if (mayJoin) mine.join = kJoinStreet;
+  if ((mine.added != 0 || k > 1) && !(mine.id == id)) {
+    S->close();
+    mine.join = kJoinNone;
+    return nullptr;
+  }
+  mine.id = id;
+  return S;
+}
+
+int KxDbStreet3D::joinStreetAt(bool atEnd, const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k, bool mayJoin,
+                               const ZcGePoint2d& at) {
+  KxDbStreet3D* S = openJunctionPartner(id, atEnd, k, mayJoin, at);
+  if (S == nullptr) return -1;
+  ZcGePoint3d mine, sStart, sEnd;
+  if (atEnd) getEndPoint(mine);
+  else getStartPoint(mine);
+  S->getStartPoint(sStart);
+  S->getEndPoint(sEnd);
+  const bool startsHere = Street3dJSame(sStart, mine);
+  const bool endsHere = !startsHere && Street3dJSame(sEnd, mine);
+  if (Street3dJEndOf(m_f, atEnd).added == 0 && k == 1 && (startsHere || endsHere)) {
+    if (!runOnOverPartner(S, id, ownId, atEnd, startsHere)) return -1;
+  } else {
+    S->close();
+  }
+  return atEnd ? settleEndJunction(id, ownId, k) : settleStartJunction(id, ownId, k);
+}
+
+bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, const ZcDbObjectId& ownId, bool atEnd,
+                                    bool startsHere) {
+  // A continuation: this street runs on over the partner's vertex next to
+  // the joint.
+  const Street3dJEnd mine = Street3dJEndOf(m_f, atEnd);
+  const Street3dJEnd theirs = Street3dJEndOf(S->m_f, !startsHere);
+  mine.added = 1;
+  bool link = theirs.join == kJoinNone || (theirs.join == kJoinStreet && theirs.id == ownId);
+  if (theirs.added != 0) {
+    // The partner already runs on over this street.
+    mine.join = kJoinNone;
+    mine.added = 0;
+    if (mine.streetId == id) {
+      S->close();
+      return false;
+    }
+    link = false;
+  }
+  if (link) theirs.join = kJoinNone;
+  const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
+  std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
+  if (link) {
+    theirs.streetId = ownId;
+    bringPartnerSection(*S, *aux, atEnd);
+  }
+  S->close();
+  bool placed = false;
+  if (link) {
+    KxRsStreetVertex* raw = aux.release();
+    if (atEnd) {
+      placed = appendVertex(raw) == 1;
+    } else {
+      const std::uint8_t endJoin = m_f.endJoin;
+      placed = addVertexStart(raw) == 1;
+      m_f.endJoin = endJoin;
+    }
+    if (!placed) aux.reset(raw);
+  }
+  if (placed) {
+    mine.join = kJoinStreet;
+    recordBorrowedJoint(id, atEnd, startsHere);
+    return true;
+  }
+  if (link && atEnd) giveBackBroughtSection(*aux);
+  mine.join = kJoinStreet;
+  mine.added = 0;
+  aux.reset();
+  if (zcdbOpenObject(S, id, ZcDb::kForWrite) == Zcad::eOk && S != nullptr) {
+    if (link) Street3dJEndOf(S->m_f, !startsHere).streetId = ZcDbObjectId();
+    S->close();
+  }
+  if (startsHere) {
+    mine.join = kJoinNone;
+    return false;
+  }
+  return true;
+}
+
+void KxDbStreet3D::bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd) {
+  const int theirIndex = aux.getSectionIndex();
+  const bool known = theirIndex >= 0 && theirIndex < partner.m_sections.numSections();
+  if (!atEnd) {
+    // The borrowed first vertex brings a copy of its cross-section.
+    if (known) aux.setSectionIndex(m_sections.appendSection(partner.m_sections.getSectionAt(theirIndex)));
+    return;
+  }
+  // The partner's cross-section comes over to the last real vertex; the
+  // auxiliary vertex keeps the index it had.
+  KxRsStreetVertex& lastReal = *m_f.vertices.back();
+  KxRsStreetSection::COneSection theirs;
+  if (known) theirs = partner.m_sections.getSectionAt(theirIndex);
+  aux.setSectionIndex(lastReal.getSectionIndex());
+  if (known) lastReal.setSectionIndex(m_sections.appendSection(theirs));
+}
+
+void KxDbStreet3D::giveBackBroughtSection(const KxRsStreetVertex& aux) {
+  // The brought-over cross-section goes back.
+  KxRsStreetVertex& lastReal = *m_f.vertices.back();
+  const int brought = lastReal.getSectionIndex();
+  lastReal.setSectionIndex(aux.getSectionIndex());
+  bool used = false;
+  for (const auto& v : m_f.vertices) used = used || v->getSectionIndex() == brought;
+  if (!used && brought == m_sections.numSections() - 1 && brought != aux.getSectionIndex())
+    m_sections.removeSectionAt(brought);
+}
+
+void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere) {
+  // The joint on the axis, at the elevation of the level line of the
+  // borrowed segment, is where the partner's drawing stops.
+  ZcDbPolyline* axis = nullptr;
+  ZcGePoint3d joint;
+  const bool haveAxis = CreateAxesPoly(axis) == 1;
+  if (haveAxis && atEnd) {
+    axis->getEndPoint(joint);
+    const int c = static_cast<int>(m_f.vertices.size());
+    joint.z = Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 2)],
+                             *m_f.vertices[static_cast<std::size_t>(c - 1)], joint);
+  } else if (haveAxis) {
+    axis->getStartPoint(joint);
+    joint.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], joint);
+  }
+  delete axis;
+  KxDbStreet3D* S = nullptr;
+  if (haveAxis && zcdbOpenObject(S, id, ZcDb::kForWrite) == Zcad::eOk && S != nullptr) {
+    Street3dJEndOf(S->m_f, !startsHere).streetPoint = joint;
+    S->close();
+  }
+}
+
 // --- the end search ---
+
+bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right) const {
+  // Against its own offset lines before the last piece: the piece that
+  // arrives ends on its own line where its corner is sharp.
+  const int ak = Street3dJAbs(k);
+  const auto on = [&](const ZcGePoint3d& p, int sd) {
+    ZcGePoint3d run = offsetStartPoint(ak, sd);
+    for (int i = 1; i < static_cast<int>(m_f.vertices.size()) - 1; ++i) {
+      ZcGeLineSeg3d piece;
+      int v = i, ss = sd;
+      if (localCalcStreet(v, run, k, ss, nullptr, &piece, nullptr) != 1) return false;
+      if (distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
+    }
+    return false;
+  };
+  return (on(right, 1) && !on(left, 1)) || (on(right, -1) && !on(left, -1));
+}
+
+bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
+  // A loop: the end runs on over vertex 1.
+  m_f.endVertexAdded = 1;
+  m_f.startStreetId = ownId;
+  const std::uint8_t join = m_f.endJoin;
+  KxRsStreetVertex* copy = m_f.vertices[1]->clone();
+  // It keeps the last vertex's cross-section, so nothing is handed back
+  // when it goes.
+  copy->setSectionIndex(m_f.vertices.back()->getSectionIndex());
+  if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
+    delete copy;
+    m_f.endJoin = kJoinNone;
+    m_f.endVertexAdded = 0;
+    m_f.endStreetId = m_f.startStreetId = ZcDbObjectId();
+    return false;
+  }
+  m_f.endJoin = join;
+  ZcDbPolyline* axis = nullptr;
+  if (CreateAxesPoly(axis) == 1) {
+    ZcGePoint3d p;
+    axis->getEndPoint(p);
+    p.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], p);
+    m_f.startStreetPoint = p;
+  }
+  delete axis;
+  return true;
+}
+
+int KxDbStreet3D::joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& end) {
+  // The end lies on an earlier part of its own axis.
+  const int ak = Street3dJAbs(k);
+  int seg = 0;
+  const double d = distanceTo(end, seg);
+  if (!(d >= 0.0 && d < tol()) || seg >= static_cast<int>(m_f.vertices.size()) - 1) return -1;
+  if (mayJoin) m_f.endJoin = kJoinSelf;
+  if (!((m_f.endVertexAdded == 0 && k < 2) || m_f.endId == ownId)) {
+    m_f.endJoin = kJoinNone;
+    return -1;
+  }
+  m_f.endId = ownId;
+  ZcGePoint3d s, t;
+  getStartPoint(s);
+  getEndPoint(t);
+  if (Street3dJSame(s, t) && m_f.endVertexAdded == 0 && !runLoopOnOverSecondVertex(ownId)) return -1;
+  ZcGePoint3d left, right;
+  int segL = -1, segR = -1, sideR = 0;
+  if (runOffsetPair(k, 0, numVerts() - 1, left, right, segL, segR, sideR) != 1) {
+    m_f.endJoin = kJoinNone;
+    return -1;
+  }
+  Street3dJSet(m_f.leftEnd, ak, left);
+  Street3dJSet(m_f.rightEnd, ak, right);
+  Street3dJSet(m_f.leftEndVertex, ak, segL);
+  Street3dJSet(m_f.rightEndVertex, ak, segR);
+  m_f.endDirection = sideR;
+  if (!isClosed() && ownEndArrivesCrossed(k, left, right)) {
+    m_f.endJoin = kJoinNone;
+    return 1;
+  }
+  if (!ownId.isNull() && findSoftPtrIdStreets(ownId) < 0) m_f.softPtrIdStreets.append(ownId);
+  m_f.lastIntersectionId = ownId;
+  return 1;
+}
+
+int KxDbStreet3D::settleEndJunction(const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k) {
+  // The offset lines with the junction in place (the partner is read).
+  const int ak = Street3dJAbs(k);
+  ZcGePoint3d left, right;
+  int segL = -1, segR = -1, sideR = 0;
+  const bool failed = runOffsetPair(k, 1, numVerts() - 1, left, right, segL, segR, sideR) != 1;
+  if (failed) {
+    m_f.endJoin = kJoinNone;
+    dropBorrowedVertex(true);
+  }
+  KxDbStreet3D* S = nullptr;
+  if (zcdbOpenObject(S, id, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) return 0;
+  if (failed) {
+    S->close();
+    return -1;
+  }
+  AddWidth(S->getWidthNum() - getWidthNum());
+  Street3dJSet(m_f.leftEnd, ak, left);
+  Street3dJSet(m_f.rightEnd, ak, right);
+  Street3dJSet(m_f.leftEndVertex, ak, segL);
+  Street3dJSet(m_f.rightEndVertex, ak, segR);
+  m_f.endDirection = sideR;
+  if (m_f.endVertexAdded == 0 && Street3dJArrivesCrossed(*S, left, right, k)) {
+    m_f.endJoin = kJoinNone;
+    S->close();
+    return -1;
+  }
+  S->removeSoftPtrIdStreets(ownId);
+  S->m_f.softPtrIdStreets.append(ownId);
+  m_f.lastIntersectionId = ownId;
+  S->close();
+  return 1;
+}
 
 int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
   assertWriteEnabled();
@@ -128,17 +442,15 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
   const bool mayJoin = !(m_f.endJoin == kJoinNone && ak > 1);
   m_f.endJoin = kJoinNone;
   if (k == 1 && m_f.endVertexAdded != 0) {
-    handBackEndSection();
-    m_f.vertices.pop_back();
-    m_f.endVertexAdded = 0;
+    dropBorrowedVertex(true);
     m_f.endId = ZcDbObjectId();
   }
-  const auto count = [&]() { return static_cast<int>(m_f.vertices.size()); };
-  const ZcGePoint3d endVertex = m_f.vertices[static_cast<std::size_t>(count() - (m_f.endVertexAdded != 0 ? 2 : 1))]->getVertex();
+  const int count = static_cast<int>(m_f.vertices.size());
+  const ZcGePoint3d endVertex = m_f.vertices[static_cast<std::size_t>(count - (m_f.endVertexAdded != 0 ? 2 : 1))]->getVertex();
   const ZcGePoint2d P = plan(endVertex);
   ZcGePoint3d left, right;
   int segL = -1, segR = -1, sideR = 0;
-  if (runOffsetPair(k, 1, count() - 1, left, right, segL, segR, sideR) != 1) {
+  if (runOffsetPair(k, 1, count - 1, left, right, segL, segR, sideR) != 1) {
     m_f.endJoin = kJoinNone;
     return 0;
   }
@@ -149,225 +461,8 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
   const ZcDbObjectIdArray ids = registry->allStreetIds;
   for (int c = 0; c < ids.length(); ++c) {
     const ZcDbObjectId e = ids[c];
-    if (e == ownId) {
-      // The street itself: the end lies on an earlier part of its axis.
-      int seg = 0;
-      const double d = distanceTo(P, seg);
-      if (!(d >= 0.0 && d < tol()) || seg >= count() - 1) continue;
-      if (mayJoin) m_f.endJoin = kJoinSelf;
-      if (!((m_f.endVertexAdded == 0 && k < 2) || m_f.endId == ownId)) {
-        m_f.endJoin = kJoinNone;
-        continue;
-      }
-      m_f.endId = ownId;
-      ZcGePoint3d s, t;
-      getStartPoint(s);
-      getEndPoint(t);
-      if (Street3dJSame(s, t) && m_f.endVertexAdded == 0) {
-        // A loop: the end runs on over vertex 1.
-        m_f.endVertexAdded = 1;
-        m_f.startStreetId = ownId;
-        const std::uint8_t join = m_f.endJoin;
-        KxRsStreetVertex* copy = m_f.vertices[1]->clone();
-        // It keeps the last vertex's cross-section, so nothing is handed
-        // back when it goes.
-        copy->setSectionIndex(m_f.vertices.back()->getSectionIndex());
-        if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
-          delete copy;
-          m_f.endJoin = kJoinNone;
-          m_f.endVertexAdded = 0;
-          m_f.endStreetId = m_f.startStreetId = ZcDbObjectId();
-          continue;
-        }
-        m_f.endJoin = join;
-        ZcDbPolyline* axis = nullptr;
-        if (CreateAxesPoly(axis) == 1) {
-          ZcGePoint3d p;
-          axis->getEndPoint(p);
-          p.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], p);
-          m_f.startStreetPoint = p;
-        }
-        delete axis;
-      }
-      if (runOffsetPair(k, 0, numVerts() - 1, left, right, segL, segR, sideR) != 1) {
-        m_f.endJoin = kJoinNone;
-        continue;
-      }
-      Street3dJSet(m_f.leftEnd, ak, left);
-      Street3dJSet(m_f.rightEnd, ak, right);
-      Street3dJSet(m_f.leftEndVertex, ak, segL);
-      Street3dJSet(m_f.rightEndVertex, ak, segR);
-      m_f.endDirection = sideR;
-      if (!isClosed()) {
-        // Against its own offset lines before the last piece: the piece that
-        // arrives ends on its own line where its corner is sharp.
-        const auto on = [&](const ZcGePoint3d& p, int sd) {
-          ZcGePoint3d run = offsetStartPoint(ak, sd);
-          for (int i = 1; i < count() - 1; ++i) {
-            ZcGeLineSeg3d piece;
-            int v = i, ss = sd;
-            if (localCalcStreet(v, run, k, ss, nullptr, &piece, nullptr) != 1) return false;
-            if (distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
-          }
-          return false;
-        };
-        if ((on(right, 1) && !on(left, 1)) || (on(right, -1) && !on(left, -1))) {
-          m_f.endJoin = kJoinNone;
-          return 1;
-        }
-      }
-      if (!ownId.isNull() && findSoftPtrIdStreets(ownId) < 0) m_f.softPtrIdStreets.append(ownId);
-      m_f.lastIntersectionId = ownId;
-      return 1;
-    }
-    KxDbStreet3D* S = nullptr;
-    if (zcdbOpenObject(S, e, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) continue;
-    if (S->vertexCount() < 2) {
-      S->close();
-      continue;
-    }
-    int seg = 0;
-    const double d = S->distanceTo(P, seg);
-    const bool taken = (d >= 0.0 && d < tol()) || (m_f.endVertexAdded != 0 && ak > 1 && m_f.endId == e);
-    if (!taken) {
-      S->close();
-      continue;
-    }
-    if (mayJoin) m_f.endJoin = kJoinStreet;
-    if ((m_f.endVertexAdded != 0 || k > 1) && !(m_f.endId == e)) {
-      S->close();
-      m_f.endJoin = kJoinNone;
-      continue;
-    }
-    m_f.endId = e;
-    ZcGePoint3d myEnd, sStart, sEnd;
-    getEndPoint(myEnd);
-    S->getStartPoint(sStart);
-    S->getEndPoint(sEnd);
-    const bool startsHere = Street3dJSame(sStart, myEnd);
-    const bool endsHere = !startsHere && Street3dJSame(sEnd, myEnd);
-    if (m_f.endVertexAdded == 0 && k == 1 && (startsHere || endsHere)) {
-      // A continuation: this street runs on over the partner's next vertex.
-      m_f.endVertexAdded = 1;
-      std::uint8_t& theirJoin = startsHere ? S->m_f.startJoin : S->m_f.endJoin;
-      const ZcDbObjectId theirId = startsHere ? S->m_f.startId : S->m_f.endId;
-      bool link = theirJoin == kJoinNone || (theirJoin == kJoinStreet && theirId == ownId);
-      const int theirAdded = startsHere ? S->m_f.startVertexAdded : S->m_f.endVertexAdded;
-      if (theirAdded != 0) {
-        // The partner already runs on over this street.
-        m_f.endJoin = kJoinNone;
-        m_f.endVertexAdded = 0;
-        if (m_f.endStreetId == e) {
-          S->close();
-          continue;
-        }
-        link = false;
-      }
-      if (link) theirJoin = kJoinNone;
-      const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
-      std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
-      if (link) {
-        if (startsHere) S->m_f.startStreetId = ownId;
-        else S->m_f.endStreetId = ownId;
-        // The partner's cross-section comes over to the last real vertex;
-        // the auxiliary vertex keeps the index it had.
-        KxRsStreetVertex& lastReal = *m_f.vertices.back();
-        KxRsStreetSection::COneSection theirs;
-        const int theirIndex = aux->getSectionIndex();
-        if (theirIndex >= 0 && theirIndex < S->m_sections.numSections()) theirs = S->m_sections.getSectionAt(theirIndex);
-        aux->setSectionIndex(lastReal.getSectionIndex());
-        if (theirIndex >= 0 && theirIndex < S->m_sections.numSections())
-          lastReal.setSectionIndex(m_sections.appendSection(theirs));
-      }
-      S->close();
-      S = nullptr;
-      bool appended = false;
-      if (link) {
-        KxRsStreetVertex* raw = aux.release();
-        appended = appendVertex(raw) == 1;
-        if (!appended) aux.reset(raw);
-      }
-      if (!appended) {
-        if (link) {
-          // The brought-over cross-section goes back.
-          KxRsStreetVertex& lastReal = *m_f.vertices.back();
-          const int brought = lastReal.getSectionIndex();
-          lastReal.setSectionIndex(aux->getSectionIndex());
-          bool used = false;
-          for (const auto& v : m_f.vertices) used = used || v->getSectionIndex() == brought;
-          if (!used && brought == m_sections.numSections() - 1 && brought != aux->getSectionIndex())
-            m_sections.removeSectionAt(brought);
-        }
-        m_f.endJoin = kJoinStreet;
-        m_f.endVertexAdded = 0;
-        aux.reset();
-        if (zcdbOpenObject(S, e, ZcDb::kForWrite) == Zcad::eOk && S != nullptr) {
-          if (link) {
-            if (startsHere) S->m_f.startStreetId = ZcDbObjectId();
-            else S->m_f.endStreetId = ZcDbObjectId();
-          }
-          S->close();
-        }
-        S = nullptr;
-        if (startsHere) {
-          m_f.endJoin = kJoinNone;
-          continue;
-        }
-      } else {
-        m_f.endJoin = kJoinStreet;
-        ZcDbPolyline* axis = nullptr;
-        ZcGePoint3d joint;
-        const bool haveAxis = CreateAxesPoly(axis) == 1;
-        if (haveAxis) {
-          axis->getEndPoint(joint);
-          const int c = count();
-          joint.z = Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 2)],
-                                   *m_f.vertices[static_cast<std::size_t>(c - 1)], joint);
-        }
-        delete axis;
-        if (haveAxis && zcdbOpenObject(S, e, ZcDb::kForWrite) == Zcad::eOk && S != nullptr) {
-          if (startsHere) S->m_f.startStreetPoint = joint;
-          else S->m_f.endStreetPoint = joint;
-          S->close();
-        }
-        S = nullptr;
-      }
-    }
-    if (S != nullptr) S->close();
-    // The offset lines with the junction in place (the partner is read).
-    bool failed = runOffsetPair(k, 1, numVerts() - 1, left, right, segL, segR, sideR) != 1;
-    if (failed) {
-      m_f.endJoin = kJoinNone;
-      if (m_f.endVertexAdded != 0) {
-        handBackEndSection();
-        m_f.vertices.pop_back();
-        m_f.endVertexAdded = 0;
-      }
-    }
-    if (zcdbOpenObject(S, e, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) return 0;
-    if (failed) {
-      S->close();
-      continue;
-    }
-    AddWidth(S->getWidthNum() - getWidthNum());
-    Street3dJSet(m_f.leftEnd, ak, left);
-    Street3dJSet(m_f.rightEnd, ak, right);
-    Street3dJSet(m_f.leftEndVertex, ak, segL);
-    Street3dJSet(m_f.rightEndVertex, ak, segR);
-    m_f.endDirection = sideR;
-    if (m_f.endVertexAdded == 0) {
-      const auto on = [&](const ZcGePoint3d& p, int sd) { return S->distanceToOffset(p, sd, k); };
-      if ((on(right, 1) < tol() && on(left, 1) > tol()) || (on(right, -1) < tol() && on(left, -1) > tol())) {
-        m_f.endJoin = kJoinNone;
-        S->close();
-        continue;
-      }
-    }
-    S->removeSoftPtrIdStreets(ownId);
-    S->m_f.softPtrIdStreets.append(ownId);
-    m_f.lastIntersectionId = ownId;
-    S->close();
-    return 1;
+    const int found = e == ownId ? joinOwnAxisAtEnd(ownId, k, mayJoin, P) : joinStreetAt(true, e, ownId, k, mayJoin, P);
+    if (found >= 0) return found;
   }
   return 1;
 }
@@ -387,34 +482,98 @@ void KxDbStreet3D::handBackEndSection() {
   if (brought == m_sections.numSections() - 1) m_sections.removeSectionAt(brought);
 }
 
+bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {
+  ClearAddedWidth();
+  dropBorrowedVertex(false);
+  dropBorrowedVertex(true);
+  for (const ZcDbObjectId& partnerId : {m_f.startId, m_f.endId}) {
+    if (partnerId.isNull() || partnerId == ownId) continue;
+    KxDbStreet3D* other = nullptr;
+    if (zcdbOpenObject(other, partnerId, ZcDb::kForWrite) != Zcad::eOk || other == nullptr) continue;
+    if (other->m_f.startStreetId == ownId) other->m_f.startStreetId = ZcDbObjectId();
+    if (other->m_f.endStreetId == ownId) other->m_f.endStreetId = ZcDbObjectId();
+    other->close();
+  }
+  if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
+  return m_f.vertices.size() >= 2;
+}
+
+bool KxDbStreet3D::recomputeStartJunction(int k) {
+  // The offsets at the start with the junction in place, stored crosswise.
+  const int ak = Street3dJAbs(k);
+  ZcGePoint3d l, r;
+  int vl = 0, sl = 1, vr = 0, sr = -1;
+  for (int from = 0; from <= (m_f.startVertexAdded != 0 ? 1 : 0); ++from) {
+    vl = from;
+    sl = 1;
+    if (localCalcStreet(vl, l, -k, sl, nullptr, nullptr, nullptr) != 1) return false;
+    vr = from;
+    sr = -1;
+    if (localCalcStreet(vr, r, -k, sr, nullptr, nullptr, nullptr) != 1) return false;
+  }
+  Street3dJSet(m_f.leftStart, ak, r);
+  Street3dJSet(m_f.rightStart, ak, l);
+  Street3dJSet(m_f.leftStartVertex, ak, vl);
+  Street3dJSet(m_f.rightStartVertex, ak, vr);
+  m_f.startDirection = sr;
+  return true;
+}
+
+int KxDbStreet3D::joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& start) {
+  int seg = 1;
+  const double d = distanceTo(start, seg);
+  if (!(d >= 0.0 && d < tol()) || seg < 2) return -1;
+  ZcGePoint3d s, t;
+  getStartPoint(s);
+  getEndPoint(t);
+  if (Street3dJSame(s, t)) return -1;  // a loop is recorded by the end search
+  if (mayJoin) m_f.startJoin = kJoinSelf;
+  if (!((m_f.startVertexAdded == 0 && k < 2) || m_f.startId == ownId)) {
+    m_f.startJoin = kJoinNone;
+    return -1;
+  }
+  m_f.startId = ownId;
+  if (!recomputeStartJunction(k)) {
+    m_f.startJoin = kJoinNone;
+    return -1;
+  }
+  if (!ownId.isNull() && findSoftPtrIdStreets(ownId) < 0) m_f.softPtrIdStreets.append(ownId);
+  m_f.lastIntersectionId = ownId;
+  return 1;
+}
+
+int KxDbStreet3D::settleStartJunction(const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k) {
+  const int ak = Street3dJAbs(k);
+  const bool failed = !recomputeStartJunction(k);
+  if (failed) {
+    m_f.startJoin = kJoinNone;
+    dropBorrowedVertex(false);
+  }
+  KxDbStreet3D* S = nullptr;
+  if (zcdbOpenObject(S, id, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) return 0;
+  if (failed) {
+    S->close();
+    return -1;
+  }
+  AddWidth(S->getWidthNum() - getWidthNum());
+  if (m_f.startVertexAdded == 0 && Street3dJArrivesCrossed(*S, m_f.leftStart[ak], m_f.rightStart[ak], k)) {
+    m_f.startJoin = kJoinNone;
+    S->close();
+    return -1;
+  }
+  if (S->findSoftPtrIdStreets(ownId) < 0) S->m_f.softPtrIdStreets.append(ownId);
+  m_f.lastIntersectionId = ownId;
+  S->close();
+  return 1;
+}
+
 int KxDbStreet3D::findIntersectionStart(const ZcDbObjectId& ownId, int k) {
   assertWriteEnabled();
   if (m_f.vertices.size() < 2) return 0;
   m_f.lastIntersectionId = ownId;
   const int ak = Street3dJAbs(k);
-  if (k == 1) {
-    // Undo what the previous run built.
-    ClearAddedWidth();
-    if (m_f.startVertexAdded != 0) {
-      m_f.vertices.erase(m_f.vertices.begin());
-      m_f.startVertexAdded = 0;
-    }
-    if (m_f.endVertexAdded != 0) {
-      handBackEndSection();
-      m_f.vertices.pop_back();
-      m_f.endVertexAdded = 0;
-    }
-    for (const ZcDbObjectId& partnerId : {m_f.startId, m_f.endId}) {
-      if (partnerId.isNull() || partnerId == ownId) continue;
-      KxDbStreet3D* other = nullptr;
-      if (zcdbOpenObject(other, partnerId, ZcDb::kForWrite) != Zcad::eOk || other == nullptr) continue;
-      if (other->m_f.startStreetId == ownId) other->m_f.startStreetId = ZcDbObjectId();
-      if (other->m_f.endStreetId == ownId) other->m_f.endStreetId = ZcDbObjectId();
-      other->close();
-    }
-    if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
-    if (m_f.vertices.size() < 2) return 0;
-  }
+  // The first offset line undoes what the previous run built.
+  if (k == 1 && !undoPreviousSearch(ownId)) return 0;
   const bool mayJoin = !(m_f.startJoin == kJoinNone && ak > 1);
   m_f.startJoin = kJoinNone;
   {
@@ -427,181 +586,15 @@ int KxDbStreet3D::findIntersectionStart(const ZcDbObjectId& ownId, int k) {
     Street3dJSet(m_f.leftStart, ak, l);
     Street3dJSet(m_f.rightStart, ak, r);
   }
-  const auto count = [&]() { return static_cast<int>(m_f.vertices.size()); };
   const ZcGePoint2d P = plan(m_f.vertices[m_f.startVertexAdded != 0 ? 1 : 0]->getVertex());
-  // The offsets at the start with the junction in place, stored crosswise.
-  const auto recompute = [&]() {
-    ZcGePoint3d l, r;
-    int vl = 0, sl = 1, vr = 0, sr = -1;
-    for (int from = 0; from <= (m_f.startVertexAdded != 0 ? 1 : 0); ++from) {
-      vl = from;
-      sl = 1;
-      if (localCalcStreet(vl, l, -k, sl, nullptr, nullptr, nullptr) != 1) return false;
-      vr = from;
-      sr = -1;
-      if (localCalcStreet(vr, r, -k, sr, nullptr, nullptr, nullptr) != 1) return false;
-    }
-    Street3dJSet(m_f.leftStart, ak, r);
-    Street3dJSet(m_f.rightStart, ak, l);
-    Street3dJSet(m_f.leftStartVertex, ak, vl);
-    Street3dJSet(m_f.rightStartVertex, ak, vr);
-    m_f.startDirection = sr;
-    return true;
-  };
-  const auto dropStartAux = [&]() {
-    if (m_f.startVertexAdded == 0) return;
-    m_f.vertices.erase(m_f.vertices.begin());
-    m_f.startVertexAdded = 0;
-  };
   KxRsStreetDocData* registry = kxcvStreetDocData();
   if (registry == nullptr) return 1;
   const ZcDbObjectIdArray ids = registry->allStreetIds;
   for (int c = 0; c < ids.length(); ++c) {
     const ZcDbObjectId e = ids[c];
-    if (e == ownId) {
-      int seg = 1;
-      const double d = distanceTo(P, seg);
-      if (!(d >= 0.0 && d < tol()) || seg < 2) continue;
-      ZcGePoint3d s, t;
-      getStartPoint(s);
-      getEndPoint(t);
-      if (Street3dJSame(s, t)) continue;  // a loop is recorded by the end search
-      if (mayJoin) m_f.startJoin = kJoinSelf;
-      if (!((m_f.startVertexAdded == 0 && k < 2) || m_f.startId == ownId)) {
-        m_f.startJoin = kJoinNone;
-        continue;
-      }
-      m_f.startId = ownId;
-      if (!recompute()) {
-        m_f.startJoin = kJoinNone;
-        continue;
-      }
-      if (!ownId.isNull() && findSoftPtrIdStreets(ownId) < 0) m_f.softPtrIdStreets.append(ownId);
-      m_f.lastIntersectionId = ownId;
-      return 1;
-    }
-    KxDbStreet3D* S = nullptr;
-    if (zcdbOpenObject(S, e, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) continue;
-    if (S->vertexCount() < 2) {
-      S->close();
-      continue;
-    }
-    int seg = 0;
-    const double d = S->distanceTo(P, seg);
-    const bool taken = (d >= 0.0 && d < tol()) || (m_f.startVertexAdded != 0 && ak > 0 && m_f.startId == e);
-    if (!taken) {
-      S->close();
-      continue;
-    }
-    if (mayJoin) m_f.startJoin = kJoinStreet;
-    if ((m_f.startVertexAdded != 0 || k > 1) && !(m_f.startId == e)) {
-      S->close();
-      m_f.startJoin = kJoinNone;
-      continue;
-    }
-    m_f.startId = e;
-    ZcGePoint3d myStart, sStart, sEnd;
-    getStartPoint(myStart);
-    S->getStartPoint(sStart);
-    S->getEndPoint(sEnd);
-    const bool startsHere = Street3dJSame(sStart, myStart);
-    const bool endsHere = !startsHere && Street3dJSame(sEnd, myStart);
-    if (m_f.startVertexAdded == 0 && k == 1 && (startsHere || endsHere)) {
-      // A continuation: this street starts over the partner's next vertex.
-      m_f.startVertexAdded = 1;
-      std::uint8_t& theirJoin = startsHere ? S->m_f.startJoin : S->m_f.endJoin;
-      const ZcDbObjectId theirId = startsHere ? S->m_f.startId : S->m_f.endId;
-      bool link = theirJoin == kJoinNone || (theirJoin == kJoinStreet && theirId == ownId);
-      const int theirAdded = startsHere ? S->m_f.startVertexAdded : S->m_f.endVertexAdded;
-      if (theirAdded != 0) {
-        m_f.startJoin = kJoinNone;
-        m_f.startVertexAdded = 0;
-        if (m_f.startStreetId == e) {
-          S->close();
-          continue;
-        }
-        link = false;
-      }
-      if (link) theirJoin = kJoinNone;
-      const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
-      std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
-      if (link) {
-        if (startsHere) S->m_f.startStreetId = ownId;
-        else S->m_f.endStreetId = ownId;
-        const int theirIndex = aux->getSectionIndex();
-        if (theirIndex >= 0 && theirIndex < S->m_sections.numSections())
-          aux->setSectionIndex(m_sections.appendSection(S->m_sections.getSectionAt(theirIndex)));
-      }
-      S->close();
-      S = nullptr;
-      bool inserted = false;
-      if (link) {
-        KxRsStreetVertex* raw = aux.release();
-        const std::uint8_t endJoin = m_f.endJoin;
-        inserted = addVertexStart(raw) == 1;
-        m_f.endJoin = endJoin;
-        if (!inserted) aux.reset(raw);
-      }
-      if (!inserted) {
-        m_f.startJoin = kJoinStreet;
-        m_f.startVertexAdded = 0;
-        aux.reset();
-        if (zcdbOpenObject(S, e, ZcDb::kForWrite) == Zcad::eOk && S != nullptr) {
-          if (link) {
-            if (startsHere) S->m_f.startStreetId = ZcDbObjectId();
-            else S->m_f.endStreetId = ZcDbObjectId();
-          }
-          S->close();
-        }
-        S = nullptr;
-        if (startsHere) {
-          m_f.startJoin = kJoinNone;
-          continue;
-        }
-      } else {
-        m_f.startJoin = kJoinStreet;
-        ZcDbPolyline* axis = nullptr;
-        ZcGePoint3d joint;
-        const bool haveAxis = CreateAxesPoly(axis) == 1;
-        if (haveAxis) {
-          axis->getStartPoint(joint);
-          joint.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], joint);
-        }
-        delete axis;
-        if (haveAxis && zcdbOpenObject(S, e, ZcDb::kForWrite) == Zcad::eOk && S != nullptr) {
-          if (startsHere) S->m_f.startStreetPoint = joint;
-          else S->m_f.endStreetPoint = joint;
-          S->close();
-        }
-        S = nullptr;
-      }
-    }
-    if (S != nullptr) S->close();
-    const bool failed = !recompute();
-    if (failed) {
-      m_f.startJoin = kJoinNone;
-      dropStartAux();
-    }
-    if (zcdbOpenObject(S, e, ZcDb::kForWrite) != Zcad::eOk || S == nullptr) return 0;
-    if (failed) {
-      S->close();
-      continue;
-    }
-    AddWidth(S->getWidthNum() - getWidthNum());
-    if (m_f.startVertexAdded == 0) {
-      const ZcGePoint3d left = m_f.leftStart[ak], right = m_f.rightStart[ak];
-      const auto on = [&](const ZcGePoint3d& p, int sd) { return S->distanceToOffset(p, sd, k); };
-      if ((on(right, 1) < tol() && on(left, 1) > tol()) || (on(right, -1) < tol() && on(left, -1) > tol())) {
-        m_f.startJoin = kJoinNone;
-        S->close();
-        continue;
-      }
-    }
-    if (S->findSoftPtrIdStreets(ownId) < 0) S->m_f.softPtrIdStreets.append(ownId);
-    m_f.lastIntersectionId = ownId;
-    S->close();
-    (void)count;
-    return 1;
+    const int found =
+        e == ownId ? joinOwnAxisAtStart(ownId, k, mayJoin, P) : joinStreetAt(false, e, ownId, k, mayJoin, P);
+    if (found >= 0) return found;
   }
   return 1;
 }

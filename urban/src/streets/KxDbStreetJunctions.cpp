@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace kxcvgeom;
@@ -344,24 +345,252 @@ void KxDbStreet::undoEndExtension() {
   m_f.endExtended = false;
 }
 
+void KxDbStreet::undoStartExtension() {
+  if (!m_f.startExtended) return;
+  m_f.vertices.erase(m_f.vertices.begin());
+  m_f.startExtended = false;
+}
+
+// --- steps both ends share ---
+
+namespace {
+
+// The fields of one end of a street (or of the partner's end that meets
+// it), so that the steps both ends share are written once.
+struct JunctionEndFields {
+  std::uint8_t& join;
+  ZcDbObjectId& id;
+  bool& extended;
+  ZcDbObjectId& continuationId;
+  ZcGePoint3d& continuationPoint;
+};
+
+JunctionEndFields JunctionEndOf(KxDbStreet::Fields& f, bool atEnd) {
+  if (atEnd) return {f.endJoin, f.endId, f.endExtended, f.endContinuationId, f.endContinuationPoint};
+  return {f.startJoin, f.startId, f.startExtended, f.startContinuationId, f.startContinuationPoint};
+}
+
+}  // namespace
+
+void KxDbStreet::undoContinuation(bool atEnd, const ZcDbObjectId& id) {
+  // The earlier end-to-end continuation is undone before searching again,
+  // and the partner no longer runs on over this street.
+  const JunctionEndFields mine = JunctionEndOf(m_f, atEnd);
+  const ZcGePoint2d myPoint = plan(atEnd ? getEndPoint() : getStartPoint());
+  if (atEnd) undoEndExtension();
+  else undoStartExtension();
+  KxDbStreet* partner = nullptr;
+  if (!mine.id.isNull() && !(mine.id == id) && zcdbOpenObject(partner, mine.id, ZcDb::kForWrite) == Zcad::eOk &&
+      partner != nullptr) {
+    if (plan(partner->getEndPoint()).distanceTo(myPoint) <= tol()) partner->m_f.endContinuationId = ZcDbObjectId();
+    else partner->m_f.startContinuationId = ZcDbObjectId();
+    partner->close();
+  }
+  mine.id = ZcDbObjectId();
+}
+
+void KxDbStreet::recordJunctionEnd(bool atEnd, int index, const ZcGePoint2d& left, const ZcGePoint2d& right, int pl,
+                                   int pr, int sr) {
+  const int a = JunctionAbs(index);
+  JunctionSet(atEnd ? m_f.leftEndPoints : m_f.leftStartPoints, a, left, ZcGePoint2d());
+  JunctionSet(atEnd ? m_f.rightEndPoints : m_f.rightStartPoints, a, right, ZcGePoint2d());
+  JunctionSet(atEnd ? m_f.leftEndVertices : m_f.leftStartVertices, a, pl, 0);
+  JunctionSet(atEnd ? m_f.rightEndVertices : m_f.rightStartVertices, a, pr, 0);
+  (atEnd ? m_f.endDirection : m_f.startDirection) = sr;
+}
+
+KxDbStreet* KxDbStreet::openJunctionPartner(const ZcDbObjectId& rid, bool atEnd, int index, bool mayJoin,
+                                            const ZcGePoint2d& at) {
+  const JunctionEndFields mine = JunctionEndOf(m_f, atEnd);
+  // An extended end keeps its partner (the end from offset line 2 on, the
+  // start on every line).
+  const int keptFrom = atEnd ? 2 : 0;
+  KxDbStreet* cand = nullptr;
+  if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) return nullptr;
+  const double d = cand->distanceTo(at);
+  const bool taken = (d >= 0.0 && d < tol()) || (mine.extended && JunctionAbs(index) >= keptFrom && rid == mine.id);
+  if (!taken) {
+    cand->close();
+    return nullptr;
+  }
+  if (mayJoin) mine.join = kJoinStreet;
+  if (!((!mine.extended && index < 2) || rid == mine.id)) {
+    mine.join = kJoinNone;
+    cand->close();
+    return nullptr;
+  }
+  mine.id = rid;
+  return cand;
+}
+
+int KxDbStreet::joinStreetAt(bool atEnd, const ZcDbObjectId& rid, const ZcDbObjectId& id, int index, bool mayJoin,
+                             const ZcGePoint2d& at) {
+  KxDbStreet* cand = openJunctionPartner(rid, atEnd, index, mayJoin, at);
+  if (cand == nullptr) return -1;
+  const bool startMeets = plan(cand->getStartPoint()).distanceTo(at) <= tol();
+  const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(at) <= tol();
+  if (index == 1 && !JunctionEndOf(m_f, atEnd).extended && (startMeets || endMeets)) {
+    if (!runOnOverPartner(cand, rid, id, atEnd, startMeets)) return -1;
+  } else {
+    cand->close();
+  }
+  return atEnd ? settleEndJunction(rid, id, index) : settleStartJunction(rid, id, index);
+}
+
+bool KxDbStreet::runOnOverPartner(KxDbStreet* cand, const ZcDbObjectId& rid, const ZcDbObjectId& id, bool atEnd,
+                                  bool startMeets) {
+  // End to end: borrow the partner's vertex next to the joint (after its
+  // start, or before its end).
+  const JunctionEndFields mine = JunctionEndOf(m_f, atEnd);
+  const JunctionEndFields theirs = JunctionEndOf(cand->m_f, !startMeets);
+  const bool theirExtended = theirs.extended;
+  bool marked = false;
+  bool borrowed = false;
+  if (!theirExtended && theirs.join == kJoinNone) {
+    theirs.continuationId = id;
+    marked = true;
+  }
+  const int cc = static_cast<int>(cand->m_f.vertices.size());
+  const int borrowAt = startMeets ? 1 + (cand->m_f.startExtended ? 1 : 0) : cand->numVerts() - 2;
+  if (marked && borrowAt >= 0 && borrowAt < cc) {
+    std::unique_ptr<KxRsStreetVertex> copy(cand->m_f.vertices[static_cast<std::size_t>(borrowAt)]->clone());
+    JunctionFitWidths(*copy, getWidthNum());
+    borrowed = atEnd ? appendBorrowedVertex(std::move(copy)) : prependBorrowedVertex(std::move(copy));
+  }
+  if (borrowed) {
+    mine.join = kJoinStreet;
+    ZcDbPolyline* axis = nullptr;
+    if (CreateAxesPoly(axis) == 1) {
+      ZcGePoint3d p;
+      if (atEnd) axis->getEndPoint(p);
+      else axis->getStartPoint(p);
+      theirs.continuationPoint = p;
+    }
+    delete axis;
+    cand->close();
+    return true;
+  }
+  mine.join = kJoinStreet;
+  mine.extended = false;
+  if (marked) theirs.continuationId = ZcDbObjectId();
+  // A partner running the same way (its start meets this end, or its end
+  // this start) is left, and so is one that already runs on over this
+  // street; one extended towards another street is met like any other.
+  const bool sameWay = startMeets == atEnd;
+  if (sameWay || (theirExtended && rid == mine.continuationId)) {
+    mine.join = kJoinNone;
+    cand->close();
+    return false;
+  }
+  cand->close();
+  return true;
+}
+
+bool KxDbStreet::appendBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy) {
+  copy->setOwnerDbObject(this);
+  m_f.vertices.emplace_back(copy.release());
+  m_f.endExtended = true;
+  if (StreetRecompute(this, 0, static_cast<int>(m_f.vertices.size()) - 2, nullptr, nullptr) == 1) return true;
+  m_f.vertices.pop_back();
+  m_f.endExtended = false;
+  return false;
+}
+
+bool KxDbStreet::prependBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy) {
+  m_f.startExtended = true;
+  if (addVertexStart(copy.get()) == 1) {
+    copy.release();
+    return true;
+  }
+  m_f.startExtended = false;
+  return false;
+}
+
+// --- the end search ---
+
+int KxDbStreet::joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin, const ZcGePoint2d& J) {
+  // This street's own axis.
+  const int count = static_cast<int>(m_f.vertices.size());
+  int seg = 0;
+  const double d = distanceTo(J, seg);
+  if (d < 0.0 || d >= tol() || seg >= count - (m_f.startExtended ? 1 : 0) - 1) return -1;
+  if (mayJoin) m_f.endJoin = kJoinSelf;
+  if (!((!m_f.endExtended && index < 2) || m_f.endId == id)) {
+    m_f.endJoin = kJoinNone;
+    return -1;
+  }
+  m_f.endId = id;
+  if (!m_f.endExtended && plan(getEndPoint()).distanceTo(plan(getStartPoint())) <= tol()) {
+    // A closed street runs on over its second vertex.
+    if (m_f.startJoin != kJoinNone) {
+      m_f.endJoin = kJoinNone;
+      return -1;
+    }
+    std::unique_ptr<KxRsStreetVertex> copy(m_f.vertices[1]->clone());
+    m_f.endExtended = true;
+    m_f.startContinuationId = id;
+    copy->setOwnerDbObject(this);
+    m_f.vertices.emplace_back(copy.release());
+    ZcDbPolyline* axis = nullptr;
+    if (CreateAxesPoly(axis) == 1) {
+      ZcGePoint3d e;
+      axis->getEndPoint(e);
+      m_f.startContinuationPoint = e;
+    }
+    delete axis;
+  }
+  ZcGePoint2d left, right;
+  int pl = 0, pr = 0, sr = 0;
+  if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
+      (sr == -1 && pr < pl)) {
+    m_f.endJoin = kJoinNone;
+    return -1;
+  }
+  recordJunctionEnd(true, index, left, right, pl, pr, sr);
+  if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
+  reportOwnCouplings();
+  return 1;
+}
+
+int KxDbStreet::settleEndJunction(const ZcDbObjectId& rid, const ZcDbObjectId& id, int index) {
+  // The offset line with the junction in place (the partner is read again).
+  ZcGePoint2d left, right;
+  int pl = 0, pr = 0, sr = 0;
+  if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
+      (sr == -1 && pr < pl)) {
+    m_f.endJoin = kJoinNone;
+    undoEndExtension();
+    return -1;
+  }
+  KxDbStreet* cand = nullptr;
+  if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) {
+    m_f.endJoin = kJoinNone;
+    return -1;
+  }
+  recordJunctionEnd(true, index, left, right, pl, pr, sr);
+  if (m_f.endJoin != kJoinNone) reportMissingCouplings(cand);
+  if (!m_f.endExtended) {
+    const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
+    if (JunctionRightOnlyOnOffset(cand, left, right, k, tol())) {
+      m_f.endJoin = kJoinNone;
+      cand->close();
+      return -1;
+    }
+  }
+  cand->removeSoftPtrIdStreets(id);
+  cand->m_f.adjoiningStreets.append(id);
+  m_f.intersectionStreetId = id;
+  cand->close();
+  return 1;
+}
+
 int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
   assertWriteEnabled();
   if (m_f.vertices.size() < 2) return 0;
   m_f.intersectionStreetId = id;
   const std::uint8_t oldJoin = m_f.endJoin;
   m_f.endJoin = kJoinNone;
-  if (index == 1 && m_f.endExtended) {
-    const ZcGePoint2d myEnd = plan(getEndPoint());
-    undoEndExtension();
-    KxDbStreet* partner = nullptr;
-    if (!m_f.endId.isNull() && !(m_f.endId == id) &&
-        zcdbOpenObject(partner, m_f.endId, ZcDb::kForWrite) == Zcad::eOk && partner != nullptr) {
-      if (plan(partner->getEndPoint()).distanceTo(myEnd) <= tol()) partner->m_f.endContinuationId = ZcDbObjectId();
-      else partner->m_f.startContinuationId = ZcDbObjectId();
-      partner->close();
-    }
-    m_f.endId = ZcDbObjectId();
-  }
+  if (index == 1 && m_f.endExtended) undoContinuation(true, id);
   const ZcGePoint2d J = plan(getEndPoint());
   ZcGePoint2d left, right;
   int pl = 0, pr = 0, sr = 0;
@@ -377,158 +606,91 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
   const ZcDbObjectIdArray ids = registry->allStreetIds;
   for (int c = 0; c < ids.length(); ++c) {
     const ZcDbObjectId rid = ids[c];
-    const int count = static_cast<int>(m_f.vertices.size());
-    if (rid == id) {
-      // This street's own axis.
-      int seg = 0;
-      const double d = distanceTo(J, seg);
-      if (d < 0.0 || d >= tol() || seg >= count - (m_f.startExtended ? 1 : 0) - 1) continue;
-      if (mayJoin) m_f.endJoin = kJoinSelf;
-      if (!((!m_f.endExtended && index < 2) || m_f.endId == id)) {
-        m_f.endJoin = kJoinNone;
-        continue;
-      }
-      m_f.endId = id;
-      if (!m_f.endExtended && plan(getEndPoint()).distanceTo(plan(getStartPoint())) <= tol()) {
-        if (m_f.startJoin != kJoinNone) {
-          m_f.endJoin = kJoinNone;
-          continue;
-        }
-        std::unique_ptr<KxRsStreetVertex> copy(m_f.vertices[1]->clone());
-        m_f.endExtended = true;
-        m_f.startContinuationId = id;
-        copy->setOwnerDbObject(this);
-        m_f.vertices.emplace_back(copy.release());
-        ZcDbPolyline* axis = nullptr;
-        if (CreateAxesPoly(axis) == 1) {
-          ZcGePoint3d e;
-          axis->getEndPoint(e);
-          m_f.startContinuationPoint = e;
-        }
-        delete axis;
-      }
-      if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
-          (sr == -1 && pr < pl)) {
-        m_f.endJoin = kJoinNone;
-        continue;
-      }
-      JunctionSet(m_f.leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
-      JunctionSet(m_f.rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
-      JunctionSet(m_f.leftEndVertices, JunctionAbs(index), pl, 0);
-      JunctionSet(m_f.rightEndVertices, JunctionAbs(index), pr, 0);
-      m_f.endDirection = sr;
-      if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
-      reportOwnCouplings();
-      return 1;
-    }
-    KxDbStreet* cand = nullptr;
-    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
-    const double d = cand->distanceTo(J);
-    const bool taken = (d >= 0.0 && d < tol()) || (m_f.endExtended && JunctionAbs(index) > 1 && rid == m_f.endId);
-    if (!taken) {
-      cand->close();
-      continue;
-    }
-    if (mayJoin) m_f.endJoin = kJoinStreet;
-    if (!((!m_f.endExtended && index < 2) || rid == m_f.endId)) {
-      m_f.endJoin = kJoinNone;
-      cand->close();
-      continue;
-    }
-    m_f.endId = rid;
-    const bool startMeets = plan(cand->getStartPoint()).distanceTo(J) <= tol();
-    const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(J) <= tol();
-    if (index == 1 && !m_f.endExtended && (startMeets || endMeets)) {
-      // End to end: borrow the partner's next vertex.
-      const bool theirExtended = startMeets ? cand->m_f.startExtended : cand->m_f.endExtended;
-      bool marked = false;
-      bool appended = false;
-      if (!theirExtended && (startMeets ? cand->m_f.startJoin : cand->m_f.endJoin) == kJoinNone) {
-        if (startMeets) cand->m_f.startContinuationId = id;
-        else cand->m_f.endContinuationId = id;
-        marked = true;
-      }
-      const int cc = static_cast<int>(cand->m_f.vertices.size());
-      const int borrowAt = startMeets ? 1 + (cand->m_f.startExtended ? 1 : 0) : cand->numVerts() - 2;
-      if (marked && borrowAt >= 0 && borrowAt < cc) {
-        std::unique_ptr<KxRsStreetVertex> copy(cand->m_f.vertices[static_cast<std::size_t>(borrowAt)]->clone());
-        JunctionFitWidths(*copy, getWidthNum());
-        copy->setOwnerDbObject(this);
-        m_f.vertices.emplace_back(copy.release());
-        m_f.endExtended = true;
-        if (StreetRecompute(this, 0, static_cast<int>(m_f.vertices.size()) - 2, nullptr, nullptr) == 1) {
-          appended = true;
-        } else {
-          m_f.vertices.pop_back();
-          m_f.endExtended = false;
-        }
-      }
-      if (!appended) {
-        m_f.endJoin = kJoinStreet;
-        m_f.endExtended = false;
-        if (marked) {
-          if (startMeets) cand->m_f.startContinuationId = ZcDbObjectId();
-          else cand->m_f.endContinuationId = ZcDbObjectId();
-        }
-        // A partner that already runs on over this street is left; one
-        // extended towards another street is met like any other when its
-        // end meets this end.
-        if (startMeets || (theirExtended && rid == m_f.endContinuationId)) {
-          m_f.endJoin = kJoinNone;
-          cand->close();
-          continue;
-        }
-      } else {
-        m_f.endJoin = kJoinStreet;
-        ZcDbPolyline* axis = nullptr;
-        if (CreateAxesPoly(axis) == 1) {
-          ZcGePoint3d e;
-          axis->getEndPoint(e);
-          if (startMeets) cand->m_f.startContinuationPoint = e;
-          else cand->m_f.endContinuationPoint = e;
-        }
-        delete axis;
-      }
-    }
-    cand->close();
-    // The offset line with the junction in place (the partner is read again).
-    if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
-        (sr == -1 && pr < pl)) {
-      m_f.endJoin = kJoinNone;
-      undoEndExtension();
-      continue;
-    }
-    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) {
-      m_f.endJoin = kJoinNone;
-      continue;
-    }
-    JunctionSet(m_f.leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
-    JunctionSet(m_f.rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
-    JunctionSet(m_f.leftEndVertices, JunctionAbs(index), pl, 0);
-    JunctionSet(m_f.rightEndVertices, JunctionAbs(index), pr, 0);
-    m_f.endDirection = sr;
-    if (m_f.endJoin != kJoinNone) reportMissingCouplings(cand);
-    if (!m_f.endExtended) {
-      const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-      if (JunctionRightOnlyOnOffset(cand, left, right, k, tol())) {
-        m_f.endJoin = kJoinNone;
-        cand->close();
-        continue;
-      }
-    }
-    cand->removeSoftPtrIdStreets(id);
-    cand->m_f.adjoiningStreets.append(id);
-    m_f.intersectionStreetId = id;
-    cand->close();
-    return 1;
+    const int found =
+        rid == id ? joinOwnAxisAtEnd(id, index, mayJoin, J) : joinStreetAt(true, rid, id, index, mayJoin, J);
+    if (found >= 0) return found;
   }
   return 1;
 }
 
-void KxDbStreet::undoStartExtension() {
-  if (!m_f.startExtended) return;
-  m_f.vertices.erase(m_f.vertices.begin());
-  m_f.startExtended = false;
+// --- the start search ---
+
+int KxDbStreet::runStartJunction(int index, ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr) {
+  // The start pieces with the junction in place: points, pieces, side;
+  // after a borrowed first vertex the joint at vertex 1 as well.
+  ZcGePoint3d a, b;
+  int vl = 0, sl = 1, vr = 0, s2 = -1;
+  if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
+  if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
+  if (m_f.startExtended && m_f.vertices.size() > 2) {
+    // The joint's rounding belongs to this street: its lines start where
+    // that rounding leaves the borrowed segment (the point before the
+    // corner), which is also where its offset polylines start and where
+    // the lending street's lines stop.
+    m_f.startJoin = kJoinStreet;
+    vl = 1, sl = 1, vr = 1, s2 = -1;
+    if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
+    if (localCalcStreet(vr, b, -JunctionAbs(index), s2, nullptr) != 1) return 0;
+  }
+  lp = plan(a);
+  rp = plan(b);
+  pl = vl;
+  pr = vr;
+  sr = s2;
+  return 1;
+}
+
+int KxDbStreet::joinOwnAxisAtStart(const ZcDbObjectId& id, int index, bool mayJoin, const ZcGePoint2d& V0) {
+  int seg = 1;
+  const double d = distanceTo(V0, seg);
+  if (d < 0.0 || d >= tol() || seg <= 1) return -1;
+  if (mayJoin) m_f.startJoin = kJoinSelf;
+  if (plan(getStartPoint()).distanceTo(plan(getEndPoint())) <= tol()) {
+    m_f.startJoin = kJoinNone;
+    return -1;
+  }
+  m_f.startId = id;
+  ZcGePoint2d lp, rp;
+  int pl = 0, pr = 0, sr = 0;
+  if (runStartJunction(index, lp, rp, pl, pr, sr) != 1) {
+    m_f.startJoin = kJoinNone;
+    return -1;
+  }
+  if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_f.startJoin = kJoinNone;
+  recordJunctionEnd(false, index, lp, rp, pl, pr, sr);
+  if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
+  if (m_f.startJoin != kJoinNone) reportOwnCouplings();
+  return 1;
+}
+
+int KxDbStreet::settleStartJunction(const ZcDbObjectId& rid, const ZcDbObjectId& id, int index) {
+  ZcGePoint2d lp, rp;
+  int pl = 0, pr = 0, sr = 0;
+  if (runStartJunction(index, lp, rp, pl, pr, sr) != 1) {
+    m_f.startJoin = kJoinNone;
+    undoStartExtension();
+    return -1;
+  }
+  // Crossed order clears the junction, but the points are kept.
+  if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) {
+    m_f.startJoin = kJoinNone;
+    undoStartExtension();
+  }
+  KxDbStreet* cand = nullptr;
+  if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) return -1;
+  recordJunctionEnd(false, index, lp, rp, pl, pr, sr);
+  if (m_f.startJoin != kJoinNone) {
+    const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
+    if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, k, tol())) {
+      m_f.startJoin = kJoinNone;
+      cand->close();
+      return -1;
+    }
+    reportMissingCouplings(cand);
+  }
+  if (cand->findSoftPtrIdStreets(id) < 0) cand->m_f.adjoiningStreets.append(id);
+  cand->close();
+  return 1;
 }
 
 int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
@@ -537,19 +699,7 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
   if (m_f.vertices.size() < 2) return 0;
   const std::uint8_t oldJoin = m_f.startJoin;
   m_f.startJoin = kJoinNone;
-  if (index == 1 && m_f.startExtended) {
-    // The earlier end-to-end continuation is undone before searching again.
-    const ZcGePoint2d myStart = plan(getStartPoint());
-    undoStartExtension();
-    KxDbStreet* partner = nullptr;
-    if (!m_f.startId.isNull() && !(m_f.startId == id) &&
-        zcdbOpenObject(partner, m_f.startId, ZcDb::kForWrite) == Zcad::eOk && partner != nullptr) {
-      if (plan(partner->getEndPoint()).distanceTo(myStart) <= tol()) partner->m_f.endContinuationId = ZcDbObjectId();
-      else partner->m_f.startContinuationId = ZcDbObjectId();
-      partner->close();
-    }
-    m_f.startId = ZcDbObjectId();
-  }
+  if (index == 1 && m_f.startExtended) undoContinuation(false, id);
   const ZcGePoint2d V0 = plan(m_f.vertices[0]->getVertex());
   ZcGePoint3d l, r;
   if (calcStreetFreeStart(l, index, 1) != 1 || calcStreetFreeStart(r, index, -1) != 1) return 0;
@@ -559,153 +709,11 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
   KxRsStreetDocData* registry = kxcvStreetDocData();
   if (registry == nullptr) return 1;
   const ZcDbObjectIdArray ids = registry->allStreetIds;
-  // The start pieces with the junction in place: points, pieces, side;
-  // after a borrowed first vertex the joint at vertex 1 as well.
-  auto runStart = [&](ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr) {
-    ZcGePoint3d a, b;
-    int vl = 0, sl = 1, vr = 0, s2 = -1;
-    if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
-    if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
-    if (m_f.startExtended && m_f.vertices.size() > 2) {
-      // The joint's rounding belongs to this street: its lines start where
-      // that rounding leaves the borrowed segment (the point before the
-      // corner), which is also where its offset polylines start and where
-      // the lending street's lines stop.
-      m_f.startJoin = kJoinStreet;
-      vl = 1, sl = 1, vr = 1, s2 = -1;
-      if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
-      if (localCalcStreet(vr, b, -JunctionAbs(index), s2, nullptr) != 1) return 0;
-    }
-    lp = plan(a);
-    rp = plan(b);
-    pl = vl;
-    pr = vr;
-    sr = s2;
-    return 1;
-  };
   for (int c = 0; c < ids.length(); ++c) {
     const ZcDbObjectId rid = ids[c];
-    ZcGePoint2d lp, rp;
-    int pl = 0, pr = 0, sr = 0;
-    if (rid == id) {
-      int seg = 1;
-      const double d = distanceTo(V0, seg);
-      if (d < 0.0 || d >= tol() || seg <= 1) continue;
-      if (mayJoin) m_f.startJoin = kJoinSelf;
-      if (plan(getStartPoint()).distanceTo(plan(getEndPoint())) <= tol()) {
-        m_f.startJoin = kJoinNone;
-        continue;
-      }
-      m_f.startId = id;
-      if (runStart(lp, rp, pl, pr, sr) != 1) {
-        m_f.startJoin = kJoinNone;
-        continue;
-      }
-      if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_f.startJoin = kJoinNone;
-      JunctionSet(m_f.leftStartPoints, JunctionAbs(index), lp, ZcGePoint2d());
-      JunctionSet(m_f.rightStartPoints, JunctionAbs(index), rp, ZcGePoint2d());
-      JunctionSet(m_f.leftStartVertices, JunctionAbs(index), pl, 0);
-      JunctionSet(m_f.rightStartVertices, JunctionAbs(index), pr, 0);
-      m_f.startDirection = sr;
-      if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
-      if (m_f.startJoin != kJoinNone) reportOwnCouplings();
-      return 1;
-    }
-    KxDbStreet* cand = nullptr;
-    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
-    const double d = cand->distanceTo(V0);
-    const bool taken = (d >= 0.0 && d < tol()) || (m_f.startExtended && rid == m_f.startId);
-    if (!taken) {
-      cand->close();
-      continue;
-    }
-    if (mayJoin) m_f.startJoin = kJoinStreet;
-    if (!((!m_f.startExtended && index < 2) || rid == m_f.startId)) {
-      m_f.startJoin = kJoinNone;
-      cand->close();
-      continue;
-    }
-    m_f.startId = rid;
-    const ZcGePoint2d myStart = plan(getStartPoint());
-    const bool startMeets = plan(cand->getStartPoint()).distanceTo(myStart) <= tol();
-    const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(myStart) <= tol();
-    if (index == 1 && !m_f.startExtended && (startMeets || endMeets)) {
-      // End to end: borrow the partner's vertex next to the joint (after
-      // its start, or before its end).
-      const bool theirExtended = startMeets ? cand->m_f.startExtended : cand->m_f.endExtended;
-      bool marked = false;
-      bool added = false;
-      if (!theirExtended && (startMeets ? cand->m_f.startJoin : cand->m_f.endJoin) == kJoinNone) {
-        if (startMeets) cand->m_f.startContinuationId = id;
-        else cand->m_f.endContinuationId = id;
-        marked = true;
-      }
-      const int cc = static_cast<int>(cand->m_f.vertices.size());
-      const int borrowAt = startMeets ? 1 + (cand->m_f.startExtended ? 1 : 0) : cand->numVerts() - 2;
-      if (marked && borrowAt >= 0 && borrowAt < cc) {
-        std::unique_ptr<KxRsStreetVertex> copy(cand->m_f.vertices[static_cast<std::size_t>(borrowAt)]->clone());
-        JunctionFitWidths(*copy, getWidthNum());
-        m_f.startExtended = true;
-        if (addVertexStart(copy.get()) == 1) {
-          copy.release();
-          added = true;
-        } else {
-          m_f.startExtended = false;
-        }
-      }
-      if (!added) {
-        m_f.startJoin = kJoinStreet;
-        m_f.startExtended = false;
-        if (marked) {
-          if (startMeets) cand->m_f.startContinuationId = ZcDbObjectId();
-          else cand->m_f.endContinuationId = ZcDbObjectId();
-        }
-        if (endMeets || (theirExtended && rid == m_f.startContinuationId)) {
-          m_f.startJoin = kJoinNone;
-          cand->close();
-          continue;
-        }
-      } else {
-        m_f.startJoin = kJoinStreet;
-        ZcDbPolyline* axis = nullptr;
-        if (CreateAxesPoly(axis) == 1) {
-          ZcGePoint3d p;
-          axis->getStartPoint(p);
-          if (startMeets) cand->m_f.startContinuationPoint = p;
-          else cand->m_f.endContinuationPoint = p;
-        }
-        delete axis;
-      }
-    }
-    cand->close();
-    if (runStart(lp, rp, pl, pr, sr) != 1) {
-      m_f.startJoin = kJoinNone;
-      undoStartExtension();
-      continue;
-    }
-    // Crossed order clears the junction, but the points are kept.
-    if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) {
-      m_f.startJoin = kJoinNone;
-      undoStartExtension();
-    }
-    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
-    JunctionSet(m_f.leftStartPoints, JunctionAbs(index), lp, ZcGePoint2d());
-    JunctionSet(m_f.rightStartPoints, JunctionAbs(index), rp, ZcGePoint2d());
-    JunctionSet(m_f.leftStartVertices, JunctionAbs(index), pl, 0);
-    JunctionSet(m_f.rightStartVertices, JunctionAbs(index), pr, 0);
-    m_f.startDirection = sr;
-    if (m_f.startJoin != kJoinNone) {
-      const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-      if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, k, tol())) {
-        m_f.startJoin = kJoinNone;
-        cand->close();
-        continue;
-      }
-      reportMissingCouplings(cand);
-    }
-    if (cand->findSoftPtrIdStreets(id) < 0) cand->m_f.adjoiningStreets.append(id);
-    cand->close();
-    return 1;
+    const int found =
+        rid == id ? joinOwnAxisAtStart(id, index, mayJoin, V0) : joinStreetAt(false, rid, id, index, mayJoin, V0);
+    if (found >= 0) return found;
   }
   return 1;
 }

@@ -547,3 +547,125 @@ TEST_F(Street3DJunction, AClosedLoopRunsOnOverItsSecondVertex) {
   }
   EXPECT_NEAR(firstX, 8.0, 1e-7);
 }
+
+namespace {
+
+// What the search left at one end of a street: the join, the partner (an
+// index into the case's streets, -1 for none) and whether a vertex of the
+// partner was borrowed.
+struct J3EndState {
+  int join, partner, added;
+};
+
+// A vertex borrowed by one end of a street (where it now lies), and the end
+// of the partner that records the borrower.
+struct J3Borrow {
+  int street;
+  bool atEnd;
+  ZcGePoint2d vertex;
+  int partner;
+  bool partnerEndRecords;
+};
+
+struct J3Case {
+  const char* name;
+  std::vector<std::vector<ZcGePoint2d>> streets;
+  std::vector<int> searched;  // in this order
+  std::vector<J3EndState> starts, ends;
+  std::vector<int> vertexCounts;
+  std::vector<J3Borrow> borrows;
+};
+
+}  // namespace
+
+// Both ends searched the same way: continuations onto either end of the
+// partner, a start on its own axis, a continuation the partner already
+// made, each away from the fixture's streets.
+TEST_F(Street3DJunction, EachEndJoinsByWhatItMeets) {
+  constexpr int kNone = KxDbStreet3D::kJoinNone, kStreet = KxDbStreet3D::kJoinStreet, kSelf = KxDbStreet3D::kJoinSelf;
+  const J3Case cases[] = {
+      {"start on the partner's end",
+       {{{0, 0}, {100, 0}}, {{100, 0}, {180, 0}}},
+       {1},
+       {{kNone, -1, 0}, {kStreet, 0, 1}},
+       {{kNone, -1, 0}, {kNone, -1, 0}},
+       {2, 3},
+       {{1, false, {0, 0}, 0, true}}},
+      {"end on the partner's end",
+       {{{0, 0}, {100, 0}}, {{180, 0}, {100, 0}}},
+       {0},
+       {{kNone, -1, 0}, {kNone, -1, 0}},
+       {{kStreet, 1, 1}, {kNone, -1, 0}},
+       {3, 2},
+       {{0, true, {180, 0}, 1, true}}},
+      {"start on the partner's start",
+       {{{0, 0}, {100, 0}}, {{0, 0}, {0, -80}}},
+       {1},
+       {{kNone, -1, 0}, {kStreet, 0, 1}},
+       {{kNone, -1, 0}, {kNone, -1, 0}},
+       {2, 3},
+       {{1, false, {100, 0}, 0, false}}},
+      {"start on its own last segment",
+       {{{50, 0}, {50, 40}, {0, 40}, {0, 0}, {100, 0}}},
+       {0},
+       {{kSelf, 0, 0}},
+       {{kNone, -1, 0}},
+       {5},
+       {}},
+      {"end onto a partner that already runs on over it",
+       {{{0, 0}, {100, 0}}, {{100, 0}, {180, 0}}},
+       {1, 0},
+       {{kNone, -1, 0}, {kStreet, 0, 1}},
+       {{kNone, -1, 0}, {kNone, -1, 0}},
+       {2, 3},
+       {{1, false, {0, 0}, 0, true}}},
+  };
+  double y = 1000.0;
+  for (const J3Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    y += 300.0;
+    std::vector<ZcDbObjectId> ids;
+    for (const auto& line : c.streets) {
+      std::vector<ZcGePoint2d> moved;
+      for (const ZcGePoint2d& p : line) moved.emplace_back(p.x, p.y + y);
+      ids.push_back(kxp::testing::AppendToModelSpace(m_db, J3Street(moved, 6.0)));
+      addAllStreetId(ids.back());
+    }
+    for (int i : c.searched) J3Search(ids[static_cast<std::size_t>(i)]);
+    const auto partner = [&](const ZcDbObjectId& id) {
+      for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) return static_cast<int>(i);
+      return -1;
+    };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      KxDbStreet3D* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, ids[i], ZcDb::kForRead), Zcad::eOk);
+      const J3EndState start{s->getStartJoin(), s->getStartJoin() == kNone ? -1 : partner(s->getStartId()),
+                             s->getStartVertexAdded()};
+      const J3EndState end{s->getEndJoin(), s->getEndJoin() == kNone ? -1 : partner(s->getEndId()),
+                           s->getEndVertexAdded()};
+      EXPECT_EQ(start.join, c.starts[i].join) << i;
+      EXPECT_EQ(start.partner, c.starts[i].partner) << i;
+      EXPECT_EQ(start.added, c.starts[i].added) << i;
+      EXPECT_EQ(end.join, c.ends[i].join) << i;
+      EXPECT_EQ(end.partner, c.ends[i].partner) << i;
+      EXPECT_EQ(end.added, c.ends[i].added) << i;
+      EXPECT_EQ(s->vertexCount(), c.vertexCounts[i]) << i;
+      s->close();
+    }
+    for (const J3Borrow& b : c.borrows) {
+      KxDbStreet3D* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, ids[static_cast<std::size_t>(b.street)], ZcDb::kForRead), Zcad::eOk);
+      const ZcGePoint3d v = s->getVertexAt(b.atEnd ? s->vertexCount() - 1 : 0)->getVertex();
+      s->close();
+      EXPECT_NEAR(v.x, b.vertex.x, 1e-9);
+      EXPECT_NEAR(v.y, b.vertex.y + y, 1e-9);
+      KxDbStreet3D* partner = nullptr;
+      ASSERT_EQ(zcdbOpenObject(partner, ids[static_cast<std::size_t>(b.partner)], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(b.partnerEndRecords ? partner->getEndStreetId() : partner->getStartStreetId(),
+                ids[static_cast<std::size_t>(b.street)]);
+      EXPECT_TRUE((b.partnerEndRecords ? partner->getStartStreetId() : partner->getEndStreetId()).isNull());
+      partner->close();
+    }
+  }
+}

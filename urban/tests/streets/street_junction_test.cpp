@@ -223,3 +223,125 @@ TEST_F(StreetJunction, TheSideStreetsArrivalEnclosesOnlyItsPieceOnItsSide) {
         << c.piece << " " << c.side << " " << c.a << " " << c.entry << " " << c.atEnd;
   main->close();
 }
+
+namespace {
+
+// What the search left at one end of a street: the join, the partner (an
+// index into the case's streets, -1 for none) and whether a vertex of the
+// partner was borrowed.
+struct JEndState {
+  int join, partner;
+  bool extended;
+};
+
+// A vertex borrowed by one end of a street (where it now lies), and the end
+// of the partner that records the borrower.
+struct JBorrow {
+  int street;
+  bool atEnd;
+  ZcGePoint2d vertex;
+  int partner;
+  bool partnerEndRecords;
+};
+
+struct JCase {
+  const char* name;
+  std::vector<std::vector<ZcGePoint2d>> streets;
+  std::vector<int> searched;  // in this order
+  std::vector<JEndState> starts, ends;
+  std::vector<int> vertexCounts;
+  std::vector<JBorrow> borrows;
+};
+
+}  // namespace
+
+// Both ends searched: continuations onto either end of the partner and an
+// end on its own axis, each away from the fixture's streets.
+TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
+  constexpr int kNone = KxDbStreet::kJoinNone, kStreet = KxDbStreet::kJoinStreet, kSelf = KxDbStreet::kJoinSelf;
+  const JCase cases[] = {
+      {"start on the partner's end",
+       {{{0, 0}, {100, 0}}, {{100, 0}, {180, 0}}},
+       {1},
+       {{kNone, -1, false}, {kStreet, 0, true}},
+       {{kNone, -1, false}, {kNone, -1, false}},
+       {2, 3},
+       {{1, false, {0, 0}, 0, true}}},
+      {"end on the partner's start",
+       {{{0, 0}, {100, 0}}, {{100, 0}, {180, 0}}},
+       {0},
+       {{kNone, -1, false}, {kNone, -1, false}},
+       {{kStreet, 1, true}, {kNone, -1, false}},
+       {3, 2},
+       {{0, true, {180, 0}, 1, false}}},
+      {"end on the partner's end",
+       {{{0, 0}, {100, 0}}, {{180, 0}, {100, 0}}},
+       {0},
+       {{kNone, -1, false}, {kNone, -1, false}},
+       {{kStreet, 1, true}, {kNone, -1, false}},
+       {3, 2},
+       {{0, true, {180, 0}, 1, true}}},
+      {"start on the partner's start",
+       {{{0, 0}, {100, 0}}, {{0, 0}, {0, -80}}},
+       {1},
+       {{kNone, -1, false}, {kStreet, 0, true}},
+       {{kNone, -1, false}, {kNone, -1, false}},
+       {2, 3},
+       {{1, false, {100, 0}, 0, false}}},
+      {"end on its own first segment",
+       {{{0, 0}, {100, 0}, {100, 60}, {40, 60}, {40, 0}}},
+       {0},
+       {{kNone, -1, false}},
+       {{kSelf, 0, false}},
+       {5},
+       {}},
+  };
+  double y = 1000.0;
+  for (const JCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    y += 300.0;
+    std::vector<ZcDbObjectId> ids;
+    for (const auto& line : c.streets) {
+      std::vector<KxRsStreetVertex*> vertices;
+      for (const ZcGePoint2d& p : line) vertices.push_back(JVertex(p.x, p.y + y, 4, 3, 6.0, 1));
+      ids.push_back(kxp::testing::AppendToModelSpace(m_db, JStreet(vertices, 6.0)));
+      addAllStreetId(ids.back());
+    }
+    for (int i : c.searched) JSearch(ids[static_cast<std::size_t>(i)]);
+    const auto partner = [&](const ZcDbObjectId& id) {
+      for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) return static_cast<int>(i);
+      return -1;
+    };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      KxDbStreet* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, ids[i], ZcDb::kForRead), Zcad::eOk);
+      const JEndState start{s->getStartJoin(), s->getStartJoin() == kNone ? -1 : partner(s->getStartId()),
+                            s->getStartExtended()};
+      const JEndState end{s->getEndJoin(), s->getEndJoin() == kNone ? -1 : partner(s->getEndId()),
+                          s->getEndExtended()};
+      EXPECT_EQ(start.join, c.starts[i].join) << i;
+      EXPECT_EQ(start.partner, c.starts[i].partner) << i;
+      EXPECT_EQ(start.extended, c.starts[i].extended) << i;
+      EXPECT_EQ(end.join, c.ends[i].join) << i;
+      EXPECT_EQ(end.partner, c.ends[i].partner) << i;
+      EXPECT_EQ(end.extended, c.ends[i].extended) << i;
+      EXPECT_EQ(s->vertexCount(), c.vertexCounts[i]) << i;
+      s->close();
+    }
+    for (const JBorrow& b : c.borrows) {
+      KxDbStreet* s = nullptr;
+      ASSERT_EQ(zcdbOpenObject(s, ids[static_cast<std::size_t>(b.street)], ZcDb::kForRead), Zcad::eOk);
+      const ZcGePoint3d v = s->vertexAt(b.atEnd ? s->vertexCount() - 1 : 0)->getVertex();
+      s->close();
+      EXPECT_NEAR(v.x, b.vertex.x, 1e-9);
+      EXPECT_NEAR(v.y, b.vertex.y + y, 1e-9);
+      KxDbStreet* partner = nullptr;
+      ASSERT_EQ(zcdbOpenObject(partner, ids[static_cast<std::size_t>(b.partner)], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(b.partnerEndRecords ? partner->getEndContinuationId() : partner->getStartContinuationId(),
+                ids[static_cast<std::size_t>(b.street)]);
+      EXPECT_TRUE((b.partnerEndRecords ? partner->getStartContinuationId() : partner->getEndContinuationId()).isNull());
+      partner->close();
+    }
+  }
+}
