@@ -133,14 +133,8 @@ int KxAgObjectManager::objectType(const ZcDbObjectId& id) const {
 // --- object lists ---
 
 int KxAgObjectManager::getObjectArray(KxAg::ObjectType type, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const {
-  const ZcDbObjectId rootId = root(type, db);
-  if (rootId.isNull()) return 0;
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, rootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   ZcDbObjectIdArray entries;
-  node->getObjectArray(entries, 0);
-  node->close();
-  if (entries.isEmpty()) return 0;
+  if (!kxst::treeEntries(root(type, db), entries) || entries.isEmpty()) return 0;
   if (type == KxAg::kObjectAlignment || type == KxAg::kObjectCorridor) {
     ids = entries;
     return ids.isEmpty() ? 0 : 1;

@@ -167,16 +167,7 @@ int KxStQuantityDataManager::setValue(const ZcDbObjectId& entity, const CString&
     if (opened.get() == nullptr) return 0;
     result = opened->setValue(entity, name, value);
   }
-  if (update) {
-    {
-      Opened<ZcDbEntity> touched(entity, ZcDb::kForWrite);
-      if (touched.get() == nullptr) return result;
-      touched->assertWriteEnabled();
-      touched->recordGraphicsModified(true);
-    }
-    // A redraw that fails is passed over.
-    kxdbUpdateEntity(entity);
-  }
+  if (update) kxst::touchAndRedraw(entity);
   return result;
 }
 
@@ -189,13 +180,7 @@ int KxStQuantityDataManager::getPropertyKxStValue(const CString& name, KxStValue
   if (name.Left(3) != L"SD:") return 0;
   Opened<KxDbQuantityDataRegistry> opened(registry(ZcDb::kForRead, db));
   if (opened.get() == nullptr) return 0;
-  const KxRsQuantityDefinition* definition = opened->atName(name.Mid(3));
-  if (definition == nullptr) return 0;
-  KxStValue* made = nullptr;
-  definition->getKxStValue(made);
-  if (made == nullptr) return 0;
-  value = made;
-  return 1;
+  return kxst::madeValue(opened->atName(name.Mid(3)), value);
 }
 
 int KxStQuantityDataManager::createDataConnection() {

@@ -223,16 +223,7 @@ int KxStSemanticDataManager::setValue(const ZcDbObjectId& entity, const CString&
     if (opened.get() == nullptr) return 0;
     result = opened->setValue(entity, name, value);
   }
-  if (update) {
-    {
-      Opened<ZcDbEntity> touched(entity, ZcDb::kForWrite);
-      if (touched.get() == nullptr) return result;
-      touched->assertWriteEnabled();
-      touched->recordGraphicsModified(true);
-    }
-    // A redraw that fails is passed over.
-    kxdbUpdateEntity(entity);
-  }
+  if (update) kxst::touchAndRedraw(entity);
   return result;
 }
 
@@ -253,13 +244,7 @@ int KxStSemanticDataManager::getPropertyKxStValue(const CString& name, KxStValue
   if (name.Left(3) != L"SD:") return 0;
   Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForRead, db));
   if (set.get() == nullptr) return 0;
-  const KxRsDataProperty* property = set->atName(name.Mid(3));
-  if (property == nullptr) return 0;
-  KxStValue* made = nullptr;
-  property->getKxStValue(made);
-  if (made == nullptr) return 0;
-  value = made;
-  return 1;
+  return kxst::madeValue(set->atName(name.Mid(3)), value);
 }
 
 int KxStSemanticDataManager::createDataConnection() {
