@@ -277,11 +277,8 @@ void KxAgObjectManager::createStyleReferences() {
 // --- settings ---
 
 CString KxAgObjectManager::objectLayer(KxAg::ObjectType type, ZcDbDatabase* db) const {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return CString(L"0");
-  const CString name = settings->layerName(type);
-  settings->close();
-  return name;
+  return kxst::readSettings(kxag::openSettings(db, ZcDb::kForRead), CString(L"0"),
+                            [type](KxDbSettingsAlignment* s) { return s->layerName(type); });
 }
 
 void KxAgObjectManager::setObjectLayer(KxAg::ObjectType type, const CString& name, ZcDbDatabase* db) {
@@ -295,11 +292,7 @@ namespace {
 
 template <class T, class Read>
 T ReadSetting(ZcDbDatabase* db, T fallback, Read read) {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return fallback;
-  const T value = read(settings);
-  settings->close();
-  return value;
+  return kxst::readSettings(kxag::openSettings(db, ZcDb::kForRead), fallback, read);
 }
 
 template <class Write>

@@ -154,6 +154,16 @@ void finishStyle(KxDbStyleObject* style, const CString& name, const CString& typ
 // node is missing or does not open.
 bool setTreeData(const ZcDbObjectId& nodeId, long data);
 
+// What `read` answers of a module's settings object `opened` (open; closed
+// here), or `fallback` when it is null (the settings did not open).
+template <class Settings, class T, class Read>
+T readSettings(Settings* opened, T fallback, Read read) {
+  if (opened == nullptr) return fallback;
+  const T value = read(opened);
+  opened->close();
+  return value;
+}
+
 // The drawing's default style of a kind as the module's settings object
 // (class `Settings`, with `styleId(type)`) names it; null when the settings
 // do not open.
