@@ -100,9 +100,11 @@ public:
   int createDatabase(ZcDbDatabase* db);
   // Brings an existing alignment node up to the current style version.
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
-  // One default style of a kind, entered in its folder under `name` by the
-  // creating operation of the kind below; the null id when the folder is
-  // missing or holds the name, or the kind has no styles.
+  // One default style of a kind (named, typed, stamped), entered in its
+  // folder under `name`; the null id when the folder is missing or holds the
+  // name, or the kind has no styles. Label folders and the entity, PI and
+  // along-point table folders get their expression storage even when the
+  // name is taken.
   ZcDbObjectId createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db);
   // New default label and table styles (not in a database), owned by the
   // caller; null for another kind.
@@ -135,12 +137,10 @@ public:
   static KxDbLabelStyle* buildDefaultLabelStyle(KxAg::StyleType type, const CString& name);
 
 protected:
-  // Each makes one default style of its kind (named, typed, stamped), adds
-  // it to the database and enters it in its folder as an owned entry under
+  // Each makes one default style of its kind as createDefault does: adds it
+  // to the database and enters it in its folder as an owned entry under
   // `name`; the style's id, or null when the folder cannot be opened for
   // write or already holds the name (keys compare without regard to case).
-  // Label folders and the entity, PI and along-point table folders get their
-  // expression storage even when the name is taken.
   ZcDbObjectId createDefaultAlignmentObjectStyle(const CString& name, ZcDbDatabase* db);
   ZcDbObjectId createDefaultAlignmentErrorStyle(const CString& name, ZcDbDatabase* db);
   // Filled with the default generators.
@@ -174,9 +174,7 @@ private:
   static void finishLabelStyle(KxDbLabelStyle* style, KxAg::StyleType type);
   // The settings object made with its defaults and entered in the node.
   int createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
-  // The creating steps shared by every kind: the folder of the kind opened
-  // for write, a taken name refused, the style `make` returns added and
-  // entered, the folder's expression storage where the kind keeps one.
-  template <class Make>
-  ZcDbObjectId createInFolder(KxAg::StyleType type, const CString& name, ZcDbDatabase* db, Make make);
+  // A new default style of a kind, filled, named, typed and stamped (not in
+  // a database), owned by the caller; null for a kind without styles.
+  KxDbStyleObject* newDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db);
 };

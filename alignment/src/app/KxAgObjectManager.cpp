@@ -133,14 +133,8 @@ int KxAgObjectManager::objectType(const ZcDbObjectId& id) const {
 // --- object lists ---
 
 int KxAgObjectManager::getObjectArray(KxAg::ObjectType type, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const {
-  const ZcDbObjectId rootId = root(type, db);
-  if (rootId.isNull()) return 0;
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, rootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   ZcDbObjectIdArray entries;
-  node->getObjectArray(entries, 0);
-  node->close();
-  if (entries.isEmpty()) return 0;
+  if (!kxst::treeEntries(root(type, db), entries) || entries.isEmpty()) return 0;
   if (type == KxAg::kObjectAlignment || type == KxAg::kObjectCorridor) {
     ids = entries;
     return ids.isEmpty() ? 0 : 1;
@@ -283,11 +277,8 @@ void KxAgObjectManager::createStyleReferences() {
 // --- settings ---
 
 CString KxAgObjectManager::objectLayer(KxAg::ObjectType type, ZcDbDatabase* db) const {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return CString(L"0");
-  const CString name = settings->layerName(type);
-  settings->close();
-  return name;
+  return kxst::readSettings(kxag::openSettings(db, ZcDb::kForRead), CString(L"0"),
+                            [type](KxDbSettingsAlignment* s) { return s->layerName(type); });
 }
 
 void KxAgObjectManager::setObjectLayer(KxAg::ObjectType type, const CString& name, ZcDbDatabase* db) {
@@ -301,11 +292,7 @@ namespace {
 
 template <class T, class Read>
 T ReadSetting(ZcDbDatabase* db, T fallback, Read read) {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return fallback;
-  const T value = read(settings);
-  settings->close();
-  return value;
+  return kxst::readSettings(kxag::openSettings(db, ZcDb::kForRead), fallback, read);
 }
 
 template <class Write>

@@ -1,6 +1,5 @@
 #include "KxAgStyleManager.h"
 
-#include "KxAgAppInternal.h"
 #include "KxDbAlignmentErrorStyle.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxDbAlignmentStyle.h"
@@ -20,8 +19,6 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
-
-#include <memory>
 
 const wchar_t* const KxAgStyleManager::kNodeKey_Module_Root = L"Alignments_Root";
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Root = L"Alignment";
@@ -183,11 +180,7 @@ ZcDbObjectId KxAgStyleManager::styleByName(KxAg::StyleType type, const CString& 
 }
 
 ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* db) const {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = settings->styleId(type);
-  settings->close();
-  return id;
+  return kxst::settingsStyleId<KxDbSettingsAlignment>(settings(db), type);
 }
 
 ZcDbObjectId KxAgStyleManager::styleExpressionStorage(KxAg::StyleType type, ZcDbDatabase* db) const {
@@ -212,10 +205,9 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
     type = KxAg::kStyleCorridorSurface;
   } else if (cls == KxDbCorridorStyleSet::desc()) {
     type = KxAg::kStyleCorridorSet;
-  } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
-             obj->isKindOf(KxDbExpressionStorage::desc())) {
+  } else if (KxStStyleOwner where; kxst::styleOwnerIfKindOf(
+                 obj, {KxDbLabelStyle::desc(), KxDbTableStyle::desc(), KxDbExpressionStorage::desc()}, where)) {
     // The kind of the folder (or of the style) that owns it.
-    const KxStStyleOwner where = kxst::styleOwner(obj->ownerId(), id);
     if (!where.nestedIn.isNull()) {
       obj->close();
       return styleType(where.nestedIn);
@@ -301,112 +293,102 @@ KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, 
 
 namespace {
 
-// A new style of a kind without a builder of its own, finished as the tree
-// keeps it: the contents hook, the name, the type string and the stamp.
-KxDbStyleObject* AgFinishedStyle(KxDbStyleObject* style, KxAg::StyleType type, const CString& name,
-                                 ZcDbDatabase* db) {
-  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, db);
-  style->setName(name);
-  style->setTypeString(KxAgStyleManager::styleTypeString(type));
-  style->updateCreated(1);
-  return style;
+bool AgIsLabelKind(KxAg::StyleType type) {
+  return type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak;
+}
+
+bool AgIsTableKind(KxAg::StyleType type) {
+  return type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint;
 }
 
 }  // namespace
 
-template <class Make>
-ZcDbObjectId KxAgStyleManager::createInFolder(KxAg::StyleType type, const CString& name, ZcDbDatabase* db,
-                                              Make make) {
-  if (db == nullptr) return ZcDbObjectId::kNull;
-  // Missing in drawings without the corridor folder, or in a damaged tree.
-  const ZcDbObjectId folderId = styleRoot(type, db);
-  KxDbTreeNode* folder = nullptr;
-  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  // Keys compare without regard to case: "стандартный" is taken too.
-  // A style the database refuses is dropped and the null id answered (the
-  // tree stays as it was) rather than stopping the host.
-  if (folder->isKeyExist(name) == 0) id = kxst::enterInFolder(folder, name, make(), db);
-  // The kinds whose values users extend with expressions keep one storage
-  // in their folder, made with the first style or found there.
-  const bool labelStyle = type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak;
-  const bool tableStyle = type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint;
-  if (labelStyle || (tableStyle && type != KxAg::kStyleTableSegment)) createDefaultExpressStorage(folder, db);
-  folder->close();
-  return id;
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultAlignmentObjectStyle(const CString& name, ZcDbDatabase* db) {
-  const KxAg::StyleType type = KxAg::kStyleAlignmentObject;
-  return createInFolder(type, name, db, [&] { return AgFinishedStyle(new KxDbAlignmentStyle(), type, name, db); });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultAlignmentErrorStyle(const CString& name, ZcDbDatabase* db) {
-  const KxAg::StyleType type = KxAg::kStyleError;
-  return createInFolder(type, name, db,
-                        [&] { return AgFinishedStyle(new KxDbAlignmentErrorStyle(), type, name, db); });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultAlignmentLabelSet(const CString& name, ZcDbDatabase* db) {
-  const KxAg::StyleType type = KxAg::kStyleLabelSet;
-  return createInFolder(type, name, db, [&] {
-    auto* set = new KxDbAlignmentLabelSet();
-    set->createDefault(db);
-    return AgFinishedStyle(set, type, name, db);
-  });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultAlignmentLabelStyle(KxAg::StyleType type, const CString& name,
-                                                                ZcDbDatabase* db) {
-  if (type < KxAg::kStyleLabelStation || type > KxAg::kStyleLabelBreak) return ZcDbObjectId::kNull;
-  return createInFolder(type, name, db,
-                        [&]() -> KxDbStyleObject* { return createDefaultLabelStyle(type, name); });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultAlignmentTableStyle(KxAg::StyleType type, const CString& name,
-                                                                ZcDbDatabase* db) {
-  if (type < KxAg::kStyleTableEntity || type > KxAg::kStyleTableAlongPoint) return ZcDbObjectId::kNull;
-  return createInFolder(type, name, db,
-                        [&]() -> KxDbStyleObject* { return createDefaultTableStyle(type, name); });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultCorridorStylePolyline(const CString& name, ZcDbDatabase* db) {
-  const KxAg::StyleType type = KxAg::kStyleCorridorPolyline;
-  return createInFolder(type, name, db,
-                        [&] { return AgFinishedStyle(new KxDbCorridorStylePolyline(), type, name, db); });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultCorridorStyleSurface(const CString& name, ZcDbDatabase* db) {
-  const KxAg::StyleType type = KxAg::kStyleCorridorSurface;
-  return createInFolder(type, name, db,
-                        [&] { return AgFinishedStyle(new KxDbCorridorStyleSurface(), type, name, db); });
-}
-
-ZcDbObjectId KxAgStyleManager::createDefaultCorridorStyleSet(const CString& name, ZcDbDatabase* db) {
-  const KxAg::StyleType type = KxAg::kStyleCorridorSet;
-  return createInFolder(type, name, db, [&] {
-    auto* set = new KxDbCorridorStyleSet();
-    set->createDefault();
-    return AgFinishedStyle(set, type, name, db);
-  });
+KxDbStyleObject* KxAgStyleManager::newDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) {
+  KxDbStyleObject* style = nullptr;
+  switch (type) {
+    case KxAg::kStyleAlignmentObject: style = new KxDbAlignmentStyle(); break;
+    case KxAg::kStyleError: style = new KxDbAlignmentErrorStyle(); break;
+    case KxAg::kStyleLabelSet: {
+      // Filled with the default generators.
+      auto* set = new KxDbAlignmentLabelSet();
+      set->createDefault(db);
+      style = set;
+      break;
+    }
+    case KxAg::kStyleCorridorSet: {
+      // Filled with its own default code styles.
+      auto* set = new KxDbCorridorStyleSet();
+      set->createDefault();
+      style = set;
+      break;
+    }
+    case KxAg::kStyleCorridorPolyline: style = new KxDbCorridorStylePolyline(); break;
+    case KxAg::kStyleCorridorSurface: style = new KxDbCorridorStyleSurface(); break;
+    default:
+      // Label and table styles come named, typed and stamped.
+      if (AgIsLabelKind(type)) return createDefaultLabelStyle(type, name);
+      if (AgIsTableKind(type)) return createDefaultTableStyle(type, name);
+      return nullptr;
+  }
+  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, db);
+  kxst::finishStyle(style, name, styleTypeString(type), 1);
+  return style;
 }
 
 ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) {
   switch (type) {
-    case KxAg::kStyleAlignmentObject: return createDefaultAlignmentObjectStyle(name, db);
-    case KxAg::kStyleError: return createDefaultAlignmentErrorStyle(name, db);
-    case KxAg::kStyleLabelSet: return createDefaultAlignmentLabelSet(name, db);
-    case KxAg::kStyleCorridorSet: return createDefaultCorridorStyleSet(name, db);
-    case KxAg::kStyleCorridorPolyline: return createDefaultCorridorStylePolyline(name, db);
-    case KxAg::kStyleCorridorSurface: return createDefaultCorridorStyleSurface(name, db);
-    default: break;
+    case KxAg::kStyleAlignmentObject:
+    case KxAg::kStyleError:
+    case KxAg::kStyleLabelSet:
+    case KxAg::kStyleCorridorSet:
+    case KxAg::kStyleCorridorPolyline:
+    case KxAg::kStyleCorridorSurface: break;
+    default:
+      if (!AgIsLabelKind(type) && !AgIsTableKind(type)) return ZcDbObjectId::kNull;
   }
-  if (type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak)
-    return createDefaultAlignmentLabelStyle(type, name, db);
-  if (type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint)
-    return createDefaultAlignmentTableStyle(type, name, db);
-  return ZcDbObjectId::kNull;
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  // Missing in drawings without the corridor folder, or in a damaged tree.
+  const ZcDbObjectId folderId = styleRoot(type, db);
+  const ZcDbObjectId id = kxst::newInFolder(folderId, name, db, [&] { return newDefault(type, name, db); });
+  // The kinds whose values users extend with expressions keep one storage
+  // in their folder, made with the first style or found there.
+  if (AgIsLabelKind(type) || (AgIsTableKind(type) && type != KxAg::kStyleTableSegment))
+    kxst::addExpressionStorage(folderId, db);
+  return id;
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxAg::kStyleAlignmentObject, name, db);
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentErrorStyle(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxAg::kStyleError, name, db);
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentLabelSet(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxAg::kStyleLabelSet, name, db);
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentLabelStyle(KxAg::StyleType type, const CString& name,
+                                                                ZcDbDatabase* db) {
+  return AgIsLabelKind(type) ? createDefault(type, name, db) : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultAlignmentTableStyle(KxAg::StyleType type, const CString& name,
+                                                                ZcDbDatabase* db) {
+  return AgIsTableKind(type) ? createDefault(type, name, db) : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultCorridorStylePolyline(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxAg::kStyleCorridorPolyline, name, db);
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultCorridorStyleSurface(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxAg::kStyleCorridorSurface, name, db);
+}
+
+ZcDbObjectId KxAgStyleManager::createDefaultCorridorStyleSet(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxAg::kStyleCorridorSet, name, db);
 }
 
 void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
@@ -422,22 +404,12 @@ void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
        &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentSpiral},
   };
   for (const Additional& a : additional) {
-    KxDbTreeNode* folder = nullptr;
-    const ZcDbObjectId folderId = styleRoot(a.type, db);
-    if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) continue;
     const CString name(a.name);
-    if (folder->isKeyExist(name) == 0) {
+    kxst::newInFolder(styleRoot(a.type, db), name, db, [&] {
       KxDbLabelStyle* style = a.build(name);
       finishLabelStyle(style, a.type);
-      ZcDbObjectId id;
-      if (db->addZcDbObject(id, style) == Zcad::eOk) {
-        style->close();
-        folder->setAt(name, id, true);
-      } else {
-        delete style;
-      }
-    }
-    folder->close();
+      return style;
+    });
   }
 }
 
@@ -451,19 +423,9 @@ ZcDbObjectId KxAgStyleManager::createDefaultExpressStorage(KxAg::StyleType type,
 }
 
 int KxAgStyleManager::createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId) {
-  auto settings = std::make_unique<KxDbSettingsAlignment>(db);
+  auto* settings = new KxDbSettingsAlignment(db);
   settings->createDefault(db);
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, alignmentNodeId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) {
-    node->close();
-    return 0;
-  }
-  settings.release()->close();
-  node->setAt(CString(kNodeKey_Alignment_Settings), id, true);
-  node->close();
-  return 1;
+  return kxst::enterInNode(alignmentNodeId, CString(kNodeKey_Alignment_Settings), settings, db).isNull() ? 0 : 1;
 }
 
 int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
@@ -525,9 +487,5 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
 
   if (kxst::treeEntry(alignmentNode, kNodeKey_Alignment_Settings).isNull() && createSettings(db, alignmentNode) == 0)
     return 0;
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, alignmentNode, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  node->setData(kCurrentStyleVersion);
-  node->close();
-  return 1;
+  return kxst::setTreeData(alignmentNode, kCurrentStyleVersion) ? 1 : 0;
 }

@@ -8,9 +8,11 @@
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/Database.h>
+#include <db/Entity.h>
 #include <db/Object.h>
 #include <db/ObjectId.h>
 #include <rx/ZcArray.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include "KxStDataTags.h"
 
@@ -137,6 +139,31 @@ inline void attachReactor(const ZcDbObjectIdArray& entities, ZcDbObjectReactor* 
     Opened<ZcDbObject> object(id, ZcDb::kForRead);
     if (object.get() != nullptr) object->addReactor(reactor);
   }
+}
+
+// Marks an entity's graphics modified and redraws it; an entity that does
+// not open is passed over, as is a redraw that fails.
+inline void touchAndRedraw(const ZcDbObjectId& id) {
+  {
+    Opened<ZcDbEntity> entity(id, ZcDb::kForWrite);
+    if (entity.get() == nullptr) return;
+    entity->assertWriteEnabled();
+    entity->recordGraphicsModified(true);
+  }
+  kxdbUpdateEntity(id);
+}
+
+// The typed value that a data property or a quantity definition makes: 1
+// with `value` set; 0, `value` left as it was, without a property or when
+// it makes none.
+template <class Property, class Value>
+int madeValue(const Property* property, Value*& value) {
+  if (property == nullptr) return 0;
+  Value* made = nullptr;
+  property->getKxStValue(made);
+  if (made == nullptr) return 0;
+  value = made;
+  return 1;
 }
 
 }  // namespace kxst

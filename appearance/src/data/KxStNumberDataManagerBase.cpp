@@ -182,16 +182,7 @@ int KxStNumberDataManagerBase<Kind>::setValue(const ZcDbObjectId& entity, const 
     if (opened.get() == nullptr) return 0;
     result = opened->setValue(entity, name, value);
   }
-  if (update) {
-    {
-      kxst::Opened<ZcDbEntity> touched(entity, ZcDb::kForWrite);
-      if (touched.get() == nullptr) return result;
-      touched->assertWriteEnabled();
-      touched->recordGraphicsModified(true);
-    }
-    // A redraw that fails is passed over.
-    kxdbUpdateEntity(entity);
-  }
+  if (update) kxst::touchAndRedraw(entity);
   return result;
 }
 
@@ -200,13 +191,7 @@ int KxStNumberDataManagerBase<Kind>::getPropertyKxStValue(const CString& name, K
   if (name.Left(3) != L"SD:") return 0;
   kxst::Opened<Registry> opened(openRegistry(ZcDb::kForRead, db));
   if (opened.get() == nullptr) return 0;
-  const auto* entry = opened->atName(name.Mid(3));
-  if (entry == nullptr) return 0;
-  KxStValue* made = nullptr;
-  entry->getKxStValue(made);
-  if (made == nullptr) return 0;
-  value = made;
-  return 1;
+  return kxst::madeValue(opened->atName(name.Mid(3)), value);
 }
 
 template <class Kind>

@@ -223,16 +223,7 @@ int KxStObjectDataManager::getValue(const ZcDbObjectId& object, const ZcDbObject
   return storage->getValue(object, property, value);
 }
 
-void KxStObjectDataManager::touchAndRedraw(const ZcDbObjectId& object) {
-  {
-    Opened<ZcDbEntity> entity(object, ZcDb::kForWrite);
-    if (entity.get() == nullptr) return;
-    entity->assertWriteEnabled();
-    entity->recordGraphicsModified(true);
-  }
-  // A redraw that fails is passed over.
-  kxdbUpdateEntity(object);
-}
+void KxStObjectDataManager::touchAndRedraw(const ZcDbObjectId& object) { kxst::touchAndRedraw(object); }
 
 int KxStObjectDataManager::setValue(const ZcDbObjectId& object, const ZcDbObjectId& set, const CString& property,
                                     const COleVariant& value, int update) {
@@ -290,13 +281,7 @@ int KxStObjectDataManager::getPropertyKxStValue(const CString& valueName, KxStVa
   const ZcDbObjectId set = propertySetIdByName(setName, kxdbGetDb());
   Opened<KxDbDataPropertySet> opened(set, ZcDb::kForRead);
   if (opened.get() == nullptr) return 0;
-  const KxRsDataProperty* property = opened->atName(propertyName);
-  if (property == nullptr) return 0;
-  KxStValue* made = nullptr;
-  property->getKxStValue(made);
-  if (made == nullptr) return 0;
-  value = made;
-  return 1;
+  return kxst::madeValue(opened->atName(propertyName), value);
 }
 
 KxSt::DataPropertyType KxStObjectDataManager::propertyType(const ZcDbObjectId& set, const CString& property) {

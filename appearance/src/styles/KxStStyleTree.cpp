@@ -1,6 +1,7 @@
 // The kinds table and tree lookups the module style managers share.
 #include <appearance/KxStStyleTree.h>
 
+#include <appearance/KxDbStyleObject.h>
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/Database.h>
@@ -71,6 +72,14 @@ bool treeHasKey(const ZcDbObjectId& nodeId, const CString& key) {
   return found;
 }
 
+bool treeEntries(const ZcDbObjectId& nodeId, ZcDbObjectIdArray& ids, int sort) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return false;
+  node->getObjectArray(ids, sort);
+  node->close();
+  return true;
+}
+
 ZcDbObjectId treeExpressionStorage(const ZcDbObjectId& nodeId) {
   KxDbTreeNode* node = nullptr;
   if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -79,16 +88,59 @@ ZcDbObjectId treeExpressionStorage(const ZcDbObjectId& nodeId) {
   return id;
 }
 
-ZcDbObjectId enterInFolder(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db) {
+ZcDbObjectId enterInFolder(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db,
+                           AddedFunc added) {
   if (object == nullptr) return ZcDbObjectId::kNull;
   ZcDbObjectId id;
   if (db == nullptr || db->addZcDbObject(id, object) != Zcad::eOk) {
     delete object;
     return ZcDbObjectId::kNull;
   }
+  if (added != nullptr) added(object);
   object->close();
   folder->setAt(name, id, true);
   return id;
+}
+
+ZcDbObjectId enterInNode(const ZcDbObjectId& nodeId, const CString& name, ZcDbObject* object, ZcDbDatabase* db) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) {
+    delete object;
+    return ZcDbObjectId::kNull;
+  }
+  return enterAndClose(node, name, object, db);
+}
+
+KxDbTreeNode* openFolderForNew(const ZcDbObjectId& folderId, const CString& name, ZcDbDatabase* db) {
+  KxDbTreeNode* folder = nullptr;
+  if (db == nullptr || folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
+    return nullptr;
+  if (folder->isKeyExist(name)) {
+    folder->close();
+    return nullptr;
+  }
+  return folder;
+}
+
+ZcDbObjectId enterAndClose(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db,
+                           AddedFunc added) {
+  const ZcDbObjectId id = enterInFolder(folder, name, object, db, added);
+  folder->close();
+  return id;
+}
+
+void finishStyle(KxDbStyleObject* style, const CString& name, const CString& typeString, int created) {
+  style->setName(name);
+  style->setTypeString(typeString);
+  style->updateCreated(created);
+}
+
+bool setTreeData(const ZcDbObjectId& nodeId, long data) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return false;
+  node->setData(data);
+  node->close();
+  return true;
 }
 
 KxStStyleOwner styleOwner(const ZcDbObjectId& ownerId, const ZcDbObjectId& selfId) {
@@ -104,6 +156,16 @@ KxStStyleOwner styleOwner(const ZcDbObjectId& ownerId, const ZcDbObjectId& selfI
   }
   owner->close();
   return where;
+}
+
+bool styleOwnerIfKindOf(const ZcDbObject* obj, std::initializer_list<const ZcRxClass*> classes,
+                        KxStStyleOwner& where) {
+  for (const ZcRxClass* cls : classes) {
+    if (!obj->isKindOf(cls)) continue;
+    where = styleOwner(obj->ownerId(), obj->objectId());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace kxst

@@ -222,13 +222,8 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyle(KxSc::StyleType type, 
 }
 
 ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& name, ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  if (node->isKeyExist(name)) {
-    node->close();
-    return ZcDbObjectId::kNull;
-  }
+  KxDbTreeNode* node = kxst::openFolderForNew(styleRoot(type, db), name, db);
+  if (node == nullptr) return ZcDbObjectId::kNull;
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxSc::kLineObjectStyle: style = std::make_unique<KxDbSampleLineStyle>(); break;
@@ -262,11 +257,9 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
       node->close();
       return ZcDbObjectId::kNull;
   }
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
   // Section-data band styles are stamped as the user's, every other default
   // as the product's.
-  style->updateCreated(type == KxSc::kViewBandStyleSection ? 0 : 1);
+  kxst::finishStyle(style.get(), name, styleTypeString(type), type == KxSc::kViewBandStyleSection ? 0 : 1);
   const ZcDbObjectId id = kxst::enterInFolder(node, name, style.release(), db);
   if (id.isNull()) {
     node->close();

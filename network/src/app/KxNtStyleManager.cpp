@@ -307,11 +307,7 @@ ZcDbObjectId KxNtStyleManager::createDefaultNetworkLabelStyle(KxNt::StyleType ty
                                                               ZcDbDatabase* db) {
   if (!NtIsLabelKind(type)) return ZcDbObjectId::kNull;
   const ZcDbObjectId folderId = styleRoot(type, db);
-  KxDbTreeNode* folder = nullptr;
-  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (!folder->isKeyExist(name)) id = kxst::enterInFolder(folder, name, createDefaultLabelStyle(type, name), db);
-  folder->close();
+  const ZcDbObjectId id = kxst::newInFolder(folderId, name, db, [&] { return createDefaultLabelStyle(type, name); });
   createDefaultExpressStorage(folderId, db);
   return id;
 }
@@ -319,21 +315,13 @@ ZcDbObjectId KxNtStyleManager::createDefaultNetworkLabelStyle(KxNt::StyleType ty
 ZcDbObjectId KxNtStyleManager::createDefaultTrenchTableStyle(KxNt::StyleType type, const CString& name,
                                                              ZcDbDatabase* db) {
   if (!NtIsTableKind(type)) return ZcDbObjectId::kNull;
-  const ZcDbObjectId folderId = styleRoot(type, db);
-  KxDbTreeNode* folder = nullptr;
-  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (!folder->isKeyExist(name)) {
+  return kxst::newInFolder(styleRoot(type, db), name, db, [&] {
     auto* style =
         new KxDbNetTrenchTableStyle(static_cast<KxDbNetTrenchTableStyle::TableType>(type - KxNt::kStyleTrenchTableSegment));
     style->createDefault();
-    style->setName(name);
-    style->setTypeString(styleTypeString(type));
-    style->updateCreated(1);
-    id = kxst::enterInFolder(folder, name, style, db);
-  }
-  folder->close();
-  return id;
+    kxst::finishStyle(style, name, styleTypeString(type), 1);
+    return style;
+  });
 }
 
 ZcDbObjectId KxNtStyleManager::createDefault(KxNt::StyleType type, const CString& name, ZcDbDatabase* db) {
@@ -343,19 +331,11 @@ ZcDbObjectId KxNtStyleManager::createDefault(KxNt::StyleType type, const CString
 }
 
 ZcDbObjectId KxNtStyleManager::createDefaultNetworkObjectStyle(const CString& name, ZcDbDatabase* db) {
-  const ZcDbObjectId folderId = styleRoot(KxNt::kStyleNetworkObject, db);
-  KxDbTreeNode* folder = nullptr;
-  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (!folder->isKeyExist(name)) {
+  return kxst::newInFolder(styleRoot(KxNt::kStyleNetworkObject, db), name, db, [&] {
     auto* style = new KxDbNetworkStyle();
-    style->setName(name);
-    style->setTypeString(styleTypeString(KxNt::kStyleNetworkObject));
-    style->updateCreated(1);
-    id = kxst::enterInFolder(folder, name, style, db);
-  }
-  folder->close();
-  return id;
+    kxst::finishStyle(style, name, styleTypeString(KxNt::kStyleNetworkObject), 1);
+    return style;
+  });
 }
 
 void KxNtStyleManager::createAdditionalNetworkLabelStyles(ZcDbDatabase* db) {

@@ -160,5 +160,8 @@ protected:
 private:
   // What every kind maker does, for its kind.
   ZcDbObjectId makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  // A new default object of a kind, filled, named, typed and stamped (not
+  // in a database), owned by the caller; null for a kind that is no style.
+  KxDbStyleObject* newDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

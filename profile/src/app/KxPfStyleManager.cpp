@@ -154,6 +154,14 @@ int PfCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> kinds
   return kPfKinds.createNodes(parentId, kinds, false);
 }
 
+// A new settings object with the drawing's defaults, entered in the profile
+// node; null when it could not be made.
+ZcDbObjectId PfAddSettings(const ZcDbObjectId& profileId, ZcDbDatabase* db) {
+  auto* settings = new KxDbSettingsProfile();
+  settings->createDefault(db);
+  return kxst::enterInNode(profileId, CString(KxPfStyleManager::kNodeKey_Profile_Settings), settings, db);
+}
+
 }  // namespace
 
 void KxPfStyleManager::setDefaultStyleFunc(DefaultStyleFunc func) { g_pfDefaultStyleFunc = func; }
@@ -210,10 +218,9 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
     type = KxPf::kStyleViewObject;
   } else if (cls == KxDbProfileLabelSet::desc()) {
     type = KxPf::kStyleProfileLabelSet;
-  } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
-             obj->isKindOf(KxDbExpressionStorage::desc())) {
+  } else if (KxStStyleOwner where; kxst::styleOwnerIfKindOf(
+                 obj, {KxDbLabelStyle::desc(), KxDbTableStyle::desc(), KxDbExpressionStorage::desc()}, where)) {
     // The kind of the node that owns it, or of the object it is nested in.
-    const KxStStyleOwner where = kxst::styleOwner(obj->ownerId(), id);
     if (!where.nestedIn.isNull()) {
       obj->close();
       return styleType(where.nestedIn);
@@ -263,11 +270,9 @@ KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, 
     default: return nullptr;
   }
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
   // Label sizes are drawing units: the output scale does not apply.
   style->layout().useScale().setValue(0);
-  style->updateCreated(1);
+  kxst::finishStyle(style, name, styleTypeString(type), 1);
   return style;
 }
 
@@ -277,9 +282,7 @@ KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, 
                           : type == KxPf::kStyleProfileTableElevation ? createDefaultTableStyleElevation(name)
                                                                       : createDefaultTableStyleStationData(name);
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
-  style->updateCreated(1);
+  kxst::finishStyle(style, name, styleTypeString(type), 1);
   return style;
 }
 
@@ -362,15 +365,17 @@ ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleProfile(const CS
   return makeDefault(KxPf::kStyleViewBandProfile, name, db);
 }
 
-ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  if (nodeId.isNull()) return ZcDbObjectId::kNull;
-  // Label nodes and the elevation and station data table nodes carry one
-  // expression storage, whether or not a style is made here.
-  if (PfIsLabelKind(type) || type == KxPf::kStyleProfileTableElevation || type == KxPf::kStyleProfileTableStationData)
-    ensureExpressionStorage(nodeId);
-  // An existing entry of the name is never replaced.
-  if (kxst::treeHasKey(nodeId, name)) return ZcDbObjectId::kNull;
+namespace {
+
+// The standard label set labels PVIs and tangents with the drawing's
+// standard styles; it looks them up in the drawing it now belongs to.
+void PfLabelSetAdded(ZcDbObject* object) {
+  if (auto* labelSet = KxDbProfileLabelSet::cast(object); labelSet != nullptr) labelSet->createDefault();
+}
+
+}  // namespace
+
+KxDbStyleObject* KxPfStyleManager::newDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxPf::kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
@@ -386,7 +391,7 @@ ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& 
     default:
       if (PfIsLabelKind(type)) style.reset(createDefaultLabelStyle(type, name));
       else if (PfIsTableKind(type)) style.reset(createDefaultTableStyle(type, name));
-      else return ZcDbObjectId::kNull;
+      else return nullptr;
   }
   // The band set gets its vertical-geometry band, the vertical-geometry
   // band style the design-profile texts, the other band styles their own
@@ -397,23 +402,18 @@ ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& 
   // Label and table styles come named, typed and stamped.
   if (g_pfDefaultStyleFunc != nullptr && !PfIsLabelKind(type) && !PfIsTableKind(type))
     g_pfDefaultStyleFunc(type, name, style.get(), db);
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
-  style->updateCreated(1);
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
-    node->close();
-    return ZcDbObjectId::kNull;
-  }
-  // The standard label set labels PVIs and tangents with the drawing's
-  // standard styles; it looks them up in the drawing it now belongs to.
-  if (auto* labelSet = KxDbProfileLabelSet::cast(style.get()); labelSet != nullptr) labelSet->createDefault();
-  style.release()->close();
-  node->setAt(name, id, true);
-  node->close();
-  return id;
+  kxst::finishStyle(style.get(), name, styleTypeString(type), 1);
+  return style.release();
+}
+
+ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  if (nodeId.isNull()) return ZcDbObjectId::kNull;
+  // Label nodes and the elevation and station data table nodes carry one
+  // expression storage, whether or not a style is made here.
+  if (PfIsLabelKind(type) || type == KxPf::kStyleProfileTableElevation || type == KxPf::kStyleProfileTableStationData)
+    ensureExpressionStorage(nodeId);
+  return kxst::newInFolder(nodeId, name, db, [&] { return newDefault(type, name, db); }, &PfLabelSetAdded);
 }
 
 ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeId) {
@@ -430,13 +430,7 @@ void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatab
 }
 
 ZcDbObjectId KxPfStyleManager::styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const {
-  KxDbSettingsProfile* settingsObject = nullptr;
-  const ZcDbObjectId settingsId = settings(db);
-  if (settingsId.isNull() || zcdbOpenObject(settingsObject, settingsId, ZcDb::kForRead) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = settingsObject->styleId(type);
-  settingsObject->close();
-  return id;
+  return kxst::settingsStyleId<KxDbSettingsProfile>(settings(db), type);
 }
 
 int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
@@ -470,17 +464,9 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
     return 0;
   }
 
-  KxDbTreeNode* module = nullptr;
-  if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  if (module->isKeyExist(CString(kNodeKey_Profile_Root))) {
-    // The tree exists: it is brought up to date.
-    module->close();
-    return fixDatabaseOldStyles(db, profileRoot(db));
-  }
-  module->create(CString(kNodeKey_Profile_Root), CString(L"Профиль"), 0, 0, -1);
-  if (!module->isKeyExist(CString(kNodeKey_View_Root)))
-    module->create(CString(kNodeKey_View_Root), CString(L"Окно профиля"), 0, 0, -1);
-  module->close();
+  // An existing tree is brought up to date.
+  if (kxst::treeHasKey(moduleId, kNodeKey_Profile_Root)) return fixDatabaseOldStyles(db, profileRoot(db));
+  if (!kPfKinds.createNodes(moduleId, {KxPf::kStyleProfileRoot, KxPf::kStyleViewRoot}, true)) return 0;
 
   const CString standard(s_strNameStandard);
   if (!PfCreateNodes(profileRoot(db), {20, 30, 40, 50})) return 0;
@@ -526,38 +512,12 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
 
   // The settings object.
   const ZcDbObjectId profileId = profileRoot(db);
-  if (kxst::treeEntry(profileId, kNodeKey_Profile_Settings).isNull()) {
-    auto settingsObject = std::make_unique<KxDbSettingsProfile>();
-    settingsObject->createDefault(db);
-    ZcDbObjectId id;
-    if (db->addZcDbObject(id, settingsObject.get()) != Zcad::eOk) return 0;
-    settingsObject.release()->close();
-    KxDbTreeNode* node = nullptr;
-    if (zcdbOpenObject(node, profileId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-    node->setAt(CString(kNodeKey_Profile_Settings), id, true);
-    node->close();
-  }
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, profileId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  node->setData(kCurrentStyleVersion);
-  node->close();
-  return 1;
+  if (kxst::treeEntry(profileId, kNodeKey_Profile_Settings).isNull() && PfAddSettings(profileId, db).isNull())
+    return 0;
+  return kxst::setTreeData(profileId, kCurrentStyleVersion) ? 1 : 0;
 }
 
 // --- older drawings ---
-
-namespace {
-
-// The entries of a node (null when it cannot be opened).
-bool PfNodeEntries(const ZcDbObjectId& nodeId, ZcDbObjectIdArray& ids) {
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return false;
-  node->getObjectArray(ids);
-  node->close();
-  return true;
-}
-
-}  // namespace
 
 int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRootId) {
   KxDbTreeNode* node = nullptr;
@@ -573,7 +533,7 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   const auto entries = [&](KxPf::StyleType type, ZcDbObjectIdArray& ids) {
     const ZcDbObjectId nodeId = styleRoot(type, db);
     if (nodeId.isNull()) return false;
-    if (!PfNodeEntries(nodeId, ids)) {
+    if (!kxst::treeEntries(nodeId, ids)) {
       complete = false;
       return false;
     }
@@ -644,31 +604,13 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   }
   if (version < kCurrentStyleVersion) {
     // The table nodes and their standard styles.
-    if (zcdbOpenObject(node, profileRootId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-    if (!node->isKeyExist(CString(nodeKey(KxPf::kStyleProfileTableFolder))))
-      node->create(CString(nodeKey(KxPf::kStyleProfileTableFolder)), CString(L"Стили ведомостей"), 0, 0, -1);
-    node->close();
-    KxDbTreeNode* tables = nullptr;
-    if (zcdbOpenObject(tables, styleRoot(KxPf::kStyleProfileTableFolder, db), ZcDb::kForWrite) != Zcad::eOk) return 0;
-    for (int t : {42, 41, 43}) {
-      const KxStStyleKind* kind = kPfKinds.find(t);
-      if (!tables->isKeyExist(CString(kind->key))) tables->create(CString(kind->key), CString(kind->caption), 0, 1, -1);
-    }
-    tables->close();
+    if (!kPfKinds.createNodes(profileRootId, {KxPf::kStyleProfileTableFolder}, true)) return 0;
+    if (!kPfKinds.createNodes(styleRoot(KxPf::kStyleProfileTableFolder, db), {42, 41, 43}, true)) return 0;
     for (int t : {42, 41, 43}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   }
   // The settings object, made or brought up to date.
   if (settingsId.isNull()) {
-    auto settingsObject = std::make_unique<KxDbSettingsProfile>();
-    settingsObject->createDefault(db);
-    ZcDbObjectId id;
-    if (db->addZcDbObject(id, settingsObject.get()) == Zcad::eOk) {
-      settingsObject.release()->close();
-      if (zcdbOpenObject(node, profileRootId, ZcDb::kForWrite) == Zcad::eOk) {
-        node->setAt(CString(kNodeKey_Profile_Settings), id, true);
-        node->close();
-      }
-    }
+    PfAddSettings(profileRootId, db);
   } else {
     KxDbSettingsProfile* settingsObject = nullptr;
     if (zcdbOpenObject(settingsObject, settingsId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -677,8 +619,5 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     }
   }
   if (!complete) return 0;
-  if (zcdbOpenObject(node, profileRootId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  node->setData(kCurrentStyleVersion);
-  node->close();
-  return 1;
+  return kxst::setTreeData(profileRootId, kCurrentStyleVersion) ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <KxDbSampleLine.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStObjectTree.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <toolkit/KxUtDatabase.h>
@@ -338,34 +339,27 @@ ZcDbObjectId KxCrObjectManager::kxdbAppendSurfaceDescription(KxDbCorridorSurface
 // --- settings questions ---
 
 CString KxCrObjectManager::objectLayer(KxCr::ObjectType type, ZcDbDatabase*) const {
-  KxDbSettingsCorridor* settings = ComOpenSettings();
   // A drawing without an openable settings object answers no layer (the
   // current one is used) instead of stopping the host, which would lose the
   // user's unsaved work.
-  if (settings == nullptr) return CString();
-  const CString layer = settings->layerName(type);
-  settings->close();
-  return layer;
+  return kxst::readSettings(ComOpenSettings(), CString(),
+                            [type](KxDbSettingsCorridor* s) { return s->layerName(type); });
 }
 
 int KxCrObjectManager::objectShowTooltip(KxCr::ObjectType type, ZcDbDatabase*) const {
-  KxDbSettingsCorridor* settings = ComOpenSettings();
-  if (settings == nullptr) return 0;
-  int show = 0;
-  if (type == KxCr::kObjectSubassembly) show = settings->showSubassemblyTooltip();
-  else if (type == KxCr::kObjectRedSection) show = settings->showRedSectionTooltip();
-  settings->close();
-  return show;
+  return kxst::readSettings(ComOpenSettings(), 0, [type](KxDbSettingsCorridor* s) {
+    if (type == KxCr::kObjectSubassembly) return s->showSubassemblyTooltip();
+    if (type == KxCr::kObjectRedSection) return s->showRedSectionTooltip();
+    return 0;
+  });
 }
 
 int KxCrObjectManager::objectMaxTooltipStrings(KxCr::ObjectType type, ZcDbDatabase*) const {
-  KxDbSettingsCorridor* settings = ComOpenSettings();
-  if (settings == nullptr) return 2;
-  int lines = 2;
-  if (type == KxCr::kObjectSubassembly) lines = settings->numMaxSubassemblyStrings();
-  else if (type == KxCr::kObjectRedSection) lines = settings->numMaxRedSectionStrings();
-  settings->close();
-  return lines;
+  return kxst::readSettings(ComOpenSettings(), 2, [type](KxDbSettingsCorridor* s) {
+    if (type == KxCr::kObjectSubassembly) return s->numMaxSubassemblyStrings();
+    if (type == KxCr::kObjectRedSection) return s->numMaxRedSectionStrings();
+    return 2;
+  });
 }
 
 CString KxCrObjectManager::formatSurfaceName(const KxRsCorridorSurfaceDescription* desc) const {

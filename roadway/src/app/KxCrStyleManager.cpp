@@ -189,13 +189,8 @@ KxDbLabelStyle* KxCrStyleManager::createDefaultLabelStyle(KxCr::StyleType type, 
 }
 
 ZcDbObjectId KxCrStyleManager::createDefault(KxCr::StyleType type, const CString& name, ZcDbDatabase* db) {
-  const ZcDbObjectId nodeId = styleRoot(type, db);
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  if (node->isKeyExist(name)) {
-    node->close();
-    return ZcDbObjectId::kNull;
-  }
+  KxDbTreeNode* node = kxst::openFolderForNew(styleRoot(type, db), name, db);
+  if (node == nullptr) return ZcDbObjectId::kNull;
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxCr::kStyleSet: {
@@ -218,10 +213,8 @@ ZcDbObjectId KxCrStyleManager::createDefault(KxCr::StyleType type, const CString
       node->close();
       return ZcDbObjectId::kNull;
   }
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
   // Stamped as made by the drawing's user, not as the product's default.
-  style->updateCreated(0);
+  kxst::finishStyle(style.get(), name, styleTypeString(type), 0);
   const ZcDbObjectId id = kxst::enterInFolder(node, name, style.release(), db);
   node->close();
   return id;

@@ -368,12 +368,8 @@ KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CStrin
 ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDbDatabase* db) {
   const NodeInfo* kind = nodeOf(type);
   if (kind == nullptr || kind->typeString == nullptr || db == nullptr) return ZcDbObjectId::kNull;
-  KxDbTreeNode* folder = nullptr;
-  if (zcdbOpenObject(folder, styleRoot(type, db), ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  if (folder->isKeyExist(name)) {
-    folder->close();
-    return ZcDbObjectId::kNull;
-  }
+  KxDbTreeNode* folder = kxst::openFolderForNew(styleRoot(type, db), name, db);
+  if (folder == nullptr) return ZcDbObjectId::kNull;
   KxDbStyleObject* style = GoNewStyle(type);
   if (style == nullptr) {
     folder->close();

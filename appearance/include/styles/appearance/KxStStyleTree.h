@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+class KxDbStyleObject;
+class ZcRxClass;
 class KxDbTreeNode;
 class ZcDbDatabase;
 
@@ -92,18 +94,75 @@ ZcDbObjectId treeEntry(const ZcDbObjectId& nodeId, const CString& key);
 // Whether the tree node holds an entry under `key` (without case); false
 // when it does not open.
 bool treeHasKey(const ZcDbObjectId& nodeId, const CString& key);
+// The entries of the tree node `nodeId` in `ids` (what it held replaced),
+// sorted by key with `sort`; false, `ids` left as it was, when the node is
+// missing or does not open.
+bool treeEntries(const ZcDbObjectId& nodeId, ZcDbObjectIdArray& ids, int sort = 0);
 // The expression storage of a tree node; null when the node does not open.
 ZcDbObjectId treeExpressionStorage(const ZcDbObjectId& nodeId);
 // Where the object `selfId` whose owner is `ownerId` is kept: in a folder
 // (the owner is a tree node) or nested in another object; neither when the
 // owner is null, is the object itself or does not open.
 KxStStyleOwner styleOwner(const ZcDbObjectId& ownerId, const ZcDbObjectId& selfId);
+// Whether `obj` (open) is of one of `classes` or of a class derived from
+// one: the objects whose kind is that of the folder or the object keeping
+// them. When it is, `where` tells where it is kept (see styleOwner).
+bool styleOwnerIfKindOf(const ZcDbObject* obj, std::initializer_list<const ZcRxClass*> classes,
+                        KxStStyleOwner& where);
+
+// Called on a new object of the tree once the drawing holds it, before it
+// is closed: for contents that look up the drawing the object belongs to.
+using AddedFunc = void (*)(ZcDbObject* object);
 
 // Adds a new object of the tree (a style, a set) to the drawing and enters
 // it in the folder (open for write) as an owned entry under `name`; the
 // object is closed. A null object gives the null id; one the drawing refuses
-// is deleted and gives the null id, the folder left as it was.
-ZcDbObjectId enterInFolder(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db);
+// is deleted and gives the null id, the folder left as it was. `added`, when
+// given, runs on the object between its adding and its closing.
+ZcDbObjectId enterInFolder(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db,
+                           AddedFunc added = nullptr);
+// The same in the node `nodeId`, opened for write here and closed again; a
+// node that is missing or does not open deletes the object and gives the
+// null id.
+ZcDbObjectId enterInNode(const ZcDbObjectId& nodeId, const CString& name, ZcDbObject* object, ZcDbDatabase* db);
+
+// The folder `folderId` opened for write to take a new entry under `name`;
+// null (nothing left open) without a drawing, when the folder is missing or
+// does not open, or when it holds the name already (keys compare without
+// case: an existing entry is never replaced).
+KxDbTreeNode* openFolderForNew(const ZcDbObjectId& folderId, const CString& name, ZcDbDatabase* db);
+// Enters the object in the folder as enterInFolder does, then closes the
+// folder.
+ZcDbObjectId enterAndClose(KxDbTreeNode* folder, const CString& name, ZcDbObject* object, ZcDbDatabase* db,
+                           AddedFunc added = nullptr);
+// The object `make()` returns entered in the folder `folderId` under `name`:
+// `make` runs only when openFolderForNew gives the folder, while it is open.
+// Null when nothing was entered.
+template <class Make>
+ZcDbObjectId newInFolder(const ZcDbObjectId& folderId, const CString& name, ZcDbDatabase* db, Make make,
+                         AddedFunc added = nullptr) {
+  KxDbTreeNode* folder = openFolderForNew(folderId, name, db);
+  if (folder == nullptr) return ZcDbObjectId::kNull;
+  return enterAndClose(folder, name, make(), db, added);
+}
+
+// Names a new style, gives it the caption of its kind and stamps it as made
+// by the product (`created` 1) or by the drawing's user (0).
+void finishStyle(KxDbStyleObject* style, const CString& name, const CString& typeString, int created);
+
+// Writes the data of a tree node (a module's style version); false when the
+// node is missing or does not open.
+bool setTreeData(const ZcDbObjectId& nodeId, long data);
+
+// What `read` answers of a module's settings object `opened` (open; closed
+// here), or `fallback` when it is null (the settings did not open).
+template <class Settings, class T, class Read>
+T readSettings(Settings* opened, T fallback, Read read) {
+  if (opened == nullptr) return fallback;
+  const T value = read(opened);
+  opened->close();
+  return value;
+}
 
 // The drawing's default style of a kind as the module's settings object
 // (class `Settings`, with `styleId(type)`) names it; null when the settings
