@@ -16,8 +16,10 @@
 #include <primitives/KxObServices.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -91,10 +93,47 @@ Slope2dBox Slope2dBoxOf(const Slope2dElement& e, int index) {
   return b;
 }
 
+// Working vectors of the crossing tests and the crest index, kept from one
+// computation to the next (emptied, not freed): a large slope then writes
+// into pages an earlier one faulted in instead of fresh ones from the
+// system on every computation, where a first touch of a page costs far more
+// than the elements written to it. One user at a time holds them; another
+// (nested, or on another thread) works in vectors of its own.
+struct Slope2dWork {
+  std::vector<Slope2dElement> first, second;
+  std::vector<Slope2dBox> firstBoxes, secondBoxes;
+  std::vector<int> index;
+};
+
+std::atomic<bool> slope2dWorkHeld{false};
+
+Slope2dWork& Slope2dSharedWork() {
+  static Slope2dWork work;
+  return work;
+}
+
+class Slope2dWorkUse {
+public:
+  Slope2dWorkUse() : m_shared(!slope2dWorkHeld.exchange(true)) {
+    if (!m_shared) m_own = std::make_unique<Slope2dWork>();
+  }
+  ~Slope2dWorkUse() {
+    if (m_shared) slope2dWorkHeld.store(false);
+  }
+  Slope2dWorkUse(const Slope2dWorkUse&) = delete;
+  Slope2dWorkUse& operator=(const Slope2dWorkUse&) = delete;
+  Slope2dWork& work() { return m_shared ? Slope2dSharedWork() : *m_own; }
+
+private:
+  bool m_shared;
+  std::unique_ptr<Slope2dWork> m_own;
+};
+
 // Calls test(i, j) for every pair of an element of `a` and one of `b` whose
-// boxes meet, until it answers true; true then.
+// boxes meet, until it answers true; true then. Sorts both by their left
+// sides (they may be the same vector).
 template <class Test>
-bool Slope2dSweepPairs(std::vector<Slope2dBox> a, std::vector<Slope2dBox> b, Test test) {
+bool Slope2dSweepPairs(std::vector<Slope2dBox>& a, std::vector<Slope2dBox>& b, Test test) {
   auto byX = [](const Slope2dBox& l, const Slope2dBox& r) { return l.x0 < r.x0; };
   std::sort(a.begin(), a.end(), byX);
   std::sort(b.begin(), b.end(), byX);
@@ -145,7 +184,10 @@ bool Slope2dTangentAt(const Slope2dElement& e, const ZcGePoint3d& p, ZcGeVector3
 // segment index plus the fraction along it.
 class Slope2dCrestIndex {
 public:
-  explicit Slope2dCrestIndex(const ZcDbPolyline& crest) {
+  explicit Slope2dCrestIndex(const ZcDbPolyline& crest)
+      : m_elements(m_use.work().first), m_index(m_use.work().index) {
+    m_elements.clear();
+    m_index.clear();
     const unsigned n = crest.numVerts();
     for (unsigned i = 0; i + 1 < n; ++i) {
       Slope2dElement e = Slope2dElementAt(crest, i);
@@ -221,8 +263,9 @@ private:
   int cellY(double y) const { return static_cast<int>(std::floor((y - m_y0) / m_cell)); }
   static std::int64_t key(int ix, int iy) { return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy); }
 
-  std::vector<Slope2dElement> m_elements;
-  std::vector<int> m_index;
+  Slope2dWorkUse m_use;
+  std::vector<Slope2dElement>& m_elements;
+  std::vector<int>& m_index;
   std::unordered_map<std::int64_t, std::vector<int>> m_cells;
   double m_x0 = 0, m_y0 = 0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
@@ -234,12 +277,15 @@ private:
 bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
   const unsigned n = p.numVerts();
   if (n <= 3) return false;
-  std::vector<Slope2dElement> elements(n - 1);
+  Slope2dWorkUse use;
+  std::vector<Slope2dElement>& elements = use.work().first;
+  elements.resize(n - 1);
   for (unsigned i = 0; i + 1 < n; ++i) {
     elements[i] = Slope2dElementAt(p, i);
     if (elements[i].kind >= 0 && elements[i].length() < kSlope2dTiny) elements[i].kind = -1;
   }
-  std::vector<Slope2dBox> boxes;
+  std::vector<Slope2dBox>& boxes = use.work().firstBoxes;
+  boxes.clear();
   for (unsigned i = 0; i + 1 < n; ++i)
     if (elements[i].kind >= 0) boxes.push_back(Slope2dBoxOf(elements[i], static_cast<int>(i)));
   // Every pair i < j once; the later element's end points are excused.
@@ -253,8 +299,12 @@ bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
 
 bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
   const unsigned nc = crest.numVerts(), nt = toe.numVerts();
-  std::vector<Slope2dElement> crestElements, toeElements;
-  std::vector<Slope2dBox> crestBoxes, toeBoxes;
+  Slope2dWorkUse use;
+  std::vector<Slope2dElement>& crestElements = use.work().first;
+  std::vector<Slope2dElement>& toeElements = use.work().second;
+  std::vector<Slope2dBox>& crestBoxes = use.work().firstBoxes;
+  std::vector<Slope2dBox>& toeBoxes = use.work().secondBoxes;
+  crestElements.clear(), toeElements.clear(), crestBoxes.clear(), toeBoxes.clear();
   crestElements.reserve(nc), toeElements.reserve(nt), crestBoxes.reserve(nc), toeBoxes.reserve(nt);
   for (unsigned i = 0; i + 1 < nc; ++i) {
     crestElements.push_back(Slope2dElementAt(crest, i));
