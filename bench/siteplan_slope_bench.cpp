@@ -9,8 +9,13 @@
 // large call that maps fresh pages every time grows faster than its work:
 // the slope keeps its working memory from one call to the next (the slope
 // routines' buffers and the crossing tests' elements) and sizes its outlines
-// at once, so that a call of 10,000 vertices faults in a few dozen fresh
-// pages, about as few per point as a small one.
+// at once, so that a call of 10,000 vertices faults in about a hundred fresh
+// pages by the mathematics (mostly the outlines it hands over; 0.1 a call at
+// 1,000) and none by vertex rays, and both
+// families step from 1,000 to 10,000 vertices with an exponent of about 0.93
+// (mathematics) and 0.97 to 1.02 (geometry); working buffers given up after
+// every call fault in 1,300 to 2,400 pages a call at 10,000 and step at 1.03
+// to 1.12 and 1.28 to 1.33 on the same machine.
 #include <KxDbSlope2d.h>
 
 #include <db/Database.h>
