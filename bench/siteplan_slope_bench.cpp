@@ -3,12 +3,27 @@
 // border crossing tests on borders of the same sizes. The band is a gentle
 // wave 8 units wide with one vertex per unit of length, so the stroke count
 // grows with the vertex count.
+//
+// The "faults" counter gives the page faults per call. On this machine a
+// first touch of a page costs far more than the points written to it, so a
+// large call that maps fresh pages every time grows faster than its work:
+// the slope keeps its working memory from one call to the next (the slope
+// routines' buffers and the crossing tests' elements) and sizes its outlines
+// at once, so that a call of 10,000 vertices faults in about a hundred fresh
+// pages by the mathematics (mostly the outlines it hands over; 0.1 a call at
+// 1,000) and none by vertex rays, and both
+// families step from 1,000 to 10,000 vertices with an exponent of about 0.93
+// (mathematics) and 0.97 to 1.02 (geometry); working buffers given up after
+// every call fault in 1,300 to 2,400 pages a call at 10,000 and step at 1.03
+// to 1.12 and 1.28 to 1.33 on the same machine.
 #include <KxDbSlope2d.h>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -45,11 +60,18 @@ void SlopeBenchStrokes(benchmark::State& state, KxDbSlope2d::BuildMethod method)
   slope.setLengthLong(100.0);
   slope.setLengthShort(3.0);
   int strokes = 0;
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
     slope.calculateModelShade();
     strokes = slope.modelShade().longStrokes.length() + slope.modelShade().shortStrokes.length();
     benchmark::DoNotOptimize(strokes);
   }
+  getrusage(RUSAGE_SELF, &after);
+  // Pages touched for the first time per call: each costs far more than the
+  // work of the points written to it.
+  state.counters["faults"] =
+      benchmark::Counter(static_cast<double>(after.ru_minflt - before.ru_minflt), benchmark::Counter::kAvgIterations);
   state.counters["strokes"] = strokes;
   state.counters["calculated"] = slope.modelShade().calculated;
   state.SetComplexityN(strokes);

@@ -26,6 +26,9 @@ double dist(SlopeStrokesPt a, SlopeStrokesPt b) { return std::hypot(b.x - a.x, b
 // a non-finite value.
 bool expandEdge(const double* v, int count, std::vector<SlopeStrokesPt>& out) {
   out.clear();
+  int bulged = 0;
+  for (int i = 0; i + 1 < count; ++i) bulged += v[3 * i + 2] != 0.0;
+  out.reserve(static_cast<size_t>(count) + static_cast<size_t>(bulged) * (kArcChords - 1));
   for (int i = 0; i < count; ++i) {
     const double x = v[3 * i], y = v[3 * i + 1], bulge = v[3 * i + 2];
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(bulge)) return false;
@@ -62,6 +65,7 @@ using Seg = kxslope::RaySeg;
 
 std::vector<Seg> segmentsOf(const std::vector<SlopeStrokesPt>& e) {
   std::vector<Seg> s;
+  if (!e.empty()) s.reserve(e.size() - 1);
   for (size_t i = 1; i < e.size(); ++i) s.push_back({e[i - 1], e[i]});
   return s;
 }
@@ -161,6 +165,7 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
   auto edge = [&](int from, int to, std::vector<SlopeStrokesPt>& e) {
     e.clear();
     if (from < 1 || to > n || to - from < 1) return false;
+    e.reserve(static_cast<size_t>(to - from) + 1);
     for (int i = from; i <= to; ++i) {
       const double* p = points + static_cast<long>(i - 1) * per;
       const SlopeStrokesPt q{p[*xPlace - 1], p[*yPlace - 1]};
@@ -178,7 +183,9 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
 
   const std::vector<Seg> baseSegs = segmentsOf(base);
   const std::vector<Seg> otherSegs = segmentsOf(other);
-  std::vector<Seg> blockers = baseSegs;
+  std::vector<Seg> blockers;
+  blockers.reserve(baseSegs.size() + 2);
+  blockers.assign(baseSegs.begin(), baseSegs.end());
   if (!ring) {
     blockers.push_back({crest.front(), toe.front()});
     blockers.push_back({crest.back(), toe.back()});

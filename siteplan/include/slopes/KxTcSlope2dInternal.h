@@ -1,11 +1,18 @@
 // Pieces of the slope computation shared by its sources and tests.
 #pragma once
 
+#include <rx/ZcArray.h>
+
 class ZcDbPolyline;
 
 // Repairs of a fill outline: collinear inner vertices go, and a ring whose
 // start lies between its neighbours is re-closed at its second vertex.
 void kxtcSlope2dCleanOutline(ZcDbPolyline& pl);
+
+// Repairs each outline of the slope routines (owned polylines) and moves
+// those of two vertices or more to the fills, deleting the rest; the list
+// ends empty.
+void kxtcSlope2dKeepOutlines(ZcArray<void*>& outlines, ZcArray<ZcDbPolyline*>& fills);
 
 // The arguments of the slope mathematics for a slope's properties: the
 // stroke-pattern code and each stroke length with its method (0 absolute,

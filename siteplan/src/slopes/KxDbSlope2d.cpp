@@ -104,6 +104,16 @@ void kxtcSlope2dCleanOutline(ZcDbPolyline& pl) {
   }
 }
 
+void kxtcSlope2dKeepOutlines(ZcArray<void*>& outlines, ZcArray<ZcDbPolyline*>& fills) {
+  for (int i = 0; i < outlines.length(); ++i) {
+    auto* pl = static_cast<ZcDbPolyline*>(outlines[i]);
+    kxtcSlope2dCleanOutline(*pl);
+    if (pl->numVerts() > 1) fills.append(pl);
+    else delete pl;
+  }
+  outlines.setLogicalLength(0);
+}
+
 // --- ModelShade ---
 
 KxDbSlope2d::ModelShade::ModelShade() : longStrokes(0, 8), shortStrokes(0, 8), dots(0, 8), fillOutlines(0, 8) {}

@@ -16,8 +16,10 @@
 #include <primitives/KxObServices.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -91,10 +93,47 @@ Slope2dBox Slope2dBoxOf(const Slope2dElement& e, int index) {
   return b;
 }
 
+// Working vectors of the crossing tests and the crest index, kept from one
+// computation to the next (emptied, not freed): a large slope then writes
+// into pages an earlier one faulted in instead of fresh ones from the
+// system on every computation, where a first touch of a page costs far more
+// than the elements written to it. One user at a time holds them; another
+// (nested, or on another thread) works in vectors of its own.
+struct Slope2dWork {
+  std::vector<Slope2dElement> first, second;
+  std::vector<Slope2dBox> firstBoxes, secondBoxes;
+  std::vector<int> index;
+};
+
+std::atomic<bool> slope2dWorkHeld{false};
+
+Slope2dWork& Slope2dSharedWork() {
+  static Slope2dWork work;
+  return work;
+}
+
+class Slope2dWorkUse {
+public:
+  Slope2dWorkUse() : m_shared(!slope2dWorkHeld.exchange(true)) {
+    if (!m_shared) m_own = std::make_unique<Slope2dWork>();
+  }
+  ~Slope2dWorkUse() {
+    if (m_shared) slope2dWorkHeld.store(false);
+  }
+  Slope2dWorkUse(const Slope2dWorkUse&) = delete;
+  Slope2dWorkUse& operator=(const Slope2dWorkUse&) = delete;
+  Slope2dWork& work() { return m_shared ? Slope2dSharedWork() : *m_own; }
+
+private:
+  bool m_shared;
+  std::unique_ptr<Slope2dWork> m_own;
+};
+
 // Calls test(i, j) for every pair of an element of `a` and one of `b` whose
-// boxes meet, until it answers true; true then.
+// boxes meet, until it answers true; true then. Sorts both by their left
+// sides (they may be the same vector).
 template <class Test>
-bool Slope2dSweepPairs(std::vector<Slope2dBox> a, std::vector<Slope2dBox> b, Test test) {
+bool Slope2dSweepPairs(std::vector<Slope2dBox>& a, std::vector<Slope2dBox>& b, Test test) {
   auto byX = [](const Slope2dBox& l, const Slope2dBox& r) { return l.x0 < r.x0; };
   std::sort(a.begin(), a.end(), byX);
   std::sort(b.begin(), b.end(), byX);
@@ -145,7 +184,10 @@ bool Slope2dTangentAt(const Slope2dElement& e, const ZcGePoint3d& p, ZcGeVector3
 // segment index plus the fraction along it.
 class Slope2dCrestIndex {
 public:
-  explicit Slope2dCrestIndex(const ZcDbPolyline& crest) {
+  explicit Slope2dCrestIndex(const ZcDbPolyline& crest)
+      : m_elements(m_use.work().first), m_index(m_use.work().index) {
+    m_elements.clear();
+    m_index.clear();
     const unsigned n = crest.numVerts();
     for (unsigned i = 0; i + 1 < n; ++i) {
       Slope2dElement e = Slope2dElementAt(crest, i);
@@ -221,8 +263,9 @@ private:
   int cellY(double y) const { return static_cast<int>(std::floor((y - m_y0) / m_cell)); }
   static std::int64_t key(int ix, int iy) { return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy); }
 
-  std::vector<Slope2dElement> m_elements;
-  std::vector<int> m_index;
+  Slope2dWorkUse m_use;
+  std::vector<Slope2dElement>& m_elements;
+  std::vector<int>& m_index;
   std::unordered_map<std::int64_t, std::vector<int>> m_cells;
   double m_x0 = 0, m_y0 = 0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
@@ -234,12 +277,15 @@ private:
 bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
   const unsigned n = p.numVerts();
   if (n <= 3) return false;
-  std::vector<Slope2dElement> elements(n - 1);
+  Slope2dWorkUse use;
+  std::vector<Slope2dElement>& elements = use.work().first;
+  elements.resize(n - 1);
   for (unsigned i = 0; i + 1 < n; ++i) {
     elements[i] = Slope2dElementAt(p, i);
     if (elements[i].kind >= 0 && elements[i].length() < kSlope2dTiny) elements[i].kind = -1;
   }
-  std::vector<Slope2dBox> boxes;
+  std::vector<Slope2dBox>& boxes = use.work().firstBoxes;
+  boxes.clear();
   for (unsigned i = 0; i + 1 < n; ++i)
     if (elements[i].kind >= 0) boxes.push_back(Slope2dBoxOf(elements[i], static_cast<int>(i)));
   // Every pair i < j once; the later element's end points are excused.
@@ -253,8 +299,12 @@ bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
 
 bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
   const unsigned nc = crest.numVerts(), nt = toe.numVerts();
-  std::vector<Slope2dElement> crestElements, toeElements;
-  std::vector<Slope2dBox> crestBoxes, toeBoxes;
+  Slope2dWorkUse use;
+  std::vector<Slope2dElement>& crestElements = use.work().first;
+  std::vector<Slope2dElement>& toeElements = use.work().second;
+  std::vector<Slope2dBox>& crestBoxes = use.work().firstBoxes;
+  std::vector<Slope2dBox>& toeBoxes = use.work().secondBoxes;
+  crestElements.clear(), toeElements.clear(), crestBoxes.clear(), toeBoxes.clear();
   crestElements.reserve(nc), toeElements.reserve(nt), crestBoxes.reserve(nc), toeBoxes.reserve(nt);
   for (unsigned i = 0; i + 1 < nc; ++i) {
     crestElements.push_back(Slope2dElementAt(crest, i));
@@ -490,6 +540,181 @@ void Slope2dFreeLines(ZcArray<void*>& lines) {
   lines.setLogicalLength(0);
 }
 
+// The message of a crossing that stops the computation: the crest crossing
+// the toe, or either crossing itself; null for none.
+const wchar_t* Slope2dCrossingMessage(const ZcDbPolyline& up, const ZcDbPolyline& down) {
+  if (KxDbSlope2d::IsCrossing(up, down)) return L"\nПересечение бровки и подошвы...";
+  if (KxDbSlope2d::IsSelfCrossing(up)) return L"\nСамопересечение бровки...";
+  if (KxDbSlope2d::IsSelfCrossing(down)) return L"\nСамопересечение подошвы...";
+  return nullptr;
+}
+
+// Every line runs from its far end to its crest-side end, whichever way
+// the slope mathematics gave it.
+void Slope2dRunFromFarEnd(const Slope2dCrestIndex& crestIndex, ZcArray<void*>& lines) {
+  for (int i = 0; i < lines.length(); ++i) {
+    auto* line = static_cast<ZcDbLine*>(lines[i]);
+    ZcGePoint3d near = line->startPoint(), far = line->endPoint();
+    Slope2dOrderByCrestDistance(crestIndex, near, far);
+    line->setStartPoint(far);
+    line->setEndPoint(near);
+  }
+}
+
+// The long lines in the order of the crest parameter of their crest-side
+// ends (lines at the same parameter keep their order).
+void Slope2dSortAlongCrest(const Slope2dCrestIndex& crestIndex, ZcArray<void*>& longLines) {
+  std::vector<Slope2dStrokeOrder> order;
+  for (int i = 0; i < longLines.length(); ++i) {
+    auto* line = static_cast<ZcDbLine*>(longLines[i]);
+    ZcGePoint3d cs, ce;
+    double ps = 0.0, pe = 0.0;
+    const double ds = crestIndex.closest(line->startPoint(), cs, ps) ? line->startPoint().distanceTo(cs) : 1e10;
+    const double de = crestIndex.closest(line->endPoint(), ce, pe) ? line->endPoint().distanceTo(ce) : 1e10;
+    order.push_back({i, ds < de ? ps : pe});
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Slope2dStrokeOrder& a, const Slope2dStrokeOrder& b) { return a.param < b.param; });
+  ZcArray<void*> sorted;
+  for (const Slope2dStrokeOrder& o : order) sorted.append(longLines[o.line]);
+  longLines = sorted;
+}
+
+// Vertex fans: runs of sorted long lines that start from one crest point,
+// each the indices of its lines. A run still open after the last pair is
+// not a fan.
+std::vector<std::vector<int>> Slope2dVertexFans(const Slope2dCrestIndex& crestIndex, const ZcArray<void*>& longLines) {
+  const int n = longLines.length();
+  std::vector<std::vector<int>> fans;
+  std::vector<int> run;
+  bool open = false;
+  for (int l = 1; l <= n - 2; ++l) {
+    auto* a = static_cast<ZcDbLine*>(longLines[l - 1]);
+    auto* b = static_cast<ZcDbLine*>(longLines[l]);
+    ZcGePoint3d a0 = a->startPoint(), a1 = a->endPoint(), b0 = b->startPoint(), b1 = b->endPoint();
+    Slope2dOrderByCrestDistance(crestIndex, a0, a1);
+    Slope2dOrderByCrestDistance(crestIndex, b0, b1);
+    if (a0.isEqualTo(b0)) {
+      if (!open) run.clear();
+      open = true;
+      run.push_back(l - 1);
+    } else if (open) {
+      run.push_back(l - 1);
+      fans.push_back(run);
+      open = false;
+    }
+  }
+  return fans;
+}
+
+// Deletes the lines of the fans that stand square to the crest element
+// leaving or arriving at their crest vertex.
+void Slope2dDropSquareFanLines(const Slope2dCrestIndex& crestIndex, const ZcDbPolyline& crestPl,
+                               const std::vector<std::vector<int>>& fans, ZcArray<void*>& longLines) {
+  std::vector<int> marked;
+  for (const std::vector<int>& fan : fans) {
+    for (int idx : fan) {
+      auto* line = static_cast<ZcDbLine*>(longLines[idx]);
+      ZcGePoint3d c = line->startPoint(), f = line->endPoint();
+      Slope2dOrderByCrestDistance(crestIndex, c, f);
+      const ZcGeVector3d s = f - c;
+      ZcGeVector3d leave, arrive;
+      const bool hasLeave = Slope2dVertexElementDirection(crestPl, c, true, leave);
+      const bool hasArrive = Slope2dVertexElementDirection(crestPl, c, false, arrive);
+      if ((hasLeave && s.isPerpendicularTo(leave)) || (hasArrive && s.isPerpendicularTo(arrive)))
+        marked.push_back(idx);
+    }
+  }
+  std::sort(marked.begin(), marked.end());
+  marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+    delete static_cast<ZcDbLine*>(longLines[*it]);
+    longLines.removeAt(*it);
+  }
+}
+
+// A long line (but the first) that ends on a crest vertex and is not of the
+// wanted length takes the wanted length square to the crest element leaving
+// that vertex, measured along itself, then ends on the toe where its line
+// meets it nearest the vertex.
+void Slope2dSquareLinesAtVertices(const ZcDbPolyline& crestPl, const ZcDbPolyline& toePl, double want,
+                                  ZcArray<void*>& longLines) {
+  const Slope2dVertexLookup crestVertices(crestPl);
+  for (int i = 1; i < longLines.length(); ++i) {
+    auto* line = static_cast<ZcDbLine*>(longLines[i]);
+    const ZcGePoint3d e = line->endPoint();
+    const double d = line->startPoint().distanceTo(e);
+    if (std::fabs(d - want) <= kSlope2dTiny) continue;
+    const int vertex = crestVertices.find(ZcGePoint2d(e.x, e.y));
+    if (vertex < 0 || vertex + 1 >= static_cast<int>(crestPl.numVerts())) continue;
+    ZcGeVector3d t;
+    const ZcDbPolyline::SegType st = crestPl.segType(static_cast<unsigned>(vertex));
+    if (st == ZcDbPolyline::kLine) {
+      ZcGeLineSeg3d seg;
+      crestPl.getLineSegAt(static_cast<unsigned>(vertex), seg);
+      t = seg.direction();
+    } else if (st == ZcDbPolyline::kArc) {
+      ZcGeCircArc3d arc;
+      crestPl.getArcSegAt(static_cast<unsigned>(vertex), arc);
+      ZcGeLine3d tl;
+      if (!arc.tangent(arc.startPoint(), tl)) continue;
+      t = tl.direction();
+    } else {
+      continue;
+    }
+    ZcGeVector3d u = line->startPoint() - e;
+    u.z = 0.0;
+    if (u.isZeroLength()) continue;
+    u.normalize();
+    const double sinT = std::sin(u.angleTo(t));
+    // A line along the crest element has no square length: it stays.
+    if (std::fabs(sinT) < kSlope2dTiny) continue;
+    line->setStartPoint(e + u * (want / sinT));
+    ZcGePoint3dArray hits;
+    line->intersectWith(&toePl, ZcDb::kExtendArg, hits);
+    if (hits.length() > 0) {
+      int best = 0;
+      for (int h = 1; h < hits.length(); ++h)
+        if (hits[h].distanceTo(e) < hits[best].distanceTo(e)) best = h;
+      line->setStartPoint(ZcGePoint3d(hits[best].x, hits[best].y, 0.0));
+    }
+  }
+}
+
+// The short strokes of the slope type from the lines of the slope
+// mathematics: a reinforced slope's stop short of their toe-side end by the
+// dot gap and the dot stands there when the wanted length fits; a slope
+// without short strokes takes none.
+void Slope2dShortStrokesOf(KxDbSlope2d::ModelShade& ms, KxDbSlope2d::SlopeType type, double lengthShort, double k,
+                           double g, const ZcArray<void*>& shortLines) {
+  if (type == KxDbSlope2d::kReinforced) {
+    const double S = lengthShort * k;
+    for (int i = 0; i < shortLines.length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>(shortLines[i]);
+      const ZcGePoint3d a = line->endPoint(), b = line->startPoint();
+      const double d = a.distanceTo(b);
+      ZcGeVector3d u = b - a;
+      if (!u.isZeroLength()) u.normalize();
+      double r = S - g * k, requested = S;
+      if (lengthShort < 0) {
+        r = std::fabs(d - g);
+        requested = d;
+      }
+      if (requested > d) {
+        if (d > 0) ms.shortStrokes.append(new ZcGeLineSeg3d(a, a + u * std::min(r, d)));
+      } else {
+        ms.shortStrokes.append(new ZcGeLineSeg3d(a, a + u * r));
+        ms.dots.append(b);
+      }
+    }
+  } else if (type == KxDbSlope2d::kUnreinforced || type == KxDbSlope2d::kMiningBench) {
+    for (int i = 0; i < shortLines.length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>(shortLines[i]);
+      ms.shortStrokes.append(new ZcGeLineSeg3d(line->endPoint(), line->startPoint()));
+    }
+  }
+}
+
 }  // namespace
 
 void KxDbSlope2d::calculateModelShade() {
@@ -502,12 +727,7 @@ void KxDbSlope2d::calculateModelShade() {
   // A border still being drawn (fewer than two vertices) keeps the picture
   // of the last computation.
   if (m_upperBorder.numVerts() < 2 || m_bottomBorder.numVerts() < 2) return;
-  const ZcDbPolyline& up = *m_upperBorder.polyline();
-  const ZcDbPolyline& down = *m_bottomBorder.polyline();
-  const wchar_t* crossing = nullptr;
-  if (IsCrossing(up, down)) crossing = L"\nПересечение бровки и подошвы...";
-  else if (IsSelfCrossing(up)) crossing = L"\nСамопересечение бровки...";
-  else if (IsSelfCrossing(down)) crossing = L"\nСамопересечение подошвы...";
+  const wchar_t* crossing = Slope2dCrossingMessage(*m_upperBorder.polyline(), *m_bottomBorder.polyline());
   if (crossing != nullptr) {
     ms.calculated = 0;
     ms.crossingError = 1;
@@ -548,154 +768,21 @@ void KxDbSlope2d::calculateModelShade() {
   }
 
   const Slope2dCrestIndex crestIndex(*crestPl);
-  // Every line runs from its far end to its crest-side end, whichever way
-  // the slope mathematics gave it.
-  for (ZcArray<void*>* lines : {&longLines, &shortLines}) {
-    for (int i = 0; i < lines->length(); ++i) {
-      auto* line = static_cast<ZcDbLine*>((*lines)[i]);
-      ZcGePoint3d near = line->startPoint(), far = line->endPoint();
-      Slope2dOrderByCrestDistance(crestIndex, near, far);
-      line->setStartPoint(far);
-      line->setEndPoint(near);
-    }
-  }
-
-  // Vertex fans: several long lines from one crest vertex.
+  Slope2dRunFromFarEnd(crestIndex, longLines);
+  Slope2dRunFromFarEnd(crestIndex, shortLines);
+  // Several long lines from one crest vertex: those square to the crest
+  // go, and a line ending on a vertex takes the wanted length.
   if (m_lengthLong > 0 && crestPl->numVerts() > 1) {
-    std::vector<Slope2dStrokeOrder> order;
-    for (int i = 0; i < longLines.length(); ++i) {
-      auto* line = static_cast<ZcDbLine*>(longLines[i]);
-      ZcGePoint3d cs, ce;
-      double ps = 0.0, pe = 0.0;
-      const double ds = crestIndex.closest(line->startPoint(), cs, ps) ? line->startPoint().distanceTo(cs) : 1e10;
-      const double de = crestIndex.closest(line->endPoint(), ce, pe) ? line->endPoint().distanceTo(ce) : 1e10;
-      order.push_back({i, ds < de ? ps : pe});
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Slope2dStrokeOrder& a, const Slope2dStrokeOrder& b) { return a.param < b.param; });
-    ZcArray<void*> sorted;
-    for (const Slope2dStrokeOrder& o : order) sorted.append(longLines[o.line]);
-    longLines = sorted;
-    const int n = longLines.length();
-    std::vector<std::vector<int>> fans;
-    std::vector<int> run;
-    bool open = false;
-    for (int l = 1; l <= n - 2; ++l) {
-      auto* a = static_cast<ZcDbLine*>(longLines[l - 1]);
-      auto* b = static_cast<ZcDbLine*>(longLines[l]);
-      ZcGePoint3d a0 = a->startPoint(), a1 = a->endPoint(), b0 = b->startPoint(), b1 = b->endPoint();
-      Slope2dOrderByCrestDistance(crestIndex, a0, a1);
-      Slope2dOrderByCrestDistance(crestIndex, b0, b1);
-      if (a0.isEqualTo(b0)) {
-        if (!open) run.clear();
-        open = true;
-        run.push_back(l - 1);
-      } else if (open) {
-        run.push_back(l - 1);
-        fans.push_back(run);
-        open = false;
-      }
-    }
-    // A run still open after the last pair is not a fan.
-    std::vector<int> marked;
-    for (const std::vector<int>& fan : fans) {
-      for (int idx : fan) {
-        auto* line = static_cast<ZcDbLine*>(longLines[idx]);
-        ZcGePoint3d c = line->startPoint(), f = line->endPoint();
-        Slope2dOrderByCrestDistance(crestIndex, c, f);
-        const ZcGeVector3d s = f - c;
-        ZcGeVector3d leave, arrive;
-        const bool hasLeave = Slope2dVertexElementDirection(*crestPl, c, true, leave);
-        const bool hasArrive = Slope2dVertexElementDirection(*crestPl, c, false, arrive);
-        if ((hasLeave && s.isPerpendicularTo(leave)) || (hasArrive && s.isPerpendicularTo(arrive)))
-          marked.push_back(idx);
-      }
-    }
-    std::sort(marked.begin(), marked.end());
-    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-      delete static_cast<ZcDbLine*>(longLines[*it]);
-      longLines.removeAt(*it);
-    }
-    const double want = m_lengthLong * k;
-    const Slope2dVertexLookup crestVertices(*crestPl);
-    for (int i = 1; i < longLines.length(); ++i) {
-      auto* line = static_cast<ZcDbLine*>(longLines[i]);
-      const ZcGePoint3d e = line->endPoint();
-      const double d = line->startPoint().distanceTo(e);
-      if (std::fabs(d - want) <= kSlope2dTiny) continue;
-      const int vertex = crestVertices.find(ZcGePoint2d(e.x, e.y));
-      if (vertex < 0 || vertex + 1 >= static_cast<int>(crestPl->numVerts())) continue;
-      ZcGeVector3d t;
-      const ZcDbPolyline::SegType st = crestPl->segType(static_cast<unsigned>(vertex));
-      if (st == ZcDbPolyline::kLine) {
-        ZcGeLineSeg3d seg;
-        crestPl->getLineSegAt(static_cast<unsigned>(vertex), seg);
-        t = seg.direction();
-      } else if (st == ZcDbPolyline::kArc) {
-        ZcGeCircArc3d arc;
-        crestPl->getArcSegAt(static_cast<unsigned>(vertex), arc);
-        ZcGeLine3d tl;
-        if (!arc.tangent(arc.startPoint(), tl)) continue;
-        t = tl.direction();
-      } else {
-        continue;
-      }
-      ZcGeVector3d u = line->startPoint() - e;
-      u.z = 0.0;
-      if (u.isZeroLength()) continue;
-      u.normalize();
-      const double sinT = std::sin(u.angleTo(t));
-      // A line along the crest element has no square length: it stays.
-      if (std::fabs(sinT) < kSlope2dTiny) continue;
-      line->setStartPoint(e + u * (want / sinT));
-      ZcGePoint3dArray hits;
-      line->intersectWith(toePl, ZcDb::kExtendArg, hits);
-      if (hits.length() > 0) {
-        int best = 0;
-        for (int h = 1; h < hits.length(); ++h)
-          if (hits[h].distanceTo(e) < hits[best].distanceTo(e)) best = h;
-        line->setStartPoint(ZcGePoint3d(hits[best].x, hits[best].y, 0.0));
-      }
-    }
+    Slope2dSortAlongCrest(crestIndex, longLines);
+    Slope2dDropSquareFanLines(crestIndex, *crestPl, Slope2dVertexFans(crestIndex, longLines), longLines);
+    Slope2dSquareLinesAtVertices(*crestPl, *toePl, m_lengthLong * k, longLines);
   }
   for (int i = 0; i < longLines.length(); ++i) {
     auto* line = static_cast<ZcDbLine*>(longLines[i]);
     ms.longStrokes.append(new ZcGeLineSeg3d(line->endPoint(), line->startPoint()));
   }
-  if (m_slopeType == kReinforced) {
-    const double S = m_lengthShort * k;
-    for (int i = 0; i < shortLines.length(); ++i) {
-      auto* line = static_cast<ZcDbLine*>(shortLines[i]);
-      const ZcGePoint3d a = line->endPoint(), b = line->startPoint();
-      const double d = a.distanceTo(b);
-      ZcGeVector3d u = b - a;
-      if (!u.isZeroLength()) u.normalize();
-      double r = S - g * k, requested = S;
-      if (m_lengthShort < 0) {
-        r = std::fabs(d - g);
-        requested = d;
-      }
-      if (requested > d) {
-        if (d > 0) ms.shortStrokes.append(new ZcGeLineSeg3d(a, a + u * std::min(r, d)));
-      } else {
-        ms.shortStrokes.append(new ZcGeLineSeg3d(a, a + u * r));
-        ms.dots.append(b);
-      }
-    }
-  } else if (m_slopeType == kUnreinforced || m_slopeType == kMiningBench) {
-    for (int i = 0; i < shortLines.length(); ++i) {
-      auto* line = static_cast<ZcDbLine*>(shortLines[i]);
-      ms.shortStrokes.append(new ZcGeLineSeg3d(line->endPoint(), line->startPoint()));
-    }
-  }
-  for (int i = 0; i < outlines.length(); ++i) {
-    auto* pl = static_cast<ZcDbPolyline*>(outlines[i]);
-    kxtcSlope2dCleanOutline(*pl);
-    if (pl->numVerts() > 1) ms.fillOutlines.append(pl);
-    else delete pl;
-  }
-  outlines.setLogicalLength(0);
+  Slope2dShortStrokesOf(ms, m_slopeType, m_lengthShort, k, g, shortLines);
+  kxtcSlope2dKeepOutlines(outlines, ms.fillOutlines);
   Slope2dFreeLines(longLines);
   Slope2dFreeLines(shortLines);
 }

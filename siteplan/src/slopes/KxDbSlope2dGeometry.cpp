@@ -314,15 +314,10 @@ ZcGeVector3d Slope2dGeoDirection(const Slope2dGeoElement& e, bool atStart) {
   return d;
 }
 
-}  // namespace
-
-void kxtcSlope2dUsePlainSearch(bool plain) { slope2dPlainSearch = plain; }
-
-void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double g) {
-  ModelShade& ms = m_modelShade;
-  // The toe runs the way the crest does.
-  KxDb3dPolyline toe(1.0, 0.0);
-  toe.loadData(m_bottomBorder);
+// The toe run the way the crest does: reversed when its end lies nearer the
+// crest's start than its start does.
+void Slope2dToeAlongCrest(const KxDb3dPolyline& crest, const KxDb3dPolyline& bottom, KxDb3dPolyline& toe) {
+  toe.loadData(bottom);
   const int nt = toe.numVerts();
   const ZcGePoint3d c0 = crest.positionAt(0);
   if (toe.positionAt(0).distanceTo(c0) > toe.positionAt(nt - 1).distanceTo(c0)) {
@@ -334,63 +329,39 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
     }
     toe.loadData(reversed);
   }
-  const ZcDbPolyline& crestPl = *crest.polyline();
-  const std::vector<Slope2dGeoElement> crestEl = Slope2dGeoElements(crestPl);
-  const std::vector<Slope2dGeoElement> toeEl = Slope2dGeoElements(*toe.polyline());
-  const int n = crest.numVerts();
-  // The margin of the plan grids: far above the intersection tolerance and
-  // the rounding of coordinates of the borders' size.
+}
+
+// The margin of the plan grids: far above the intersection tolerance and
+// the rounding of coordinates of the borders' size.
+double Slope2dGridMargin(const KxDb3dPolyline& crest, const KxDb3dPolyline& toe) {
+  const int n = crest.numVerts(), nt = toe.numVerts();
   double extent = 0.0;
   for (int i = 0; i < n; ++i) extent = std::fmax(extent, std::fmax(std::fabs(crest.positionAt(i).x), std::fabs(crest.positionAt(i).y)));
   for (int i = 0; i < nt; ++i) extent = std::fmax(extent, std::fmax(std::fabs(toe.positionAt(i).x), std::fabs(toe.positionAt(i).y)));
-  const double margin = 1e-6 + 1e3 * ZcGeContext::gTol.equalPoint() + 1e-9 * extent;
-  Slope2dRayIndex toeIndex(toeEl, margin);
-  auto rayHit = [&](const ZcGeRay3d& ray, ZcGePoint3d& hit) {
-    return slope2dPlainSearch ? Slope2dRayHit(toeEl, ray, hit) : toeIndex.hit(ray, hit);
-  };
-  const bool closed = n > 1 && crest.positionAt(0).isEqualTo(crest.positionAt(n - 1));
-  double sigma = 1.0;
-  if (closed) {
-    double turn = 0.0;
-    for (int j = 1; j <= n - 2; ++j) {
-      const ZcGePoint3d next = j + 1 == n - 1 ? crest.positionAt(0) : crest.positionAt(j + 1);
-      const ZcGeVector3d a = crest.positionAt(j) - crest.positionAt(j - 1), b = next - crest.positionAt(j);
-      if (a.isZeroLength() || b.isZeroLength()) continue;
-      turn += a.x * b.y - a.y * b.x;
-    }
-    double areaCrest = 0.0, areaToe = 0.0;
-    crest.getArea(areaCrest);
-    toe.getArea(areaToe);
-    if ((areaCrest - areaToe) * turn > 0) sigma = -1.0;
-  }
+  return 1e-6 + 1e3 * ZcGeContext::gTol.equalPoint() + 1e-9 * extent;
+}
 
-  // Connecting segments, one per crest vertex; a vertex whose ray misses the
-  // toe gets none and is left out of the midline.
-  const int a = closed ? n - 1 : n;
-  std::vector<ZcGeLineSeg3d> links;
-  std::vector<int> linkVertex;
-  for (int m = 0; m < a; ++m) {
-    const ZcGePoint3d P = crest.positionAt(m);
-    if (!closed && m == 0) {
-      links.emplace_back(P, toe.positionAt(0));
-    } else if (!closed && m == a - 1) {
-      links.emplace_back(P, toe.positionAt(nt - 1));
-    } else {
-      ZcGeVector3d d1 = m < static_cast<int>(crestEl.size()) ? Slope2dGeoDirection(crestEl[m], true) : ZcGeVector3d();
-      const int prev = m >= 1 ? m - 1 : (closed ? n - 2 : -1);
-      ZcGeVector3d d0 = prev >= 0 ? Slope2dGeoDirection(crestEl[prev], false) : ZcGeVector3d();
-      const ZcGeVector3d sum = d0 + d1;
-      const ZcGeVector3d dir = ZcGeVector3d(-sum.y, sum.x, 0.0) * (-sigma);
-      if (dir.isZeroLength()) continue;
-      ZcGePoint3d hit;
-      if (!rayHit(ZcGeRay3d(P, dir), hit)) continue;
-      links.emplace_back(P, hit);
-    }
-    linkVertex.push_back(m);
+// The side the vertex rays of a closed crest go to: -1 when the crest turns
+// the way the toe lies from it (a pit), 1 otherwise.
+double Slope2dClosedRaySide(const KxDb3dPolyline& crest, const KxDb3dPolyline& toe) {
+  const int n = crest.numVerts();
+  double turn = 0.0;
+  for (int j = 1; j <= n - 2; ++j) {
+    const ZcGePoint3d next = j + 1 == n - 1 ? crest.positionAt(0) : crest.positionAt(j + 1);
+    const ZcGeVector3d a = crest.positionAt(j) - crest.positionAt(j - 1), b = next - crest.positionAt(j);
+    if (a.isZeroLength() || b.isZeroLength()) continue;
+    turn += a.x * b.y - a.y * b.x;
   }
-  // Trimming: each later segment that crosses a segment ends at the crossing,
-  // pair by pair in order. Trimming only shortens a segment, so pairs whose
-  // original extents are apart never cross and the grid leaves them out.
+  double areaCrest = 0.0, areaToe = 0.0;
+  crest.getArea(areaCrest);
+  toe.getArea(areaToe);
+  return (areaCrest - areaToe) * turn > 0 ? -1.0 : 1.0;
+}
+
+// Trimming: each later segment that crosses a segment ends at the crossing,
+// pair by pair in order. Trimming only shortens a segment, so pairs whose
+// original extents are apart never cross and the grid leaves them out.
+void Slope2dTrimLinks(std::vector<ZcGeLineSeg3d>& links, double margin) {
   auto trim = [&](size_t i, size_t j) {
     ZcGePoint3d x;
     if (links[j].intersectWith(links[i], x) && !x.isEqualTo(links[j].startPoint()))
@@ -400,22 +371,26 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
     for (size_t i = 0; i < links.size(); ++i)
       for (size_t j = 0; j < links.size(); ++j)
         if (i != j) trim(i, j);
-  } else {
-    std::vector<Slope2dPlanBox> boxes;
-    for (const ZcGeLineSeg3d& l : links) {
-      boxes.push_back(Slope2dSegmentBox(l.startPoint(), l.endPoint()));
-      boxes.back().widen(margin);
-    }
-    Slope2dGrid grid(boxes);
-    std::vector<int> near;
-    for (size_t i = 0; i < links.size(); ++i) {
-      grid.query(boxes[i], near);
-      for (int j : near)
-        if (static_cast<size_t>(j) != i) trim(i, static_cast<size_t>(j));
-    }
+    return;
   }
+  std::vector<Slope2dPlanBox> boxes;
+  for (const ZcGeLineSeg3d& l : links) {
+    boxes.push_back(Slope2dSegmentBox(l.startPoint(), l.endPoint()));
+    boxes.back().widen(margin);
+  }
+  Slope2dGrid grid(boxes);
+  std::vector<int> near;
+  for (size_t i = 0; i < links.size(); ++i) {
+    grid.query(boxes[i], near);
+    for (int j : near)
+      if (static_cast<size_t>(j) != i) trim(i, static_cast<size_t>(j));
+  }
+}
 
-  ZcGePoint3dArray mids;
+// The midline: a curve through the midpoints of the connecting segments
+// (back to the first for a closed crest); none for fewer than two.
+std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg3d>& links, bool closed,
+                                                   ZcGePoint3dArray& mids) {
   for (const ZcGeLineSeg3d& l : links) {
     const ZcGePoint3d mp = l.midPoint();
     mids.append(ZcGePoint3d(mp.x, mp.y, 0.0));
@@ -426,74 +401,153 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
     midline = std::make_unique<ZcGeNurbCurve3d>(mids);
     midline->elevateDegree(3);
   }
+  return midline;
+}
 
-  // The connecting segment of each crest vertex, -1 for none.
-  std::vector<int> linkOfVertex(static_cast<size_t>(n > 0 ? n : 0), -1);
-  for (size_t q = 0; q < linkVertex.size(); ++q) linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
-  // The parameters of the midpoints on the midline. A fitted curve runs over
-  // the cumulative chord lengths of its fit points; when its interval shows
-  // that, those are the parameters, else each is looked up on the curve.
+// The parameters of the midpoints on the midline. A fitted curve runs over
+// the cumulative chord lengths of its fit points; when its interval shows
+// that, those are the parameters, else each is looked up on the curve.
+std::vector<double> Slope2dMidParams(const ZcGeNurbCurve3d* midline, const ZcGePoint3dArray& mids) {
   std::vector<double> midParam(static_cast<size_t>(mids.length()), 0.0);
-  if (midline != nullptr) {
-    ZcGeInterval mv;
-    midline->getInterval(mv);
-    double chord = mv.lowerBound();
-    for (int q = 0; q < mids.length(); ++q) {
-      if (q > 0) chord += mids[q].distanceTo(mids[q - 1]);
-      midParam[static_cast<size_t>(q)] = chord;
-    }
-    if (std::fabs(chord - mv.upperBound()) > 1e-9 * std::fmax(1.0, std::fabs(chord)))
-      for (int q = 0; q < mids.length(); ++q) midParam[static_cast<size_t>(q)] = midline->paramOf(mids[q]);
+  if (midline == nullptr) return midParam;
+  ZcGeInterval mv;
+  midline->getInterval(mv);
+  double chord = mv.lowerBound();
+  for (int q = 0; q < mids.length(); ++q) {
+    if (q > 0) chord += mids[q].distanceTo(mids[q - 1]);
+    midParam[static_cast<size_t>(q)] = chord;
   }
+  if (std::fabs(chord - mv.upperBound()) > 1e-9 * std::fmax(1.0, std::fabs(chord)))
+    for (int q = 0; q < mids.length(); ++q) midParam[static_cast<size_t>(q)] = midline->paramOf(mids[q]);
+  return midParam;
+}
+
+// The steps of the strokes by vertex rays over their shared state: the
+// crest, the toe run its way, their elements and the ray search over the toe.
+struct Slope2dRayBuild {
+  const KxDb3dPolyline& crest;
+  KxDb3dPolyline toe{1.0, 0.0};
+  std::vector<Slope2dGeoElement> crestEl, toeEl;
+  int n = 0, nt = 0;
+  bool closed = false;
+  double margin = 0.0;
+  std::unique_ptr<Slope2dRayIndex> toeIndex;
+  // Connecting segments and the crest vertex of each.
+  std::vector<ZcGeLineSeg3d> links;
+  std::vector<int> linkVertex;
+  // The stroke rays: from a crest point V[i] to its hit W[i] on the toe.
   std::vector<ZcGePoint3d> V, W;
-  const double h = m_stepShading * k;
-  double o = 0.0;
-  for (size_t e = 0; e < crestEl.size() && midline != nullptr && h > 0; ++e) {
-    const Slope2dGeoElement& el = crestEl[e];
-    if (el.kind < 0) continue;
-    ZcGeInterval iv;
-    el.curve().getInterval(iv);
-    const double lo = iv.lowerBound(), hi = iv.upperBound();
-    const double lambda = el.curve().length(lo, hi, 1e-12);
-    if (lambda - o < 0) {
-      o -= lambda;
-      continue;
+
+  Slope2dRayBuild(const KxDb3dPolyline& crest_, const KxDb3dPolyline& bottom) : crest(crest_) {
+    Slope2dToeAlongCrest(crest, bottom, toe);
+    nt = toe.numVerts();
+    crestEl = Slope2dGeoElements(*crest.polyline());
+    toeEl = Slope2dGeoElements(*toe.polyline());
+    n = crest.numVerts();
+    margin = Slope2dGridMargin(crest, toe);
+    toeIndex = std::make_unique<Slope2dRayIndex>(toeEl, margin);
+    closed = n > 1 && crest.positionAt(0).isEqualTo(crest.positionAt(n - 1));
+  }
+
+  bool rayHit(const ZcGeRay3d& ray, ZcGePoint3d& hit) {
+    return slope2dPlainSearch ? Slope2dRayHit(toeEl, ray, hit) : toeIndex->hit(ray, hit);
+  }
+
+  // Connecting segments, one per crest vertex; a vertex whose ray misses the
+  // toe gets none and is left out of the midline.
+  void connectVertices() {
+    const double sigma = closed ? Slope2dClosedRaySide(crest, toe) : 1.0;
+    const int a = closed ? n - 1 : n;
+    for (int m = 0; m < a; ++m) {
+      const ZcGePoint3d P = crest.positionAt(m);
+      if (!closed && m == 0) {
+        links.emplace_back(P, toe.positionAt(0));
+      } else if (!closed && m == a - 1) {
+        links.emplace_back(P, toe.positionAt(nt - 1));
+      } else {
+        ZcGeVector3d d1 = m < static_cast<int>(crestEl.size()) ? Slope2dGeoDirection(crestEl[m], true) : ZcGeVector3d();
+        const int prev = m >= 1 ? m - 1 : (closed ? n - 2 : -1);
+        ZcGeVector3d d0 = prev >= 0 ? Slope2dGeoDirection(crestEl[prev], false) : ZcGeVector3d();
+        const ZcGeVector3d sum = d0 + d1;
+        const ZcGeVector3d dir = ZcGeVector3d(-sum.y, sum.x, 0.0) * (-sigma);
+        if (dir.isZeroLength()) continue;
+        ZcGePoint3d hit;
+        if (!rayHit(ZcGeRay3d(P, dir), hit)) continue;
+        links.emplace_back(P, hit);
+      }
+      linkVertex.push_back(m);
     }
-    // The midline parameters of the element's two vertices; an element
-    // whose vertices have no connecting segment places no stroke.
-    int i0 = linkOfVertex[e];
-    int i1 = e + 1 < linkOfVertex.size() ? linkOfVertex[e + 1] : -1;
-    if (closed && static_cast<int>(e) + 1 == n - 1 && !linkVertex.empty() && linkVertex[0] == 0)
-      i1 = static_cast<int>(mids.length()) - 1;
-    if (i0 >= 0 && i1 >= 0) {
-      ZcGeInterval mv;
-      midline->getInterval(mv);
-      // The first midpoint of a closed midline is its start, not its end.
-      const double p0 = i0 == 0 ? mv.lowerBound() : midParam[static_cast<size_t>(i0)];
-      double p1 = midParam[static_cast<size_t>(i1)];
-      if (std::fabs(p1) < 1e-10 || (closed && i1 == mids.length() - 1)) p1 = mv.upperBound();
-      for (int j = 0;; ++j) {
-        const double t = o + j * h;
-        if (t > lambda + 1e-12) break;
-        const double q = t <= 0 ? lo : std::fmin(hi, el.curve().paramAtLength(lo, t, true, 1e-12));
-        const ZcGePoint3d A = el.curve().evalPoint(q);
-        const ZcGePoint3d B = midline->evalPoint((q - lo) / (hi - lo) * (p1 - p0) + p0);
-        if (A.isEqualTo(B)) continue;
-        ZcGePoint3d H;
-        if (rayHit(ZcGeRay3d(A, B - A), H)) {
-          V.emplace_back(A.x, A.y, 0.0);
-          W.emplace_back(H.x, H.y, 0.0);
-        }
+  }
+
+  // The stroke rays: points every h along the crest, each cast towards the
+  // point of the midline at the same fraction of its element, and kept where
+  // the ray meets the toe. The first of an open crest is its end joint.
+  void castStrokeRays(double h, const ZcGeNurbCurve3d* midline, const ZcGePoint3dArray& mids,
+                      const std::vector<double>& midParam) {
+    // The connecting segment of each crest vertex, -1 for none.
+    std::vector<int> linkOfVertex(static_cast<size_t>(n > 0 ? n : 0), -1);
+    for (size_t q = 0; q < linkVertex.size(); ++q) linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
+    double o = 0.0;
+    for (size_t e = 0; e < crestEl.size() && midline != nullptr && h > 0; ++e) {
+      const Slope2dGeoElement& el = crestEl[e];
+      if (el.kind < 0) continue;
+      ZcGeInterval iv;
+      el.curve().getInterval(iv);
+      const double lo = iv.lowerBound(), hi = iv.upperBound();
+      const double lambda = el.curve().length(lo, hi, 1e-12);
+      if (lambda - o < 0) {
+        o -= lambda;
+        continue;
+      }
+      // The midline parameters of the element's two vertices; an element
+      // whose vertices have no connecting segment places no stroke.
+      int i0 = linkOfVertex[e];
+      int i1 = e + 1 < linkOfVertex.size() ? linkOfVertex[e + 1] : -1;
+      if (closed && static_cast<int>(e) + 1 == n - 1 && !linkVertex.empty() && linkVertex[0] == 0)
+        i1 = static_cast<int>(mids.length()) - 1;
+      if (i0 >= 0 && i1 >= 0) castElementRays(el, lo, hi, lambda, o, h, *midline, mids, midParam, i0, i1);
+      o = (std::floor((lambda - o) / h) + 1.0) * h + o - lambda;
+    }
+    if (!closed && !V.empty()) {
+      V.erase(V.begin());
+      W.erase(W.begin());
+    }
+  }
+
+  // The rays of one crest element from the offset o of its first station,
+  // between the midline parameters of its vertices' midpoints i0 and i1.
+  void castElementRays(const Slope2dGeoElement& el, double lo, double hi, double lambda, double o, double h,
+                       const ZcGeNurbCurve3d& midline, const ZcGePoint3dArray& mids,
+                       const std::vector<double>& midParam, int i0, int i1) {
+    ZcGeInterval mv;
+    midline.getInterval(mv);
+    // The first midpoint of a closed midline is its start, not its end.
+    const double p0 = i0 == 0 ? mv.lowerBound() : midParam[static_cast<size_t>(i0)];
+    double p1 = midParam[static_cast<size_t>(i1)];
+    if (std::fabs(p1) < 1e-10 || (closed && i1 == mids.length() - 1)) p1 = mv.upperBound();
+    for (int j = 0;; ++j) {
+      const double t = o + j * h;
+      if (t > lambda + 1e-12) break;
+      const double q = t <= 0 ? lo : std::fmin(hi, el.curve().paramAtLength(lo, t, true, 1e-12));
+      const ZcGePoint3d A = el.curve().evalPoint(q);
+      const ZcGePoint3d B = midline.evalPoint((q - lo) / (hi - lo) * (p1 - p0) + p0);
+      if (A.isEqualTo(B)) continue;
+      ZcGePoint3d H;
+      if (rayHit(ZcGeRay3d(A, B - A), H)) {
+        V.emplace_back(A.x, A.y, 0.0);
+        W.emplace_back(H.x, H.y, 0.0);
       }
     }
-    o = (std::floor((lambda - o) / h) + 1.0) * h + o - lambda;
   }
-  if (!closed && !V.empty()) {
-    V.erase(V.begin());
-    W.erase(W.begin());
-  }
+};
 
-  const double longLen = std::fmax(m_lengthLong, 1.0) * k;
+// The strokes of the slope type along the rays: long and short in turn
+// (every third long for a mining bench), a dot past each short one of a
+// reinforced slope, the whole ray for a design slope.
+void Slope2dStrokesAlongRays(KxDbSlope2d::ModelShade& ms, KxDbSlope2d::SlopeType type, double lengthLong,
+                             double lengthShort, double k, double g, const std::vector<ZcGePoint3d>& V,
+                             const std::vector<ZcGePoint3d>& W) {
+  const double longLen = std::fmax(lengthLong, 1.0) * k;
   for (size_t i = 0; i < V.size(); ++i) {
     const double d = V[i].distanceTo(W[i]);
     ZcGeVector3d u = W[i] - V[i];
@@ -502,34 +556,53 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
       if (d > 1e-10) ms.longStrokes.append(new ZcGeLineSeg3d(V[i], V[i] + u * std::fmin(longLen, d)));
     };
     auto shortStroke = [&]() {
-      ms.shortStrokes.append(new ZcGeLineSeg3d(V[i], V[i] + u * std::fmin(m_lengthShort * k, d)));
+      ms.shortStrokes.append(new ZcGeLineSeg3d(V[i], V[i] + u * std::fmin(lengthShort * k, d)));
     };
     const bool odd = (i % 2) == 1;
-    switch (m_slopeType) {
-      case kUnreinforced:
+    switch (type) {
+      case KxDbSlope2d::kUnreinforced:
         if (odd) longStroke();
         else shortStroke();
         break;
-      case kReinforced:
+      case KxDbSlope2d::kReinforced:
         if (odd) {
           longStroke();
         } else {
-          const double f = std::fmin(std::fmax(m_lengthShort, 1.0) * k, d);
+          const double f = std::fmin(std::fmax(lengthShort, 1.0) * k, d);
           if (f - g > 1e-10) {
             ms.shortStrokes.append(new ZcGeLineSeg3d(V[i], V[i] + u * (f - g)));
             ms.dots.append(V[i] + u * f);
           }
         }
         break;
-      case kDesign: ms.longStrokes.append(new ZcGeLineSeg3d(V[i], W[i])); break;
+      case KxDbSlope2d::kDesign: ms.longStrokes.append(new ZcGeLineSeg3d(V[i], W[i])); break;
       default:
         if (i % 3 == 0) longStroke();
         else shortStroke();
         break;
     }
   }
-  const ZcGePoint3d cs = crest.positionAt(0), ce = crest.positionAt(n - 1);
-  const ZcGePoint3d ts = toe.positionAt(0), te = toe.positionAt(nt - 1);
+}
+
+}  // namespace
+
+void kxtcSlope2dUsePlainSearch(bool plain) { slope2dPlainSearch = plain; }
+
+void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double g) {
+  ModelShade& ms = m_modelShade;
+  Slope2dRayBuild build(crest, m_bottomBorder);
+  build.connectVertices();
+  Slope2dTrimLinks(build.links, build.margin);
+  ZcGePoint3dArray mids;
+  const std::unique_ptr<ZcGeNurbCurve3d> midline = Slope2dFitMidline(build.links, build.closed, mids);
+  const std::vector<double> midParam = Slope2dMidParams(midline.get(), mids);
+  build.castStrokeRays(m_stepShading * k, midline.get(), mids, midParam);
+  Slope2dStrokesAlongRays(ms, m_slopeType, m_lengthLong, m_lengthShort, k, g, build.V, build.W);
+
+  // An open band is closed by its two end joints.
+  const KxDb3dPolyline& toe = build.toe;
+  const ZcGePoint3d cs = crest.positionAt(0), ce = crest.positionAt(build.n - 1);
+  const ZcGePoint3d ts = toe.positionAt(0), te = toe.positionAt(build.nt - 1);
   if (!cs.isEqualTo(ce) && !ts.isEqualTo(te)) {
     ms.longStrokes.insertAt(0, new ZcGeLineSeg3d(cs, ts));
     ms.longStrokes.append(new ZcGeLineSeg3d(ce, te));
@@ -545,11 +618,6 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
     for (int i = 0; i < outlines.length(); ++i) delete static_cast<ZcDbPolyline*>(outlines[i]);
     return;
   }
-  for (int i = 0; i < outlines.length(); ++i) {
-    auto* pl = static_cast<ZcDbPolyline*>(outlines[i]);
-    kxtcSlope2dCleanOutline(*pl);
-    if (pl->numVerts() > 1) ms.fillOutlines.append(pl);
-    else delete pl;
-  }
+  kxtcSlope2dKeepOutlines(outlines, ms.fillOutlines);
   ms.calculated = 1;
 }

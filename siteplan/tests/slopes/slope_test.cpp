@@ -25,6 +25,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -708,6 +710,173 @@ TEST_F(SlopeTest, CrossingAndMissingBordersStopTheComputation) {
   s.calculateModelShade();
   EXPECT_EQ(s.modelShade().calculated, 1);
   EXPECT_EQ(s.modelShade().longStrokes.length(), strokes);
+}
+
+// The complete picture of both build methods on a table of borders and
+// settings (open and closed bands, arcs, corners that gather strokes at a
+// vertex, every slope type, reversed shading, percent lengths), fingerprinted
+// bit for bit: a restructuring of the computation must leave every output
+// coordinate as it was.
+struct SlopeShadeCase {
+  const char* name;
+  std::vector<Pt> crest;
+  std::vector<double> crestBulges;
+  std::vector<Pt> toe;
+  std::vector<double> toeBulges;
+  KxDbSlope2d::BuildMethod method;
+  KxDbSlope2d::SlopeType type;
+  KxDbSlope2d::ShadeDirection direction;
+  double step, lengthLong, lengthShort;
+  KxDbSlope2d::PercentMethod percentLong;
+  KxDbSlope2d::ShadeDeadMethod dead;
+  // Expected picture: counts and a hash of every coordinate's bits.
+  int calculated, longs, shorts, dots, outlines;
+  std::uint64_t hash;
+};
+
+struct SlopeShadePrint {
+  int calculated = 0, longs = 0, shorts = 0, dots = 0, outlines = 0;
+  std::uint64_t hash = 1469598103934665603ull;
+  void add(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  }
+  void add(const ZcGePoint3d& p) { add(p.x), add(p.y), add(p.z); }
+};
+
+SlopeShadePrint SlopeShadeOf(const KxDbSlope2d::ModelShade& ms) {
+  SlopeShadePrint f;
+  f.calculated = ms.calculated;
+  f.longs = ms.longStrokes.length();
+  f.shorts = ms.shortStrokes.length();
+  f.dots = ms.dots.length();
+  f.outlines = ms.fillOutlines.length();
+  for (const ZcArray<ZcGeLineSeg3d*>* list : {&ms.longStrokes, &ms.shortStrokes})
+    for (int i = 0; i < list->length(); ++i) f.add((*list)[i]->startPoint()), f.add((*list)[i]->endPoint());
+  for (int i = 0; i < ms.dots.length(); ++i) f.add(ms.dots[i]);
+  for (int i = 0; i < ms.fillOutlines.length(); ++i) {
+    const ZcDbPolyline& pl = *ms.fillOutlines[i];
+    f.add(static_cast<double>(pl.numVerts()));
+    for (unsigned v = 0; v < pl.numVerts(); ++v) {
+      ZcGePoint2d p;
+      double bulge = 0.0;
+      pl.getPointAt(v, p);
+      pl.getBulgeAt(v, bulge);
+      f.add(p.x), f.add(p.y), f.add(bulge);
+    }
+  }
+  return f;
+}
+
+ZcDbPolyline SlopeShadeBorder(const std::vector<Pt>& points, const std::vector<double>& bulges) {
+  ZcDbPolyline pl;
+  for (size_t i = 0; i < points.size(); ++i)
+    pl.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(points[i].first, points[i].second),
+                   i < bulges.size() ? bulges[i] : 0.0);
+  return pl;
+}
+
+// A wavy open band of n vertices, the crest above the toe.
+std::vector<Pt> SlopeShadeWave(int n, double offset, double phase) {
+  std::vector<Pt> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(1.5 * i, 2.0 * std::sin(i / 3.0 + phase) - offset);
+  return out;
+}
+
+// A closed ring of n vertices (the last repeats the first).
+std::vector<Pt> SlopeShadeRing(int n, double radius, double wobble) {
+  std::vector<Pt> out;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * M_PI * i / n, r = radius + wobble * std::sin(3.0 * a);
+    out.emplace_back(r * std::cos(a), r * std::sin(a));
+  }
+  out.push_back(out.front());
+  return out;
+}
+
+TEST_F(SlopeTest, PictureOfBothMethodsStaysBitForBit) {
+  using S = KxDbSlope2d;
+  const std::vector<Pt> zigCrest = {{0, 0}, {4, 0}, {8, 3}, {12, 0}, {16, 0}, {20, -3}, {24, 0}};
+  const std::vector<Pt> zigToe = {{0, -8}, {24, -8}};
+  const std::vector<double> arcs = {0.3, 0, -0.2, 0, 0.25, 0, 0, -0.3, 0, 0.1, 0, 0};
+  const std::vector<SlopeShadeCase> cases = {
+      {"mathematics wave", SlopeShadeWave(12, 0, 0), {}, SlopeShadeWave(12, 7, 0.5), {}, S::kBuildByMathematics,
+       S::kUnreinforced, S::kShadeForward, 1.0, 100.0, 2.0, S::kPercentOfCurrentStroke, 2,
+       1, 10, 7, 0, 1, 0xbf13ac9edabcf2fdull},
+      {"mathematics arcs reinforced", SlopeShadeWave(12, 0, 0), arcs, SlopeShadeWave(12, 7, 0.5), {},
+       S::kBuildByMathematics, S::kReinforced, S::kShadeForward, 0.8, 5.0, 1.5, S::kPercentOfCurrentStroke, 0,
+       1, 13, 11, 11, 1, 0x3bea25cb4d9eb96full},
+      {"mathematics design reversed", SlopeShadeWave(10, 0, 0), {}, SlopeShadeWave(10, 6, 1.0), arcs,
+       S::kBuildByMathematics, S::kDesign, S::kShadeReverse, 1.2, 1e10, 1.5, S::kPercentOfCurrentStroke, 1,
+       1, 10, 0, 0, 1, 0x9f37288c825101a4ull},
+      {"mathematics bench percent", SlopeShadeWave(14, 0, 0), {}, SlopeShadeWave(14, 9, 2.0), {},
+       S::kBuildByMathematics, S::kMiningBench, S::kShadeForward, 0.7, -60.0, -30.0, S::kPercentOfPolygonMax, 2,
+       1, 11, 18, 0, 1, 0x261c0142ac7965d6ull},
+      {"mathematics reinforced percent short", SlopeShadeWave(9, 0, 0), {}, SlopeShadeWave(9, 5, 0.3), {},
+       S::kBuildByMathematics, S::kReinforced, S::kShadeForward, 1.0, 3.0, -40.0, S::kPercentOfCurrentStroke, 2,
+       1, 7, 5, 5, 1, 0x98f2e23454dc8438ull},
+      {"mathematics ring", SlopeShadeRing(24, 20, 1.0), {}, SlopeShadeRing(30, 9, 0.5), {}, S::kBuildByMathematics,
+       S::kUnreinforced, S::kShadeForward, 1.5, 1e10, 1.5, S::kPercentOfCurrentStroke, 2,
+       1, 42, 42, 0, 2, 0x6a7a9b4085b41636ull},
+      {"mathematics corners", zigCrest, {}, zigToe, {}, S::kBuildByMathematics, S::kDesign, S::kShadeForward, 4.0,
+       1e10, 1.5, S::kPercentOfCurrentStroke, 0,
+       1, 7, 0, 0, 1, 0xdcabf7ee792d2458ull},
+      {"mathematics corners short long", zigCrest, {}, zigToe, {}, S::kBuildByMathematics, S::kUnreinforced,
+       S::kShadeForward, 2.0, 3.0, 1.0, S::kPercentOfCurrentStroke, 0,
+       1, 8, 5, 0, 1, 0xc6bdc9195c787255ull},
+      {"geometry wave", SlopeShadeWave(12, 0, 0), {}, SlopeShadeWave(12, 7, 0.5), {}, S::kBuildByGeometry,
+       S::kUnreinforced, S::kShadeForward, 0.9, 100.0, 2.0, S::kPercentOfCurrentStroke, 2,
+       1, 11, 10, 0, 1, 0xd6bf4c92104a1063ull},
+      {"geometry arcs reinforced", SlopeShadeWave(12, 0, 0), arcs, SlopeShadeWave(12, 7, 0.5), arcs,
+       S::kBuildByGeometry, S::kReinforced, S::kShadeForward, 0.6, 5.0, 1.5, S::kPercentOfCurrentStroke, 2,
+       1, 16, 15, 15, 1, 0xe87bf958335183b2ull},
+      {"geometry design reversed toe", SlopeShadeWave(10, 0, 0), {},
+       [] {
+         std::vector<Pt> t = SlopeShadeWave(10, 6, 1.0);
+         return std::vector<Pt>(t.rbegin(), t.rend());
+       }(),
+       {}, S::kBuildByGeometry, S::kDesign, S::kShadeForward, 1.1, 1e10, 1.5, S::kPercentOfCurrentStroke, 2,
+       1, 14, 0, 0, 1, 0x986c9ae53dc3d319ull},
+      {"geometry bench long step", SlopeShadeWave(14, 0, 0), {}, SlopeShadeWave(14, 9, 2.0), {},
+       S::kBuildByGeometry, S::kMiningBench, S::kShadeForward, 2.5, 4.0, 1.0, S::kPercentOfCurrentStroke, 2,
+       1, 5, 5, 0, 1, 0x771e0e89ede0a8cfull},
+      {"geometry ring", SlopeShadeRing(24, 20, 1.0), {}, SlopeShadeRing(30, 9, 0.5), {}, S::kBuildByGeometry,
+       S::kUnreinforced, S::kShadeForward, 1.5, 1e10, 1.5, S::kPercentOfCurrentStroke, 2,
+       1, 42, 42, 0, 2, 0xc509e16756e25448ull},
+      {"geometry pit inside out", SlopeShadeRing(16, 6, 0.3), {}, SlopeShadeRing(20, 15, 1.0), {},
+       S::kBuildByGeometry, S::kReinforced, S::kShadeForward, 1.0, 2.0, 1.0, S::kPercentOfCurrentStroke, 2,
+       1, 19, 19, 19, 2, 0x89d42287870b8dfaull},
+      {"geometry corners", zigCrest, {}, zigToe, {}, S::kBuildByGeometry, S::kUnreinforced, S::kShadeForward, 4.0,
+       3.0, 1.0, S::kPercentOfCurrentStroke, 2,
+       1, 5, 4, 0, 1, 0x9d4a3cf8575e8cbeull},
+  };
+  for (const SlopeShadeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxDbSlope2d s;
+    ZcDbPolyline crest = SlopeShadeBorder(c.crest, c.crestBulges), toe = SlopeShadeBorder(c.toe, c.toeBulges);
+    s.SetPolyline(&crest, true);
+    s.SetPolyline(&toe, false);
+    ASSERT_EQ(s.setBuildMethod(c.method), Zcad::eOk);
+    ASSERT_EQ(s.setSlopeType(c.type), Zcad::eOk);
+    ASSERT_EQ(s.setShadeDirection(c.direction), Zcad::eOk);
+    ASSERT_EQ(s.setStepShading(c.step), Zcad::eOk);
+    ASSERT_EQ(s.setLengthLong(c.lengthLong), Zcad::eOk);
+    ASSERT_EQ(s.setLengthShort(c.lengthShort), Zcad::eOk);
+    ASSERT_EQ(s.setPercentMethodLong(c.percentLong), Zcad::eOk);
+    ASSERT_EQ(s.setPercentMethodShort(c.percentLong), Zcad::eOk);
+    ASSERT_EQ(s.setShadeDeadMethod(c.dead), Zcad::eOk);
+    ASSERT_EQ(s.setLineWeightShort(ZcDb::kLnWt030), Zcad::eOk);
+    s.setBackgroundFill(1);
+    s.calculateModelShade();
+    const SlopeShadePrint got = SlopeShadeOf(s.modelShade());
+    EXPECT_EQ(got.calculated, c.calculated);
+    EXPECT_EQ(got.longs, c.longs);
+    EXPECT_EQ(got.shorts, c.shorts);
+    EXPECT_EQ(got.dots, c.dots);
+    EXPECT_EQ(got.outlines, c.outlines);
+    EXPECT_EQ(got.hash, c.hash);
+  }
 }
 
 // --- crossing tests ---
