@@ -217,9 +217,9 @@ private:
   double mBaseLength;
   double mOffset;
   // The last length math_getLength answered without failing, and its code,
-  // while no value has changed since: evalPoint and the parameter layer ask
-  // for the length on every call, and for a shifted curve that is a native
-  // call of its own.
+  // while no value has changed (evalPoint asks for it on every call, and for
+  // a shifted curve that is a native call of its own). Const questions write
+  // them: one spiral is not for two threads at once.
   mutable double mKeptLength = 0.0;
   mutable int mKeptLengthCode = 0;
   mutable bool mLengthKept = false;
