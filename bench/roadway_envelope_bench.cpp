@@ -10,11 +10,11 @@
 // top of its heap back to the system (its trim threshold is 128 kB by
 // default), and the next run takes those pages back and has them cleared
 // anew; this machine does not count that as page faults, it shows as time
-// only. So the step to 10,000 is irregular and often above 13 on a loaded
-// machine: 19.1, 10.4, 22.3 and 11.2 in four runs of the ratio benchmark.
-// With the allocator told to keep its pages
-// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824 is enough) four
-// runs beside them gave 10.5, 7.6, 10.2 and 10.0.
+// only. So the step to 10,000 is irregular and often above 13 on a busy
+// machine: 19.1, 10.4, 22.3, 11.2, 13.1, 21.2, 8.2 and 10.6 in eight runs of
+// the ratio benchmark. With the allocator told to keep its pages
+// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824 is enough) six runs
+// made beside them gave 10.5, 7.6, 10.2, 10.0, 10.0 and 7.5.
 #include <KxCrLinkEnvelope.h>
 #include <KxRsCorridorElements.h>
 
