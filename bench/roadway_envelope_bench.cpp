@@ -4,12 +4,17 @@
 // run times 10 to 10,000 links in one process and reports each size's time
 // against the previous one's (n log n gives about 13 for ten times the links).
 // The build keeps its working lists between runs; what it hands back is new:
-// about 25,000 links and points (2 MB) at 10,000 links, which each run here
-// deletes again. The C library gives those freed pages back to the system
-// and the next run faults them in anew, page by page, so the step to 10,000
-// comes out above 13 (20 to 30 on a loaded machine); with the allocator told to keep its pages
-// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432)
-// the same step is below 13.
+// 25,556 links and points (2.0 MB, the counters objects10000 and kB10000) at
+// 10,000 links, each allocated on its own because the caller deletes each,
+// and each run here deletes them again. The C library then gives the freed
+// top of its heap back to the system (its trim threshold is 128 kB by
+// default), and the next run takes those pages back and has them cleared
+// anew; this machine does not count that as page faults, it shows as time
+// only. So the step to 10,000 is irregular and often above 13 on a busy
+// machine: 19.1, 10.4, 22.3, 11.2, 13.1, 21.2, 8.2 and 10.6 in eight runs of
+// the ratio benchmark. With the allocator told to keep its pages
+// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824 is enough) six runs
+// made beside them gave 10.5, 7.6, 10.2, 10.0, 10.0 and 7.5.
 #include <KxCrLinkEnvelope.h>
 #include <KxRsCorridorElements.h>
 
@@ -50,11 +55,14 @@ struct EnvelopeBenchSet {
     owned.back()->setEndPoint(b);
     source.append(owned.back().get());
   }
-  int run() const {
+  // The number of links made; `objects` (when given) receives the links and
+  // points the caller deletes.
+  int run(int* objects = nullptr) const {
     ZcArray<KxRsCorridorLink*> links;
     ZcArray<KxRsCorridorPoint*> copies;
     KxCrLinkEnvelope::build(source, links, copies, 1, 0.001);
     const int made = links.length();
+    if (objects != nullptr) *objects = links.length() + copies.length();
     for (auto* l : links) delete l;
     for (auto* p : copies) delete p;
     return made;
@@ -89,6 +97,13 @@ void BM_LinkEnvelopeTopRatios(benchmark::State& state) {
     state.counters["us" + std::to_string(sizes[k])] = best[k] * 1e6;
     if (k > 0) state.counters["ratio" + std::to_string(sizes[k])] = best[k] / best[k - 1];
   }
+  // What one run at 10,000 hands back: links and points, and their bytes.
+  int objects = 0;
+  const int links = sets.back().run(&objects);
+  state.counters["objects10000"] = objects;
+  state.counters["kB10000"] =
+      (static_cast<double>(links) * sizeof(KxRsCorridorLink) + static_cast<double>(objects - links) * sizeof(KxRsCorridorPoint)) /
+      1024.0;
 }
 BENCHMARK(BM_LinkEnvelopeTopRatios)->Iterations(5)->Unit(benchmark::kMillisecond);
 

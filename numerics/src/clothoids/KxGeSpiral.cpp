@@ -79,6 +79,7 @@ KxGeSpiral::~KxGeSpiral() = default;
 
 void KxGeSpiral::setStartDirection(const double& angle) {
   mStartDirection = ZcGeVector2d(std::cos(angle), std::sin(angle));
+  dropKeptLength();
 }
 
 void KxGeSpiral::takeSeven(const double* v) {
@@ -87,26 +88,39 @@ void KxGeSpiral::takeSeven(const double* v) {
   mBaseLength = v[2];
   mBasePoint.set(v[3], v[4]);
   mStartDirection.set(v[5], v[6]);
+  dropKeptLength();
 }
 
 void KxGeSpiral::zeroValues() {
   const double zero[7] = {};
   takeSeven(zero);
   mOffset = 0.0;
+  dropKeptLength();
 }
 
 // ---------------------------------------------------------------------------
 // Native operations.
 
 int KxGeSpiral::math_getLength(double& length) const {
+  if (mLengthKept) {
+    length = mKeptLength;
+    return mKeptLengthCode;
+  }
+  int code = 0;
   if (mOffset == 0.0) {
     length = mBaseLength;
-    return 0;
+  } else {
+    Values b = values();
+    double out = 0.0;
+    code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F12(KX_V8(b), &out));
+    length = out;
   }
-  Values b = values();
-  double out = 0.0;
-  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F12(KX_V8(b), &out));
-  length = out;
+  // A failure is not kept: it is asked (and reported) again.
+  if (code >= 0) {
+    mKeptLength = length;
+    mKeptLengthCode = code;
+    mLengthKept = true;
+  }
   return code;
 }
 
@@ -117,6 +131,7 @@ int KxGeSpiral::math_reverseParam(int negateOffset) {
   if (code != 0) return code;
   takeSeven(o.v);
   mOffset = negateOffset ? -o.v[7] : o.v[7];
+  dropKeptLength();
   return code;
 }
 
@@ -349,6 +364,7 @@ int KxGeSpiral::math_getSpiralByPointRadius(const ZcGePoint2d& first, double rad
                                             const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
   const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
+  dropKeptLength();
   return code;
 }
 
@@ -356,6 +372,7 @@ int KxGeSpiral::math_fix_getSpiralByPointRadius(const ZcGePoint2d& first, double
                                                 const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
   const int code = KX_SPIRAL_CALL(spiralNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
+  dropKeptLength();
   return code;
 }
 
@@ -374,10 +391,10 @@ double KxGeSpiral::length(double t1, double t2, double) const { return std::fabs
 double KxGeSpiral::lengthAtAzimuth(double) const { return kFailure; }
 
 ZcGePoint2d KxGeSpiral::evalPoint(double t) const {
-  // The length as length() gives it, asked here so that no call leaves
-  // this unit for it.
-  double len = 0.0;
-  if (math_getLength(len) < 0) len = kFailure;
+  // The length as length() gives it: the kept one without a call when the
+  // curve has not changed since it was asked.
+  double len = mKeptLength;
+  if (!mLengthKept && math_getLength(len) < 0) len = kFailure;
   ZcGePoint2d p;
   return math_getPointAtDist(len * t, p) < 0 ? kInvalidPoint : p;
 }

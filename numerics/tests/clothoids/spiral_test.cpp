@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -387,5 +389,54 @@ TEST_F(SpiralTest, PointRadiusConstructionsReachTheTargetOrLeaveTheCurve) {
     EXPECT_EQ(s.baseLength(), before.baseLength());
     EXPECT_EQ(s.basePoint(), before.basePoint());
     EXPECT_EQ(s.startDirection(), before.startDirection());
+  }
+}
+
+// The spiral keeps its length between questions; every way of changing it
+// must drop what it kept. Each change is made to a shifted curve whose length
+// has just been asked (so it is kept), and the curve then answers as a fresh
+// one built from its new values.
+TEST_F(SpiralTest, EveryChangeAnswersAsAFreshSpiral) {
+  const KxGeSpiral base(ZcGePoint2d(5, -3), ZcGeVector2d(0.6, 0.8), 300.0, 120.0, 80.0, 1.5);
+  const KxGeSpiral other(ZcGePoint2d(-20, 4), ZcGeVector2d(0, 1), -900.0, 200.0, 45.0, -2.5);
+  const ZcGePoint2d origin(0, 0);
+  struct Change {
+    const char* name;
+    bool lengthChanges;  // whether the change reaches the length, the value kept
+    std::function<int(KxGeSpiral&)> apply;  // the routine's code, 0 for setters
+  };
+  const std::vector<Change> changes = {
+      {"base point", false, [](KxGeSpiral& s) { s.setBasePoint(ZcGePoint2d(40, 7)); return 0; }},
+      {"start direction", false, [](KxGeSpiral& s) { s.setStartDirection(ZcGeVector2d(0, 1)); return 0; }},
+      {"start direction by angle", false, [](KxGeSpiral& s) { s.setStartDirection(2.0); return 0; }},
+      {"start radius", true, [](KxGeSpiral& s) { s.setStartRadius(-500.0); return 0; }},
+      {"end radius", true, [](KxGeSpiral& s) { s.setEndRadius(60.0); return 0; }},
+      {"base length", true, [](KxGeSpiral& s) { s.setBaseLength(30.0); return 0; }},
+      {"offset", true, [](KxGeSpiral& s) { s.setOffset(-4.0); return 0; }},
+      {"offset removed", true, [](KxGeSpiral& s) { s.setOffset(0.0); return 0; }},
+      {"reversed", false, [](KxGeSpiral& s) { s.reverseParam(); return 0; }},
+      {"reversed, offset side kept", false, [](KxGeSpiral& s) { return s.math_reverseParam(0); }},
+      {"through a point", true, [&](KxGeSpiral& s) { return s.math_getSpiralByPoint(origin, ZcGeVector2d(1, 0), ZcGePoint2d(60, 5)); }},
+      {"between two points", true,
+       [&](KxGeSpiral& s) { return s.math_getSpiralByStartEndPoint(origin, 1e20, ZcGePoint2d(50, -5), 300.0, 0.0, 1); }},
+      {"from a point and radius", true,
+       [&](KxGeSpiral& s) { return s.math_getSpiralByPointRadius(origin, 400.0, ZcGePoint2d(120, -9), ZcGeVector2d(1, 0)); }},
+      {"from a point and end radius", true,
+       [&](KxGeSpiral& s) { return s.math_fix_getSpiralByPointRadius(origin, 300.0, ZcGePoint2d(150, -20), ZcGeVector2d(1, 0)); }},
+      {"full spiral of another", true, [&](KxGeSpiral& s) { return other.math_getFullSpiral(s); }},
+      {"another's length changed", true, [&](KxGeSpiral& s) { return other.math_getSpiralByReconstructedLength(70.0, s); }},
+      {"assigned", true, [&](KxGeSpiral& s) { s = other; return 0; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    KxGeSpiral s = base;
+    const double before = s.length();
+    s.evalPoint(0.5);
+    ASSERT_EQ(c.apply(s), 0);
+    KxGeSpiral fresh(s.basePoint(), s.startDirection(), s.startRadius(), s.endRadius(), s.baseLength(), s.offset());
+    fresh.setEndRadius(s.endRadius());  // the constructor keeps the magnitude only
+    if (c.lengthChanges) EXPECT_NE(fresh.length(), before);
+    EXPECT_EQ(s.length(), fresh.length());
+    for (double t : {0.0, 0.3, 1.0}) EXPECT_EQ(s.evalPoint(t), fresh.evalPoint(t)) << t;
   }
 }

@@ -295,66 +295,114 @@ void KxCrLinkEnvelope::sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, i
   }
 }
 
-// The line of oriented links (see truncLinksByElevation). `plain` takes the
-// straightforward way: every line looked at in every interval and the line
-// scanned from its left end for every vertical link (quadratic); otherwise
-// the lines enter and leave the sweep at their ends and the vertical links,
-// taken left to right, resume the scan where the previous one stopped.
-static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain) {
-  // The working lists are this thread's, kept between builds: a large
-  // build's lists would otherwise come from fresh pages of the system on
-  // every build, faulted in one by one.
-  thread_local std::vector<EnvLine> lines;
-  thread_local std::vector<KxRsCorridorLink*> verticals;
-  thread_local std::vector<double> breaks;
-  lines.clear();
-  verticals.clear();
-  breaks.clear();
-  lines.reserve(static_cast<size_t>(links.length()));
-  breaks.reserve(2 * static_cast<size_t>(links.length()));
+namespace {
+
+// The working lists of one cut. They are this thread's, kept between
+// builds: a large build's lists would otherwise come from fresh pages of the
+// system on every build, faulted in one by one.
+struct EnvTruncWork {
+  std::vector<EnvLine> lines;               // the non-vertical links
+  std::vector<KxRsCorridorLink*> verticals;  // the vertical links
+  std::vector<double> breaks;                // every link end's offset, sorted, once each
+  std::vector<EnvPiece> pieces;              // the line, left to right
+  std::vector<int> active, byStart, entering, merged;
+  std::vector<KxRsCorridorLink*> out;  // the pieces as links
+  std::vector<char> used;              // per line: its link already holds a piece
+  std::vector<std::byte> seqArena;
+};
+
+// The line as a list, so that vertical links and split pieces go in without
+// moving the rest.
+using EnvSeq = std::pmr::list<KxRsCorridorLink*>;
+
+// Sorts the links into lines (with their ends as break offsets) and vertical
+// links.
+void envCollectLines(const ZcArray<KxRsCorridorLink*>& links, EnvTruncWork& w) {
+  w.lines.clear();
+  w.verticals.clear();
+  w.breaks.clear();
+  w.lines.reserve(static_cast<size_t>(links.length()));
+  w.breaks.reserve(2 * static_cast<size_t>(links.length()));
   for (KxRsCorridorLink* l : links) {
     if (envIsVertical(l)) {
-      verticals.push_back(l);
+      w.verticals.push_back(l);
       continue;
     }
     EnvLine line{l, l->startPoint(), l->endPoint(), envStartOffset(l), envStartElevation(l), envEndOffset(l), envEndElevation(l), 0.0};
     line.slope = (line.y1 - line.y0) / (line.x1 - line.x0);
-    lines.push_back(line);
-    breaks.push_back(line.x0);
-    breaks.push_back(line.x1);
+    w.lines.push_back(line);
+    w.breaks.push_back(line.x0);
+    w.breaks.push_back(line.x1);
   }
-  std::sort(breaks.begin(), breaks.end());
-  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  std::sort(w.breaks.begin(), w.breaks.end());
+  w.breaks.erase(std::unique(w.breaks.begin(), w.breaks.end()), w.breaks.end());
+}
 
-  // Between two consecutive link ends the same links are present: start
-  // with the one beyond the others at the left end and hand over where
-  // another one overtakes it. Each hand-over goes to a steeper (top) or
-  // flatter (bottom) line, so an interval hands over fewer times than it
-  // has lines.
-  thread_local std::vector<EnvPiece> pieces;
-  pieces.clear();
-  pieces.reserve(2 * lines.size());
-  thread_local std::vector<int> active;
+// Appends a piece of `line` over [x0, x1], or lengthens the last piece when
+// it is the same line's and ends at x0.
+void envEmitPiece(std::vector<EnvPiece>& pieces, int line, double x0, double x1) {
+  if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
+    pieces.back().x1 = x1;
+  else
+    pieces.push_back({line, x0, x1});
+}
+
+// The line over one interval [a, z] between consecutive link ends, of the
+// active lines (which are the same all across it): the one beyond the others
+// at a, handed over where another one overtakes it. Each hand-over goes to a
+// steeper (top) or flatter (bottom) line, so an interval hands over fewer
+// times than it has lines.
+void envTraceInterval(EnvTruncWork& w, double a, double z, int top) {
+  const std::vector<EnvLine>& lines = w.lines;
+  int cur = w.active[0];
+  for (int i : w.active)
+    if (envBeats(lines[i], lines[cur], a, top)) cur = i;
+  double x = a;
+  for (;;) {
+    int next = -1;
+    double xNext = z;
+    for (int j : w.active) {
+      const double ds = lines[j].slope - lines[cur].slope;
+      if (top ? ds <= 0.0 : ds >= 0.0) continue;
+      const double xc = x + (lines[cur].at(x) - lines[j].at(x)) / ds;
+      // A crossing at either end of the interval (up to rounding) is a
+      // meeting of link ends, not a hand-over: it would leave a sliver.
+      const double eps = kEnvSameOffset * (1.0 + std::fabs(z));
+      if (!(xc > x + eps) || xc >= z - eps) continue;
+      if (xc < xNext || (xc == xNext && next >= 0 && envBeats(lines[j], lines[next], xc, top))) {
+        xNext = xc;
+        next = j;
+      }
+    }
+    if (next < 0) {
+      envEmitPiece(w.pieces, cur, x, z);
+      break;
+    }
+    envEmitPiece(w.pieces, cur, x, xNext);
+    x = xNext;
+    cur = next;
+  }
+}
+
+// The pieces of the line, interval by interval. `plain` looks at every line
+// in every interval; otherwise the lines present over [breaks[b],
+// breaks[b + 1]], those with x0 <= breaks[b] < x1, are kept in index order
+// (the order the choice of the starting line depends on), entering at their
+// left end and leaving at their right end, so that no interval scans every
+// line.
+void envSweepPieces(EnvTruncWork& w, int top, bool plain) {
+  const std::vector<EnvLine>& lines = w.lines;
+  std::vector<int>& active = w.active;
+  w.pieces.clear();
+  w.pieces.reserve(2 * lines.size());
   active.clear();
-  auto emit = [&](int line, double x0, double x1) {
-    if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
-      pieces.back().x1 = x1;
-    else
-      pieces.push_back({line, x0, x1});
-  };
-  // The lines present over [breaks[b], breaks[b + 1]] are those with
-  // x0 <= breaks[b] < x1: kept in index order (the order the choice of the
-  // starting line depends on), entering at their left end and leaving at
-  // their right end, so that no interval scans every line.
-  thread_local std::vector<int> byStart;
-  byStart.clear();
+  w.byStart.clear();
   for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].x0 < lines[i].x1) byStart.push_back(static_cast<int>(i));
-  std::stable_sort(byStart.begin(), byStart.end(), [&](int p, int q) { return lines[p].x0 < lines[q].x0; });
+    if (lines[i].x0 < lines[i].x1) w.byStart.push_back(static_cast<int>(i));
+  std::stable_sort(w.byStart.begin(), w.byStart.end(), [&](int p, int q) { return lines[p].x0 < lines[q].x0; });
   size_t nextStart = 0;
-  thread_local std::vector<int> entering, merged;
-  for (size_t b = 0; b + 1 < breaks.size(); ++b) {
-    const double a = breaks[b], z = breaks[b + 1];
+  for (size_t b = 0; b + 1 < w.breaks.size(); ++b) {
+    const double a = w.breaks[b], z = w.breaks[b + 1];
     if (plain) {
       active.clear();
       for (size_t i = 0; i < lines.size(); ++i)
@@ -362,60 +410,37 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
       if (active.empty()) continue;
     }
     active.erase(std::remove_if(active.begin(), active.end(), [&](int i) { return lines[i].x1 <= a; }), active.end());
-    entering.clear();
-    while (!plain && nextStart < byStart.size() && lines[byStart[nextStart]].x0 <= a)
-      entering.push_back(byStart[nextStart++]);
-    if (!entering.empty()) {
-      std::sort(entering.begin(), entering.end());
-      merged.clear();
-      std::merge(active.begin(), active.end(), entering.begin(), entering.end(), std::back_inserter(merged));
-      active.swap(merged);
+    w.entering.clear();
+    while (!plain && nextStart < w.byStart.size() && lines[w.byStart[nextStart]].x0 <= a)
+      w.entering.push_back(w.byStart[nextStart++]);
+    if (!w.entering.empty()) {
+      std::sort(w.entering.begin(), w.entering.end());
+      w.merged.clear();
+      std::merge(active.begin(), active.end(), w.entering.begin(), w.entering.end(), std::back_inserter(w.merged));
+      active.swap(w.merged);
     }
     if (active.empty()) continue;
-    int cur = active[0];
-    for (int i : active)
-      if (envBeats(lines[i], lines[cur], a, top)) cur = i;
-    double x = a;
-    for (;;) {
-      int next = -1;
-      double xNext = z;
-      for (int j : active) {
-        const double ds = lines[j].slope - lines[cur].slope;
-        if (top ? ds <= 0.0 : ds >= 0.0) continue;
-        const double xc = x + (lines[cur].at(x) - lines[j].at(x)) / ds;
-        // A crossing at either end of the interval (up to rounding) is a
-        // meeting of link ends, not a hand-over: it would leave a sliver.
-        const double eps = kEnvSameOffset * (1.0 + std::fabs(z));
-        if (!(xc > x + eps) || xc >= z - eps) continue;
-        if (xc < xNext || (xc == xNext && next >= 0 && envBeats(lines[j], lines[next], xc, top))) {
-          xNext = xc;
-          next = j;
-        }
-      }
-      if (next < 0) {
-        emit(cur, x, z);
-        break;
-      }
-      emit(cur, x, xNext);
-      x = xNext;
-      cur = next;
-    }
+    envTraceInterval(w, a, z, top);
   }
+}
 
-  // The pieces as links: an end of a piece that is an end of its link keeps
-  // that point; a cut gets a new point with the link's station and codes.
-  thread_local std::vector<KxRsCorridorLink*> out;
+// The pieces as links: an end of a piece that is an end of its link keeps
+// that point; a cut gets a new point with the link's station and codes. The
+// first piece of a line takes its link, later ones copies; links of no piece
+// are deleted.
+void envPiecesToLinks(EnvTruncWork& w, ZcArray<KxRsCorridorPoint*>& points) {
+  const std::vector<EnvLine>& lines = w.lines;
+  std::vector<KxRsCorridorLink*>& out = w.out;
   out.clear();
-  out.reserve(pieces.size());
-  thread_local std::vector<char> used;
-  used.assign(lines.size(), 0);
-  for (const EnvPiece& piece : pieces) {
+  out.reserve(w.pieces.size());
+  w.used.assign(lines.size(), 0);
+  for (const EnvPiece& piece : w.pieces) {
     const EnvLine& line = lines[piece.line];
     KxRsCorridorLink* l = line.link;
-    if (used[piece.line]) {
+    if (w.used[piece.line]) {
       l = new KxRsCorridorLink(*line.link);
     }
-    used[piece.line] = 1;
+    w.used[piece.line] = 1;
     KxRsCorridorPoint* s =
         piece.x0 == line.x0 ? line.start : envNewPoint(line.start, piece.x0, line.at(piece.x0), points);
     KxRsCorridorPoint* e = piece.x1 == line.x1 ? line.end : envNewPoint(line.end, piece.x1, line.at(piece.x1), points);
@@ -429,91 +454,138 @@ static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoin
     out.push_back(l);
   }
   for (size_t i = 0; i < lines.size(); ++i)
-    if (!used[i]) delete lines[i].link;
+    if (!w.used[i]) delete lines[i].link;
+}
 
-  // Vertical links at one offset join into one; it stays only where it
-  // reaches beyond the line there, and then hangs from the line.
+// The vertical links at one offset, from verticals[i] on, joined into the
+// one reaching farthest (the others are deleted): its near end goes to the
+// nearest of their near ends. `far` receives the farthest far end; i moves
+// past the group.
+KxRsCorridorLink* envJoinVerticals(const std::vector<KxRsCorridorLink*>& verticals, size_t& i,
+                                   ZcArray<KxRsCorridorPoint*>& points, int top, double& far) {
+  const double x = envStartOffset(verticals[i]);
+  size_t j = i;
+  KxRsCorridorLink* keep = verticals[i];
+  far = envStartElevation(keep);
+  double near = envEndElevation(keep);
+  for (; j < verticals.size() && envStartOffset(verticals[j]) == x; ++j) {
+    KxRsCorridorLink* v = verticals[j];
+    if (top ? envStartElevation(v) > envStartElevation(keep) : envStartElevation(v) < envStartElevation(keep)) keep = v;
+    far = top ? std::max(far, envStartElevation(v)) : std::min(far, envStartElevation(v));
+    near = top ? std::min(near, envEndElevation(v)) : std::max(near, envEndElevation(v));
+  }
+  for (size_t k = i; k < j; ++k)
+    if (verticals[k] != keep) delete verticals[k];
+  if (keep->endPoint()->elevation() != near) keep->setEndPoint(envNewPoint(keep->endPoint(), x, near, points));
+  i = j;
+  return keep;
+}
+
+// The line's elevation at x, from the piece at pos (the first that does not
+// end left of x): the piece across x (returned in `across`), or the farther
+// of a piece ending and one starting there. False when no piece reaches x.
+bool envLineAt(const EnvSeq& seq, EnvSeq::const_iterator pos, double x, int top, KxRsCorridorLink*& across,
+               double& line) {
+  across = pos != seq.end() && envStartOffset(*pos) < x && envEndOffset(*pos) > x ? *pos : nullptr;
+  line = top ? -1e300 : 1e300;
+  bool hasLine = false;
+  if (across != nullptr) {
+    line = envStartElevation(across) + (envEndElevation(across) - envStartElevation(across)) *
+                                           (x - envStartOffset(across)) /
+                                           (envEndOffset(across) - envStartOffset(across));
+    hasLine = true;
+  } else {
+    auto k = pos;
+    for (int step = 0; k != seq.end() && step < 2; ++k, ++step) {
+      double y = 0.0;
+      if (envEndOffset(*k) == x)
+        y = envEndElevation(*k);
+      else if (envStartOffset(*k) == x)
+        y = envStartElevation(*k);
+      else
+        continue;
+      line = hasLine ? (top ? std::max(line, y) : std::min(line, y)) : y;
+      hasLine = true;
+    }
+  }
+  return hasLine;
+}
+
+// Puts the vertical link `keep` at x into the line at pos: the piece across
+// x is split there at the line's elevation `line`, and the vertical link
+// hangs from the right piece, else from the left one; the two sides no
+// longer share a point, so that pulling one back leaves the other.
+void envHangVertical(EnvSeq& seq, EnvSeq::iterator pos, KxRsCorridorLink* across, KxRsCorridorLink* keep, double x,
+                     double line, ZcArray<KxRsCorridorPoint*>& points) {
+  if (across != nullptr) {
+    auto* rightPart = new KxRsCorridorLink(*across);
+    rightPart->setStartPoint(envNewPoint(across->endPoint(), x, line, points));
+    across->setEndPoint(envNewPoint(across->endPoint(), x, line, points));
+    seq.insert(std::next(pos), rightPart);
+  }
+  KxRsCorridorLink* left = pos != seq.end() && envEndOffset(*pos) == x ? *pos : nullptr;
+  const auto rightPos = left != nullptr ? std::next(pos) : pos;
+  KxRsCorridorLink* right = rightPos != seq.end() && envStartOffset(*rightPos) == x ? *rightPos : nullptr;
+  if (right != nullptr) {
+    if (left != nullptr && left->endPoint() == right->startPoint())
+      right->setStartPoint(envNewPoint(right->startPoint(), x, envStartElevation(right), points));
+    keep->setEndPoint(right->startPoint());
+  } else if (left != nullptr) {
+    keep->setEndPoint(left->endPoint());
+  }
+  seq.insert(rightPos, keep);
+}
+
+// Vertical links at one offset join into one; it stays only where it
+// reaches beyond the line there, and then hangs from the line. The links of
+// the line, vertical ones included, go to `links` left to right.
+void envPlaceVerticals(EnvTruncWork& w, ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
+                       int top, bool plain) {
+  std::vector<KxRsCorridorLink*>& verticals = w.verticals;
   std::stable_sort(verticals.begin(), verticals.end(),
                    [](const KxRsCorridorLink* a, const KxRsCorridorLink* b) { return envStartOffset(a) < envStartOffset(b); });
-  // The line as a list: the vertical links and split pieces go in without
-  // moving the rest. `from` is where the previous scan stopped: everything
-  // before it ends left of the previous vertical link's offset.
-  thread_local std::vector<std::byte> seqArena;
   // A vertical link adds itself and at most one split piece.
-  const std::size_t seqNodes = out.size() + 2 * verticals.size();
-  std::pmr::monotonic_buffer_resource seqNodeMemory(envNodeArena(seqArena, seqNodes, 32), seqArena.size());
-  std::pmr::list<KxRsCorridorLink*> seq(out.begin(), out.end(), &seqNodeMemory);
+  const std::size_t seqNodes = w.out.size() + 2 * verticals.size();
+  std::pmr::monotonic_buffer_resource seqNodeMemory(envNodeArena(w.seqArena, seqNodes, 32), w.seqArena.size());
+  EnvSeq seq(w.out.begin(), w.out.end(), &seqNodeMemory);
+  // `from` is where the previous scan stopped: everything before it ends
+  // left of the previous vertical link's offset.
   auto from = seq.begin();
   for (size_t i = 0; i < verticals.size();) {
     const double x = envStartOffset(verticals[i]);
-    size_t j = i;
-    KxRsCorridorLink* keep = verticals[i];
-    double far = envStartElevation(keep), near = envEndElevation(keep);
-    for (; j < verticals.size() && envStartOffset(verticals[j]) == x; ++j) {
-      KxRsCorridorLink* v = verticals[j];
-      if (top ? envStartElevation(v) > envStartElevation(keep) : envStartElevation(v) < envStartElevation(keep)) keep = v;
-      far = top ? std::max(far, envStartElevation(v)) : std::min(far, envStartElevation(v));
-      near = top ? std::min(near, envEndElevation(v)) : std::max(near, envEndElevation(v));
-    }
-    for (size_t k = i; k < j; ++k)
-      if (verticals[k] != keep) delete verticals[k];
-    if (keep->endPoint()->elevation() != near) keep->setEndPoint(envNewPoint(keep->endPoint(), x, near, points));
-    i = j;
+    double far = 0.0;
+    KxRsCorridorLink* keep = envJoinVerticals(verticals, i, points, top, far);
 
-    // The line at x: a piece across it, or one ending and one starting there.
     auto pos = plain ? seq.begin() : from;
     while (pos != seq.end() && envEndOffset(*pos) < x) ++pos;
     from = pos;
-    KxRsCorridorLink* across =
-        pos != seq.end() && envStartOffset(*pos) < x && envEndOffset(*pos) > x ? *pos : nullptr;
-    double line = top ? -1e300 : 1e300;
-    bool hasLine = false;
-    if (across != nullptr) {
-      line = envStartElevation(across) + (envEndElevation(across) - envStartElevation(across)) *
-                                             (x - envStartOffset(across)) /
-                                             (envEndOffset(across) - envStartOffset(across));
-      hasLine = true;
-    } else {
-      auto k = pos;
-      for (int step = 0; k != seq.end() && step < 2; ++k, ++step) {
-        double y = 0.0;
-        if (envEndOffset(*k) == x)
-          y = envEndElevation(*k);
-        else if (envStartOffset(*k) == x)
-          y = envStartElevation(*k);
-        else
-          continue;
-        line = hasLine ? (top ? std::max(line, y) : std::min(line, y)) : y;
-        hasLine = true;
-      }
-    }
+    KxRsCorridorLink* across = nullptr;
+    double line = 0.0;
+    const bool hasLine = envLineAt(seq, pos, x, top, across, line);
     if (hasLine && (top ? far <= line : far >= line)) {
       delete keep;
       continue;
     }
-    if (across != nullptr) {
-      auto* rightPart = new KxRsCorridorLink(*across);
-      rightPart->setStartPoint(envNewPoint(across->endPoint(), x, line, points));
-      across->setEndPoint(envNewPoint(across->endPoint(), x, line, points));
-      seq.insert(std::next(pos), rightPart);
-    }
-    KxRsCorridorLink* left = pos != seq.end() && envEndOffset(*pos) == x ? *pos : nullptr;
-    const auto rightPos = left != nullptr ? std::next(pos) : pos;
-    KxRsCorridorLink* right = rightPos != seq.end() && envStartOffset(*rightPos) == x ? *rightPos : nullptr;
-    // Hang from the right piece, else from the left one; the two sides no
-    // longer share a point, so that pulling one back leaves the other.
-    if (right != nullptr) {
-      if (left != nullptr && left->endPoint() == right->startPoint())
-        right->setStartPoint(envNewPoint(right->startPoint(), x, envStartElevation(right), points));
-      keep->setEndPoint(right->startPoint());
-    } else if (left != nullptr) {
-      keep->setEndPoint(left->endPoint());
-    }
-    seq.insert(rightPos, keep);
+    envHangVertical(seq, pos, across, keep, x, line, points);
   }
 
   links.setLogicalLength(0);
   for (KxRsCorridorLink* l : seq) links.append(l);
+}
+
+}  // namespace
+
+// The line of oriented links (see truncLinksByElevation). `plain` takes the
+// straightforward way: every line looked at in every interval and the line
+// scanned from its left end for every vertical link (quadratic); otherwise
+// the lines enter and leave the sweep at their ends and the vertical links,
+// taken left to right, resume the scan where the previous one stopped.
+static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain) {
+  thread_local EnvTruncWork work;
+  envCollectLines(links, work);
+  envSweepPieces(work, top, plain);
+  envPiecesToLinks(work, points);
+  envPlaceVerticals(work, links, points, top, plain);
 }
 
 void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
