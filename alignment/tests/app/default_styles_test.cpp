@@ -272,8 +272,12 @@ TEST_F(AlignmentDefaultStyles, EachKindIsMadeByItsOwnOperation) {
     EXPECT_EQ(style->typeString(), CString(c.typeString)) << c.type;
     EXPECT_EQ(style->createdName(), CString(L"ARDENTO")) << c.type;
     EXPECT_EQ(style->ownerId(), folderId) << c.type;
-    if (auto* set = KxDbAlignmentLabelSet::cast(style); set != nullptr) EXPECT_GT(set->count(), 0);
-    if (auto* label = KxDbLabelStyle::cast(style); label != nullptr) EXPECT_NE(label->layout().useScale().value(), 0);
+    if (auto* set = KxDbAlignmentLabelSet::cast(style); set != nullptr) {
+      EXPECT_GT(set->count(), 0);
+    }
+    if (auto* label = KxDbLabelStyle::cast(style); label != nullptr) {
+      EXPECT_NE(label->layout().useScale().value(), 0);
+    }
     style->close();
     // The name again, in other letters: nothing made.
     EXPECT_TRUE(c.make(CString(L"проект")).isNull()) << c.type;

@@ -435,7 +435,9 @@ TEST_F(SpiralTest, EveryChangeAnswersAsAFreshSpiral) {
     ASSERT_EQ(c.apply(s), 0);
     KxGeSpiral fresh(s.basePoint(), s.startDirection(), s.startRadius(), s.endRadius(), s.baseLength(), s.offset());
     fresh.setEndRadius(s.endRadius());  // the constructor keeps the magnitude only
-    if (c.lengthChanges) EXPECT_NE(fresh.length(), before);
+    if (c.lengthChanges) {
+      EXPECT_NE(fresh.length(), before);
+    }
     EXPECT_EQ(s.length(), fresh.length());
     for (double t : {0.0, 0.3, 1.0}) EXPECT_EQ(s.evalPoint(t), fresh.evalPoint(t)) << t;
   }
