@@ -527,10 +527,15 @@ int KxDbStreet::joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin
       return -1;
     }
     std::unique_ptr<KxRsStreetVertex> copy(m_f.vertices[1]->clone());
-    m_f.endExtended = true;
     m_f.startContinuationId = id;
-    copy->setOwnerDbObject(this);
-    m_f.vertices.emplace_back(copy.release());
+    if (!appendBorrowedVertex(std::move(copy))) {
+      // The offset lines cannot run on over the copy: it is taken off
+      // again and the street keeps no run-on.
+      m_f.endJoin = kJoinNone;
+      m_f.startContinuationId = ZcDbObjectId();
+      m_f.endContinuationId = ZcDbObjectId();
+      return -1;
+    }
     ZcDbPolyline* axis = nullptr;
     if (CreateAxesPoly(axis) == 1) {
       ZcGePoint3d e;

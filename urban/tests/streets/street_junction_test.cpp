@@ -194,6 +194,32 @@ TEST_F(StreetJunction, AStartOnItsOwnAxisReportsItsCouplingNames) {
   EXPECT_NE(printed.find(L"Смещения \"Газон\" на примыкающем проезде нет"), std::wstring::npos) << printed;
 }
 
+TEST_F(StreetJunction, AClosedRingRunsOnOverItsSecondVertexOnlyOnce) {
+  // A closed ring borrows a copy of its vertex 1 for the run-on, whether or
+  // not its end then joins its own axis; a repeated search takes the copy
+  // off before borrowing it again.
+  std::vector<KxRsStreetVertex*> vertices;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(100, 60), ZcGePoint2d(0, 60),
+                               ZcGePoint2d(0, 0)})
+    vertices.push_back(JVertex(p.x, p.y + 2000, 4, 3, 6.0, 1));
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(m_db, JStreet(vertices, 6.0));
+  addAllStreetId(id);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    JSearch(id);
+    KxDbStreet* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(s->vertexCount(), 6);
+    EXPECT_TRUE(s->getEndExtended());
+    EXPECT_EQ(s->vertexAt(5)->getVertex(), ZcGePoint3d(100, 2000, 0));
+    EXPECT_EQ(s->getStartJoin(), KxDbStreet::kJoinNone);  // a ring's start never meets its own axis
+    EXPECT_FALSE(s->getStartExtended());
+    EXPECT_EQ(s->getStartContinuationId(), id);
+    EXPECT_TRUE(s->getEndContinuationId().isNull());
+    s->close();
+  }
+}
+
 namespace {
 
 // Opens the arrival check of an adjoining street to the tests.
@@ -294,6 +320,14 @@ TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
        {{kNone, -1, false}},
        {{kSelf, 0, false}},
        {5},
+       {}},
+      // A mend: the code once kept the copy of vertex 1 that the lines could not run on over.
+      {"closed ring turning back along its first segment",
+       {{{0, 0}, {100, 0}, {100, 60}, {150, 60}, {150, 0}, {0, 0}}},
+       {0, 0},
+       {{kNone, -1, false}},
+       {{kNone, -1, false}},
+       {6},
        {}},
   };
   double y = 1000.0;
