@@ -55,11 +55,8 @@ std::vector<std::uint8_t> Filed(const T& obj) {
   return kxp::testing::filedBytes(obj);
 }
 
-// The mutation lane of the record tests (every truncation, then `rounds`
-// variants with 1 to 4 bytes changed): (accepted, refused) counts.
-template <class Read>
-std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  return kxp::testing::mutateRecord(good, rounds, 20261214u, read);
-}
+// The mutation lane of the record tests: every truncation, then `rounds`
+// variants with 1 to 4 bytes changed; (accepted, refused) counts.
+inline constexpr kxp::testing::MutationLane Mutate{20261214u};
 
 }  // namespace agtest

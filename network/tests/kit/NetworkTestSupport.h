@@ -104,11 +104,8 @@ std::vector<std::uint8_t> Filed(const T& obj, ZcDb::FilerType type = ZcDb::kCopy
   return kxp::testing::filedBytes(obj, type, db);
 }
 
-// The mutation lane of the record tests (every truncation, then `rounds`
-// variants with 1 to 4 bytes changed): (accepted, refused) counts.
-template <class Read>
-std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  return kxp::testing::mutateRecord(good, rounds, 20260557u, read);
-}
+// The mutation lane of the record tests: every truncation, then `rounds`
+// variants with 1 to 4 bytes changed; (accepted, refused) counts.
+inline constexpr kxp::testing::MutationLane Mutate{20260557u};
 
 }  // namespace nttest

@@ -64,6 +64,18 @@ std::pair<int, int> mutateRecord(const std::vector<std::uint8_t>& good, int roun
   return {ok, refused};
 }
 
+// A test program's mutation lane: its seed, and whether the truncations run
+// first. Called as mutateRecord is, without the seed.
+struct MutationLane {
+  std::uint32_t seed;
+  bool truncations = true;
+
+  template <class Read>
+  std::pair<int, int> operator()(const std::vector<std::uint8_t>& good, int rounds, Read read) const {
+    return mutateRecord(good, rounds, seed, read, truncations);
+  }
+};
+
 // The mutation lane over fresh objects of type T: each damaged copy of
 // `good` is read into a new T, and a refused copy leaves it as it was built.
 // The counts of accepted and refused copies.
