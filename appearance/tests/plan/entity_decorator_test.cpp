@@ -262,14 +262,14 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(5, 6, 7), blockId);
   ref->setLayer(roads);
   ref->setColorIndex(3);
-  const ZcDbObjectId refId = aptest::AddToModelSpace(db, ref);
+  const ZcDbObjectId refId = kxp::testing::AppendToModelSpace(db, ref);
 
   auto* survey = new KxDbPoint();
   survey->SetName(L"Т12");
   survey->SetDescText(L"угол забора");
   survey->SetCode1(L"К1");
   survey->SetMarkerPosition(ZcGePoint3d(8, 9, 0));
-  const ZcDbObjectId surveyId = aptest::AddToModelSpace(db, survey);
+  const ZcDbObjectId surveyId = kxp::testing::AppendToModelSpace(db, survey);
 
   {
     KxDbEntityDecorator d(refId);
@@ -323,7 +323,7 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   EXPECT_EQ(KxDbEntityDecorator::entityTypeString(surveyId), CString(L"Геоточка"));
 
   // An erased object answers neutrally.
-  const ZcDbObjectId gone = aptest::AddToModelSpace(db, rectangle(3, 3, true).release());
+  const ZcDbObjectId gone = kxp::testing::AppendToModelSpace(db, rectangle(3, 3, true).release());
   aptest::Erase(gone);
   KxDbEntityDecorator d(gone);
   EXPECT_EQ(d.entityType(), -1);

@@ -1,5 +1,5 @@
-// Drawing helpers of the adapter and projection tests: layers and entities
-// added to the model space of the current drawing.
+// Drawing helpers of the adapter, placement and projection tests: layers
+// added to a drawing and objects erased.
 #pragma once
 
 #include <db/BlockTable.h>
@@ -22,20 +22,6 @@ inline ZcDbObjectId AddLayer(ZcDbDatabase* db, const wchar_t* name) {
   EXPECT_EQ(table->add(id, record), Zcad::eOk);
   record->close();
   table->close();
-  return id;
-}
-
-// Appends the entity (which the drawing then owns) and closes it.
-inline ZcDbObjectId AddToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
   return id;
 }
 
