@@ -71,16 +71,7 @@ protected:
     line->setColor(color);
     line->setLinetype(linetype);
     line->setLineWeight(weight);
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, line), Zcad::eOk);
-    space->close();
-    line->close();
-    return id;
+    return kxp::testing::AppendToModelSpace(db, line);
   }
 
   ZcDbDatabase* db = nullptr;

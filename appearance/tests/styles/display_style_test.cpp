@@ -285,15 +285,7 @@ TEST_F(DisplayTest, BlockConversionKeepsStoredValuesOnlyWhenTransferring) {
   painted->setLayer(road);
   painted->setColorIndex(1);
   painted->setLineWeight(ZcDb::kLnWt035);
-  ZcDbBlockTable* table = nullptr;
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  ASSERT_EQ(space->appendZcDbEntity(id, painted), Zcad::eOk);
-  painted->close();
-  space->close();
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, painted);
 
   std::unique_ptr<ZcDbEntity> kept(ConvertedPart(id, true));
   ASSERT_NE(kept, nullptr);

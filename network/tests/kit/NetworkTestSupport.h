@@ -108,4 +108,13 @@ std::vector<std::uint8_t> Filed(const T& obj, ZcDb::FilerType type = ZcDb::kCopy
 // variants with 1 to 4 bytes changed; (accepted, refused) counts.
 inline constexpr kxp::testing::MutationLane Mutate{20260557u};
 
+// Changes the kind of the net's vertex at the index; the new vertex of kind
+// `Kind` (a test failure and null when the change made none of it).
+template <class Kind>
+Kind* ChangeKind(KxDbNet& net, int index, KxDbVertex::TypeVertex type) {
+  auto* made = dynamic_cast<Kind*>(net.changeTypeVertex(index, type));
+  EXPECT_NE(made, nullptr) << type;
+  return made;
+}
+
 }  // namespace nttest

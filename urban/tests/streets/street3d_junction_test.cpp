@@ -50,12 +50,7 @@ KxDbStreet3D* J3Street(const std::vector<ZcGePoint2d>& points, double radius = 0
   sections.appendSection(J3Section(name, scale));
   street->setSection(sections);
   for (const ZcGePoint2d& p : points) {
-    auto* v = new KxRsStreetVertex();
-    v->setVertex(ZcGePoint3d(p.x, p.y, 0.0));
-    v->setSectionIndex(0);
-    v->setRadius(radius);
-    v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
-    EXPECT_EQ(street->appendVertex(v), 1);
+    EXPECT_EQ(street->appendVertex(cvtest::Street3dVertex(p.x, p.y, joinType, radius)), 1);
   }
   for (int k = 0; k < 4; ++k) street->addBorderColor(ZcCmColor());
   return street;
