@@ -44,6 +44,20 @@ protected:
   ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx"}) {}
 };
 
+// A module fixture whose tests each get a new current drawing (closed with
+// the module after the test).
+class DrawingFixture : public ModuleFixture {
+protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    doc = OpenDrawing();
+    db = doc->database();
+  }
+
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+};
+
 // The bytes an object files.
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj) {

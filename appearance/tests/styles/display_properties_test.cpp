@@ -27,11 +27,10 @@ ZcCmColor Aci(std::uint16_t index) {
   return c;
 }
 
-class DisplayProperties : public aptest::ModuleFixture {
+class DisplayProperties : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     dashed = AddLinetype(L"DASHED");
     center = AddLinetype(L"CENTER");
     entityLayer = AddLayer(L"ENTITY", 3, dashed, ZcDb::kLnWt050);
@@ -74,7 +73,6 @@ protected:
     return kxp::testing::AppendToModelSpace(db, line);
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId dashed, center, entityLayer, componentLayer;
 };
 

@@ -26,11 +26,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetPlanDraw : public ::testing::Test {
-protected:
-  void SetUp() override { db = nttest::OpenDrawing()->database(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-  ZcDbDatabase* db = nullptr;
+class NetPlanDraw : public nttest::DrawingTest {
 };
 
 struct Drawn {
