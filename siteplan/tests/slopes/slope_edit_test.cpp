@@ -296,15 +296,7 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
   KxDbSlope2dStyle untouched;
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.slopeType(), KxDbSlope2d::kReinforced);
-  const auto counts = tctest::Mutate(bytes, 1000, [](const std::vector<std::uint8_t>& b) {
-    KxDbSlope2dStyle probe;
-    const auto before = tctest::Filed(probe);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(tctest::Filed(probe), before);
-    }
-    return es;
-  });
+  const auto counts = kxp::testing::mutateIntoFresh<KxDbSlope2dStyle>(bytes, 1000, tctest::Mutate.seed);
   EXPECT_GT(counts.second, 0);
 }
 

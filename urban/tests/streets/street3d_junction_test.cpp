@@ -497,15 +497,7 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
   EXPECT_EQ(back.getEndId(), m_main);
   EXPECT_EQ(back.getEndDirection(), 1);
   EXPECT_EQ(back.getLeftEnd(2), ZcGePoint3d(50 + 6.0 + 8.0, 6.0, -std::tan(0.015) * 6.0));
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbStreet3D target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target, m_db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, m_db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target, m_db), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbStreet3D>(good, 300, 841u, m_db);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
 }
