@@ -7,6 +7,7 @@
 #include <ap/testing/ModuleEnvironment.h>
 #include <db/Entity.h>
 #include <mfc/Archive.h>
+#include <mfc/Exceptions.h>
 #include <mfc/File.h>
 
 #include <gtest/gtest.h>
