@@ -402,13 +402,7 @@ TEST_F(RichEditCtrlTest, ReadsAnMTextFromTheDrawing) {
   // the plain ones.
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
   line->setLayer(redId);
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId lineId;
-  ASSERT_EQ(space->appendZcDbEntity(lineId, line), Zcad::eOk);
-  line->close();
-  space->close();
+  const ZcDbObjectId lineId = kxp::testing::AppendToModelSpace(db, line);
   EXPECT_EQ(edit.ReadMText(lineId), 0);
   EXPECT_EQ(edit.ByLayerColor(), 0xFEFEFEu);
   EXPECT_EQ(edit.ByBlockColor(), 0xFEFEFFu);
