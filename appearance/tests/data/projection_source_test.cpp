@@ -8,6 +8,7 @@
 
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Line.h>
+#include <db/testing/SymbolRecords.h>
 
 #include <cstdint>
 #include <cstring>
@@ -152,7 +153,7 @@ TEST(ProjectionSource, SetsOwnTheirSourcesAndCopiesBelongToTheCopy) {
 
 TEST_F(ProjectionSources, LayerOfTheProjectedEntity) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  const ZcDbObjectId layer = aptest::AddLayer(db, L"Сети_В1");
+  const ZcDbObjectId layer = kxp::testing::AddLayer(db, L"Сети_В1");
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 0, 0));
   line->setLayer(layer);
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, line);

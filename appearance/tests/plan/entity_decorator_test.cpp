@@ -27,6 +27,7 @@
 #include <db/entities/RotatedDimension.h>
 #include <db/entities/Spline.h>
 #include <db/entities/Text.h>
+#include <db/testing/SymbolRecords.h>
 #include <ge/Vector3d.h>
 #include <rx/ZcRxClass.h>
 
@@ -248,7 +249,7 @@ TEST_F(EntityDecorator, LengthsOfARisingPolyline) {
 
 TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  const ZcDbObjectId roads = aptest::AddLayer(db, L"Дороги");
+  const ZcDbObjectId roads = kxp::testing::AddLayer(db, L"Дороги");
 
   // A block "Колодец" and a reference to it on the roads layer.
   ZcDbBlockTable* table = nullptr;

@@ -11,6 +11,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/entities/Line.h>
+#include <db/testing/SymbolRecords.h>
 #include <gi/RecordingDraw.h>
 #include <gi/TextMetrics.h>
 #include <rx/testing/AbortCapture.h>
@@ -31,23 +32,12 @@ class DisplayProperties : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
     aptest::DrawingFixture::SetUp();
-    dashed = AddLinetype(L"DASHED");
-    center = AddLinetype(L"CENTER");
+    dashed = kxp::testing::AddLinetype(db, L"DASHED");
+    center = kxp::testing::AddLinetype(db, L"CENTER");
     entityLayer = AddLayer(L"ENTITY", 3, dashed, ZcDb::kLnWt050);
     componentLayer = AddLayer(L"COMPONENT", 5, center, ZcDb::kLnWt018);
   }
 
-  ZcDbObjectId AddLinetype(const wchar_t* name) {
-    ZcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
-    auto* record = new ZcDbLinetypeTableRecord();
-    record->setName(name);
-    ZcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Zcad::eOk);
-    record->close();
-    table->close();
-    return id;
-  }
   ZcDbObjectId AddLayer(const wchar_t* name, std::uint16_t color, ZcDbObjectId linetype, ZcDb::LineWeight weight) {
     ZcDbLayerTable* table = nullptr;
     EXPECT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);

@@ -19,6 +19,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/entities/Line.h>
+#include <db/testing/SymbolRecords.h>
 #include <ed/CommandLine.h>
 #include <ed/Editor.h>
 #include <ed/EditorReactor.h>
@@ -55,18 +56,6 @@ void GdSetAndFail() {
   throw std::runtime_error("failed on purpose");
 }
 
-ZcDbObjectId GdLinetype(ZcDbDatabase* db, const wchar_t* name) {
-  ZcDbLinetypeTable* table = nullptr;
-  EXPECT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
-  auto* record = new ZcDbLinetypeTableRecord();
-  record->setName(name);
-  ZcDbObjectId id;
-  EXPECT_EQ(table->add(id, record), Zcad::eOk);
-  record->close();
-  table->close();
-  return id;
-}
-
 ZcDbObjectId GdLinetypeOf(const ZcDbObjectId& id) {
   ZcDbEntity* entity = nullptr;
   EXPECT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead), Zcad::eOk);
@@ -101,9 +90,9 @@ protected:
     stack->addCommand(L"KX_GUARD_TEST", L"GDNOTHING", nullptr, ZCRX_CMD_MODAL, GdNothing);
     db = tctest::OpenDrawing()->database();
     cache = kxtcGetObjectApp()->dataCache();
-    ruleLt = GdLinetype(db, L"RULE_A");
-    otherRuleLt = GdLinetype(db, L"RULE_B");
-    plainLt = GdLinetype(db, L"PLAIN");
+    ruleLt = kxp::testing::AddLinetype(db, L"RULE_A");
+    otherRuleLt = kxp::testing::AddLinetype(db, L"RULE_B");
+    plainLt = kxp::testing::AddLinetype(db, L"PLAIN");
     // Any two objects stand for the rules.
     ASSERT_EQ(cache->setLinkRuleAndLinetype(db->layerTableId(), ruleLt, db), Zcad::eOk);
     ASSERT_EQ(cache->setLinkRuleAndLinetype(db->linetypeTableId(), otherRuleLt, db), Zcad::eOk);
@@ -198,7 +187,7 @@ TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
   // Outside any command: handed out when the write lock goes.
   log.clear();
   ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kWrite), Zcad::eOk);
-  GdLinetype(db, L"NEWLT");
+  kxp::testing::AddLinetype(db, L"NEWLT");
   EXPECT_EQ(log, L"");
   zcDocManager->unlockDocument(doc);
   EXPECT_EQ(log, L"B+NEWLTA+NEWLT");
