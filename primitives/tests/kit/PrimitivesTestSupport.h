@@ -13,6 +13,7 @@
 #include <db/Database.h>
 #include <db/Entity.h>
 #include <db/entities/DimData.h>
+#include <db/entities/Dimension.h>
 #include <db/entities/GripData.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
