@@ -74,7 +74,7 @@ protected:
 
 TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
   auto* placed = new Detailed();
-  const ZcDbObjectId placedId = kxp::testing::AppendToModelSpace(db, placed, false);
+  kxp::testing::AppendToModelSpace(db, placed, false);
   Detailed& table = *placed;
   Choose(table);
   KxDbTableStyle style;
@@ -110,7 +110,7 @@ TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
 
 TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
   auto* placed = new Summary();
-  const ZcDbObjectId placedId = kxp::testing::AppendToModelSpace(db, placed, false);
+  kxp::testing::AppendToModelSpace(db, placed, false);
   Summary& table = *placed;
   Choose(table);
   EXPECT_EQ(table.approximateItemCount(), 2);
