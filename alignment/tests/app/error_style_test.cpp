@@ -26,8 +26,7 @@ using agtest::StartAt;
 
 constexpr double kErrNoLimit = -1e20;
 
-class ErrorStyle : public agtest::DrawingFixture {
-};
+class ErrorStyle : public agtest::DrawingFixture {};
 
 // An error style that checks only what a test switches on.
 void ErrOnlyWhatIsAsked(KxDbAlignmentErrorStyle& s) {

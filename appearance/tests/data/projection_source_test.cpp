@@ -167,7 +167,8 @@ TEST_F(ProjectionSources, LayerOfTheProjectedEntity) {
 
 TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  const ZcDbObjectId entity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  const ZcDbObjectId entity =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
   KxRsProjectionSourceSet set;
   set.setName(L"Набор 1");
   set.setDescription(L"описание набора");

@@ -201,7 +201,9 @@ TEST_F(StyledTest, AssignmentCopiesThroughSetStyleIdButNotLinksOrDrawBlock) {
 }
 
 TEST_F(StyledTest, LinksAreToldOfUpdatesAndErasesAndCrossLinksAreFound) {
-  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(db, new Drawn()), b = kxp::testing::AppendToModelSpace(db, new Drawn()), c = kxp::testing::AppendToModelSpace(db, new Drawn());
+  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(db, new Drawn()),
+                     b = kxp::testing::AppendToModelSpace(db, new Drawn()),
+                     c = kxp::testing::AppendToModelSpace(db, new Drawn());
   const ZcDbObjectId curve = kxp::testing::AppendToModelSpace(db, new Stroke());
   // a links to b, b links to c; b and c list their linking objects.
   Drawn* open = Open<Drawn>(a);

@@ -17,8 +17,7 @@
 
 namespace {
 
-class ExtensionLine : public nttest::DrawingTest {
-};
+class ExtensionLine : public nttest::DrawingTest {};
 
 ZcGiTextStyle StandardStyle(double h) {
   ZcGiTextStyle style;

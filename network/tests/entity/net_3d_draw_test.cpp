@@ -23,8 +23,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetSpaceDraw : public nttest::DrawingTest {
-};
+class NetSpaceDraw : public nttest::DrawingTest {};
 
 std::vector<const kxp::RecordedCall*> TopCircles(const kxp::RecordingDraw& rec) {
   std::vector<const kxp::RecordedCall*> out;

@@ -16,8 +16,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetInscriptions : public nttest::DrawingTest {
-};
+class NetInscriptions : public nttest::DrawingTest {};
 
 TEST_F(NetInscriptions, CollisionsWithEachOtherAndWells) {
   KxDbNet net;

@@ -26,8 +26,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetPlanDraw : public nttest::DrawingTest {
-};
+class NetPlanDraw : public nttest::DrawingTest {};
 
 struct Drawn {
   std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> spans;  // two-vertex polylines

@@ -19,8 +19,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetStations : public nttest::DrawingTest {
-};
+class NetStations : public nttest::DrawingTest {};
 
 std::vector<CString> PicketTexts(const KxDbNet& net) {
   ZcArray<ZcDbEntity*> entities;

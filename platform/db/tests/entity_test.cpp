@@ -483,7 +483,8 @@ TEST_F(EntityTest, AppendIsUndoneAndClonesJoinTheirBlock) {
     model->close();
     return n;
   };
-  const ZcDbObjectId kept = kxp::testing::AppendToModelSpace(&db, new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId kept =
+      kxp::testing::AppendToModelSpace(&db, new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   db.undoController().startUndoGroup();
   const ZcDbObjectId undone = kxp::testing::AppendToModelSpace(&db, new KxTestSegment());
   db.undoController().endUndoGroup();

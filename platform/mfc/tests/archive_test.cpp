@@ -326,7 +326,8 @@ TEST(ArchiveString, LinesInUtf16) {
 TEST(ArchiveObjects, NewClassThenReferencesByteLayout) {
   TestShape a(L"A", 7);
   TestShape b(L"B", 8);
-  Bytes bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << &a << &a << static_cast<CObject*>(nullptr) << &b; });
+  Bytes bytes =
+      kxp::testing::ArchiveStore([&](CArchive& ar) { ar << &a << &a << static_cast<CObject*>(nullptr) << &b; });
   Bytes shapeA = {0xFF, 0xFE, 0xFF, 1, 'A', 0, 7, 0, 0, 0};
   Bytes shapeB = {0xFF, 0xFE, 0xFF, 1, 'B', 0, 8, 0, 0, 0};
   Bytes expected = concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},

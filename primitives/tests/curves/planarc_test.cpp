@@ -593,7 +593,8 @@ TEST_F(PlanArcTest, DrawsTheArcAndAnArrowAtItsMiddle) {
     const ZcGePoint3d base(r * std::cos(mid - toEnd * half), r * std::sin(mid - toEnd * half), 0);
     prtest::ExpectNear(outline[0], tip, 1e-9);
     EXPECT_NEAR(outline[1].distanceTo(outline[2]), 2.4, 1e-9);
-    prtest::ExpectNear(ZcGePoint3d((outline[1].x + outline[2].x) / 2, (outline[1].y + outline[2].y) / 2, 0), base, 1e-9);
+    prtest::ExpectNear(ZcGePoint3d((outline[1].x + outline[2].x) / 2, (outline[1].y + outline[2].y) / 2, 0), base,
+                       1e-9);
     for (void* e : ents) delete static_cast<ZcDbEntity*>(e);
   }
 

@@ -128,7 +128,8 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
   ASSERT_NE(radial, nullptr);
   EXPECT_NEAR(angular->measurement(), std::numbers::pi / 2, 1e-9);
   EXPECT_NEAR(radial->measurement(), 10.0, 1e-9);
-  prtest::ExpectNear(angular->arcPoint(), PlangripsP(2.5 * kPlangripsR2, 2.5 * kPlangripsR2));  // halfway to the middle of the arc
+  prtest::ExpectNear(angular->arcPoint(),
+                     PlangripsP(2.5 * kPlangripsR2, 2.5 * kPlangripsR2));  // halfway to the middle of the arc
   EXPECT_NEAR(radial->leaderLength(), 2.5, 1e-12);
   for (ZcDbDimData* d : dims) {
     EXPECT_EQ(d->ownerId(), id);

@@ -31,7 +31,6 @@
 
 namespace {
 
-
 class PlanLineTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline, KxDbLine> {};
 
 ZcGePoint3d PlanlineP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 class Polyline3dTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline> {};
 
 struct Polyline3dV {

@@ -39,7 +39,6 @@
 
 namespace {
 
-
 class SpiralTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbSpiral, KxDb3dPolyline, KxDbLine, KxDbArc> {};
 
 // A transition from a straight (infinite radius) to radius 200 over 80:

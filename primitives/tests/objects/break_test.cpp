@@ -24,7 +24,6 @@
 
 namespace {
 
-
 class BreakTest : public prtest::ClassesTest<KxDbEntity, KxDbBreak> {};
 
 TEST_F(BreakTest, AnglesAndRadiusAreReducedBySettersOnly) {

@@ -35,7 +35,6 @@
 
 namespace {
 
-
 class LeaderTest : public prtest::ClassesTest<KxGiWorldDraw, KxDbEntity, KxDbLeader> {
 protected:
   void SetUp() override { prtest::OpenDrawing(); }

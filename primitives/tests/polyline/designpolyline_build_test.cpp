@@ -44,7 +44,7 @@ TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
   P3 s, e;
   arc.getStartPoint(s);
   arc.getEndPoint(e);
-  prtest::ExpectNear(s, P3(0, 0, 0), 1e-6);  // from -90 degrees ...
+  prtest::ExpectNear(s, P3(0, 0, 0), 1e-6);    // from -90 degrees ...
   prtest::ExpectNear(e, P3(10, 10, 0), 1e-6);  // ... to 0 degrees
   double sp = 0, ep = 0;
   arc.getStartParam(sp);

@@ -690,7 +690,8 @@ TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
   }
   P3 p;
   ASSERT_EQ(pl.getPointAtDist(10 + 2.5 * std::numbers::pi, p), Zcad::eOk);
-  prtest::ExpectNear(p, P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0), 1e-9);
+  prtest::ExpectNear(p, P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0),
+                     1e-9);
   ASSERT_EQ(pl.getStartPoint(p), Zcad::eOk);
   EXPECT_EQ(p, P3(0, 0, 0));
   ASSERT_EQ(pl.getEndPoint(p), Zcad::eOk);

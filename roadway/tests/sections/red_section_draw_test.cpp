@@ -114,7 +114,6 @@ protected:
     Drawing::TearDown();
   }
 
-
   ZcDbObjectId Hang(int offsetNumber) {
     auto* s = new KxDbSubassembly;
     s->setSubassemblyBaseClassName(L"RdWedge");

@@ -76,10 +76,13 @@ TEST_F(CurveSegments, RowsFollowTheSwitchesAndTheRange) {
       {"both kinds", pline, 1, -1e20, -1e20, L"Прямая,Кривая,Прямая"},
       {"no arcs, no gap in the numbers", pline, 0, -1e20, -1e20, L"Прямая,Прямая"},
       {"range 5..30 keeps the arc only", pline, 1, 5, 30, L"Кривая"},
-      {"a line", kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0))), 1, -1e20, -1e20, L"Прямая"},
-      {"an arc", kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5)), 1, -1e20, -1e20, L"Кривая"},
-      {"a circle has no segments", kxp::testing::AppendToModelSpace(db, new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5)), 1,
-       -1e20, -1e20, L"none"},
+      {"a line", kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0))), 1,
+       -1e20, -1e20, L"Прямая"},
+      {"an arc", kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5)), 1, -1e20, -1e20,
+       L"Кривая"},
+      {"a circle has no segments",
+       kxp::testing::AppendToModelSpace(db, new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5)), 1, -1e20,
+       -1e20, L"none"},
       {"a lost curve", ZcDbObjectId::kNull, 1, -1e20, -1e20, L"none"},
   };
   for (const auto& c : cases) {

@@ -64,7 +64,8 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   linetypes->close();
 
   // A drawing without legacy polylines keeps what it has.
-  const ZcDbObjectId plain = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  const ZcDbObjectId plain = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace,
+                                                         new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
   EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
   EXPECT_EQ(ConvEntitiesOf(db, ZcDbBlockTableRecord::kModelSpace).length(), 1);
 
@@ -137,12 +138,14 @@ using GeneralLabelFix = tctest::ModuleFixture;
 
 TEST_F(GeneralLabelFix, SwitchesBetweenPointAndStationOffsetAndAnswersANonCurve) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
-  const ZcDbObjectId curve = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
+  const ZcDbObjectId curve = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace,
+                                                         new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
   auto* label = new KxDbGeneralLabelEntity();
   label->setLabeledObject(curve);
   label->placement().initCoordinate(ZcGePoint2d(30, 4));
   const ZcDbObjectId labelId = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, label);
-  const ZcDbObjectId noCurve = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, new KxDbGeneralLabelEntity());
+  const ZcDbObjectId noCurve =
+      kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, new KxDbGeneralLabelEntity());
 
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, labelId, ZcDb::kForWrite), Zcad::eOk);

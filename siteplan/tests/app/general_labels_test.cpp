@@ -300,7 +300,8 @@ TEST_F(GeneralLabels, VocabularyOfEachKind) {
 
 TEST_F(GeneralLabels, StationOffsetLabelPoints) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
-  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
   KxDbGeneralLabelEntity label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 30.0, -4.0, ZcGePoint2d(0, 0), line);
   ZcDbCurve* curve = GlOpen<ZcDbCurve>(line);
   label.initLabelDraw(nullptr, curve);
@@ -474,7 +475,8 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
 TEST_F(GeneralLabels, ConnectionsSurviveSaveAndLoad) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);
-  const ZcDbObjectId label = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
+  const ZcDbObjectId label = kxp::testing::AppendToModelSpace(
+      db, new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
   kxtcObjectManager()->createLabelConnection();
   {
     ZcDbObject* obj = GlOpen<ZcDbObject>(pline, ZcDb::kForWrite);
@@ -522,8 +524,10 @@ TEST_F(GeneralLabels, ConnectionsSurviveSaveAndLoad) {
 TEST_F(GeneralLabels, DamagedLabelledPolylineRecords) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);
-  kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
-  kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.5, pline));
+  kxp::testing::AppendToModelSpace(db,
+                                   new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
+  kxp::testing::AppendToModelSpace(db,
+                                   new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.5, pline));
   kxtcObjectManager()->createLabelConnection();
   ZcDbPolyline* original = GlOpen<ZcDbPolyline>(pline);
   const std::vector<std::uint8_t> bytes = tctest::Filed(*original, db);
@@ -546,7 +550,8 @@ TEST_F(GeneralLabels, DamagedLabelledPolylineRecords) {
 TEST_F(GeneralLabels, ReactorLeavesEveryObjectAtUnload) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);
-  kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
+  kxp::testing::AppendToModelSpace(db,
+                                   new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
   for (int i = 0; i < 3; ++i) kxtcObjectManager()->createLabelConnection();
   auto reactors = [&] {
     ZcDbObject* obj = GlOpen<ZcDbObject>(pline);

@@ -585,7 +585,8 @@ TEST_F(SitePlanModule, ObjectManagerLayersKindsAndLabelConnections) {
   EXPECT_EQ(Objects().objectLayer(static_cast<KxTc::ObjectType>(14), db), CString(L"0"));
 
   // Kinds by exact class; selections by kind.
-  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
   auto* entityLabel = new KxDbGeneralLabelEntity();
   entityLabel->setLabeledObject(line);
   const ZcDbObjectId labelId = kxp::testing::AppendToModelSpace(db, entityLabel);
@@ -638,7 +639,8 @@ TEST_F(SitePlanModule, ConnectingTheDataAgainAddsNoSecondReactor) {
     set->updateStorage();
     set->close();
   }
-  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0)));
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0)));
   ASSERT_EQ(semantic->objectAppendProperty(line, number, db), 1);
   auto reactorCount = [line] {
     ZcDbObject* obj = nullptr;

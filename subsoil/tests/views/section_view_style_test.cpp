@@ -186,7 +186,11 @@ TEST_F(GeologySectionViewStyle, NewStyleHoldsTheDefaultTitleAxesAndComponents) {
 
   ASSERT_EQ(style.displayStyle2dCount(), 27);
   ASSERT_EQ(style.displayStyle3dCount(), 27);
-  EXPECT_EQ(gotest::Visibility(style), "11111011" "101011" "111011" "1000000");
+  EXPECT_EQ(gotest::Visibility(style),
+            "11111011"
+            "101011"
+            "111011"
+            "1000000");
   EXPECT_EQ(style.displayTitleText()->name(), CString(L"Заголовок окна - текст"));
   EXPECT_EQ(style.displayLeftAxeMinorTick()->name(), CString(L"Левая ось - отрезок вспомогательных штрихов"));
   EXPECT_EQ(style.displayBottomAxeLine()->name(), CString(L"Нижняя ось - линия"));

@@ -72,7 +72,8 @@ TEST_F(ContourCloseTest, RefusesClosedAndShortPolylines) {
 }
 
 TEST_F(ContourCloseTest, BoundaryAroundAPoint) {
-  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
+  const ZcDbObjectId a =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
   kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(10, 0, 0), ZcGePoint3d(10, 10, 0)));
   kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(10, 10, 0), ZcGePoint3d(0, 10, 0)));
   kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 10, 0), ZcGePoint3d(0, 0, 0)));

@@ -54,7 +54,8 @@ std::unique_ptr<KxDbStreet3D> S3Street(const std::vector<ZcGePoint2d>& points, i
   KxDbStreet3D::rxInit();
   auto street = std::make_unique<KxDbStreet3D>();
   street->setSection(S3Sections());
-  for (const ZcGePoint2d& p : points) EXPECT_EQ(street->appendVertex(cvtest::Street3dVertex(p.x, p.y, joinType, radius)), 1);
+  for (const ZcGePoint2d& p : points)
+    EXPECT_EQ(street->appendVertex(cvtest::Street3dVertex(p.x, p.y, joinType, radius)), 1);
   for (int k = 0; k < 4; ++k) {
     ZcCmColor c;
     c.setColorIndex(static_cast<std::uint16_t>(k + 1));

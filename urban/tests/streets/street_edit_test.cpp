@@ -89,7 +89,9 @@ protected:
     cvtest::ModuleFixture::SetUp();
     m_db = cvtest::OpenDrawing()->database();
     m_id = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 2}), cvtest::StreetVertex(50, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound), cvtest::StreetVertex(50, 60, {0.0, 3, 2})}));
+        m_db, EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 2}),
+                        cvtest::StreetVertex(50, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound),
+                        cvtest::StreetVertex(50, 60, {0.0, 3, 2})}));
   }
   void TearDown() override {
     for (ZcDbGripData* g : m_grips) delete g;
@@ -339,7 +341,8 @@ TEST_F(StreetEdit, StationsCountAlongTheAxisAndItsChords) {
 TEST_F(StreetEdit, IntersectionsBySelectionMarker) {
   // A line across the first stretch, and a street crossing it there.
   ZcDbLine line(ZcGePoint3d(20, -20, 0), ZcGePoint3d(20, 20, 0));
-  std::unique_ptr<KxDbStreet> other(EdStreet({cvtest::StreetVertex(25, -20, {0.0, 1, 1}), cvtest::StreetVertex(25, 20, {0.0, 1, 1})}));
+  std::unique_ptr<KxDbStreet> other(
+      EdStreet({cvtest::StreetVertex(25, -20, {0.0, 1, 1}), cvtest::StreetVertex(25, 20, {0.0, 1, 1})}));
   KxDbStreet* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
   const struct {
@@ -447,8 +450,8 @@ TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
 }
 
 TEST_F(StreetEdit, StalePartnersAreDroppedWhenTheStreetIsNextWritten) {
-  const ZcDbObjectId side =
-      kxp::testing::AppendToModelSpace(m_db, EdStreet({cvtest::StreetVertex(20, 40, {0.0, 2, 1}), cvtest::StreetVertex(20, 0, {0.0, 2, 1})}));
+  const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
+      m_db, EdStreet({cvtest::StreetVertex(20, 40, {0.0, 2, 1}), cvtest::StreetVertex(20, 0, {0.0, 2, 1})}));
   addAllStreetId(m_id);
   addAllStreetId(side);
   EdSearch(m_id);
@@ -484,8 +487,8 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
   }
   // A street leaving westwards from the main street's start, searched
   // first: the two starts meet head to head.
-  const ZcDbObjectId next =
-      kxp::testing::AppendToModelSpace(m_db, EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 2}), cvtest::StreetVertex(-60, 0, {0.0, 3, 2})}));
+  const ZcDbObjectId next = kxp::testing::AppendToModelSpace(
+      m_db, EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 2}), cvtest::StreetVertex(-60, 0, {0.0, 3, 2})}));
   addAllStreetId(next);
   addAllStreetId(m_id);
   for (int pass = 0; pass < 2; ++pass) {
@@ -577,10 +580,16 @@ TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
     const double radius = c.rounded ? 10.0 : 0.0;
     const int join = c.rounded ? 1 : 0;
     const ZcDbObjectId a = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({cvtest::StreetVertex(dx, 0, {0.0, 3, 2}), cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius, static_cast<KxRsStreetVertex::KxJoinType>(join))}));
+        m_db, EdStreet({cvtest::StreetVertex(dx, 0, {0.0, 3, 2}),
+                        cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius,
+                                             static_cast<KxRsStreetVertex::KxJoinType>(join))}));
     const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
-        m_db, c.reversed ? EdStreet({cvtest::StreetVertex(dx + 100, 60, {0.0, 3, 2}), cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius, static_cast<KxRsStreetVertex::KxJoinType>(join))})
-                         : EdStreet({cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius, static_cast<KxRsStreetVertex::KxJoinType>(join)), cvtest::StreetVertex(dx + 100, 60, {0.0, 3, 2})}));
+        m_db, c.reversed ? EdStreet({cvtest::StreetVertex(dx + 100, 60, {0.0, 3, 2}),
+                                     cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius,
+                                                          static_cast<KxRsStreetVertex::KxJoinType>(join))})
+                         : EdStreet({cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius,
+                                                          static_cast<KxRsStreetVertex::KxJoinType>(join)),
+                                     cvtest::StreetVertex(dx + 100, 60, {0.0, 3, 2})}));
     addAllStreetId(a);
     addAllStreetId(b);
     for (int pass = 0; pass < 2; ++pass) {
@@ -675,7 +684,9 @@ TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
 // Offset names (case-insensitive, by magnitude), colours and the records
 // reached by a signed index; a replaced record goes back to the caller.
 TEST_F(StreetEdit, NamesColoursAndReplacedVertices) {
-  std::unique_ptr<KxDbStreet> s(EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 5}), cvtest::StreetVertex(50, 0, {0.0, 3, 5}), cvtest::StreetVertex(100, 0, {0.0, 3, 5})}));
+  std::unique_ptr<KxDbStreet> s(
+      EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 5}), cvtest::StreetVertex(50, 0, {0.0, 3, 5}),
+                cvtest::StreetVertex(100, 0, {0.0, 3, 5})}));
   ZcArray<CString> names;
   names.append(CString(L"Ось"));
   names.append(CString(L"Проезд"));
@@ -761,9 +772,11 @@ TEST_F(StreetEdit, StreetsOfDifferentWidthsMeetingEndToEndShareTheOutline) {
     SCOPED_TRACE(bFirst);
     const double dx = 20000.0 + 1000.0 * bFirst;
     const ZcDbObjectId a = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({cvtest::StreetVertex(dx, 0, {0.0, 3, 2}), cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound)}));
+        m_db, EdStreet({cvtest::StreetVertex(dx, 0, {0.0, 3, 2}),
+                        cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound)}));
     const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({cvtest::StreetVertex(dx + 100, 0, {0.0, 4, 2}, 10.0, KxRsStreetVertex::kJoinRound), cvtest::StreetVertex(dx + 100, 60, {0.0, 4, 2})}));
+        m_db, EdStreet({cvtest::StreetVertex(dx + 100, 0, {0.0, 4, 2}, 10.0, KxRsStreetVertex::kJoinRound),
+                        cvtest::StreetVertex(dx + 100, 60, {0.0, 4, 2})}));
     addAllStreetId(a);
     addAllStreetId(b);
     EdSearch(bFirst ? b : a);
@@ -830,7 +843,8 @@ TEST(StreetAppendRun, VertexByVertexMatchesAFullRecompute) {
   std::vector<int> keptResults, fullResults;
   // A refused vertex stays the caller's.
   auto append = [](KxDbStreet& street, double x, double y, double radius) {
-    std::unique_ptr<KxRsStreetVertex> v(cvtest::StreetVertex(x, y, {0.0, 3.5, 2.0}, radius, KxRsStreetVertex::kJoinRound));
+    std::unique_ptr<KxRsStreetVertex> v(
+        cvtest::StreetVertex(x, y, {0.0, 3.5, 2.0}, radius, KxRsStreetVertex::kJoinRound));
     const int result = street.appendVertex(v.get());
     if (result == 1) v.release();
     return result;

@@ -14,8 +14,7 @@ namespace kxp::testing {
 // Appends an entity to the named block of the database, made first when
 // missing. The entity stays open (for write) unless `close` is set; its id
 // comes back.
-inline ZcDbObjectId AppendToBlock(ZcDbDatabase* db, const wchar_t* blockName, ZcDbEntity* entity,
-                                  bool close = true) {
+inline ZcDbObjectId AppendToBlock(ZcDbDatabase* db, const wchar_t* blockName, ZcDbEntity* entity, bool close = true) {
   ZcDbBlockTable* table = nullptr;
   EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
   ZcDbBlockTableRecord* block = nullptr;
