@@ -27,14 +27,7 @@ using agtest::StartAt;
 
 constexpr double kErrNoLimit = -1e20;
 
-class ErrorStyle : public agtest::ModuleFixture {
-protected:
-  void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    doc = agtest::OpenDrawing();
-  }
-  ZcApDocument* doc = nullptr;
-};
+class ErrorStyle : public agtest::DrawingFixture {};
 
 // An error style that checks only what a test switches on.
 void ErrOnlyWhatIsAsked(KxDbAlignmentErrorStyle& s) {

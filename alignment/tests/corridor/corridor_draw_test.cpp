@@ -12,11 +12,10 @@ namespace {
 
 using cortest::Line3d;
 
-class CorridorDraw : public agtest::ModuleFixture {
+class CorridorDraw : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    db = agtest::OpenDrawing()->database();
+    agtest::DrawingFixture::SetUp();
     lineStyle = cortest::AddStyle(db, new KxDbCorridorStylePolyline());
     surfaceStyle = cortest::AddStyle(db, new KxDbCorridorStyleSurface());
     region = new KxRsCorridorRegion();
@@ -26,7 +25,7 @@ protected:
   }
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::ModuleFixture::TearDown();
+    agtest::DrawingFixture::TearDown();
   }
 
   // Switches the plan components of a style on or off by position and
@@ -63,7 +62,6 @@ protected:
     return out;
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId lineStyle, surfaceStyle;
   KxDbCorridor corridor;
   KxRsCorridorRegion* region = nullptr;

@@ -13,11 +13,10 @@ namespace {
 
 using cortest::Line3d;
 
-class CorridorRecords : public agtest::ModuleFixture {
+class CorridorRecords : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    db = agtest::OpenDrawing()->database();
+    agtest::DrawingFixture::SetUp();
     root = cortest::PrepareDrawing(db);
     ASSERT_FALSE(root.isNull());
     lineStyle = kxagStyleManager()->styleByName(KxAg::kStyleCorridorPolyline, CString(cortest::kStandard), db);
@@ -25,7 +24,7 @@ protected:
   }
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::ModuleFixture::TearDown();
+    agtest::DrawingFixture::TearDown();
   }
 
   // Two regions: the first with two strings (two segments on one), a strip,
@@ -63,7 +62,6 @@ protected:
     c.append(hidden);
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId root, lineStyle, surfaceStyle;
 };
 

@@ -9,17 +9,12 @@
 
 namespace {
 
-class CorridorStyles : public agtest::ModuleFixture {
+class CorridorStyles : public agtest::DrawingFixture {
 protected:
-  void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    db = agtest::OpenDrawing()->database();
-  }
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::ModuleFixture::TearDown();
+    agtest::DrawingFixture::TearDown();
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 std::vector<CString> CstNames(KxDbObjectStyle& s, bool plan) {

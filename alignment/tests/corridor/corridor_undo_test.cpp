@@ -70,22 +70,21 @@ const std::vector<CuEdit>& CuEdits() {
   return edits;
 }
 
-class CorridorUndo : public agtest::ModuleFixture {
+class CorridorUndo : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    m_db = agtest::OpenDrawing()->database();
+    agtest::DrawingFixture::SetUp();
     auto* corridor = new KxDbCorridor();
     for (int r = 0; r < 3; ++r) corridor->append(CuRegion(r + 1, 50.0 * r));
-    m_id = kxp::testing::AppendToModelSpace(m_db, corridor);
-    m_db->undoController().clear();
+    m_id = kxp::testing::AppendToModelSpace(db, corridor);
+    db->undoController().clear();
   }
 
   std::vector<std::uint8_t> bytes() {
     KxDbCorridor* c = nullptr;
     EXPECT_EQ(zcdbOpenObject(c, m_id, ZcDb::kForRead), Zcad::eOk);
     if (c == nullptr) return {};
-    std::vector<std::uint8_t> out = kxp::testing::filedBytes(*c, ZcDb::kCopyFiler, m_db);
+    std::vector<std::uint8_t> out = kxp::testing::filedBytes(*c, ZcDb::kCopyFiler, db);
     c->close();
     return out;
   }
@@ -95,12 +94,11 @@ protected:
     return c;
   }
 
-  ZcDbDatabase* m_db = nullptr;
   ZcDbObjectId m_id;
 };
 
 TEST_F(CorridorUndo, EachPartEditIsUndoneAndCancelledToTheBytesOfBefore) {
-  kxp::UndoController& undo = m_db->undoController();
+  kxp::UndoController& undo = db->undoController();
   const std::vector<std::uint8_t> before = bytes();
   for (const CuEdit& edit : CuEdits()) {
     undo.startUndoGroup();
@@ -126,13 +124,13 @@ TEST_F(CorridorUndo, EachPartEditIsUndoneAndCancelledToTheBytesOfBefore) {
 TEST_F(CorridorUndo, PartEditsFileNoWholeCorridor) {
   for (const CuEdit& edit : CuEdits()) {
     if (std::string(edit.name) == "part edits around a whole-corridor edit") continue;
-    m_db->undoController().startUndoGroup();
+    db->undoController().startUndoGroup();
     KxDbCorridor* c = openForWrite();
     ASSERT_NE(c, nullptr) << edit.name;
     edit.apply(c);
     EXPECT_NE(c->undoFiler(), nullptr) << edit.name;
     c->cancel();
-    m_db->undoController().endUndoGroup();
+    db->undoController().endUndoGroup();
   }
 }
 

@@ -25,11 +25,10 @@ using agtest::AddCurve;
 using agtest::AddTangent;
 using agtest::StartAt;
 
-class AlignmentCurve : public agtest::ModuleFixture {
+class AlignmentCurve : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    doc = agtest::OpenDrawing();
+    agtest::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
@@ -37,7 +36,7 @@ protected:
   }
   void TearDown() override {
     for (int i = 0; i < pieces.length(); ++i) delete pieces[i];
-    agtest::ModuleFixture::TearDown();
+    agtest::DrawingFixture::TearDown();
   }
   // Tangent 100, left curve R 200 over 0.5 rad, tangent 120.
   void cornerPlan() {
@@ -45,7 +44,6 @@ protected:
     AddCurve(alignment.plan(), 200, 0.5);
     AddTangent(alignment.plan(), 120);
   }
-  ZcApDocument* doc = nullptr;
   ZcDbObjectId styleId;
   KxDbAlignment alignment;
   ZcArray<KxDbAlignment*> pieces;

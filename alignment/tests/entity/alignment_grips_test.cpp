@@ -26,11 +26,10 @@ namespace {
 
 constexpr double kGripDelta = 0.6;  // deflection of the corner, to the left
 
-class AlignmentGrips : public agtest::ModuleFixture {
+class AlignmentGrips : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    doc = agtest::OpenDrawing();
+    agtest::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
@@ -44,7 +43,7 @@ protected:
   }
   void TearDown() override {
     releaseGrips();
-    agtest::ModuleFixture::TearDown();
+    agtest::DrawingFixture::TearDown();
   }
   void setStyle(void (*edit)(KxDbAlignmentStyle*)) {
     KxDbAlignmentStyle* s = nullptr;
@@ -112,7 +111,6 @@ protected:
     a->close();
     return es;
   }
-  ZcApDocument* doc = nullptr;
   ZcDbObjectId styleId;
   ZcDbObjectId id;
   ZcDbGripDataPtrArray grips;

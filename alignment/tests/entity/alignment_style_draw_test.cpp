@@ -169,11 +169,10 @@ TEST_F(AlignmentStyleRecord, DamagedRecordsChangeNothing) {
 
 // --- drawing ---
 
-class AlignmentDrawing : public agtest::ModuleFixture {
+class AlignmentDrawing : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    doc = agtest::OpenDrawing();
+    agtest::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
@@ -192,7 +191,6 @@ protected:
     EXPECT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
     return style;
   }
-  ZcApDocument* doc = nullptr;
   ZcDbObjectId styleId;
   KxDbAlignment alignment;
 };

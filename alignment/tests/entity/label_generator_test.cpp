@@ -161,19 +161,8 @@ namespace {
 
 constexpr double kGenPi = 3.14159265358979323846;
 
-// A value's field text with six decimals.
-CString PreciseField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
-  if (auto* d = dynamic_cast<KxStValueDouble*>(value.get())) d->setPrecision(static_cast<KxSt::PrecisionType>(6));
-  return value->formatString();
-}
-
-class GeneratorDrawing : public agtest::ModuleFixture {
+class GeneratorDrawing : public agtest::DrawingFixture {
 protected:
-  void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    db = agtest::OpenDrawing()->database();
-  }
   // A label style in the drawing: a tick at the label's location (code) and
   // one text per entry "key=field".
   ZcDbObjectId AddStyle(unsigned long code, const std::vector<std::pair<std::wstring, CString>>& texts) {
@@ -219,13 +208,12 @@ protected:
     }
     return out;
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 }  // namespace
 
 TEST_F(GeneratorDrawing, MajorMinorAndKilometreStations) {
-  const CString km = PreciseField(KxSt::kValueInteger, L"Номер километра");
+  const CString km = agtest::PreciseField(KxSt::kValueInteger, L"Номер километра");
   const ZcDbObjectId normal = AddStyle(10, {{L"N", km}});
   const ZcDbObjectId kmStyle = AddStyle(10, {{L"K", km}});
   const ZcDbObjectId minorStyle = AddStyle(10, {{L"m", CString(L"")}});
@@ -294,7 +282,7 @@ TEST_F(GeneratorDrawing, MajorMinorAndKilometreStations) {
 }
 
 TEST_F(GeneratorDrawing, StartEndAndStylesThatDoNotOpen) {
-  const ZcDbObjectId style = AddStyle(10, {{L"S", PreciseField(KxSt::kValueStation, L"Значение пикета")}});
+  const ZcDbObjectId style = AddStyle(10, {{L"S", agtest::PreciseField(KxSt::kValueStation, L"Значение пикета")}});
   KxDbAlignment alignment;
   agtest::StartAt(alignment.plan(), ZcGePoint2d(10, 20), kGenPi / 2.0, 350.0);
   KxDbAlignmentLabelSet& set = alignment.labelSet();
@@ -322,7 +310,7 @@ TEST_F(GeneratorDrawing, PIValuesOfACurveAndOfSpirals) {
       {L"E", KxSt::kValueDistance, L"Клотоида 1 - Конец - Радиус"}, {L"S", KxSt::kValueString, L"ВУ - Сторона поворота"},
   };
   std::vector<std::pair<std::wstring, CString>> texts;
-  for (const Field& f : fields) texts.emplace_back(f.key, PreciseField(f.type, f.name));
+  for (const Field& f : fields) texts.emplace_back(f.key, agtest::PreciseField(f.type, f.name));
   const ZcDbObjectId style = AddStyle(20, texts);
 
   const double R = 200.0, delta = 0.5;
@@ -412,8 +400,8 @@ TEST_F(GeneratorDrawing, ProfilePVIsByGradeCase) {
   ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
   profile->close();
   kxagSetAlignmentGetProfileDataPVIFunc(&GenTestPVIs);
-  const CString elevation = PreciseField(KxSt::kValueElevation, L"Отметка точки перелома");
-  const CString before = PreciseField(KxSt::kValueDistance, L"Расстояние до предыдущего пикета");
+  const CString elevation = agtest::PreciseField(KxSt::kValueElevation, L"Отметка точки перелома");
+  const CString before = agtest::PreciseField(KxSt::kValueDistance, L"Расстояние до предыдущего пикета");
   const ZcDbObjectId plain = AddStyle(10, {{L"H", elevation}, {L"P", before}});
   const ZcDbObjectId upDown = AddStyle(10, {{L"UD", elevation}});
 
@@ -503,8 +491,8 @@ TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
   // A user's station equation: picket 2 runs from 200 to 280 (80 m), labelled
   // at its middle; the equation set's own entries are not labelled.
   const ZcDbObjectId equation =
-      AddStyle(31, {{L"L", PreciseField(KxSt::kValueDistance, L"Длина пикета")},
-                    {L"B", PreciseField(KxSt::kValueInteger, L"Номер пикета начала")}});
+      AddStyle(31, {{L"L", agtest::PreciseField(KxSt::kValueDistance, L"Длина пикета")},
+                    {L"B", agtest::PreciseField(KxSt::kValueInteger, L"Номер пикета начала")}});
   KxDbAlignment line;
   agtest::StartAt(line.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
   line.setUseEquations(1);
@@ -575,8 +563,8 @@ TEST_F(GeneratorDrawing, ProfileGeometryPointsAndExtremes) {
   kxagSetAlignmentGetProfileDataVGPFunc(&GenTestVGP);
   kxagSetAlignmentGetProfileDataExtremumFunc(&GenTestExtremes);
   kxagSetAlignmentGetProfileDataAtStationFunc(&GenTestElevation);
-  const ZcDbObjectId style = AddStyle(10, {{L"E1", PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")},
-                                           {L"E2", PreciseField(KxSt::kValueElevation, L"Отметка Профиля 2")}});
+  const ZcDbObjectId style = AddStyle(10, {{L"E1", agtest::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")},
+                                           {L"E2", agtest::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 2")}});
   KxDbAlignment alignment;
   agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
   // Only profile 2: its points are labelled, profile 1 values are absent.
@@ -639,8 +627,8 @@ TEST_F(GeneratorDrawing, StartEndMarkersEvenOutsideTheRange) {
 // A compound curve's radii, across and down, in element order; the plain PI
 // after it shows empty lists.
 TEST_F(GeneratorDrawing, CompoundPIRadiiAndThePIAfterIt) {
-  const CString h = PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Гор.");
-  const CString v = PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Верт.");
+  const CString h = agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Гор.");
+  const CString v = agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Верт.");
   const ZcDbObjectId style = AddStyle(20, {{L"H", h}, {L"V", v}});
   KxDbAlignment alignment;
   agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 100.0);

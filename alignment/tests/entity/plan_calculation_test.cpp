@@ -38,11 +38,10 @@ void ExpectSameRebuiltPlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan
   }
 }
 
-class PlanCalculation : public agtest::ModuleFixture {
+class PlanCalculation : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    doc = agtest::OpenDrawing();
+    agtest::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
@@ -59,7 +58,6 @@ protected:
     EXPECT_EQ(alignment.plan().getTangentIntersectionPoints(pis, 0, 1, 1), 1);
     return pis;
   }
-  ZcApDocument* doc = nullptr;
   ZcDbObjectId styleId;
   CalcEditedAlignment alignment;
 };

@@ -6,6 +6,8 @@
 #include <AlignmentPlans.h>
 #include <db/testing/RecordTesting.h>
 
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValueNumeric.h>
 #include <ap/testing/Drawings.h>
 #include <ap/testing/ModuleEnvironment.h>
 #include <db/Database.h>
@@ -48,6 +50,27 @@ protected:
   ModuleFixture() : kxp::testing::ModuleTest(kModules) {}
 };
 
+// A module fixture whose tests each get a new current drawing (closed with
+// the module after the test).
+class DrawingFixture : public ModuleFixture {
+protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    doc = OpenDrawing();
+    db = doc->database();
+  }
+
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+};
+
+// The field text of a value of the type and name, with six decimals.
+inline CString PreciseField(KxSt::ValueType type, const wchar_t* name) {
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  if (auto* d = dynamic_cast<KxStValueDouble*>(value.get())) d->setPrecision(static_cast<KxSt::PrecisionType>(6));
+  return value->formatString();
+}
+
 // --- filing ---
 
 template <class T>
@@ -55,11 +78,8 @@ std::vector<std::uint8_t> Filed(const T& obj) {
   return kxp::testing::filedBytes(obj);
 }
 
-// The mutation lane of the record tests (every truncation, then `rounds`
-// variants with 1 to 4 bytes changed): (accepted, refused) counts.
-template <class Read>
-std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  return kxp::testing::mutateRecord(good, rounds, 20261214u, read);
-}
+// The mutation lane of the record tests: every truncation, then `rounds`
+// variants with 1 to 4 bytes changed; (accepted, refused) counts.
+inline constexpr kxp::testing::MutationLane Mutate{20261214u};
 
 }  // namespace agtest

@@ -41,12 +41,10 @@ CString LabelText(const CString& name) {
   return CString(v.bstrVal);
 }
 
-class AlignmentLabels : public agtest::ModuleFixture {
+class AlignmentLabels : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    doc = agtest::OpenDrawing();
-    db = doc->database();
+    agtest::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
@@ -73,8 +71,6 @@ protected:
     EXPECT_EQ(zcdbOpenObject(a, id, mode), Zcad::eOk);
     return a;
   }
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId styleId;
   ZcDbObjectId id;
 };

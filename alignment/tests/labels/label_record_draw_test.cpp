@@ -30,17 +30,10 @@ namespace {
 constexpr double kRecR = 200.0;
 constexpr double kRecDelta = 0.5;
 
-CString RecField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
-  if (auto* d = dynamic_cast<KxStValueDouble*>(value.get())) d->setPrecision(static_cast<KxSt::PrecisionType>(6));
-  return value->formatString();
-}
-
-class LabelRecordDrawing : public agtest::ModuleFixture {
+class LabelRecordDrawing : public agtest::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::ModuleFixture::SetUp();
-    db = agtest::OpenDrawing()->database();
+    agtest::DrawingFixture::SetUp();
     alignment.setStartNumberPI(3);
     agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
     agtest::AddCurve(alignment.plan(), kRecR, kRecDelta);
@@ -91,21 +84,20 @@ protected:
       if (ch == L',') ch = L'.';
     return std::wcstod(t.c_str(), nullptr);
   }
-  ZcDbDatabase* db = nullptr;
   KxDbAlignment alignment;
 };
 
 }  // namespace
 
 TEST_F(LabelRecordDrawing, PIRecordShowsItsCurveAtThePI) {
-  const ZcDbObjectId style = Style(20, {{L"T", RecField(KxSt::kValueDistance, L"ВУ - Входной тангенс")},
-                                        {L"K", RecField(KxSt::kValueDistance, L"ВУ - Длина")},
-                                        {L"D", RecField(KxSt::kValueDistance, L"ВУ - Домер")},
-                                        {L"B", RecField(KxSt::kValueDistance, L"ВУ - Биссектриса")},
-                                        {L"R", RecField(KxSt::kValueDistance, L"ВУ - Радиус")},
-                                        {L"N", RecField(KxSt::kValueInteger, L"ВУ - Номер")},
-                                        {L"P", RecField(KxSt::kValueString, L"Название точки")},
-                                        {L"H", RecField(KxSt::kValueElevation, L"Отметка Профиля 1")}});
+  const ZcDbObjectId style = Style(20, {{L"T", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Входной тангенс")},
+                                        {L"K", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Длина")},
+                                        {L"D", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Домер")},
+                                        {L"B", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Биссектриса")},
+                                        {L"R", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиус")},
+                                        {L"N", agtest::PreciseField(KxSt::kValueInteger, L"ВУ - Номер")},
+                                        {L"P", agtest::PreciseField(KxSt::kValueString, L"Название точки")},
+                                        {L"H", agtest::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")}});
   KxRsAlignmentLabel record(style, 0, ZcDbObjectId::kNull);
   record.setName(CString(L"ВУ-А"));
   ZcGePoint3d tick;
@@ -126,8 +118,8 @@ TEST_F(LabelRecordDrawing, PIRecordShowsItsCurveAtThePI) {
 }
 
 TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
-  const ZcDbObjectId so = Style(40, {{L"S", RecField(KxSt::kValueDistance, L"Значение смещения")},
-                                     {L"X", RecField(KxSt::kValueCoordinate, L"Координата - Восток")}});
+  const ZcDbObjectId so = Style(40, {{L"S", agtest::PreciseField(KxSt::kValueDistance, L"Значение смещения")},
+                                     {L"X", agtest::PreciseField(KxSt::kValueCoordinate, L"Координата - Восток")}});
   // Station 50, offset 5 to the left of an alignment along +X, and the same
   // point fixed in XY.
   for (int fixed : {0, 1}) {
@@ -141,9 +133,9 @@ TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
   }
 
   // The curve element, halfway along it.
-  const ZcDbObjectId curveStyle = Style(50, {{L"R", RecField(KxSt::kValueDistance, L"Радиус")},
-                                             {L"L", RecField(KxSt::kValueDistance, L"Длина")},
-                                             {L"T", RecField(KxSt::kValueDistance, L"ВУ - Тангенс")}});
+  const ZcDbObjectId curveStyle = Style(50, {{L"R", agtest::PreciseField(KxSt::kValueDistance, L"Радиус")},
+                                             {L"L", agtest::PreciseField(KxSt::kValueDistance, L"Длина")},
+                                             {L"T", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Тангенс")}});
   const int curveNumber = alignment.plan().at(1)->number();
   KxRsAlignmentLabel curve(KxAg::kStyleLabelCurve, curveStyle, curveNumber, 0.5);
   ZcGePoint3d tick;
@@ -156,8 +148,8 @@ TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
 }
 
 TEST_F(LabelRecordDrawing, RecordsThatCannotBeDrawnDrawNothing) {
-  const ZcDbObjectId pi = Style(20, {{L"R", RecField(KxSt::kValueDistance, L"ВУ - Радиус")}});
-  const ZcDbObjectId element = Style(50, {{L"R", RecField(KxSt::kValueDistance, L"Радиус")}});
+  const ZcDbObjectId pi = Style(20, {{L"R", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиус")}});
+  const ZcDbObjectId element = Style(50, {{L"R", agtest::PreciseField(KxSt::kValueDistance, L"Радиус")}});
   KxRsAlignmentLabel strayPI(pi, 5, ZcDbObjectId::kNull);
   KxRsAlignmentLabel hidden(pi, 0, ZcDbObjectId::kNull);
   hidden.setVisibility(0);

@@ -45,14 +45,8 @@ public:
   }
 };
 
-class SettingsTest : public aptest::ModuleFixture {
+class SettingsTest : public aptest::DrawingFixture {
 protected:
-  void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    doc = aptest::OpenDrawing();
-    db = doc->database();
-  }
-
   ZcDbObjectId Add(ZcDbObject* obj) {
     ZcDbObjectId id;
     EXPECT_EQ(db->addZcDbObject(id, obj), Zcad::eOk);
@@ -75,9 +69,6 @@ protected:
     zcutRelRb(chain);
     return pairs;
   }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(SettingsTest, ValuesAreFiledByNameAcrossReleases) {

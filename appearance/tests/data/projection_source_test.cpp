@@ -8,6 +8,7 @@
 
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Line.h>
+#include <db/testing/SymbolRecords.h>
 
 #include <cstdint>
 #include <cstring>
@@ -152,10 +153,10 @@ TEST(ProjectionSource, SetsOwnTheirSourcesAndCopiesBelongToTheCopy) {
 
 TEST_F(ProjectionSources, LayerOfTheProjectedEntity) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  const ZcDbObjectId layer = aptest::AddLayer(db, L"Сети_В1");
+  const ZcDbObjectId layer = kxp::testing::AddLayer(db, L"Сети_В1");
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 0, 0));
   line->setLayer(layer);
-  const ZcDbObjectId id = aptest::AddToModelSpace(db, line);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, line);
   KxRsProjectionSource s;
   EXPECT_EQ(s.objectLayerName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   s.setProjectionEntityId(id);
@@ -166,7 +167,8 @@ TEST_F(ProjectionSources, LayerOfTheProjectedEntity) {
 
 TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  const ZcDbObjectId entity = aptest::AddToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  const ZcDbObjectId entity =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
   KxRsProjectionSourceSet set;
   set.setName(L"Набор 1");
   set.setDescription(L"описание набора");

@@ -23,11 +23,10 @@ public:
   int opened = 0;
 };
 
-class XDataLinks : public aptest::ModuleFixture {
+class XDataLinks : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     holder = Add();
     for (int i = 0; i < 3; ++i) targets.push_back(Add());
   }
@@ -72,7 +71,6 @@ protected:
     zcutRelRb(chain);
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId holder;
   std::vector<ZcDbObjectId> targets;
 };

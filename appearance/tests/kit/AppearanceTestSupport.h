@@ -44,6 +44,20 @@ protected:
   ModuleFixture() : kxp::testing::ModuleTest({L"KxAppearance20.zrx"}) {}
 };
 
+// A module fixture whose tests each get a new current drawing (closed with
+// the module after the test).
+class DrawingFixture : public ModuleFixture {
+protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    doc = OpenDrawing();
+    db = doc->database();
+  }
+
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+};
+
 // The bytes an object files.
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj) {
@@ -59,11 +73,8 @@ inline std::wstring TempFile(const std::string& name) {
   return path.wstring();
 }
 
-// The mutation lane of the record tests (every truncation left out, then `rounds`
-// variants with 1 to 4 bytes changed): (accepted, refused) counts.
-template <class Read>
-std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  return kxp::testing::mutateRecord(good, rounds, 20261213u, read, false);
-}
+// The mutation lane of the record tests: no truncations, `rounds` variants
+// with 1 to 4 bytes changed; (accepted, refused) counts.
+inline constexpr kxp::testing::MutationLane Mutate{20261213u, false};
 
 }  // namespace aptest

@@ -47,14 +47,8 @@ struct Component : KxStCurvedTextComponent {
   }
 };
 
-class CurvedTextTest : public aptest::ModuleFixture {
+class CurvedTextTest : public aptest::DrawingFixture {
 protected:
-  void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    doc = aptest::OpenDrawing();
-    db = doc->database();
-  }
-
   std::unique_ptr<ZcDbMText> MText(const wchar_t* contents, const ZcGePoint3d& at, int attachment0) {
     auto text = std::make_unique<ZcDbMText>();
     text->setDatabaseDefaults(db);
@@ -65,9 +59,6 @@ protected:
     text->setContents(contents);
     return text;
   }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
 };
 
 std::unique_ptr<ZcDbPolyline> StraightPolyline(double x0, double x1) {

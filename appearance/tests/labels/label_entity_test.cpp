@@ -71,7 +71,7 @@ class LabelEntityTest : public LabelFixture {
 protected:
   void SetUp() override {
     LabelFixture::SetUp();
-    lineId = Append(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
+    lineId = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
   }
 
   ZcDbObjectId AddStyle(KxDbLabelStyle* s) {
@@ -97,24 +97,11 @@ protected:
     return AddStyle(s);
   }
 
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    entity->close();
-    space->close();
-    return id;
-  }
-
   // A label at distance 40 along the line (anchor (40, 0), direction X).
   ZcDbObjectId AddLabel(const ZcDbObjectId& styleId, AnswerLabel** out = nullptr) {
     auto* label = new AnswerLabel(styleId, lineId);
     label->placement().initDistance(40.0);
-    const ZcDbObjectId id = Append(label);
+    const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
     if (out != nullptr) *out = label;
     return id;
   }
@@ -157,7 +144,7 @@ TEST_F(LabelEntityTest, StyleReferencesFollowAppendRestyleMarkerAndErase) {
   auto* loose = new KxDbLabeling(a, markerId, lineId);
   EXPECT_TRUE(Users(a).empty());  // not listed before it is in a drawing
   loose->setUseMarker(0);
-  const ZcDbObjectId id = Append(loose);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, loose);
   EXPECT_EQ(Users(a), Ids{id});
   EXPECT_TRUE(Users(markerId).empty());  // marker off: no reference
 
@@ -188,7 +175,7 @@ TEST_F(LabelEntityTest, IdsThatDoNotOpenAreSkippedNeverStopTheHost) {
     object->close();
   };
   // A labeling filed with a style the drawing lost.
-  const ZcDbObjectId labelingId = Append(new KxDbLabeling(gone, lineId));
+  const ZcDbObjectId labelingId = kxp::testing::AppendToModelSpace(db, new KxDbLabeling(gone, lineId));
   erase(gone);
   ZcDbObject* probe = nullptr;
   ASSERT_NE(zcdbOpenObject(probe, gone, ZcDb::kForWrite), Zcad::eOk);
@@ -623,7 +610,7 @@ TEST_F(LabelEntityTest, BaseHooksAndNoCopyByDeepCloneOrBlockWrite) {
   EXPECT_EQ(label->labeledObjectString(), CString(L"Неизвестен"));
   EXPECT_EQ(label->virtualEntity(), nullptr);
   EXPECT_EQ(label->KxDbLabel::gripInsertionVisibility(), 1);
-  const ZcDbObjectId id = Append(label);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
 
   // Drawing brackets the components by the two hooks, with the labelled
   // line, and connects the style in between.
@@ -698,7 +685,7 @@ TEST_F(LabelEntityTest, GradeLabelSnapsToItsEndsMiddleAndNearestPoint) {
   ASSERT_EQ(KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeOE, &LabelEntityGradeConverter), 1);
   auto* label = new AnswerLabel(MakeStyle(1), lineId);
   label->placement().initGradeOE(ZcGePoint2d(0, 0), ZcGePoint2d(10, 10), 0.25);
-  const ZcDbObjectId id = Append(label);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
   label = Open<AnswerLabel>(id, ZcDb::kForRead);
   struct SnapCase {
     ZcDb::OsnapMode mode;
@@ -747,7 +734,7 @@ TEST_F(LabelEntityTest, GradeLabelSnapsToItsEndsMiddleAndNearestPoint) {
 TEST_F(LabelEntityTest, TwoPointLabelOffersStartAndEndGripsThatMoveItsPoints) {
   auto* label = new AnswerLabel(MakeStyle(1), lineId);
   label->placement().initTwoPoints(ZcGePoint3d(0, 0, 5), ZcGePoint3d(10, 0, 7), 0.5);
-  const ZcDbObjectId id = Append(label);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
   label = Open<AnswerLabel>(id);
   ZcDbGripDataPtrArray grips;
   ASSERT_EQ(label->getGripPoints(grips, 0, 0, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
@@ -1104,7 +1091,7 @@ TEST_F(LabelEntityTest, DraggedStateSurvivesSaveAndLoadOfARealFile) {
   label->setLeaderShelfVisible(KxSt::kElementShown);
   label->setComponentOverridenText(CString(L"Значение"), CString(L"свой"));
   label->componentErase(CString(L"Линия.1"));
-  const ZcDbObjectId id = Append(label);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
   const ZcDbHandle handle = id.handle();
 
   const std::wstring path = aptest::TempFile("labels.dwg");
@@ -1146,7 +1133,7 @@ TEST_F(LabelEntityTest, PinnedLabelSurvivesDxfOutAndIn) {
   label->setFixedPosition(ZcGePoint2d(30, 40));
   label->setLeaderShelfVisible(KxSt::kElementHidden);
   label->componentErase(CString(L"Линия.1"));
-  const ZcDbObjectId id = Append(label);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
   const ZcDbHandle handle = id.handle();
   const std::wstring path = aptest::TempFile("labels.dxf");
   ASSERT_EQ(db->dxfOut(path.c_str()), Zcad::eOk);

@@ -23,12 +23,10 @@ namespace markertest {
 
 using kxp::GiCall;
 
-class MarkerStyleTest : public aptest::ModuleFixture {
+class MarkerStyleTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    doc = aptest::OpenDrawing();
-    db = doc->database();
+    aptest::DrawingFixture::SetUp();
     kxobSetOutputScale(2.0, db);
   }
 
@@ -47,9 +45,6 @@ protected:
     block->close();
     return id;
   }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
 };
 
 // The points of every two-point polyline drawn, in world coordinates.

@@ -101,11 +101,10 @@ TEST(NumberedNames, TrimTheSuffix) {
   for (const Case& c : cases) EXPECT_EQ(kxstTrimNameNumber(CString(c.name)), CString(c.trimmed)) << c.name;
 }
 
-class NumberedNamesInTree : public aptest::ModuleFixture {
+class NumberedNamesInTree : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     auto* node = new KxDbTreeNode(CString(L"Styles"), 0);
     ASSERT_EQ(db->addZcDbObject(container, node), Zcad::eOk);
     node->close();
@@ -123,7 +122,6 @@ protected:
     record->close();
     return id;
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId container;
 };
 

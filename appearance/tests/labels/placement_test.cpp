@@ -63,11 +63,11 @@ protected:
     pline->addVertexAt(0, ZcGePoint2d(0, 0));
     pline->addVertexAt(1, ZcGePoint2d(300, 0));
     pline->addVertexAt(2, ZcGePoint2d(300, 200));
-    lId = aptest::AddToModelSpace(PlacementDb(), pline);
+    lId = kxp::testing::AppendToModelSpace(PlacementDb(), pline);
     auto* straight = new ZcDbPolyline;
     for (int i = 0; i < 4; ++i) straight->addVertexAt(i, ZcGePoint2d(10.0 * i, 0));
-    straightId = aptest::AddToModelSpace(PlacementDb(), straight);
-    lineId = aptest::AddToModelSpace(PlacementDb(), new ZcDbLine(ZcGePoint3d(0, 0, 3), ZcGePoint3d(40, 0, 7)));
+    straightId = kxp::testing::AppendToModelSpace(PlacementDb(), straight);
+    lineId = kxp::testing::AppendToModelSpace(PlacementDb(), new ZcDbLine(ZcGePoint3d(0, 0, 3), ZcGePoint3d(40, 0, 7)));
   }
   void TearDown() override {
     KxStPlacement::isCaсhed = 0;

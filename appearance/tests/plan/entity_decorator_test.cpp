@@ -27,6 +27,7 @@
 #include <db/entities/RotatedDimension.h>
 #include <db/entities/Spline.h>
 #include <db/entities/Text.h>
+#include <db/testing/SymbolRecords.h>
 #include <ge/Vector3d.h>
 #include <rx/ZcRxClass.h>
 
@@ -248,7 +249,7 @@ TEST_F(EntityDecorator, LengthsOfARisingPolyline) {
 
 TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  const ZcDbObjectId roads = aptest::AddLayer(db, L"Дороги");
+  const ZcDbObjectId roads = kxp::testing::AddLayer(db, L"Дороги");
 
   // A block "Колодец" and a reference to it on the roads layer.
   ZcDbBlockTable* table = nullptr;
@@ -262,14 +263,14 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(5, 6, 7), blockId);
   ref->setLayer(roads);
   ref->setColorIndex(3);
-  const ZcDbObjectId refId = aptest::AddToModelSpace(db, ref);
+  const ZcDbObjectId refId = kxp::testing::AppendToModelSpace(db, ref);
 
   auto* survey = new KxDbPoint();
   survey->SetName(L"Т12");
   survey->SetDescText(L"угол забора");
   survey->SetCode1(L"К1");
   survey->SetMarkerPosition(ZcGePoint3d(8, 9, 0));
-  const ZcDbObjectId surveyId = aptest::AddToModelSpace(db, survey);
+  const ZcDbObjectId surveyId = kxp::testing::AppendToModelSpace(db, survey);
 
   {
     KxDbEntityDecorator d(refId);
@@ -323,7 +324,7 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   EXPECT_EQ(KxDbEntityDecorator::entityTypeString(surveyId), CString(L"Геоточка"));
 
   // An erased object answers neutrally.
-  const ZcDbObjectId gone = aptest::AddToModelSpace(db, rectangle(3, 3, true).release());
+  const ZcDbObjectId gone = kxp::testing::AppendToModelSpace(db, rectangle(3, 3, true).release());
   aptest::Erase(gone);
   KxDbEntityDecorator d(gone);
   EXPECT_EQ(d.entityType(), -1);

@@ -11,6 +11,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/entities/Line.h>
+#include <db/testing/SymbolRecords.h>
 #include <gi/RecordingDraw.h>
 #include <gi/TextMetrics.h>
 #include <rx/testing/AbortCapture.h>
@@ -27,28 +28,16 @@ ZcCmColor Aci(std::uint16_t index) {
   return c;
 }
 
-class DisplayProperties : public aptest::ModuleFixture {
+class DisplayProperties : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
-    dashed = AddLinetype(L"DASHED");
-    center = AddLinetype(L"CENTER");
+    aptest::DrawingFixture::SetUp();
+    dashed = kxp::testing::AddLinetype(db, L"DASHED");
+    center = kxp::testing::AddLinetype(db, L"CENTER");
     entityLayer = AddLayer(L"ENTITY", 3, dashed, ZcDb::kLnWt050);
     componentLayer = AddLayer(L"COMPONENT", 5, center, ZcDb::kLnWt018);
   }
 
-  ZcDbObjectId AddLinetype(const wchar_t* name) {
-    ZcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
-    auto* record = new ZcDbLinetypeTableRecord();
-    record->setName(name);
-    ZcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Zcad::eOk);
-    record->close();
-    table->close();
-    return id;
-  }
   ZcDbObjectId AddLayer(const wchar_t* name, std::uint16_t color, ZcDbObjectId linetype, ZcDb::LineWeight weight) {
     ZcDbLayerTable* table = nullptr;
     EXPECT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
@@ -71,19 +60,9 @@ protected:
     line->setColor(color);
     line->setLinetype(linetype);
     line->setLineWeight(weight);
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, line), Zcad::eOk);
-    space->close();
-    line->close();
-    return id;
+    return kxp::testing::AppendToModelSpace(db, line);
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId dashed, center, entityLayer, componentLayer;
 };
 

@@ -16,6 +16,7 @@
 #include <db/entities/BlockReference.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <db/testing/SymbolRecords.h>
 #include <ed/SysVars.h>
 #include <ge/BoundBlock2d.h>
 #include <gi/Geometry.h>
@@ -73,7 +74,7 @@ protected:
     Painted::rxInit();
     zcrxBuildClassHierarchy();
     db = aptest::OpenDrawing()->database();
-    dashed = AddLinetype(L"DASHED");
+    dashed = kxp::testing::AddLinetype(db, L"DASHED");
     road = AddLayer(L"ROAD", dashed, ZcDb::kLnWt050, false);
     frozen = AddLayer(L"ICE", ZcDbObjectId::kNull, ZcDb::kLnWt013, true);
   }
@@ -83,18 +84,6 @@ protected:
     for (ZcRxClass* cls : {Styled::desc(), Painted::desc()})
       if (cls != nullptr) deleteZcRxClass(cls);
     aptest::ModuleFixture::TearDown();
-  }
-
-  ZcDbObjectId AddLinetype(const wchar_t* name) {
-    ZcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
-    auto* record = new ZcDbLinetypeTableRecord();
-    record->setName(name);
-    ZcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Zcad::eOk);
-    record->close();
-    table->close();
-    return id;
   }
 
   ZcDbObjectId AddLayer(const wchar_t* name, const ZcDbObjectId& linetype, ZcDb::LineWeight weight, bool freeze) {
@@ -285,15 +274,7 @@ TEST_F(DisplayTest, BlockConversionKeepsStoredValuesOnlyWhenTransferring) {
   painted->setLayer(road);
   painted->setColorIndex(1);
   painted->setLineWeight(ZcDb::kLnWt035);
-  ZcDbBlockTable* table = nullptr;
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  ASSERT_EQ(space->appendZcDbEntity(id, painted), Zcad::eOk);
-  painted->close();
-  space->close();
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, painted);
 
   std::unique_ptr<ZcDbEntity> kept(ConvertedPart(id, true));
   ASSERT_NE(kept, nullptr);

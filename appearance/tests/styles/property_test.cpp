@@ -212,16 +212,14 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
   EXPECT_GT(counts.second, 0);
 }
 
-class PropertyWithOwner : public aptest::ModuleFixture {
+class PropertyWithOwner : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     auto* record = new ZcDbXrecord();
     ASSERT_EQ(db->addZcDbObject(ownerId, record), Zcad::eOk);
     record->close();
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId ownerId;
 };
 

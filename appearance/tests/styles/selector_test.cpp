@@ -7,15 +7,13 @@
 
 namespace selectortest {
 
-class SelectorTest : public aptest::ModuleFixture {
+class SelectorTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     a = db->layerZero();  // any two distinct ids serve as styles
     b = db->byLayerLinetype();
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId a, b;
 };
 

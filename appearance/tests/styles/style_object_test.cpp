@@ -77,16 +77,7 @@ protected:
   ZcDbObjectId AddEntity(const ZcDbObjectId& style) {
     auto* e = new TestStyled();
     e->style = style;
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, e), Zcad::eOk);
-    e->close();
-    space->close();
-    return id;
+    return kxp::testing::AppendToModelSpace(db, e);
   }
 
   std::vector<std::wstring> FolderKeys() {

@@ -85,19 +85,6 @@ protected:
     return id;
   }
 
-  ZcDbObjectId Append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    entity->close();
-    space->close();
-    return id;
-  }
-
   std::vector<ZcDbObjectId> Users(const ZcDbObjectId& style) {
     KxDbStyleObject* object = nullptr;
     EXPECT_EQ(zcdbOpenObject(object, style, ZcDb::kForRead), Zcad::eOk);
@@ -125,7 +112,7 @@ TEST_F(StyledTest, StyleUsersFollowAppendRestyleEraseAndUndo) {
   auto* entity = new Drawn();
   entity->setStyleId(a);  // outside a database: the style ignores the null id
   EXPECT_TRUE(Users(a).empty());
-  const ZcDbObjectId e = Append(entity);
+  const ZcDbObjectId e = kxp::testing::AppendToModelSpace(db, entity);
   EXPECT_EQ(Users(a), Ids{e});
 
   Drawn* open = Open<Drawn>(e);
@@ -135,7 +122,7 @@ TEST_F(StyledTest, StyleUsersFollowAppendRestyleEraseAndUndo) {
   EXPECT_EQ(Users(b), Ids{e});
   // A curve keeps its style just the same.
   auto* curve = new Stroke();
-  const ZcDbObjectId c = Append(curve);
+  const ZcDbObjectId c = kxp::testing::AppendToModelSpace(db, curve);
   Stroke* openCurve = Open<Stroke>(c);
   openCurve->setStyleId(b);
   openCurve->close();
@@ -175,7 +162,7 @@ TEST_F(StyledTest, StyleUsersFollowAppendRestyleEraseAndUndo) {
 TEST_F(StyledTest, EraseFailsWithStatus2WhenTheStyleCannotBeOpened) {
   const ZcDbObjectId style = AddStyle();
   auto* entity = new Drawn();
-  const ZcDbObjectId e = Append(entity);
+  const ZcDbObjectId e = kxp::testing::AppendToModelSpace(db, entity);
   Drawn* open = Open<Drawn>(e);
   open->setStyleId(style);
   open->close();
@@ -209,13 +196,15 @@ TEST_F(StyledTest, AssignmentCopiesThroughSetStyleIdButNotLinksOrDrawBlock) {
   EXPECT_TRUE(copy->drawBlockId().isNull());
   EXPECT_EQ(copy->referenceCount(), 0);
   // The copy is registered with the style once it enters the drawing.
-  const ZcDbObjectId id = Append(copy);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, copy);
   EXPECT_EQ(Users(style), Ids{id});
 }
 
 TEST_F(StyledTest, LinksAreToldOfUpdatesAndErasesAndCrossLinksAreFound) {
-  const ZcDbObjectId a = Append(new Drawn()), b = Append(new Drawn()), c = Append(new Drawn());
-  const ZcDbObjectId curve = Append(new Stroke());
+  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(db, new Drawn()),
+                     b = kxp::testing::AppendToModelSpace(db, new Drawn()),
+                     c = kxp::testing::AppendToModelSpace(db, new Drawn());
+  const ZcDbObjectId curve = kxp::testing::AppendToModelSpace(db, new Stroke());
   // a links to b, b links to c; b and c list their linking objects.
   Drawn* open = Open<Drawn>(a);
   open->links.append(b);
@@ -266,9 +255,9 @@ TEST_F(StyledTest, LinksAreToldOfUpdatesAndErasesAndCrossLinksAreFound) {
 }
 
 TEST_F(StyledTest, ChildrenErasedFromProjectAreFoundRecursively) {
-  const ZcDbObjectId grandchild = Append(new Stroke());
-  const ZcDbObjectId child = Append(new Drawn());
-  const ZcDbObjectId parent = Append(new Drawn());
+  const ZcDbObjectId grandchild = kxp::testing::AppendToModelSpace(db, new Stroke());
+  const ZcDbObjectId child = kxp::testing::AppendToModelSpace(db, new Drawn());
+  const ZcDbObjectId parent = kxp::testing::AppendToModelSpace(db, new Drawn());
   Drawn* open = Open<Drawn>(parent);
   open->children.append(child);
   open->close();
@@ -381,7 +370,7 @@ TEST_F(StyledTest, ExplodeGivesPlainEntitiesOrTheDrawBlockOfAnotherProject) {
 
   auto* entity = new Drawn();
   entity->setLayer(road);
-  const ZcDbObjectId e = Append(entity);
+  const ZcDbObjectId e = kxp::testing::AppendToModelSpace(db, entity);
   // No project: the captured drawing, on the entity's layer.
   std::vector<ZcDbEntity*> parts = Exploded(e);
   ASSERT_EQ(parts.size(), 1u);
@@ -433,8 +422,8 @@ TEST_F(StyledTest, ExplodeGivesPlainEntitiesOrTheDrawBlockOfAnotherProject) {
 }
 
 TEST_F(StyledTest, CopyAndBlockWriteMakeNoCopyOfAStyledEntity) {
-  const ZcDbObjectId e = Append(new Drawn());
-  const ZcDbObjectId p = Append(new ZcDbPolyline());
+  const ZcDbObjectId e = kxp::testing::AppendToModelSpace(db, new Drawn());
+  const ZcDbObjectId p = kxp::testing::AppendToModelSpace(db, new ZcDbPolyline());
   ZcDbBlockTable* table = nullptr;
   ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
   ZcDbObjectId space;

@@ -10,11 +10,10 @@
 
 namespace {
 
-class TreeNodeTest : public aptest::ModuleFixture {
+class TreeNodeTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     root = AddNode(L"Root");
   }
 
@@ -47,7 +46,6 @@ protected:
     return out;
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId root;
 };
 

@@ -29,11 +29,10 @@ public:
 ZCRX_DXF_DEFINE_MEMBERS(AlignmentEntityTable, L"KxDbTableData", 33, 4, 0, L"KXDBTABLEDATAALIGNMENTENTITY",
                         L"test alignment entity table")
 
-class DocumentManagerTest : public aptest::ModuleFixture {
+class DocumentManagerTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     aptest::SendToModule(kLoadDwgMsg);  // creates the tree, attaches the reactor
     kxp::ResetEntityDisplay();
     AlignmentEntityTable::rxInit();
@@ -44,7 +43,7 @@ protected:
     kxp::ResetEntityDisplay();
     aptest::CloseDrawings();
     if (ZcRxClass* cls = AlignmentEntityTable::desc(); cls != nullptr) deleteZcRxClass(cls);
-    aptest::ModuleFixture::TearDown();
+    aptest::DrawingFixture::TearDown();
   }
 
   KxStDocumentManager& manager() { return KxStDocumentManager::instance(); }
@@ -113,8 +112,6 @@ protected:
     schedule->setName(CString(name));
     return kxp::testing::AppendToModelSpace(db, schedule);
   }
-
-  ZcDbDatabase* db = nullptr;
 };
 
 // Every code of the tree but the intersection table, which is never made.

@@ -18,14 +18,12 @@ namespace tabledatatest {
 using tabletest::AddLine;
 using tabletest::LineSchedule;
 
-class TableDataTest : public aptest::ModuleFixture {
+class TableDataTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     aptest::SendToModule(kLoadDwgMsg);
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(TableDataTest, SettersMarkTheScheduleForAnUpdate) {

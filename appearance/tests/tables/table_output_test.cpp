@@ -36,11 +36,10 @@ namespace tableoutputtest {
 using tabletest::AddLine;
 using tabletest::LineSchedule;
 
-class TableOutputTest : public aptest::ModuleFixture {
+class TableOutputTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     aptest::SendToModule(kLoadDwgMsg);
     kxp::ResetEntityDisplay();
     KxDbTableStyle* style = tabletest::AddTableStyle(db, styleId);
@@ -58,7 +57,7 @@ protected:
   void TearDown() override {
     // The display keeps the ids it showed: they must not outlive the drawing.
     kxp::ResetEntityDisplay();
-    aptest::ModuleFixture::TearDown();
+    aptest::DrawingFixture::TearDown();
   }
 
   // A schedule of the given lines with the test style, in the drawing.
@@ -150,7 +149,6 @@ protected:
     return ids;
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId styleId;
 };
 

@@ -31,11 +31,10 @@ int GetValue(const CString& name, COleVariant& value, const KxStValue*) {
   return 1;
 }
 
-class TableStyleTest : public aptest::ModuleFixture {
+class TableStyleTest : public aptest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    aptest::DrawingFixture::SetUp();
     aptest::SendToModule(kLoadDwgMsg);
     Values().clear();
     Values()[L"Имя"] = COleVariant(L"Колодец");
@@ -43,7 +42,7 @@ protected:
   }
   void TearDown() override {
     Values().clear();
-    aptest::ModuleFixture::TearDown();
+    aptest::DrawingFixture::TearDown();
   }
 
   // Connects the style's feature data the way a schedule kind does.
@@ -64,8 +63,6 @@ protected:
     style.append(column);
     return style.at(0)->acadTextContents();
   }
-
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(TableStyleTest, DefaultsAndTheSortShiftCoupling) {

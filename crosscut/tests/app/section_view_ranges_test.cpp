@@ -398,15 +398,7 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     const auto clean = kxp::testing::filedBytes(refused);
     EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
-    const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 984938u, [](const std::vector<std::uint8_t>& bytes) {
-      KxDbSectionViewLabel target;
-      const auto before = kxp::testing::filedBytes(target);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(kxp::testing::filedBytes(target), before);
-      }
-      return es;
-    });
+    const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewLabel>(good, 2000, 984938u);
     EXPECT_GT(bad, 0);
     EXPECT_GT(ok + bad, 2000);
   }

@@ -129,15 +129,7 @@ TEST_F(SectionSettings, FilingRoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   EXPECT_EQ(kxp::testing::filedBytes(refused, ZcDb::kCopyFiler, db), before);
 
   // Damage: a clear status, and a refused read changes nothing.
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 62u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbSettingsSection target;
-    const auto clean = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSettingsSection>(good, 3000, 62u, db);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -24,4 +24,14 @@ void ExpectLaterVersionRefused(const std::vector<std::uint8_t>& later) {
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 }
 
+// Damaged copies of a good record (every truncation, then `rounds` variants
+// drawn from `seed`) read into fresh objects: some are refused, and a
+// refused one leaves its object as it was built.
+template <class T>
+void ExpectDamageChangesNothing(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<T>(good, rounds, seed);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, rounds);
+}
+
 }  // namespace sctest

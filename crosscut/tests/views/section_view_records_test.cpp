@@ -22,26 +22,14 @@ namespace {
 using RecBytes = std::vector<std::uint8_t>;
 using Band = KxRsSectionViewBand;
 
-// Damaged copies of a record read into fresh records: a refused one
-// changes nothing.
-template <class T>
-void RecMutate(const RecBytes& good, std::uint32_t seed) {
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<T>(good, 3000, seed);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 3000);
-}
-
-// A record of `later` version: refused with 301, nothing changed.
+// A record of `later` version (no fields after it): refused, nothing changed.
 template <class T>
 void RecLaterRefused(std::uint32_t later) {
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
   out.writeUInt32(later);
   out.writeInt32(0);
   out.writeInt32(0);
-  T target;
-  const RecBytes clean = kxp::testing::filedBytes(target);
-  EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(target), clean);
+  sctest::ExpectLaterVersionRefused<T>(out.buffer());
 }
 
 // --- bands ---
@@ -159,7 +147,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     later.writeUInt32(2);
     sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
   }
-  RecMutate<KxDbSectionViewBandSet>(good, 805386u);
+  sctest::ExpectDamageChangesNothing<KxDbSectionViewBandSet>(good, 3000, 805386u);
 }
 
 // --- view labels ---
@@ -215,7 +203,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     EXPECT_EQ(kxp::testing::readBytesInto(record, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(record.type(), 82);
   }
-  RecMutate<KxRsSectionViewLabelSet>(out.buffer(), 744750u);
+  sctest::ExpectDamageChangesNothing<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
 }
 
 double LabelValue(const wchar_t* name, int& ok) {
@@ -305,7 +293,7 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_EQ(back.at(1)->number(), 2);
   RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
   RecLaterRefused<KxRsSectionViewAlignment>(2);
-  RecMutate<KxRsSectionViewAlignmentSet>(good, 448510u);
+  sctest::ExpectDamageChangesNothing<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
 }
 
 TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
@@ -366,7 +354,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
   RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
   RecLaterRefused<KxRsSectionViewIntertrack>(2);
-  RecMutate<KxRsSectionViewIntertrackSet>(good, 640913u);
+  sctest::ExpectDamageChangesNothing<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
 }
 
 // --- projections ---
@@ -416,7 +404,7 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);
-  RecMutate<KxRsSectionViewProjectionSet>(good, 536277u);
+  sctest::ExpectDamageChangesNothing<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
 }
 
 // What the label style of the projection being drawn reads, in a view of

@@ -360,15 +360,7 @@ TEST_F(RichEditCtrlTest, ReadsAnMTextFromTheDrawing) {
   text->setTextStyle(styleId);
   text->setLayer(redId);
   text->setColorIndex(256);
-  ZcDbBlockTable* table = nullptr;
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId textId;
-  ASSERT_EQ(space->appendZcDbEntity(textId, text), Zcad::eOk);
-  text->close();
-  space->close();
+  const ZcDbObjectId textId = kxp::testing::AppendToModelSpace(db, text);
 
   ASSERT_EQ(edit.ReadMText(textId), 1);
   EXPECT_EQ(edit.ByLayerColor(), 0x0101FEu) << "the red layer, lowest bits inverted";
@@ -410,13 +402,7 @@ TEST_F(RichEditCtrlTest, ReadsAnMTextFromTheDrawing) {
   // the plain ones.
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
   line->setLayer(redId);
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId lineId;
-  ASSERT_EQ(space->appendZcDbEntity(lineId, line), Zcad::eOk);
-  line->close();
-  space->close();
+  const ZcDbObjectId lineId = kxp::testing::AppendToModelSpace(db, line);
   EXPECT_EQ(edit.ReadMText(lineId), 0);
   EXPECT_EQ(edit.ByLayerColor(), 0xFEFEFEu);
   EXPECT_EQ(edit.ByBlockColor(), 0xFEFEFFu);

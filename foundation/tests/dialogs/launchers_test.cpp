@@ -105,17 +105,6 @@ protected:
     t->close();
     return id;
   }
-  ZcDbObjectId AddLayer(ZcApDocument* doc, const wchar_t* name) {
-    ZcDbLayerTable* t = nullptr;
-    doc->database()->getLayerTable(t, ZcDb::kForWrite);
-    auto* rec = new ZcDbLayerTableRecord();
-    rec->setName(name);
-    ZcDbObjectId id;
-    t->add(id, rec);
-    rec->close();
-    t->close();
-    return id;
-  }
   CString LayerName(ZcDbObjectId id) {
     ZcDbLayerTableRecord* rec = nullptr;
     if (zcdbOpenObject(rec, id, ZcDb::kForRead) != Zcad::eOk) return CString(L"?");
@@ -288,8 +277,8 @@ TEST_F(LineTypeDialog, CancelAndNoFileLeaveTheIdAlone) {
 
 TEST_F(ScriptedDialogs, LayerChoiceCreationAndByBlock) {
   const ZcDbObjectId zero = kxp::LayerZeroId(mDoc->database());
-  const ZcDbObjectId walls = AddLayer(mDoc, L"Стены");
-  AddLayer(mDoc, L"Слой1");
+  const ZcDbObjectId walls = kxp::testing::AddLayer(mDoc->database(), L"Стены");
+  kxp::testing::AddLayer(mDoc->database(), L"Слой1");
   ZcDbObjectId layer = walls;
   ZcDbObjectIdArray created;
   bool byBlockShown = false, createEnabled = false;
@@ -340,8 +329,8 @@ TEST_F(ScriptedDialogs, LayerChoiceCreationAndByBlock) {
 }
 
 TEST_F(ScriptedDialogs, SeveralLayersAndAnotherDrawingAsSource) {
-  const ZcDbObjectId a = AddLayer(mDoc, L"A");
-  const ZcDbObjectId b = AddLayer(mDoc, L"B");
+  const ZcDbObjectId a = kxp::testing::AddLayer(mDoc->database(), L"A");
+  const ZcDbObjectId b = kxp::testing::AddLayer(mDoc->database(), L"B");
   ZcDbObjectIdArray chosen;
   bool multiple = false;
   Script([&](const kxp::ModalDialogRequest& r) {
@@ -371,7 +360,7 @@ TEST_F(ScriptedDialogs, SeveralLayersAndAnotherDrawingAsSource) {
   // offered only while the source is the given drawing; the chosen layer is
   // copied into the given drawing.
   ZcApDocument* other = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-  const ZcDbObjectId foreign = AddLayer(other, L"Чужой");
+  const ZcDbObjectId foreign = kxp::testing::AddLayer(other->database(), L"Чужой");
   requests.clear();
   std::vector<bool> createEnabled;
   Script([&](const kxp::ModalDialogRequest& r) {

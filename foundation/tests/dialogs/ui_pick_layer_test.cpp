@@ -44,12 +44,6 @@ struct LayerSpec {
   bool off = false;
 };
 
-ZcDbObjectId AddLinetype(ZcDbDatabase* db, const wchar_t* name) {
-  auto* rec = new ZcDbLinetypeTableRecord();
-  rec->setName(name);
-  return AddTableRecord(db, &ZcDbDatabase::getLinetypeTable, rec);
-}
-
 ZcDbObjectId FindLinetype(ZcDbDatabase* db, const wchar_t* name) {
   ZcDbLinetypeTable* t = nullptr;
   ZcDbObjectId id;
@@ -68,7 +62,7 @@ ZcDbObjectId AddLayer(ZcDbDatabase* db, const LayerSpec& s) {
   rec->setLineWeight(ZcDb::LineWeight(s.weight));
   rec->setIsPlottable(s.plottable);
   rec->setIsOff(s.off);
-  if (s.lineType != nullptr) rec->setLinetypeObjectId(AddLinetype(db, s.lineType));
+  if (s.lineType != nullptr) rec->setLinetypeObjectId(kxp::testing::AddLinetype(db, s.lineType));
   return AddTableRecord(db, &ZcDbDatabase::getLayerTable, rec);
 }
 

@@ -8,6 +8,7 @@
 #include <ap/DocumentServices.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/testing/SymbolRecords.h>
 #include <mfc/Utf16.h>
 #include <rx/ModuleLoader.h>
 #include <win/Registry.h>
@@ -73,24 +74,7 @@ private:
 };
 
 // A new drawing opened as the current document (and working database).
-// Adds a new record (already named and set up by the caller) to one of the
-// drawing's symbol tables, given the table's getter (for example
-// &ZcDbDatabase::getLayerTable), and answers its id.
-template <class Table, class Record>
-inline ZcDbObjectId AddTableRecord(ZcDbDatabase* db, Zcad::ErrorStatus (ZcDbDatabase::*getter)(Table*&, ZcDb::OpenMode),
-                                   Record* rec) {
-  Table* table = nullptr;
-  ZcDbObjectId id;
-  EXPECT_EQ(Zcad::eOk, (db->*getter)(table, ZcDb::kForWrite));
-  if (table == nullptr) {
-    delete rec;
-    return id;
-  }
-  EXPECT_EQ(Zcad::eOk, table->add(id, rec));
-  rec->close();
-  table->close();
-  return id;
-}
+using kxp::testing::AddTableRecord;
 
 // Drawings from the test kit.
 inline ZcApDocument* OpenDrawing() { return kxp::testing::OpenDrawing(); }

@@ -179,14 +179,8 @@ TEST(ModuleCallback, FirstInstanceStaysAndTheBaseForwardsToIt) {
 
 // --- object manager ---
 
-class ModuleDrawing : public ::testing::Test {
+class ModuleDrawing : public nttest::DrawingTest {
 protected:
-  void SetUp() override {
-    doc = nttest::OpenDrawing();
-    db = doc->database();
-  }
-  void TearDown() override { nttest::CloseDrawings(); }
-
   // A net of `n` plain vertices appended to model space and closed.
   ZcDbObjectId AppendNet(int n, const wchar_t* name) {
     auto* net = new KxDbNet();
@@ -216,9 +210,6 @@ protected:
     obj->close();
     return erased;
   }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(ModuleDrawing, ObjectManagerKnowsNetsAndLabels) {

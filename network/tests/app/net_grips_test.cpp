@@ -56,10 +56,10 @@ int GroundAt150(const ZcGePoint2d&, double& z, int mode) {
   return mode == 1 ? 1 : 0;
 }
 
-class NetGrips : public ::testing::Test {
+class NetGrips : public nttest::DrawingTest {
 protected:
   void SetUp() override {
-    db = nttest::OpenDrawing()->database();
+    nttest::DrawingTest::SetUp();
     kxntSetGripFixTypeGetFunc(&FixTypeQuery);
     g_fixAnswer = 0;
     KxDbNet::m_eGripFixType = KxDbNet::kGripFixNone;
@@ -68,7 +68,7 @@ protected:
     kxntSetGripFixTypeGetFunc(nullptr);
     kxntSetElevationAtPointPtr(nullptr);
     KxDbNet::m_eGripFixType = KxDbNet::kGripFixNone;
-    nttest::CloseDrawings();
+    nttest::DrawingTest::TearDown();
   }
   // The plan grip index of vertex k (no casings before it).
   static int VertexGrip(int k) { return 2 * k; }
@@ -77,7 +77,6 @@ protected:
     for (int i : indices) list.append(i);
     ASSERT_EQ(net.moveGripPointsAt(list, offset), Zcad::eOk);
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(NetGrips, ListOrderTypesAndKinds) {

@@ -24,17 +24,16 @@ namespace {
 
 using KxNt::StyleType;
 
-class NetworkStyleTree : public ::testing::Test {
+class NetworkStyleTree : public nttest::DrawingTest {
 protected:
   // A drawing without the module's tree (opening a drawing builds it).
   void SetUp() override {
-    db = nttest::OpenDrawing()->database();
+    nttest::DrawingTest::SetUp();
     KxDbTreeNode* styles = nullptr;
     ASSERT_EQ(zcdbOpenObject(styles, kxstGetStylesRoot(db), ZcDb::kForWrite), Zcad::eOk);
     styles->remove(CString(L"Network_Root"));
     styles->close();
   }
-  void TearDown() override { nttest::CloseDrawings(); }
 
   static std::vector<std::wstring> Keys(const ZcDbObjectId& nodeId) {
     std::vector<std::wstring> keys;
@@ -59,7 +58,6 @@ protected:
   }
   StyleType T(int t) const { return static_cast<StyleType>(t); }
   KxNtStyleManager manager;
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(NetworkStyleTree, NewDrawingGetsEveryFolderStyleAndTheSettings) {

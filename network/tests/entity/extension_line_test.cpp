@@ -17,11 +17,7 @@
 
 namespace {
 
-class ExtensionLine : public ::testing::Test {
-protected:
-  void SetUp() override { nttest::OpenDrawing(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-};
+class ExtensionLine : public nttest::DrawingTest {};
 
 ZcGiTextStyle StandardStyle(double h) {
   ZcGiTextStyle style;

@@ -11,10 +11,10 @@
 
 namespace {
 
-class LabelSetRecord : public ::testing::Test {
+class LabelSetRecord : public nttest::DrawingTest {
 protected:
   void SetUp() override {
-    db = nttest::OpenDrawing()->database();
+    nttest::DrawingTest::SetUp();
     for (ZcDbObjectId* id : {&a, &b, &c}) {
       auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
       *id = nttest::Append(db, line);
@@ -25,7 +25,6 @@ protected:
     full.labelAppend(a);  // duplicates are kept
     full.referenceAppend(c);
   }
-  void TearDown() override { nttest::CloseDrawings(); }
 
   // The base label set's record followed by the given version.
   std::vector<std::uint8_t> WithVersion(std::uint32_t version) const {
@@ -40,7 +39,6 @@ protected:
     return std::vector<ZcDbObjectId>(array.begin(), array.end());
   }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId a, b, c;
   KxDbNetworkLabelSet full;
 };

@@ -23,11 +23,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetSpaceDraw : public ::testing::Test {
-protected:
-  void SetUp() override { nttest::OpenDrawing(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-};
+class NetSpaceDraw : public nttest::DrawingTest {};
 
 std::vector<const kxp::RecordedCall*> TopCircles(const kxp::RecordingDraw& rec) {
   std::vector<const kxp::RecordedCall*> out;

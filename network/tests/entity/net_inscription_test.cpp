@@ -16,11 +16,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetInscriptions : public ::testing::Test {
-protected:
-  void SetUp() override { nttest::OpenDrawing(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-};
+class NetInscriptions : public nttest::DrawingTest {};
 
 TEST_F(NetInscriptions, CollisionsWithEachOtherAndWells) {
   KxDbNet net;

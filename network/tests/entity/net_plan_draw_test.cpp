@@ -26,12 +26,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetPlanDraw : public ::testing::Test {
-protected:
-  void SetUp() override { db = nttest::OpenDrawing()->database(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-  ZcDbDatabase* db = nullptr;
-};
+class NetPlanDraw : public nttest::DrawingTest {};
 
 struct Drawn {
   std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> spans;  // two-vertex polylines

@@ -19,11 +19,7 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-class NetStations : public ::testing::Test {
-protected:
-  void SetUp() override { nttest::OpenDrawing(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-};
+class NetStations : public nttest::DrawingTest {};
 
 std::vector<CString> PicketTexts(const KxDbNet& net) {
   ZcArray<ZcDbEntity*> entities;

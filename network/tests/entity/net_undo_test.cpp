@@ -100,10 +100,10 @@ const std::vector<NuEdit>& NuEdits() {
   return edits;
 }
 
-class NetUndo : public ::testing::Test {
+class NetUndo : public nttest::DrawingTest {
 protected:
   void SetUp() override {
-    m_db = nttest::OpenDrawing()->database();
+    nttest::DrawingTest::SetUp();
     auto* net = new KxDbNet();
     std::vector<ZcGePoint2d> points;
     for (int i = 0; i < 7; ++i) points.emplace_back(10.0 * i, (i % 3) * 2.0);
@@ -113,17 +113,15 @@ protected:
     EXPECT_EQ(net->addInscription(ZcGePoint3d(45, 2, 0)), 1);
     for (int k = 0; k + 1 < 7; ++k) EXPECT_EQ(net->addBreakOfNet(k + 0.25, k + 0.75), 1);
     EXPECT_EQ(net->connect(0, CString(L"Т-2"), 17), 1);
-    m_id = nttest::Append(m_db, net);
+    m_id = nttest::Append(db, net);
     net->close();
-    m_db->undoController().clear();
+    db->undoController().clear();
   }
-  void TearDown() override { nttest::CloseDrawings(); }
-
   std::vector<std::uint8_t> bytes() {
     KxDbNet* net = nullptr;
     EXPECT_EQ(zcdbOpenObject(net, m_id, ZcDb::kForRead), Zcad::eOk);
     if (net == nullptr) return {};
-    std::vector<std::uint8_t> out = nttest::Filed(*net, ZcDb::kCopyFiler, m_db);
+    std::vector<std::uint8_t> out = nttest::Filed(*net, ZcDb::kCopyFiler, db);
     net->close();
     return out;
   }
@@ -133,12 +131,11 @@ protected:
     return net;
   }
 
-  ZcDbDatabase* m_db = nullptr;
   ZcDbObjectId m_id;
 };
 
 TEST_F(NetUndo, EachPartEditIsUndoneToTheBytesOfBefore) {
-  kxp::UndoController& undo = m_db->undoController();
+  kxp::UndoController& undo = db->undoController();
   const std::vector<std::uint8_t> before = bytes();
   for (const NuEdit& edit : NuEdits()) {
     undo.startUndoGroup();
@@ -169,19 +166,19 @@ TEST_F(NetUndo, EachPartEditIsCancelledToTheBytesOfBefore) {
 TEST_F(NetUndo, PartEditsFileNoWholeNet) {
   for (const NuEdit& edit : NuEdits()) {
     if (std::string(edit.name).find("whole-net edit") != std::string::npos) continue;
-    m_db->undoController().startUndoGroup();
+    db->undoController().startUndoGroup();
     KxDbNet* net = openForWrite();
     ASSERT_NE(net, nullptr) << edit.name;
     edit.apply(net);
     EXPECT_NE(net->undoFiler(), nullptr) << edit.name;
     net->cancel();
-    m_db->undoController().endUndoGroup();
+    db->undoController().endUndoGroup();
   }
 }
 
 // Two edits in two groups come back one group at a time.
 TEST_F(NetUndo, GroupsAreUndoneOneAtATime) {
-  kxp::UndoController& undo = m_db->undoController();
+  kxp::UndoController& undo = db->undoController();
   const std::vector<std::uint8_t> first = bytes();
   for (int step = 0; step < 2; ++step) {
     undo.startUndoGroup();

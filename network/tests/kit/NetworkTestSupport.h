@@ -104,11 +104,31 @@ std::vector<std::uint8_t> Filed(const T& obj, ZcDb::FilerType type = ZcDb::kCopy
   return kxp::testing::filedBytes(obj, type, db);
 }
 
-// The mutation lane of the record tests (every truncation, then `rounds`
-// variants with 1 to 4 bytes changed): (accepted, refused) counts.
-template <class Read>
-std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  return kxp::testing::mutateRecord(good, rounds, 20260557u, read);
+// The mutation lane of the record tests: every truncation, then `rounds`
+// variants with 1 to 4 bytes changed; (accepted, refused) counts.
+inline constexpr kxp::testing::MutationLane Mutate{20260557u};
+
+// Changes the kind of the net's vertex at the index; the new vertex of kind
+// `Kind` (a test failure and null when the change made none of it).
+template <class Kind>
+Kind* ChangeKind(KxDbNet& net, int index, KxDbVertex::TypeVertex type) {
+  auto* made = dynamic_cast<Kind*>(net.changeTypeVertex(index, type));
+  EXPECT_NE(made, nullptr) << type;
+  return made;
 }
+
+// A fixture whose tests each get a new current drawing, closed after the
+// test.
+class DrawingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    doc = OpenDrawing();
+    db = doc->database();
+  }
+  void TearDown() override { CloseDrawings(); }
+
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+};
 
 }  // namespace nttest

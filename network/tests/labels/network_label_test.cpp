@@ -27,11 +27,8 @@ using nttest::Build;
 using nttest::Line;
 using Label = KxDbNetworkLabel;
 
-class NetworkLabel : public ::testing::Test {
+class NetworkLabel : public nttest::DrawingTest {
 protected:
-  void SetUp() override { db = nttest::OpenDrawing()->database(); }
-  void TearDown() override { nttest::CloseDrawings(); }
-
   // A flat pipe net of outer diameter 0.5 through the points at bottom z.
   ZcDbObjectId AppendNet(const std::vector<ZcGePoint2d>& points, double z, const wchar_t* name) {
     auto* net = new KxDbNet();
@@ -47,7 +44,6 @@ protected:
     net->close();
     return id;
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 // The value of a key while the label draws on its net (0 without one).

@@ -19,13 +19,6 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-template <class Kind>
-Kind* MakeKindAt(KxDbNet& net, int index, KxDbVertex::TypeVertex type) {
-  auto* made = dynamic_cast<Kind*>(net.changeTypeVertex(index, type));
-  EXPECT_NE(made, nullptr) << type;
-  return made;
-}
-
 std::vector<std::unique_ptr<ZcDbEntity>> CapturedPlan(const KxDbVertex& v) {
   KxGiWorldDraw capture;
   v.draw2d(&capture);
@@ -39,9 +32,9 @@ std::vector<std::unique_ptr<ZcDbEntity>> CapturedPlan(const KxDbVertex& v) {
 TEST(ChamberKind, IdentityAndDefaults) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* chamber = MakeKindAt<KxDbChamber>(net, 1, KxDbVertex::kChamber);
-  auto* hydrant = MakeKindAt<KxDbFireHydrant>(net, 0, KxDbVertex::kFireHydrant);
-  auto* seal = MakeKindAt<KxDbHydroLock>(net, 2, KxDbVertex::kHydroLock);
+  auto* chamber = nttest::ChangeKind<KxDbChamber>(net, 1, KxDbVertex::kChamber);
+  auto* hydrant = nttest::ChangeKind<KxDbFireHydrant>(net, 0, KxDbVertex::kFireHydrant);
+  auto* seal = nttest::ChangeKind<KxDbHydroLock>(net, 2, KxDbVertex::kHydroLock);
   ASSERT_TRUE(chamber && hydrant && seal);
   struct Row {
     KxDbVertex* v;
@@ -62,7 +55,7 @@ TEST(ChamberKind, IdentityAndDefaults) {
 TEST(ChamberKind, ConnectionPointsOnTheWalls) {
   KxDbNet net;
   Build(net, Line(3));  // (0,0) (10,0) (20,0)
-  auto* chamber = MakeKindAt<KxDbChamber>(net, 1, KxDbVertex::kChamber);
+  auto* chamber = nttest::ChangeKind<KxDbChamber>(net, 1, KxDbVertex::kChamber);
   ASSERT_NE(chamber, nullptr);
   // Sides A 2 along the axis, B 1 across it.
   EXPECT_TRUE(chamber->pointConnectSegment(0).isEqualTo(ZcGePoint3d(9.0, 0.0, 0.0)));
@@ -79,8 +72,8 @@ TEST(ChamberKind, ConnectionPointsOnTheWalls) {
   EXPECT_TRUE(chamber->pointConnectSegment(0).isEqualTo(ZcGePoint3d(9.5, 0.0, 0.0)));
   EXPECT_TRUE(chamber->pointConnectSegment(1).isEqualTo(ZcGePoint3d(10.5, 0.0, 0.0)));
   // At the ends of the net the missing side answers the plan point.
-  auto* first = MakeKindAt<KxDbChamber>(net, 0, KxDbVertex::kChamber);
-  auto* last = MakeKindAt<KxDbChamber>(net, 2, KxDbVertex::kChamber);
+  auto* first = nttest::ChangeKind<KxDbChamber>(net, 0, KxDbVertex::kChamber);
+  auto* last = nttest::ChangeKind<KxDbChamber>(net, 2, KxDbVertex::kChamber);
   EXPECT_TRUE(first->pointConnectSegment(0).isEqualTo(ZcGePoint3d(0.0, 0.0, 0.0)));
   EXPECT_TRUE(last->pointConnectSegment(1).isEqualTo(ZcGePoint3d(20.0, 0.0, 0.0)));
 }
@@ -88,7 +81,7 @@ TEST(ChamberKind, ConnectionPointsOnTheWalls) {
 TEST(ChamberKind, RectangleInsideAndGrips) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* chamber = MakeKindAt<KxDbChamber>(net, 1, KxDbVertex::kChamber);
+  auto* chamber = nttest::ChangeKind<KxDbChamber>(net, 1, KxDbVertex::kChamber);
   ASSERT_NE(chamber, nullptr);
   chamber->setVectorAxis(ZcGeVector2d(0.0, 1.0));
   // Turned a quarter, the 2 x 1 rectangle stands 1 wide and 2 high.
@@ -152,7 +145,7 @@ TEST(FireHydrantKind, DirectionFiledFromThePipes) {
   for (const Row& r : rows) {
     KxDbNet net;
     Build(net, r.points);
-    auto* hydrant = MakeKindAt<KxDbFireHydrant>(net, r.index, KxDbVertex::kFireHydrant);
+    auto* hydrant = nttest::ChangeKind<KxDbFireHydrant>(net, r.index, KxDbVertex::kFireHydrant);
     ASSERT_NE(hydrant, nullptr);
     const std::vector<std::uint8_t> bytes = nttest::Filed(net);
     EXPECT_EQ(hydrant->vectorAxis().length(), 0.0);  // filing leaves the object as it was
@@ -168,7 +161,7 @@ TEST(FireHydrantKind, DirectionFiledFromThePipes) {
 TEST(FireHydrantKind, HalfDiscZoneAndGrips) {
   KxDbNet net;
   Build(net, Line(2));
-  auto* hydrant = MakeKindAt<KxDbFireHydrant>(net, 1, KxDbVertex::kFireHydrant);
+  auto* hydrant = nttest::ChangeKind<KxDbFireHydrant>(net, 1, KxDbVertex::kFireHydrant);
   ASSERT_NE(hydrant, nullptr);
   hydrant->setVectorAxis(ZcGeVector2d(0.0, 1.0));
   hydrant->setActionRadius(50.0);
@@ -212,7 +205,7 @@ TEST(FireHydrantKind, HalfDiscZoneAndGrips) {
 TEST(HydroLockKind, RecordVersionFirst) {
   KxDbNet net;
   Build(net, Line(2));
-  auto* seal = MakeKindAt<KxDbHydroLock>(net, 1, KxDbVertex::kHydroLock);
+  auto* seal = nttest::ChangeKind<KxDbHydroLock>(net, 1, KxDbVertex::kHydroLock);
   ASSERT_NE(seal, nullptr);
   seal->setShaftDiameter(0.7);
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);

@@ -24,13 +24,6 @@ namespace {
 using nttest::Build;
 using nttest::Line;
 
-template <class Kind>
-Kind* Retype(KxDbNet& net, int index, KxDbVertex::TypeVertex type) {
-  auto* made = dynamic_cast<Kind*>(net.changeTypeVertex(index, type));
-  EXPECT_NE(made, nullptr) << type;
-  return made;
-}
-
 // The plan drawing of a vertex as captured polylines' points.
 std::vector<std::vector<ZcGePoint2d>> PlanStrokes(const KxDbVertex& v) {
   KxGiWorldDraw capture;
@@ -56,7 +49,7 @@ std::vector<std::vector<ZcGePoint2d>> PlanStrokes(const KxDbVertex& v) {
 TEST(ShaftKind, DefaultsAndSizeRules) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* well = Retype<KxDbShaft>(net, 1, KxDbVertex::kShaft);
+  auto* well = nttest::ChangeKind<KxDbShaft>(net, 1, KxDbVertex::kShaft);
   ASSERT_NE(well, nullptr);
   double a = 0, b = 0;
   EXPECT_EQ(well->shaftDiameter(), 1.0);
@@ -97,7 +90,7 @@ TEST(ShaftKind, TopBottomAndTray) {
   Build(net, Line(3));
   net.segmentInfo(0)->setZInEndOfSegment(10.0);
   net.segmentInfo(1)->setZInStartOfSegment(9.5);
-  auto* well = Retype<KxDbShaft>(net, 1, KxDbVertex::kShaft);
+  auto* well = nttest::ChangeKind<KxDbShaft>(net, 1, KxDbVertex::kShaft);
   well->setZRedTop(12.0);
   EXPECT_EQ(well->zLotka(), 9.5);
   well->setZLotka(9.0);
@@ -105,7 +98,7 @@ TEST(ShaftKind, TopBottomAndTray) {
   well->setZLotka(12.0);
   EXPECT_EQ(well->zLotka(), 9.5);
   EXPECT_EQ(well->zTop(), 12.0);
-  auto* first = Retype<KxDbShaft>(net, 0, KxDbVertex::kShaft);
+  auto* first = nttest::ChangeKind<KxDbShaft>(net, 0, KxDbVertex::kShaft);
   first->setZRedTop(50.0);
   net.segmentInfo(0)->setZInStartOfSegment(60.0);
   EXPECT_EQ(first->zTop(), 60.0);
@@ -116,7 +109,7 @@ TEST(ShaftKind, TopBottomAndTray) {
 TEST(ShaftKind, HitGripAndSymbol) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* well = Retype<KxDbShaft>(net, 1, KxDbVertex::kShaft);
+  auto* well = nttest::ChangeKind<KxDbShaft>(net, 1, KxDbVertex::kShaft);
   EXPECT_EQ(well->isPointInside(ZcGePoint2d(10.9, 0)), 1);  // 0.9 x drawn diameter away
   EXPECT_EQ(well->isPointInside(ZcGePoint2d(11.1, 0)), 0);
   ZcArray<ZcGePoint3d> grips;
@@ -143,7 +136,7 @@ TEST(InletKinds, StormInletShapes) {
   Build(net, Line(3));
   std::unique_ptr<KxDbVertex> made(net.createVertex(KxDbVertex::kStormCollector));
   EXPECT_TRUE(made->vectorInscription().isEqualTo(ZcGeVector3d(3, 0, 0)));
-  auto* inlet = Retype<KxDbStormCollector>(net, 1, KxDbVertex::kStormCollector);
+  auto* inlet = nttest::ChangeKind<KxDbStormCollector>(net, 1, KxDbVertex::kStormCollector);
   ASSERT_NE(inlet, nullptr);
   EXPECT_EQ(inlet->isKindOf(KxDbVertex::kShaft), 1);
   inlet->setVectorAxis(ZcGeVector2d(0, 1));  // A = 2 across the axis, B = 1 along it
@@ -172,7 +165,7 @@ TEST(InletKinds, StormInletShapes) {
 TEST(InletKinds, RainTrayBarsOffsetAndGrips) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* tray = Retype<KxDbWaterInlet>(net, 1, KxDbVertex::kWaterInlet);
+  auto* tray = nttest::ChangeKind<KxDbWaterInlet>(net, 1, KxDbVertex::kWaterInlet);
   ASSERT_NE(tray, nullptr);
   struct Case {
     double a, b;
@@ -229,7 +222,7 @@ TEST(InletKinds, RainTrayBarsOffsetAndGrips) {
 TEST(ConnectorKind, Joins) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* c = Retype<KxDbConnector>(net, 1, KxDbVertex::kConnector);
+  auto* c = nttest::ChangeKind<KxDbConnector>(net, 1, KxDbVertex::kConnector);
   int index = 7;
   EXPECT_EQ(c->numJoinNet(), 0);
   EXPECT_EQ(c->getJoinIndex(L"К1", 4, index), 0);
@@ -245,7 +238,7 @@ TEST(ConnectorKind, Joins) {
 
   KxDbNet other;
   Build(other, Line(3));
-  auto* copy = Retype<KxDbConnector>(other, 1, KxDbVertex::kConnector);
+  auto* copy = nttest::ChangeKind<KxDbConnector>(other, 1, KxDbVertex::kConnector);
   copy->copyFrom(c);
   ASSERT_EQ(copy->numJoinNet(), 2);
   EXPECT_EQ(copy->joinOffset(1), 2.5);
@@ -268,7 +261,7 @@ TEST(ConnectorKind, ConnectingTwoNetsJoinsAtTheConnector) {
   auto* main = new KxDbNet();
   Build(*main, Line(3));
   main->setUniqueName(L"В1");
-  Retype<KxDbConnector>(*main, 1, KxDbVertex::kConnector);
+  nttest::ChangeKind<KxDbConnector>(*main, 1, KxDbVertex::kConnector);
   const ZcDbObjectId mainId = nttest::Append(db, main);
   const int connectorId = main->vertex(1)->id();
   main->close();
@@ -288,16 +281,16 @@ TEST(ConnectorKind, ConnectingTwoNetsJoinsAtTheConnector) {
 TEST(OtherKinds, NumberTypesAndCopies) {
   KxDbNet net;
   Build(net, Line(4));
-  auto* building = Retype<KxDbConnectorToBuliding>(net, 1, KxDbVertex::kConnectorToBuilding);
+  auto* building = nttest::ChangeKind<KxDbConnectorToBuliding>(net, 1, KxDbVertex::kConnectorToBuilding);
   EXPECT_EQ(building->typeVertexNumber(), 3);
   building->setDirectionConnector(0);
   EXPECT_EQ(building->typeVertexNumber(), 13);
 
-  auto* comp = Retype<KxDbCompensatorVertex>(net, 2, KxDbVertex::kCompensatorVertex);
+  auto* comp = nttest::ChangeKind<KxDbCompensatorVertex>(net, 2, KxDbVertex::kCompensatorVertex);
   comp->setCompensatorNumber(7);
   KxDbNet other;
   Build(other, Line(3));
-  auto* target = Retype<KxDbCompensatorVertex>(other, 1, KxDbVertex::kCompensatorVertex);
+  auto* target = nttest::ChangeKind<KxDbCompensatorVertex>(other, 1, KxDbVertex::kCompensatorVertex);
   target->setCompensatorNumber(3);
   target->copyFrom(building);
   EXPECT_EQ(target->compensatorNumber(), 3);
@@ -305,11 +298,11 @@ TEST(OtherKinds, NumberTypesAndCopies) {
   EXPECT_EQ(target->compensatorNumber(), 7);
   EXPECT_EQ(target->isKindOf(KxDbVertex::kCornerVertex), 1);
 
-  auto* construction = Retype<KxDbConnectorToConstruction>(other, 2, KxDbVertex::kConnectorToConstruction);
+  auto* construction = nttest::ChangeKind<KxDbConnectorToConstruction>(other, 2, KxDbVertex::kConnectorToConstruction);
   construction->setDwgInscription(L"ТК-1");
   EXPECT_EQ(construction->textInscription(), CString(L"ТК-1"));
 
-  auto* regulator = Retype<KxDbGasRegulator>(other, 0, KxDbVertex::kGasRegulator);
+  auto* regulator = nttest::ChangeKind<KxDbGasRegulator>(other, 0, KxDbVertex::kGasRegulator);
   EXPECT_EQ(regulator->isKindOf(KxDbVertex::kGasRegulator), 1);
   EXPECT_EQ(regulator->isKindOf(KxDbVertex::kGasTransition), 0);
 }
@@ -317,7 +310,7 @@ TEST(OtherKinds, NumberTypesAndCopies) {
 TEST(StayKinds, BarCrossesAndCircle) {
   KxDbNet net;
   Build(net, Line(3));
-  auto* stay = Retype<KxDbFixedStay>(net, 1, KxDbVertex::kFixedStay);
+  auto* stay = nttest::ChangeKind<KxDbFixedStay>(net, 1, KxDbVertex::kFixedStay);
   ASSERT_NE(stay, nullptr);
   auto strokes = PlanStrokes(*stay);
   ASSERT_EQ(strokes.size(), 5u);  // the bar and two strokes at each end
@@ -342,7 +335,7 @@ TEST(StayKinds, BarCrossesAndCircle) {
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_NEAR(strokes[0][0].distanceTo(strokes[0][1]), 2.0, 1e-9);
 
-  auto* slide = Retype<KxDbSlideStay>(net, 2, KxDbVertex::kSlideStay);
+  auto* slide = nttest::ChangeKind<KxDbSlideStay>(net, 2, KxDbVertex::kSlideStay);
   slide->setSStayLength(9.0);
   slide->copyFrom(stay);
   EXPECT_EQ(slide->getSStayLength(), 9.0);
@@ -352,7 +345,7 @@ TEST(StayKinds, BarCrossesAndCircle) {
 TEST(GasKinds, TriangleAndBar) {
   KxDbNet net;
   Build(net, Line(3));
-  Retype<KxDbGasRegulator>(net, 1, KxDbVertex::kGasRegulator);
+  nttest::ChangeKind<KxDbGasRegulator>(net, 1, KxDbVertex::kGasRegulator);
   auto strokes = PlanStrokes(*net.vertex(1));
   ASSERT_EQ(strokes.size(), 1u);
   ASSERT_EQ(strokes[0].size(), 3u);
@@ -362,7 +355,7 @@ TEST(GasKinds, TriangleAndBar) {
   EXPECT_NEAR(strokes[0][2].x, 11.6, 1e-9);
   EXPECT_NEAR(strokes[0][2].y, 0.0, 1e-9);
 
-  Retype<KxDbGasBibb>(net, 2, KxDbVertex::kGasBibb);
+  nttest::ChangeKind<KxDbGasBibb>(net, 2, KxDbVertex::kGasBibb);
   strokes = PlanStrokes(*net.vertex(2));
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_NEAR(strokes[0][0].distanceTo(strokes[0][1]), 3.0, 1e-9);

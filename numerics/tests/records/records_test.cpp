@@ -4,6 +4,8 @@
 #include <numerics/KxGeLine3d.h>
 #include <numerics/KxGePolyline.h>
 
+#include <mfc/testing/ArchiveBytes.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> store(const std::function<void(CArchive&)>& write) {
-  CMemFile mem;
-  {
-    CArchive ar(&mem, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  std::vector<unsigned char> bytes(static_cast<size_t>(mem.GetLength()));
-  mem.SeekToBegin();
-  mem.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
 
 void load(std::vector<unsigned char> bytes, const std::function<void(CArchive&)>& read) {
   CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -52,7 +41,7 @@ TEST(KxGeRecords, PointsLineArcAndFaceRoundTrip) {
   arc.SetEndAngle(1.5);
   KxGeFace face;
   face.Set(3, 4, 5, -1, 7, 8);
-  const auto bytes = store([&](CArchive& ar) {
+  const auto bytes = kxp::testing::ArchiveStore([&](CArchive& ar) {
     KxGePoint2d(1.5, -2.5).Serialize(ar);
     line.Serialize(ar);
     arc.Serialize(ar);
@@ -88,7 +77,7 @@ TEST(KxGeRecords, ObjectsAreRegisteredWithSchemaOne) {
   pl.Add(1, 2, 3, 0.5);
   pl.Add(4, 5, 6, -0.25);
   pl.SetArcDist(2);
-  const auto bytes = store([&](CArchive& ar) { ar << static_cast<const CObject*>(&pl); });
+  const auto bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << static_cast<const CObject*>(&pl); });
   CObject* back = nullptr;
   load(bytes, [&](CArchive& ar) { ar >> back; });
   auto* got = dynamic_cast<KxGePolyline3dWithArc*>(back);
@@ -179,7 +168,7 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
   pl.SetElevation(12.5);
   pl.Add(1, 2);
   pl.Add(3, 4);
-  const auto bytes = store([&](CArchive& ar) { pl.Serialize(ar); });
+  const auto bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { pl.Serialize(ar); });
   std::vector<unsigned char> expected;
   put<int>(expected, 1);
   put<double>(expected, 12.5);
@@ -231,8 +220,8 @@ TEST(KxGeRecords, MutatedPolylineArchives) {
   for (int i = 0; i < 5; ++i) pl.Add(i, -i, i * 0.5, i * 0.1);
   KxGePolyline2d p2;
   for (int i = 0; i < 4; ++i) p2.Add(i, i);
-  const auto good3 = store([&](CArchive& ar) { pl.Serialize(ar); });
-  const auto good2 = store([&](CArchive& ar) { p2.Serialize(ar); });
+  const auto good3 = kxp::testing::ArchiveStore([&](CArchive& ar) { pl.Serialize(ar); });
+  const auto good2 = kxp::testing::ArchiveStore([&](CArchive& ar) { p2.Serialize(ar); });
   std::mt19937 rng(77);
   int failures = 0;
   for (int round = 0; round < 2000; ++round) {

@@ -33,6 +33,7 @@
 #include <db/Resbuf.h>
 #include <db/StandardContents.h>
 #include <db/Xrecord.h>
+#include <db/testing/BlockContents.h>
 #include <ge/Point3d.h>
 #include <mfc/CString.h>
 #include <mfc/Utf16.h>
@@ -218,19 +219,6 @@ struct RichDrawing {
   ZcDbObjectId layer, dict, xrecord, objA, objB, entA, entB, entPaper, entBlock, erased;
 };
 
-inline ZcDbObjectId AppendEntity(ZcDbDatabase& db, const wchar_t* blockName, ZcDbEntity* ent) {
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* btr = nullptr;
-  EXPECT_EQ(bt->getAt(blockName, btr, ZcDb::kForWrite), Zcad::eOk);
-  bt->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(btr->appendZcDbEntity(id, ent), Zcad::eOk);
-  ent->close();
-  btr->close();
-  return id;
-}
-
 // A drawing with standard contents, an added layer, a named block, custom
 // objects in nested dictionaries, an xrecord with values of every kind,
 // extended data, an extension dictionary, custom entities in model space,
@@ -321,16 +309,16 @@ inline RichDrawing BuildRichDrawing(bool withErased) {
   e1->setDatabaseDefaults(&db);
   e1->setLayer(d.layer);
   e1->setColorIndex(1);
-  d.entA = AppendEntity(db, ZcDbBlockTableRecord::kModelSpace, e1);
+  d.entA = kxp::testing::AppendToBlock(&db, ZcDbBlockTableRecord::kModelSpace, e1);
   auto* e2 = new KxFileTestEntity();
   e2->set(ZcGePoint3d(-1, -2, -3), L"second", 0.5);
-  d.entB = AppendEntity(db, ZcDbBlockTableRecord::kModelSpace, e2);
+  d.entB = kxp::testing::AppendToBlock(&db, ZcDbBlockTableRecord::kModelSpace, e2);
   auto* e3 = new KxFileTestEntity();
   e3->set(ZcGePoint3d(5, 5, 0), L"paper", 1.0);
-  d.entPaper = AppendEntity(db, ZcDbBlockTableRecord::kPaperSpace, e3);
+  d.entPaper = kxp::testing::AppendToBlock(&db, ZcDbBlockTableRecord::kPaperSpace, e3);
   auto* e4 = new KxFileTestEntity();
   e4->set(ZcGePoint3d(0, 1, 0), L"in block", 1.0);
-  d.entBlock = AppendEntity(db, L"DOOR", e4);
+  d.entBlock = kxp::testing::AppendToBlock(&db, L"DOOR", e4);
 
   {
     ZcDbEntity* ent = nullptr;

@@ -3,6 +3,7 @@
 // the folder after the rename.
 #include <db/Database.h>
 #include <db/DwgFile.h>
+#include <win/testing/ScratchFolder.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -55,24 +56,7 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-class SaveTempDir {
-public:
-  SaveTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kxsave-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    mPath = pattern;
-  }
-  ~SaveTempDir() {
-    std::error_code ec;
-    fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(mPath, ec);
-  }
-  fs::path operator/(const std::string& name) const { return mPath / name; }
-  const fs::path& path() const { return mPath; }
-
-private:
-  fs::path mPath;
-};
+using SaveTempDir = kxp::testing::ScratchFolder;
 
 std::vector<std::uint8_t> fileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,7 @@
 // that succeeds gives a drawing that saves and reads again.
 #include <db/DwgFile.h>
 #include <db/EntityGraphicsCapture.h>
+#include <db/testing/SplitMix.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,20 +17,7 @@
 
 namespace {
 
-class DwgFuzzRng {
-public:
-  explicit DwgFuzzRng(std::uint64_t seed) : mState(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-
-private:
-  std::uint64_t mState;
-};
+using DwgFuzzRng = kxp::testing::SplitMix;
 
 void restampFuzzedChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;

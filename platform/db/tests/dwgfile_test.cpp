@@ -422,7 +422,7 @@ TEST(DwgFileTest, ErasedObjectsAreLeftOutOfTheFile) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
   auto* extra = new KxFileTestEntity();
   extra->set(ZcGePoint3d(2, 2, 0), L"extra", 1.0);
-  const ZcDbObjectId extraId = kxtest::AppendEntity(*d.db, L"DOOR", extra);
+  const ZcDbObjectId extraId = kxp::testing::AppendToBlock(d.db.get(), L"DOOR", extra);
   for (const ZcDbObjectId& id : {extraId, d.entB, d.objA}) {
     ZcDbObject* obj = nullptr;
     ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);

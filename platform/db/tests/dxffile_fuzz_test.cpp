@@ -8,6 +8,7 @@
 
 #include <db/DwgFile.h>
 #include <db/DrawingCheck.h>
+#include <db/testing/SplitMix.h>
 
 #include <chrono>
 
@@ -15,20 +16,7 @@
 
 namespace {
 
-class DxfFuzzRng {
-public:
-  explicit DxfFuzzRng(std::uint64_t seed) : mState(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-
-private:
-  std::uint64_t mState;
-};
+using DxfFuzzRng = kxp::testing::SplitMix;
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -19,6 +19,7 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/StandardContents.h>
 #include <db/UndoController.h>
+#include <db/testing/BlockContents.h>
 #include <ge/Plane.h>
 #include <rx/testing/AbortCapture.h>
 
@@ -43,18 +44,6 @@ protected:
     EXPECT_EQ(table->add(id, rec), Zcad::eOk);
     rec->close();
     table->close();
-    return id;
-  }
-
-  // A segment appended to model space (closed); its id.
-  ZcDbObjectId addSegment(KxTestSegment* seg) {
-    ZcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(zcdbOpenObject(model, kxp::FindSymbolRecord(db.blockTableId(), L"*Model_Space"), ZcDb::kForWrite),
-              Zcad::eOk);
-    ZcDbObjectId id;
-    EXPECT_EQ(model->appendZcDbEntity(id, seg), Zcad::eOk);
-    seg->close();
-    model->close();
     return id;
   }
 
@@ -98,10 +87,10 @@ TEST_F(EntityTest, NewEntityDefaultsAndDatabaseDefaults) {
 
   // An entity appended without properties takes the current ones; one whose
   // colour was set keeps it and only gets the layer and line type.
-  const ZcDbObjectId fresh = addSegment(new KxTestSegment());
+  const ZcDbObjectId fresh = kxp::testing::AppendToModelSpace(&db, new KxTestSegment());
   auto* blue = new KxTestSegment();
   blue->setColorIndex(5);
-  const ZcDbObjectId keeps = addSegment(blue);
+  const ZcDbObjectId keeps = kxp::testing::AppendToModelSpace(&db, blue);
   ZcDbEntity* ent = nullptr;
   ASSERT_EQ(zcdbOpenObject(ent, fresh, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(ent->colorIndex(), 1);
@@ -115,7 +104,7 @@ TEST_F(EntityTest, NewEntityDefaultsAndDatabaseDefaults) {
 }
 
 TEST_F(EntityTest, SettersCheckTheirValues) {
-  const ZcDbObjectId id = addSegment(new KxTestSegment());
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, new KxTestSegment());
   ZcDbEntity* ent = nullptr;
   ASSERT_EQ(zcdbOpenObject(ent, id, ZcDb::kForWrite), Zcad::eOk);
   const ZcDbObjectId zero = kxp::LayerZeroId(&db);
@@ -196,7 +185,7 @@ TEST_F(EntityTest, PropertiesCopyFromAnotherEntity) {
 
 TEST_F(EntityTest, DwgRoundTripKeepsCommonPropertiesAndGeometry) {
   auto* seg = new KxTestSegment(ZcGePoint3d(1, 2, 3), ZcGePoint3d(4, 5, 6));
-  const ZcDbObjectId id = addSegment(seg);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, seg);
   ZcDbEntity* ent = nullptr;
   ASSERT_EQ(zcdbOpenObject(ent, id, ZcDb::kForWrite), Zcad::eOk);
   ent->setLayer(road);
@@ -464,8 +453,8 @@ TEST_F(EntityTest, ExtentsGrowTransformAndIntersect) {
   EXPECT_FALSE(box.intersects(ZcDbExtents(ZcGePoint3d(0.5, 0, 0), ZcGePoint3d(3, 3, 3))));
 
   // Extents of a block: the union of its entities.
-  addSegment(new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
-  addSegment(new KxTestSegment(ZcGePoint3d(-3, 4, 2), ZcGePoint3d(0, 0, 0)));
+  kxp::testing::AppendToModelSpace(&db, new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  kxp::testing::AppendToModelSpace(&db, new KxTestSegment(ZcGePoint3d(-3, 4, 2), ZcGePoint3d(0, 0, 0)));
   ZcDbBlockTableRecord* model = nullptr;
   ASSERT_EQ(zcdbOpenObject(model, kxp::FindSymbolRecord(db.blockTableId(), L"*Model_Space"), ZcDb::kForRead),
             Zcad::eOk);
@@ -494,9 +483,10 @@ TEST_F(EntityTest, AppendIsUndoneAndClonesJoinTheirBlock) {
     model->close();
     return n;
   };
-  const ZcDbObjectId kept = addSegment(new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId kept =
+      kxp::testing::AppendToModelSpace(&db, new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   db.undoController().startUndoGroup();
-  const ZcDbObjectId undone = addSegment(new KxTestSegment());
+  const ZcDbObjectId undone = kxp::testing::AppendToModelSpace(&db, new KxTestSegment());
   db.undoController().endUndoGroup();
   EXPECT_EQ(count(), 2);
   ASSERT_TRUE(db.undoController().undoLastGroup());
@@ -528,7 +518,7 @@ void capturePrint(const wchar_t* text) { gPrinted += text; }
 TEST_F(EntityTest, ListPrintsOnTheCommandLine) {
   auto* seg = new KxTestSegment();
   seg->setColorIndex(1);
-  const ZcDbObjectId id = addSegment(seg);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, seg);
   ZcDbEntity* ent = nullptr;
   ASSERT_EQ(zcdbOpenObject(ent, id, ZcDb::kForWrite), Zcad::eOk);
   ent->setLayer(L"Road");
@@ -554,7 +544,7 @@ TEST_F(EntityTest, ListPrintsOnTheCommandLine) {
 TEST_F(EntityTest, EntityOpensForWriteOnALockedLayer) {
   auto* seg = new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
   seg->setLayer(road);
-  const ZcDbObjectId id = addSegment(seg);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, seg);
   auto lock = [&](bool locked) {
     ZcDbLayerTableRecord* layer = nullptr;
     ASSERT_EQ(zcdbOpenObject(layer, road, ZcDb::kForWrite), Zcad::eOk);

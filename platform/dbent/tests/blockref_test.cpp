@@ -34,6 +34,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/MInsertBlock.h>
 #include <db/entities/Vertex.h>
+#include <db/testing/BlockContents.h>
 #include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
 #include <rx/ZcRxClass.h>
@@ -63,18 +64,6 @@ ZcDbObjectId makeBlock(ZcDbDatabase& db, const wchar_t* name, const ZcGePoint3d&
     e->close();
   }
   btr->close();
-  return id;
-}
-
-ZcDbObjectId toModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite), Zcad::eOk);
-  bt->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(ms->appendZcDbEntity(id, e), Zcad::eOk);
-  ms->close();
   return id;
 }
 
@@ -208,7 +197,7 @@ TEST(BlockReferenceTest, DrawsContentsUnderTheTransformThenAttributes) {
   Fixture f;
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(10, 5, 0), f.block);
   ref->setRotation(std::numbers::pi / 2);
-  toModelSpace(*f.db, ref);
+  kxp::testing::AppendToModelSpace(f.db.get(), ref, false);
   auto* shown = new ZcDbAttribute(ZcGePoint3d(10, 3, 0), L"P-101", L"NAME");
   auto* hidden = new ZcDbAttribute(ZcGePoint3d(10, 2, 0), L"secret", L"CODE");
   hidden->setInvisible(true);
@@ -265,7 +254,7 @@ TEST(BlockReferenceTest, AttributesAreOwnedIteratedMovedAndErasedWithTheReferenc
     ASSERT_FALSE(it->done());
     EXPECT_EQ(it->entity(), att);
   }
-  const ZcDbObjectId refId = toModelSpace(*f.db, ref);
+  const ZcDbObjectId refId = kxp::testing::AppendToModelSpace(f.db.get(), ref, false);
   ZcDbObjectId attId;
   {
     std::unique_ptr<ZcDbObjectIterator> it(ref->attributeIterator());
@@ -372,7 +361,7 @@ std::unique_ptr<ZcDbDatabase> drawingWithAttributes() {
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(10, 5, 0), f.block);
   ref->setRotation(0.3);
   ref->setScaleFactors(ZcGeScale3d(2, 1.5, 1));
-  toModelSpace(*f.db, ref);
+  kxp::testing::AppendToModelSpace(f.db.get(), ref, false);
   for (auto [tag, value, y] : {std::tuple{L"NAME", L"Насос P-101", 3.0}, std::tuple{L"FLOW", L"12.5", 2.0}}) {
     auto* a = new ZcDbAttribute(ZcGePoint3d(10, y, 0), value, tag);
     a->setHeight(0.4);
@@ -492,10 +481,10 @@ TEST(BlockReferenceFilingTest, AnonymousBlockReferenceAndArrayRoundTrip) {
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(1, 2, 0), anon);
   ref->setNormal(ZcGeVector3d(0, 1, 1));
   ref->setRotation(0.5);
-  toModelSpace(*db, ref);
+  kxp::testing::AppendToModelSpace(db.get(), ref, false);
   ref->close();
   auto* arr = new ZcDbMInsertBlock(ZcGePoint3d(5, 5, 0), anon, 4, 3, 2.5, 1.5);
-  toModelSpace(*db, arr);
+  kxp::testing::AppendToModelSpace(db.get(), arr, false);
   arr->close();
 
   auto check = [&](ZcDbDatabase& back) {
@@ -677,7 +666,7 @@ TEST(MInsertBlockTest, ArrayExtentsAndDrawingCoverEveryCell) {
   EXPECT_EQ(arr.setColumns(0), Zcad::eInvalidInput);
 
   auto* stored = new ZcDbMInsertBlock(ZcGePoint3d(10, 0, 0), sq, 3, 2, 5.0, 4.0);
-  toModelSpace(*db, stored);
+  kxp::testing::AppendToModelSpace(db.get(), stored, false);
   stored->close();
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(*db, text), Zcad::eOk);
@@ -723,7 +712,7 @@ TEST(BlockReferencePictureTest, LayerZeroContentsTakeTheReferencesLayer) {
   const ZcDbObjectId outer = makeBlock(db, L"OUTER", ZcGePoint3d(0, 0, 0), {nested});
   auto place = [&](ZcDbBlockReference* r, const ZcDbObjectId& on) {
     EXPECT_EQ(r->setLayer(on), Zcad::eOk);
-    toModelSpace(db, r);
+    kxp::testing::AppendToModelSpace(&db, r, false);
     r->close();
   };
   place(new ZcDbBlockReference(ZcGePoint3d(0, 0, 0), inner), blue);    // y 0..1
@@ -732,7 +721,7 @@ TEST(BlockReferencePictureTest, LayerZeroContentsTakeTheReferencesLayer) {
   yellow->setColorIndex(2);
   place(yellow, red);
   auto* top = line(9, zero, 256);
-  toModelSpace(db, top);
+  kxp::testing::AppendToModelSpace(&db, top, false);
   top->close();
   ZcDbLayerTableRecord* rec = nullptr;
   ASSERT_EQ(zcdbOpenObject(rec, zero, ZcDb::kForWrite), Zcad::eOk);
@@ -767,7 +756,7 @@ TEST(BlockReferencePictureTest, LayerZeroContentsTakeTheReferencesLayer) {
 TEST(BlockReferencePictureTest, RendersReferencesAndAnArray) {
   Fixture f;
   auto add = [&](ZcDbBlockReference* r) {
-    toModelSpace(*f.db, r);
+    kxp::testing::AppendToModelSpace(f.db.get(), r, false);
     r->close();
   };
   add(new ZcDbBlockReference(ZcGePoint3d(0, 0, 0), f.block));

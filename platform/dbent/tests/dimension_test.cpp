@@ -33,6 +33,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/RadialDimension.h>
 #include <db/entities/RotatedDimension.h>
+#include <db/testing/BlockContents.h>
 #include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
 #include <gi/TextMetrics.h>
@@ -47,18 +48,6 @@ using kxtest::Near;
 namespace {
 
 namespace fs = std::filesystem;
-
-ZcDbObjectId dimensionToModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite), Zcad::eOk);
-  bt->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(ms->appendZcDbEntity(id, e), Zcad::eOk);
-  ms->close();
-  return id;
-}
 
 std::vector<std::wstring> textsOf(const kxp::RecordingDraw& rec) {
   std::vector<std::wstring> out;
@@ -272,7 +261,7 @@ TEST(DimensionTest, ExplodeAndDimensionBlockHoldTheGraphics) {
   EXPECT_EQ(solids, 2);
   EXPECT_EQ(texts, 1);
 
-  dimensionToModelSpace(db, d);
+  kxp::testing::AppendToModelSpace(&db, d, false);
   ASSERT_EQ(d->recomputeDimensionBlock(), Zcad::eOk);
   const ZcDbObjectId block = d->dimBlockId();
   ZcDbBlockTableRecord* btr = nullptr;
@@ -341,7 +330,7 @@ std::unique_ptr<ZcDbDatabase> drawing() {
   btr->close();
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(60, 20, 0), pump);
   ref->setRotation(0.2);
-  dimensionToModelSpace(*db, ref);
+  kxp::testing::AppendToModelSpace(db.get(), ref, false);
   auto* tag = new ZcDbAttribute(ZcGePoint3d(54, 10, 0), L"P-101", L"TAG");
   tag->setHeight(2.5);
   ZcDbObjectId tagId;
@@ -351,7 +340,7 @@ std::unique_ptr<ZcDbDatabase> drawing() {
 
   auto add = [&](ZcDbDimension* d) {
     d->setDatabaseDefaults(db.get());
-    dimensionToModelSpace(*db, d);
+    kxp::testing::AppendToModelSpace(db.get(), d, false);
     d->close();
   };
   add(new ZcDbAlignedDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(30, 10, 0), ZcGePoint3d(-3, 9, 0)));

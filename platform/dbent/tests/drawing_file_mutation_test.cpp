@@ -41,25 +41,13 @@
 #include <db/entities/Polyline3d.h>
 #include <db/entities/RotatedDimension.h>
 #include <db/entities/Text.h>
+#include <db/testing/SplitMix.h>
 #include <gi/Renderer.h>
 #include <mfc/Utf16.h>
 
 namespace {
 
-class Rng {
-public:
-  explicit Rng(std::uint64_t seed) : mState(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-
-private:
-  std::uint64_t mState;
-};
+using Rng = kxp::testing::SplitMix;
 
 // Appends an entity to a block; closes it unless keepOpen.
 ZcDbObjectId add(ZcDbDatabase& db, const wchar_t* block, ZcDbEntity* ent, ZcDbObjectId layer = {},

@@ -11,6 +11,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/testing/BlockContents.h>
 #include <db/DwgFile.h>
 #include <db/DxfFile.h>
 #include <db/LinetypeTable.h>
@@ -342,14 +343,7 @@ TEST(FilingDrawing, EveryKindSurvivesDxfAndNativeDrawingFiles) {
   for (const Sample& s : kinds) {
     ZcDbEntity* e = s.make();
     expected.push_back(s.print(e));
-    ZcDbBlockTable* bt = nullptr;
-    ASSERT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* ms = nullptr;
-    ASSERT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite), Zcad::eOk);
-    bt->close();
-    ASSERT_EQ(ms->appendZcDbEntity(e), Zcad::eOk);
-    e->close();
-    ms->close();
+    kxp::testing::AppendToModelSpace(&db, e);
   }
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);

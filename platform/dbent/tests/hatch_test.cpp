@@ -35,6 +35,7 @@
 #include <db/entities/Solid.h>
 #include <db/entities/Line.h>
 #include <db/entities/Wipeout.h>
+#include <db/testing/BlockContents.h>
 #include <ge/CircArc2d.h>
 #include <ge/EllipArc2d.h>
 #include <ge/LinearEnt2d.h>
@@ -756,17 +757,6 @@ TEST(HatchFiling, LoopsFromDrawingObjectsKeepTheirIdsThroughFiling) {
 
 using kxp::testing::runProgram;
 
-void hatchToModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
-  ZcDbBlockTable* bt = nullptr;
-  ASSERT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  ASSERT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite), Zcad::eOk);
-  bt->close();
-  ASSERT_EQ(ms->appendZcDbEntity(e), Zcad::eOk);
-  e->close();
-  ms->close();
-}
-
 // A small drawing: a patterned hatch with an island, a solid disc, a
 // hatch of curved edges, and a wipeout over part of the first.
 void buildDrawing(ZcDbDatabase& db) {
@@ -777,13 +767,13 @@ void buildDrawing(ZcDbDatabase& db) {
   a->setPattern(ZcDbHatch::kPreDefined, L"ANSI31");
   a->setPatternScale(16 * kInch);
   a->setColorIndex(1);
-  hatchToModelSpace(db, a);
+  kxp::testing::AppendToModelSpace(&db, a);
   auto* b = new ZcDbHatch();
   b->setDatabaseDefaults(&db);
   b->appendLoop(0, pts({{14, 20}, {26, 20}}), nums({1, 1}));
   b->setPattern(ZcDbHatch::kPreDefined, L"SOLID");
   b->setColorIndex(5);
-  hatchToModelSpace(db, b);
+  kxp::testing::AppendToModelSpace(&db, b);
   ZcDbHatch* c = richHatch();
   c->setNormal(ZcGeVector3d::kZAxis);
   c->setElevation(0);
@@ -792,7 +782,7 @@ void buildDrawing(ZcDbDatabase& db) {
   c->setPattern(ZcDbHatch::kPreDefined, L"BRICK");
   c->setPatternScale(8 * kInch);
   c->setColorIndex(3);
-  hatchToModelSpace(db, c);
+  kxp::testing::AppendToModelSpace(&db, c);
   auto* w = new ZcDbWipeout();
   w->setDatabaseDefaults(&db);
   ZcGePoint2dArray outline = pts({{2, 2}, {10, 2}, {10, 8}, {6, 12}, {2, 8}, {2, 2}});
@@ -803,14 +793,14 @@ void buildDrawing(ZcDbDatabase& db) {
   EXPECT_TRUE(w->setOrientation(ZcGePoint3d(lowerLeft.x, lowerLeft.y, 0), ZcGeVector3d::kXAxis * scale,
                               ZcGeVector3d::kYAxis * scale));
   w->setFrameVisible(true);
-  hatchToModelSpace(db, w);
+  kxp::testing::AppendToModelSpace(&db, w);
   auto* l = new ZcDbLeader();
   l->setDatabaseDefaults(&db);
   l->appendVertex(ZcGePoint3d(20, 20, 0));
   l->appendVertex(ZcGePoint3d(35, 48, 0));
   l->appendVertex(ZcGePoint3d(50, 48, 0));
   l->setColorIndex(6);
-  hatchToModelSpace(db, l);
+  kxp::testing::AppendToModelSpace(&db, l);
 }
 
 // The hatch areas, wipeout and leader vertex counts of model space, in order.

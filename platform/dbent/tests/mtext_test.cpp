@@ -30,6 +30,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/MText.h>
 #include <db/entities/Text.h>
+#include <db/testing/BlockContents.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <gi/TextMetrics.h>
@@ -573,19 +574,6 @@ TEST(MTextFiling, DxfChunksRoundTripAndBadValues) {
 
 // --- a drawing: ezdxf and a picture ---
 
-ZcDbObjectId append(ZcDbDatabase& db, ZcDbEntity* e) {
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite), Zcad::eOk);
-  bt->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(ms->appendZcDbEntity(id, e), Zcad::eOk);
-  e->close();
-  ms->close();
-  return id;
-}
-
 ZcDbMText* makeM1(ZcDbDatabase* db) {
   auto* m1 = new ZcDbMText();
   m1->setDatabaseDefaults(db);
@@ -616,7 +604,7 @@ std::unique_ptr<ZcDbDatabase> mtextDrawing() {
   auto db = std::make_unique<ZcDbDatabase>();
   auto* t1 = new ZcDbText(ZcGePoint3d(0, 0, 0), L"ПК 12+50.00", ZcDbObjectId::kNull, 2.5);
   t1->setDatabaseDefaults(db.get());
-  append(*db, t1);
+  kxp::testing::AppendToModelSpace(db.get(), t1);
   auto* t2 = new ZcDbText(ZcGePoint3d(0, 0, 0), L"Right 45%%d", ZcDbObjectId::kNull, 1.5, std::numbers::pi / 6);
   t2->setDatabaseDefaults(db.get());
   t2->setHeight(1.5);
@@ -624,16 +612,16 @@ std::unique_ptr<ZcDbDatabase> mtextDrawing() {
   t2->setVerticalMode(ZcDb::kTextTop);
   t2->setAlignmentPoint(ZcGePoint3d(40, 0, 0));
   t2->adjustAlignment();
-  append(*db, t2);
+  kxp::testing::AppendToModelSpace(db.get(), t2);
   auto* t3 = new ZcDbText(ZcGePoint3d(0, -10, 0), L"Fit between", ZcDbObjectId::kNull, 2.0);
   t3->setDatabaseDefaults(db.get());
   t3->setHeight(2.0);
   t3->setHorizontalMode(ZcDb::kTextFit);
   t3->setAlignmentPoint(ZcGePoint3d(30, -10, 0));
   t3->adjustAlignment();
-  append(*db, t3);
-  append(*db, makeM1(db.get()));
-  append(*db, makeM2(db.get()));
+  kxp::testing::AppendToModelSpace(db.get(), t3);
+  kxp::testing::AppendToModelSpace(db.get(), makeM1(db.get()));
+  kxp::testing::AppendToModelSpace(db.get(), makeM2(db.get()));
   // A narrow style: its width factor applies to the MText, not to the TEXT
   // (a text has its own).
   ZcDbTextStyleTable* table = nullptr;
@@ -648,25 +636,25 @@ std::unique_ptr<ZcDbDatabase> mtextDrawing() {
   table->close();
   auto* t4 = new ZcDbText(ZcGePoint3d(0, -40, 0), L"narrow style text", narrow, 2.0);
   t4->setDatabaseDefaults(db.get());
-  append(*db, t4);
+  kxp::testing::AppendToModelSpace(db.get(), t4);
   auto* m3 = new ZcDbMText();
   m3->setDatabaseDefaults(db.get());
   m3->setTextStyle(narrow);
   m3->setLocation(ZcGePoint3d(0, -45, 0));
   m3->setTextHeight(2.0);
   m3->setContents(L"narrow style mtext");
-  append(*db, m3);
+  kxp::testing::AppendToModelSpace(db.get(), m3);
   // A cross on each MText's location.
   for (const ZcGePoint3d& p : {ZcGePoint3d(10, -20, 0), ZcGePoint3d(50, -30, 0), ZcGePoint3d(40, 0, 0)}) {
-    append(*db, new ZcDbLine(p - ZcGeVector3d(1, 0, 0), p + ZcGeVector3d(1, 0, 0)));
-    append(*db, new ZcDbLine(p - ZcGeVector3d(0, 1, 0), p + ZcGeVector3d(0, 1, 0)));
+    kxp::testing::AppendToModelSpace(db.get(), new ZcDbLine(p - ZcGeVector3d(1, 0, 0), p + ZcGeVector3d(1, 0, 0)));
+    kxp::testing::AppendToModelSpace(db.get(), new ZcDbLine(p - ZcGeVector3d(0, 1, 0), p + ZcGeVector3d(0, 1, 0)));
   }
   // A text in a tilted plane: its DXF points are in its own coordinate
   // system.
   auto* tilted = new ZcDbText(ZcGePoint3d(60, -45, 3), L"tilted", ZcDbObjectId::kNull, 2.0, 0.3);
   tilted->setDatabaseDefaults(db.get());
   tilted->setNormal(ZcGeVector3d(0.3, -0.2, 0.9));
-  append(*db, tilted);
+  kxp::testing::AppendToModelSpace(db.get(), tilted);
   return db;
 }
 

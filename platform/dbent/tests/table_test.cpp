@@ -40,6 +40,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/Solid.h>
 #include <db/entities/Text.h>
+#include <db/testing/BlockContents.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
@@ -58,18 +59,6 @@ constexpr double kDigit = 0.7;
 constexpr double kH = 0.18;
 constexpr double kM = 0.06;
 constexpr double kPitch = 5.0 / 3.0;  // line spacing in text heights
-
-ZcDbObjectId appendToModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite), Zcad::eOk);
-  bt->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(ms->appendZcDbEntity(id, e), Zcad::eOk);
-  ms->close();
-  return id;
-}
 
 std::vector<ZcDbObjectId> modelSpaceIds(ZcDbDatabase& db) {
   ZcDbBlockTable* bt = nullptr;
@@ -505,7 +494,7 @@ protected:
     ZcCmColor red;
     red.setColorIndex(1);
     t->setContentColor(2, 0, red);
-    const ZcDbObjectId id = appendToModelSpace(db, t);
+    const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, t, false);
     t->close();
     return id;
   }
@@ -712,7 +701,7 @@ TEST_F(TableInDb, StylesAndTablesFileTheSameRecordsAfterDxf) {
   t->mergeCells(2, 3, 0, 0);
   t->mergeCells(1, 1, 1, 2);
   t->mergeCells(0, 0, 0, 2);
-  const ZcDbObjectId later = appendToModelSpace(db, t);
+  const ZcDbObjectId later = kxp::testing::AppendToModelSpace(&db, t, false);
   t->close();
   const ZcDbObjectId standard = kxp::TableStyleIdByName(&db, L"Standard");
 
@@ -854,7 +843,7 @@ TEST_F(TableInDb, AScheduleBuiltCallByCallKeepsItsSetSizesAndScales) {
   t->setTableStyle(styleId);
   ASSERT_EQ(t->setSize(5, 3), Zcad::eOk);
   t->generateLayout();
-  const ZcDbObjectId id = appendToModelSpace(db, t);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, t, false);
   ASSERT_EQ(t->deleteRows(0), Zcad::eOk);
   ASSERT_EQ(t->insertRows(0, 10.0), Zcad::eOk);
   ASSERT_EQ(t->mergeCells(0, 0, 0, 1), Zcad::eOk);
@@ -1079,7 +1068,7 @@ TEST_F(TableInDb, RendersToAPicture) {
   pale.setColorIndex(254);
   s->setBackgroundColor(pale, L"_HEADER");
   s->close();
-  appendToModelSpace(db, t);
+  kxp::testing::AppendToModelSpace(&db, t, false);
   t->close();
   kxp::RenderOptions options;
   options.widthPx = 900;

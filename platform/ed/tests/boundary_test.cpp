@@ -17,6 +17,7 @@
 #include <db/entities/Circle.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <db/testing/BlockContents.h>
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,8 @@ protected:
     kxp::CloseAllDocuments();
   }
   ZcDbObjectId Add(ZcDbEntity* e) {
-    ZcDbBlockTable* bt = nullptr;
-    db->getBlockTable(bt, ZcDb::kForRead);
-    ZcDbBlockTableRecord* ms = nullptr;
-    bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite);
-    bt->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(Zcad::eOk, ms->appendZcDbEntity(id, e));
-    e->close();
-    ms->close();
-    ids.push_back(id);
-    return id;
+    ids.push_back(kxp::testing::AppendToModelSpace(db, e));
+    return ids.back();
   }
   ZcDbObjectId AddLine(double x0, double y0, double x1, double y1) {
     return Add(new ZcDbLine(ZcGePoint3d(x0, y0, 0), ZcGePoint3d(x1, y1, 0)));

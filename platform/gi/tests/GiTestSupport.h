@@ -14,6 +14,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/SymbolTable.h>
+#include <db/testing/BlockContents.h>
 #include <gi/Gi.h>
 
 // An entity whose drawing is a function (and, optionally, a viewport drawing).
@@ -92,16 +93,11 @@ public:
 
   // Appends a new entity to model space and closes it.
   ZcDbObjectId add(ZcDbEntity* entity, ZcDbObjectId layer = ZcDbObjectId::kNull) {
-    ZcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(zcdbOpenObject(model, kxp::FindSymbolRecord(db.blockTableId(), L"*Model_Space"), ZcDb::kForWrite),
-              Zcad::eOk);
-    ZcDbObjectId id;
-    EXPECT_EQ(model->appendZcDbEntity(id, entity), Zcad::eOk);
+    const ZcDbObjectId id = kxp::testing::AppendToModelSpace(&db, entity, false);
     if (!layer.isNull()) {
       EXPECT_EQ(entity->setLayer(layer), Zcad::eOk);
     }
     entity->close();
-    model->close();
     return id;
   }
 

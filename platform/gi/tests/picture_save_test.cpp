@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <gi/Renderer.h>
+#include <win/testing/ScratchFolder.h>
 
 #include "GiTestSupport.h"
 
@@ -66,28 +67,7 @@ extern "C" int fsync(int fd) {
 namespace picture_save_test {
 namespace {
 
-class Folder {
-public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kxpicture-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    mPath = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(mPath, ec);
-  }
-  fs::path operator/(const std::string& name) const { return mPath / name; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(mPath)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-private:
-  fs::path mPath;
-};
+using Folder = kxp::testing::ScratchFolder;
 
 std::string fileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,7 @@
 // CArchive: byte layout of numbers, strings and counts, the object reference
 // scheme, and the reader's behaviour on damaged input.
 #include <mfc/Archive.h>
+#include <mfc/testing/ArchiveBytes.h>
 
 #include <gtest/gtest.h>
 
@@ -90,20 +91,6 @@ IMPLEMENT_DYNAMIC(TestFiller, CObject)
 
 namespace {
 
-template <class Fn>
-Bytes store(Fn&& fn) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    fn(ar);
-    ar.Close();
-  }
-  Bytes out(size_t(file.GetLength()));
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), UINT(out.size()));
-  return out;
-}
-
 // Loads from a copy of the bytes; the memory file does not own the buffer.
 template <class Fn>
 void load(const Bytes& bytes, Fn&& fn) {
@@ -139,7 +126,7 @@ Bytes ascii(const char* s) { return Bytes(s, s + std::strlen(s)); }
 // ------------------------------------------------------------------ numbers
 
 TEST(ArchiveNumbers, LittleEndianFixedSizesRoundTrip) {
-  Bytes b = store([](CArchive& ar) {
+  Bytes b = kxp::testing::ArchiveStore([](CArchive& ar) {
     ar << BYTE(0x01) << WORD(0x0203) << -2 << DWORD(0x04050607u) << short(-3) << true << 'A';
     ar << 1.5f << 0.1 << LONGLONG(-5) << ULONGLONG(0x0102030405060708ull) << L'\u0416';
   });
@@ -226,7 +213,7 @@ TEST(ArchiveCount, EscapesAtWordAndDwordLimits) {
       {0x100000000ull, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    Bytes b = store([&](CArchive& ar) { ar.WriteCount(c.count); });
+    Bytes b = kxp::testing::ArchiveStore([&](CArchive& ar) { ar.WriteCount(c.count); });
     EXPECT_EQ(b, c.bytes) << c.count;
     load(b, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.count); });
   }
@@ -251,7 +238,7 @@ TEST(ArchiveString, EveryLengthFormWritesUnicodeTagAndRoundTrips) {
     std::wstring text;
     for (int i = 0; i < c.length; ++i) text.push_back(i % 3 == 0 ? L'\u0436' : wchar_t(L'a' + i % 26));
     CString s(text);
-    Bytes b = store([&](CArchive& ar) { ar << s; });
+    Bytes b = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << s; });
     ASSERT_EQ(b.size(), c.prefix.size() + 2 * size_t(c.length)) << c.length;
     EXPECT_EQ(Bytes(b.begin(), b.begin() + long(c.prefix.size())), c.prefix) << c.length;
     if (c.length > 0) {  // UTF-16LE: U+0436 is 36 04
@@ -268,7 +255,7 @@ TEST(ArchiveString, EveryLengthFormWritesUnicodeTagAndRoundTrips) {
 
 TEST(ArchiveString, CharacterOutsideBasicPlaneIsASurrogatePair) {
   CString s(L"a\U0001F600b");
-  Bytes b = store([&](CArchive& ar) { ar << s; });
+  Bytes b = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << s; });
   EXPECT_EQ(b, (Bytes{0xFF, 0xFE, 0xFF, 4, 'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b', 0}));
   load(b, [&](CArchive& ar) {
     CString back;
@@ -320,7 +307,7 @@ TEST(ArchiveString, LengthBeyondDataFailsCleanly) {
 }
 
 TEST(ArchiveString, LinesInUtf16) {
-  Bytes b = store([](CArchive& ar) { ar.WriteString(L"one\r\ntwo\n\u0436"); });
+  Bytes b = kxp::testing::ArchiveStore([](CArchive& ar) { ar.WriteString(L"one\r\ntwo\n\u0436"); });
   EXPECT_EQ(b.size(), 2u * 10);
   load(b, [](CArchive& ar) {
     CString line;
@@ -339,7 +326,8 @@ TEST(ArchiveString, LinesInUtf16) {
 TEST(ArchiveObjects, NewClassThenReferencesByteLayout) {
   TestShape a(L"A", 7);
   TestShape b(L"B", 8);
-  Bytes bytes = store([&](CArchive& ar) { ar << &a << &a << static_cast<CObject*>(nullptr) << &b; });
+  Bytes bytes =
+      kxp::testing::ArchiveStore([&](CArchive& ar) { ar << &a << &a << static_cast<CObject*>(nullptr) << &b; });
   Bytes shapeA = {0xFF, 0xFE, 0xFF, 1, 'A', 0, 7, 0, 0, 0};
   Bytes shapeB = {0xFF, 0xFE, 0xFF, 1, 'B', 0, 8, 0, 0, 0};
   Bytes expected = concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},
@@ -358,7 +346,7 @@ TEST(ArchiveObjects, GraphWithSharedReferencesRoundTrips) {
   TestGroup g1(L"first"), g2(L"second");
   g1.m_members = {&a, &b, &a, nullptr};
   g2.m_members = {&b, &g1, &g2};  // g2 refers to itself
-  Bytes bytes = store([&](CArchive& ar) { ar << &g2 << &a; });
+  Bytes bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << &g2 << &a; });
 
   load(bytes, [](CArchive& ar) {
     TestGroup* r2 = nullptr;
@@ -388,7 +376,7 @@ TEST(ArchiveObjects, GraphWithSharedReferencesRoundTrips) {
 TEST(ArchiveObjects, IndicesPastBigObjectTagUseDwordForm) {
   std::vector<TestFiller> fillers(0x7FFF);
   TestShape a(L"A", 1), b(L"B", 2);
-  Bytes bytes = store([&](CArchive& ar) {
+  Bytes bytes = kxp::testing::ArchiveStore([&](CArchive& ar) {
     for (TestFiller& f : fillers) ar.MapObject(&f);
     EXPECT_EQ(ar.m_nMapCount, 0x8000u);
     ar << &a << &a << &b;
@@ -484,7 +472,7 @@ TEST(ArchiveObjects, ObjectsWhoseReadFailsAreFreed) {
   TestShape a(L"shape", 7);
   TestGroup group(L"group");
   group.m_members = {&a};
-  const Bytes bytes = store([&](CArchive& ar) { ar << &group; });
+  const Bytes bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << &group; });
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     const Bytes truncated(bytes.begin(), bytes.begin() + long(cut));
     EXPECT_EQ(loadFailure(truncated,
@@ -501,7 +489,7 @@ TEST(ArchiveObjects, ObjectsWhoseReadFailsAreFreed) {
 
 TEST(ArchiveObjects, VersionableClassReadsOlderSchema) {
   TestGroup g(L"old");
-  Bytes bytes = store([&](CArchive& ar) { ar << &g; });
+  Bytes bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { ar << &g; });
   ASSERT_EQ(bytes[2], 0x02);  // schema 2 without the versionable bit
   bytes[2] = 0x01;
   load(bytes, [](CArchive& ar) {
@@ -516,7 +504,7 @@ TEST(ArchiveObjects, VersionableClassReadsOlderSchema) {
 }
 
 TEST(ArchiveObjects, ClassOnlyStreamsAndNotSerializableClasses) {
-  Bytes bytes = store([](CArchive& ar) {
+  Bytes bytes = kxp::testing::ArchiveStore([](CArchive& ar) {
     ar.SerializeClass(RUNTIME_CLASS(TestShape));
     ar.SerializeClass(RUNTIME_CLASS(TestShape));
   });
@@ -556,7 +544,7 @@ TEST(ArchiveObjects, MutatedArchivesFailCleanly) {
   TestGroup g1(L"inner"), g2(L"outer");
   g1.m_members = {&a, &a, nullptr};
   g2.m_members = {&g1, &a, &g2};
-  Bytes original = store([&](CArchive& ar) {
+  Bytes original = kxp::testing::ArchiveStore([&](CArchive& ar) {
     ar << &g2 << CString(L"tail") << 3.25;
     ar.WriteCount(70000);
   });

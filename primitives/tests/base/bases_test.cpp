@@ -64,16 +64,7 @@ namespace {
 using bases::TestCurve;
 using bases::TestMarker;
 
-class BasesTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    TestMarker::rxInit();
-    TestCurve::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class BasesTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, TestMarker, TestCurve> {};
 
 std::vector<std::uint8_t> BaseBytes(const KxDbEntity& ent) {
   kxp::MemoryDwgFiler filer;

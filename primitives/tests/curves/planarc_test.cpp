@@ -30,23 +30,9 @@ namespace {
 
 const double kR2 = std::sqrt(2.0);
 
-class PlanArcTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbArc::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class PlanArcTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbArc> {};
 
 ZcGePoint3d P(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
-
-void PlanarcExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // --- constructions ---
 
@@ -78,15 +64,15 @@ TEST_F(PlanArcTest, StartCentreEndGivesTheArcInTheRequestedSense) {
   EXPECT_NEAR(cw.startAngle(), std::numbers::pi / 2, 1e-12);  // the angle of the end point
   EXPECT_NEAR(cw.endAngle(), 0.0, 1e-12);
   EXPECT_NEAR(cw.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
-  PlanarcExpectNear(cw.middlePoint(), P(-5 * kR2, -5 * kR2));
+  prtest::ExpectNear(cw.middlePoint(), P(-5 * kR2, -5 * kR2));
   EXPECT_NEAR(cw.length(), 15 * std::numbers::pi, 1e-9);
 
   KxDbArc ccw(P(10, 0), P(0, 0), P(0, 10), 0);
   EXPECT_EQ(ccw.isGreaterPI(), 0);
   EXPECT_NEAR(ccw.startAngle(), 0.0, 1e-12);
   EXPECT_NEAR(ccw.endAngle(), std::numbers::pi / 2, 1e-12);
-  PlanarcExpectNear(ccw.middlePoint(), P(5 * kR2, 5 * kR2));
-  PlanarcExpectNear(ZcGePoint3d(ccw.midPoint2d().x, ccw.midPoint2d().y, 0), P(5 * kR2, 5 * kR2));
+  prtest::ExpectNear(ccw.middlePoint(), P(5 * kR2, 5 * kR2));
+  prtest::ExpectNear(ZcGePoint3d(ccw.midPoint2d().x, ccw.midPoint2d().y, 0), P(5 * kR2, 5 * kR2));
 
   // A half circle: the centre on the chord, flag 0, normal up, run in the
   // element's own sense.
@@ -94,9 +80,9 @@ TEST_F(PlanArcTest, StartCentreEndGivesTheArcInTheRequestedSense) {
   EXPECT_EQ(half.isGreaterPI(), 0);
   EXPECT_EQ(half.normal(), ZcGeVector3d(0, 0, 1));
   EXPECT_NEAR(half.length(), 10 * std::numbers::pi, 1e-9);
-  PlanarcExpectNear(half.middlePoint(), P(0, 10));
+  prtest::ExpectNear(half.middlePoint(), P(0, 10));
   KxDbArc halfCw(P(10, 0), P(0, 0), P(-10, 0), 1);
-  PlanarcExpectNear(halfCw.middlePoint(), P(0, -10));
+  prtest::ExpectNear(halfCw.middlePoint(), P(0, -10));
 
   // Refused: coincident points; the element keeps what it had.
   EXPECT_EQ(ccw.set(P(10, 0), P(10, 0), P(0, 10), 0), Zcad::eInvalidInput);
@@ -111,16 +97,16 @@ TEST_F(PlanArcTest, ThreePointsAlwaysGiveACounterClockwiseElement) {
   EXPECT_EQ(turned.isClockWise(), 0);
   EXPECT_EQ(turned.startPoint(), P(0, -10));
   EXPECT_EQ(turned.endPoint(), P(0, 10));
-  PlanarcExpectNear(turned.center(), P(0, 0));
+  prtest::ExpectNear(turned.center(), P(0, 0));
   EXPECT_NEAR(turned.normal().z, 1.0, 1e-12);
-  PlanarcExpectNear(turned.middlePoint(), P(10, 0));
+  prtest::ExpectNear(turned.middlePoint(), P(10, 0));
 
   // Given counter-clockwise over more than a half turn.
   KxDbArc major(P(10, 0), P(-10, 0), P(0, -10));
   EXPECT_EQ(major.startPoint(), P(10, 0));
   EXPECT_EQ(major.isGreaterPI(), 1);
   EXPECT_NEAR(major.totalAngle(), 3 * std::numbers::pi / 2, 1e-9);
-  PlanarcExpectNear(major.middlePoint(), P(-5 * kR2, 5 * kR2));
+  prtest::ExpectNear(major.middlePoint(), P(-5 * kR2, 5 * kR2));
 
   // Refused: collinear or equal points leave a default element.
   for (const auto& pts : {std::vector<ZcGePoint3d>{P(0, 0), P(1, 1), P(2, 2)},
@@ -135,20 +121,20 @@ TEST_F(PlanArcTest, ThreePointsAlwaysGiveACounterClockwiseElement) {
 
 TEST_F(PlanArcTest, CentreRadiusAnglesPlaceTheEndsAtTheGivenAngles) {
   KxDbArc arc(P(1, 2, 3), 5.0, 0.0, std::numbers::pi / 2, 0);
-  PlanarcExpectNear(arc.startPoint(), P(6, 2, 3));
-  PlanarcExpectNear(arc.endPoint(), P(1, 7, 3));
+  prtest::ExpectNear(arc.startPoint(), P(6, 2, 3));
+  prtest::ExpectNear(arc.endPoint(), P(1, 7, 3));
   EXPECT_NEAR(arc.radius(), 5.0, 1e-12);
   EXPECT_NEAR(arc.curvature(), 0.2, 1e-12);
   // Clockwise with the same angles: the start still at the first angle,
   // three quarters clockwise to the end.
   KxDbArc cw(P(1, 2, 3), 5.0, 0.0, std::numbers::pi / 2, 1);
-  PlanarcExpectNear(cw.startPoint(), P(6, 2, 3));
+  prtest::ExpectNear(cw.startPoint(), P(6, 2, 3));
   EXPECT_EQ(cw.isGreaterPI(), 1);
   EXPECT_NEAR(cw.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
 
   for (double r : {0.0, -1.0}) EXPECT_EQ(arc.set(P(0, 0), r, 0, 1, 0), Zcad::eInvalidInput);
   EXPECT_EQ(arc.set(P(0, 0), ZcGeVector3d(0, 0, 0), 1.0, 0, 1, 0), Zcad::eInvalidInput);
-  PlanarcExpectNear(arc.startPoint(), P(6, 2, 3));
+  prtest::ExpectNear(arc.startPoint(), P(6, 2, 3));
 
   // Every set resets the lock mode, arrow, number and step.
   arc.setBlockType(2);
@@ -166,8 +152,8 @@ TEST_F(PlanArcTest, FromHostArcsAndOtherPlanArcs) {
   KxDbArc arc;
   ZcDbArc host(P(3, 4), 2.0, std::numbers::pi / 2, std::numbers::pi);
   ASSERT_EQ(arc.setArc(&host), Zcad::eOk);
-  PlanarcExpectNear(arc.startPoint(), P(3, 6));
-  PlanarcExpectNear(arc.endPoint(), P(1, 4));
+  prtest::ExpectNear(arc.startPoint(), P(3, 6));
+  prtest::ExpectNear(arc.endPoint(), P(1, 4));
   EXPECT_EQ(arc.isClockWise(), 0);
   EXPECT_EQ(arc.setArc(nullptr), Zcad::eNullObjectPointer);
   ZcDbLine line(P(0, 0), P(1, 0));
@@ -179,11 +165,11 @@ TEST_F(PlanArcTest, FromHostArcsAndOtherPlanArcs) {
   KxDbArc copy;
   ASSERT_EQ(copy.setEntity(&cw), Zcad::eOk);
   EXPECT_EQ(copy.isClockWise(), 0);
-  PlanarcExpectNear(copy.startPoint(), P(0, 10));
-  PlanarcExpectNear(copy.endPoint(), P(10, 0));
-  PlanarcExpectNear(copy.middlePoint(), cw.middlePoint());
+  prtest::ExpectNear(copy.startPoint(), P(0, 10));
+  prtest::ExpectNear(copy.endPoint(), P(10, 0));
+  prtest::ExpectNear(copy.middlePoint(), cw.middlePoint());
   ASSERT_EQ(copy.setEntity(&host), Zcad::eOk);
-  PlanarcExpectNear(copy.endPoint(), P(1, 4));
+  prtest::ExpectNear(copy.endPoint(), P(1, 4));
 }
 
 // --- plan-design quantities ---
@@ -192,7 +178,7 @@ TEST_F(PlanArcTest, QuarterArcElements) {
   KxDbArc arc(P(10, 0), P(0, 0), P(0, 10), 0);
   ZcGePoint3d v;
   ASSERT_EQ(arc.centerBlockPoint(v), 1);
-  PlanarcExpectNear(v, P(10, 10));
+  prtest::ExpectNear(v, P(10, 10));
   EXPECT_NEAR(arc.tangent(), 10.0, 1e-9);
   EXPECT_NEAR(arc.bisector(), 10 * kR2 - 10, 1e-9);
   EXPECT_NEAR(arc.horda(), 10 * kR2, 1e-12);
@@ -253,7 +239,7 @@ TEST_F(PlanArcTest, PlainSetters) {
   arc.setIsClockWise(1);
   EXPECT_EQ(arc.startPoint(), P(0, 10));
   EXPECT_EQ(arc.endPoint(), P(10, 0));
-  PlanarcExpectNear(arc.middlePoint(), middle);
+  prtest::ExpectNear(arc.middlePoint(), middle);
   arc.setIsClockWise(0);
 
   // The half-turn flag: the complementary arc between the same ends.
@@ -261,7 +247,7 @@ TEST_F(PlanArcTest, PlainSetters) {
   EXPECT_EQ(arc.isClockWise(), 1);
   EXPECT_EQ(arc.startPoint(), P(10, 0));
   EXPECT_NEAR(arc.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
-  PlanarcExpectNear(arc.middlePoint(), P(-5 * kR2, -5 * kR2));
+  prtest::ExpectNear(arc.middlePoint(), P(-5 * kR2, -5 * kR2));
   EXPECT_EQ(arc.setIsGreaterPI(1), 0);
 }
 
@@ -274,14 +260,14 @@ TEST_F(PlanArcTest, SamplePointsLieOnTheArcWithLinearElevation) {
   const int n = static_cast<int>(std::ceil(5 * std::numbers::pi / 1.0));  // 16
   ASSERT_EQ(pts.length(), n + 2);
   for (int i = 0; i < pts.length(); ++i) EXPECT_NEAR(std::hypot(pts[i].x, pts[i].y), 10.0, 1e-9);
-  PlanarcExpectNear(pts.first(), P(10, 0));
-  PlanarcExpectNear(pts.last(), P(0, 10));
+  prtest::ExpectNear(pts.first(), P(10, 0));
+  prtest::ExpectNear(pts.last(), P(0, 10));
 
   // A step above the length: start, two inner points, end.
   arc.setApproximateArc(100.0);
   ASSERT_EQ(arc.getSamplePoints(pts), Zcad::eOk);
   ASSERT_EQ(pts.length(), 4);
-  PlanarcExpectNear(pts[1], P(10 * std::cos(std::numbers::pi / 6), 10 * std::sin(std::numbers::pi / 6)));
+  prtest::ExpectNear(pts[1], P(10 * std::cos(std::numbers::pi / 6), 10 * std::sin(std::numbers::pi / 6)));
 
   // Step 0: nothing.
   arc.setApproximateArc(0.0);
@@ -295,8 +281,8 @@ TEST_F(PlanArcTest, SamplePointsLieOnTheArcWithLinearElevation) {
   ZcGePoint3dArray chain;
   ASSERT_EQ(rising.getSamplePoints(chain), Zcad::eOk);
   ASSERT_GT(chain.length(), 4);
-  PlanarcExpectNear(chain.first(), P(10, 0, 0));
-  PlanarcExpectNear(chain.last(), P(0, 10, 6));
+  prtest::ExpectNear(chain.first(), P(10, 0, 0));
+  prtest::ExpectNear(chain.last(), P(0, 10, 6));
   for (int i = 0; i < chain.length(); ++i) EXPECT_NEAR(chain[i].z, 6.0 * i / (chain.length() - 1), 1e-9);
   int farSide = 0;
   for (const ZcGePoint3d& p : chain) farSide += p.x + p.y < 0.0 ? 1 : 0;
@@ -345,7 +331,7 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
       ZcGePoint3d p, q;
       ASSERT_EQ(arc->getPointAtParam(param, p), Zcad::eOk);
       host.getPointAtParam(param, q);
-      PlanarcExpectNear(p, q);
+      prtest::ExpectNear(p, q);
       EXPECT_NEAR(p.distanceTo(c.centre), c.radius, 1e-9);  // on the circle
       double back = 0;
       ASSERT_EQ(arc->getParamAtPoint(p, back), Zcad::eOk);
@@ -359,7 +345,7 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
       EXPECT_NEAR(d1, d2, 1e-9);
       ZcGePoint3d atDist;
       arc->getPointAtDist(d2, atDist);
-      PlanarcExpectNear(atDist, p);
+      prtest::ExpectNear(atDist, p);
       double pd = 0;
       arc->getParamAtDist(d2, pd);
       EXPECT_NEAR(pd, param, 1e-9);
@@ -377,7 +363,7 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
     // Half the length is the middle point.
     ZcGePoint3d mid;
     arc->getPointAtDist(arc->length() / 2, mid);
-    PlanarcExpectNear(mid, arc->middlePoint());
+    prtest::ExpectNear(mid, arc->middlePoint());
 
     // Closest points, with and without extension.
     for (const ZcGePoint3d& probe : {P(30, 30), P(-20, 1), P(c.centre.x, c.centre.y - 50), P(1, 1, 5)}) {
@@ -385,15 +371,15 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
         ZcGePoint3d p, q;
         ASSERT_EQ(arc->getClosestPointTo(probe, p, extend), Zcad::eOk);
         host.getClosestPointTo(probe, q, extend);
-        PlanarcExpectNear(p, q);
+        prtest::ExpectNear(p, q);
       }
     }
     // Extents, area, plane.
     ZcDbExtents e1, e2;
     ASSERT_EQ(arc->getGeomExtents(e1), Zcad::eOk);
     host.getGeomExtents(e2);
-    PlanarcExpectNear(e1.minPoint(), e2.minPoint());
-    PlanarcExpectNear(e1.maxPoint(), e2.maxPoint());
+    prtest::ExpectNear(e1.minPoint(), e2.minPoint());
+    prtest::ExpectNear(e1.maxPoint(), e2.maxPoint());
     double area1 = 0, area2 = 0;
     arc->getArea(area1);
     host.getArea(area2);
@@ -409,15 +395,15 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
     arc->intersectWith(&cross, ZcDb::kOnBothOperands, i1);
     host.intersectWith(&cross, ZcDb::kOnBothOperands, i2);
     ASSERT_EQ(i1.length(), i2.length());
-    for (int i = 0; i < i1.length(); ++i) PlanarcExpectNear(i1[i], i2[i]);
+    for (int i = 0; i < i1.length(); ++i) prtest::ExpectNear(i1[i], i2[i]);
     // Snap points.
     ZcGePoint3dArray s1, s2;
     ZcDbIntArray g1, g2;
     arc->getOsnapPoints(ZcDb::kOsModeMid, 0, P(0, 0), P(0, 0), ZcGeMatrix3d::kIdentity, s1, g1);
     host.getOsnapPoints(ZcDb::kOsModeMid, 0, P(0, 0), P(0, 0), ZcGeMatrix3d::kIdentity, s2, g2);
     ASSERT_EQ(s1.length(), 1);
-    PlanarcExpectNear(s1[0], s2[0]);
-    PlanarcExpectNear(s1[0], arc->middlePoint());
+    prtest::ExpectNear(s1[0], s2[0]);
+    prtest::ExpectNear(s1[0], arc->middlePoint());
     delete arc;
   }
 }
@@ -443,7 +429,7 @@ TEST_F(PlanArcTest, DistancesAgreeWithABulgedPolylineFromStartToEnd) {
       ZcGePoint3d p, q;
       pl.getPointAtDist(d, q);
       ASSERT_EQ(arc->getPointAtDist(arc->isClockWise() ? total - d : d, p), Zcad::eOk);
-      PlanarcExpectNear(p, q);
+      prtest::ExpectNear(p, q);
     }
     double area = 0, plArea = 0;
     arc->getArea(area);
@@ -502,8 +488,8 @@ TEST_F(PlanArcTest, OffsetsAndSplitsArePlanArcsInTheSameSense) {
     auto* first = KxDbArc::cast(static_cast<ZcRxObject*>(pieces[0]));
     auto* second = KxDbArc::cast(static_cast<ZcRxObject*>(pieces[1]));
     const bool cw = arc->isClockWise() != 0;
-    PlanarcExpectNear((cw ? second : first)->startPoint(), arc->startPoint());
-    PlanarcExpectNear((cw ? first : second)->endPoint(), arc->endPoint());
+    prtest::ExpectNear((cw ? second : first)->startPoint(), arc->startPoint());
+    prtest::ExpectNear((cw ? first : second)->endPoint(), arc->endPoint());
     for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
 
     ZcGePoint3dArray at;
@@ -524,14 +510,14 @@ TEST_F(PlanArcTest, OffsetsAndSplitsArePlanArcsInTheSameSense) {
 TEST_F(PlanArcTest, ExtendMovesTheHostEndsBack) {
   KxDbArc ccw(P(10, 0), P(0, 0), P(0, 10), 0);
   ASSERT_EQ(ccw.extend(std::numbers::pi), Zcad::eOk);  // the host arc's end parameter
-  PlanarcExpectNear(ccw.endPoint(), P(-10, 0));
+  prtest::ExpectNear(ccw.endPoint(), P(-10, 0));
   EXPECT_NEAR(ccw.totalAngle(), std::numbers::pi, 1e-9);
   KxDbArc cw(P(0, 10), P(0, 0), P(10, 0), 1);  // clockwise quarter
   ASSERT_EQ(cw.extend(false, P(-10, 0)), Zcad::eOk);  // the host's end is the element's start
-  PlanarcExpectNear(cw.startPoint(), P(-10, 0));
-  PlanarcExpectNear(cw.endPoint(), P(10, 0));
+  prtest::ExpectNear(cw.startPoint(), P(-10, 0));
+  prtest::ExpectNear(cw.endPoint(), P(10, 0));
   EXPECT_EQ(cw.isGreaterPI(), 0);
-  PlanarcExpectNear(cw.middlePoint(), P(0, 10));
+  prtest::ExpectNear(cw.middlePoint(), P(0, 10));
 }
 
 // --- copies and transformation ---
@@ -551,16 +537,16 @@ TEST_F(PlanArcTest, CopiesAndTransformations) {
   ASSERT_EQ(arc.getTransformedCopy(move, moved), Zcad::eOk);
   auto* m = KxDbArc::cast(moved);
   ASSERT_NE(m, nullptr);
-  PlanarcExpectNear(m->center(), P(5, 5, 1));
-  PlanarcExpectNear(m->startPoint(), P(15, 5, 1));
+  prtest::ExpectNear(m->center(), P(5, 5, 1));
+  prtest::ExpectNear(m->startPoint(), P(15, 5, 1));
   EXPECT_EQ(m->number(), 12);
   EXPECT_EQ(m->isClockWise(), 1);
   delete moved;
   // A mirror turns the normal down; the arc's points follow.
   ASSERT_EQ(arc.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d(0, 0, 1))), Zcad::eOk);
-  PlanarcExpectNear(arc.startPoint(), P(0, 10));
-  PlanarcExpectNear(arc.endPoint(), P(-10, 0));
-  PlanarcExpectNear(arc.middlePoint(), P(5 * kR2, -5 * kR2));
+  prtest::ExpectNear(arc.startPoint(), P(0, 10));
+  prtest::ExpectNear(arc.endPoint(), P(-10, 0));
+  prtest::ExpectNear(arc.middlePoint(), P(5 * kR2, -5 * kR2));
 }
 
 // --- drawing ---
@@ -595,7 +581,7 @@ TEST_F(PlanArcTest, DrawsTheArcAndAnArrowAtItsMiddle) {
     EXPECT_NEAR(drawn->radius(), r, 1e-9);
     ZcGePoint3d onArc;
     drawn->getPointAtDist(drawn->length() / 2, onArc);
-    PlanarcExpectNear(onArc, arc.middlePoint());
+    prtest::ExpectNear(onArc, arc.middlePoint());
     // The arrow: tip 4.25 along the arc past the middle toward the end,
     // base 4.25 before it, 2.4 wide.
     const std::vector<ZcGePoint3d> outline = Vertices(static_cast<ZcDbEntity*>(ents[1]));
@@ -605,9 +591,10 @@ TEST_F(PlanArcTest, DrawsTheArcAndAnArrowAtItsMiddle) {
     const double toEnd = cw ? -1 : 1;
     const ZcGePoint3d tip(r * std::cos(mid + toEnd * half), r * std::sin(mid + toEnd * half), 0);
     const ZcGePoint3d base(r * std::cos(mid - toEnd * half), r * std::sin(mid - toEnd * half), 0);
-    PlanarcExpectNear(outline[0], tip, 1e-9);
+    prtest::ExpectNear(outline[0], tip, 1e-9);
     EXPECT_NEAR(outline[1].distanceTo(outline[2]), 2.4, 1e-9);
-    PlanarcExpectNear(ZcGePoint3d((outline[1].x + outline[2].x) / 2, (outline[1].y + outline[2].y) / 2, 0), base, 1e-9);
+    prtest::ExpectNear(ZcGePoint3d((outline[1].x + outline[2].x) / 2, (outline[1].y + outline[2].y) / 2, 0), base,
+                       1e-9);
     for (void* e : ents) delete static_cast<ZcDbEntity*>(e);
   }
 

@@ -14,6 +14,9 @@
 #include <mfc/Utf16.h>
 #include <rx/ZcRxClass.h>
 #include <win/testing/ExternalProgram.h>
+#include <win/testing/ScratchFolder.h>
+
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,57 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PlanDrawingTest : public ::testing::Test {
+class PlanDrawingTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbLine, KxDbArc> {
 protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbLine::rxInit();
-    KxDbArc::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const fs::path& p : files) fs::remove(p, ec);
-  }
-  fs::path Temp(const char* ext) {
-    files.push_back(fs::temp_directory_path() /
-                    ("kx-plan-" + std::to_string(getpid()) + "-" + std::to_string(files.size()) + ext));
-    return files.back();
-  }
-  std::vector<fs::path> files;
+  kxp::testing::ScratchFolder scratch{"kx-plan"};
 };
-
-ZcDbObjectId Add(ZcDbDatabase& db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  db.getBlockTable(table, ZcDb::kForRead);
-  ZcDbBlockTableRecord* space = nullptr;
-  table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false);
-  table->close();
-  ZcDbObjectId id;
-  space->appendZcDbEntity(id, entity);
-  space->close();
-  entity->close();
-  return id;
-}
-
-// The entity's own filed fields (after the host entity's) and its colour.
-std::vector<std::uint8_t> StateOf(ZcDbDatabase& db, const ZcDbHandle& handle) {
-  ZcDbObjectId id;
-  if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk) return {};
-  ZcDbEntity* entity = nullptr;
-  if (zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return {};
-  std::vector<std::uint8_t> own;
-  if (KxDbArc::cast(entity) != nullptr || KxDbLine::cast(entity) != nullptr) {
-    kxp::MemoryDwgFiler all, base;
-    entity->dwgOutFields(&all);
-    entity->ZcDbEntity::dwgOutFields(&base);
-    own.assign(all.buffer().begin() + static_cast<std::ptrdiff_t>(base.buffer().size()), all.buffer().end());
-    own.push_back(static_cast<std::uint8_t>(entity->colorIndex()));
-  }
-  entity->close();
-  return own;
-}
 
 TEST_F(PlanDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   ZcDbDatabase db(true);
@@ -95,24 +51,26 @@ TEST_F(PlanDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   line->setBlockType(KxDbLine::kBlockMiddle);
   line->setNumber(9);
   line->setColorIndex(4);
-  const ZcDbHandle handles[] = {Add(db, cw).handle(), Add(db, ccw).handle(), Add(db, line).handle()};
+  const ZcDbHandle handles[] = {kxp::testing::AppendToModelSpace(&db, cw).handle(),
+                                kxp::testing::AppendToModelSpace(&db, ccw).handle(),
+                                kxp::testing::AppendToModelSpace(&db, line).handle()};
   std::vector<std::uint8_t> before[3];
   for (int i = 0; i < 3; ++i) {
-    before[i] = StateOf(db, handles[i]);
+    before[i] = prtest::OwnStateOf(db, handles[i]);
     ASSERT_FALSE(before[i].empty()) << i;
   }
 
-  const fs::path dwg = Temp(".kxdwg");
+  const fs::path dwg = scratch.file("plan.kxdwg");
   ASSERT_EQ(kxp::SaveDrawing(db, dwg.wstring().c_str()), Zcad::eOk);
   ZcDbDatabase reloaded(false, true);
   ASSERT_EQ(kxp::ReadDrawing(reloaded, dwg.wstring().c_str()), Zcad::eOk);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(StateOf(reloaded, handles[i]), before[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(prtest::OwnStateOf(reloaded, handles[i]), before[i]) << i;
 
-  const fs::path dxf = Temp(".dxf");
+  const fs::path dxf = scratch.file("plan.dxf");
   ASSERT_EQ(kxp::DxfOut(reloaded, dxf.wstring().c_str()), Zcad::eOk);
   ZcDbDatabase fromDxf(false, true);
   ASSERT_EQ(kxp::DxfIn(fromDxf, dxf.wstring().c_str()), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(StateOf(fromDxf, handles[i]), before[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(prtest::OwnStateOf(fromDxf, handles[i]), before[i]) << i;
 
   // What was read back answers like the original.
   ZcDbObjectId id;

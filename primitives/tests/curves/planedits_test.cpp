@@ -7,6 +7,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <rx/ZcRxClass.h>
 
+#include "PrimitivesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,23 +19,9 @@ namespace {
 
 const double kPlaneditsR2 = std::sqrt(2.0);
 
-class PlanEditsTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbArc::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class PlanEditsTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbArc> {};
 
 ZcGePoint3d PlaneditsP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
-
-void PlaneditsExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // The quarter arc of radius 10 about the origin from (10,0) to (0,10).
 KxDbArc* Quarter(int lock, int clockwise = 0) {
@@ -69,18 +57,18 @@ TEST_F(PlanEditsTest, RadiusUnderEachLockMode) {
   for (int lock : {0, 2}) {
     KxDbArc* arc = Quarter(lock);
     ASSERT_EQ(arc->setRadius(20), Zcad::eOk);
-    PlaneditsExpectNear(arc->startPoint(), PlaneditsP(20, 0));
-    PlaneditsExpectNear(arc->endPoint(), PlaneditsP(0, 20));
-    PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
+    prtest::ExpectNear(arc->startPoint(), PlaneditsP(20, 0));
+    prtest::ExpectNear(arc->endPoint(), PlaneditsP(0, 20));
+    prtest::ExpectNear(arc->center(), PlaneditsP(0, 0));
     delete arc;
   }
   // Lock 1: scaled about the tangent point, which stays.
   KxDbArc* arc = Quarter(1);
   ASSERT_EQ(arc->setRadius(20), Zcad::eOk);
-  PlaneditsExpectNear(arc->center(), PlaneditsP(-10, -10));
-  PlaneditsExpectNear(arc->startPoint(), PlaneditsP(10, -10));
-  PlaneditsExpectNear(arc->endPoint(), PlaneditsP(-10, 10));
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(arc->center(), PlaneditsP(-10, -10));
+  prtest::ExpectNear(arc->startPoint(), PlaneditsP(10, -10));
+  prtest::ExpectNear(arc->endPoint(), PlaneditsP(-10, 10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-12);
   // Refusals change nothing.
   const std::vector<std::uint8_t> before = State(*arc);
@@ -90,7 +78,7 @@ TEST_F(PlanEditsTest, RadiusUnderEachLockMode) {
   delete arc;
   KxDbArc* other = Quarter(7);
   EXPECT_EQ(other->setRadius(20), Zcad::eOk);
-  PlaneditsExpectNear(other->startPoint(), PlaneditsP(10, 0));
+  prtest::ExpectNear(other->startPoint(), PlaneditsP(10, 0));
   delete other;
   // A half circle has no tangent point: lock 1 refuses.
   KxDbArc half(PlaneditsP(10, 0), PlaneditsP(0, 0), PlaneditsP(-10, 0), 0);
@@ -101,14 +89,14 @@ TEST_F(PlanEditsTest, RadiusUnderEachLockMode) {
 TEST_F(PlanEditsTest, CentreUnderEachLockMode) {
   KxDbArc* moved = Quarter(0);
   ASSERT_EQ(moved->setCenter(PlaneditsP(1, 2, 3)), Zcad::eOk);
-  PlaneditsExpectNear(moved->startPoint(), PlaneditsP(11, 2, 3));
-  PlaneditsExpectNear(moved->endPoint(), PlaneditsP(1, 12, 3));
+  prtest::ExpectNear(moved->startPoint(), PlaneditsP(11, 2, 3));
+  prtest::ExpectNear(moved->endPoint(), PlaneditsP(1, 12, 3));
   delete moved;
   // Lock 1: turned and scaled about V; V, the swept angle and consistency stay.
   KxDbArc* arc = Quarter(1);
   ASSERT_EQ(arc->setCenter(PlaneditsP(10, -10)), Zcad::eOk);  // from 10 sqrt2 at 225 deg to 20 at 270 deg
-  PlaneditsExpectNear(arc->center(), PlaneditsP(10, -10));
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(arc->center(), PlaneditsP(10, -10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   EXPECT_NEAR(arc->radius(), 20 / kPlaneditsR2, 1e-9);
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   ExpectConsistent(*arc);
@@ -121,8 +109,8 @@ TEST_F(PlanEditsTest, CentreUnderEachLockMode) {
 TEST_F(PlanEditsTest, TotalAngleKeepsCentreAndTangentPoint) {
   KxDbArc* arc = Quarter(1);
   ASSERT_EQ(arc->setTotalAngle(std::numbers::pi / 3), Zcad::eOk);
-  PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(arc->center(), PlaneditsP(0, 0));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   EXPECT_NEAR(arc->radius(), 10 * kPlaneditsR2 * std::cos(std::numbers::pi / 6), 1e-9);
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 3, 1e-9);
   EXPECT_EQ(arc->isGreaterPI(), 0);
@@ -163,7 +151,7 @@ TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
   ASSERT_EQ(arc->setHorda(5 * kPlaneditsR2), Zcad::eOk);
   EXPECT_NEAR(arc->horda(), 5 * kPlaneditsR2, 1e-9);
   EXPECT_NEAR(arc->radius(), 5, 1e-9);
-  PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
+  prtest::ExpectNear(arc->center(), PlaneditsP(0, 0));
   EXPECT_EQ(arc->setHorda(0), Zcad::eInvalidInput);
   EXPECT_EQ(arc->setHorda(25), Zcad::eInvalidInput);  // above twice the radius (10)
   delete arc;
@@ -171,7 +159,7 @@ TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
   arc = Quarter(2);
   ASSERT_EQ(arc->setBisector(2 * (10 * kPlaneditsR2 - 10)), Zcad::eOk);
   EXPECT_NEAR(arc->bisector(), 2 * (10 * kPlaneditsR2 - 10), 1e-9);
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   EXPECT_EQ(arc->setBisector(-1), Zcad::eInvalidInput);
   delete arc;
@@ -179,7 +167,7 @@ TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
   arc = Quarter(2);
   ASSERT_EQ(arc->setTangent(5), Zcad::eOk);
   EXPECT_NEAR(arc->tangent(), 5, 1e-9);
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   ExpectConsistent(*arc);
   delete arc;
 
@@ -208,7 +196,7 @@ TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
   KxDbArc* point = Quarter(1);
   ASSERT_EQ(point->setLength(10 * std::numbers::pi), Zcad::eOk);
   EXPECT_NEAR(point->radius(), 20, 1e-9);
-  PlaneditsExpectNear(TangentPoint(*point), PlaneditsP(10, 10));
+  prtest::ExpectNear(TangentPoint(*point), PlaneditsP(10, 10));
   delete point;
   // A half circle refuses the bisector and tangent edits.
   KxDbArc half(PlaneditsP(10, 0), PlaneditsP(0, 0), PlaneditsP(-10, 0), 0);
@@ -221,10 +209,10 @@ TEST_F(PlanEditsTest, StartAndEndAngles) {
   // Lock 0: the point moves on the circle, keeping its z.
   KxDbArc raised(PlaneditsP(10, 0, 4), PlaneditsP(0, 0, 4), PlaneditsP(0, 10, 4), 0);
   ASSERT_EQ(raised.setStartAngle(std::numbers::pi), 1);
-  PlaneditsExpectNear(raised.startPoint(), PlaneditsP(-10, 0, 4));
+  prtest::ExpectNear(raised.startPoint(), PlaneditsP(-10, 0, 4));
   EXPECT_EQ(raised.isGreaterPI(), 1);  // from pi round to pi/2: three quarters
   ASSERT_EQ(raised.setEndAngle(-std::numbers::pi / 2), 1);
-  PlaneditsExpectNear(raised.endPoint(), PlaneditsP(0, -10, 4));
+  prtest::ExpectNear(raised.endPoint(), PlaneditsP(0, -10, 4));
   EXPECT_EQ(raised.isGreaterPI(), 0);
 
   // Lock 2: refused.
@@ -239,7 +227,7 @@ TEST_F(PlanEditsTest, StartAndEndAngles) {
   // the other end stays on its tangent.
   KxDbArc* arc = Quarter(1);
   ASSERT_EQ(arc->setStartAngle(-std::numbers::pi / 6), 1);
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   const ZcGeVector3d toStart = arc->startPoint() - arc->center();
   EXPECT_NEAR(std::atan2(toStart.y, toStart.x), -std::numbers::pi / 6, 1e-9);
   EXPECT_NEAR(arc->endPoint().y, 10, 1e-9);  // still on the end tangent y = 10
@@ -248,7 +236,7 @@ TEST_F(PlanEditsTest, StartAndEndAngles) {
   delete arc;
   arc = Quarter(1);
   ASSERT_EQ(arc->setEndAngle(2 * std::numbers::pi / 3), 1);
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   EXPECT_NEAR(arc->startPoint().x, 10, 1e-9);  // still on the start tangent x = 10
   EXPECT_NEAR(arc->totalAngle(), 2 * std::numbers::pi / 3, 1e-9);
   delete arc;
@@ -256,7 +244,7 @@ TEST_F(PlanEditsTest, StartAndEndAngles) {
   arc = Quarter(1, 1);
   ASSERT_EQ(arc->setStartAngle(2 * std::numbers::pi / 3), 1);
   EXPECT_EQ(arc->isClockWise(), 1);
-  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  prtest::ExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   const ZcGeVector3d ownStart = arc->startPoint() - arc->center();
   EXPECT_NEAR(std::atan2(ownStart.y, ownStart.x), 2 * std::numbers::pi / 3, 1e-9);
   EXPECT_NEAR(arc->endPoint().x, 10, 1e-9);
@@ -280,14 +268,14 @@ TEST_F(PlanEditsTest, AzimuthsTurnTheTangentAtTheNamedEnd) {
     const double before = arc->startAzimuth();
     ASSERT_EQ(arc->setStartAzimuth(before + 0.2), 1);
     EXPECT_NEAR(arc->startAzimuth(), before + 0.2, 1e-9);
-    PlaneditsExpectNear(arc->endPoint(), otherEnd);
+    prtest::ExpectNear(arc->endPoint(), otherEnd);
     delete arc;
     arc = Quarter(0, cw);
     const ZcGePoint3d start = arc->startPoint();
     const double end = arc->endAzimuth();
     ASSERT_EQ(arc->setEndAzimuth(end - 0.3), 1);
     EXPECT_NEAR(arc->endAzimuth(), end - 0.3, 1e-9);
-    PlaneditsExpectNear(arc->startPoint(), start);
+    prtest::ExpectNear(arc->startPoint(), start);
     delete arc;
   }
 }
@@ -301,20 +289,20 @@ TEST_F(PlanEditsTest, EndPoints) {
     const ZcGePoint3d end = arc->endPoint();
     const ZcGePoint3d p = cw ? PlaneditsP(-6, 8) : PlaneditsP(6, -8);
     ASSERT_EQ(arc->setStartPoint(p), Zcad::eOk);
-    PlaneditsExpectNear(arc->startPoint(), p);
-    PlaneditsExpectNear(arc->endPoint(), end);
-    PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
+    prtest::ExpectNear(arc->startPoint(), p);
+    prtest::ExpectNear(arc->endPoint(), end);
+    prtest::ExpectNear(arc->center(), PlaneditsP(0, 0));
     EXPECT_EQ(arc->isClockWise(), cw);
     ZcGePoint3d dummy;
     EXPECT_EQ(arc->getClosestPointTo(middle, dummy), Zcad::eOk);
-    PlaneditsExpectNear(dummy, middle);  // the middle still on the element
+    prtest::ExpectNear(dummy, middle);  // the middle still on the element
     delete arc;
   }
   // Lock 2: turned and scaled about the other end, the swept angle kept.
   KxDbArc* arc = Quarter(2);
   ASSERT_EQ(arc->setEndPoint(PlaneditsP(0, 20)), Zcad::eOk);
-  PlaneditsExpectNear(arc->startPoint(), PlaneditsP(10, 0));
-  PlaneditsExpectNear(arc->endPoint(), PlaneditsP(0, 20));
+  prtest::ExpectNear(arc->startPoint(), PlaneditsP(10, 0));
+  prtest::ExpectNear(arc->endPoint(), PlaneditsP(0, 20));
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   ExpectConsistent(*arc);
   ASSERT_EQ(arc->setStartPoint(PlaneditsP(20, 0)), Zcad::eOk);

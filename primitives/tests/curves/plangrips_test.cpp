@@ -34,41 +34,8 @@ const double kPlangripsR2 = std::sqrt(2.0);
 
 ZcGePoint3d PlangripsP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
 
-void PlangripsExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-class PlanGripsTest : public ::testing::Test {
+class PlanGripsTest : public prtest::GripTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(prtest::kModules.load());
-    db = prtest::OpenDrawing()->database();
-  }
-  void TearDown() override {
-    for (ZcDbGripData* g : grips) delete g;
-    for (ZcDbDimData* d : dims) {
-      delete d->dimension();
-      delete d;
-    }
-    prtest::CloseDrawings();
-    prtest::kModules.unload();
-  }
-
-  ZcDbObjectId Add(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    entity->close();
-    return id;
-  }
-
   // The grips of the entity with that id (records returned in grip order).
   template <class T>
   std::vector<typename T::GripAppData*> Grips(const ZcDbObjectId& id) {
@@ -82,10 +49,6 @@ protected:
     for (ZcDbGripData* g : grips) out.push_back(static_cast<typename T::GripAppData*>(g->appData()));
     return out;
   }
-
-  ZcDbDatabase* db = nullptr;
-  ZcDbGripDataPtrArray grips;
-  ZcDbDimDataPtrArray dims;
 };
 
 TEST_F(PlanGripsTest, TheModuleRegistersBothClasses) {
@@ -107,9 +70,9 @@ TEST_F(PlanGripsTest, ArcGripsAndTheirDrawing) {
   const ZcDbObjectId id = Add(new KxDbArc(PlangripsP(10, 0), PlangripsP(0, 0), PlangripsP(0, 10), 0));
   std::vector<KxDbArc::GripAppData*> r = Grips<KxDbArc>(id);
   ASSERT_EQ(grips.length(), 3);
-  PlangripsExpectNear(grips[0]->gripPoint(), PlangripsP(10, 0));
-  PlangripsExpectNear(grips[1]->gripPoint(), PlangripsP(0, 10));
-  PlangripsExpectNear(grips[2]->gripPoint(), PlangripsP(5 * kPlangripsR2, 5 * kPlangripsR2));
+  prtest::ExpectNear(grips[0]->gripPoint(), PlangripsP(10, 0));
+  prtest::ExpectNear(grips[1]->gripPoint(), PlangripsP(0, 10));
+  prtest::ExpectNear(grips[2]->gripPoint(), PlangripsP(5 * kPlangripsR2, 5 * kPlangripsR2));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(r[i]->kind, i);
     EXPECT_EQ(r[i]->dimensions, nullptr);
@@ -165,7 +128,8 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
   ASSERT_NE(radial, nullptr);
   EXPECT_NEAR(angular->measurement(), std::numbers::pi / 2, 1e-9);
   EXPECT_NEAR(radial->measurement(), 10.0, 1e-9);
-  PlangripsExpectNear(angular->arcPoint(), PlangripsP(2.5 * kPlangripsR2, 2.5 * kPlangripsR2));  // halfway to the middle of the arc
+  prtest::ExpectNear(angular->arcPoint(),
+                     PlangripsP(2.5 * kPlangripsR2, 2.5 * kPlangripsR2));  // halfway to the middle of the arc
   EXPECT_NEAR(radial->leaderLength(), 2.5, 1e-12);
   for (ZcDbDimData* d : dims) {
     EXPECT_EQ(d->ownerId(), id);
@@ -204,8 +168,8 @@ TEST_F(PlanGripsTest, TypedArcValuesUnderTheLockModes) {
   const ZcGeVector3d offset(1, 2, 0);
   // Lock 0: the radius follows the typed value, centre and directions kept.
   EXPECT_EQ(KxDbArc::setDimValueCbackFunc(radius, arc, 30.0, offset), offset);
-  PlangripsExpectNear(arc->startPoint(), PlangripsP(30, 0));
-  PlangripsExpectNear(arc->endPoint(), PlangripsP(0, 30));
+  prtest::ExpectNear(arc->startPoint(), PlangripsP(30, 0));
+  prtest::ExpectNear(arc->endPoint(), PlangripsP(0, 30));
   // An angle is ignored unless the tangent point is locked.
   KxDbArc::setDimValueCbackFunc(angle, arc, std::numbers::pi / 3, offset);
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-12);
@@ -214,7 +178,7 @@ TEST_F(PlanGripsTest, TypedArcValuesUnderTheLockModes) {
   EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 3, 1e-9);
   ZcGePoint3d v;
   ASSERT_EQ(arc->centerBlockPoint(v), 1);
-  PlangripsExpectNear(v, PlangripsP(30, 30));
+  prtest::ExpectNear(v, PlangripsP(30, 30));
   arc->close();
   // Opened for read: nothing changes.
   ASSERT_EQ(zcdbOpenObject(arc, id, ZcDb::kForRead), Zcad::eOk);
@@ -235,33 +199,33 @@ TEST_F(PlanGripsTest, DraggingArcGripsRefitsThroughThreePoints) {
   middle.append(r[2]);
   const ZcGePoint3d m = arc->middlePoint();
   ASSERT_EQ(arc->moveGripPointsAt(middle, ZcGeVector3d(-2, -2, 0), 0), Zcad::eOk);
-  PlangripsExpectNear(arc->startPoint(), PlangripsP(10, 0));
-  PlangripsExpectNear(arc->endPoint(), PlangripsP(0, 10));
+  prtest::ExpectNear(arc->startPoint(), PlangripsP(10, 0));
+  prtest::ExpectNear(arc->endPoint(), PlangripsP(0, 10));
   EXPECT_EQ(arc->isClockWise(), 0);
   ZcGePoint3d onArc;
   arc->getClosestPointTo(m + ZcGeVector3d(-2, -2, 0), onArc);
-  PlangripsExpectNear(onArc, m + ZcGeVector3d(-2, -2, 0));
+  prtest::ExpectNear(onArc, m + ZcGeVector3d(-2, -2, 0));
   EXPECT_NEAR(arc->center().distanceTo(arc->endPoint()), arc->radius(), 1e-9);
   // The dimensions follow the arc.
   auto* radial = ZcDbRadialDimension::cast(dims[1]->dimension());
-  PlangripsExpectNear(radial->center(), arc->center());
+  prtest::ExpectNear(radial->center(), arc->center());
   EXPECT_NEAR(radial->leaderLength(), arc->radius() / 4, 1e-9);
   auto* angular = ZcDb3PointAngularDimension::cast(dims[0]->dimension());
-  PlangripsExpectNear(angular->centerPoint(), arc->center());
+  prtest::ExpectNear(angular->centerPoint(), arc->center());
   // Across the chord: the arc turns clockwise.
   ASSERT_EQ(arc->moveGripPointsAt(middle, ZcGeVector3d(-10, -10, 0), 0), Zcad::eOk);
   EXPECT_EQ(arc->isClockWise(), 1);
-  PlangripsExpectNear(arc->startPoint(), PlangripsP(10, 0));
+  prtest::ExpectNear(arc->startPoint(), PlangripsP(10, 0));
   EXPECT_LT(arc->middlePoint().x + arc->middlePoint().y, 10.0);
   // The start dragged onto the middle point stays; collinear points too.
   const ZcGePoint3d start = arc->startPoint();
   ZcDbVoidPtrArray first;
   first.append(r[0]);
   ASSERT_EQ(arc->moveGripPointsAt(first, arc->middlePoint() - start, 0), Zcad::eOk);
-  PlangripsExpectNear(arc->startPoint(), start);
+  prtest::ExpectNear(arc->startPoint(), start);
   const ZcGePoint3d centre = arc->center();
   ASSERT_EQ(arc->moveGripPointsAt(middle, PlangripsP(5, 5) - arc->middlePoint(), 0), Zcad::eOk);
-  PlangripsExpectNear(arc->center(), centre);
+  prtest::ExpectNear(arc->center(), centre);
   arc->close();
 }
 
@@ -269,14 +233,14 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   const ZcDbObjectId id = Add(new KxDbLine(PlangripsP(0, 0), PlangripsP(10, 0)));
   std::vector<KxDbLine::GripAppData*> r = Grips<KxDbLine>(id);
   ASSERT_EQ(grips.length(), 3);
-  PlangripsExpectNear(grips[2]->gripPoint(), PlangripsP(5, 0));
+  prtest::ExpectNear(grips[2]->gripPoint(), PlangripsP(5, 0));
   EXPECT_EQ(grips[0]->worldDraw(), nullptr);  // drawn by the host
   KxDbLine::hoverDimensionCbackFunc(grips[1], id, 1.0, dims);
   ASSERT_EQ(dims.length(), 1);
   auto* aligned = ZcDbAlignedDimension::cast(dims[0]->dimension());
   ASSERT_NE(aligned, nullptr);
   EXPECT_NEAR(aligned->measurement(), 10.0, 1e-9);
-  PlangripsExpectNear(aligned->dimLinePoint(), PlangripsP(0, -2));  // a fifth of the length to the right
+  prtest::ExpectNear(aligned->dimLinePoint(), PlangripsP(0, -2));  // a fifth of the length to the right
   EXPECT_EQ(aligned->colorIndex(), 8);
   EXPECT_EQ(r[1]->dimensions->length(), 1);
 
@@ -285,14 +249,14 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   // The end grip dragged up and a typed 12: the end 12 from the start toward
   // the dragged end.
   KxDbLine::setDimValueCbackFunc(dims[0], line, 12.0, ZcGeVector3d(-10, 10, 0));
-  PlangripsExpectNear(line->startPoint(), PlangripsP(0, 0));
-  PlangripsExpectNear(line->endPoint(), PlangripsP(0, 12));
+  prtest::ExpectNear(line->startPoint(), PlangripsP(0, 0));
+  prtest::ExpectNear(line->endPoint(), PlangripsP(0, 12));
   // Dragging the end keeps the dimension on the line.
   ZcDbVoidPtrArray end;
   end.append(r[1]);
   ASSERT_EQ(line->moveGripPointsAt(end, ZcGeVector3d(3, 0, 0), 0), Zcad::eOk);
-  PlangripsExpectNear(line->endPoint(), PlangripsP(3, 12));
-  PlangripsExpectNear(aligned->xLine2Point(), PlangripsP(3, 12));
+  prtest::ExpectNear(line->endPoint(), PlangripsP(3, 12));
+  prtest::ExpectNear(aligned->xLine2Point(), PlangripsP(3, 12));
   line->close();
 
   // The middle grip: the dimension measures the displacement; a typed 5
@@ -305,14 +269,14 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   middle.append(r[2]);
   const ZcGeVector3d drag(3, 4, 0);
   ASSERT_EQ(line->moveGripPointsAt(middle, drag, 0), Zcad::eOk);
-  PlangripsExpectNear(line->startPoint(), PlangripsP(3, 4));
+  prtest::ExpectNear(line->startPoint(), PlangripsP(3, 4));
   EXPECT_NEAR(shift->measurement(), 5.0, 1e-9);
-  PlangripsExpectNear(shift->xLine1Point(), PlangripsP(4.5, 10));
+  prtest::ExpectNear(shift->xLine1Point(), PlangripsP(4.5, 10));
   KxDbLine::setDimValueCbackFunc(dims[1], line, 5.0, drag);
-  PlangripsExpectNear(line->startPoint(), PlangripsP(6, 8));
-  PlangripsExpectNear(line->endPoint(), PlangripsP(9, 20));
+  prtest::ExpectNear(line->startPoint(), PlangripsP(6, 8));
+  prtest::ExpectNear(line->endPoint(), PlangripsP(9, 20));
   KxDbLine::setDimValueCbackFunc(dims[1], line, 5.0, ZcGeVector3d(0, 0, 0));  // no direction: nothing
-  PlangripsExpectNear(line->startPoint(), PlangripsP(6, 8));
+  prtest::ExpectNear(line->startPoint(), PlangripsP(6, 8));
   line->gripStatus(ZcDb::kGripsToBeDeleted);
   EXPECT_EQ(line->gripRecords().length(), 0);
   line->close();

@@ -31,25 +31,9 @@
 
 namespace {
 
-
-class PlanLineTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDb3dPolyline::rxInit();
-    KxDbLine::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class PlanLineTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline, KxDbLine> {};
 
 ZcGePoint3d PlanlineP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
-
-void PlanlineExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 
 TEST_F(PlanLineTest, DefaultsAndSet) {
   KxDbLine line;
@@ -88,22 +72,22 @@ TEST_F(PlanLineTest, SetAzimuthTurnsAboutTheLockedPoint) {
   // former 3D length and each point keeps its z.
   KxDbLine line(PlanlineP(0, 0, 5), PlanlineP(0, 10, 7));
   ASSERT_EQ(line.setAzimuth(90), Zcad::eOk);
-  PlanlineExpectNear(line.startPoint(), PlanlineP(0, 0, 5));
-  PlanlineExpectNear(line.endPoint(), PlanlineP(std::sqrt(104.0), 0, 7));
+  prtest::ExpectNear(line.startPoint(), PlanlineP(0, 0, 5));
+  prtest::ExpectNear(line.endPoint(), PlanlineP(std::sqrt(104.0), 0, 7));
 
   // Lock middle: the midpoint stays.
   KxDbLine middle(PlanlineP(0, 0), PlanlineP(10, 0));
   middle.setBlockType(KxDbLine::kBlockMiddle);
   ASSERT_EQ(middle.setAzimuth(0), Zcad::eOk);
-  PlanlineExpectNear(middle.startPoint(), PlanlineP(5, -5));
-  PlanlineExpectNear(middle.endPoint(), PlanlineP(5, 5));
+  prtest::ExpectNear(middle.startPoint(), PlanlineP(5, -5));
+  prtest::ExpectNear(middle.endPoint(), PlanlineP(5, 5));
   EXPECT_NEAR(middle.getAzimuth(), 0, 1e-9);
 
   // Lock end: the end stays and the azimuth (end toward start) is the one set.
   KxDbLine end(PlanlineP(0, 0), PlanlineP(10, 0));
   end.setBlockType(KxDbLine::kBlockEnd);
   ASSERT_EQ(end.setAzimuth(135), Zcad::eOk);
-  PlanlineExpectNear(end.endPoint(), PlanlineP(10, 0));
+  prtest::ExpectNear(end.endPoint(), PlanlineP(10, 0));
   EXPECT_NEAR(end.getAzimuth(), 135, 1e-9);
   EXPECT_NEAR(end.getLength(), 10, 1e-9);
 
@@ -138,15 +122,15 @@ TEST_F(PlanLineTest, SetLengthKeepsTheLockedPoint) {
     KxDbLine line(PlanlineP(0, 0), PlanlineP(10, 0));
     line.setBlockType(c.lock);
     ASSERT_EQ(line.setLength(c.length), Zcad::eOk);
-    PlanlineExpectNear(line.startPoint(), c.start);
-    PlanlineExpectNear(line.endPoint(), c.end);
+    prtest::ExpectNear(line.startPoint(), c.start);
+    prtest::ExpectNear(line.endPoint(), c.end);
   }
   KxDbLine point(PlanlineP(2, 2), PlanlineP(2, 2));
   point.setLength(5);
   EXPECT_EQ(point.endPoint(), PlanlineP(2, 2));
   KxDbLine sloped(PlanlineP(0, 0, 0), PlanlineP(3, 0, 4));  // along the 3D direction
   sloped.setLength(10);
-  PlanlineExpectNear(sloped.endPoint(), PlanlineP(6, 0, 8));
+  prtest::ExpectNear(sloped.endPoint(), PlanlineP(6, 0, 8));
 }
 
 TEST_F(PlanLineTest, SegmentsOfThreeDPolylinesAndOtherSources) {
@@ -201,8 +185,8 @@ TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
       ZcGePoint3d p, q;
       ASSERT_EQ(line.getPointAtParam(t * l, p), Zcad::eOk);
       host.getPointAtParam(t * l, q);
-      PlanlineExpectNear(p, q);
-      PlanlineExpectNear(p, e[0] + (e[1] - e[0]) * t);  // a second method: the affine point
+      prtest::ExpectNear(p, q);
+      prtest::ExpectNear(p, e[0] + (e[1] - e[0]) * t);  // a second method: the affine point
       double d = 0, param = 0;
       line.getDistAtPoint(p, d);
       EXPECT_NEAR(d, t * l, 1e-9);
@@ -213,7 +197,7 @@ TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
       line.getParamAtDist(d, param);
       EXPECT_NEAR(param, t * l, 1e-9);
       line.getPointAtDist(d, q);
-      PlanlineExpectNear(p, q);
+      prtest::ExpectNear(p, q);
       ZcGeVector3d v1, v2;
       line.getFirstDeriv(param, v1);
       host.getFirstDeriv(param, v2);
@@ -228,26 +212,26 @@ TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
         ZcGePoint3d p, q;
         line.getClosestPointTo(probe, p, extend);
         host.getClosestPointTo(probe, q, extend);
-        PlanlineExpectNear(p, q);
+        prtest::ExpectNear(p, q);
       }
     }
     ZcDbExtents e1, e2;
     line.getGeomExtents(e1);
     host.getGeomExtents(e2);
-    PlanlineExpectNear(e1.minPoint(), e2.minPoint());
-    PlanlineExpectNear(e1.maxPoint(), e2.maxPoint());
+    prtest::ExpectNear(e1.minPoint(), e2.minPoint());
+    prtest::ExpectNear(e1.maxPoint(), e2.maxPoint());
     ZcGePoint3dArray s1, s2;
     ZcDbIntArray g1, g2;
     line.getOsnapPoints(ZcDb::kOsModeMid, 0, PlanlineP(0, 0), PlanlineP(0, 0), ZcGeMatrix3d::kIdentity, s1, g1);
     host.getOsnapPoints(ZcDb::kOsModeMid, 0, PlanlineP(0, 0), PlanlineP(0, 0), ZcGeMatrix3d::kIdentity, s2, g2);
     ASSERT_EQ(s1.length(), 1);
-    PlanlineExpectNear(s1[0], s2[0]);
+    prtest::ExpectNear(s1[0], s2[0]);
     ZcDbLine cross(PlanlineP(-50, 1), PlanlineP(50, 1));
     ZcGePoint3dArray i1, i2;
     line.intersectWith(&cross, ZcDb::kExtendBoth, i1);
     host.intersectWith(&cross, ZcDb::kExtendBoth, i2);
     ASSERT_EQ(i1.length(), i2.length());
-    for (int i = 0; i < i1.length(); ++i) PlanlineExpectNear(i1[i], i2[i]);
+    for (int i = 0; i < i1.length(); ++i) prtest::ExpectNear(i1[i], i2[i]);
     EXPECT_TRUE(line.isPlanar());
     EXPECT_FALSE(line.isClosed());
     ZcDbSpline* spline = nullptr;
@@ -271,7 +255,7 @@ TEST_F(PlanLineTest, PlanElementsIntersectAsCurvesNotAsTheirArrows) {
     else
       ASSERT_EQ(arc.intersectWith(&line, ZcDb::kOnBothOperands, points), Zcad::eOk);
     ASSERT_EQ(points.length(), 1) << order;
-    PlanlineExpectNear(points[0], middle);
+    prtest::ExpectNear(points[0], middle);
   }
   // A host line against the plan line: one crossing, the arrow ignored.
   ZcDbLine host(PlanlineP(1, -5), PlanlineP(1, 5));
@@ -279,15 +263,15 @@ TEST_F(PlanLineTest, PlanElementsIntersectAsCurvesNotAsTheirArrows) {
   ZcGePoint3dArray crossing;
   ASSERT_EQ(host.intersectWith(&flat, ZcDb::kOnBothOperands, crossing), Zcad::eOk);
   ASSERT_EQ(crossing.length(), 1);
-  PlanlineExpectNear(crossing[0], PlanlineP(1, 0));
+  prtest::ExpectNear(crossing[0], PlanlineP(1, 0));
   ZcGeCurve3d* ge = nullptr;
   ASSERT_EQ(arc.getZcGeCurve(ge), Zcad::eOk);
   ASSERT_NE(ge, nullptr);
   ZcGePoint3d s, e;
   ge->hasStartPoint(s);
   ge->hasEndPoint(e);
-  PlanlineExpectNear(s, PlanlineP(10, 0));
-  PlanlineExpectNear(e, PlanlineP(0, 10));
+  prtest::ExpectNear(s, PlanlineP(10, 0));
+  prtest::ExpectNear(e, PlanlineP(0, 10));
   delete ge;
 }
 
@@ -307,7 +291,7 @@ TEST_F(PlanLineTest, ATangentFollowedByACurveJoinsSmoothly) {
   EXPECT_NEAR(along.normal().x, 1.0, 1e-12);  // the line's direction
   ZcGePoint3d v;
   ASSERT_EQ(curve.centerBlockPoint(v), 1);
-  PlanlineExpectNear(v, PlanlineP(150, 0));  // the tangents meet on the line's extension
+  prtest::ExpectNear(v, PlanlineP(150, 0));  // the tangents meet on the line's extension
 }
 
 TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
@@ -325,8 +309,8 @@ TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
   ZcDbVoidPtrArray hostCurves;
   host.getOffsetCurves(3.0, hostCurves);
   auto* hostOff = ZcDbLine::cast(static_cast<ZcRxObject*>(hostCurves[0]));
-  PlanlineExpectNear(off->startPoint(), hostOff->startPoint());
-  PlanlineExpectNear(off->endPoint(), hostOff->endPoint());
+  prtest::ExpectNear(off->startPoint(), hostOff->startPoint());
+  prtest::ExpectNear(off->endPoint(), hostOff->endPoint());
   EXPECT_NEAR(std::fabs(off->startPoint().y), 3.0, 1e-12);
   EXPECT_EQ(off->blockType(), KxDbLine::kBlockEnd);
   EXPECT_EQ(off->arrowVisibility(), 0);
@@ -349,8 +333,8 @@ TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
   auto* second = KxDbLine::cast(static_cast<ZcRxObject*>(pieces[1]));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  PlanlineExpectNear(first->endPoint(), PlanlineP(4, 0));
-  PlanlineExpectNear(second->startPoint(), PlanlineP(4, 0));
+  prtest::ExpectNear(first->endPoint(), PlanlineP(4, 0));
+  prtest::ExpectNear(second->startPoint(), PlanlineP(4, 0));
   EXPECT_NEAR(first->getLength() + second->getLength(), 10.0, 1e-12);
   for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
   ZcGePoint3dArray at;
@@ -369,11 +353,11 @@ TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
   EXPECT_EQ(empty.length(), 0);
 
   ASSERT_EQ(line.extend(15.0), Zcad::eOk);
-  PlanlineExpectNear(line.endPoint(), PlanlineP(15, 0));
+  prtest::ExpectNear(line.endPoint(), PlanlineP(15, 0));
   ASSERT_EQ(line.extend(true, PlanlineP(-2, 0)), Zcad::eOk);
-  PlanlineExpectNear(line.startPoint(), PlanlineP(-2, 0));
+  prtest::ExpectNear(line.startPoint(), PlanlineP(-2, 0));
   EXPECT_NE(line.extend(true, PlanlineP(-2, 5)), Zcad::eOk);  // off the line's extension
-  PlanlineExpectNear(line.startPoint(), PlanlineP(-2, 0));
+  prtest::ExpectNear(line.startPoint(), PlanlineP(-2, 0));
 }
 
 TEST_F(PlanLineTest, CopiesAndTransformations) {
@@ -421,9 +405,9 @@ TEST_F(PlanLineTest, DrawsTheLineAndAnArrowAtItsMiddle) {
   // Tip 4.25 past the middle toward the end, base 8.5 behind it, 2.4 wide.
   const std::vector<ZcGePoint3d> arrow = PlanlineVertices(static_cast<ZcDbEntity*>(ents[1]));
   ASSERT_GE(arrow.size(), 3u);
-  PlanlineExpectNear(arrow[0], PlanlineP(0, 54.25));
-  PlanlineExpectNear(arrow[1], PlanlineP(-1.2, 45.75));
-  PlanlineExpectNear(arrow[2], PlanlineP(1.2, 45.75));
+  prtest::ExpectNear(arrow[0], PlanlineP(0, 54.25));
+  prtest::ExpectNear(arrow[1], PlanlineP(-1.2, 45.75));
+  prtest::ExpectNear(arrow[2], PlanlineP(1.2, 45.75));
   for (void* e : ents) delete static_cast<ZcDbEntity*>(e);
 
   for (auto* quiet : {new KxDbLine(PlanlineP(1, 1), PlanlineP(1, 1)), new KxDbLine(PlanlineP(0, 0), PlanlineP(5, 0))}) {

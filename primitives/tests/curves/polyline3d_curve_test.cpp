@@ -7,6 +7,8 @@
 #include <ge/Matrix3d.h>
 #include <rx/ZcRxClass.h>
 
+#include "PrimitivesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,14 +16,8 @@
 
 namespace {
 
-class Polyline3dCurveTest : public ::testing::Test {
+class Polyline3dCurveTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline> {
 protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDb3dPolyline::rxInit();
-    zcrxBuildClassHierarchy();
-  }
   void TearDown() override {
     for (void* p : owned) delete static_cast<ZcDbEntity*>(p);
   }

@@ -15,6 +15,9 @@
 #include <mfc/Utf16.h>
 #include <rx/ZcRxClass.h>
 #include <win/testing/ExternalProgram.h>
+#include <win/testing/ScratchFolder.h>
+
+#include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,24 +38,9 @@ struct Polyline3dDrawingV {
   double x, y, z, bulge;
 };
 
-class Polyline3dDrawingTest : public ::testing::Test {
+class Polyline3dDrawingTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline> {
 protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDb3dPolyline::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const fs::path& p : files) fs::remove(p, ec);
-  }
-  fs::path Temp(const char* ext) {
-    files.push_back(fs::temp_directory_path() /
-                    ("kx-poly3d-" + std::to_string(getpid()) + "-" + std::to_string(files.size()) + ext));
-    return files.back();
-  }
-  std::vector<fs::path> files;
+  kxp::testing::ScratchFolder scratch{"kx-poly3d"};
 };
 
 ZcDbObjectId AddPolyline(ZcDbDatabase& db, const std::vector<Polyline3dDrawingV>& vs, bool closed, double arcStep, double lineStep) {
@@ -60,33 +48,7 @@ ZcDbObjectId AddPolyline(ZcDbDatabase& db, const std::vector<Polyline3dDrawingV>
   for (const Polyline3dDrawingV& v : vs) pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge);
   pl->setClosed(closed ? 1 : 0);
   pl->setColorIndex(3);
-  ZcDbBlockTable* table = nullptr;
-  db.getBlockTable(table, ZcDb::kForRead);
-  ZcDbBlockTableRecord* space = nullptr;
-  table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false);
-  table->close();
-  ZcDbObjectId id;
-  space->appendZcDbEntity(id, pl);
-  space->close();
-  pl->close();
-  return id;
-}
-
-// The polyline's own filed fields (after the entity's) and its colour, for
-// the polyline with that handle; empty when missing.
-std::vector<std::uint8_t> Polyline3dDrawingStateOf(ZcDbDatabase& db, const ZcDbHandle& handle) {
-  ZcDbObjectId id;
-  if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk) return {};
-  KxDb3dPolyline* pl = nullptr;
-  if (zcdbOpenObject(pl, id, ZcDb::kForRead) != Zcad::eOk) return {};
-  kxp::MemoryDwgFiler all, entity;
-  pl->dwgOutFields(&all);
-  pl->ZcDbEntity::dwgOutFields(&entity);
-  std::vector<std::uint8_t> own(all.buffer().begin() + static_cast<std::ptrdiff_t>(entity.buffer().size()),
-                                all.buffer().end());
-  own.push_back(static_cast<std::uint8_t>(pl->colorIndex()));
-  pl->close();
-  return own;
+  return kxp::testing::AppendToModelSpace(&db, pl);
 }
 
 TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
@@ -97,23 +59,23 @@ TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   const ZcDbHandle handles[] = {arcs.handle(), stepped.handle()};
   std::vector<std::uint8_t> before[2];
   for (int i = 0; i < 2; ++i) {
-    before[i] = Polyline3dDrawingStateOf(db, handles[i]);
+    before[i] = prtest::OwnStateOf(db, handles[i]);
     ASSERT_FALSE(before[i].empty());
   }
 
   // The native drawing file.
-  const fs::path dwg = Temp(".kxdwg");
+  const fs::path dwg = scratch.file("polyline.kxdwg");
   ASSERT_EQ(kxp::SaveDrawing(db, dwg.wstring().c_str()), Zcad::eOk);
   ZcDbDatabase reloaded(false, true);
   ASSERT_EQ(kxp::ReadDrawing(reloaded, dwg.wstring().c_str()), Zcad::eOk);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(Polyline3dDrawingStateOf(reloaded, handles[i]), before[i]) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(prtest::OwnStateOf(reloaded, handles[i]), before[i]) << i;
 
   // DXF, read back by our reader (the filed state travels with the entity).
-  const fs::path dxf = Temp(".dxf");
+  const fs::path dxf = scratch.file("polyline.dxf");
   ASSERT_EQ(kxp::DxfOut(reloaded, dxf.wstring().c_str()), Zcad::eOk);
   ZcDbDatabase fromDxf(false, true);
   ASSERT_EQ(kxp::DxfIn(fromDxf, dxf.wstring().c_str()), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(Polyline3dDrawingStateOf(fromDxf, handles[i]), before[i]) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(prtest::OwnStateOf(fromDxf, handles[i]), before[i]) << i;
 
   std::ifstream in(dxf, std::ios::binary);
   std::stringstream text;
@@ -131,7 +93,7 @@ TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   ZcDbIdPair pair(arcs, ZcDbObjectId::kNull, false);
   ASSERT_TRUE(map.compute(pair));
   ASSERT_TRUE(pair.isCloned());
-  EXPECT_EQ(Polyline3dDrawingStateOf(dest, pair.value().handle()), before[0]);
+  EXPECT_EQ(prtest::OwnStateOf(dest, pair.value().handle()), before[0]);
 
   if (!kxp::testing::ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const char* script =

@@ -37,36 +37,8 @@ void Polyline3dGripsFill(KxDb3dPolyline& pl, const std::vector<Polyline3dGripsV>
   pl.setClosed(closed ? 1 : 0);
 }
 
-class Polyline3dGripsTest : public ::testing::Test {
+class Polyline3dGripsTest : public prtest::GripTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(prtest::kModules.load());
-    db = prtest::OpenDrawing()->database();
-  }
-  void TearDown() override {
-    for (ZcDbGripData* g : grips) delete g;
-    for (ZcDbDimData* d : dims) {
-      delete d->dimension();
-      delete d;
-    }
-    prtest::CloseDrawings();
-    prtest::kModules.unload();
-  }
-
-  // Adds the polyline to model space; returns its id (closed).
-  ZcDbObjectId Add(KxDb3dPolyline* pl) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, pl), Zcad::eOk);
-    space->close();
-    pl->close();
-    return id;
-  }
-
   std::vector<Record*> Grips(const KxDb3dPolyline& pl) {
     for (ZcDbGripData* g : grips) delete g;
     grips.removeAll();
@@ -75,10 +47,6 @@ protected:
     for (ZcDbGripData* g : grips) out.push_back(static_cast<Record*>(g->appData()));
     return out;
   }
-
-  ZcDbDatabase* db = nullptr;
-  ZcDbGripDataPtrArray grips;
-  ZcDbDimDataPtrArray dims;
 };
 
 TEST_F(Polyline3dGripsTest, TheModuleRegistersTheClassAfterTheBasesAndRemovesIt) {

@@ -27,16 +27,7 @@
 
 namespace {
 
-
-class Polyline3dTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDb3dPolyline::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class Polyline3dTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline> {};
 
 struct Polyline3dV {
   double x, y, z, bulge;

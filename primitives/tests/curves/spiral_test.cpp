@@ -39,19 +39,7 @@
 
 namespace {
 
-
-class SpiralTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbSpiral::rxInit();
-    KxDb3dPolyline::rxInit();
-    KxDbLine::rxInit();
-    KxDbArc::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class SpiralTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbSpiral, KxDb3dPolyline, KxDbLine, KxDbArc> {};
 
 // A transition from a straight (infinite radius) to radius 200 over 80:
 // A^2 = 16000, turning angle L / 2R = 0.2.

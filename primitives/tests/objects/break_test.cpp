@@ -24,15 +24,7 @@
 
 namespace {
 
-
-class BreakTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbBreak::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
+class BreakTest : public prtest::ClassesTest<KxDbEntity, KxDbBreak> {};
 
 TEST_F(BreakTest, AnglesAndRadiusAreReducedBySettersOnly) {
   KxDbBreak b;

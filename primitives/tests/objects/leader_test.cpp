@@ -35,15 +35,8 @@
 
 namespace {
 
-
-class LeaderTest : public ::testing::Test {
+class LeaderTest : public prtest::ClassesTest<KxGiWorldDraw, KxDbEntity, KxDbLeader> {
 protected:
-  static void SetUpTestSuite() {
-    KxGiWorldDraw::rxInit();
-    KxDbEntity::rxInit();
-    KxDbLeader::rxInit();
-    zcrxBuildClassHierarchy();
-  }
   void SetUp() override { prtest::OpenDrawing(); }
   void TearDown() override { prtest::CloseDrawings(); }
 };

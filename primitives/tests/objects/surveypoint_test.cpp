@@ -39,14 +39,8 @@ namespace {
 
 constexpr double kNone = -1e20;
 
-class SurveyPointTest : public ::testing::Test {
+class SurveyPointTest : public prtest::ClassesTest<KxGiWorldDraw, KxDbEntity, KxDbPoint> {
 protected:
-  static void SetUpTestSuite() {
-    KxGiWorldDraw::rxInit();
-    KxDbEntity::rxInit();
-    KxDbPoint::rxInit();
-    zcrxBuildClassHierarchy();
-  }
   void SetUp() override { prtest::OpenDrawing(); }
   void TearDown() override { prtest::CloseDrawings(); }
 };

@@ -12,6 +12,8 @@
 
 #include <rx/ZcRxClass.h>
 
+#include "PrimitivesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,39 +25,11 @@ namespace {
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
 
-class DesignPolylineBuildTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbPolyline::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
-
-void ExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-KxRsPolyEntityCurve* CurveOf(const KxDbPolyline& pl, int id) {
-  KxRsPolyEntity* s = nullptr;
-  pl.getSegmentById(s, id);
-  return dynamic_cast<KxRsPolyEntityCurve*>(s);
-}
-
-KxRsPolyEntity* Seg(const KxDbPolyline& pl, int id) {
-  KxRsPolyEntity* s = nullptr;
-  pl.getSegmentById(s, id);
-  return s;
-}
-
-double Dist2d(const P3& a, const P3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+class DesignPolylineBuildTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbPolyline> {};
 
 // The point lies on the circle and the segment from it along `dir` is tangent.
 void ExpectTangentTo(const P3& centre, double r, const P3& joint, const V3& dir) {
-  EXPECT_NEAR(Dist2d(centre, joint), r, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(centre, joint), r, 1e-7);
   const V3 radial = joint - centre;
   EXPECT_NEAR(radial.dotProduct(dir) / (radial.length() * dir.length()), 0.0, 1e-7);
 }
@@ -65,23 +39,23 @@ void ExpectTangentTo(const P3& centre, double r, const P3& joint, const V3& dir)
 TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
   ZcDbArc arc;
   ASSERT_TRUE(KxDbPolyline::getDbArc(arc, P3(0, 0, 0), P3(10, 10, 0), V3(1, 0, 0), true));
-  ExpectNear(arc.center(), P3(0, 10, 0));
+  prtest::ExpectNear(arc.center(), P3(0, 10, 0), 1e-6);
   EXPECT_NEAR(arc.radius(), 10.0, 1e-12);
   P3 s, e;
   arc.getStartPoint(s);
   arc.getEndPoint(e);
-  ExpectNear(s, P3(0, 0, 0));  // from -90 degrees ...
-  ExpectNear(e, P3(10, 10, 0));  // ... to 0 degrees
+  prtest::ExpectNear(s, P3(0, 0, 0), 1e-6);    // from -90 degrees ...
+  prtest::ExpectNear(e, P3(10, 10, 0), 1e-6);  // ... to 0 degrees
   double sp = 0, ep = 0;
   arc.getStartParam(sp);
   arc.getEndParam(ep);
   P3 m;
   arc.getPointAtParam((sp + ep) / 2, m);
-  ExpectNear(m, P3(7.0710678, 2.9289322, 0));
+  prtest::ExpectNear(m, P3(7.0710678, 2.9289322, 0), 1e-6);
   // The same arc read the other way: tangent at the end point.
   ZcDbArc back;
   ASSERT_TRUE(KxDbPolyline::getDbArc(back, P3(0, 0, 0), P3(10, 10, 0), V3(0, -1, 0), false));
-  ExpectNear(back.center(), P3(0, 10, 0));
+  prtest::ExpectNear(back.center(), P3(0, 10, 0), 1e-6);
   // A tangent along the bisector: no arc; the arc is left unchanged.
   ZcDbArc keep(P3(1, 2, 0), 3.0, 0.5, 1.5);
   EXPECT_FALSE(KxDbPolyline::getDbArc(keep, P3(0, 0, 0), P3(10, 0, 0), V3(0, 1, 0), true));
@@ -91,7 +65,7 @@ TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
   ZcDbArc three;
   KxDbPolyline::getDbArc(three, P3(10, 0, 0), P3(0, -10, 0), P3(-10, 0, 0));
   three.getStartPoint(s);
-  ExpectNear(s, P3(-10, 0, 0));
+  prtest::ExpectNear(s, P3(-10, 0, 0), 1e-6);
   EXPECT_NEAR(three.radius(), 10.0, 1e-12);
 }
 
@@ -102,29 +76,29 @@ TEST_F(DesignPolylineBuildTest, ArcOfRadiusAndLengthAfterATangent) {
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   ZcGePoint3dArray r = pl.pntOfArc(1, 10.0, 5 * std::numbers::pi, 0, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[0], P3(10, 0, 0));
-  ExpectNear(r[1], P3(17.0710678, 2.9289322, 0));
-  ExpectNear(r[2], P3(20, 10, 0));
+  prtest::ExpectNear(r[0], P3(10, 0, 0), 1e-6);
+  prtest::ExpectNear(r[1], P3(17.0710678, 2.9289322, 0), 1e-6);
+  prtest::ExpectNear(r[2], P3(20, 10, 0), 1e-6);
   r = pl.pntOfArc(1, 10.0, 5 * std::numbers::pi, 1, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[1], P3(17.0710678, -2.9289322, 0));
-  ExpectNear(r[2], P3(20, -10, 0));
+  prtest::ExpectNear(r[1], P3(17.0710678, -2.9289322, 0), 1e-6);
+  prtest::ExpectNear(r[2], P3(20, -10, 0), 1e-6);
   // Leading into the start: travel order ends at the tangent's start.
   r = pl.pntOfArc(1, 10.0, 5 * std::numbers::pi, 0, 0);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[2], P3(0, 0, 0));
-  ExpectNear(r[0], P3(-10, 10, 0));
+  prtest::ExpectNear(r[2], P3(0, 0, 0), 1e-6);
+  prtest::ExpectNear(r[0], P3(-10, 10, 0), 1e-6);
   // A half circle for both attachments.
   for (int atEnd : {0, 1}) {
     r = pl.pntOfArc(1, 5.0, 5 * std::numbers::pi, 0, atEnd);
     ASSERT_EQ(r.length(), 3) << atEnd;
-    EXPECT_NEAR(Dist2d(r[0], r[2]), 10.0, 1e-9);
+    EXPECT_NEAR(prtest::PlanDistance(r[0], r[2]), 10.0, 1e-9);
     EXPECT_EQ(atEnd ? r[0] : r[2], atEnd ? P3(10, 0, 0) : P3(0, 0, 0));
   }
   // Longer than a half circle (3/4 turn): the far end lies behind the joint.
   r = pl.pntOfArc(1, 10.0, 15 * std::numbers::pi, 0, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[2], P3(0, 10, 0));
+  prtest::ExpectNear(r[2], P3(0, 10, 0), 1e-6);
   EXPECT_TRUE(pl.pntOfArc(99, 10.0, 5 * std::numbers::pi, 0, 1).isEmpty());
 }
 
@@ -134,14 +108,14 @@ TEST_F(DesignPolylineBuildTest, FreeArcBetweenTwoTangents) {
   pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 5.0, 0, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[0], P3(15, 0, 0));
-  ExpectNear(r[1], P3(18.5355339, 1.4644661, 0));
-  ExpectNear(r[2], P3(20, 5, 0));
+  prtest::ExpectNear(r[0], P3(15, 0, 0), 1e-6);
+  prtest::ExpectNear(r[1], P3(18.5355339, 1.4644661, 0), 1e-6);
+  prtest::ExpectNear(r[2], P3(20, 5, 0), 1e-6);
   // The point solver through that middle finds the same arc (a second method).
   ZcGePoint3dArray q = pl.pntOfArc(1, 2, r[1]);
   ASSERT_EQ(q.length(), 3);
-  ExpectNear(q[0], r[0]);
-  ExpectNear(q[2], r[2]);
+  prtest::ExpectNear(q[0], r[0], 1e-6);
+  prtest::ExpectNear(q[2], r[2], 1e-6);
   // And through another point: the arc touches both lines, the point on it.
   q = pl.pntOfArc(1, 2, P3(17, 2, 0));
   ASSERT_EQ(q.length(), 3);
@@ -149,13 +123,13 @@ TEST_F(DesignPolylineBuildTest, FreeArcBetweenTwoTangents) {
   EXPECT_NEAR(q[2].x, 20.0, 1e-9);
   const double rad = 20.0 - q[0].x;  // the centre is (q0.x, rad), touching x = 20
   EXPECT_NEAR(q[2].y, rad, 1e-7);
-  EXPECT_NEAR(Dist2d(P3(q[0].x, rad, 0), P3(17, 2, 0)), rad, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(P3(q[0].x, rad, 0), P3(17, 2, 0)), rad, 1e-7);
   // The great arc: three quarters of a circle looping round beyond the corner.
   r = pl.pntOfArc(1, 2, 0, 5.0, 1, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[0], P3(25, 0, 0));
-  ExpectNear(r[2], P3(20, -5, 0));
-  EXPECT_NEAR(Dist2d(r[1], P3(25, -5, 0)), 5.0, 1e-7);
+  prtest::ExpectNear(r[0], P3(25, 0, 0), 1e-6);
+  prtest::ExpectNear(r[2], P3(20, -5, 0), 1e-6);
+  EXPECT_NEAR(prtest::PlanDistance(r[1], P3(25, -5, 0)), 5.0, 1e-7);
   // Parallel tangents have no corner.
   KxDbPolyline par;
   par.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
@@ -174,12 +148,12 @@ TEST_F(DesignPolylineBuildTest, FreeArcBetweenATangentAndACurveAndTwoCurves) {
   ASSERT_EQ(r.length(), 3);
   // Touches the line at r0 (travelling +X) and the circle at r2.
   EXPECT_NEAR(r[0].y, 0.0, 1e-9);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
-  EXPECT_NEAR(Dist2d(r[2], c->center()), 5.0, 1e-7);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 2);
+  EXPECT_NEAR(prtest::PlanDistance(r[2], c->center()), 5.0, 1e-7);
   // The external distance is tried first: the arc's centre is 8 + 5 from the circle's.
   P3 centre(r[0].x, 8.0, 0);
-  EXPECT_NEAR(Dist2d(centre, r[2]), 8.0, 1e-7);
-  EXPECT_NEAR(Dist2d(centre, c->center()), 13.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(centre, r[2]), 8.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(centre, c->center()), 13.0, 1e-7);
 
   // Two curves: a compound curve (sense 1) and a reverse curve (sense -1) differ.
   KxDbPolyline two;
@@ -199,8 +173,8 @@ TEST_F(DesignPolylineBuildTest, FreeArcBetweenATangentAndACurveAndTwoCurves) {
   scratch.setCurrent(blk);
   b = scratch.bulge();
   EXPECT_GT(b, 0.0);  // turns left like the first curve
-  EXPECT_NEAR(Dist2d(same[0], P3(0, 10, 0)), 10.0, 1e-7);
-  EXPECT_NEAR(Dist2d(same[2], P3(30, 20, 0)), 6.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(same[0], P3(0, 10, 0)), 10.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(same[2], P3(30, 20, 0)), 6.0, 1e-7);
   if (rev.length() == 3) {
     blk.start = rev[0];
     blk.middle = rev[1];
@@ -242,15 +216,15 @@ TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   // Radius 10 through (20, 10): the quarter circle about (10, 10).
   ZcGePoint3dArray r = pl.pntOfArc(1, P3(20, 10, 0), 10.0, 0, 0, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[0], P3(10, 0, 0));
-  ExpectNear(r[2], P3(20, 10, 0));
+  prtest::ExpectNear(r[0], P3(10, 0, 0), 1e-6);
+  prtest::ExpectNear(r[2], P3(20, 10, 0), 1e-6);
   EXPECT_TRUE(pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1).isEmpty() ||
               pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1).length() == 3);
   // Point and direction: through (20, 10) heading +Y.
   r = pl.pntOfArc(1, P3(20, 10, 0), V3(0, 1, 0), 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[0], P3(10, 0, 0));
-  ExpectNear(r[1], P3(17.0710678, 2.9289322, 0));
+  prtest::ExpectNear(r[0], P3(10, 0, 0), 1e-6);
+  prtest::ExpectNear(r[1], P3(17.0710678, 2.9289322, 0), 1e-6);
   // A direction parallel to the tangent line has no corner.
   EXPECT_TRUE(pl.pntOfArc(1, P3(20, 10, 0), V3(1, 0, 0), 1).isEmpty());
   // Solvers leave every record as it was.
@@ -261,8 +235,8 @@ TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   c.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   r = c.pntOfArc(1, P3(30, 0, 0), 15.0, 0, 0, 1);
   ASSERT_EQ(r.length(), 3);
-  ExpectNear(r[2], P3(30, 0, 0));
-  EXPECT_NEAR(Dist2d(r[0], P3(0, 0, 0)), 10.0, 1e-7);
+  prtest::ExpectNear(r[2], P3(30, 0, 0), 1e-6);
+  EXPECT_NEAR(prtest::PlanDistance(r[0], P3(0, 0, 0)), 10.0, 1e-7);
   // Great 1 only accepts arcs longer than a half circle.
   ZcGePoint3dArray g = c.pntOfArc(1, P3(30, 0, 0), 15.0, 1, 0, 1);
   if (g.length() == 3) {
@@ -277,7 +251,7 @@ TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   // Point and direction with a curve neighbour: the arc touches the circle.
   r = c.pntOfArc(1, P3(30, 5, 0), V3(0, 1, 0), 1);
   ASSERT_EQ(r.length(), 3);
-  EXPECT_NEAR(Dist2d(r[0], P3(0, 0, 0)), 10.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(r[0], P3(0, 0, 0)), 10.0, 1e-7);
 }
 
 // --- tangent constructions ---
@@ -289,19 +263,19 @@ TEST_F(DesignPolylineBuildTest, FixedTangentsContinueCurvesOnly) {
   EXPECT_EQ(pl.addFixedLine2(7, 5.0), 0);
   // A quarter circle from (10,0) to (20,10) about (10,10): continues along +Y.
   ASSERT_EQ(pl.addFixedCurve8(1, P3(20, 10, 0)), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 2);
   EXPECT_EQ(c->entityBefore(), 1);
-  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentById(pl, 1)->entityAfter(), 2);
   EXPECT_EQ(c->isClockWise(), 0);
   ASSERT_EQ(pl.addFixedLine2(2, 5.0), 1);
-  ExpectNear(Seg(pl, 3)->endPoint(), P3(20, 15, 0));
-  EXPECT_EQ(Seg(pl, 3)->entityBefore(), 2);
+  prtest::ExpectNear(prtest::SegmentById(pl, 3)->endPoint(), P3(20, 15, 0), 1e-6);
+  EXPECT_EQ(prtest::SegmentById(pl, 3)->entityBefore(), 2);
   EXPECT_EQ(c->entityAfter(), 3);
   // addFixedCurve8's worked case: leaves (10,0) along +X, turns left.
   KxDbPolyline e;
   e.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   e.addFixedCurve8(1, P3(20, 10, 0));
-  ExpectNear(CurveOf(e, 2)->midPoint(), P3(17.0710678, 2.9289322, 0));
+  prtest::ExpectNear(prtest::CurveById(e, 2)->midPoint(), P3(17.0710678, 2.9289322, 0), 1e-6);
 }
 
 TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
@@ -313,7 +287,7 @@ TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
   EXPECT_EQ(pl.addFloatingLine1(1, P3(3, 4, 0), 1), 0);
   EXPECT_EQ(kxp::testing::filedBytes(pl), before);
   ASSERT_EQ(pl.addFloatingLine1(1, P3(30, 0, 0), 1), 1);
-  KxRsPolyEntity* t = Seg(pl, 2);
+  KxRsPolyEntity* t = prtest::SegmentById(pl, 2);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->constraint(), KxRsPolyEntity::kFloating);
   EXPECT_EQ(t->entityBefore(), 1);
@@ -322,12 +296,12 @@ TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
   ExpectTangentTo(P3(0, 0, 0), 10.0, t->startPoint(), d);
   // Leaving a counter-clockwise circle, the tangent point lies below the x axis.
   EXPECT_LT(t->startPoint().y, 0.0);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 1);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 1);
   EXPECT_EQ(c->isModified(), 1);
   EXPECT_EQ(c->entityAfter(), 2);
   // The circle now ends at the joint; alone before it, it starts opposite.
-  ExpectNear(c->endPoint(), t->startPoint());
-  ExpectNear(c->startPoint(), P3(-t->startPoint().x, -t->startPoint().y, 0));
+  prtest::ExpectNear(c->endPoint(), t->startPoint(), 1e-6);
+  prtest::ExpectNear(c->startPoint(), P3(-t->startPoint().x, -t->startPoint().y, 0), 1e-6);
   EXPECT_NEAR(c->length(), 10.0 * std::numbers::pi, 1e-6);
 
   // A by-length tangent before a curve's start points along its start direction.
@@ -335,11 +309,11 @@ TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
   q.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0),
                    P3(20, 10, 0));
   ASSERT_EQ(q.addFloatingLine2(1, 7.0, 0), 1);
-  KxRsPolyEntity* lead = Seg(q, 2);
-  ExpectNear(lead->endPoint(), P3(10, 0, 0));
-  ExpectNear(lead->startPoint(), P3(3, 0, 0));
+  KxRsPolyEntity* lead = prtest::SegmentById(q, 2);
+  prtest::ExpectNear(lead->endPoint(), P3(10, 0, 0), 1e-6);
+  prtest::ExpectNear(lead->startPoint(), P3(3, 0, 0), 1e-6);
   EXPECT_EQ(lead->entityAfter(), 1);
-  EXPECT_EQ(Seg(q, 1)->entityBefore(), 2);
+  EXPECT_EQ(prtest::SegmentById(q, 1)->entityBefore(), 2);
   EXPECT_EQ(q.addFloatingLine2(2, 7.0, 0), 0);  // a tangent anchor is refused
 }
 
@@ -348,27 +322,27 @@ TEST_F(DesignPolylineBuildTest, FreeTangentTurnsTwoCirclesIntoHalfCircles) {
   pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   pl.addFixedCurve2(P3(50, 0, 0), 10.0, 0);
   ASSERT_EQ(pl.addFreeLine(1, 2), 1);
-  KxRsPolyEntity* t = Seg(pl, 3);
+  KxRsPolyEntity* t = prtest::SegmentById(pl, 3);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->constraint(), KxRsPolyEntity::kFree);
   EXPECT_EQ(t->entityBefore(), 1);
   EXPECT_EQ(t->entityAfter(), 2);
-  KxRsPolyEntityCurve* c1 = CurveOf(pl, 1);
-  KxRsPolyEntityCurve* c2 = CurveOf(pl, 2);
+  KxRsPolyEntityCurve* c1 = prtest::CurveById(pl, 1);
+  KxRsPolyEntityCurve* c2 = prtest::CurveById(pl, 2);
   EXPECT_EQ(c1->entityAfter(), 3);
   EXPECT_EQ(c2->entityBefore(), 3);
   // Equal circles turning the same way: the outer tangent y = -10.
-  ExpectNear(t->startPoint(), P3(0, -10, 0));
-  ExpectNear(t->endPoint(), P3(50, -10, 0));
-  ExpectNear(c1->endPoint(), P3(0, -10, 0));
-  ExpectNear(c1->startPoint(), P3(0, 10, 0));
-  ExpectNear(c2->startPoint(), P3(50, -10, 0));
-  ExpectNear(c2->endPoint(), P3(50, 10, 0));
+  prtest::ExpectNear(t->startPoint(), P3(0, -10, 0), 1e-6);
+  prtest::ExpectNear(t->endPoint(), P3(50, -10, 0), 1e-6);
+  prtest::ExpectNear(c1->endPoint(), P3(0, -10, 0), 1e-6);
+  prtest::ExpectNear(c1->startPoint(), P3(0, 10, 0), 1e-6);
+  prtest::ExpectNear(c2->startPoint(), P3(50, -10, 0), 1e-6);
+  prtest::ExpectNear(c2->endPoint(), P3(50, 10, 0), 1e-6);
   EXPECT_NEAR(c1->length(), 10 * std::numbers::pi, 1e-6);
   EXPECT_NEAR(c2->length(), 10 * std::numbers::pi, 1e-6);
   // The middles lie on the travelled halves (left of the first joint).
-  ExpectNear(c1->midPoint(), P3(-10, 0, 0));
-  ExpectNear(c2->midPoint(), P3(60, 0, 0));
+  prtest::ExpectNear(c1->midPoint(), P3(-10, 0, 0), 1e-6);
+  prtest::ExpectNear(c2->midPoint(), P3(60, 0, 0), 1e-6);
 
   // No common tangent in the directions of travel: 0 and nothing changed.
   KxDbPolyline nest;
@@ -384,22 +358,22 @@ TEST_F(DesignPolylineBuildTest, FreeTangentTurnsTwoCirclesIntoHalfCircles) {
 TEST_F(DesignPolylineBuildTest, FixedCurves) {
   KxDbPolyline pl;
   ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(0, 10, 0), P3(-10, 0, 0)), 1);
-  EXPECT_EQ(CurveOf(pl, 1)->isClockWise(), 0);
-  EXPECT_EQ(CurveOf(pl, 1)->isGreatPI(), 0);
+  EXPECT_EQ(prtest::CurveById(pl, 1)->isClockWise(), 0);
+  EXPECT_EQ(prtest::CurveById(pl, 1)->isGreatPI(), 0);
   ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(0, -10, 0), P3(7.0710678, 7.0710678, 0)), 1);
-  EXPECT_EQ(CurveOf(pl, 2)->isClockWise(), 1);
-  EXPECT_EQ(CurveOf(pl, 2)->isGreatPI(), 1);
+  EXPECT_EQ(prtest::CurveById(pl, 2)->isClockWise(), 1);
+  EXPECT_EQ(prtest::CurveById(pl, 2)->isGreatPI(), 1);
 
   ASSERT_EQ(pl.addFixedCurve2(P3(100, 0, 0), 4.0, 1), 1);
-  KxRsPolyEntityCurve* circle = CurveOf(pl, 3);
+  KxRsPolyEntityCurve* circle = prtest::CurveById(pl, 3);
   EXPECT_NEAR(circle->length(), 8 * std::numbers::pi, 1e-12);
   EXPECT_EQ(circle->entityBefore(), 0);
   EXPECT_EQ(circle->isGreatPI(), 1);
 
   // The shorter arc of radius 5 over a chord of 8, bulging to the left.
   ASSERT_EQ(pl.addFixedCurve6(P3(0, 50, 0), P3(8, 50, 0), 5.0, 1), 1);
-  KxRsPolyEntityCurve* c6 = CurveOf(pl, 4);
-  ExpectNear(c6->midPoint(), P3(4, 52, 0));
+  KxRsPolyEntityCurve* c6 = prtest::CurveById(pl, 4);
+  prtest::ExpectNear(c6->midPoint(), P3(4, 52, 0), 1e-6);
   EXPECT_NEAR(c6->radius(), 5.0, 1e-12);
   EXPECT_EQ(c6->isClockWise(), 1);
   // No arc of the radius joins the points: refused, the polyline unchanged
@@ -424,26 +398,26 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
 
   // Through a point heading +X, clockwise: the centre below the point.
   ASSERT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(1, 0, 0), 3.0, 1), 1);
-  ExpectNear(CurveOf(pl, 5)->center(), P3(0, 77, 0));
+  prtest::ExpectNear(prtest::CurveById(pl, 5)->center(), P3(0, 77, 0), 1e-6);
   ASSERT_EQ(pl.addFixedCurve7(P3(0, 90, 0), V3(1, 0, 0), 3.0, 0), 1);
-  ExpectNear(CurveOf(pl, 6)->center(), P3(0, 93, 0));
+  prtest::ExpectNear(prtest::CurveById(pl, 6)->center(), P3(0, 93, 0), 1e-6);
 
   // Two points and a direction at the start or at the end give the same arc.
   ASSERT_EQ(pl.addFixedCurve4(P3(0, 200, 0), V3(1, 0, 0), P3(10, 210, 0)), 1);
   ASSERT_EQ(pl.addFixedCurve5(P3(0, 300, 0), P3(10, 310, 0), V3(0, -1, 0)), 1);
-  ExpectNear(CurveOf(pl, 7)->midPoint(), P3(7.0710678, 202.9289322, 0));
-  ExpectNear(CurveOf(pl, 8)->midPoint(), P3(7.0710678, 302.9289322, 0));
-  EXPECT_EQ(CurveOf(pl, 7)->isClockWise(), 0);
+  prtest::ExpectNear(prtest::CurveById(pl, 7)->midPoint(), P3(7.0710678, 202.9289322, 0), 1e-6);
+  prtest::ExpectNear(prtest::CurveById(pl, 8)->midPoint(), P3(7.0710678, 302.9289322, 0), 1e-6);
+  EXPECT_EQ(prtest::CurveById(pl, 7)->isClockWise(), 0);
 
   // Fixed curves with a predecessor by id or by coincidence.
   KxDbPolyline chain;
   chain.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   chain.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   ASSERT_EQ(chain.addFixedCurve4(P3(10, 0, 0), V3(1, 0, 0), P3(20, 10, 0)), 1);
-  EXPECT_EQ(Seg(chain, 3)->entityBefore(), 1);
-  EXPECT_EQ(Seg(chain, 3)->entityAfter(), 2);
-  EXPECT_EQ(Seg(chain, 1)->entityAfter(), 3);
-  EXPECT_EQ(Seg(chain, 2)->entityBefore(), 3);
+  EXPECT_EQ(prtest::SegmentById(chain, 3)->entityBefore(), 1);
+  EXPECT_EQ(prtest::SegmentById(chain, 3)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentById(chain, 1)->entityAfter(), 3);
+  EXPECT_EQ(prtest::SegmentById(chain, 2)->entityBefore(), 3);
 }
 
 TEST_F(DesignPolylineBuildTest, FloatingCurves) {
@@ -451,11 +425,11 @@ TEST_F(DesignPolylineBuildTest, FloatingCurves) {
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   // Through a point, leaving the tangent's end along its direction.
   ASSERT_EQ(pl.AddFloatingCurve2(1, P3(20, 10, 0), 1), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 2);
   EXPECT_EQ(c->curveConstraint(), KxRsPolyEntityCurve::kCurveThroughPoint);
   EXPECT_EQ(c->startPoint(), P3(10, 0, 0));
   EXPECT_EQ(c->endPoint(), P3(20, 10, 0));
-  ExpectNear(c->midPoint(), P3(17.0710678, 2.9289322, 0));
+  prtest::ExpectNear(c->midPoint(), P3(17.0710678, 2.9289322, 0), 1e-6);
   EXPECT_EQ(c->isClockWise(), 0);
   // The end is taken: a second floating curve there is refused.
   EXPECT_EQ(pl.AddFloatingCurve3(1, 10, 5, 0, 1), 0);
@@ -465,19 +439,19 @@ TEST_F(DesignPolylineBuildTest, FloatingCurves) {
   EXPECT_EQ(q.AddFloatingCurve3(1, 0.0, 5.0, 0, 1), 0);
   EXPECT_EQ(q.AddFloatingCurve3(1, 5.0, 0.0, 0, 1), 0);
   ASSERT_EQ(q.AddFloatingCurve3(1, 10.0, 5 * std::numbers::pi, 1, 1), 1);
-  KxRsPolyEntityCurve* rl = CurveOf(q, 2);
-  ExpectNear(rl->endPoint(), P3(20, -10, 0));
+  KxRsPolyEntityCurve* rl = prtest::CurveById(q, 2);
+  prtest::ExpectNear(rl->endPoint(), P3(20, -10, 0), 1e-6);
   EXPECT_NEAR(rl->length(), 5 * std::numbers::pi, 1e-9);
   EXPECT_EQ(rl->isClockWise(), 1);
-  EXPECT_EQ(Seg(q, 1)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentById(q, 1)->entityAfter(), 2);
 
   // Point and radius after a tangent; the tangent is trimmed to the joint.
   KxDbPolyline r;
   r.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(r.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
-  KxRsPolyEntityCurve* c3 = CurveOf(r, 2);
-  ExpectNear(c3->startPoint(), P3(30, 0, 0));
-  ExpectNear(Seg(r, 1)->endPoint(), P3(30, 0, 0));
+  KxRsPolyEntityCurve* c3 = prtest::CurveById(r, 2);
+  prtest::ExpectNear(c3->startPoint(), P3(30, 0, 0), 1e-6);
+  prtest::ExpectNear(prtest::SegmentById(r, 1)->endPoint(), P3(30, 0, 0), 1e-6);
   EXPECT_EQ(c3->definition().arcLength, -1.0);
   EXPECT_EQ(r.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 0);  // end already taken
 
@@ -485,9 +459,9 @@ TEST_F(DesignPolylineBuildTest, FloatingCurves) {
   KxDbPolyline s;
   s.addFixedLine1(P3(10, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(s.AddFloatingCurve4(1, P3(0, -10, 0), V3(0, 1, 0), 0), 1);
-  KxRsPolyEntityCurve* c6 = CurveOf(s, 2);
-  ExpectNear(c6->endPoint(), P3(10, 0, 0));
-  ExpectNear(c6->startPoint(), P3(0, -10, 0));
+  KxRsPolyEntityCurve* c6 = prtest::CurveById(s, 2);
+  prtest::ExpectNear(c6->endPoint(), P3(10, 0, 0), 1e-6);
+  prtest::ExpectNear(c6->startPoint(), P3(0, -10, 0), 1e-6);
   EXPECT_EQ(c6->entityAfter(), 1);
   EXPECT_EQ(c6->definition().direction, V3(0, 1, 0));
 }
@@ -496,13 +470,13 @@ TEST_F(DesignPolylineBuildTest, FloatingArcTouchingACircleFromInside) {
   KxDbPolyline pl;
   pl.addFixedCurve2(P3(0, 0, 0), 20.0, 0);  // counter-clockwise
   ASSERT_EQ(pl.AddFloatingCurve1(1, P3(12, 4, 0), 5.0, 0, 1, 1), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
-  KxRsPolyEntityCurve* big = CurveOf(pl, 1);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 2);
+  KxRsPolyEntityCurve* big = prtest::CurveById(pl, 1);
   const P3 T = c->startPoint();
-  EXPECT_NEAR(Dist2d(T, P3(0, 0, 0)), 20.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(T, P3(0, 0, 0)), 20.0, 1e-7);
   EXPECT_EQ(c->endPoint(), P3(12, 4, 0));
   EXPECT_NEAR(c->radius(), 5.0, 1e-7);
-  EXPECT_NEAR(Dist2d(c->center(), P3(0, 0, 0)), 15.0, 1e-7);  // touching from inside
+  EXPECT_NEAR(prtest::PlanDistance(c->center(), P3(0, 0, 0)), 15.0, 1e-7);  // touching from inside
   EXPECT_EQ(c->definition().arcLength, 1.0);
   EXPECT_EQ(c->isClockWise(), big->isClockWise());
   // It leaves the circle in the circle's direction of travel.
@@ -512,7 +486,7 @@ TEST_F(DesignPolylineBuildTest, FloatingArcTouchingACircleFromInside) {
   EXPECT_LT((dc.normal() - da.normal()).length(), 1e-6);
   // The circle now ends at the joint.
   EXPECT_EQ(big->isModified(), 1);
-  ExpectNear(big->endPoint(), T);
+  prtest::ExpectNear(big->endPoint(), T, 1e-6);
   EXPECT_EQ(big->entityAfter(), 2);
 }
 
@@ -521,22 +495,22 @@ TEST_F(DesignPolylineBuildTest, FreeCurvesBetweenTwoTangents) {
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 3);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 3);
   EXPECT_EQ(c->constraint(), KxRsPolyEntity::kFree);
   EXPECT_EQ(c->isClockWise(), 0);
   EXPECT_EQ(c->definition().arcLength, 1.0);
   // Both tangents now run to the joints.
-  ExpectNear(Seg(pl, 1)->endPoint(), P3(15, 0, 0));
-  ExpectNear(Seg(pl, 2)->startPoint(), P3(20, 5, 0));
-  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 3);
-  EXPECT_EQ(Seg(pl, 2)->entityBefore(), 3);
+  prtest::ExpectNear(prtest::SegmentById(pl, 1)->endPoint(), P3(15, 0, 0), 1e-6);
+  prtest::ExpectNear(prtest::SegmentById(pl, 2)->startPoint(), P3(20, 5, 0), 1e-6);
+  EXPECT_EQ(prtest::SegmentById(pl, 1)->entityAfter(), 3);
+  EXPECT_EQ(prtest::SegmentById(pl, 2)->entityBefore(), 3);
 
   KxDbPolyline q;
   q.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   q.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   // The given point is stored as the middle even where the solver's differs.
   ASSERT_EQ(q.AddFreeCurve2(1, 2, P3(18, 1.8, 0)), 1);
-  EXPECT_EQ(CurveOf(q, 3)->passThroughPoint2(), P3(18, 1.8, 0));
+  EXPECT_EQ(prtest::CurveById(q, 3)->passThroughPoint2(), P3(18, 1.8, 0));
   EXPECT_EQ(q.AddFreeCurve2(1, 9, P3(18, 1.8, 0)), 0);
 }
 
@@ -565,8 +539,8 @@ TEST_F(DesignPolylineBuildTest, SplineDirectionsFromNeighbours) {
   EXPECT_EQ(t->isBlockedEndVecDir(), 1);
   EXPECT_EQ(t->entityBefore(), 1);
   EXPECT_EQ(t->entityAfter(), 2);
-  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 3);
-  EXPECT_EQ(Seg(pl, 2)->entityBefore(), 3);
+  EXPECT_EQ(prtest::SegmentById(pl, 1)->entityAfter(), 3);
+  EXPECT_EQ(prtest::SegmentById(pl, 2)->entityBefore(), 3);
   EXPECT_EQ(pl.addToEnd(t), 1);
   EXPECT_EQ(pl.isModified(t), 0);
 }
@@ -580,7 +554,7 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   ASSERT_EQ(pl.deleteSegment(3), 1);
   EXPECT_EQ(pl.numSegments(), 2);
   for (int id : {1, 2}) {
-    KxRsPolyEntityCurve* c = CurveOf(pl, id);
+    KxRsPolyEntityCurve* c = prtest::CurveById(pl, id);
     EXPECT_EQ(c->isModified(), 0);
     EXPECT_EQ(c->entityBefore(), 0);
     EXPECT_EQ(c->entityAfter(), 0);
@@ -597,8 +571,8 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   EXPECT_EQ(kxp::testing::filedBytes(f), before);
   // The floating tangent itself goes; the circle is whole again.
   ASSERT_EQ(f.deleteSegment(2), 1);
-  EXPECT_EQ(CurveOf(f, 1)->isModified(), 0);
-  EXPECT_EQ(CurveOf(f, 1)->entityAfter(), 0);
+  EXPECT_EQ(prtest::CurveById(f, 1)->isModified(), 0);
+  EXPECT_EQ(prtest::CurveById(f, 1)->entityAfter(), 0);
 
   // A floating segment whose neighbour is free is refused.
   KxDbPolyline g;
@@ -611,9 +585,9 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   EXPECT_EQ(kxp::testing::filedBytes(g), gb);
   // The free curve itself goes and gives both tangents their ends back.
   ASSERT_EQ(g.deleteSegment(4), 1);
-  EXPECT_EQ(Seg(g, 2)->endPoint(), P3(40, 0, 0));
-  EXPECT_EQ(Seg(g, 3)->startPoint(), P3(60, 20, 0));
-  EXPECT_EQ(Seg(g, 2)->entityAfter(), 0);
+  EXPECT_EQ(prtest::SegmentById(g, 2)->endPoint(), P3(40, 0, 0));
+  EXPECT_EQ(prtest::SegmentById(g, 3)->startPoint(), P3(60, 20, 0));
+  EXPECT_EQ(prtest::SegmentById(g, 2)->entityAfter(), 0);
 
   // Deleting a fixed tangent that a floating curve hangs on at its end: refused.
   KxDbPolyline h;
@@ -631,8 +605,8 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
   m.addFixedLine1(P3(10, 0, 0), P3(10, 10, 0));
   m.addFixedLine1(P3(10, 10, 0), P3(20, 10, 0));
   ASSERT_EQ(m.deleteSegment(2), 1);
-  EXPECT_EQ(Seg(m, 1)->entityAfter(), 0);
-  EXPECT_EQ(Seg(m, 3)->entityBefore(), 0);
+  EXPECT_EQ(prtest::SegmentById(m, 1)->entityAfter(), 0);
+  EXPECT_EQ(prtest::SegmentById(m, 3)->entityBefore(), 0);
   m.addFixedLine1(P3(50, 0, 0), P3(60, 0, 0));
   EXPECT_EQ(m.idByIndexInArray(2), 4);
 }

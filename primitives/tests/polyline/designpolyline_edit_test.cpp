@@ -12,6 +12,8 @@
 
 #include <rx/ZcRxClass.h>
 
+#include "PrimitivesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,36 +25,12 @@ namespace {
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
 
-class DesignPolylineEditTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbPolyline::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
-
-void DesignpolylineEditExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-KxRsPolyEntity* DesignpolylineEditSeg(const KxDbPolyline& pl, int id) {
-  KxRsPolyEntity* s = nullptr;
-  pl.getSegmentById(s, id);
-  return s;
-}
-
-KxRsPolyEntityCurve* DesignpolylineEditCurveOf(const KxDbPolyline& pl, int id) { return dynamic_cast<KxRsPolyEntityCurve*>(DesignpolylineEditSeg(pl, id)); }
-
-double DesignpolylineEditDist2d(const P3& a, const P3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+class DesignPolylineEditTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbPolyline> {};
 
 // The straight segment from a to b touches the circle at a (a on the circle,
 // the segment perpendicular to the radius there).
 void ExpectTouches(const P3& centre, double r, const P3& a, const P3& b) {
-  EXPECT_NEAR(DesignpolylineEditDist2d(centre, a), r, 1e-6);
+  EXPECT_NEAR(prtest::PlanDistance(centre, a), r, 1e-6);
   const V3 radial = a - centre, d = b - a;
   EXPECT_NEAR(radial.dotProduct(d) / (radial.length() * d.length()), 0.0, 1e-6);
 }
@@ -81,27 +59,27 @@ TEST_F(DesignPolylineEditTest, PropagationTurnsAFloatingTangentAndStopsAtAFixedO
                               P3(10, 10, 0)),
             1);
   ASSERT_EQ(pl.addFloatingLine2(1, 20.0, 1), 1);
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 2)->endPoint(), P3(10, 30, 0));
-  ASSERT_EQ(pl.addFixedLine1(DesignpolylineEditSeg(pl, 2)->endPoint(), P3(0, 40, 0)), 1);
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 3)->entityBefore(), 2);
+  prtest::ExpectNear(prtest::SegmentById(pl, 2)->endPoint(), P3(10, 30, 0), 1e-6);
+  ASSERT_EQ(pl.addFixedLine1(prtest::SegmentById(pl, 2)->endPoint(), P3(0, 40, 0)), 1);
+  EXPECT_EQ(prtest::SegmentById(pl, 3)->entityBefore(), 2);
   // Move the curve's end along its circle to 60 degrees.
   const P3 e(10 * std::sin(std::numbers::pi / 3), 10 - 10 * std::cos(std::numbers::pi / 3), 0);
-  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 1);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 1);
   c->setPassThroughPoint3(e);
   c->setEndPoint(e);
   ASSERT_EQ(pl.updateTangents(1, false), 1);
-  KxRsPolyEntity* t = DesignpolylineEditSeg(pl, 2);
-  DesignpolylineEditExpectNear(t->startPoint(), e);
+  KxRsPolyEntity* t = prtest::SegmentById(pl, 2);
+  prtest::ExpectNear(t->startPoint(), e, 1e-6);
   EXPECT_NEAR(t->length(), 20.0, 1e-9);
   ExpectTouches(P3(0, 10, 0), 10.0, t->startPoint(), t->endPoint());
   EXPECT_GT((t->endPoint() - t->startPoint()).x, 0.0);  // onward along the curve
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 3)->startPoint(), P3(10, 30, 0));  // the fixed tangent stays
+  prtest::ExpectNear(prtest::SegmentById(pl, 3)->startPoint(), P3(10, 30, 0), 1e-6);  // the fixed tangent stays
 
   // Walking from a segment without a neighbour that way answers 0.
   EXPECT_EQ(pl.updateTangents(1, true), 0);
   // A fixed segment's neighbours are not re-attached.
   const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
-  EXPECT_EQ(pl.changeNeighbour(DesignpolylineEditSeg(pl, 3)), 1);
+  EXPECT_EQ(pl.changeNeighbour(prtest::SegmentById(pl, 3)), 1);
   EXPECT_EQ(kxp::testing::filedBytes(pl), before);
 }
 
@@ -118,20 +96,20 @@ TEST_F(DesignPolylineEditTest, CarryingAMovedPointIntoTheNextSegment) {
   q.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0), P3(10, 10, 0));
   q.addFloatingLine2(1, 5.0, 1);
   const P3 e(10 * std::sin(std::numbers::pi / 3), 10 - 10 * std::cos(std::numbers::pi / 3), 0);
-  DesignpolylineEditCurveOf(q, 1)->setPassThroughPoint3(e);
-  DesignpolylineEditCurveOf(q, 1)->setEndPoint(e);
+  prtest::CurveById(q, 1)->setPassThroughPoint3(e);
+  prtest::CurveById(q, 1)->setEndPoint(e);
   ASSERT_EQ(q.reBuildRightSegment(1, P3(10, 10, 0), e - P3(10, 10, 0)), 1);
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(q, 2)->startPoint(), e);
-  EXPECT_NEAR(DesignpolylineEditSeg(q, 2)->length(), 5.0, 1e-9);
-  ExpectTouches(P3(0, 10, 0), 10.0, DesignpolylineEditSeg(q, 2)->startPoint(), DesignpolylineEditSeg(q, 2)->endPoint());
+  prtest::ExpectNear(prtest::SegmentById(q, 2)->startPoint(), e, 1e-6);
+  EXPECT_NEAR(prtest::SegmentById(q, 2)->length(), 5.0, 1e-9);
+  ExpectTouches(P3(0, 10, 0), 10.0, prtest::SegmentById(q, 2)->startPoint(), prtest::SegmentById(q, 2)->endPoint());
 
   // A kind-5 curve before the moved segment gets only a new middle.
   KxDbPolyline k;
   k.addFixedLine1(P3(10, 0, 0), P3(20, 0, 0));
   ASSERT_EQ(k.AddFloatingCurve2(1, P3(0, -10, 0), 0), 1);
-  KxRsPolyEntityCurve* c5 = DesignpolylineEditCurveOf(k, 2);
+  KxRsPolyEntityCurve* c5 = prtest::CurveById(k, 2);
   const P3 s0 = c5->startPoint(), e0 = c5->endPoint();
-  DesignpolylineEditSeg(k, 1)->setPassThroughPoint1(P3(10, 0, 0));
+  prtest::SegmentById(k, 1)->setPassThroughPoint1(P3(10, 0, 0));
   ASSERT_EQ(k.reBuildLeftSegment(1, P3(99, 99, 0), V3(0, 0, 0)), 1);
   EXPECT_EQ(c5->startPoint(), s0);
   EXPECT_EQ(c5->endPoint(), e0);
@@ -143,7 +121,7 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
   ASSERT_EQ(pl.AddFloatingCurve3(2, 10.0, 5 * std::numbers::pi, 1, 1), 1);
-  KxRsPolyEntityCurve* tail = DesignpolylineEditCurveOf(pl, 4);
+  KxRsPolyEntityCurve* tail = prtest::CurveById(pl, 4);
   const P3 tailEnd = tail->endPoint();
   // Spoil the tail's far points: the walk must reach it and solve it again.
   KxRsPolyEntityCurve::Block junk = tail->current();
@@ -151,10 +129,10 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   tail->setCurrent(junk);
   tail->setPassThroughPoint3(P3(-1, -1, 0));
   // Tilt the first tangent: its line now runs from (0,-2) to (10,0).
-  DesignpolylineEditSeg(pl, 1)->setPassThroughPoint1(P3(0, -2, 0));
-  DesignpolylineEditSeg(pl, 1)->setStartPoint(P3(0, -2, 0));
+  prtest::SegmentById(pl, 1)->setPassThroughPoint1(P3(0, -2, 0));
+  prtest::SegmentById(pl, 1)->setStartPoint(P3(0, -2, 0));
   ASSERT_EQ(pl.updateTangents(1, false), 1);
-  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 3);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 3);
   // The free curve touches both lines with its radius.
   const P3 O = c->center();
   EXPECT_NEAR(c->radius(), 5.0, 1e-9);
@@ -162,11 +140,11 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   const V3 dir1(10, 2, 0);
   const double distToLine1 = std::fabs((O.x - 0) * dir1.y - (O.y + 2) * dir1.x) / dir1.length();
   EXPECT_NEAR(distToLine1, 5.0, 1e-7);
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 1)->endPoint(), c->startPoint());
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 2)->startPoint(), c->endPoint());
+  prtest::ExpectNear(prtest::SegmentById(pl, 1)->endPoint(), c->startPoint(), 1e-6);
+  prtest::ExpectNear(prtest::SegmentById(pl, 2)->startPoint(), c->endPoint(), 1e-6);
   // The walk went on past the second tangent to the tail.
-  DesignpolylineEditExpectNear(tail->startPoint(), P3(20, 20, 0));
-  DesignpolylineEditExpectNear(tail->endPoint(), tailEnd);
+  prtest::ExpectNear(tail->startPoint(), P3(20, 20, 0), 1e-6);
+  prtest::ExpectNear(tail->endPoint(), tailEnd, 1e-6);
 }
 
 TEST_F(DesignPolylineEditTest, PointDirectionCurveBeforeItsAnchorIsSolvedAgain) {
@@ -174,22 +152,22 @@ TEST_F(DesignPolylineEditTest, PointDirectionCurveBeforeItsAnchorIsSolvedAgain) 
   pl.addFixedLine1(P3(10, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(pl.AddFloatingCurve4(1, P3(0, -10, 0), V3(0, 1, 0), 0), 1);
   ASSERT_EQ(pl.addFixedLine1(P3(0, -20, 0), P3(0, -10, 0)), 1);
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 3)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentById(pl, 3)->entityAfter(), 2);
   // Tilt the anchor; walking from the first tangent reaches the curve.
-  DesignpolylineEditSeg(pl, 1)->setPassThroughPoint3(P3(30, 4, 0));
-  DesignpolylineEditSeg(pl, 1)->setEndPoint(P3(30, 4, 0));
+  prtest::SegmentById(pl, 1)->setPassThroughPoint3(P3(30, 4, 0));
+  prtest::SegmentById(pl, 1)->setEndPoint(P3(30, 4, 0));
   ASSERT_EQ(pl.updateTangents(3, false), 1);
-  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 2);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 2);
   EXPECT_EQ(c->startPoint(), P3(0, -10, 0));
   const P3 T = c->endPoint();
-  const P3 a = DesignpolylineEditSeg(pl, 1)->passThroughPoint1(), b = DesignpolylineEditSeg(pl, 1)->passThroughPoint3();
+  const P3 a = prtest::SegmentById(pl, 1)->passThroughPoint1(), b = prtest::SegmentById(pl, 1)->passThroughPoint3();
   EXPECT_NEAR((T.x - a.x) * (b.y - a.y) - (T.y - a.y) * (b.x - a.x), 0.0, 1e-6);  // on the anchor's line
   V3 d;
   ASSERT_EQ(c->getFirstDeriv(T, d), 1);
   EXPECT_LT((d.normal() - (b - a).normal()).length(), 1e-6);  // and tangent to it
   ASSERT_EQ(c->getFirstDeriv(P3(0, -10, 0), d), 1);
   EXPECT_LT((d.normal() - V3(0, 1, 0)).length(), 1e-6);  // still heading +Y at its point
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 1)->startPoint(), T);
+  prtest::ExpectNear(prtest::SegmentById(pl, 1)->startPoint(), T, 1e-6);
 }
 
 TEST_F(DesignPolylineEditTest, ThroughPointCurveAfterAMovedSegmentIsReattached) {
@@ -198,10 +176,10 @@ TEST_F(DesignPolylineEditTest, ThroughPointCurveAfterAMovedSegmentIsReattached) 
   ASSERT_EQ(pl.AddFloatingCurve2(1, P3(20, 10, 0), 1), 1);
   // Move the tangent's end to (10, 2): the curve's start follows and its
   // middle is solved for the tangent's new direction.
-  DesignpolylineEditSeg(pl, 1)->setPassThroughPoint3(P3(10, 2, 0));
-  DesignpolylineEditSeg(pl, 1)->setEndPoint(P3(10, 2, 0));
+  prtest::SegmentById(pl, 1)->setPassThroughPoint3(P3(10, 2, 0));
+  prtest::SegmentById(pl, 1)->setEndPoint(P3(10, 2, 0));
   ASSERT_EQ(pl.reBuildRightSegment(1, P3(10, 0, 0), V3(0, 2, 0)), 1);
-  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 2);
+  KxRsPolyEntityCurve* c = prtest::CurveById(pl, 2);
   EXPECT_EQ(c->startPoint(), P3(10, 2, 0));
   EXPECT_EQ(c->endPoint(), P3(20, 10, 0));
   V3 d;
@@ -234,11 +212,11 @@ TEST_F(DesignPolylineEditTest, QuadrantGripsSetTheRadius) {
   EXPECT_EQ(p, P3(7, 7, 7));
 
   ASSERT_EQ(Drag(pl, 7, V3(3, 2, 0)), Zcad::eOk);  // the +Y grip of the second circle
-  EXPECT_NEAR(DesignpolylineEditCurveOf(pl, 2)->radius(), std::hypot(3.0, 6.0), 1e-12);
-  EXPECT_EQ(DesignpolylineEditCurveOf(pl, 1)->radius(), 5.0);
+  EXPECT_NEAR(prtest::CurveById(pl, 2)->radius(), std::hypot(3.0, 6.0), 1e-12);
+  EXPECT_EQ(prtest::CurveById(pl, 1)->radius(), 5.0);
   // The centre grip moves the circle; an index past the end is not applicable.
   ASSERT_EQ(Drag(pl, 5, V3(1, 1, 0)), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineEditCurveOf(pl, 2)->center(), P3(51, 1, 0));
+  EXPECT_EQ(prtest::CurveById(pl, 2)->center(), P3(51, 1, 0));
   EXPECT_EQ(Drag(pl, 99, V3(1, 1, 0)), Zcad::eNotApplicable);
 }
 
@@ -253,19 +231,19 @@ TEST_F(DesignPolylineEditTest, SharedPointOfFixedSegmentsMovesBoth) {
   EXPECT_EQ(g, P3(10, 0, 0));
   EXPECT_EQ(type, KxDbPolyline::kLastPoint);
   ASSERT_EQ(Drag(pl, 1, V3(0, -2, 0)), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 1)->endPoint(), P3(10, -2, 0));
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 1)->passThroughPoint3(), P3(10, -2, 0));
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 2)->startPoint(), P3(10, -2, 0));
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 2)->passThroughPoint1(), P3(10, -2, 0));
-  EXPECT_EQ(DesignpolylineEditSeg(pl, 1)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentById(pl, 1)->endPoint(), P3(10, -2, 0));
+  EXPECT_EQ(prtest::SegmentById(pl, 1)->passThroughPoint3(), P3(10, -2, 0));
+  EXPECT_EQ(prtest::SegmentById(pl, 2)->startPoint(), P3(10, -2, 0));
+  EXPECT_EQ(prtest::SegmentById(pl, 2)->passThroughPoint1(), P3(10, -2, 0));
+  EXPECT_EQ(prtest::SegmentById(pl, 1)->entityAfter(), 2);
 
   // Dragging the middle of a three-point curve across its chord flips its sense.
   KxDbPolyline c;
   c.addFixedCurve1(0, P3(0, 0, 0), P3(5, 2, 0), P3(10, 0, 0));
-  EXPECT_EQ(DesignpolylineEditCurveOf(c, 1)->isClockWise(), 1);
+  EXPECT_EQ(prtest::CurveById(c, 1)->isClockWise(), 1);
   ASSERT_EQ(Drag(c, 1, V3(0, -4, 0)), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineEditCurveOf(c, 1)->isClockWise(), 0);
-  EXPECT_EQ(DesignpolylineEditCurveOf(c, 1)->midPoint(), P3(5, -2, 0));
+  EXPECT_EQ(prtest::CurveById(c, 1)->isClockWise(), 0);
+  EXPECT_EQ(prtest::CurveById(c, 1)->midPoint(), P3(5, -2, 0));
   // Only the first index of the list counts.
   KxDbPolyline d1, d2;
   for (KxDbPolyline* d : {&d1, &d2}) d->addFixedCurve1(0, P3(0, 0, 0), P3(5, 2, 0), P3(10, 0, 0));
@@ -349,16 +327,16 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
   // Grips: circle 1: 0..4, circle 2: 5..9 (centre 5); the free tangent has none.
   for (const V3& v : {V3(5, 20, 0), V3(-10, -30, 0), V3(30, 0, 0)}) {
     ASSERT_EQ(Drag(pl, 5, v), Zcad::eOk);
-    KxRsPolyEntityCurve* c1 = DesignpolylineEditCurveOf(pl, 1);
-    KxRsPolyEntityCurve* c2 = DesignpolylineEditCurveOf(pl, 2);
-    KxRsPolyEntity* t = DesignpolylineEditSeg(pl, 3);
+    KxRsPolyEntityCurve* c1 = prtest::CurveById(pl, 1);
+    KxRsPolyEntityCurve* c2 = prtest::CurveById(pl, 2);
+    KxRsPolyEntity* t = prtest::SegmentById(pl, 3);
     ExpectTouches(c1->center(), 10.0, t->startPoint(), t->endPoint());
     ExpectTouches(c2->center(), 6.0, t->endPoint(), t->startPoint());
-    DesignpolylineEditExpectNear(c1->endPoint(), t->startPoint());
-    DesignpolylineEditExpectNear(c2->startPoint(), t->endPoint());
+    prtest::ExpectNear(c1->endPoint(), t->startPoint(), 1e-6);
+    prtest::ExpectNear(c2->startPoint(), t->endPoint(), 1e-6);
     // The solved middle stays on each circle.
-    EXPECT_NEAR(DesignpolylineEditDist2d(c1->midPoint(), c1->center()), 10.0, 1e-6);
-    EXPECT_NEAR(DesignpolylineEditDist2d(c2->midPoint(), c2->center()), 6.0, 1e-6);
+    EXPECT_NEAR(prtest::PlanDistance(c1->midPoint(), c1->center()), 10.0, 1e-6);
+    EXPECT_NEAR(prtest::PlanDistance(c2->midPoint(), c2->center()), 6.0, 1e-6);
   }
 
   // A floating tangent through a point follows a moved circle.
@@ -366,14 +344,14 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
   f.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   ASSERT_EQ(f.addFloatingLine1(1, P3(40, 0, 0), 1), 1);
   ASSERT_EQ(Drag(f, 0, V3(0, 5, 0)), Zcad::eOk);
-  EXPECT_EQ(DesignpolylineEditCurveOf(f, 1)->center(), P3(0, 5, 0));
-  ExpectTouches(P3(0, 5, 0), 10.0, DesignpolylineEditSeg(f, 2)->startPoint(), DesignpolylineEditSeg(f, 2)->endPoint());
-  EXPECT_EQ(DesignpolylineEditSeg(f, 2)->endPoint(), P3(40, 0, 0));
-  DesignpolylineEditExpectNear(DesignpolylineEditCurveOf(f, 1)->endPoint(), DesignpolylineEditSeg(f, 2)->startPoint());
+  EXPECT_EQ(prtest::CurveById(f, 1)->center(), P3(0, 5, 0));
+  ExpectTouches(P3(0, 5, 0), 10.0, prtest::SegmentById(f, 2)->startPoint(), prtest::SegmentById(f, 2)->endPoint());
+  EXPECT_EQ(prtest::SegmentById(f, 2)->endPoint(), P3(40, 0, 0));
+  prtest::ExpectNear(prtest::CurveById(f, 1)->endPoint(), prtest::SegmentById(f, 2)->startPoint(), 1e-6);
   // With nothing before it, the circle starts where its direction vector points.
-  const KxRsPolyEntityCurve* fc = DesignpolylineEditCurveOf(f, 1);
-  DesignpolylineEditExpectNear(fc->startPoint(), P3(0, 5, 0) + fc->current().direction * 10.0);
-  EXPECT_NEAR(DesignpolylineEditDist2d(fc->midPoint(), P3(0, 5, 0)), 10.0, 1e-6);
+  const KxRsPolyEntityCurve* fc = prtest::CurveById(f, 1);
+  prtest::ExpectNear(fc->startPoint(), P3(0, 5, 0) + fc->current().direction * 10.0, 1e-6);
+  EXPECT_NEAR(prtest::PlanDistance(fc->midPoint(), P3(0, 5, 0)), 10.0, 1e-6);
 }
 
 // Distance of a point from the unbounded line through a and b.
@@ -393,18 +371,18 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsAFreeCurveTangentWithItsRadius) {
     int type = KxDbPolyline::kNoPoint;
     pl.getPointAndTypesByIndex(3, g, type);
     ASSERT_EQ(Drag(pl, 3, v), Zcad::eOk);
-    KxRsPolyEntity* t1 = DesignpolylineEditSeg(pl, 1);
-    KxRsPolyEntity* t2 = DesignpolylineEditSeg(pl, 2);
-    KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 3);
+    KxRsPolyEntity* t1 = prtest::SegmentById(pl, 1);
+    KxRsPolyEntity* t2 = prtest::SegmentById(pl, 2);
+    KxRsPolyEntityCurve* c = prtest::CurveById(pl, 3);
     EXPECT_EQ(t2->passThroughPoint3(), g + v);  // the fixed point went where it was dragged
-    DesignpolylineEditExpectNear(t2->endPoint(), g + v);
+    prtest::ExpectNear(t2->endPoint(), g + v, 1e-6);
     const P3 O = c->center();
     EXPECT_NEAR(c->radius(), 5.0, 1e-7);
-    EXPECT_NEAR(DesignpolylineEditDist2d(O, c->midPoint()), 5.0, 1e-6);
+    EXPECT_NEAR(prtest::PlanDistance(O, c->midPoint()), 5.0, 1e-6);
     EXPECT_NEAR(LineDist(O, t1->passThroughPoint1(), t1->passThroughPoint3()), 5.0, 1e-6);
     EXPECT_NEAR(LineDist(O, t2->passThroughPoint1(), t2->passThroughPoint3()), 5.0, 1e-6);
-    DesignpolylineEditExpectNear(t1->endPoint(), c->startPoint());
-    DesignpolylineEditExpectNear(t2->startPoint(), c->endPoint());
+    prtest::ExpectNear(t1->endPoint(), c->startPoint(), 1e-6);
+    prtest::ExpectNear(t2->startPoint(), c->endPoint(), 1e-6);
     EXPECT_NEAR(LineDist(c->endPoint(), t2->passThroughPoint1(), t2->passThroughPoint3()), 0.0, 1e-7);
     EXPECT_EQ(t1->startPoint(), P3(0, 0, 0));
   }
@@ -435,11 +413,11 @@ TEST_F(DesignPolylineEditTest, FailedEditsLeaveThePolylineExactlyAsItWas) {
   EXPECT_EQ(kxp::testing::filedBytes(a), ab);
   // A reachable free end: the arc stays tangent to the line with its radius.
   ASSERT_EQ(Drag(a, 4, V3(0, 5, 0)), Zcad::eOk);
-  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(a, 2);
-  DesignpolylineEditExpectNear(c->passThroughPoint3(), P3(40, 15, 0));
+  KxRsPolyEntityCurve* c = prtest::CurveById(a, 2);
+  prtest::ExpectNear(c->passThroughPoint3(), P3(40, 15, 0), 1e-6);
   EXPECT_NEAR(c->radius(), 10.0, 1e-9);
   EXPECT_NEAR(c->center().y, 10.0, 1e-6);  // touching y = 0 from above
-  DesignpolylineEditExpectNear(DesignpolylineEditSeg(a, 1)->endPoint(), c->startPoint());
+  prtest::ExpectNear(prtest::SegmentById(a, 1)->endPoint(), c->startPoint(), 1e-6);
 }
 
 TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
@@ -453,10 +431,10 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   f.getPointAndTypesByIndex(5, g, type);
   EXPECT_EQ(g, P3(40, 0, 0));
   ASSERT_EQ(Drag(f, 5, V3(0, 30, 0)), Zcad::eOk);
-  KxRsPolyEntity* t = DesignpolylineEditSeg(f, 2);
+  KxRsPolyEntity* t = prtest::SegmentById(f, 2);
   EXPECT_EQ(t->endPoint(), P3(40, 30, 0));
   ExpectTouches(P3(0, 0, 0), 10.0, t->startPoint(), t->endPoint());
-  DesignpolylineEditExpectNear(DesignpolylineEditCurveOf(f, 1)->endPoint(), t->startPoint());
+  prtest::ExpectNear(prtest::CurveById(f, 1)->endPoint(), t->startPoint(), 1e-6);
 
   // Radius and length: the free end slides along the circle; the length follows.
   KxDbPolyline a;
@@ -464,21 +442,21 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   ASSERT_EQ(a.AddFloatingCurve3(1, 10.0, 5 * std::numbers::pi, 0, 1), 1);
   // Grips: tangent 0, 1; curve middle 2, free end 3.
   ASSERT_EQ(Drag(a, 3, V3(-20, 0, 0)), Zcad::eOk);  // towards (0, 10): three quarters
-  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(a, 2);
-  DesignpolylineEditExpectNear(c->endPoint(), P3(0, 10, 0));
+  KxRsPolyEntityCurve* c = prtest::CurveById(a, 2);
+  prtest::ExpectNear(c->endPoint(), P3(0, 10, 0), 1e-6);
   EXPECT_NEAR(c->current().arcLength, 15 * std::numbers::pi, 1e-7);
-  EXPECT_NEAR(DesignpolylineEditDist2d(c->midPoint(), P3(10, 10, 0)), 10.0, 1e-7);
+  EXPECT_NEAR(prtest::PlanDistance(c->midPoint(), P3(10, 10, 0)), 10.0, 1e-7);
 
   // The attached end of a point-and-radius arc dragged so far that the arc
   // would pass a half circle: the curve stays; the edit completes.
   KxDbPolyline k;
   k.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(k.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
-  const KxRsPolyEntityCurve::Block def = DesignpolylineEditCurveOf(k, 2)->definition();
+  const KxRsPolyEntityCurve::Block def = prtest::CurveById(k, 2)->definition();
   k.getPointAndTypesByIndex(2, g, type);
   EXPECT_EQ(type, KxDbPolyline::kFirstPoint);
   ASSERT_EQ(Drag(k, 2, V3(25, 0, 0)), Zcad::eOk);
-  EXPECT_TRUE(DesignpolylineEditCurveOf(k, 2)->definition() == def);
+  EXPECT_TRUE(prtest::CurveById(k, 2)->definition() == def);
 
   // A spline fit point moves through the host spline's own grip editing.
   KxDbPolyline s;

@@ -33,29 +33,7 @@ namespace {
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
 
-class DesignPolylineTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    KxDbPolyline::rxInit();
-    zcrxBuildClassHierarchy();
-  }
-};
-
-void DesignpolylineExpectNear(const P3& a, const P3& b, double tol = 1e-7) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-// What follows the host entity's fields: the class's own record.
-std::vector<std::uint8_t> OwnFields(const KxDbPolyline& pl) {
-  const std::vector<std::uint8_t> all = kxp::testing::filedBytes(pl);
-  kxp::MemoryDwgFiler head;
-  pl.ZcDbEntity::dwgOutFields(&head);
-  return std::vector<std::uint8_t>(all.begin() + static_cast<long>(head.buffer().size()), all.end());
-}
+class DesignPolylineTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDbPolyline> {};
 
 // --- records ---
 
@@ -122,7 +100,7 @@ TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
   arc.setDefinition(b);
   arc.setCurrent(b);
   EXPECT_NEAR(arc.radius(), 5.0, 1e-12);
-  DesignpolylineExpectNear(arc.center(), P3(1, 2, 0));
+  prtest::ExpectNear(arc.center(), P3(1, 2, 0), 1e-7);
   EXPECT_NEAR(arc.bulge(), 1.0, 1e-12);  // a counter-clockwise half circle
   EXPECT_NEAR(arc.length(), 5.0 * std::numbers::pi, 1e-9);
   EXPECT_NEAR(arc.centerAngle(), std::numbers::pi, 1e-12);
@@ -701,7 +679,7 @@ TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
     P3 p, q;
     ASSERT_EQ(pl.getPointAtParam(param, p), Zcad::eOk);
     ref.getPointAtParam(param, q);
-    DesignpolylineExpectNear(p, q, 1e-9);
+    prtest::ExpectNear(p, q, 1e-9);
     V3 d1, d2;
     pl.getFirstDeriv(param, d1);
     ref.getFirstDeriv(param, d2);
@@ -712,7 +690,8 @@ TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
   }
   P3 p;
   ASSERT_EQ(pl.getPointAtDist(10 + 2.5 * std::numbers::pi, p), Zcad::eOk);
-  DesignpolylineExpectNear(p, P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0), 1e-9);
+  prtest::ExpectNear(p, P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0),
+                     1e-9);
   ASSERT_EQ(pl.getStartPoint(p), Zcad::eOk);
   EXPECT_EQ(p, P3(0, 0, 0));
   ASSERT_EQ(pl.getEndPoint(p), Zcad::eOk);
@@ -789,13 +768,13 @@ TEST_F(DesignPolylineTest, ObjectSnapsComeFromEveryRecord) {
   ASSERT_EQ(pl.getOsnapPoints(ZcDb::kOsModeCen, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps, geom),
             Zcad::eOk);
   ASSERT_EQ(snaps.length(), 2);
-  DesignpolylineExpectNear(snaps[0], P3(10, 10, 0));
-  DesignpolylineExpectNear(snaps[1], P3(100, 0, 0));
+  prtest::ExpectNear(snaps[0], P3(10, 10, 0), 1e-7);
+  prtest::ExpectNear(snaps[1], P3(100, 0, 0), 1e-7);
   snaps.setLogicalLength(0);
   pl.getOsnapPoints(ZcDb::kOsModeEnd, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps, geom);
   ASSERT_GE(snaps.length(), 4);
-  DesignpolylineExpectNear(snaps[0], P3(0, 0, 0));
-  DesignpolylineExpectNear(snaps[1], P3(10, 0, 0));
+  prtest::ExpectNear(snaps[0], P3(0, 0, 0), 1e-7);
+  prtest::ExpectNear(snaps[1], P3(10, 0, 0), 1e-7);
 }
 
 TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
@@ -817,16 +796,16 @@ TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
   ASSERT_EQ(pl.transformBy(rot), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(*KxDbPolyline::cast(copy.get())), kxp::testing::filedBytes(pl));
   for (int i = 0; i < pl.numSegments(); ++i) {
-    DesignpolylineExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
-    DesignpolylineExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
+    prtest::ExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
+    prtest::ExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
   }
   // The spline keeps its shape: its fit points and tangents turned alike.
   EXPECT_TRUE(s->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
-  DesignpolylineExpectNear(s->midPoint(), P3(-mid0.y, mid0.x, 0), 1e-7);
+  prtest::ExpectNear(s->midPoint(), P3(-mid0.y, mid0.x, 0), 1e-7);
   EXPECT_NEAR(pl.segmentAt(2)->length(), len0, 1e-9);
   // The centre of a circle moved with it.
   auto* c = static_cast<KxRsPolyEntityCurve*>(pl.segmentAt(1));
-  DesignpolylineExpectNear(c->center(), P3(-5, 40, 0));
+  prtest::ExpectNear(c->center(), P3(-5, 40, 0), 1e-7);
 }
 
 TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
@@ -840,7 +819,7 @@ TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
   ASSERT_EQ(pl->AddFreeCurve1(1, 2, 0, 50.0, 0, 1), 1);
   ZcDbObjectId id;
   ASSERT_EQ(kxdbAppendEntityWithID(pl, id, 1), Zcad::eOk);
-  const std::vector<std::uint8_t> record = OwnFields(*pl);
+  const std::vector<std::uint8_t> record = prtest::OwnFields(*pl);
   double length = 0, end = 0;
   pl->getEndParam(end);
   pl->getDistAtParam(end, length);
@@ -867,7 +846,7 @@ TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
     ASSERT_FALSE(found.isNull());
     KxDbPolyline* back = nullptr;
     ASSERT_EQ(zcdbOpenObject(back, found, ZcDb::kForRead), Zcad::eOk);
-    EXPECT_EQ(OwnFields(*back), record);
+    EXPECT_EQ(prtest::OwnFields(*back), record);
     back->close();
   }
   // DXF keeps the class and the entity's common data, none of its segments.

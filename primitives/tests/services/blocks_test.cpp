@@ -82,15 +82,8 @@ std::wstring LayerOf(const ZcDbEntity* e) {
   return out;
 }
 
-class BlocksTest : public ::testing::Test {
+class BlocksTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, Marker, Stroke> {
 protected:
-  static void SetUpTestSuite() {
-    KxDbEntity::rxInit();
-    KxDbCurve::rxInit();
-    Marker::rxInit();
-    Stroke::rxInit();
-    zcrxBuildClassHierarchy();
-  }
   void SetUp() override {
     db = prtest::OpenDrawing()->database();
     ZcDbBlockTable* table = nullptr;
@@ -102,15 +95,6 @@ protected:
   }
   void TearDown() override { prtest::CloseDrawings(); }
 
-  ZcDbObjectId Add(ZcDbEntity* e) {
-    ZcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(zcdbOpenObject(ms, modelSpace, ZcDb::kForWrite), Zcad::eOk);
-    ZcDbObjectId id;
-    EXPECT_EQ(ms->appendZcDbEntity(id, e), Zcad::eOk);
-    e->close();
-    ms->close();
-    return id;
-  }
   ZcDbObjectId AddMarker() {
     auto* m = new Marker();
     m->setDatabaseDefaults(db);
@@ -118,7 +102,7 @@ protected:
     m->setColorIndex(4);
     m->setLinetypeScale(2.5);
     m->setLineWeight(ZcDb::kLnWt050);
-    return Add(m);
+    return kxp::testing::AppendToModelSpace(db, m);
   }
 
   // The entities of a block, in order (the ids).
@@ -173,7 +157,7 @@ protected:
 TEST_F(BlocksTest, OwnEntityBecomesAnAnonymousBlockOfItsDrawingWithAReference) {
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
   line->setDatabaseDefaults(db);
-  const ZcDbObjectId lineId = Add(line);
+  const ZcDbObjectId lineId = kxp::testing::AppendToModelSpace(db, line);
   const ZcDbObjectId markerId = AddMarker();
   ZcArray<ZcDbObjectId> ids;
   ids.append(lineId);
@@ -298,7 +282,7 @@ TEST_F(BlocksTest, FlattenPutsThePartsIntoTheUcsPlane) {
   ids.append(AddMarker());
   auto* stroke = new Stroke();
   stroke->setDatabaseDefaults(db);
-  ids.append(Add(stroke));
+  ids.append(kxp::testing::AppendToModelSpace(db, stroke));
   ASSERT_EQ(kxobConvertKxEntityToBlock(ids, 0, nullptr, nullptr, nullptr, false, true, false), Zcad::eOk);
   ASSERT_EQ(ids.length(), 2);  // a curve of the system converts too
   const auto refs = References();

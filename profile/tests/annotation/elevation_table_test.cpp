@@ -30,20 +30,15 @@ namespace {
 using EtBytes = std::vector<std::uint8_t>;
 using EtTable = KxDbTableDataProfileElevation;
 
-class ProfileElevationTable : public pfkit::ModuleTest {
+class ProfileElevationTable : public pfkit::DrawingTest {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
+    ASSERT_NO_FATAL_FAILURE(pfkit::DrawingTest::SetUp());
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
     alignment->plan() = KxRsAlignmentPlan(&line, alignment);
     ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
     alignment->close();
-  }
-  void TearDown() override {
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
   }
   // A level profile at the elevation.
   ZcDbObjectId Flat(double elevation) {
@@ -61,7 +56,6 @@ protected:
     for (int i = 0; i < EtTable::feature_table_data.length(); ++i) out.push_back(EtTable::feature_table_data[i].station);
     return out;
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId alignmentId;
 };
 

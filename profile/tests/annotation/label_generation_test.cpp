@@ -50,11 +50,10 @@ using LnGen = KxRsProfileGenerator;
 // crest curve of 40, P2 (200, 100) sag curve of 40, P3 (300, 105); a view
 // of stations 0..300 and elevations 90..120 at (1000, 0), vertically
 // exaggerated ten times.
-class ProfileLabelGeneration : public pfkit::ModuleTest {
+class ProfileLabelGeneration : public pfkit::DrawingTest {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
+    ASSERT_NO_FATAL_FAILURE(pfkit::DrawingTest::SetUp());
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
     alignment->plan() = KxRsAlignmentPlan(&line, alignment);
@@ -81,8 +80,7 @@ protected:
   void TearDown() override {
     KxMtProfile::closeAlignmentProfile();
     LnGen::clearLayout();
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
+    pfkit::DrawingTest::TearDown();
   }
   ZcDbObjectId AddProfile(std::initializer_list<std::pair<double, double>> pvis) {
     auto* p = new KxDbProfile();
@@ -178,7 +176,6 @@ protected:
   static double Real(const COleVariant& v) { return v.vt == VT_R8 ? v.dblVal : v.vt == VT_I4 ? v.lVal : -7.0; }
   static std::wstring Text(const COleVariant& v) { return v.vt == VT_BSTR ? std::wstring(v.bstrVal) : L"?"; }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId alignmentId, viewId, design, ground;
 };
 

@@ -44,11 +44,10 @@ struct PtRows : KxDbTableData {
   static void select(int row) { setCurrentItem(row); }
 };
 
-class ProfileTables : public pfkit::ModuleTest {
+class ProfileTables : public pfkit::DrawingTest {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
+    ASSERT_NO_FATAL_FAILURE(pfkit::DrawingTest::SetUp());
     auto* alignment = new KxDbAlignment();
     ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(400, 0, 0));
     alignment->plan() = KxRsAlignmentPlan(&line, alignment);
@@ -57,8 +56,7 @@ protected:
   }
   void TearDown() override {
     PtRows::select(-1);
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
+    pfkit::DrawingTest::TearDown();
   }
   // P0..P3 at 0, 100, 200, 300 with parabolic curves of `l1` and `l2` at P1, P2.
   ZcDbObjectId Profile(double l1, double l2, int pvis = 4) {
@@ -96,7 +94,6 @@ protected:
     table.finishCreateTable(nullptr);
     return out;
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId alignmentId;
 };
 

@@ -45,16 +45,8 @@
 
 namespace {
 
-class ProfileDefaultStyles : public pfkit::ModuleTest {
+class ProfileDefaultStyles : public pfkit::DrawingTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
-  }
-  void TearDown() override {
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
-  }
   KxPfStyleManager& styles() { return *kxpfStyleManager(); }
   // The entry of the name in the kind's node, and the node's entry count.
   ZcDbObjectId entry(KxPf::StyleType type, const wchar_t* name, int* count = nullptr) {
@@ -66,7 +58,6 @@ protected:
     node->close();
     return id;
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(ProfileDefaultStyles, NamesAlreadyFiledAreKept) {

@@ -31,15 +31,10 @@
 
 namespace {
 
-class ProfileLegacy : public pfkit::ModuleTest {
+class ProfileLegacy : public pfkit::DrawingTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
-  }
   void TearDown() override {
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
+    pfkit::DrawingTest::TearDown();
     if (!path.empty()) std::filesystem::remove(std::filesystem::path(path));
   }
   ZcDbObjectId addView() {
@@ -78,7 +73,6 @@ protected:
     ASSERT_EQ(zcDocManager->appContextOpenDocument(wide.c_str()), Zcad::eOk);
     db = zcDocManager->curDocument()->database();
   }
-  ZcDbDatabase* db = nullptr;
   std::string path;
 };
 

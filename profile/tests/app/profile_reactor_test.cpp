@@ -36,12 +36,11 @@ const GUID kPrProject = {0x5a5a0001, 0x21, 0x43, {9, 8, 7, 6, 5, 4, 3, 2}};
 std::vector<KxDbProfile*> g_prModified;
 std::vector<int> g_prErased;
 
-class ProfileReactor : public pfkit::ModuleTest {
+class ProfileReactor : public pfkit::DrawingTest {
 protected:
   void SetUp() override {
     kxutSetProjectData(1, kPrProject);
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
+    ASSERT_NO_FATAL_FAILURE(pfkit::DrawingTest::SetUp());
     auto* alignment = new KxDbAlignment();
     alignment->setNumber(5);
     alignment->setHasProject(1);
@@ -57,8 +56,7 @@ protected:
     kxpfSetProfileRactorErasedFunc(nullptr);
     kxpfSetProfileRactorActive(1);
     kxpfSetViewRactorActive(1);
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
+    pfkit::DrawingTest::TearDown();
     kxutSetProjectData(0, GUID_NULL);
   }
   ZcDbObjectId addProfile(int number, double e0 = 100.0) {
@@ -109,7 +107,6 @@ protected:
     profile->close();
     return e;
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId alignmentId;
 };
 

@@ -28,16 +28,8 @@
 
 namespace {
 
-class ProfileStationHeights : public pfkit::ModuleTest {
+class ProfileStationHeights : public pfkit::DrawingTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
-  }
-  void TearDown() override {
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
-  }
   template <class T>
   ZcDbObjectId add(T* object) {
     ZcDbObjectId id;
@@ -45,7 +37,6 @@ protected:
     object->close();
     return id;
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(ProfileStationHeights, VisibleValuesOfTheNamedRecord) {

@@ -28,15 +28,10 @@ namespace {
 
 using KxPf::StyleType;
 
-class ProfileStyleUpgrade : public pfkit::ModuleTest {
+class ProfileStyleUpgrade : public pfkit::DrawingTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
-  }
   void TearDown() override {
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
+    pfkit::DrawingTest::TearDown();
     if (!path.empty()) std::filesystem::remove(std::filesystem::path(path));
   }
   KxPfStyleManager& styles() { return *kxpfStyleManager(); }
@@ -155,7 +150,6 @@ protected:
     });
     return counts;
   }
-  ZcDbDatabase* db = nullptr;
   std::string path;
 };
 

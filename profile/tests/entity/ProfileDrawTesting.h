@@ -21,16 +21,8 @@
 #include <memory>
 #include <utility>
 
-class ProfileDrawTesting : public pfkit::ModuleTest {
+class ProfileDrawTesting : public pfkit::DrawingTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
-  }
-  void TearDown() override {
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
-  }
   ZcDbObjectId addView(double x, double s0, double s1) {
     auto* view = new KxDbProfileView();
     view->setStationElevation(s0, 0.0, s1, 50.0);
@@ -62,5 +54,4 @@ protected:
     EXPECT_TRUE(profile->worldDraw(&rec));
     profile->close();
   }
-  ZcDbDatabase* db = nullptr;
 };

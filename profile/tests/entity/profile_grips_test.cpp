@@ -38,19 +38,17 @@ using KxPf::ProfileGripData;
 
 std::vector<std::pair<long, bool>> g_pgHighlighted;
 
-class ProfileEditing : public pfkit::ModuleTest {
+class ProfileEditing : public pfkit::DrawingTest {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
+    ASSERT_NO_FATAL_FAILURE(pfkit::DrawingTest::SetUp());
     auto* style = new KxDbProfileStyle();
     ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
   }
   void TearDown() override {
     releaseGrips();
-    kxp::testing::CloseDrawings();
-    pfkit::ModuleTest::TearDown();
+    pfkit::DrawingTest::TearDown();
   }
   ZcDbObjectId addView(double s0, double s1, double hScale = 1.0, double vScale = 10.0, double x = 0.0) {
     auto* view = new KxDbProfileView();
@@ -131,7 +129,6 @@ protected:
     profile->close();
     return p;
   }
-  ZcDbDatabase* db = nullptr;
   ZcDbObjectId styleId, id;
   ZcDbGripDataPtrArray grips;
   ZcDbDimDataPtrArray dims;

@@ -421,15 +421,7 @@ TEST_F(BandErrorStyle, RecordRoundTripOlderNewerAndDamage) {
       EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), was);
     }
   }
-  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, 20261214u, [&](const Bytes& b) {
-    Err probe;
-    const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Err>(bytes, 300, 20261214u, &db);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
 }

@@ -187,15 +187,7 @@ TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
   const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
-  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, 20261214u, [&](const Bytes& b) {
-    Sd probe;
-    const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Sd>(bytes, 300, 20261214u, &db);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
 }

@@ -36,19 +36,6 @@ protected:
     std::filesystem::remove(path);
     pfkit::ModuleTest::TearDown();
   }
-  // Appends to model space and closes; the handle of the new entity.
-  ZcDbHandle append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    entity->close();
-    return id.handle();
-  }
   // The object of the handle in the read drawing, open for read.
   template <class T>
   T* reread(ZcDbDatabase& back, const ZcDbHandle& handle) {
@@ -71,12 +58,12 @@ void ExpectSame(const ZcGePoint2d& a, const ZcGePoint2d& b) {
 TEST_F(ProfileDxfTest, EditableObjectsKeepTheirData) {
   auto* view = new KxDbProfileView();
   view->setStationElevation(100, 40, 600, 70);
-  const ZcDbHandle viewHandle = append(view);
+  const ZcDbHandle viewHandle = kxp::testing::AppendToModelSpace(&db, view).handle();
   auto* profile = new KxDbProfile();
   profile->pviAppend(100, 50);
   profile->pviAppend(300, 55);
   profile->pviAppend(500, 52);
-  const ZcDbHandle profileHandle = append(profile);
+  const ZcDbHandle profileHandle = kxp::testing::AppendToModelSpace(&db, profile).handle();
   ZcDbObjectId viewId, profileId;
   ASSERT_EQ(db.getZcDbObjectId(viewId, false, viewHandle), Zcad::eOk);
   ASSERT_EQ(db.getZcDbObjectId(profileId, false, profileHandle), Zcad::eOk);
@@ -96,20 +83,22 @@ TEST_F(ProfileDxfTest, EditableObjectsKeepTheirData) {
   // Expected values, taken before the objects go to the drawing.
   const ZcGePoint2d circularCenter = circular->centerStationElevation();
   const ZcGePoint2d circularStart = circular->startStationElevation(), circularEnd = circular->endStationElevation();
-  const ZcDbHandle gradeHandle = append(grade), circularHandle = append(circular);
-  const ZcDbHandle parabolicHandle = append(parabolic), asymmetricHandle = append(asymmetric);
+  const ZcDbHandle gradeHandle = kxp::testing::AppendToModelSpace(&db, grade).handle();
+  const ZcDbHandle circularHandle = kxp::testing::AppendToModelSpace(&db, circular).handle();
+  const ZcDbHandle parabolicHandle = kxp::testing::AppendToModelSpace(&db, parabolic).handle();
+  const ZcDbHandle asymmetricHandle = kxp::testing::AppendToModelSpace(&db, asymmetric).handle();
 
   auto* point = new KxDbProfileViewLabel(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(150, 51), viewId);
   point->setName(CString(L"Точка"));
   point->setDescription(CString(L"описание"));
   point->setProfile1(profileId);
-  const ZcDbHandle pointHandle = append(point);
+  const ZcDbHandle pointHandle = kxp::testing::AppendToModelSpace(&db, point).handle();
   auto* twoPoint = new KxDbProfileViewLabel(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12.5), viewId);
   twoPoint->setProfile2(profileId);
-  const ZcDbHandle twoPointHandle = append(twoPoint);
+  const ZcDbHandle twoPointHandle = kxp::testing::AppendToModelSpace(&db, twoPoint).handle();
   auto* band = new KxDbProfileViewBandEditVG();
   band->setData(viewId, profileId);
-  const ZcDbHandle bandHandle = append(band);
+  const ZcDbHandle bandHandle = kxp::testing::AppendToModelSpace(&db, band).handle();
 
   ASSERT_EQ(db.dxfOut(path.c_str()), Zcad::eOk);
   ZcDbDatabase back(false, true);

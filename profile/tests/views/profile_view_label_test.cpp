@@ -32,19 +32,8 @@ protected:
     ASSERT_NO_FATAL_FAILURE(pfkit::ModuleTest::SetUp());
     auto* view = new KxDbProfileView();
     view->setStationElevation(0, 0, 500, 50);
-    viewId = append(view);
+    viewId = kxp::testing::AppendToModelSpace(&db, view, false);
     view->close();
-  }
-  ZcDbObjectId append(ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-    ZcDbBlockTableRecord* space = nullptr;
-    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-    space->close();
-    return id;
   }
   // The value the label gives its style while it draws into the view; NaN
   // for no value.
@@ -140,10 +129,10 @@ TEST_F(ViewLabelTest, StationElevationProfileValues) {
 
 TEST_F(ViewLabelTest, EraseLeavesTheSetUnlessTheLayerIsLocked) {
   auto* la = new PlLabel(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(100, 10), viewId);
-  const ZcDbObjectId a = append(la);
+  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(&db, la, false);
   la->close();
   auto* lb = new PlLabel(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12), viewId);
-  const ZcDbObjectId b = append(lb);
+  const ZcDbObjectId b = kxp::testing::AppendToModelSpace(&db, lb, false);
   lb->close();
   KxDbProfileView* view = nullptr;
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
@@ -187,13 +176,13 @@ TEST_F(ViewLabelTest, ErasingTheViewErasesItsChildrenWithoutCallbacks) {
   for (int i = 0; i < 3; ++i) {
     auto* line = new KxDbProfileEntityTangent(ZcGePoint2d(100.0 * i, 10), ZcGePoint2d(100.0 * i + 50, 12));
     line->setOwnerView(viewId);
-    children.append(append(line));
+    children.append(kxp::testing::AppendToModelSpace(&db, line, false));
     line->close();
   }
   ZcDbObjectIdArray labels;
   for (int i = 0; i < 2; ++i) {
     auto* label = new PlLabel(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(100.0 + i, 10), viewId);
-    labels.append(append(label));
+    labels.append(kxp::testing::AppendToModelSpace(&db, label, false));
     label->close();
   }
   KxDbProfileView* view = nullptr;

@@ -886,15 +886,7 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(untouched), before);
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [&](const Bytes& b) {
-    KxDbProfileViewStyle s;
-    const Bytes fresh = kxp::testing::filedBytes(s);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(s), fresh);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbProfileViewStyle>(bytes, 300, kPvMutationSeed);
   EXPECT_GT(refused, 0);
   EXPECT_GE(ok, 0);
 }

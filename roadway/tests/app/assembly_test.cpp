@@ -293,15 +293,7 @@ TEST_F(Assemblies, RecordRoundTripLaterVersionAndDamage) {
   older[at] = 1;
   EXPECT_EQ(readBytesInto(fresh, older), Zcad::eOk);
   EXPECT_EQ(fresh.offsetsCount(), 3);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 976005u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbAssembly target;
-    const auto empty = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), empty);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbAssembly>(good, 600, 976005u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
 }

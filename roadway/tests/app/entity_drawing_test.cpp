@@ -39,33 +39,6 @@ public:
   CString className() override { return CString(L"EdTriangle"); }
 };
 
-template <class T>
-std::vector<std::uint8_t> EdArchiveOf(T& object) {
-  CMemFile file;
-  CArchive out(&file, CArchive::store);
-  EXPECT_EQ(static_cast<int>(object.serialize(out)), 1);
-  out.Close();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-// 1 read, 0 refused, -1 the archive threw.
-template <class T>
-int EdLoad(T& object, const std::vector<std::uint8_t>& bytes) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive in(&file, CArchive::load);
-  try {
-    return static_cast<int>(object.serialize(in));
-  } catch (CException* e) {
-    e->Delete();
-    return -1;
-  }
-}
-
 // Where the seven shorts of a date stand in the bytes; npos when absent.
 std::size_t EdFind(const std::vector<std::uint8_t>& bytes, std::initializer_list<short> values) {
   std::vector<std::uint8_t> needle;
@@ -229,13 +202,13 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   ZcArray<CString> override;
   override.append(CString(L"Кромка"));
   s->appliedSubassembly()->setPointCodes(1, override);
-  const auto bytes = EdArchiveOf(*s.object);
+  const auto bytes = crtest::ArchiveOf(*s.object);
   // Year, month, day.
   EXPECT_NE(EdFind(bytes, {2024, 3, 17, 8, 30, 15, 250}), std::string::npos);
   EXPECT_NE(EdFind(bytes, {2025, 11, 2}), std::string::npos);
 
   KxDbSubassembly back;
-  ASSERT_EQ(EdLoad(back, bytes), 1);
+  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
   EXPECT_EQ(back.basePointLink().baseSubassemblyId, assemblyId);
   EXPECT_EQ(back.basePointLink().pointNumber, 7);
   EXPECT_DOUBLE_EQ(back.basePointLink().shiftX, 1.5);
@@ -247,14 +220,14 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   ZcArray<CString> codes;
   ASSERT_EQ(back.appliedSubassembly()->getPointCodes(1, codes), 1);
   EXPECT_EQ(codes.length(), 1);
-  EXPECT_EQ(EdArchiveOf(back), bytes);
+  EXPECT_EQ(crtest::ArchiveOf(back), bytes);
 
   // Version 6 is refused before anything is read.
   auto newer = bytes;
   newer[0] = 6;
   KxDbSubassembly kept;
   const auto keptBefore = filedBytes(kept);
-  EXPECT_EQ(EdLoad(kept, newer), 0);
+  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), keptBefore);
 
   // Versions up to 4 carry a value after the type name that is skipped.
@@ -265,7 +238,7 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
     old[0] = version;
     old.insert(old.begin() + static_cast<std::ptrdiff_t>(afterType), {0x2a, 0, 0, 0});
     KxDbSubassembly read;
-    ASSERT_EQ(EdLoad(read, old), 1);
+    ASSERT_EQ(crtest::LoadArchive(read, old), 1);
     EXPECT_EQ(read.basePointLink().pointNumber, 7);
     EXPECT_EQ(read.libraryItemName(), CString(L"Полоса движения"));
   }
@@ -274,7 +247,7 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 400, 68u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSubassembly target;
     const auto was = filedBytes(target);
-    const int read = EdLoad(target, bad);
+    const int read = crtest::LoadArchive(target, bad);
     if (read != 1) {
       EXPECT_EQ(filedBytes(target), was);
     }
@@ -291,13 +264,13 @@ TEST_F(EntityDrawing, AssemblyArchiveRoundTripDatesAndVersions) {
   a.setDescription(CString(L"двухполосная"));
   a.setCreatedDate(EdDate(2024, 3, 17));
   a.setModifiedName(CString(L"Петров"));
-  const auto bytes = EdArchiveOf(a);
+  const auto bytes = crtest::ArchiveOf(a);
   // Year, day, month.
   EXPECT_NE(EdFind(bytes, {2024, 17, 3, 8, 30, 15, 250}), std::string::npos);
   EXPECT_EQ(EdFind(bytes, {2024, 3, 17}), std::string::npos);
 
   KxDbAssembly back;
-  ASSERT_EQ(EdLoad(back, bytes), 1);
+  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
   EXPECT_EQ(back.name(), CString(L"Дорога"));
   EXPECT_EQ(back.offsetAt(0)->name(), CString(L"Дорога"));
   EXPECT_EQ(back.offsetsCount(), 2);
@@ -308,20 +281,20 @@ TEST_F(EntityDrawing, AssemblyArchiveRoundTripDatesAndVersions) {
   auto older = bytes;
   older[0] = 1;
   KxDbAssembly first;
-  EXPECT_EQ(EdLoad(first, older), 1);
+  EXPECT_EQ(crtest::LoadArchive(first, older), 1);
   EXPECT_EQ(first.offsetsCount(), 2);
 
   auto newer = bytes;
   newer[0] = 3;
   KxDbAssembly kept;
   const auto before = filedBytes(kept);
-  EXPECT_EQ(EdLoad(kept, newer), 0);
+  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
 
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 400, 69u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAssembly target;
     const auto was = filedBytes(target);
-    const int read = EdLoad(target, bad);
+    const int read = crtest::LoadArchive(target, bad);
     if (read != 1) {
       EXPECT_EQ(filedBytes(target), was);
     }

@@ -91,55 +91,29 @@ TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageChangesNothing) {
   EXPECT_GT(ok, 0);
 }
 
-template <class T>
-std::vector<std::uint8_t> ArchiveOf(T& object) {
-  CMemFile file;
-  CArchive out(&file, CArchive::store);
-  EXPECT_EQ(object.serialize(out), 1);
-  out.Close();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-template <class T>
-int LoadArchive(T& object, const std::vector<std::uint8_t>& bytes) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive in(&file, CArchive::load);
-  try {
-    return object.serialize(in);
-  } catch (CException* e) {
-    e->Delete();
-    return -1;
-  }
-}
-
 TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
   const ZcDbObjectId id = Append(new KxDbSubassembly);
   KxRsAssemblyOffset offset = SampleOffset(2, id);
-  const auto bytes = ArchiveOf(offset);
+  const auto bytes = crtest::ArchiveOf(offset);
   KxRsAssemblyOffset back;
-  ASSERT_EQ(LoadArchive(back, bytes), 1);
+  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
   EXPECT_EQ(filedBytes(back), filedBytes(offset));
   auto newer = bytes;
   newer[0] = 2;
   KxRsAssemblyOffset kept = SampleOffset(1, id);
   const auto before = filedBytes(kept);
-  EXPECT_EQ(LoadArchive(kept, newer), 0);
+  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
   KxRsAssemblyGroup group = *offset.groupAt(0);
-  auto groupBytes = ArchiveOf(group);
+  auto groupBytes = crtest::ArchiveOf(group);
   groupBytes[0] = 2;
   KxRsAssemblyGroup keptGroup = group;
-  EXPECT_EQ(LoadArchive(keptGroup, groupBytes), 0);
+  EXPECT_EQ(crtest::LoadArchive(keptGroup, groupBytes), 0);
   EXPECT_EQ(keptGroup.subassemblyIdFirst(), id);
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 600, 864532u, [&](const std::vector<std::uint8_t>& damaged) {
     KxRsAssemblyOffset target = SampleOffset(1, id);
     const auto was = filedBytes(target);
-    const int read = LoadArchive(target, damaged);
+    const int read = crtest::LoadArchive(target, damaged);
     if (read != 1) {
       EXPECT_EQ(filedBytes(target), was);
     }

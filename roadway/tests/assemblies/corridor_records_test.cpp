@@ -376,32 +376,6 @@ TEST_F(Applied, ALinkWithoutEndReadsBackWithout) {
   EXPECT_EQ(back.endPoint(), nullptr);
 }
 
-std::vector<std::uint8_t> Archived(KxRsAppliedSubassembly& a) {
-  CMemFile file;
-  CArchive out(&file, CArchive::store);
-  EXPECT_EQ(a.serialize(out), 1);
-  out.Close();
-  const auto length = static_cast<std::size_t>(file.GetLength());
-  std::vector<std::uint8_t> bytes(length);
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(length));
-  return bytes;
-}
-
-// 1 read, 0 refused, -1 the archive threw.
-int Unarchive(KxRsAppliedSubassembly& a, const std::vector<std::uint8_t>& bytes) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive in(&file, CArchive::load);
-  try {
-    return a.serialize(in);
-  } catch (CException* e) {
-    e->Delete();
-    return -1;
-  }
-}
-
 using AppliedArchive = crtest::Drawing;
 
 TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
@@ -409,10 +383,10 @@ TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
   KxRsAppliedSubassembly a;
   FillEdits(a);
   a.setBaseSubassemblyId(line);
-  const auto bytes = Archived(a);
+  const auto bytes = crtest::ArchiveOf(a);
   KxRsAppliedSubassembly back;
   back.addPoint(7, 7, 7, Codes({}));
-  ASSERT_EQ(Unarchive(back, bytes), 1);
+  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
   EXPECT_EQ(back.idBaseSubassembly(), line);
   EXPECT_EQ(back.points().length(), 1);  // elements are not in the archive
   EXPECT_DOUBLE_EQ(back.changedParamByKey(L"Width")->valueDouble(), 3.5);
@@ -428,20 +402,20 @@ TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
     erased->erase();
   }
   KxRsAppliedSubassembly gone;
-  ASSERT_EQ(Unarchive(gone, bytes), 1);
+  ASSERT_EQ(crtest::LoadArchive(gone, bytes), 1);
   EXPECT_TRUE(gone.idBaseSubassembly().isNull());
   auto newer = bytes;
   newer[0] = 6;
   KxRsAppliedSubassembly kept;
   FillEdits(kept);
   const auto before = filedBytes(kept);
-  EXPECT_EQ(Unarchive(kept, newer), 0);
+  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 800, 71u, [](const std::vector<std::uint8_t>& damaged) {
     KxRsAppliedSubassembly target;
     FillEdits(target);
     const auto was = filedBytes(target);
-    const int read = Unarchive(target, damaged);
+    const int read = crtest::LoadArchive(target, damaged);
     if (read != 1) {
       EXPECT_EQ(filedBytes(target), was);
     }

@@ -391,15 +391,7 @@ void MsCheckStyleRecord(Style& style, std::size_t versionAt, std::uint32_t seed)
   const auto before = filedBytes(target);
   EXPECT_EQ(static_cast<int>(readBytesInto(target, later)), 301);
   EXPECT_EQ(filedBytes(target), before);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 500, seed, [](const std::vector<std::uint8_t>& bytes) {
-    Style fresh;
-    const auto was = filedBytes(fresh);
-    const Zcad::ErrorStatus es = readBytesInto(fresh, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(fresh), was);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<Style>(good, 500, seed);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
 }

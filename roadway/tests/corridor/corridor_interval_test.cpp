@@ -555,15 +555,7 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   ASSERT_EQ(readBytesInto(newer, later), Zcad::eOk);
   EXPECT_EQ(filedBytes(newer), current);
   EXPECT_EQ(newer.nextIntervalNumber(), 6u);
-  const auto [ok, refused] = kxp::testing::mutateRecord(current, 1200, 460840u, [&](const std::vector<std::uint8_t>& b) {
-    KxDbCorridorData target;
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbCorridorData>(current, 1200, 460840u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }

@@ -27,15 +27,7 @@ void CheckVersionRecord(std::uint32_t seed) {
   later[later.size() - 4] = 1;
   EXPECT_EQ(static_cast<int>(readBytesInto(back, later)), 301);
   EXPECT_EQ(filedBytes(back), good);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, seed, [](const std::vector<std::uint8_t>& bytes) {
-    T target;
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<T>(good, 600, seed);
   EXPECT_GT(bad, 0);
   EXPECT_EQ(ok + bad, static_cast<int>(good.size()) + 600);
 }

@@ -1,6 +1,6 @@
-// A design section for the tests of its grips, queries and comparison: a
-// sample line at station 10 of an alignment heading east, two section
-// views, and an assembly whose subassemblies are fans of points laid out by
+// A design section for the tests of its grips, queries, comparison and
+// drawing: a section view of a sample line; a sample line at station 10 of
+// an alignment heading east, two section views, and an assembly whose subassemblies are fans of points laid out by
 // a table (each point with an optional point code and an optional code of
 // the link to the next point), applied directly at the line.
 #pragma once
@@ -29,6 +29,21 @@
 #include <vector>
 
 namespace rsf {
+
+// A section view of the sample line at the position with the scales,
+// offsets -30 to 30 and elevations from the datum 20 up, appended to model
+// space with its references updated.
+inline ZcDbObjectId SectionView(ZcDbDatabase* db, const ZcDbObjectId& lineId, const ZcGePoint3d& position,
+                                double scaleH, double scaleV, double datum) {
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(lineId);
+  view->setPosition(position);
+  EXPECT_EQ(view->setScale(scaleH, scaleV), 1);
+  view->setOffsetElevation(-30, 30, datum, datum + 20);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, view);
+  EXPECT_EQ(kxp::testing::Opened<KxDbSectionView>(id, ZcDb::kForWrite)->updateReferences(nullptr, nullptr), 1);
+  return id;
+}
 
 struct FanPoint {
   double x;
@@ -133,14 +148,7 @@ protected:
   }
 
   ZcDbObjectId View(const ZcGePoint3d& position, double scaleH, double scaleV, double datum) {
-    auto* view = new KxDbSectionView();
-    view->setSampleLineId(lineId);
-    view->setPosition(position);
-    EXPECT_EQ(view->setScale(scaleH, scaleV), 1);
-    view->setOffsetElevation(-30, 30, datum, datum + 20);
-    const ZcDbObjectId id = Append(view);
-    EXPECT_EQ(Opened<KxDbSectionView>(id, ZcDb::kForWrite)->updateReferences(nullptr, nullptr), 1);
-    return id;
+    return SectionView(db, lineId, position, scaleH, scaleV, datum);
   }
 
   // An assembly with one fan on its base point (offset 0) for each given

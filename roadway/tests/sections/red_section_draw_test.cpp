@@ -4,6 +4,7 @@
 // that hold everything drawn, stored coordinates left exact, and the
 // tooltips of the elements under a marker.
 #include "RoadwayTestSupport.h"
+#include "RsSectionFixture.h"
 
 #include "KxCrHooks.h"
 #include "KxDbAssembly.h"
@@ -62,8 +63,8 @@ protected:
     // section views; an assembly with a wedge on each side offset.
     const sckit::AlignmentSections sections = sckit::AppendWithSections(db, agkit::StraightAlignment(200));
     lineId = sckit::AppendSampleLine(db, sections.container, 10.0, 30.0, 30.0);
-    views[0] = View(ZcGePoint3d(1000, 0, 0), 3, 7, 30);
-    views[1] = View(ZcGePoint3d(2000, 500, 0), 2, 5, 40);
+    views[0] = rsf::SectionView(db, lineId, ZcGePoint3d(1000, 0, 0), 3, 7, 30);
+    views[1] = rsf::SectionView(db, lineId, ZcGePoint3d(2000, 500, 0), 2, 5, 40);
 
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(3, 0), CString(L"Правая")));
@@ -111,17 +112,6 @@ protected:
   void TearDown() override {
     crkit::UnregisterSubassemblyTypes();
     Drawing::TearDown();
-  }
-
-  ZcDbObjectId View(const ZcGePoint3d& position, double scaleH, double scaleV, double datum) {
-    auto* view = new KxDbSectionView();
-    view->setSampleLineId(lineId);
-    view->setPosition(position);
-    EXPECT_EQ(view->setScale(scaleH, scaleV), 1);
-    view->setOffsetElevation(-30, 30, datum, datum + 20);
-    const ZcDbObjectId id = Append(view);
-    EXPECT_EQ(Opened<KxDbSectionView>(id, ZcDb::kForWrite)->updateReferences(nullptr, nullptr), 1);
-    return id;
   }
 
   ZcDbObjectId Hang(int offsetNumber) {

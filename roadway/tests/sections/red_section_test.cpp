@@ -445,15 +445,7 @@ TEST_F(RedSections, ARecordRoundTripsAndDamageChangesNothing) {
   EXPECT_NE(copied[0], read[0]);
   EXPECT_EQ(copied[0]->ownerDbObject(), &copy);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 800, 68u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbRedSection target;
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbRedSection>(good, 800, 68u);
   EXPECT_GE(bad, static_cast<int>(good.size()));  // every truncation at least
   EXPECT_EQ(ok + bad, static_cast<int>(good.size()) + 800);
 }

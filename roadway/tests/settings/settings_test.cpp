@@ -144,15 +144,7 @@ TEST_F(CorridorSettings, FilingRoundTripsReadsEveryVersionAndRefusesALaterOne) {
     EXPECT_EQ(target.surfaceNameSeparator(), CString(L"_"));
   }
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 66u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbSettingsCorridor target;
-    const auto clean = filedBytes(target, ZcDb::kCopyFiler, db);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target, ZcDb::kCopyFiler, db), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSettingsCorridor>(good, 3000, 66u, db);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

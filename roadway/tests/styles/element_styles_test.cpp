@@ -186,27 +186,11 @@ TEST_F(ElementStyles, FilingRoundTripsVersionsAndDamage) {
     EXPECT_EQ(static_cast<int>(es), 301);
   }
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 563920u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbCorridorSlopeStyle target;
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbCorridorSlopeStyle>(good, 3000, 563920u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
   const auto shapeGood = filedBytes(KxDbCorridorShapeStyle());
-  const auto [sok, sbad] = kxp::testing::mutateRecord(shapeGood, 2000, 331968u, [](const std::vector<std::uint8_t>& b) {
-    KxDbCorridorShapeStyle target;
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
-  });
+  const auto [sok, sbad] = kxp::testing::mutateIntoFresh<KxDbCorridorShapeStyle>(shapeGood, 2000, 331968u);
   EXPECT_GT(sbad, 0);
   EXPECT_GT(sok + sbad, 2000);
 }

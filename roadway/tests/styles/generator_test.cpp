@@ -203,15 +203,7 @@ TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
   Gen refused;
   EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(refused, later, ZcDb::kCopyFiler, db)), 301);
   EXPECT_EQ(refused.generatorType(), Gen::kGeneratorPoint);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 693905u, [&](const std::vector<std::uint8_t>& bytes) {
-    Gen target;
-    const auto before = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db), before);
-    }
-    return es;
-  });
+  const auto [ok, bad] = kxp::testing::mutateIntoFresh<Gen>(good, 2000, 693905u, db);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 2000);
 }

@@ -34,16 +34,7 @@ namespace {
 
 ZcDbObjectId CsAdd(ZcDbEntity* entity, ZcDbDatabase* db, const wchar_t* layer = nullptr) {
   if (layer != nullptr) entity->setLayer(kxdbLayerIdOrNew(db, layer));
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
+  return kxp::testing::AppendToModelSpace(db, entity);
 }
 
 ZcDbObjectId CsHatch(ZcDbDatabase* db, const wchar_t* layer, double w, double h) {

@@ -29,19 +29,6 @@ namespace {
 
 using PointOn = KxDbTableDataCurveEntityPointOn;
 
-ZcDbObjectId CpAdd(ZcDbEntity* entity, ZcDbDatabase* db) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 // An open polyline with vertices at the stations 0, 12.5 and 50: along X
 // to 12.5, then 37.5 up. A station s on the second leg lies at the
 // parameter 1 + (s - 12.5) / 37.5.
@@ -50,7 +37,7 @@ ZcDbObjectId CpCurve(ZcDbDatabase* db) {
   pline->addVertexAt(0, ZcGePoint2d(0, 0));
   pline->addVertexAt(1, ZcGePoint2d(12.5, 0));
   pline->addVertexAt(2, ZcGePoint2d(12.5, 37.5));
-  return CpAdd(pline, db);
+  return kxp::testing::AppendToModelSpace(db, pline);
 }
 
 double CpParam(double station) { return station <= 12.5 ? station / 12.5 : 1.0 + (station - 12.5) / 37.5; }
@@ -205,7 +192,7 @@ TEST_F(CurvePoints, TopographicPolylineWithElevationsListsEveryStation) {
       ASSERT_EQ(pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
     pl->polyline()->setElevation(c.planElevation);
     PointOn t;
-    t.setCurveEntityId(CpAdd(pl, db));
+    t.setCurveEntityId(kxp::testing::AppendToModelSpace(db, pl));
     const std::vector<double> params = CpParams(t);
     ASSERT_EQ(params.size(), c.params.size());
     for (std::size_t i = 0; i < params.size(); ++i) EXPECT_NEAR(params[i], c.params[i], 1e-9) << i;
@@ -221,7 +208,7 @@ TEST_F(CurvePoints, StraightsOfAClosedRingRunToItsFullLength) {
   for (int i = 0; i < 4; ++i) ring->addVertexAt(i, corners[i]);
   ring->setClosed(true);
   PointOn t;
-  t.setCurveEntityId(CpAdd(ring, db));
+  t.setCurveEntityId(kxp::testing::AppendToModelSpace(db, ring));
   t.setUseVertexStation(0);
   t.setUseAdditionalStation(0);
   t.setUseTangentStation(1);

@@ -25,19 +25,6 @@ namespace {
 
 using Segments = KxDbTableDataCurveEntitySegment;
 
-ZcDbObjectId SgAdd(ZcDbEntity* entity, ZcDbDatabase* db) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 // A straight of 10, a half circle of radius 5 (length 5π) and a straight
 // of 10: stations 0, 10, 10 + 5π, 20 + 5π.
 ZcDbObjectId SgPolyline(ZcDbDatabase* db) {
@@ -46,7 +33,7 @@ ZcDbObjectId SgPolyline(ZcDbDatabase* db) {
   pline->addVertexAt(1, ZcGePoint2d(10, 0), 1.0);
   pline->addVertexAt(2, ZcGePoint2d(20, 0));
   pline->addVertexAt(3, ZcGePoint2d(30, 0));
-  return SgAdd(pline, db);
+  return kxp::testing::AppendToModelSpace(db, pline);
 }
 
 struct SgRows : Segments {
@@ -89,10 +76,13 @@ TEST_F(CurveSegments, RowsFollowTheSwitchesAndTheRange) {
       {"both kinds", pline, 1, -1e20, -1e20, L"Прямая,Кривая,Прямая"},
       {"no arcs, no gap in the numbers", pline, 0, -1e20, -1e20, L"Прямая,Прямая"},
       {"range 5..30 keeps the arc only", pline, 1, 5, 30, L"Кривая"},
-      {"a line", SgAdd(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0)), db), 1, -1e20, -1e20, L"Прямая"},
-      {"an arc", SgAdd(new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5), db), 1, -1e20, -1e20, L"Кривая"},
-      {"a circle has no segments", SgAdd(new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5), db), 1,
-       -1e20, -1e20, L"none"},
+      {"a line", kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0))), 1,
+       -1e20, -1e20, L"Прямая"},
+      {"an arc", kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5)), 1, -1e20, -1e20,
+       L"Кривая"},
+      {"a circle has no segments",
+       kxp::testing::AppendToModelSpace(db, new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5)), 1, -1e20,
+       -1e20, L"none"},
       {"a lost curve", ZcDbObjectId::kNull, 1, -1e20, -1e20, L"none"},
   };
   for (const auto& c : cases) {

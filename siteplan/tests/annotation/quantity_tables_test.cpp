@@ -25,29 +25,8 @@ namespace {
 using Detailed = KxDbTableDataQuantityDetailed;
 using Summary = KxDbTableDataQuantitySummary;
 
-// Appends an entity to model space; it stays open for write.
-void QtAppend(ZcDbDatabase* db, ZcDbEntity* entity, ZcDbObjectId& id) {
-  ZcDbBlockTable* table = nullptr;
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  space->close();
-}
-
 ZcDbObjectId QtLine(ZcDbDatabase* db, double length) {
-  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(length, 0, 0));
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, line), Zcad::eOk);
-  line->close();
-  space->close();
-  return id;
+  return kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(length, 0, 0)));
 }
 
 struct QtRows : Detailed {
@@ -95,8 +74,7 @@ protected:
 
 TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
   auto* placed = new Detailed();
-  ZcDbObjectId placedId;
-  QtAppend(db, placed, placedId);
+  kxp::testing::AppendToModelSpace(db, placed, false);
   Detailed& table = *placed;
   Choose(table);
   KxDbTableStyle style;
@@ -132,8 +110,7 @@ TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
 
 TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
   auto* placed = new Summary();
-  ZcDbObjectId placedId;
-  QtAppend(db, placed, placedId);
+  kxp::testing::AppendToModelSpace(db, placed, false);
   Summary& table = *placed;
   Choose(table);
   EXPECT_EQ(table.approximateItemCount(), 2);

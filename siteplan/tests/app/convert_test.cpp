@@ -24,24 +24,6 @@
 
 namespace {
 
-ZcDbObjectId ConvAppendTo(ZcDbDatabase* db, const wchar_t* blockName, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
-  ZcDbBlockTableRecord* block = nullptr;
-  if (table->getAt(blockName, block, ZcDb::kForWrite) != Zcad::eOk) {
-    block = new ZcDbBlockTableRecord();
-    block->setName(blockName);
-    ZcDbObjectId blockId;
-    EXPECT_EQ(table->add(blockId, block), Zcad::eOk);
-  }
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(block->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  block->close();
-  return id;
-}
-
 ZcDbObjectIdArray ConvEntitiesOf(ZcDbDatabase* db, const wchar_t* blockName) {
   ZcDbBlockTable* table = nullptr;
   EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
@@ -82,8 +64,8 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   linetypes->close();
 
   // A drawing without legacy polylines keeps what it has.
-  const ZcDbObjectId plain = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace,
-                                          new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  const ZcDbObjectId plain = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace,
+                                                         new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
   EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
   EXPECT_EQ(ConvEntitiesOf(db, ZcDbBlockTableRecord::kModelSpace).length(), 1);
 
@@ -92,8 +74,8 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   ASSERT_EQ(cache->setLinkRuleAndLinetype(rule, linetype, db), Zcad::eOk);
   KxDbPolylineParam* spaced = ConvLegacy(2.5);
   spaced->setRuleId(rule);
-  ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, spaced);
-  ConvAppendTo(db, L"SIGNS", ConvLegacy(0.0));
+  kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, spaced);
+  kxp::testing::AppendToBlock(db, L"SIGNS", ConvLegacy(0.0));
 
   EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
 
@@ -142,7 +124,7 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
 
 TEST_F(ConvertLegacy, DrawingLoadConvertsItsLegacyPolylines) {
   auto db = std::make_unique<ZcDbDatabase>(true);
-  ConvAppendTo(db.get(), ZcDbBlockTableRecord::kModelSpace, ConvLegacy(1.0));
+  kxp::testing::AppendToBlock(db.get(), ZcDbBlockTableRecord::kModelSpace, ConvLegacy(1.0));
   ZcDbDatabase* loaded = tctest::OpenDrawing(std::move(db))->database();
   const ZcDbObjectIdArray ids = ConvEntitiesOf(loaded, ZcDbBlockTableRecord::kModelSpace);
   ASSERT_EQ(ids.length(), 1);
@@ -156,13 +138,14 @@ using GeneralLabelFix = tctest::ModuleFixture;
 
 TEST_F(GeneralLabelFix, SwitchesBetweenPointAndStationOffsetAndAnswersANonCurve) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
-  const ZcDbObjectId curve = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace,
-                                          new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
+  const ZcDbObjectId curve = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace,
+                                                         new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
   auto* label = new KxDbGeneralLabelEntity();
   label->setLabeledObject(curve);
   label->placement().initCoordinate(ZcGePoint2d(30, 4));
-  const ZcDbObjectId labelId = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, label);
-  const ZcDbObjectId noCurve = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, new KxDbGeneralLabelEntity());
+  const ZcDbObjectId labelId = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, label);
+  const ZcDbObjectId noCurve =
+      kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, new KxDbGeneralLabelEntity());
 
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, labelId, ZcDb::kForWrite), Zcad::eOk);
@@ -224,7 +207,7 @@ TEST_F(ConvertIdentity, ConvertedPolylinesKeepIdentityDataAndRuleOptions) {
     resbuf* xdata = zcutBuildList(1001, L"KX_KEEP", 1000, L"kept", 0);
     ASSERT_EQ(legacy->setXData(xdata), Zcad::eOk);
     zcutRelRb(xdata);
-    const ZcDbObjectId id = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, legacy);
+    const ZcDbObjectId id = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, legacy);
     ZcDbObject* obj = nullptr;
     ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
     ASSERT_EQ(obj->createExtensionDictionary(), Zcad::eOk);

@@ -42,19 +42,6 @@ namespace {
 
 constexpr double kGlPi = 3.14159265358979323846;
 
-ZcDbObjectId GlAdd(ZcDbEntity* entity, ZcDbDatabase* db) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 // Two label styles of the drawing (tangent and curve).
 std::pair<ZcDbObjectId, ZcDbObjectId> GlStyles(ZcDbDatabase* db) {
   const ZcDbObjectId dict = tctest::SubDictionary(db->namedObjectsDictionaryId(), L"GL_TEST_STYLES");
@@ -67,7 +54,7 @@ ZcDbObjectId GlPolyline(ZcDbDatabase* db) {
   pline->addVertexAt(0, ZcGePoint2d(0, 0));
   pline->addVertexAt(1, ZcGePoint2d(10, 0));
   pline->addVertexAt(2, ZcGePoint2d(20, 0));
-  return GlAdd(pline, db);
+  return kxp::testing::AppendToModelSpace(db, pline);
 }
 
 template <class T>
@@ -161,7 +148,7 @@ TEST_F(GeneralLabels, SegmentLabelChoosesItsStyleBySegment) {
   const auto [tangent, curve] = GlStyles(db);
   const ZcDbObjectId pline = GlPolyline(db);
   // Parameter 2.0 is the last vertex of the open polyline: segment 1.
-  const ZcDbObjectId id = GlAdd(new KxDbGeneralLabelEntity(tangent, curve, 2.0, pline), db);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(tangent, curve, 2.0, pline));
   kxtcObjectManager()->createLabelConnection();
   auto styleOf = [&] {
     KxDbGeneralLabelEntity* label = GlOpen<KxDbGeneralLabelEntity>(id);
@@ -230,12 +217,12 @@ TEST_F(GeneralLabels, EveryValueNameOnEveryCurveKind) {
   poly3d->addVertexAt(1, ZcGePoint3d(10, 0, 2));
   poly3d->addVertexAt(2, ZcGePoint3d(10, 10, 3));
   const ZcDbObjectId curves[] = {
-      GlAdd(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)), db),
-      GlAdd(new ZcDbArc(ZcGePoint3d(0, 0, 0), 10.0, 0.0, kGlPi / 2), db),
-      GlAdd(new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5.0), db),
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0))),
+      kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 10.0, 0.0, kGlPi / 2)),
+      kxp::testing::AppendToModelSpace(db, new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5.0)),
       GlPolyline(db),
-      GlAdd(new KxDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 10, 5)), db),
-      GlAdd(poly3d, db),
+      kxp::testing::AppendToModelSpace(db, new KxDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 10, 5))),
+      kxp::testing::AppendToModelSpace(db, poly3d),
   };
   const double lengths[] = {10.0, 5 * kGlPi, 10 * kGlPi, 20.0, 10.0, 20.0};
   for (int c = 0; c < 6; ++c) {
@@ -313,7 +300,8 @@ TEST_F(GeneralLabels, VocabularyOfEachKind) {
 
 TEST_F(GeneralLabels, StationOffsetLabelPoints) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
-  const ZcDbObjectId line = GlAdd(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)), db);
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
   KxDbGeneralLabelEntity label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 30.0, -4.0, ZcGePoint2d(0, 0), line);
   ZcDbCurve* curve = GlOpen<ZcDbCurve>(line);
   label.initLabelDraw(nullptr, curve);
@@ -327,7 +315,7 @@ TEST_F(GeneralLabels, StationOffsetLabelPoints) {
   label.endLabelDraw(nullptr, curve);
   curve->close();
   // Fixed at the point, then back on the curve at the same place.
-  ZcDbObjectId id = GlAdd(new KxDbGeneralLabelEntity(label), db);
+  ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(label));
   KxDbGeneralLabelEntity* opened = GlOpen<KxDbGeneralLabelEntity>(id, ZcDb::kForWrite);
   EXPECT_EQ(opened->setFixCoordinateXY(1), Zcad::eOk);
   EXPECT_EQ(opened->fixCoordinateXY(), 1);
@@ -404,8 +392,8 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const auto [tangent, curve] = GlStyles(db);
   const ZcDbObjectId pline = GlPolyline(db);
-  const ZcDbObjectId a = GlAdd(new KxDbGeneralLabelEntity(tangent, curve, 0.5, pline), db);
-  const ZcDbObjectId b = GlAdd(new KxDbGeneralLabelEntity(tangent, curve, 1.5, pline), db);
+  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(tangent, curve, 0.5, pline));
+  const ZcDbObjectId b = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(tangent, curve, 1.5, pline));
   kxtcObjectManager()->createLabelConnection();
   kxtcObjectManager()->createLabelConnection();
   ASSERT_EQ(GlConnected(pline).length(), 2);
@@ -447,7 +435,7 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
   ZcDbPolyline* original = GlOpen<ZcDbPolyline>(pline);
   auto* copy = static_cast<ZcDbPolyline*>(original->clone());
   original->close();
-  const ZcDbObjectId copyId = GlAdd(copy, db);
+  const ZcDbObjectId copyId = kxp::testing::AppendToModelSpace(db, copy);
   ASSERT_EQ(eraseObject(copyId, true), Zcad::eOk);
   EXPECT_FALSE(erased(a));
 
@@ -487,7 +475,8 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
 TEST_F(GeneralLabels, ConnectionsSurviveSaveAndLoad) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);
-  const ZcDbObjectId label = GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline), db);
+  const ZcDbObjectId label = kxp::testing::AppendToModelSpace(
+      db, new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
   kxtcObjectManager()->createLabelConnection();
   {
     ZcDbObject* obj = GlOpen<ZcDbObject>(pline, ZcDb::kForWrite);
@@ -535,8 +524,10 @@ TEST_F(GeneralLabels, ConnectionsSurviveSaveAndLoad) {
 TEST_F(GeneralLabels, DamagedLabelledPolylineRecords) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);
-  GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline), db);
-  GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.5, pline), db);
+  kxp::testing::AppendToModelSpace(db,
+                                   new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
+  kxp::testing::AppendToModelSpace(db,
+                                   new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.5, pline));
   kxtcObjectManager()->createLabelConnection();
   ZcDbPolyline* original = GlOpen<ZcDbPolyline>(pline);
   const std::vector<std::uint8_t> bytes = tctest::Filed(*original, db);
@@ -559,7 +550,8 @@ TEST_F(GeneralLabels, DamagedLabelledPolylineRecords) {
 TEST_F(GeneralLabels, ReactorLeavesEveryObjectAtUnload) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);
-  GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline), db);
+  kxp::testing::AppendToModelSpace(db,
+                                   new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline));
   for (int i = 0; i < 3; ++i) kxtcObjectManager()->createLabelConnection();
   auto reactors = [&] {
     ZcDbObject* obj = GlOpen<ZcDbObject>(pline);

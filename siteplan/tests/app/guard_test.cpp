@@ -19,6 +19,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/entities/Line.h>
+#include <db/testing/SymbolRecords.h>
 #include <ed/CommandLine.h>
 #include <ed/Editor.h>
 #include <ed/EditorReactor.h>
@@ -55,31 +56,6 @@ void GdSetAndFail() {
   throw std::runtime_error("failed on purpose");
 }
 
-ZcDbObjectId GdLinetype(ZcDbDatabase* db, const wchar_t* name) {
-  ZcDbLinetypeTable* table = nullptr;
-  EXPECT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
-  auto* record = new ZcDbLinetypeTableRecord();
-  record->setName(name);
-  ZcDbObjectId id;
-  EXPECT_EQ(table->add(id, record), Zcad::eOk);
-  record->close();
-  table->close();
-  return id;
-}
-
-ZcDbObjectId GdAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 ZcDbObjectId GdLinetypeOf(const ZcDbObjectId& id) {
   ZcDbEntity* entity = nullptr;
   EXPECT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead), Zcad::eOk);
@@ -114,9 +90,9 @@ protected:
     stack->addCommand(L"KX_GUARD_TEST", L"GDNOTHING", nullptr, ZCRX_CMD_MODAL, GdNothing);
     db = tctest::OpenDrawing()->database();
     cache = kxtcGetObjectApp()->dataCache();
-    ruleLt = GdLinetype(db, L"RULE_A");
-    otherRuleLt = GdLinetype(db, L"RULE_B");
-    plainLt = GdLinetype(db, L"PLAIN");
+    ruleLt = kxp::testing::AddLinetype(db, L"RULE_A");
+    otherRuleLt = kxp::testing::AddLinetype(db, L"RULE_B");
+    plainLt = kxp::testing::AddLinetype(db, L"PLAIN");
     // Any two objects stand for the rules.
     ASSERT_EQ(cache->setLinkRuleAndLinetype(db->layerTableId(), ruleLt, db), Zcad::eOk);
     ASSERT_EQ(cache->setLinkRuleAndLinetype(db->linetypeTableId(), otherRuleLt, db), Zcad::eOk);
@@ -135,7 +111,7 @@ protected:
 };
 
 TEST_F(LineTypeGuard, RuleLineTypesStayOffOrdinaryEntitiesAndLayers) {
-  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
 
   // A failed command drops its events: the change stays.
@@ -168,7 +144,7 @@ TEST_F(LineTypeGuard, RuleLineTypesStayOffOrdinaryEntitiesAndLayers) {
   kxtcGetObjectApp()->setObjectEnable(0);
 
   // A line without a rule: its own line types only.
-  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   run(L"GDSET", ruleLt);
   EXPECT_NE(GdLinetypeOf(g_gdEntity), ruleLt);
   // A rule-driven polyline may take any line type.
@@ -176,7 +152,7 @@ TEST_F(LineTypeGuard, RuleLineTypesStayOffOrdinaryEntitiesAndLayers) {
   auto* pl = new KxDb3dPolylineParam();
   pl->addVertexAt(0, ZcGePoint3d(0, 0, 0));
   pl->addVertexAt(1, ZcGePoint3d(1, 0, 0));
-  g_gdEntity = GdAppend(db, pl);
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, pl);
   kxtcGetObjectApp()->setObjectEnable(0);
   ZcDbEntity* entity = nullptr;
   ASSERT_EQ(zcdbOpenObject(entity, g_gdEntity, ZcDb::kForWrite), Zcad::eOk);
@@ -197,7 +173,7 @@ TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
   facade->addEvent(&a);
   facade->addEvent(&b);
   facade->addEvent(&a);
-  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   KxTcObImpLineTypeEventManager* manager = kxtcGetObjectApp()->lineTypeEventManager();
   ASSERT_NE(manager->status(db), nullptr);
   ASSERT_EQ(KxTcObImpLineTypeEventManager::current(), manager);
@@ -211,7 +187,7 @@ TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
   // Outside any command: handed out when the write lock goes.
   log.clear();
   ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kWrite), Zcad::eOk);
-  GdLinetype(db, L"NEWLT");
+  kxp::testing::AddLinetype(db, L"NEWLT");
   EXPECT_EQ(log, L"");
   zcDocManager->unlockDocument(doc);
   EXPECT_EQ(log, L"B+NEWLTA+NEWLT");
@@ -227,7 +203,7 @@ TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
 }
 
 TEST_F(LineTypeGuard, UndoingChangesBackWithoutEvents) {
-  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
   kxtcGetObjectApp()->setObjectEnable(1);
   db->undoController().startUndoGroup();  // the command as one step
@@ -244,7 +220,7 @@ TEST_F(LineTypeGuard, UndoingChangesBackWithoutEvents) {
 
 TEST_F(LineTypeGuard, NothingIsCollectedWhileTheCommandUndoRuns) {
   KxTcObImpLineTypeEventManager* manager = kxtcGetObjectApp()->lineTypeEventManager();
-  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
   // The command "U" (in any case) collects nothing, so its change to a rule
   // line type stays; any other command's is set back when it ends.

@@ -84,19 +84,6 @@ long Data(const ZcDbObjectId& nodeId) {
   return data;
 }
 
-ZcDbObjectId AddEntity(ZcDbEntity* entity, ZcDbDatabase* db) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 // Stands for the default-styles routines: records what the trees ask for
 // and makes what a few tests need.
 struct DefaultCall {
@@ -528,7 +515,7 @@ struct ModifiedCounter : ZcDbObjectReactor {
 TEST_F(SitePlanModule, TileModeSwitchRedrawsSlopesOnceAfterTheCommand) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   KxTcObDataCache* cache = kxtcGetObjectApp()->dataCache();
-  const ZcDbObjectId slope = AddEntity(new KxDbSlope2d(), db);
+  const ZcDbObjectId slope = kxp::testing::AppendToModelSpace(db, new KxDbSlope2d());
   ModifiedCounter counter;
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, slope, ZcDb::kForRead), Zcad::eOk);
@@ -598,12 +585,13 @@ TEST_F(SitePlanModule, ObjectManagerLayersKindsAndLabelConnections) {
   EXPECT_EQ(Objects().objectLayer(static_cast<KxTc::ObjectType>(14), db), CString(L"0"));
 
   // Kinds by exact class; selections by kind.
-  const ZcDbObjectId line = AddEntity(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)), db);
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
   auto* entityLabel = new KxDbGeneralLabelEntity();
   entityLabel->setLabeledObject(line);
-  const ZcDbObjectId labelId = AddEntity(entityLabel, db);
-  const ZcDbObjectId noteId = AddEntity(new KxDbGeneralLabelNote(), db);
-  const ZcDbObjectId plainLabel = AddEntity(new KxDbLabel(), db);
+  const ZcDbObjectId labelId = kxp::testing::AppendToModelSpace(db, entityLabel);
+  const ZcDbObjectId noteId = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelNote());
+  const ZcDbObjectId plainLabel = kxp::testing::AppendToModelSpace(db, new KxDbLabel());
   EXPECT_EQ(Objects().objectType(labelId), KxTc::kObjectGeneralLabelEntity);
   EXPECT_EQ(Objects().objectType(noteId), KxTc::kObjectGeneralLabelNote);
   EXPECT_EQ(Objects().objectType(plainLabel), KxTc::kObjectNone);
@@ -651,7 +639,8 @@ TEST_F(SitePlanModule, ConnectingTheDataAgainAddsNoSecondReactor) {
     set->updateStorage();
     set->close();
   }
-  const ZcDbObjectId line = AddEntity(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0)), db);
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0)));
   ASSERT_EQ(semantic->objectAppendProperty(line, number, db), 1);
   auto reactorCount = [line] {
     ZcDbObject* obj = nullptr;

@@ -195,19 +195,6 @@ TEST_F(RuleDrawing, JustificationAndUserWidthMoveTheLines) {
   }
 }
 
-ZcDbObjectId RdAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  entity->close();
-  space->close();
-  return id;
-}
-
 TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   KxTcObDataCache* cache = kxtcGetObjectApp()->dataCache();
@@ -228,7 +215,7 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   pl->addVertexAt(2, ZcGePoint3d(20, 10, 0));
   pl->setRuleId(rule);
   EXPECT_EQ(pl->linetypeId(), linetype);  // the rule's line type comes with it
-  const ZcDbObjectId id = RdAppend(db, pl);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, pl);
 
   KxDb3dPolylineParam* open = nullptr;
   ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);

@@ -18,6 +18,7 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
+#include <db/testing/SymbolRecords.h>
 
 #include <gtest/gtest.h>
 
@@ -49,18 +50,6 @@ ZcDbObjectId AddSign(ZcDbDatabase& db, const wchar_t* key, const wchar_t* name) 
   data.SetName(CString(name));
   auto* sign = new KxDbTrait(&data);
   return tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Sign"), key, sign);
-}
-
-ZcDbObjectId AddLinetype(ZcDbDatabase& db, const wchar_t* name) {
-  ZcDbLinetypeTable* table = nullptr;
-  EXPECT_EQ(db.getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
-  auto* record = new ZcDbLinetypeTableRecord();
-  record->setName(name);
-  ZcDbObjectId id;
-  EXPECT_EQ(table->add(id, record), Zcad::eOk);
-  record->close();
-  table->close();
-  return id;
 }
 
 // The "Geoline" record "Setting" of a drawing, from a resbuf list.
@@ -189,7 +178,7 @@ TEST_F(Cache, LinksBetweenRulesAndLinetypes) {
   cache.LoadData(&db);
   const ZcDbObjectId r = AddRule(db, L"r", NamedRule(L"R", 0));
   const ZcDbObjectId r2 = AddRule(db, L"r2", NamedRule(L"R2", 0));
-  const ZcDbObjectId t = AddLinetype(db, L"T"), t2 = AddLinetype(db, L"T2");
+  const ZcDbObjectId t = kxp::testing::AddLinetype(&db, L"T"), t2 = kxp::testing::AddLinetype(&db, L"T2");
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &other), 124);  // no entry for that drawing
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &db), Zcad::eOk);
   EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &db), Zcad::eDuplicateKey);
@@ -216,7 +205,7 @@ TEST_F(Cache, LinksBetweenRulesAndLinetypes) {
 }
 
 TEST_F(Cache, CopiesFollowTheirObjects) {
-  const ZcDbObjectId lt = AddLinetype(db, L"ЗАБОР");
+  const ZcDbObjectId lt = kxp::testing::AddLinetype(&db, L"ЗАБОР");
   const ZcDbObjectId fence = AddRule(db, L"1", NamedRule(L"Забор", 0.5), lt);
   const ZcDbObjectId edge = AddRule(db, L"2", NamedRule(L"Бровка", -1));
   const ZcDbObjectId post = AddSign(db, L"1", L"Столб");

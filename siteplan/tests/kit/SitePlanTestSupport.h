@@ -63,11 +63,8 @@ inline ZcDbObjectId AddEntry(const ZcDbObjectId& dictId, const wchar_t* key, ZcD
   return id;
 }
 
-// The mutation lane of the record tests (every truncation, then `rounds`
-// variants with 1 to 4 bytes changed): (accepted, refused) counts.
-template <class Read>
-std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  return kxp::testing::mutateRecord(good, rounds, 20240601u, read);
-}
+// The mutation lane of the record tests: every truncation, then `rounds`
+// variants with 1 to 4 bytes changed; (accepted, refused) counts.
+inline constexpr kxp::testing::MutationLane Mutate{20240601u};
 
 }  // namespace tctest

@@ -36,23 +36,6 @@ protected:
     kxp::SetCommandLineSink(quiet);
     tctest::ModuleFixture::TearDown();
   }
-  ZcDbObjectId Append(ZcDbEntity* entity, const wchar_t* blockName = ZcDbBlockTableRecord::kModelSpace) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
-    ZcDbBlockTableRecord* block = nullptr;
-    if (table->getAt(blockName, block, ZcDb::kForWrite) != Zcad::eOk) {
-      block = new ZcDbBlockTableRecord();
-      block->setName(blockName);
-      ZcDbObjectId blockId;
-      EXPECT_EQ(table->add(blockId, block), Zcad::eOk);
-    }
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(block->appendZcDbEntity(id, entity), Zcad::eOk);
-    entity->close();
-    block->close();
-    return id;
-  }
   static KxDbSlope2d* Band(double crestBulge = 0.0) {
     auto* s = new KxDbSlope2d();
     ZcDbPolyline crest, toe;
@@ -101,7 +84,7 @@ TEST_F(SlopeEditTest, GripsNumberVerticesArcMiddlesAndMoveHandles) {
 }
 
 TEST_F(SlopeEditTest, MovingGripsEditsOneBorderAndKeepsArcMiddles) {
-  const ZcDbObjectId id = Append(Band(0.4));
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, Band(0.4));
   KxDbSlope2d* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
   s->calculateModelShade();
@@ -313,15 +296,7 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
   KxDbSlope2dStyle untouched;
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.slopeType(), KxDbSlope2d::kReinforced);
-  const auto counts = tctest::Mutate(bytes, 1000, [](const std::vector<std::uint8_t>& b) {
-    KxDbSlope2dStyle probe;
-    const auto before = tctest::Filed(probe);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(tctest::Filed(probe), before);
-    }
-    return es;
-  });
+  const auto counts = kxp::testing::mutateIntoFresh<KxDbSlope2dStyle>(bytes, 1000, tctest::Mutate.seed);
   EXPECT_GT(counts.second, 0);
 }
 
@@ -331,7 +306,8 @@ TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
   ZcDbObjectId styleId;
   ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
   style->close();
-  const ZcDbObjectId a = Append(Band()), b = Append(Band());
+  const ZcDbObjectId a = kxp::testing::AppendToModelSpace(db, Band());
+  const ZcDbObjectId b = kxp::testing::AppendToModelSpace(db, Band());
   for (ZcDbObjectId id : {a, b}) {
     KxDbSlope2d* s = nullptr;
     ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
@@ -368,8 +344,8 @@ TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
 }
 
 TEST_F(SlopeEditTest, DeepCloneCopiesOnlyWithinItsOwnBlock) {
-  const ZcDbObjectId id = Append(Band());
-  const ZcDbObjectId other = Append(new ZcDbLine(), L"SLOPEBLOCK");
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, Band());
+  const ZcDbObjectId other = kxp::testing::AppendToBlock(db, L"SLOPEBLOCK", new ZcDbLine());
   ZcDbObjectId blockId, ownBlock;
   {
     ZcDbLine* line = nullptr;

@@ -82,24 +82,6 @@ protected:
     kxp::SetCommandLineSink(quiet);
     tctest::ModuleFixture::TearDown();
   }
-  // Appends an entity to a block (made when missing) and closes it.
-  ZcDbObjectId AddTo(const wchar_t* blockName, ZcDbEntity* entity) {
-    ZcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
-    ZcDbBlockTableRecord* block = nullptr;
-    if (table->getAt(blockName, block, ZcDb::kForWrite) != Zcad::eOk) {
-      block = new ZcDbBlockTableRecord();
-      block->setName(blockName);
-      ZcDbObjectId blockId;
-      EXPECT_EQ(table->add(blockId, block), Zcad::eOk);
-    }
-    table->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(block->appendZcDbEntity(id, entity), Zcad::eOk);
-    entity->close();
-    block->close();
-    return id;
-  }
   ZcApDocument* doc = nullptr;
   ZcDbDatabase* db = nullptr;
   std::wstring printed;

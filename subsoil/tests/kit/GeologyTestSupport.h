@@ -7,6 +7,7 @@
 #include "KxDbGeologyElement.h"
 #include "KxDbGeologySite.h"
 
+#include <appearance/KxDbObjectStyle.h>
 #include <ap/testing/Drawings.h>
 #include <ap/testing/ModuleEnvironment.h>
 #include <db/MemoryDwgFiler.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace gotest {
 
@@ -66,5 +68,28 @@ protected:
     object->close();
   }
 };
+
+// A style whose plan and model component lists can be cut to a shorter
+// stored length, as older records left them.
+template <class Style>
+struct CutStyle : Style {
+  void cut(int length) {
+    while (this->m_arrDisplayStyles2d.length() > length) {
+      delete this->m_arrDisplayStyles2d.last();
+      this->m_arrDisplayStyles2d.removeLast();
+    }
+    while (this->m_arrDisplayStyles3d.length() > length) {
+      delete this->m_arrDisplayStyles3d.last();
+      this->m_arrDisplayStyles3d.removeLast();
+    }
+  }
+};
+
+// The visibility of the style's plan components, one '1' or '0' each.
+inline std::string Visibility(const KxDbObjectStyle& style) {
+  std::string flags;
+  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags += style.displayStyle2dAt(i)->visible() ? '1' : '0';
+  return flags;
+}
 
 }  // namespace gotest

@@ -156,15 +156,7 @@ TEST(GeologySectionGeneratorRecord, RoundTripNewerVersionAndDamagedCopies) {
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.generatorType(), Gen::kBorehole);
   // Damaged copies are read or refused; a refused one changes nothing.
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 75u, [](const std::vector<std::uint8_t>& bytes) {
-    Gen g;
-    const auto clean = kxp::testing::filedBytes(g);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(g, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(g), clean);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Gen>(good, 300, 75u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }

@@ -454,15 +454,7 @@ TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
   good.setCoordinate(ZcGePoint2d(3, 4));
   good.setElevation(5.0);
   const auto goodBytes = bytesOf(good);
-  const auto counts = kxp::testing::mutateRecord(goodBytes, 300, 33u, [&](const std::vector<std::uint8_t>& damaged) {
-    KxRsGeologySamplePoint target;
-    const auto clean = bytesOf(target);
-    const Zcad::ErrorStatus es = readInto(target, damaged);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(bytesOf(target), clean);
-    }
-    return es;
-  });
+  const auto counts = kxp::testing::mutateIntoFresh<KxRsGeologySamplePoint>(goodBytes, 300, 33u);
   EXPECT_GT(counts.second, 0);
 }
 

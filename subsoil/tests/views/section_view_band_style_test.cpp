@@ -28,26 +28,10 @@ using BandStyle = KxDbGeologySectionViewBandStyle;
 using SectionBandStyle = KxDbGeologySectionViewBandStyleSection;
 
 // Opens the protected callbacks and the component list to the tests.
-struct BsProbe : SectionBandStyle {
+struct BsProbe : gotest::CutStyle<SectionBandStyle> {
   using SectionBandStyle::layout_FeatureGetLocation;
   using SectionBandStyle::layout_FeatureGetValueBorehole;
-  void cut(int length) {
-    while (m_arrDisplayStyles2d.length() > length) {
-      delete m_arrDisplayStyles2d.last();
-      m_arrDisplayStyles2d.removeLast();
-    }
-    while (m_arrDisplayStyles3d.length() > length) {
-      delete m_arrDisplayStyles3d.last();
-      m_arrDisplayStyles3d.removeLast();
-    }
-  }
 };
-
-std::string BsVisibility(const KxDbObjectStyle& style) {
-  std::string flags;
-  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags += style.displayStyle2dAt(i)->visible() ? '1' : '0';
-  return flags;
-}
 
 std::vector<std::wstring> BsRegistry(const BandStyle& style) {
   std::vector<std::wstring> names;
@@ -66,7 +50,7 @@ TEST_F(GeologySectionViewBandStyle, NewStylesHoldTheirDefaultsComponentsAndLayou
   EXPECT_EQ(base.titleTextContent(), CString(L"Заголовок"));
   EXPECT_EQ(base.textStyle(), db->textstyle());
   EXPECT_EQ(base.titleTextStyle(), db->textstyle());
-  EXPECT_EQ(BsVisibility(base), "111");
+  EXPECT_EQ(gotest::Visibility(base), "111");
   EXPECT_EQ(base.displayBandBorder()->name(), CString(L"Граница полоски"));
   EXPECT_EQ(base.displayTitleText()->name(), CString(L"Текст заголовка"));
   EXPECT_EQ(base.layoutCount(), 0);
@@ -77,7 +61,7 @@ TEST_F(GeologySectionViewBandStyle, NewStylesHoldTheirDefaultsComponentsAndLayou
   EXPECT_EQ(section.height(), 10.0);
   EXPECT_EQ(section.titleTextContent(), CString(L"Данные разреза"));
   ASSERT_EQ(section.displayStyle3dCount(), 5);
-  EXPECT_EQ(BsVisibility(section), "11110");
+  EXPECT_EQ(gotest::Visibility(section), "11110");
   EXPECT_EQ(section.displayBorehole()->name(), CString(L"Выработка"));
   EXPECT_EQ(section.displayDistance()->name(), CString(L"Расстояния"));
   EXPECT_EQ(BsRegistry(section), (std::vector<std::wstring>{L"Выработка", L"Расстояния"}));
@@ -109,7 +93,7 @@ TEST_F(GeologySectionViewBandStyle, NewStylesHoldTheirDefaultsComponentsAndLayou
   section.createDefault();  // runs again without doubling
   EXPECT_EQ(section.layoutDistance().count(), 3);
   section.createDefaultDistance();
-  EXPECT_EQ(BsVisibility(section), "11101");
+  EXPECT_EQ(gotest::Visibility(section), "11101");
 }
 
 TEST_F(GeologySectionViewBandStyle, BorderTakesFourMarkersAndTheTitleBoxLiesLeftOfTheBand) {
@@ -270,7 +254,7 @@ TEST_F(GeologySectionViewBandStyle, NewDrawingHasTheThreeBandStylesAndADefaultSe
     node->close();
     SectionBandStyle* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk) << name;
-    EXPECT_EQ(BsVisibility(*style), visibility) << name;
+    EXPECT_EQ(gotest::Visibility(*style), visibility) << name;
     EXPECT_EQ(style->layoutBorehole().count(), 1) << name;
     EXPECT_EQ(style->layoutDistance().count(), 3) << name;
     style->close();

@@ -23,25 +23,7 @@ namespace {
 
 using ViewStyle = KxDbGeologySectionViewStyle;
 
-// A style whose component lists are cut to a shorter stored length.
-struct SvsCutStyle : ViewStyle {
-  void cut(int length) {
-    while (m_arrDisplayStyles2d.length() > length) {
-      delete m_arrDisplayStyles2d.last();
-      m_arrDisplayStyles2d.removeLast();
-    }
-    while (m_arrDisplayStyles3d.length() > length) {
-      delete m_arrDisplayStyles3d.last();
-      m_arrDisplayStyles3d.removeLast();
-    }
-  }
-};
-
-std::string Visibility(const ViewStyle& style) {
-  std::string flags;
-  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags += style.displayStyle2dAt(i)->visible() ? '1' : '0';
-  return flags;
-}
+using SvsCutStyle = gotest::CutStyle<ViewStyle>;
 
 class GeologySectionViewStyle : public gotest::Drawing {};
 
@@ -204,7 +186,11 @@ TEST_F(GeologySectionViewStyle, NewStyleHoldsTheDefaultTitleAxesAndComponents) {
 
   ASSERT_EQ(style.displayStyle2dCount(), 27);
   ASSERT_EQ(style.displayStyle3dCount(), 27);
-  EXPECT_EQ(Visibility(style), "11111011" "101011" "111011" "1000000");
+  EXPECT_EQ(gotest::Visibility(style),
+            "11111011"
+            "101011"
+            "111011"
+            "1000000");
   EXPECT_EQ(style.displayTitleText()->name(), CString(L"Заголовок окна - текст"));
   EXPECT_EQ(style.displayLeftAxeMinorTick()->name(), CString(L"Левая ось - отрезок вспомогательных штрихов"));
   EXPECT_EQ(style.displayBottomAxeLine()->name(), CString(L"Нижняя ось - линия"));

@@ -30,23 +30,11 @@ protected:
     kxp::ClearSelectionSets();
     tktest::DrawingFixture::TearDown();
   }
-  ZcDbObjectId Add(ZcDbEntity* e) {
-    ZcDbBlockTable* bt = nullptr;
-    db->getBlockTable(bt, ZcDb::kForRead);
-    ZcDbBlockTableRecord* ms = nullptr;
-    bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite);
-    bt->close();
-    ZcDbObjectId id;
-    EXPECT_EQ(Zcad::eOk, ms->appendZcDbEntity(id, e));
-    e->close();
-    ms->close();
-    return id;
-  }
   ZcDbObjectId AddPolyline(const std::vector<ZcGePoint2d>& pts, bool closed = false) {
     auto* pl = new ZcDbPolyline();
     for (unsigned i = 0; i < pts.size(); ++i) pl->addVertexAt(i, pts[i]);
     pl->setClosed(closed);
-    return Add(pl);
+    return kxp::testing::AppendToModelSpace(db, pl);
   }
   ZcDbPolyline* OpenForRead(ZcDbObjectId id) {
     ZcDbPolyline* pl = nullptr;
@@ -84,10 +72,11 @@ TEST_F(ContourCloseTest, RefusesClosedAndShortPolylines) {
 }
 
 TEST_F(ContourCloseTest, BoundaryAroundAPoint) {
-  const ZcDbObjectId a = Add(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
-  Add(new ZcDbLine(ZcGePoint3d(10, 0, 0), ZcGePoint3d(10, 10, 0)));
-  Add(new ZcDbLine(ZcGePoint3d(10, 10, 0), ZcGePoint3d(0, 10, 0)));
-  Add(new ZcDbLine(ZcGePoint3d(0, 10, 0), ZcGePoint3d(0, 0, 0)));
+  const ZcDbObjectId a =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)));
+  kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(10, 0, 0), ZcGePoint3d(10, 10, 0)));
+  kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(10, 10, 0), ZcGePoint3d(0, 10, 0)));
+  kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 10, 0), ZcGePoint3d(0, 0, 0)));
   kxp::ViewState view = kxp::GetViewState(db);
   view.center = ZcGePoint2d(5, 5);
   view.height = 30;

@@ -159,15 +159,7 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 85u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbBuilding target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbBuilding>(good, 400, 85u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
 }
@@ -228,15 +220,7 @@ TEST(Building, OlderRecordsAndDxf) {
   EXPECT_EQ(back.houseColor().colorIndex(), 5);
   EXPECT_EQ(back.apertureRiskColor(0).colorIndex(), 1);
   EXPECT_EQ(back.getBuildingLineTypeId(), keep);
-  const auto [ok5, refused5] = kxp::testing::mutateRecord(v5(1), 150, 805u, [&](const std::vector<std::uint8_t>& bad) {
-    KxDbBuilding target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), before);
-    }
-    return es;
-  });
+  const auto [ok5, refused5] = kxp::testing::mutateIntoFresh<KxDbBuilding>(v5(1), 150, 805u);
   EXPECT_GT(refused5, 0);
   (void)ok5;
   // Arrays of unequal lengths are refused and change nothing.
@@ -315,15 +299,7 @@ TEST(Building, OlderRecordsAndDxf) {
     EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
     EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
     EXPECT_EQ(v.riskColorTexts().size(), 1u);
-    const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 150, 85u + version, [&](const std::vector<std::uint8_t>& bad) {
-      KxDbBuilding target;
-      const std::vector<std::uint8_t> before = cvtest::Filed(target);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(cvtest::Filed(target), before);
-      }
-      return es;
-    });
+    const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbBuilding>(bytes, 150, 85u + version);
     EXPECT_GT(refused, 0);
     (void)ok;
   }

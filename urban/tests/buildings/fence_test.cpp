@@ -383,15 +383,7 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(fromDxf), good);
 
-  const auto [okCount, refused] = kxp::testing::mutateRecord(good, 300, 59u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDb3dFence target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), before);
-    }
-    return es;
-  });
+  const auto [okCount, refused] = kxp::testing::mutateIntoFresh<KxDb3dFence>(good, 300, 59u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(okCount + refused, 300);
 }

@@ -278,15 +278,7 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(fromDxf), good);
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 53u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbStairs target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbStairs>(good, 300, 53u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
 }

@@ -1,6 +1,9 @@
 // Shared helpers of the civil-objects module's tests: the module loaded the
-// way the host loads it, drawings to work in, and byte-level filing helpers.
+// way the host loads it, drawings to work in, byte-level filing helpers and
+// street vertices.
 #pragma once
+
+#include "KxRsStreetVertex.h"
 
 #include <ap/testing/Drawings.h>
 #include <ap/testing/ModuleEnvironment.h>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +45,35 @@ void FreeCaptured(const Capture& capture) {
   ZcDbVoidPtrArray entities;
   capture.entityArray(entities);
   for (int i = 0; i < entities.length(); ++i) delete static_cast<ZcDbEntity*>(entities[i]);
+}
+
+// A street vertex in plan with one offset line per width (the same width
+// both sides; no thickness, no line type, scale 1), the corner radius and
+// join.
+inline KxRsStreetVertex* StreetVertex(double x, double y, std::initializer_list<double> widths, double radius = 0.0,
+                                      KxRsStreetVertex::KxJoinType join = KxRsStreetVertex::kJoinSharp) {
+  auto* v = new KxRsStreetVertex();
+  v->setVertex(ZcGePoint3d(x, y, 0));
+  v->setRadius(radius);
+  v->setJoinType(join);
+  for (double w : widths) {
+    v->appendWidth(w, w);
+    v->appendThickness(0);
+    v->appendLineType(ZcDbObjectId::kNull);
+    v->appendScale(1.0);
+  }
+  return v;
+}
+
+// A vertex of a 3D street: the section of that index, the join and corner
+// radius.
+inline KxRsStreetVertex* Street3dVertex(double x, double y, int joinType = 0, double radius = 0.0, int section = 0) {
+  auto* v = new KxRsStreetVertex();
+  v->setVertex(ZcGePoint3d(x, y, 0.0));
+  v->setSectionIndex(section);
+  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
+  v->setRadius(radius);
+  return v;
 }
 
 }  // namespace cvtest

@@ -52,12 +52,8 @@ std::unique_ptr<KxDbStreet3D> E3Street(const std::vector<ZcGePoint2d>& points, i
   set.appendSection(E3Section(L"Unused", 2.0));
   street->setSection(set);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    auto* v = new KxRsStreetVertex();
-    v->setVertex(ZcGePoint3d(points[i].x, points[i].y, 0.0));
-    v->setSectionIndex(sections.empty() ? 0 : sections[i]);
-    v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
-    v->setRadius(radius);
-    EXPECT_EQ(street->appendVertex(v), 1);
+    const int section = sections.empty() ? 0 : sections[i];
+    EXPECT_EQ(street->appendVertex(cvtest::Street3dVertex(points[i].x, points[i].y, joinType, radius, section)), 1);
   }
   return street;
 }

@@ -50,12 +50,7 @@ KxDbStreet3D* J3Street(const std::vector<ZcGePoint2d>& points, double radius = 0
   sections.appendSection(J3Section(name, scale));
   street->setSection(sections);
   for (const ZcGePoint2d& p : points) {
-    auto* v = new KxRsStreetVertex();
-    v->setVertex(ZcGePoint3d(p.x, p.y, 0.0));
-    v->setSectionIndex(0);
-    v->setRadius(radius);
-    v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
-    EXPECT_EQ(street->appendVertex(v), 1);
+    EXPECT_EQ(street->appendVertex(cvtest::Street3dVertex(p.x, p.y, joinType, radius)), 1);
   }
   for (int k = 0; k < 4; ++k) street->addBorderColor(ZcCmColor());
   return street;
@@ -502,15 +497,7 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
   EXPECT_EQ(back.getEndId(), m_main);
   EXPECT_EQ(back.getEndDirection(), 1);
   EXPECT_EQ(back.getLeftEnd(2), ZcGePoint3d(50 + 6.0 + 8.0, 6.0, -std::tan(0.015) * 6.0));
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbStreet3D target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target, m_db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, m_db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target, m_db), before);
-    }
-    return es;
-  });
+  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbStreet3D>(good, 300, 841u, m_db);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
 }

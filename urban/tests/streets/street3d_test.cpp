@@ -49,21 +49,13 @@ KxRsStreetSection S3Sections() {
   return sections;
 }
 
-KxRsStreetVertex* S3Vertex(double x, double y, int joinType = 0, double radius = 0.0) {
-  auto* v = new KxRsStreetVertex();
-  v->setVertex(ZcGePoint3d(x, y, 0.0));
-  v->setSectionIndex(0);
-  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
-  v->setRadius(radius);
-  return v;
-}
-
 std::unique_ptr<KxDbStreet3D> S3Street(const std::vector<ZcGePoint2d>& points, int joinType = 0,
                                        double radius = 0.0) {
   KxDbStreet3D::rxInit();
   auto street = std::make_unique<KxDbStreet3D>();
   street->setSection(S3Sections());
-  for (const ZcGePoint2d& p : points) EXPECT_EQ(street->appendVertex(S3Vertex(p.x, p.y, joinType, radius)), 1);
+  for (const ZcGePoint2d& p : points)
+    EXPECT_EQ(street->appendVertex(cvtest::Street3dVertex(p.x, p.y, joinType, radius)), 1);
   for (int k = 0; k < 4; ++k) {
     ZcCmColor c;
     c.setColorIndex(static_cast<std::uint16_t>(k + 1));
@@ -93,7 +85,7 @@ TEST(Street3D, WidthCountFollowsTheWidestCrossSection) {
   sections.appendSection(b);
   street.setSection(sections);
   EXPECT_EQ(street.getWidthNum(), 0);  // no vertex yet
-  ASSERT_EQ(street.appendVertex(S3Vertex(0, 0)), 1);
+  ASSERT_EQ(street.appendVertex(cvtest::Street3dVertex(0, 0)), 1);
   EXPECT_EQ(street.getWidthNum(), 5);
   street.setSection(KxRsStreetSection());
   street.AddWidth(2);
@@ -283,15 +275,15 @@ TEST(Street3D, DxfCarriesTheRecordAsBinaryChunks) {
 TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0)});
   // A third vertex on the second: the outgoing direction has no length.
-  std::unique_ptr<KxRsStreetVertex> twin(S3Vertex(40, 0));
+  std::unique_ptr<KxRsStreetVertex> twin(cvtest::Street3dVertex(40, 0));
   EXPECT_EQ(street->appendVertex(twin.get()), 0);
   EXPECT_EQ(street->vertexCount(), 2);
-  ASSERT_EQ(street->appendVertex(S3Vertex(80, 30)), 1);
+  ASSERT_EQ(street->appendVertex(cvtest::Street3dVertex(80, 30)), 1);
   // Replacing vertex 2 by a copy of vertex 1: refused, the old one stays.
   KxRsStreetVertex* old = street->getVertexAt(2);
   EXPECT_EQ(street->setVertexAt(2, twin.get()), 0);
   EXPECT_EQ(street->getVertexAt(2), old);
-  std::unique_ptr<KxRsStreetVertex> moved(S3Vertex(80, 40));
+  std::unique_ptr<KxRsStreetVertex> moved(cvtest::Street3dVertex(80, 40));
   EXPECT_EQ(street->setVertexAt(2, moved.release()), 1);
   delete old;  // the replaced vertex is the caller's
   EXPECT_EQ(street->getVertexAt(2)->getVertex().y, 40.0);

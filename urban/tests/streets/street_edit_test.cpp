@@ -33,20 +33,6 @@
 
 namespace {
 
-KxRsStreetVertex* EdVertex(double x, double y, double lane, double walk, double radius = 0.0, int join = 0) {
-  auto* v = new KxRsStreetVertex();
-  v->setVertex(ZcGePoint3d(x, y, 0));
-  v->setRadius(radius);
-  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(join));
-  for (double w : {0.0, lane, walk}) {
-    v->appendWidth(w, w);
-    v->appendThickness(0);
-    v->appendLineType(ZcDbObjectId::kNull);
-    v->appendScale(1.0);
-  }
-  return v;
-}
-
 KxDbStreet* EdStreet(std::vector<KxRsStreetVertex*> vertices) {
   auto* s = new KxDbStreet();
   for (KxRsStreetVertex* v : vertices) EXPECT_EQ(s->appendVertex(v), 1);
@@ -103,7 +89,9 @@ protected:
     cvtest::ModuleFixture::SetUp();
     m_db = cvtest::OpenDrawing()->database();
     m_id = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(50, 0, 3, 2, 10.0, 1), EdVertex(50, 60, 3, 2)}));
+        m_db, EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 2}),
+                        cvtest::StreetVertex(50, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound),
+                        cvtest::StreetVertex(50, 60, {0.0, 3, 2})}));
   }
   void TearDown() override {
     for (ZcDbGripData* g : m_grips) delete g;
@@ -345,7 +333,7 @@ TEST_F(StreetEdit, StationsCountAlongTheAxisAndItsChords) {
   EXPECT_TRUE(s->pointAtStation(roundEnd + 10).isEqualTo(ZcGePoint2d(50, 25)));
   EXPECT_NEAR(s->stationAtPoint(ZcGePoint2d(53, 25)), roundEnd + 10, 1e-9);
   EXPECT_TRUE(s->pointAtStation(1e6).isEqualTo(ZcGePoint2d(0, 0)));
-  ASSERT_EQ(s->addVertexAtStation(EdVertex(0, 0, 3, 2), 20.0), 1);
+  ASSERT_EQ(s->addVertexAtStation(cvtest::StreetVertex(0, 0, {0.0, 3, 2}), 20.0), 1);
   EXPECT_TRUE(EdVertices(*s)[1].isEqualTo(ZcGePoint2d(20, 0)));
   s->close();
 }
@@ -353,7 +341,8 @@ TEST_F(StreetEdit, StationsCountAlongTheAxisAndItsChords) {
 TEST_F(StreetEdit, IntersectionsBySelectionMarker) {
   // A line across the first stretch, and a street crossing it there.
   ZcDbLine line(ZcGePoint3d(20, -20, 0), ZcGePoint3d(20, 20, 0));
-  std::unique_ptr<KxDbStreet> other(EdStreet({EdVertex(25, -20, 1, 1), EdVertex(25, 20, 1, 1)}));
+  std::unique_ptr<KxDbStreet> other(
+      EdStreet({cvtest::StreetVertex(25, -20, {0.0, 1, 1}), cvtest::StreetVertex(25, 20, {0.0, 1, 1})}));
   KxDbStreet* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
   const struct {
@@ -434,7 +423,7 @@ TEST_F(StreetEdit, DerivedCurvesComeFromTheAxisAndNeedIt) {
   s->close();
   // A street without an axis answers a failure and makes nothing.
   KxDbStreet lone;
-  lone.appendVertex(EdVertex(0, 0, 3, 2));
+  lone.appendVertex(cvtest::StreetVertex(0, 0, {0.0, 3, 2}));
   EXPECT_NE(lone.getOffsetCurves(2.0, offsets), Zcad::eOk);
   EXPECT_NE(lone.getSecondDeriv(0.0, second), Zcad::eOk);
   ZcGePoint3dArray points;
@@ -461,8 +450,8 @@ TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
 }
 
 TEST_F(StreetEdit, StalePartnersAreDroppedWhenTheStreetIsNextWritten) {
-  const ZcDbObjectId side =
-      kxp::testing::AppendToModelSpace(m_db, EdStreet({EdVertex(20, 40, 2, 1), EdVertex(20, 0, 2, 1)}));
+  const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
+      m_db, EdStreet({cvtest::StreetVertex(20, 40, {0.0, 2, 1}), cvtest::StreetVertex(20, 0, {0.0, 2, 1})}));
   addAllStreetId(m_id);
   addAllStreetId(side);
   EdSearch(m_id);
@@ -498,8 +487,8 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
   }
   // A street leaving westwards from the main street's start, searched
   // first: the two starts meet head to head.
-  const ZcDbObjectId next =
-      kxp::testing::AppendToModelSpace(m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(-60, 0, 3, 2)}));
+  const ZcDbObjectId next = kxp::testing::AppendToModelSpace(
+      m_db, EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 2}), cvtest::StreetVertex(-60, 0, {0.0, 3, 2})}));
   addAllStreetId(next);
   addAllStreetId(m_id);
   for (int pass = 0; pass < 2; ++pass) {
@@ -591,10 +580,16 @@ TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
     const double radius = c.rounded ? 10.0 : 0.0;
     const int join = c.rounded ? 1 : 0;
     const ZcDbObjectId a = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)}));
+        m_db, EdStreet({cvtest::StreetVertex(dx, 0, {0.0, 3, 2}),
+                        cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius,
+                                             static_cast<KxRsStreetVertex::KxJoinType>(join))}));
     const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
-        m_db, c.reversed ? EdStreet({EdVertex(dx + 100, 60, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)})
-                         : EdStreet({EdVertex(dx + 100, 0, 3, 2, radius, join), EdVertex(dx + 100, 60, 3, 2)}));
+        m_db, c.reversed ? EdStreet({cvtest::StreetVertex(dx + 100, 60, {0.0, 3, 2}),
+                                     cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius,
+                                                          static_cast<KxRsStreetVertex::KxJoinType>(join))})
+                         : EdStreet({cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, radius,
+                                                          static_cast<KxRsStreetVertex::KxJoinType>(join)),
+                                     cvtest::StreetVertex(dx + 100, 60, {0.0, 3, 2})}));
     addAllStreetId(a);
     addAllStreetId(b);
     for (int pass = 0; pass < 2; ++pass) {
@@ -689,7 +684,9 @@ TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
 // Offset names (case-insensitive, by magnitude), colours and the records
 // reached by a signed index; a replaced record goes back to the caller.
 TEST_F(StreetEdit, NamesColoursAndReplacedVertices) {
-  std::unique_ptr<KxDbStreet> s(EdStreet({EdVertex(0, 0, 3, 5), EdVertex(50, 0, 3, 5), EdVertex(100, 0, 3, 5)}));
+  std::unique_ptr<KxDbStreet> s(
+      EdStreet({cvtest::StreetVertex(0, 0, {0.0, 3, 5}), cvtest::StreetVertex(50, 0, {0.0, 3, 5}),
+                cvtest::StreetVertex(100, 0, {0.0, 3, 5})}));
   ZcArray<CString> names;
   names.append(CString(L"Ось"));
   names.append(CString(L"Проезд"));
@@ -716,12 +713,12 @@ TEST_F(StreetEdit, NamesColoursAndReplacedVertices) {
   EXPECT_EQ(s->getVertexAt(-2), s->vertexAt(2));
   EXPECT_EQ(s->getVertexAt(3), nullptr);
   std::unique_ptr<KxRsStreetVertex> old(s->getVertexAt(1));
-  EXPECT_EQ(s->setVertexAt(1, EdVertex(50, 10, 3, 5)), 1);
+  EXPECT_EQ(s->setVertexAt(1, cvtest::StreetVertex(50, 10, {0.0, 3, 5})), 1);
   EXPECT_TRUE(s->vertexAt(1)->getVertex().isEqualTo(ZcGePoint3d(50, 10, 0)));
   EXPECT_TRUE(old->getVertex().isEqualTo(ZcGePoint3d(50, 0, 0)));
   EXPECT_EQ(s->vertexCount(), 3);
   EXPECT_EQ(s->setVertexAt(1, nullptr), 0);
-  std::unique_ptr<KxRsStreetVertex> refused(EdVertex(0, 0, 3, 5));
+  std::unique_ptr<KxRsStreetVertex> refused(cvtest::StreetVertex(0, 0, {0.0, 3, 5}));
   EXPECT_EQ(s->setVertexAt(3, refused.get()), 0);
 }
 
@@ -775,9 +772,11 @@ TEST_F(StreetEdit, StreetsOfDifferentWidthsMeetingEndToEndShareTheOutline) {
     SCOPED_TRACE(bFirst);
     const double dx = 20000.0 + 1000.0 * bFirst;
     const ZcDbObjectId a = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, 10.0, 1)}));
+        m_db, EdStreet({cvtest::StreetVertex(dx, 0, {0.0, 3, 2}),
+                        cvtest::StreetVertex(dx + 100, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound)}));
     const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
-        m_db, EdStreet({EdVertex(dx + 100, 0, 4, 2, 10.0, 1), EdVertex(dx + 100, 60, 4, 2)}));
+        m_db, EdStreet({cvtest::StreetVertex(dx + 100, 0, {0.0, 4, 2}, 10.0, KxRsStreetVertex::kJoinRound),
+                        cvtest::StreetVertex(dx + 100, 60, {0.0, 4, 2})}));
     addAllStreetId(a);
     addAllStreetId(b);
     EdSearch(bFirst ? b : a);
@@ -844,7 +843,8 @@ TEST(StreetAppendRun, VertexByVertexMatchesAFullRecompute) {
   std::vector<int> keptResults, fullResults;
   // A refused vertex stays the caller's.
   auto append = [](KxDbStreet& street, double x, double y, double radius) {
-    std::unique_ptr<KxRsStreetVertex> v(EdVertex(x, y, 3.5, 2.0, radius, 1));
+    std::unique_ptr<KxRsStreetVertex> v(
+        cvtest::StreetVertex(x, y, {0.0, 3.5, 2.0}, radius, KxRsStreetVertex::kJoinRound));
     const int result = street.appendVertex(v.get());
     if (result == 1) v.release();
     return result;

@@ -19,20 +19,6 @@
 
 namespace {
 
-KxRsStreetVertex* JVertex(double x, double y, double lane, double walk, double radius = 0.0, int join = 0) {
-  auto* v = new KxRsStreetVertex();
-  v->setVertex(ZcGePoint3d(x, y, 0));
-  v->setRadius(radius);
-  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(join));
-  for (double w : {0.0, lane, walk}) {
-    v->appendWidth(w, w);
-    v->appendThickness(0);
-    v->appendLineType(ZcDbObjectId::kNull);
-    v->appendScale(1.0);
-  }
-  return v;
-}
-
 KxDbStreet* JStreet(std::vector<KxRsStreetVertex*> vertices, double radius = 0.0) {
   auto* s = new KxDbStreet();
   for (KxRsStreetVertex* v : vertices) EXPECT_EQ(s->appendVertex(v), 1);
@@ -68,9 +54,11 @@ protected:
     m_doc = cvtest::OpenDrawing();
     m_db = m_doc->database();
     // Main street along x, lane 4 and walk 3 on both sides.
-    m_main = kxp::testing::AppendToModelSpace(m_db, JStreet({JVertex(0, 0, 4, 3), JVertex(100, 0, 4, 3)}));
+    m_main = kxp::testing::AppendToModelSpace(
+        m_db, JStreet({cvtest::StreetVertex(0, 0, {0.0, 4, 3}), cvtest::StreetVertex(100, 0, {0.0, 4, 3})}));
     // A side street from the north ending on the main street's axis.
-    m_side = kxp::testing::AppendToModelSpace(m_db, JStreet({JVertex(50, 60, 3, 2), JVertex(50, 0, 3, 2)}, 6.0));
+    m_side = kxp::testing::AppendToModelSpace(
+        m_db, JStreet({cvtest::StreetVertex(50, 60, {0.0, 3, 2}), cvtest::StreetVertex(50, 0, {0.0, 3, 2})}, 6.0));
     addAllStreetId(m_main);
     addAllStreetId(m_side);
     JSearch(m_main);
@@ -176,8 +164,9 @@ TEST_F(StreetJunction, TransformAndItsInverseRestoreTheStreet) {
 
 TEST_F(StreetJunction, AStartOnItsOwnAxisReportsItsCouplingNames) {
   // Up from the middle of its own last segment, round and back along it.
-  KxDbStreet* loop = JStreet({JVertex(50, 200, 4, 3), JVertex(50, 240, 4, 3), JVertex(0, 240, 4, 3),
-                              JVertex(0, 200, 4, 3), JVertex(100, 200, 4, 3)},
+  KxDbStreet* loop = JStreet({cvtest::StreetVertex(50, 200, {0.0, 4, 3}), cvtest::StreetVertex(50, 240, {0.0, 4, 3}),
+                              cvtest::StreetVertex(0, 240, {0.0, 4, 3}), cvtest::StreetVertex(0, 200, {0.0, 4, 3}),
+                              cvtest::StreetVertex(100, 200, {0.0, 4, 3})},
                              6.0);
   loop->setNameOffsetCouplingAt(2, CString(L"Газон"));
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(m_db, loop);

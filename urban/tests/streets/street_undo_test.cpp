@@ -15,24 +15,16 @@
 
 namespace {
 
-KxRsStreetVertex* UnVertex(double x, double y, double radius = 0.0) {
-  auto* v = new KxRsStreetVertex();
-  v->setVertex(ZcGePoint3d(x, y, 0));
-  v->setRadius(radius);
-  v->setJoinType(radius > 0 ? KxRsStreetVertex::kJoinRound : KxRsStreetVertex::kJoinSharp);
-  for (double w : {0.0, 3.5, 2.5}) {
-    v->appendWidth(w, w);
-    v->appendThickness(0);
-    v->appendLineType(ZcDbObjectId::kNull);
-    v->appendScale(1.0);
-  }
-  return v;
-}
-
 // A zigzag of n vertices with rounded inner corners.
 KxDbStreet* UnStreet(int n) {
   auto* s = new KxDbStreet();
-  for (int i = 0; i < n; ++i) EXPECT_EQ(s->appendVertex(UnVertex(i * 40.0, (i % 2) * 30.0, i > 0 && i < n - 1 ? 5 : 0)), 1);
+  for (int i = 0; i < n; ++i) {
+    const bool inner = i > 0 && i < n - 1;  // rounded, radius 5
+    EXPECT_EQ(
+        s->appendVertex(cvtest::StreetVertex(i * 40.0, (i % 2) * 30.0, {0.0, 3.5, 2.5}, inner ? 5 : 0,
+                                             inner ? KxRsStreetVertex::kJoinRound : KxRsStreetVertex::kJoinSharp)),
+        1);
+  }
   for (const wchar_t* name : {L"Ось", L"Проезд", L"Тротуар"}) {
     s->appendOffsetName(name);
     s->appendOffsetCouplingName(name);
@@ -51,16 +43,34 @@ struct UnEdit {
 
 const std::vector<UnEdit>& UnEdits() {
   static const std::vector<UnEdit> edits = {
-      {"append", [](KxDbStreet* s) { EXPECT_EQ(s->appendVertex(UnVertex(200, 10, 0)), 1); }, true},
-      {"insert at the start", [](KxDbStreet* s) { EXPECT_EQ(s->addVertexStart(UnVertex(-40, 20)), 1); }, true},
-      {"insert inside", [](KxDbStreet* s) { EXPECT_EQ(s->addVertexAt(2, UnVertex(60, 40, 4)), 1); }, true},
-      {"insert at a station", [](KxDbStreet* s) { EXPECT_EQ(s->addVertexAtStation(UnVertex(0, 0), 30.0), 1); }, true},
+      {"append",
+       [](KxDbStreet* s) {
+         EXPECT_EQ(s->appendVertex(cvtest::StreetVertex(200, 10, {0.0, 3.5, 2.5})), 1);
+       },
+       true},
+      {"insert at the start",
+       [](KxDbStreet* s) {
+         EXPECT_EQ(s->addVertexStart(cvtest::StreetVertex(-40, 20, {0.0, 3.5, 2.5})), 1);
+       },
+       true},
+      {"insert inside",
+       [](KxDbStreet* s) {
+         EXPECT_EQ(s->addVertexAt(2, cvtest::StreetVertex(60, 40, {0.0, 3.5, 2.5}, 4, KxRsStreetVertex::kJoinRound)),
+                   1);
+       },
+       true},
+      {"insert at a station",
+       [](KxDbStreet* s) {
+         EXPECT_EQ(s->addVertexAtStation(cvtest::StreetVertex(0, 0, {0.0, 3.5, 2.5}), 30.0), 1);
+       },
+       true},
       {"remove", [](KxDbStreet* s) { EXPECT_EQ(s->removeVertexAt(2), 1); }, true},
       {"remove the last", [](KxDbStreet* s) { EXPECT_EQ(s->removeVertexAt(s->vertexCount() - 1), 1); }, true},
       {"replace",
        [](KxDbStreet* s) {
          KxRsStreetVertex* old = s->vertexAt(1);
-         EXPECT_EQ(s->setVertexAt(1, UnVertex(45, 35, 6)), 1);
+         EXPECT_EQ(s->setVertexAt(1, cvtest::StreetVertex(45, 35, {0.0, 3.5, 2.5}, 6, KxRsStreetVertex::kJoinRound)),
+                   1);
          delete old;
        },
        true},
@@ -76,15 +86,15 @@ const std::vector<UnEdit>& UnEdits() {
        true},
       {"several vertex edits",
        [](KxDbStreet* s) {
-         EXPECT_EQ(s->appendVertex(UnVertex(200, 0)), 1);
+         EXPECT_EQ(s->appendVertex(cvtest::StreetVertex(200, 0, {0.0, 3.5, 2.5})), 1);
          s->vertexAt(4)->setRadius(3.0);
          EXPECT_EQ(s->removeVertexAt(0), 1);
-         EXPECT_EQ(s->addVertexAt(1, UnVertex(50, 25)), 1);
+         EXPECT_EQ(s->addVertexAt(1, cvtest::StreetVertex(50, 25, {0.0, 3.5, 2.5})), 1);
        },
        true},
       {"vertex edits around a whole-street edit",
        [](KxDbStreet* s) {
-         EXPECT_EQ(s->appendVertex(UnVertex(200, 0)), 1);
+         EXPECT_EQ(s->appendVertex(cvtest::StreetVertex(200, 0, {0.0, 3.5, 2.5})), 1);
          s->setShowVertex(false);
          s->vertexAt(1)->setRadius(2.0);
          EXPECT_EQ(s->removeVertexAt(3), 1);
@@ -157,7 +167,9 @@ TEST_F(StreetUndo, AStreetBuiltVertexByVertexIsUndoneVertexByVertex) {
   auto appendOne = [&](int i) {
     undo.startUndoGroup();
     KxDbStreet* s = openForWrite();
-    EXPECT_EQ(s->appendVertex(UnVertex(200 + i * 40.0, (i % 2) * 25.0, 4)), 1);
+    EXPECT_EQ(s->appendVertex(cvtest::StreetVertex(200 + i * 40.0, (i % 2) * 25.0, {0.0, 3.5, 2.5}, 4,
+                                                   KxRsStreetVertex::kJoinRound)),
+              1);
     s->close();
     undo.endUndoGroup();
   };

@@ -1,7 +1,8 @@
 // Test kit: drawings to work in. A current drawing over a fresh database
 // with model space, every drawing closed again, entities appended to model
-// space, objects opened for the length of a scope, and a fixture that gives
-// each test a current drawing prepared by every loaded module. Header-only.
+// space (from the database's test kit), objects opened for the length of a
+// scope, and a fixture that gives each test a current drawing prepared by
+// every loaded module. Header-only.
 #pragma once
 
 #include <ap/DocManager.h>
@@ -12,6 +13,7 @@
 #include <db/Database.h>
 #include <db/Entity.h>
 #include <db/HostApplicationServices.h>
+#include <db/testing/BlockContents.h>
 #include <rx/AppMessages.h>
 #include <rx/DynamicLinker.h>
 
@@ -36,21 +38,6 @@ inline ZcApDocument* OpenDrawing(std::unique_ptr<ZcDbDatabase> db = nullptr) {
 inline void CloseDrawings() {
   kxp::CloseAllDocuments();
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-}
-
-// Appends an entity to model space of the database. The entity stays open
-// (for write) unless `close` is set; its id comes back.
-inline ZcDbObjectId AppendToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity, bool close = true) {
-  ZcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ZcDbObjectId id;
-  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
-  space->close();
-  if (close) entity->close();
-  return id;
 }
 
 // An object opened for the length of a scope (a failed open is a test

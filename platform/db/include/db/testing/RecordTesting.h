@@ -64,17 +64,31 @@ std::pair<int, int> mutateRecord(const std::vector<std::uint8_t>& good, int roun
   return {ok, refused};
 }
 
+// A test program's mutation lane: its seed, and whether the truncations run
+// first. Called as mutateRecord is, without the seed.
+struct MutationLane {
+  std::uint32_t seed;
+  bool truncations = true;
+
+  template <class Read>
+  std::pair<int, int> operator()(const std::vector<std::uint8_t>& good, int rounds, Read read) const {
+    return mutateRecord(good, rounds, seed, read, truncations);
+  }
+};
+
 // The mutation lane over fresh objects of type T: each damaged copy of
-// `good` is read into a new T, and a refused copy leaves it as it was built.
-// The counts of accepted and refused copies.
+// `good` is read into a new T (through a copy filer of the database, when
+// one is given), and a refused copy leaves it as it was built. The counts
+// of accepted and refused copies.
 template <class T>
-std::pair<int, int> mutateIntoFresh(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
-  return mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+std::pair<int, int> mutateIntoFresh(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed,
+                                    ZcDbDatabase* db = nullptr) {
+  return mutateRecord(good, rounds, seed, [db](const std::vector<std::uint8_t>& bytes) {
     T target;
-    const auto clean = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
+    const auto clean = filedBytes(target, ZcDb::kCopyFiler, db);
+    const Zcad::ErrorStatus es = readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), clean);
+      EXPECT_EQ(filedBytes(target, ZcDb::kCopyFiler, db), clean);
     }
     return es;
   });
