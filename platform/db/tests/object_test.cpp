@@ -333,7 +333,9 @@ TEST_F(ObjectTest, RarelySetPartsSurviveOpensCancelsAndCopies) {
     ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForRead), Zcad::eOk);
     resbuf* back = obj->xData(L"KX_NOTE");
     EXPECT_EQ(back != nullptr, xdata);
-    if (xdata) EXPECT_TRUE(kxp::resbufChainEqual(back, data));
+    if (xdata) {
+      EXPECT_TRUE(kxp::resbufChainEqual(back, data));
+    }
     zcutRelRb(back);
     EXPECT_EQ(!obj->extensionDictionary().isNull(), dict);
     EXPECT_EQ(obj->hasPersistentReactor(watcher), reactor);

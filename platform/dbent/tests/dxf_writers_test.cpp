@@ -1152,7 +1152,6 @@ struct EntityCase {
 };
 
 TEST(DxfOtherWritersTest, EntitiesOfOtherWritersReadAsTheyMean) {
-  const double kPi = 3.14159265358979323846;
   const std::vector<EntityCase> cases = {
       {"an ellipse with ratio 2 (dxflib): the axes swap, every point stays",
        R2000("", "0|ELLIPSE|5|30|100|AcDbEntity|8|0|100|AcDbEllipse|10|1.0|20|1.0|30|0.0|11|1.0|21|0.0|31|0.0|"

@@ -83,7 +83,9 @@ TEST(WindowToolTips, TheTipGoesWithItsWindow) {
     else parent.DestroyWindow();
     EXPECT_EQ(kxp::CurrentToolTipTool(), nullptr);
     EXPECT_EQ(kxp::CurrentToolTipText(), L"");
-    if (destroyTool) EXPECT_EQ(parent.pops, 1);
+    if (destroyTool) {
+      EXPECT_EQ(parent.pops, 1);
+    }
     parent.DestroyWindow();
   }
 }

@@ -308,14 +308,14 @@ TEST_F(DesignPolylineEditTest, CurveGripsOfEachKindGiveTheWorkedCircle) {
     pl.getPointAndTypesByIndex(c.grip, g, type);
     ASSERT_EQ(type, c.type);
     ASSERT_EQ(Drag(pl, c.grip, c.offset), Zcad::eOk);
-    const KxRsPolyEntityCurve* curve = DesignpolylineEditCurveOf(pl, c.curveId);
+    const KxRsPolyEntityCurve* curve = prtest::CurveById(pl, c.curveId);
     ASSERT_NE(curve, nullptr);
-    DesignpolylineEditExpectNear(curve->center(), c.centre);
+    prtest::ExpectNear(curve->center(), c.centre, 1e-6);
     EXPECT_NEAR(curve->radius(), c.radius, 1e-6);
     if (curve->isCircleKind()) continue;
-    DesignpolylineEditExpectNear(curve->passThroughPoint1(), c.start);
-    DesignpolylineEditExpectNear(curve->passThroughPoint3(), c.end);
-    if (c.curveId == 2) DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 1)->endPoint(), c.start);
+    prtest::ExpectNear(curve->passThroughPoint1(), c.start, 1e-6);
+    prtest::ExpectNear(curve->passThroughPoint3(), c.end, 1e-6);
+    if (c.curveId == 2) prtest::ExpectNear(prtest::SegmentById(pl, 1)->endPoint(), c.start, 1e-6);
   }
 }
 

@@ -190,7 +190,7 @@ TEST_F(StreetJunction, AClosedRingRunsOnOverItsSecondVertexOnlyOnce) {
   std::vector<KxRsStreetVertex*> vertices;
   for (const ZcGePoint2d& p : {ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(100, 60), ZcGePoint2d(0, 60),
                                ZcGePoint2d(0, 0)})
-    vertices.push_back(JVertex(p.x, p.y + 2000, 4, 3, 6.0, 1));
+    vertices.push_back(cvtest::StreetVertex(p.x, p.y + 2000, {0.0, 4, 3}, 6.0, KxRsStreetVertex::kJoinRound));
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(m_db, JStreet(vertices, 6.0));
   addAllStreetId(id);
   for (int run = 0; run < 2; ++run) {
@@ -326,7 +326,7 @@ TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
     std::vector<ZcDbObjectId> ids;
     for (const auto& line : c.streets) {
       std::vector<KxRsStreetVertex*> vertices;
-      for (const ZcGePoint2d& p : line) vertices.push_back(JVertex(p.x, p.y + y, 4, 3, 6.0, 1));
+      for (const ZcGePoint2d& p : line) vertices.push_back(cvtest::StreetVertex(p.x, p.y + y, {0.0, 4, 3}, 6.0, KxRsStreetVertex::kJoinRound));
       ids.push_back(kxp::testing::AppendToModelSpace(m_db, JStreet(vertices, 6.0)));
       addAllStreetId(ids.back());
     }
