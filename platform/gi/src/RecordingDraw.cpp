@@ -13,6 +13,11 @@ namespace kxp {
 
 namespace {
 
+// Set once the thread's kept lists are destroyed (at the thread's end, or at
+// the program's exit, before the static objects that may own a recording):
+// a recording finished after that keeps nothing.
+thread_local bool tRecSpareGone = false;
+
 // The point and face lists of the thread's finished recordings, emptied but
 // with their room, for the calls of the next recording. They are handed out
 // in the order the finished recording took them, so a drawing recorded again
@@ -24,6 +29,7 @@ struct RecSpareLists {
   std::vector<std::vector<ZcGePoint3d>> points;  // the next to hand out last
   std::vector<std::vector<Adesk::Int32>> faces;
   std::size_t bytes = 0;
+  ~RecSpareLists() { tRecSpareGone = true; }
 };
 thread_local RecSpareLists tRecSpare;
 constexpr std::size_t kRecSpareBytes = std::size_t{64} << 20;
@@ -31,7 +37,7 @@ constexpr std::size_t kRecSpareBytes = std::size_t{64} << 20;
 template <class T>
 void RecKeepList(std::vector<std::vector<T>>& spares, std::vector<T>& list) {
   const std::size_t bytes = list.capacity() * sizeof(T);
-  if (bytes == 0 || tRecSpare.bytes + bytes > kRecSpareBytes) return;
+  if (bytes == 0 || tRecSpareGone || tRecSpare.bytes + bytes > kRecSpareBytes) return;
   list.clear();
   spares.push_back(std::move(list));
   tRecSpare.bytes += bytes;
@@ -41,7 +47,7 @@ void RecKeepList(std::vector<std::vector<T>>& spares, std::vector<T>& list) {
 // there is one.
 template <class T>
 void RecFillList(std::vector<std::vector<T>>& spares, std::vector<T>& list, const T* values, std::size_t n) {
-  if (!spares.empty()) {
+  if (!tRecSpareGone && !spares.empty()) {
     tRecSpare.bytes -= spares.back().capacity() * sizeof(T);
     list.swap(spares.back());
     spares.pop_back();
@@ -53,7 +59,7 @@ void RecFillList(std::vector<std::vector<T>>& spares, std::vector<T>& list, cons
 template <class Carry>
 void RecFillCarried(std::vector<ZcGePoint3d>& list, const ZcGePoint3d* values, std::size_t n, Carry carry) {
   std::vector<std::vector<ZcGePoint3d>>& spares = tRecSpare.points;
-  if (!spares.empty()) {
+  if (!tRecSpareGone && !spares.empty()) {
     tRecSpare.bytes -= spares.back().capacity() * sizeof(ZcGePoint3d);
     list.swap(spares.back());
     spares.pop_back();
