@@ -8,10 +8,11 @@
 // coordinates (about 10 MB a run at 100,000 points). It takes the lists a
 // finished recording leaves, so a drawing recorded again touches no fresh
 // memory; were they freed, the allocator would hand most of them back to the
-// system and each run would fault them in again (4,000 to 5,000 page faults
-// a run at 100,000 points, exponent 1.7 from 10,000 to 100,000). Each draw
-// benchmark shows its page faults per run; a warm-up runs the first
-// recording of a size, whose memory is fresh, before the timed runs.
+// system and each run would fault them in again (500 page faults a run at
+// 10,000 points and 5,000 at 100,000, 2.5 times the time of a run that
+// reuses them; exponent up to 1.7 from 10,000 to 100,000, against 1.0 now).
+// Each draw benchmark shows its page faults per run; a warm-up runs the
+// first recording of a size, whose memory is fresh, before the timed runs.
 #include <KxDbCorridor.h>
 #include <KxDbCorridorStylePolyline.h>
 #include <KxDbCorridorStyleSurface.h>
@@ -154,7 +155,7 @@ BENCHMARK(BM_CorridorWorldDraw)
 
 // The same drawing into a draw that only gathers the extents of what is
 // drawn: the corridor's own work without the recorder's bookkeeping of every
-// call (most of the recording draw's time at 100,000 points).
+// call.
 void BM_CorridorWorldDrawExtents(benchmark::State& state) {
   std::unique_ptr<KxDbCorridor> corridor = BenchCorridor(static_cast<int>(state.range(0)));
   const CorridorBenchFaults faults;
