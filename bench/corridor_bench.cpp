@@ -4,11 +4,15 @@
 // axis, lane edges, shoulders and embankment toes on both sides, a point
 // every metre) with the surface strips between neighbouring strings: faces
 // and borders everywhere, slope strokes every 1.5 m on the two embankments.
-// The recording draw keeps every call with two copies of its points (about
-// 10 MB a run at 100,000 points); from 1,000 to 10,000 points its time
-// follows where the allocator finds that memory (a fresh process gives
-// 10,000 points in a tenth of the time it takes after the 1,000-point run),
-// not the corridor, whose own work (the extents draw) is linear.
+// The recording draw keeps every call with its points as passed and in world
+// coordinates (about 10 MB a run at 100,000 points). It takes the lists a
+// finished recording leaves, so a drawing recorded again touches no fresh
+// memory; were they freed, the allocator would hand most of them back to the
+// system and each run would fault them in again (500 page faults a run at
+// 10,000 points and 5,000 at 100,000, 2.5 times the time of a run that
+// reuses them; exponent up to 1.7 from 10,000 to 100,000, against 1.0 now).
+// Each draw benchmark shows its page faults per run; a warm-up runs the
+// first recording of a size, whose memory is fresh, before the timed runs.
 #include <KxDbCorridor.h>
 #include <KxDbCorridorStylePolyline.h>
 #include <KxDbCorridorStyleSurface.h>
@@ -26,6 +30,8 @@
 #include <rx/ModuleLoader.h>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -109,30 +115,65 @@ std::unique_ptr<KxDbCorridor> BenchCorridor(int points) {
   return corridor;
 }
 
+// Pages touched for the first time per run (minor page faults): each costs
+// far more here than the work of the points written to it.
+class CorridorBenchFaults {
+public:
+  CorridorBenchFaults() { getrusage(RUSAGE_SELF, &mBefore); }
+  void report(benchmark::State& state) const {
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(after.ru_minflt - mBefore.ru_minflt),
+                                                  benchmark::Counter::kAvgIterations);
+  }
+
+private:
+  rusage mBefore{};
+};
+
 void BM_CorridorWorldDraw(benchmark::State& state) {
   std::unique_ptr<KxDbCorridor> corridor = BenchCorridor(static_cast<int>(state.range(0)));
+  std::size_t calls = 0;
+  const CorridorBenchFaults faults;
   for (auto _ : state) {
     kxp::RecordingDraw rec;
     corridor->worldDraw(&rec);
-    benchmark::DoNotOptimize(rec.calls().size());
+    calls = rec.calls().size();
+    benchmark::DoNotOptimize(calls);
   }
+  faults.report(state);
+  state.counters["calls"] = static_cast<double>(calls);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CorridorWorldDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_CorridorWorldDraw)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.2)
+    ->Complexity();
 
 // The same drawing into a draw that only gathers the extents of what is
 // drawn: the corridor's own work without the recorder's bookkeeping of every
-// call (most of the recording draw's time at 100,000 points).
+// call.
 void BM_CorridorWorldDrawExtents(benchmark::State& state) {
   std::unique_ptr<KxDbCorridor> corridor = BenchCorridor(static_cast<int>(state.range(0)));
+  const CorridorBenchFaults faults;
   for (auto _ : state) {
     kxp::ExtentsDraw draw;
     corridor->worldDraw(&draw);
     benchmark::DoNotOptimize(&draw);
   }
+  faults.report(state);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CorridorWorldDrawExtents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_CorridorWorldDrawExtents)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.2)
+    ->Complexity();
 
 void BM_CorridorExtents(benchmark::State& state) {
   std::unique_ptr<KxDbCorridor> corridor = BenchCorridor(static_cast<int>(state.range(0)));

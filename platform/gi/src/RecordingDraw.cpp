@@ -13,6 +13,61 @@ namespace kxp {
 
 namespace {
 
+// Set once the thread's kept lists are destroyed (at the thread's end, or at
+// the program's exit, before the static objects that may own a recording):
+// a recording finished after that keeps nothing.
+thread_local bool tRecSpareGone = false;
+
+// The point and face lists of the thread's finished recordings, emptied but
+// with their room, for the calls of the next recording. They are handed out
+// in the order the finished recording took them, so a drawing recorded again
+// (a jig's drag, a redraw) finds for each call a list of its own size and
+// allocates nothing. A list of many points is too large for the heap to keep
+// once freed: without these, each recording would fault in fresh memory for
+// its lists. At most kRecSpareBytes are kept.
+struct RecSpareLists {
+  std::vector<std::vector<ZcGePoint3d>> points;  // the next to hand out last
+  std::vector<std::vector<Adesk::Int32>> faces;
+  std::size_t bytes = 0;
+  ~RecSpareLists() { tRecSpareGone = true; }
+};
+thread_local RecSpareLists tRecSpare;
+constexpr std::size_t kRecSpareBytes = std::size_t{64} << 20;
+
+template <class T>
+void RecKeepList(std::vector<std::vector<T>>& spares, std::vector<T>& list) {
+  const std::size_t bytes = list.capacity() * sizeof(T);
+  if (bytes == 0 || tRecSpareGone || tRecSpare.bytes + bytes > kRecSpareBytes) return;
+  list.clear();
+  spares.push_back(std::move(list));
+  tRecSpare.bytes += bytes;
+}
+
+// Fills `list` (empty) with n values from `values`, in a kept list when
+// there is one.
+template <class T>
+void RecFillList(std::vector<std::vector<T>>& spares, std::vector<T>& list, const T* values, std::size_t n) {
+  if (!tRecSpareGone && !spares.empty()) {
+    tRecSpare.bytes -= spares.back().capacity() * sizeof(T);
+    list.swap(spares.back());
+    spares.pop_back();
+  }
+  list.assign(values, values + n);
+}
+
+// A list of n points, each `values[i]` carried by `carry`.
+template <class Carry>
+void RecFillCarried(std::vector<ZcGePoint3d>& list, const ZcGePoint3d* values, std::size_t n, Carry carry) {
+  std::vector<std::vector<ZcGePoint3d>>& spares = tRecSpare.points;
+  if (!tRecSpareGone && !spares.empty()) {
+    tRecSpare.bytes -= spares.back().capacity() * sizeof(ZcGePoint3d);
+    list.swap(spares.back());
+    spares.pop_back();
+  }
+  list.resize(n);
+  for (std::size_t i = 0; i < n; ++i) list[i] = carry(values[i]);
+}
+
 template <class Base>
 class RecordingGeometry : public Base {
 public:
@@ -110,7 +165,8 @@ public:
              const resbuf*, const bool) const override {
     RecordedCall& c = rec(GiCall::Shell, abort());
     if (nbVertex <= kMaxRecordedPoints) points(c, pVertexList, nbVertex);
-    if (pFaceList != nullptr && faceListSize <= kMaxRecordedPoints) c.faceList.assign(pFaceList, pFaceList + faceListSize);
+    if (pFaceList != nullptr && faceListSize <= kMaxRecordedPoints)
+      RecFillList(tRecSpare.faces, c.faceList, pFaceList, faceListSize);
     return c.result;
   }
   bool text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction,
@@ -182,8 +238,8 @@ public:
   }
   bool worldLine(const ZcGePoint3d pnts[2]) override {
     RecordedCall& c = rec(GiCall::WorldLine, abort());
-    c.points.assign(pnts, pnts + 2);
-    c.worldPoints = c.points;
+    RecFillList(tRecSpare.points, c.points, pnts, 2);
+    RecFillList(tRecSpare.points, c.worldPoints, pnts, 2);
     return c.result;
   }
   bool polypoint(const Adesk::UInt32 nbPoints, const ZcGePoint3d* pVertexList, const ZcGeVector3d* pNormal,
@@ -224,9 +280,9 @@ protected:
   RecordedCall& last() const { return const_cast<RecordedCall&>(mOwner.calls().back()); }
   void points(RecordedCall& c, const ZcGePoint3d* pts, Adesk::UInt32 n) const {
     if (pts == nullptr) return;
-    c.points.assign(pts, pts + n);
-    c.worldPoints.reserve(n);
-    for (Adesk::UInt32 i = 0; i < n; ++i) c.worldPoints.push_back(c.modelToWorld * pts[i]);
+    RecFillList(tRecSpare.points, c.points, pts, n);
+    const ZcGeMatrix3d& toWorld = c.modelToWorld;
+    RecFillCarried(c.worldPoints, pts, n, [&toWorld](const ZcGePoint3d& p) { return toWorld * p; });
   }
 
   RecordingDraw& mOwner;
@@ -257,13 +313,13 @@ private:
   bool special(GiCall kind, Adesk::UInt32 n, const ZcGePoint3d* p) const {
     RecordedCall& c = rec(kind, abort());
     if (p == nullptr) return c.result;
-    c.points.assign(p, p + n);
+    RecFillList(tRecSpare.points, c.points, p, n);
     const bool dc = kind == GiCall::PolylineDc || kind == GiCall::PolygonDc;
     ZcGeMatrix3d eyeToWorld;
     mViewport.getEyeToWorldTransform(eyeToWorld);
-    for (Adesk::UInt32 i = 0; i < n; ++i) {
-      c.worldPoints.push_back(dc ? mViewport.deviceToWorld(p[i]) : eyeToWorld * p[i]);
-    }
+    RecFillCarried(c.worldPoints, p, n, [&](const ZcGePoint3d& q) {
+      return dc ? mViewport.deviceToWorld(q) : eyeToWorld * q;
+    });
     return c.result;
   }
 };
@@ -386,6 +442,17 @@ namespace {
 // otherwise fault in fresh memory for it as it grows.
 thread_local std::vector<RecordedCall> tRecSpareCalls;
 
+// Keeps the lists of finished calls for the next recording: last call
+// first, world points before points, so that the next recording takes them
+// back in the order of its calls.
+void RecKeepCallLists(std::vector<RecordedCall>& calls) {
+  for (auto c = calls.rbegin(); c != calls.rend(); ++c) {
+    RecKeepList(tRecSpare.faces, c->faceList);
+    RecKeepList(tRecSpare.points, c->worldPoints);
+    RecKeepList(tRecSpare.points, c->points);
+  }
+}
+
 }  // namespace
 
 RecordingDraw::RecordingDraw()
@@ -400,6 +467,7 @@ RecordingDraw::RecordingDraw()
 }
 
 RecordingDraw::~RecordingDraw() {
+  RecKeepCallLists(mCalls);
   mCalls.clear();
   if (mCalls.capacity() > tRecSpareCalls.capacity()) mCalls.swap(tRecSpareCalls);
 }
@@ -436,10 +504,12 @@ void RecordingDraw::drawTopLevel(ZcDbEntity* entity) {
 }
 
 void RecordingDraw::clear() {
+  RecKeepCallLists(mCalls);
   mCalls.clear();
   // Copies of the calls may still refer to the old store.
   mStore = std::make_shared<Store>();
 }
+
 
 RecordedCall& RecordingDraw::record(GiCall kind, bool viewport, bool result, const ZcGeMatrix3d* matrix,
                                     const ZcGiClipBoundary* boundary) {

@@ -2,6 +2,8 @@
 // nesting, the viewport fallback, and the interface defaults it exposes.
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +17,55 @@ using kxp::GiCall;
 using kxp::RecordingDraw;
 
 namespace {
+
+// A drawing of `n` polylines of one to five points (plus `extra`), every
+// third one moved by a transform, a shell, a world line and an eye
+// polyline: lists of many sizes in the recording.
+void RecTestScene(RecordingDraw& rec, int n, int extra) {
+  ZcGiWorldGeometry& g = rec.geometry();
+  std::vector<ZcGePoint3d> pts;
+  for (int i = 0; i < n; ++i) {
+    pts.clear();
+    for (int k = 0; k < i % 5 + 1 + extra; ++k) pts.emplace_back(i + extra, k, 0.5 * k);
+    const bool moved = i % 3 == 0;
+    if (moved) g.pushModelTransform(ZcGeMatrix3d::translation(ZcGeVector3d(100.0 * i, -extra, 0)));
+    g.polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    if (moved) g.popModelTransform();
+  }
+  std::vector<Adesk::Int32> faces;
+  for (int i = 0; i + 2 < n; ++i) faces.insert(faces.end(), {3, i, i + 1, i + 2});
+  std::vector<ZcGePoint3d> vertices;
+  for (int i = 0; i < n; ++i) vertices.emplace_back(i, extra, i);
+  g.shell(static_cast<Adesk::UInt32>(vertices.size()), vertices.data(), static_cast<Adesk::UInt32>(faces.size()),
+          faces.data());
+  const double z = extra;
+  const ZcGePoint3d line[2] = {{0, 0, z}, {1, 1, z}};
+  g.worldLine(line);
+  rec.viewportDraw().geometry().polylineEye(2, line);
 }
+
+using RecTestDigest = std::vector<std::tuple<GiCall, std::vector<ZcGePoint3d>, std::vector<ZcGePoint3d>,
+                                             std::vector<Adesk::Int32>>>;
+
+RecTestDigest RecTestDigestOf(const RecordingDraw& rec) {
+  RecTestDigest out;
+  for (const kxp::RecordedCall& c : rec.calls()) out.emplace_back(c.kind, c.points, c.worldPoints, c.faceList);
+  return out;
+}
+
+// The scene recorded on a thread of its own, where no recording was made
+// before.
+RecTestDigest RecTestFresh(int n, int extra) {
+  RecTestDigest out;
+  std::thread([&] {
+    RecordingDraw rec;
+    RecTestScene(rec, n, extra);
+    out = RecTestDigestOf(rec);
+  }).join();
+  return out;
+}
+
+}  // namespace
 
 TEST(RecordingDraw, RecordsEveryPrimitiveWithTheTraitsCurrentAtItsCall) {
   RecordingDraw rec;
@@ -340,4 +390,38 @@ TEST(DrawingInterfaces, GeometryDefaultsDrawThroughPolyline) {
   capture.polyline(ZcGiPolyline(3, pts, nullptr, 42));
   EXPECT_EQ(capture.lines.back().size(), 3u);
   EXPECT_EQ(capture.markers.back(), 42);
+}
+
+// A recording takes the lists a finished one leaves (after it is destroyed
+// or cleared): whatever the earlier drawing was, larger, smaller or the
+// same, each call holds exactly its own points, world points and faces.
+TEST(RecordingDraw, ListsLeftByAFinishedRecordingHoldNothingOfIt) {
+  struct Case {
+    int n1, extra1, n2, extra2;
+  };
+  for (const Case& k : {Case{40, 0, 40, 0}, Case{10, 0, 300, 4}, Case{300, 6, 10, 0}, Case{200, 3, 150, 1}}) {
+    SCOPED_TRACE(::testing::Message() << k.n1 << "/" << k.extra1 << " then " << k.n2 << "/" << k.extra2);
+    const RecTestDigest expected = RecTestFresh(k.n2, k.extra2);
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(k.n2));
+    kxp::RecordedCall kept = [&] {
+      RecordingDraw first;
+      RecTestScene(first, k.n1, k.extra1);
+      return first.calls()[1];
+    }();
+    const std::vector<ZcGePoint3d> keptPoints = kept.points;
+    {
+      RecordingDraw second;
+      RecTestScene(second, k.n2, k.extra2);
+      EXPECT_EQ(RecTestDigestOf(second), expected);
+      // Cleared, the same recording starts again from what it left.
+      second.clear();
+      RecTestScene(second, k.n2, k.extra2);
+      EXPECT_EQ(RecTestDigestOf(second), expected);
+      second.clear();
+      RecTestScene(second, k.n1, k.extra1);
+      EXPECT_EQ(RecTestDigestOf(second), RecTestFresh(k.n1, k.extra1));
+    }
+    // A copy of a call keeps its own points through later recordings.
+    EXPECT_EQ(kept.points, keptPoints);
+  }
 }
