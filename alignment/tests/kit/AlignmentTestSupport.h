@@ -52,17 +52,7 @@ protected:
 
 // A module fixture whose tests each get a new current drawing (closed with
 // the module after the test).
-class DrawingFixture : public ModuleFixture {
-protected:
-  void SetUp() override {
-    ModuleFixture::SetUp();
-    doc = OpenDrawing();
-    db = doc->database();
-  }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
-};
+using DrawingFixture = kxp::testing::WithCurrentDrawing<ModuleFixture>;
 
 // The field text of a value of the type and name, with six decimals.
 inline CString PreciseField(KxSt::ValueType type, const wchar_t* name) {

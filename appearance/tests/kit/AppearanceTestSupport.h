@@ -46,17 +46,7 @@ protected:
 
 // A module fixture whose tests each get a new current drawing (closed with
 // the module after the test).
-class DrawingFixture : public ModuleFixture {
-protected:
-  void SetUp() override {
-    ModuleFixture::SetUp();
-    doc = OpenDrawing();
-    db = doc->database();
-  }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
-};
+using DrawingFixture = kxp::testing::WithCurrentDrawing<ModuleFixture>;
 
 // The bytes an object files.
 template <class T>

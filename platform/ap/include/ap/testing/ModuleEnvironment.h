@@ -57,4 +57,19 @@ using ModuleEnvironment = ModulesLoaded<::testing::Environment>;
 // modules loaded, its drawings closed and the modules unloaded after it.
 using ModuleTest = ModulesLoaded<::testing::Test>;
 
+// A module fixture whose tests each also get a new current drawing (closed
+// with the modules after the test).
+template <class ModuleFixture>
+class WithCurrentDrawing : public ModuleFixture {
+protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    doc = OpenDrawing();
+    db = doc->database();
+  }
+
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+};
+
 }  // namespace kxp::testing
