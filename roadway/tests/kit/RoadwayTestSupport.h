@@ -10,6 +10,8 @@
 #include <mfc/Exceptions.h>
 #include <mfc/File.h>
 
+#include <mfc/testing/ArchiveBytes.h>
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -30,14 +32,7 @@ class Drawing : public kxp::testing::DrawingTest {};
 // The bytes the object archives (its archiving must succeed).
 template <class T>
 std::vector<std::uint8_t> ArchiveOf(T& object) {
-  CMemFile file;
-  CArchive out(&file, CArchive::store);
-  EXPECT_EQ(static_cast<int>(object.serialize(out)), 1);
-  out.Close();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
+  return kxp::testing::ArchiveStore([&object](CArchive& out) { EXPECT_EQ(static_cast<int>(object.serialize(out)), 1); });
 }
 
 // Reads the bytes into the object: 1 read, 0 refused, -1 the archive threw.
