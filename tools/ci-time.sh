@@ -47,7 +47,7 @@ phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
 
 phase configure bash "$scratch/src/tools/build.sh" --configure-only --build-dir "$scratch/build"
 phase build bash "$scratch/src/tools/build.sh" --jobs "$jobs" --build-dir "$scratch/build"
-phase test ctest --test-dir "$scratch/build" --output-on-failure --parallel "$jobs" --timeout 600
+phase test ctest --test-dir "$scratch/build" --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-1500}"
 
 printf '\nci-time on cores %s (%s jobs), %s\n' "$cores" "$jobs" "$(git -C "$top" rev-parse --short "$rev")"
 awk '{w+=$2; c+=$3+$4; printf "  %-10s wall %6.1f min   cpu %6.1f min\n", $1, $2/60, ($3+$4)/60}

@@ -7,4 +7,7 @@ esac
 cd "$(dirname "$0")/.."
 bash tools/build.sh
 cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+# CTest's limit is the one limit of every test, the host runs of the end-to-end tests included
+# (they set none of their own): long enough for a machine busy with other builds, and still
+# the end of a hung test. KX_TEST_TIMEOUT (seconds) sets another.
+ctest --output-on-failure --parallel "$(nproc)" --timeout "${KX_TEST_TIMEOUT:-1500}" "$@"

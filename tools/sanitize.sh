@@ -44,4 +44,6 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initi
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 1800 "${ctest_args[@]}"
+# The one limit of every test (the end-to-end tests' host runs set none of their own);
+# KX_TEST_TIMEOUT (seconds) sets another.
+ctest --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-1800}" "${ctest_args[@]}"

@@ -12,11 +12,12 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SECOND}")
 # A second later: a time stamp taken from the clock shows as a difference.
 execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+# No limit of its own: CTest's timeout for the test (tools/run-tests.sh, tools/sanitize.sh)
+# stops a hung run, so a busy machine or a sanitizer build is not taken for a hang.
 execute_process(COMMAND ${KXHOST} ${ARGS}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  TIMEOUT 120)
+  ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the second run failed (exit ${code}):\n${out}${err}")
 endif()

@@ -16,9 +16,11 @@ file(MAKE_DIRECTORY "${WORK}")
 file(COPY_FILE "${INPUT}" "${WORK}/foreign.dxf")
 
 function(kxhost expect_exit)
+  # No limit of its own: CTest's timeout for the test (tools/run-tests.sh, tools/sanitize.sh)
+  # stops a hung run, so a busy machine or a sanitizer build is not taken for a hang.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1700000000
       ${KXHOST} --modules ${MODULES} ${ARGN}
-    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code EQUAL expect_exit)
     message(FATAL_ERROR "kxhost ${ARGN}: exit ${code}, expected ${expect_exit}\n${out}${err}")
   endif()

@@ -26,7 +26,7 @@ UNPATTERNED = {"BYLAYER", "BYBLOCK", "CONTINUOUS", ""}
 
 def convert(kxhost, modules, source, target, plain):
     args = [kxhost, "--modules", modules, "convert", source, target] + (["--plain"] if plain else [])
-    out = subprocess.run(args, capture_output=True, text=True, timeout=300)
+    out = subprocess.run(args, capture_output=True, text=True)
     if out.returncode != 0:
         return "%s%s: exit %d: %s" % (source, " --plain" if plain else "", out.returncode, out.stderr.strip())
     return None
@@ -99,7 +99,7 @@ def main(kxhost, modules, scenario_out, work):
     if shutil.which("ogrinfo") is not None and plain_files:
         ogr = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                            "plain_ogr_check.py")] + plain_files,
-                             capture_output=True, text=True, timeout=600)
+                             capture_output=True, text=True)
         if ogr.returncode != 0:
             problems.append("GDAL: " + (ogr.stdout + ogr.stderr).strip())
     finish(problems)

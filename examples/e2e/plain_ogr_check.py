@@ -68,8 +68,7 @@ def drawn_objects(path):
 
 def features_by_handle(path):
     """ogrinfo's features of a file: handle -> count, layer -> count."""
-    out = subprocess.run([OGRINFO, "-ro", "-q", "-al", "-geom=NO", path], capture_output=True, text=True,
-                         timeout=300)
+    out = subprocess.run([OGRINFO, "-ro", "-q", "-al", "-geom=NO", path], capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError("ogrinfo failed on %s: %s" % (path, out.stderr.strip()))
     handles = collections.Counter()

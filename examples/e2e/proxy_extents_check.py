@@ -16,7 +16,7 @@ import sys
 
 
 def info(kxhost, modules, path):
-    out = subprocess.run([kxhost, "--modules", modules, "info", path], capture_output=True, text=True, timeout=120)
+    out = subprocess.run([kxhost, "--modules", modules, "info", path], capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError("kxhost info %s failed: %s" % (path, out.stderr.strip()))
     return out.stdout
@@ -30,8 +30,7 @@ def extents_line(text):
 
 
 def picture(kxhost, modules, path, png):
-    out = subprocess.run([kxhost, "--modules", modules, "convert", path, png], capture_output=True, text=True,
-                         timeout=120)
+    out = subprocess.run([kxhost, "--modules", modules, "convert", path, png], capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError("kxhost convert %s failed: %s" % (path, out.stderr.strip()))
     with open(png, "rb") as f:

@@ -42,11 +42,12 @@ foreach(file IN LISTS drawings)
 endforeach()
 file(WRITE "${WORK}/stable.kxs" "${steps}")
 
+# No limit of its own: CTest's timeout for the test (tools/run-tests.sh, tools/sanitize.sh)
+# stops a hung run, so a busy machine or a sanitizer build is not taken for a hang.
 execute_process(COMMAND ${KXHOST} --modules "${MODULES}" --scenario "${WORK}/stable.kxs" --out "${WORK}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  TIMEOUT 600)
+  ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the run failed (exit ${code}):\n${out}${err}")
 endif()

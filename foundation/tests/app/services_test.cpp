@@ -209,8 +209,9 @@ protected:
     kxp::UnloadAllModules(false);
     ::unsetenv("KX_FND_HELP_FOLDER");
   }
-  // The viewer's arguments after a start; empty when it did not run.
-  std::vector<std::string> ViewerRun(int waitMs = 5000) {
+  // The viewer's arguments after a start (waited for up to a minute, as a busy machine starts
+  // processes late); empty when it did not run.
+  std::vector<std::string> ViewerRun(int waitMs = 60000) {
     for (int t = 0; t < waitMs / 10 && !fs::exists(mArgs); ++t) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::string> lines = ReadLines(mArgs);
     fs::remove(mArgs);
@@ -273,7 +274,7 @@ TEST_F(HelpTest, ShowHelpThemeFollowsTheUsersSetting) {
     }
     RegCloseKey(h);
     KxBsCmd::ShowHelpTheme(L"topic");
-    const std::vector<std::string> run = ViewerRun(c.shows ? 5000 : 300);
+    const std::vector<std::string> run = ViewerRun(c.shows ? 60000 : 300);
     if (c.shows) {
       EXPECT_THAT(run, ElementsAre(mHelp.string(), "LORVANE.ebk", "topic"));
     } else {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -205,9 +205,11 @@ TEST(XmlDom, EntityBombsAndExternalEntitiesAreRefused) {
   for (const std::string& text : {laughs, external}) {
     kxtest::WriteBytes(dir.file("bad.xml"), text);
     IXMLDOMDocument2Ptr doc = NewDoc();
-    auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a busy machine must not fail the test, an expanded
+    // entity bomb (seconds of work) still does.
+    const std::clock_t start = std::clock();
     EXPECT_EQ(VARIANT_FALSE, doc->load(_variant_t(dir.wfile("bad.xml").c_str())));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 2.0);
     EXPECT_FALSE(doc->GetdocumentElement());
     IXMLDOMParseErrorPtr err = doc->GetparseError();
     EXPECT_NE(0, err->GeterrorCode());

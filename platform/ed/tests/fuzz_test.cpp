@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <numbers>
 #include <string>
@@ -191,9 +191,11 @@ TEST_F(FuzzTest, WildcardsFinishQuickly) {
   std::wstring stars;
   for (int i = 0; i < 200; ++i) stars += L"*a";
   stars += L"b";
-  const auto t0 = std::chrono::steady_clock::now();
+  // Processor time, not wall time: a busy machine must not fail the test, a backtracking
+  // match (seconds of work) still does.
+  const std::clock_t t0 = std::clock();
   EXPECT_FALSE(kxp::WcMatch(longText.c_str(), stars.c_str(), false));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_LT(double(std::clock() - t0) / CLOCKS_PER_SEC, 5.0);
 }
 
 TEST_F(FuzzTest, RandomFiltersSelectOrFailCleanly) {

@@ -17,11 +17,12 @@ foreach(f IN LISTS REJECT_OUTPUTS)
   file(REMOVE "${f}")
 endforeach()
 
+# No limit of its own: CTest's timeout for the test (tools/run-tests.sh, tools/sanitize.sh)
+# stops a hung run, so a busy machine or a sanitizer build is not taken for a hang.
 execute_process(COMMAND ${KXHOST} ${ARGS}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  TIMEOUT 120)
+  ERROR_VARIABLE err)
 
 message(STATUS "kxhost ${ARGS}\n--- exit: ${code}\n--- stdout:\n${out}--- stderr:\n${err}")
 

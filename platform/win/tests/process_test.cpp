@@ -16,7 +16,7 @@ using kxp::StartStatus;
 using kxtest::TempDir;
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 6000; ++i) {  // up to a minute: a busy machine starts processes late
     if (std::filesystem::exists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
