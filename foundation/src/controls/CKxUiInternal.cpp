@@ -36,7 +36,9 @@ int MessageBox(const wchar_t* text, UINT type) {
 }
 
 CString DoubleToStr(double x, int decimals) {
-  decimals = std::clamp(decimals, 0, 40);
+  // A negative count would make "%.-1f", a format the runtime rejects as an
+  // invalid parameter (stopping the process); it is written with none.
+  decimals = std::max(decimals, 0);
   CString format;
   format.Format(L"%%.%df", decimals);
   CString out;

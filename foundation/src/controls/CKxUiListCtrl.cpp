@@ -242,8 +242,7 @@ public:
   }
 
   void ItemChanged(const NMLISTVIEW* nm) {
-    if (nm != nullptr && (nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED) &&
-        selectionChanged)
+    if (nm != nullptr && (nm->uNewState & LVIS_SELECTED) != 0 && selectionChanged)
       selectionChanged(nm->iItem, nm->iSubItem);
   }
 

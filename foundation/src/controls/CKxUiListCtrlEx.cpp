@@ -12,6 +12,7 @@
 #include <ed/ColorDialog.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
+#include <mfc/CursorPosition.h>
 #include <mfc/GdiTypes.h>
 #include <mfc/KeyState.h>
 #include <ui/ZdUiDialog.h>
@@ -151,22 +152,22 @@ void CKxUiListCtrlEx::SetColumnParams(int column, int kind, int editable) {
 
 void CKxUiListCtrlEx::SetColumnDataType(int column, int kind) {
   if (column < 0) return;
-  if (std::size_t(column) >= m_kinds.size()) m_kinds.resize(std::size_t(column) + 1, 0);
-  m_kinds[std::size_t(column)] = kind;
+  if (m_kinds.GetSize() <= column) m_kinds.SetSize(column + 1);
+  m_kinds[column] = DWORD(kind);
 }
 
 void CKxUiListCtrlEx::SetColumnEditables(int column, int editable) {
   if (column < 0) return;
-  if (std::size_t(column) >= m_editable.size()) m_editable.resize(std::size_t(column) + 1, 0);
-  m_editable[std::size_t(column)] = editable;
+  if (m_editable.GetSize() <= column) m_editable.SetSize(column + 1);
+  m_editable[column] = DWORD(editable);
 }
 
 int CKxUiListCtrlEx::GetColumnDataType(int column) const {
-  return column >= 0 && std::size_t(column) < m_kinds.size() ? m_kinds[std::size_t(column)] : 0;
+  return column >= 0 && column < m_kinds.GetSize() ? int(m_kinds[column]) : 0;
 }
 
 int CKxUiListCtrlEx::IsColumnEditables(int column) const {
-  return column >= 0 && std::size_t(column) < m_editable.size() ? m_editable[std::size_t(column)] : 0;
+  return column >= 0 && column < m_editable.GetSize() ? int(m_editable[column]) : 0;
 }
 
 int CKxUiListCtrlEx::GetColumnCount() const {
@@ -355,7 +356,9 @@ void CKxUiListCtrlEx::SaveData(int move) {
       if (row + 1 < GetItemCount()) {
         ClearSelection(0);
         SetItemState(row + 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        EnsureVisible(row + 1, FALSE);
+        CRect client;
+        GetClientRect(&client);
+        if (CellLabelRect(row + 1, m_nCurrentColumn).bottom > client.bottom) Scroll(CSize(0, 10));
       } else if (isEdit) {
         ClearSelection(0);
         SetItemState(row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
@@ -364,7 +367,7 @@ void CKxUiListCtrlEx::SaveData(int move) {
       ClearSelection(0);
       SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
       if (m_nCurrentColumn + 1 < GetColumnCount()) ++m_nCurrentColumn;
-      InvalidateItemRect(row);
+      if ((::GetKeyState(VK_SHIFT) & 0x8000) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0) InvalidateItemRect(row);
     }
     if (isEdit) {
       ShowSelected();
@@ -465,7 +468,16 @@ int CKxUiListCtrlEx::StartEditItem() {
   if (row < 0 || column < 0 || column >= GetColumnCount()) return 0;
   if (!m_bEditMode || !IsColumnEditables(column) || IsItemDisabled(column, row)) return 0;
   CRect cell = CellLabelRect(row, column);
-  if (cell.Width() <= 19) return 0;
+  // A row partly under the header or below the client area is not edited.
+  CRect headerRect(0, 0, 0, 0);
+  if (CHeaderCtrl* header = GetHeaderCtrl(); header != nullptr && header->GetSafeHwnd() != nullptr &&
+                                             header->IsWindowVisible()) {
+    header->GetWindowRect(&headerRect);
+    ScreenToClient(&headerRect);
+  }
+  CRect client;
+  GetClientRect(&client);
+  if (cell.top < headerRect.bottom || cell.bottom > client.bottom || cell.Width() <= 19) return 0;
   SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   const int kind = GetColumnDataType(column);
   const CString text = GetItemText(row, column);
@@ -475,8 +487,10 @@ int CKxUiListCtrlEx::StartEditItem() {
     case 5: {
       // The button square at the right end of the cell.
       CRect button(cell.right - cell.Height(), cell.top, cell.right, cell.bottom);
-      // The last pointer position the list saw stands for the cursor.
-      if (m_bMouseKnown && button.PtInRect(m_ptMouse)) {
+      CPoint cursor;
+      ::GetCursorPos(&cursor);
+      ScreenToClient(&cursor);
+      if (button.PtInRect(cursor)) {
         OnCustomEdit(row, column);
         Notify(KXUI_LCX_CUSTOM_EDIT, reinterpret_cast<WPARAM>(cellRecord), 0);
         return 1;
@@ -629,8 +643,7 @@ BOOL CKxUiListCtrlEx::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       if (m_bShowToolTip && m_tip.GetSafeHwnd() != nullptr && ColumnAt(m_ptMouse, row, column)) {
         const CRect label = CellLabelRect(row, column);
         const int kind = GetColumnDataType(column);
-        CString text = GetItemText(row, column);
-        if (kind == 3) text = ParseInt(text) == 1 ? CString(L"Вкл") : CString(L"Выкл");
+        const CString text = GetItemText(row, column);
         CClientDC dc(this);
         HFONT font = GetFontHandle();
         CFont* old = font != nullptr ? dc.SelectObject(CFont::FromHandle(font))
@@ -638,7 +651,12 @@ BOOL CKxUiListCtrlEx::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         const int width = dc.GetTextExtent(text).cx;
         dc.SelectObject(old);
         const int reserve = kind == 4 ? 27 : kind == 3 ? 15 : 0;
-        if (width > label.Width() - reserve) m_tip.Show(label, text, font != nullptr ? CFont::FromHandle(font) : nullptr);
+        if (width > label.Width() - reserve) {
+          CString tip = text;
+          if (kind == 4) tip = ConvertStringToColor(text).colorNameForDisplay();
+          if (kind == 3) tip = ParseInt(text) == 1 ? CString(L"Вкл") : CString(L"Выкл");
+          m_tip.Show(label, tip, font != nullptr ? CFont::FromHandle(font) : nullptr);
+        }
       }
       break;
     }
@@ -688,6 +706,15 @@ BOOL CKxUiListCtrlEx::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
                             (m_pCombo != nullptr && (m_pCombo->GetSafeHwnd() == to || ::IsChild(m_pCombo->GetSafeHwnd(), to)));
       if (!toEditor) SaveData(0);
       break;
+    }
+    case WM_ERASEBKGND: {
+      if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam)); dc != nullptr) {
+        CRect clip;
+        dc->GetClipBox(&clip);
+        dc->FillSolidRect(&clip, IsWindowEnabled() ? m_crBk : m_crDisabledBk);
+      }
+      if (pResult != nullptr) *pResult = 1;
+      return TRUE;
     }
     case WM_DESTROY:
       CloseEditors();
@@ -743,15 +770,21 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->FillSolidRect(&bounds, bk);
     // The row's image: the list keeps one image per row, drawn in column 0
     // at the top-left of its icon rectangle.
-    if (column == 0) {
+    {
       LVITEM item{};
       item.mask = LVIF_IMAGE;
       item.iItem = row;
+      item.iSubItem = column;
       item.iImage = -1;
-      if (GetItem(&item) && item.iImage >= 0) {
-        CRect icon;
-        GetItemRect(row, &icon, LVIR_ICON);
-        DrawImage(dc, item.iImage, icon.TopLeft());
+      if (GetItem(&item) && item.iImage != -1) {
+        if (column == 0) {
+          CRect icon;
+          GetItemRect(row, &icon, LVIR_ICON);
+          DrawImage(dc, item.iImage, icon.TopLeft());
+        } else {
+          const CPoint c = bounds.CenterPoint();
+          DrawImage(dc, item.iImage, CPoint(c.x - 8, c.y - 8));
+        }
       }
     }
     CRect text = label;
@@ -782,7 +815,7 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
           }
           if (image >= 0) {
             if (box.Width() >= 9) DrawImage(dc, image, CPoint(box.left + (box.Width() - 16) / 2, box.top + (box.Height() - 16) / 2));
-          } else if (box.Width() >= 9) {
+          } else {
             CRect check(0, 0, 13, 13);
             check.OffsetRect(box.left + (box.Width() - 13) / 2, box.top + (box.Height() - 13) / 2);
             UINT state = DFCS_BUTTONCHECK;
@@ -849,7 +882,7 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
       CPen* old = dc->SelectObject(&pen);
       dc->MoveTo(label.right - 1, label.top);
       dc->LineTo(label.right - 1, label.bottom);
-      dc->MoveTo(bounds.left, label.bottom - 1);
+      dc->MoveTo(label.left, label.bottom - 1);
       dc->LineTo(label.right, label.bottom - 1);
       dc->SelectObject(old);
     }
@@ -876,8 +909,7 @@ BOOL CKxUiListCtrlEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, 
   }
   if (message == WM_NOTIFY) {
     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
-    if (nm != nullptr && nm->hdr.code == LVN_ITEMCHANGED && (nm->uNewState & LVIS_FOCUSED) != 0 &&
-        (nm->uChanged & LVIF_STATE) != 0) {
+    if (nm != nullptr && nm->hdr.code == LVN_ITEMCHANGED && (nm->uNewState & LVIS_FOCUSED) != 0) {
       SelectedItemChanged(nm->iItem, m_nCurrentColumn, int(nm->uNewState & LVIS_SELECTED));
       ShowSelected();
       Notify(KXUI_LCX_SELECTION_CHANGED, 0, 0);
@@ -983,7 +1015,7 @@ void CKxUiListCtrlEx::LoadColumnOrder(CZdUiDialog* dialog) {
     if (store.ReadSettingsInteger(name, v)) order[std::size_t(i)] = v;
     name.Format(L"ColumnWidth_%d", i);
     int w = 0;
-    if (store.ReadSettingsInteger(name, w) && w >= 0) SetColumnWidth(i, w);
+    if (store.ReadSettingsInteger(name, w)) SetColumnWidth(i, w);
   }
   // Only a permutation of the columns is applied; a damaged or partial order
   // keeps the order the list has.

@@ -309,7 +309,9 @@ int CKxUiNumericAngEdit::ValidateValue() {
                                          : kxbs::ui::FormatUiString(kIdsFormatNamed, m_strValueName.GetString());
       break;
     case ZC_ES_OUT_OF_RANGE: {
-      // The shown text is compared: conversion may drop trailing zeros.
+      // The untouched text is compared as shown: the conversion drops its
+      // trailing zeros, and the converted text would never match, so an
+      // untouched value the program put outside the range would be refused.
       if (!HasChanged() && shown == DoubleToStr(m_dValue, m_nPrecision)) return 1;
       const CString lo = DoubleToStr(GetMinValue(), m_nPrecision);
       const CString hi = DoubleToStr(GetMaxValue(), m_nPrecision);

@@ -210,7 +210,9 @@ CString CKxUiProp::kxuiDblToStrPrecision(double x, int precision) {
     if (m_nPrecision > 0) precision = m_nPrecision;
     else precision = m_pGrid != nullptr ? m_pGrid->GetPrecision() : 8;
   }
-  precision = std::clamp(precision, 0, 40);
+  // A negative count would make "%.-1lf", a format the runtime rejects as an
+  // invalid parameter (stopping the process); it is written with none.
+  precision = std::max(precision, 0);
   CString format;
   format.Format(L"%%.%ilf_&", precision);
   CString text;
@@ -219,7 +221,9 @@ CString CKxUiProp::kxuiDblToStrPrecision(double x, int precision) {
     text.Replace(L"_&", L"");
     return text;
   }
-  while (text.Find(L"0_&") >= 0) text.Replace(L"0_&", L"_&");
+  // Zeros are dropped only behind a decimal point: a text without one would
+  // lose the zeros of its whole part (100 would show as 1).
+  while (text.Find(L'.') >= 0 && text.Find(L"0_&") >= 0) text.Replace(L"0_&", L"_&");
   if (text.Find(L"._&") >= 0) text.Replace(L"._&", L"");
   else text.Replace(L"_&", L"");
   return text;
@@ -316,10 +320,10 @@ int CKxUiProp::GetOptionsCount() const {
 }
 
 BOOL CKxUiProp::AddOption(LPCWSTR text) {
-  if (text == nullptr) return FALSE;
-  if (!IsValue()) m_SubValues.GetHead()->AddOption(text);
-  if (m_Options.Find(CString(text)) != nullptr) return FALSE;
-  m_Options.AddTail(CString(text));
+  const CString option = text != nullptr ? CString(text) : CString();
+  if (!IsValue()) m_SubValues.GetHead()->AddOption(option);
+  if (m_Options.Find(option) != nullptr) return FALSE;
+  m_Options.AddTail(option);
   m_dwFlags = 1;
   m_strValueText = FormatProperty();
   return TRUE;
@@ -405,6 +409,7 @@ void CKxUiProp::SetOwnerList(CKxUiPropManager* grid) {
 }
 
 BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
+  // A group added to itself would own itself and be deleted twice.
   if (!m_bGroup || prop == nullptr || prop == this) return FALSE;
   CKxUiPropManager* grid = m_pGrid;
   if (grid != nullptr && grid->GetScrollMode() != 0 && prop->m_bPoint) return FALSE;
@@ -417,7 +422,7 @@ BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
     }
   }
   // An item already in some tree (also one not yet shown in a grid) stays
-  // where it is.
+  // where it is: a second row holding it would delete it a second time.
   if (prop->m_pParent != nullptr || IsSubItem(prop)) return FALSE;
   prop->m_pGrid = grid;
   CKxUiProp* row = prop->GetCopy();
@@ -432,7 +437,7 @@ BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
   row->AttachPointRows(prop);
   row->m_SubValues.AddHead(prop);
   // A row always keeps the caller's cell, even in a grid without value
-  // columns.
+  // columns: trimming it away would delete the object the caller holds.
   const int columns = grid != nullptr ? grid->GetValueColumns() : 1;
   row->SetNumValues(std::max(1, columns));
   m_SubItems.AddTail(row);
@@ -490,7 +495,8 @@ void CKxUiProp::SetCopy(CKxUiProp* copy) {
   copy->m_hRowIcon = m_hRowIcon;
   copy->m_dRangeMax = m_dRangeMax;
   copy->m_dRangeMin = m_dRangeMin;
-  // Both show the image; only this item's bitmap object owns it.
+  // Both show the image; only this item's bitmap object owns it, as two
+  // owners would delete the one bitmap twice.
   copy->m_hRowBmp = m_hRowBmp;
   while (!m_SubValues.IsEmpty()) copy->m_SubValues.AddTail(m_SubValues.RemoveHead());
 }

@@ -85,9 +85,9 @@ CKxUiPropManager::~CKxUiPropManager() {
 }
 
 BOOL CKxUiPropManager::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, int valueColumns) {
-  if (GetSafeHwnd() != nullptr) return FALSE;
-  m_nValueColumns = std::max(0, valueColumns);
+  m_nValueColumns = valueColumns;
   if (m_nValueColumns == 1) m_nScrollMode = 0;
+  if (GetSafeHwnd() != nullptr) return FALSE;
   return CreateEx(WS_EX_NOPARENTNOTIFY, nullptr, L"", style, rect, parent, id);
 }
 
@@ -108,11 +108,11 @@ void CKxUiPropManager::Init() {
   auto& pal = Palette();
   if (pal.splitH == nullptr) pal.splitH = LoadCursor(nullptr, IDC_SIZEWE);
   if (pal.splitV == nullptr) pal.splitV = LoadCursor(nullptr, IDC_SIZENS);
+  InitHeader();
+  for (int i = 0; i < m_nValueColumns; ++i) m_ColumnWidths.Add(kDefaultColumnWidth);
   if (m_PointBitmap.GetSafeHandle() == nullptr) {
     if (HBITMAP point = kxbs::ui::LoadModuleBitmap(5002)) m_PointBitmap.Attach(point);
   }
-  InitHeader();
-  for (int i = 0; i < m_nValueColumns; ++i) m_ColumnWidths.Add(kDefaultColumnWidth);
   for (int i = 0; i <= m_nValueColumns; ++i) {
     HDITEM item{};
     item.mask = HDI_TEXT | HDI_FORMAT;
@@ -123,8 +123,8 @@ void CKxUiPropManager::Init() {
   m_VScroll.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, kxbs::ui::kVScrollId);
   m_HScroll.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), this, kxbs::ui::kHScrollId);
   if (m_ToolTip.Create(this, TTS_ALWAYSTIP)) m_ToolTip.Activate(TRUE);
-  CreateBoldFont();
   AdjustLayout();
+  CreateBoldFont();
   UpdateColors();
 }
 
@@ -142,7 +142,7 @@ const CList<CKxUiProp*, CKxUiProp*>& CKxUiPropManager::DrawnList() const {
 }
 
 int CKxUiPropManager::AddProperty(CKxUiProp* prop, BOOL redraw) {
-  if (prop == nullptr) return -1;
+  if (prop == nullptr) return -1;  // nothing to hold: a null item would be used below
   EndEditItem(TRUE);
   for (POSITION pos = m_Items.GetHeadPosition(); pos != nullptr;) {
     CKxUiProp* top = m_Items.GetNext(pos);
@@ -812,7 +812,9 @@ BOOL CKxUiPropManager::EndEditItem(BOOL commit) {
   if (m_pSel == nullptr || !m_pSel->m_bInPlaceEditing) return TRUE;
   CKxUiProp* sel = m_pSel;
   if (commit) sel->OnUpdateValue();
-  if (m_pSel != sel) return TRUE;  // the owner changed the grid while told
+  // The owner, told of the change, may have removed and deleted the item:
+  // it is not touched again.
+  if (m_pSel != sel) return TRUE;
   if (!sel->OnEndEdit()) return FALSE;
   if (GetSafeHwnd() != nullptr && CWnd::GetCapture() == this) ::ReleaseCapture();
   sel->Invalidate();

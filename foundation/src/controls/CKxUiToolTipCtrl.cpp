@@ -84,6 +84,14 @@ void CKxUiToolTipCtrl::PassOn(UINT clientMessage, UINT ncMessage, WPARAM keys, C
   }
 }
 
+void CKxUiToolTipCtrl::OnMouseMove(UINT flags, CPoint point) {
+  if (m_rcTip.PtInRect(point)) return;
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  Hide();
+  PassOn(WM_MOUSEMOVE, WM_NCMOUSEMOVE, flags, screen, true);
+}
+
 BOOL CKxUiToolTipCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_PAINT) {
     CPaintDC dc(this);
@@ -99,13 +107,7 @@ BOOL CKxUiToolTipCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return TRUE;
   }
   if (message == WM_MOUSEMOVE && IsWindowVisible()) {
-    const CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    if (!m_rcTip.PtInRect(p)) {
-      CPoint screen = p;
-      ClientToScreen(&screen);
-      Hide();
-      PassOn(WM_MOUSEMOVE, WM_NCMOUSEMOVE, wParam, screen, true);
-    }
+    OnMouseMove(UINT(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     if (pResult != nullptr) *pResult = 0;
     return TRUE;
   }

@@ -30,11 +30,17 @@ struct Committed {
   std::wstring text;
 };
 
+// The list with its commit reachable from the tests.
+class CCommitListEx : public CKxUiListCtrlEx {
+public:
+  using CKxUiListCtrlEx::SaveData;
+};
+
 class CListDlg : public CKxUiDialog {
 public:
   explicit CListDlg(CWnd* parent) : CKxUiDialog(IDD_LIST, parent) { SetDialogName(L"KxTest-CListDlg"); }
 
-  CKxUiListCtrlEx m_list;
+  CCommitListEx m_list;
   std::vector<Committed> m_commits;
   int m_selectionMessages = 0;
   int m_deletes = 0;
@@ -124,7 +130,7 @@ protected:
     kxp::UnregisterDialogTemplate(IDD_LIST);
   }
 
-  CKxUiListCtrlEx& List() { return dlg_->m_list; }
+  CCommitListEx& List() { return dlg_->m_list; }
   // A click in the middle of a cell, as the user's mouse does it.
   void ClickCell(int row, int column) {
     CRect r;

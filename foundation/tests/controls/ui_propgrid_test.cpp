@@ -170,6 +170,7 @@ TEST_F(PropGridTest, FormatsEachVariantKind) {
       {Bool(true), -1, L"Да"},
       {Bool(false), -1, L"Нет"},
       {date, -1, L"*** error ***"},
+      {_variant_t(100.0), -1, L"100"},
   };
   std::vector<CKxUiProp*> items;
   for (const Case& c : cases) {
@@ -184,6 +185,10 @@ TEST_F(PropGridTest, FormatsEachVariantKind) {
   EXPECT_EQ(CString(L"2.50000000"), items[3]->FormatProperty());
   grid.SetBoolLabels(L"Вкл", L"Выкл");
   EXPECT_EQ(CString(L"Вкл"), items[11]->FormatProperty());
+  // Without decimals there is no point: the zeros of the whole part stay.
+  grid.SetConstPrecision(false, true);
+  grid.SetPrecision(0);
+  EXPECT_EQ(CString(L"100"), items[14]->FormatProperty());
 }
 
 TEST_F(PropGridTest, RealsAndBooleansNeedAGridToFormat) {

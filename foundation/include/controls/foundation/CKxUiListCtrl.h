@@ -80,6 +80,8 @@ public:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
+protected:
+  // Commits an open editor; closes any open editor without committing.
   void SaveData();
   void CancelData();
 
@@ -95,7 +97,6 @@ protected:
 
 public:
   ~CKxUiListView() override;
-  static CKxUiListView* CreateView() { return new CKxUiListView; }
 
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context = nullptr) override;
@@ -121,6 +122,8 @@ public:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+protected:
+  // Commits an open editor; closes any open editor without committing.
   void SaveData();
   void CancelData();
 

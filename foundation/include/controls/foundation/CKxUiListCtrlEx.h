@@ -21,6 +21,7 @@
 #include <db/CmColor.h>
 #include <gdi/ImageList.h>
 #include <gdi/ListCtrl.h>
+#include <mfc/CArray.h>
 #include <mfc/CString.h>
 #include <mfc/Collections.h>
 #include <mfc/Controls.h>
@@ -169,7 +170,6 @@ public:
   int GetSelectedList(ZcArray<int>& rows) const;
 
   void CancelData();
-  void SaveData(int move);
   // The colour text of kind-4 cells: "book|colour" for a colour-book colour,
   // else the colour's display name; read back with the host's names,
   // numbers (257: index 0), RGB triples and "book|colour".
@@ -213,6 +213,7 @@ public:
 
 protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void SaveData(int move);
   // The header's sort mark: down for ascending, up for descending.
   void SetSortArrow(int column, bool ascending);
   int StartEditItem();
@@ -246,8 +247,8 @@ private:
   int m_nSortColumn = 0;
   int m_bSortAscending = 1;
   CompareFn m_pCompare = nullptr;
-  std::vector<int> m_kinds;
-  std::vector<int> m_editable;
+  CDWordArray m_kinds;
+  CDWordArray m_editable;
   ZcArray<ListItem> m_disabled;
   CImageList m_images;
   CKxUiToolTipCtrl m_tip;

@@ -21,6 +21,9 @@ public:
   void Hide();
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The mouse moved while the tip holds the capture: outside the tip
+  // rectangle the tip hides and passes the move to the window underneath.
+  void OnMouseMove(UINT flags, CPoint point);
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   CWnd* GetOwnerWnd() const { return m_pOwner; }
