@@ -384,6 +384,15 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
   dlg.m_color.Click();
   EXPECT_EQ(7, dlg.m_color.GetColor());
   EXPECT_EQ(1u, dlg.m_told.size());
+  // The button is framed by its risen border: light at the top-left inside
+  // the highlight edge.
+  auto pic = kxp::RenderWindow(dlg.m_color.GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  int light = 0;
+  for (const kxp::GdiOp& op : pic->ops)
+    light += op.call == kxp::GdiCall::kFillRect && op.rect.left == 1 && op.rect.top == 1 &&
+             op.fillColor == GetSysColor(COLOR_3DLIGHT);
+  EXPECT_GT(light, 0);
   const std::string out = (fndtest::BinDir() / "ui_color_button.png").string();
   EXPECT_TRUE(kxp::RenderWindowToPng(dlg.GetSafeHwnd(), kxp::Utf8ToWide(out)));
   dlg.DestroyWindow();
