@@ -3,7 +3,10 @@
 #include "CKxUiInternal.h"
 #include "FoundationInternal.h"
 
+#include <gdi/Cursor.h>
+#include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
+#include <mfc/CursorPosition.h>
 #include <mfc/GdiTypes.h>
 
 #include <algorithm>
@@ -19,7 +22,8 @@ BYTE G(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
 BYTE B(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 
-COLORREF Sys(int index) { return COLORREF(GetSysColor(index)); }
+COLORREF LiveSys(int index) { return COLORREF(GetSysColor(index)); }
+COLORREF Sys(int index);  // the colours read at module load, below
 
 // A copy of a bitmap's pixels through a memory DC; false when it has none.
 bool ReadPixels(HBITMAP bitmap, int& w, int& h, std::vector<COLORREF>& pixels) {
@@ -68,7 +72,7 @@ bool IconOverFace(HICON icon, CBitmap& out) {
 
 // The drawing resources all buttons share, built when the module loads.
 struct SharedResources {
-  COLORREF face = 0, highlight = 0;
+  COLORREF face = 0, highlight = 0, shadow = 0, text = 0, darkShadow = 0, light = 0, grayText = 0;
   int bitsPerPixel = 32;
   CBitmap checkerBits;
   CBrush lightBrush;
@@ -78,8 +82,13 @@ struct SharedResources {
   SharedResources() { Load(); }
 
   void Load() {
-    face = Sys(COLOR_BTNFACE);
-    highlight = Sys(COLOR_BTNHIGHLIGHT);
+    face = LiveSys(COLOR_BTNFACE);
+    highlight = LiveSys(COLOR_BTNHIGHLIGHT);
+    shadow = LiveSys(COLOR_BTNSHADOW);
+    text = LiveSys(COLOR_BTNTEXT);
+    darkShadow = LiveSys(COLOR_3DDKSHADOW);
+    light = LiveSys(COLOR_3DLIGHT);
+    grayText = LiveSys(COLOR_GRAYTEXT);
     CDC screen;
     bitsPerPixel = screen.CreateCompatibleDC(nullptr) ? screen.GetDeviceCaps(BITSPIXEL) : 32;
     lightBrush.DeleteObject();
@@ -104,6 +113,37 @@ SharedResources& Shared() {
 const struct LoadAtModuleStart {
   LoadAtModuleStart() { Shared(); }
 } g_loadAtModuleStart;
+
+// The system colours as read when the module was loaded.
+COLORREF Sys(int index) {
+  const SharedResources& sh = Shared();
+  switch (index) {
+    case COLOR_BTNFACE: return sh.face;
+    case COLOR_BTNHIGHLIGHT: return sh.highlight;
+    case COLOR_BTNSHADOW: return sh.shadow;
+    case COLOR_BTNTEXT: return sh.text;
+    case COLOR_3DDKSHADOW: return sh.darkShadow;
+    case COLOR_3DLIGHT: return sh.light;
+    case COLOR_GRAYTEXT: return sh.grayText;
+    default: return LiveSys(index);
+  }
+}
+
+// A bitmap of the current resource instance by name ("#5005", a decimal id
+// or a registered name); the base module's own bitmaps are drawn in code.
+HBITMAP LoadButtonBitmap(const CString& name) {
+  if (HBITMAP bm = kxp::LoadBitmapResource(std::wstring(name.GetString()))) return bm;
+  CString number = name;
+  if (number.GetLength() > 0 && number[0] == L'#') number.Delete(0);
+  if (number.IsEmpty() || number.SpanIncluding(L"0123456789").GetLength() != number.GetLength()) return nullptr;
+  return kxbs::ui::LoadModuleBitmap(UINT(kxbs::ui::WToI(number)));
+}
+
+HBITMAP LoadButtonBitmap(UINT id) {
+  CString name;
+  name.Format(L"#%u", id);
+  return LoadButtonBitmap(name);
+}
 
 UINT ColourFlag(int bitsPerPixel) {
   switch (bitsPerPixel) {
@@ -230,13 +270,16 @@ void CKxUiBitmapButton::ReadKind(DWORD style) {
 void CKxUiBitmapButton::PreSubclassWindow() {
   CButton::PreSubclassWindow();
   ReadKind(GetStyle());
+  // The whole button type becomes BS_OWNERDRAW: adding the owner-draw bits
+  // to a plain radio button (type 4) would give the undefined type 15, and
+  // such a button would never be drawn by its owner.
   ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
   if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
 }
 
 BOOL CKxUiBitmapButton::PreCreateWindow(CREATESTRUCT& cs) {
   ReadKind(cs.style);
-  cs.style = (cs.style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW;
+  cs.style = (cs.style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW;  // the whole type, as on subclassing
   return CButton::PreCreateWindow(cs);
 }
 
@@ -349,23 +392,20 @@ BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL, HICON hotImage) {
 }
 
 BOOL CKxUiBitmapButton::SetImage(UINT bitmapId, UINT hotBitmapId) {
-  return SetImage(kxbs::ui::LoadModuleBitmap(bitmapId), TRUE,
-                  hotBitmapId != 0 ? kxbs::ui::LoadModuleBitmap(hotBitmapId) : nullptr);
+  return SetImage(LoadButtonBitmap(bitmapId), TRUE, hotBitmapId != 0 ? LoadButtonBitmap(hotBitmapId) : nullptr);
 }
 
 BOOL CKxUiBitmapButton::SetCheckedImage(UINT bitmapId, UINT hotBitmapId) {
-  return SetCheckedImage(kxbs::ui::LoadModuleBitmap(bitmapId), TRUE,
-                         hotBitmapId != 0 ? kxbs::ui::LoadModuleBitmap(hotBitmapId) : nullptr);
+  return SetCheckedImage(LoadButtonBitmap(bitmapId), TRUE, hotBitmapId != 0 ? LoadButtonBitmap(hotBitmapId) : nullptr);
 }
 
 BOOL CKxUiBitmapButton::SetImage(const wchar_t* bitmapName) {
   ClearImages(FALSE);
   if (bitmapName != nullptr) {
-    // Named resources: "#5005" or the decimal id.
-    CString name(bitmapName);
-    if (name.GetLength() > 0 && name[0] == L'#') name.Delete(0);
-    const int id = kxbs::ui::WToI(name);
-    if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(UINT(id))) AddImages(bm, nullptr, FALSE), ::DeleteObject(bm);
+    if (HBITMAP bm = LoadButtonBitmap(CString(bitmapName))) {
+      AddImages(bm, nullptr, FALSE);
+      ::DeleteObject(bm);
+    }
   }
   Redraw();
   return TRUE;
@@ -764,6 +804,12 @@ BOOL CKxUiBitmapButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_GETDLGCODE:
       result = m_bRadio ? DLGC_RADIOBUTTON : DLGC_BUTTON;
       return TRUE;
+    case WM_CREATE: {
+      // The tooltip lives in the button's window: it is made with it.
+      const BOOL handled = CButton::OnWndMsg(message, wParam, lParam, pResult);
+      if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
+      return handled;
+    }
     case WM_ERASEBKGND:
       result = 1;
       return TRUE;
@@ -814,7 +860,13 @@ BOOL CKxUiBitmapButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
       m_bCaptured = 1;
       if (m_nRepeat > 0) SetTimer(kRepeatTimer, UINT(m_nRepeat));
       if (m_tip.GetSafeHwnd() != nullptr) {
+        // The current tip is hidden: deactivated and its text set again.
         m_tip.Activate(FALSE);
+        if (m_tip.GetToolCount() != 0) {
+          CString tipText;
+          m_tip.GetText(tipText, this);
+          m_tip.UpdateTipText(tipText.GetString(), this);
+        }
         m_bTipSuppressed = 1;
       }
       Redraw();
@@ -871,8 +923,16 @@ BOOL CKxUiBitmapButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
       return TRUE;
     case WM_SETCURSOR:
       if (m_hCursor != nullptr) {
-        result = TRUE;
-        return TRUE;
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        CRect client;
+        GetClientRect(client);
+        if (client.PtInRect(cursor)) {
+          ::SetCursor(reinterpret_cast<HCURSOR>(m_hCursor));
+          result = TRUE;
+          return TRUE;
+        }
       }
       break;
     case WM_MOVE:
@@ -890,10 +950,10 @@ BOOL CKxUiBitmapButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
       result = (m_bCheckBox || m_bRadio) ? m_bChecked : 0;
       return TRUE;
     case BM_SETCHECK: {
-      const int want = int(wParam) != 0 ? 1 : 0;
+      const int want = int(wParam);
       if ((m_bCheckBox || m_bRadio) && want != m_bChecked) {
         m_bChecked = want;
-        if (m_bRadio && want) UncheckGroup();
+        if (m_bRadio) UncheckGroup();
         Redraw();
       }
       result = 0;

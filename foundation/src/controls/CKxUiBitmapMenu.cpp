@@ -63,12 +63,8 @@ CKxUiBitmapMenu::~CKxUiBitmapMenu() {
   LiveMenus().erase(this);
   for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
   m_items.RemoveAll();
-  for (INT_PTR i = 0; i < m_subMenus.GetSize(); ++i) {
-    // A sub-menu's handle belongs to its parent item: detach it so that
-    // destroying this menu frees it exactly once.
-    m_subMenus[i]->Detach();
-    delete m_subMenus[i];
-  }
+  // Each sub-menu object destroys its own sub-menu handle.
+  for (INT_PTR i = 0; i < m_subMenus.GetSize(); ++i) delete m_subMenus[i];
   m_subMenus.RemoveAll();
   m_images.DeleteImageList();
   DestroyMenu();
@@ -108,8 +104,7 @@ void CKxUiBitmapMenu::ChangeToOwnerDraw(BOOL keepPopups) {
       menu->ChangeToOwnerDraw(FALSE);
     } else {
       const UINT id = GetMenuItemID(int(pos));
-      const UINT keep = state & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR);
-      ModifyMenu(pos, MF_BYPOSITION | MF_OWNERDRAW | keep, id, reinterpret_cast<LPCTSTR>(item));
+      ModifyMenu(pos, MF_BYPOSITION | MF_OWNERDRAW | state, id, reinterpret_cast<LPCTSTR>(item));
     }
   }
 }
@@ -186,7 +181,7 @@ void CKxUiBitmapMenu::ClearCheck() {
   if (count == UINT(-1)) return;
   for (UINT pos = 0; pos < count; ++pos) {
     const UINT id = GetMenuItemID(int(pos));
-    if (id != 0 && id != UINT(-1)) CheckMenuItem(pos, MF_BYPOSITION | MF_UNCHECKED);
+    if (id != 0) CheckMenuItem(pos, MF_BYPOSITION | MF_UNCHECKED);
   }
 }
 
@@ -194,7 +189,7 @@ CString CKxUiBitmapMenu::LookUp(int commandId, bool image) {
   const UINT count = GetMenuItemCount();
   if (count != UINT(-1)) {
     for (UINT pos = 0; pos < count && INT_PTR(pos) < m_items.GetSize(); ++pos) {
-      if (GetMenuItemID(int(pos)) != UINT(commandId) || GetSubMenu(int(pos)) != nullptr) continue;
+      if (GetMenuItemID(int(pos)) != UINT(commandId)) continue;
       const CString found = image ? m_items[pos]->imageName : m_items[pos]->text;
       if (!found.IsEmpty()) return found;
     }

@@ -41,12 +41,12 @@ CKxUiDialog::CKxUiDialog(UINT templateId, CWnd* parent, HINSTANCE resourceInstan
       m_nSavedTileMode(1),
       m_nTileModeType(RTSHORT) {}
 
-CKxUiDialog::~CKxUiDialog() { m_edits.clear(); }
+CKxUiDialog::~CKxUiDialog() { m_edits.RemoveAll(); }
 
 void CKxUiDialog::DoDataExchange(CDataExchange* pDX) { CZcUiDialog::DoDataExchange(pDX); }
 
 void CKxUiDialog::AddEditControl(CWnd* edit) {
-  m_edits.push_back(edit);
+  m_edits.Add(edit);
   if (edit != nullptr && edit->GetSafeHwnd() != nullptr) edit->EnableToolTips(FALSE);
 }
 
@@ -54,7 +54,8 @@ CKxUiNumericEdit* CKxUiDialog::GetNumericEditCtrl(UINT id) {
   if (m_hWnd == nullptr) return nullptr;
   CWnd* child = GetDlgItem(int(id));
   if (child == nullptr) return nullptr;
-  for (CWnd* edit : m_edits) {
+  for (INT_PTR i = 0; i < m_edits.GetSize(); ++i) {
+    auto* edit = static_cast<CWnd*>(m_edits[i]);
     if (edit != nullptr && edit->GetSafeHwnd() == child->GetSafeHwnd()) {
       return DYNAMIC_DOWNCAST(CKxUiNumericEdit, edit);
     }
@@ -64,7 +65,8 @@ CKxUiNumericEdit* CKxUiDialog::GetNumericEditCtrl(UINT id) {
 
 CKxUiNumericEdit* CKxUiDialog::GetNumericEditCtrl(CWnd* wnd) {
   if (wnd == nullptr) return nullptr;
-  for (CWnd* edit : m_edits) {
+  for (INT_PTR i = 0; i < m_edits.GetSize(); ++i) {
+    auto* edit = static_cast<CWnd*>(m_edits[i]);
     if (edit == wnd || (edit != nullptr && edit->GetSafeHwnd() != nullptr && edit->GetSafeHwnd() == wnd->GetSafeHwnd())) {
       return DYNAMIC_DOWNCAST(CKxUiNumericEdit, edit);
     }

@@ -3,13 +3,15 @@
 
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
+#include <mfc/CursorPosition.h>
 
 #include "FoundationInternal.h"
 
 IMPLEMENT_DYNCREATE(CKxUiDropDownButton, CKxUiBitmapButton)
 
 CKxUiDropDownButton::CKxUiDropDownButton() : m_pArrow(new CKxUiBitmapButton) {
-  m_pArrow->SetIsToolButton(GetIsToolButton());
+  m_pArrow->m_nBorderStyle = m_nBorderStyle;
+  m_pArrow->m_bThemeFromWindow = 0;
 }
 
 CKxUiDropDownButton::~CKxUiDropDownButton() {
@@ -45,7 +47,12 @@ BOOL CKxUiDropDownButton::ReloadMenu(UINT menuId, int position) {
 
 void CKxUiDropDownButton::SetCopy(CKxUiBitmapButton* other) {
   if (other == nullptr) return;
-  other->SetIsToolButton(GetIsToolButton());
+  other->m_nBorderStyle = m_nBorderStyle;
+  other->m_bChecked = m_bChecked;
+  other->m_bPushed = m_bPushed;
+  other->m_bHot = m_bHot;
+  other->m_bCheckBox = m_bCheckBox;
+  other->m_bRadio = m_bRadio;
 }
 
 void CKxUiDropDownButton::ShowMenu() {
@@ -103,7 +110,10 @@ BOOL CKxUiDropDownButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
         result = 0;
         return TRUE;
       }
-      if (!IsCheckBox() && !IsRadioButton() && IsChecked()) SendMessage(BM_SETCHECK, BST_UNCHECKED);
+      if (!m_bCheckBox && !m_bRadio) {
+        m_bChecked = 0;
+        SendMessage(BM_SETCHECK, BST_UNCHECKED);
+      }
       break;
     default:
       break;
@@ -119,17 +129,63 @@ void CKxUiDropDownButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   CRect main = item;
   main.right -= kArrowWidth;
   CRect arrow(item.right - kArrowWidth, item.top, item.right, item.bottom);
+  bool hover = false;
+  if (!m_bMenuOpen) {
+    CRect window;
+    GetWindowRect(&window);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    hover = window.PtInRect(cursor) != FALSE;
+  }
+  const COLORREF separator = RGB(157, 157, 161);
+  auto drawSeparator = [&] {
+    CPen pen(PS_SOLID, 0, separator);
+    CPen* old = dc->SelectObject(&pen);
+    dc->MoveTo(item.right - kArrowWidth, 1);
+    dc->LineTo(item.right - kArrowWidth, item.bottom - 1);
+    dc->SelectObject(old);
+  };
+  // Themed, checked and hovered: only the separator changes.
+  if (m_bWinXPTheme && m_bChecked && hover) {
+    drawSeparator();
+    return;
+  }
   SetCopy(m_pArrow);
-  // While the menu is open the main part is drawn released and the arrow
-  // part pressed; otherwise the arrow part shows its own raised border.
-  const UINT mainState = m_bMenuOpen ? 0u : dis->itemState;
-  const UINT arrowState = m_bMenuOpen ? UINT(ODS_SELECTED) : 2u;
-  OnFillBackground(dc, main);
-  m_pArrow->OnFillBackground(dc, arrow);
-  CRect border = main;
-  OnDrawBorder(dc, border, mainState);
-  CRect arrowBorder = arrow;
-  m_pArrow->OnDrawBorder(dc, arrowBorder, arrowState);
+  const int savedChecked = m_bChecked, savedHot = m_bHot, savedPushed = m_bPushed;
+  const UINT requestState = dis->itemState;
+  UINT mainState = requestState;
+  const UINT arrowState = m_bMenuOpen || m_bWinXPTheme ? requestState : 2u;
+  if (m_bWinXPTheme) {
+    m_pArrow->m_bPushed = m_pArrow->m_bHot = m_bMenuOpen;
+    m_pArrow->m_bPushLock = m_bMenuOpen ? 1 : 0;
+  }
+  if (m_bMenuOpen) {
+    if (m_bWinXPTheme) m_bHot = 0;
+    else m_pArrow->m_bChecked = 1;
+    m_bPushed = 0;
+    m_bChecked = 0;
+    mainState = 0;
+  } else {
+    if (!m_bWinXPTheme) m_pArrow->m_bPushed = m_pArrow->m_bChecked = 0;  // a raised edge of its own
+    if (!m_bCheckBox && !m_bRadio) m_bChecked = 0;
+  }
+  CRect buttonRect = m_bWinXPTheme ? item : main;
+  OnFillBackground(dc, buttonRect);
+  if (!m_bWinXPTheme) m_pArrow->OnFillBackground(dc, arrow);
+  m_pArrow->m_rcThemeMargins = RECT{4, 0, 0, 0};
+  int stateValue = 1;
+  if ((savedPushed && savedHot) || SendMessage(BM_GETCHECK) != 0) stateValue = 3;
+  else if (savedHot) stateValue = 2;
+  if (m_bPushLock && !m_bMenuOpen) {
+    m_bChecked = savedChecked;
+    m_bHot = savedHot;
+    m_bPushed = savedPushed;
+  }
+  OnDrawBorder(dc, buttonRect, mainState);
+  if ((m_bMenuOpen && stateValue != 2) || !m_bWinXPTheme) {
+    CRect arrowBorder = arrow;
+    m_pArrow->OnDrawBorder(dc, arrowBorder, arrowState);
+  }
   // The triangle: rows of 7, 5, 3 and 1 pixels.
   arrow.OffsetRect(-1, 0);
   CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
@@ -141,5 +197,11 @@ void CKxUiDropDownButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->LineTo(mid + 4 - k, y0 + k);
   }
   dc->SelectObject(old);
-  OnDraw(dc, main, dis->itemState);
+  OnDraw(dc, main, requestState);
+  if (m_bWinXPTheme && hover) drawSeparator();
+  m_bChecked = savedChecked;
+  if (m_bPushLock) {
+    m_bHot = savedHot;
+    m_bPushed = savedPushed;
+  }
 }

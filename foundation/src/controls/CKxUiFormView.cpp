@@ -43,7 +43,7 @@ CKxUiNumericEdit* FindEdit(const CObArray& edits, HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
   for (INT_PTR i = 0; i < edits.GetSize(); ++i) {
     auto* w = static_cast<CWnd*>(edits[i]);
-    if (w != nullptr && w->GetSafeHwnd() == hwnd) return static_cast<CKxUiNumericEdit*>(w);
+    if (w != nullptr && w->GetSafeHwnd() == hwnd) return DYNAMIC_DOWNCAST(CKxUiNumericEdit, w);
   }
   return nullptr;
 }
@@ -56,8 +56,8 @@ CKxUiFormView::CKxUiFormView(UINT templateId) : CFormView(templateId) {}
 CKxUiFormView::~CKxUiFormView() = default;
 
 void CKxUiFormView::AddEditControl(CWnd* edit) {
-  if (edit == nullptr) return;
   m_edits.Add(edit);
+  if (edit != nullptr && edit->GetSafeHwnd() != nullptr) edit->EnableToolTips(FALSE);
 }
 
 CKxUiNumericEdit* CKxUiFormView::GetNumericEditCtrl(UINT id) {

@@ -28,7 +28,10 @@ constexpr int kStatusInvalidInput = 3;
 constexpr int kStatusFileAccess = 72;
 constexpr int kStatusFileNotFound = 76;
 constexpr double kSquare = 5.0;
-// Bounds on what one definition may hold (beyond them the load fails with 3).
+// Bounds on what one definition read from a file may hold: beyond them (or
+// with a number that is not finite) the load fails with 3, so that a damaged
+// or hostile pattern file cannot make the preview build an unbounded or
+// non-finite pattern and stall or upset the host's hatch evaluation.
 constexpr std::size_t kMaxLines = kxp::PatternFile::kMaxLinesPerPattern;
 constexpr std::size_t kMaxNumbers = 5 + kxp::PatternFile::kMaxDashes;
 

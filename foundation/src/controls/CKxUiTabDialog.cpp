@@ -22,7 +22,8 @@ CKxUiTabChildDialog::CKxUiTabChildDialog(CWnd* parent, HINSTANCE resourceInstanc
 CKxUiTabChildDialog::~CKxUiTabChildDialog() = default;
 
 void CKxUiTabChildDialog::AddEditControl(CWnd* edit) {
-  if (edit != nullptr) m_edits.Add(edit);
+  m_edits.Add(edit);
+  if (edit != nullptr && edit->GetSafeHwnd() != nullptr) edit->EnableToolTips(FALSE);
 }
 
 CKxUiNumericEdit* CKxUiTabChildDialog::GetNumericEditCtrl(UINT id) {

@@ -42,11 +42,6 @@ HBITMAP CaptionImage(int which) {
   return kxp::MakePixelBitmap(16, 16, px);
 }
 
-int Metric(int index, int fallback) {
-  const int v = GetSystemMetrics(index);
-  return v > 0 ? v : fallback;
-}
-
 }  // namespace
 
 CKxUiToolDialog::CKxUiToolDialog(CWnd* parent) : CZcUiDialog(0, parent, nullptr) {}
@@ -60,7 +55,7 @@ BOOL CKxUiToolDialog::OnInitDialog() {
   GetWindowRect(&m_rcSaved);
   // There is no desktop window manager here: the caption is ours to draw on.
   m_images.DeleteImageList();
-  m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0);
+  m_images.Create(16, 16, ILC_MASK, 3, 0);
   for (int i = 0; i < 3; ++i)
     if (HBITMAP bm = CaptionImage(i)) {
       m_images.Add(CBitmap::FromHandle(bm), COLORREF(0x00FF00FF));
@@ -79,7 +74,7 @@ CPoint CKxUiToolDialog::PinPosition() const {
   CRect w, k;
   GetWindowRect(&w);
   GetClientRect(&k);
-  const int b = Metric(kSmallCaptionButtonWidth, 12) + Metric(SM_CXBORDER, 1);
+  const int b = GetSystemMetrics(kSmallCaptionButtonWidth) + GetSystemMetrics(SM_CXBORDER);
   int x = w.Width() - b - 41;
   if (m_strHelpTheme.IsEmpty()) x += 19;
   return CPoint(x, (w.Height() - k.Height() - 16) / 2);
@@ -89,7 +84,7 @@ CPoint CKxUiToolDialog::HelpPosition() const {
   CRect w, k;
   GetWindowRect(&w);
   GetClientRect(&k);
-  const int b = Metric(kSmallCaptionButtonWidth, 12) + Metric(SM_CXBORDER, 1);
+  const int b = GetSystemMetrics(kSmallCaptionButtonWidth) + GetSystemMetrics(SM_CXBORDER);
   return CPoint(w.Width() - b - 22, (w.Height() - k.Height() - 16) / 2);
 }
 
@@ -111,7 +106,7 @@ LRESULT CKxUiToolDialog::KeepFocus() {
   if (CWnd* frame = AfxGetMainWnd()) frame->SetFocus();
   if (m_bAutoHide) {
     GetWindowRect(&m_rcSaved);
-    const int height = Metric(kSmallCaptionHeight, 15) + 15;
+    const int height = GetSystemMetrics(kSmallCaptionHeight) + 15;
     MoveWindow(m_rcSaved.right - 300, m_rcSaved.top, 300, height, TRUE);
   }
   return 0;

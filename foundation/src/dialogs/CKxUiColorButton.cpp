@@ -119,11 +119,10 @@ void CKxUiColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dc == nullptr) return;
   CRect r;
   GetClientRect(&r);
-  dc->FillSolidRect(&r, m_crFace);
   CRect border = r;
-  Border(dc, border, true);
+  DrawRisenBorder(border);
   const bool enabled = IsWindowEnabled() != FALSE;
-  dc->SetTextColor(enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
+  if (!enabled) dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
   CRect swatch, text;
   CalcLayout(r, swatch, text);
   dc->SetBkMode(TRANSPARENT);
@@ -169,7 +168,7 @@ void CKxUiColorButton::OnClicked() {
 BOOL CKxUiColorButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     OnClicked();
-    return FALSE;  // the parent sees the click too
+    return TRUE;
   }
   return CButton::OnChildNotify(message, wParam, lParam, pResult);
 }

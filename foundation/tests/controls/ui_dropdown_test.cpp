@@ -115,14 +115,27 @@ TEST_F(BitmapMenuTest, CheckedItemDrawsImageAndCheckMarkAndLeavesNoImage) {
   EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(10, 2));
 }
 
+TEST_F(BitmapMenuTest, ConversionKeepsEveryStateFlag) {
+  menu_.CheckMenuRadioItem(103, 103, 103, MF_BYCOMMAND);
+  menu_.EnableMenuItem(101, MF_BYCOMMAND | MF_GRAYED);
+  ASSERT_EQ(UINT(MF_CHECKED | MFT_RADIOCHECK), menu_.GetMenuState(103, MF_BYCOMMAND));
+  menu_.ChangeToOwnerDraw(FALSE);
+  EXPECT_EQ(UINT(MF_OWNERDRAW | MF_CHECKED | MFT_RADIOCHECK), menu_.GetMenuState(103, MF_BYCOMMAND));
+  EXPECT_EQ(UINT(MF_OWNERDRAW | MF_GRAYED), menu_.GetMenuState(101, MF_BYCOMMAND));
+}
+
 TEST_F(BitmapMenuTest, CheckItemLeavesSubMenusAlone) {
   menu_.ChangeToOwnerDraw(FALSE);
+  // A popup item (command id -1) is unchecked too, and found by its id.
+  menu_.CheckMenuItem(5, MF_BYPOSITION | MF_CHECKED);
+  EXPECT_EQ(CString(L"Ещё"), menu_.GetMenuItemString(-1));
   menu_.GetSubMenuObject(0)->CheckItem(202);
   menu_.CheckItem(101);
   menu_.CheckItem(103);
   EXPECT_FALSE(menu_.GetMenuState(101, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(menu_.GetMenuState(103, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(menu_.GetMenuState(202, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(menu_.GetMenuState(5, MF_BYPOSITION) & MF_CHECKED);
   menu_.ClearCheck();
   EXPECT_FALSE(menu_.GetMenuState(103, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(menu_.GetMenuState(202, MF_BYCOMMAND) & MF_CHECKED);

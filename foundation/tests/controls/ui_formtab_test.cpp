@@ -137,6 +137,34 @@ TEST_F(FormTabTest, EnterInAFormFieldMovesToOkAndValidates) {
   form.DestroyWindow();
 }
 
+// A registered control that is not a numeric field is never taken for one.
+class CPlainForm : public CKxUiFormView {
+public:
+  CPlainForm() : CKxUiFormView(IDD_FORM) {}
+  CEdit m_plain;
+  int calls = 0;
+  using CKxUiFormView::GetNumericEditCtrl;
+  void OnInitialUpdate() override {
+    CKxUiFormView::OnInitialUpdate();
+    m_plain.SubclassDlgItem(IDC_VALUE, this);
+    AddEditControl(&m_plain);
+  }
+
+protected:
+  void BeforeChangeValue(CKxUiNumericEdit*) override { ++calls; }
+};
+
+TEST_F(FormTabTest, FormIgnoresRegisteredControlsThatAreNotNumericFields) {
+  CPlainForm form;
+  ASSERT_TRUE(form.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 0, 0), &frame_, 1));
+  EXPECT_EQ(nullptr, form.GetNumericEditCtrl(UINT(IDC_VALUE)));
+  EXPECT_EQ(nullptr, form.GetNumericEditCtrl(&form.m_plain));
+  form.m_plain.SetFocus();
+  form.GetDlgItem(IDOK)->SetFocus();
+  EXPECT_EQ(0, form.calls);
+  form.DestroyWindow();
+}
+
 // ---- tab dialogs ----------------------------------------------------------------
 
 class CTestPage : public CKxUiTabChildDialog {

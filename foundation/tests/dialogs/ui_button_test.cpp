@@ -8,8 +8,11 @@
 
 #include "FoundationTestSupport.h"
 
+#include <gdi/Cursor.h>
 #include <gdi/Recording.h>
+#include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
+#include <mfc/CursorPosition.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
@@ -195,6 +198,33 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   b.GetWindowText(caption);
   EXPECT_EQ(CString(L"plain"), caption);
   EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+  // A bitmap resource registered under a name loads as well.
+  kxp::RegisterBitmapResource(L"wideBmp", [] {
+    return kxp::MakePixelBitmap(24, 12, std::vector<COLORREF>(24 * 12, Rgb(0, 128, 0)));
+  });
+  b.SetWindowText(L"wideBmp|Широкая");
+  b.AutoLoad();
+  kxp::UnregisterBitmapResource(L"wideBmp");
+  EXPECT_EQ(CSize(24, 12), b.GetImageSize());
+  b.SetWindowText(L"missing|Нет");
+  b.AutoLoad();  // a bitmap that cannot be loaded leaves the set empty
+  EXPECT_EQ(CSize(0, 0), b.GetImageSize());
+}
+
+TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  HCURSOR cross = ::LoadCursor(nullptr, IDC_CROSS);
+  b.SetMouseCursor(reinterpret_cast<HICON>(cross));
+  CRect r;
+  b.GetWindowRect(&r);
+  ::SetCursor(nullptr);
+  ::SetCursorPos(r.CenterPoint().x, r.CenterPoint().y);
+  EXPECT_EQ(TRUE, b.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(b.GetSafeHwnd()), 1));
+  EXPECT_EQ(cross, ::GetCursor());
+  ::SetCursor(nullptr);
+  ::SetCursorPos(r.right + 20, r.bottom + 20);
+  b.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(b.GetSafeHwnd()), 1);
+  EXPECT_NE(cross, ::GetCursor());
 }
 
 TEST_F(UiButtonTest, ImageAndCaptionLayout) {
@@ -354,6 +384,15 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
   dlg.m_color.Click();
   EXPECT_EQ(7, dlg.m_color.GetColor());
   EXPECT_EQ(1u, dlg.m_told.size());
+  // The button is framed by its risen border: light at the top-left inside
+  // the highlight edge.
+  auto pic = kxp::RenderWindow(dlg.m_color.GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  int light = 0;
+  for (const kxp::GdiOp& op : pic->ops)
+    light += op.call == kxp::GdiCall::kFillRect && op.rect.left == 1 && op.rect.top == 1 &&
+             op.fillColor == GetSysColor(COLOR_3DLIGHT);
+  EXPECT_GT(light, 0);
   const std::string out = (fndtest::BinDir() / "ui_color_button.png").string();
   EXPECT_TRUE(kxp::RenderWindowToPng(dlg.GetSafeHwnd(), kxp::Utf8ToWide(out)));
   dlg.DestroyWindow();

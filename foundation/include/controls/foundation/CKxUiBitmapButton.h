@@ -42,7 +42,7 @@ public:
   BOOL SetCheckedImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage = nullptr, BOOL unused = FALSE);
   BOOL SetCheckedImage(UINT bitmapId, UINT hotBitmapId = 0);
   // "bitmap|text": loads the bitmap and makes text the caption and tooltip.
-  virtual void AutoLoad();
+  void AutoLoad();
   virtual void CleanUp();
   CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
 
@@ -144,6 +144,10 @@ protected:
   void Redraw();
 
 private:
+  // The drop-down button draws its arrow part through a second button
+  // object whose state it sets field by field.
+  friend class CKxUiDropDownButton;
+
   void ReadKind(DWORD style);
   BOOL AddImages(HBITMAP image, HBITMAP hot, BOOL checked);
 
@@ -180,11 +184,11 @@ private:
 class CKxUiPickButton : public CKxUiBitmapButton {
   DECLARE_DYNCREATE(CKxUiPickButton)
 public:
-  void AutoLoad() override;
+  void AutoLoad();
 };
 
 class CKxUiSelectButton : public CKxUiBitmapButton {
   DECLARE_DYNCREATE(CKxUiSelectButton)
 public:
-  void AutoLoad() override;
+  void AutoLoad();
 };

@@ -17,10 +17,9 @@
 //    space for the interaction and back afterwards.
 #pragma once
 
+#include <mfc/CArray.h>
 #include <mfc/CString.h>
 #include <ui/ZcUiDialog.h>
-
-#include <vector>
 
 class CKxUiNumericEdit;
 
@@ -91,7 +90,7 @@ private:
   void OpenHelp();
 
   int m_bCancelling;
-  std::vector<CWnd*> m_edits;
+  CObArray m_edits;  // CWnd*, in order of registration, not owned
   CString m_strHelpTheme;
   int m_nSavedTileMode;
   short m_nTileModeType;  // the variable's type code as the host reported it

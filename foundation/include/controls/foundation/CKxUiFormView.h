@@ -27,11 +27,14 @@ public:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+protected:
+  // Registers a numeric edit field of the derived view (not owned) and turns
+  // its own tooltips off; the view answers for them.
   void AddEditControl(CWnd* edit);
+  // The registered numeric field that is the child `id`, or that window.
   CKxUiNumericEdit* GetNumericEditCtrl(UINT id);
   CKxUiNumericEdit* GetNumericEditCtrl(CWnd* wnd);
 
-protected:
   virtual void AfterChangeValue(CKxUiNumericEdit* edit);
   virtual void BeforeChangeValue(CKxUiNumericEdit* edit);
   virtual void CancelChangeValue(CKxUiNumericEdit* edit);

@@ -23,7 +23,9 @@ public:
 namespace kxbs {
 
 // The names Init lists, read from the text of a pattern file, in file
-// order, repeats kept. At most kMaxHatchNames names are returned.
+// order, repeats kept. At most kMaxHatchNames names are returned (and files
+// above the pattern reader's size bound are not read), so that a damaged
+// file cannot fill the list without bound and stall the dialog.
 inline constexpr std::size_t kMaxHatchNames = 100000;
 std::vector<CString> HatchComboNames(std::wstring_view text);
 

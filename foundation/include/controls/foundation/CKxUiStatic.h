@@ -57,9 +57,8 @@ public:
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-  void DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF to, int steps);
-
 protected:
+  void DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF to, int steps);
   void PreSubclassWindow() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CStatic::PreCreateWindow(cs); }
   void UpdateSurface();
