@@ -266,7 +266,8 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
     const wchar_t c = contents[i];
     if (c == L'\\') {
       if (i + 1 >= n) {
-        // A lone backslash at the end: kept as it came.
+        // A lone backslash at the end: kept as it came (dropping it would
+        // lose a character of the contents on the way back).
         CHARFORMATW verbatim = reading.current;
         verbatim.dwEffects |= CFE_PROTECTED;
         reading.Append(L'\\', verbatim, m_curDef);
@@ -308,7 +309,8 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
       continue;
     }
     if (c == L'{') reading.braces.emplace_back(int(reading.text.size()), true);
-    // A raw line break (CR, LF or both) shows as a line of its own.
+    // A raw line break (CR, LF or both) shows as a line of its own: the rich
+    // text ignores a bare line feed, which would otherwise be lost.
     reading.Append(c == L'\n' ? L'\r' : c, reading.current, m_curDef);
     i += c == L'\r' && i + 1 < n && contents[i + 1] == L'\n' ? 2 : 1;
   }
