@@ -138,21 +138,67 @@ void CKxUiPropAliasRange::OnClickButton(CPoint) {
 
 BOOL CKxUiPropAliasRange::OnDblClick(CPoint point) {
   if (m_pGrid == nullptr) return FALSE;
-  // Rows, bitmaps and items without a range behave as the base item.
-  if (!IsValue() || IsBitmap() || !HasRange()) return CKxUiProp::OnDblClick(point);
-  if (m_ButtonRect.PtInRect(point)) {
-    OnClickButton(point);
+  CKxUiPropManager* g = m_pGrid;
+  POINT editPoint{370, 550};
+  if (!IsValue()) {
+    ClickArea area = ClickName;
+    if (HitTest(point, &area) != this) return FALSE;
+    if (area == ClickName) {
+      GetSubValue(0)->OnDblClick(point);
+      return TRUE;
+    }
+    if (area != ClickValue) return FALSE;
+    for (int i = 0; i < GetSubValuesCount(); ++i) {
+      CKxUiProp* cell = GetSubValue(i);
+      if (cell->GetRect().PtInRect(point)) {
+        cell->OnDblClick(point);
+        break;
+      }
+    }
     return TRUE;
   }
-  CString text = FormatProperty();
-  if (m_bRangeMode) text = MapAlias(text);
-  const long lo = long(GetRangeMin()), hi = long(GetRangeMax());
-  long n = LenientLong(text) + 1;
-  if (n > hi) n = lo;
-  if (n < lo) n = hi;
-  _variant_t v = m_Value;
-  v = _variant_t(n);
-  SetValue(v);
-  m_pGrid->OnPropertyChanged(this);
+  if (IsBitmap()) {
+    OnEdit(&editPoint);
+    return TRUE;
+  }
+  if (HasRange()) {
+    if (m_ButtonRect.PtInRect(point)) {
+      OnClickButton(point);
+      return TRUE;
+    }
+    CString text = FormatProperty();
+    if (m_bRangeMode) text = MapAlias(text);
+    const long lo = long(GetRangeMin()), hi = long(GetRangeMax());
+    long n = LenientLong(text) + 1;
+    if (n > hi) n = lo;
+    if (n < lo) n = hi;
+    _variant_t v = m_Value;
+    v = _variant_t(n);
+    SetValue(v);
+    g->OnPropertyChanged(this);
+    return TRUE;
+  }
+  const int count = GetOptionsCount();
+  if (count < 2 || m_Value.vt == VT_BOOL) {
+    if (!HasButton()) {
+      g->SetCurSel(this, FALSE, FALSE);
+      if (!m_bInPlaceEditing) OnEdit(&editPoint);
+      if (EditOpen()) {
+        m_pEdit->SendMessage(EM_SETSEL, 0, -1);
+        m_pEdit->SendMessage(EM_SCROLLCARET);
+      }
+      return FALSE;
+    }
+    const CString before = FormatProperty();
+    OnEdit(&editPoint);
+    OnClickButton(CPoint(-1, 0));
+    OnEndEdit();
+    if (FormatProperty() != before) g->OnPropertyChanged(this);
+    return TRUE;
+  }
+  const int at = FindOption(m_bVaries ? OptionAt(0) : FormatProperty());
+  if (at < 0) return FALSE;
+  SetValue(_variant_t(OptionAt((at + 1) % count)));
+  g->OnPropertyChanged(this);
   return TRUE;
 }

@@ -247,7 +247,6 @@ void CKxUiProp::OnDrawExpandBoxCKxUi(CDC* pDC, CRect rect) {
   const CPoint c = rect.CenterPoint();
   const int half = std::min(rect.Width(), 9) / 2;
   const CRect box(c.x - half, c.y - half, c.x + half + 1, c.y + half + 1);
-  pDC->FillSolidRect(&box, RGB(255, 255, 255));
   pDC->Draw3dRect(&box, RGB(0, 0, 0), RGB(0, 0, 0));
   CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
   CPen* old = pDC->SelectObject(&pen);

@@ -7,11 +7,14 @@
 
 #include <gdi/Cursor.h>
 #include <gdi/Menu.h>
+#include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
 #include <mfc/Clipboard.h>
 #include <mfc/KeyState.h>
 #include <mfc/Utf16.h>
 #include <win/MessageBox.h>
+
+#include "FoundationInternal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +49,17 @@ constexpr UINT kDlgCodes = 0x81;  // DLGC_WANTARROWS | DLGC_WANTCHARS
 CString& TipText() {
   static CString text;
   return text;
+}
+
+// The copy menu 6008 of the base module: one pop-up whose entry "Copy" is
+// command 6009.
+constexpr UINT kCopyMenuId = 6008;
+void RegisterCopyMenu() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  kxp::RegisterMenuResource(kxbs::FoundationInstance(), kCopyMenuId,
+                            {{0, L"PropGridMenu", 0, {{kxbs::ui::kCopyCommand, L"Copy", 0, {}}}}});
 }
 
 // A mouse message's point in the client coordinates of another window.
@@ -448,7 +462,7 @@ BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      if (m_ToolTip.GetSafeHwnd() != nullptr && pMsg->hwnd == m_hWnd) m_ToolTip.RelayEvent(pMsg);
+      if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
       break;
     case WM_LBUTTONUP:
       if (m_pSel != nullptr && m_pSel->GetRangeMode() && m_pSel->IsButtonPressed()) {
@@ -567,7 +581,9 @@ void CKxUiPropManager::RecalcScrollSizes() {
 }
 
 void CKxUiPropManager::VScrollTo(int pos) {
-  // Nothing scrolls while every row fits.
+  // While every row fits (row total and page both 0) the upper bound would
+  // be 1, and a wheel step would scroll the first row out of a list that
+  // shows every row; nothing scrolls then.
   const int upper = m_nRowTotal > 0 ? m_nRowTotal - m_nRowsPerPage + 1 : 0;
   pos = std::max(pos, 0);
   pos = std::min(pos, upper);
@@ -648,7 +664,8 @@ void CKxUiPropManager::SetRows(int count) {
   for (POSITION pos = m_Items.GetHeadPosition(); pos != nullptr;) {
     CKxUiProp* top = m_Items.GetNext(pos);
     top->SetNumValues(count);
-    // A row keeps the caller's own cell.
+    // A row keeps at least its first cell: that cell is the item the caller
+    // added (and may still hold), which dropping every cell would delete.
     for (POSITION sp = top->m_SubItems.GetHeadPosition(); sp != nullptr;)
       top->m_SubItems.GetNext(sp)->SetNumValues(std::max(1, count));
   }
@@ -706,6 +723,9 @@ void CKxUiPropManager::InsertRowAt(int index, int width, LPCWSTR caption) {
     item.pszText = const_cast<LPWSTR>(caption != nullptr ? caption : L"");
     m_Header.InsertItem(at + 1, &item);
   }
+  // A width array shorter than the columns would make the insertion throw
+  // out of a window message; the width then goes at its end. A negative
+  // width would wrap round in the unsigned array and is taken as 0.
   m_ColumnWidths.InsertAt(std::min(at + 1, int(m_ColumnWidths.GetSize())), UINT(std::max(0, width)));
   ++m_nValueColumns;
   AdjustLayout();
@@ -781,7 +801,8 @@ void CKxUiPropManager::EnableDescriptionArea(BOOL on) {
 }
 
 void CKxUiPropManager::SetDescriptionHeight(int height) {
-  // Without a description area there is no share to scale.
+  // With no description share (ratio or height 0) the rule divides by zero
+  // and gives an undefined height; the call is ignored then.
   if (m_dDescriptionRatio <= 0.0 || m_nDescriptionHeight <= 0 || height >= m_ListRect.Height()) return;
   const double ratio = double(height) / m_nDescriptionHeight * m_dDescriptionRatio;
   m_nDescriptionHeight = int(int(m_nDescriptionHeight / m_dDescriptionRatio) * ratio);
@@ -870,10 +891,15 @@ void CKxUiPropManager::OnContextMenu(CWnd*, CPoint point) {
     if (!cell->IsBitmap()) m_strCopy = cell->FormatProperty();
   }
   if (m_strCopy.IsEmpty()) return;
+  RegisterCopyMenu();
   CMenu menu;
-  if (!menu.CreatePopupMenu()) return;
-  menu.AppendMenu(MF_STRING, kxbs::ui::kCopyCommand, L"Copy");
-  menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+  {
+    kxbs::ResourceSwitch resources;
+    HMENU handle = kxp::LoadMenuResource(kxbs::FoundationInstance(), kCopyMenuId);
+    if (handle == nullptr) return;
+    menu.Attach(handle);
+  }
+  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 BOOL CKxUiPropManager::OnCommand(WPARAM wParam, LPARAM lParam) {

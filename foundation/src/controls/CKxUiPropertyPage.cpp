@@ -19,6 +19,7 @@ CKxUiPropertyPage::CKxUiPropertyPage(UINT templateId) : CPropertyPage(templateId
 CKxUiPropertyPage::~CKxUiPropertyPage() = default;
 
 void CKxUiPropertyPage::AddEditControl(CWnd* wnd) {
+  // A null window would be dereferenced at once and at every focus change.
   if (wnd == nullptr) return;
   m_EditControls.Add(wnd);
   wnd->EnableToolTips(FALSE);

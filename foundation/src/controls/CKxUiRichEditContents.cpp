@@ -20,7 +20,10 @@ constexpr DWORD kFullMask = 0xE8000007;
 constexpr DWORD kFormatEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
 // Notation units of a paragraph indent per twip of the control.
 constexpr double kTwipsPerIndentUnit = 120.0;
-// Heights the reader accepts for a character (twips).
+// Heights the reader accepts for a character (twips). A factor read from
+// the contents may be negative or huge; the product is kept within these
+// bounds, since an out-of-range conversion to the format's integer height is
+// undefined and a height of 0 or below is no height.
 constexpr double kMaxHeight = 1.0e6;
 
 constexpr int kStrContextGenerationError = 1033;
@@ -263,7 +266,8 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
     const wchar_t c = contents[i];
     if (c == L'\\') {
       if (i + 1 >= n) {
-        // A lone backslash at the end: kept as it came.
+        // A lone backslash at the end: kept as it came (dropping it would
+        // lose a character of the contents on the way back).
         CHARFORMATW verbatim = reading.current;
         verbatim.dwEffects |= CFE_PROTECTED;
         reading.Append(L'\\', verbatim, m_curDef);
@@ -284,7 +288,10 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
       }
       // A code this reader does not understand: its backslash is kept,
       // marked, so that the code is written back unchanged; its letters and
-      // parameters follow as text.
+      // parameters follow as text. Dropping the backslash would turn the
+      // code into plain text for good: a stacked fraction, an alignment or
+      // any other code of the contents would be lost when they are written
+      // back.
       CHARFORMATW verbatim = reading.current;
       verbatim.dwEffects |= CFE_PROTECTED;
       reading.Append(L'\\', verbatim, m_curDef);
@@ -302,7 +309,8 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
       continue;
     }
     if (c == L'{') reading.braces.emplace_back(int(reading.text.size()), true);
-    // A raw line break (CR, LF or both) shows as a line of its own.
+    // A raw line break (CR, LF or both) shows as a line of its own: the rich
+    // text ignores a bare line feed, which would otherwise be lost.
     reading.Append(c == L'\n' ? L'\r' : c, reading.current, m_curDef);
     i += c == L'\r' && i + 1 < n && contents[i + 1] == L'\n' ? 2 : 1;
   }
@@ -353,7 +361,7 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
   SetDefaultCharFormat(deflt);
   // The control may hold less than was read (its text limit): an internal
   // mismatch, the plain text stays.
-  if (ControlLength() != long(text.size()) || m_leftIndents.size() != std::size_t(reading.breaks) + 1) {
+  if (ControlLength() != long(text.size())) {
     Report(kStrContextAnalysisError);
     return 0;
   }
@@ -372,6 +380,10 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
     SetSel(long(a), long(b));
     SetSelectionCharFormat(cf);
     a = b;
+  }
+  if (m_leftIndents.back() == -1 || m_leftIndents.size() != std::size_t(reading.breaks) + 1) {
+    Report(kStrContextAnalysisError);
+    return 0;
   }
   // Paragraph indents and alignment, line by line.
   for (std::size_t j = 0; j < m_leftIndents.size(); ++j) {

@@ -68,6 +68,8 @@ CHARFORMATW NewCharFormat() {
 // ---------------------------------------------------------------- helpers
 
 CString kxuiDblToStrPrecision(double value, int decimals) {
+  // A negative count would make an invalid format ("%.-2lf"); more than 15
+  // decimals only show the noise of the binary value.
   decimals = std::clamp(decimals, 0, 15);
   CString format;
   format.Format(L"%%.%ilf_&", decimals);
@@ -123,7 +125,9 @@ void CKxUiRichEditCtrl::Init(ZcDbObjectId textStyleId, ZcCmColor color, long def
   m_entityColor = color;
   ReadTextStyle();
   m_defFormat.crTextColor = MakeRGB(m_entityColor);
-  if (defaultHeight <= 0) defaultHeight = 300;  // a height the scale can divide by
+  // A height of 0 or below would make the scale infinite or negative and
+  // every height shown meaningless; the default height is used instead.
+  if (defaultHeight <= 0) defaultHeight = 300;
   m_nDefHeight = defaultHeight;
   m_defFormat.yHeight = defaultHeight;
   m_dTextHeight = 2.5;
@@ -298,6 +302,7 @@ void CKxUiRichEditCtrl::SetDefaultFormat(const TextFormat& format) {
   m_defFormat = cf;
   m_entityColor = ReadAcadClr(m_defFormat.crTextColor);
   m_dTextHeight = format.height;
+  // A default height of 0 would divide by zero; the scale is kept then.
   if (m_nDefHeight > 0) m_dScale = format.height / double(m_nDefHeight);
   if (GetSafeHwnd() == nullptr) return;
   SetSel(0, 1);
@@ -444,7 +449,8 @@ void CKxUiRichEditCtrl::TextToRich(CString text) {
 void CKxUiRichEditCtrl::SetText(const CString& text) {
   CKxUiLockRichEditEvents lock(this);
   if (GetSafeHwnd() == nullptr) return;
-  // A plain "\n" breaks a line like "\r\n".
+  // A plain "\n" breaks a line like "\r\n": the rich text ignores a bare
+  // line feed, so such a text would lose its line breaks.
   CString normal = text;
   normal.Replace(L"\r\n", L"\r");
   normal.Replace(L'\n', L'\r');
@@ -485,7 +491,10 @@ bool CKxUiRichEditCtrl::IsBetween(int position, int& start, int& end) {
   start = -1;
   for (int at = text.Find(m_strFieldOpen); at >= 0 && at < position; at = text.Find(m_strFieldOpen, at + 1)) start = at;
   if (start < 0 || end < 0 || end < start) return false;
-  // A field closed between its opening and the position does not hold it.
+  // A field closed between its opening and the position does not hold it:
+  // otherwise a caret in plain text between two fields would select both
+  // fields and the text between them as one, and that text could no
+  // longer be edited.
   const int closed = text.Find(m_strFieldClose, start + openLen);
   if (closed >= 0 && closed < end) return false;
   const int innerStart = start + openLen;

@@ -534,3 +534,33 @@ TEST_F(DrawingItems, AliasRangeReadsTypedAliasesAndRefusesOutOfRangeNumbers) {
   EXPECT_TRUE(range->OnDblClick(CPoint(r.left + 10, r.CenterPoint().y)));
   EXPECT_EQ(0L, long(range->GetValue()));
 }
+
+TEST_F(DrawingItems, AliasRangeWithoutARangeCyclesItsOptionsOnADoubleClick) {
+  auto* kinds = new CKxUiPropAliasRange(L"Вид", 0, 0, 0);
+  for (const wchar_t* o : {L"a", L"b", L"c"}) kinds->AddOption(o);
+  auto* single = new CKxUiPropAliasRange(L"Один", 0, 0, 0);
+  single->AddOption(L"x");
+  MakeGrid({kinds, single});
+  const CPoint at = kinds->GetRect().CenterPoint();
+
+  // The button of a varying item takes the first option (stored as text);
+  // a double click on a varying item counts it as showing the first option
+  // and moves on to the next.
+  kinds->SetVaries(TRUE);
+  kinds->OnClickButton(CPoint(-1, 0));
+  ASSERT_EQ(VT_BSTR, kinds->GetValue().vt);
+  EXPECT_EQ(CString(L"a"), CString(kinds->GetValue().bstrVal));
+  kinds->SetVaries(TRUE);
+  EXPECT_TRUE(kinds->OnDblClick(at));
+  const _variant_t chosen = kinds->GetValue();
+  ASSERT_EQ(VT_BSTR, chosen.vt);
+  EXPECT_EQ(CString(L"b"), CString(chosen.bstrVal));
+  EXPECT_EQ(1, frame_.changes);
+
+  // With fewer than two options the item's button acts (it always shows one),
+  // editing ends, and nothing changed: no message.
+  EXPECT_TRUE(single->OnDblClick(single->GetRect().CenterPoint()));
+  EXPECT_FALSE(single->EditOpen());
+  EXPECT_EQ(0L, long(single->GetValue()));
+  EXPECT_EQ(1, frame_.changes);
+}
