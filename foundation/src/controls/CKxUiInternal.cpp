@@ -26,15 +26,6 @@ CString FormatUiString(UINT id, ...) {
   return out;
 }
 
-int MessageBox(const wchar_t* text, UINT type) {
-  kxbsBeginModalState();
-  const CString caption = kxbsGetProductNameShort();
-  CWnd* active = CWnd::GetActiveWindow();
-  const int result = ::MessageBoxW(active != nullptr ? active->GetSafeHwnd() : nullptr, text, caption, type);
-  kxbsEndModalState();
-  return result;
-}
-
 CString DoubleToStr(double x, int decimals) {
   decimals = std::clamp(decimals, 0, 40);
   CString format;
