@@ -273,7 +273,8 @@ void KxBsObArray::Serialize(CArchive& ar) {
   RemoveAll();
   DepthGuard guard;
   // Arrays nested in a damaged archive would otherwise recurse until the stack overflows.
-  if (gObArrayDepth > KxBsFolder::kMaxLoadDepth) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  if (gObArrayDepth > KxBsFolder::kMaxLoadDepth)
+    AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   const DWORD_PTR count = ar.ReadCount();
   // One element at a time: the count is not trusted to size anything.
   for (DWORD_PTR i = 0; i < count; ++i) Add(ar.ReadObject(nullptr));
