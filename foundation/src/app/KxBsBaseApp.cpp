@@ -68,8 +68,8 @@ KxBsBaseApp::KxBsBaseApp() : m_pCommandWatcher(nullptr) {
 }
 
 KxBsBaseApp::~KxBsBaseApp() {
-  // Normally gone at kUnloadAppMsg; a library unmapped without it still
-  // takes the watcher out of the editor and the drawings.
+  // Normally gone at kUnloadAppMsg; a library unmapped without that message
+  // must not leave a freed watcher in the editor or the drawings.
   deleteWatcher();
 }
 

@@ -2,6 +2,8 @@
 
 #include <foundation/KxBsServices.h>
 
+#include <mfc/MessageQueue.h>
+#include <mfc/Wnd.h>
 #include <rx/CommandStack.h>
 #include <win/Registry.h>
 
@@ -47,8 +49,10 @@ void KxBsCmd::ShowHelpTheme(const CString& topic) {
   if (RegQueryValueExW(key, L"ShowHelp", nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &got) ==
           ERROR_SUCCESS &&
       std::wcstol(text.data(), nullptr, 10) == 1) {
-    // The host's main frame owns the viewer; this platform has no main frame window.
-    kxbsHelp(nullptr, topic);
+    // The host's main frame owns the viewer and gets the keyboard focus back.
+    CWnd* frame = AfxGetMainWnd();
+    kxbsHelp(frame != nullptr ? frame->GetSafeHwnd() : nullptr, topic);
+    if (frame != nullptr) frame->SetFocus();
   }
   RegCloseKey(key);
 }

@@ -26,15 +26,6 @@ CString FormatUiString(UINT id, ...) {
   return out;
 }
 
-int MessageBox(const wchar_t* text, UINT type) {
-  kxbsBeginModalState();
-  const CString caption = kxbsGetProductNameShort();
-  CWnd* active = CWnd::GetActiveWindow();
-  const int result = ::MessageBoxW(active != nullptr ? active->GetSafeHwnd() : nullptr, text, caption, type);
-  kxbsEndModalState();
-  return result;
-}
-
 CString DoubleToStr(double x, int decimals) {
   // A negative count would make "%.-1f", a format the runtime rejects as an
   // invalid parameter (stopping the process); it is written with none.

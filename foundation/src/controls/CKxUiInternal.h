@@ -12,10 +12,6 @@ CString LoadUiString(UINT id);
 // String `id` used as a printf-style format for the further arguments.
 CString FormatUiString(UINT id, ...);
 
-// The module's message box: over the active window, captioned with the short
-// product name, inside the system-wide modal state.
-int MessageBox(const wchar_t* text, UINT type);
-
 // Fixed-point text with `decimals` decimals ("%.<n>f", "C" locale).
 CString DoubleToStr(double x, int decimals);
 // Fifteen decimals without trailing zeros and without a trailing point.

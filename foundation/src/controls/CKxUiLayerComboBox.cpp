@@ -1,6 +1,7 @@
 #include <foundation/CKxUiLayerComboBox.h>
 
 #include "CKxUiInternal.h"
+#include "FoundationInternal.h"
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -60,7 +61,7 @@ BOOL CKxUiLayerComboBox::GetLayerNameWithCheck(CString& name, BOOL showMessage) 
     name = text;
     return TRUE;
   }
-  if (showMessage) kxbs::ui::MessageBox(BadLayerNameText(), MB_ICONWARNING);
+  if (showMessage) kxbsMessageBox(BadLayerNameText(), MB_ICONWARNING);
   SetFocus();
   return FALSE;
 }

@@ -1,6 +1,7 @@
 #include <foundation/CKxUiNumericEdit.h>
 
 #include "CKxUiInternal.h"
+#include "FoundationInternal.h"
 
 #include <win/MessageBox.h>
 
@@ -33,7 +34,7 @@ CKxUiNumericEdit::CKxUiNumericEdit() : m_strVaries(L"*VAR*"), m_bVarEnabled(0) {
 
 CKxUiNumericEdit::~CKxUiNumericEdit() = default;
 
-void CKxUiNumericEdit::DisplayError(CString& message) { kxbs::ui::MessageBox(message, MB_ICONWARNING); }
+void CKxUiNumericEdit::DisplayError(CString& message) { kxbsMessageBox(message, MB_ICONWARNING); }
 
 CString CKxUiNumericEdit::GetToolTip() { return CString(); }
 

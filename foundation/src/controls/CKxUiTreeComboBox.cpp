@@ -5,6 +5,7 @@
 #include <win/MessageBox.h>
 
 #include "CKxUiInternal.h"
+#include "FoundationInternal.h"
 
 #include <cstdlib>
 
@@ -125,7 +126,7 @@ void CKxUiTreeComboBox::Init(int width, int height, DWORD treeStyle) {
   if (!(style & WS_POPUP)) style &= ~DWORD(WS_CHILD);
   style |= WS_POPUP;
   if (!m_tree.CreateEx(0, L"SysTreeView32", nullptr, style, CRect(0, 0, 10, 10), this, 0))
-    kxbs::ui::MessageBox(L"Ошибка создания!", MB_ICONWARNING);
+    kxbsMessageBox(L"Ошибка создания!", MB_ICONWARNING);
   m_tree.Init(this);
   CRect client;
   GetClientRect(&client);

@@ -7,6 +7,7 @@
 #include <win/MessageBox.h>
 
 #include "CKxUiInternal.h"
+#include "FoundationInternal.h"
 
 #include <cmath>
 
@@ -120,7 +121,7 @@ void KxBsDlgDwgSettings::OnOK() {
   const double scale = ScaleOf(m_nScale, m_nCustomScale);
   const bool changed = std::fabs(scale - m_dPrevScale) > 1e-12 || m_nHeightMode != m_nPrevHeightMode;
   if (changed && !m_bWarningSuppressed) {
-    if (kxbs::ui::MessageBox(WarningText(), MB_ICONWARNING | MB_YESNO) == IDNO) return;
+    if (kxbsMessageBox(WarningText(), MB_ICONWARNING | MB_YESNO) == IDNO) return;
   }
   CKxUiDialog::OnOK();
 }

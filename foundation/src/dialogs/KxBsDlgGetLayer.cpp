@@ -8,6 +8,7 @@
 #include <foundation/KxBsServices.h>
 
 #include "CKxUiInternal.h"
+#include "FoundationInternal.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -114,7 +115,7 @@ void KxBsDlgGetLayer::OnOK() {
     message.Format(L"%s\n\n%s\n%s", kxbsLoadString(1010).GetString(),
                    kxbsLoadString(1029).GetString(),
                    kxbsLoadString(1030).GetString());
-    kxbs::ui::MessageBox(message, MB_OK | MB_ICONWARNING);
+    kxbsMessageBox(message, MB_OK | MB_ICONWARNING);
     return;
   }
   if (auto* colour = dynamic_cast<CKxUiPropColor*>(Item(kColor))) m_color = colour->GetAcadColor();
@@ -159,7 +160,7 @@ void KxBsDlgGetLayer::OnOK() {
     CString message;
     message.Format(L"%s\n\n%s", kxbsLoadString(1009).GetString(),
                    kxbsLoadString(1011).GetString());
-    kxbs::ui::MessageBox(message, MB_OK | MB_ICONWARNING);
+    kxbsMessageBox(message, MB_OK | MB_ICONWARNING);
     return;
   }
   auto* record = new ZcDbLayerTableRecord();

@@ -378,7 +378,7 @@ void KxBsDlgLayersTable::OnOK() {
     ZcDbLayerTableRecord* record = nullptr;
     bool isNew = false;
     if (targetTable->has(name)) {
-      if (kxbs::ui::MessageBox(ReplaceQuestion(name), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      if (kxbsMessageBox(ReplaceQuestion(name), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         targetTable->close();
         source->close();
         return;  // the dialog stays open

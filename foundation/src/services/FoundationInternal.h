@@ -11,6 +11,11 @@ class KxBsBaseApp;
 // The base module's application object (null once the library is detached).
 __attribute__((visibility("hidden"))) KxBsBaseApp* kxModuleApp();
 
+// The base module's message box (not exported): inside the modal state of the
+// registered frame windows, over the active window, captioned with the short
+// product name; the message box's result.
+__attribute__((visibility("hidden"))) int kxbsMessageBox(const wchar_t* text, UINT type);
+
 namespace kxbs {
 
 // The base module's library handle, also when its application object is gone.

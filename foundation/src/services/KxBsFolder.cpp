@@ -34,7 +34,7 @@ KxBsFolder* KxBsFolder::folderAdd(const CString& name) {
 }
 
 void KxBsFolder::folderAdd(KxBsFolder* folder) {
-  if (folder == nullptr) return;
+  if (folder == nullptr) return;  // a null entry would crash every later walk of the tree
   folder->m_pParent = this;
   m_arrFolders.Add(folder);
 }
@@ -185,7 +185,9 @@ void KxBsFolder::store(CArchive& ar) const {
     if (sub != nullptr) {
       sub->store(ar);
     } else {
-      KxBsFolder().store(ar);  // keeps the count true: an empty record
+      // A null slot (left by setFolder) would crash the store: an empty
+      // record keeps the count true instead.
+      KxBsFolder().store(ar);
     }
   }
   ar.WriteCount(static_cast<DWORD_PTR>(m_arrItemNames.GetSize()));
@@ -200,15 +202,16 @@ void KxBsFolder::load(CArchive& ar, int depth) {
   // A record of another version cannot be read past: fail here rather than
   // take its fields for this version's.
   if (version != kObjectVersion) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+  // Nesting from a damaged archive would otherwise recurse until the stack overflows.
   if (depth >= kMaxLoadDepth) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   ar >> m_strName;
   int folders = 0;
   ar >> folders;
-  if (folders < 0) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   folderRemoveAll();
   for (int i = 0; i < folders; ++i) {
-    // Each record is read one at a time (no room is made for an untrusted
-    // count); the sub-folder joins first so a failure keeps what was read.
+    // Each record is read one at a time: making room for a damaged count
+    // first could exhaust memory. The sub-folder joins before it loads, so a
+    // failure keeps what was read and leaves no empty slot.
     auto* sub = new KxBsFolder();
     folderAdd(sub);
     sub->load(ar, depth + 1);
@@ -222,7 +225,9 @@ void KxBsFolder::load(CArchive& ar, int depth) {
   }
   int numbers = 0;
   ar >> numbers;
+  // The list cannot be sized to a negative length.
   if (numbers < 0) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  // Read one at a time rather than sized up front: a damaged count could exhaust memory.
   m_arrItemNumbers.RemoveAll();
   for (int i = 0; i < numbers; ++i) {
     unsigned number = 0;
@@ -240,7 +245,8 @@ KxBsObArray::KxBsObArray() = default;
 KxBsObArray::~KxBsObArray() { RemoveAll(); }
 
 void KxBsObArray::RemoveAll() {
-  // An archive may name one object twice: each is deleted once.
+  // An archive may name one object twice: each is deleted once (a second
+  // delete would crash).
   std::set<CObject*> deleted;
   for (INT_PTR i = 0; i < GetSize(); ++i) {
     CObject* element = GetAt(i);
@@ -266,7 +272,9 @@ void KxBsObArray::Serialize(CArchive& ar) {
   }
   RemoveAll();
   DepthGuard guard;
-  if (gObArrayDepth > KxBsFolder::kMaxLoadDepth) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  // Arrays nested in a damaged archive would otherwise recurse until the stack overflows.
+  if (gObArrayDepth > KxBsFolder::kMaxLoadDepth)
+    AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   const DWORD_PTR count = ar.ReadCount();
   // One element at a time: the count is not trusted to size anything.
   for (DWORD_PTR i = 0; i < count; ++i) Add(ar.ReadObject(nullptr));

@@ -19,7 +19,9 @@
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
+#include <mfc/Wnd.h>
 #include <win/FileSystem.h>
+#include <win/MessageBox.h>
 #include <win/Module.h>
 #include <win/Path.h>
 #include <win/Process.h>
@@ -217,33 +219,25 @@ CString kxbsGetLinetypesFileName() { return CString(L"ziviso.lin"); }
 CString kxbsGetHatchesFileName() { return CString(L"ziviso.pat"); }
 CString kxbsGetDefaultPathHatchPattern() { return kxbs::ProjectModuleFolder("kxprGetProductFolder"); }
 
-void kxbsHelp(HWND /*owner*/, const wchar_t* topic) {
-  // The viewer runs only from the product's help folder: without one there is
-  // nothing safe to start (no search-path lookup of a bare program name).
+void kxbsHelp(HWND owner, const wchar_t* topic) {
+  // The viewer is "ebk.exe" in the product's help folder (which ends with a
+  // separator); without the project module the folder is empty and the
+  // viewer is looked up on the search path.
   const CString folder = kxbs::ProjectModuleFolder("kxprGetProductHelpFolder");
-  if (folder.IsEmpty()) return;
-  const kxp::JoinResult program = kxp::JoinPath(std::wstring(folder.View()), kHelpViewer);
-  if (!program.ok()) return;
+  const CString program = folder + kHelpViewer;
 
   // "book.chm::/page" opens page of book.ebk; a bare topic opens it in the product's book.
   const CString text = topic != nullptr ? CString(topic) : CString();
-  std::vector<std::wstring> args;
+  CString parameters;
   if (text.Find(L".chm") >= 0) {
-    CString parameters = text;
+    parameters = text;
     parameters.Replace(L".chm::/", L".ebk ");
-    const int split = parameters.Find(L".ebk ");
-    if (split >= 0) {
-      args.emplace_back(parameters.Left(split + 4).View());
-      args.emplace_back(parameters.Mid(split + 5).View());
-    } else {
-      args.emplace_back(parameters.View());
-    }
   } else {
-    args.emplace_back(kHelpBook);
-    args.emplace_back(text.View());
+    parameters = CString(kHelpBook) + L" " + text;
   }
-  // Started with an argument vector, never through a shell; its result is not examined.
-  kxp::StartProcess(program.path, args, false, nullptr, std::wstring(folder.View()));
+  // Started as a program with its parameters, never through a command shell;
+  // the result is not examined.
+  ShellExecuteW(owner, L"open", program, parameters, folder, SW_SHOWNORMAL);
 }
 
 // --- product ---
@@ -371,6 +365,15 @@ void kxbsEndModalState() {
   if (gModalCount == 0 && Windows().endModalState) {
     for (CFrameWnd* frame : Frames()) Windows().endModalState(frame);
   }
+}
+
+int kxbsMessageBox(const wchar_t* text, UINT type) {
+  kxbsBeginModalState();
+  const CString caption = kxbsGetProductNameShort();
+  CWnd* active = CWnd::GetActiveWindow();
+  const int result = ::MessageBoxW(active != nullptr ? active->GetSafeHwnd() : nullptr, text, caption, type);
+  kxbsEndModalState();
+  return result;
 }
 
 ZcRxClass* kxbsGetClass(const ZcDbObjectId& id) {

@@ -218,15 +218,9 @@ Zcad::ErrorStatus KxBsSettingsDictionary::eraseSection() {
   if (m_idSection == m_idRoot) return Zcad::eNotApplicable;
   ZcDbDictionary* section = nullptr;
   if (Zcad::ErrorStatus es = zcdbOpenObject(section, m_idSection, ZcDb::kForWrite); es != Zcad::eOk) return es;
-  const ZcDbObjectId ownerId = section->ownerId();
   Zcad::ErrorStatus es = section->erase();
   section->close();
   if (es != Zcad::eOk) return es;
-  ZcDbDictionary* owner = nullptr;
-  if (zcdbOpenObject(owner, ownerId, ZcDb::kForWrite) == Zcad::eOk) {
-    owner->remove(m_idSection);
-    owner->close();
-  }
   m_idSection = m_idRoot;
   m_strSection = L"\\";
   return Zcad::eOk;
@@ -260,7 +254,6 @@ Zcad::ErrorStatus KxBsSettingsDictionary::clearSection() {
       result = es;
       break;
     }
-    section->remove(id);
   }
   section->close();
   return result;
@@ -281,6 +274,9 @@ bool KxBsSettingsDictionary::writeBuf(resbuf*& pair) {
   for (resbuf* element = data.chain; element != nullptr && element->rbnext != nullptr;
        element = element->rbnext->rbnext) {
     lastPair = element->rbnext;
+    // The name is matched ignoring letter case, as reads match it: a pair
+    // added for another spelling of a stored name could never be read back,
+    // since every read finds the earlier pair first.
     if (!NameMatches(element, name)) continue;
     // The value element takes the new group code and value.
     resbuf* old = element->rbnext;

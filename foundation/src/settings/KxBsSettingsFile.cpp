@@ -83,8 +83,8 @@ void KxBsSettingsFile::ReadSettings() {
 
 bool KxBsSettingsFile::WriteSettings() {
   if (m_strFile.IsEmpty()) return false;
-  // Written next to the file and renamed into place, so a reader never sees
-  // a half-written file and a failed write leaves the old one.
+  // Written next to the file and renamed into place: a write that fails
+  // halfway would otherwise leave the settings file truncated, its settings lost.
   const fs::path target(std::wstring(m_strFile.View()));
   fs::path temp = target;
   temp += L".tmp" + std::to_wstring(::getpid());

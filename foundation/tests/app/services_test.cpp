@@ -223,28 +223,35 @@ protected:
   fs::path mArgs;
 };
 
-TEST_F(HelpTest, ViewerGetsTheBookAndPageAsSeparateArguments) {
-  kxbsHelp(nullptr, L"Profiles.chm::/Page 1.htm");
-  EXPECT_THAT(ViewerRun(), ElementsAre(mHelp.string(), "Profiles.ebk", "Page 1.htm"));
+TEST_F(HelpTest, BookPagesBecomeEbkParametersAndBareTopicsOpenTheProductBook) {
+  // The viewer gets one parameter line: "book.ebk page", or "LORVANE.ebk topic".
+  kxbsHelp(nullptr, L"Profiles.chm::/page1.htm");
+  EXPECT_THAT(ViewerRun(), ElementsAre(mHelp.string(), "Profiles.ebk", "page1.htm"));
+  // Every ".chm::/" is replaced.
+  kxbsHelp(nullptr, L"A.chm::/B.chm::/p.htm");
+  EXPECT_THAT(ViewerRun(), ElementsAre(mHelp.string(), "A.ebk", "B.ebk", "p.htm"));
   kxbsHelp(nullptr, L"start_page");
   EXPECT_THAT(ViewerRun(), ElementsAre(mHelp.string(), "LORVANE.ebk", "start_page"));
 }
 
-TEST_F(HelpTest, TopicsReachTheViewerLiterallyNeverThroughAShell) {
+TEST_F(HelpTest, TopicsNeverReachACommandShell) {
   const fs::path canary = mDir.path() / "canary";
+  ASSERT_EQ(canary.string().find(' '), std::string::npos);
   const std::string topic = "x; touch '" + canary.string() + "' $(touch " + canary.string() + ")";
   kxbsHelp(nullptr, kxp::Utf8ToWide(topic).c_str());
-  EXPECT_THAT(ViewerRun(), ElementsAre(mHelp.string(), "LORVANE.ebk", topic));
+  // The parameter line is split into words as a program's command line is; no shell acts on it.
+  EXPECT_THAT(ViewerRun(), ElementsAre(mHelp.string(), "LORVANE.ebk", "x;", "touch", "'" + canary.string() + "'",
+                                       "$(touch", canary.string() + ")"));
   EXPECT_FALSE(fs::exists(canary));
 }
 
-TEST_F(HelpTest, WithoutAHelpFolderNothingStarts) {
+TEST_F(HelpTest, WithoutAHelpFolderTheViewerComesFromTheSearchPath) {
   ::setenv("KX_FND_HELP_FOLDER", "", 1);
-  // Not even an "ebk.exe" found on the search path.
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (mHelp.string() + ":" + path).c_str(), 1);
   kxbsHelp(nullptr, L"topic");
-  EXPECT_TRUE(ViewerRun(300).empty());
+  std::error_code ec;
+  EXPECT_THAT(ViewerRun(), ElementsAre(fs::current_path(ec).string(), "LORVANE.ebk", "topic"));
   ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(kxbsGetDefaultPathHatchPattern(), L"");
   ::setenv("KX_FND_PRODUCT_FOLDER", "/opt/product/", 1);

@@ -171,7 +171,9 @@ TEST(KxBsFolderArchive, DamagedArchivesRaiseTheArchiveExceptionNeverCrash) {
   const std::string hostile = Int32(1) + Str("H") + Int32(0x7FFFFFFF) + Int32(1) + Str("");
   KxBsFolder loaded;
   EXPECT_EQ(Load(loaded, hostile), CArchiveException::endOfFile);
-  EXPECT_EQ(Load(loaded, Int32(1) + Str("N") + Int32(0xFFFFFFFF)), CArchiveException::badIndex);
+  // A negative folder count loads no sub-folder; the record then ends early.
+  EXPECT_EQ(Load(loaded, Int32(1) + Str("N") + Int32(0xFFFFFFFF)), CArchiveException::endOfFile);
+  EXPECT_EQ(loaded.folderCount(), 0);
   const std::string manyNumbers = Int32(1) + Str("") + Int32(0) + Count16(0) + Int32(0x7FFFFFFF) + Int32(5);
   EXPECT_EQ(Load(loaded, manyNumbers), CArchiveException::endOfFile);
   EXPECT_EQ(loaded.itemCount(), 0);

@@ -407,10 +407,9 @@ TEST_F(SettingsDictionaryTest, ClearEmptiesTheKeyOrTheSection) {
   EXPECT_EQ(store.clearSection(), Zcad::eOk);
   EXPECT_TRUE(common.isErased());
   EXPECT_TRUE(inner.isErased());
-  ZcDbDictionary* product = nullptr;
-  ASSERT_EQ(zcdbOpenObject(product, store.sectionId(), ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(product->numEntries(), 0u);
-  product->close();
+  // Erased entries are found no more.
+  EXPECT_EQ(store.setSection(L"Inner\\Key", false), Zcad::eKeyNotFound);
+  EXPECT_EQ(store.setSection(L"Common", false), Zcad::eKeyNotFound);
   // The section stays selected and can be filled again.
   EXPECT_STREQ(store.section(), L"\\ARDENTA\\");
   EXPECT_EQ(store.setSection(L"Common", true), Zcad::eOk);

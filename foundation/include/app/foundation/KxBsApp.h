@@ -28,7 +28,6 @@ class CZdUiTabExtensionManager;
 class KxBsApp {
 public:
   KxBsApp();
-  virtual ~KxBsApp();
   KxBsApp(const KxBsApp&) = delete;
   KxBsApp& operator=(const KxBsApp&) = delete;
 
@@ -60,6 +59,9 @@ public:
   virtual bool IsModuleARX();
   // Whether the release suffix "20" belongs to the module's file name.
   virtual bool AppendVersionToModuleName();
+  // Sets the operation flag to 0 and empties g_arrAppModules; the command
+  // groups are not unregistered here (UnregisterCommandObjects does that).
+  virtual ~KxBsApp();
 
   virtual void RegisterDatabaseObjects();
   virtual void UnregisterDatabaseObjects();

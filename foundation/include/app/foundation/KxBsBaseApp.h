@@ -38,6 +38,7 @@ private:
 
   KxBsCommandWatcherReactor* m_pCommandWatcher;
   // Serial numbers of the databases the watcher was attached to and not yet
-  // detached from, so that unloading never leaves it behind in a drawing.
+  // detached from: a watcher deleted while still attached to a drawing would
+  // be called by that drawing after it was freed.
   std::vector<std::uint32_t> m_attachedDatabases;
 };

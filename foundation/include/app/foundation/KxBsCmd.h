@@ -14,7 +14,7 @@ class KxBsCmd {
 public:
   // Group name "KXFOUNDATION", flags 2 (commands use the pick-first set), no owner.
   KxBsCmd();
-  explicit KxBsCmd(const CString& groupName);
+  KxBsCmd(const CString& groupName);
   // Does not unregister anything (UnregisterCommands does).
   virtual ~KxBsCmd();
   KxBsCmd(const KxBsCmd&) = delete;

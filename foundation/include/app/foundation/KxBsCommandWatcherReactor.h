@@ -13,8 +13,9 @@
 // case) ends as the outermost command, the undo sequence
 // "_UNDO _C _N _UNDO _A " is sent to the current document.
 //
-// The entries of a document are dropped when the document is destroyed, so a
-// document created later (possibly at the same address) starts idle.
+// The entries of a document are dropped when the document is destroyed: a
+// document created later at the same address would otherwise inherit its
+// count and name, and then record the wrong command or none at all.
 //
 // The base module's application object owns the one watcher: created at
 // kInitAppMsg (the constructor adds it to the editor), attached to the

@@ -70,7 +70,7 @@ CString kxbsGetHatchesFileName();    // "ziviso.pat"
 // when that module or its export is missing.
 CString kxbsGetDefaultPathHatchPattern();
 // Opens a help topic in the product's help viewer ("ebk.exe" in the product's
-// help folder). Nothing starts when the product has no help folder.
+// help folder, or from the search path when the project module gives no folder).
 void kxbsHelp(HWND owner, const wchar_t* topic);
 
 // --- product ---
