@@ -40,6 +40,7 @@ Zcad::ErrorStatus kxedCopyLineTypeNames(CComboBox* combo) {
 }
 
 Zcad::ErrorStatus kxedCopyLayerNames(CComboBox* combo) {
+  if (kxdbGetDb() == nullptr) return Zcad::eNullObjectPointer;
   CStringArray names;
   kxedLayCopyAll(names);
   return AddAll(combo, Zcad::eOk, names);

@@ -9,6 +9,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <db/AdsDefs.h>
+#include <db/CmColorNames.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -75,11 +76,29 @@ ZcDbObjectId AppendTo(ZcDbObjectId spaceId, ZcDbEntity* entity) {
   return id;
 }
 
-// Colour, layer of a new (open) entity, as the insertion's properties.
+// Colour and layer of a new (open) entity, as the host's automation sets
+// them. The colour text goes through the host's readers in turn: an index
+// (when the text is no RGB triple), an RGB triple (the components of
+// kxedStringToColor), a colour-book colour; a text none of them reads leaves
+// the entity's colour, and so does "-1". An index of -1 leaves it too.
 void ApplyColourAndLayer(ZcDbEntity* e, const CString* colour, int colourIndex, const CString& layer) {
   if (colour != nullptr) {
-    if (*colour != L"-1") e->setColor(kxedStringToColor(*colour));
-  } else if (colourIndex != -1 && colourIndex >= 0 && colourIndex <= 257) {
+    ZcCmColor trueColor = e->color();
+    ZcCmColor read;
+    const bool rgb = zccmGetColorFromRGBName(read, colour->GetString());
+    if (!rgb && zccmGetColorFromACIName(read, colour->GetString())) trueColor.setColorIndex(read.colorIndex());
+    if (rgb) {
+      const ZcCmColor c = kxedStringToColor(*colour);
+      trueColor.setRGB(c.red(), c.green(), c.blue());
+    }
+    const int bar = colour->Find(L'|');
+    if (bar >= 0) {
+      const CString book = colour->Left(bar);
+      const CString name = colour->Mid(bar + 1);
+      if (zccmGetColorFromColorBookName(read, book.GetString(), name.GetString())) trueColor = read;
+    }
+    if (*colour != L"-1") e->setColor(trueColor);
+  } else if (colourIndex != -1) {
     e->setColorIndex(static_cast<std::uint16_t>(colourIndex));
   }
   if (!layer.IsEmpty()) e->setLayer(layer.GetString());
@@ -159,7 +178,6 @@ KxUtAcadX::~KxUtAcadX() {
 }
 
 void KxUtAcadX::CreateVARIANTpoint(const ZcGePoint3d& point, VARIANT& result) {
-  VariantClear(&result);
   SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, 3);
   if (array == nullptr) return;
   double xyz[3] = {point.x, point.y, point.z};
@@ -207,6 +225,8 @@ int KxUtAcadX::getScreenCorners(ZcGePoint3d& upperLeft, ZcGePoint3d& lowerRight)
   if (zcedGetVar(L"VIEWSIZE", &size) != RTNORM) return 0;
   if (zcedGetVar(L"VIEWCTR", &centre) != RTNORM) return 0;
   const double viewHeight = size.resval.rreal;
+  // A screen without height gives no corners (they would be infinite or not
+  // numbers, reported as found).
   if (!(screen.resval.rpoint[1] > 0.0)) return 0;
   const double w = screen.resval.rpoint[0] * viewHeight / screen.resval.rpoint[1] * 0.5;
   const double h = viewHeight * 0.5;
@@ -358,13 +378,14 @@ ZcDbObjectId KxUtAcadX::InsertMText(const CString& contents, const ZcGePoint3d& 
   auto* m = new ZcDbMText();
   m->setDatabaseDefaults(db);
   m->setLocation(point);
+  m->setWidth(-1.0);
   m->setContents(contents.GetString());
   ApplyColourAndLayer(m, &colour, -1, layer);
   ZcDbObjectId styleId;
   if (!textStyle.IsEmpty() && kxdbGetTextStyleIdFromString(textStyle.GetString(), styleId) == Zcad::eOk)
     m->setTextStyle(styleId);
   m->setRotation(rotation);
-  if (height > 0.0) m->setTextHeight(height);
+  m->setTextHeight(height);
   m->setBackgroundFill(true);
   m->setBackgroundScaleFactor(1.0);
   return AppendTo(TargetSpace(db), m);
@@ -372,10 +393,11 @@ ZcDbObjectId KxUtAcadX::InsertMText(const CString& contents, const ZcGePoint3d& 
 
 namespace {
 
-// π - rotation when the UCS is seen from below.
+// π - rotation when the UCS is seen from below: the UCS Z axis, taken into
+// world coordinates, points down.
 double UcsRotation(double rotation) {
   ZcGeVector3d z(0.0, 0.0, 1.0);
-  kxutTransVector2Ucs(z);
+  kxutTransVector2Ucs(z);  // UCS -> WCS as a displacement
   return z.z < 0.0 ? std::numbers::pi - rotation : rotation;
 }
 

@@ -26,7 +26,9 @@
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
 #include <db/entities/Vertex.h>
+#include <ed/EntityUpdate.h>
 #include <ed/SelectionSet.h>
+#include <ed/TemporaryGraphics.h>
 
 #include <cmath>
 #include <memory>
@@ -114,7 +116,9 @@ Zcad::ErrorStatus CreatePreset(const wchar_t* name, const wchar_t* font, double 
 }
 
 // A layer name with every wildcard character quoted, so that the selection
-// filter matches it literally.
+// filter matches it literally: as a pattern, a name such as "A.B" or "A#"
+// would also select the entities of other layers ("A-B", "A1") and erase
+// drawing content the caller never named.
 CString LiteralPattern(const CString& name) {
   CString out;
   for (int i = 0; i < name.GetLength(); ++i) {
@@ -508,7 +512,7 @@ int kxutEraseAllEntitiesByLayer(CString layer) {
     entity->close();
   }
   zcedSSFree(ss);
-  // The whole drawing is regenerated on this platform's next draw.
+  zcedRedraw(nullptr, 1);
   return static_cast<int>(count);
 }
 
@@ -516,21 +520,14 @@ int kxdbUpdateEntity(const ZcDbObjectId& id) {
   ads_name name = {0, 0};
   const Zcad::ErrorStatus es = zcdbGetZdsName(name, id);
   if (es != Zcad::eOk) return es;
-  // The entity is regenerated from the database on the next draw; what the
-  // host checks is that the name names an entity.
-  ZcDbObjectId back;
-  if (zcdbGetObjectId(back, name) != Zcad::eOk) return RTERROR;
-  ZcDbEntity* entity = nullptr;
-  if (zcdbOpenObject(entity, back, ZcDb::kForRead) != Zcad::eOk || entity == nullptr) return RTERROR;
-  entity->close();
-  return RTNORM;
+  return zcdbEntUpd(name);
 }
 
-void kxdbRedrawEntity(const ZcDbObjectId& id, int /*mode*/) {
+void kxdbRedrawEntity(const ZcDbObjectId& id, int mode) {
   if (id.isNull()) return;
   ads_name name = {0, 0};
-  // A headless host redraws nothing: converting the name is all there is.
   zcdbGetZdsName(name, id);
+  zcedRedraw(name, mode);
 }
 
 Zcad::ErrorStatus kxedSetCurrentDimStyle(const CString& name) {

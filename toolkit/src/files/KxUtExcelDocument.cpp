@@ -62,23 +62,20 @@ int KxUtExcelDocument::init(int keepSession, const CString& fileName, const CStr
     m_sheetName = sheetName;
 
     _WorkbookPtr workbook;
-    bool opened = false;
     WorkbooksPtr books = m_app->GetWorkbooks();
     if (!templateName.IsEmpty()) {
       workbook = books->Add(_variant_t(templateName.GetString()));
     } else if (!fileName.IsEmpty() && keepSession != 0) {
       try {
         workbook = books->Open(_bstr_t(fileName.GetString()));
-        opened = workbook != nullptr;
       } catch (const _com_error&) {
         workbook = nullptr;
       }
     }
     if (!workbook) workbook = books->Add();
     m_workbook = workbook;
-    m_range = nullptr;
-    m_sheet = nullptr;
 
+    // Exactly one sheet stays: the named one, or the first.
     SheetsPtr sheets = m_workbook->GetWorksheets();
     const long n = sheets->GetCount();
     bool found = false;
@@ -87,21 +84,14 @@ int KxUtExcelDocument::init(int keepSession, const CString& fileName, const CStr
       if (!sheet) continue;
       const _bstr_t name = sheet->GetName();
       const wchar_t* np = static_cast<const wchar_t*>(name);
-      if (!found && CString(np != nullptr ? np : L"").CompareNoCase(sheetName.GetString()) == 0) {
+      if (CString(np != nullptr ? np : L"").CompareNoCase(sheetName.GetString()) == 0) {
         m_sheet = sheet;
         found = true;
-      } else if (!opened && (i > 1 || found)) {
-        // A new workbook keeps only the named sheet (or the first).
+      } else if (i > 1 || found) {
         sheet->Delete();
       }
     }
     if (found) return 1;
-    if (opened) {
-      // The user's workbook keeps its sheets: the table goes into a new one.
-      m_sheet = _WorksheetPtr(sheets->Add());
-      if (!sheetName.IsEmpty()) m_sheet->PutName(_bstr_t(sheetName.GetString()));
-      return 1;
-    }
     m_sheet = _WorksheetPtr(m_app->GetActiveSheet());
     if (!sheetName.IsEmpty()) m_sheet->PutName(_bstr_t(sheetName.GetString()));
     return 1;
@@ -112,7 +102,7 @@ int KxUtExcelDocument::init(int keepSession, const CString& fileName, const CStr
 
 void KxUtExcelDocument::show() {
   try {
-    m_app->PutVisible(0, VARIANT_TRUE);
+    m_app->PutVisible(0, 1);
   } catch (const _com_error&) {
   }
 }
@@ -140,6 +130,8 @@ void KxUtExcelDocument::setTextString(int row, int column, const CString& text, 
     if (fit != 0) {
       fitCellType(row, column, text);
     } else if (column >= 0 && column < static_cast<int>(m_columnFormats.size())) {
+      // (A negative column has no recorded format: the list is not read
+      // before its start.)
       selectCells(row, row, column, column);
       m_range->PutNumberFormat(_variant_t(m_columnFormats[column].GetString()));
     }

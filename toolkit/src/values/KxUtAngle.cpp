@@ -10,6 +10,7 @@
 #include <ge/GeTol.h>
 #include <mfc/CString.h>
 
+#include <foundation/KxBsServices.h>
 #include <numerics/KxMtRedirect.h>
 
 #include <climits>
@@ -18,26 +19,9 @@
 
 namespace {
 
-
-// The sign of a DMS value sits on its first non-zero part (degrees, else
-// minutes, else seconds). The mathematics routines are handed magnitudes and
-// the sign is put back here, so the rule for angles between -1 and 0 degrees
-// holds whatever sign convention the routines follow.
+// The sign of a value read back from degrees, minutes and seconds: that of
+// the degrees, or (with 0 degrees) of the minutes, or of the seconds.
 bool DmsIsNegative(int d, int m, double s) { return d < 0 || (d == 0 && m < 0) || (d == 0 && m == 0 && s < 0); }
-
-// |v| for an int; the one value without an int magnitude stays as it is.
-int IntMagnitude(int v) { return v == INT_MIN ? v : std::abs(v); }
-
-// Puts the sign of a negative angle on the first non-zero part.
-void ApplySign(bool negative, int& d, int& m, double& s) {
-  if (!negative) return;
-  if (d != 0)
-    d = -d;
-  else if (m != 0)
-    m = -m;
-  else
-    s = -s;
-}
 
 }  // namespace
 
@@ -63,6 +47,9 @@ double kxutConvertAngle(double value, int fromUnit, int toUnit) {
 }
 
 void kxutDgrMntSndToDgr(int degrees, int minutes, double seconds, double& result) {
+  // Reads back the split above: the sign of an angle between -1 and 0
+  // degrees sits on its minutes or seconds, which the host's text cannot
+  // hold, so magnitudes are written and the sign is put back afterwards.
   const bool negative = DmsIsNegative(degrees, minutes, seconds);
   CString text;
   text.Format(L"%sd%s'%s\"", kxutIntToStr(std::abs(degrees), 0).GetString(),
@@ -93,41 +80,42 @@ void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
   }
   if (!text.IsEmpty() && text[text.GetLength() - 1] == L'"') text.Truncate(text.GetLength() - 1);
   s = kxut::Wtof(text.GetString());
-  ApplySign(r < 0, d, m, s);
+  if (r < 0) {
+    // An angle between -1 and 0 degrees has 0 whole degrees, which cannot
+    // carry its sign: the sign goes to the minutes (or, with 0 minutes, to
+    // the seconds) instead of being lost, which would turn -0.5 into +0.5.
+    if (d != 0)
+      d = -d;
+    else if (m != 0)
+      m = -m;
+    else
+      s = -s;
+  }
 }
 
 double kxutDgrMntSndToDgr2(int degrees, int minutes, double seconds, double& result) {
-  int d = IntMagnitude(degrees), m = IntMagnitude(minutes);
-  double s = std::fabs(seconds);
-  const double magnitude = std::fabs(KxMtRedirect::FM_GRD(&d, &m, &s));
-  result = DmsIsNegative(degrees, minutes, seconds) ? -magnitude : magnitude;
+  result = KxMtRedirect::FM_GRD(&degrees, &minutes, &seconds);
   return result;
 }
 
 int kxutDgrToDgrMntSnd2(double degrees, int& d, int& m, double& s) {
-  // The routine splits the magnitude; a value it cannot split (not finite,
-  // beyond the int range) gives 0 degrees 0 minutes 0 seconds.
-  double magnitude = std::fabs(degrees);
+  // A value the routine cannot split (not finite, beyond the int range)
+  // leaves 0 degrees 0 minutes 0 seconds.
   int wd = 0, wm = 0;
   double ws = 0.0;
-  if (KxMtRedirect::JM_GRMS(&magnitude, &wd, &wm, &ws) != 0) {
-    wd = 0;
-    wm = 0;
+  KxMtRedirect::JM_GRMS(&degrees, &wd, &wm, &ws);
+  if (isEqual(ws, 60.0, ZcGeContext::gTol)) {
     ws = 0.0;
+    wm += 1;
   }
-  d = std::abs(wd);
-  m = std::abs(wm);
-  s = std::fabs(ws);
-  if (std::fabs(s - 60.0) <= ZcGeContext::gTol.equalPoint()) {
-    s = 0.0;
-    m += 1;
+  if (wm >= 60) {
+    wm = 0;
+    wd += 1;
   }
-  if (m >= 60) {
-    m = 0;
-    d += 1;
-  }
-  if (d >= 360) d -= 360;
-  ApplySign(degrees < 0, d, m, s);
+  if (wd >= 360) wd -= 360;
+  d = wd;
+  m = wm;
+  s = ws;
   return d;
 }
 

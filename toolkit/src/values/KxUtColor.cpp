@@ -19,25 +19,6 @@ const wchar_t* const kRussianNames[9] = {L"ПОБЛОКУ",   L"красный",
 const wchar_t* const kEnglishNames[9] = {L"BYBLOCK", L"red",     L"yellow", L"green", L"cyan",
                                          L"blue",    L"magenta", L"white",  L"BYLAYER"};
 
-// Reads an unsigned decimal number with optional white space around it;
-// the whole text must be used.
-bool ReadDecimal(const std::wstring& text, long& value) {
-  std::size_t i = 0;
-  while (i < text.size() && std::iswspace(text[i])) ++i;
-  std::size_t start = i;
-  long v = 0;
-  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
-    v = v * 10 + (text[i] - L'0');
-    if (v > 100000) return false;
-    ++i;
-  }
-  if (i == start) return false;
-  while (i < text.size() && std::iswspace(text[i])) ++i;
-  if (i != text.size()) return false;
-  value = v;
-  return true;
-}
-
 // Appends `tail` to the end of `head`; answers the chain's first item.
 resbuf* Append(resbuf* head, resbuf* tail) {
   if (head == nullptr) return tail;
@@ -55,22 +36,7 @@ void kxutLocalizedColorNames(CString names[9]) {
   for (int i = 0; i < 9; ++i) names[i] = host[i];
 }
 
-bool kxutColorFromACIName(const wchar_t* text, ZcCmColor& color) {
-  if (text == nullptr) return false;
-  long v = 0;
-  // The names the host writes for the standard colours read back too.
-  for (int i = 0; i < 9; ++i) {
-    if (CString(text).CompareNoCase(kEnglishNames[i]) == 0) {
-      color = kxedGetAcCmColor(i == 8 ? 256 : i);
-      return true;
-    }
-  }
-  if (!ReadDecimal(text, v) || v > 256) return false;
-  ZcCmColor c;
-  if (c.setColorIndex(static_cast<std::uint16_t>(v)) != Zcad::eOk) return false;
-  color = c;
-  return true;
-}
+bool kxutColorFromACIName(const wchar_t* text, ZcCmColor& color) { return zccmGetColorFromACIName(color, text); }
 
 bool kxutColorFromRGBName(const wchar_t* text, ZcCmColor& color) { return zccmGetColorFromRGBName(color, text); }
 

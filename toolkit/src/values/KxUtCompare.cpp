@@ -34,11 +34,14 @@ int kxutIntCmp(int a, int b) { return a < b ? -1 : (a == b ? 0 : 1); }
 int kxutDblCmp(double a, double b) { return a < b ? -1 : (a == b ? 0 : 1); }
 
 void kxutQSort(const int* items, int count) {
+  // No array or a negative count (a huge unsigned count to qsort) would make
+  // the sort run through memory it does not own.
   if (items == nullptr || count <= 0) return;
   std::qsort(const_cast<int*>(items), static_cast<std::size_t>(count), sizeof(int), CompareInt);
 }
 
 void kxutQSort(const long long* items, long long count) {
+  // As above: no run through memory outside the array.
   if (items == nullptr || count <= 0) return;
   std::qsort(const_cast<long long*>(items), static_cast<std::size_t>(count), sizeof(long long), CompareInt64);
 }
@@ -49,12 +52,15 @@ void kxutQSortDouble(ZcArray<double>& values) {
 }
 
 int kxutBSearch(int key, const int* items, int count) {
+  // No array or a negative count would make the search read memory it does
+  // not own: nothing is found.
   if (items == nullptr || count <= 0) return -1;
   const void* hit = std::bsearch(&key, items, static_cast<std::size_t>(count), sizeof(int), CompareInt);
   return hit == nullptr ? -1 : static_cast<int>(static_cast<const int*>(hit) - items);
 }
 
 long long kxutBSearch(long long key, const long long* items, long long count) {
+  // As above: nothing is found outside an array.
   if (items == nullptr || count <= 0) return -1;
   const void* hit = std::bsearch(&key, items, static_cast<std::size_t>(count), sizeof(long long), CompareInt64);
   return hit == nullptr ? -1 : static_cast<long long>(static_cast<const long long*>(hit) - items);
@@ -96,14 +102,12 @@ void kxutFileToVariant(CFile& file, VARIANT& result) {
     bound.lLbound = 0;
     bound.cElements = n;
     SAFEARRAY* array = SafeArrayCreate(VT_I1, 1, &bound);
-    if (array == nullptr) return;
     void* data = nullptr;
-    if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+    if (array != nullptr && SUCCEEDED(SafeArrayAccessData(array, &data))) {
       file.Seek(0, CFile::begin);
-      file.Read(data, n);
+      file.Read(data, static_cast<UINT>(file.GetLength()));
       SafeArrayUnaccessData(array);
     }
-    VariantClear(&result);
     result.vt = static_cast<VARTYPE>(VT_ARRAY | VT_UI1);
     result.parray = array;
   } catch (const _com_error&) {

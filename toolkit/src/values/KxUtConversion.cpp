@@ -50,7 +50,9 @@ double PowerOfTen(int k) {
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsExponentLetter(wchar_t c) { return c == L'e' || c == L'E' || c == L'd' || c == L'D'; }
 
-// The fixed-point format "%.<n>f" built at run time.
+// The fixed-point format "%.<n>f" built at run time. A negative count would
+// build "%.-1f", which the runtime rejects as an invalid format (stopping the
+// program); such a count formats with printf's default of six decimals.
 CString FixedFormat(int decimals) {
   CString fmt;
   fmt.Format(L"%%.%df", decimals < 0 ? 6 : decimals);
@@ -249,6 +251,7 @@ CString kxutCoordinateToString(double value) { return kxutLinearToString(value);
 
 CString kxutStringFormat(const wchar_t* format, ...) {
   CString text;
+  // A null format would be read through a null pointer: the text stays empty.
   if (format == nullptr) return text;
   va_list args;
   va_start(args, format);
@@ -260,8 +263,11 @@ CString kxutStringFormat(const wchar_t* format, ...) {
 // ----------------------------------------------------------------- rounding
 
 double kxutRoundDouble(double value, int decimals) {
+  // Not a number goes through the steps below unchanged (every operation
+  // keeps it), so it is returned at once.
   if (std::isinf(value) || decimals < 0 || std::isnan(value)) return value;
-  if (value == 0.0) return value;
+  // Zero has no sign to step with: the steps leave +0 (also for -0).
+  if (value == 0.0) return 0.0;
   const double s = std::trunc(value / std::fabs(value));
   const double step = s / kxut::PowerOfTen(decimals);
   const double r = std::fmod(value, step);
@@ -279,11 +285,15 @@ int kxutRound(double value, int decimals) {
   const double t = std::trunc(r);
   double result = t;
   if (!(std::fabs(r - t) < 0.5)) result = r < 0 ? t - 1.0 : t + 1.0;
+  // A result outside the int range (or not a number) has no int value; the
+  // conversion would be undefined, so it reads as the nearest int limit.
   if (!(result >= INT_MIN && result <= INT_MAX)) return result < 0 ? INT_MIN : INT_MAX;
   return static_cast<int>(result);
 }
 
 int kxutDoubleToInt(double value) {
+  // Not a number and values outside the int range have no int value (the
+  // conversion would be undefined): 0 and the nearest int limit.
   if (std::isnan(value)) return 0;
   const double whole = std::trunc(value);
   double result = whole;

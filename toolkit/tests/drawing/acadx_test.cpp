@@ -135,8 +135,12 @@ TEST_F(AcadXTest, TextInsertionTakesColourLayerStyleAndUcs) {
     const wchar_t* colour;
     int index;
   };
-  // "-1" leaves the host's default (by layer); BYLAYER text gives 256.
-  const Case cases[] = {{L"-1", 256}, {L"1", 1}, {L"ПоСлою", 256}};
+  // "-1" leaves the host's default (by layer); BYLAYER gives 256 through the
+  // host's index reader. Texts the host's readers do not take (the by-block
+  // code 257, a Russian name) leave the default too, although the notation
+  // itself reads them as by block and red.
+  const Case cases[] = {{L"-1", 256}, {L"1", 1},          {L"BYLAYER", 256}, {L"ПоСлою", 256},
+                        {L"257", 256}, {L"красный", 256}, {L"red", 1},       {L"0", 0}};
   for (const Case& c : cases) {
     const ZcDbObjectId id = kxdbInsertText(L"abc", ZcGePoint3d(1, 2, 0), 2.5, 0.3, c.colour, L"NOTES", L"");
     ASSERT_FALSE(id.isNull());
@@ -147,6 +151,14 @@ TEST_F(AcadXTest, TextInsertionTakesColourLayerStyleAndUcs) {
     zcutDelString(layer);
     EXPECT_DOUBLE_EQ(t->height(), 2.5);
     EXPECT_DOUBLE_EQ(t->rotation(), 0.3);
+  }
+  const ZcDbObjectId rgb = kxdbInsertText(L"c", ZcGePoint3d(0, 0, 0), 1.0, 0.0, L"10,20,30", L"", L"");
+  {
+    Opened<ZcDbText> t(rgb);
+    const ZcCmColor c = t->color();
+    EXPECT_TRUE(c.isByColor());
+    EXPECT_EQ(c.red(), 10);
+    EXPECT_EQ(c.blue(), 30);
   }
   // A UCS turned over (180 degrees about X) is seen from below: 0 -> pi.
   ZcGeMatrix3d flip;

@@ -17,6 +17,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
+#include <ed/EntityUpdate.h>
 #include <ed/SelectionSet.h>
 #include <mfc/Utf16.h>
 
@@ -250,7 +251,13 @@ TEST_F(Database, EraseHelpersAndLockedLayers) {
   EXPECT_TRUE(IsErased(other));
   EXPECT_FALSE(kxdbEraseEntity(other));  // an erased object does not open
   EXPECT_FALSE(kxdbEraseObject(ZcDbObjectId::kNull));
+  kxp::ResetEntityDisplay();
   EXPECT_EQ(kxdbUpdateEntity(line), RTNORM);
+  const std::vector<ZcDbObjectId> queued = kxp::PendingEntityUpdates();
+  ASSERT_EQ(queued.size(), 1u);  // the host was asked to regenerate it
+  EXPECT_EQ(queued[0], line);
+  EXPECT_NE(kxdbUpdateEntity(ZcDbObjectId::kNull), RTNORM);
+  kxp::ResetEntityDisplay();
 }
 
 TEST_F(Database, NameListsAndSelectionSets) {

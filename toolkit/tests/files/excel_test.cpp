@@ -143,28 +143,28 @@ TEST_F(ExcelDocument, TableWrittenAndReadBack) {
   EXPECT_TRUE(has("merged Ведомость!B3:D3"));
 }
 
-TEST_F(ExcelDocument, OpenedWorkbookKeepsItsSheets) {
+TEST_F(ExcelDocument, OpenedWorkbookKeepsOnlyTheNamedOrTheFirstSheet) {
   const CString file = MakeFile("user.xlsx", {L"One", L"Two", L"Third"});
   KxUtExcelDocument doc;
   ASSERT_EQ(doc.init(1, file, L"third", L""), 1);
   doc.setTextString(1, 0, L"written", 0);  // A2 of the sheet "Third"
   ASSERT_EQ(doc.save(L"", 1), 1);          // the remembered name
   Workbook book = Read(file);
-  EXPECT_EQ(SheetNames(book), (std::vector<std::wstring>{L"One", L"Two", L"Third"}));
-  ASSERT_NE(At(book, 2, 2, 1), nullptr);
-  EXPECT_EQ(At(book, 2, 2, 1)->text, L"written");
-  EXPECT_EQ(At(book, 0, 1, 1)->text, L"One");
+  EXPECT_EQ(SheetNames(book), (std::vector<std::wstring>{L"Third"}));
+  ASSERT_NE(At(book, 0, 2, 1), nullptr);
+  EXPECT_EQ(At(book, 0, 2, 1)->text, L"written");
+  EXPECT_EQ(At(book, 0, 1, 1)->text, L"Third");
 
-  // No sheet of that name: a new sheet takes the table; the others stay.
+  // No sheet of that name: the first one stays and takes the name.
+  const CString other = MakeFile("other.xlsx", {L"One", L"Two", L"Third"});
   KxUtExcelDocument second;
-  ASSERT_EQ(second.init(1, file, L"Report", L""), 1);
-  second.setTextString(0, 0, L"new", 0);
+  ASSERT_EQ(second.init(1, other, L"Report", L""), 1);
+  second.setTextString(1, 0, L"new", 0);
   ASSERT_EQ(second.save(L"", 1), 1);
-  book = Read(file);
-  auto names = SheetNames(book);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"One", L"Report", L"Third", L"Two"}));
-  EXPECT_EQ(book.sheets()[static_cast<std::size_t>(book.indexOf(L"Report"))].find(1, 1)->text, L"new");
+  book = Read(other);
+  EXPECT_EQ(SheetNames(book), (std::vector<std::wstring>{L"Report"}));
+  EXPECT_EQ(At(book, 0, 1, 1)->text, L"One");
+  EXPECT_EQ(At(book, 0, 2, 1)->text, L"new");
 }
 
 TEST_F(ExcelDocument, NewWorkbookFromATemplateKeepsOneSheet) {

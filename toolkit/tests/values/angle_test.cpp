@@ -99,59 +99,62 @@ TEST(Dms, FamiliesAgreeOnAGrid) {
   }
 }
 
-// Plain routines that follow no sign rule and make no carries, counting their
-// calls: the toolkit's sign rule and carries must hold on their own.
-int gPlainCalls = 0;
+// Routines standing in for the mathematics library: the degrees-minutes-
+// seconds reader records what it was handed, the split answers fixed parts.
+int gSeenD = 0, gSeenM = 0;
+double gSeenS = 0.0;
+int gSplitD = 0, gSplitM = 0;
+double gSplitS = 0.0;
 
-double PlainDms(int* d, int* m, double* s) {
-  ++gPlainCalls;
-  return *d + *m / 60.0 + *s / 3600.0;
+double RecordingDms(int* d, int* m, double* s) {
+  gSeenD = *d;
+  gSeenM = *m;
+  gSeenS = *s;
+  return 42.25;
 }
 
-int PlainSplit(double* value, int* d, int* m, double* s) {
-  ++gPlainCalls;
-  const double x = *value;
-  const double whole = std::trunc(x);
-  const double minutes = (x - whole) * 60.0;
-  *d = static_cast<int>(whole);
-  *m = static_cast<int>(std::trunc(minutes));
-  *s = (minutes - *m) * 60.0;
+int FixedSplit(double*, int* d, int* m, double* s) {
+  *d = gSplitD;
+  *m = gSplitM;
+  *s = gSplitS;
   return 0;
 }
 
-int FailingSplit(double*, int* d, int* m, double* s) {
-  *d = 7;
-  *m = 7;
-  *s = 7.0;
-  return 1;
-}
-
-TEST(Dms, SignAndCarriesDoNotRestOnTheRoutines) {
+TEST(Dms, RoutinesGetTheValuesAndTheCarriesFollowTheSplit) {
   KxNativeTableScope scope;
-  kxNative().KX_FM_GRD = PlainDms;
-  kxNative().KX_JM_GRMS = PlainSplit;
-  gPlainCalls = 0;
-  for (const auto& c : kDms) {
+  kxNative().KX_FM_GRD = RecordingDms;
+  kxNative().KX_JM_GRMS = FixedSplit;
+  double result = 0.0;
+  EXPECT_EQ(kxutDgrMntSndToDgr2(-3, 7, 1.5, result), 42.25);
+  EXPECT_EQ(result, 42.25);
+  EXPECT_EQ(gSeenD, -3);
+  EXPECT_EQ(gSeenM, 7);
+  EXPECT_EQ(gSeenS, 1.5);
+
+  struct Carry {
+    int d, m;
+    double s;
+    int wantD, wantM;
+    double wantS;
+  } carries[] = {
+      {10, 59, 59.99999999999, 11, 0, 0.0},  // 60 seconds within tolerance, then 60 minutes
+      {359, 59, 60.0, 0, 0, 0.0},            // up to 360 degrees, which becomes 0
+      {12, 60, 5.0, 13, 0, 5.0},             // 60 minutes alone
+      {400, 0, 0.0, 40, 0, 0.0},             // one turn taken off
+      {-400, 30, 0.0, -400, 30, 0.0},        // nothing for negative degrees
+      {5, 10, 59.9, 5, 10, 59.9},            // not 60 seconds
+  };
+  for (const Carry& c : carries) {
+    gSplitD = c.d;
+    gSplitM = c.m;
+    gSplitS = c.s;
     int d = 99, m = 99;
     double s = 99;
-    kxutDgrToDgrMntSnd2(c.degrees, d, m, s);
-    EXPECT_EQ(d, c.d) << c.degrees;
-    EXPECT_EQ(m, c.m) << c.degrees;
-    EXPECT_NEAR(s, c.s, 1e-6) << c.degrees;
-    double back = 1e9;
-    kxutDgrMntSndToDgr2(c.d, c.m, c.s, back);
-    EXPECT_NEAR(back, c.degrees, 1e-9) << c.degrees;
+    EXPECT_EQ(kxutDgrToDgrMntSnd2(1.0, d, m, s), c.wantD) << c.d << " " << c.m << " " << c.s;
+    EXPECT_EQ(d, c.wantD);
+    EXPECT_EQ(m, c.wantM) << c.d << " " << c.m << " " << c.s;
+    EXPECT_EQ(s, c.wantS) << c.d << " " << c.m << " " << c.s;
   }
-  EXPECT_EQ(gPlainCalls, 2 * static_cast<int>(std::size(kDms)));
-  // The split leaves 59.99999999999 seconds: the carries run up to the next degree.
-  int d = 0, m = 0;
-  double s = 0;
-  EXPECT_EQ(kxutDgrToDgrMntSnd2(-(10.0 + 59.0 / 60 + 59.99999999999 / 3600), d, m, s), -11);
-  EXPECT_EQ(m, 0);
-  EXPECT_EQ(s, 0.0);
-  kxutDgrToDgrMntSnd2(359.0 + 59.0 / 60 + 59.999999999999 / 3600, d, m, s);
-  EXPECT_EQ(d, 0);
-  EXPECT_EQ(m, 0);
 }
 
 TEST(Dms, AValueTheRoutineCannotSplitGivesZero) {
@@ -162,13 +165,6 @@ TEST(Dms, AValueTheRoutineCannotSplitGivesZero) {
     EXPECT_EQ(m, 0);
     EXPECT_EQ(s, 0.0);
   }
-  KxNativeTableScope scope;
-  kxNative().KX_JM_GRMS = FailingSplit;
-  int d = 5, m = 5;
-  double s = 5;
-  EXPECT_EQ(kxutDgrToDgrMntSnd2(12.5, d, m, s), 0);
-  EXPECT_EQ(m, 0);
-  EXPECT_EQ(s, 0.0);
 }
 
 }  // namespace

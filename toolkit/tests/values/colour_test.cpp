@@ -24,13 +24,21 @@ TEST(StringToColor, StandardNamesIndicesAndDefault) {
       {L"ЗЕЛЕНЫЙ", 3},    {L"cyan", 4},      {L"Голубой", 4},    {L"синий", 5},    {L"Magenta", 6},  {L"фиолетовый", 6},
       {L"white", 7},      {L"белый", 7},     {L"BYLAYER", 256},  {L"ПоСлою", 256}, {L"bylayer", 256}, {L"BYBLOCK", 0},
       {L"поблоку", 0},    {L"ByBlock", 0},   {L"7", 7},          {L"0", 0},        {L"256", 256},    {L"255", 255},
-      {L"257", 0},        {L"257abc", 0},    {L"", 256},         {L"nonsense", 256}, {L"300", 256},  {L" red", 256},
-      {L"-1", 256},       {L"book|missing", 256},
+      {L"257", 0},        {L"257abc", 0},    {L"", 256},         {L"nonsense", 256}, {L"300", 256},  {L"-1", 256},
+      {L"book|missing", 256},
   };
   for (const auto& c : cases) {
     const ZcCmColor color = kxedStringToColor(c.text);
     EXPECT_TRUE(color.isByACI() || color.isByLayer() || color.isByBlock()) << std::wstring(c.text).size();
     EXPECT_EQ(color.colorIndex(), c.index) << "case of length " << std::wstring(c.text).size();
+  }
+  // A leading space makes no standard name: the host's readers decide, and
+  // by layer is left for a text that none of them accepts.
+  for (const wchar_t* spaced : {L" red", L" 7", L" nonsense"}) {
+    ZcCmColor host;
+    host.setColorIndex(256);
+    if (!zccmGetColorFromACIName(host, spaced)) zccmGetColorFromRGBName(host, spaced);
+    EXPECT_EQ(kxedStringToColor(spaced), host) << std::wstring(spaced).size();
   }
 }
 

@@ -157,6 +157,10 @@ TEST(Rounding, HalvesAwayFromZero) {
   EXPECT_DOUBLE_EQ(kxutRoundDouble(-0.125, 2), -0.13);
   EXPECT_DOUBLE_EQ(kxutRoundDouble(1.234, -1), 1.234);
   EXPECT_EQ(kxutRoundDouble(0.0, 3), 0.0);
+  // -0 steps like 0 (0 - 0 is +0): no minus sign in front of a rounded zero.
+  EXPECT_FALSE(std::signbit(kxutRoundDouble(-0.0, 2)));
+  EXPECT_EQ(kxutDoubleToStr(-0.0, 2, TRUE), CString(L"0.00"));
+  EXPECT_EQ(kxutDoubleToStr(-0.001, 2, TRUE), CString(L"0.00"));
   EXPECT_TRUE(std::isinf(kxutRoundDouble(INFINITY, 2)));
   EXPECT_DOUBLE_EQ(kxutRoundDouble(2.44, 1), 2.4);
   EXPECT_DOUBLE_EQ(kxutTrimDouble(3.14159, 3), 3.142);

@@ -5,8 +5,9 @@
 // insertion would. It works directly on the active document, its database
 // and its view (there is no separate automation server on this platform).
 //
-// Colour texts are read by kxedStringToColor; "-1" (or index -1) leaves the
-// colour the new object was given.
+// Colour texts are read by the host's index, RGB and colour-book readers
+// (RGB components as kxedStringToColor gives them); "-1", a text none of
+// them reads, or index -1 leaves the colour the new object was given.
 #pragma once
 
 #include <db/ObjectId.h>
@@ -30,7 +31,7 @@ public:
   KxUtAcadX& operator=(const KxUtAcadX&) = delete;
 
   // A point as VT_ARRAY|VT_R8 holding a one-dimensional array x, y, z (a 2D
-  // point gets z = 0). Any previous content of result is cleared.
+  // point gets z = 0). result is overwritten, not cleared first.
   static void CreateVARIANTpoint(const ZcGePoint3d& point, VARIANT& result);
   static void CreateVARIANTpoint(const ZcGePoint2d& point, VARIANT& result);
 

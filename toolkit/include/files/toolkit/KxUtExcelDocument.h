@@ -8,11 +8,9 @@
 // automation errors raised inside it: init and save answer 0 then,
 // getTextString an empty text, the others do nothing further.
 //
-// A workbook the caller asked to be opened (keepSession set and a file
-// name) keeps all its sheets: the sheet named sheetName becomes current or,
-// when there is none, a new sheet of that name is added. A new workbook
-// (from a template or empty) is reduced to the one named sheet, or to the
-// first sheet renamed to sheetName.
+// init leaves the workbook (a new one, one made from a template, or the
+// file opened with keepSession set) with exactly one worksheet: the one
+// named sheetName, or else the first, renamed to sheetName.
 //
 // Copies share the automation objects (each reference counted).
 #pragma once

@@ -27,7 +27,8 @@ ZcCmColor kxutConvertColorIndex(int index);
 // The host's nine localised colour names: by block, red, yellow, green,
 // cyan, blue, magenta, white, by layer.
 void kxutLocalizedColorNames(CString names[9]);
-// Decimal ACI index 0..256 (white space around it allowed).
+// The host's ACI reader: a decimal index 0..256 or the name of a standard
+// colour as the host writes it (white space around it allowed).
 bool kxutColorFromACIName(const wchar_t* text, ZcCmColor& color);
 // "R,G,B" with components 0..255 (white space around numbers allowed; an
 // optional "RGB:" in front).
