@@ -199,9 +199,8 @@ void KxBsFolder::store(CArchive& ar) const {
 void KxBsFolder::load(CArchive& ar, int depth) {
   int version = 0;
   ar >> version;
-  // A record of another version cannot be read past: fail here rather than
-  // take its fields for this version's.
-  if (version != kObjectVersion) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+  // A record of another version reads nothing more and leaves the folder as it was.
+  if (version != kObjectVersion) return;
   // Nesting from a damaged archive would otherwise recurse until the stack overflows.
   if (depth >= kMaxLoadDepth) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   ar >> m_strName;

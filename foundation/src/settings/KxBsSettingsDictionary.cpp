@@ -274,10 +274,12 @@ bool KxBsSettingsDictionary::writeBuf(resbuf*& pair) {
   for (resbuf* element = data.chain; element != nullptr && element->rbnext != nullptr;
        element = element->rbnext->rbnext) {
     lastPair = element->rbnext;
-    // The name is matched ignoring letter case, as reads match it: a pair
-    // added for another spelling of a stored name could never be read back,
-    // since every read finds the earlier pair first.
-    if (!NameMatches(element, name)) continue;
+    // A write matches the name letter case included (a read ignores case): another
+    // spelling of a stored name adds a pair of its own.
+    if (element->restype != kNameCode || element->resval.rstring == nullptr ||
+        name.Compare(element->resval.rstring) != 0) {
+      continue;
+    }
     // The value element takes the new group code and value.
     resbuf* old = element->rbnext;
     resbuf* value = kxp::copyResbuf(pair->rbnext);

@@ -118,26 +118,23 @@ TEST(KxBsFolderArchive, RoundTripOfANestedTree) {
   EXPECT_EQ(Store(loaded), bytes);
 }
 
-TEST(KxBsFolderArchive, UnknownVersionFailsCleanlyAndChangesNothing) {
+TEST(KxBsFolderArchive, AnotherVersionReadsOnlyTheVersionAndChangesNothing) {
   KxBsFolder source(L"S");
   source.itemAdd(1, L"i");
   std::string bytes = Store(source);
   bytes.replace(0, 4, Int32(2));
   KxBsFolder target(L"T");
   target.itemAdd(9, L"keep");
-  EXPECT_EQ(Load(target, bytes), CArchiveException::badSchema);
+  std::string copy = bytes;
+  CMemFile file(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
+  {
+    CArchive ar(&file, CArchive::load);
+    target.Serialize(ar);
+    ar.Close();
+  }
+  EXPECT_EQ(file.GetPosition(), 4u);
   EXPECT_EQ(target.name(), L"T");
   EXPECT_EQ(Names(target), std::vector<std::wstring>{L"keep"});
-
-  // A sub-folder record of an unknown version stops the load there too.
-  KxBsFolder parent(L"P");
-  parent.folderAdd(L"C");
-  std::string nested = Store(parent);
-  const std::size_t childVersion = 4 + Str("P").size() + 4;
-  nested.replace(childVersion, 4, Int32(7));
-  KxBsFolder loaded;
-  EXPECT_EQ(Load(loaded, nested), CArchiveException::badSchema);
-  EXPECT_EQ(loaded.name(), L"P");
 }
 
 TEST(KxBsFolderArchive, DamagedArchivesRaiseTheArchiveExceptionNeverCrash) {

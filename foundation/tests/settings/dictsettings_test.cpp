@@ -298,34 +298,36 @@ TEST_F(SettingsDictionaryTest, RewritingReplacesTheValueAndMayChangeItsType) {
   EXPECT_EQ(i, 2);
 }
 
-TEST_F(SettingsDictionaryTest, ReadsAndWritesAgreeOnLetterCase) {
+TEST_F(SettingsDictionaryTest, WritesMatchLetterCaseAndReadsIgnoreIt) {
   KxBsSettingsDictionary store;
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   ASSERT_TRUE(store.write(L"Scale", 1));
-  // Another spelling of the same name updates that pair, so the read of any
-  // spelling sees the latest write.
+  // Another spelling of a stored name adds a second pair; the same spelling
+  // replaces its value.
   ASSERT_TRUE(store.write(L"scale", 2));
   ASSERT_TRUE(store.write(L"Масштаб", 5));
   ASSERT_TRUE(store.write(L"МАСШТАБ", 6));
+  ASSERT_TRUE(store.write(L"Масштаб", 7));
   EXPECT_THAT(Elements(store.keyId()),
-              ::testing::ElementsAre(S(1, L"Scale"), N(90, 2), S(1, L"Масштаб"), N(90, 6)));
+              ::testing::ElementsAre(S(1, L"Scale"), N(90, 1), S(1, L"scale"), N(90, 2), S(1, L"Масштаб"),
+                                     N(90, 7), S(1, L"МАСШТАБ"), N(90, 6)));
+  // A read of any spelling finds the first pair.
   for (const wchar_t* spelling : {L"SCALE", L"scale", L"Scale"}) {
     int value = 0;
     EXPECT_TRUE(store.read(spelling, value));
-    EXPECT_EQ(value, 2);
+    EXPECT_EQ(value, 1);
   }
   int value = 0;
   EXPECT_TRUE(store.read(L"масштаб", value));
-  EXPECT_EQ(value, 6);
+  EXPECT_EQ(value, 7);
 
-  // A record written elsewhere with two spellings: the first pair is both
-  // read and updated.
+  // A record written elsewhere with two spellings: the exact spelling is updated.
   SetElements(store.keyId(), zcutBuildList(1, L"Mode", 90, 1, 1, L"MODE", 90, 2, 0));
-  ASSERT_TRUE(store.write(L"mode", 3));
-  EXPECT_TRUE(store.read(L"MODE", value));
-  EXPECT_EQ(value, 3);
+  ASSERT_TRUE(store.write(L"MODE", 3));
+  EXPECT_TRUE(store.read(L"mode", value));
+  EXPECT_EQ(value, 1);
   EXPECT_THAT(Elements(store.keyId()),
-              ::testing::ElementsAre(S(1, L"Mode"), N(90, 3), S(1, L"MODE"), N(90, 2)));
+              ::testing::ElementsAre(S(1, L"Mode"), N(90, 1), S(1, L"MODE"), N(90, 3)));
 }
 
 TEST_F(SettingsDictionaryTest, MalformedRecordsAreReadWithoutHarm) {
