@@ -211,8 +211,3 @@ void fresnelCSPhase(double x, double& c, double& s, double& cosPhase, double& si
 }
 
 }  // namespace kxn
-
-extern "C" int KX_FRESNEL_CS(double* x, double* c, double* s) {
-  kxn::fresnelCS(*x, *c, *s);
-  return 0;
-}

@@ -12,8 +12,9 @@ namespace {
 
 const wchar_t* const kKxGeAlignmentUnit = L"KxGeAlignment";
 
-// A coordinate carrying an integer: truncated toward zero; values beyond
-// the range of int (or not finite) become a number no routine accepts.
+// A coordinate carrying an integer: truncated toward zero. A value beyond
+// the range of int (or not finite) has no defined conversion; it becomes
+// the nearest int (0 when not finite), a number no routine accepts.
 int toIndex(double v) {
   if (!std::isfinite(v)) return 0;
   if (v >= 2147483647.0) return 2147483647;
@@ -63,6 +64,8 @@ ZcGePolyline2d* newPiece(const double* r) {
   return new ZcGePolyline2d(pts);
 }
 
+// A count a routine reported, cut to the buffer's capacity: taking a larger
+// one as it stands would read past the buffer.
 int clampCount(int n, size_t capacity) {
   if (n < 0) return 0;
   return static_cast<size_t>(n) > capacity ? static_cast<int>(capacity) : n;
@@ -101,7 +104,9 @@ int KxGeAlignment::sortAlignmentPoints(const ZcArray<ZcGePoint2d>& points, const
                                        ZcArray<ZcGePoint2d>& second, ZcArray<int>& outCodes, ZcArray<int>& flags,
                                        double d1, double d2, double d3) {
   const int n = points.length();
-  if (n < 1 || codes.length() < n) return 0;
+  if (n < 1) return 0;
+  // Fewer codes than points: copying n codes would read past the array.
+  if (codes.length() < n) return 0;
   first.setLogicalLength(0);
   second.setLogicalLength(0);
   outCodes.setLogicalLength(0);

@@ -119,7 +119,7 @@ int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitio
       kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
   if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
-  if (count > kCapacity) count = kCapacity;  // a routine must not report more than it was given room for
+  if (count > kCapacity) count = kCapacity;  // more than the buffer holds would read past it
   for (int i = 0; i < count; ++i) {
     const double* r = &buf[static_cast<size_t>(i) * kRecord];
     spirals.append(new KxGeSpiral(ZcGePoint2d(r[3], r[4]), ZcGeVector2d(r[5], r[6]), r[0], r[1], r[2], 0.0));

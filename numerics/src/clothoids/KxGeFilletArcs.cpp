@@ -65,7 +65,9 @@ int throughPoint(TTThroughRoutine KxNativeFilletTable::*slot, const ZcGePoint2d&
   return finishTT(status, c, arc, code);
 }
 
-// New arcs from the routine's records, appended to the list.
+// New arcs from the routine's records, appended to the list. A count beyond
+// the buffer's records is cut to them: taking it as reported would read past
+// the buffer.
 void appendRecords(const std::vector<double>& buf, int count, ZcArray<void*>& arcs) {
   const int n = std::clamp(count, 0, kKxGeFilletArcsRecords);
   for (int i = 0; i < n; ++i) {
@@ -136,8 +138,9 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   double qx = Q.x, qy = Q.y, v = value;
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
-  const int status =
-      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
+                                    kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
+  if (status == kxnum::kThrewMark) return kxnum::kThrew;
   if (code) *code = status;
   if (status != 0) return 0;
   appendRecords(buf, count, arcs);
@@ -151,8 +154,9 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   double qx = Q.x, qy = Q.y;
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
-  if (status == kxnum::kThrew) return kxnum::kThrew;
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
+                                    kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
+  if (status == kxnum::kThrewMark) return kxnum::kThrew;
   appendRecords(buf, count, arcs);
   return status;
 }

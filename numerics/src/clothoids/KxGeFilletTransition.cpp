@@ -44,7 +44,7 @@ void setArc(ZcGeCircArc2d& arc, const TransitionCall& c) {
 void refitArc(ZcGeCircArc2d& arc, const KxGeSpiral& entry, const KxGeSpiral& exit) {
   ZcGePoint2dArray samples;
   arc.getSamplePoints(3, samples);
-  if (samples.length() < 3) return;
+  if (samples.length() < 3) return;  // no samples: indexing them would read past the list
   if (entry.baseLength() > 0.0) {
     double len = 0.0;
     if (entry.math_getLength(len) < 0) len = KxGeSpiral::kFailure;
@@ -94,9 +94,11 @@ int radiusCentre(CentreRoutine KxGeFilletTransitionT::*slot, const ZcGePoint2d& 
                                                        KX_EXIT_PTRS(c), &c.x3));
   if (status == kxnum::kThrewStatus || status > kAccepted) return 0;
   // The arc keeps its sense and reference vector; centre and radius are taken
-  // as returned, and the tangent points become its start and end: their
+  // as returned, and the tangent points become its start and end. Their
   // angles are measured from the arc's reference vector in the arc's own
-  // sense (clockwise arcs count their parameter clockwise).
+  // sense: the host counts a clockwise arc's parameter clockwise, so angles
+  // from the X axis given as they are would put the ends of a clockwise arc
+  // (or one with another reference vector) on the mirror points, a wrong arc.
   const ZcGePoint2d o(c.ox, c.oy);
   const double ref = arc.refVec().angle();
   const double sense = arc.isClockWise() ? -1.0 : 1.0;

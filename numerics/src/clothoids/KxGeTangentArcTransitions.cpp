@@ -85,7 +85,7 @@ void appendSolutions(ZcArray<void*>& result, const std::vector<double>& rec, con
                      int count) {
   result.setLogicalLength(0);
   if (count < 0) count = 0;
-  if (count > kSolutions) count = kSolutions;
+  if (count > kSolutions) count = kSolutions;  // more than the buffer holds would read past it
   for (int i = 0; i < count; ++i) {
     const double* r = &rec[kKxGeTangentArcTransitionsRecord * i];
     result.append(kxGeTangentArcTransitionsNewSpiral(r));

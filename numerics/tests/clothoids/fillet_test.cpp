@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -139,6 +140,37 @@ TEST(KxGeFilletTwoTangents, ArrayFormsThroughAPoint) {
   EXPECT_EQ(KxGeFillet::math_fillet_TT_arc_point_on(p1, pi, p2, pi, list, 0.0, &code), 0);
   EXPECT_EQ(code, 3);
   EXPECT_EQ(KxGeFillet::math_fillet_TT_arc_point_on(p1, pi, p2, pi, list), 3);
+  EXPECT_EQ(list.length(), 0);
+}
+
+// A routine that reports -10 itself (not a throw): one arc record about the
+// origin from (1, 0) to (0, 1), clockwise.
+int minusTenC6(double*, double*, double*, double*, double*, double*, double*, double*, double* records, int* count) {
+  const double r[7] = {0, 0, 1, 1, 0, 0, 1};
+  std::copy(r, r + 7, records);
+  *count = 1;
+  return -10;
+}
+int minusTenC5S(double* a, double* b, double* c, double* d, double* e, double* f, double* qx, double* qy,
+                double* records, int* count, double*) {
+  return minusTenC6(a, b, c, d, e, f, qx, qy, records, count);
+}
+
+TEST(KxGeFilletTwoTangents, ArrayFormsTakeMinusTenAsTheRoutinesOwnStatus) {
+  KxNativeTableScope scope;
+  kxNative().KX_JCL_C6 = &minusTenC6;
+  kxNative().KX_JCL_C5S = &minusTenC5S;
+  const ZcGePoint2d p1(0, 0), pi(10, 0), p2(13, 7), q(9, 1);
+  ZcArray<void*> list;
+  // Without a code pointer the records are built whatever the status.
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_arc_point_on(p1, pi, p2, q, list), -10);
+  ASSERT_EQ(list.length(), 1);
+  EXPECT_TRUE(static_cast<ZcGeCircArc2d*>(list[0])->isClockWise());
+  deleteArcs(list);
+  // With one the status is stored and the call fails.
+  int code = 0;
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_arc_point_on(p1, pi, p2, q, list, 0.0, &code), 0);
+  EXPECT_EQ(code, -10);
   EXPECT_EQ(list.length(), 0);
 }
 

@@ -195,7 +195,7 @@ public:
   // ZcGeCircArc2d appended to the emptied list (the caller deletes them).
   // value: the distance within which Q counts as lying on a tangent line
   // (0: a default of the corner's size). Returns 1, or 0 when the routine
-  // fails (its status in code).
+  // fails (its status in code); -10 after the routine threw.
   static int math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
                                          const ZcGePoint2d& Q, ZcArray<void*>& arcs, double value, int* code);
   // The same; returns the routine's status (0 when arcs were found, -10

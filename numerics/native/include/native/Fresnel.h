@@ -23,8 +23,3 @@ void fresnelCSPhase(double x, double& c, double& s, double& cosPhase, double& si
 void fresnelAux(double x, double& f, double& g);
 
 }  // namespace kxn
-
-extern "C" {
-// C-callable form: *c = C(*x), *s = S(*x). Always returns 0.
-int KX_FRESNEL_CS(double* x, double* c, double* s);
-}
