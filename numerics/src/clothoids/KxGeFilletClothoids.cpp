@@ -61,8 +61,8 @@ int arcRoutine(ZcArray<void*>& list, bool dropOnOne, Call&& call) {
   return code;
 }
 
-int csArc(decltype(KxGeFilletClothoidsT::KX_JCL_CA2) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral, const ZcGePoint2d& point,
-          const ZcGeCircArc2d& arc, ZcArray<void*>& list) {
+int csArc(decltype(KxGeFilletClothoidsT::KX_JCL_CA2) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral,
+          const ZcGePoint2d& point, const ZcGeCircArc2d& arc, ZcArray<void*>& list) {
   Spiral7 s(spiral);
   KxGeFilletClothoidsCirc c(arc);
   double px = point.x, py = point.y;
@@ -71,8 +71,8 @@ int csArc(decltype(KxGeFilletClothoidsT::KX_JCL_CA2) KxGeFilletClothoidsT::*slot
   });
 }
 
-int tsArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA3) KxGeFilletClothoidsT::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& P2,
-                const KxGeSpiral& spiral, double radius, ZcArray<void*>& list) {
+int tsArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA3) KxGeFilletClothoidsT::*slot, const ZcGePoint2d& P1,
+                const ZcGePoint2d& P2, const KxGeSpiral& spiral, double radius, ZcArray<void*>& list) {
   Spiral7 s(spiral);
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y;
   return arcRoutine(list, false, [&](double* tol, double* buf, int* count) {
@@ -80,8 +80,8 @@ int tsArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA3) KxGeFilletClothoidsT:
   });
 }
 
-int csArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA4) KxGeFilletClothoidsT::*slot, const ZcGeCircArc2d& arc, const KxGeSpiral& spiral, double radius,
-                ZcArray<void*>& list) {
+int csArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA4) KxGeFilletClothoidsT::*slot, const ZcGeCircArc2d& arc,
+                const KxGeSpiral& spiral, double radius, ZcArray<void*>& list) {
   Spiral7 s(spiral);
   KxGeFilletClothoidsCirc c(arc);
   return arcRoutine(list, false, [&](double* tol, double* buf, int* count) {
@@ -125,9 +125,10 @@ int spiralArcSpiral(int width, double radius, Solution s1, Solution s2, Call&& c
   return 0;
 }
 
-int tsSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA5) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral, double radius, double value,
-                      const ZcGePoint2d& point, const ZcGePoint2d& P1, const ZcGePoint2d& P2, ZcArray<void*>& list1,
-                      int& flag1, double& result1, ZcArray<void*>& list2, int& flag2, double& result2) {
+int tsSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA5) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral,
+                      double radius, double value, const ZcGePoint2d& point, const ZcGePoint2d& P1,
+                      const ZcGePoint2d& P2, ZcArray<void*>& list1, int& flag1, double& result1, ZcArray<void*>& list2,
+                      int& flag2, double& result2) {
   Spiral7 s(spiral);
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y;
   return spiralArcSpiral(21, radius, {&list1, &flag1, {&result1}}, {&list2, &flag2, {&result2}},
@@ -137,10 +138,10 @@ int tsSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA5) KxGeFilletCloth
                          });
 }
 
-int csSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA6) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral, double radius, double value,
-                      const ZcGePoint2d& point, const ZcGeCircArc2d& arc, ZcArray<void*>& list1, int& flag1,
-                      double& r1a, double& r1b, double& r1c, ZcArray<void*>& list2, int& flag2, double& r2a,
-                      double& r2b, double& r2c) {
+int csSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA6) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral,
+                      double radius, double value, const ZcGePoint2d& point, const ZcGeCircArc2d& arc,
+                      ZcArray<void*>& list1, int& flag1, double& r1a, double& r1b, double& r1c, ZcArray<void*>& list2,
+                      int& flag2, double& r2a, double& r2b, double& r2c) {
   Spiral7 s(spiral);
   KxGeFilletClothoidsCirc c(arc);
   double px = point.x, py = point.y;
@@ -215,12 +216,11 @@ int KxGeFillet::math_fillet_TC_spiral_arc(const ZcGePoint2d& P1, const ZcGePoint
 }
 
 int KxGeFillet::math_fillet_TS_spiral_arc_spiral(const KxGeSpiral& spiral, double radius, double value,
-                                                 const ZcGePoint2d& point, const ZcGePoint2d& P1,
-                                                 const ZcGePoint2d& P2, ZcArray<void*>& list1, int& flag1,
-                                                 double& result1, ZcArray<void*>& list2, int& flag2,
-                                                 double& result2) {
-  return tsSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCL_CA5, spiral, radius, value, point, P1, P2, list1, flag1, result1, list2, flag2,
-                           result2);
+                                                 const ZcGePoint2d& point, const ZcGePoint2d& P1, const ZcGePoint2d& P2,
+                                                 ZcArray<void*>& list1, int& flag1, double& result1,
+                                                 ZcArray<void*>& list2, int& flag2, double& result2) {
+  return tsSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCL_CA5, spiral, radius, value, point, P1, P2, list1, flag1,
+                           result1, list2, flag2, result2);
 }
 
 int KxGeFillet::math_fillet_fix_TS_spiral_arc_spiral(const KxGeSpiral& spiral, double radius, double value,
@@ -228,8 +228,8 @@ int KxGeFillet::math_fillet_fix_TS_spiral_arc_spiral(const KxGeSpiral& spiral, d
                                                      const ZcGePoint2d& P2, ZcArray<void*>& list1, int& flag1,
                                                      double& result1, ZcArray<void*>& list2, int& flag2,
                                                      double& result2) {
-  return tsSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCS_CA5, spiral, radius, value, point, P1, P2, list1, flag1, result1, list2, flag2,
-                           result2);
+  return tsSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCS_CA5, spiral, radius, value, point, P1, P2, list1, flag1,
+                           result1, list2, flag2, result2);
 }
 
 int KxGeFillet::math_fillet_CS_spiral_arc_spiral(const KxGeSpiral& spiral, double radius, double value,
@@ -237,8 +237,8 @@ int KxGeFillet::math_fillet_CS_spiral_arc_spiral(const KxGeSpiral& spiral, doubl
                                                  ZcArray<void*>& list1, int& flag1, double& r1a, double& r1b,
                                                  double& r1c, ZcArray<void*>& list2, int& flag2, double& r2a,
                                                  double& r2b, double& r2c) {
-  return csSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCL_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b, r1c, list2,
-                           flag2, r2a, r2b, r2c);
+  return csSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCL_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b,
+                           r1c, list2, flag2, r2a, r2b, r2c);
 }
 
 int KxGeFillet::math_fillet_fix_CS_spiral_arc_spiral(const KxGeSpiral& spiral, double radius, double value,
@@ -246,6 +246,6 @@ int KxGeFillet::math_fillet_fix_CS_spiral_arc_spiral(const KxGeSpiral& spiral, d
                                                      ZcArray<void*>& list1, int& flag1, double& r1a, double& r1b,
                                                      double& r1c, ZcArray<void*>& list2, int& flag2, double& r2a,
                                                      double& r2b, double& r2c) {
-  return csSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCS_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b, r1c, list2,
-                           flag2, r2a, r2b, r2c);
+  return csSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCS_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b,
+                           r1c, list2, flag2, r2a, r2b, r2c);
 }

@@ -79,7 +79,6 @@ KxGeSpiral::~KxGeSpiral() = default;
 
 void KxGeSpiral::setStartDirection(const double& angle) {
   mStartDirection = ZcGeVector2d(std::cos(angle), std::sin(angle));
-  dropKeptLength();
 }
 
 void KxGeSpiral::takeSeven(const double* v) {
@@ -88,39 +87,26 @@ void KxGeSpiral::takeSeven(const double* v) {
   mBaseLength = v[2];
   mBasePoint.set(v[3], v[4]);
   mStartDirection.set(v[5], v[6]);
-  dropKeptLength();
 }
 
 void KxGeSpiral::zeroValues() {
   const double zero[7] = {};
   takeSeven(zero);
   mOffset = 0.0;
-  dropKeptLength();
 }
 
 // ---------------------------------------------------------------------------
 // Native operations.
 
 int KxGeSpiral::math_getLength(double& length) const {
-  if (mLengthKept) {
-    length = mKeptLength;
-    return mKeptLengthCode;
-  }
-  int code = 0;
   if (mOffset == 0.0) {
     length = mBaseLength;
-  } else {
-    Values b = values();
-    double out = 0.0;
-    code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F12(KX_V8(b), &out));
-    length = out;
+    return 0;
   }
-  // A failure is not kept: it is asked (and reported) again.
-  if (code >= 0) {
-    mKeptLength = length;
-    mKeptLengthCode = code;
-    mLengthKept = true;
-  }
+  Values b = values();
+  double out = 0.0;
+  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F12(KX_V8(b), &out));
+  length = out;
   return code;
 }
 
@@ -131,7 +117,6 @@ int KxGeSpiral::math_reverseParam(int negateOffset) {
   if (code != 0) return code;
   takeSeven(o.v);
   mOffset = negateOffset ? -o.v[7] : o.v[7];
-  dropKeptLength();
   return code;
 }
 
@@ -230,8 +215,10 @@ int KxGeSpiral::math_getPointIntersection(const ZcGeCircArc2d& arc, ZcArray<ZcGe
   points.setLogicalLength(0);
   Values b = values();
   // The routine takes the arc counter-clockwise from its first point to its
-  // second: a clockwise arc is handed over from its end point to its start
-  // point, which is the same set of points.
+  // second. A clockwise arc handed over as start, end would mark the points on
+  // the rest of the circle as lying on the arc (a wrong answer for every
+  // clockwise arc), so it goes over from its end point to its start point,
+  // which is the same set of points.
   const ZcGePoint2d c = arc.center();
   const bool cw = arc.isClockWise();
   const ZcGePoint2d s = cw ? arc.endPoint() : arc.startPoint(), e = cw ? arc.startPoint() : arc.endPoint();
@@ -267,8 +254,9 @@ int KxGeSpiral::math_getPolyline(double step, ZcArray<ZcGePoint3d>& points) cons
   if (math_getLength(len) < 0) len = kFailure;
   // Capacity L / step * 10 + 1000 points. A failed length or a step that
   // makes no sense leaves the fixed 1000; the routine never exceeds the
-  // capacity (it widens the step instead), and a million points bound the
-  // memory of an absurd request.
+  // capacity (it widens the step instead). A tiny step would ask for more
+  // points than an int holds or memory gives, and stop the host: a million
+  // points bound the request.
   const double q = len / step * 10.0;
   int capacity = 1000;
   if (std::isfinite(q) && q > 0.0) capacity = q > 1e6 ? 1001000 : static_cast<int>(q) + 1000;
@@ -313,8 +301,9 @@ int KxGeSpiral::math_getSpiralByStartEndPoint(const ZcGePoint2d& start, double s
   int sideCode = side != 0 ? 1 : 2;
   double extra[5] = {};
   Values b = values();
-  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
-                                          &extra[1], &extra[2], &extra[3], &extra[4], KX_V7(b)));
+  const int code =
+      KX_SPIRAL_CALL(spiralNative().KX_JCL_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
+                                              &extra[1], &extra[2], &extra[3], &extra[4], KX_V7(b)));
   takeSeven(b.v);
   return code;
 }
@@ -326,8 +315,9 @@ int KxGeSpiral::math_fix_getSpiralByStartEndPoint(const ZcGePoint2d& start, doub
   int sideCode = side != 0 ? 1 : 2;
   double extra[5] = {};
   Values b = values();
-  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCS_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
-                                          &extra[1], &extra[2], &extra[3], &extra[4], KX_V7(b)));
+  const int code =
+      KX_SPIRAL_CALL(spiralNative().KX_JCS_A9(&startValue, &sx, &sy, &endValue, &ex, &ey, &sideCode, &value3, &extra[0],
+                                              &extra[1], &extra[2], &extra[3], &extra[4], KX_V7(b)));
   takeSeven(b.v);
   return code;
 }
@@ -363,17 +353,13 @@ int KxGeSpiral::math_getSpiralByReconstructedLength(double length, KxGeSpiral& r
 int KxGeSpiral::math_getSpiralByPointRadius(const ZcGePoint2d& first, double radius, const ZcGePoint2d& second,
                                             const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
-  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
-  dropKeptLength();
-  return code;
+  return KX_SPIRAL_CALL(spiralNative().KX_JCL_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
 }
 
 int KxGeSpiral::math_fix_getSpiralByPointRadius(const ZcGePoint2d& first, double radius, const ZcGePoint2d& second,
                                                 const ZcGeVector2d& direction) {
   double fx = first.x, fy = first.y, sx = second.x, sy = second.y, dx = direction.x, dy = direction.y;
-  const int code = KX_SPIRAL_CALL(spiralNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
-  dropKeptLength();
-  return code;
+  return KX_SPIRAL_CALL(spiralNative().KX_JCS_A11(&fx, &fy, &sx, &sy, &dx, &dy, &radius, KX_OWN7));
 }
 
 // ---------------------------------------------------------------------------
@@ -391,12 +377,8 @@ double KxGeSpiral::length(double t1, double t2, double) const { return std::fabs
 double KxGeSpiral::lengthAtAzimuth(double) const { return kFailure; }
 
 ZcGePoint2d KxGeSpiral::evalPoint(double t) const {
-  // The length as length() gives it: the kept one without a call when the
-  // curve has not changed since it was asked.
-  double len = mKeptLength;
-  if (!mLengthKept && math_getLength(len) < 0) len = kFailure;
   ZcGePoint2d p;
-  return math_getPointAtDist(len * t, p) < 0 ? kInvalidPoint : p;
+  return math_getPointAtDist(length() * t, p) < 0 ? kInvalidPoint : p;
 }
 
 double KxGeSpiral::paramOf(const ZcGePoint2d& point, const ZcGeTol&) const {
@@ -431,6 +413,9 @@ ZcGeVector2d KxGeSpiral::tangent(const ZcGePoint2d& point, const ZcGeTol& tol) c
 }
 
 int KxGeSpiral::tangent(const ZcGePoint2d& point, ZcGeLine2d& line, const ZcGeTol& tol) const {
+  // A failed tangent or point answers 0 with the line untouched: a line built
+  // from the failure markers and reported as found would be a failure
+  // reported as success.
   const double t = paramOf(point, ZcGeContext::gTol);
   const ZcGeVector2d v = tangent(t, tol);
   if (v.x == kInvalidVector.x && v.y == kInvalidVector.y) return 0;
@@ -497,11 +482,12 @@ void KxGeSpiral::getSamplePoints(double t1, double t2, double chord, ZcArray<ZcG
   double m = 3.0;
   if (chord > 0.0) {
     m = kxRound((hi - lo) * length() / chord, 10);
-    if (!(m > 1.0)) m = 3.0;
+    if (m <= 1.0) m = 3.0;
   }
   const double step = (hi - lo) / m;
-  // The parameter is accumulated by addition; the count guard keeps a step
-  // that rounds to nothing (or a huge m) from looping without end.
+  // The parameter is accumulated by addition. A step of nothing (an empty
+  // range, or one lost to rounding) would append the same sample without end
+  // until memory runs out: the count guard and the zero-step stop end it.
   const double limit = std::fmin(m, 1e6) + 1.0;
   int taken = 0;
   for (double t = lo; t <= hi && taken <= limit; t += step, ++taken) {

@@ -51,8 +51,8 @@ void fillPoints(ZcArray<ZcGePoint2d>* list, double ax, double ay, double bx, dou
   list->append(ZcGePoint2d(bx, by));
 }
 
-int familyRadius(decltype(KxGeTransitionParametersT::KX_JCL_AF01) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
-                 double& o1, double& o2) {
+int familyRadius(decltype(KxGeTransitionParametersT::KX_JCL_AF01) KxGeTransitionParametersT::*slot,
+                 const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& o1, double& o2) {
   KxGeTransitionParametersCirc a(arc1), b(arc2);
   Out<2> o;
   int code;
@@ -61,7 +61,8 @@ int familyRadius(decltype(KxGeTransitionParametersT::KX_JCL_AF01) KxGeTransition
   return code;
 }
 
-int distances(decltype(KxGeTransitionParametersT::KX_JCL_AF02) KxGeTransitionParametersT::*slot, double a, double b, double c, double& o1, double& o2) {
+int distances(decltype(KxGeTransitionParametersT::KX_JCL_AF02) KxGeTransitionParametersT::*slot, double a, double b,
+              double c, double& o1, double& o2) {
   Out<2> o;
   int code;
   if (!guarded(code, [&] { return (kxNative().*slot)(&a, &b, &c, &o.v[0], &o.v[1]); })) return code;
@@ -69,8 +70,9 @@ int distances(decltype(KxGeTransitionParametersT::KX_JCL_AF02) KxGeTransitionPar
   return code;
 }
 
-int lengths(decltype(KxGeTransitionParametersT::KX_JCL_AF03) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v,
-            double& o1, double& o2, double& o3, double& o4, double& o5, double& o6) {
+int lengths(decltype(KxGeTransitionParametersT::KX_JCL_AF03) KxGeTransitionParametersT::*slot,
+            const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v, double& o1, double& o2, double& o3,
+            double& o4, double& o5, double& o6) {
   KxGeTransitionParametersCirc a(arc1), b(arc2);
   Out<6> o;
   int code;
@@ -87,8 +89,9 @@ void appendTable(const std::vector<double>& table, ZcArray<double>* values) {
   for (double v : table) values->append(v);
 }
 
-int byLength(decltype(KxGeTransitionParametersT::KX_JCL_AF05) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
-             double& q, double& r, double& o1, double& o2) {
+int byLength(decltype(KxGeTransitionParametersT::KX_JCL_AF05) KxGeTransitionParametersT::*slot,
+             const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, double& q, double& r, double& o1,
+             double& o2) {
   KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p, qq = q, rr = r;
   Out<2> o;
@@ -99,9 +102,9 @@ int byLength(decltype(KxGeTransitionParametersT::KX_JCL_AF05) KxGeTransitionPara
   return code;
 }
 
-int all(decltype(KxGeTransitionParametersT::KX_JCL_SF0) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, int flag,
-        double& o1, double& o2, double& o3, double& o4, double& o5, double& o6, ZcArray<ZcGePoint2d>* list1,
-        ZcArray<ZcGePoint2d>* list2) {
+int all(decltype(KxGeTransitionParametersT::KX_JCL_SF0) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1,
+        const ZcGeCircArc2d& arc2, double& p, int flag, double& o1, double& o2, double& o3, double& o4, double& o5,
+        double& o6, ZcArray<ZcGePoint2d>* list1, ZcArray<ZcGePoint2d>* list2) {
   KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p;
   int mode = flag != 0 ? 1 : 2;
@@ -119,14 +122,15 @@ int all(decltype(KxGeTransitionParametersT::KX_JCL_SF0) KxGeTransitionParameters
   return code;
 }
 
-int byCentres(decltype(KxGeTransitionParametersT::KX_JCL_SF1) KxGeTransitionParametersT::*slot, double a, double b, double c, double d, double e, double& o) {
+int byCentres(decltype(KxGeTransitionParametersT::KX_JCL_SF1) KxGeTransitionParametersT::*slot, double a, double b,
+              double c, double d, double e, double& o) {
   int code;
   guarded(code, [&] { return (kxNative().*slot)(&a, &b, &c, &d, &e, &o); });
   return code;
 }
 
-int tangent(decltype(KxGeTransitionParametersT::KX_JCL_SF2) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
-            double& q, double& r, double& o1, double& o2) {
+int tangent(decltype(KxGeTransitionParametersT::KX_JCL_SF2) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1,
+            const ZcGeCircArc2d& arc2, double& p, double& q, double& r, double& o1, double& o2) {
   KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p, qq = q, rr = r;
   Out<2> o;
@@ -139,7 +143,8 @@ int tangent(decltype(KxGeTransitionParametersT::KX_JCL_SF2) KxGeTransitionParame
   return code;
 }
 
-int byRad9(decltype(KxGeTransitionParametersT::KX_JCL_SSF2) KxGeTransitionParametersT::*slot, double a, double b, double c, double* const* refs) {
+int byRad9(decltype(KxGeTransitionParametersT::KX_JCL_SSF2) KxGeTransitionParametersT::*slot, double a, double b,
+           double c, double* const* refs) {
   Out<9> o;
   int code;
   if (!guarded(code, [&] {
@@ -151,8 +156,8 @@ int byRad9(decltype(KxGeTransitionParametersT::KX_JCL_SSF2) KxGeTransitionParame
   return code;
 }
 
-int startPointShift(decltype(KxGeTransitionParametersT::KX_JCL_A2F) KxGeTransitionParametersT::*slot, ZcGePoint2d P, double a, ZcGePoint2d Q, int n, double b,
-                    double c, ZcGePoint2d& result, KxGeSpiral& clothoid) {
+int startPointShift(decltype(KxGeTransitionParametersT::KX_JCL_A2F) KxGeTransitionParametersT::*slot, ZcGePoint2d P,
+                    double a, ZcGePoint2d Q, int n, double b, double c, ZcGePoint2d& result, KxGeSpiral& clothoid) {
   double px = P.x, py = P.y, qx = Q.x, qy = Q.y;
   double s[7] = {};
   int code;

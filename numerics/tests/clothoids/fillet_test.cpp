@@ -5,6 +5,8 @@
 #include <native/NativeTable.h>
 #include <rx/testing/AbortCapture.h>
 
+#include "RecordingFake.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +315,54 @@ TEST(KxGeFilletCircles, PointFilletsOfATangentAndACircle) {
     EXPECT_TRUE(arc->endPoint().isEqualTo(end, tolOf(1e-9)));
     EXPECT_NEAR(arc->startPoint().y, 0, 1e-9);
   }
+}
+
+// Count forms: the count the routine wrote decides the arcs (OK4 returns it,
+// RC4 its code, code 1 dropping the arcs); a routine's own -10 is no throw.
+struct CircleCountCase {
+  bool tangentForm;
+  int status, count, expected, arcs;
+};
+int gCircleCountWritten = 0;
+template <int countAt>
+void circleCountRecords(const std::vector<void*>& args) {
+  double* buf = static_cast<double*>(args[countAt - 1]);
+  for (int i = 0; i < 3; ++i) {
+    const double r[7] = {0, 0, -1, 1, 0, 0, 1};
+    std::copy(r, r + 7, buf + 7 * i);
+  }
+  *static_cast<int*>(args[countAt]) = gCircleCountWritten;
+}
+
+TEST(KxGeFilletCircles, CountFormsFollowTheWrittenCount) {
+  KxNativeTableScope scope;
+  rec::reset();
+  rec::record().writeOutputs = false;
+  kxNative().KX_JCL_OK4 = &rec::fake<4>;
+  kxNative().KX_JCL_RC4 = &rec::fake<5>;
+  const CircleCountCase cases[] = {{false, 0, 2, 2, 2},  {false, 3, -2, -2, 0}, {false, -10, 1, 1, 1},
+                                   {true, 0, 2, 0, 2},   {true, 1, 2, 1, 0},    {true, -10, 1, -10, 1},
+                                   {true, 2, 0, 2, 0}};
+  const ZcGeCircArc2d a(ZcGePoint2d(0, 0), 1), b(ZcGePoint2d(5, 0), 1);
+  for (const CircleCountCase& c : cases) {
+    rec::record().status = c.status;
+    gCircleCountWritten = c.count;
+    ZcArray<void*> list;
+    int got;
+    if (c.tangentForm) {
+      rec::record().after = &circleCountRecords<10>;
+      got = KxGeFillet::math_fillet_TC_point({0, 0}, {1, 0}, b, {2, 2}, list);
+    } else {
+      rec::record().after = &circleCountRecords<9>;
+      got = KxGeFillet::math_fillet_CC_arc_point(a, b, {2, 2}, list);
+    }
+    EXPECT_EQ(got, c.expected) << c.tangentForm << " " << c.status;
+    EXPECT_EQ(list.length(), c.arcs) << c.tangentForm << " " << c.status;
+    deleteArcs(list);
+  }
+  // Capacity 1000 and the point form's tolerance 0.001 go to the routine.
+  EXPECT_EQ(rec::record().in[11], 1000);
+  EXPECT_EQ(rec::record().in[12], 0.001);
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ TEST_F(SpiralTest, DefaultsAndStoredValues) {
   d.setOffset(2.0);
   EXPECT_EQ(d.length(), 10.0);
   EXPECT_EQ(fakes::state().calls, 1);
+  // A shifted curve asks for its length anew on every question: twice for a
+  // stretch between two parameters, once per point.
+  EXPECT_EQ(d.length(0.2, 0.7, 0.0), 5.0);
+  EXPECT_EQ(fakes::state().calls, 3);
+  d.evalPoint(0.5);
+  d.evalPoint(0.5);
+  EXPECT_EQ(fakes::state().calls, 5);
   // The constructor keeps the end radius's magnitude, the setter what it gets.
   KxGeSpiral n(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), -50.0, -80.0, 30.0, 1.5);
   EXPECT_EQ(n.endRadius(), 80.0);
@@ -123,6 +130,30 @@ TEST_F(SpiralTest, DefaultsAndStoredValues) {
   KxGeSpiral copy(n);
   EXPECT_EQ(copy.offset(), 1.5);
   EXPECT_EQ(copy.endRadius(), -80.0);
+}
+
+// The parameter layer asks its length through the virtual operation, so a
+// derived curve's length is the one every parameter maps onto.
+struct KxGeSpiralTwentyLong : KxGeSpiral {
+  using KxGeSpiral::KxGeSpiral;
+  mutable int asked = 0;
+  int math_getLength(double& length) const override {
+    ++asked;
+    length = 20.0;
+    return 0;
+  }
+};
+
+TEST_F(SpiralTest, ParameterLayerGoesThroughTheVirtualLength) {
+  const KxGeSpiralTwentyLong s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100.0, 40.0);
+  ZcGePoint2d at10, at20;
+  ASSERT_EQ(s.math_getPointAtDist(10.0, at10), 0);
+  ASSERT_EQ(s.math_getPointAtDist(20.0, at20), 0);
+  EXPECT_EQ(s.evalPoint(0.5), at10);
+  EXPECT_EQ(s.endPoint(), at20);
+  EXPECT_EQ(s.length(0.2, 0.7, 0.0), 10.0);
+  EXPECT_EQ(s.paramOf(5.0), 0.25);
+  EXPECT_EQ(s.asked, 5);
 }
 
 TEST_F(SpiralTest, FailedLengthGivesMarkersAndPassesTheScaledDistance) {
@@ -392,10 +423,9 @@ TEST_F(SpiralTest, PointRadiusConstructionsReachTheTargetOrLeaveTheCurve) {
   }
 }
 
-// The spiral keeps its length between questions; every way of changing it
-// must drop what it kept. Each change is made to a shifted curve whose length
-// has just been asked (so it is kept), and the curve then answers as a fresh
-// one built from its new values.
+// Every way of changing a spiral leaves it answering as a fresh one built
+// from its new values. Each change is made to a shifted curve whose length
+// and a point have just been asked.
 TEST_F(SpiralTest, EveryChangeAnswersAsAFreshSpiral) {
   const KxGeSpiral base(ZcGePoint2d(5, -3), ZcGeVector2d(0.6, 0.8), 300.0, 120.0, 80.0, 1.5);
   const KxGeSpiral other(ZcGePoint2d(-20, 4), ZcGeVector2d(0, 1), -900.0, 200.0, 45.0, -2.5);

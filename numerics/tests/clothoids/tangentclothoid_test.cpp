@@ -87,6 +87,10 @@ TEST_F(TangentClothoidWrapper, FailureLeavesArcSpiralAndTangent) {
     SCOPED_TRACE(tag);
     P1 = {1, 2};
     P2 = {3, 4};
+    point = {5, 6};
+    result = {-1, -1};
+    first = 10;
+    second = 11;
     int code = -1;
     switch (tag) {
       case 3: code = KxGeFillet::math_fillet_TC_R3_clothoid(P1, P2, arc, point, 4, first, second, result, spiral); break;
@@ -97,6 +101,14 @@ TEST_F(TangentClothoidWrapper, FailureLeavesArcSpiralAndTangent) {
     }
     EXPECT_EQ(code, 5);
     EXPECT_EQ(rec::record().tag, tag);
+    // The inputs in the routine's order (the value 4 where the routine takes one).
+    const std::vector<double> order = tag == 3   ? std::vector<double>{1, 2, 3, 4, 5, 6, 4, 9, 7, 8, -1, -1, 10, 11}
+                                      : tag == 5 ? std::vector<double>{1, 2, 3, 4, 9, 7, 8, -1, -1, 10, 11}
+                                      : tag == 6 ? std::vector<double>{1, 2, 3, 4, 4, 9, 7, 8, -1, -1, 10, 11}
+                                      : tag == 8 ? std::vector<double>{7, 8, 9, 1, 2, 3, 4, -1, -1, 10, 11}
+                                                 : std::vector<double>{7, 8, 9, 1, 2, 3, 4, 4, -1, -1, 10, 11};
+    EXPECT_EQ(head(order.size()), order);
+    EXPECT_EQ(rec::record().in.size(), order.size() + (tag == 3 ? 7u : 11u));
     EXPECT_EQ(arc.center(), ZcGePoint2d(7, 8));
     EXPECT_EQ(spiral.baseLength(), before.baseLength());
     EXPECT_EQ(spiral.offset(), 7.5);

@@ -60,37 +60,19 @@ public:
 
   // --- values ---
   const ZcGePoint2d& basePoint() const { return mBasePoint; }
-  void setBasePoint(const ZcGePoint2d& point) {
-    mBasePoint = point;
-    dropKeptLength();
-  }
+  void setBasePoint(const ZcGePoint2d& point) { mBasePoint = point; }
   const ZcGeVector2d& startDirection() const { return mStartDirection; }
-  void setStartDirection(const ZcGeVector2d& direction) {
-    mStartDirection = direction;
-    dropKeptLength();
-  }
+  void setStartDirection(const ZcGeVector2d& direction) { mStartDirection = direction; }
   // The X axis rotated counter-clockwise by angle (radians).
   void setStartDirection(const double& angle);
   double startRadius() const { return mStartRadius; }
-  void setStartRadius(double radius) {
-    mStartRadius = radius;
-    dropKeptLength();
-  }
+  void setStartRadius(double radius) { mStartRadius = radius; }
   double endRadius() const { return mEndRadius; }
-  void setEndRadius(double radius) {
-    mEndRadius = radius;
-    dropKeptLength();
-  }
+  void setEndRadius(double radius) { mEndRadius = radius; }
   double baseLength() const { return mBaseLength; }
-  void setBaseLength(double length) {
-    mBaseLength = length;
-    dropKeptLength();
-  }
+  void setBaseLength(double length) { mBaseLength = length; }
   double offset() const { return mOffset; }
-  void setOffset(double offset) {
-    mOffset = offset;
-    dropKeptLength();
-  }
+  void setOffset(double offset) { mOffset = offset; }
 
   ZcGePoint2d startPoint() const { return evalPoint(0.0); }
   ZcGePoint2d endPoint() const { return evalPoint(1.0); }
@@ -207,8 +189,6 @@ private:
   }
   void takeSeven(const double* v);
   void zeroValues();
-  // Every change of a value drops the kept length.
-  void dropKeptLength() { mLengthKept = false; }
 
   ZcGePoint2d mBasePoint;
   ZcGeVector2d mStartDirection;
@@ -216,11 +196,4 @@ private:
   double mEndRadius;
   double mBaseLength;
   double mOffset;
-  // The last length math_getLength answered without failing, and its code,
-  // while no value has changed (evalPoint asks for it on every call, and for
-  // a shifted curve that is a native call of its own). Const questions write
-  // them: one spiral is not for two threads at once.
-  mutable double mKeptLength = 0.0;
-  mutable int mKeptLengthCode = 0;
-  mutable bool mLengthKept = false;
 };
