@@ -29,6 +29,7 @@ KxUtLockDocument::~KxUtLockDocument() {
 }
 
 void KxUtLockDocument::disableUndoRecording(ZcDbDatabase* database) {
+  // A null database is skipped: reading its recording state would dereference null.
   if (g_bIsUndoDisabled || database == nullptr) return;
   g_bUndoRecording = database->undoRecording();
   if (g_bUndoRecording) {
@@ -38,6 +39,7 @@ void KxUtLockDocument::disableUndoRecording(ZcDbDatabase* database) {
 }
 
 void KxUtLockDocument::enableUndoRecording(ZcDbDatabase* database) {
+  // A null database is skipped (the switch keeps its state): it would be dereferenced.
   if (!g_bIsUndoDisabled || database == nullptr) return;
   database->disableUndoRecording(!g_bUndoRecording);
   g_bIsUndoDisabled = false;

@@ -49,7 +49,7 @@ bool ArcByTangent(ZcGeCircArc3d& arc, const ZcGeVector3d& tangent, const ZcGeLin
 }
 
 bool ArcByBulge(ZcGeCircArc3d& arc, const ZcGeLineSeg3d& chord, double bulge) {
-  // A straight segment has no arc here, unlike the exported construction.
+  // A bulge of 0 is a straight segment: no arc, and the jigs go on along the chord.
   if (bulge == 0.0) return false;
   const ZcGePoint3d a = chord.startPoint();
   const ZcGePoint3d b(chord.endPoint().x, chord.endPoint().y, a.z);

@@ -388,9 +388,16 @@ bool KxUtJigPoly::firstPoint(bool enhanced, int& status) {
       return false;
     }
     ZcGePoint3d p = UcsToWcs(ZcGePoint3d(r[0], r[1], r[2]));
-    if (!enhanced) m_ptLast = p;
+    m_ptLast = p;
     double bulge = m_dBulge;
-    if (!onPointAdded(p, bulge)) continue;
+    if (!onPointAdded(p, bulge)) {
+      // A hook that refuses the point and sets the finished flag ends doItEnhanced.
+      if (enhanced && m_bFinished) {
+        status = 0;
+        return false;
+      }
+      continue;
+    }
     m_ptLast = p;
     m_vertices.append(p);
     return true;
@@ -432,6 +439,7 @@ KxUtJigPoly::Outcome KxUtJigPoly::step(bool enhanced, int& status, bool& closed)
         ZcGePoint3d middle, end = last;
         if (!p.isEqualTo(last))
           AngleArc(last, ZcGeVector3d(p.x - last.x, p.y - last.y, 0.0).normal(), m_dRadius, m_dAngle, middle, end);
+        m_ptCursor = end;  // the chord end is the point this step produced
         if (end.isEqualTo(last)) {
           Invalid();
         } else {

@@ -108,9 +108,9 @@ void KxUtJigPolyEx::undo() {
   const ZcGePoint3d a = m_vertices[n - 2];
   const ZcGePoint3d b = m_vertices[n - 1];
   const double bulge = m_bulges.isEmpty() ? 0.0 : m_bulges.last();
-  ZcGeCircArc3d arc;
-  if (bulge != 0.0 && kxut::ArcByBulge(arc, ZcGeLineSeg3d(a, b), bulge)) {
-    m_vDir = kxut::ArcStartDirection(arc);
+  if (bulge != 0.0) {
+    ZcGeCircArc3d arc;
+    if (kxut::ArcByBulge(arc, ZcGeLineSeg3d(a, b), bulge)) m_vDir = kxut::ArcStartDirection(arc);
     m_nPromptId = 4;
   } else {
     if (!a.isEqualTo(b)) m_vDir = (b - a).normal();

@@ -1,12 +1,7 @@
 // Number sets and range lists.
 #include <toolkit/KxUtNumberFactory.h>
 
-#if __has_include(<foundation/KxBsProgress.h>)
 #include <foundation/KxBsProgress.h>
-#define KXUT_HAVE_PROGRESS 1
-#else
-#define KXUT_HAVE_PROGRESS 0
-#endif
 
 #include <algorithm>
 #include <climits>
@@ -256,15 +251,10 @@ int KxUtNumberFactory::getFactoryFromString(const CString& text, KxUtNumberFacto
       }
     }
   } else {
-#if KXUT_HAVE_PROGRESS
     if (progress != nullptr) progress->StartOperation(0, n);
-#else
-    (void)progress;
-#endif
     for (int i = 0; i < n; ++i) {
       for (const KxUtDomen& r : ranges)
         if (r.contains(m_numbers[i])) collected.append(m_numbers[i]);
-#if KXUT_HAVE_PROGRESS
       if (progress != nullptr) {
         if (progress->IsCanceled()) {
           result.clear();
@@ -272,11 +262,8 @@ int KxUtNumberFactory::getFactoryFromString(const CString& text, KxUtNumberFacto
         }
         progress->SetOperationProgress(i);
       }
-#endif
     }
-#if KXUT_HAVE_PROGRESS
     if (progress != nullptr) progress->CompleteOperation();
-#endif
   }
   result.m_numbers = collected;
   result.m_bSorted = false;

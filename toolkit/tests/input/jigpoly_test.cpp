@@ -375,3 +375,26 @@ TEST_F(JigPolyTest, DirectionOptionTurnsTheNextTangentArc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JigPolyTest, EnhancedLoopEndsWhenAHookRefusesAndFinishes) {
+  class Stopper : public Recorder {
+  public:
+    bool onPointAdded(ZcGePoint3d&, double&) override {
+      m_bFinished = 1;
+      return false;
+    }
+  };
+  Stopper jig;
+  pt(4, 4);
+  pt(5, 5);  // never read: the input has ended
+  jig.doItEnhanced();
+  EXPECT_EQ(jig.vertices().length(), 0);
+  ASSERT_EQ(jig.exits.size(), 1u);
+  EXPECT_EQ(jig.exits[0].status, 5100);
+  EXPECT_FALSE(jig.exits[0].closed);
+  EXPECT_EQ(script().size(), 1u);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // the compact text of a set, duplicates.
 #include <toolkit/KxUtNumberFactory.h>
 
+#include <foundation/KxBsProgress.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -168,6 +170,56 @@ TEST(NumberRanges, ManyGeneratedTextsAgreeWithASecondReadingOfTheRules) {
     for (int k = 0; k < out.count(); ++k) ASSERT_GE(f.find(out[k]), 0);
   }
   EXPECT_GT(valid, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the calls a selection makes on its progress object; cancels when
+// asked for the given time.
+class RangeProgressLog : public KxBsProgress {
+public:
+  explicit RangeProgressLog(int cancelAt) : m_cancelAt(cancelAt) {}
+  void StartOperation(int lower, int upper) override { calls.push_back("start " + Pair(lower, upper)); }
+  int IsCanceled() override {
+    calls.push_back("cancel?");
+    return ++m_asked == m_cancelAt ? 1 : 0;
+  }
+  void SetOperationProgress(int position) override { calls.push_back("at " + std::to_string(position)); }
+  void CompleteOperation() override { calls.push_back("complete"); }
+  std::vector<std::string> calls;
+
+private:
+  static std::string Pair(int a, int b) { return std::to_string(a) + ".." + std::to_string(b); }
+  int m_cancelAt;
+  int m_asked = 0;
+};
+
+TEST(NumberRanges, SelectionWithProgressReportsEachEntryAndStopsOnCancel) {
+  ZcArray<int> numbers;
+  for (int v : {7, 3, 5}) numbers.append(v);
+  KxUtNumberFactory f(numbers);
+  RangeProgressLog log(0);
+  KxUtNumberFactory out;
+  // Overlapping ranges name 5 twice; the entries are walked in ascending order.
+  ASSERT_EQ(f.getFactoryFromString(CString(L"7-5,3-5"), out, &log, 1), 1);
+  EXPECT_EQ(Values(out), (std::vector<int>{3, 5, 5, 7}));
+  const std::vector<std::string> expected = {"start 0..3", "cancel?", "at 0", "cancel?", "at 1",
+                                             "cancel?",    "at 2",    "complete"};
+  EXPECT_EQ(log.calls, expected);
+
+  RangeProgressLog cancelling(2);
+  KxUtNumberFactory cancelled = Of({1});
+  EXPECT_EQ(f.getFactoryFromString(CString(L"3-7"), cancelled, &cancelling, 1), 0);
+  EXPECT_EQ(cancelled.count(), 0);
+  const std::vector<std::string> stopped = {"start 0..3", "cancel?", "at 0", "cancel?"};
+  EXPECT_EQ(cancelling.calls, stopped);
+
+  // The progress object is not used without withProgress.
+  RangeProgressLog unused(1);
+  ASSERT_EQ(f.getFactoryFromString(CString(L"3-7"), out, &unused, 0), 1);
+  EXPECT_TRUE(unused.calls.empty());
 }
 
 }  // namespace

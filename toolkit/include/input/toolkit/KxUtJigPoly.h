@@ -58,10 +58,6 @@ public:
   const ZcGeVector3d& direction() const { return m_vDir; }
   int state() const { return m_nState; }
 
-  int m_bFinished = 0;
-  int m_bUseStartPoint = 0;
-  ZcGePoint3d m_ptStart;
-
 protected:
   bool utGetBulgeFromCurve3d(const ZcGeCurve3d& curve, double& bulge);
   bool utGetArcByTangent(ZcGeCircArc3d& arc, const ZcGeVector3d& tangent, const ZcGeLineSeg3d& chord);
@@ -81,6 +77,14 @@ protected:
   ZcGePoint3d m_ptAux;
   double m_dBulge = 0.0;
   int m_nState = 0;
+
+public:
+  // doItEnhanced only. A subclass sets the start-point flag and the start
+  // point (world) to make the first prompt rubber-band from that point, and
+  // may set the finished flag from a hook to end the input.
+  int m_bFinished = 0;
+  int m_bUseStartPoint = 0;
+  ZcGePoint3d m_ptStart;
 
 private:
   enum class Outcome { kGoOn, kEnd };
