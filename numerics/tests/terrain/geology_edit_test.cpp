@@ -339,9 +339,11 @@ TEST(KxGeGeologyFragments, RenamingByPointChangesThePolygonThere) {
   EXPECT_EQ(former, 4);
   ZcArray<int> bad = nodes;
   bad[0] = s.pts.length() + 1;
+  former = -1;
   EXPECT_EQ(
       KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, bad, ZcGePoint2d(5, 4.5), polys, 4, former, ls, le, values),
       1);
+  EXPECT_EQ(former, 4);  // the out int is written whatever the result
   ZcArray<ContentsList> runs = polys;
   runs[0].lastEntry = nodes.length() + 1;
   EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, nodes, ZcGePoint2d(5, 4.5), runs, 4, former, ls, le,
