@@ -400,7 +400,8 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   putPoints(points, pts, N);
   putContents(columns, cols, N);
   const int r =
-      KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
+      KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                     kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
   if (r == kxnum::kThrewMark) return kxnum::kThrew;
   if (r != 0) return r;
   getPoints(stations, out, clampCount(nC, N));
@@ -530,7 +531,8 @@ int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& colu
   putContents(columns, cols, N);
   putInts(nodeList, nodes, N);
   int nE = 0;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                         kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
   if (r == kxnum::kThrewMark) return kxnum::kThrew;
   if (r != 0) return -20 - r;
   r = edit(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE, &N);
@@ -568,7 +570,8 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   double x = point.x, y = point.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int*) {
-                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
+                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                                              kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
                       });
 }
 
@@ -689,7 +692,8 @@ struct EditBuffers {
     putEdges(firsts, seconds, edges, N);
   }
   int check() {
-    return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+    return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                          kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   }
   void rebuild(ZcArray<ZcGePoint2d>& points, ZcArray<int>& firsts, ZcArray<int>& seconds) const {
     getPoints(points, pts, clampCount(nP, N));

@@ -59,7 +59,8 @@ TEST(KxGeGeologyConstruction, LargeSiteGetsEveryBoreholesContacts) {
   ZcArray<ZcGePoint3d> pts;
   ZcArray<ContentsList> cont;
   ZcArray<int> pf, ps;
-  ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adj, pts, cont, pf, ps), 0);
+  ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adj, pts, cont, pf, ps),
+            0);
   ASSERT_EQ(adj.length(), 3 * n);
   ASSERT_EQ(cont.length(), n);
   EXPECT_EQ(pf.length(), n - 1);
@@ -373,8 +374,8 @@ TEST(KxGeGeologyContract, PolygonSuccessIsAtMostOne) {
   for (int r : {2, 1, -3}) {
     nodes = ints(7);
     gResult = r;
-    EXPECT_EQ(KxGeGeology::math_CreatePolygon(adjectives(2), pts, cols, ints(2), ints(2), list, nodes, polys, l1, l2, ls,
-                                              le, values),
+    EXPECT_EQ(KxGeGeology::math_CreatePolygon(adjectives(2), pts, cols, ints(2), ints(2), list, nodes, polys, l1, l2,
+                                              ls, le, values),
               r);
     EXPECT_EQ(nodes.length(), r > 1 ? 7 : 1) << r;
   }
