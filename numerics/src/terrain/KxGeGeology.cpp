@@ -15,7 +15,8 @@ const wchar_t* const kKxGeGeologyUnit = L"KxGeGeology";
 using Ints = std::vector<int>;
 using Doubles = std::vector<double>;
 
-// Counts a routine left are clamped to the buffer before the rebuild.
+// Counts a routine left are clamped to the buffer before the rebuild: a count past the buffer
+// would read beyond its end.
 int clampCount(int count, int capacity) { return std::clamp(count, 0, capacity); }
 
 void putAdjectives(const ZcArray<DescriptiveAdjectives>& a, Ints& buf, int limit) {
@@ -89,10 +90,12 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   int nI = intervals.length(), nB = boreholeNumbers.length();
   if (nI < 2) return -1;
   if (nB < 2) return -2;
-  // The routine writes at most one adjective per interval plus one per borehole, one contents
-  // entry per borehole and one pair per neighbouring boreholes, so a capacity linear in both
-  // counts always suffices (a product of the two would take gigabytes for a large site).
-  const long long wide = 2LL * (nI + nB) + 1000;
+  // Capacity 2 * intervals * boreholes + 1000. For a large site that product runs to gigabytes of
+  // buffers and the allocation fails, taking the host down; the routine writes at most one
+  // adjective per interval plus one per borehole, one contents entry per borehole and one pair per
+  // neighbouring boreholes, so beyond a million entries a capacity linear in both counts is used.
+  const long long product = 2LL * nI * nB + 1000, linear = 2LL * (nI + nB) + 1000;
+  const long long wide = std::min(product, std::max(linear, 1LL << 20));
   if (wide > (1 << 26)) return -1;  // beyond any buffer this process may hold
   int N = int(wide);
   Ints info(3 * N, 0), numbers(N, 0), adj(5 * N, 0), cont(3 * N, 0), pairs(2 * N, 0);
@@ -230,6 +233,7 @@ int KxGeGeology::math_CreatePolygon(const ZcArray<DescriptiveAdjectives>& adject
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   putInts(intList, list, N);
   nC = std::min(nC, N);
+  // Line ends and values shorter than the line starts read as zeros (reading on would run past them).
   for (int i = 0; i < nLn; ++i) {
     lines[4 * i] = lineStarts[i].x, lines[4 * i + 1] = lineStarts[i].y;
     if (i < lineEnds.length()) lines[4 * i + 2] = lineEnds[i].x, lines[4 * i + 3] = lineEnds[i].y;
@@ -284,8 +288,9 @@ int KxGeGeology::math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const
 
 namespace {
 
-// The polygon routines take no capacity: node numbers and polygon runs must
-// lie within the arrays before they are handed over.
+// The polygon routines take no point or node count: a node number or a polygon
+// run outside the arrays would make them read beyond their buffers, so such
+// input is refused (1) before it is handed over.
 bool polygonsWithin(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodes,
                     const ZcArray<ContentsList>& polys) {
   for (int i = 0; i < nodes.length(); ++i)
@@ -359,6 +364,8 @@ int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const
   if (nN < 2) return -1;
   if (nY < 2) return -2;
   if (nE < 2) return -3;
+  // The routine takes no node count: a polygon run outside the node list would make it read beyond
+  // its buffer, so it is refused (1) before the call.
   for (int p = 0; p < nY; ++p)
     if (polygonContents[p].firstEntry < 1 || polygonContents[p].lastEntry < polygonContents[p].firstEntry ||
         polygonContents[p].lastEntry > nN)
@@ -382,6 +389,8 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   int nC = columns.length();
   if (nP < 2) return -1;
   if (nC < 2) return -2;
+  // The routine takes no point count: a column run outside the points would make it read beyond its
+  // buffer, so it is refused (1) before the call.
   for (int c = 0; c < nC; ++c)
     if (columns[c].firstEntry < 1 || columns[c].lastEntry < columns[c].firstEntry || columns[c].lastEntry > nP)
       return 1;
@@ -391,7 +400,8 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   putPoints(points, pts, N);
   putContents(columns, cols, N);
   const int r =
-      KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
+      KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                     kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
   if (r == kxnum::kThrewMark) return kxnum::kThrew;
   if (r != 0) return r;
   getPoints(stations, out, clampCount(nC, N));
@@ -521,7 +531,8 @@ int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& colu
   putContents(columns, cols, N);
   putInts(nodeList, nodes, N);
   int nE = 0;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                         kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
   if (r == kxnum::kThrewMark) return kxnum::kThrew;
   if (r != 0) return -20 - r;
   r = edit(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE, &N);
@@ -559,7 +570,8 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   double x = point.x, y = point.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int*) {
-                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
+                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                                              kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
                       });
 }
 
@@ -575,7 +587,8 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
 }
 
 // Columns are not part of N: at most N of them are passed on. Line ends and
-// values shorter than the line starts read as zeros.
+// values shorter than the line starts read as zeros (reading on would run past
+// the caller's arrays).
 int KxGeGeology::math_RenameElement(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
                                     ZcArray<int>& nodeList, ZcArray<ContentsList>& polygonContents, int from, int to,
                                     ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
@@ -621,13 +634,12 @@ int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, c
   if (nC < 2) return -2;
   if (nN < 1) return -3;
   if (nY < 1) return -4;
-  // The routine trusts node numbers and polygon runs: check them here.
-  for (int i = 0; i < nN; ++i)
-    if (nodeList[i] < 1 || nodeList[i] > nP) return 1;
-  for (int p = 0; p < nY; ++p)
-    if (polygonContents[p].firstEntry < 1 || polygonContents[p].lastEntry < polygonContents[p].firstEntry ||
-        polygonContents[p].lastEntry > nN)
-      return 1;
+  // The routine takes no node count: node numbers or polygon runs outside the arrays would make
+  // it read beyond its buffers, so they are refused (1); the out int is still written.
+  if (!polygonsWithin(points, nodeList, polygonContents)) {
+    former = element;
+    return 1;
+  }
   int nL = lineStarts.length();
   int N = 2 * (nP + nC + nN + nY + nL) + 1000;
   Doubles pts(2 * N, 0), lines(4 * N, 0);
@@ -680,7 +692,8 @@ struct EditBuffers {
     putEdges(firsts, seconds, edges, N);
   }
   int check() {
-    return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+    return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
+                          kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   }
   void rebuild(ZcArray<ZcGePoint2d>& points, ZcArray<int>& firsts, ZcArray<int>& seconds) const {
     getPoints(points, pts, clampCount(nP, N));
@@ -862,7 +875,8 @@ int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjec
   if (nQ < 2) return -4;
   if (nN < 1) return -5;
   if (nY < 1) return -6;
-  // The routine takes no counts for these: check them here.
+  // The routine takes no point or node count: numbers or runs outside the arrays would make it read
+  // beyond its buffers, so they are refused (1) before the call.
   if (!polygonsWithin(points, nodeList, polygonContents) || !columnsWithin(columns, nP)) return 1;
   const int N = 2 * (nA + nP + nC + nQ + nN + nY) + 1000;
   Ints adj(5 * N, 0), cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0);
@@ -871,7 +885,8 @@ int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjec
   putPoints(points, pts, N);
   putContents(columns, cols, N);
   putPoints(labelPoints, labels, N);
-  // Polygons without a label point of their own get one that no polygon holds.
+  // Polygons without a label point of their own get one that no polygon holds: the zero fill would
+  // read as a label at the origin and keep a wrong element for a polygon that covers the origin.
   for (int p = nQ; p < nY; ++p) labels[2 * p] = labels[2 * p + 1] = std::numeric_limits<double>::quiet_NaN();
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
@@ -897,6 +912,8 @@ int KxGeGeology::math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjec
   if (nC < 2) return -3;
   if (nN < 1) return -4;
   if (nY < 1) return -5;
+  // Numbers or runs outside the arrays would make the routine, which takes no point or node count,
+  // read beyond its buffers: refused (1) before the call.
   if (!polygonsWithin(points, nodeList, polygonContents) || !columnsWithin(columns, nP)) return 1;
   const int N = 2 * (nA + nP + nC + nN + nY + nL) + 1000;
   Ints adj(5 * N, 0), cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0), list(N, 0), w1(N, 0), w2(N, 0), values(N, 0);

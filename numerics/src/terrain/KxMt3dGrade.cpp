@@ -126,12 +126,15 @@ int triangulateGroups(const ZcArray<void*>& polylines, KxGeSurface& surface, int
                             &pointCount, &n, e1.data(), &n1, &n, e2.data(), &n2, &n, e3.data(), &n3, &n,
                             vertices.data(), links.data(), &triangleCount, &n, e4.data(), &n4, &n, e5.data()));
   if (status != 0 && !(acceptMerged && status == -5)) return 0;
+  // Counts beyond the buffers would make the load read past their ends: refused.
   if (pointCount < 0 || pointCount > N || triangleCount > N) return 0;
   loadSurface(surface, result.data(), pointCount, vertices.data(), links.data(), triangleCount);
   return 1;
 }
 
 // Runs of 1-based numbers into a point buffer, each of minRun points or more, as new polylines.
+// A number past `pointLimit` names no returned point and is skipped: reading it would pick up the
+// buffer's zero fill or run past the buffer's end.
 void runsToPolylines(const int* list, int count, const double* points, int pointLimit, int minRun,
                      ZcArray<void*>& out) {
   ZcGePoint3dArray run;
@@ -182,6 +185,7 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcArray<void*>& polylines,
   if (count < 2) return 0;
   if (first == -1) first = 0;
   if (second == -1) second = count - 1;
+  // An index outside the array would read past its end: refused with 0.
   if (first < 0 || first >= count || second < 0 || second >= count) return 0;
   const int fits = fitPointSum(polylines);
   const int N = fits < 0 ? -1 : sizeRule(fits);
@@ -199,6 +203,7 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcArray<void*>& polylines,
   const int count = polylines.length();
   if (count < 2) return 0;
   if (outline == -1) outline = 0;
+  // An index outside the array would read past its end: refused with 0.
   if (outline < 0 || outline >= count) return 0;
   const int fits = fitPointSum(polylines);
   const int N = fits < 0 ? -1 : sizeRule(fits);
@@ -239,6 +244,7 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcGePolyline3d* boundary, 
                             &pointCount, &n, e1.data(), &n1, &n, e2.data(), &n2, &n, vertices.data(), links.data(),
                             &triangleCount, &n, runs.data(), &runCount, &n, e3.data()));
   if (status != 0 && status != -5) return 0;
+  // Counts beyond the buffers would make the load read past their ends: refused.
   if (pointCount < 0 || pointCount > N || triangleCount > N || runCount > N) return 0;
   loadSurface(surface, result.data(), pointCount, vertices.data(), links.data(), triangleCount);
   contours.setLogicalLength(0);
@@ -416,6 +422,8 @@ int KxMt3dGrade::kxutRemoveLoops(ZcGePolyline3d& polyline, int mode) {
                           kxNative().KX_J_DLOO6(points.data(), &vpp, &ix, &iy, &iz, &pointCount, &cap, list.data(),
                                                 &listCount, &listCap, &m));
   if (status == kThrew) return 0;
+  // An entry naming no point of the buffer (0, or past the points) is skipped: reading it would run
+  // outside the buffer or pick up its zero fill.
   ZcGePoint3dArray cleaned;
   const int limit = std::clamp(pointCount, 0, M);
   for (int k = 0; k < std::clamp(listCount, 0, M); ++k) {
@@ -527,6 +535,7 @@ int KxMt3dGrade::math_getPolygonWithSection(ZcArray<ZcGePoint3d>& polygon, const
                                             ZcArray<int>& pairSecond) {
   const int np = polygon.length(), n1 = line1.length(), n2 = line2.length(), nv = values.length();
   if (np < 2 || n1 < 2 || n2 < 2 || firstPoints.length() == 0 || secondPoints.length() == 0 || nv == 0) return 0;
+  // Fewer points than values would make the records read past the point arrays: refused.
   if (firstPoints.length() < nv || secondPoints.length() < nv) return 0;
   const std::int64_t K64 = 3LL * (nv + n2 + n1 + np) + 1000;
   if (K64 > kxgradenum::kMaxWork) return 0;

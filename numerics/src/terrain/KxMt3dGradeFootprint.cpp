@@ -53,11 +53,10 @@ bool packFootprints(const KxFootprintArray& footprints, FootprintBuffers& b) {
   return true;
 }
 
-void unpackPolygons(const std::vector<int>& pairs, int pairCount, const std::vector<int>& positions, int posCount,
+void unpackPolygons(const std::vector<int>& pairs, int pairCount, const std::vector<int>& positions,
                     const std::vector<signed char>& codes, int pointCount, int N, KxGradePolygonArray& out) {
   out.setLogicalLength(0);
   pairCount = std::clamp(pairCount, 0, N);
-  posCount = std::clamp(posCount, 0, N);
   for (int k = 0; k < pairCount; ++k) {
     GradePolygonData d;
     d.number = k + 1;
@@ -65,7 +64,8 @@ void unpackPolygons(const std::vector<int>& pairs, int pairCount, const std::vec
     d.lastPosition = pairs[2 * static_cast<size_t>(k) + 1] - 1;
     if (d.firstPosition >= 0 && d.firstPosition < d.lastPosition) {
       ZcArray<int> vertices, vertexCodes;
-      for (int p = d.firstPosition; p <= d.lastPosition && p < posCount; ++p) {
+      // Positions past the buffer are not examined (they would be read beyond its end).
+      for (int p = d.firstPosition; p <= d.lastPosition && p < N; ++p) {
         const int v = positions[p] - 1;
         if (v < 0 || v >= pointCount) continue;
         vertices.append(v);
@@ -95,8 +95,8 @@ void unpackCommon(const FootprintBuffers& b, ZcArray<ZcGePoint3d>& points, ZcArr
     topology[i].intValue = b.topoInts[i];
     topology[i].realValue = b.topoReals[i];
   }
-  unpackPolygons(b.pairsA, b.pairCountA, b.posA, b.posCountA, b.codesA, P, b.N, polygonsA);
-  unpackPolygons(b.pairsB, b.pairCountB, b.posB, b.posCountB, b.codesB, P, b.N, polygonsB);
+  unpackPolygons(b.pairsA, b.pairCountA, b.posA, b.codesA, P, b.N, polygonsA);
+  unpackPolygons(b.pairsB, b.pairCountB, b.posB, b.codesB, P, b.N, polygonsB);
 }
 
 void copyNumbers(const std::vector<int>& src, int count, int N, ZcArray<int>& out) {

@@ -18,7 +18,8 @@ extern const wchar_t* const kUnit;
 constexpr int kThrew = INT_MIN + 1;
 constexpr double kOpenEnd = -999999.0;
 constexpr double kClosedEnd = -999998.0;
-// Working buffers above this many entries are refused (the operation fails).
+// Working buffers above this many entries are refused (the operation fails): sizes past it
+// overflow the int capacities the routines take, or fail to allocate and take the host down.
 constexpr std::int64_t kMaxWork = 20000000;
 
 // 10 x points + 2000, or -1 when that is beyond kMaxWork.

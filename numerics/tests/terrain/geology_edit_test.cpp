@@ -339,9 +339,11 @@ TEST(KxGeGeologyFragments, RenamingByPointChangesThePolygonThere) {
   EXPECT_EQ(former, 4);
   ZcArray<int> bad = nodes;
   bad[0] = s.pts.length() + 1;
+  former = -1;
   EXPECT_EQ(
       KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, bad, ZcGePoint2d(5, 4.5), polys, 4, former, ls, le, values),
       1);
+  EXPECT_EQ(former, 4);  // the out int is written whatever the result
   ZcArray<ContentsList> runs = polys;
   runs[0].lastEntry = nodes.length() + 1;
   EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, nodes, ZcGePoint2d(5, 4.5), runs, 4, former, ls, le,
@@ -357,7 +359,8 @@ TEST(KxGeGeologyNodes, GripDragSlidesThePinchPointAlongItsPath) {
   ZcArray<int> nodes, l1, l2, values, list, description;
   ZcArray<ContentsList> polys;
   ZcArray<ZcGePoint2d> ls, le;
-  ASSERT_LE(KxGeGeology::math_CreatePolygon(s.adj, s.pts, s.cols, s.ef, s.es, list, nodes, polys, l1, l2, ls, le, values),
+  ASSERT_LE(KxGeGeology::math_CreatePolygon(s.adj, s.pts, s.cols, s.ef, s.es, list, nodes, polys, l1, l2, ls, le,
+                                            values),
             1);
   ASSERT_EQ(KxGeGeology::math_getFragmentDescription(nodes, polys, s.ef, s.es, description), 0);
   // Element 2 of the first hole (y 8 to 6) pinches out at station 10, y 7.
@@ -678,8 +681,8 @@ TEST(KxGeGeologyNodes, PolygonOperationsRejectAndRebuildByTheirRules) {
     EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), x.pts, x.cols, one.ef, one.es, 1, 0, 0, pts,
                                                         ints, ef, es),
               -3);
-    EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), x.pts, x.cols, x.ef, x.es, 1, 0, 0, pts, ints, ef,
-                                                        es),
+    EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), x.pts, x.cols, x.ef, x.es, 1, 0, 0, pts, ints,
+                                                        ef, es),
               result);
     EXPECT_EQ(pts.length(), result == 0 ? 1 : 0);
     if (result == 0) {
@@ -701,8 +704,8 @@ TEST(KxGeGeologyNodes, PolygonOperationsRejectAndRebuildByTheirRules) {
     const ZcGePoint2d at(0, 0);
     ZcArray<DescriptiveAdjectives> adj1 = adjectives(1);
     ZcArray<ContentsList> polys0;
-    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj1, x.pts, x.cols, one.list, polys, at, 4, former, renamed, ls, le,
-                                                     values, 0),
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj1, x.pts, x.cols, one.list, polys, at, 4, former, renamed, ls,
+                                                     le, values, 0),
               -1);
     EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, one.pts, x.cols, one.list, polys, at, 4, former, renamed, ls,
                                                      le, values, 0),
@@ -716,8 +719,8 @@ TEST(KxGeGeologyNodes, PolygonOperationsRejectAndRebuildByTheirRules) {
     EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, x.cols, one.list, polys0, at, 4, former, renamed, ls,
                                                      le, values, 0),
               -5);
-    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, x.cols, one.list, polys, at, 4, former, renamed, ls, le,
-                                                     values, 0),
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, x.cols, one.list, polys, at, 4, former, renamed, ls,
+                                                     le, values, 0),
               result);
     EXPECT_EQ(adj.length(), 3);
     EXPECT_EQ(adj[0].contact, result == 0 ? 5005 : 1002);

@@ -6,9 +6,12 @@
 #include <native/NativeTable.h>
 #include <rx/testing/AbortCapture.h>
 
+#include "RecordingFake.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -56,7 +59,8 @@ TEST(KxGeGeologyConstruction, LargeSiteGetsEveryBoreholesContacts) {
   ZcArray<ZcGePoint3d> pts;
   ZcArray<ContentsList> cont;
   ZcArray<int> pf, ps;
-  ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adj, pts, cont, pf, ps), 0);
+  ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adj, pts, cont, pf, ps),
+            0);
   ASSERT_EQ(adj.length(), 3 * n);
   ASSERT_EQ(cont.length(), n);
   EXPECT_EQ(pf.length(), n - 1);
@@ -316,7 +320,7 @@ TEST(KxGeGeologyContract, BoreholeAdjectivesRejectsCapacityAndSuccessRule) {
   }
   gResult = 0;
   ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(three, ints(2), mouths, adj, pts, cont, pf, ps), 0);
-  EXPECT_EQ(gCapacity, 1010);  // 2 * (3 + 2) + 1000
+  EXPECT_EQ(gCapacity, 1012);  // 2 * 3 * 2 + 1000
   ASSERT_EQ(adj.length(), 1);
   EXPECT_EQ(adj[0].contact, 3002);
   EXPECT_EQ(pts.length(), 1);
@@ -370,8 +374,8 @@ TEST(KxGeGeologyContract, PolygonSuccessIsAtMostOne) {
   for (int r : {2, 1, -3}) {
     nodes = ints(7);
     gResult = r;
-    EXPECT_EQ(KxGeGeology::math_CreatePolygon(adjectives(2), pts, cols, ints(2), ints(2), list, nodes, polys, l1, l2, ls,
-                                              le, values),
+    EXPECT_EQ(KxGeGeology::math_CreatePolygon(adjectives(2), pts, cols, ints(2), ints(2), list, nodes, polys, l1, l2,
+                                              ls, le, values),
               r);
     EXPECT_EQ(nodes.length(), r > 1 ? 7 : 1) << r;
   }
@@ -416,6 +420,276 @@ TEST(KxGeGeologyContract, ThrowingRoutineAbortsNamingTheUnit) {
   ZcArray<int> ef = ints(1), es = ints(1);
   EXPECT_ZCRX_ABORT(KxGeGeology::math_ExtrapolateSection(pts, cols, ef, es, 1, 1, 2), L"KxGeGeology");
   EXPECT_EQ(pts.length(), 2);
+}
+
+// Every routine receives its arguments in the documented order: the counts, the capacity N of the
+// operation, the by-value parameters and the zeroed out counts at their places. The recording fake
+// keeps the first value behind every pointer; a routine that runs after it (the validity check)
+// answers 0 without recording.
+int okCheck(double*, int*, int*, int*, int*, int*) { return 0; }
+
+TEST(KxGeGeologyContract, EveryRoutineGetsItsArgumentsInOrder) {
+  KxNativeTableScope scope;
+  kxNative().KX_IG_R24 = &okCheck;
+  ZcArray<ZcGePoint2d> pts, two, line;
+  for (int i = 1; i <= 3; ++i) pts.append(ZcGePoint2d(i, -i));
+  two.append(ZcGePoint2d(7, 8)), two.append(ZcGePoint2d(9, 10));
+  line.append(ZcGePoint2d(4, 5));
+  ZcGePoint2d f1, t1, f2, t2, at(1.5, -1.5);
+  ZcArray<ContentsList> cols, poly;
+  cols.append(ContentsList{1, 1, 1}), cols.append(ContentsList{2, 2, 3});
+  poly.append(ContentsList{1, 1, 2});
+  ZcArray<DescriptiveAdjectives> adj = adjectives(2);
+  adj[0].borehole = 5;
+  ZcArray<BoreholeElementInfo> intervals;
+  for (int i = 0; i < 3; ++i) intervals.append(BoreholeElementInfo{6, 0, 1, 2.5});
+  ZcArray<ZcGePoint3d> mouths, pts3;
+  const ZcArray<int> two1 = ints(2), one1 = ints(1), three1 = ints(3);
+  ZcArray<int> ef, es, outs, outs2, values;
+  ZcArray<DescriptiveAdjectives> adjOut;
+  ZcArray<ContentsList> contOut;
+  ZcArray<ZcGePoint2d> ptsOut, ptsOut2, ls, le;
+  auto fresh = [&]() {
+    pts.setLogicalLength(3);
+    for (int i = 1; i <= 3; ++i) pts[i - 1] = ZcGePoint2d(i, -i);
+    ef = ints(2), es = ints(2);
+    es[0] = 2, es[1] = 3;
+    ls = line, le = line, values = ints(1);
+    poly.setLogicalLength(0);
+    poly.append(ContentsList{1, 1, 2});
+    f1.set(1, -1), t1.set(1, -1.5), f2.set(2, -2), t2.set(2, -2.5);
+  };
+  int a = 0, b = 0;
+  struct Row {
+    const char* name;
+    std::function<int()> call;
+    std::vector<std::pair<int, double>> expect;  // argument index, value handed over
+    size_t arguments;
+  } rows[] = {
+      {"H1",
+       [&] {
+         kxNative().KX_IG_H1 = &rec::fake<1>;
+         return KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, ints(2), mouths, adjOut, pts3, contOut,
+                                                                      outs, outs2);
+       },
+       {{0, 6}, {1, 2.5}, {2, 3}, {5, 2}, {8, 0}, {9, 1012}, {11, 0}, {12, 1012}, {14, 0}, {15, 1012}},
+       16},
+      {"G3GG",
+       [&] {
+         kxNative().KX_IG_G3GG = &rec::fake<2>;
+         ZcArray<ContentsList> siteCont;
+         siteCont.append(ContentsList{});
+         return KxGeGeology::math_CreateSectionDescriptiveAdjectives(adj, pts3, siteCont, three1, adjOut, ptsOut,
+                                                                     contOut, ef, es, ptsOut2, outs, one1, 4);
+       },
+       {{0, 5}, {3, 1}, {5, 3}, {8, 0}, {9, 0}, {10, 1010}, {12, 0}, {13, 1010}, {16, 0}, {17, 1010}, {18, 4},
+        {24, 1}},
+       25},
+      {"H7Q",
+       [&] {
+         kxNative().KX_IG_H7Q = &rec::fake<3>;
+         return KxGeGeology::math_RecalculateSectionByProfile(pts, cols, ef, es, outs, line, two, 1.5);
+       },
+       {{0, 1}, {1, 3}, {2, 1020}, {4, 2}, {6, 2}, {7, 1020}, {8, 4}, {9, 7}, {10, 2}, {11, 1.5}, {13, 1020},
+        {15, 1020}, {17, 1020}, {19, 0}, {20, 1020}},
+       21},
+      {"H4",
+       [&] {
+         kxNative().KX_IG_H4 = &rec::fake<4>;
+         return KxGeGeology::math_ExtrapolateSection(pts, cols, ef, es, 10, 5, 2);
+       },
+       {{1, 3}, {2, 1014}, {4, 2}, {6, 2}, {7, 1014}, {8, 10}, {9, 5}, {10, 2}},
+       11},
+      {"L35Q",
+       [&] {
+         kxNative().KX_IG_L35Q = &rec::fake<5>;
+         return KxGeGeology::math_CreatePolygon(adj, pts, cols, ef, es, one1, outs, contOut, outs2, values, ls, le,
+                                                values);
+       },
+       {{3, 2}, {5, 2}, {6, 1012}, {8, 1}, {9, 1012}, {11, 0}, {12, 1012}, {14, 0}, {15, 1012}, {17, 0}, {18, 1012},
+        {20, 0}, {21, 1012}, {22, 1}, {23, 4}},
+       25},
+      {"L36",
+       [&] {
+         kxNative().KX_IG_L36 = &rec::fake<6>;
+         return KxGeGeology::math_CreatePolygonLayoutMode(two1, pts, two, ef, es, outs, contOut);
+       },
+       {{1, 1}, {2, 7}, {3, 2}, {5, 2}, {7, 0}, {8, 1018}, {10, 0}, {11, 1018}, {13, 1018}, {15, 1018}, {17, 1018}},
+       18},
+      {"H5",
+       [&] {
+         kxNative().KX_IG_H5 = &rec::fake<7>;
+         return KxGeGeology::math_CreateSectionWithColumn(adj, pts, cols, ef, es, 7, 0.5, 0.25, ptsOut, outs, outs2,
+                                                          values);
+       },
+       {{3, 2}, {5, 2}, {6, 7}, {7, 0.5}, {8, 0.25}, {11, 0}, {12, 1014}, {14, 0}, {15, 1014}},
+       16},
+      {"R21",
+       [&] {
+         kxNative().KX_IG_R21 = &rec::fake<8>;
+         return KxGeGeology::math_InsertFragment(pts, cols, f1, t1, ef, es);
+       },
+       {{1, 3}, {2, 1014}, {4, 2}, {5, 1}, {6, -1}, {7, 1}, {8, -1.5}, {10, 2}, {11, 1014}},
+       12},
+      {"R22",
+       [&] {
+         kxNative().KX_IG_R22 = &rec::fake<9>;
+         return KxGeGeology::math_DeleteFragment(pts, cols, at, ef, es);
+       },
+       {{1, 3}, {3, 2}, {4, 1.5}, {5, -1.5}, {7, 2}},
+       8},
+      {"R23S",
+       [&] {
+         kxNative().KX_IG_R23S = &rec::fake<10>;
+         return KxGeGeology::math_MoveSectionPoint(pts, cols, f1, t1, ef, es);
+       },
+       {{1, 3}, {3, 2}, {4, 1}, {5, -1}, {6, 1}, {7, -1.5}, {9, 2}, {10, 1014}},
+       11},
+      {"R13",
+       [&] {
+         kxNative().KX_IG_R13 = &rec::fake<11>;
+         return KxGeGeology::math_MoveSectionPoint(pts, cols, ef, es, f1, t1, f2, t2, 0.75);
+       },
+       {{1, 3}, {2, 1014}, {4, 2}, {6, 2}, {7, 1014}, {8, 1}, {9, -1}, {10, 1}, {11, -1.5}, {12, 2}, {13, -2},
+        {14, 2}, {15, -2.5}, {16, 0.75}},
+       17},
+      {"R16",
+       [&] {
+         kxNative().KX_IG_R16 = &rec::fake<12>;
+         return KxGeGeology::math_SplitNode(pts, cols, ef, es, two1, 2, at);
+       },
+       {{1, 3}, {2, 1018}, {4, 2}, {6, 2}, {7, 1018}, {8, 1}, {9, 2}, {10, 2}, {11, 1.5}, {12, -1.5}},
+       13},
+      {"R18",
+       [&] {
+         kxNative().KX_IG_R18 = &rec::fake<13>;
+         return KxGeGeology::math_SlideNode(pts, cols, ef, es, two1, one1, at);
+       },
+       {{1, 3}, {2, 1020}, {4, 2}, {6, 2}, {7, 1020}, {9, 2}, {11, 1}, {12, 1.5}, {13, -1.5}},
+       14},
+      {"R19",
+       [&] {
+         kxNative().KX_IG_R19 = &rec::fake<14>;
+         return KxGeGeology::math_getAdmissibleMovementPolyline(pts, cols, ef, es, two1, at, outs, outs2, 1.0, 2);
+       },
+       {{1, 3}, {3, 2}, {5, 1}, {6, 2}, {7, 1.5}, {8, -1.5}, {9, 1}, {11, 0}, {12, 1018}, {14, 0}, {15, 1018},
+        {16, 2}},
+       17},
+      {"R15",
+       [&] {
+         kxNative().KX_IG_R15 = &rec::fake<15>;
+         a = 3;
+         return KxGeGeology::math_GetAdmissibleMovementPolyline(pts, cols, ef, es, f1, t2, outs, a);
+       },
+       {{1, 3}, {3, 2}, {5, 2}, {6, 1}, {7, -1}, {8, 2}, {9, -2.5}, {11, 0}, {12, 1014}, {13, 3}},
+       14},
+      {"R32",
+       [&] {
+         kxNative().KX_IG_R32 = &rec::fake<16>;
+         return KxGeGeology::math_AutoPinchingOut(adj, pts, cols, ef, es, 1, 0, 0.4);
+       },
+       {{0, 5}, {2, 3}, {3, 1014}, {5, 2}, {6, 1}, {7, 0}, {8, 0.4}, {10, 0}, {11, 1014}},
+       12},
+      {"L38",
+       [&] {
+         kxNative().KX_IG_L38 = &rec::fake<17>;
+         return KxGeGeology::math_correctPolygon(adj, pts, cols, two, two1, poly);
+       },
+       {{0, 5}, {3, 2}, {4, 7}, {5, 1}, {7, 1}},
+       8},
+      {"R25Q",
+       [&] {
+         kxNative().KX_IG_R25Q = &rec::fake<18>;
+         return KxGeGeology::math_RenameElementByPoint(adjOut = adj, pts, cols, two1, poly, at, 6, a, outs, ls, le,
+                                                       values, 1);
+       },
+       {{3, 2}, {6, 1}, {7, 1.5}, {8, -1.5}, {9, 6}, {11, 0}, {14, 1}, {15, 4}, {17, 1}},
+       18},
+      {"R27",
+       [&] {
+         kxNative().KX_IG_R27 = &rec::fake<19>;
+         return KxGeGeology::math_RenameElementByPoint(pts, cols, two1, at, poly, 6, a, ls, le, values);
+       },
+       {{2, 2}, {5, 1}, {6, 1.5}, {7, -1.5}, {8, 6}, {9, 1}, {10, 4}},
+       12},
+      {"R26",
+       [&] {
+         kxNative().KX_IG_R26 = &rec::fake<20>;
+         ZcArray<int> nodes = two1;
+         return KxGeGeology::math_RenameElement(pts, cols, nodes, poly, 2, 8, ls, le, values);
+       },
+       {{2, 2}, {5, 1}, {6, 2}, {7, 8}, {8, 1}, {9, 4}},
+       11},
+      {"IG2",
+       [&] {
+         kxNative().KX_IG_IG2 = &rec::fake<21>;
+         return KxGeGeology::math_getElementByPoint(pts, two1, poly, at, a, b);
+       },
+       {{3, 1}, {4, 1.5}, {5, -1.5}, {6, 0}, {7, 0}},
+       8},
+      {"IG3",
+       [&] {
+         kxNative().KX_IG_IG3 = &rec::fake<22>;
+         return KxGeGeology::math_getElementByPoint(pts, two1, poly, at, outs, a);
+       },
+       {{3, 1}, {4, 1.5}, {5, -1.5}, {7, 0}, {9, 0}},
+       10},
+      {"L37",
+       [&] {
+         kxNative().KX_IG_L37 = &rec::fake<23>;
+         ZcArray<ContentsList> polys = poly;
+         polys.append(ContentsList{2, 2, 2});
+         return KxGeGeology::math_getFragmentDescription(two1, polys, ef, es, outs);
+       },
+       {{2, 2}, {4, 2}},
+       6},
+      {"H6",
+       [&] {
+         kxNative().KX_IG_H6 = &rec::fake<24>;
+         return KxGeGeology::math_GetSectionBorder(pts, ef, es, outs, outs2);
+       },
+       {{2, 2}, {5, 0}, {6, 1010}, {8, 0}, {9, 1010}},
+       10},
+      {"H8",
+       [&] {
+         kxNative().KX_IG_H8 = &rec::fake<25>;
+         return KxGeGeology::math_SectionBoreholeStation(pts, cols, ptsOut);
+       },
+       {{0, 1}, {2, 2}},
+       4},
+      {"H9",
+       [&] {
+         kxNative().KX_IG_H9 = &rec::fake<26>;
+         return KxGeGeology::math_SectionContactPoint(adj, cols, outs);
+       },
+       {{0, 5}, {1, 2}, {3, 2}, {5, 0}},
+       6},
+  };
+  for (const Row& row : rows) {
+    fresh();
+    rec::reset();
+    EXPECT_EQ(row.call(), 0) << row.name;
+    const rec::Record& r = rec::record();
+    ASSERT_EQ(r.calls, 1) << row.name;
+    ASSERT_EQ(r.in.size(), row.arguments) << row.name;
+    for (auto [i, v] : row.expect) EXPECT_EQ(r.in[i], v) << row.name << " argument " << i;
+  }
+  // The four-point move hands over the caller's own points: the routine's writes land in them.
+  fresh();
+  rec::reset();
+  kxNative().KX_IG_R13 = &rec::fake<11>;
+  ASSERT_EQ(KxGeGeology::math_MoveSectionPoint(pts, cols, ef, es, f1, t1, f2, t2, 0.75), 0);
+  EXPECT_EQ(f1, ZcGePoint2d(108, 109));
+  EXPECT_EQ(t2, ZcGePoint2d(114, 115));
+  // The in/out int goes back only on success; the out value of the list form always.
+  rec::reset();
+  rec::record().status = 4;
+  a = 3;
+  EXPECT_EQ(KxGeGeology::math_GetAdmissibleMovementPolyline(pts, cols, ef, es, f1, t2, outs, a), 4);
+  EXPECT_EQ(a, 3);
+  a = -1;
+  EXPECT_EQ(KxGeGeology::math_getElementByPoint(pts, two1, poly, at, outs, a), 4);
+  EXPECT_EQ(a, 109);
 }
 
 }  // namespace

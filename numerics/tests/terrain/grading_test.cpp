@@ -8,10 +8,13 @@
 #include <numerics/KxMt3dGrade.h>
 #include <rx/testing/AbortCapture.h>
 
+#include "RecordingFake.h"
+
 #include <db/entities/Polyline.h>
 #include <db/entities/Xline.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -48,7 +51,9 @@ void gridSurface(KxGeSurface& s, int n, double step, double (*f)(double, double)
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) pts.Add(x0 + i * step, x0 + j * step, f(x0 + i * step, x0 + j * step));
   auto id = [n](int i, int j) { return j * (n + 1) + i; };
-  auto face = [n](int i, int j, int half) { return (i < 0 || j < 0 || i >= n || j >= n) ? -1 : 2 * (j * n + i) + half; };
+  auto face = [n](int i, int j, int half) {
+    return (i < 0 || j < 0 || i >= n || j >= n) ? -1 : 2 * (j * n + i) + half;
+  };
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       KxGeFace lower, upper;
@@ -241,7 +246,8 @@ TEST(KxMt3dGradeIntersect, PolylineDrapedOrKeptAtItsHeights) {
 }
 
 std::vector<double> przzLine;
-int fakePrzz(int*, int*, int*, double*, int*, int*, int*, int*, int*, int*, int*, int*, double* pl, int* plc, int*, int*,
+int fakePrzz(int*, int*, int*, double*, int*, int*, int*, int*, int*, int*, int*, int*, double* pl, int* plc, int*,
+             int*,
              double*, double* r1, int* n1, int*, double*, int* n2, int*, double*, int* n3, int*) {
   przzLine.assign(pl, pl + 3 * *plc);
   // Result 1: a run of one point (dropped) then a run of two.
@@ -294,7 +300,8 @@ double ringArea(const ZcGePolyline3d& p) {
 TEST(KxMt3dGradeLoops, ClosedPolylineLosesItsLoop) {
   // The square with a loop on its right side (crossing at (11, 5.5)); mode 0 keeps the larger piece.
   std::unique_ptr<ZcGePolyline3d> p(
-      line({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {12, 7, 0}, {12, 4, 0}, {10, 7, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}));
+      line({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {12, 7, 0}, {12, 4, 0}, {10, 7, 0}, {10, 10, 0}, {0, 10, 0},
+            {0, 0, 0}}));
   ASSERT_EQ(KxMt3dGrade::kxutRemoveLoops(*p, 0), 1);
   EXPECT_TRUE(p->isClosed());
   EXPECT_EQ(p->numFitPoints(), 8);
@@ -429,7 +436,8 @@ TEST(KxMt3dGradeFootprint, GradeElevationAndGradeSurfaceMeetTheGroundAtTheGrade)
 }
 
 int fakeD03w(double* pts, int* np, int*, double*, int*, signed char*, double*, int*, int* tc, int* pairsA, int* pcA,
-             int*, int* posA, int* nposA, int*, signed char* codesA, int* pairsB, int* pcB, int*, int*, int* nposB, int*,
+             int*, int* posA, int* nposA, int*, signed char* codesA, int* pairsB, int* pcB, int*, int*, int* nposB,
+             int*,
              signed char*, double*, double*) {
   for (int i = 0; i < 9; ++i) pts[i] = i;
   *np = 3;
@@ -484,6 +492,193 @@ TEST(KxMt3dGrade, AThrowingRoutineEndsInTheHostAbort) {
   ASSERT_TRUE(msg.has_value());
   EXPECT_NE(std::wstring(msg->GetString()).find(L"Файл - KxMt3dGrade, строка - "), std::wstring::npos);
   EXPECT_EQ(out.items.length(), 0);
+}
+
+// Every routine receives its arguments in the documented order: group and point counts, the
+// layout descriptor, the tolerance, the capacities from the sizing rules and the zeroed out counts.
+// The recording fake keeps the first value behind every pointer; a routine that runs before or after
+// the recorded one answers 0 (the boundary routine with a list of two entries).
+int okLimmi(int*, int*, int*, int*, int* count, int*, int*) {
+  *count = 2;
+  return 0;
+}
+int okNdx(double*, int*, int*, int*, int*, int*, signed char*, int*, int*, int*, double*) { return 0; }
+int okPrzz(int*, int*, int*, double*, int*, int*, int*, int*, int*, int*, int*, int*, double*, int*, int*, int*,
+           double*, double*, int*, int*, double*, int*, int*, double*, int*, int*) {
+  return 0;
+}
+int okCrli(double*, int*, int*, int*, int*, int*, int*, int*, int*, int*, double*) { return 0; }
+int okDloo(double*, int*, int*, int*, int*, int*, int*, int*, int*, int*, int*) { return 0; }
+
+TEST(KxMt3dGrade, EveryRoutineGetsItsArgumentsInOrder) {
+  KxNativeTableScope scope;
+  std::unique_ptr<ZcGePolyline3d> a(line({{1, 1, 1}, {2, 2, 2}})), b(line({{3, 3, 3}})),
+      three(line({{1, 0, 0}, {2, 0, 0}, {3, 1, 0}}));
+  ZcArray<void*> ab, justB;
+  ab.append(a.get()), ab.append(b.get());
+  justB.append(b.get());
+  KxGeSurface s1(L"a"), s2(L"b"), out(L"o");
+  gridSurface(s1, 1, 1, plane, 5);
+  gridSurface(s2, 1, 1, plane, 7);
+  ZcDbPolyline pl;
+  pl.addVertexAt(0, ZcGePoint2d(4, 0));
+  pl.addVertexAt(1, ZcGePoint2d(10, 0));
+  pl.addVertexAt(2, ZcGePoint2d(10, -5));
+  ZcDbXline xl;
+  xl.setBasePoint(ZcGePoint3d(0, 3, 0));
+  xl.setUnitDir(ZcGeVector3d(1, 0, 0));
+  KxFootprintArray footprints;
+  for (int i = 0; i < 2; ++i) {
+    FootprintData d;
+    d.values[0] = 6.5 + i;
+    d.code = 9;
+    footprints.append(d);
+  }
+  const ZcArray<ZcGePoint3d> l1{ZcGePoint3d(2, 0, 0), ZcGePoint3d(3, 0, 0)},
+      l2{ZcGePoint3d(4, 0, 0), ZcGePoint3d(5, 0, 0)};
+  Owned owned;
+  ZcArray<ZcGePoint3d> pts;
+  ZcArray<ZcGePoint2d> p2a, p2b;
+  ZcArray<double> values;
+  ZcArray<int> i1, i2, i3, i4;
+  ZcArray<FootprintTopology> topology;
+  KxGradePolygonArray polysA, polysB;
+  struct Row {
+    const char* name;
+    std::function<int()> call;
+    std::vector<std::pair<int, double>> expect;  // argument index, value handed over
+    size_t arguments;
+  } rows[] = {
+      {"TRS4T",
+       [&] {
+         kxNative().KX_J_TRS4T = &rec::fake<1>;
+         return KxMt3dGrade::kxutCreateSurfaceFromPolylines(ab, out, -1, -1);
+       },
+       {{0, 1},  {1, 3},  {2, 3},     {3, 2},     {5, 0},     {6, 1e-5},  {8, 3},     {9, 1},     {10, 2},
+        {11, 3}, {12, 0}, {13, 2030}, {15, 0},    {16, 2030}, {19, 2030}, {22, 2030}, {25, 0},    {26, 2030},
+        {29, 2030}},
+       31},
+      {"TRS5T",
+       [&] {
+         kxNative().KX_J_TRS5T = &rec::fake<2>;
+         return KxMt3dGrade::kxutCreateSurfaceFromPolylines(a.get(), justB, out, owned.items, 0.5);
+       },
+       {{0, 1},   {1, 2},     {2, 3},     {3, 2},     {4, 0.5},  {6, 3},  {7, 1},     {8, 2},  {9, 3},
+        {10, 0},  {11, 2030}, {14, 2030}, {17, 2030}, {20, 0},   {21, 2030}, {23, 0}, {24, 2030}},
+       26},
+      {"LIMMI",
+       [&] {
+         kxNative().KX_J_LIMMI = &rec::fake<3>;
+         return KxMt3dGrade::kxutGetSurfaceBoundaries(s1, owned.items);
+       },
+       {{0, 1}, {1, 0}, {2, 2}, {4, 0}, {5, 2040}},
+       7},
+      {"CRTR4",
+       [&] {
+         kxNative().KX_J_CRTR4 = &rec::fake<4>;
+         return KxMt3dGrade::kxutSurfaceIntersectWithSurface(s1, s2, owned.items);
+       },
+       {{0, 5},  {1, 3},  {4, 3},  {5, 4},     {6, 6024}, {7, 1},  {8, 2},
+        {9, 7},  {10, 3}, {13, 3}, {14, 1},    {15, 2},   {17, 0}, {18, 6024}, {20, 1e-5}},
+       21},
+      {"NDX",
+       [&] {
+         kxNative().KX_J_LIMMI = &okLimmi;
+         kxNative().KX_JI_NDX = &rec::fake<5>;
+         kxNative().KX_JV_PRZZ = &okPrzz;
+         return KxMt3dGrade::kxutSurfaceIntersectWithPolyline(s1, *a, 0, owned.items);
+       },
+       {{0, 5}, {1, 3}, {4, 3}, {5, 4}, {8, 6012}},
+       11},
+      {"PRZZ",
+       [&] {
+         kxNative().KX_J_LIMMI = &okLimmi;
+         kxNative().KX_JI_NDX = &okNdx;
+         kxNative().KX_JV_PRZZ = &rec::fake<6>;
+         return KxMt3dGrade::kxutSurfaceIntersectWithPolyline(s1, *a, 0, owned.items);
+       },
+       {{0, 1},  {1, 0},  {2, 2},  {3, 5},  {4, 3},     {7, 3},  {8, 4},     {9, 6012},
+        {11, 2}, {12, 1}, {13, 3}, {18, 0}, {19, 6012}, {21, 0}, {22, 6012}, {24, 0}, {25, 6012}},
+       26},
+      {"CRLI",
+       [&] {
+         kxNative().KX_JJ_CRLI = &rec::fake<7>;
+         kxNative().KX_J_DLOO6 = &okDloo;
+         ZcGePolyline3d p = *three;
+         return KxMt3dGrade::kxutRemoveLoops(p, 4);
+       },
+       {{0, 1}, {1, 3}, {4, 3}, {5, 3}, {6, 2060}, {7, 1}, {8, 3}, {9, 2060}, {10, 1e-5}},
+       11},
+      {"DLOO6",
+       [&] {
+         kxNative().KX_JJ_CRLI = &okCrli;
+         kxNative().KX_J_DLOO6 = &rec::fake<8>;
+         ZcGePolyline3d p = *three;
+         return KxMt3dGrade::kxutRemoveLoops(p, 4);
+       },
+       {{0, 1}, {1, 3}, {4, 3}, {5, 3}, {6, 2060}, {7, 1}, {8, 3}, {9, 2060}, {10, 4}},
+       11},
+      {"LINP",
+       [&] {
+         kxNative().KX_JM_LINP = &rec::fake<9>;
+         return KxMt3dGrade::kxutGetIntersPointsPolyXLine(&pl, &xl, pts, 0, 2, 0.125);
+       },
+       {{0, 4}, {1, 3}, {2, 1}, {3, 2}, {4, 0}, {5, 3}, {6, 0}, {7, 3}, {8, 1}, {9, 3}, {10, 2}, {12, 0}, {13, 13},
+        {14, 0.125}},
+       15},
+      {"LJNP",
+       [&] {
+         kxNative().KX_JM_LJNP = &rec::fake<10>;
+         return KxMt3dGrade::kxutGetIntersPointsPolyArcXLine(&pl, &xl, pts);
+       },
+       {{0, 4}, {1, 3}, {4, 3}, {5, 3}, {6, 0}, {7, 3}, {8, 1}, {9, 3}, {11, 0}, {12, 16}},
+       13},
+      {"PR1",
+       [&] {
+         kxNative().KX_IG_PR1 = &rec::fake<11>;
+         return KxMt3dGrade::math_intersectElevation(l1, l2, p2a, p2b, values);
+       },
+       {{0, 2}, {1, 2}, {2, 4}, {3, 2}, {5, 0}, {6, 1012}},
+       7},
+      {"PR2",
+       [&] {
+         kxNative().KX_IG_PR2 = &rec::fake<12>;
+         ZcArray<ZcGePoint3d> polygon{ZcGePoint3d(1, 0, 0), ZcGePoint3d(2, 0, 0), ZcGePoint3d(2, 1, 0)};
+         ZcArray<ZcGePoint2d> f{ZcGePoint2d(8, 0)}, g{ZcGePoint2d(9, 0)};
+         ZcArray<double> v{0.25};
+         return KxMt3dGrade::math_getPolygonWithSection(polygon, l1, l2, f, g, v, i1, i2, i3, i4);
+       },
+       {{0, 1},  {1, 3},  {4, 3},  {5, 3},     {6, 1024}, {7, 2},  {8, 2},     {9, 4},  {10, 2},
+        {11, 0.25}, {12, 1}, {14, 0}, {15, 1024}, {17, 0}, {18, 1024}, {20, 0}, {21, 1024}},
+       22},
+      {"D02W",
+       [&] {
+         kxNative().KX_J_LIMMI = &okLimmi;
+         kxNative().KX_JS_D02W = &rec::fake<13>;
+         return KxMt3dGrade::math_CreateGradeSurface(s1, footprints, pts, topology, polysA, i1, polysB, i2);
+       },
+       {{1, 0},  {2, 2080},  {3, 6.5},  {4, 2},  {5, 9},    {8, 0},  {10, 0},  {11, 2080}, {13, 0}, {14, 2080},
+        {17, 0}, {18, 2080}, {20, 0},   {21, 2080}, {23, 0}, {24, 2080}, {27, 0}, {28, 2080}, {29, 5}, {30, 3},
+        {33, 3}, {34, 4},    {35, 1},   {36, 0},    {37, 2}},
+       38},
+      {"D03W",
+       [&] {
+         kxNative().KX_JS_D03W = &rec::fake<14>;
+         return KxMt3dGrade::math_CreateGradeElevation(footprints, 1.5, 2.5, pts, topology, polysA, polysB);
+       },
+       {{1, 0},  {2, 2020}, {3, 6.5}, {4, 2},  {5, 9},     {8, 0},  {10, 0},   {11, 2020},
+        {13, 0}, {14, 2020}, {17, 0},  {18, 2020}, {20, 0}, {21, 2020}, {23, 2.5}, {24, 1.5}},
+       25},
+  };
+  for (const Row& row : rows) {
+    rec::reset();
+    EXPECT_EQ(row.call(), 1) << row.name;
+    owned.clear();
+    const rec::Record& r = rec::record();
+    ASSERT_EQ(r.calls, 1) << row.name;
+    ASSERT_EQ(r.in.size(), row.arguments) << row.name;
+    for (auto [i, v] : row.expect) EXPECT_EQ(r.in[i], v) << row.name << " argument " << i;
+  }
 }
 
 }  // namespace
