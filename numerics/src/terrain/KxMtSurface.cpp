@@ -84,9 +84,13 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   int P = static_cast<int>(total * 10 + 2000);
   int T = P * 10;
   int S = nS == 0 ? P : static_cast<int>(nS * 10 + 2000);
-  // Separators take a place each: leave room for them too.
-  const int lines = structureLines.length() + boundaries.length();
-  S += lines;
+  // Each line also takes a place for its separator: with more lines than
+  // that room holds (lines without fit points) the buffers are made larger
+  // rather than written past their end.
+  int structureLineCount = 0, boundaryLineCount = 0;
+  for (int i = 0; i < structureLines.length(); ++i) structureLineCount += structureLines[i] ? 1 : 0;
+  for (int i = 0; i < boundaries.length(); ++i) boundaryLineCount += boundaries[i] ? 1 : 0;
+  S = std::max<std::int64_t>(S, nS + structureLineCount);
 
   std::vector<double> pointBuffer(3 * static_cast<size_t>(P), 0.0);
   std::vector<double> structureBuffer(3 * static_cast<size_t>(S), 0.0);
@@ -103,7 +107,7 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
       putSeparator(structureBuffer, structureCount, kLineEnd);
     }
   }
-  const int boundaryCap = static_cast<int>(nB * 30 + 2000) + boundaries.length();
+  const int boundaryCap = static_cast<int>(std::max<std::int64_t>(nB * 30 + 2000, nB + boundaryLineCount));
   std::vector<double> boundaryBuffer;
   std::vector<int> boundaryList;
   int boundaryCount = 0;
@@ -232,8 +236,10 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   std::vector<int> links(3 * static_cast<size_t>(L), 0);
   {
     std::vector<int> work(static_cast<size_t>(L), 0);
-    KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                   kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(), &L));
+    if (KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+                       kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(),
+                                           &L)) == kxnum::kThrewMark)
+      return 0;
   }
   int vpp = 3, ix = 1, iy = 2, iz = 3;
   std::vector<signed char> flags(static_cast<size_t>(L), 0);
