@@ -186,7 +186,7 @@ int KxGeSurfacePoints::Load() { return loadResult(load()); }
 
 double* KxGeSurfacePoints::GetPointsAsPtr(int n) const {
   const int count = GetCount();
-  if (n <= 0) n = count;
+  if (n <= 0) n = count;  // a negative n too: an array of negative size cannot be made
   if (n <= 0) return nullptr;
   auto* out = new double[3 * static_cast<size_t>(n)]();
   for (int i = 0; i < std::min(n, count); ++i) {
@@ -250,7 +250,7 @@ void KxGeSurfaceFaces::SetAt(int i, const KxGeFace& face) {
 }
 
 void KxGeSurfaceFaces::SetSize(int n) {
-  mFaces.SetSize(n < 0 ? 0 : n, 8);
+  mFaces.SetSize(n < 0 ? 0 : n, 8);  // a negative count would make the container throw
   for (INT_PTR i = 0; i < mFaces.GetSize(); ++i) mFaces[i].SetOwnerSurface(mOwner);
 }
 
@@ -290,7 +290,7 @@ int KxGeSurfaceFaces::Load() { return loadResult(load()); }
 
 int (*KxGeSurfaceFaces::asPtr(int n, int offset) const)[3] {
   const int count = GetCount();
-  if (n <= 0) n = count;
+  if (n <= 0) n = count;  // a negative n too: an array of negative size cannot be made
   if (n <= 0) return nullptr;
   auto* out = new int[static_cast<size_t>(n)][3]();
   for (int i = 0; i < std::min(n, count); ++i)

@@ -80,7 +80,8 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
     if (structureLines[i]) nS += structureLines[i]->numFitPoints();
   const std::int64_t total = n + nB + nS;
   if (total <= 2) return 0;
-  if (total > 10000000) return 0;  // beyond what the int buffers address
+  // Beyond what the int capacities can count: the buffer sizes would overflow.
+  if (total > 10000000) return 0;
   int P = static_cast<int>(total * 10 + 2000);
   int T = P * 10;
   int S = nS == 0 ? P : static_cast<int>(nS * 10 + 2000);
@@ -90,7 +91,7 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   int structureLineCount = 0, boundaryLineCount = 0;
   for (int i = 0; i < structureLines.length(); ++i) structureLineCount += structureLines[i] ? 1 : 0;
   for (int i = 0; i < boundaries.length(); ++i) boundaryLineCount += boundaries[i] ? 1 : 0;
-  S = std::max<std::int64_t>(S, nS + structureLineCount);
+  S = static_cast<int>(std::max<std::int64_t>(S, nS + structureLineCount));
 
   std::vector<double> pointBuffer(3 * static_cast<size_t>(P), 0.0);
   std::vector<double> structureBuffer(3 * static_cast<size_t>(S), 0.0);
@@ -255,7 +256,9 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   if (!(s > 0) || !std::isfinite(zmin) || !std::isfinite(zmax)) return 0;
   const double first = round6(std::floor(zmin / s) == zmin / s ? zmin : (std::floor(zmin / s) + 1) * s);
   const double last = round6(std::floor(zmax / s) == zmax / s ? zmax : std::floor(zmax / s) * s);
-  if ((last - first) / s > 1e6) return 0;  // more levels than a drawing can hold
+  // A step tiny against the height range (or one that does not advance the
+  // level) would keep the host in the level loop without end.
+  if ((last - first) / s > 1e6) return 0;
 
   int M = 2 * (5 * nt + 1000);
   std::vector<double> records(2 * static_cast<size_t>(M), 0.0);
