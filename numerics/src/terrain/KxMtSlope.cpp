@@ -202,7 +202,8 @@ struct KxMtSlopeBuffers {
     return code;
   }
 
-  // Point number p (1-based) of the result points; false when out of range.
+  // Point number p (1-based) of the result points; false when out of range
+  // or not finite (a number past B would be read outside the buffer).
   bool point(int p, double& x, double& y) const {
     if (p < 1 || p > n || p > pointCount) return false;
     x = points[3L * (p - 1)], y = points[3L * (p - 1) + 1];
@@ -229,6 +230,7 @@ struct KxMtSlopeBuffers {
         else delete pl;
         pl = pieceFrom(next);
       };
+      // Places past F's count are not read: a region table naming them would lead outside F.
       for (int i = a; i <= b && i < fCount; ++i) {
         double x, y;
         if (outline[i] == 0) close(i + 1);

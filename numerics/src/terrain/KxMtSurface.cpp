@@ -189,7 +189,7 @@ int KxMtSurface::buildContourPreview(const ZcArray<ZcGePoint3d>& points, const Z
     const int idx[3] = {vertex0[t], vertex1[t], vertex2[t]};
     bool ok = true;
     for (int k : idx) ok = ok && k >= 0 && k < points.length();
-    if (!ok) continue;
+    if (!ok) continue;  // an index past the points would be read outside the array
     ZcGePoint3d a = points[idx[0]], b = points[idx[1]], c = points[idx[2]];
     const double zmin = std::min({a.z, b.z, c.z}), zmax = std::max({a.z, b.z, c.z});
     double span = (zmax - zmin) / interval;
@@ -219,6 +219,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   const int n = points.length();
   if (n <= 2 || vertex0.length() == 0 || (interval == 0.0 && indexInterval == 0.0)) return 0;
   std::vector<int> triangles;
+  // Triangles indexing past the points are refused: the routines would read outside the point buffer.
   if (!triangleRecords(n, vertex0, vertex1, vertex2, triangles)) return 0;
   const int nt = vertex0.length();
   contours.setLogicalLength(0);
@@ -253,6 +254,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   double tolerance = info[9];
 
   const double s = interval != 0.0 ? interval : indexInterval;
+  // A step that is not positive never passes the last level: the level loop would not end.
   if (!(s > 0) || !std::isfinite(zmin) || !std::isfinite(zmax)) return 0;
   const double first = round6(std::floor(zmin / s) == zmin / s ? zmin : (std::floor(zmin / s) + 1) * s);
   const double last = round6(std::floor(zmax / s) == zmax / s ? zmax : std::floor(zmax / s) * s);
@@ -283,6 +285,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
         continue;
       }
       double c = std::trunc(records[2 * static_cast<size_t>(i) + 1]);
+      // A header counting more vertices than were written would lead past the records.
       const int count = static_cast<int>(std::clamp(c, 0.0, static_cast<double>(pairs - i - 1)));
       ZcGePoint3dArray pts;
       for (int k = 1; k <= count; ++k)
