@@ -61,7 +61,8 @@ void addPolyline(const ZcGePolyline3d& pl, bool withZ, Buffers& buf, List& list)
 }
 
 // Runs of point numbers separated by entries of 0 or less; each run of two
-// points or more handed to make(points).
+// points or more handed to make(points). A number past the points in the
+// buffer also ends a run: reading it would go outside the buffer.
 template <class Point, class Make>
 void eachRun(const List& list, const Buffers& buf, int count, Make make) {
   std::vector<Point> run;
@@ -113,18 +114,22 @@ int KxMtMathematics::kxmtClippingObject(const ZcGePolyline3d& contour, const ZcG
   int vpp = 3, ix = 1, iy = 2, iz = 3, cap = N;
   double tol = mTolerance;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
-                                                  cl.items.data(), &cl.count, &cap, &tol)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+                                   cl.items.data(), &cl.count, &cap, &tol)) != 0)
     return -10;
-  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
-                                                  ol.items.data(), &ol.count, &cap, &tol)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+                                   ol.items.data(), &ol.count, &cap, &tol)) != 0)
     return -11;
-  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_CRI(buf.coords.data(), &vpp, &ix, &iy, cl.items.data(), &cl.count)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_JJ_CRI(buf.coords.data(), &vpp, &ix, &iy, cl.items.data(), &cl.count)) != 0)
     return -20;
   if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
                      t.KX_J_STRL(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap, flags.data(), &tol,
                                  cl.items.data(), &cl.count, &cap, ol.items.data(), &ol.count, &cap)) != 0)
     return -30;
+  // Counts a routine reports are kept within the buffers: past them the reading would leave the buffers.
   const int count = std::clamp(ol.count, 0, N);
   buf.pointCount = std::clamp(buf.pointCount, 0, N);
   if (count < 2) return 3;
@@ -146,17 +151,20 @@ int KxMtMathematics::kxmtClippingContour(const ZcGePolyline3d& first, const ZcGe
   double tol = mTolerance;
   std::vector<int> pairs(2 * static_cast<size_t>(N), 0);
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
-                                                  fl.items.data(), &fl.count, &cap, &tol)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+                                   fl.items.data(), &fl.count, &cap, &tol)) != 0)
     return -10;
-  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
-                                                  sl.items.data(), &sl.count, &cap, &tol)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+                                   sl.items.data(), &sl.count, &cap, &tol)) != 0)
     return -11;
   if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
                      t.KX_JJ_CR1S(buf.coords.data(), &vpp, &ix, &iy, &buf.pointCount, &cap, fl.items.data(),
                                   &fl.count, &cap, sl.items.data(), &sl.count, &cap, rl.items.data(), &rl.count, &cap,
                                   &tol, pairs.data(), &pairCap)) != 0)
     return -20;
+  // Counts a routine reports are kept within the buffers: past them the reading would leave the buffers.
   const int count = std::clamp(rl.count, 0, N);
   buf.pointCount = std::clamp(buf.pointCount, 0, N);
   if (count <= 2) return 3;
@@ -174,11 +182,13 @@ int KxMtMathematics::kxmtPointLocationContour(const ZcGePolyline3d& contour, con
   int vpp = 3, ix = 1, iy = 2, iz = 0, cap = N;
   double tol = mTolerance, px = point.x, py = point.y;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
-                                                  cl.items.data(), &cl.count, &cap, &tol)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+                                   cl.items.data(), &cl.count, &cap, &tol)) != 0)
     return -10;
   const int where = KX_NATIVE_CALL(
-      kKxMtMathematicsUnit, kxnum::kThrewMark, t.KX_MM_KKKA(cl.items.data(), &cl.count, buf.coords.data(), &vpp, &ix, &iy, &px, &py, &tol));
+      kKxMtMathematicsUnit, kxnum::kThrewMark,
+      t.KX_MM_KKKA(cl.items.data(), &cl.count, buf.coords.data(), &vpp, &ix, &iy, &px, &py, &tol));
   if (where < 0 || where > 2) return -20;
   location = where;
   return 0;
@@ -227,6 +237,7 @@ int KxMtMathematics::kxmtClipPlines(const ZcArray<ZcGePoint2d>& polygon, const Z
                                                      &cap));
   if (st != 0) return 0;
   const List& chosen = inside ? in : out;
+  // Counts a routine reports are kept within the buffers: past them the reading would leave the buffers.
   const int count = std::clamp(chosen.count, 0, N);
   buf.pointCount = std::clamp(buf.pointCount, 0, N);
   if (count < 2) return 0;

@@ -68,9 +68,10 @@ template <class Point>
 bool removeMarked(ZcArray<Point>& points, std::vector<double>& coords, std::vector<signed char>& marks, int value) {
   const int n = points.length();
   int vpp = valuesPer<Point>(), count = n, v = value;
-  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark, kxNative().KX_J_CLNT(coords.data(), &vpp, &count, &v, marks.data())) == kxnum::kThrewMark)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
+                     kxNative().KX_J_CLNT(coords.data(), &vpp, &count, &v, marks.data())) == kxnum::kThrewMark)
     return false;
-  count = std::clamp(count, 0, n);
+  count = std::clamp(count, 0, n);  // a count past the buffer would read outside it
   points.setLogicalLength(0);
   for (int i = 0; i < count; ++i) {
     if constexpr (std::is_same_v<Point, ZcGePoint3d>)
@@ -102,7 +103,8 @@ int removeByMarks(ZcArray<Point>& points, const ZcArray<int>& marks, int value) 
   const int capacity = n + 2000;
   std::vector<double> coords = coordinates(points, capacity);
   std::vector<signed char> m(static_cast<size_t>(capacity), 0);
-  for (int i = 0; i < std::min(marks.length(), capacity); ++i) m[static_cast<size_t>(i)] = static_cast<signed char>(marks[i] & 0xFF);
+  for (int i = 0; i < std::min(marks.length(), capacity); ++i)
+    m[static_cast<size_t>(i)] = static_cast<signed char>(marks[i] & 0xFF);
   return removeMarked(points, coords, m, value) ? 1 : 0;
 }
 
@@ -131,7 +133,8 @@ ZcGePoint2d centreMass(const ZcArray<Point>& polygon) {
   std::vector<double> coords(2 * static_cast<size_t>(repeated ? n + 199 : n + 200), 0.0);
   for (int i = 0; i < count; ++i) put(coords, i, ZcGePoint2d(polygon[i].x, polygon[i].y));
   double cx = 0.0, cy = 0.0;
-  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark, kxNative().KX_MM_CMS(coords.data(), &count, &cx, &cy)) == kxnum::kThrewMark)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
+                     kxNative().KX_MM_CMS(coords.data(), &count, &cx, &cy)) == kxnum::kThrewMark)
     return kInvalidPoint;
   return {cx, cy};
 }
@@ -151,8 +154,8 @@ int KxUtMathematics::findPoint(const ZcArray<ZcGePoint2d>& points, const ZcGePoi
   int vpp = 2, ix = 1, iy = 2, iz = 0, count = n;
   double tol = tolerance, zero = 0.0, zeroZ = 0.0, x = point.x, y = point.y;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark, t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) ==
-      kxnum::kThrewMark)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) == kxnum::kThrewMark)
     return 0;
   const int result = KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
                                     t.KX_JJ_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, &zero, work.data(),
@@ -172,11 +175,12 @@ int KxUtMathematics::findPoint(const ZcArray<ZcGePoint3d>& points, const ZcGePoi
   int vpp = 3, ix = 1, iy = 2, iz = 3, count = n;
   double tol = tolerance, tol2 = tolerance2, x = point.x, y = point.y, z = point.z;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark, t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) ==
-      kxnum::kThrewMark)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
+                     t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) == kxnum::kThrewMark)
     return 0;
   const int result = KX_NATIVE_CALL(
-      kKxUtMathematicsUnit, kxnum::kThrewMark, t.KX_JJ_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, &tol2, work.data(), &x, &y, &z));
+      kKxUtMathematicsUnit, kxnum::kThrewMark,
+          t.KX_JJ_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, &tol2, work.data(), &x, &y, &z));
   if (result == kxnum::kThrewMark) return 0;
   found = result;
   return 1;
@@ -210,7 +214,8 @@ int KxUtMathematics::getNormalPoint(const ZcGeCircArc2d& arc, const ZcGePoint2d&
   double b = (arc.isClockWise() ? -1.0 : 1.0) * std::fabs(std::tan((arc.endAng() - arc.startAng()) / 4.0));
   double fx = foot.x, fy = foot.y;
   const int result = KX_NATIVE_CALL(
-      kKxUtMathematicsUnit, kxnum::kThrewMark, kxNative().KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &distance));
+      kKxUtMathematicsUnit, kxnum::kThrewMark,
+          kxNative().KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &distance));
   if (result == kxnum::kThrewMark) return 0;
   return finishFoot(result, fx, fy, foot);
 }
@@ -221,7 +226,8 @@ int KxUtMathematics::getNormalPoint(const ZcGeLineSeg2d& segment, const ZcGePoin
   double sx = s.x, sy = s.y, ex = e.x, ey = e.y, px = point.x, py = point.y;
   double fx = foot.x, fy = foot.y;
   const int result =
-      KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark, kxNative().KX_JCL_F47(&sx, &sy, &ex, &ey, &px, &py, &fx, &fy, &distance));
+      KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
+          kxNative().KX_JCL_F47(&sx, &sy, &ex, &ey, &px, &py, &fx, &fy, &distance));
   if (result == kxnum::kThrewMark) return 0;
   return finishFoot(result, fx, fy, foot);
 }
@@ -244,9 +250,10 @@ int KxUtMathematics::sortPolyline(const ZcArray<ZcGePoint2d>& points, const ZcAr
   int count = n;
   double sx = start.x, sy = start.y, tol = tolerance;
   const int status =
-      KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark, kxNative().KX_NJ_SRTL(records.data(), work.data(), &count, &sx, &sy, &tol));
+      KX_NATIVE_CALL(kKxUtMathematicsUnit, kxnum::kThrewMark,
+          kxNative().KX_NJ_SRTL(records.data(), work.data(), &count, &sx, &sy, &tol));
   if (status != 0) return 0;
-  count = std::clamp(count, 0, capacity);
+  count = std::clamp(count, 0, capacity);  // a count past the records would read outside them
   if (count > 0) {
     sorted.setLogicalLength(count);
     values.setLogicalLength(count);

@@ -103,6 +103,8 @@ void KxGeFace::SetLinkNone(int f) {
 }
 
 KxGePoint3d KxGeFace::GetPoint3dAt(int k) const {
+  // A face read from a damaged file may name a point the list does not have:
+  // (0, 0, 0) then, rather than a read outside the point list.
   if (!mOwner || k < 0 || k > 2) return KxGePoint3d(0, 0, 0);
   const KxGeSurfacePoints& pts = mOwner->GetSurfacePoints();
   const int i = mValues[k];
@@ -172,7 +174,7 @@ int KxGePolyline::GetType() const {
 }
 
 KxGePolyline2d::KxGePolyline2d() { mPoints.SetSize(0, 8); }
-KxGePolyline2d::KxGePolyline2d(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+KxGePolyline2d::KxGePolyline2d(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
 KxGePolyline2d::KxGePolyline2d(const KxGePolyline2d& o) : KxGePolyline() { *this = o; }
 
 KxGePolyline2d& KxGePolyline2d::operator=(const KxGePolyline2d& o) {
@@ -219,7 +221,7 @@ void KxGePolyline2d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points,
 }
 
 void KxGePolyline2d::ConvertFromPolyline(ZcDbPolyline* pline) {
-  if (!pline) return;
+  if (!pline) return;  // a null polyline leaves the record as it is instead of crashing the host
   const int n = static_cast<int>(pline->numVerts());
   mPoints.SetSize(n, 8);
   for (int i = 0; i < n; ++i) {
@@ -242,7 +244,7 @@ ZcDbPolyline* KxGePolyline2d::GetAcDbPolyline() const {
 ZcDbEntity* KxGePolyline2d::GetAcDbEntity() const { return GetAcDbPolyline(); }
 
 KxGePolyline3d::KxGePolyline3d() { mPoints.SetSize(0, 8); }
-KxGePolyline3d::KxGePolyline3d(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+KxGePolyline3d::KxGePolyline3d(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
 KxGePolyline3d::KxGePolyline3d(const KxGePolyline3d& o) : KxGePolyline() { *this = o; }
 
 KxGePolyline3d& KxGePolyline3d::operator=(const KxGePolyline3d& o) {
@@ -273,7 +275,7 @@ void KxGePolyline3d::RemoveAll() { mPoints.RemoveAll(); }
 void KxGePolyline3d::RemoveAt(int index) {
   if (index >= 0 && index < GetCount()) mPoints.RemoveAt(index);
 }
-void KxGePolyline3d::SetSize(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+void KxGePolyline3d::SetSize(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
 
 void KxGePolyline3d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
   mPoints.SetSize(points.length(), 8);
@@ -282,7 +284,7 @@ void KxGePolyline3d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points,
 }
 
 void KxGePolyline3d::ConvertFromPolyline(ZcDbPolyline* pline) {
-  if (!pline) return;
+  if (!pline) return;  // null: nothing to convert (the host would crash on it)
   RemoveAll();
   const int n = static_cast<int>(pline->numVerts());
   const double z = pline->elevation();
@@ -295,7 +297,7 @@ void KxGePolyline3d::ConvertFromPolyline(ZcDbPolyline* pline) {
 }
 
 void KxGePolyline3d::ConvertFrom3dPolyline(ZcDb3dPolyline* pline) {
-  if (!pline) return;
+  if (!pline) return;  // null: nothing to convert (the host would crash on it)
   RemoveAll();
   forEach3dVertex(pline, [this](const ZcDb3dPolylineVertex& v) {
     const ZcDb::Vertex3dType type = v.vertexType();
@@ -326,9 +328,12 @@ ZcDbEntity* KxGePolyline3d::GetAcDbEntity() const { return GetAcDb3dPolyline(); 
 
 KxGePolyline3dWithArc::KxGePolyline3dWithArc() { mBulges.SetSize(0, 8); }
 KxGePolyline3dWithArc::KxGePolyline3dWithArc(int count) : KxGePolyline3d(count) {
-  mBulges.SetSize(count < 0 ? 0 : count, 8);
+  mBulges.SetSize(kxnum::CountOrZero(count), 8);
 }
-KxGePolyline3dWithArc::KxGePolyline3dWithArc(const KxGePolyline3dWithArc& o) : KxGePolyline3d() { *this = o; }
+KxGePolyline3dWithArc::KxGePolyline3dWithArc(const KxGePolyline3dWithArc& o) : KxGePolyline3d() {
+  mBulges.SetSize(0, 8);
+  *this = o;
+}
 
 KxGePolyline3dWithArc& KxGePolyline3dWithArc::operator=(const KxGePolyline3dWithArc& o) {
   if (this == &o) return *this;
@@ -368,7 +373,7 @@ void KxGePolyline3dWithArc::RemoveAt(int index) {
 }
 void KxGePolyline3dWithArc::SetSize(int count) {
   KxGePolyline3d::SetSize(count);
-  mBulges.SetSize(count < 0 ? 0 : count, 8);
+  mBulges.SetSize(kxnum::CountOrZero(count), 8);
 }
 
 void KxGePolyline3dWithArc::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
@@ -378,7 +383,7 @@ void KxGePolyline3dWithArc::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& 
 }
 
 void KxGePolyline3dWithArc::ConvertFromPolyline(ZcDbPolyline* pline) {
-  if (!pline) return;
+  if (!pline) return;  // null: nothing to convert (the host would crash on it)
   RemoveAll();
   const int n = static_cast<int>(pline->numVerts());
   for (int i = 0; i < n; ++i) {
@@ -392,7 +397,7 @@ void KxGePolyline3dWithArc::ConvertFromPolyline(ZcDbPolyline* pline) {
 }
 
 void KxGePolyline3dWithArc::ConvertFrom3dPolyline(ZcDb3dPolyline* pline) {
-  if (!pline) return;
+  if (!pline) return;  // null: nothing to convert (the host would crash on it)
   RemoveAll();
   forEach3dVertex(pline, [this](const ZcDb3dPolylineVertex& v) { Add(KxGePoint3d(v.position()), 0.0); });
   mClosed = pline->isClosed() ? 1 : 0;
@@ -407,6 +412,8 @@ ZcDbPolyline* KxGePolyline3dWithArc::GetAcDbPolyline() const {
   std::vector<double> bulges(static_cast<size_t>(n), 0.0);
   for (int i = 0; i < n; ++i) {
     pts[static_cast<size_t>(i)] = ZcGePoint2d(mPoints[i].x, mPoints[i].y);
+    // Points added through the inherited Add have no bulge: 0 there, not a
+    // read past the bulges.
     if (i < mBulges.GetSize()) bulges[static_cast<size_t>(i)] = mBulges[i];
   }
   return newPolyline(n, 0.0, mClosed, pts.data(), bulges.data());
@@ -425,7 +432,6 @@ int KxGePolyline3dWithArc::Add(const KxGePoint3d& p, double bulge) {
 }
 
 double KxGePolyline3dWithArc::clampDistance(double d) {
-  if (!std::isfinite(d)) return 0.0;
   d = std::fabs(d);
   if (d == 0.0) return 0.0;
   if (d < 0.1) return 0.1;

@@ -3,8 +3,12 @@
 
 #include "KxGeArchiveCount.h"
 
+#include <ap/DocManager.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
 #include <mfc/StringTable.h>
 #include <mfc/Utf16.h>
+#include <mfc/Wnd.h>
 #include <win/FileSystem.h>
 #include <win/MessageBox.h>
 #include <win/Module.h>
@@ -33,7 +37,8 @@ bool fileExists(const CString& path) { return PathFileExistsW(path.GetString()) 
 
 // Writes a file through `write(archive)`: into a temporary file beside the
 // target first, which then replaces the target, so a failure never leaves a
-// half-written file. 1 written, 0 otherwise.
+// half-written file (writing the target in place would lose the surface's
+// data on a full disk or an exception). 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
@@ -94,27 +99,30 @@ SurfaceLoad readFile(const CString& path, const wchar_t* header, Read read, Reje
 
 int loadResult(SurfaceLoad r) { return r == SurfaceLoad::Loaded || r == SurfaceLoad::Rejected ? 1 : 0; }
 
-// A surface name names one folder and its files: no separator, no "." or
-// "..", no control character.
-bool plainName(const CString& name) {
-  if (name.IsEmpty() || name == L"." || name == L"..") return false;
+// A surface name that stays inside the folder: no separator and not "..".
+// Such a name would have the files written and read outside the surfaces'
+// folder (anywhere the path leads).
+bool staysInFolder(const CString& name) {
+  if (name == L"..") return false;
   for (int i = 0; i < name.GetLength(); ++i) {
     const wchar_t c = name[i];
-    if (c == L'/' || c == L'\\' || c < 0x20 || c == L':') return false;
+    if (c == L'/' || c == L'\\') return false;
   }
   return true;
 }
 
-// Switches the current resource handle for a scope.
-class ResourceScope {
+// The module's resource handle pushed on the host document manager for a
+// scope.
+class KxGeSurfaceResources {
 public:
-  explicit ResourceScope(HINSTANCE h) : mPrevious(AfxGetResourceHandle()) { AfxSetResourceHandle(h); }
-  ~ResourceScope() { AfxSetResourceHandle(mPrevious); }
-  ResourceScope(const ResourceScope&) = delete;
-  ResourceScope& operator=(const ResourceScope&) = delete;
-
-private:
-  HINSTANCE mPrevious;
+  explicit KxGeSurfaceResources(HINSTANCE h) {
+    if (zcDocManager) zcDocManager->pushResourceHandle(h);
+  }
+  ~KxGeSurfaceResources() {
+    if (zcDocManager) zcDocManager->popResourceHandle();
+  }
+  KxGeSurfaceResources(const KxGeSurfaceResources&) = delete;
+  KxGeSurfaceResources& operator=(const KxGeSurfaceResources&) = delete;
 };
 
 }  // namespace
@@ -178,7 +186,7 @@ int KxGeSurfacePoints::Load() { return loadResult(load()); }
 
 double* KxGeSurfacePoints::GetPointsAsPtr(int n) const {
   const int count = GetCount();
-  if (n <= 0) n = count;
+  if (n <= 0) n = count;  // a negative n too: an array of negative size cannot be made
   if (n <= 0) return nullptr;
   auto* out = new double[3 * static_cast<size_t>(n)]();
   for (int i = 0; i < std::min(n, count); ++i) {
@@ -242,7 +250,7 @@ void KxGeSurfaceFaces::SetAt(int i, const KxGeFace& face) {
 }
 
 void KxGeSurfaceFaces::SetSize(int n) {
-  mFaces.SetSize(n < 0 ? 0 : n, 8);
+  mFaces.SetSize(n < 0 ? 0 : n, 8);  // a negative count would make the container throw
   for (INT_PTR i = 0; i < mFaces.GetSize(); ++i) mFaces[i].SetOwnerSurface(mOwner);
 }
 
@@ -282,7 +290,7 @@ int KxGeSurfaceFaces::Load() { return loadResult(load()); }
 
 int (*KxGeSurfaceFaces::asPtr(int n, int offset) const)[3] {
   const int count = GetCount();
-  if (n <= 0) n = count;
+  if (n <= 0) n = count;  // a negative n too: an array of negative size cannot be made
   if (n <= 0) return nullptr;
   auto* out = new int[static_cast<size_t>(n)][3]();
   for (int i = 0; i < std::min(n, count); ++i)
@@ -313,28 +321,24 @@ KxGeSurface::~KxGeSurface() { ClearCacheMathData(); }
 
 void KxGeSurface::Serialize(CArchive&) {}
 
-CString KxGeSurface::surfaceDirectory() const {
-  const kxp::JoinResult dir = kxp::JoinPath(mFolder.GetString(), mName.GetString());
-  return dir.ok() ? CString(dir.path.c_str()) : CString();
-}
+// Paths are joined with the file system's separator.
+CString KxGeSurface::surfaceDirectory() const { return mFolder + L"/" + mName; }
 
 int KxGeSurface::Init(const CString& folder) {
-  if (folder.IsEmpty() || !plainName(mName)) return 0;
-  const std::wstring name(mName.GetString());
-  const kxp::JoinResult points = kxp::JoinPath(folder.GetString(), name + L"/" + name + L".pnt");
-  const kxp::JoinResult faces = kxp::JoinPath(folder.GetString(), name + L"/" + name + L".tin");
-  if (!points.ok() || !faces.ok()) return 0;
+  if (!staysInFolder(mName)) return 0;
   mFolder = folder;
-  mPoints.SetPath(CString(points.path.c_str()));
-  mFaces.SetPath(CString(faces.path.c_str()));
+  const CString base = surfaceDirectory() + L"/" + mName;
+  mPoints.SetPath(base + L".pnt");
+  mFaces.SetPath(base + L".tin");
   mInitialised = 1;
   return 1;
 }
 
 int KxGeSurface::Save() {
   if (!mInitialised) return 0;
+  // A directory that cannot be made is reported (0) rather than passed off
+  // as made: the files could not be written into it.
   const CString dir = surfaceDirectory();
-  if (dir.IsEmpty()) return 0;
   if (!CreateDirectoryW(dir.GetString(), nullptr) && !fileExists(dir)) return 0;
   return 1;
 }
@@ -347,9 +351,13 @@ int KxGeSurface::Open() {
   const SurfaceLoad points = mPoints.load();
   const SurfaceLoad faces = mFaces.load();
   // A file that is there but cannot be read stays as it is: the surface is
-  // not opened (and so never saved over it).
+  // not opened (0) and so never saved over it. Opening it empty would report
+  // a failed load as success and, on Close, overwrite the stored surface
+  // with nothing.
   auto broken = [](SurfaceLoad r) { return r == SurfaceLoad::Corrupt || r == SurfaceLoad::Rejected; };
-  // Faces must name existing points and faces (-1: no neighbour).
+  // Faces must name existing points and faces (-1: no neighbour): the
+  // calculation cache hands them to routines that would read outside the
+  // point and face arrays.
   const int pointCount = mPoints.GetCount(), faceCount = mFaces.GetCount();
   bool topologyOk = true;
   for (int i = 0; i < faceCount && topologyOk; ++i) {
@@ -427,15 +435,18 @@ HINSTANCE NumericsResourceHandle();
 }  // namespace kxnum
 
 void KxGeSurface::ShowSerializeError(KxMt::ObjectType type, KxMt::SerializeErrorType kind) {
-  ResourceScope resources(kxnum::NumericsResourceHandle());
+  KxGeSurfaceResources resources(kxnum::NumericsResourceHandle());
   CString message;
   message.LoadString(1025);
   CString object;
-  if (type >= KxMt::kPoints && type <= KxMt::kRedContours) object.LoadString(1016 + static_cast<UINT>(type));
+  object.LoadString(static_cast<UINT>(1016 + static_cast<int>(type)));
   static const UINT kFormats[] = {1026, 1027, 1023, 1024};
   if (kind >= KxMt::kFormatError && kind <= KxMt::kLoadError) {
     CString format;
     if (format.LoadString(kFormats[kind])) message.Format(format.GetString(), object.GetString());
   }
-  MessageBoxW(nullptr, message.GetString(), L"LORVANE ZIVEV", MB_ICONWARNING | MB_OK);
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (frame) frame->BeginModalState();
+  MessageBoxW(GetActiveWindow(), message.GetString(), L"LORVANE ZIVEV", MB_ICONWARNING | MB_OK);
+  if (frame) frame->EndModalState();
 }

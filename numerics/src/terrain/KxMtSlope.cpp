@@ -162,12 +162,10 @@ struct KxMtSlopeBuffers {
     clearStrokeRecords();
   }
 
-  // The stroke records of one region, four values a stroke.
+  // The stroke records of one region, four values a stroke. Clearing zeroes
+  // what the last region wrote; the counts stay as the routine set them.
   void takeStrokeRecords() { longRec.take(4L * n), shortRec.take(4L * n); }
-  void clearStrokeRecords() {
-    longRec.clear(4L * longCount), shortRec.clear(4L * shortCount);
-    longCount = shortCount = 0;
-  }
+  void clearStrokeRecords() { longRec.clear(4L * longCount), shortRec.clear(4L * shortCount); }
 
   // Keeps the largest counts reported so far.
   void noteCounts() {
@@ -204,7 +202,8 @@ struct KxMtSlopeBuffers {
     return code;
   }
 
-  // Point number p (1-based) of the result points; false when out of range.
+  // Point number p (1-based) of the result points; false when out of range
+  // or not finite (a number past B would be read outside the buffer).
   bool point(int p, double& x, double& y) const {
     if (p < 1 || p > n || p > pointCount) return false;
     x = points[3L * (p - 1)], y = points[3L * (p - 1) + 1];
@@ -231,6 +230,7 @@ struct KxMtSlopeBuffers {
         else delete pl;
         pl = pieceFrom(next);
       };
+      // Places past F's count are not read: a region table naming them would lead outside F.
       for (int i = a; i <= b && i < fCount; ++i) {
         double x, y;
         if (outline[i] == 0) close(i + 1);
@@ -328,13 +328,13 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
     b.pointCount = noted;
     int region = r, regions = b.regionCount;
     result = KX_NATIVE_CALL(
-        kKxMtSlopeUnit, -11,
+        kKxMtSlopeUnit, kxnum::kThrewMark,
         kxNative().KX_JS_F9FS(b.points.data(), &per, &xPlace, &yPlace, &b.pointCount, &b.cap, &step, &kind,
                               &longLength, &longPercentMethod, &shortLength, &shortPercentMethod, &deadMethod,
                               &factor, &mode, b.outline.data(), b.regions.data(), b.w5.data(), &region, &regions,
                               b.w2.data(), &b.w2Count, b.w4.data(), &b.w4Count, b.w1.data(), &b.w1Count, b.w3.data(),
                               b.longRec.data(), &longCount, &longCap, b.shortRec.data(), &shortCount, &shortCap));
-    if (result == -11) return -11;
+    if (result == kxnum::kThrewMark) return -11;
     if (result != 0) continue;
     auto emit = [&](const KxMtSlopeBuffer<double>& rec, int count, ZcArray<void*>* to) {
       if (!to) return;

@@ -80,13 +80,18 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
     if (structureLines[i]) nS += structureLines[i]->numFitPoints();
   const std::int64_t total = n + nB + nS;
   if (total <= 2) return 0;
-  if (total > 10000000) return 0;  // beyond what the int buffers address
+  // Beyond what the int capacities can count: the buffer sizes would overflow.
+  if (total > 10000000) return 0;
   int P = static_cast<int>(total * 10 + 2000);
   int T = P * 10;
   int S = nS == 0 ? P : static_cast<int>(nS * 10 + 2000);
-  // Separators take a place each: leave room for them too.
-  const int lines = structureLines.length() + boundaries.length();
-  S += lines;
+  // Each line also takes a place for its separator: with more lines than
+  // that room holds (lines without fit points) the buffers are made larger
+  // rather than written past their end.
+  int structureLineCount = 0, boundaryLineCount = 0;
+  for (int i = 0; i < structureLines.length(); ++i) structureLineCount += structureLines[i] ? 1 : 0;
+  for (int i = 0; i < boundaries.length(); ++i) boundaryLineCount += boundaries[i] ? 1 : 0;
+  S = static_cast<int>(std::max<std::int64_t>(S, nS + structureLineCount));
 
   std::vector<double> pointBuffer(3 * static_cast<size_t>(P), 0.0);
   std::vector<double> structureBuffer(3 * static_cast<size_t>(S), 0.0);
@@ -103,7 +108,7 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
       putSeparator(structureBuffer, structureCount, kLineEnd);
     }
   }
-  const int boundaryCap = static_cast<int>(nB * 30 + 2000) + boundaries.length();
+  const int boundaryCap = static_cast<int>(std::max<std::int64_t>(nB * 30 + 2000, nB + boundaryLineCount));
   std::vector<double> boundaryBuffer;
   std::vector<int> boundaryList;
   int boundaryCount = 0;
@@ -184,7 +189,7 @@ int KxMtSurface::buildContourPreview(const ZcArray<ZcGePoint3d>& points, const Z
     const int idx[3] = {vertex0[t], vertex1[t], vertex2[t]};
     bool ok = true;
     for (int k : idx) ok = ok && k >= 0 && k < points.length();
-    if (!ok) continue;
+    if (!ok) continue;  // an index past the points would be read outside the array
     ZcGePoint3d a = points[idx[0]], b = points[idx[1]], c = points[idx[2]];
     const double zmin = std::min({a.z, b.z, c.z}), zmax = std::max({a.z, b.z, c.z});
     double span = (zmax - zmin) / interval;
@@ -214,6 +219,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   const int n = points.length();
   if (n <= 2 || vertex0.length() == 0 || (interval == 0.0 && indexInterval == 0.0)) return 0;
   std::vector<int> triangles;
+  // Triangles indexing past the points are refused: the routines would read outside the point buffer.
   if (!triangleRecords(n, vertex0, vertex1, vertex2, triangles)) return 0;
   const int nt = vertex0.length();
   contours.setLogicalLength(0);
@@ -232,8 +238,10 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   std::vector<int> links(3 * static_cast<size_t>(L), 0);
   {
     std::vector<int> work(static_cast<size_t>(L), 0);
-    KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                   kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(), &L));
+    if (KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+                       kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(),
+                                           &L)) == kxnum::kThrewMark)
+      return 0;
   }
   int vpp = 3, ix = 1, iy = 2, iz = 3;
   std::vector<signed char> flags(static_cast<size_t>(L), 0);
@@ -246,10 +254,13 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   double tolerance = info[9];
 
   const double s = interval != 0.0 ? interval : indexInterval;
+  // A step that is not positive never passes the last level: the level loop would not end.
   if (!(s > 0) || !std::isfinite(zmin) || !std::isfinite(zmax)) return 0;
   const double first = round6(std::floor(zmin / s) == zmin / s ? zmin : (std::floor(zmin / s) + 1) * s);
   const double last = round6(std::floor(zmax / s) == zmax / s ? zmax : std::floor(zmax / s) * s);
-  if ((last - first) / s > 1e6) return 0;  // more levels than a drawing can hold
+  // A step tiny against the height range (or one that does not advance the
+  // level) would keep the host in the level loop without end.
+  if ((last - first) / s > 1e6) return 0;
 
   int M = 2 * (5 * nt + 1000);
   std::vector<double> records(2 * static_cast<size_t>(M), 0.0);
@@ -274,6 +285,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
         continue;
       }
       double c = std::trunc(records[2 * static_cast<size_t>(i) + 1]);
+      // A header counting more vertices than were written would lead past the records.
       const int count = static_cast<int>(std::clamp(c, 0.0, static_cast<double>(pairs - i - 1)));
       ZcGePoint3dArray pts;
       for (int k = 1; k <= count; ++k)

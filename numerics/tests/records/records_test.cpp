@@ -134,6 +134,9 @@ TEST(KxGeRecords, PolylineRules) {
   EXPECT_EQ(p3a.GetLineDist(), 10000.0);
   p3a.SetLineDist(-250);
   EXPECT_EQ(p3a.GetLineDist(), 250.0);
+  p3a.SetArcDist(std::numeric_limits<double>::infinity());
+  EXPECT_EQ(p3a.GetArcDist(), 10000.0) << "above 10000";
+  p3a.SetArcDist(5.0);
 
   plain.SetElevation(9);
   plain.ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>(), 1);
@@ -156,6 +159,8 @@ TEST(KxGeRecords, PolylineRules) {
   EXPECT_EQ(p3a.GetBulgeCount(), 3);
   p3a.RemoveFirst();
   EXPECT_EQ(p3a.GetBulgeAt(0), 0.2);
+  const KxGePolyline& asBase = p3a;
+  EXPECT_EQ(asBase.GetPoint3dAt(2), KxGePoint3d(3, 0, 0));
   p3a.ConvertFromPoint3dArray(pts, 1);
   EXPECT_EQ(p3a.GetBulgeCount(), 2);
   EXPECT_EQ(p3a.GetBulgeAt(1), 0.0);

@@ -38,10 +38,12 @@ std::vector<unsigned char> mutate(std::vector<unsigned char> b, std::mt19937& rn
   auto at = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n ? n - 1 : 0)(rng); };
   switch (kind(rng)) {
     case 0:
-      for (int i = 0, n = 1 + static_cast<int>(rng() % 4); i < n && !b.empty(); ++i) b[at(b.size())] ^= 1u << (rng() % 8);
+      for (int i = 0, n = 1 + static_cast<int>(rng() % 4); i < n && !b.empty(); ++i)
+        b[at(b.size())] ^= 1u << (rng() % 8);
       break;
     case 1:
-      for (int i = 0, n = 1 + static_cast<int>(rng() % 8); i < n && !b.empty(); ++i) b[at(b.size())] = static_cast<unsigned char>(rng());
+      for (int i = 0, n = 1 + static_cast<int>(rng() % 8); i < n && !b.empty(); ++i)
+        b[at(b.size())] = static_cast<unsigned char>(rng());
       break;
     case 2: {  // an int32 field anywhere set to an extreme
       static const int extremes[] = {-1, 0x7FFFFFFF, static_cast<int>(0x80000000), 1 << 28, 3, 0};

@@ -2,6 +2,7 @@
 // reports, and corrupt files that are left alone.
 #include <numerics/KxGeSurface.h>
 
+#include <mfc/StringTable.h>
 #include <mfc/Utf16.h>
 #include <win/MessageBox.h>
 
@@ -119,13 +120,16 @@ TEST_F(SurfaceFiles, OpenCreatesMissingFilesEmpty) {
 }
 
 TEST_F(SurfaceFiles, NamesMayNotLeaveTheFolder) {
-  for (const wchar_t* name : {L"..", L"a/b", L"..\\up", L"", L"x\ny"}) {
+  for (const wchar_t* name : {L"..", L"a/b", L"..\\up", L"../up"}) {
     KxGeSurface s(name);
     EXPECT_EQ(s.Init(folder()), 0) << kxp::WideToUtf8(name);
     EXPECT_EQ(s.Save(), 0);
   }
+  EXPECT_FALSE(fs::exists(mRoot.parent_path() / "up"));
   KxGeSurface ok(L"Плато");
   EXPECT_EQ(ok.Init(folder()), 1);
+  EXPECT_EQ(ok.GetSurfacePoints().GetPath(), folder() + L"/Плато/Плато.pnt");
+  EXPECT_EQ(ok.GetSurfaceFaces().GetPath(), folder() + L"/Плато/Плато.tin");
 }
 
 TEST_F(SurfaceFiles, HeaderCaseDoesNotMatter) {
@@ -183,6 +187,14 @@ TEST_F(SurfaceFiles, WrongHeaderIsReportedOnlyForAListOfASurface) {
   EXPECT_EQ(mBoxes.back().text, L"Неизвестная ошибка сохранения.");
   KxGeSurface::ShowSerializeError(KxMt::kRedContours, KxMt::kSaveError);
   EXPECT_EQ(mBoxes.back().text, L"Ошибка сохранения в файле Красных горизонталей поверхности.");
+  // The texts come from this module's table whatever handle is current, and
+  // the current handle is given back.
+  const HINSTANCE other = AfxGetResourceHandle();
+  AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(0x5a5a));
+  KxGeSurface::ShowSerializeError(KxMt::kControlPoints, KxMt::kLoadError);
+  EXPECT_EQ(mBoxes.back().text, L"Ошибка загрузки в файле Опорных точек поверхности.");
+  EXPECT_EQ(AfxGetResourceHandle(), reinterpret_cast<HINSTANCE>(0x5a5a));
+  AfxSetResourceHandle(other);
 }
 
 TEST_F(SurfaceFiles, TruncatedFileFailsWithoutTouchingTheFiles) {

@@ -209,6 +209,57 @@ TEST(KxMtSlope, FailureCodes) {
   EXPECT_ZCRX_ABORT(s.run(o, 2), L"KxMtSlope");
 }
 
+// The band as two equal regions (the real division gives one).
+int twoRegionDivide(double* crest, int* crestCount, double* toe, int* toeCount, int* w1, int* w1Count,
+                    double* points, int* pointCount, int* capacity, int* w2, int* w2Count, int* w2Cap, double* w3,
+                    int* w4, int* w4Count, int* w4Cap, double* tolerance, int* outline, int* outlineCount,
+                    int* outlineCap, int* regions, int* regionCount, int* regionCap, double* w5, int* w6, int* w7,
+                    unsigned char* flags, int* joints, int* jointCount, int* jointCap) {
+  const int code = KX_JS_F05W(crest, crestCount, toe, toeCount, w1, w1Count, points, pointCount, capacity, w2,
+                              w2Count, w2Cap, w3, w4, w4Count, w4Cap, tolerance, outline, outlineCount, outlineCap,
+                              regions, regionCount, regionCap, w5, w6, w7, flags, joints, jointCount, jointCap);
+  if (code != 0 || *regionCount != 1) return code;
+  regions[2] = regions[0], regions[3] = regions[1], *regionCount = 2;
+  for (int k = 0; k < 4; ++k) w1[4 + k] = w1[k];
+  *w1Count = 8;
+  w2[1] = w2[0], *w2Count = 2;
+  return 0;
+}
+
+// The first region's strokes fail with a status (-11, the code a throw is
+// reported with); the other regions' strokes are the real ones.
+int firstRegionFails(double* points, int* perPoint, int* xPlace, int* yPlace, int* pointCount, int* capacity,
+                     double* step, int* kind, double* longLength, int* longPercent, double* shortLength,
+                     int* shortPercent, int* deadMethod, double* factor, int* mode, int* outline, int* regions,
+                     double* w5, int* region, int* regionCount, int* w2, int* w2Count, int* w4, int* w4Count, int* w1,
+                     int* w1Count, double* w3, double* longStrokes, int* longCount, int* longCap,
+                     double* shortStrokes, int* shortCount, int* shortCap) {
+  if (*region == 1) return -11;
+  return KX_JS_F9FS(points, perPoint, xPlace, yPlace, pointCount, capacity, step, kind, longLength, longPercent,
+                    shortLength, shortPercent, deadMethod, factor, mode, outline, regions, w5, region, regionCount, w2,
+                    w2Count, w4, w4Count, w1, w1Count, w3, longStrokes, longCount, longCap, shortStrokes, shortCount,
+                    shortCap);
+}
+
+// A region whose strokes fail is skipped; the regions after it still give
+// their strokes and the last one's status is the result.
+TEST(KxMtSlope, FailedRegionIsSkipped) {
+  Straight s;
+  Outputs once;
+  ASSERT_EQ(s.run(once, 2), 0);
+  KxNativeTableScope scope;
+  kxNative().KX_JS_F05W = &twoRegionDivide;
+  Outputs twice;
+  ASSERT_EQ(s.run(twice, 2), 0);
+  ASSERT_EQ(twice.outlines.length(), 2);
+  ASSERT_EQ(twice.shorts.length(), 2 * once.shorts.length());
+  kxNative().KX_JS_F9FS = &firstRegionFails;
+  Outputs o;
+  EXPECT_EQ(s.run(o, 2), 0);
+  EXPECT_EQ(o.longs.length(), once.longs.length());
+  EXPECT_EQ(o.shorts.length(), once.shorts.length());
+}
+
 // The working buffers are kept from one call to the next: every call must
 // find them all zero, as fresh ones, and give what it gives after the
 // memory is handed back. Routines that check the zeros over every buffer's

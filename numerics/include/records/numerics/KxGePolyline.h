@@ -13,6 +13,12 @@
 #include <mfc/CArray.h>
 #include <rx/ZcArray.h>
 
+namespace kxnum {
+// A negative element count asked of a record's container is taken as 0: the
+// container would throw out of the record (and stop the host) instead.
+inline int CountOrZero(int count) { return count < 0 ? 0 : count; }
+}  // namespace kxnum
+
 class ZcDbEntity;
 class ZcDbPolyline;
 class ZcDb3dPolyline;
@@ -65,8 +71,9 @@ public:
   void RemoveAt(int index);
   void RemoveFirst() { RemoveAt(0); }
   void RemoveLast() { RemoveAt(GetCount() - 1); }
-  void RemoveAll() { mPoints.SetSize(0, 8); }
-  void SetSize(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+  // Count 0; the storage is kept for the points to come.
+  void RemoveAll() { mPoints.RemoveAt(0, mPoints.GetSize()); }
+  void SetSize(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
   double GetElevation() const { return mElevation; }
 
   void ConvertFromPoint2dArray(const ZcArray<ZcGePoint2d>& points, double elevation, int closed);
@@ -176,14 +183,18 @@ public:
   ZcDbPolyline* GetAcDbPolyline() const override;
   ZcDbEntity* GetAcDbEntity() const override;
 
+  // The base's point and entity.
+  KxGePoint3d GetPoint3dAt(int index) const override { return KxGePolyline3d::GetPoint3dAt(index); }
+
+  // The inherited SetAt and the two inherited Add forms touch the points only.
   using KxGePolyline3d::Add;
   using KxGePolyline3d::SetAt;
-  void SetAt(int index, const KxGePoint3d& p, double bulge);
-  void SetPointAt(int index, const KxGePoint3d& p) { mPoints[index] = p; }
-  void SetBulgeAt(int index, double bulge) { mBulges[index] = bulge; }
-  double GetBulgeAt(int index) const { return mBulges[index]; }
-  int Add(const KxGePoint3d& p, double bulge);
-  int Add(double x, double y, double z, double bulge) { return Add(KxGePoint3d(x, y, z), bulge); }
+  virtual void SetAt(int index, const KxGePoint3d& p, double bulge);
+  virtual void SetPointAt(int index, const KxGePoint3d& p) { mPoints[index] = p; }
+  virtual void SetBulgeAt(int index, double bulge) { mBulges[index] = bulge; }
+  virtual double GetBulgeAt(int index) const { return mBulges[index]; }
+  virtual int Add(const KxGePoint3d& p, double bulge);
+  virtual int Add(double x, double y, double z, double bulge) { return Add(KxGePoint3d(x, y, z), bulge); }
   int GetBulgeCount() const { return static_cast<int>(mBulges.GetSize()); }
 
   double GetArcDist() const { return mArcDist; }

@@ -62,6 +62,7 @@ public:
   KxGePoint3d& operator[](int i) { return mPoints[i]; }
   const KxGePoint3d& operator[](int i) const { return mPoints[i]; }
   int GetCount() const { return static_cast<int>(mPoints.GetSize()); }
+  // A negative count is taken as 0 (the container would throw and stop the host).
   void SetSize(int n) { mPoints.SetSize(n < 0 ? 0 : n, 8); }
   void RemoveAt(int i);
   void RemoveFirst() { RemoveAt(0); }
@@ -164,18 +165,20 @@ public:
 
   virtual int DisplayFacesNoMessages(int, const wchar_t*) { return 1; }
   virtual CString GetName() const { return mName; }
-  // Stores the folder and the paths of both files; 0 (not initialised) for
-  // an empty folder or a name that is not a plain file name ("..", a
-  // separator, a control character).
+  // Stores the folder; the points path becomes folder/name/name.pnt, the
+  // faces path folder/name/name.tin. 1, or 0 (not initialised) for a name
+  // that would lead out of the folder ("..", a separator).
   virtual int Init(const CString& folder);
-  // Loads both files. A missing file is created empty; a file that exists
-  // but cannot be read (or has a wrong header or version, or faces that name
-  // points or faces it does not have) fails the call: 0, the surface stays
-  // closed and no file is touched.
+  // Loads both files. A missing file is created empty; fewer than 3 points
+  // empty both files, points without faces the points file. A file that
+  // exists but cannot be read (or has a wrong header or version, or faces
+  // that name points or faces it does not have) fails the call: 0, the
+  // surface stays closed and no file is touched.
   virtual int Open();
   virtual int Close();
   virtual int IsOpen() const { return mOpen; }
-  // Create the surface's directory; 0 when not initialised or it cannot be made.
+  // Create the surface's directory (an existing one is no error); 0 when not
+  // initialised or it cannot be made.
   virtual int Save();
   virtual int Load();
   virtual int SaveAll();
