@@ -86,7 +86,9 @@ KxBsProgress::~KxBsProgress() {
 
 void KxBsProgress::PumpMessages() {
   MSG& msg = m_dlg.m_msg;
-  // Bounded, so that a window that keeps posting cannot hold the operation.
+  // Bounded: a window that posts itself a message for every one it handles
+  // would otherwise keep the queue from ever running empty and hang the
+  // operation (and the host) here.
   for (int i = 0; i < 100000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) ::DispatchMessage(&msg);
 }
 
@@ -97,10 +99,7 @@ void KxBsProgress::ReleaseParent() {
   }
 }
 
-void KxBsProgress::SetStep(int step) {
-  m_nStep = step != 0 ? step : 1;
-  m_bExplicitStep = 1;
-}
+void KxBsProgress::SetStep(int step) { m_nStep = step; }
 
 void KxBsProgress::Show(int nCmdShow) {
   if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.ShowWindow(nCmdShow);
@@ -132,11 +131,7 @@ void KxBsProgress::StartOperation(int lower, int upper) {
   if (!m_bActive) return;
   if (lower != upper) {
     if (m_dlg.m_wndProgress.GetSafeHwnd() != nullptr) m_dlg.m_wndProgress.SetRange32(lower, upper);
-    if (!m_bExplicitStep) {
-      // A short range moves the bar at every position; longer ones are throttled.
-      const long long span = static_cast<long long>(upper) - lower;
-      m_nStep = span < 1000 && span > -1000 ? 1 : span < 500000 ? 1000 : 10000;
-    }
+    m_nStep = static_cast<long long>(upper) - lower < 500000 ? 1000 : 10000;
   }
   m_bCancelled = 0;
   if (m_dlg.GetSafeHwnd() != nullptr) {
@@ -146,7 +141,11 @@ void KxBsProgress::StartOperation(int lower, int upper) {
 }
 
 void KxBsProgress::SetOperationProgress(int position) {
-  if (!m_bActive || m_nStep == 0 || position % m_nStep != 0) return;
+  if (!m_bActive) return;
+  // A step of 0 shows nothing rather than dividing by zero (which would stop
+  // the host); the remainder is taken in 64 bits so that INT_MIN % -1 cannot
+  // overflow either.
+  if (m_nStep == 0 || static_cast<long long>(position) % m_nStep != 0) return;
   if (m_dlg.m_wndProgress.GetSafeHwnd() != nullptr) m_dlg.m_wndProgress.SetPos(position);
   if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
   PumpMessages();
@@ -190,4 +189,44 @@ void KxBsProgress::CompleteOperation() {
 void KxBsProgress::AfterModalDialog() {
   if (m_pParent != nullptr && m_pParent->GetSafeHwnd() != nullptr) m_pParent->EnableWindow(FALSE);
   if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.EnableWindow(TRUE);
+}
+
+// ---------------------------------------------------------------------------
+// KxBsTrdProgress
+
+IMPLEMENT_DYNCREATE(KxBsTrdProgress, CWinThread)
+
+BEGIN_MESSAGE_MAP(KxBsTrdProgress, CWinThread)
+END_MESSAGE_MAP()
+
+KxBsTrdProgress::KxBsTrdProgress() : m_dlg(nullptr) {}
+
+KxBsTrdProgress::~KxBsTrdProgress() = default;
+
+BOOL KxBsTrdProgress::InitInstance() { return 1; }
+
+int KxBsTrdProgress::ExitInstance() { return CWinThread::ExitInstance(); }
+
+void KxBsTrdProgress::ShowDialog(const CString& title, const CString& text) {
+  m_dlg.m_strTitle = title;
+  m_dlg.m_strText = text;
+  {
+    kxbs::ResourceSwitch resources;
+    KxBsDlgProgress::RegisterTemplate();
+    m_dlg.Create(IDD_KXBS_PROGRESS, nullptr);
+  }
+  if (m_dlg.GetSafeHwnd() != nullptr) {
+    m_dlg.ShowWindow(SW_SHOWNORMAL);
+    m_dlg.SetFocus();
+  }
+}
+
+BOOL KxBsTrdProgress::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg != nullptr && m_dlg.m_wndProgress.GetSafeHwnd() != nullptr) {
+    if (pMsg->message == KXBS_TRD_SETRANGE)
+      m_dlg.m_wndProgress.SendMessage(PBM_SETRANGE32, pMsg->wParam, pMsg->lParam);
+    else if (pMsg->message == KXBS_TRD_SETPOS)
+      m_dlg.m_wndProgress.SendMessage(PBM_SETPOS, pMsg->wParam);
+  }
+  return CWinThread::PreTranslateMessage(pMsg);
 }

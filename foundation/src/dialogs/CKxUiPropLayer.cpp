@@ -180,7 +180,7 @@ void CKxUiPropTextStyle::OnClickButton(CPoint) {
   if (m_pGrid == nullptr) return;
   m_bButtonPressed = TRUE;
   if (m_pGrid->GetSafeHwnd() != nullptr) m_pGrid->Invalidate();
-  KxBsDlgTextStyles dlg(nullptr);
+  KxBsDlgTextStyles dlg;
   dlg.m_strStyleName = m_strStyleName;
   if (CWnd::GetCapture() != nullptr) ::ReleaseCapture();
   if (dlg.DoModal() == IDOK) {

@@ -9,7 +9,6 @@
 #include "CKxUiInternal.h"
 #include "FoundationInternal.h"
 
-#include <cmath>
 
 namespace {
 
@@ -24,10 +23,13 @@ struct TemplateRegistration {
         .AddRadioButton(D::kIdScale500, L"1 : 500", CRect(24, 55, 74, 67), false)
         .AddRadioButton(D::kIdScaleCustom, L"1:", CRect(24, 67, 42, 79), false)
         .AddEdit(D::kIdCustomField, CRect(43, 67, 93, 79), ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP)
-        .AddGroupBox(UINT(-2), L"Запрашивать высоты текста", CRect(7, 38, 119, 79))
+        .AddGroupBox(UINT(-1), L"Запрашивать высоты текста", CRect(7, 38, 119, 79))
+        .Hidden()
         .AddRadioButton(D::kIdHeightUnits, L"в единицах платформы", CRect(17, 49, 108, 61), true,
                         BS_AUTORADIOBUTTON | WS_TABSTOP)
+        .Hidden()
         .AddRadioButton(D::kIdHeightPaper, L"в мм твердой копии", CRect(17, 61, 108, 73), false)
+        .Hidden()
         .AddCheckBox(D::kIdShowAtOpen, L"Показывать при создании или открытии чертежа", CRect(7, 90, 119, 109),
                      BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP | WS_GROUP)
         .AddButton(IDOK, L"Да", CRect(11, 113, 61, 127), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP)
@@ -39,6 +41,7 @@ struct TemplateRegistration {
         .AddButton(IDCANCEL, L"Cancel", CRect(445, 219, 495, 233))
         .AddControl(2021, L"SysListView32", L"List1", CRect(173, 47, 313, 95), LVS_REPORT | WS_BORDER | WS_TABSTOP)
         .AddComboBox(2022, CRect(337, 65, 385, 95), CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
+        .WithEntries({L"pt1", L"pt2", L"pt3", L"pt4"})
         .AddEdit(2024, CRect(312, 141, 387, 153))
         .AddStatic(2025, L"", CRect(494, 7, 495, 15), SS_BLACKFRAME);
     kxp::RegisterDialogTemplate(test);
@@ -78,9 +81,6 @@ BOOL KxBsDlgDwgSettings::OnInitDialog() {
   CenterWindow();
   CKxUiDialog::OnInitDialog();
   UpdateData(FALSE);
-  // The units of text heights stay hidden.
-  for (int id : {-2, int(kIdHeightUnits), int(kIdHeightPaper)})
-    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
   m_editCustom.EnableWindow(m_nScale < 0 || m_nScale > 3);
   m_editCustom.Set(m_nCustomScale, L"\"Пользовательский масштаб\"", 1, 1000000000);
   AddEditControl(&m_editCustom);
@@ -100,11 +100,11 @@ void KxBsDlgDwgSettings::AfterChangeValue(CKxUiNumericEdit* edit) {
   if (edit != &m_editCustom) return;
   UpdateData(TRUE);
   const int value = m_editCustom.GetValue();
-  // The field's range is 1 to 1000000000, so 100 always lies in it.
   if (value == 500 || value == 1000 || value == 2000) {
     m_editCustom.EnableWindow(FALSE);
     m_nScale = value == 500 ? 3 : value == 1000 ? 2 : 1;
-    m_editCustom.SetValue(100);
+    const double low = m_editCustom.GetMinValue(), high = m_editCustom.GetMaxValue();
+    if (low == high || (low <= 100.0 && 100.0 <= high)) m_editCustom.SetValue(100);
   } else if (value == 5000) {
     m_editCustom.EnableWindow(FALSE);
     m_nScale = 0;
@@ -119,7 +119,7 @@ void KxBsDlgDwgSettings::OnOK() {
   if (!UpdateData(TRUE)) return;
   m_nCustomScale = m_editCustom.GetValue();
   const double scale = ScaleOf(m_nScale, m_nCustomScale);
-  const bool changed = std::fabs(scale - m_dPrevScale) > 1e-12 || m_nHeightMode != m_nPrevHeightMode;
+  const bool changed = scale != m_dPrevScale || m_nHeightMode != m_nPrevHeightMode;
   if (changed && !m_bWarningSuppressed) {
     if (kxbsMessageBox(WarningText(), MB_ICONWARNING | MB_YESNO) == IDNO) return;
   }

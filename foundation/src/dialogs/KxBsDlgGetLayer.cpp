@@ -148,7 +148,9 @@ void KxBsDlgGetLayer::OnOK() {
 
   ZcDbLayerTable* table = nullptr;
   if (m_pDb == nullptr || m_pDb->getLayerTable(table, ZcDb::kForWrite) != Zcad::eOk || table == nullptr) {
-    // No layer can be made: the dialog does not end with OK and a null id.
+    // No layer can be made. Ending with IDOK here would report the failure as
+    // success (the caller would take a null id for a created layer), so the
+    // dialog is cancelled instead.
     release();
     MarkCancelling();
     CZcUiDialog::OnCancel();

@@ -7,12 +7,16 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/LinetypeFile.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
+#include <mfc/Archive.h>
 #include <mfc/DataExchange.h>
 #include <mfc/DialogTemplate.h>
 #include <mfc/FileDialog.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -29,7 +33,7 @@ struct KxBsDlgGetLineTypeTemplateRegistration {
         .AddEdit(D::kIdFileName, CRect(276, 8, 343, 21))
         .AddButton(D::kIdBrowse, L"...", CRect(346, 8, 361, 21))
         .AddControl(D::kIdList, L"SysListView32", L"", CRect(5, 28, 361, 223),
-                    LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP |
+                    LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP |
                         WS_CHILD | WS_VISIBLE)
         .AddButton(IDOK, L"Да", CRect(130, 227, 180, 241), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(184, 227, 234, 241));
@@ -41,10 +45,7 @@ const KxBsDlgGetLineTypeTemplateRegistration gKxBsDlgGetLineTypeTemplate;
 constexpr const wchar_t* kByBlock = L"ByBlock";
 constexpr const wchar_t* kByLayer = L"ByLayer";
 
-bool EndsWithLinNoCase(const CString& path) {
-  if (path.GetLength() < 4) return false;
-  return path.Right(4).CompareNoCase(L".lin") == 0;
-}
+bool KxBsDlgGetLineTypeEndsWithLin(const CString& path) { return path.GetLength() >= 4 && path.Right(4) == L".lin"; }
 
 }  // namespace
 
@@ -65,21 +66,23 @@ KxBsDlgGetLineType::~KxBsDlgGetLineType() = default;
 
 std::vector<KxBsDlgGetLineType::FileEntry> KxBsDlgGetLineType::ParseFileEntries(std::wstring_view text) {
   std::vector<FileEntry> out;
-  std::size_t pos = 0;
+  std::size_t start = 0;
   std::size_t lines = 0;
-  while (pos < text.size() && lines < kKxBsDlgGetLineTypeMaxLines) {
-    std::size_t end = text.find_first_of(L"\r\n", pos);
-    if (end == std::wstring_view::npos) end = text.size();
-    const std::wstring_view line = text.substr(pos, end - pos);
-    // One line end: CR LF, LF or CR.
-    pos = end;
-    if (pos < text.size() && text[pos] == L'\r') ++pos;
-    if (pos < text.size() && text[pos] == L'\n' && (pos == end || text[pos - 1] == L'\r')) ++pos;
+  // Lines end at CR LF; the search for the end of a line starts at its second
+  // character, so an empty line is joined to the one that follows, and text
+  // after the last CR LF is not looked at.
+  while (lines < kKxBsDlgGetLineTypeMaxLines) {
+    const std::size_t end = text.find(L"\r\n", start + 1);
+    if (end == std::wstring_view::npos) break;
+    const std::wstring_view line = text.substr(start, end - start);
+    start = end + 2;
     ++lines;
     const std::size_t star = line.find(L'*');
     const std::size_t comma = line.find(L',');
-    if (star == std::wstring_view::npos || comma == std::wstring_view::npos || comma < star) continue;
-    out.push_back({std::wstring(line.substr(star + 1, comma - star - 1)), std::wstring(line.substr(comma + 1))});
+    if (star == std::wstring_view::npos || comma == std::wstring_view::npos) continue;
+    // A comma in front of the asterisk gives an empty name.
+    const std::wstring name = comma > star ? std::wstring(line.substr(star + 1, comma - star - 1)) : std::wstring();
+    out.push_back({name, std::wstring(line.substr(comma + 1))});
   }
   return out;
 }
@@ -146,8 +149,8 @@ void KxBsDlgGetLineType::FillFromDrawing() {
     const CString description = comments ? CString(comments) : CString();
     rec->close();
     if (!ok) continue;
-    const bool isByBlock = name.CompareNoCase(kByBlock) == 0;
-    const bool isByLayer = name.CompareNoCase(kByLayer) == 0;
+    const bool isByBlock = name == kByBlock;
+    const bool isByLayer = name == kByLayer;
     if (!m_bByBlockByLayer && (isByBlock || isByLayer)) continue;
     const CString shown = isByBlock ? byBlock : isByLayer ? byLayer : name;
     const int at = m_list.InsertItem(row, shown);
@@ -163,10 +166,17 @@ void KxBsDlgGetLineType::FillFromDrawing() {
 void KxBsDlgGetLineType::FillFromFile() {
   m_list.DeleteAllItems();
   if (m_strFile.IsEmpty()) return;
-  std::wstring text;
-  if (kxp::LinetypeFile::readText(m_strFile, kMaxFileSize, text) != Zcad::eOk) return;
+  std::ifstream in(std::filesystem::path(std::wstring(m_strFile.View())), std::ios::binary);
+  if (!in) return;
+  // The whole file is read, but no more than a line-type file can sensibly
+  // hold: a huge file named here must not exhaust the host's memory.
+  std::string bytes;
+  bytes.resize(kMaxFileSize);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(std::size_t(in.gcount()));
+  const CString text = kxp::DecodeAnsiText(bytes.data(), bytes.size());
   int row = 0;
-  for (const FileEntry& e : ParseFileEntries(text)) {
+  for (const FileEntry& e : ParseFileEntries(text.View())) {
     const int at = m_list.InsertItem(row, e.name.c_str());
     m_list.SetItemText(at, 1, e.description.c_str());
     m_list.SetItemData(at, DWORD_PTR(row));
@@ -190,8 +200,7 @@ void KxBsDlgGetLineType::OnBrowse() {
   CFileDialog dlg(TRUE, nullptr, nullptr, 0, L"Linetype (*.lin)|*.lin|All Files (*.*)|*.*||", nullptr, 0, TRUE);
   if (dlg.DoModal() != IDOK) return;
   m_strFile = dlg.GetPathName();
-  // The extension is compared without regard to case, so "X.LIN" reads too.
-  if (EndsWithLinNoCase(m_strFile)) {
+  if (KxBsDlgGetLineTypeEndsWithLin(m_strFile)) {
     FillFromFile();
     SetDlgItemText(kIdFileName, m_strFile);
   }

@@ -15,7 +15,7 @@ struct KxBsDlgGetLineWeightTemplateRegistration {
     kxp::DialogTemplate t(KxBsDlgGetLineWeight::IDD, L"Веса линий", CRect(0, 0, 180, 197));
     t.AddStatic(0, L"Веса линий:", CRect(9, 5, 64, 15))
         .AddListBox(KxBsDlgGetLineWeight::kIdList, CRect(8, 17, 170, 129),
-                    LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                    LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                         WS_BORDER | WS_TABSTOP)
         .AddGroupBox(0, L"", CRect(8, 135, 170, 172))
         .AddStatic(KxBsDlgGetLineWeight::kIdCurrent, L"Original:", CRect(13, 143, 157, 154))
@@ -61,20 +61,6 @@ int KxBsCtlWeightList::SampleThickness(int weight) {
     case 140: case 158: case 200: case 211: return 14;
     default: return 1;
   }
-}
-
-BOOL KxBsCtlWeightList::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM && lParam) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-  }
-  if (message == WM_MEASUREITEM && lParam) {
-    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-  }
-  return CListBox::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 void KxBsCtlWeightList::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -173,8 +159,7 @@ BOOL KxBsDlgGetLineWeight::OnInitDialog() {
   values.insert(values.end(), StandardWeights().begin(), StandardWeights().end());
   int selected = -1;
   for (int w : values) {
-    // The items carry their text too, so that the list can be searched by it.
-    const int at = m_list.AddString(LineWeightText(w));
+    const int at = m_list.AddString(L"");
     m_list.SetItemData(at, DWORD_PTR(w));
     if (selected < 0 && w == m_nLineWeight) selected = at;
   }

@@ -2,13 +2,13 @@
 // colours, a number field and a preview swatch.
 #include <foundation/KxBsDlgSelectColor.h>
 
-#include <db/CmEntityColor.h>
+#include <ed/ColorSettings.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/DataExchange.h>
 #include <mfc/DialogTemplate.h>
 
-#include <cstdint>
+#include <climits>
 #include <cwchar>
 
 namespace {
@@ -36,9 +36,13 @@ struct KxBsDlgSelectColorTemplateRegistration {
 };
 const KxBsDlgSelectColorTemplateRegistration gKxBsDlgSelectColorTemplate;
 
-COLORREF KxBsDlgSelectColorIndexRgb(int index) {
-  const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(std::uint8_t(index));
-  return COLORREF((rgb >> 16) & 0xFF) | (COLORREF((rgb >> 8) & 0xFF) << 8) | (COLORREF(rgb & 0xFF) << 16);
+// The runtime's reading of a number (_wtoi): leading blanks, a sign and
+// digits; a value beyond the int range saturates.
+int KxBsDlgSelectColorWtoi(const wchar_t* text) {
+  long long v = std::wcstoll(text, nullptr, 10);
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  return int(v);
 }
 
 }  // namespace
@@ -120,7 +124,7 @@ void KxBsCtlColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->SetBkMode(TRANSPARENT);
     dc->DrawText(letters, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   } else if (i >= 1 && i <= 255) {
-    dc->FillSolidRect(&inner, KxBsDlgSelectColorIndexRgb(i));
+    dc->FillSolidRect(&inner, COLORREF(zcedGetRGB(i)));
   } else {
     dc->MoveTo(inner.left, inner.top);
     dc->LineTo(inner.right, inner.bottom);
@@ -174,9 +178,6 @@ void KxBsDlgSelectColor::AddSwatch(int index, const CRect& rc) {
 
 BOOL KxBsDlgSelectColor::OnInitDialog() {
   CenterWindow();
-  // Bounds wide enough for the initial exchange; narrowed below.
-  m_nMin = -2147483647 - 1;
-  m_nMax = 2147483647;
   CKxUiDialog::OnInitDialog();
   UpdateData(FALSE);
   m_preview.SetColorIndex(m_nColorIndex);
@@ -230,7 +231,7 @@ void KxBsDlgSelectColor::OnChangeNumber() {
   m_number.GetWindowText(text);
   int value = -1;
   if (!text.IsEmpty()) {
-    value = int(std::wcstol(text.GetString(), nullptr, 10));
+    value = KxBsDlgSelectColorWtoi(text.GetString());
     if (m_bLogical && !m_bByEntity && value == 257) value = -1;
     if (!m_bLogical && (value == 0 || value == 256 || value == 257)) value = -1;
   }

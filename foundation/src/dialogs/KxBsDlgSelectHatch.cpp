@@ -28,7 +28,7 @@ void KxBsDlgSelectHatch::RegisterTemplate() {
   if (kxp::FindDialogTemplate(IDD) != nullptr) return;
   kxp::DialogTemplate t(IDD, L"Штриховка", CRect(0, 0, 172, 134));
   t.AddStatic(static_cast<UINT>(-1), L"Имя штриховки", CRect(7, 7, 61, 15))
-      .AddComboBox(IDC_PATTERNS, CRect(7, 18, 165, 30), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)
+      .AddComboBox(IDC_PATTERNS, CRect(7, 18, 165, 116), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)
       .AddStatic(IDC_PREVIEW, L"", CRect(7, 37, 165, 104), SS_BLACKFRAME)
       .AddButton(IDOK, L"Да", CRect(7, 113, 57, 127), BS_DEFPUSHBUTTON | WS_TABSTOP)
       .AddButton(IDCANCEL, L"Отмена", CRect(61, 113, 111, 127))
@@ -65,6 +65,8 @@ void KxBsDlgSelectHatch::TakeName(const CString& text) {
 
 void KxBsDlgSelectHatch::OnSelChangePatterns() {
   const int sel = m_wndPatterns.GetCurSel();
+  // A change to no selection has no list text to take; reading the text of
+  // item -1 would give a bogus empty name.
   if (sel < 0) return;
   CString text;
   m_wndPatterns.GetLBText(sel, text);

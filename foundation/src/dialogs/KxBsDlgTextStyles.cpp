@@ -17,7 +17,7 @@ struct KxBsDlgTextStylesTemplateRegistration {
     using D = KxBsDlgTextStyles;
     kxp::DialogTemplate t(D::IDD, L"Выберите стиль текста", CRect(0, 0, 251, 138));
     t.AddControl(D::kIdList, L"SysListView32", L"", CRect(5, 13, 246, 116),
-                 LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP)
+                 LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP)
         .AddButton(IDOK, L"Да", CRect(73, 122, 123, 136), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(127, 122, 177, 136), BS_PUSHBUTTON | WS_TABSTOP);
     kxp::RegisterDialogTemplate(t);
@@ -32,7 +32,7 @@ BEGIN_MESSAGE_MAP(KxBsDlgTextStyles, CKxUiDialog)
   ON_NOTIFY(NM_DBLCLK, KxBsDlgTextStyles::kIdList, &KxBsDlgTextStyles::OnDblClkList)
 END_MESSAGE_MAP()
 
-KxBsDlgTextStyles::KxBsDlgTextStyles(CWnd* pParent) : CKxUiDialog(IDD, pParent) {
+KxBsDlgTextStyles::KxBsDlgTextStyles() : CKxUiDialog(IDD, nullptr) {
   SetDialogName(L"KxFoundation-KxBsDlgTextStyles");
 }
 

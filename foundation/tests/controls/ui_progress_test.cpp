@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class UiProgressTest : public ::testing::Test {
@@ -33,25 +35,24 @@ protected:
   CFrameWnd frame_;
 };
 
-TEST_F(UiProgressTest, StepFollowsTheRangeAndKeepsAnExplicitChoice) {
+TEST_F(UiProgressTest, StartOperationSetsTheStepFromTheRange) {
   struct Case {
-    int lower, upper, explicitStep, step;
+    int lower, upper, earlierStep, step;
   };
   const Case cases[] = {
-      {0, 0, 0, 1},            // equal pair: nothing set
-      {0, 200, 0, 1},          // a short range still moves the bar at every position
-      {0, 999, 0, 1},
-      {0, 1000, 0, 1000},
+      {0, 0, 0, 1},              // equal pair: nothing set
+      {0, 200, 0, 1000},         // a short range is throttled too
       {0, 499999, 0, 1000},
       {0, 500000, 0, 10000},
-      {100, -900000, 0, 1000}, // a reversed range counts by its signed length
-      {0, 200000, 5, 5},       // SetStep before the start is kept
+      {100, -900000, 0, 1000},   // a reversed range counts by its signed length
+      {0, 200000, 5, 1000},      // SetStep before the start is overwritten
+      {7, 7, 5, 5},              // ... but not by an equal pair
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lower << ".." << c.upper);
     KxBsProgress p;
     p.Init(0, &frame_, L"T", L"X");
-    if (c.explicitStep != 0) p.SetStep(c.explicitStep);
+    if (c.earlierStep != 0) p.SetStep(c.earlierStep);
     p.StartOperation(c.lower, c.upper);
     EXPECT_EQ(c.step, p.GetStep());
     p.CompleteOperation();
@@ -81,13 +82,56 @@ TEST_F(UiProgressTest, OnlyPositionsOnTheStepMoveTheBarAndPumpTheQueue) {
   p.CompleteOperation();
 }
 
-TEST_F(UiProgressTest, ShortRangeMovesTheBar) {
+TEST_F(UiProgressTest, ShortRangeMovesTheBarOnlyOnTheStepUntilSetStep) {
   KxBsProgress p;
   p.Init(0, &frame_, L"T", L"X");
   p.StartOperation(0, 200);
   for (int i = 0; i <= 150; ++i) p.SetOperationProgress(i);
+  EXPECT_EQ(0, Pos(p)) << "only 0 is a multiple of 1000";
+  p.SetOperationProgress(1000);
+  EXPECT_EQ(200, Pos(p)) << "on the step, held at the range's end";
+  p.SetStep(1);
+  p.SetOperationProgress(150);
   EXPECT_EQ(150, Pos(p));
+  // A step of 0 is kept and shows nothing.
+  p.SetStep(0);
+  EXPECT_EQ(0, p.GetStep());
+  p.SetOperationProgress(100);
+  EXPECT_EQ(150, Pos(p));
+  p.SetStep(-1);
+  p.SetOperationProgress(-2147483647 - 1);
   p.CompleteOperation();
+}
+
+TEST_F(UiProgressTest, ThreadHostMovesTheBarFromPostedThreadMessages) {
+  CRuntimeClass* rc = RUNTIME_CLASS(KxBsTrdProgress);
+  ASSERT_NE(nullptr, rc);
+  std::unique_ptr<CObject> object(rc->CreateObject());
+  auto* thread = dynamic_cast<KxBsTrdProgress*>(object.get());
+  ASSERT_NE(nullptr, thread);
+  EXPECT_TRUE(thread->IsKindOf(RUNTIME_CLASS(CWinThread)));
+  EXPECT_EQ(1, thread->InitInstance());
+  EXPECT_EQ(nullptr, thread->m_dlg.GetSafeHwnd()) << "InitInstance creates nothing";
+  thread->ShowDialog(L"Поток", L"Текст потока");
+  ASSERT_NE(nullptr, thread->m_dlg.GetSafeHwnd());
+  EXPECT_TRUE(thread->m_dlg.IsWindowVisible());
+  EXPECT_EQ(CString(L"Поток"), Text(&thread->m_dlg));
+  EXPECT_EQ(CString(L"Текст потока"), Text(thread->m_dlg.GetDlgItem(IDC_KXBS_PROGRESS_TEXT)));
+  MSG range{nullptr, 1124, WPARAM(10), LPARAM(90), 0, {}};
+  thread->PreTranslateMessage(&range);
+  int lower = 0, upper = 0;
+  thread->m_dlg.m_wndProgress.GetRange(lower, upper);
+  EXPECT_EQ(10, lower);
+  EXPECT_EQ(90, upper);
+  MSG pos{nullptr, 1224, WPARAM(42), 0, 0, {}};
+  thread->PreTranslateMessage(&pos);
+  EXPECT_EQ(42, thread->m_dlg.m_wndProgress.GetPos());
+  thread->SetRange(5, 5);  // an equal pair leaves the range alone
+  thread->m_dlg.m_wndProgress.GetRange(lower, upper);
+  EXPECT_EQ(90, upper);
+  thread->SetPos(60);
+  EXPECT_EQ(60, thread->m_dlg.m_wndProgress.GetPos());
+  thread->m_dlg.DestroyWindow();
 }
 
 TEST_F(UiProgressTest, InterruptButtonCancelsAndFreesTheParentAtOnce) {
@@ -100,6 +144,7 @@ TEST_F(UiProgressTest, InterruptButtonCancelsAndFreesTheParentAtOnce) {
   ASSERT_NE(nullptr, button);
   EXPECT_EQ(CString(L"Прервать"), Text(button));
   p.StartOperation(0, 100);
+  p.SetStep(1);
   p.SetOperationProgress(10);
   EXPECT_EQ(0, p.IsCanceled());
   // The user's click waits in the queue until the operation looks.
@@ -184,6 +229,7 @@ TEST_F(UiProgressTest, RenderedDialog) {
   KxBsProgress p;
   p.Init(0, &frame_, L"Прогресс", L"Разбор диапазона номеров");
   p.StartOperation(0, 100);
+  p.SetStep(1);
   p.SetOperationProgress(40);
   const std::string out = (fndtest::BinDir() / "ui_progress.png").string();
   EXPECT_TRUE(kxp::RenderWindowToPng(p.GetWnd()->GetSafeHwnd(), kxp::Utf8ToWide(out)));

@@ -2,6 +2,7 @@
 // offers, what the launcher sets, reads and loads, and cancellation.
 #include "FoundationTestSupport.h"
 
+#include <foundation/KxBsDlgGetLineWeight.h>
 #include <foundation/KxBsDlgLayersTable.h>
 #include <foundation/KxBsDlgSelectHatch.h>
 #include <foundation/KxBsServices.h>
@@ -59,8 +60,8 @@ protected:
     if (CWnd* w = dlg->GetDlgItem(2042)) {
       auto* list = static_cast<CListBox*>(w);
       for (int i = 0; i < list->GetCount(); ++i) {
-        CString text;
-        list->GetText(i, text);
+        // The weight list's items are empty; each shows the text of its weight.
+        const CString text = LineWeightText(int(list->GetItemData(i)));
         r.entries.emplace_back(text.GetString());
         if (list->GetCurSel() == i) r.selected.push_back(i);
       }

@@ -5,6 +5,7 @@
 
 #include "FoundationTestSupport.h"
 
+#include <ed/ColorSettings.h>
 #include <gdi/Recording.h>
 #include <gdi/SystemColors.h>
 #include <mfc/DataExchange.h>
@@ -203,7 +204,7 @@ TEST_F(ColorPick, SwatchDrawsLettersFillCrossOrOnlyItsFace) {
   };
   const Case cases[] = {
       {0, true, L"BB", false, false},   {256, true, L"BL", false, false}, {257, true, L"BE", false, false},
-      {1, true, nullptr, true, false},  {-1, true, nullptr, false, true}, {300, true, nullptr, false, true},
+      {1, true, nullptr, true, false},  {7, true, nullptr, true, false},  {-1, true, nullptr, false, true}, {300, true, nullptr, false, true},
       {1, false, nullptr, false, false}, {-1, false, nullptr, false, false},
   };
   CFrameWnd frame;
@@ -217,17 +218,23 @@ TEST_F(ColorPick, SwatchDrawsLettersFillCrossOrOnlyItsFace) {
     auto pic = kxp::RenderWindow(swatch.GetSafeHwnd());
     ASSERT_NE(nullptr, pic);
     bool face = false, fill = false, letters = false;
+    COLORREF fillColour = 0;
     int lines = 0;
     for (const auto& op : pic->ops) {
       if (op.call == kxp::GdiCall::kFillRect && op.rect == CRect(2, 2, 18, 18)) {
         if (op.fillColor == ::GetSysColor(COLOR_BTNFACE)) face = true;
-        else fill = true;
+        else {
+          fill = true;
+          fillColour = op.fillColor;
+        }
       }
       if (op.call == kxp::GdiCall::kDrawText && c.letters != nullptr && op.text == c.letters) letters = true;
       if (op.call == kxp::GdiCall::kLine) ++lines;
     }
     EXPECT_TRUE(face);
     EXPECT_EQ(c.fill, fill);
+    // The host's colour for the index, as the session shows it (7 follows the background).
+    if (c.fill) EXPECT_EQ(COLORREF(zcedGetRGB(c.index)), fillColour);
     EXPECT_EQ(c.letters != nullptr, letters);
     EXPECT_EQ(c.cross ? 2 : 0, lines);
     swatch.DestroyWindow();

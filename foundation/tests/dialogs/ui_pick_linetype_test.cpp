@@ -9,6 +9,7 @@
 #include <db/LinetypeFile.h>
 #include <db/StandardContents.h>
 #include <gdi/Recording.h>
+#include <mfc/Archive.h>
 #include <mfc/CommonDialog.h>
 #include <mfc/ModalDriver.h>
 #include <rx/DynamicLinker.h>
@@ -70,7 +71,7 @@ protected:
 
 }  // namespace
 
-TEST(LineTypeFileText, HeadersAreReadWhateverTheLineEnds) {
+TEST(LineTypeFileText, HeadersAreReadFromLinesEndedByCrLf) {
   struct Case {
     const char* label;
     std::wstring text;
@@ -78,11 +79,11 @@ TEST(LineTypeFileText, HeadersAreReadWhateverTheLineEnds) {
   };
   const Case cases[] = {
       {"CR LF", L";; c\r\n*A,first\r\nA,.5,-.25\r\n*B,second\r\n", {L"A", L"B"}},
-      {"last line without a line end", L"*A,first\r\n*B,second", {L"A", L"B"}},
-      {"empty lines", L"*A,first\r\n\r\n\r\n*B,second\r\n", {L"A", L"B"}},
-      {"LF only", L"*A,first\n\n*B,second\n", {L"A", L"B"}},
-      {"CR only", L"*A,first\r*B,second", {L"A", L"B"}},
-      {"no comma or comma first", L"*A\r\n,*B\r\n*C,\r\n", {L"C"}},
+      {"last line without a line end is lost", L"*A,first\r\n*B,second", {L"A"}},
+      {"empty lines join the next", L"*A,first\r\n\r\n\r\n*B,second\r\n", {L"A", L"B"}},
+      {"LF only: no line ends", L"*A,first\n\n*B,second\n", {}},
+      {"CR only: no line ends", L"*A,first\r*B,second\r", {}},
+      {"no comma, or comma first (empty name)", L"*A\r\n,*B\r\n*C,\r\n", {L"", L"C"}},
       {"empty text", L"", {}},
   };
   for (const Case& c : cases) {
@@ -91,6 +92,10 @@ TEST(LineTypeFileText, HeadersAreReadWhateverTheLineEnds) {
     for (const auto& e : UiPickLinetypeD::ParseFileEntries(c.text)) names.push_back(e.name);
     EXPECT_EQ(c.names, names);
   }
+  // The empty line is joined to the next: its description ends at that line's CR LF.
+  const auto joined = UiPickLinetypeD::ParseFileEntries(L"*A,a\r\n\r\n*B,b\r\n");
+  ASSERT_EQ(2u, joined.size());
+  EXPECT_EQ(L"b", joined[1].description);
   const auto one = UiPickLinetypeD::ParseFileEntries(L"x*ОСЬ,Осевая, длинная\r\n");
   ASSERT_EQ(1u, one.size());
   EXPECT_EQ(L"ОСЬ", one[0].name);
@@ -186,30 +191,40 @@ TEST_F(LineTypePick, OkWithoutASelectionCancels) {
   EXPECT_EQ(CString(L"Continuous"), dlg.m_strLineType);
 }
 
-TEST_F(LineTypePick, BrowsedFileWithUpperCaseExtensionIsRead) {
+TEST_F(LineTypePick, BrowsedFileIsReadOnlyWithTheExactExtension) {
   TempDir dir;
-  const fs::path path = dir.path() / "MINE.LIN";
+  const fs::path path = dir.path() / "mine.lin";
+  const fs::path upper = dir.path() / "OTHER.LIN";
   {
     std::ofstream out(path, std::ios::binary);
-    out << "*FIRST,one\r\nA,1,-1\r\n\r\n*SECOND,two";  // no line end after the last line
+    out << "*FIRST,one\r\nA,1,-1\r\n\r\n*SECOND,two\r\n*THIRD,three";  // no line end after the last line
+    std::ofstream other(upper, std::ios::binary);
+    other << "*UPPER,u\r\n";
   }
-  std::vector<std::wstring> rows;
+  std::vector<std::wstring> rows, rowsAfterUpper;
+  int browsed = 0;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
     if (r.caption == L"Типы линий") {
       if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED), A::Click(UiPickLinetypeD::kIdBrowse)});
-      rows = Rows(r.dialog);
-      if (kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_linetype.png").string())) == false)
-        ADD_FAILURE() << "no picture";
+      if (r.round == 1) {
+        rows = Rows(r.dialog);
+        if (kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_linetype.png").string())) == false)
+          ADD_FAILURE() << "no picture";
+        return Ans::Do({A::Click(UiPickLinetypeD::kIdBrowse)});
+      }
+      rowsAfterUpper = Rows(r.dialog);
       return SelectAndOk(r.dialog, L"SECOND");
     }
     // The open-file dialog.
-    return Ans::Do({A::Type(edt1, kxp::Utf8ToWide(path.string())), A::Click(IDOK)});
+    const fs::path& chosen = browsed++ == 0 ? path : upper;
+    return Ans::Do({A::Type(edt1, kxp::Utf8ToWide(chosen.string())), A::Click(IDOK)});
   });
   UiPickLinetypeD dlg(nullptr);
   ASSERT_EQ(IDOK, dlg.DoModal());
   EXPECT_EQ((std::vector<std::wstring>{L"FIRST", L"SECOND"}), rows);
+  EXPECT_EQ(rows, rowsAfterUpper) << "an upper-case .LIN keeps the old rows";
   EXPECT_EQ(CString(L"SECOND"), dlg.m_strLineType);
-  EXPECT_EQ(CString(kxp::Utf8ToWide(path.string()).c_str()), dlg.m_strFile);
+  EXPECT_EQ(CString(kxp::Utf8ToWide(upper.string()).c_str()), dlg.m_strFile) << "the chosen path is kept";
 }
 
 TEST_F(LineTypePick, LongDescriptionIsShortenedAndShownWholeInATooltip) {
@@ -266,14 +281,16 @@ TEST(LineTypeFileText, DamagedFilesGiveEntriesWithoutCrashOrHang) {
         default: bytes.insert(at, std::string(1 + rng() % 3, specials[rng() % sizeof specials])); break;
       }
     }
-    const std::wstring text =
-        kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const CString decoded = kxp::DecodeAnsiText(bytes.data(), bytes.size());
+    const std::wstring text(decoded.View());
     const auto entries = UiPickLinetypeD::ParseFileEntries(text);
-    const std::size_t lineEnds = std::count(text.begin(), text.end(), L'\n') + std::count(text.begin(), text.end(), L'\r');
-    ASSERT_LE(entries.size(), lineEnds + 1) << round;
+    std::size_t lineEnds = 0;
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at + 1)) ++lineEnds;
+    ASSERT_LE(entries.size(), lineEnds) << round;
     for (const auto& e : entries) {
-      ASSERT_EQ(std::wstring::npos, e.name.find_first_of(L"\r\n,")) << round;
-      ASSERT_EQ(std::wstring::npos, e.description.find_first_of(L"\r\n")) << round;
+      ASSERT_EQ(std::wstring::npos, e.name.find_first_of(L",")) << round;
+      ASSERT_EQ(std::wstring::npos, e.name.find(L"\r\n")) << round;
+      ASSERT_EQ(std::wstring::npos, e.description.find(L"\r\n")) << round;
     }
   }
 }

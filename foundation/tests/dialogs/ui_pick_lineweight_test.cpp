@@ -60,7 +60,7 @@ TEST_F(LineWeightPick, PickedWeightComesBackAndOnlyTheNewLineChanges) {
     if (r.round == 0) {
       firstSelected = int(list->GetItemData(list->GetCurSel()));
       newBefore = ItemText(r.dialog, UiPickLineweightD::kIdNew);
-      return Ans::Do({A::PickText(UiPickLineweightD::kIdList, L"1.06 мм")});
+      return Ans::Do({A::Pick(UiPickLineweightD::kIdList, 21)  /* 1.06 мм */});
     }
     current = ItemText(r.dialog, UiPickLineweightD::kIdCurrent);
     newAfter = ItemText(r.dialog, UiPickLineweightD::kIdNew);
@@ -96,7 +96,10 @@ TEST_F(LineWeightPick, ListContentsWithAndWithoutLogicalWeights) {
     int sel = -2;
     kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
       CListBox* list = ListOf(r.dialog);
-      for (int i = 0; i < list->GetCount(); ++i) data.push_back(int(list->GetItemData(i)));
+      for (int i = 0; i < list->GetCount(); ++i) {
+        data.push_back(int(list->GetItemData(i)));
+        EXPECT_EQ(0, list->GetTextLen(i)) << "the items are empty; their text is only drawn";
+      }
       sel = list->GetCurSel();
       return Ans::Do({A::Click(IDOK)});
     });
@@ -125,7 +128,7 @@ TEST_F(LineWeightPick, DoubleClickClosesWithTheItemAndCancelKeepsTheWeight) {
   EXPECT_EQ(-3, dlg.m_nLineWeight);
 
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest&) {
-    return Ans::Do({A::PickText(UiPickLineweightD::kIdList, L"2.11 мм"), A::Click(IDCANCEL)});
+    return Ans::Do({A::Pick(UiPickLineweightD::kIdList, 26)  /* 2.11 мм */, A::Click(IDCANCEL)});
   });
   UiPickLineweightD cancelled(nullptr);
   cancelled.m_nLineWeight = 25;

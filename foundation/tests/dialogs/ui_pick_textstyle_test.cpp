@@ -81,7 +81,7 @@ protected:
 }  // namespace
 
 TEST_F(TextStylePick, ListsLiveIndependentStylesWithTheirFontsAndReturnsTheChoice) {
-  UiPickTextstyleD dlg(nullptr);
+  UiPickTextstyleD dlg;
   dlg.m_strStyleName = L"Чертёжный";
   std::vector<Row> rows;
   std::wstring preselected;
@@ -122,7 +122,7 @@ TEST_F(TextStylePick, ListsLiveIndependentStylesWithTheirFontsAndReturnsTheChoic
 }
 
 TEST_F(TextStylePick, PreselectionIsCaseSensitiveAndOkWithoutSelectionCancels) {
-  UiPickTextstyleD dlg(nullptr);
+  UiPickTextstyleD dlg;
   dlg.m_strStyleName = L"standard";
   std::wstring preselected = L"?";
   EXPECT_EQ(IDCANCEL, Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {
@@ -136,7 +136,7 @@ TEST_F(TextStylePick, PreselectionIsCaseSensitiveAndOkWithoutSelectionCancels) {
 }
 
 TEST_F(TextStylePick, DoubleClickOnARowTakesItAndOnNothingKeepsTheDialogOpen) {
-  UiPickTextstyleD dlg(nullptr);
+  UiPickTextstyleD dlg;
   int rounds = 0;
   EXPECT_EQ(IDOK, Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {
               ++rounds;
@@ -165,7 +165,7 @@ TEST_F(TextStylePick, DoubleClickOnARowTakesItAndOnNothingKeepsTheDialogOpen) {
 
 TEST_F(TextStylePick, AnEmptyDrawingTableGivesAnEmptyListAndOkCancels) {
   CloseDrawings();  // no working drawing at all
-  UiPickTextstyleD dlg(nullptr);
+  UiPickTextstyleD dlg;
   dlg.m_strStyleName = L"Standard";
   int count = -1;
   EXPECT_EQ(IDCANCEL, Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {

@@ -344,8 +344,10 @@ TEST_F(DrawingItems, LineWeightTextAndPickThroughTheDialog) {
   kxp::SetModalDialogDriver([](const kxp::ModalDialogRequest& r) {
     if (r.round > 0 || r.resourceId != 110) return kxp::ModalDialogAnswer::Cancel();
     auto* list = static_cast<CListBox*>(CWnd::FromHandle(r.dialog)->GetDlgItem(2042));
-    return kxp::ModalDialogAnswer::Do(
-        {kxp::DialogAction::Pick(2042, list->FindStringExact(-1, L"0.25 мм")), kxp::DialogAction::Click(IDOK)});
+    int at = -1;
+    for (int i = 0; i < list->GetCount() && at < 0; ++i)
+      if (list->GetItemData(i) == DWORD_PTR(25)) at = i;
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Pick(2042, at), kxp::DialogAction::Click(IDOK)});
   });
   PressButton(weight);
   EXPECT_EQ(ZcDb::kLnWt025, weight->GetLineWeight());

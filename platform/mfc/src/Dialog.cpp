@@ -99,6 +99,16 @@ DialogTemplate& DialogTemplate::AddGroupBox(UINT id, const wchar_t* text, const 
   return AddControl(id, L"Button", text, rc, BS_GROUPBOX);
 }
 
+DialogTemplate& DialogTemplate::Hidden() {
+  if (!items.empty()) items.back().hidden = true;
+  return *this;
+}
+
+DialogTemplate& DialogTemplate::WithEntries(std::vector<std::wstring> entries) {
+  if (!items.empty()) items.back().entries = std::move(entries);
+  return *this;
+}
+
 void RegisterDialogTemplate(const DialogTemplate& tmpl) { Templates()[tmpl.resourceId] = tmpl; }
 bool UnregisterDialogTemplate(UINT resourceId) { return Templates().erase(resourceId) != 0; }
 const DialogTemplate* FindDialogTemplate(UINT resourceId) {
@@ -311,12 +321,15 @@ BOOL CDialog::CreateFromTemplate(const kxp::DialogTemplate& t, CWnd* pParentWnd,
   HWND self = m_hWnd;
   for (const auto& it : t.items) {
     CWnd* ctl = new CWnd;
-    DWORD cs = it.style | WS_CHILD | WS_VISIBLE;
+    DWORD cs = it.style | WS_CHILD | (it.hidden ? 0 : WS_VISIBLE);
     if (!ctl->CreateEx(it.exStyle, it.className.c_str(), it.text.c_str(), cs, kxp::DialogUnitsToPixels(it.rect),
                        this, it.id)) {
       delete ctl;
       continue;
     }
+    const UINT add = it.className == L"ComboBox" ? CB_ADDSTRING : it.className == L"ListBox" ? LB_ADDSTRING : 0;
+    if (add != 0)
+      for (const std::wstring& entry : it.entries) ctl->SendMessage(add, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     if (WindowRecord* w = FindWindowRecord(ctl->m_hWnd)) w->ownsObject = true;
     if (it.className == L"Button" && (it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       if (WindowRecord* d = FindWindowRecord(self)) d->defId = it.id;

@@ -5,7 +5,8 @@
 #include <deque>
 #include <map>
 
-IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace kxp {
 namespace {
@@ -264,9 +265,9 @@ CWinApp::~CWinApp() {
   if (Q().app == this) Q().app = nullptr;
 }
 
-BOOL CWinApp::PumpMessage() { return kxp::PumpOneMessage(); }
+BOOL CWinThread::PumpMessage() { return kxp::PumpOneMessage(); }
 
-BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
   for (HWND h = pMsg ? pMsg->hwnd : nullptr; h; h = ::GetParent(h))
     if (CWnd* w = CWnd::FromHandle(h); w && w->PreTranslateMessage(pMsg)) return TRUE;
   return FALSE;

@@ -17,9 +17,13 @@
 //   progress.CompleteOperation();
 //
 // The step throttles the bar: only positions that are a multiple of it are
-// shown. StartOperation picks it from the range (1 below 1000 positions,
-// 1000 below 500000, else 10000) unless the caller chose one with SetStep
-// before it.
+// shown. StartOperation sets it from the range (1000 below 500000 positions,
+// else 10000); a caller that wants another granularity calls SetStep after
+// StartOperation.
+//
+// KxBsTrdProgress can host the same dialog on a user-interface thread of its
+// own, whose bar a worker moves by posting the thread messages
+// KXBS_TRD_SETRANGE and KXBS_TRD_SETPOS.
 #pragma once
 
 #include <foundation/CKxUiDialog.h>
@@ -69,7 +73,7 @@ public:
   KxBsProgress(const KxBsProgress&) = delete;
   KxBsProgress& operator=(const KxBsProgress&) = delete;
 
-  // Explicit granularity; kept by the next StartOperation. 0 counts as 1.
+  // The granularity of the bar; StartOperation overwrites it. Not 0.
   virtual void SetStep(int step);
   virtual void Show(int nCmdShow);
   // Shows the dialog (template 101 when templateId is 0) and disables the
@@ -102,5 +106,43 @@ private:
   int m_bActive = 0;
   KxBsDlgProgress m_dlg;
   int m_nStep = 1;
-  int m_bExplicitStep = 0;
+};
+
+// Thread messages of KxBsTrdProgress: the bar's range (wParam lower, lParam
+// upper) and its position (wParam).
+enum : UINT {
+  KXBS_TRD_SETRANGE = WM_USER + 100,
+  KXBS_TRD_SETPOS = WM_USER + 200,
+};
+
+class KxBsTrdProgress : public CWinThread {
+  DECLARE_DYNCREATE(KxBsTrdProgress)
+public:
+  KxBsTrdProgress();
+  ~KxBsTrdProgress() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // Moves the bar on the thread's range and position messages, before the
+  // base's handling.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // Copies the title and the text into the dialog, creates it from template
+  // 101, shows it and gives it the focus.
+  void ShowDialog(const CString& title, const CString& text);
+
+  // Sets the range when lower and upper differ.
+  void SetRange(int lower, int upper) {
+    if (lower != upper) m_dlg.m_wndProgress.SendMessage(PBM_SETRANGE32, WPARAM(lower), LPARAM(upper));
+  }
+  void SetPos(int position) { m_dlg.m_wndProgress.SendMessage(PBM_SETPOS, WPARAM(position)); }
+  // Takes and dispatches one waiting message of the thread's queue.
+  void PumpMessage1() {
+    if (::PeekMessage(&m_dlg.m_msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m_dlg.m_msg);
+  }
+
+  KxBsDlgProgress m_dlg;
+
+protected:
+  DECLARE_MESSAGE_MAP()
 };

@@ -65,9 +65,9 @@ public:
   int m_nLineWeight = -3;
   // The drawing that receives the layer (set by the caller).
   ZcDbDatabase* m_pDb = nullptr;
-  // Grid look: the two-tone look and the host-style look.
-  int m_bVSDotNetLook = 1;
+  // Grid look: the host-style look and the two-tone look.
   int m_bAcadStyle = 1;
+  int m_bVSDotNetLook = 1;
   // Found by name in the target drawing on OK.
   ZcDbObjectId m_idLineType;
 

@@ -40,9 +40,10 @@ public:
     std::wstring name;
     std::wstring description;
   };
-  // The definitions named in a line-type file's text. Lines end at CR LF, LF
-  // or CR; empty lines and a last line without a line end are read too; at
-  // most 20000 lines are looked at.
+  // The definitions named in a line-type file's text: each line holding an
+  // asterisk and a comma, the name between the first of each, the
+  // description after the comma. Lines end at CR LF (an empty line joins the
+  // next; text after the last CR LF is not read); at most 20000 lines.
   static std::vector<FileEntry> ParseFileEntries(std::wstring_view text);
 
   BOOL OnInitDialog() override;

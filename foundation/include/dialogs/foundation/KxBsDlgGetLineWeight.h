@@ -17,11 +17,11 @@ CString LineWeightText(int weight);
 
 class KxBsCtlWeightList : public CListBox {
 public:
-  void DrawItem(LPDRAWITEMSTRUCT dis);
-  void MeasureItem(LPMEASUREITEMSTRUCT) {}
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // Items keep the height the system proposes.
+  void MeasureItem(LPMEASUREITEMSTRUCT) override {}
   // Thickness in pixels of the sample bar of a weight.
   static int SampleThickness(int weight);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
   afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
@@ -37,13 +37,13 @@ public:
 
   explicit KxBsDlgGetLineWeight(CWnd* pParent = nullptr);
 
+  CString m_strNew;
+  CString m_strCurrent;
   // In/out: the host's line-weight value (hundredths of a millimetre; -3
   // default, -1 by layer, -2 by block), preselected.
   int m_nLineWeight = -3;
   // Non-zero lists by layer and by block in front of the weights.
   int m_bByLayerByBlock = 1;
-  CString m_strCurrent;
-  CString m_strNew;
 
   // The weights offered after the optional by-layer and by-block entries.
   static const std::vector<int>& StandardWeights();

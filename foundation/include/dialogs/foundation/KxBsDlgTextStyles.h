@@ -13,7 +13,7 @@ public:
   enum { IDD = 112 };
   static constexpr int kIdList = 10048;
 
-  explicit KxBsDlgTextStyles(CWnd* pParent = nullptr);
+  KxBsDlgTextStyles();
   ~KxBsDlgTextStyles() override;
 
   // In: the style to preselect (matched exactly, case included). Out (OK):

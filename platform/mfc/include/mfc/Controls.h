@@ -152,6 +152,11 @@ public:
   int SetCaretIndex(int nIndex, BOOL bScroll = TRUE) {
     return int(SendMessage(LB_SETCARETINDEX, WPARAM(nIndex), bScroll));
   }
+  // Owner-drawn lists draw and measure their items here (reflected
+  // WM_DRAWITEM and WM_MEASUREITEM).
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
   CListBox* Self() const { return const_cast<CListBox*>(this); }

@@ -34,6 +34,8 @@ struct DialogItemTemplate {
   DWORD style = 0;         // WS_CHILD | WS_VISIBLE are added when the item is made
   DWORD exStyle = 0;
   CRect rect;              // dialog units
+  bool hidden = false;     // made without WS_VISIBLE
+  std::vector<std::wstring> entries;  // initial entries of a combo box or list box
 };
 
 class DialogTemplate {
@@ -66,6 +68,10 @@ public:
   DialogTemplate& AddProgress(UINT id, const RECT& rect, DWORD style = 0);
   DialogTemplate& AddScrollBar(UINT id, const RECT& rect, DWORD style = SBS_HORZ);
   DialogTemplate& AddGroupBox(UINT id, const wchar_t* text, const RECT& rect);
+  // The last item added is made hidden.
+  DialogTemplate& Hidden();
+  // The last item added (a combo box or list box) starts with these entries.
+  DialogTemplate& WithEntries(std::vector<std::wstring> entries);
 };
 
 // Registers (or replaces) the template under its resource id.

@@ -44,20 +44,34 @@ void ResetMessageQueue();
 int TakeQuitRequest();
 }  // namespace kxp
 
-// The application object: its main window and its message pump.
-class CWinApp : public CCmdTarget {
-  DECLARE_DYNAMIC(CWinApp)
+// A user-interface thread: its start and end hooks, its main window and the
+// pre-translation of the messages of its queue. The model runs one thread, so
+// an object of this class is never given a thread of its own; its hooks and
+// its message pump run on the caller's thread.
+class CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
 public:
-  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
-  ~CWinApp() override;
+  CWinThread() = default;
+  ~CWinThread() override = default;
 
   virtual BOOL InitInstance() { return TRUE; }
   virtual int ExitInstance() { return 0; }
   // Handles one message; FALSE when the queue had none (or WM_QUIT).
   virtual BOOL PumpMessage();
+  // Lets the windows from the message's target up to the top-level window
+  // pre-translate it; TRUE when one of them took it.
   virtual BOOL PreTranslateMessage(MSG* pMsg);
 
   CWnd* m_pMainWnd = nullptr;
+};
+
+// The application object: its main window and its message pump.
+class CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+public:
+  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+
   CString m_strAppName;
 };
 
