@@ -100,7 +100,6 @@ BOOL KxBsDlgGetLineType::OnInitDialog() {
   const int w = rc.Width();
   m_list.InsertColumn(0, L"Тип линии", LVCFMT_LEFT, 2 * w / 5);
   m_list.InsertColumn(1, L"Пояснение", LVCFMT_LEFT, 3 * w / 5);
-  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_radioDrawing.SetCheck(BST_CHECKED);
   SetDlgItemText(kIdFileName, kxbsGetLinetypesFileName());
 

@@ -45,7 +45,7 @@ void KxBsDlgSelectHatch::DoDataExchange(CDataExchange* pDX) {
 BOOL KxBsDlgSelectHatch::OnInitDialog() {
   CenterWindow();
   CKxUiDialog::OnInitDialog();
-  m_strFolder.Trim();
+  m_strFolder.Trim(L' ');  // blanks only: other white space stays part of the folder
   if (m_strFolder.IsEmpty()) m_strFolder = kxbsGetDefaultPathHatchPattern();
   m_wndPatterns.Init(m_strPatternName, m_strFolder);
   m_wndPreview.SetHatch(m_strFolder + m_strPatternName, 0.0);

@@ -50,7 +50,6 @@ BOOL KxBsDlgTextStyles::OnInitDialog() {
   const int w = client.Width();
   m_list.InsertColumn(0, L"Имя", LVCFMT_LEFT, w / 3);
   m_list.InsertColumn(1, L"Шрифт", LVCFMT_LEFT, 2 * w / 3 - 40);
-  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   FillList();
   return 1;
 }
