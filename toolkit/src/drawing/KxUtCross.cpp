@@ -155,6 +155,8 @@ void kxutBlockScaleByText(ZcDbBlockReference* reference, double textHeight) {
   } else {
     return;
   }
-  if (!(h > 0.0)) return;  // no height to compare with: nothing sensible to do
+  // An attribute without height would give an infinite scale that corrupts
+  // the reference: it stays unchanged.
+  if (!(h > 0.0)) return;
   kxutBlockScale(reference, textHeight / h);
 }

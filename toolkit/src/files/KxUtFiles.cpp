@@ -9,7 +9,7 @@
 #include <win/ShellFileOperation.h>
 #include <win/WinError.h>
 
-#include <charconv>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -115,18 +115,9 @@ double kxutGetPrivateProfileDouble(LPCWSTR section, LPCWSTR key, double defaultV
   std::vector<wchar_t> buffer(4096, L'\0');
   GetPrivateProfileStringW(section, key, L"", buffer.data(), DWORD(buffer.size()), iniFile);
   buffer.back() = L'\0';
-  // A leading number, as a scan with "%lg" reads it, in the "C" locale.
-  const wchar_t* s = buffer.data();
-  while (*s && std::iswspace(*s)) ++s;
-  std::string narrow;
-  for (; *s && *s < 0x80; ++s) narrow.push_back(char(*s));
-  const char* first = narrow.c_str();
-  const char* last = first + narrow.size();
-  if (first != last && *first == '+') ++first;
-  if (first != last && *first == '+') return defaultValue;  // "++1" is not a number
+  // A leading number; anything after it is ignored.
   double value = 0.0;
-  auto [ptr, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || ptr == first) return defaultValue;
+  if (std::swscanf(buffer.data(), L"%lg", &value) != 1) return defaultValue;
   return value;
 }
 
@@ -143,15 +134,15 @@ BOOL kxutWritePrivateProfileDouble(LPCWSTR section, LPCWSTR key, double value, L
 }
 
 BOOL kxutCreateFolder(LPCWSTR folder) {
-  if (!folder || !*folder) return FALSE;
+  if (!folder) return FALSE;  // no path: refused rather than read through null
   if (CreateDirectoryW(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return TRUE;
   if (GetLastError() != ERROR_PATH_NOT_FOUND) return FALSE;
-  // Climb until one level can be made, then make the levels below it.
+  // Climb "\" by "\" until one level can be made, then make the levels below.
   std::wstring path = folder;
-  if (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  if (!path.empty() && path.back() == L'\\') path.pop_back();
   std::vector<std::wstring> pending;
   for (;;) {
-    std::size_t sep = path.find_last_of(L"\\/");
+    std::size_t sep = path.rfind(L'\\');
     if (sep == std::wstring::npos) return FALSE;
     pending.insert(pending.begin(), path.substr(sep));
     path.erase(sep);
@@ -165,11 +156,14 @@ BOOL kxutCreateFolder(LPCWSTR folder) {
 }
 
 BOOL kxutRemoveFolderWithFiles(LPCWSTR folder) {
+  // Nothing, or the root, would list and delete the whole file system.
   if (IsUnsafeTreeRoot(folder)) return FALSE;
   if (RemoveDirectoryW(folder)) return TRUE;
   const DWORD attributes = GetFileAttributesW(folder);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return DeleteFileW(folder);  // a link to a folder: the link goes, not what it points to
+    // A link to a folder: the link goes; following it would delete files
+    // outside the tree named.
+    return DeleteFileW(folder);
   }
   const std::wstring base = folder;
   WIN32_FIND_DATAW data{};
@@ -180,7 +174,8 @@ BOOL kxutRemoveFolderWithFiles(LPCWSTR folder) {
     if (IsDots(data.cFileName)) continue;
     const std::wstring path = base + L"\\" + data.cFileName;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      // A link goes as a link: what it points to lies outside this tree.
+      // A link goes as a link: following it would delete files outside
+      // this tree.
       ok = DeleteFileW(path.c_str()) || RemoveDirectoryW(path.c_str());
     } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       ok = kxutRemoveFolderWithFiles(path.c_str()) != FALSE;
@@ -193,10 +188,11 @@ BOOL kxutRemoveFolderWithFiles(LPCWSTR folder) {
   return RemoveDirectoryW(folder);
 }
 
-BOOL kxutCopyFolderWithFiles(LPCWSTR source, LPCWSTR target, int overwrite) {
-  if (!source || !target || !*source || !*target) return FALSE;
+BOOL kxutCopyFolderWithFiles(LPCWSTR source, LPCWSTR target, int aborted) {
+  if (!source || !target) return FALSE;  // nothing to copy: refused rather than read through null
   // The shell takes double-null-terminated lists in buffers of 264 characters.
   constexpr std::size_t kBuffer = 264;
+  // A longer path would overrun the buffer: refused.
   if (std::wcslen(source) > kBuffer - 2 || std::wcslen(target) > kBuffer - 2) return FALSE;
   wchar_t from[kBuffer] = {};
   wchar_t to[kBuffer] = {};
@@ -206,7 +202,8 @@ BOOL kxutCopyFolderWithFiles(LPCWSTR source, LPCWSTR target, int overwrite) {
   op.wFunc = FO_COPY;
   op.pFrom = from;
   op.pTo = to;
-  op.fFlags = FOF_SILENT | FOF_NOCONFIRMMKDIR | (overwrite ? FOF_NOCONFIRMATION : 0);
+  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+  op.fAnyOperationsAborted = aborted;  // overwritten by the shell; changes nothing
   return SHFileOperationW(&op) == 0;
 }
 
@@ -244,7 +241,8 @@ BOOL kxutGetFilesListRecursively(LPCWSTR folder, LPCWSTR mask, CStringArray& pat
     if (IsDots(data.cFileName)) continue;
     const std::wstring path = base + data.cFileName;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      // Linked folders are not entered: a link back up the tree would never end.
+      // Linked folders are not entered: a link back up the tree would recurse
+      // until the stack overflows.
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         kxutGetFilesListRecursively((path + L"\\").c_str(), mask, paths);
       }

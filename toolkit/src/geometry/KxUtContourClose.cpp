@@ -6,49 +6,17 @@
 #include <ed/CommandCall.h>
 #include <ed/SelectionSet.h>
 #include <ed/SysVars.h>
-#include <ge/CircArc2d.h>
-#include <ge/LinearEnt2d.h>
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
-// The polyline's contacts with the segment from `from` to `to`: points
-// where it crosses or touches a piece of the polyline. A straight piece
-// running along the segment is no contact (lines in line have no single
-// meeting point). Points shared by two pieces count once.
-int CountContacts(const ZcDbPolyline& pl, const ZcGePoint3d& from, const ZcGePoint3d& to) {
-  const ZcGePoint2d a(from.x, from.y), b(to.x, to.y);
-  if (a.isEqualTo(b)) return 0;
-  const ZcGeLineSeg2d seg(a, b);
-  std::vector<ZcGePoint2d> found;
-  auto add = [&](const ZcGePoint2d& p) {
-    for (const ZcGePoint2d& q : found) {
-      if (q.isEqualTo(p)) return;
-    }
-    found.push_back(p);
-  };
-  const unsigned n = pl.numVerts();
-  const unsigned segments = pl.isClosed() ? n : (n > 0 ? n - 1 : 0);
-  for (unsigned i = 0; i < segments; ++i) {
-    if (pl.segType(i) == ZcDbPolyline::kArc) {
-      ZcGeCircArc2d arc;
-      if (pl.getArcSegAt(i, arc) != Zcad::eOk) continue;
-      int count = 0;
-      ZcGePoint2d p1, p2;
-      if (arc.intersectWith(seg, count, p1, p2)) {
-        if (count >= 1) add(p1);
-        if (count >= 2) add(p2);
-      }
-    } else if (pl.segType(i) == ZcDbPolyline::kLine) {
-      ZcGeLineSeg2d piece;
-      if (pl.getLineSegAt(i, piece) != Zcad::eOk) continue;
-      ZcGePoint2d p;
-      if (piece.intersectWith(seg, p)) add(p);
-    }
-  }
-  return static_cast<int>(found.size());
+// Intersects the segment from `from` to `to` with the polyline, adding the
+// points to `points`; the number of points the list then holds.
+int CountContacts(const ZcDbPolyline& pl, const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGePoint3dArray& points) {
+  const ZcDbLine segment(from, to);
+  pl.intersectWith(&segment, ZcDb::kOnBothOperands, points);
+  return points.length();
 }
 
 ZcGeVector3d Unit(double x, double y) {
@@ -87,7 +55,7 @@ int kxutCloseContour(ZcDbPolyline* polyline, ZcGePoint3d& point) {
     const ZcDbLine* first;
     const ZcDbLine* second;
     int limit1;
-    bool cumulative;  // the second count includes the first's points
+    bool cumulative;  // the second count also holds the first one's points
     int limit2;
   };
   const Pair pairs[] = {{&h, &v, 1, false, 1}, {&h, &z, 1, false, 1}, {&k, &v, 1, false, 1},
@@ -97,9 +65,11 @@ int kxutCloseContour(ZcDbPolyline* polyline, ZcGePoint3d& point) {
     ZcGePoint3dArray meet;
     if (pair.first->intersectWith(pair.second, ZcDb::kOnBothOperands, meet) != Zcad::eOk || meet.isEmpty()) continue;
     const ZcGePoint3d x = meet[0];
-    const int c1 = CountContacts(*polyline, pair.first->startPoint(), x);
+    ZcGePoint3dArray contacts;
+    const int c1 = CountContacts(*polyline, pair.first->startPoint(), x, contacts);
     if (c1 > pair.limit1) continue;
-    const int c2 = CountContacts(*polyline, pair.second->startPoint(), x) + (pair.cumulative ? c1 : 0);
+    if (!pair.cumulative) contacts.setLogicalLength(0);
+    const int c2 = CountContacts(*polyline, pair.second->startPoint(), x, contacts);
     if (c2 > pair.limit2) continue;
     point = x;
     return TRUE;
@@ -145,7 +115,7 @@ ZcDbObjectId kxutBoundary(const double point[3], const LONG_PTR* boundarySet) {
     ownSet = true;
   }
   zcedCommandS(RTSTR, L"_-BOUNDARY", RTSTR, L"_A", RTSTR, L"_O", RTSTR, L"_P", RTSTR, L"_B", RTSTR, L"_N", RTPICKS,
-               set, RTSTR, L"", RTSTR, L"", RT3DPOINT, point, RTSTR, L"", RTNONE);
+               set, RTSTR, L"", RTSTR, L"", RTPOINT, point, RTSTR, L"", RTNONE);
   if (ownSet) zcedSSFree(set);
   ads_name after = {0, 0};
   if (zcdbEntLast(after) != RTNORM || zds_name_equal(before, after)) return ZcDbObjectId::kNull;

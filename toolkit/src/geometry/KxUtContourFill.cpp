@@ -77,6 +77,8 @@ std::unique_ptr<ZcDbCurve> FlatCopy(ZcDbEntity* contour) {
     ZcDbEntity* from = source.get();
     if (copy->convertFrom(from, false) != Zcad::eOk) return nullptr;
     copy->setClosed(true);
+    // The candidates lie at Z = 0: a copy left at the polyline's elevation
+    // would meet none of the test segments and report every point outside.
     copy->setElevation(0.0);
     if (copy->numVerts() < 3) return nullptr;
     return copy;
@@ -87,7 +89,7 @@ std::unique_ptr<ZcDbCurve> FlatCopy(ZcDbEntity* contour) {
     std::unique_ptr<ZcDbPolyline> copy(record.GetAcDbPolyline());
     if (!copy) return nullptr;
     copy->setClosed(true);
-    copy->setElevation(0.0);
+    copy->setElevation(0.0);  // at Z = 0 with the candidates, as above
     if (copy->numVerts() < 3) return nullptr;
     return copy;
   }
@@ -120,16 +122,16 @@ std::unique_ptr<ZcDbCurve> FlatCopy(ZcDbEntity* contour) {
       copy->getFitData(fit, degree, tol, tangents, t0, t1);
       if (fit.isEmpty()) return nullptr;
       ZcGePoint3d start = fit[0];
+      copy->getStartPoint(start);
       for (int i = 0; i < fit.length(); ++i) fit[i].z = 0.0;
       fit.append(start);
       copy->setFitData(fit, degree, tol, ZcGeVector3d::kIdentity, ZcGeVector3d::kIdentity);
-    } else {
-      for (int i = 0; i < copy->numControlPoints(); ++i) {
-        ZcGePoint3d p;
-        copy->getControlPointAt(i, p);
-        p.z = 0.0;
-        copy->setControlPointAt(i, p);
-      }
+    }
+    for (int i = 0; i < copy->numControlPoints(); ++i) {
+      ZcGePoint3d p;
+      copy->getControlPointAt(i, p);
+      p.z = 0.0;
+      copy->setControlPointAt(i, p);
     }
     return copy;
   }
@@ -154,6 +156,7 @@ bool Inside(const ZcDbCurve& contour, const ZcGePoint3d& outside, const ZcGePoin
 
 Zcad::ErrorStatus kxutFindExtOfEntityUCS(ZcDbEntity* entity, ZcDbPolyline* rectangle, double angle, double marginX,
                                          double marginY) {
+  // Null arguments would be dereferenced: refused with a status.
   if (entity == nullptr || rectangle == nullptr) return Zcad::eInvalidInput;
   ZcGeMatrix3d ucs;
   zcedGetCurrentUCS(ucs);
@@ -167,6 +170,8 @@ Zcad::ErrorStatus kxutFindExtOfEntityUCS(ZcDbEntity* entity, ZcDbPolyline* recta
   const double f = (zAxis.z < 0.0 ? d - angle : d + angle) * std::numbers::pi / 180.0;
 
   ZcDbExtents ext;
+  // An entity without extents would give a rectangle of made-up corners
+  // reported as success: its status is answered instead.
   if (Zcad::ErrorStatus es = entity->getGeomExtents(ext); es != Zcad::eOk) return es;
   ext.transformBy(ZcGeMatrix3d::rotation(-f, ZcGeVector3d::kZAxis, ZcGePoint3d::kOrigin));
   const double x0 = ext.minPoint().x, y0 = ext.minPoint().y, x1 = ext.maxPoint().x, y1 = ext.maxPoint().y;
@@ -279,10 +284,11 @@ void kxutShadeContour(ZcDbEntity* contour, const CString& layer, ZcDbObjectId bl
   const double h = ext.maxPoint().y - ext.minPoint().y;
   ZcGeScale3d scale(1.0);
   if (!fixedScale) {
-    // The block is brought to the size asked for: scaled down when it is
-    // larger, up when it is smaller.
-    const double sx = w > 0.0 ? width / w : 1.0;
-    const double sy = h > 0.0 ? height / h : 1.0;
+    // Each scale is the larger of the two sizes divided by the smaller one.
+    const double sx = w > width ? w / width : width / w;
+    const double sy = h > height ? h / height : height / h;
+    // A block or a size of no extent would give an infinite or undefined
+    // scale, which corrupts the references placed: they keep scale 1.
     if (std::isfinite(sx) && sx > 0.0 && std::isfinite(sy) && sy > 0.0) scale = ZcGeScale3d(sx, sy, 1.0);
   }
   sample.setScaleFactors(scale);

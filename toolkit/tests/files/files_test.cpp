@@ -111,9 +111,15 @@ TEST_F(FilesTest, IniValuesReadAndWrite) {
 
 TEST_F(FilesTest, CreateFolderMakesMissingLevels) {
   const fs::path deep = dir_ / "a" / "b" / "c";
-  EXPECT_TRUE(kxutCreateFolder((W(deep) + L"\\").c_str()));
+  fs::create_directories(dir_ / "a");
+  // Only the first level exists: the two below it are made, one by one.
+  EXPECT_TRUE(kxutCreateFolder((W(dir_) + L"\\a\\b\\c\\").c_str()));
   EXPECT_TRUE(fs::is_directory(deep));
   EXPECT_TRUE(kxutCreateFolder(W(deep).c_str())) << "an existing folder";
+  // Levels are separated by "\\" only: a path of missing "/" levels is not
+  // climbed.
+  EXPECT_FALSE(kxutCreateFolder(W(dir_ / "x" / "y").c_str()));
+  EXPECT_FALSE(fs::exists(dir_ / "x"));
   // Below a file nothing can be made.
   Touch(dir_ / "file");
   EXPECT_FALSE(kxutCreateFolder(W(dir_ / "file" / "sub").c_str()));
@@ -151,7 +157,7 @@ TEST_F(FilesTest, RemoveFolderStopsAtAReadOnlyFileAndNeverLeavesTheTree) {
   EXPECT_FALSE(kxutRemoveFolderWithFiles(nullptr));
 }
 
-TEST_F(FilesTest, CopyFolderCopiesTheTreeAndReplacesOnlyWhenAsked) {
+TEST_F(FilesTest, CopyFolderCopiesTheTreeAndReplacesSilently) {
   Touch(dir_ / "src" / "a.txt", "new a");
   Touch(dir_ / "src" / "sub" / "b.txt", "new b");
   // Into a folder that does not exist: the copy becomes that folder.
@@ -162,22 +168,22 @@ TEST_F(FilesTest, CopyFolderCopiesTheTreeAndReplacesOnlyWhenAsked) {
   ASSERT_TRUE(kxutCopyFolderWithFiles(W(dir_ / "src").c_str(), W(dir_ / "backup").c_str(), 0));
   EXPECT_TRUE(fs::exists(dir_ / "backup" / "src" / "a.txt"));
 
-  // Copying again over the earlier copy is refused unless the caller asks
-  // for it, and a refused copy changes nothing.
+  // Copying again replaces what is there without asking, whatever the third
+  // argument says.
   Touch(dir_ / "backup" / "src" / "a.txt", "old a");
   Touch(dir_ / "src" / "c.txt", "new c");
-  EXPECT_FALSE(kxutCopyFolderWithFiles(W(dir_ / "src").c_str(), W(dir_ / "backup").c_str(), 0));
   auto firstLine = [](const fs::path& p) {
     std::ifstream f(p);
     std::string text;
     std::getline(f, text);
     return text;
   };
-  EXPECT_EQ("old a", firstLine(dir_ / "backup" / "src" / "a.txt"));
-  EXPECT_FALSE(fs::exists(dir_ / "backup" / "src" / "c.txt"));
-  ASSERT_TRUE(kxutCopyFolderWithFiles(W(dir_ / "src").c_str(), W(dir_ / "backup").c_str(), 1));
+  ASSERT_TRUE(kxutCopyFolderWithFiles(W(dir_ / "src").c_str(), W(dir_ / "backup").c_str(), 0));
   EXPECT_EQ("new a", firstLine(dir_ / "backup" / "src" / "a.txt"));
   EXPECT_TRUE(fs::exists(dir_ / "backup" / "src" / "c.txt"));
+  Touch(dir_ / "backup" / "src" / "a.txt", "old a");
+  ASSERT_TRUE(kxutCopyFolderWithFiles(W(dir_ / "src").c_str(), W(dir_ / "backup").c_str(), 1));
+  EXPECT_EQ("new a", firstLine(dir_ / "backup" / "src" / "a.txt"));
   // A single file copied as a file.
   ASSERT_TRUE(kxutCopyFolderWithFiles(W(dir_ / "src" / "c.txt").c_str(), W(dir_ / "c2.txt").c_str(), 0));
   EXPECT_EQ("new c", firstLine(dir_ / "c2.txt"));

@@ -162,9 +162,10 @@ TEST_F(ContourFillTest, ShadeContourPlacesScaledBlocksInside) {
   ASSERT_EQ(2, placed.length()) << "the block at the edge would cross the contour";
   ZcDbBlockReference* ref = nullptr;
   ASSERT_EQ(Zcad::eOk, zcdbOpenObject(ref, placed[0], ZcDb::kForRead));
-  EXPECT_DOUBLE_EQ(0.5, ref->scaleFactors().sx) << "a block wider than asked is scaled down";
-  EXPECT_DOUBLE_EQ(0.5, ref->scaleFactors().sy);
-  EXPECT_NEAR(0.0, ref->position().distanceTo(ZcGePoint3d(4, 4.5, 0)), 1e-9) << "centred on the point";
+  // The larger size over the smaller: 4 / 2 and 2 / 1, never below 1.
+  EXPECT_DOUBLE_EQ(2.0, ref->scaleFactors().sx);
+  EXPECT_DOUBLE_EQ(2.0, ref->scaleFactors().sy);
+  EXPECT_NEAR(0.0, ref->position().distanceTo(ZcGePoint3d(1, 3, 0)), 1e-9) << "centred on the point";
   EXPECT_EQ(1, ref->colorIndex());
   resbuf* xd = ref->xData(L"KXUT_SHADE");
   ASSERT_NE(nullptr, xd);

@@ -31,18 +31,19 @@ BOOL kxutWritePrivateProfileInt(LPCWSTR section, LPCWSTR key, int value, LPCWSTR
 // Written with six significant digits.
 BOOL kxutWritePrivateProfileDouble(LPCWSTR section, LPCWSTR key, double value, LPCWSTR iniFile);
 
-// Creates the folder and any missing parents; TRUE when it exists afterwards.
+// Creates the folder and any missing parents (levels separated by "\");
+// TRUE when it exists afterwards.
 BOOL kxutCreateFolder(LPCWSTR folder);
 // Removes the folder (no trailing separator) with everything in it. Links
 // inside are removed as links, never followed. The first failure (a
 // read-only file, say) stops the walk with FALSE; what was removed stays
 // removed.
 BOOL kxutRemoveFolderWithFiles(LPCWSTR folder);
-// Copies the folder (or file) to the target: into it when the target is an
-// existing folder, else as it. Existing files are replaced only when
-// `overwrite` is non-zero; otherwise a copy that would replace one does
-// nothing and answers FALSE. Paths longer than 262 characters are refused.
-BOOL kxutCopyFolderWithFiles(LPCWSTR source, LPCWSTR target, int overwrite);
+// Copies the folder (or file) to the target with the shell, silently:
+// into it when the target is an existing folder, else as it; existing files
+// are replaced and missing folders made without asking. `aborted` changes
+// nothing. Paths longer than 262 characters are refused.
+BOOL kxutCopyFolderWithFiles(LPCWSTR source, LPCWSTR target, int aborted);
 // Names of the subfolders of the folder (which ends with a separator); the
 // array is emptied first. Always TRUE.
 BOOL kxutGetFoldersList(LPCWSTR folder, CStringArray& names);
