@@ -137,12 +137,13 @@ BOOL kxutCreateFolder(LPCWSTR folder) {
   if (!folder) return FALSE;  // no path: refused rather than read through null
   if (CreateDirectoryW(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return TRUE;
   if (GetLastError() != ERROR_PATH_NOT_FOUND) return FALSE;
-  // Climb "\" by "\" until one level can be made, then make the levels below.
+  // Climb separator by separator until one level can be made, then make the levels below.
+  // A separator is "\\" or "/": this platform's paths take both alike.
   std::wstring path = folder;
-  if (!path.empty() && path.back() == L'\\') path.pop_back();
+  if (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   std::vector<std::wstring> pending;
   for (;;) {
-    std::size_t sep = path.rfind(L'\\');
+    std::size_t sep = path.find_last_of(L"\\/");
     if (sep == std::wstring::npos) return FALSE;
     pending.insert(pending.begin(), path.substr(sep));
     path.erase(sep);

@@ -116,10 +116,9 @@ TEST_F(FilesTest, CreateFolderMakesMissingLevels) {
   EXPECT_TRUE(kxutCreateFolder((W(dir_) + L"\\a\\b\\c\\").c_str()));
   EXPECT_TRUE(fs::is_directory(deep));
   EXPECT_TRUE(kxutCreateFolder(W(deep).c_str())) << "an existing folder";
-  // Levels are separated by "\\" only: a path of missing "/" levels is not
-  // climbed.
-  EXPECT_FALSE(kxutCreateFolder(W(dir_ / "x" / "y").c_str()));
-  EXPECT_FALSE(fs::exists(dir_ / "x"));
+  // "/" separates levels as "\\" does.
+  EXPECT_TRUE(kxutCreateFolder(W(dir_ / "x" / "y").c_str()));
+  EXPECT_TRUE(fs::is_directory(dir_ / "x" / "y"));
   // Below a file nothing can be made.
   Touch(dir_ / "file");
   EXPECT_FALSE(kxutCreateFolder(W(dir_ / "file" / "sub").c_str()));
