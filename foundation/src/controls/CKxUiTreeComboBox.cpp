@@ -153,7 +153,6 @@ DWORD_PTR CKxUiTreeComboBox::getSelectedItemData() const {
 }
 
 void CKxUiTreeComboBox::setSelectedItem(HTREEITEM item) {
-  if (item == nullptr) return;
   m_tree.CTreeCtrl::SelectItem(item);
   m_tree.EnsureVisible(item);
   ResetContent();

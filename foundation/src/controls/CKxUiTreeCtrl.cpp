@@ -9,11 +9,16 @@
 #include <gdi/TreeLabelEdit.h>
 #include <mfc/KeyState.h>
 
+#include "FoundationInternal.h"
+
 #include <algorithm>
 #include <cwctype>
 #include <vector>
 
 namespace {
+
+// The drag cursors of the base module.
+enum : UINT { kCursorNoDrop = 2013, kCursorCopy = 2014, kCursorMove = 2015 };
 
 // Folder pictures of the image list, drawn in code: 0 closed, 1 open.
 HBITMAP FolderBitmap(bool open) {
@@ -60,10 +65,17 @@ void CKxUiTreeCtrl::InitImages() {
     }
   }
   SetImageList(&m_images, TVSIL_NORMAL);
-  // The module's move, copy and no-drop cursors (stock shapes stand in).
-  m_hMoveCursor = LoadCursor(nullptr, IDC_ARROW);
-  m_hCopyCursor = LoadCursor(nullptr, IDC_UPARROW);
-  m_hNoDropCursor = LoadCursor(nullptr, IDC_NO);
+  // The module's move, copy and no-drop cursors.
+  const HINSTANCE module = kxbs::FoundationInstance();
+  kxp::RegisterCursorResource(module, kCursorMove, IDC_ARROW);
+  kxp::RegisterCursorResource(module, kCursorCopy, IDC_UPARROW);
+  kxp::RegisterCursorResource(module, kCursorNoDrop, IDC_NO);
+  {
+    kxbs::ResourceSwitch resources;
+    m_hMoveCursor = LoadCursor(module, MAKEINTRESOURCEW(kCursorMove));
+    m_hCopyCursor = LoadCursor(module, MAKEINTRESOURCEW(kCursorCopy));
+    m_hNoDropCursor = LoadCursor(module, MAKEINTRESOURCEW(kCursorNoDrop));
+  }
   m_nOpenImage = 1;
   m_nClosedImage = 0;
   m_nItemImage = -1;
@@ -163,8 +175,7 @@ void CKxUiTreeCtrl::CopyChildren(HTREEITEM from, HTREEITEM to) {
     it.stateMask = 0xFFFFFFFF;
     GetItem(&it);
     HTREEITEM copy = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE, GetItemText(c),
-                                it.iImage, it.iSelectedImage, it.state & ~UINT(TVIS_SELECTED | TVIS_DROPHILITED),
-                                0xFFFFFFFF, it.lParam, to, TVI_LAST);
+                                it.iImage, it.iSelectedImage, it.state, 0xFFFFFFFF, it.lParam, to, TVI_LAST);
     CopyChildren(c, copy);
   }
 }
@@ -177,8 +188,8 @@ HTREEITEM CKxUiTreeCtrl::CopySubtree(HTREEITEM source, HTREEITEM parent, const C
   GetItem(&it);
   const bool folder = IsFolderData(DWORD_PTR(it.lParam));
   HTREEITEM copy = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE, name, it.iImage,
-                              it.iSelectedImage, it.state & ~UINT(TVIS_SELECTED | TVIS_DROPHILITED), 0xFFFFFFFF,
-                              it.lParam, parent ? parent : TVI_ROOT, InsertAfterFor(parent, name, folder));
+                              it.iSelectedImage, it.state, 0xFFFFFFFF, it.lParam, parent ? parent : TVI_ROOT,
+                              InsertAfterFor(parent, name, folder));
   if (copy != nullptr) CopyChildren(source, copy);
   return copy;
 }
@@ -210,7 +221,7 @@ void CKxUiTreeCtrl::RenameItem(HTREEITEM item, const CString& name) {
   if (m_pFolder == nullptr || item == nullptr) return;
   HTREEITEM parent = GetParentItem(item);
   for (HTREEITEM c = parent ? GetChildItem(parent) : GetRootItem(); c != nullptr; c = GetNextSiblingItem(c))
-    if (GetItemText(c).CompareNoCase(name) == 0) return;
+    if (c != item && GetItemText(c).CompareNoCase(name) == 0) return;
   CStringArray path;
   GetItemPath(item, path);
   KxBsFolder* folder = FolderOfPath(path);
@@ -356,14 +367,7 @@ BOOL CKxUiTreeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       break;
     case WM_TIMER:
       if (wParam == kHoverTimer) {
-        KillTimer(kHoverTimer);
-        m_nHoverTimer = 0;
-        if (HTREEITEM h = HitTest(m_ptHover)) {
-          Expand(h, TVE_EXPAND);
-          int image = 0, selected = 0;
-          GetItemImage(h, image, selected);
-          if (image == m_nClosedImage && ItemHasChildren(h)) SetItemImage(h, m_nOpenImage, m_nOpenImage);
-        }
+        if (HTREEITEM h = HitTest(m_ptHover)) Expand(h, TVE_EXPAND);
         result = 0;
         return TRUE;
       }

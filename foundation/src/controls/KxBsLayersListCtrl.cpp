@@ -115,6 +115,8 @@ bool KxBsLayersListCtrl::IsCellCutOff(int row, int column) const {
 }
 
 void KxBsLayersListCtrl::SetCutOff(int row, int column, bool cut) {
+  // Columns past the sixth are not tracked: their flag would land on a cell
+  // of the next row and show its tooltip over the wrong cell.
   if (row < 0 || column < 0 || column >= kTrackedColumns) return;
   const INT_PTR at = INT_PTR(row) * kTrackedColumns + column;
   while (m_cutOff.GetCount() <= at) m_cutOff.AddTail(false);

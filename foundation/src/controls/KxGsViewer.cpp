@@ -31,7 +31,7 @@
 
 IMPLEMENT_DYNCREATE(KxGsViewer, CWnd)
 
-int KxGsViewer::sm_nDrawPreviewCount = 0;
+unsigned long KxGsViewer::sm_nDrawPreviewCount = 0;
 
 BOOL kxbsIsDrawPreview() { return KxGsViewer::sm_nDrawPreviewCount != 0 ? TRUE : FALSE; }
 
@@ -62,6 +62,22 @@ void RegisterViewerMenu() {
                                {KxGsViewer::kCmdSelect, L"Выбор", 0, {}},
                                {KxGsViewer::kCmdCancel, L"Отмена", 0, {}}}}});
 }
+
+// The viewer's cursors 2009 to 2012 of the base module.
+enum : UINT { kCursorZoom = 2009, kCursorSelect = 2010, kCursorOrbit = 2011, kCursorPan = 2012 };
+
+void RegisterViewerCursors() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const HINSTANCE module = kxbs::FoundationInstance();
+  kxp::RegisterCursorResource(module, kCursorZoom, IDC_SIZENS);
+  kxp::RegisterCursorResource(module, kCursorSelect, IDC_CROSS);
+  kxp::RegisterCursorResource(module, kCursorOrbit, IDC_HAND);
+  kxp::RegisterCursorResource(module, kCursorPan, IDC_SIZEALL);
+}
+
+HCURSOR ModuleCursor(UINT id) { return LoadCursor(kxbs::FoundationInstance(), MAKEINTRESOURCEW(id)); }
 
 ZcGeVector3d TrackballVector(double x, double y, double cx, double cy, double r) {
   ZcGeVector3d v((x - cx) / r, (cy - y) / r, 0.0);
@@ -123,12 +139,14 @@ KxGsViewer::~KxGsViewer() {
 }
 
 void KxGsViewer::init(bool withDrawingModel) {
-  // The module's pan, select, zoom and orbit cursors: the window model keeps
-  // no cursor resources, so stock shapes of the same meaning stand in.
-  m_hPan = LoadCursor(nullptr, IDC_SIZEALL);
-  m_hSelect = LoadCursor(nullptr, IDC_CROSS);
-  m_hZoom = LoadCursor(nullptr, IDC_SIZENS);
-  m_hOrbit = LoadCursor(nullptr, IDC_HAND);
+  RegisterViewerCursors();
+  {
+    kxbs::ResourceSwitch resources;
+    m_hPan = ModuleCursor(kCursorPan);
+    m_hSelect = ModuleCursor(kCursorSelect);
+    m_hZoom = ModuleCursor(kCursorZoom);
+    m_hOrbit = ModuleCursor(kCursorOrbit);
+  }
   m_bPicking = 0;
   if (m_pView) return;
   m_pView = std::make_unique<KxGsView>();
@@ -172,22 +190,9 @@ Zcad::ErrorStatus KxGsViewer::initFromDrawing(ZcDbDatabase* db, const wchar_t* b
   p.rotateBy(twist, -d);
   const ZcGeVector3d u = d.crossProduct(p);
 
-  ZcDbExtents extents;
-  bool any = false;
-  const ZcDbObjectIdArray ids = block->entityIds();
-  for (int i = 0; i < ids.length(); ++i) {
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
-    ZcDbExtents e;
-    if (entity->getGeomExtents(e) == Zcad::eOk) {
-      if (!any) extents = e;
-      else extents.addExt(e);
-      any = true;
-    }
-    entity->close();
-  }
-  if (!any) extents = ZcDbExtents(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
-  const ZcGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+  // The drawing's extents give the centre and, seen in the view's frame,
+  // the field.
+  const ZcGePoint3d lo = db->extmin(), hi = db->extmax();
   const ZcGePoint3d c = lo + (hi - lo) / 2.0;
   ZcGeMatrix3d frame;
   frame.setCoordSystem(c, p, u, d);
@@ -201,7 +206,7 @@ Zcad::ErrorStatus KxGsViewer::initFromDrawing(ZcDbDatabase* db, const wchar_t* b
     minY = std::min(minY, corner.y);
     maxY = std::max(maxY, corner.y);
   }
-  const double fw = std::max(std::fabs(maxX - minX), 1e-9), fh = std::max(std::fabs(maxY - minY), 1e-9);
+  const double fw = std::fabs(maxX - minX), fh = std::fabs(maxY - minY);
   m_pView->setView(c + d, c, u, fw, fh, KxGsView::kParallel);
   m_pView->addBlock(m_blockId);
   block->close();
@@ -220,6 +225,10 @@ void KxGsViewer::eraseAll() {
 void KxGsViewer::invalidateView() {
   if (m_pView) m_pView->invalidate();
   if (m_hWnd) Invalidate(FALSE);
+}
+
+void KxGsViewer::invalidateModel(KxGsView::InvalidationHint) {
+  if (m_pView) m_pView->invalidate();
 }
 
 void KxGsViewer::setMode(KxGsView::RenderMode mode) {
@@ -247,10 +256,12 @@ void KxGsViewer::onSizeDevice(int width, int height) {
 
 void KxGsViewer::updateView() {
   if (!m_pView || m_hWnd == nullptr) return;
+  CClientDC dc(this);
   PreviewScope scope;
-  UpdateWindow();
+  m_pView->update(&dc, m_crBackground);
 }
 
+// The device is the view's here: the device update draws the view.
 void KxGsViewer::updateDevice(const CRect*) { updateView(); }
 
 void KxGsViewer::clearAll() {
@@ -422,8 +433,8 @@ void KxGsViewer::Paint() {
   m_pView->update(&dc, m_crBackground);
 }
 
-void KxGsViewer::MouseMove(CPoint point) {
-  if (!m_pView) return;
+bool KxGsViewer::MouseMove(CPoint point) {
+  if (!m_pView) return false;
   if (m_bPicking && m_bRubberBand) UpdateRubberBand(vcsToWcs(point));
   if (m_bPanning) {
     // The pixel movement as a world vector in the view plane.
@@ -454,10 +465,11 @@ void KxGsViewer::MouseMove(CPoint point) {
     m_pView->orbit(0.0, -tilt);
     m_pView->roll(-rollAngle);
   } else {
-    return;
+    return true;
   }
   invalidateView();
   m_ptLast = point;
+  return true;
 }
 
 void KxGsViewer::ShowContextMenu(CPoint screen) {
@@ -542,7 +554,7 @@ BOOL KxGsViewer::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
       result = 0;
       return TRUE;
     case WM_MOUSEMOVE:
-      MouseMove(point);
+      if (!MouseMove(point)) break;
       result = 0;
       return TRUE;
     case WM_MOUSEWHEEL: {

@@ -4,6 +4,7 @@
 #include <foundation/CKxUiTreeCtrl.h>
 #include <foundation/KxBsFolder.h>
 
+#include <gdi/Cursor.h>
 #include <gdi/TreeLabelEdit.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
@@ -189,6 +190,10 @@ TEST_F(FolderTreeTest, LabelEditingRenamesThroughTheModel) {
   EXPECT_EQ((std::vector<std::wstring>{L"Б", L"Я", L"Alpha", L"Plan", L"Plan (2)"}), Names(top_));
   EXPECT_EQ((std::vector<std::wstring>{L"А1", L"Plan"}), Names(Child(top_, L"Я")));
   EXPECT_NE(nullptr, root_.folder(CString(L"Я")));
+  // A new spelling of the item's own name is no clash with a sibling.
+  tree_.RenameItem(Child(top_, L"Alpha"), L"ALPHA");
+  EXPECT_NE(nullptr, Child(top_, L"ALPHA"));
+  EXPECT_EQ(CString(L"ALPHA"), root_.itemName(root_.itemIndexByNumber(3)));
   // Without a model nothing is renamed.
   tree_.SetFolder(nullptr);
   notify(TVN_ENDLABELEDIT, Child(top_, L"Plan"), L"Other");
@@ -238,12 +243,16 @@ TEST_F(FolderTreeTest, DragNearTheBottomScrollsEveryThirdTickAndHoverExpands) {
   tree_.Expand(a, TVE_COLLAPSE);
   kxp::SimulateMouse(WM_LBUTTONDOWN, ScreenOf(b), MK_LBUTTON);
   kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(ScreenOf(b).x + 8, ScreenOf(b).y + 8), MK_LBUTTON);
+  // The cursors shown are the module's 2014 copy, 2015 move and 2013 no-drop.
   kxp::SimulateMouse(WM_MOUSEMOVE, ScreenOf(a), MK_LBUTTON | MK_CONTROL);
   EXPECT_EQ(CKxUiTreeCtrl::kCopyCursor, tree_.GetDragCursor());
+  EXPECT_EQ(2014u, kxp::CursorResourceId(::GetCursor()));
   kxp::SimulateMouse(WM_MOUSEMOVE, ScreenOf(a), MK_LBUTTON);
   EXPECT_EQ(CKxUiTreeCtrl::kMoveCursor, tree_.GetDragCursor());
+  EXPECT_EQ(2015u, kxp::CursorResourceId(::GetCursor()));
   kxp::SimulateMouse(WM_MOUSEMOVE, ScreenOf(top_), MK_LBUTTON);  // its own parent
   EXPECT_EQ(CKxUiTreeCtrl::kNoDropCursor, tree_.GetDragCursor());
+  EXPECT_EQ(2013u, kxp::CursorResourceId(::GetCursor()));
   kxp::SimulateMouse(WM_MOUSEMOVE, ScreenOf(a), MK_LBUTTON);
   EXPECT_FALSE(tree_.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
   kxp::AdvanceClock(760);

@@ -10,6 +10,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/entities/Circle.h>
 #include <db/entities/Line.h>
+#include <gdi/Cursor.h>
 #include <gdi/Recording.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
@@ -39,6 +40,12 @@ public:
   ZcDbObjectId id() const override { return ZcDbObjectId::kNull; }
 };
 
+// The viewer with its graphics view in reach.
+class ProbeViewer : public KxGsViewer {
+public:
+  using KxGsViewer::view;
+};
+
 class GsViewerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -65,6 +72,9 @@ protected:
     block->appendZcDbEntity(circle);
     circle->close();
     block->close();
+    // The drawing's extents, which the viewer fits, are those of the frame.
+    db_->setExtmin(a);
+    db_->setExtmax(c);
     ASSERT_TRUE(frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
     ASSERT_TRUE(viewer_.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 310, 160), &frame_, 41));
   }
@@ -82,7 +92,7 @@ protected:
   ZcApDocument* doc_ = nullptr;
   ZcDbDatabase* db_ = nullptr;
   CFrameWnd frame_;
-  KxGsViewer viewer_;
+  ProbeViewer viewer_;
 };
 
 TEST_F(GsViewerTest, BlockIsFittedAndDrawn) {
@@ -126,6 +136,25 @@ TEST_F(GsViewerTest, BlockIsFittedAndDrawn) {
   EXPECT_TRUE(redNear(135, 75));
   EXPECT_TRUE(redNear(90, 30));
   EXPECT_FALSE(redNear(90, 75));  // the centre is empty
+
+  // The fit follows the drawing's extents, not the block's own.
+  db_->setExtmin(ZcGePoint3d(-20, 0, 0));
+  db_->setExtmax(ZcGePoint3d(180, 80, 0));
+  ASSERT_EQ(Zcad::eOk, viewer_.initFromDrawing(db_, L"Знак"));
+  EXPECT_NEAR(200.0, viewer_.fieldWidth(), 1e-9);
+  EXPECT_NEAR(80.0, viewer_.fieldHeight(), 1e-9);
+  EXPECT_TRUE(viewer_.viewTarget().isEqualTo(ZcGePoint3d(80, 40, 0)));
+}
+
+TEST_F(GsViewerTest, EachModeShowsItsCursorOfTheBaseModule) {
+  ASSERT_EQ(Zcad::eOk, viewer_.initFromDrawing(db_, L"Знак"));
+  const std::pair<KxGsViewer::eViewerMode, UINT> cases[] = {
+      {KxGsViewer::kPan, 2012}, {KxGsViewer::kSelect, 2010}, {KxGsViewer::kZoom, 2009}, {KxGsViewer::kOrbit, 2011}};
+  for (const auto& [mode, cursor] : cases) {
+    viewer_.setMouseMode(mode);
+    viewer_.SendMessage(WM_SETCURSOR, WPARAM(viewer_.GetSafeHwnd()), MAKELPARAM(1, WM_MOUSEMOVE));
+    EXPECT_EQ(cursor, kxp::CursorResourceId(::GetCursor())) << mode;
+  }
 }
 
 TEST_F(GsViewerTest, MissingBlockLeavesTheViewEmpty) {

@@ -148,6 +148,14 @@ TEST_F(TreeComboTest, EnterChoosesAndEscapeOnlyCloses) {
   EXPECT_FALSE(PopupVisible());
 }
 
+TEST_F(TreeComboTest, ShowingNoItemLeavesOneEmptyEntry) {
+  combo_.setSelectedItem(c_);
+  combo_.setSelectedItem(nullptr);
+  ASSERT_EQ(1, combo_.GetCount());
+  EXPECT_EQ(CString(), ComboText());
+  EXPECT_EQ(0, combo_.GetCurSel());
+}
+
 TEST_F(TreeComboTest, WheelMovesTheRememberedItemAmongSiblings) {
   combo_.setSelectedItem(a_);
   auto wheel = [&](int delta) { combo_.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, short(delta)), 0); };

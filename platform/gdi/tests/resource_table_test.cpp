@@ -1,5 +1,6 @@
 // The resource table: menus built from templates (fresh each load, popups
 // nested), bitmaps made on demand by name, and unknown names.
+#include <gdi/Cursor.h>
 #include <gdi/Menu.h>
 #include <gdi/ResourceTable.h>
 
@@ -59,6 +60,27 @@ TEST(ResourceTableTest, BitmapsByNameIgnoringCase) {
   kxp::UnregisterBitmapResource(L"#5100");
   kxp::UnregisterBitmapResource(L"pin");
   EXPECT_EQ(nullptr, kxp::LoadBitmapResource(L"Pin"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceTableTest, ModuleCursorsAreFoundByModuleAndId) {
+  auto* module = reinterpret_cast<HINSTANCE>(0x4321);
+  auto* other = reinterpret_cast<HINSTANCE>(0x4322);
+  kxp::RegisterCursorResource(module, 2012, IDC_SIZEALL);
+  kxp::RegisterCursorResource(module, 2013, IDC_NO);
+  HCURSOR pan = LoadCursor(module, MAKEINTRESOURCEW(2012));
+  ASSERT_NE(nullptr, pan);
+  EXPECT_EQ(pan, LoadCursor(module, MAKEINTRESOURCEW(2012))) << "one handle per resource";
+  EXPECT_NE(pan, LoadCursor(module, MAKEINTRESOURCEW(2013)));
+  EXPECT_EQ(nullptr, LoadCursor(other, MAKEINTRESOURCEW(2012))) << "another module has no such cursor";
+  EXPECT_EQ(nullptr, LoadCursor(module, MAKEINTRESOURCEW(2099)));
+  EXPECT_EQ(2012u, kxp::CursorResourceId(pan));
+  EXPECT_EQ(0u, kxp::CursorResourceId(LoadCursor(nullptr, IDC_SIZEALL)));
+  EXPECT_EQ(32646, kxp::StockCursorId(pan)) << "shown like its stock shape";
+  EXPECT_NE(pan, LoadCursor(nullptr, IDC_SIZEALL));
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ ZCRX_DEFINE_HOST_MEMBERS(ZcGiViewport, L"AcGiViewport", ZcRxObject)
 ZcGiDrawable::~ZcGiDrawable() = default;
 Adesk::UInt32 ZcGiDrawable::viewportDrawLogicalFlags(ZcGiViewportDraw*) { return 0; }
 ZcGiDrawable::DrawableType ZcGiDrawable::drawableType() const { return kGeometry; }
+void ZcGiDrawable::setGsNode(ZcGsNode*) {}
+ZcGsNode* ZcGiDrawable::gsNode() const { return nullptr; }
 
 // --- ZcGiSubEntityTraits ---
 ZcGiSubEntityTraits::~ZcGiSubEntityTraits() = default;

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr int kLineStep = 15;
-// Stored widths above this are taken as damaged and ignored.
+// Stored widths above this are taken as damaged and ignored: sixteen of
+// them would overflow the summed total width.
 constexpr int kMaxColumnWidth = 32767;
 constexpr int kCurrentCellClick = 9999;
 constexpr UINT kVkNumpad8 = 0x68;
@@ -141,13 +142,13 @@ void CKxUiTreeChildCtrl::ApplySelectedStates() {
   for (HTREEITEM i : m_selection) SetItemState(i, TVIS_SELECTED, TVIS_SELECTED);
 }
 
-BOOL CKxUiTreeChildCtrl::GetBkImage(KxTreeListBkImage* image) const {
+BOOL CKxUiTreeChildCtrl::GetBkImage(LVBKIMAGE* image) const {
   if (image == nullptr) return FALSE;
   *image = m_bkImage;
   return TRUE;
 }
 
-BOOL CKxUiTreeChildCtrl::SetBkImage(KxTreeListBkImage* image) {
+BOOL CKxUiTreeChildCtrl::SetBkImage(LVBKIMAGE* image) {
   if (image != nullptr) m_bkImage = *image;
   if (GetSafeHwnd() != nullptr) Invalidate();
   return TRUE;
@@ -253,6 +254,8 @@ void CKxUiTreeChildCtrl::OnLButtonDblClk(UINT, CPoint point) {
   Default();
   if (m_pOwner != nullptr) {
     if (m_pOwner->EditEditor() == nullptr && m_pOwner->ComboEditor() == nullptr) m_pOwner->StartEditItem();
+    if (m_pOwner->EditEditor() != nullptr) m_pOwner->EditEditor()->SetFocus();
+    if (m_pOwner->ComboEditor() != nullptr) m_pOwner->ComboEditor()->SetFocus();
     if ((flags & TVHT_ONITEMSTATEICON) != 0) m_pOwner->Notify(KXTLM_STATEIMAGE, 0, 0);
   }
 }
@@ -282,7 +285,6 @@ void CKxUiTreeChildCtrl::OnKeyDown(UINT key, UINT, UINT) {
         HTREEITEM last = first;
         for (HTREEITEM i = first; i != nullptr; i = GetNextVisibleItem(i)) last = i;
         m_hAnchor = first;
-        ClearSelection();
         SelectItems(first, last);
       }
       break;
@@ -339,6 +341,7 @@ BOOL CKxUiTreeListCtrl::PreTranslateMessage(MSG* msg) {
   if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr && msg != nullptr) {
     m_pToolTip->RelayEvent(msg);
     if (msg->message == WM_MOUSEMOVE && msg->hwnd == m_header.GetSafeHwnd()) {
+      SendMessage(WM_MOUSEMOVE, msg->wParam, msg->lParam);
       HDHITTESTINFO hi{};
       hi.pt.x = GET_X_LPARAM(msg->lParam);
       hi.pt.y = GET_Y_LPARAM(msg->lParam);
@@ -509,7 +512,9 @@ void CKxUiTreeListCtrl::RepositionControls() {
   if (m_tree.GetSafeHwnd() == nullptr || m_bRepositioning) return;
   m_bRepositioning = true;
   // Moving the tree can show or hide its bar (its height changes with the
-  // horizontal bar); the layout is then made once more with the new bar.
+  // horizontal bar); the layout is then made once more with the new bar,
+  // since a layout made for the old bar leaves the last column under the
+  // tree's vertical bar, out of reach of the horizontal scroll range.
   for (int pass = 0; pass < 3; ++pass) {
     LayOut();
     if (TreeBarWidth() == m_nLaidOutBar) break;
@@ -917,7 +922,8 @@ void CKxUiTreeListCtrl::LoadColumnOrder(CZdUiDialog* dialog, CString suffix) {
     int w = m_columns[i].width;
     if (reg.ReadSettingsInteger(name.GetString(), w) && w >= 0 && w <= kMaxColumnWidth) SetColumnWidth(i, w);
   }
-  // A damaged order (not a permutation) keeps the current one.
+  // A damaged order (not a permutation) keeps the current one: the header
+  // would otherwise index its columns by numbers it does not have.
   std::vector<int> check = order;
   std::sort(check.begin(), check.end());
   bool permutation = true;
@@ -954,16 +960,16 @@ void CKxUiTreeListCtrl::DrawRow(NMTVCUSTOMDRAW* cd) {
   L.right = std::min(L.left + textWidth + 4, m_columns[0].width - 4);
   if (L.right < L.left) selection = background;
   int start = m_columns[0].width;
+  int lastRight = L.right;
   for (int c = 1; c < n; ++c) {
-    if (!isItemEditable(item, c)) {
-      CRect cell(start, R.top + 1, start + m_columns[c].width - 2, R.bottom);
-      dc->FillSolidRect(&cell, RGB(240, 240, 240));
-    }
+    const CRect cell(start, R.top + 1, start + m_columns[c].width - 2, R.bottom);
+    lastRight = cell.right;
+    if (!isItemEditable(item, c)) dc->FillSolidRect(&cell, RGB(240, 240, 240));
     start += m_columns[c].width;
   }
   if (selection != background) {
     CRect fill = L;
-    if ((treeStyle & TVS_FULLROWSELECT) != 0) fill.right = start;
+    if ((treeStyle & TVS_FULLROWSELECT) != 0) fill.right = lastRight;
     dc->FillSolidRect(&fill, selection);
   }
   if ((cd->nmcd.uItemState & CDIS_FOCUS) != 0) dc->DrawFocusRect(&L);

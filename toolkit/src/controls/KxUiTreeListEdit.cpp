@@ -7,6 +7,7 @@
 #include "ToolkitInternal.h"
 
 #include <gdi/CommCtrl.h>
+#include <gdi/Cursor.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/MessageMap.h>
@@ -56,6 +57,9 @@ void CKxUiTreeListCtrl::OnTreeLButton(int code) {
   ListItem cell;
   GetSelectedItem(cell);
   if (col > 0) {
+    // The open editors are committed rather than only closed: a Ctrl or Shift
+    // click leaves the focus in the editor, so closing it would drop the
+    // value typed there.
     SaveData();
     StartEditItem();
   } else if (col == 0) {
@@ -90,7 +94,7 @@ int CKxUiTreeListCtrl::StartEditItem() {
         delete edit;
         return 1;
       }
-      edit->SetFont(m_tree.GetFontHandle());
+      edit->SetFont(GetFontHandle());
       edit->m_hItem = cell.item;
       edit->m_nColumn = col;
       edit->SetText(GetItemText(cell.item, col));
@@ -101,6 +105,8 @@ int CKxUiTreeListCtrl::StartEditItem() {
       KxTreeListChoiceArray entries;
       entries.reserve(8);
       int index = 0;
+      // An owner that answers 1 but leaves the array empty has no index entry
+      // to read: reading one would run past the array.
       if (Notify(KXTLM_GETCHOICES, reinterpret_cast<WPARAM>(&cell), reinterpret_cast<LPARAM>(&entries)) == 1 &&
           !entries.empty()) {
         index = kxut::Wtoi(entries.back().text.GetString());
@@ -113,7 +119,7 @@ int CKxUiTreeListCtrl::StartEditItem() {
         delete combo;
         break;
       }
-      combo->SetFont(m_tree.GetFontHandle());
+      combo->SetFont(GetFontHandle());
       combo->m_hItem = cell.item;
       combo->m_nColumn = col;
       bool anyImage = false;
@@ -169,7 +175,7 @@ void CKxUiTreeListCtrl::CloseEditors() {
 void CKxUiTreeListCtrl::SaveData(int) {
   if (m_bSaving) return;
   m_bSaving = 1;
-  const bool reselect = m_tree.GetSafeHwnd() != nullptr && (m_tree.GetStyle() & TVS_SHOWSELALWAYS) != 0;
+  const bool reselect = m_pEdit != nullptr || m_pCombo != nullptr;
   if (m_pEdit != nullptr) {
     if (m_pEdit->IsChanged()) {
       ListItem cell{m_pEdit->m_hItem, m_pEdit->m_nColumn};
@@ -191,19 +197,23 @@ void CKxUiTreeListCtrl::SaveData(int) {
     }
   }
   CloseEditors();
-  if (reselect) {
-    HTREEITEM item = m_tree.GetSelectedItem();
-    if (item != nullptr) {
-      m_tree.SelectItem(item);
-      m_tree.SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
-    }
-  }
+  if (reselect) Rehighlight();
   m_bSaving = 0;
   Invalidate();
 }
 
+void CKxUiTreeListCtrl::Rehighlight() {
+  if (m_tree.GetSafeHwnd() == nullptr || (m_tree.GetStyle() & TVS_SHOWSELALWAYS) == 0) return;
+  HTREEITEM item = m_tree.GetSelectedItem();
+  if (item == nullptr) return;
+  m_tree.SelectItem(item);
+  m_tree.SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+}
+
 void CKxUiTreeListCtrl::CancelData() {
+  const bool open = m_pEdit != nullptr || m_pCombo != nullptr;
   CloseEditors();
+  if (open) Rehighlight();
   if (m_tree.GetSafeHwnd() != nullptr) {
     HTREEITEM item = m_tree.GetSelectedItem();
     if (item != nullptr) m_tree.SelectItem(item);
@@ -215,6 +225,7 @@ void CKxUiTreeListCtrl::CancelData() {
 
 BEGIN_MESSAGE_MAP(CKxUiTreeListCtrlEditEx, CEdit)
   ON_WM_KILLFOCUS()
+  ON_WM_SETCURSOR()
   ON_CONTROL_REFLECT(EN_CHANGE, &CKxUiTreeListCtrlEditEx::OnChange)
 END_MESSAGE_MAP()
 
@@ -225,6 +236,11 @@ void CKxUiTreeListCtrlEditEx::SetText(const CString& text) {
 }
 
 void CKxUiTreeListCtrlEditEx::OnChange() { m_bChanged = TRUE; }
+
+BOOL CKxUiTreeListCtrlEditEx::OnSetCursor(CWnd*, UINT, UINT) {
+  ::SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+  return TRUE;
+}
 
 static CKxUiTreeListCtrl* OwnerControl(CWnd* editor) {
   return dynamic_cast<CKxUiTreeListCtrl*>(editor->GetParent());
@@ -252,6 +268,8 @@ void CKxUiTreeListCtrlEditEx::OnKillFocus(CWnd* newWnd) {
   if (m_bCancelled) return;
   CKxUiTreeListCtrl* owner = OwnerControl(this);
   ShowWindow(SW_HIDE);
+  // An editor already closed must not commit (and so close) the one opened
+  // after it.
   if (owner != nullptr && owner->EditEditor() == this) owner->SaveData();
 }
 
@@ -259,6 +277,7 @@ void CKxUiTreeListCtrlEditEx::OnKillFocus(CWnd* newWnd) {
 
 BEGIN_MESSAGE_MAP(CKxUiTreeListCtrlComboEx, CComboBoxEx)
   ON_WM_KILLFOCUS()
+  ON_WM_SETCURSOR()
   ON_CONTROL_REFLECT(CBN_SELENDOK, &CKxUiTreeListCtrlComboEx::OnSelEndOk)
   ON_CONTROL_REFLECT(CBN_SELENDCANCEL, &CKxUiTreeListCtrlComboEx::OnSelEndCancel)
   ON_CONTROL_REFLECT(CBN_EDITCHANGE, &CKxUiTreeListCtrlComboEx::OnEditChange)
@@ -301,10 +320,17 @@ void CKxUiTreeListCtrlComboEx::OnSelEndCancel() {
 
 void CKxUiTreeListCtrlComboEx::OnEditChange() { m_bChanged = TRUE; }
 
+BOOL CKxUiTreeListCtrlComboEx::OnSetCursor(CWnd*, UINT, UINT) {
+  ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  return TRUE;
+}
+
 void CKxUiTreeListCtrlComboEx::OnComboKillFocus() {
   if (m_bCancelled) return;
   CKxUiTreeListCtrl* owner = OwnerControl(this);
   ShowWindow(SW_HIDE);
+  // An editor already closed must not commit (and so close) the one opened
+  // after it.
   if (owner != nullptr && owner->ComboEditor() == this) owner->SaveData();
 }
 

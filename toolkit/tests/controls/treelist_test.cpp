@@ -7,6 +7,7 @@
 #include <foundation/KxBsServices.h>
 #include <foundation/KxBsSettingsRegistry.h>
 #include <gdi/CommCtrl.h>
+#include <gdi/Cursor.h>
 #include <gdi/Recording.h>
 #include <gdi/SystemColors.h>
 #include <mfc/KeyState.h>
@@ -440,6 +441,33 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   kxp::PumpMessages();
   EXPECT_EQ(ctrl.GetItemText(rows[2], 1), L"low");
   EXPECT_EQ(owner.LastValue().value, L"0");
+
+  // In the choice form a single entry is only the index, and an empty
+  // answer has no index: neither opens an editor nor reports anything.
+  const int reported = owner.Count(KXTLM_VALUECHANGED);
+  for (const KxTreeListChoiceArray& answer : {KxTreeListChoiceArray{{L"0", -1}}, KxTreeListChoiceArray{}}) {
+    owner.choices = answer;
+    Click(0, 1);
+    EXPECT_EQ(ctrl.ComboEditor(), nullptr) << answer.size();
+    EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), reported);
+  }
+
+  // The mouse over the edit field shows the I-beam, over the list the arrow.
+  owner.choiceForm = false;
+  owner.choices = {{L"a", -1}, {L"b", -1}};
+  Click(1, 1);
+  ASSERT_NE(ctrl.ComboEditor(), nullptr);
+  ctrl.ComboEditor()->SendMessage(WM_SETCURSOR, 0, MAKELPARAM(1, WM_MOUSEMOVE));
+  EXPECT_EQ(::GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  ctrl.CancelData();
+  kxp::PumpMessages();
+  ctrl.SetColumnType(1, kTlText, 1);
+  Click(0, 1);
+  ASSERT_NE(ctrl.EditEditor(), nullptr);
+  ctrl.EditEditor()->SendMessage(WM_SETCURSOR, 0, MAKELPARAM(1, WM_MOUSEMOVE));
+  EXPECT_EQ(::GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+  ctrl.CancelData();
+  kxp::PumpMessages();
 }
 
 TEST_F(TreeListTest, HeaderTipFollowsTheColumnAndFocusLossClearsRows) {

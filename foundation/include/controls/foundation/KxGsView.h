@@ -24,6 +24,8 @@ class KxGsView {
 public:
   enum Projection { kParallel = 0, kPerspective = 1 };
   enum RenderMode { kOptimizedFor2D = 0, kWireframe = 1 };
+  // What a model invalidation asks to be redrawn.
+  enum InvalidationHint { kInvalidateNone = 0, kInvalidateIsolines, kInvalidateViewportCache, kInvalidateAll };
 
   KxGsView() = default;
 

@@ -33,13 +33,16 @@ public:
   bool isPersistent() const override { return false; }
   ZcDbObjectId id() const override { return ZcDbObjectId::kNull; }
 
+  void setGsNode(ZcGsNode* node) override { m_pData = node; }
+  ZcGsNode* gsNode() const override { return m_pData; }
+
   void setView(KxGsView* view) { m_pView = view; }
   KxGsView* view() const { return m_pView; }
   // The circle the guide draws for its view (world centre, radius, normal).
   bool circle(ZcGePoint3d& centre, double& radius, ZcGeVector3d& normal) const;
 
 private:
-  void* m_pData = nullptr;
+  ZcGsNode* m_pData = nullptr;
   KxGsView* m_pView = nullptr;
 };
 
@@ -52,7 +55,7 @@ public:
          kCmdRefresh = 6010 };
 
   // Non-zero while a preview viewer is drawing.
-  static int sm_nDrawPreviewCount;
+  static unsigned long sm_nDrawPreviewCount;
   static int isDrawPreview() { return sm_nDrawPreviewCount != 0 ? 1 : 0; }
   // (The names are the other way round from what they do, as the callers expect.)
   static void incDrawPreviewCount() { --sm_nDrawPreviewCount; }
@@ -67,6 +70,7 @@ public:
   void eraseAll();
   void invalidateView();
   void invalidateCachedViewportGeometry() { invalidateView(); }
+  void invalidateModel(KxGsView::InvalidationHint hint);
   void setMode(KxGsView::RenderMode mode);
   void orbit(double x, double y);
   void setView(const ZcGePoint3d& position, const ZcGePoint3d& target, const ZcGeVector3d& up, double fieldWidth,
@@ -111,16 +115,21 @@ public:
   // State for owners and tests.
   int isPicking() const { return m_bPicking; }
   const ZcDbLine* rubberBand() const { return m_pRubberBand; }
+  KxGsVisualAids& visualAids() { return m_visualAids; }
+
+protected:
+  // The graphics objects: one stand-in view serves as device, view and both
+  // models.
+  KxGsView* model() const { return m_pView.get(); }
   KxGsView* view() const { return m_pView.get(); }
   KxGsView* ghostModel() const { return m_pView.get(); }
-  KxGsView* model() const { return m_pView.get(); }
   KxGsView* device() const { return m_pView.get(); }
-  KxGsVisualAids& visualAids() { return m_visualAids; }
 
 private:
   void Paint();
   void ShowContextMenu(CPoint screen);
-  void MouseMove(CPoint point);
+  // False without a view (the move then gets the default handling).
+  bool MouseMove(CPoint point);
   void EndPick(int result);
   void UpdateRubberBand(const ZcGePoint3d& to);
   void DropRubberBand();

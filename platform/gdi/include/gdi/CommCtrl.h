@@ -253,6 +253,22 @@ typedef struct tagLVFINDINFOW {
 
 typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 
+// The background image record of a list view (LVM_SETBKIMAGE).
+#define LVBKIF_SOURCE_NONE 0x00000000
+#define LVBKIF_SOURCE_HBITMAP 0x00000001
+#define LVBKIF_SOURCE_URL 0x00000002
+#define LVBKIF_STYLE_NORMAL 0x00000000
+#define LVBKIF_STYLE_TILE 0x00000010
+
+typedef struct tagLVBKIMAGEW {
+  ULONG ulFlags;
+  HBITMAP hbm;
+  LPWSTR pszImage;
+  UINT cchImageMax;
+  int xOffsetPercent;
+  int yOffsetPercent;
+} LVBKIMAGE, LVBKIMAGEW, *LPLVBKIMAGE;
+
 // ---- Header -------------------------------------------------------------------
 #define HDS_HORZ 0x0000
 #define HDS_BUTTONS 0x0002

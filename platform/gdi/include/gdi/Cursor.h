@@ -19,8 +19,9 @@
 #define IDC_HAND MAKEINTRESOURCEW(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
 
-// A stock cursor (instance null, one of the ids above); null for anything
-// else, as there are no cursor resources in modules here.
+// A stock cursor (instance null, one of the ids above), or a cursor
+// resource of a module (its instance and MAKEINTRESOURCE(id)) registered
+// with kxp::RegisterCursorResource; null for anything else.
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
 // Shows the cursor (null hides it); answers the one shown before.
@@ -28,6 +29,12 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
 namespace kxp {
-// The stock id of a cursor handle (32512 for the arrow, ...), 0 for null.
+// Registers (or replaces) cursor resource `id` of module `instance`; it is
+// shown like the stock cursor `shape` (IDC_...).
+void RegisterCursorResource(HINSTANCE instance, UINT id, LPCWSTR shape);
+// The resource id of a module's cursor handle, 0 for any other handle.
+UINT CursorResourceId(HCURSOR cursor);
+// The stock id of a cursor handle (32512 for the arrow, ...; a module's
+// cursor answers the stock shape it is shown like), 0 for null.
 int StockCursorId(HCURSOR cursor);
 }  // namespace kxp

@@ -19,6 +19,11 @@
 
 class CListCtrl : public CWnd {
 public:
+  // The row drawing of an owner-drawn report list (LVS_OWNERDRAWFIXED): a
+  // class that draws its rows itself overrides it and takes WM_DRAWITEM
+  // back from its parent (OnChildNotify); the plain list leaves the message
+  // to the parent.
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 

@@ -16,6 +16,7 @@
 class ZcGiDrawableTraits;
 class ZcGiWorldDraw;
 class ZcGiViewportDraw;
+class ZcGsNode;
 
 class ZcGiDrawable : public ZcRxObject {
 public:
@@ -70,4 +71,8 @@ public:
   virtual bool isPersistent() const = 0;
   virtual ZcDbObjectId id() const = 0;
   virtual DrawableType drawableType() const;
+  // The graphics system's node of the drawable: a drawable that keeps one
+  // stores it here and hands it back; by default none is kept.
+  virtual void setGsNode(ZcGsNode* node);
+  virtual ZcGsNode* gsNode() const;
 };

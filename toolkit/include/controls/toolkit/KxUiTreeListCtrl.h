@@ -49,15 +49,6 @@ struct KxTreeListChoice {
 };
 using KxTreeListChoiceArray = std::vector<KxTreeListChoice>;
 
-// The background image record of the tree (kept and handed back only).
-struct KxTreeListBkImage {
-  ULONG ulFlags = 0;
-  HBITMAP hbm = nullptr;
-  CString url;
-  int xOffsetPercent = 0;
-  int yOffsetPercent = 0;
-};
-
 struct KXTREELISTHITTESTINFO {
   POINT pt{};              // control client coordinates
   UINT flags = 0;          // TVHT_ values
@@ -80,8 +71,9 @@ public:
   int GetSelectedColumn() const { return m_nSelectedColumn; }
   void SetRowMultiSelect(BOOL on) { m_bMultiSelect = on; }
   BOOL IsRowMultiSelect() const { return m_bMultiSelect; }
-  BOOL GetBkImage(KxTreeListBkImage* image) const;
-  BOOL SetBkImage(KxTreeListBkImage* image);
+  // The background image record: kept and handed back only.
+  BOOL GetBkImage(LVBKIMAGE* image) const;
+  BOOL SetBkImage(LVBKIMAGE* image);
   // Range selection from `from` to `to` in visible order (either way).
   void SelectItems(HTREEITEM from, HTREEITEM to);
   bool ButtonFlag() const { return m_bButton != 0; }
@@ -112,7 +104,7 @@ private:
   void ApplySelectedStates();
   void AppendSelected(HTREEITEM item);
 
-  KxTreeListBkImage m_bkImage;
+  LVBKIMAGE m_bkImage{};
   HTREEITEM m_hSelected = nullptr;
   int m_nSelectedColumn = -1;
   int m_bButton = 0;
@@ -254,6 +246,9 @@ private:
   void DisableEmptyCells(HTREEITEM item, int firstColumn);
   void DisableEmptyTree(HTREEITEM item);
   void CloseEditors();
+  // After an editor closed: the selected item is the tree's caret and shows
+  // selected again (trees that always show their selection).
+  void Rehighlight();
   void DrawRow(NMTVCUSTOMDRAW* cd);
   friend class CKxUiTreeChildCtrl;
   // The width the tree's vertical bar takes now (0 without one).
@@ -302,6 +297,7 @@ public:
   void PostNcDestroy() override { delete this; }
   afx_msg void OnKillFocus(CWnd* newWnd);
   afx_msg void OnChange();
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -326,6 +322,7 @@ public:
   afx_msg void OnSelEndCancel();
   afx_msg void OnEditChange();
   afx_msg void OnComboKillFocus();
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
 
 protected:
   DECLARE_MESSAGE_MAP()
