@@ -235,7 +235,7 @@ void kxutConvertPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points, ZcGeDou
           const double s = r * std::fabs(arc.endAng() - arc.startAng());
           if (r > 0.0 && maxChord <= 2.0 * r) {
             const double piece = 2.0 * r * std::asin(maxChord / (2.0 * r));
-            const int n = piece > 0.0 ? int(std::ceil(s / piece - 1e-12)) : 0;
+            const int n = piece > 0.0 ? int(std::ceil(s / piece)) : 0;
             if (n > 1) {
               // Equally spaced along the arc from A towards P.
               const double t0 = arc.paramOf(a.position), t1 = arc.paramOf(p.position);
