@@ -204,7 +204,7 @@ void kxutGetPointsByChordHeight(ZcDbCurve* curve, double chordHeight, ZcGePoint2
   }
   points.append(ZcGePoint2d(start.x, start.y));
   ZcGePoint3d last = start;
-  if (chordHeight > 0.0 && std::isfinite(chordHeight)) {
+  if (chordHeight > 0.0) {
     double s = startParam;
     ZcGePoint3d next;
     double nextParam = 0.0;

@@ -180,8 +180,7 @@ void kxutLoadPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points) {
 void kxutConvertPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points, ZcGeDoubleArray& bulges, double maxDistance,
                      double angle, double maxLineLength, double maxChord, int* vertexCount, int* removedCount,
                      int* addedCount, int weedByDistance, int weedByAngle, int densifyLines, int densifyArcs) {
-  // NaN tolerances fail these tests too and are refused with the rest.
-  if (!(maxDistance > 0.0) || !(angle >= 0.0) || !(maxLineLength > 0.0) || !(maxChord > 0.0)) return;
+  if (maxDistance <= 0.0 || angle < 0.0 || maxLineLength <= 0.0 || maxChord <= 0.0) return;
   int vertices = 0, removed = 0, added = 0;
   auto report = [&] {
     if (vertexCount) *vertexCount = vertices;
