@@ -15,6 +15,7 @@
 
 #include "EdInternal.h"
 #include <db/Entity.h>
+#include <mfc/MessageQueue.h>
 #include <ed/CommandLine.h>
 
 #include <algorithm>
@@ -186,3 +187,5 @@ void NotifyEditorReactors(const std::function<void(ZcEditorReactor*)>& f) {
 }
 
 }  // namespace kxp
+
+CWinApp* zcedGetZcadWinApp() { return AfxGetApp(); }

@@ -6,6 +6,7 @@
 #include <ed/InputScript.h>
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
+#include <ed/UserInput.h>
 #include <ed/ViewState.h>
 
 #include "EdInternal.h"
@@ -20,6 +21,8 @@
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/ResbufDxfFiler.h>
+#include <db/entities/Curve.h>
+#include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <mfc/CString.h>
 #include <rx/ZcRxClass.h>
@@ -716,6 +719,44 @@ bool EntityAtPoint(const ZcGePoint3d& ucsPoint, ZcDbObjectId& id) {
 
 }  // namespace ed
 }  // namespace kxp
+
+int zcedOsnap(const ads_point pt, const wchar_t* mode, ads_point result) {
+  if (pt == nullptr || mode == nullptr || result == nullptr) return RTERROR;
+  std::wstring name = kxp::ed::Upper(kxp::ed::Trim(mode));
+  while (!name.empty() && name[0] == L'_') name.erase(0, 1);
+  if (name.size() < 3 || std::wstring(L"NEAREST").compare(0, name.size(), name) != 0) return RTERROR;
+  ZcDbDatabase* db = kxp::Db();
+  if (db == nullptr) return RTERROR;
+  const kxp::ViewState view = kxp::GetViewState(db);
+  const double pixel = view.screenHeight > 0.0 ? view.height / view.screenHeight : 0.0;
+  const double reach = std::max(1, kxp::ed::SessionInt(L"APERTURE", 10)) * pixel;
+  ads_point u = {pt[0], pt[1], pt[2]};
+  ads_point w = {0, 0, 0};
+  zcdbUcs2Wcs(u, w, false);
+  const ZcGePoint3d wcs(w[0], w[1], w[2]);
+  bool found = false;
+  double best = 0.0;
+  ZcGePoint3d snapped;
+  for (const ZcDbObjectId& id : kxp::SpaceEntities(false)) {
+    ZcDbEntity* ent = nullptr;
+    if (zcdbOpenObject(ent, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbCurve* curve = ZcDbCurve::cast(ent);
+    ZcGePoint3d on;
+    if (curve != nullptr && !kxp::OnHiddenLayer(ent) && curve->getClosestPointTo(wcs, on) == Zcad::eOk) {
+      const double d = on.distanceTo(wcs);
+      if (d <= reach + ZcGeContext::gTol.equalPoint() && (!found || d < best)) {
+        found = true;
+        best = d;
+        snapped = on;
+      }
+    }
+    ent->close();
+  }
+  if (!found) return RTERROR;
+  ads_point sw = {snapped.x, snapped.y, snapped.z};
+  zcdbWcs2Ucs(sw, result, false);
+  return RTNORM;
+}
 
 using kxp::FindSet;
 

@@ -49,6 +49,7 @@ void KxUtDlgPickLayers::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL KxUtDlgPickLayers::OnInitDialog() {
+  CenterWindow();
   CKxUiDialog::OnInitDialog();
   SetWindowText(m_strTitle.GetString());
   m_list.ResetContent();

@@ -104,6 +104,7 @@ void SetRememberedGradeUnits(int units) { gGradeUnits = units; }
 
 int kxutGradeCalculator(int condition, double* base, double* length, double* grade, double* calculated,
                         int editable, int flag2, BOOL showDialog, CWnd* parent) {
+  // A missing value would be written through a null pointer and stop the host.
   if (base == nullptr || length == nullptr || grade == nullptr || calculated == nullptr) return FALSE;
   ModuleResources resources;
   if (!showDialog) {
@@ -142,7 +143,7 @@ int kxutGradeCalculator(int condition, double* base, double* length, double* gra
   if (dlg.DoModal() != IDOK) return FALSE;
   *base = dlg.m_dBase;
   *length = dlg.m_dLength;
-  *grade = dlg.GradeRatio();
+  *grade = dlg.m_dGradeValue;
   *calculated = dlg.m_dCalculated;
   gGradeUnits = dlg.m_nUnits;
   return TRUE;
@@ -216,16 +217,17 @@ void KxUtDlgGradeCalculate::SetupGradeField() {
 }
 
 BOOL KxUtDlgGradeCalculate::OnInitDialog() {
+  CenterWindow();
   CKxUiDialog::OnInitDialog();
   for (const wchar_t* name : kUnitNames) m_comboUnits.AddString(name);
   EnableByCondition(m_nCondition);
+  Recompute();
   const int prec = Precision();
   m_editBase.Set(m_dBase, L"Базовая отметка", prec, 0.0, 0.0, 0, 2);
   m_editLength.Set(m_dLength, L"Длина проекции", prec, 1e-10, 1e10);
   m_editSlope.Set(m_dSlopeLength, L"Длина по уклону", prec, 1e-10, 1e10);
   SetupGradeField();
   m_editCalculated.Set(m_dCalculated, L"Расчетная отметка", prec, 0.0, 0.0);
-  Recompute();
   AddEditControl(&m_editBase);
   AddEditControl(&m_editLength);
   AddEditControl(&m_editSlope);
@@ -276,6 +278,6 @@ void KxUtDlgGradeCalculate::OnOK() {
   m_dBase = m_editBase.GetValue();
   m_dLength = m_editLength.GetValue();
   m_dCalculated = m_editCalculated.GetValue();
-  m_dGradeValue = m_editGrade.GetValue();
+  m_dGradeValue = kxutGradeToRatio(m_editGrade.GetValue(), m_nUnits);
   CKxUiDialog::OnOK();
 }

@@ -5,6 +5,7 @@
 #include <db/AdsNames.h>
 #include <db/LayoutManager.h>
 #include <db/Resbuf.h>
+#include <ed/Editor.h>
 #include <ed/SelectionSet.h>
 #include <ed/SysVars.h>
 #include <ed/TemporaryGraphics.h>
@@ -136,10 +137,10 @@ BOOL kxutPntInScreen(const ZcGePoint2d& point) {
 }
 
 int kxutProcessPaintMessages() {
-  static CWinApp* app = AfxGetApp();
+  static CWinApp* app = zcedGetZcadWinApp();
   MSG msg{};
-  // Bounded: each round handles one message, and a paint that keeps itself
-  // pending must not hold the caller for ever.
+  // Bounded: a window whose paint keeps itself pending would otherwise hang
+  // the host here.
   for (int guard = 0; guard < 10000 && PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE); ++guard) {
     const BOOL handled = app != nullptr ? app->PumpMessage() : kxp::PumpOneMessage();
     if (!handled) break;

@@ -79,22 +79,23 @@ bool kxutGetArcByBulge(ZcGeCircArc3d& arc, const ZcGeLineSeg3d& chord, const dou
   const double sine = theta >= std::numbers::pi ? std::sin(std::numbers::pi - theta / 2.0) : std::sin(theta / 2.0);
   const double radius = sine == 0.0 ? length / 2.0 : (length / 2.0) / sine;
 
-  // The two circles of that radius about the chord's ends, in the chord's
-  // horizontal plane: their intersections lie on the chord's perpendicular
-  // bisector at the distance h from the chord's midpoint.
-  const ZcGePoint3d mid = a + (b - a) * 0.5;
-  const double half = length / 2.0;
-  const double h2 = radius * radius - half * half;
-  const double tol = ZcGeContext::gTol.equalPoint();
-  if (h2 < -2.0 * tol * radius) return false;
-  ZcGePoint3d centre = mid;
-  if (h2 > tol * tol) {
-    const double h = std::sqrt(h2);
-    const ZcGeVector3d dir = (b - a) / length;
-    const ZcGeVector3d left(-dir.y, dir.x, 0.0);  // left of the chord seen from +Z
-    const ZcGeVector3d leftUnit = left.isZeroLength() ? ZcGeVector3d(0, 0, 0) : left / left.length();
+  // The two full circles of that radius with normal +Z about the chord's
+  // ends; chord ends at different heights lie in parallel planes and meet
+  // nowhere.
+  const ZcGeVector3d up(0.0, 0.0, 1.0);
+  const ZcGeCircArc3d aroundStart(a, up, radius);
+  const ZcGeCircArc3d aroundEnd(b, up, radius);
+  int count = 0;
+  ZcGePoint3d first, second;
+  if (!aroundStart.intersectWith(aroundEnd, count, first, second) || count < 1) return false;
+  ZcGePoint3d centre = first;
+  if (count > 1) {
+    // Left of the chord direction seen from +Z when the arc turns
+    // counter-clockwise by less than a half turn or clockwise by more.
+    const ZcGeVector3d dir = b - a;
+    const bool firstLeft = dir.x * (first.y - a.y) - dir.y * (first.x - a.x) > 0.0;
     const bool wantLeft = (bulge > 0.0 && theta < std::numbers::pi) || (bulge < 0.0 && theta >= std::numbers::pi);
-    centre = wantLeft ? mid + leftUnit * h : mid - leftUnit * h;
+    centre = firstLeft == wantLeft ? first : second;
   }
   ZcGeVector3d ref = a - centre;
   if (ref.isZeroLength()) return false;
@@ -168,8 +169,8 @@ bool ChordHeightStep(const ZcDbCurve* curve, double s, double h, double startPar
   if (h > g) return false;
   double m = (s + hi) / 2.0;
   double param = hi;
-  // The iteration limit only guards against a curve whose closest points
-  // jump; the bisection converges long before it.
+  // The iteration limit keeps a curve whose closest points jump from hanging
+  // the host; the bisection converges long before it.
   for (int iterations = 0; std::fabs(g - h) > 1e-9 && iterations < 100000; ++iterations) {
     if (curve->getPointAtParam(m, p1) != Zcad::eOk) break;
     param = m;
@@ -203,11 +204,12 @@ void kxutGetPointsByChordHeight(ZcDbCurve* curve, double chordHeight, ZcGePoint2
   }
   points.append(ZcGePoint2d(start.x, start.y));
   ZcGePoint3d last = start;
-  if (chordHeight > 0.0 && std::isfinite(chordHeight)) {
+  if (chordHeight > 0.0) {
     double s = startParam;
     ZcGePoint3d next;
     double nextParam = 0.0;
-    // Each step moves forward along the curve; a step that does not stops.
+    // A step that does not move forward along the curve ends the subdivision:
+    // repeating it would hang the host.
     while (ChordHeightStep(curve, s, chordHeight, startParam, endParam, length, next, nextParam) &&
            nextParam > s) {
       points.append(ZcGePoint2d(next.x, next.y));

@@ -180,8 +180,7 @@ void kxutLoadPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points) {
 void kxutConvertPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points, ZcGeDoubleArray& bulges, double maxDistance,
                      double angle, double maxLineLength, double maxChord, int* vertexCount, int* removedCount,
                      int* addedCount, int weedByDistance, int weedByAngle, int densifyLines, int densifyArcs) {
-  // NaN tolerances fail these tests too and are refused with the rest.
-  if (!(maxDistance > 0.0) || !(angle >= 0.0) || !(maxLineLength > 0.0) || !(maxChord > 0.0)) return;
+  if (maxDistance <= 0.0 || angle < 0.0 || maxLineLength <= 0.0 || maxChord <= 0.0) return;
   int vertices = 0, removed = 0, added = 0;
   auto report = [&] {
     if (vertexCount) *vertexCount = vertices;
@@ -235,7 +234,7 @@ void kxutConvertPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points, ZcGeDou
           const double s = r * std::fabs(arc.endAng() - arc.startAng());
           if (r > 0.0 && maxChord <= 2.0 * r) {
             const double piece = 2.0 * r * std::asin(maxChord / (2.0 * r));
-            const int n = piece > 0.0 ? int(std::ceil(s / piece - 1e-12)) : 0;
+            const int n = piece > 0.0 ? int(std::ceil(s / piece)) : 0;
             if (n > 1) {
               // Equally spaced along the arc from A towards P.
               const double t0 = arc.paramOf(a.position), t1 = arc.paramOf(p.position);

@@ -28,7 +28,6 @@
 #include <numerics/KxMtRedirect.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -183,35 +182,6 @@ bool ChooseLayer(CStringArray& chosen, const CString& layer) {
   return true;
 }
 
-// The host's "_near" snap: the closest point of the curves of the current
-// space within the aperture of the point (WCS). false when none is near.
-bool SnapNear(const ZcGePoint3d& wcs, ZcGePoint3d& snapped) {
-  double reach = 0.0;
-  PixelsToUnits(L"APERTURE", reach);
-  ads_name all;
-  if (zcedSSGet(L"_X", nullptr, nullptr, nullptr, all) != RTNORM) return false;
-  std::vector<ZcDbObjectId> ids;
-  kxp::SelectionSetIds(all, ids);
-  zcedSSFree(all);
-  double best = std::numeric_limits<double>::max();
-  for (const ZcDbObjectId& id : ids) {
-    ZcDbEntity* ent = nullptr;
-    if (zcdbOpenObject(ent, id, ZcDb::kForRead) != Zcad::eOk || ent == nullptr) continue;
-    if (auto* curve = ZcDbCurve::cast(ent)) {
-      ZcGePoint3d on;
-      if (curve->getClosestPointTo(wcs, on) == Zcad::eOk) {
-        const double d = on.distanceTo(wcs);
-        if (d <= reach + ZcGeContext::gTol.equalPoint() && d < best) {
-          best = d;
-          snapped = on;
-        }
-      }
-    }
-    ent->close();
-  }
-  return best < std::numeric_limits<double>::max();
-}
-
 bool CurveContains(const ZcDbObjectId& id, const ZcGePoint3d& wcs) {
   ZcDbEntity* ent = nullptr;
   if (zcdbOpenObject(ent, id, ZcDb::kForRead) != Zcad::eOk || ent == nullptr) return false;
@@ -357,15 +327,12 @@ int kxedEntSel(const wchar_t* prompt, ads_name ename, ZcGePoint3d& p, int curves
     int osmode = 0;
     GetShortVar(L"OSMODE", osmode);
     if (osmode == 0 || (osmode & 0x4000) != 0) {
-      ZcGePoint3d wcs = ucs;
-      kxutTransToWcs(wcs);
-      ZcGePoint3d snapped;
-      if (!SnapNear(wcs, snapped)) {
+      ads_point snapped;
+      if (zcedOsnap(pt, L"_near", snapped) != RTNORM) {
         Print(135);
         continue;
       }
-      kxutTransToUcs(snapped);
-      ucs = snapped;
+      ucs.set(snapped[0], snapped[1], snapped[2]);
     }
     p = ucs;
     ads_name ss;
@@ -388,6 +355,8 @@ int kxedEntSel(const wchar_t* prompt, ads_name ename, ZcGePoint3d& p, int curves
     if (!curvesOnly) {
       answer = found.front();
     } else {
+      // The curves lie in world coordinates and p is a UCS point: testing p
+      // as it is would miss the curve under it in any other UCS.
       ZcGePoint3d wcs = p;
       kxutTransToWcs(wcs);
       for (const ZcDbObjectId& id : found) {

@@ -78,6 +78,13 @@ TEST(ArcByBulge, HalfCircles) {
   EXPECT_FALSE(kxutGetArcByBulge(untouched, ZcGeLineSeg3d(P(1, 1), P(1, 1)), 0.5));
   EXPECT_TRUE(untouched.center().isEqualTo(P(5, 5)));
   EXPECT_TRUE(kxutGetArcByBulge(arc, chord, 0.0));
+
+  // The circles about the chord's ends lie in horizontal planes: at one
+  // elevation they meet, at two elevations they do not.
+  ASSERT_TRUE(kxutGetArcByBulge(arc, ZcGeLineSeg3d(ZcGePoint3d(0, 0, 7), ZcGePoint3d(2, 0, 7)), 1.0));
+  EXPECT_TRUE(arc.center().isEqualTo(ZcGePoint3d(1, 0, 7)));
+  EXPECT_FALSE(kxutGetArcByBulge(untouched, ZcGeLineSeg3d(ZcGePoint3d(0, 0, 0), ZcGePoint3d(2, 0, 1)), 0.5));
+  EXPECT_TRUE(untouched.center().isEqualTo(P(5, 5)));
 }
 
 TEST(ArcByBulge, RoundTripsWithTheThreePointBulge) {

@@ -109,12 +109,17 @@ TEST(ConvertPoly, WeedingRules) {
 
 TEST(ConvertPoly, BadTolerancesAndOtherEntitiesChangeNothing) {
   auto pl = Lw({{0, 0}, {10, 0}});
-  const double bad[][4] = {{0, 1, 1, 1}, {1, -1, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, -2}, {NAN, 1, 1, 1}};
+  const double bad[][4] = {{0, 1, 1, 1}, {1, -1, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, -2}};
   for (const auto& b : bad) {
     Converted c = Convert(pl.get(), b[0], b[1], b[2], b[3], 0, 0, 0, 0);
     EXPECT_EQ(0, c.points.length());
     EXPECT_EQ(-7, c.vertices) << "counters untouched";
   }
+  // Only values at or below zero (a negative angle) stop the call: NaN is
+  // neither, and with weeding off the vertices come through.
+  Converted nan = Convert(pl.get(), NAN, 1, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(2, nan.points.length());
+  EXPECT_EQ(2, nan.vertices);
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
   Converted c = Convert(&line, 1, 1, 1, 1, 1, 1, 1, 1);
   EXPECT_EQ(0, c.points.length());

@@ -44,6 +44,11 @@ private:
 // The editor, as the host's code reaches it.
 #define zcedEditor (::ZcEditor::instance())
 
+class CWinApp;
+// The host's application object (its message pump among others); null
+// before the host has made one.
+CWinApp* zcedGetZcadWinApp();
+
 namespace kxp {
 // Sends a notification to every editor reactor (ZcEditorReactor) of the
 // editor; the platform's editor code uses it.

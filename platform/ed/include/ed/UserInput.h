@@ -75,3 +75,9 @@ int zcedGetInput(wchar_t* str);
 // widened by the pick box, hold it; entities on layers that are off or
 // frozen are not picked), or by a typed point. ptres is the pick point (UCS).
 int zcedEntSel(const wchar_t* str, ads_name entres, ads_point ptres);
+// Applies an object snap to a point (UCS): the mode "_near" (also "near",
+// "nea", any letter case) snaps to the closest point of a curve of the
+// current space, not on an off or frozen layer, within the aperture
+// (APERTURE pixels) of the point. RTNORM with the snapped point (UCS) in
+// result; RTERROR when no curve is near or for another mode.
+int zcedOsnap(const ads_point pt, const wchar_t* mode, ads_point result);

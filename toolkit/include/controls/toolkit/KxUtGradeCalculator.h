@@ -42,15 +42,13 @@ public:
   double m_dLength = 0.0;
   double m_dSlopeLength = 0.0;
   int m_nUnits = 0;
-  double m_dGradeValue = 0.0;  // in m_nUnits
+  double m_dGradeValue = 0.0;  // in m_nUnits; a ratio once OK was pressed
   double m_dCalculated = 0.0;
   int m_nCondition = 0;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
   void AfterChangeValue(CKxUiNumericEdit* edit) override;
-  // The grade as a ratio.
-  double GradeRatio() const { return kxutGradeToRatio(m_dGradeValue, m_nUnits); }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
