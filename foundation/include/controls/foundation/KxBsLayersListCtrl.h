@@ -27,7 +27,7 @@ public:
   ~KxBsLayersListCtrl() override;
 
   // Draws one row: background, then every column's text (and swatch).
-  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
   // Rebuilds the tooltip's tools: one per cell, showing the cell's text
   // when the cell was drawn cut off.
