@@ -10,6 +10,7 @@
 #include <db/CmColorNames.h>
 #include <db/CmEntityColor.h>
 #include <ed/ColorDialog.h>
+#include <ed/ColorSettings.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/CursorPosition.h>
@@ -830,12 +831,7 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
         const CRect swatch(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
         const ZcCmColor colour = ConvertStringToColor(cell);
         COLORREF fill = RGB(colour.red(), colour.green(), colour.blue());
-        if (colour.isByACI() || colour.isByLayer() || colour.isByBlock()) {
-          // Logical colours have no colour of their own: the host shows white.
-          const int index = colour.isByACI() ? colour.colorIndex() : 7;
-          const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(std::uint8_t(index));
-          fill = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-        }
+        if (colour.isByACI() || colour.isByLayer() || colour.isByBlock()) fill = zcedGetRGB(colour.colorIndex());
         dc->FillSolidRect(&swatch, fill);
         CBrush black(RGB(0, 0, 0));
         dc->FrameRect(&swatch, &black);

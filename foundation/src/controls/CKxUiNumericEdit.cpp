@@ -286,7 +286,7 @@ int CKxUiNumericAngEdit::ValidateValue() {
   ConvertData(text);
   int code = ZC_ES_VALID;
   const DWORD mask = GetStyleMask();
-  if ((mask & ZC_ES_ANGLERANGE) != 0 && HasRange() &&
+  if ((mask & ZC_ES_ANGLERANGE) != 0 &&
       (kxbs::ui::WToF(text) < GetMinValue() || kxbs::ui::WToF(text) > GetMaxValue())) {
     code = ZC_ES_OUT_OF_RANGE;
   } else {

@@ -237,6 +237,28 @@ TEST_F(UiDialogTest, ProgramValueOutsideTheRangeIsKeptByRealAndAngleButRefusedBy
   dlg.DestroyWindow();
 }
 
+TEST_F(UiDialogTest, AngleFieldHeldToItsRangeChecksTheBoundsEvenWhenTheyAreEqual) {
+  // With the range style the angle field compares the number with both bounds
+  // itself, so an untouched 0..0 range lets only 0 through.
+  CTestDlg dlg(&frame_);
+  Open(dlg);
+  dlg.m_ang.Set(0.0, L"Угол", 1, 5.0, 5.0);
+  dlg.m_ang.SetStyleMask(ZC_ES_ANGLE | ZC_ES_ANGLERANGE);
+  TypeAndLeave(dlg, IDC_ANG, L"45");
+  ASSERT_EQ(1u, boxes_.size());
+  EXPECT_EQ(L"Значение для \"Угол\" должно быть в диапазоне\nот 0.0 до 0.0.", boxes_[0]);
+  EXPECT_EQ(0.0, dlg.m_ang.GetValue());
+  boxes_.clear();
+  TypeAndLeave(dlg, IDC_ANG, L"0");
+  EXPECT_TRUE(boxes_.empty());
+  // Without the range style the host checks the notation only.
+  dlg.m_ang.SetStyleMask(ZC_ES_ANGLE);
+  TypeAndLeave(dlg, IDC_ANG, L"45");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_DOUBLE_EQ(45.0, dlg.m_ang.GetValue());
+  dlg.DestroyWindow();
+}
+
 TEST_F(UiDialogTest, AcceptedValuesAreRoundedSignedAndConverted) {
   CTestDlg dlg(&frame_);
   Open(dlg);

@@ -4,6 +4,7 @@
 #include <foundation/CKxUiListCtrl.h>
 
 #include <ed/ColorSettings.h>
+#include <gdi/Cursor.h>
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
@@ -176,6 +177,16 @@ TEST_F(EditListTest, ReadOnlyNarrowAndLowerCellsOpenNothing) {
   p = Cell(1, 0);
   list_.ScreenToClient(&p);
   EXPECT_TRUE(list_.IsEditCursorAt(p));
+  // The editing cursor follows the mouse: none over the lower row, the cross
+  // over an editable cell.
+  const HCURSOR edit = LoadCursor(nullptr, IDC_CROSS);
+  kxp::SimulateMouse(WM_MOUSEMOVE, Cell(0, 0));
+  ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  list_.SendMessage(WM_SETCURSOR, WPARAM(list_.GetSafeHwnd()), MAKELPARAM(1, WM_MOUSEMOVE));
+  EXPECT_NE(edit, ::GetCursor());
+  kxp::SimulateMouse(WM_MOUSEMOVE, Cell(1, 0));
+  list_.SendMessage(WM_SETCURSOR, WPARAM(list_.GetSafeHwnd()), MAKELPARAM(1, WM_MOUSEMOVE));
+  EXPECT_EQ(edit, ::GetCursor());
   EXPECT_TRUE(list_.rec.data.empty());
   EXPECT_EQ(1, list_.IsColumnLower(0));
   EXPECT_EQ(0, list_.IsColumnLower(40));
@@ -227,9 +238,10 @@ TEST(EditListViewTest, ViewEditsLikeTheControl) {
   auto* view = static_cast<CTestView*>(nullptr);
   CTestView own;
   view = &own;
-  ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD, CRect(0, 0, 300, 200), &frame, 31));
-  EXPECT_TRUE(view->GetStyle() & WS_VISIBLE);
-  EXPECT_TRUE(view->GetStyle() & WS_BORDER);
+  ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_TABSTOP, CRect(0, 0, 300, 200), &frame, 31));
+  // A visible bordered child whatever the caller asks, owner-drawn in report mode.
+  EXPECT_EQ(DWORD(0x50800000), view->GetStyle() & 0xFFFF0000u);
+  EXPECT_EQ(DWORD(LVS_REPORT | LVS_OWNERDRAWFIXED), view->GetStyle() & DWORD(LVS_TYPEMASK | LVS_OWNERDRAWFIXED));
   view->GetListCtrl().InsertColumn(0, L"A", LVCFMT_LEFT, 100);
   view->GetListCtrl().InsertItem(0, L"x");
   view->SetColumnParams(0, 0, 1);
@@ -245,6 +257,8 @@ TEST(EditListViewTest, ViewEditsLikeTheControl) {
   kxp::SimulateKey(VK_TAB);
   ASSERT_EQ(1u, view->rec.data.size());
   EXPECT_EQ(L"z", view->rec.data[0].text);  // the editor starts with its text selected
+  EXPECT_TRUE(RUNTIME_CLASS(CKxUiListView)->IsDerivedFrom(RUNTIME_CLASS(CListView)));
+  EXPECT_TRUE(RUNTIME_CLASS(CListView)->IsDerivedFrom(RUNTIME_CLASS(CWnd)));
   CObject* made = RUNTIME_CLASS(CKxUiListView)->CreateObject();
   EXPECT_NE(nullptr, dynamic_cast<CKxUiListView*>(made));
   delete made;

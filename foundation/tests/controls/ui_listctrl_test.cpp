@@ -14,6 +14,7 @@
 #include <gdi/GdiObject.h>
 #include <gdi/CommCtrl.h>
 #include <ui/ZdUiDialog.h>
+#include <ed/ColorSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -549,6 +550,58 @@ TEST_F(UiListCtrlTest, ColourCellDrawsItsSwatchAndEditsThroughTheColourDialog) {
   ClickCell(1, 0);
   ClickCell(1, 1);
   EXPECT_EQ(1u, dlg_->m_commits.size()) << "cancelled: nothing committed";
+}
+
+TEST_F(UiListCtrlTest, ColourSwatchesTakeTheHostColourOfTheirIndex) {
+  // Index colours, logical ones included, show what the host gives for their
+  // index; 7 follows the model background.
+  ZcColorSettings saved;
+  ASSERT_TRUE(zcedGetCurrentColors(&saved));
+  ZcColorSettings light = saved;
+  light.dwGfxModelBkColor = 0xFFFFFF;
+  ASSERT_TRUE(zcedSetCurrentColors(&light));
+  struct Row {
+    const wchar_t* text;
+    COLORREF fill;
+  };
+  const Row rows[] = {{L"bylayer", zcedGetRGB(256)}, {L"byblock", zcedGetRGB(0)}, {L"7", RGB(0, 0, 0)}};
+  List().SetColumnParams(1, 4, 1);
+  for (int r = 0; r < 3; ++r) List().SetItemText(r, 1, rows[r].text);
+  auto pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  zcedSetCurrentColors(&saved);
+  ASSERT_TRUE(pic);
+  for (int r = 0; r < 3; ++r) {
+    CRect inner;
+    List().GetSubItemRect(r, 1, LVIR_LABEL, inner);
+    inner.DeflateRect(4, 2);
+    const CRect swatch(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
+    EXPECT_TRUE(HasFill(*pic, InPicture(List(), *dlg_, swatch), rows[r].fill)) << rows[r].text;
+  }
+}
+
+TEST_F(UiListCtrlTest, BackgroundEraseFollowsTheEnabledState) {
+  List().SetBkColor(RGB(1, 2, 3));
+  List().SetDisabledBkColor(RGB(4, 5, 6));
+  CRect client;
+  List().GetClientRect(&client);
+  for (const bool enabled : {true, false}) {
+    List().EnableWindow(enabled);
+    auto pic = kxp::RenderWindow(List().GetSafeHwnd());
+    ASSERT_TRUE(pic);
+    const COLORREF want = enabled ? RGB(1, 2, 3) : RGB(4, 5, 6);
+    const COLORREF other = enabled ? RGB(4, 5, 6) : RGB(1, 2, 3);
+    bool erased = false, wrong = false;
+    for (const auto& op : pic->ops) {
+      if (op.call != kxp::GdiCall::kFillRect || op.rect.Width() < client.Width() ||
+          op.rect.Height() < client.Height())
+        continue;
+      erased = erased || op.fillColor == want;
+      wrong = wrong || op.fillColor == other;
+    }
+    EXPECT_TRUE(erased) << enabled;
+    EXPECT_FALSE(wrong) << enabled;
+  }
+  List().EnableWindow(TRUE);
 }
 
 TEST_F(UiListCtrlTest, ButtonAndImageCellsDrawTheirParts) {

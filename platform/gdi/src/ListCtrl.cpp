@@ -1451,6 +1451,8 @@ BOOL CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
   return TRUE;
 }
 
+IMPLEMENT_DYNCREATE(CListView, CWnd)
+
 BOOL CListView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                        void*) {
   kxp::RegisterCommonControls();

@@ -16,43 +16,45 @@ class CKxUiListCtrl;
 class CKxUiListView;
 
 namespace kxui {
-class ListEditCore;
-
-// What both in-place editors know of their cell: the cell edited, the list's
-// editing core, the owner kind (0 list control, 1 list view), whether the
-// user changed the value, and the serial of the editing session.
-struct ListEditorState {
-  ListEditorState(ListEditCore* core, int ownerKind) : m_pCore(core), m_nOwnerKind(ownerKind) {}
-  int m_nRow = -1;
-  int m_nColumn = -1;
-  ListEditCore* m_pCore;
-  int m_nOwnerKind;
-  int m_bChanged = 0;
-  int m_nSerial = 0;
-};
+// The editing and drawing both lists share, written once for either class.
+template <class List>
+struct ListEditing;
 }  // namespace kxui
 
-// The edit box editor.
-class CKxUiListCtrlEdit : public CEdit, public kxui::ListEditorState {
+// The edit box editor. Tab and Enter commit, Escape cancels, losing the
+// focus to anything but the list commits.
+class CKxUiListCtrlEdit : public CEdit {
 public:
-  CKxUiListCtrlEdit(kxui::ListEditCore* core, int ownerKind) : kxui::ListEditorState(core, ownerKind) {}
+  // ownerKind: 0 for a CKxUiListCtrl, 1 for a CKxUiListView.
+  explicit CKxUiListCtrlEdit(int ownerKind) : m_nOwnerKind(ownerKind) {}
+  // Sets the text with all of it selected and clears the changed flag.
   void SetText(const CString& text);
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  int m_nRow = -1;
+  int m_nColumn = -1;
+  int m_nOwnerKind;
+  int m_bChanged = 0;
 };
 
-// The drop-down list editor.
-class CKxUiListCtrlCombo : public CComboBox, public kxui::ListEditorState {
+// The drop-down list editor; the same keys and focus rules.
+class CKxUiListCtrlCombo : public CComboBox {
 public:
-  CKxUiListCtrlCombo(kxui::ListEditCore* core, int ownerKind) : kxui::ListEditorState(core, ownerKind) {}
+  explicit CKxUiListCtrlCombo(int ownerKind) : m_nOwnerKind(ownerKind) {}
   void SetText(const CString& text);
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  int m_nRow = -1;
+  int m_nColumn = -1;
+  int m_nOwnerKind;
+  int m_bChanged = 0;
 };
 
 class CKxUiListCtrl : public CListCtrl {
 public:
-  CKxUiListCtrl();
+  CKxUiListCtrl() = default;
   ~CKxUiListCtrl() override;
 
   void SetColumnParams(int column, int kind, int editable);
@@ -68,10 +70,10 @@ public:
   virtual void ShowSelected();
   virtual void SelectedItemChanged(int row, int column);
   virtual void ProcessData(CString text, int row, int column);
-  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
-  CKxUiListCtrlEdit* GetEditEditor() const;
-  CKxUiListCtrlCombo* GetComboEditor() const;
+  CKxUiListCtrlEdit* GetEditEditor() const { return m_pEdit; }
+  CKxUiListCtrlCombo* GetComboEditor() const { return m_pCombo; }
   // Whether the mouse cursor over a client point is the editing cursor.
   bool IsEditCursorAt(CPoint point) const;
 
@@ -85,19 +87,26 @@ protected:
   void SaveData();
   void CancelData();
 
+  CDWordArray m_arrColumnKinds;
+  CDWordArray m_arrColumnEditables;
+  CDWordArray m_arrColumnLower;
+  CKxUiListCtrlEdit* m_pEdit = nullptr;
+  CKxUiListCtrlCombo* m_pCombo = nullptr;
+
 private:
-  friend class kxui::ListEditCore;
-  kxui::ListEditCore* m_pCore;
+  template <class List>
+  friend struct kxui::ListEditing;
 };
 
 class CKxUiListView : public CListView {
   DECLARE_DYNCREATE(CKxUiListView)
 protected:
-  CKxUiListView();
+  CKxUiListView() = default;
 
 public:
   ~CKxUiListView() override;
 
+  // Creates the list window as a visible child window with a border.
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context = nullptr) override;
 
@@ -115,19 +124,28 @@ public:
   virtual void ProcessData(CString text, int row, int column);
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
 
-  CKxUiListCtrlEdit* GetEditEditor() const;
-  CKxUiListCtrlCombo* GetComboEditor() const;
+  CKxUiListCtrlEdit* GetEditEditor() const { return m_pEdit; }
+  CKxUiListCtrlCombo* GetComboEditor() const { return m_pCombo; }
+  // Whether the mouse cursor over a client point is the editing cursor.
+  bool IsEditCursorAt(CPoint point) const;
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 protected:
   // Commits an open editor; closes any open editor without committing.
   void SaveData();
   void CancelData();
 
+  CDWordArray m_arrColumnKinds;
+  CDWordArray m_arrColumnEditables;
+  CDWordArray m_arrColumnLower;
+  CKxUiListCtrlEdit* m_pEdit = nullptr;
+  CKxUiListCtrlCombo* m_pCombo = nullptr;
+
 private:
-  friend class kxui::ListEditCore;
-  kxui::ListEditCore* m_pCore;
+  template <class List>
+  friend struct kxui::ListEditing;
 };

@@ -203,7 +203,7 @@ public:
   virtual void OnCustomEdit(int row, int column);
 
   // Draws one row (the list is owner-drawn with fixed row height).
-  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Header notifications: a resize, click or drag commits the open editor.

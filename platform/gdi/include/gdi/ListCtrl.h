@@ -99,11 +99,18 @@ public:
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
   // Orders the items by a comparison of their indices before the sort.
   BOOL SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+
+  // Draws one row of an owner-drawn list; classes that draw their rows
+  // override it and call it from their WM_DRAWITEM handling.
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 };
 
 // A view whose client is one report list view.
 class CListView : public CWnd {
+  DECLARE_DYNCREATE(CListView)
+
 public:
+  CListView() = default;
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
               UINT nID, void* pContext = nullptr) override;
   ~CListView() override { m_listCtrl.m_hWnd = nullptr; }
