@@ -99,10 +99,6 @@ public:
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
   // Orders the items by a comparison of their indices before the sort.
   BOOL SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
-
-  // Draws one row of an owner-drawn list; classes that draw their rows
-  // override it and call it from their WM_DRAWITEM handling.
-  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 };
 
 // A view whose client is one report list view.
