@@ -6,16 +6,12 @@
 //
 // The "faults" counter gives the page faults per call. On this machine a
 // first touch of a page costs far more than the points written to it, so a
-// large call that maps fresh pages every time grows faster than its work:
-// the slope keeps its working memory from one call to the next (the slope
-// routines' buffers and the crossing tests' elements) and sizes its outlines
-// at once, so that a call of 10,000 vertices faults in about a hundred fresh
-// pages by the mathematics (mostly the outlines it hands over; 0.1 a call at
-// 1,000) and none by vertex rays, and both
-// families step from 1,000 to 10,000 vertices with an exponent of about 0.93
-// (mathematics) and 0.97 to 1.02 (geometry); working buffers given up after
-// every call fault in 1,300 to 2,400 pages a call at 10,000 and step at 1.03
-// to 1.12 and 1.28 to 1.33 on the same machine.
+// large call that maps fresh pages every time grows faster than its work.
+// The slope mathematics allocates its working buffers zeroed for every call
+// (and its stroke records for every region) and gives them back at the end;
+// the zeroed pages are faulted in only where the routines write. The
+// crossing tests keep their working elements from one call to the next, and
+// the outlines are sized at once.
 #include <KxDbSlope2d.h>
 
 #include <db/Database.h>

@@ -8,13 +8,10 @@
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -43,31 +40,19 @@ double edgeLength(const ZcDbPolyline* pl) {
   return d;
 }
 
-// One working buffer of the slope routines, handed over all zero. It is kept
-// between calls (see KxMtSlopeScratch) and grows by a fresh calloc, whose
-// pages come zeroed from the system and are faulted in only where written:
-// the buffers are sized for the worst case and a call touches a small part.
+// One working buffer of the slope routines: count elements, all zero, taken
+// from the system for one call (or, for the stroke records, one region) and
+// given back when it goes. calloc hands large blocks over as zeroed pages
+// that are faulted in only where written: the buffers are sized for the worst
+// case and a call touches a small part.
 template <class T>
 class KxMtSlopeBuffer {
 public:
-  // Room for count elements, all zero (the previous call cleared what it wrote).
-  void take(long count) {
-    if (count <= m_capacity) return;
-    m_data.reset();
-    m_capacity = 0;
-    m_data.reset(static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T))));
+  explicit KxMtSlopeBuffer(long count) {
+    m_data.reset(static_cast<T*>(std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(T))));
     if (!m_data) throw std::bad_alloc();
-    m_capacity = count;
   }
-  // Zeroes the first count elements again (clamped to the buffer).
-  void clear(long count) {
-    if (count > m_capacity) count = m_capacity;
-    if (count > 0) std::memset(static_cast<void*>(m_data.get()), 0, static_cast<size_t>(count) * sizeof(T));
-  }
-  void release() {
-    m_data.reset();
-    m_capacity = 0;
-  }
+  void release() { m_data.reset(); }
   T* data() { return m_data.get(); }
   const T* data() const { return m_data.get(); }
   T& operator[](long i) { return m_data.get()[i]; }
@@ -78,101 +63,26 @@ private:
     void operator()(T* p) const { std::free(p); }
   };
   std::unique_ptr<T, Free> m_data;
-  long m_capacity = 0;
 };
 
-// The working buffers, kept from one call to the next so that a large
-// computation writes into pages an earlier one faulted in rather than into
-// fresh pages from the system on every call (a first touch of a page costs
-// far more than the writing). They keep the room of the largest call, of
-// which only the pages once written are resident.
-struct KxMtSlopeScratch {
-  KxMtSlopeBuffer<double> crest, toe, points, w3, w5, longRec, shortRec;
+// The working buffers of one call, sized from the capacity N, allocated
+// zeroed on entry and released on leaving, however the call leaves.
+struct KxMtSlopeBuffers {
+  int n;
+  KxMtSlopeBuffer<double> crest, toe, points, w3, w5;
   KxMtSlopeBuffer<int> w1, w2, w4, outline, regions, w6, w7, joints;
   KxMtSlopeBuffer<unsigned char> flags;
-
-  void release() {
-    for (KxMtSlopeBuffer<double>* b : {&crest, &toe, &points, &w3, &w5, &longRec, &shortRec}) b->release();
-    for (KxMtSlopeBuffer<int>* b : {&w1, &w2, &w4, &outline, &regions, &w6, &w7, &joints}) b->release();
-    flags.release();
-  }
-};
-
-// The module's scratch, for one computation at a time: a call made while it
-// is held (on another thread) works in a scratch of its own.
-std::atomic<bool> kxMtSlopeScratchHeld{false};
-
-KxMtSlopeScratch& kxMtSlopeSharedScratch() {
-  static KxMtSlopeScratch scratch;
-  return scratch;
-}
-
-class KxMtSlopeScratchUse {
-public:
-  KxMtSlopeScratchUse() : m_shared(!kxMtSlopeScratchHeld.exchange(true)) {
-    if (!m_shared) m_own = std::make_unique<KxMtSlopeScratch>();
-  }
-  ~KxMtSlopeScratchUse() {
-    if (m_shared) kxMtSlopeScratchHeld.store(false);
-  }
-  KxMtSlopeScratchUse(const KxMtSlopeScratchUse&) = delete;
-  KxMtSlopeScratchUse& operator=(const KxMtSlopeScratchUse&) = delete;
-  KxMtSlopeScratch& scratch() { return m_shared ? kxMtSlopeSharedScratch() : *m_own; }
-
-private:
-  bool m_shared;
-  std::unique_ptr<KxMtSlopeScratch> m_own;
-};
-
-// The working buffers of one call, sized from the capacity N and taken zeroed
-// from a scratch. The routines write only the records they count
-// (NativeSlope.h) and the call clears those on leaving, however it leaves, so
-// the next call finds the buffers all zero again.
-struct KxMtSlopeBuffers {
-  KxMtSlopeScratch& s;
-  int n;
-  KxMtSlopeBuffer<double> &crest, &toe, &points, &w3, &w5;
-  KxMtSlopeBuffer<int> &w1, &w2, &w4, &outline, &regions, &w6, &w7, &joints;
-  KxMtSlopeBuffer<unsigned char>& flags;
-  KxMtSlopeBuffer<double> &longRec, &shortRec;
   int crestCount = 0, toeCount = 0, w1Count = 0, pointCount = 0, w2Count = 0, w4Count = 0, outlineCount = 0,
-      regionCount = 0, jointCount = 0, longCount = 0, shortCount = 0;
+      regionCount = 0, jointCount = 0;
   int cap, w2Cap, w4Cap, outlineCap, regionCap, jointCap;
   double tolerance = 0.0001;
-  // The most elements of each list the routines reported, for clearing.
-  long pointsUsed = 0, w1Used = 0, w2Used = 0, w4Used = 0, outlineUsed = 0, regionsUsed = 0, jointsUsed = 0,
-       flagsUsed = 0;
 
-  KxMtSlopeBuffers(KxMtSlopeScratch& scratch, int cap_)
-      : s(scratch), n(cap_), crest(s.crest), toe(s.toe), points(s.points), w3(s.w3), w5(s.w5), w1(s.w1), w2(s.w2),
-        w4(s.w4), outline(s.outline), regions(s.regions), w6(s.w6), w7(s.w7), joints(s.joints), flags(s.flags),
-        longRec(s.longRec), shortRec(s.shortRec), cap(cap_), w2Cap(cap_), w4Cap(cap_), outlineCap(cap_),
-        regionCap(cap_), jointCap(cap_) {
-    crest.take(3L * cap_), toe.take(3L * cap_), points.take(3L * cap_), w3.take(cap_), w5.take(4L * cap_);
-    w1.take(cap_), w2.take(cap_), w4.take(cap_), outline.take(cap_), regions.take(2L * cap_), w6.take(cap_);
-    w7.take(2L * cap_), joints.take(2L * cap_), flags.take(cap_);
-  }
+  explicit KxMtSlopeBuffers(int cap_)
+      : n(cap_), crest(3L * cap_), toe(3L * cap_), points(3L * cap_), w3(cap_), w5(4L * cap_), w1(cap_), w2(cap_),
+        w4(cap_), outline(cap_), regions(2L * cap_), w6(cap_), w7(2L * cap_), joints(2L * cap_), flags(cap_),
+        cap(cap_), w2Cap(cap_), w4Cap(cap_), outlineCap(cap_), regionCap(cap_), jointCap(cap_) {}
   KxMtSlopeBuffers(const KxMtSlopeBuffers&) = delete;
   KxMtSlopeBuffers& operator=(const KxMtSlopeBuffers&) = delete;
-  ~KxMtSlopeBuffers() {
-    noteCounts();
-    crest.clear(3L * crestCount), toe.clear(3L * toeCount), points.clear(pointsUsed), w1.clear(w1Used);
-    w2.clear(w2Used), w4.clear(w4Used), outline.clear(outlineUsed), regions.clear(regionsUsed);
-    joints.clear(jointsUsed), flags.clear(flagsUsed);
-    clearStrokeRecords();
-  }
-
-  // The stroke records of one region, four values a stroke. Clearing zeroes
-  // what the last region wrote; the counts stay as the routine set them.
-  void takeStrokeRecords() { longRec.take(4L * n), shortRec.take(4L * n); }
-  void clearStrokeRecords() { longRec.clear(4L * longCount), shortRec.clear(4L * shortCount); }
-
-  // Keeps the largest counts reported so far.
-  void noteCounts() {
-    auto most = [](long& used, long count) { used = count > used ? count : used; };
-    most(pointsUsed, 3L * pointCount), most(w1Used, w1Count), most(w2Used, w2Count), most(w4Used, w4Count);
-    most(outlineUsed, outlineCount), most(regionsUsed, 2L * regionCount), most(jointsUsed, 2L * jointCount);
-  }
 
   void fill(const ZcDbPolyline* c, const ZcDbPolyline* t, const ZcArray<int>& f) {
     auto put = [](const ZcDbPolyline* pl, KxMtSlopeBuffer<double>& buf, int& count) {
@@ -189,17 +99,14 @@ struct KxMtSlopeBuffers {
     put(t, toe, toeCount);
     const int nf = f.length() < n ? f.length() : n;
     for (int i = 0; i < nf; ++i) flags[i] = static_cast<unsigned char>(f[i] & 0xFF);
-    flagsUsed = nf;
   }
 
   int divide() {
-    const int code = kxNative().KX_JS_F05W(crest.data(), &crestCount, toe.data(), &toeCount, w1.data(), &w1Count,
-                                           points.data(), &pointCount, &cap, w2.data(), &w2Count, &w2Cap, w3.data(),
-                                           w4.data(), &w4Count, &w4Cap, &tolerance, outline.data(), &outlineCount,
-                                           &outlineCap, regions.data(), &regionCount, &regionCap, w5.data(),
-                                           w6.data(), w7.data(), flags.data(), joints.data(), &jointCount, &jointCap);
-    noteCounts();
-    return code;
+    return kxNative().KX_JS_F05W(crest.data(), &crestCount, toe.data(), &toeCount, w1.data(), &w1Count,
+                                 points.data(), &pointCount, &cap, w2.data(), &w2Count, &w2Cap, w3.data(), w4.data(),
+                                 &w4Count, &w4Cap, &tolerance, outline.data(), &outlineCount, &outlineCap,
+                                 regions.data(), &regionCount, &regionCap, w5.data(), w6.data(), w7.data(),
+                                 flags.data(), joints.data(), &jointCount, &jointCap);
   }
 
   // Point number p (1-based) of the result points; false when out of range
@@ -252,8 +159,7 @@ int KxMtSlope::buildRegions(ZcDbPolyline* crest, ZcDbPolyline* toe, ZcArray<int>
                             ZcArray<void*>& outlines) {
   if (!crest || !toe || crest->numVerts() < 2 || toe->numVerts() < 2) return 0;
   outlines.setLogicalLength(0);
-  KxMtSlopeScratchUse use;
-  KxMtSlopeBuffers b(use.scratch(), static_cast<int>((crest->numVerts() + toe->numVerts() + 200) * 5));
+  KxMtSlopeBuffers b(static_cast<int>((crest->numVerts() + toe->numVerts() + 200) * 5));
   b.fill(crest, toe, flags);
   const int code = KX_NATIVE_CALL(kKxMtSlopeUnit, kxnum::kThrewMark, b.divide());
   minusOne = code == -1 ? 1 : 0;
@@ -281,8 +187,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   // A step too small for the length would ask for an unbounded buffer.
   const double capD = (crest->numVerts() + toe->numVerts() + 201.0 + extra) * 5.0;
   if (!(capD <= kMaxEntries)) return -10;
-  KxMtSlopeScratchUse use;
-  KxMtSlopeBuffers b(use.scratch(), static_cast<int>(capD));
+  KxMtSlopeBuffers b(static_cast<int>(capD));
   b.fill(crest, toe, flags);
   int code;
   try {
@@ -292,6 +197,8 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   }
   minusOne = code == -1 ? 1 : 0;
   if (code != 0 && code != -1) return -10;
+  b.flags.release();
+  b.w6.release();
   b.buildOutlines(outlines);
 
   const int joints = b.jointCount < 0 ? 0 : (b.jointCount > b.n ? b.n : b.jointCount);
@@ -318,12 +225,11 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   const int noted = b.pointCount;
   const int regionCount = b.regionCount < 0 ? 0 : (b.regionCount > b.n ? b.n : b.regionCount);
   int result = 0;
-  b.takeStrokeRecords();
+  // The record counts start at 0 and are left as the routine set them from one region to the next.
+  int longCount = 0, shortCount = 0;
   for (int r = 1; r <= regionCount; ++r) {
-    // Each region's strokes start in zeroed records.
-    b.clearStrokeRecords();
-    int& longCount = b.longCount;
-    int& shortCount = b.shortCount;
+    // Each region's strokes go into records of its own, all zero.
+    KxMtSlopeBuffer<double> longRec(4L * b.n), shortRec(4L * b.n);
     int longCap = b.n, shortCap = b.n;
     b.pointCount = noted;
     int region = r, regions = b.regionCount;
@@ -333,7 +239,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
                               &longLength, &longPercentMethod, &shortLength, &shortPercentMethod, &deadMethod,
                               &factor, &mode, b.outline.data(), b.regions.data(), b.w5.data(), &region, &regions,
                               b.w2.data(), &b.w2Count, b.w4.data(), &b.w4Count, b.w1.data(), &b.w1Count, b.w3.data(),
-                              b.longRec.data(), &longCount, &longCap, b.shortRec.data(), &shortCount, &shortCap));
+                              longRec.data(), &longCount, &longCap, shortRec.data(), &shortCount, &shortCap));
     if (result == kxnum::kThrewMark) return -11;
     if (result != 0) continue;
     auto emit = [&](const KxMtSlopeBuffer<double>& rec, int count, ZcArray<void*>* to) {
@@ -341,15 +247,8 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
       if (count > b.n) count = b.n;
       for (int i = 0; i < count; ++i) b.appendLine(*to, rec[4L * i], rec[4L * i + 1], rec[4L * i + 2], rec[4L * i + 3]);
     };
-    emit(b.longRec, longCount, longTo);
-    emit(b.shortRec, shortCount, shortTo);
+    emit(longRec, longCount, longTo);
+    emit(shortRec, shortCount, shortTo);
   }
   return result;
-}
-
-void KxMtSlope::releaseWorkingMemory() {
-  // A scratch in use is left alone.
-  if (kxMtSlopeScratchHeld.exchange(true)) return;
-  kxMtSlopeSharedScratch().release();
-  kxMtSlopeScratchHeld.store(false);
 }

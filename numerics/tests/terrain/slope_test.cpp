@@ -260,123 +260,39 @@ TEST(KxMtSlope, FailedRegionIsSkipped) {
   EXPECT_EQ(o.shorts.length(), once.shorts.length());
 }
 
-// The working buffers are kept from one call to the next: every call must
-// find them all zero, as fresh ones, and give what it gives after the
-// memory is handed back. Routines that check the zeros over every buffer's
-// full room stand in front of the real ones.
-int slopeDirtyEntries = 0;
+// Each region's stroke records come all zero with room for N records; the
+// stand-in checks that over the full room, then scribbles past what the
+// routine counted, so records carried over to the next region would show.
+int slopeRecordFaults = 0;
 
-template <class T>
-void countDirty(const T* p, long n) {
-  for (long i = 0; i < n; ++i) slopeDirtyEntries += p[i] != T(0);
+int scribblingStrokes(double* points, int* perPoint, int* xPlace, int* yPlace, int* pointCount, int* capacity,
+                      double* step, int* kind, double* longLength, int* longPercent, double* shortLength,
+                      int* shortPercent, int* deadMethod, double* factor, int* mode, int* outline, int* regions,
+                      double* w5, int* region, int* regionCount, int* w2, int* w2Count, int* w4, int* w4Count, int* w1,
+                      int* w1Count, double* w3, double* longStrokes, int* longCount, int* longCap,
+                      double* shortStrokes, int* shortCount, int* shortCap) {
+  slopeRecordFaults += *longCap != *capacity || *shortCap != *capacity;
+  for (long i = 0; i < 4L * *capacity; ++i) slopeRecordFaults += longStrokes[i] != 0.0 || shortStrokes[i] != 0.0;
+  const int code = KX_JS_F9FS(points, perPoint, xPlace, yPlace, pointCount, capacity, step, kind, longLength,
+                              longPercent, shortLength, shortPercent, deadMethod, factor, mode, outline, regions, w5,
+                              region, regionCount, w2, w2Count, w4, w4Count, w1, w1Count, w3, longStrokes, longCount,
+                              longCap, shortStrokes, shortCount, shortCap);
+  for (long i = 4L * *longCount; i < 4L * *capacity; ++i) longStrokes[i] = 1.0;
+  for (long i = 4L * *shortCount; i < 4L * *capacity; ++i) shortStrokes[i] = 1.0;
+  return code;
 }
 
-int checkingDivide(double* crest, int* crestCount, double* toe, int* toeCount, int* w1, int* w1Count,
-                   double* points, int* pointCount, int* capacity, int* w2, int* w2Count, int* w2Cap, double* w3,
-                   int* w4, int* w4Count, int* w4Cap, double* tolerance, int* outline, int* outlineCount,
-                   int* outlineCap, int* regions, int* regionCount, int* regionCap, double* w5, int* w6, int* w7,
-                   unsigned char* flags, int* joints, int* jointCount, int* jointCap) {
-  const long cap = *capacity;
-  // The edges and flags are the caller's: only the rest of their room is zero.
-  countDirty(crest + 3L * *crestCount, 3 * cap - 3L * *crestCount);
-  countDirty(toe + 3L * *toeCount, 3 * cap - 3L * *toeCount);
-  countDirty(points, 3 * cap), countDirty(w3, cap), countDirty(w5, 4 * cap), countDirty(w1, cap);
-  countDirty(w2, cap), countDirty(w4, cap), countDirty(outline, cap), countDirty(regions, 2 * cap);
-  countDirty(w6, cap), countDirty(w7, 2 * cap), countDirty(joints, 2 * cap);
-  return KX_JS_F05W(crest, crestCount, toe, toeCount, w1, w1Count, points, pointCount, capacity, w2, w2Count, w2Cap,
-                    w3, w4, w4Count, w4Cap, tolerance, outline, outlineCount, outlineCap, regions, regionCount,
-                    regionCap, w5, w6, w7, flags, joints, jointCount, jointCap);
-}
-
-int checkingStrokes(double* points, int* perPoint, int* xPlace, int* yPlace, int* pointCount, int* capacity,
-                    double* step, int* kind, double* longLength, int* longPercent, double* shortLength,
-                    int* shortPercent, int* deadMethod, double* factor, int* mode, int* outline, int* regions,
-                    double* w5, int* region, int* regionCount, int* w2, int* w2Count, int* w4, int* w4Count, int* w1,
-                    int* w1Count, double* w3, double* longStrokes, int* longCount, int* longCap,
-                    double* shortStrokes, int* shortCount, int* shortCap) {
-  countDirty(longStrokes, 4L * *longCap), countDirty(shortStrokes, 4L * *shortCap);
-  return KX_JS_F9FS(points, perPoint, xPlace, yPlace, pointCount, capacity, step, kind, longLength, longPercent,
-                    shortLength, shortPercent, deadMethod, factor, mode, outline, regions, w5, region, regionCount, w2,
-                    w2Count, w4, w4Count, w1, w1Count, w3, longStrokes, longCount, longCap, shortStrokes, shortCount,
-                    shortCap);
-}
-
-// Strokes written, then a failure: by status, or by a throw.
-int writingFailingStrokes(double* points, int* perPoint, int* xPlace, int* yPlace, int* pointCount, int* capacity,
-                          double* step, int* kind, double* longLength, int* longPercent, double* shortLength,
-                          int* shortPercent, int* deadMethod, double* factor, int* mode, int* outline, int* regions,
-                          double* w5, int* region, int* regionCount, int* w2, int* w2Count, int* w4, int* w4Count,
-                          int* w1, int* w1Count, double* w3, double* longStrokes, int* longCount, int* longCap,
-                          double* shortStrokes, int* shortCount, int* shortCap) {
-  const int code = checkingStrokes(points, perPoint, xPlace, yPlace, pointCount, capacity, step, kind, longLength,
-                                   longPercent, shortLength, shortPercent, deadMethod, factor, mode, outline, regions,
-                                   w5, region, regionCount, w2, w2Count, w4, w4Count, w1, w1Count, w3, longStrokes,
-                                   longCount, longCap, shortStrokes, shortCount, shortCap);
-  if (code == 0 && *longCount > 0 && *kind == 20) throw std::runtime_error("strokes");
-  return code == 0 && *longCount > 0 ? 6 : code;
-}
-
-// Every coordinate of every output, in order, with the status.
-std::vector<double> slopePicture(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, int type) {
-  Outputs o;
-  ZcArray<int> flags;
-  const int code = KxMtSlope::calculate(crest, toe, step, o.longs, o.shorts, o.outlines, o.minusOne, flags, type, 4,
-                                        0, 2, 0, 1, 1.0, 0);
-  std::vector<double> out = {static_cast<double>(code), static_cast<double>(o.minusOne)};
-  for (const ZcArray<void*>* lines : {&o.longs, &o.shorts})
-    for (int i = 0; i < lines->length(); ++i) {
-      const ZcGePoint3d a = line(*lines, i)->startPoint(), b = line(*lines, i)->endPoint();
-      out.insert(out.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
-    }
-  for (int i = 0; i < o.outlines.length(); ++i) {
-    const auto* pl = static_cast<const ZcDbPolyline*>(o.outlines[i]);
-    for (unsigned v = 0; v < pl->numVerts(); ++v) {
-      ZcGePoint2d p;
-      pl->getPointAt(v, p);
-      out.insert(out.end(), {p.x, p.y});
-    }
-  }
-  return out;
-}
-
-TEST(KxMtSlope, KeptWorkingMemoryIsZeroAndGivesWhatFreshMemoryGives) {
-  std::vector<ZcGePoint2d> bigCrest, bigToe;
-  for (int i = 0; i < 400; ++i) {
-    bigCrest.emplace_back(i, std::sin(i / 9.0));
-    bigToe.emplace_back(i, std::sin(i / 9.0) - 6.0);
-  }
-  auto bigC = pline(bigCrest), bigT = pline(bigToe);
-  for (unsigned i = 0; i < 400; i += 7) bigC->setBulgeAt(i, 0.2);
-  auto ringC = pline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
-  auto ringT = pline({{-5, -5}, {15, -5}, {15, 15}, {-5, 15}, {-5, -5}});
-  Straight band;
-
-  KxMtSlope::releaseWorkingMemory();
-  const std::vector<double> freshRing = slopePicture(ringC.get(), ringT.get(), 0.7, 3);
-  KxMtSlope::releaseWorkingMemory();
-  const std::vector<double> freshBand = slopePicture(band.crest.get(), band.toe.get(), 0.5, -2);
-  ASSERT_GT(freshRing.size(), 100u);
-
+TEST(KxMtSlope, EachRegionGetsFreshZeroedStrokeRecords) {
+  Straight s;
   KxNativeTableScope scope;
-  kxNative().KX_JS_F05W = &checkingDivide;
-  kxNative().KX_JS_F9FS = &checkingStrokes;
-  slopeDirtyEntries = 0;
-  // A large band, a stroke routine failing after it wrote, one throwing and
-  // the outlines alone leave the memory as they found it.
-  EXPECT_EQ(slopePicture(bigC.get(), bigT.get(), 0.3, 3)[0], 0.0);
-  kxNative().KX_JS_F9FS = &writingFailingStrokes;
-  EXPECT_EQ(slopePicture(bigC.get(), bigT.get(), 0.3, 2)[0], 6.0);
-  EXPECT_ZCRX_ABORT(slopePicture(bigC.get(), bigT.get(), 0.3, 3), L"KxMtSlope");
-  kxNative().KX_JS_F9FS = &checkingStrokes;
-  ZcArray<int> flags;
-  for (int i = 0; i < 20; ++i) flags.append(i + 1);
-  ZcArray<void*> outlines;
-  int minusOne = 0;
-  EXPECT_EQ(KxMtSlope::buildRegions(bigC.get(), bigT.get(), flags, minusOne, outlines), 1);
-  clearOutlines(outlines);
-  EXPECT_EQ(slopePicture(ringC.get(), ringT.get(), 0.7, 3), freshRing);
-  EXPECT_EQ(slopePicture(band.crest.get(), band.toe.get(), 0.5, -2), freshBand);
-  EXPECT_EQ(slopeDirtyEntries, 0);
+  kxNative().KX_JS_F05W = &twoRegionDivide;
+  kxNative().KX_JS_F9FS = &scribblingStrokes;
+  slopeRecordFaults = 0;
+  Outputs o;
+  ASSERT_EQ(s.run(o, 2), 0);
+  EXPECT_EQ(o.shorts.length(), 2 * 4);
+  ASSERT_EQ(s.run(o, 3), 0);
+  EXPECT_EQ(slopeRecordFaults, 0);
 }
 
 // Random polylines: every call ends with a status and well-formed outputs.

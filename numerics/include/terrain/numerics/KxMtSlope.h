@@ -27,9 +27,4 @@ public:
                        ZcArray<void*>& shortStrokes, ZcArray<void*>& outlines, int& minusOne, ZcArray<int>& flags,
                        int strokeType, double longLength, int longPercentMethod, double shortLength,
                        int shortPercentMethod, int deadMethod, double factor, int mode);
-
-  // The working memory of the routines is kept from one call to the next;
-  // this hands it back to the system (the next call starts afresh). Memory
-  // a computation is using at the moment stays.
-  static void releaseWorkingMemory();
 };
