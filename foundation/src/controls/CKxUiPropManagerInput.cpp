@@ -576,6 +576,8 @@ void CKxUiPropManager::RecalcScrollSizes() {
   info.nPage = 0;
   info.nPos = m_nHorzPos;
   m_HScroll.SetScrollInfo(&info, FALSE);
+  m_VScroll.EnableScrollBar(m_nRowTotal > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+  m_HScroll.EnableScrollBar(m_nHorzRange > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
   m_VScroll.EnableWindow(TRUE);
   m_HScroll.EnableWindow(TRUE);
 }

@@ -6,6 +6,7 @@
 
 #include <win/Registry.h>
 
+#include <algorithm>
 #include <vector>
 
 KxBsSettingsRegistry::KxBsSettingsRegistry() : m_hKey(nullptr), m_bKeyOpen(0) {}
@@ -103,10 +104,21 @@ int KxBsSettingsRegistry::ReadSettingsDouble(const wchar_t* name, double& value)
 }
 
 int KxBsSettingsRegistry::ReadSettingsString(const wchar_t* name, CString& value) {
-  CString text;
-  if (!readText(name, text)) return 0;
-  value = text;
-  return 1;
+  if (!m_bKeyOpen) return 0;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(m_hKey, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return 0;
+  // The caller's string is the text buffer: half the stored bytes in characters, emptied first. A value
+  // that cannot be read then leaves the string with what the read put there (nothing: an empty string).
+  const int chars = static_cast<int>(size / 2);
+  wchar_t* buffer = value.GetBufferSetLength(chars);
+  std::fill(buffer, buffer + chars + 1, L'\0');
+  DWORD got = static_cast<DWORD>(chars) * 2;
+  const LSTATUS rc = RegQueryValueExW(m_hKey, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &got);
+  if (rc == ERROR_SUCCESS) buffer[std::min<DWORD>(got / 2, static_cast<DWORD>(chars))] = L'\0';
+  // The text ends at the stored length or at a stored null, whichever comes first.
+  value.ReleaseBuffer(-1);
+  return rc == ERROR_SUCCESS ? 1 : 0;
 }
 
 int KxBsSettingsRegistry::InitSettingsInteger(const wchar_t* name, int& value, int min, int max) {

@@ -1303,6 +1303,33 @@ TEST_F(PropGridTest, ColumnsWiderThanTheListScrollSideways) {
   EXPECT_EQ(0, grid.GetHorzPos());
 }
 
+// A bar whose range (or row total) is 0 has both arrows disabled; the window itself stays enabled.
+TEST_F(PropGridTest, ScrollBarArrowsFollowTheRanges) {
+  CKxUiPropManager& grid = MakeGrid(4, CRect(0, 0, 200, 150));
+  AddGroup(L"G", {new CKxUiProp(L"p", _variant_t(1.0))});
+  auto* vert = static_cast<CScrollBar*>(grid.GetDlgItem(kxbs::ui::kVScrollId));
+  auto* horz = static_cast<CScrollBar*>(grid.GetDlgItem(kxbs::ui::kHScrollId));
+  ASSERT_NE(nullptr, vert);
+  ASSERT_NE(nullptr, horz);
+  ASSERT_EQ(0, grid.GetRowTotal());
+  ASSERT_GT(grid.GetHorzRange(), 0);
+  EXPECT_EQ(UINT(ESB_DISABLE_BOTH), vert->GetDisabledArrows());
+  EXPECT_EQ(UINT(ESB_ENABLE_BOTH), horz->GetDisabledArrows());
+  EXPECT_TRUE(vert->IsWindowEnabled());
+  std::vector<CKxUiProp*> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back(new CKxUiProp(L"r", _variant_t(long(i))));
+  AddGroup(L"H", rows);
+  grid.SetColumnWidth(1, 20);
+  grid.SetColumnWidth(2, 20);
+  grid.SetColumnWidth(3, 20);
+  grid.SetColumnWidth(4, 20);
+  ASSERT_GT(grid.GetRowTotal(), 0);
+  ASSERT_EQ(0, grid.GetHorzRange());
+  EXPECT_EQ(UINT(ESB_ENABLE_BOTH), vert->GetDisabledArrows());
+  EXPECT_EQ(UINT(ESB_DISABLE_BOTH), horz->GetDisabledArrows());
+  EXPECT_TRUE(horz->IsWindowEnabled());
+}
+
 TEST_F(PropGridTest, PageDownMovesAPageOfRows) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 300, 120));
   std::vector<CKxUiProp*> items;

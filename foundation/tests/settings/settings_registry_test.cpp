@@ -149,6 +149,31 @@ TEST_F(SettingsRegistryTest, MissingValuesAndClosedKeysChangeNothing) {
   EXPECT_EQ(store.ReadSettingsString(L"Missing", s), 0);
 }
 
+// A value whose size can be read but whose bytes do not fit the text buffer (an odd byte count): the
+// string read goes straight into the caller's string, which is left empty; numbers keep their value.
+TEST_F(SettingsRegistryTest, UnreadableValueEmptiesTheStringButKeepsNumbers) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  const BYTE odd[3] = {'1', 0, '2'};
+  ASSERT_EQ(RegSetValueExW(h, L"Odd", 0, REG_BINARY, odd, 3), ERROR_SUCCESS);
+  RegCloseKey(h);
+  KxBsSettingsRegistry store;
+  ASSERT_EQ(store.SetSettingsKey(kKey, 0), 1);
+  CString s = L"previous";
+  EXPECT_EQ(store.ReadSettingsString(L"Odd", s), 0);
+  EXPECT_TRUE(s.IsEmpty());
+  s = L"previous";
+  EXPECT_EQ(store.InitSettingsString(L"Odd", s), 1);
+  EXPECT_TRUE(s.IsEmpty());
+  int i = 5;
+  double d = 2.5;
+  EXPECT_EQ(store.ReadSettingsInteger(L"Odd", i), 0);
+  EXPECT_EQ(store.ReadSettingsDouble(L"Odd", d), 0);
+  EXPECT_EQ(i, 5);
+  EXPECT_EQ(d, 2.5);
+}
+
 TEST_F(SettingsRegistryTest, TextIsConvertedUpToTheFirstCharacterNotUnderstood) {
   KxBsSettingsRegistry store;
   ASSERT_EQ(store.SetSettingsKey(kKey, 0), 1);

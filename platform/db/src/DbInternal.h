@@ -169,6 +169,8 @@ struct DatabaseImpl {
   std::uint64_t nextHandle = 0;
   ZcDbObjectId roots[static_cast<int>(DbRoot::kCount)];
   DbHeader header;
+  // The current dimension variables (made on first use).
+  std::unique_ptr<ZcDbDimStyleTableRecord> dimVars;
   CString fileName;
   bool undoRecording = true;
   std::unique_ptr<UndoController> undo;
@@ -284,5 +286,10 @@ void DatabaseAccess::forEachDbReactor(const ZcDbDatabase* db, F f) {
 // what the stream can hold.
 Zcad::ErrorStatus WriteResbufChain(ZcDbDwgFiler* filer, const resbuf* chain);
 Zcad::ErrorStatus ReadResbufChain(ZcDbDwgFiler* filer, resbuf*& chain);
+
+// Drawing files held open by databases with a sharing mode (readDwgFile).
+// True when a live database other than `db` holds `path` in a mode that
+// denies writing (forWrite) or reading (else).
+bool FileHeldAgainst(const wchar_t* path, const ZcDbDatabase* db, bool forWrite);
 
 }  // namespace kxp

@@ -1091,10 +1091,14 @@ Zcad::ErrorStatus ReadDrawing(ZcDbDatabase& db, const wchar_t* path) {
 
 Zcad::ErrorStatus ZcDbDatabase::saveAs(const wchar_t* fileName) {
   kxp::SendFileEvent(kxp::FileEvent::kBeginSave, this, fileName);
-  const Zcad::ErrorStatus es = kxp::SaveDrawing(*this, fileName);
+  const Zcad::ErrorStatus es = kxp::FileHeldAgainst(fileName, this, true) ? Zcad::eFileSharingViolation
+                                                                           : kxp::SaveDrawing(*this, fileName);
   if (es == Zcad::eOk) kxp::SendFileEvent(kxp::FileEvent::kSaveComplete, this, fileName);
   else kxp::SendFileEvent(kxp::FileEvent::kAbortSave, this, fileName);
   return es;
 }
 
-Zcad::ErrorStatus ZcDbDatabase::readDwgFile(const wchar_t* fileName) { return kxp::ReadDrawing(*this, fileName); }
+Zcad::ErrorStatus ZcDbDatabase::readDwgFile(const wchar_t* fileName) {
+  if (kxp::FileHeldAgainst(fileName, this, false)) return Zcad::eFileSharingViolation;
+  return kxp::ReadDrawing(*this, fileName);
+}

@@ -3170,7 +3170,8 @@ std::wstring DxfInSummary::line() const {
 
 Zcad::ErrorStatus ZcDbDatabase::dxfOut(const wchar_t* fileName, int precision) {
   kxp::SendFileEvent(kxp::FileEvent::kBeginDxfOut, this, fileName);
-  const Zcad::ErrorStatus es = kxp::DxfOut(*this, fileName, precision);
+  const Zcad::ErrorStatus es = kxp::FileHeldAgainst(fileName, this, true) ? Zcad::eFileSharingViolation
+                                                                           : kxp::DxfOut(*this, fileName, precision);
   kxp::SendFileEvent(es == Zcad::eOk ? kxp::FileEvent::kDxfOutComplete : kxp::FileEvent::kAbortDxfOut, this, fileName);
   return es;
 }

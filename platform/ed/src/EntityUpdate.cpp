@@ -2,7 +2,11 @@
 #include <ed/EntityUpdate.h>
 
 #include <db/AdsNames.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
 #include <db/Entity.h>
+#include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
 
 #include <algorithm>
@@ -53,6 +57,27 @@ int zcdbEntUpd(const ads_name ent) {
   if (it != pending.end()) pending.erase(it);
   pending.push_back(std::move(regen));
   return RTNORM;
+}
+
+Zcad::ErrorStatus applyCurDwgLayerTableChanges() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) return Zcad::eNoDatabase;
+  ZcDbBlockTable* blocks = nullptr;
+  Zcad::ErrorStatus es = db->getBlockTable(blocks, ZcDb::kForRead);
+  if (es != Zcad::eOk) return es;
+  ZcDbObjectIdArray entities;
+  for (const ZcDbObjectId& blockId : blocks->recordIds()) {
+    ZcDbBlockTableRecord* block = nullptr;
+    if (zcdbOpenObject(block, blockId, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (block->isLayout()) entities.append(block->entityIds());
+    block->close();
+  }
+  blocks->close();
+  for (const ZcDbObjectId& id : entities) {
+    ads_name name = {0, 0};
+    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+  }
+  return Zcad::eOk;
 }
 
 void zcedUpdateDisplay() {

@@ -876,6 +876,11 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       s.nPos = Clamp(s.nPos, s.nMin, MaxScrollPos(s));
       return s.nPos;
     }
+    case SBM_ENABLE_ARROWS:
+      // FALSE when the flags are not arrow bits or the arrows are already so.
+      if ((wp & ~WPARAM(ESB_DISABLE_BOTH)) != 0 || s.disabledArrows == UINT(wp)) return FALSE;
+      s.disabledArrows = UINT(wp);
+      return TRUE;
     case SBM_GETSCROLLINFO: {
       auto* si = reinterpret_cast<SCROLLINFO*>(lp);
       if (!si) return FALSE;
@@ -896,6 +901,10 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       if (wp == VK_PRIOR) code = SB_PAGEUP;
       if (wp == VK_HOME) code = SB_TOP;
       if (wp == VK_END) code = SB_BOTTOM;
+      // A disabled arrow does not act: neither does the key that stands for it.
+      if ((code == SB_LINEUP && (s.disabledArrows & ESB_DISABLE_LTUP)) ||
+          (code == SB_LINEDOWN && (s.disabledArrows & ESB_DISABLE_RTDN)))
+        code = 0xFFFF;
       if (code != 0xFFFF && w->parent) {
         UINT m = (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
         ::SendMessage(w->parent, m, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(h));
@@ -1125,4 +1134,9 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask) {
   if (!lpScrollInfo) return FALSE;
   lpScrollInfo->fMask = nMask;
   return BOOL(SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpScrollInfo)));
+}
+
+UINT CScrollBar::GetDisabledArrows() const {
+  const kxp::WindowRecord* w = kxp::FindWindowRecord(m_hWnd);
+  return w != nullptr ? w->bar.disabledArrows : UINT(ESB_ENABLE_BOTH);
 }

@@ -24,6 +24,7 @@ struct ScrollState {
   int nMax = 100;
   UINT nPage = 0;
   int nPos = 0;
+  UINT disabledArrows = ESB_ENABLE_BOTH;  // ESB_DISABLE_LTUP / ESB_DISABLE_RTDN bits
 };
 
 struct WindowRecord {

@@ -374,6 +374,42 @@ TEST_F(ControlsTest, ScrollBarClampsToPageAndTellsItsParent) {
   EXPECT_EQ(parent.scrolls[1].first, UINT(SB_ENDSCROLL));
 }
 
+TEST_F(ControlsTest, DisabledScrollBarArrowsDoNotScroll) {
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create(WS_VISIBLE | SBS_HORZ, CRect(10, 10, 210, 27), &parent, 81));
+  EXPECT_EQ(bar.GetDisabledArrows(), UINT(ESB_ENABLE_BOTH));
+  EXPECT_FALSE(bar.EnableScrollBar(ESB_ENABLE_BOTH));  // already so
+  EXPECT_FALSE(bar.EnableScrollBar(4));                // not an arrow flag
+  EXPECT_TRUE(bar.EnableScrollBar(ESB_DISABLE_RTDN));
+  EXPECT_FALSE(bar.EnableScrollBar(ESB_DISABLE_RIGHT));
+  bar.SetFocus();
+  // Only the arrow still enabled scrolls; the page keys do not stand for an arrow.
+  struct Step {
+    UINT key;
+    bool sent;
+    UINT code;
+  };
+  const Step steps[] = {{VK_RIGHT, false, 0}, {VK_LEFT, true, UINT(SB_LINEUP)}, {VK_NEXT, true, UINT(SB_PAGEDOWN)}};
+  for (const Step& step : steps) {
+    parent.scrolls.clear();
+    kxp::SimulateKey(step.key);
+    if (!step.sent) {
+      EXPECT_TRUE(parent.scrolls.empty()) << step.key;
+    } else {
+      ASSERT_EQ(parent.scrolls.size(), 2u) << step.key;
+      EXPECT_EQ(parent.scrolls[0].first, step.code);
+    }
+  }
+  EXPECT_TRUE(bar.EnableScrollBar(ESB_DISABLE_BOTH));
+  EXPECT_EQ(bar.GetDisabledArrows(), UINT(ESB_DISABLE_BOTH));
+  parent.scrolls.clear();
+  kxp::SimulateKey(VK_LEFT);
+  EXPECT_TRUE(parent.scrolls.empty());
+  EXPECT_TRUE(bar.EnableScrollBar());
+  kxp::SimulateKey(VK_RIGHT);
+  EXPECT_EQ(parent.scrolls.size(), 2u);
+}
+
 TEST_F(ControlsTest, StaticLabelsAreTransparentUnlessTheyNotify) {
   CStatic label, link;
   CButton under;

@@ -277,6 +277,7 @@ Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorI
     id = newId;
     rec->close();
     table->close();
+    applyCurDwgLayerTableChanges();
     return Zcad::eOk;
   }
   delete rec;
@@ -360,67 +361,11 @@ ZcDbDictionary* kxutGetDictionary(const wchar_t* name) {
 Zcad::ErrorStatus kxdbReadBlockFromDrawing(const CString& blockName, const CString& fileName, ZcDbObjectId& id) {
   ZcDbDatabase* target = kxdbGetDb();
   if (target == nullptr) return Zcad::eNullObjectPointer;
-  auto source = std::make_unique<ZcDbDatabase>(false, false);
-  Zcad::ErrorStatus es = source->readDwgFile(fileName.GetString());
-  if (es != Zcad::eOk) return es;
-
-  // The entities of the drawing's model space.
-  ZcDbBlockTable* sourceBlocks = nullptr;
-  es = source->getBlockTable(sourceBlocks, ZcDb::kForRead);
-  if (es != Zcad::eOk) return es;
-  ZcDbBlockTableRecord* sourceModel = nullptr;
-  es = sourceBlocks->getAt(L"*Model_Space", sourceModel, ZcDb::kForRead);
-  sourceBlocks->close();
-  if (es != Zcad::eOk) return es;
-  const ZcDbObjectIdArray entities = sourceModel->entityIds();
-  sourceModel->close();
-
-  // The block definition: a new record, or the existing one emptied.
-  ZcDbBlockTable* blocks = nullptr;
-  es = target->getBlockTable(blocks, ZcDb::kForWrite);
-  if (es != Zcad::eOk) return es;
-  ZcDbObjectId blockId;
-  bool created = false;
-  ZcDbBlockTableRecord* block = nullptr;
-  if (blocks->getAt(blockName.GetString(), block, ZcDb::kForWrite) == Zcad::eOk) {
-    for (const ZcDbObjectId& old : block->entityIds()) {
-      ZcDbEntity* e = nullptr;
-      if (zcdbOpenObject(e, old, ZcDb::kForWrite) == Zcad::eOk) {
-        e->erase();
-        e->close();
-      }
-    }
-    blockId = block->objectId();
-    block->close();
-  } else {
-    block = new ZcDbBlockTableRecord();
-    es = block->setName(blockName.GetString());
-    if (es == Zcad::eOk) es = blocks->add(blockId, block);
-    if (es != Zcad::eOk) {
-      delete block;
-      blocks->close();
-      return es;
-    }
-    block->close();
-    created = true;
-  }
-  blocks->close();
-
-  if (!entities.isEmpty()) {
-    ZcDbIdMapping map;
-    es = target->wblockCloneObjects(entities, blockId, map, ZcDb::kDrcIgnore);
-    if (es != Zcad::eOk) {
-      // No half-made definition stays behind.
-      ZcDbObject* made = nullptr;
-      if (created && zcdbOpenObject(made, blockId, ZcDb::kForWrite) == Zcad::eOk) {
-        made->erase();
-        made->close();
-      }
-      return es;
-    }
-  }
-  id = blockId;
-  return Zcad::eOk;
+  auto* source = new ZcDbDatabase(false, false);
+  Zcad::ErrorStatus es = source->readDwgFile(fileName.GetString(), _SH_DENYWR);
+  if (es == Zcad::eOk) es = target->insert(id, blockName.GetString(), source, true);
+  delete source;
+  return es;
 }
 
 // ------------------------------------------------------ appending, erasing
@@ -545,6 +490,7 @@ Zcad::ErrorStatus kxedSetCurrentDimStyle(const CString& name) {
   ZcDbDimStyleTableRecord* rec = nullptr;
   es = zcdbOpenObject(rec, id, ZcDb::kForRead);
   if (es == Zcad::eOk && rec != nullptr && !id.isNull()) {
+    db->setDimstyleData(rec);
     es = db->setDimstyle(id);
     rec->close();
   }

@@ -10,6 +10,7 @@
 
 #include <db/BlockTableRecord.h>
 #include <db/Dictionary.h>
+#include <db/DimStyleTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
@@ -33,7 +34,7 @@ protected:
   // A line on a layer, appended to model space and closed.
   ZcDbObjectId AddLine(const wchar_t* layer, double y = 0) {
     auto* line = new ZcDbLine(ZcGePoint3d(0, y, 0), ZcGePoint3d(1, y, 0));
-    line->setDatabaseDefaults(db);
+    line->setDatabaseDefaults(kxdbGetDb());  // the working drawing (also a source drawing being made)
     EXPECT_EQ(line->setLayer(layer), Zcad::eOk);
     ZcDbObjectId id;
     EXPECT_EQ(kxdbAppendEntityWithID(line, id, 1), Zcad::eOk);
@@ -132,6 +133,46 @@ TEST_F(Database, AddLayerCreatesOrRevivesTheLayer) {
   ZcDbObjectId zero;
   EXPECT_EQ(kxdbAddLayer(L"   ", zero, 1, ZcDb::kLnWtByLayer), Zcad::eOk);
   EXPECT_EQ(zero, db->layerZero());
+}
+
+// A new layer's changes are applied to the drawing (its entities regenerated); reviving an existing
+// layer applies nothing.
+TEST_F(Database, NewLayerAppliesTheLayerTableChanges) {
+  const ZcDbObjectId line = AddLine(L"0");
+  kxp::ResetEntityDisplay();
+  ZcDbObjectId id;
+  ASSERT_EQ(kxdbAddLayer(L"NEW", id, 2, ZcDb::kLnWtByLayer), Zcad::eOk);
+  EXPECT_EQ(kxp::PendingEntityUpdates(), std::vector<ZcDbObjectId>{line});
+  kxp::ResetEntityDisplay();
+  ZcDbObjectId again;
+  ASSERT_EQ(kxdbAddLayer(L"NEW", again, 2, ZcDb::kLnWtByLayer), Zcad::eOk);
+  EXPECT_TRUE(kxp::PendingEntityUpdates().empty());
+  kxp::ResetEntityDisplay();
+}
+
+TEST_F(Database, CurrentDimStyleTakesTheStyleValues) {
+  ZcDbDimStyleTable* table = nullptr;
+  ASSERT_EQ(db->getDimStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* style = new ZcDbDimStyleTableRecord();
+  style->setName(L"Road");
+  style->setDimtxt(3.5);
+  style->setDimasz(1.8);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(table->add(styleId, style), Zcad::eOk);
+  style->close();
+  table->close();
+  ASSERT_EQ(kxedSetCurrentDimStyle(L"Road"), Zcad::eOk);
+  EXPECT_EQ(db->dimstyle(), styleId);
+  ZcDbDimStyleTableRecord* current = nullptr;
+  ASSERT_EQ(db->getDimstyleData(current), Zcad::eOk);
+  EXPECT_EQ(current->dimtxt(), 3.5);
+  EXPECT_EQ(current->dimasz(), 1.8);
+  delete current;
+  // A style that is not there changes neither the style nor the values.
+  EXPECT_EQ(kxedSetCurrentDimStyle(L"Missing"), Zcad::eKeyNotFound);
+  ASSERT_EQ(db->getDimstyleData(current), Zcad::eOk);
+  EXPECT_EQ(current->dimtxt(), 3.5);
+  delete current;
 }
 
 TEST_F(Database, TextStylesAndPresets) {
@@ -364,7 +405,9 @@ TEST_F(Database, BlockFromADrawingFile) {
   {
     ZcDbDatabase source(true);
     zcdbHostApplicationServices()->setWorkingDatabase(&source);
-    AddLine(L"0", 0);
+    ZcDbObjectId layer;
+    ASSERT_EQ(kxdbAddLayer(L"PARTS", layer, 6, ZcDb::kLnWtByLayer), Zcad::eOk);
+    AddLine(L"PARTS", 0);
     AddLine(L"0", 1);
     ASSERT_EQ(source.saveAs(file.c_str()), Zcad::eOk);
     zcdbHostApplicationServices()->setWorkingDatabase(db);
@@ -376,6 +419,21 @@ TEST_F(Database, BlockFromADrawingFile) {
   EXPECT_EQ(rec->objectId(), block);
   EXPECT_EQ(rec->entityIds().length(), 2);
   rec->close();
+  // The drawing's layers come along; the block's first line sits on the merged layer.
+  ZcDbObjectId parts;
+  ASSERT_EQ(kxdbGetLayerIdFromString(L"PARTS", parts), Zcad::eOk);
+  rec = kxdbGetBlockDefinition(L"PART", ZcDb::kForRead);
+  ASSERT_NE(rec, nullptr);
+  ZcDbEntity* first = nullptr;
+  ASSERT_EQ(zcdbOpenObject(first, rec->entityIds()[0], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(first->layerId(), parts);
+  first->close();
+  rec->close();
+  // The file is no longer held: it can be written again.
+  {
+    ZcDbDatabase writer(true);
+    EXPECT_EQ(writer.saveAs(file.c_str()), Zcad::eOk);
+  }
   ZcDbObjectId none;
   EXPECT_NE(kxdbReadBlockFromDrawing(L"GONE", (file + L".missing").c_str(), none), Zcad::eOk);
   EXPECT_TRUE(none.isNull());

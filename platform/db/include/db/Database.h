@@ -37,6 +37,7 @@ class ZcDbLayerTable;
 class ZcDbLinetypeTable;
 class ZcDbTextStyleTable;
 class ZcDbDimStyleTable;
+class ZcDbDimStyleTableRecord;
 class ZcDbUCSTable;
 class ZcDbViewTable;
 class ZcDbViewportTable;
@@ -67,6 +68,14 @@ enum class DbRoot : int {
 using DatabaseContentHook = void (*)(ZcDbDatabase& db);
 DatabaseContentHook SetDatabaseContentHook(DatabaseContentHook hook);
 }  // namespace kxp
+
+// Sharing modes of readDwgFile.
+#ifndef _SH_DENYRW
+#define _SH_DENYRW 0x10
+#define _SH_DENYWR 0x20
+#define _SH_DENYRD 0x30
+#define _SH_DENYNO 0x40
+#endif
 
 class ZcDbDatabase : public ZcRxObject {
 public:
@@ -141,6 +150,12 @@ public:
   // --- drawing files (native drawing file and DXF code) ---
   Zcad::ErrorStatus saveAs(const wchar_t* fileName);
   Zcad::ErrorStatus readDwgFile(const wchar_t* fileName);
+  // Reads with a sharing mode (_SH_DENYRW, _SH_DENYWR, _SH_DENYRD, _SH_DENYNO; anything else is
+  // eInvalidInput): the database keeps the file open in that mode until it is deleted. A file held
+  // deny-read by another database cannot be read (eFileSharingViolation), one held deny-write by another
+  // database cannot be saved over (saveAs, dxfOut: eFileSharingViolation). The one-argument form
+  // holds nothing.
+  Zcad::ErrorStatus readDwgFile(const wchar_t* fileName, int shareMode);
   Zcad::ErrorStatus dxfOut(const wchar_t* fileName, int precision = 16);
   Zcad::ErrorStatus dxfIn(const wchar_t* fileName);
   Zcad::ErrorStatus loadLineTypeFile(const wchar_t* ltname, const wchar_t* fname);
@@ -170,6 +185,17 @@ public:
   Zcad::ErrorStatus wblockCloneObjects(const ZcDbObjectIdArray& objectIds, const ZcDbObjectId& owner,
                                        ZcDbIdMapping& idMap, ZcDb::DuplicateRecordCloning drc,
                                        bool deferXlation = false);
+  // Makes the block definition `name` from the model space of `source` (another database): the
+  // source's symbol-table records (layers, line types, text and dimension styles, registered
+  // applications, block definitions other than the layouts) are merged first, a record whose name
+  // exists here keeping this drawing's; then the model-space entities are cloned into the block,
+  // with their references to the merged records. An existing block definition of that name is
+  // emptied and filled again (redefined). blockId receives the block's id. The source is left
+  // unchanged either way (preserveSourceDatabase is accepted for the host's signature). eInvalidInput
+  // for a null, own or empty-named source/name; the first failing status otherwise, and then a newly
+  // made definition is erased again.
+  Zcad::ErrorStatus insert(ZcDbObjectId& blockId, const wchar_t* name, ZcDbDatabase* source,
+                           bool preserveSourceDatabase = true);
   // Translates the ids filed by every clone of idMap (after a deferred clone).
   Zcad::ErrorStatus translateClonedIds(ZcDbIdMapping& idMap);
 
@@ -212,6 +238,13 @@ public:
   Zcad::ErrorStatus setTextstyle(ZcDbObjectId styleId);
   ZcDbObjectId dimstyle() const;
   Zcad::ErrorStatus setDimstyle(ZcDbObjectId styleId);
+  // The current dimension variables (DIMSCALE, DIMTXT, ... : every value a dimension style holds,
+  // the defaults those of a new style). setDimstyleData copies a style's values into them (the
+  // record open for read, or the id of one, opened for read here); getDimstyleData gives a new
+  // record, not in a database, holding them (the caller deletes it).
+  Zcad::ErrorStatus setDimstyleData(ZcDbDimStyleTableRecord* record);
+  Zcad::ErrorStatus setDimstyleData(ZcDbObjectId styleId);
+  Zcad::ErrorStatus getDimstyleData(ZcDbDimStyleTableRecord*& record) const;
   ZcDbObjectId tablestyle() const;
   Zcad::ErrorStatus setTablestyle(ZcDbObjectId styleId);
   double elevation() const;

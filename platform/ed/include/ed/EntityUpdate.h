@@ -7,6 +7,7 @@
 
 #include <db/AdsDefs.h>
 #include <db/ObjectId.h>
+#include <rx/ErrorStatus.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@
 int zcdbEntUpd(const ads_name ent);
 // Updates the display: every queued regeneration is shown.
 void zcedUpdateDisplay();
+// Applies the layer table's changes (new layers, colours, line weights, on,
+// frozen and locked states) to the current drawing: every entity of its
+// layouts (model space and the paper spaces, erased ones left out) is
+// regenerated as by zcdbEntUpd and queued for the next display update.
+// eNoDatabase without a working database.
+Zcad::ErrorStatus applyCurDwgLayerTableChanges();
 
 namespace kxp {
 

@@ -196,6 +196,11 @@ public:
     return BOOL(SendMessage(SBM_SETSCROLLINFO, bRedraw, reinterpret_cast<LPARAM>(lpScrollInfo)));
   }
   BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+  // Enables or disables the arrows (ESB_ flags: the arrows to disable); FALSE when the flags are not
+  // arrow flags or the arrows are already in that state. A disabled arrow's line key does nothing.
+  BOOL EnableScrollBar(UINT nArrowFlags = ESB_ENABLE_BOTH) { return BOOL(SendMessage(SBM_ENABLE_ARROWS, nArrowFlags)); }
+  // The ESB_ flags of the arrows now disabled.
+  UINT GetDisabledArrows() const;
 };
 
 namespace kxp {
