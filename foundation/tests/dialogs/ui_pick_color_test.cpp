@@ -204,7 +204,8 @@ TEST_F(ColorPick, SwatchDrawsLettersFillCrossOrOnlyItsFace) {
   };
   const Case cases[] = {
       {0, true, L"BB", false, false},   {256, true, L"BL", false, false}, {257, true, L"BE", false, false},
-      {1, true, nullptr, true, false},  {7, true, nullptr, true, false},  {-1, true, nullptr, false, true}, {300, true, nullptr, false, true},
+      {1, true, nullptr, true, false},  {7, true, nullptr, true, false},
+      {-1, true, nullptr, false, true}, {300, true, nullptr, false, true},
       {1, false, nullptr, false, false}, {-1, false, nullptr, false, false},
   };
   CFrameWnd frame;

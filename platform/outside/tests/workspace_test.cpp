@@ -99,7 +99,9 @@ TEST(HelpViewerStart, AnAbsentViewerIsReportedAndAPresentOneGetsItsArguments) {
   const std::wstring topic = L"book.chm::/a page; $(touch pwned) `id` & \"q\".htm";
   kxp::HelpViewerStart ok = kxp::StartHelpViewer(kxp::Utf8ToWide(dir), topic, true);
   ASSERT_TRUE(ok.started()) << kxp::WideToUtf8(ok.message);
-  for (int i = 0; i < 6000 && !fs::exists(dir + "/args.txt"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 && !fs::exists(dir + "/args.txt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // up to a minute on a busy machine
+  }
   std::ifstream in(dir + "/args.txt");
   std::string first, second;
   std::getline(in, first);
