@@ -7,6 +7,7 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/TextStyleTable.h>
+#include <db/testing/SymbolRecords.h>
 #include <win/testing/ScratchFolder.h>
 
 #include <gtest/gtest.h>
@@ -17,34 +18,22 @@
 namespace {
 
 ZcDbObjectId AddDimStyle(ZcDbDatabase& db, const wchar_t* name, double dimtxt, double dimscale, const wchar_t* post) {
-  ZcDbDimStyleTable* table = nullptr;
-  EXPECT_EQ(db.getDimStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
   auto* rec = new ZcDbDimStyleTableRecord();
   rec->setName(name);
   rec->setDimtxt(dimtxt);
   rec->setDimscale(dimscale);
   rec->setDimpost(post);
   rec->setDimtad(0);
-  ZcDbObjectId id;
-  EXPECT_EQ(table->add(id, rec), Zcad::eOk);
-  rec->close();
-  table->close();
-  return id;
+  return kxp::testing::AddTableRecord(&db, &ZcDbDatabase::getDimStyleTable, rec);
 }
 
 ZcDbObjectId AddLayer(ZcDbDatabase& db, const wchar_t* name, int color) {
-  ZcDbLayerTable* table = nullptr;
-  EXPECT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
   auto* rec = new ZcDbLayerTableRecord();
   rec->setName(name);
   ZcCmColor c;
   c.setColorIndex(static_cast<std::uint16_t>(color));
   rec->setColor(c);
-  ZcDbObjectId id;
-  EXPECT_EQ(table->add(id, rec), Zcad::eOk);
-  rec->close();
-  table->close();
-  return id;
+  return kxp::testing::AddTableRecord(&db, &ZcDbDatabase::getLayerTable, rec);
 }
 
 int LayerColor(ZcDbDatabase& db, const wchar_t* name) {
