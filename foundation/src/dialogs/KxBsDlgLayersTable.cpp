@@ -90,12 +90,16 @@ private:
 
 CString YesNo(bool yes) { return yes ? CString(L"Да") : CString(L"Нет"); }
 
-// The documents that have a database, in the host's order.
-std::vector<ZcApDocument*> OpenDocuments() {
+// The open documents in the host's order; with onlyWithDatabase, only those
+// that have a database.
+std::vector<ZcApDocument*> OpenDocuments(bool onlyWithDatabase) {
   std::vector<ZcApDocument*> docs;
   std::unique_ptr<ZcApDocumentIterator> it(zcDocManager->newZcApDocumentIterator());
-  for (; it != nullptr && !it->done(); it->step())
-    if (it->document() != nullptr && it->document()->database() != nullptr) docs.push_back(it->document());
+  for (; it != nullptr && !it->done(); it->step()) {
+    ZcApDocument* doc = it->document();
+    if (doc == nullptr || (onlyWithDatabase && doc->database() == nullptr)) continue;
+    docs.push_back(doc);
+  }
   return docs;
 }
 
@@ -172,7 +176,7 @@ BOOL KxBsDlgLayersTable::OnInitDialog() {
   ZcApDocument* current = zcDocManager->curDocument();
   int targetPos = -1, currentPos = -1;
   bool found = false;
-  const std::vector<ZcApDocument*> docs = OpenDocuments();
+  const std::vector<ZcApDocument*> docs = OpenDocuments(true);
   for (std::size_t i = 0; i < docs.size(); ++i) {
     ZcApDocument* doc = docs[i];
     CString title(doc->docTitle());
@@ -295,7 +299,9 @@ void KxBsDlgLayersTable::OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
 void KxBsDlgLayersTable::OnSourceChanged() {
   const int sel = m_sources.GetCurSel();
   if (sel < 0 || sel == m_nSourceIndex) return;
-  const std::vector<ZcApDocument*> docs = OpenDocuments();
+  // The position counts among all open documents; one without a database
+  // leaves no source, so the list stays empty and OK cancels.
+  const std::vector<ZcApDocument*> docs = OpenDocuments(false);
   m_nSourceIndex = std::size_t(sel) < docs.size() ? sel : 0;
   ZcApDocument* doc = m_nSourceIndex < int(docs.size()) ? docs[std::size_t(m_nSourceIndex)] : nullptr;
   m_pSourceDb = doc != nullptr ? doc->database() : nullptr;

@@ -25,15 +25,20 @@ public:
   explicit KxBsDlgGetLineType(CWnd* pParent = nullptr);
   ~KxBsDlgGetLineType() override;
 
-  // Set before DoModal: non-zero lists "ПоБлоку" and "ПоСлою".
-  int m_bByBlockByLayer = 1;
-  // Set before DoModal: the current line type, preselected.
-  ZcDbObjectId m_idLineType;
+private:
+  CButton m_radioDrawing;
+  KxBsLayersListCtrl m_list;
+
+public:
+  // The line-type file; after OK empty when the choice came from the drawing.
+  CString m_strFile;
   // In: preselects by name when no id is given. Out (OK): the chosen name
   // ("ПоБлоку" / "ПоСлою" for by block / by layer).
   CString m_strLineType;
-  // The line-type file; after OK empty when the choice came from the drawing.
-  CString m_strFile;
+  // Set before DoModal: the current line type, preselected.
+  ZcDbObjectId m_idLineType;
+  // Set before DoModal: non-zero lists "ПоБлоку" and "ПоСлою".
+  int m_bByBlockByLayer = 1;
 
   // One definition header of a line-type file: "*NAME,description".
   struct FileEntry {
@@ -61,7 +66,4 @@ protected:
 private:
   void FillFromDrawing();
   void FillFromFile();
-
-  CButton m_radioDrawing;
-  KxBsLayersListCtrl m_list;
 };
