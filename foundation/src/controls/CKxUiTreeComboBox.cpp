@@ -1,6 +1,7 @@
 // The tree combo box and its pop-up tree.
 #include <foundation/CKxUiTreeComboBox.h>
 
+#include <mfc/CursorPosition.h>
 #include <mfc/KeyState.h>
 #include <win/MessageBox.h>
 
@@ -33,6 +34,8 @@ void CKxUiTreeComboBoxDrop::Display(CRect rect) {
     CTreeCtrl::SelectItem(m_hRemembered);
     EnsureVisible(m_hRemembered);
   }
+  // Showing a pop-up activates it and gives it the focus; the window model
+  // does not activate a shown pop-up, so the focus is given here.
   SetFocus();
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
@@ -58,8 +61,6 @@ void CKxUiTreeComboBoxDrop::Inform() {
 void CKxUiTreeComboBoxDrop::HideAndInform() {
   Inform();
   ShowWindow(SW_HIDE);
-  // A choice closes the pop-up: the next click on the combo opens it again.
-  if (m_pCombo != nullptr) m_pCombo->setIsShowDrop(0);
 }
 
 BOOL CKxUiTreeComboBoxDrop::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -93,17 +94,21 @@ BOOL CKxUiTreeComboBoxDrop::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_KILLFOCUS: {
       const BOOL handled = CTreeCtrl::OnWndMsg(message, wParam, lParam, pResult);
       if (m_bHiding) return handled;  // hiding the focused pop-up moves the focus again
-      // The focus going to the combo means the user clicked it: the flag
-      // stays so that this click closes the pop-up instead of reopening it.
-      HWND to = reinterpret_cast<HWND>(wParam);
-      const bool toCombo = m_pCombo != nullptr && to != nullptr && to != m_hWnd && !::IsChild(m_hWnd, to) &&
-                           (to == m_pCombo->GetSafeHwnd() || ::IsChild(m_pCombo->GetSafeHwnd(), to));
+      // The mouse over the combo means the user clicked it: the flag stays
+      // so that this click closes the pop-up instead of reopening it. The
+      // combo's face counts as well: this window model gives the combo no
+      // inner child windows that would cover it.
+      POINT cursor{};
+      ::GetCursorPos(&cursor);
+      const HWND under = kxp::WindowFromPoint(cursor);
+      const HWND combo = m_pCombo != nullptr ? m_pCombo->GetSafeHwnd() : nullptr;
+      const bool overCombo = combo != nullptr && under != nullptr && (under == combo || ::IsChild(combo, under));
       m_bHiding = 1;
       ShowWindow(SW_HIDE);
       m_bHiding = 0;
       if (m_pCombo != nullptr) {
         m_pCombo->RedrawWindow();
-        if (!toCombo) m_pCombo->setIsShowDrop(0);
+        if (!overCombo) m_pCombo->setIsShowDrop(0);
       }
       return handled;
     }
@@ -186,12 +191,6 @@ CImageList* CKxUiTreeComboBox::SetImageList(CImageList* list, int type) {
 BOOL CKxUiTreeComboBox::PreTranslateMessage(MSG* pMsg) {
   if (pMsg == nullptr || (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)))
     return CComboBoxEx::PreTranslateMessage(pMsg);
-  // The pop-up hangs below the combo in the window tree but is not part of it.
-  const HWND popup = m_tree.GetSafeHwnd();
-  if (popup != nullptr && (pMsg->hwnd == popup || ::IsChild(popup, pMsg->hwnd)))
-    return CComboBoxEx::PreTranslateMessage(pMsg);
-  // The release of a consumed press must not reach the combo's own list.
-  if (pMsg->message == WM_LBUTTONUP) return TRUE;
   const bool altDown = (pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_KEYDOWN) && pMsg->wParam == VK_DOWN &&
                        (GetKeyState(VK_MENU) & 0x8000) != 0;
   if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK || altDown) {

@@ -4,6 +4,7 @@
 // the wheel.
 #include <foundation/CKxUiTreeComboBox.h>
 
+#include <mfc/CursorPosition.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 
@@ -105,6 +106,27 @@ TEST_F(TreeComboTest, PopupIsSizedFromTheComboAndOpensBelowIt) {
   EXPECT_EQ(222, sized.getDroppedWidth());
   EXPECT_EQ(111, sized.getDroppedHeight());
   sized.DestroyWindow();
+}
+
+TEST_F(TreeComboTest, LosingTheFocusClosesAndKeepsTheFlagOnlyWithTheMouseOverTheCombo) {
+  CRect combo;
+  combo_.GetWindowRect(&combo);
+  struct Case {
+    CPoint cursor;
+    int flagAfter;
+  };
+  const Case cases[] = {{CPoint(combo.left + 5, combo.bottom + 150), 0},  // over the pop-up
+                        {CPoint(combo.right + 100, combo.top), 0},        // over the dialog
+                        {combo.CenterPoint(), 1}};                        // over the combo
+  for (const Case& c : cases) {
+    ClickCombo();
+    ASSERT_TRUE(PopupVisible());
+    ::SetCursorPos(c.cursor.x, c.cursor.y);
+    frame_.SetFocus();
+    EXPECT_FALSE(PopupVisible());
+    EXPECT_EQ(c.flagAfter, combo_.isShowDrop());
+    combo_.setIsShowDrop(0);
+  }
 }
 
 TEST_F(TreeComboTest, ChoosingReportsBeforeTheComboShowsTheItem) {

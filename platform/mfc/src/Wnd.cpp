@@ -1201,7 +1201,12 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 
 BOOL IsChild(HWND hWndParent, HWND hWnd) {
   if (!hWndParent || hWnd == hWndParent) return FALSE;
-  return kxp::IsDescendantOrSelf(hWndParent, hWnd) ? TRUE : FALSE;
+  // Only child windows lead up the chain: a pop-up window created with a
+  // parent is owned by it, not its child, and neither is anything inside it.
+  for (WindowRecord* w = FindWindowRecord(hWnd); w && (w->style & WS_CHILD) && w->parent;
+       w = FindWindowRecord(w->parent))
+    if (w->parent == hWndParent) return TRUE;
+  return FALSE;
 }
 
 UINT RegisterWindowMessage(LPCTSTR lpString) {

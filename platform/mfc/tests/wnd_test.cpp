@@ -281,6 +281,24 @@ TEST_F(WndTest, CoordinatesMapBetweenClientAndScreen) {
   top.DestroyWindow();
 }
 
+TEST_F(WndTest, APopUpWithAParentIsNotItsChild) {
+  CLogWnd top, child, grandchild, popup, inPopup;
+  ASSERT_TRUE(top.CreateEx(0, L"KxTest", L"top", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+  ASSERT_TRUE(child.Create(L"KxTest", L"c", 0, CRect(5, 5, 100, 100), &top, 1));
+  ASSERT_TRUE(grandchild.Create(L"KxTest", L"g", 0, CRect(1, 1, 20, 20), &child, 2));
+  ASSERT_TRUE(popup.CreateEx(0, L"KxTest", L"p", WS_POPUP, CRect(0, 0, 10, 10), &child, 0));
+  ASSERT_TRUE(inPopup.Create(L"KxTest", L"i", 0, CRect(1, 1, 5, 5), &popup, 3));
+  EXPECT_TRUE(::IsChild(top.m_hWnd, grandchild.m_hWnd));
+  EXPECT_TRUE(::IsChild(child.m_hWnd, grandchild.m_hWnd));
+  EXPECT_FALSE(::IsChild(child.m_hWnd, popup.m_hWnd));
+  EXPECT_FALSE(::IsChild(child.m_hWnd, inPopup.m_hWnd));
+  EXPECT_FALSE(::IsChild(top.m_hWnd, inPopup.m_hWnd));
+  EXPECT_TRUE(::IsChild(popup.m_hWnd, inPopup.m_hWnd));
+  EXPECT_FALSE(::IsChild(grandchild.m_hWnd, child.m_hWnd));
+  popup.DestroyWindow();
+  top.DestroyWindow();
+}
+
 TEST_F(WndTest, WindowScrollBarsKeepThePositionInsideTheLastPage) {
   CLogWnd w;
   ASSERT_TRUE(w.CreateEx(0, L"KxTest", L"w", WS_POPUP | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 100, 100), nullptr, 0));
