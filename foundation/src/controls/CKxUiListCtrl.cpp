@@ -12,7 +12,24 @@
 
 #include <cwchar>
 
+#include "FoundationInternal.h"
+
 namespace kxui {
+namespace {
+// The editing cursor 2017 of the base module: a white plus sign with a black
+// outline, shown like the stock cross.
+constexpr UINT kListEditCursorId = 2017;
+
+HCURSOR ListEditCursor() {
+  static bool registered = false;
+  const HINSTANCE module = kxbs::FoundationInstance();
+  if (!registered) {
+    registered = true;
+    kxp::RegisterCursorResource(module, kListEditCursorId, IDC_CROSS);
+  }
+  return LoadCursor(module, MAKEINTRESOURCEW(kListEditCursorId));
+}
+}  // namespace
 
 // Commit (wParam 0) or cancel (1) the editor whose window is lParam; posted
 // by an editor so that it is never destroyed inside its own message
@@ -190,9 +207,8 @@ struct ListEditing {
         ::GetCursorPos(&cursor);
         self.ScreenToClient(&cursor);
         if (EditCursorAt(self, cursor)) {
-          // The module's plus-sign editing cursor; the window model keeps no
-          // cursor resources, so the stock cross stands in.
-          ::SetCursor(LoadCursor(nullptr, IDC_CROSS));
+          // The module's plus-sign editing cursor.
+          ::SetCursor(ListEditCursor());
           result = TRUE;
           return true;
         }

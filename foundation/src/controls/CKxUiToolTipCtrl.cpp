@@ -2,7 +2,13 @@
 
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
+#include <mfc/Exceptions.h>
 #include <mfc/GdiTypes.h>
+#include <mfc/WindowClass.h>
+
+#include "FoundationInternal.h"
+
+#include <cstdint>
 
 #ifndef WM_NCHITTEST
 #define WM_NCHITTEST 0x0084
@@ -19,6 +25,21 @@ constexpr LRESULT kHitClient = 1;
 constexpr LRESULT kHitNowhere = 0;
 }  // namespace
 
+CKxUiToolTipCtrl::CKxUiToolTipCtrl() {
+  const HINSTANCE instance = kxbs::FoundationInstance();
+  WNDCLASSW wc{};
+  if (::GetClassInfoW(instance, L"KxUiToolTipCtrl", &wc) && wc.hInstance == instance) return;
+  wc = WNDCLASSW{};
+  wc.style = CS_SAVEBITS;
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = instance;
+  wc.hIcon = nullptr;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_INFOBK + 1));
+  wc.lpszMenuName = nullptr;
+  wc.lpszClassName = L"KxUiToolTipCtrl";
+  if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
+}
+
 CKxUiToolTipCtrl::~CKxUiToolTipCtrl() {
   if (m_hWnd != nullptr) DestroyWindow();
 }
@@ -32,6 +53,7 @@ int CKxUiToolTipCtrl::Create(CWnd* owner) {
 }
 
 int CKxUiToolTipCtrl::Show(CRect cell, const CString& text, CFont* font) {
+  // A tip not created yet refuses too: measuring and placing need its window.
   if (m_hWnd == nullptr || cell.IsRectEmpty() || IsWindowVisible() || ::GetFocus() == nullptr) return 0;
   m_rcTip = CRect(-1, -1, cell.Width() + 1, cell.Height());
   if (m_pOwner != nullptr) m_pOwner->ClientToScreen(&cell);
@@ -94,10 +116,8 @@ void CKxUiToolTipCtrl::OnMouseMove(UINT flags, CPoint point) {
 
 BOOL CKxUiToolTipCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_PAINT) {
+    // The class brush has erased the background (BeginPaint).
     CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, GetSysColor(COLOR_INFOBK));
     CFont* old = m_hFont != nullptr ? dc.SelectObject(CFont::FromHandle(m_hFont))
                                     : static_cast<CFont*>(dc.SelectStockObject(DEFAULT_GUI_FONT));
     dc.SetBkMode(TRANSPARENT);

@@ -177,16 +177,16 @@ TEST_F(EditListTest, ReadOnlyNarrowAndLowerCellsOpenNothing) {
   p = Cell(1, 0);
   list_.ScreenToClient(&p);
   EXPECT_TRUE(list_.IsEditCursorAt(p));
-  // The editing cursor follows the mouse: none over the lower row, the cross
-  // over an editable cell.
-  const HCURSOR edit = LoadCursor(nullptr, IDC_CROSS);
+  // The editing cursor follows the mouse: none over the lower row, the base
+  // module's cursor 2017 (a plus sign) over an editable cell.
   kxp::SimulateMouse(WM_MOUSEMOVE, Cell(0, 0));
   ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
   list_.SendMessage(WM_SETCURSOR, WPARAM(list_.GetSafeHwnd()), MAKELPARAM(1, WM_MOUSEMOVE));
-  EXPECT_NE(edit, ::GetCursor());
+  EXPECT_EQ(0u, kxp::CursorResourceId(::GetCursor()));
   kxp::SimulateMouse(WM_MOUSEMOVE, Cell(1, 0));
   list_.SendMessage(WM_SETCURSOR, WPARAM(list_.GetSafeHwnd()), MAKELPARAM(1, WM_MOUSEMOVE));
-  EXPECT_EQ(edit, ::GetCursor());
+  EXPECT_EQ(2017u, kxp::CursorResourceId(::GetCursor()));
+  EXPECT_EQ(32515, kxp::StockCursorId(::GetCursor()));
   EXPECT_TRUE(list_.rec.data.empty());
   EXPECT_EQ(1, list_.IsColumnLower(0));
   EXPECT_EQ(0, list_.IsColumnLower(40));

@@ -11,6 +11,8 @@
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
+#include <mfc/WindowClass.h>
+#include <gdi/SystemColors.h>
 #include <gdi/GdiObject.h>
 #include <gdi/CommCtrl.h>
 #include <ui/ZdUiDialog.h>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -462,6 +465,32 @@ TEST_F(UiListCtrlTest, TooltipShowsTextThatDoesNotFitAndClicksPassThrough) {
   EXPECT_EQ(cellScreen.TopLeft(), tipRect.TopLeft()) << "exactly over the cell";
   EXPECT_GT(tipRect.Width(), cellScreen.Width());
   EXPECT_EQ(0, tip.Show(cell, CString(L"другой очень длинный текст"))) << "already shown";
+  // The tip's window class: saves the bits under it, the default window
+  // procedure, the tooltip background colour, no icon and no menu.
+  WNDCLASSW wc{};
+  ASSERT_TRUE(GetClassInfoW(nullptr, L"KxUiToolTipCtrl", &wc));
+  EXPECT_EQ(UINT(CS_SAVEBITS), wc.style);
+  EXPECT_EQ(&::DefWindowProcW, wc.lpfnWndProc);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_INFOBK + 1)), wc.hbrBackground);
+  EXPECT_EQ(nullptr, wc.hIcon);
+  EXPECT_EQ(nullptr, wc.lpszMenuName);
+  {
+    auto tipPic = kxp::RenderWindow(tip.GetSafeHwnd());
+    ASSERT_TRUE(tipPic);
+    // The picture holds the whole window, the border included.
+    CPoint clientOrigin(0, 0);
+    tip.ClientToScreen(&clientOrigin);
+    clientOrigin -= tipRect.TopLeft();
+    bool infoFill = false, tipTextDrawn = false;
+    for (const auto& op : tipPic->ops) {
+      if (op.call == kxp::GdiCall::kFillRect && op.fillColor == GetSysColor(COLOR_INFOBK)) infoFill = true;
+      if (op.call == kxp::GdiCall::kText && op.text == L"Очень длинное имя слоя" && !op.pts.empty()) {
+        tipTextDrawn = op.pts[0].x == clientOrigin.x + 1 && op.pts[0].y == clientOrigin.y + 1;
+      }
+    }
+    EXPECT_TRUE(infoFill) << "the class brush erases the tip";
+    EXPECT_TRUE(tipTextDrawn) << "the text at (1, 1)";
+  }
   // A click on the tip reaches the list at the same point (the row had no
   // focus before); the cell is too narrow for an editor.
   ASSERT_EQ(-1, List().GetCurrentItem());

@@ -5,10 +5,12 @@
 
 #include <gdi/SystemColors.h>
 #include <mfc/Controls.h>
+#include <mfc/WindowClass.h>
 #include <mfc/WindowClassHooks.h>
 #include <mfc/Wnd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <map>
 
@@ -433,6 +435,14 @@ void EraseStandardBackground(HWND hwnd, CDC& dc) {
   if (cls == L"button" && (w->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX) return;
   CRect rc;
   w->GetClientRect(&rc);
+  // A registered class erases with its brush: a real brush, or a system
+  // colour index + 1 in its place.
+  if (HBRUSH brush = kxp::ClassBackgroundBrush(cls.c_str())) {
+    const auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value <= COLOR_MENUBAR + 1) brush = GetSysColorBrush(int(value) - 1);
+    ::FillRect(dc.m_hDC, &rc, brush);
+    return;
+  }
   // Controls of the list and edit kinds show the window colour, the rest the
   // face colour.
   bool window = cls == L"edit" || cls == L"listbox" || cls == L"combobox" || cls == L"syslistview32" ||

@@ -4,10 +4,12 @@
 #include <gdi/SystemColors.h>
 #include <mfc/Controls.h>
 #include <mfc/MessageQueue.h>
+#include <mfc/WindowClass.h>
 #include <win/testing/ScratchFolder.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -122,6 +124,25 @@ TEST(Render, ParentColoursControlsThroughCtlColor) {
   EXPECT_EQ(px[size_t(48) * 200 + 78], 0xFFFF00u);
   EXPECT_NE(px[size_t(18) * 200 + 78], 0xFFFF00u);
   top.DestroyWindow();
+}
+
+TEST(Render, RegisteredClassErasesWithItsBrush) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_INFOBK + 1));
+  wc.lpszClassName = L"KxpRenderInfoClass";
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, L"KxpRenderInfoClass", L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 20), nullptr, 0));
+  auto pic = kxp::RenderWindow(w.m_hWnd);
+  ASSERT_TRUE(pic);
+  std::vector<uint32_t> px = kxp::RasterizePicture(*pic);
+  ASSERT_EQ(px.size(), size_t(40 * 20));
+  const COLORREF info = GetSysColor(COLOR_INFOBK);
+  const uint32_t rgb = (uint32_t(GetRValue(info)) << 16) | (uint32_t(GetGValue(info)) << 8) | GetBValue(info);
+  EXPECT_EQ(px[size_t(10) * 40 + 20], rgb);
+  w.DestroyWindow();
+  UnregisterClassW(L"KxpRenderInfoClass", nullptr);
 }
 
 }  // namespace

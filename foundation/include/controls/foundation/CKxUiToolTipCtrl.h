@@ -10,7 +10,9 @@
 
 class CKxUiToolTipCtrl : public CWnd {
 public:
-  CKxUiToolTipCtrl() = default;
+  // Registers the window class "KxUiToolTipCtrl" in the module's instance
+  // when it is not registered yet; throws CResourceException when that fails.
+  CKxUiToolTipCtrl();
   ~CKxUiToolTipCtrl() override;
 
   // Makes the (hidden) popup; non-zero on success.

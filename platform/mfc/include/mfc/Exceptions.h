@@ -148,6 +148,12 @@ public:
   SCODE m_sc;
 };
 
+// A resource (a window class, a bitmap, ...) could not be made or found.
+class CResourceException : public CSimpleException {
+  DECLARE_DYNAMIC(CResourceException)
+};
+
+[[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName = nullptr);
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr);
 [[noreturn]] void AfxThrowInvalidArgException();
