@@ -158,14 +158,16 @@ TEST_F(DwgSettingsTest, TestDialogOnlyCreatesItsWindow) {
   dlg.GetWindowText(caption);
   EXPECT_EQ(CString(L"Dialog"), caption);
   EXPECT_NE(nullptr, dlg.GetDlgItem(2021));
-  auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(2022));
-  ASSERT_NE(nullptr, combo);
-  ASSERT_EQ(4, combo->GetCount());
+  // The template's combo is a plain window object: its entries are read through a combo attached to it.
+  CComboBox combo;
+  ASSERT_TRUE(combo.Attach(dlg.GetDlgItem(2022)->GetSafeHwnd()));
+  ASSERT_EQ(4, combo.GetCount());
   for (int i = 0; i < 4; ++i) {
     CString entry;
-    combo->GetLBText(i, entry);
+    combo.GetLBText(i, entry);
     EXPECT_EQ(kxp::Sprintf(L"pt%d", i + 1), entry);
   }
+  combo.Detach();
   dlg.DestroyWindow();
 }
 
