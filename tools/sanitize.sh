@@ -44,6 +44,7 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initi
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$dir"
-# The one limit of every test (the end-to-end tests' host runs set none of their own);
+# The one limit of every test (the end-to-end tests' host runs set none of their own; the
+# sanitized scenario runs many times slower than a plain build, more on a busy machine);
 # KX_TEST_TIMEOUT (seconds) sets another.
-ctest --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-1800}" "${ctest_args[@]}"
+ctest --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-3600}" "${ctest_args[@]}"
