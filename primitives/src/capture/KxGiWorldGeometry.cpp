@@ -642,7 +642,9 @@ bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* p
   while (pFaceList != nullptr && pos < faceListSize) {
     const Adesk::Int32 count = pFaceList[pos];
     const Adesk::UInt32 span = static_cast<Adesk::UInt32>(count < 0 ? -static_cast<std::int64_t>(count) : count);
-    if (span >= faceListSize - pos) break;  // the face runs past the list
+    // A count that runs past the end of the list would read beyond the
+    // caller's array: reading stops there.
+    if (span >= faceListSize - pos) break;
     if (count == 3 || count == 4) {
       std::int16_t idx[4] = {0, 0, 0, 0};
       bool valid = true;
@@ -651,6 +653,8 @@ bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* p
         if (v < 0 || static_cast<Adesk::UInt32>(v) >= nbVertex || v > 32766) valid = false;
         idx[k] = static_cast<std::int16_t>(v + 1);
       }
+      // A face naming a vertex that does not exist would make a mesh that
+      // cannot be drawn or saved; such a face is skipped.
       if (valid) mesh->appendFaceRecord(new ZcDbFaceRecord(idx[0], idx[1], idx[2], idx[3]));
     }
     pos += span + 1;
