@@ -116,7 +116,8 @@ bool RecordMatches(ZcDbObjectId id, const ZcGiTextStyle& style) {
   const bool bigMissing = (bigFile == nullptr || *bigFile == 0) &&
                           (style.bigFontFileName() == nullptr || *style.bigFontFileName() == 0);
   const std::uint8_t flags = rec->flagBits();
-  const bool match = SameNoCase(file, style.fileName()) && (bigMissing || SameNoCase(bigFile, style.bigFontFileName())) &&
+  const bool match = SameNoCase(file, style.fileName()) &&
+                     (bigMissing || SameNoCase(bigFile, style.bigFontFileName())) &&
                      rec->isVertical() == style.isVertical() && ((flags & 2) != 0) == style.isBackward() &&
                      ((flags & 4) != 0) == style.isUpsideDown();
   rec->close();
@@ -600,7 +601,8 @@ bool KxGiWorldGeometry::text(const ZcGePoint3d& position, const ZcGeVector3d& no
 }
 
 bool KxGiWorldGeometry::text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction,
-                             const wchar_t* pMsg, const Adesk::Int32, const bool, const ZcGiTextStyle& pTextStyle) const {
+                             const wchar_t* pMsg, const Adesk::Int32, const bool,
+                             const ZcGiTextStyle& pTextStyle) const {
   const ZcDbObjectId styleId = FindOrMakeTextStyle(pTextStyle);
   return textPrimitive(position, normal, direction, pMsg, pTextStyle, styleId, pTextStyle.textSize(),
                        pTextStyle.xScale(), pTextStyle.obliquingAngle());

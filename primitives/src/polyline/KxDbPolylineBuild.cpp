@@ -101,7 +101,8 @@ void KxDbPolyline::trimCircle(KxRsPolyEntityCurve* k, const ZcGePoint3d& t, int 
   const int cw = k->isClockWise();
   const ZcGeVector3d u = unit(flat(t - O));
   const ZcGePoint3d P0 = O - u * r;
-  const double quarter = side == 1 ? (cw ? std::numbers::pi / 2 : -std::numbers::pi / 2) : (cw ? -std::numbers::pi / 2 : std::numbers::pi / 2);
+  const double halfPi = std::numbers::pi / 2;
+  const double quarter = side == 1 ? (cw ? halfPi : -halfPi) : (cw ? -halfPi : halfPi);
   const ZcGeVector3d w = turnZ(u, quarter);
   ZcGePoint3d M = O + w * r;
   // Direction of travel at the joint in the circle's sense: a half circle

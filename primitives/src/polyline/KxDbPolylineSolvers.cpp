@@ -403,7 +403,8 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
             const double b = bulge3(a, M, c);
             if (!greatTest(b, great)) continue;
             ZcGeVector3d d1, d2;
-            if (arc.getFirstDeriv(a, d1) != Zcad::eOk || arc.getFirstDeriv(c, d2) != Zcad::eOk) return ZcGePoint3dArray();
+            if (arc.getFirstDeriv(a, d1) != Zcad::eOk || arc.getFirstDeriv(c, d2) != Zcad::eOk)
+              return ZcGePoint3dArray();
             if (b < tol()) {
               d1 = -d1;
               d2 = -d2;
