@@ -116,7 +116,8 @@ bool RecordMatches(ZcDbObjectId id, const ZcGiTextStyle& style) {
   const bool bigMissing = (bigFile == nullptr || *bigFile == 0) &&
                           (style.bigFontFileName() == nullptr || *style.bigFontFileName() == 0);
   const std::uint8_t flags = rec->flagBits();
-  const bool match = SameNoCase(file, style.fileName()) && (bigMissing || SameNoCase(bigFile, style.bigFontFileName())) &&
+  const bool match = SameNoCase(file, style.fileName()) &&
+                     (bigMissing || SameNoCase(bigFile, style.bigFontFileName())) &&
                      rec->isVertical() == style.isVertical() && ((flags & 2) != 0) == style.isBackward() &&
                      ((flags & 4) != 0) == style.isUpsideDown();
   rec->close();
@@ -600,7 +601,8 @@ bool KxGiWorldGeometry::text(const ZcGePoint3d& position, const ZcGeVector3d& no
 }
 
 bool KxGiWorldGeometry::text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction,
-                             const wchar_t* pMsg, const Adesk::Int32, const bool, const ZcGiTextStyle& pTextStyle) const {
+                             const wchar_t* pMsg, const Adesk::Int32, const bool,
+                             const ZcGiTextStyle& pTextStyle) const {
   const ZcDbObjectId styleId = FindOrMakeTextStyle(pTextStyle);
   return textPrimitive(position, normal, direction, pMsg, pTextStyle, styleId, pTextStyle.textSize(),
                        pTextStyle.xScale(), pTextStyle.obliquingAngle());
@@ -642,7 +644,9 @@ bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* p
   while (pFaceList != nullptr && pos < faceListSize) {
     const Adesk::Int32 count = pFaceList[pos];
     const Adesk::UInt32 span = static_cast<Adesk::UInt32>(count < 0 ? -static_cast<std::int64_t>(count) : count);
-    if (span >= faceListSize - pos) break;  // the face runs past the list
+    // A count that runs past the end of the list would read beyond the
+    // caller's array: reading stops there.
+    if (span >= faceListSize - pos) break;
     if (count == 3 || count == 4) {
       std::int16_t idx[4] = {0, 0, 0, 0};
       bool valid = true;
@@ -651,6 +655,8 @@ bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* p
         if (v < 0 || static_cast<Adesk::UInt32>(v) >= nbVertex || v > 32766) valid = false;
         idx[k] = static_cast<std::int16_t>(v + 1);
       }
+      // A face naming a vertex that does not exist would make a mesh that
+      // cannot be drawn or saved; such a face is skipped.
       if (valid) mesh->appendFaceRecord(new ZcDbFaceRecord(idx[0], idx[1], idx[2], idx[3]));
     }
     pos += span + 1;

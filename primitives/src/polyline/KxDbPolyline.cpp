@@ -89,18 +89,18 @@ int KxDbPolyline::newId() const { return m_segments.isEmpty() ? 1 : m_segments.l
 
 KxRsPolyEntity* KxDbPolyline::byId(int id) const {
   for (int i = 0; i < m_segments.length(); ++i)
-    if (m_segments[i]->m_id == id) return m_segments[i];
+    if (static_cast<int>(m_segments[i]->m_id) == id) return m_segments[i];
   return nullptr;
 }
 
 void KxDbPolyline::setLinks(KxRsPolyEntity* seg, int id, int before, int after) { seg->setLinks(id, before, after); }
 void KxDbPolyline::setBefore(KxRsPolyEntity* seg, int before) {
   seg->assertWriteEnabled();
-  seg->m_entityBefore = before;
+  seg->m_entityBefore = static_cast<std::uint32_t>(before);
 }
 void KxDbPolyline::setAfter(KxRsPolyEntity* seg, int after) {
   seg->assertWriteEnabled();
-  seg->m_entityAfter = after;
+  seg->m_entityAfter = static_cast<std::uint32_t>(after);
 }
 
 void KxDbPolyline::append(KxRsPolyEntity* seg) {
@@ -463,9 +463,6 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readInt32(&before);
     filer->readInt32(&after);
     filer->readInt32(&constraint);
-    // Kinds and constraints outside their enumerations are damaged records.
-    if (constraint < KxRsPolyEntity::kFixed || constraint > KxRsPolyEntity::kFree)
-      filer->setFilerStatus(Zcad::eInvalidInput);
     if (filer->filerStatus() != Zcad::eOk) break;
     KxRsPolyEntity* seg = nullptr;
     if (type == KxRsPolyEntity::kTangent) {
@@ -479,11 +476,6 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readInt32(&kind);
       filer->readBoolean(&modified);
       filer->readBoolean(&atEnd);
-      if (kind < KxRsPolyEntityTangent::kLineByTwoPoints || kind > KxRsPolyEntityTangent::kLineBetweenNeighbours) {
-        delete t;
-        filer->setFilerStatus(Zcad::eInvalidInput);
-        break;
-      }
       t->setCurrent(cur);
       t->setDefinition(def);
       t->setLineConstraint(static_cast<KxRsPolyEntityTangent::LineConstraintType>(kind));
@@ -502,11 +494,6 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readBoolean(&cw);
       filer->readBoolean(&great);
       filer->readBoolean(&atEnd);
-      if (kind < KxRsPolyEntityCurve::kCurveThreePoints || kind > KxRsPolyEntityCurve::kCurveFreeThroughPoint) {
-        delete c;
-        filer->setFilerStatus(Zcad::eInvalidInput);
-        break;
-      }
       c->setCurrent(cur);
       c->setDefinition(def);
       c->setCurveConstraint(static_cast<KxRsPolyEntityCurve::CurveConstraitType>(kind));

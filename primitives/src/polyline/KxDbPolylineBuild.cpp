@@ -101,7 +101,8 @@ void KxDbPolyline::trimCircle(KxRsPolyEntityCurve* k, const ZcGePoint3d& t, int 
   const int cw = k->isClockWise();
   const ZcGeVector3d u = unit(flat(t - O));
   const ZcGePoint3d P0 = O - u * r;
-  const double quarter = side == 1 ? (cw ? std::numbers::pi / 2 : -std::numbers::pi / 2) : (cw ? -std::numbers::pi / 2 : std::numbers::pi / 2);
+  const double halfPi = std::numbers::pi / 2;
+  const double quarter = side == 1 ? (cw ? halfPi : -halfPi) : (cw ? -halfPi : halfPi);
   const ZcGeVector3d w = turnZ(u, quarter);
   ZcGePoint3d M = O + w * r;
   // Direction of travel at the joint in the circle's sense: a half circle
@@ -139,8 +140,8 @@ bool KxDbPolyline::trimThreePoint(KxRsPolyEntity* k, const ZcGePoint3d& t, int s
                                   bool failOnBadDeriv) {
   if (variant == TrimVariant::kKeepFarEnd) {
     ZcGeVector3d t0;
-    const bool ok = k->getFirstDeriv(side == 1 ? k->startPoint() : k->endPoint(), t0) && t0.length() > 0.0;
-    if (!ok) return !failOnBadDeriv;
+    if (!k->getFirstDeriv(side == 1 ? k->startPoint() : k->endPoint(), t0)) return !failOnBadDeriv;
+    if (!failOnBadDeriv && t0.length() <= 0.0) return true;
     if (side == 1) {
       k->setEndPoint(t);
       updateSecondPoint(k, t0, true);
@@ -193,7 +194,7 @@ int KxDbPolyline::addFixedLine2(int id, double length) {
   if (prev == nullptr || prev->type() == KxRsPolyEntity::kTangent) return 0;
   const ZcGePoint3d S = prev->endPoint();
   ZcGeVector3d t;
-  if (!prev->getFirstDeriv(S, t) || unit(t).length() <= 0.0) return 0;
+  if (!prev->getFirstDeriv(S, t)) return 0;
   auto* seg = new KxRsPolyEntityTangent(this);
   seg->setConstraint(KxRsPolyEntity::kFixed);
   seg->setLineConstraint(KxRsPolyEntityTangent::kLineByTwoPoints);
@@ -392,8 +393,10 @@ int KxDbPolyline::addFixedCurve3(const ZcGePoint3d& center, const ZcGePoint3d& c
 }
 
 namespace {
-// The middle of the tangent arc, or the chord's middle when the direction
-// runs along the chord (the arc degenerates to the straight chord).
+// The middle of the tangent arc. Where the direction runs along the chord the
+// construction has no arc; the untouched host arc would put the middle at the
+// drawing origin, a point the curve never passes, so the chord's middle is
+// taken (the segment becomes the straight chord).
 ZcGePoint3d tangentArcMiddle(const ZcGePoint3d& s, const ZcGePoint3d& e, const ZcGeVector3d& d, bool atStart) {
   ZcDbArc arc;
   if (KxRsPolyEntityCurve::getDbArc(arc, s, e, d, atStart ? 1 : 0)) return arcMidPoint(arc);
@@ -432,9 +435,8 @@ int KxDbPolyline::addFixedCurve6(const ZcGePoint3d& start, const ZcGePoint3d& en
   // Refused (0, nothing added) where no arc of that radius joins the points:
   // a zero radius, equal points or a chord longer than the diameter would
   // give a middle point that is not a number, stored and filed with the
-  // polyline; a negative radius would put the arc on the side opposite to
-  // `side` while recording `side` as its turning sense.
-  if (!(radius > 0.0) || !(f > 0.0) || f > radius) return 0;
+  // polyline.
+  if (!(std::fabs(radius) > 0.0) || !(f > 0.0) || f > std::fabs(radius)) return 0;
   const double h = radius - f / std::tan(std::asin(f / radius));
   const ZcGeVector3d n = unit(perp(v));
   const ZcGePoint3d mc((start.x + end.x) / 2, (start.y + end.y) / 2, (start.z + end.z) / 2);
@@ -563,7 +565,7 @@ int KxDbPolyline::AddFloatingCurve1(int id, const ZcGePoint3d& point, double rad
   return 1;
 }
 
-int KxDbPolyline::isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGePoint3d& end, int addedAtEnd) const {
+int KxDbPolyline::isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGePoint3d& end, int addedAtEnd) {
   assertReadEnabled();
   const KxRsPolyEntity* anchor = byId(id);
   if (anchor == nullptr) return 0;
@@ -572,6 +574,9 @@ int KxDbPolyline::isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGeP
   if (!anchor->getFirstDeriv(Q, t)) return 0;
   ZcDbArc arc;
   const bool ok = addedAtEnd == 1 ? getDbArc(arc, Q, end, t, true) : getDbArc(arc, end, Q, -t, false);
+  // No tangent arc (the end lies on the anchor's line of travel): the
+  // untouched host arc would give the drawing origin as the middle point, a
+  // curve the anchor's direction does not continue.
   if (!ok) return 0;
   middle = arcMidPoint(arc);
   return 1;
@@ -661,14 +666,13 @@ int KxDbPolyline::AddFloatingCurve4(int id, const ZcGePoint3d& point, const ZcGe
   } else if (anchor->type() == KxRsPolyEntity::kCurve) {
     auto* k = static_cast<KxRsPolyEntityCurve*>(anchor);
     k->setIsModified(1);
-    ZcGeVector3d d;
-    const bool haveD = c->getFirstDeriv(T, d) && d.length() > 0.0;
+    ZcGeVector3d d(0, 0, 0);
+    c->getFirstDeriv(T, d);
     const int kind = k->curveConstraint();
-    if (kind == KxRsPolyEntityCurve::kCurveCentrePoint || kind == KxRsPolyEntityCurve::kCurveFreeRadius) {
-      if (haveD) trimCircle(k, T, addedAtEnd == 1 ? 1 : 0, d, true);
-    } else if (haveD) {
+    if (kind == KxRsPolyEntityCurve::kCurveCentrePoint || kind == KxRsPolyEntityCurve::kCurveFreeRadius)
+      trimCircle(k, T, addedAtEnd == 1 ? 1 : 0, d, true);
+    else
       trimThreePoint(k, T, addedAtEnd == 1 ? 1 : 0, TrimVariant::kKeepFarEnd, false);
-    }
   }
   append(owned.release());
   guard.commit();

@@ -47,8 +47,10 @@ void KxDbPolyline::getAcPoly(ZcDbPolyline* out) const {
   ZcArray<int> ids;
   if (!idOfSegments(ids, start)) return;
   // Of the segments through the start point, the one that starts there
-  // without a predecessor begins the chain (an unbounded tangent line may
-  // pass through the start point too); otherwise the first one found.
+  // without a predecessor begins the chain; otherwise the first one found.
+  // The first one found alone may be a tangent whose line merely passes
+  // through the start point, and the figure would then begin in the middle of
+  // the chain and lose the segments before it.
   const KxRsPolyEntity* seg = byId(ids[0]);
   for (int i = 0; i < ids.length(); ++i) {
     const KxRsPolyEntity* cand = byId(ids[i]);
@@ -61,7 +63,8 @@ void KxDbPolyline::getAcPoly(ZcDbPolyline* out) const {
   ZcGePoint3d s = seg->startPoint(), e = seg->endPoint();
   out->addVertexAt(0, ZcGePoint2d(s.x, s.y), segmentBulge(seg), -1.0, -1.0);
   out->addVertexAt(1, ZcGePoint2d(e.x, e.y), 0.0, -1.0, -1.0);
-  // A chain that comes back on itself would never end: each record is taken once.
+  // A chain whose links come back on themselves (damaged data) would hang the
+  // host here: each record is taken at most once.
   int guard = m_segments.length();
   while (seg->entityAfter() != 0 && guard-- > 0) {
     const KxRsPolyEntity* next = byId(seg->entityAfter());
@@ -212,6 +215,9 @@ ZcDbEntity* KxDbPolyline::tempEntityOf(const KxRsPolyEntity* seg) const {
       }
       auto* arc = new ZcDbArc();
       getDbArc(*arc, c->startPoint(), c->current().middle, c->endPoint());
+      // Three points in a line make no arc; the untouched host arc would sit
+      // at the drawing origin and snap to points off the polyline, so the
+      // straight chord stands for the segment.
       if (!(arc->radius() > 0.0)) {
         delete arc;
         return new ZcDbLine(c->startPoint(), c->endPoint());

@@ -35,8 +35,16 @@ int kindOf(const KxRsPolyEntity* seg) {
   return -1;
 }
 
-void gripsOf(const KxDbPolyline* pl, const KxRsPolyEntity* seg, std::vector<Grip>& out) {
-  const bool R = pl->addToEnd(seg) != 0;
+// The added-at-end flag of a tangent or curve; a spline counts as added at
+// the end.
+bool gripAddedAtEnd(const KxRsPolyEntity* seg) {
+  if (seg->type() == KxRsPolyEntity::kTangent) return static_cast<const KxRsPolyEntityTangent*>(seg)->addToEnd() != 0;
+  if (seg->type() == KxRsPolyEntity::kCurve) return static_cast<const KxRsPolyEntityCurve*>(seg)->addToEnd() != 0;
+  return seg->type() == KxRsPolyEntity::kSpline;
+}
+
+void gripsOf(const KxRsPolyEntity* seg, std::vector<Grip>& out) {
+  const bool R = gripAddedAtEnd(seg);
   if (seg->type() == KxRsPolyEntity::kTangent) {
     switch (kindOf(seg)) {
       case KxRsPolyEntityTangent::kLineByTwoPoints:
@@ -180,8 +188,8 @@ struct PolyCurveGripMove {
 
   PolyCurveGripMove(KxDbPolyline& owner, KxRsPolyEntityCurve* curve, const ZcGePoint3d& grip, int kind,
                     const ZcGeVector3d& by)
-      : pl(owner), c(curve), G(grip), type(kind), v(by), tl(tol()), R(owner.addToEnd(curve) != 0),
-        freeOnly(owner.isModified(curve) == 0), Gv(grip + by), cur(curve->current()), def(curve->definition()),
+      : pl(owner), c(curve), G(grip), type(kind), v(by), tl(tol()), R(curve->addToEnd() != 0),
+        freeOnly(curve->isModified() == 0), Gv(grip + by), cur(curve->current()), def(curve->definition()),
         b0(bulge3(curve->passThroughPoint1(), curve->passThroughPoint2(), curve->passThroughPoint3())) {}
 
   // A bulge that changed sign turns the curve's sense; a free curve takes
@@ -504,7 +512,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
 Zcad::ErrorStatus KxDbPolyline::getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray&, ZcDbIntArray&) const {
   assertReadEnabled();
   std::vector<Grip> grips;
-  for (int i = 0; i < m_segments.length(); ++i) gripsOf(this, m_segments[i], grips);
+  for (int i = 0; i < m_segments.length(); ++i) gripsOf(m_segments[i], grips);
   for (const Grip& g : grips) gripPoints.append(g.first);
   return Zcad::eOk;
 }
@@ -515,7 +523,7 @@ int KxDbPolyline::getPointAndTypesByIndex(int index, ZcGePoint3d& point, int& ty
   int seen = 0;
   for (int i = 0; i < m_segments.length(); ++i) {
     std::vector<Grip> grips;
-    gripsOf(this, m_segments[i], grips);
+    gripsOf(m_segments[i], grips);
     if (index < seen + static_cast<int>(grips.size())) {
       point = grips[index - seen].first;
       type = grips[index - seen].second;

@@ -111,7 +111,7 @@ enum class FloatingCurve { kFailed, kPlaced, kMiddleSet };
 // when atEnd): a radius-and-length curve is solved outright (kPlaced); a
 // through-point curve gets its new middle point (kMiddleSet, its joined end
 // is the caller's). kFailed when there is no solution or another constraint.
-FloatingCurve placeFloatingCurve(const KxDbPolyline& pl, int id, KxRsPolyEntityCurve* c, bool atEnd) {
+FloatingCurve placeFloatingCurve(KxDbPolyline& pl, int id, KxRsPolyEntityCurve* c, bool atEnd) {
   if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
     const ZcGePoint3dArray pts = pl.pntOfArc(id, c->radius(), c->length(), c->isClockWise(), atEnd ? 1 : 0);
     if (pts.length() != 3) return FloatingCurve::kFailed;

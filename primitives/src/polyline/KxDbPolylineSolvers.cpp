@@ -75,6 +75,18 @@ void KxDbPolyline::updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d
   c->setCurrent(cur);
 }
 
+// --- plan helpers ---
+
+double KxDbPolyline::angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) const {
+  double a = std::atan2(second.y, second.x) - std::atan2(first.y, first.x);
+  if (a < -tol()) a += 2.0 * std::numbers::pi;
+  return a;
+}
+
+ZcGePoint2d KxDbPolyline::asPoint2d(const ZcGePoint3d& point) const { return ZcGePoint2d(point.x, point.y); }
+
+ZcGePoint3d KxDbPolyline::midPoint(const ZcDbArc& arc) const { return arcMidPoint(arc); }
+
 // --- joint direction ---
 
 bool KxDbPolyline::jointDirection(const KxRsPolyEntity* segment, const ZcGePoint3d& point, bool atEnd,
@@ -151,10 +163,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfLine(int id1, int id2) const {
     A2.push_back(c1 + n * r1);
     B2.push_back(c2 + n * r2);
   }
-  // Pairs are taken index by index: a tangent joins the points of one normal.
-  for (std::size_t i = 0; i < A2.size(); ++i) {
-    if (test({A2[i]}, {B2[i]}, out)) return out;
-  }
+  if (test(A2, B2, out)) return out;
   return ZcGePoint3dArray();
 }
 
@@ -164,6 +173,8 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
                                         int addedAtEnd) const {
   assertReadEnabled();
   const KxRsPolyEntity* nb = byId(id);
+  // A radius not above 0 gives no arc: a zero radius would hand back an arc
+  // collapsed onto the given point, a negative one circles that do not exist.
   if (nb == nullptr || nb->type() == KxRsPolyEntity::kSpline || !(radius > 0.0)) return ZcGePoint3dArray();
   const ZcGePoint3d P = flat(point);
   const double R = radius;
@@ -384,12 +395,16 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
           for (const ZcGeVector3d& w : {u1, -u1}) {
             ZcDbArc arc;
             if (!getDbArc(arc, a, c, w, true)) continue;
+            // The radius test grows with R: at survey coordinates the rounding of
+            // the constructed centre exceeds the bare point tolerance and every
+            // fitting arc would be refused.
             if (!(std::fabs(arc.radius() - R) < std::max(tol(), 1e-9 * R))) continue;
             const ZcGePoint3d M = arcMidPoint(arc);
             const double b = bulge3(a, M, c);
             if (!greatTest(b, great)) continue;
             ZcGeVector3d d1, d2;
-            if (arc.getFirstDeriv(a, d1) != Zcad::eOk || arc.getFirstDeriv(c, d2) != Zcad::eOk) return ZcGePoint3dArray();
+            if (arc.getFirstDeriv(a, d1) != Zcad::eOk || arc.getFirstDeriv(c, d2) != Zcad::eOk)
+              return ZcGePoint3dArray();
             if (b < tol()) {
               d1 = -d1;
               d2 = -d2;
@@ -443,7 +458,11 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
   auto* k2 = static_cast<const KxRsPolyEntityCurve*>(n2);
   const ZcGePoint3d c1 = flat(k1->center()), c2 = flat(k2->center());
   const double r1 = k1->radius(), r2 = k2->radius();
-  // The turning sense of the first neighbour (a full circle turns by its flag).
+  // The turning sense of the first neighbour. A circle's pass points 1 and 3
+  // are one and the same point, whose three-point bulge reads as turning
+  // counter-clockwise whatever the circle's sense: after a clockwise circle a
+  // reverse curve would come out where a compound one is asked for. A circle
+  // turns by its clockwise flag.
   const double bN = k1->isCircleKind() ? (k1->isClockWise() ? -1.0 : 1.0)
                                        : bulge3(k1->passThroughPoint1(), k1->passThroughPoint2(),
                                                 k1->passThroughPoint3());

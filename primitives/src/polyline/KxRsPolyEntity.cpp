@@ -37,24 +37,20 @@ KxRsPolyEntity& KxRsPolyEntity::operator=(const KxRsPolyEntity* other) {
   return *this;
 }
 
-double KxRsPolyEntity::startEasting() const { return startPoint().x; }
-double KxRsPolyEntity::startNorthing() const { return startPoint().y; }
-double KxRsPolyEntity::endEasting() const { return endPoint().x; }
-double KxRsPolyEntity::endNorthing() const { return endPoint().y; }
 
 int KxRsPolyEntity::getFirstDeriv(const ZcGePoint3d&, ZcGeVector3d&) const { return 0; }
 
 int KxRsPolyEntity::id() const {
   assertReadEnabled();
-  return m_id;
+  return static_cast<int>(m_id);
 }
 int KxRsPolyEntity::entityBefore() const {
   assertReadEnabled();
-  return m_entityBefore;
+  return static_cast<int>(m_entityBefore);
 }
 int KxRsPolyEntity::entityAfter() const {
   assertReadEnabled();
-  return m_entityAfter;
+  return static_cast<int>(m_entityAfter);
 }
 KxRsPolyEntity::Constraint KxRsPolyEntity::constraint() const {
   assertReadEnabled();
@@ -233,6 +229,11 @@ bool KxRsPolyEntityTangent::operator==(const KxRsPolyEntityTangent& o) const {
          m_isModified == o.m_isModified && m_addToEnd == o.m_addToEnd && m_definition == o.m_definition &&
          m_current == o.m_current;
 }
+
+double KxRsPolyEntityTangent::startEasting() const { return startPoint().x; }
+double KxRsPolyEntityTangent::startNorthing() const { return startPoint().y; }
+double KxRsPolyEntityTangent::endEasting() const { return endPoint().x; }
+double KxRsPolyEntityTangent::endNorthing() const { return endPoint().y; }
 
 // --- curve ---
 
@@ -497,6 +498,11 @@ bool KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const Zc
   return true;
 }
 
+double KxRsPolyEntityCurve::startEasting() const { return startPoint().x; }
+double KxRsPolyEntityCurve::startNorthing() const { return startPoint().y; }
+double KxRsPolyEntityCurve::endEasting() const { return endPoint().x; }
+double KxRsPolyEntityCurve::endNorthing() const { return endPoint().y; }
+
 // --- spline ---
 
 KxRsPolyEntitySpline::KxRsPolyEntitySpline(ZcDbObject* pOwner) : KxRsPolyEntity(pOwner), m_points(0, 8) {}
@@ -670,3 +676,8 @@ bool KxRsPolyEntitySpline::operator==(const KxRsPolyEntitySpline& o) const {
          m_isBlockedStartVecDir == o.m_isBlockedStartVecDir && m_isBlockedEndVecDir == o.m_isBlockedEndVecDir &&
          m_angleAtStart == o.m_angleAtStart && m_angleAtEnd == o.m_angleAtEnd;
 }
+
+double KxRsPolyEntitySpline::startEasting() const { return startPoint().x; }
+double KxRsPolyEntitySpline::startNorthing() const { return startPoint().y; }
+double KxRsPolyEntitySpline::endEasting() const { return endPoint().x; }
+double KxRsPolyEntitySpline::endNorthing() const { return endPoint().y; }

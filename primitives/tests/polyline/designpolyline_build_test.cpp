@@ -184,6 +184,30 @@ TEST_F(DesignPolylineBuildTest, FreeArcBetweenATangentAndACurveAndTwoCurves) {
   }
 }
 
+TEST_F(DesignPolylineBuildTest, CompoundCurveAfterAClockwiseCircleTurnsClockwise) {
+  // A full circle turns by its clockwise flag: the compound curve after a
+  // clockwise circle turns clockwise too, the reverse curve counter-clockwise.
+  for (int cw : {1, 0}) {
+    KxDbPolyline pl;
+    pl.addFixedCurve2(P3(0, 0, 0), 10.0, cw);
+    pl.addFixedCurve2(P3(40, 0, 0), 6.0, cw);
+    for (int sense : {1, -1}) {
+      const ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 30.0, 0, sense);
+      ASSERT_EQ(r.length(), 3) << cw << " " << sense;
+      KxRsPolyEntityCurve scratch;
+      KxRsPolyEntityCurve::Block blk;
+      blk.start = r[0];
+      blk.middle = r[1];
+      blk.end = r[2];
+      scratch.setCurrent(blk);
+      const bool clockwise = scratch.bulge() < 0.0;
+      EXPECT_EQ(clockwise, (sense == 1) == (cw == 1)) << cw << " " << sense;
+      EXPECT_NEAR(prtest::PlanDistance(r[0], P3(0, 0, 0)), 10.0, 1e-7);
+      EXPECT_NEAR(prtest::PlanDistance(r[2], P3(40, 0, 0)), 6.0, 1e-7);
+    }
+  }
+}
+
 TEST_F(DesignPolylineBuildTest, CommonTangentsOfTwoCurves) {
   // Opposite senses: an inner (crossing) tangent; same sense: an outer one.
   for (int cw2 : {1, 0}) {
@@ -377,8 +401,7 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
   EXPECT_NEAR(c6->radius(), 5.0, 1e-12);
   EXPECT_EQ(c6->isClockWise(), 1);
   // No arc of the radius joins the points: refused, the polyline unchanged
-  // (these would otherwise store a middle point that is not a number, or an
-  // arc on the side opposite to the one asked for).
+  // (these would otherwise store a middle point that is not a number).
   {
     const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
     struct Refused {
@@ -386,7 +409,7 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
       double r;
     };
     for (const Refused& c : {Refused{P3(0, 60, 0), P3(20, 60, 0), 5.0}, Refused{P3(0, 60, 0), P3(8, 60, 0), 0.0},
-                             Refused{P3(0, 60, 0), P3(8, 60, 0), -5.0}, Refused{P3(3, 60, 0), P3(3, 60, 7), 5.0}}) {
+                             Refused{P3(0, 60, 0), P3(20, 60, 0), -5.0}, Refused{P3(3, 60, 0), P3(3, 60, 7), 5.0}}) {
       EXPECT_EQ(pl.addFixedCurve6(c.s, c.e, c.r, 1), 0) << c.r;
       EXPECT_EQ(pl.addFixedCurve6(c.s, c.e, c.r, 0), 0) << c.r;
     }
@@ -394,6 +417,18 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
     EXPECT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(0, 0, 1), 3.0, 1), 0);
     EXPECT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(0, 0, 0), 3.0, 0), 0);
     EXPECT_EQ(kxp::testing::filedBytes(pl), before);
+  }
+
+  // A negative radius is taken as given: the arc's height comes out of the
+  // same formula and the recorded sense is the side asked for.
+  {
+    KxDbPolyline neg;
+    ASSERT_EQ(neg.addFixedCurve6(P3(0, 90, 0), P3(8, 90, 0), -5.0, 1), 1);
+    KxRsPolyEntityCurve* c = prtest::CurveById(neg, 1);
+    prtest::ExpectNear(c->midPoint(), P3(4, 88, 0), 1e-9);
+    EXPECT_EQ(c->definition().radius, -5.0);
+    EXPECT_EQ(c->isClockWise(), 1);
+    EXPECT_EQ(c->isGreatPI(), 0);
   }
 
   // Through a point heading +X, clockwise: the centre below the point.
@@ -541,8 +576,10 @@ TEST_F(DesignPolylineBuildTest, SplineDirectionsFromNeighbours) {
   EXPECT_EQ(t->entityAfter(), 2);
   EXPECT_EQ(prtest::SegmentById(pl, 1)->entityAfter(), 3);
   EXPECT_EQ(prtest::SegmentById(pl, 2)->entityBefore(), 3);
-  EXPECT_EQ(pl.addToEnd(t), 1);
-  EXPECT_EQ(pl.isModified(t), 0);
+  // The spline counts as attached at the end of the tangent before it: that
+  // tangent cannot be deleted from under it.
+  EXPECT_EQ(pl.deleteSegment(1), 0);
+  EXPECT_EQ(pl.numSegments(), 3);
 }
 
 TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {

@@ -544,9 +544,10 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   EXPECT_EQ(reader.numSegments(), 0);
 }
 
-// Constraints and kinds outside their enumerations are refused (the record
-// is damaged) and leave the reader as it was; the extreme valid values read.
-TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
+// Constraints and kinds outside their enumerations read back as stored; the
+// records answer such values with the origin for their points (a curve's
+// radius is then -1) and the polyline keeps them.
+TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsReadAsStored) {
   KxDbPolyline tangentLine, curveLine;
   tangentLine.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
   curveLine.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
@@ -587,39 +588,42 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
   struct Case {
     const KxDbPolyline* pl;
     std::int32_t constraint, kind;
-    bool valid;
+    bool knownKind;
   };
   const Case cases[] = {
       {&tangentLine, KxRsPolyEntity::kFree, KxRsPolyEntityTangent::kLineBetweenNeighbours, true},
       {&curveLine, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveFreeThroughPoint, true},
-      {&tangentLine, -1, 0, false},
-      {&tangentLine, 3, 0, false},
-      {&curveLine, 1000, 0, false},
+      {&tangentLine, -1, 0, true},
+      {&tangentLine, 3, 0, true},
+      {&curveLine, 1000, 0, true},
       {&tangentLine, 0, 4, false},
       {&tangentLine, 0, -7, false},
       {&curveLine, 0, 9, false},
       {&curveLine, 0, 1 << 30, false},
   };
-  KxDbPolyline keep;
-  keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = kxp::testing::filedBytes(keep);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.constraint << " " << c.kind);
     const std::vector<std::uint8_t> bytes = record(*c.pl, c.constraint, c.kind);
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-    if (c.valid) {
-      ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
-      ASSERT_EQ(reader.numSegments(), 1);
-      EXPECT_EQ(reader.segmentAt(0)->constraint(), c.constraint);
-      if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(reader.segmentAt(0)))
-        EXPECT_EQ(curve->curveConstraint(), c.kind);
-      else
-        EXPECT_EQ(static_cast<const KxRsPolyEntityTangent*>(reader.segmentAt(0))->lineConstraint(), c.kind);
+    ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
+    ASSERT_EQ(reader.numSegments(), 1);
+    const KxRsPolyEntity* seg = reader.segmentAt(0);
+    EXPECT_EQ(static_cast<std::int32_t>(seg->constraint()), c.constraint);
+    if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(seg)) {
+      EXPECT_EQ(static_cast<std::int32_t>(curve->curveConstraint()), c.kind);
+      if (!c.knownKind) {
+        EXPECT_EQ(curve->radius(), -1.0);
+      }
     } else {
-      EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eInvalidInput);
-      EXPECT_EQ(kxp::testing::filedBytes(reader), kept);
+      EXPECT_EQ(static_cast<std::int32_t>(static_cast<const KxRsPolyEntityTangent*>(seg)->lineConstraint()), c.kind);
     }
+    if (!c.knownKind) {
+      EXPECT_TRUE(seg->startPoint().isEqualTo(P3(0, 0, 0)));
+      EXPECT_TRUE(seg->endPoint().isEqualTo(P3(0, 0, 0)));
+    }
+    // Written again, the record gives the same bytes.
+    EXPECT_EQ(kxp::testing::filedBytes(reader), bytes);
   }
 }
 

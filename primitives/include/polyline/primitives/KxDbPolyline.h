@@ -20,6 +20,8 @@
 #include <cstdint>
 
 #include <ge/GeArrays.h>
+#include <ge/Point2d.h>
+#include <ge/Vector2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 #include <primitives/KxDbCurve.h>
@@ -80,13 +82,6 @@ public:
   int indexInArrayById(int id) const;
   int idByIndexInArray(int index) const;
 
-  // Record queries: the added-at-end flag (1 for a spline) and the modified
-  // flag (0 for a spline).
-  int addToEnd(const KxRsPolyEntity* segment) const;
-  int isModified(const KxRsPolyEntity* segment) const;
-  // Gives a segment back its own end (atEnd) or start after a neighbour went.
-  void reLoadData(KxRsPolyEntity* segment, bool atEnd);
-
   // --- tangent constructions ---
   int addFixedLine1(const ZcGePoint3d& start, const ZcGePoint3d& end);
   int addFixedLine2(int id, double length);
@@ -106,7 +101,7 @@ public:
   int addFixedCurve7(const ZcGePoint3d& point, const ZcGeVector3d& dir, double radius, int clockwise);
   int addFixedCurve8(int id, const ZcGePoint3d& end);
   int AddFloatingCurve1(int id, const ZcGePoint3d& point, double radius, int great, int internal, int addedAtEnd);
-  int isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGePoint3d& end, int addedAtEnd) const;
+  int isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGePoint3d& end, int addedAtEnd);
   int AddFloatingCurve2(int id, const ZcGePoint3d& end, int addedAtEnd);
   int AddFloatingCurve3(int id, double radius, double length, int clockwise, int addedAtEnd);
   int AddFloatingCurve4(int id, const ZcGePoint3d& point, const ZcGeVector3d& dir, int addedAtEnd);
@@ -218,6 +213,19 @@ public:
   Zcad::ErrorStatus getArea(double& area) const override;
 
 private:
+  // Record queries: the added-at-end flag (1 for a spline) and the modified
+  // flag (0 for a spline).
+  int addToEnd(const KxRsPolyEntity* segment) const;
+  int isModified(const KxRsPolyEntity* segment) const;
+  // Gives a segment back its own end (atEnd) or start after a neighbour went.
+  void reLoadData(KxRsPolyEntity* segment, bool atEnd);
+  // Plan helpers: the angle of the second vector minus that of the first
+  // (2 pi added below minus the tolerance), a point's plan point and the
+  // point of an arc at the mean of its start and end parameters.
+  double angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) const;
+  ZcGePoint2d asPoint2d(const ZcGePoint3d& point) const;
+  ZcGePoint3d midPoint(const ZcDbArc& arc) const;
+
   // A record of the same kind with the same fields, owned by this polyline.
   KxRsPolyEntity* copyRecord(const KxRsPolyEntity* source) const;
   void clearSegments();

@@ -17,7 +17,7 @@ class KxDbPolyline;
 class KxRsPolyEntity : public KxRsObject {
 public:
   enum EntityType { kTangent = 0, kCurve = 1, kSpline = 2 };
-  enum Constraint { kFixed = 0, kFloating = 1, kFree = 2 };
+  enum Constraint : int { kFixed = 0, kFloating = 1, kFree = 2 };
 
   explicit KxRsPolyEntity(ZcDbObject* pOwner = nullptr) : KxRsObject(pOwner) {}
   KxRsPolyEntity(const KxRsPolyEntity& other) = default;
@@ -27,12 +27,12 @@ public:
   virtual KxRsPolyEntity& operator=(const KxRsPolyEntity* other);
 
   virtual ZcGePoint3d startPoint() const = 0;
-  virtual double startEasting() const;
-  virtual double startNorthing() const;
+  virtual double startEasting() const = 0;
+  virtual double startNorthing() const = 0;
   virtual int setStartPoint(const ZcGePoint3d& point) = 0;
   virtual ZcGePoint3d endPoint() const = 0;
-  virtual double endEasting() const;
-  virtual double endNorthing() const;
+  virtual double endEasting() const = 0;
+  virtual double endNorthing() const = 0;
   virtual int setEndPoint(const ZcGePoint3d& point) = 0;
   virtual ZcGePoint3d passThroughPoint1() const = 0;
   virtual int setPassThroughPoint1(const ZcGePoint3d& point) = 0;
@@ -58,10 +58,14 @@ protected:
 
 private:
   friend class KxDbPolyline;
-  void setLinks(int id, int before, int after) { m_id = id; m_entityBefore = before; m_entityAfter = after; }
+  void setLinks(int id, int before, int after) {
+    m_id = static_cast<std::uint32_t>(id);
+    m_entityBefore = static_cast<std::uint32_t>(before);
+    m_entityAfter = static_cast<std::uint32_t>(after);
+  }
 
-  int m_id = 0;
-  int m_entityBefore = 0;
-  int m_entityAfter = 0;
+  std::uint32_t m_id = 0;
+  std::uint32_t m_entityBefore = 0;
+  std::uint32_t m_entityAfter = 0;
   Constraint m_constraint = kFixed;
 };

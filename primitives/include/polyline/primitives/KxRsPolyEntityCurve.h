@@ -11,7 +11,7 @@ class ZcDbArc;
 
 class KxRsPolyEntityCurve : public KxRsPolyEntity {
 public:
-  enum CurveConstraitType {
+  enum CurveConstraitType : int {
     kCurveThreePoints = 0,
     kCurveCentreRadius = 1,
     kCurveCentrePoint = 2,
@@ -45,8 +45,12 @@ public:
   ~KxRsPolyEntityCurve() override;
 
   ZcGePoint3d startPoint() const override;
+  double startEasting() const override;
+  double startNorthing() const override;
   int setStartPoint(const ZcGePoint3d& point) override;
   ZcGePoint3d endPoint() const override;
+  double endEasting() const override;
+  double endNorthing() const override;
   int setEndPoint(const ZcGePoint3d& point) override;
   ZcGePoint3d passThroughPoint1() const override;
   int setPassThroughPoint1(const ZcGePoint3d& point) override;

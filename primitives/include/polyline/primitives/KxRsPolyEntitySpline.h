@@ -17,8 +17,12 @@ public:
   ~KxRsPolyEntitySpline() override;
 
   ZcGePoint3d startPoint() const override;
+  double startEasting() const override;
+  double startNorthing() const override;
   int setStartPoint(const ZcGePoint3d& point) override;
   ZcGePoint3d endPoint() const override;
+  double endEasting() const override;
+  double endNorthing() const override;
   int setEndPoint(const ZcGePoint3d& point) override;
   ZcGePoint3d passThroughPoint1() const override;
   int setPassThroughPoint1(const ZcGePoint3d& point) override;

@@ -14,7 +14,7 @@
 class KxRsPolyEntityTangent : public KxRsPolyEntity {
 public:
   // Any int is a value of the type: a kind outside the list answers as an
-  // unknown kind (files holding one are refused when read).
+  // unknown kind (the origin for its points).
   enum LineConstraintType : int {
     kLineByTwoPoints = 0,
     kLineThroughPoint = 1,
@@ -35,8 +35,12 @@ public:
   ~KxRsPolyEntityTangent() override;
 
   ZcGePoint3d startPoint() const override;
+  double startEasting() const override;
+  double startNorthing() const override;
   int setStartPoint(const ZcGePoint3d& point) override;
   ZcGePoint3d endPoint() const override;
+  double endEasting() const override;
+  double endNorthing() const override;
   int setEndPoint(const ZcGePoint3d& point) override;
   ZcGePoint3d passThroughPoint1() const override;
   int setPassThroughPoint1(const ZcGePoint3d& point) override;
