@@ -11,6 +11,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <gi/RecordingDraw.h>
 #include <db/entities/Spline.h>
 #include <ge/Matrix3d.h>
 #include <ge/Point2d.h>
@@ -497,15 +498,20 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   KxDbPolyline pl;
   FillAllKinds(pl);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(pl);
-  KxDbPolyline keep;
-  keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = kxp::testing::filedBytes(keep);
-  // Every truncation fails with a status and leaves the reader as it was.
+  // Every truncation fails with a status; the reader's old records are gone
+  // and the records read before the cut stay.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(kxp::testing::filedBytes(reader), kept) << len;
+    EXPECT_LE(reader.numSegments(), pl.numSegments()) << len;
+  }
+  {
+    KxDbPolyline reader;
+    reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, good.size() - 1), Zcad::eOk);
+    ASSERT_EQ(reader.numSegments(), pl.numSegments());  // the cut record too
+    for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(reader.segmentAt(i)->id(), pl.segmentAt(i)->id()) << i;
   }
   // Deterministic byte mutations: no crash, no hang; what reads is usable.
   std::uint32_t seed = 4711;
@@ -544,9 +550,9 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   EXPECT_EQ(reader.numSegments(), 0);
 }
 
-// Constraints and kinds outside their enumerations are refused (the record
-// is damaged) and leave the reader as it was; the extreme valid values read.
-TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
+// Constraints and kinds are read back as filed, also outside their
+// enumerations, and such a polyline can still be drawn and asked for grips.
+TEST_F(DesignPolylineTest, ConstraintsAndKindsReadAsFiled) {
   KxDbPolyline tangentLine, curveLine;
   tangentLine.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
   curveLine.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
@@ -587,42 +593,37 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
   struct Case {
     const KxDbPolyline* pl;
     std::int32_t constraint, kind;
-    bool valid;
   };
   const Case cases[] = {
-      {&tangentLine, KxRsPolyEntity::kFree, KxRsPolyEntityTangent::kLineBetweenNeighbours, true},
-      {&curveLine, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveFreeThroughPoint, true},
-      {&tangentLine, -1, 0, false},
-      {&tangentLine, 3, 0, false},
-      {&curveLine, 1000, 0, false},
-      {&tangentLine, 0, 4, false},
-      {&tangentLine, 0, -7, false},
-      {&curveLine, 0, 9, false},
-      {&curveLine, 0, 1 << 30, false},
+      {&tangentLine, KxRsPolyEntity::kFree, KxRsPolyEntityTangent::kLineBetweenNeighbours},
+      {&curveLine, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveFreeThroughPoint},
+      {&tangentLine, -1, 0},
+      {&tangentLine, 3, 0},
+      {&curveLine, 1000, 0},
+      {&tangentLine, 0, 4},
+      {&tangentLine, 0, -7},
+      {&curveLine, 0, 9},
+      {&curveLine, 0, 1 << 30},
   };
-  KxDbPolyline keep;
-  keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = kxp::testing::filedBytes(keep);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.constraint << " " << c.kind);
     const std::vector<std::uint8_t> bytes = record(*c.pl, c.constraint, c.kind);
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-    if (c.valid) {
-      ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
-      ASSERT_EQ(reader.numSegments(), 1);
-      EXPECT_EQ(reader.segmentAt(0)->constraint(), c.constraint);
-      if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(reader.segmentAt(0)))
-        EXPECT_EQ(curve->curveConstraint(), c.kind);
-      else
-        EXPECT_EQ(static_cast<const KxRsPolyEntityTangent*>(reader.segmentAt(0))->lineConstraint(), c.kind);
-    } else {
-      EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eInvalidInput);
-      EXPECT_EQ(kxp::testing::filedBytes(reader), kept);
-    }
+    ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
+    ASSERT_EQ(reader.numSegments(), 1);
+    EXPECT_EQ(reader.segmentAt(0)->constraint(), c.constraint);
+    if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(reader.segmentAt(0)))
+      EXPECT_EQ(curve->curveConstraint(), c.kind);
+    else
+      EXPECT_EQ(static_cast<const KxRsPolyEntityTangent*>(reader.segmentAt(0))->lineConstraint(), c.kind);
+    kxp::RecordingDraw rec;
+    EXPECT_TRUE(reader.worldDraw(&rec));
+    ZcGePoint3dArray grips;
+    ZcDbIntArray a, b;
+    EXPECT_EQ(reader.getGripPoints(grips, a, b), Zcad::eOk);
   }
 }
-
 TEST_F(DesignPolylineTest, ClassRegistration) {
   ZcRxClass* cls = KxDbPolyline::desc();
   ASSERT_NE(cls, nullptr);

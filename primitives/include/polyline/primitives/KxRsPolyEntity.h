@@ -17,7 +17,7 @@ class KxDbPolyline;
 class KxRsPolyEntity : public KxRsObject {
 public:
   enum EntityType { kTangent = 0, kCurve = 1, kSpline = 2 };
-  enum Constraint { kFixed = 0, kFloating = 1, kFree = 2 };
+  enum Constraint : int { kFixed = 0, kFloating = 1, kFree = 2 };
 
   explicit KxRsPolyEntity(ZcDbObject* pOwner = nullptr) : KxRsObject(pOwner) {}
   KxRsPolyEntity(const KxRsPolyEntity& other) = default;

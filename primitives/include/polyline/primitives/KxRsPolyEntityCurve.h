@@ -11,7 +11,7 @@ class ZcDbArc;
 
 class KxRsPolyEntityCurve : public KxRsPolyEntity {
 public:
-  enum CurveConstraitType {
+  enum CurveConstraitType : int {
     kCurveThreePoints = 0,
     kCurveCentreRadius = 1,
     kCurveCentrePoint = 2,
