@@ -41,11 +41,6 @@ ZcDbEntity* CreateOfKind(int kind) {
   }
 }
 
-void DeleteAll(ZcArray<ZcDbEntity*>& entities) {
-  for (ZcDbEntity* e : entities) delete e;
-  entities.setLogicalLength(0);
-}
-
 }  // namespace
 
 const std::uint32_t KxDbEntities::kCurrentVersionNumber = 1;
@@ -154,45 +149,32 @@ Zcad::ErrorStatus KxDbEntities::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
+  clear();
   std::int32_t n = 0;
   filer->readInt32(&n);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (n < 0) {
-    filer->setFilerStatus(Zcad::eInvalidInput);
-    return Zcad::eInvalidInput;
-  }
-  // Read into a list of our own: a failing record leaves the held entities.
-  // Every entry consumes bytes, so a count larger than the record ends at
-  // the end of the stream.
-  ZcArray<ZcDbEntity*> read(0, 8);
   for (std::int32_t i = 0; i < n; ++i) {
+    // A damaged count would run the loop far past the end of the record:
+    // reading ends with the first failed read.
+    if (filer->filerStatus() != Zcad::eOk) break;
     std::uint8_t kind = 0;
-    if (filer->readUInt8(&kind) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-      DeleteAll(read);
-      return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eEndOfFile;
-    }
-    if (kind == kUnknown || kind > kMText) {
-      DeleteAll(read);
-      filer->setFilerStatus(Zcad::eInvalidInput);
-      return Zcad::eInvalidInput;
-    }
+    filer->readUInt8(&kind);
+    if (filer->filerStatus() != Zcad::eOk) break;
+    // The record holds no lengths: an entry of an unknown kind cannot be
+    // skipped, so reading ends there with an error.
     ZcDbEntity* entity = CreateOfKind(kind);
     if (entity == nullptr) {
-      DeleteAll(read);
-      filer->setFilerStatus(Zcad::eIllegalEntityType);
-      return Zcad::eIllegalEntityType;
+      filer->setFilerStatus(Zcad::eInvalidInput);
+      break;
     }
+    // An entity that refuses its own fields leaves the stream out of step:
+    // its status ends the reading instead of passing the rest off as read.
     const Zcad::ErrorStatus es = entity->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
+    if (es != Zcad::eOk) {
       delete entity;
-      DeleteAll(read);
-      const Zcad::ErrorStatus status = filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : es;
-      filer->setFilerStatus(status);
-      return status;
+      if (filer->filerStatus() == Zcad::eOk) filer->setFilerStatus(es);
+      break;
     }
-    read.append(entity);
+    m_entities.append(entity);
   }
-  clear();
-  for (ZcDbEntity* e : read) m_entities.append(e);
   return filer->filerStatus();
 }

@@ -62,6 +62,7 @@ KxDbLeader::~KxDbLeader() = default;
 
 void KxDbLeader::setPolyLine(ZcDbPolyline* polyline) {
   assertWriteEnabled();
+  // A null polyline would be dereferenced: it is taken as no call.
   if (polyline == nullptr) return;
   CopyPolyline(m_polyline, *polyline);
 }
@@ -222,6 +223,7 @@ int KxDbLeader::numTags() const {
 
 int KxDbLeader::tagAt(int index, CString& name, CString& value) const {
   assertReadEnabled();
+  // A negative index would read before the lists: it finds nothing.
   if (index < 0 || index >= static_cast<int>(m_tagNames.size())) return 0;
   name = m_tagNames[static_cast<std::size_t>(index)];
   value = m_tagValues[static_cast<std::size_t>(index)];
@@ -303,9 +305,6 @@ bool KxDbLeader::model3d(ZcDbVoidPtrArray& entities) const {
   return true;
 }
 
-CString KxDbLeader::typeString() const { return KxDbEntity::typeString(); }
-KxSt::EntityType KxDbLeader::entityType() const { return KxDbEntity::entityType(); }
-ZcGePoint3d KxDbLeader::tableDataFieldPosition() const { return KxDbEntity::tableDataFieldPosition(); }
 
 void KxDbLeader::list() const {
   assertReadEnabled();
@@ -360,71 +359,42 @@ Zcad::ErrorStatus KxDbLeader::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1 && version != 2) return filer->filerStatus();
 
-  // Read into locals; the entity changes only when the record is whole.
-  ZcDbPolyline polyline;
-  if (const Zcad::ErrorStatus es = polyline.dwgInFields(filer); es != Zcad::eOk) return es;
-  int nearToCircle = 0, flip = 0;
-  std::int32_t endMark = 0, layout = 0;
-  double lineWidth = 0.0, textHeight = 0.0, rotation = 0.0, elevation = 0.0;
-  CString upText, downText, styleName;
-  ZcCmColor upColor, downColor;
-  filer->readBoolean(&nearToCircle);
-  filer->readInt32(&endMark);
-  filer->readDouble(&lineWidth);
-  filer->readDouble(&textHeight);
-  filer->readInt32(&layout);
-  filer->readDouble(&rotation);
-  filer->readString(upText);
-  filer->readString(downText);
-  filer->readBoolean(&flip);
-  filer->readString(styleName);
-  filer->readDouble(&elevation);
+  if (const Zcad::ErrorStatus es = m_polyline.dwgInFields(filer); es != Zcad::eOk) return es;
+  filer->readBoolean(&m_nearToCircle);
+  filer->readInt32(&m_endMark);
+  filer->readDouble(&m_lineWidth);
+  filer->readDouble(&m_textHeight);
+  filer->readInt32(&m_type);
+  filer->readDouble(&m_rotation);
+  filer->readString(m_upText);
+  filer->readString(m_downText);
+  filer->readBoolean(&m_flip);
+  filer->readString(m_styleName);
+  filer->readDouble(&m_elevation);
   if (version == 2) {
-    upColor.dwgIn(filer);
-    downColor.dwgIn(filer);
+    m_upColor.dwgIn(filer);
+    m_downColor.dwgIn(filer);
   } else {
-    for (ZcCmColor* color : {&upColor, &downColor}) {
-      std::int32_t index = 0;
+    for (ZcCmColor* color : {&m_upColor, &m_downColor}) {
+      std::int32_t index = color->colorIndex();
       filer->readInt32(&index);
-      if (filer->filerStatus() == Zcad::eOk && index >= 0 && index <= 256)
-        color->setColorIndex(static_cast<std::uint16_t>(index));
+      color->setColorIndex(static_cast<std::uint16_t>(index));
     }
   }
   std::int32_t count = 0;
   filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) {
-    filer->setFilerStatus(Zcad::eFilerError);
-    return filer->filerStatus();
-  }
-  // The count is not trusted: the tags are read one by one until the stream
-  // fails, and nothing is reserved for them up front.
-  std::vector<CString> names, values;
+  m_tagNames.clear();
+  m_tagValues.clear();
   for (std::int32_t i = 0; i < count; ++i) {
+    // A damaged count would run the loop far past the end of the record:
+    // the tags end with the first failed read.
     CString name, value;
     filer->readString(name);
     filer->readString(value);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    names.push_back(name);
-    values.push_back(value);
+    if (filer->filerStatus() != Zcad::eOk) break;
+    m_tagNames.push_back(name);
+    m_tagValues.push_back(value);
   }
-
-  CopyPolyline(m_polyline, polyline);
-  m_nearToCircle = nearToCircle;
-  m_endMark = endMark;
-  m_lineWidth = lineWidth;
-  m_textHeight = textHeight;
-  m_type = layout;
-  m_rotation = rotation;
-  m_upText = upText;
-  m_downText = downText;
-  m_flip = flip;
-  m_styleName = styleName;
-  m_elevation = elevation;
-  m_upColor = upColor;
-  m_downColor = downColor;
-  m_tagNames.swap(names);
-  m_tagValues.swap(values);
   return filer->filerStatus();
 }
 

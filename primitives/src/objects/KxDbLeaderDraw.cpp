@@ -158,6 +158,8 @@ namespace {
 ZcGePoint3d CircleCentre(const ZcGePoint3d& last, const ZcGePoint3d& beforeLast, const ZcGeVector3d& d, double a,
                          bool nearToCircle) {
   if (nearToCircle) {
+    // Two equal last vertices give no direction; normalising it would put
+    // the circle at undefined points, so the callout direction is used.
     ZcGeVector3d e = last - beforeLast;
     if (!e.isZeroLength()) {
       e.normalize();
@@ -323,6 +325,8 @@ void KxDbLeader::DrawLine(ZcGiWorldDraw* mode) {
   // The arrow: the line starts 0.5 into its first segment; the head fills
   // the gap from the first vertex.
   ZcGeVector2d e = p1 - p0;
+  // Equal first vertices give no direction: normalising it would give
+  // undefined points, so the arrow stays at the first vertex.
   if (!e.isZeroLength()) e.normalize();
   const ZcGePoint2d m = p0 + e * 0.5;
   line.addVertexAt(1, m, 0.0, -1.0, -1.0);

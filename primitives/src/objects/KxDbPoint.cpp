@@ -36,31 +36,6 @@ ZcCmColor IndexColor(std::uint16_t index) {
   return c;
 }
 
-// Every stored field of the point, so that a reader can fill a copy and
-// commit only what it read completely.
-struct PointFields {
-  ZcGePoint3d markerPosition;
-  std::uint32_t markerKind = 0;
-  double markerSize = 0.0;
-  std::uint32_t markerFlags = 0;
-  ZcGePoint3d textPosition;
-  std::uint32_t textFlags = 0;
-  double textRotation = 0.0;
-  std::int32_t number = 0;
-  ZcCmColor numberColor;
-  double elevation = 0.0;
-  ZcCmColor elevationColor;
-  CString description;
-  ZcCmColor descriptionColor;
-  CString name;
-  ZcCmColor nameColor;
-  CString styleName;
-  double textHeight = 0.0;
-  ZcGeVector3d normal;
-  CString code1, code2, code3;
-  signed char localPrecision = -1;
-};
-
 CString PointText(const wchar_t* f, const ZcGePoint3d& p) {
   CString fmt = CString(L"(") + f + L", " + f + L", " + f + L")";
   CString out;
@@ -586,97 +561,47 @@ Zcad::ErrorStatus KxDbPoint::dwgInFields(ZcDbDwgFiler* filer) {
   m_textFollowsMarker = 1;
   if (version == 0) return filer->filerStatus();
 
-  // Read into a copy; the entity changes only when the record is whole.
-  PointFields f;
-  f.markerPosition = m_markerPosition;
-  f.markerKind = m_markerKind;
-  f.markerSize = m_markerSize;
-  f.markerFlags = m_markerFlags;
-  f.textPosition = m_textPosition;
-  f.textFlags = m_textFlags;
-  f.textRotation = m_textRotation;
-  f.number = m_number;
-  f.numberColor = m_numberColor;
-  f.elevation = m_elevation;
-  f.elevationColor = m_elevationColor;
-  f.description = m_description;
-  f.descriptionColor = m_descriptionColor;
-  f.name = m_name;
-  f.nameColor = m_nameColor;
-  f.styleName = m_styleName;
-  f.textHeight = m_textHeight;
-  f.normal = m_normal;
-  f.code1 = m_code1;
-  f.code2 = m_code2;
-  f.code3 = m_code3;
-  f.localPrecision = m_localPrecision;
-
+  // Fields that the stored version does not hold keep their values.
   auto readColor = [&](ZcCmColor& color) {
     if (version >= 2) {
       color.dwgIn(filer);
       return;
     }
-    std::int32_t value = 0;
+    std::int32_t value = static_cast<std::int32_t>(color.color());
     filer->readInt32(&value);
-    if (filer->filerStatus() != Zcad::eOk) return;
-    ZcCmColor c;
-    if (c.setColor(static_cast<std::uint32_t>(value)) == Zcad::eOk) color = c;
+    color.setColor(static_cast<std::uint32_t>(value));
   };
 
-  filer->readPoint3d(&f.markerPosition);
-  filer->readUInt32(&f.markerKind);
-  filer->readDouble(&f.markerSize);
-  filer->readUInt32(&f.markerFlags);
-  filer->readPoint3d(&f.textPosition);
-  filer->readUInt32(&f.textFlags);
-  filer->readDouble(&f.textRotation);
-  filer->readInt32(&f.number);
-  readColor(f.numberColor);
-  filer->readDouble(&f.elevation);
-  readColor(f.elevationColor);
-  filer->readString(f.description);
-  readColor(f.descriptionColor);
+  filer->readPoint3d(&m_markerPosition);
+  filer->readUInt32(&m_markerKind);
+  filer->readDouble(&m_markerSize);
+  filer->readUInt32(&m_markerFlags);
+  filer->readPoint3d(&m_textPosition);
+  filer->readUInt32(&m_textFlags);
+  filer->readDouble(&m_textRotation);
+  filer->readInt32(&m_number);
+  readColor(m_numberColor);
+  filer->readDouble(&m_elevation);
+  readColor(m_elevationColor);
+  filer->readString(m_description);
+  readColor(m_descriptionColor);
   if (version >= 3) {
-    filer->readString(f.name);
-    readColor(f.nameColor);
+    filer->readString(m_name);
+    readColor(m_nameColor);
   }
-  filer->readString(f.styleName);
-  filer->readDouble(&f.textHeight);
-  filer->readVector3d(&f.normal);
+  filer->readString(m_styleName);
+  filer->readDouble(&m_textHeight);
+  filer->readVector3d(&m_normal);
   if (version >= 3) {
-    filer->readString(f.code1);
-    filer->readString(f.code2);
-    filer->readString(f.code3);
+    filer->readString(m_code1);
+    filer->readString(m_code2);
+    filer->readString(m_code3);
   }
   if (version >= 4) {
-    std::int8_t precision = 0;
+    std::int8_t precision = m_localPrecision;
     filer->readInt8(&precision);
-    f.localPrecision = static_cast<signed char>(precision);
+    m_localPrecision = static_cast<signed char>(precision);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-
-  m_markerPosition = f.markerPosition;
-  m_markerKind = f.markerKind;
-  m_markerSize = f.markerSize;
-  m_markerFlags = f.markerFlags;
-  m_textPosition = f.textPosition;
-  m_textFlags = f.textFlags;
-  m_textRotation = f.textRotation;
-  m_number = f.number;
-  m_numberColor = f.numberColor;
-  m_elevation = f.elevation;
-  m_elevationColor = f.elevationColor;
-  m_description = f.description;
-  m_descriptionColor = f.descriptionColor;
-  m_name = f.name;
-  m_nameColor = f.nameColor;
-  m_styleName = f.styleName;
-  m_textHeight = f.textHeight;
-  m_normal = f.normal;
-  m_code1 = f.code1;
-  m_code2 = f.code2;
-  m_code3 = f.code3;
-  m_localPrecision = f.localPrecision;
   return filer->filerStatus();
 }
 

@@ -246,7 +246,8 @@ bool KxDbPoint::leaderEnds(ZcGePoint3d& start, ZcGePoint3d& end) const {
   const ZcGeVector3d width = e * w + e * (2 * h);
   const ZcGeVector3d height = up * (n * step.length()) + up * (2 * h);
 
-  // Values read from a damaged file may not be finite: no leader then.
+  // A zero normal or values from a damaged file that are not finite would
+  // hand the host a leader of undefined points: no leader then.
   auto finite = [](const ZcGePoint3d& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); };
   if (normal.isZeroLength() || !std::isfinite(normal.length())) return false;
   if (!finite(m_markerPosition) || !finite(centre) || !finite(centre + width + height)) return false;

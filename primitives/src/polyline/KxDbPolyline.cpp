@@ -272,8 +272,9 @@ void KxDbPolyline::setPolyline(ZcDbPolyline* source) {
   if (source == nullptr) return;
   const int n = static_cast<int>(source->numVerts());
   const double t = tol();
-  // Ids count from 1; records already present keep theirs and the new ones
-  // follow the last of them, so that ids stay unique within the polyline.
+  // Ids count from 1 on an empty polyline. Beside records already present,
+  // counting from 1 again would give two records one id, so that links and
+  // lookups by id reach the wrong record: the new ids follow the last one.
   const int base = m_segments.isEmpty() ? 0 : newId() - 1;
   int k = 1;
   for (int c = n - 1; c >= 1; --c, ++k) {
@@ -333,6 +334,8 @@ void KxDbPolyline::setPolyline(ZcDbSpline* source) {
   if (source->getFitData(points, degree, fitTol, tangentsExist, startTan, endTan) != Zcad::eOk) return;
   auto* sp = new KxRsPolyEntitySpline(this);
   sp->setConstraint(KxRsPolyEntity::kFloating);
+  // Id 1 on an empty polyline; beside other records id 1 could be taken
+  // twice and lookups by id would reach the wrong record.
   setLinks(sp, newId(), 0, 0);
   sp->setOrder(degree);
   sp->setPointsOfSpline(points);
@@ -441,20 +444,16 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  // Read into a scratch list; the polyline's own list changes only once the
-  // whole stream has been read without error.
-  ZcArray<KxRsPolyEntity*> read(0, 8);
-  auto discard = [&read]() {
-    for (int i = 0; i < read.length(); ++i) delete read[i];
-    read.setLogicalLength(0);
-  };
+  clearSegments();
   std::int32_t n = 0;
-  int show = 0;
+  int show = m_showDirection;
   filer->readInt32(&n);
   filer->readBoolean(&show);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (n < 0) return Zcad::eInvalidInput;
-  for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
+  m_showDirection = show;
+  for (std::int32_t i = 0; i < n; ++i) {
+    // A damaged count would run the loop far past the end of the record:
+    // reading ends with the first failed read.
+    if (filer->filerStatus() != Zcad::eOk) break;
     std::int32_t type = -1, id = 0, before = 0, after = 0, constraint = 0;
     filer->readInt32(&type);
     if (filer->filerStatus() != Zcad::eOk) break;
@@ -463,7 +462,6 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readInt32(&before);
     filer->readInt32(&after);
     filer->readInt32(&constraint);
-    if (filer->filerStatus() != Zcad::eOk) break;
     KxRsPolyEntity* seg = nullptr;
     if (type == KxRsPolyEntity::kTangent) {
       auto* t = new KxRsPolyEntityTangent(this);
@@ -523,8 +521,8 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       s->setIsBlockedEndVecDir(be);
       s->setAngleAtStart(as);
       s->setAngleAtEnd(ae);
-      if (m < 0) filer->setFilerStatus(Zcad::eInvalidInput);
-      // The count is not trusted: reading stops at the first failed read.
+      // A damaged point count would run far past the end of the record: the
+      // fit points end with the first failed read.
       for (std::int32_t j = 0; j < m && filer->filerStatus() == Zcad::eOk; ++j) {
         ZcGePoint3d p;
         filer->readPoint3d(&p);
@@ -533,15 +531,7 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     }
     seg->setLinks(id, before, after);
     seg->setConstraint(static_cast<KxRsPolyEntity::Constraint>(constraint));
-    read.append(seg);
+    m_segments.append(seg);
   }
-  if (filer->filerStatus() != Zcad::eOk) {
-    discard();
-    return filer->filerStatus();
-  }
-  clearSegments();
-  for (int i = 0; i < read.length(); ++i) m_segments.append(read[i]);
-  read.setLogicalLength(0);
-  m_showDirection = show;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -464,6 +464,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
       std::unique_ptr<ZcDbSpline> spline(static_cast<const KxRsPolyEntitySpline*>(seg)->makeHostSpline());
       if (spline) {
         spline->setPropertiesFrom(this);
+        if (!traits.lineTypeId().isNull()) spline->setLinetype(traits.lineTypeId());
         spline->setColorIndex(4);
         spline->setLayer(layerId());
         mode->geometry().draw(spline.get());
@@ -494,9 +495,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
         ZcDbArc arc;
         getDbArc(arc, c->startPoint(), c->midPoint(), c->endPoint());
         if (!(arc.radius() > 0.0)) continue;
-        ZcGePoint3d s;
-        arc.getStartPoint(s);
-        const double half = arc.length() / 2;
+        const double half = L / 2;
         if (arc.getPointAtDist(half + t, A) != Zcad::eOk || arc.getPointAtDist(half - t, B) != Zcad::eOk) continue;
       }
       const ZcGePoint3d tip = c->isClockWise() ? B : A;
@@ -650,8 +649,11 @@ Zcad::ErrorStatus KxDbPolyline::moveCurveGrip(KxRsPolyEntityCurve* c, const ZcGe
 }
 
 Zcad::ErrorStatus KxDbPolyline::moveSplineGrip(KxRsPolyEntitySpline* s, const ZcGePoint3d& G, const ZcGeVector3d& v) {
-  std::unique_ptr<ZcDbSpline> spline(s->makeHostSpline());
-  if (!spline) return Zcad::eInvalidInput;
+  auto spline = std::make_unique<ZcDbSpline>();
+  const ZcGePoint3dArray fit = s->pointsOfSpline();
+  if (const Zcad::ErrorStatus es = spline->setFitData(fit, s->order(), 0.0, s->vecDirAtStart(), s->vecDirAtEnd());
+      es != Zcad::eOk)
+    return es;
   ZcDbIntArray which;
   which.append(s->indexByPoint(G));
   if (const Zcad::ErrorStatus es = spline->moveGripPointsAt(which, v); es != Zcad::eOk) return es;
@@ -726,7 +728,9 @@ Zcad::ErrorStatus KxDbPolyline::moveTangentGrip(KxRsPolyEntityTangent* t, const 
 }
 
 // The moved segment is re-linked by coincidence. A whole circle has no ends
-// (its solved points are unset) and keeps its links.
+// (its solved points are unset): linking by them would chain it to unrelated
+// segments, so it keeps its links. A segment is never made its own
+// neighbour, which would send the chain walks round in a loop.
 void KxDbPolyline::relinkMovedSegment(KxRsPolyEntity* M) {
   const int mid = M->id();
   const bool wholeCircle = M->type() == KxRsPolyEntity::kCurve &&

@@ -431,7 +431,9 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
         E->setEndPoint(pts[1]);
         E->setPassThroughPoint3(pts[1]);
         result = changeNeighbour(E);
-      } else if (E->type() == KxRsPolyEntity::kCurve) {
+      } else if (E->type() == KxRsPolyEntity::kCurve &&
+                 (kxDbPolylineResolveKindOf(E) == KxRsPolyEntityCurve::kCurveFreeRadius ||
+                  kxDbPolylineResolveKindOf(E) == KxRsPolyEntityCurve::kCurveFreeThroughPoint)) {
         auto* c = static_cast<KxRsPolyEntityCurve*>(E);
         ZcGePoint3dArray pts;
         if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveFreeRadius)

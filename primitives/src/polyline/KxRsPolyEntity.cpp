@@ -481,6 +481,8 @@ bool KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const Zc
   if (!lineLine(k, perp(t), mid, bis, c)) return false;
   if (!lineLine(k, t, mid, bis, q)) return false;
   const double r = planDist(c, p1);
+  // A zero radius (the ends coincide) is no arc: its middle point would be
+  // its centre and every direction taken from it undefined.
   if (!(r > 0.0)) return false;
   const ZcGeVector3d u = unit(q - c);
   const ZcGePoint3d m = (q - k).dotProduct(t) > 0.0 ? c + r * u : c - r * u;

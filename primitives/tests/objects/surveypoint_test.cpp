@@ -775,12 +775,17 @@ TEST_F(SurveyPointTest, CorruptedDwgRecordsFailCleanly) {
   KxDbPoint p;
   FillAll(p);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(p);
-  KxDbPoint probe;
-  const std::wstring untouched = Fingerprint(probe);
+  // A cut record fails with a status; what was read before the cut stays.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbPoint reader;
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(Fingerprint(reader), untouched) << len;
+  }
+  {
+    KxDbPoint reader;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, good.size() - 1), Zcad::eOk);
+    EXPECT_EQ(reader.GetDescNumber(), 4711);
+    EXPECT_EQ(CString(reader.GetName()), CString(L"Rp-7"));
+    EXPECT_EQ(CString(reader.GetCode3()), CString(L"C3"));
   }
   std::uint32_t seed = 777;
   int read = 0, refused = 0;

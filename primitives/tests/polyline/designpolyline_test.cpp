@@ -11,6 +11,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <gi/RecordingDraw.h>
 #include <db/entities/Spline.h>
 #include <ge/Matrix3d.h>
 #include <ge/Point2d.h>
@@ -497,15 +498,20 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   KxDbPolyline pl;
   FillAllKinds(pl);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(pl);
-  KxDbPolyline keep;
-  keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = kxp::testing::filedBytes(keep);
-  // Every truncation fails with a status and leaves the reader as it was.
+  // Every truncation fails with a status; the reader's old records are gone
+  // and the records read before the cut stay.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(kxp::testing::filedBytes(reader), kept) << len;
+    EXPECT_LE(reader.numSegments(), pl.numSegments()) << len;
+  }
+  {
+    KxDbPolyline reader;
+    reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
+    EXPECT_NE(kxp::testing::readBytesInto(reader, good, good.size() - 1), Zcad::eOk);
+    ASSERT_EQ(reader.numSegments(), pl.numSegments());  // the cut record too
+    for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(reader.segmentAt(i)->id(), pl.segmentAt(i)->id()) << i;
   }
   // Deterministic byte mutations: no crash, no hang; what reads is usable.
   std::uint32_t seed = 4711;
@@ -546,7 +552,7 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
 
 // Constraints and kinds outside their enumerations read back as stored; the
 // records answer such values with the origin for their points (a curve's
-// radius is then -1) and the polyline keeps them.
+// radius is then -1), and such a polyline can still be drawn and asked for grips.
 TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsReadAsStored) {
   KxDbPolyline tangentLine, curveLine;
   tangentLine.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
@@ -624,9 +630,13 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsReadAsStored) {
     }
     // Written again, the record gives the same bytes.
     EXPECT_EQ(kxp::testing::filedBytes(reader), bytes);
+    kxp::RecordingDraw rec;
+    EXPECT_TRUE(reader.worldDraw(&rec));
+    ZcGePoint3dArray grips;
+    ZcDbIntArray a, b;
+    EXPECT_EQ(reader.getGripPoints(grips, a, b), Zcad::eOk);
   }
 }
-
 TEST_F(DesignPolylineTest, ClassRegistration) {
   ZcRxClass* cls = KxDbPolyline::desc();
   ASSERT_NE(cls, nullptr);

@@ -108,12 +108,7 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
-  // --- added protocol: the entity's defaults ("KxDbEntity", no kind, no
-  // table position) ---
-  CString typeString() const override;
-  KxSt::EntityType entityType() const override;
-  ZcGePoint3d tableDataFieldPosition() const override;
-
+private:
   // --- drawing steps ---
   // The layout of the current type (what worldDraw draws before the line).
   void DrawTxtPart(ZcGiWorldDraw* mode);
@@ -127,7 +122,6 @@ public:
   static ZcGePoint3d getInWcs(const ZcGePoint3d& point);
   static ZcGePoint3d getInWcs(const ZcGePoint2d& point);
 
-private:
   // The frame of a callout, worked out in UCS.
   struct Frame {
     double angle = 0.0;      // UCS angle A, radians
