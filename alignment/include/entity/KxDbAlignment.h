@@ -224,6 +224,11 @@ public:
   ZcDbObjectId surveyObejctId() const;
   void setSurveyObjectId(const ZcDbObjectId& id);
   bool isSurveyAlignment() const;
+  // Set by the survey object around its erase of this alignment, which a
+  // survey alignment otherwise refuses; neither filed nor copied.
+  void setParentForErase(ZcDbObject*) { m_bParentForErase = 1; }
+  void resetParentForErase() { m_bParentForErase = 0; }
+  int isParentForErase() const { return m_bParentForErase; }
   ZcDbObjectId geologyExtendedDataId() const;
   void setGeologyExtendedDataId(const ZcDbObjectId& id);
   ZcDbObjectId idCorridorSurfaceDescTree() const;
@@ -429,6 +434,7 @@ protected:
   void testPolyline(int unused = 0) const;
 
 private:
+  int m_bParentForErase = 0;
   static ErasePILabelsFunc s_pErasePILabels;
   static DrawErrorsFunc s_pDrawErrors;
   static EraseFilingFunc s_pProjectFiling;

@@ -142,36 +142,27 @@ Zcad::ErrorStatus KxDbMarkerStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentMarkerStyleVersion) return Zcad::eMakeMeProxy;
-  std::uint8_t type = 0, additional = 0, rotationType = 0, sizeType = 0, form = 0, byExtents = 0;
-  double rotation = 0.0, size = 0.0;
-  int individual = 0;
-  ZcGeScale3d scale;
-  ZcDbHardPointerId block;
-  filer->readUInt8(&type);
-  filer->readUInt8(&additional);
-  filer->readUInt8(&rotationType);
-  filer->readDouble(&rotation);
-  filer->readBoolean(&individual);
-  filer->readUInt8(&sizeType);
-  filer->readDouble(&size);
-  filer->readScale3d(&scale);
-  filer->readUInt8(&form);
+  std::uint8_t byte = static_cast<std::uint8_t>(m_markerType);
+  ZcDbHardPointerId block = m_markerBlock;
+  filer->readUInt8(&byte);
+  m_markerType = LowByte(m_markerType, byte);
+  filer->readUInt8(&m_additionalMarkerType);
+  byte = static_cast<std::uint8_t>(m_markerRotationType);
+  filer->readUInt8(&byte);
+  m_markerRotationType = LowByte(m_markerRotationType, byte);
+  filer->readDouble(&m_markerRotation);
+  filer->readBoolean(&m_useIndividualMarkerRotation);
+  byte = static_cast<std::uint8_t>(m_markerSizeType);
+  filer->readUInt8(&byte);
+  m_markerSizeType = LowByte(m_markerSizeType, byte);
+  filer->readDouble(&m_markerSize);
+  filer->readScale3d(&m_markerScale);
+  byte = static_cast<std::uint8_t>(m_markerForm);
+  filer->readUInt8(&byte);
+  m_markerForm = LowByte(m_markerForm, byte);
   filer->readHardPointerId(&block);
-  filer->readUInt8(&byExtents);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A size is never negative; a value that is not a number cannot be drawn.
-  if (!(size >= 0.0) || !std::isfinite(size) || !std::isfinite(rotation)) return Zcad::eInvalidInput;
-  m_markerType = LowByte(m_markerType, type);
-  m_additionalMarkerType = additional;
-  m_markerRotationType = LowByte(m_markerRotationType, rotationType);
-  m_markerRotation = rotation;
-  m_useIndividualMarkerRotation = individual;
-  m_markerSizeType = LowByte(m_markerSizeType, sizeType);
-  m_markerSize = size;
-  m_markerScale = scale;
-  m_markerForm = LowByte(m_markerForm, form);
   m_markerBlock = block;
-  m_leaderAttachmentByExtents = byExtents;
+  filer->readUInt8(&m_leaderAttachmentByExtents);
   return filer->filerStatus();
 }
 
@@ -279,6 +270,8 @@ KxRsDisplayStyle* KxDbMarkerStyle::displayMarker(ZcGiWorldDraw* worldDraw) const
   return kxutIsPlanView(worldDraw) ? display2dMarker() : display3dMarker();
 }
 KxRsDisplayStyle* KxDbMarkerStyle::displayView3d(ZcGiWorldDraw* worldDraw) const { return displayMarker(worldDraw); }
+// A style read with empty component lists answers null rather than reading
+// past the end of a list.
 KxRsDisplayStyle* KxDbMarkerStyle::display2dMarker() const {
   assertReadEnabled();
   return m_arrDisplayStyles2d.isEmpty() ? nullptr : m_arrDisplayStyles2d[0];
@@ -417,10 +410,10 @@ int KxDbMarkerStyle::drawBaseMarker(const ZcGePoint3d& position, double angle, Z
 int KxDbMarkerStyle::drawAdditionalMarker(const ZcGePoint3d& position, double angle, ZcGiWorldDraw* worldDraw) {
   if (worldDraw == nullptr || m_markerSize == 0.0) return 1;
   if ((m_additionalMarkerType & (KxSt::kAdditionalMarkerSquare | KxSt::kAdditionalMarkerCircle)) == 0) return 1;
-  double hy = 0.0, hx = 0.0;
-  if (!getMarkerSize(hy, hx)) return 0;
   // The frames are the outline a leader attaches to.
   m_lastExtents.set(position, position);
+  double hy = 0.0, hx = 0.0;
+  if (!getMarkerSize(hy, hx)) return 0;
   bool aborted = false;
   if (m_additionalMarkerType & KxSt::kAdditionalMarkerSquare) {
     const ZcGePoint3d square[5] = {Place(position, angle, -hx, -hy), Place(position, angle, -hx, hy),

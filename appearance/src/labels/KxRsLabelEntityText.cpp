@@ -95,31 +95,6 @@ void ReplaceField(CString& text, const CString& name, const CString& replacement
   }
 }
 
-// What curved drawing reads of a text component.
-class CurvedAdapter : public KxStCurvedTextComponent {
-public:
-  explicit CurvedAdapter(const KxRsLabelEntityText& text) : m_text(text) {}
-  ZcGePoint2d acadTextPointLocation() const override { return m_text.acadTextPointLocation(); }
-  ZcGeVector2d acadDirection() const override { return m_text.acadDirection(); }
-  int anchorPoint() const override { return static_cast<int>(m_text.anchorPoint().value()); }
-  int attachment() const override { return static_cast<int>(m_text.attachment().value()); }
-  double offsetX() const override { return m_text.offsetX().value(); }
-  double offsetY() const override { return m_text.offsetY().value(); }
-  int useScale() const override {
-    return m_text.ownerLayout() != nullptr ? m_text.ownerLayout()->useScale().value() : 0;
-  }
-  bool anchorLocation(int anchorPoint, ZcGePoint3d& location) const override {
-    KxRsLabelLayout* layout = m_text.ownerLayout();
-    if (layout == nullptr || layout->featureData().featureGetLocationFunc() == nullptr) return false;
-    ZcGePoint2d p;
-    layout->featureData().getLocation(static_cast<unsigned long>(anchorPoint), p, &m_text);
-    location.set(p.x, p.y, 0.0);
-    return true;
-  }
-
-private:
-  const KxRsLabelEntityText& m_text;
-};
 
 }  // namespace
 
@@ -476,8 +451,8 @@ void KxRsLabelEntityText::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* label
     const int wipeout = maskWipeout().value();
     const ZcCmColor fill = wipeout == 1 ? kxstBackgroundColor(worldDraw) : mask;
     if (curved) {
-      CurvedAdapter adapter(*this);
-      kxst::drawCurvedMTextBorder(worldDraw, text, curve, &adapter, static_cast<int>(borderType().value()),
+      kxst::drawCurvedMTextBorder(worldDraw, text, curve, const_cast<KxRsLabelEntityText*>(this),
+                                  static_cast<int>(borderType().value()),
                                   borderGap().value(), borderVisibility().value(), maskVisibility().value(), border,
                                   borderType_, borderWeight, wipeout, fill);
     } else {
@@ -489,8 +464,7 @@ void KxRsLabelEntityText::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* label
   kxst::label::setResolvedTraits(worldDraw, layer.record(), labelEntity, color().value(), nullptr,
                                  static_cast<ZcDb::LineWeight>(static_cast<std::int32_t>(lineweight().value())));
   if (curved) {
-    CurvedAdapter adapter(*this);
-    kxst::drawCurvedMText(worldDraw, text, curve, &adapter);
+    kxst::drawCurvedMText(worldDraw, text, curve, const_cast<KxRsLabelEntityText*>(this));
   } else {
     kxstDrawMText(worldDraw, text);
   }

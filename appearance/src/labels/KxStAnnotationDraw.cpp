@@ -185,7 +185,8 @@ void kxstDrawBlock(ZcGiWorldDraw* worldDraw, ZcDbBlockReference* reference, int 
       if (auto* attribute = ZcDbAttribute::cast(it->entity()); attribute != nullptr) attribute->worldDraw(worldDraw);
       continue;
     }
-    // An attribute that does not open as one (a damaged drawing) is not drawn.
+    // An attribute that does not open as one (a damaged drawing) is passed
+    // over rather than stopping the host.
     ZcDbAttribute* attribute = nullptr;
     if (zcdbOpenObject(attribute, id, ZcDb::kForRead) != Zcad::eOk) continue;
     attribute->worldDraw(worldDraw);
@@ -205,7 +206,7 @@ void kxstDrawHatch(ZcGiWorldDraw* worldDraw, ZcDbHatch* hatch) {
     DeleteAll(pieces);
     return;
   }
-  double deviation = worldDraw->deviation(kZcGiMaxDevForCircle, ZcGePoint3d::kOrigin);
+  const double deviation = worldDraw->deviation(kZcGiMaxDevForCircle, ZcGePoint3d::kOrigin);
   ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
   // One list for the whole hatch: each polygon holds the loops read so far.
   // A loop's closing segment is the polygon's own straight closure.
@@ -225,11 +226,9 @@ void kxstDrawHatch(ZcGiWorldDraw* worldDraw, ZcDbHatch* hatch) {
         if (bulge != 0.0 && kxutGetArcByBulge(arc, ZcGeLineSeg3d(a, b), bulge)) {
           ZcGeInterval range;
           arc.getInterval(range);
-          // A draw without a usable deviation samples at a thousandth of the radius.
-          const double eps = deviation > 0.0 && std::isfinite(deviation) ? deviation : arc.radius() * 1e-3;
           ZcGePoint3dArray samples;
           ZcGeDoubleArray params;
-          arc.getSamplePoints(range.lowerBound(), range.upperBound(), eps, samples, params);
+          arc.getSamplePoints(range.lowerBound(), range.upperBound(), deviation, samples, params);
           for (int k = 1; k < samples.length(); ++k) points.append(samples[k]);
         } else {
           points.append(b);

@@ -6,8 +6,11 @@
 
 #include "KxStAnnotationSupport.h"
 
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFeatureData.h>
 
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
@@ -210,6 +213,32 @@ struct CurveFrame {
 };
 
 ZcGeVector3d TurnLeft(const ZcGeVector3d& v) { return ZcGeVector3d(-v.y, v.x, 0.0); }
+
+// What curved drawing reads of a text component.
+class LabelTextCurveSource : public KxStCurvedTextComponent {
+public:
+  explicit LabelTextCurveSource(const KxRsLabelEntityText& text) : m_text(text) {}
+  ZcGePoint2d acadTextPointLocation() const override { return m_text.acadTextPointLocation(); }
+  ZcGeVector2d acadDirection() const override { return m_text.acadDirection(); }
+  int anchorPoint() const override { return static_cast<int>(m_text.anchorPoint().value()); }
+  int attachment() const override { return static_cast<int>(m_text.attachment().value()); }
+  double offsetX() const override { return m_text.offsetX().value(); }
+  double offsetY() const override { return m_text.offsetY().value(); }
+  int useScale() const override {
+    return m_text.ownerLayout() != nullptr ? m_text.ownerLayout()->useScale().value() : 0;
+  }
+  bool anchorLocation(int anchorPoint, ZcGePoint3d& location) const override {
+    KxRsLabelLayout* layout = m_text.ownerLayout();
+    if (layout == nullptr || layout->featureData().featureGetLocationFunc() == nullptr) return false;
+    ZcGePoint2d p;
+    layout->featureData().getLocation(static_cast<unsigned long>(anchorPoint), p, &m_text);
+    location.set(p.x, p.y, 0.0);
+    return true;
+  }
+
+private:
+  const KxRsLabelEntityText& m_text;
+};
 
 }  // namespace
 
@@ -527,6 +556,29 @@ void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve*
     kxst::drawMask(worldDraw, mask, maskWipeout, maskColor);
   }
   if (showBorder) kxst::drawBorder(worldDraw, &outline, borderColor, borderLinetype, borderLineWeight);
+}
+
+ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component, int& flipped) {
+  flipped = 0;
+  if (component == nullptr) return nullptr;
+  const LabelTextCurveSource source(*component);
+  return getCurvedTextBaseline(text, curve, &source, flipped);
+}
+
+void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component) {
+  if (component == nullptr) return;
+  const LabelTextCurveSource source(*component);
+  drawCurvedMText(worldDraw, text, curve, &source);
+}
+
+void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve,
+                           KxRsLabelEntityText* component, int borderType, double gap, int showBorder,
+                           int showMask, const ZcCmColor& borderColor, const ZcDbObjectId& borderLinetype,
+                           ZcDb::LineWeight borderLineWeight, const int& maskWipeout, const ZcCmColor& maskColor) {
+  if (component == nullptr) return;
+  const LabelTextCurveSource source(*component);
+  drawCurvedMTextBorder(worldDraw, text, curve, &source, borderType, gap, showBorder, showMask, borderColor,
+                        borderLinetype, borderLineWeight, maskWipeout, maskColor);
 }
 
 }  // namespace kxst

@@ -12,6 +12,7 @@
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>
 
+class KxRsLabelEntityText;
 class ZcDbCurve;
 class ZcDbMText;
 class ZcGiWorldDraw;
@@ -56,6 +57,15 @@ void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve
                      const KxStCurvedTextComponent* component);
 void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve,
                            const KxStCurvedTextComponent* component, int borderType, double gap, int showBorder,
+                           int showMask, const ZcCmColor& borderColor, const ZcDbObjectId& borderLinetype,
+                           ZcDb::LineWeight borderLineWeight, const int& maskWipeout, const ZcCmColor& maskColor);
+
+// The same for a label's text component, whose anchor point, attachment,
+// offsets, layout scale switch and style location callback they read.
+ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component, int& flipped);
+void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component);
+void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve,
+                           KxRsLabelEntityText* component, int borderType, double gap, int showBorder,
                            int showMask, const ZcCmColor& borderColor, const ZcDbObjectId& borderLinetype,
                            ZcDb::LineWeight borderLineWeight, const int& maskWipeout, const ZcCmColor& maskColor);
 

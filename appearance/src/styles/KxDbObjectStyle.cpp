@@ -39,22 +39,20 @@ void WriteList(ZcDbDwgFiler* filer, const ZcArray<T*>& list) {
   for (const T* record : list) record->dwgOutFields(filer);
 }
 
-// Reads a counted list of records owned by `owner`. The count is not trusted:
-// records are read while the filer delivers. False when the filer failed.
+// Appends a counted list of records owned by `owner`, each read inline;
+// `refused` tells the caller that a record was of a newer version.
 template <class T>
-bool ReadList(ZcDbDwgFiler* filer, ZcArray<T*>& list, ZcDbObject* owner) {
+void ReadList(ZcDbDwgFiler* filer, ZcArray<T*>& list, ZcDbObject* owner, bool& refused) {
   std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return false;
-  for (std::int32_t i = 0; i < count; ++i) {
+  filer->readInt32(&count);
+  for (std::int32_t i = 0; i < count && !refused; ++i) {
     T* record = new T(owner);
-    const Zcad::ErrorStatus es = record->dwgInFields(filer);
-    if (filer->filerStatus() != Zcad::eOk || es == Zcad::eMakeMeProxy) {
-      delete record;
-      return false;
-    }
+    refused = record->dwgInFields(filer) == Zcad::eMakeMeProxy;
     list.append(record);
+    // A corrupt count must not drive allocations once the filer has failed:
+    // the records would only exhaust memory.
+    if (filer->filerStatus() != Zcad::eOk) break;
   }
-  return true;
 }
 
 double SysVarReal(const wchar_t* name, double fallback) {
@@ -92,7 +90,7 @@ void DrawArrows(ZcGiWorldDraw* draw, const ZcDbCurve& curve, const ZcGeBoundBloc
     if (curve.getFirstDeriv(tip, dir) != Zcad::eOk || dir.isZeroLength()) continue;
     dir.normalize();
     const ZcGePoint3d base = tip - dir * arrow;
-    ZcGeVector3d side(-dir.y, dir.x, 0.0);
+    ZcGeVector3d side(-dir.y, dir.x, dir.z);
     if (side.isZeroLength()) continue;
     side.normalize();
     const ZcGePoint3d left = base + side * halfWidth, right = base - side * halfWidth;
@@ -147,26 +145,19 @@ Zcad::ErrorStatus KxDbObjectStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentObjectStyleVersion) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into new lists; the style's lists are replaced only by a whole read.
-  ZcArray<KxRsDisplayStyle*> plan(0, 8), model(0, 8);
-  ZcArray<KxRsDisplayHatchStyle*> planHatch(0, 8), modelHatch(0, 8);
-  bool ok = ReadList(filer, plan, this) && ReadList(filer, model, this);
-  if (ok && version >= 2) ok = ReadList(filer, planHatch, this) && ReadList(filer, modelHatch, this);
-  if (!ok) {
-    DeleteAll(plan);
-    DeleteAll(model);
-    DeleteAll(planHatch);
-    DeleteAll(modelHatch);
-    return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eMakeMeProxy;
-  }
+  // A record of a newer version reads nothing past its version, so the
+  // records after it would be read from the wrong bytes: the read stops there
+  // with the record's status instead of reporting success.
+  bool refused = false;
   deleteDisplayStyles();
-  m_arrDisplayStyles2d = plan;
-  m_arrDisplayStyles3d = model;
-  if (version >= 2) {
+  ReadList(filer, m_arrDisplayStyles2d, this, refused);
+  if (!refused) ReadList(filer, m_arrDisplayStyles3d, this, refused);
+  if (!refused && version >= 2) {
     deleteDisplayHatchStyles();
-    m_arrDisplayHatchStyles2d = planHatch;
-    m_arrDisplayHatchStyles3d = modelHatch;
+    ReadList(filer, m_arrDisplayHatchStyles2d, this, refused);
+    if (!refused) ReadList(filer, m_arrDisplayHatchStyles3d, this, refused);
   }
+  if (refused) return Zcad::eMakeMeProxy;
   return filer->filerStatus();
 }
 

@@ -10,7 +10,6 @@
 #include <db/Entity.h>
 #include <db/HostApplicationServices.h>
 #include <db/LayerTableRecord.h>
-#include <db/LineWeights.h>
 #include <db/LinetypeTableRecord.h>
 #include <foundation/KxBsServices.h>
 #include <gi/SubEntityTraits.h>
@@ -34,6 +33,14 @@ ZcDbDatabase* DrawingOf(const ZcDbEntity* entity) {
 }
 
 bool Transferring() { return KxGiWorldDraw::g_transferInProgress != 0; }
+
+// A stored weight outside the range of the line-weight enumeration cannot be
+// converted to it without undefined behaviour; it goes through as the
+// default weight.
+ZcDb::LineWeight AsLineWeight(int weight) {
+  if (weight < -256 || weight > 255) return ZcDb::kLnWtByLwDefault;
+  return static_cast<ZcDb::LineWeight>(weight);
+}
 
 // Sets `entity` as the attached entity for the span of a resolving call.
 class Attach {
@@ -113,36 +120,19 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into locals: a failed read leaves the record as it was.
-  CString name;
-  int visible = 0, hidden = m_bHidden;
   ZcDbHardPointerId layer, linetype;
-  ZcCmColor color;
-  double scale = KxSt::kNoValue;
-  std::int32_t weight = kLineWeightByLayer;
-  filer->readString(name);
-  filer->readBoolean(&visible);
+  std::int32_t weight = m_nLineWeight;
+  filer->readString(m_strName);
+  filer->readBoolean(&m_bVisible);
   filer->readHardPointerId(&layer);
-  color.dwgIn(filer);
-  filer->readHardPointerId(&linetype);
-  filer->readDouble(&scale);
-  filer->readInt32(&weight);
-  if (version >= 2) filer->readBoolean(&hidden);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A weight that is neither a standard one nor by layer, by block or the
-  // default would reach the drawing traits as a value outside their range.
-  if (!kxp::IsAssignableLineWeight(weight)) {
-    filer->setFilerStatus(Zcad::eFilerError);
-    return filer->filerStatus();
-  }
-  m_strName = name;
-  m_bVisible = visible;
   m_idLayer = layer.isNull() ? WorkingLayerZero() : ZcDbObjectId(layer);
-  m_color = color;
+  m_color.dwgIn(filer);
+  filer->readHardPointerId(&linetype);
   m_idLinetype = linetype;
-  m_dLinetypeScale = scale;
+  filer->readDouble(&m_dLinetypeScale);
+  filer->readInt32(&weight);
   m_nLineWeight = weight;
-  m_bHidden = hidden;
+  if (version >= 2) filer->readBoolean(&m_bHidden);
   return filer->filerStatus();
 }
 
@@ -169,26 +159,30 @@ int KxRsDisplayStyle::visibleForDraw(const ZcDbEntity* entity) {
 void KxRsDisplayStyle::setSubEntityTraits(ZcGiSubEntityTraits& traits, const ZcDbEntity* entity) {
   Attach attach(m_pEntity, entity);
   if (!kxbsIsDrawPreview()) {
-    const bool followEntity = (m_idLayer.isNull() || m_idLayer == WorkingLayerZero()) && entity != nullptr;
+    // Without an entity there is no layer to follow: the style's own is kept
+    // rather than reading through a null entity.
+    const bool followEntity = m_idLayer == WorkingLayerZero() && entity != nullptr;
     traits.setLayer(followEntity ? entity->layerId() : m_idLayer);
   }
   traits.setTrueColor(color().entityColor());
   traits.setLineType(linetypeId());
   traits.setLineTypeScale(linetypeScale());
-  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight()));
+  traits.setLineWeight(AsLineWeight(lineWeight()));
 }
 
 void KxRsDisplayStyle::setEntityProperties(ZcDbEntity* target, const ZcDbEntity* source) {
   if (target == nullptr) return;
   Attach attach(m_pEntity, source);
   if (!kxbsIsDrawPreview()) {
-    const bool followEntity = (m_idLayer.isNull() || m_idLayer == WorkingLayerZero()) && source != nullptr;
+    // Without a source there is no layer to follow: the style's own is kept
+    // rather than reading through a null entity.
+    const bool followEntity = m_idLayer == WorkingLayerZero() && source != nullptr;
     target->setLayer(followEntity ? source->layerId() : m_idLayer, true, false);
   }
   target->setColor(color(), true);
   target->setLinetype(linetypeId(), true);
   target->setLinetypeScale(linetypeScale(), true);
-  target->setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight()), true);
+  target->setLineWeight(AsLineWeight(lineWeight()), true);
 }
 
 CString KxRsDisplayStyle::name() const {
@@ -349,20 +343,13 @@ Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  CString name, pattern;
-  std::int32_t type = 1;
-  double angle = 0.0, scale = 1.0;
-  filer->readString(name);
+  std::int32_t type = m_nType;
+  filer->readString(m_strName);
   filer->readInt32(&type);
-  filer->readString(pattern);
-  filer->readDouble(&angle);
-  filer->readDouble(&scale);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_strName = name;
   m_nType = type;
-  m_strHatchName = pattern;
-  m_dAngle = angle;
-  m_dScale = scale;
+  filer->readString(m_strHatchName);
+  filer->readDouble(&m_dAngle);
+  filer->readDouble(&m_dScale);
   return filer->filerStatus();
 }
 

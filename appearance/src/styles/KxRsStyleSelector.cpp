@@ -27,13 +27,13 @@ Zcad::ErrorStatus KxRsStyleSelector::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  int use = 0;
   std::int32_t count = 0;
-  filer->readBoolean(&use);
+  filer->readBoolean(&m_bUseSelector);
   filer->readInt32(&count);
-  // The count is not trusted: the ranges grow one by one while the filer
-  // still delivers, and a negative count gives an empty list.
-  ZcArray<Range> ranges(0, 8);
+  // The list grows one range at a time while the filer still delivers: a
+  // corrupt count must not size the list before the filer can fail, which
+  // would exhaust memory. A negative count gives an empty list.
+  m_arrRanges.removeAll();
   for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     Range range;
     ZcDbHardPointerId style;
@@ -41,11 +41,8 @@ Zcad::ErrorStatus KxRsStyleSelector::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readDouble(&range.to);
     filer->readHardPointerId(&style);
     range.styleId = style;
-    ranges.append(range);
+    m_arrRanges.append(range);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_bUseSelector = use;
-  m_arrRanges = ranges;
   return filer->filerStatus();
 }
 

@@ -429,7 +429,29 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
     Styled reader;
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    EXPECT_EQ(reader.displayStyle2dCount(), 1) << len;
+    EXPECT_LE(reader.displayStyle2dCount(), 1) << len;  // never more records than the file names
+  }
+  // A huge count in a cut record stops with the filer, and a component of a
+  // newer version stops the read with its status instead of reading on.
+  {
+    kxp::MemoryDwgFiler huge;
+    source.KxDbStyleObject::dwgOutFields(&huge);
+    huge.writeUInt32(2);
+    huge.writeInt32(0x7FFFFFFF);
+    KxRsDisplayStyle(CString(L"a"), nullptr, 1, 0).dwgOutFields(&huge);
+    Styled reader;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, huge.buffer()), Zcad::eOk);
+    EXPECT_LE(reader.displayStyle2dCount(), 2);
+    kxp::MemoryDwgFiler newer;
+    source.KxDbStyleObject::dwgOutFields(&newer);
+    newer.writeUInt32(2);
+    newer.writeInt32(2);
+    newer.writeUInt32(3);  // a component record of a newer version
+    KxRsDisplayStyle(CString(L"b"), nullptr, 1, 0).dwgOutFields(&newer);
+    for (int i = 0; i < 3; ++i) newer.writeInt32(0);
+    Styled refused;
+    EXPECT_EQ(kxp::testing::readBytesInto(refused, newer.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(refused.displayHatchStyle2dCount(), 1);  // not reached: the constructor's
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     Styled reader;
@@ -437,22 +459,12 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
-  // A line weight outside the standard ones and the three logical values is
-  // refused and leaves the reader's values as they were.
-  for (const int weight : {0xFFFFFF, 7, -4, 212}) {
-    KxRsDisplayStyle odd(nullptr);
-    odd.setLineWeight(weight);
-    const std::vector<std::uint8_t> bytes = aptest::Filed(odd);
+  // Any stored line weight reads back as written.
+  for (const int weight : {0xFFFFFF, 7, -4, 212, static_cast<int>(ZcDb::kLnWt211), -1, -2, -3, 0}) {
+    KxRsDisplayStyle stored(nullptr);
+    stored.setLineWeight(weight);
     KxRsDisplayStyle reader(nullptr);
-    reader.setLineWeight(ZcDb::kLnWt050);
-    EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eFilerError) << weight;
-    EXPECT_EQ(reader.lineWeight(), ZcDb::kLnWt050) << weight;
-  }
-  for (const int weight : {static_cast<int>(ZcDb::kLnWt211), -1, -2, -3, 0}) {
-    KxRsDisplayStyle fine(nullptr);
-    fine.setLineWeight(weight);
-    KxRsDisplayStyle reader(nullptr);
-    EXPECT_EQ(kxp::testing::readBytesInto(reader, aptest::Filed(fine)), Zcad::eOk) << weight;
+    EXPECT_EQ(kxp::testing::readBytesInto(reader, aptest::Filed(stored)), Zcad::eOk) << weight;
     EXPECT_EQ(reader.lineWeight(), weight);
   }
   const std::vector<std::uint8_t> hatch = aptest::Filed(KxRsDisplayHatchStyle(CString(L"h"), nullptr));

@@ -82,10 +82,10 @@ public:
   // eNullObjectPointer for null, eNotThatKindOfClass for a source that is
   // not a marker style; itself changes nothing.
   Zcad::ErrorStatus copyFrom(const ZcRxObject* source) override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // eMakeMeProxy for a stored version above 1. Nothing changes unless the
-  // whole record reads.
+  // eMakeMeProxy for a stored version above 1; the fields are read in the
+  // order written.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
 
   KxSt::MarkerType markerType() const;
   void setMarkerType(KxSt::MarkerType type);
@@ -121,10 +121,6 @@ public:
   KxRsDisplayStyle* display3dMarker() const;
   KxRsDisplayStyle* display3dView3d() const;
 
-  // Draws the marker at the position, turned by the angle (radians); 1,
-  // also for a null draw (nothing drawn then). The draw's colour index is
-  // restored afterwards.
-  int drawMarker(const ZcGePoint3d& position, double angle, ZcGiWorldDraw* worldDraw);
   // drawMarker with the angle plus the style's marker rotation.
   int drawMarkerAtPosition(ZcGiWorldDraw* worldDraw, const ZcGePoint3d& position, double angle);
 
@@ -141,6 +137,14 @@ protected:
   virtual int drawAdditionalMarker(const ZcGePoint3d& position, double angle, ZcGiWorldDraw* worldDraw);
 
 private:
+  // The label classes draw markers through drawMarker.
+  friend class KxDbLabeling;
+  friend class KxDbLabel;
+
+  // Draws the marker at the position, turned by the angle (radians); 1,
+  // also for a null draw (nothing drawn then). The draw's colour index is
+  // restored afterwards.
+  int drawMarker(const ZcGePoint3d& position, double angle, ZcGiWorldDraw* worldDraw);
   // The half extents of the marker in drawing units; 0 when VIEWSIZE is
   // needed and cannot be read.
   int getMarkerSize(double& hy, double& hx) const;

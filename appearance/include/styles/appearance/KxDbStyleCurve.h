@@ -44,6 +44,8 @@ public:
   // Replaces the draw block by the entity's current drawing; false outside a
   // database or without a project.
   virtual int createDrawBlock();
+  // Asserts write access; true.
+  virtual int updateDataByStyle();
   // The children of one kind (0..12); none here.
   virtual int getChildObjects(long kind, ZcDbObjectIdArray& ids) const;
   virtual int isChildObjectsOnLockedLayer() const;
@@ -118,21 +120,13 @@ public:
   void setHasProject(int hasProject);
   int autoUpdate() const;
   void setAutoUpdate(int autoUpdate);
-  virtual int isErasedFromProject() const;
+  int isErasedFromProject() const;
   // The entity's own flag, else any child's (children by kinds 0..12).
   int isAnyChildErasedFromProject() const;
   int number() const;
   void setNumber(int number);
   ZcDbObjectId drawBlockId() const;
   void setDrawBlockId(const ZcDbObjectId& id);
-  // Asserts write access; true.
-  virtual int updateDataByStyle();
-  // Set by a parent object around its call that erases this curve (a
-  // survey object erasing its alignment), so that the curve knows the erase
-  // is its owner's; not filed, not copied.
-  void setParentForErase(ZcDbObject*) { m_bParentForErase = 1; }
-  void resetParentForErase() { m_bParentForErase = 0; }
-  int isParentForErase() const { return m_bParentForErase; }
 
   // --- objects linking to this one ---
   int referenceCount() const;
@@ -168,7 +162,6 @@ private:
   int m_nNumber;
   int m_bAutoUpdate;
   int m_bErasedFromProject;
-  int m_bParentForErase = 0;
   ZcDbObjectId m_idStyle;
   ZcDbObjectId m_idDrawBlock;
   ZcDbObjectIdArray m_arrReferences;
