@@ -35,7 +35,8 @@ namespace {
 
 constexpr double kKxDbArcMinStep = 0.1;
 constexpr double kKxDbArcMaxStep = 10000.0;
-// A stored step is read unclamped; this bounds the samples one arc can give.
+// A step read from a file is not clamped: a tiny or non-finite one would ask
+// for billions of samples and exhaust memory, so one arc gives at most these.
 constexpr double kMaxSamples = 1.0e5;
 
 double PointTol() { return ZcGeContext::gTol.equalPoint(); }
@@ -132,6 +133,7 @@ Zcad::ErrorStatus KxDbArc::set(const ZcGePoint3d& center, double radius, double 
 Zcad::ErrorStatus KxDbArc::set(const ZcGePoint3d& center, const ZcGeVector3d& normal, double radius,
                                double startAngle, double endAngle, int clockwise) {
   assertWriteEnabled();
+  // Non-finite values are refused too: they would store NaN points.
   if (!(radius > 0.0) || !std::isfinite(radius) || !(normal.length() > 0.0) || !std::isfinite(normal.length()) ||
       !std::isfinite(startAngle) || !std::isfinite(endAngle))
     return Zcad::eInvalidInput;
@@ -368,7 +370,7 @@ ZcGePoint3d KxDbArc::middlePoint() const {
 
 ZcGePoint2d KxDbArc::midPoint2d() const { return Plan(middlePoint()); }
 
-double KxDbArc::angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) {
+double KxDbArc::angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) const {
   double a = second.angle() - first.angle();
   if (a < -PointTol()) a += (2.0 * std::numbers::pi);
   return a;
@@ -460,6 +462,8 @@ Zcad::ErrorStatus KxDbArc::setApproximateArc(double step) {
   double a = std::fabs(step);
   if (a > 0.0 && a < kKxDbArcMinStep) a = kKxDbArcMinStep;
   if (a > kKxDbArcMaxStep) a = kKxDbArcMaxStep;
+  // NaN passes both bounds; stored, it would make every sampling ask for the
+  // sample cap of garbage points.
   if (!std::isfinite(a)) a = kKxDbArcMaxStep;
   m_approximation = a;
   return Zcad::eOk;
@@ -566,7 +570,6 @@ bool KxDbArc::worldDraw(ZcGiWorldDraw* mode) {
   const ZcGePoint3d a = pointAtDist(l / 2.0 + h);
   const ZcGePoint3d b = pointAtDist(l / 2.0 - h);
   const ZcGeVector3d ab = a - b;
-  if (ab.isZeroLength()) return true;
   const ZcGeVector3d q = ab.normal().perpVector() * w;
   const ZcGePoint3d tip = m_clockwise != 0 ? b : a;
   const ZcGePoint3d base = m_clockwise != 0 ? a : b;

@@ -191,7 +191,9 @@ KxDbArc* KxDbArc::fromHostArc(const ZcDbArc& arc) const {
   const double a1 = m_clockwise != 0 ? arc.endAngle() : arc.startAngle();
   const double a2 = m_clockwise != 0 ? arc.startAngle() : arc.endAngle();
   made->set(arc.center(), arc.normal(), arc.radius(), a1, a2, m_clockwise);
-  // The host's own end points (its angles are measured in its entity frame).
+  // The ends are then taken from the host arc itself: its angles are measured
+  // in its entity frame, so for a normal other than +Z the angles alone would
+  // put the ends off the host arc (a plainly wrong piece).
   made->takeHostArc(arc);
   made->m_normal = arc.normal();
   made->m_blockType = m_blockType;

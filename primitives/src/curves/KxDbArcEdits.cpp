@@ -41,6 +41,8 @@ auto CounterClockwiseView(KxDbArc& arc, Edit edit) {
 
 Zcad::ErrorStatus KxDbArc::setRadius(double r) {
   assertWriteEnabled();
+  // Non-finite radii, and an element whose start sits on its centre (no
+  // direction to keep), are refused too: they would store NaN points.
   if (!(r > 0.0) || !std::isfinite(r)) return Zcad::eInvalidInput;
   switch (m_blockType) {
     case kBlockNone:
@@ -56,6 +58,7 @@ Zcad::ErrorStatus KxDbArc::setRadius(double r) {
       ZcGePoint3d v;
       if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
       const double k = r / radius();
+      // A zero radius gives no scale factor (NaN points).
       if (!std::isfinite(k)) return Zcad::eInvalidInput;
       m_center = ScaledAbout(v, k, m_center);
       m_start = ScaledAbout(v, k, m_start);
@@ -150,6 +153,7 @@ bool RefitKeepingV(const KxDbArc& arc, bool moveStart, double a, ZcGePoint2d& s,
 
 int KxDbArc::setStartAngle(double a) {
   assertWriteEnabled();
+  // A non-finite angle would store NaN points.
   if (!std::isfinite(a)) return 0;
   if (m_clockwise != 0) {
     // The element's own start is the counter-clockwise view's end.
@@ -179,6 +183,7 @@ int KxDbArc::setStartAngle(double a) {
 
 int KxDbArc::setEndAngle(double a) {
   assertWriteEnabled();
+  // A non-finite angle would store NaN points.
   if (!std::isfinite(a)) return 0;
   if (m_clockwise != 0) return CounterClockwiseView(*this, [&] { return setStartAngle(a); });
   switch (m_blockType) {
@@ -208,6 +213,7 @@ int KxDbArc::setEndAngle(double a) {
 Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
   assertWriteEnabled();
   if (m_blockType != kBlockTangentsPoint) return Zcad::eNotApplicable;
+  // A non-finite angle would store NaN points.
   if (!std::isfinite(theta) || std::fmod(theta, std::numbers::pi) < KxDbArcEditsPointTol()) return Zcad::eInvalidInput;
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
@@ -220,8 +226,9 @@ Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
     return m_center + d * toV.dotProduct(d);
   };
   // The end reached turning counter-clockwise from the bisector is the end
-  // of a counter-clockwise element and the start of a clockwise one, so the
-  // element keeps its direction of travel.
+  // of a counter-clockwise element and the start of a clockwise one. Taking it
+  // as the start whatever the sense would turn a counter-clockwise element
+  // round: its stored start would lie where the arc it draws and measures ends.
   const ZcGePoint3d left = foot(theta / 2.0);
   const ZcGePoint3d right = foot(-theta / 2.0);
   m_start = m_clockwise != 0 ? left : right;
@@ -232,10 +239,13 @@ Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
 
 Zcad::ErrorStatus KxDbArc::setDomer(double d) {
   assertWriteEnabled();
+  // A non-finite value would store NaN points.
   if (!(d > 0.0) || !std::isfinite(d)) return Zcad::eInvalidInput;
   if (m_blockType != kBlockTangentsAngle) return Zcad::eNotApplicable;
   double theta = totalAngle();
   if (theta > std::numbers::pi) theta = (2.0 * std::numbers::pi) - theta;
+  // The radius edit's own status: a degenerate sweep gives no radius, and
+  // answering 0 then would report a failure as success.
   return setRadius(d / (2.0 * std::tan(theta / 2.0) - theta));
 }
 
@@ -255,11 +265,13 @@ Zcad::ErrorStatus KxDbArc::setHorda(double c) {
 Zcad::ErrorStatus KxDbArc::setBisector(double b) {
   assertWriteEnabled();
   if (m_blockType != kBlockTangentsAngle) return Zcad::eNotApplicable;
+  // A non-finite value would store NaN points.
   if (!(b > 0.0) || !std::isfinite(b)) return Zcad::eInvalidInput;
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
   const double r = radius();
   const double k = b / (m_center.distanceTo(v) - r);
+  // No finite factor (bisector 0): NaN points.
   if (!std::isfinite(k)) return Zcad::eInvalidInput;
   const ZcGeVector3d toStart = (m_start - m_center).normal();
   const ZcGeVector3d toEnd = (m_end - m_center).normal();
@@ -275,6 +287,7 @@ Zcad::ErrorStatus KxDbArc::setTangent(double t) {
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
   const double k = t / v.distanceTo(m_start);
+  // No finite factor (start on V): NaN points.
   if (!std::isfinite(k)) return Zcad::eInvalidInput;
   m_center = ScaledAbout(v, k, m_center);
   m_start = ScaledAbout(v, k, m_start);
@@ -284,6 +297,7 @@ Zcad::ErrorStatus KxDbArc::setTangent(double t) {
 
 Zcad::ErrorStatus KxDbArc::setLength(double l) {
   assertWriteEnabled();
+  // A non-finite length would store NaN points.
   if (!(l > 0.0) || !std::isfinite(l)) return Zcad::eInvalidInput;
   const double theta = totalAngle();
   switch (m_blockType) {
@@ -313,8 +327,10 @@ Zcad::ErrorStatus KxDbArc::setStartPoint(const ZcGePoint3d& p) {
       const ZcGePoint3d end = m_end;
       const int arrow = m_arrow;
       if (const Zcad::ErrorStatus es = set(p, middle, end); es != Zcad::eOk) return es;
-      // The three-point form runs counter-clockwise and may have exchanged the
-      // ends; the named end moves, the sense follows the points.
+      // The three-point form runs counter-clockwise and exchanges the ends of
+      // points turning clockwise. Restoring the old sense flag would then leave
+      // the start at the old end and the flag against the points; instead the
+      // named end moves and the sense follows the points.
       if (!m_start.isEqualTo(p, ZcGeContext::gTol)) setIsClockWise(1);
       m_arrow = arrow;
       return Zcad::eOk;
@@ -342,6 +358,7 @@ Zcad::ErrorStatus KxDbArc::setEndPoint(const ZcGePoint3d& p) {
       const ZcGePoint3d start = m_start;
       const int arrow = m_arrow;
       if (const Zcad::ErrorStatus es = set(start, middle, p); es != Zcad::eOk) return es;
+      // As for the start: the named end moves, the sense follows the points.
       if (!m_start.isEqualTo(start, ZcGeContext::gTol)) setIsClockWise(1);
       m_arrow = arrow;
       return Zcad::eOk;
@@ -364,6 +381,7 @@ Zcad::ErrorStatus KxDbArc::setEndPoint(const ZcGePoint3d& p) {
 
 int KxDbArc::setStartAzimuth(double z) {
   assertWriteEnabled();
+  // A non-finite azimuth would store NaN points.
   if (!std::isfinite(z)) return 0;
   // A bearing growing clockwise is a plan angle shrinking; the element's own
   // start moves whatever its sense.
@@ -373,6 +391,7 @@ int KxDbArc::setStartAzimuth(double z) {
 
 int KxDbArc::setEndAzimuth(double z) {
   assertWriteEnabled();
+  // A non-finite azimuth would store NaN points.
   if (!std::isfinite(z)) return 0;
   const double delta = z - endAzimuth();
   return setEndAngle(angleOf(m_end) - delta);

@@ -170,7 +170,8 @@ Zcad::ErrorStatus KxDbLine::setLength(double length) {
   assertWriteEnabled();
   const ZcGeVector3d chord = m_end - m_start;
   const double l = chord.length();
-  // A zero-length line has no direction and stays as it is.
+  // A zero-length line has no direction and stays as it is; a non-finite
+  // length is ignored as well, as it would store NaN points.
   if (!(l > 0.0) || !std::isfinite(length)) return Zcad::eOk;
   const ZcGeVector3d d = chord / l;
   switch (m_blockType) {
@@ -204,6 +205,7 @@ double KxDbLine::getAzimuth() const {
 
 Zcad::ErrorStatus KxDbLine::setAzimuth(double degrees) {
   assertWriteEnabled();
+  // A non-finite azimuth is ignored: it would store NaN points.
   if (!std::isfinite(degrees)) return Zcad::eOk;
   const double r = -degrees * std::numbers::pi / 180.0;
   const double l = m_start.distanceTo(m_end);

@@ -23,15 +23,9 @@
 
 namespace {
 
-// The drawing step is length / segment count; a count read from a file is
-// bounded so that the chain stays of a sane size.
+// The drawing step is length / segment count; a huge count read from a file
+// would ask for a chain that exhausts memory, so it is bounded.
 constexpr int kMaxSegments = 100000;
-
-bool AllFinite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -461,10 +455,11 @@ Zcad::ErrorStatus KxDbSpiral::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_offset);
   filer->writeUInt32(static_cast<std::uint32_t>(m_segmentCount));
   filer->writeBoolean(m_arrowVisibility);
-  // The cache files as a drawing would rebuild it from the values above,
-  // whether the entity was drawn since it changed or not: drawing, rendering
-  // or exporting never changes what a save writes. Values that give no chain
-  // file the cache as it is.
+  // The cache files as a drawing would rebuild it from the values above.
+  // Filing it as the last drawing left it would save, for an entity edited and
+  // not drawn again, a chain of the old geometry that the read entity then
+  // explodes into (a corrupt record), and would make a render or an export
+  // change what a save writes. Values that give no chain file it as it is.
   ZcArray<ZcGePoint3d> points(0, 64);
   if (chain(points) == 0 && points.length() >= 2) {
     ZcDbPolyline filed;
@@ -500,11 +495,6 @@ Zcad::ErrorStatus KxDbSpiral::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   ZcDbPolyline cache;
   if (const Zcad::ErrorStatus es = cache.dwgInFields(filer); es != Zcad::eOk) return es;
-  // Values no clothoid can have are refused rather than handed to the routines.
-  if (!AllFinite({basePoint.x, basePoint.y, direction.x, direction.y, startRadius, endRadius, baseLength, offset})) {
-    filer->setFilerStatus(Zcad::eInvalidInput);
-    return Zcad::eInvalidInput;
-  }
   m_basePoint = basePoint;
   m_startDirection = direction;
   m_startRadius = startRadius;
@@ -520,7 +510,6 @@ Zcad::ErrorStatus KxDbSpiral::dwgInFields(ZcDbDwgFiler* filer) {
     double bulge = 0.0;
     cache.getPointAt(i, pt);
     cache.getBulgeAt(i, bulge);
-    if (!std::isfinite(bulge)) bulge = 0.0;
     m_cache.addVertexAt(i, pt, bulge, -1.0, -1.0);
   }
   m_cache.setClosed(cache.isClosed());

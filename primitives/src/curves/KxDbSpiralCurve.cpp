@@ -253,10 +253,7 @@ Zcad::ErrorStatus KxDbSpiral::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
 
 Zcad::ErrorStatus KxDbSpiral::getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const {
   assertReadEnabled();
-  if (points.isEmpty()) {
-    curveSegments.setLogicalLength(0);
-    return Zcad::eInvalidInput;
-  }
+  if (points.isEmpty()) return Zcad::eInvalidInput;
   ZcGeDoubleArray params;
   for (const ZcGePoint3d& p : points) {
     double t = 0.0;
@@ -304,7 +301,7 @@ Zcad::ErrorStatus KxDbSpiral::intersectWith(const ZcDbEntity* pEnt, ZcDb::Inters
     ellipse->getStartPoint(start);
     const ZcGePoint2d centre = KxDbSpiralCurvePlan(ellipse->center());
     const double radius = KxDbSpiralCurvePlan(start).distanceTo(centre);
-    if (ellipse->isClosed()) return withArc(ZcGeCircArc2d(centre, radius), 1);
+    if (ellipse->isClosed()) return withArc(ZcGeCircArc2d(centre, radius), extendArg);
     return withArc(CcwArc(centre, radius, ellipse->startAngle(), ellipse->endAngle()), extendArg);
   }
   if (const auto* arc = ZcDbArc::cast(pEnt); arc != nullptr)
@@ -318,7 +315,7 @@ Zcad::ErrorStatus KxDbSpiral::intersectWith(const ZcDbEntity* pEnt, ZcDb::Inters
     return IntersectPolyline(value, *poly3d->polyline(), points);
   if (const auto* pline = ZcDbPolyline::cast(pEnt); pline != nullptr) return IntersectPolyline(value, *pline, points);
   if (const auto* circle = ZcDbCircle::cast(pEnt); circle != nullptr)
-    return withArc(ZcGeCircArc2d(KxDbSpiralCurvePlan(circle->center()), circle->radius()), 1);
+    return withArc(ZcGeCircArc2d(KxDbSpiralCurvePlan(circle->center()), circle->radius()), 0);
   if (const auto* ray = ZcDbRay::cast(pEnt); ray != nullptr) {
     const ZcGePoint3d base = ray->basePoint();
     const ZcGeVector3d dir = ray->unitDir();

@@ -431,6 +431,8 @@ void KxDbSwitch::setProjectNumber(const CString& text) {
 // --- branches ---
 
 ZcGeVector2d KxDbSwitch::branch(int index) const {
+  // A record read from a file may hold fewer than four branches: reading past
+  // the array would run off its end, so a missing branch is absent (zero).
   assertReadEnabled();
   if (index < 0 || index >= m_branches.length()) return ZcGeVector2d(0.0, 0.0);
   return m_branches[index];
@@ -501,9 +503,9 @@ KxDbSwitch::SwitchSide KxDbSwitch::side() const {
   ZcGePoint2d foot;
   double distance = 0.0;
   if (KxUtMathematics::getNormalPoint(segment, probe, foot, distance) != 1) return kSideUnknown;
-  // The side comes from the turn B -> (probe - position) (clockwise: right),
-  // so that it holds whether the routine answers a signed or an unsigned
-  // distance.
+  // The routine answers an unsigned distance, which alone would call every
+  // switch right-handed; the sign comes from the turn B -> (probe - position)
+  // (clockwise: right).
   const ZcGeVector2d b = branch(B);
   const ZcGeVector2d p = probe - origin;
   const double cross = b.x * p.y - b.y * p.x;
@@ -728,9 +730,6 @@ Zcad::ErrorStatus KxDbSwitch::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readString(r.m_projectNumber);
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // Every switch has its four branches; a short stored array is filled up
-  // with absent (zero) branches.
-  while (r.m_branches.length() < 4) r.m_branches.append(ZcGeVector2d(0.0, 0.0));
   copyFields(r);
   return filer->filerStatus();
 }

@@ -193,8 +193,8 @@ TEST_F(PlanArcTest, QuarterArcElements) {
   EXPECT_EQ(half.bisector(), 0.0);
   EXPECT_NEAR(half.domer(), -10 * std::numbers::pi, 1e-9);
 
-  EXPECT_NEAR(KxDbArc::angleBetweenVectors(ZcGeVector2d(1, 0), ZcGeVector2d(0, 1)), std::numbers::pi / 2, 1e-12);
-  EXPECT_NEAR(KxDbArc::angleBetweenVectors(ZcGeVector2d(0, 1), ZcGeVector2d(1, 0)), 3 * std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(half.angleBetweenVectors(ZcGeVector2d(1, 0), ZcGeVector2d(0, 1)), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(half.angleBetweenVectors(ZcGeVector2d(0, 1), ZcGeVector2d(1, 0)), 3 * std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(PlanArcTest, AzimuthsOfBothSenses) {

@@ -658,12 +658,16 @@ TEST_F(SpiralTest, DwgRecordRoundTripAndVersions) {
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(fresh.baseLength(), 1.0);
 
-  // A value that is not a number is refused, not handed to the routines.
+  // The values are taken as filed; the result is the filer's status.
   std::vector<std::uint8_t> nan = bytes;
   const double bad = std::numeric_limits<double>::quiet_NaN();
   std::memcpy(&nan[versionAt + 4 + 32 + 16], &bad, sizeof bad);  // the base length
-  EXPECT_NE(kxp::testing::readBytesInto(fresh, nan), Zcad::eOk);
-  EXPECT_EQ(fresh.baseLength(), 1.0);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, nan), Zcad::eOk);
+  EXPECT_TRUE(std::isnan(fresh.baseLength()));
+  kxp::RecordingDraw nanDraw;  // and such an entity still draws and answers
+  fresh.worldDraw(&nanDraw);
+  ZcGePoint3d nanPoint;
+  fresh.getPointAtParam(0.5, nanPoint);
 }
 
 TEST_F(SpiralTest, CorruptRecordsFailCleanly) {

@@ -361,7 +361,7 @@ TEST_F(SwitchTest, ListingPrintsEveryLineEvenWithoutD) {
 }
 
 // A record of an older version written field by field.
-std::vector<std::uint8_t> SwitchOldRecord(std::uint32_t version) {
+std::vector<std::uint8_t> SwitchOldRecord(std::uint32_t version, int branchCount = 4) {
   KxDbSwitch base;
   kxp::MemoryDwgFiler out;
   base.ZcDbEntity::dwgOutFields(&out);
@@ -373,7 +373,8 @@ std::vector<std::uint8_t> SwitchOldRecord(std::uint32_t version) {
   for (const wchar_t* t : {L"N1", L"Name", L"Descr", L"Station"}) out.writeString(t);
   out.writeBoolean(0);
   ZcArray<ZcGeVector2d> branches;
-  for (double x : {10.0, 20.0, 30.0, 40.0}) branches.append(ZcGeVector2d(x, 1));
+  for (double x : {10.0, 20.0, 30.0, 40.0})
+    if (branches.length() < branchCount) branches.append(ZcGeVector2d(x, 1));
   ZcGeDwgIO::outFields(&out, branches);
   out.writeDouble(3.0);
   out.writeDouble(9.0);
@@ -451,6 +452,25 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
   newer[head.buffer().size()] = 7;
   EXPECT_EQ(kxp::testing::readBytesInto(one, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(one.markerHeight(), 9.0);
+}
+
+// A stored branch array shorter than four is kept as filed: the missing
+// branches read as absent, the symbol still draws, and it files back as read.
+TEST_F(SwitchTest, ShortBranchArrayIsKeptAsFiled) {
+  KxDbSwitch two;
+  ASSERT_EQ(kxp::testing::readBytesInto(two, SwitchOldRecord(2, 2)), Zcad::eOk);
+  EXPECT_EQ(two.branch(KxDbSwitch::B), ZcGeVector2d(20, 1));
+  EXPECT_EQ(two.branch(KxDbSwitch::C), ZcGeVector2d(0, 0));
+  EXPECT_EQ(two.lengthD(), 0.0);
+  kxp::RecordingDraw draw;
+  EXPECT_TRUE(two.worldDraw(&draw));
+  KxDbSwitch again;
+  ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(two)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(again), kxp::testing::filedBytes(two));
+  // Not filled up: the same record with four branches files two more vectors.
+  KxDbSwitch four;
+  ASSERT_EQ(kxp::testing::readBytesInto(four, SwitchOldRecord(2, 4)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(four).size() - kxp::testing::filedBytes(two).size(), 2 * 2 * sizeof(double));
 }
 
 TEST_F(SwitchTest, CorruptRecordsFailCleanly) {

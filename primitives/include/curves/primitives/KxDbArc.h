@@ -121,7 +121,7 @@ public:
   ZcGePoint3d middlePoint() const;
   ZcGePoint2d midPoint2d() const;
   // 2D angle of `second` minus that of `first`, plus 2pi when below -tolerance.
-  static double angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second);
+  double angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) const;
   ZcGeCircArc2d curve2d() const;
   // The reference arc: the element as one 3D arc starting at parameter 0.
   ZcGeCircArc3d curve3d() const;
@@ -229,8 +229,9 @@ public:
   Zcad::ErrorStatus extend(double newParam) override;
   Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
   Zcad::ErrorStatus getArea(double& area) const override;
-  // The equivalent host arc's geometry (so other entities intersect with the
-  // element itself, never with its arrow).
+  // The equivalent host arc's geometry. Without it the host intersects other
+  // entities with the exploded drawing, arrow outline included, and reports
+  // false intersection points.
   Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& pGeCurve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
 
   // --- grips and dynamic dimensions ---

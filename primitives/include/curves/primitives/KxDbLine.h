@@ -156,8 +156,9 @@ public:
   Zcad::ErrorStatus extend(double newParam) override;
   Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
   Zcad::ErrorStatus getArea(double& area) const override;
-  // The equivalent host line's geometry (so other entities intersect with the
-  // element itself, never with its arrow).
+  // The equivalent host line's geometry. Without it the host intersects other
+  // entities with the exploded drawing, arrow outline included, and reports
+  // false intersection points.
   Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& pGeCurve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
 
   // --- grips and dynamic dimensions ---
