@@ -4,6 +4,7 @@
 #include "FoundationInternal.h"
 
 #include <gdi/Cursor.h>
+#include <gdi/Icon.h>
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
 #include <mfc/CursorPosition.h>
@@ -53,19 +54,6 @@ bool MakeBitmap(CBitmap& out, int w, int h, const std::vector<COLORREF>& pixels)
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) dc.SetPixel(x, y, pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
   }
-  dc.SelectObject(old);
-  return true;
-}
-
-// An icon drawn over the face colour on a 16 x 16 bitmap: the source of an
-// icon set's disabled image.
-bool IconOverFace(HICON icon, CBitmap& out) {
-  CDC dc;
-  if (!dc.CreateCompatibleDC(nullptr)) return false;
-  if (!out.CreateBitmap(16, 16, 1, 32, nullptr)) return false;
-  CBitmap* old = dc.SelectObject(&out);
-  dc.FillSolidRect(0, 0, 16, 16, Sys(COLOR_BTNFACE));
-  dc.DrawIcon(0, 0, icon);
   dc.SelectObject(old);
   return true;
 }
@@ -358,37 +346,59 @@ BOOL CKxUiBitmapButton::SetCheckedImage(HBITMAP image, BOOL autoDestroy, HBITMAP
   return ok;
 }
 
-BOOL CKxUiBitmapButton::SetImage(HICON image, BOOL, HICON hotImage) {
-  // Icons are drawn as placeholders by this platform's image lists.
-  ClearImages(FALSE);
+BOOL CKxUiBitmapButton::AddIconImages(HICON image, HICON hot, BOOL checked) {
+  ClearImages(checked);
   if (image == nullptr) return TRUE;
-  m_nImageWidth = m_nImageHeight = 16;
-  m_images[kNormal].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
-  m_images[kNormal].Add(image);
-  if (hotImage != nullptr) {
-    m_images[kNormalHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
-    m_images[kNormalHot].Add(hotImage);
+  const int first = checked ? kChecked : kNormal;
+  const HICON sources[2] = {image, hot};
+  for (int k = 0; k < 2 && sources[k] != nullptr; ++k) {
+    ICONINFO info{};
+    if (!GetIconInfo(sources[k], &info)) return FALSE;
+    BITMAP colour{};
+    CBitmap::FromHandle(info.hbmColor)->GetBitmap(&colour);
+    if (k == 0) {
+      m_nImageWidth = int(colour.bmWidth);
+      m_nImageHeight = int(colour.bmHeight);
+    }
+    m_images[first + k].Create(int(colour.bmWidth), int(colour.bmHeight), ColourFlag(colour.bmBitsPixel) | ILC_MASK, 1,
+                               0);
+    m_images[first + k].Add(sources[k]);
+    if (k == 0) {
+      // The disabled image comes from the icon drawn over the face brush on
+      // a copy of its own colour bitmap.
+      CDC dc;
+      if (dc.CreateCompatibleDC(nullptr)) {
+        CBitmap* old = dc.SelectObject(CBitmap::FromHandle(info.hbmColor));
+        dc.FillSolidRect(0, 0, int(colour.bmWidth), int(colour.bmHeight), Sys(COLOR_BTNFACE));
+        dc.DrawIcon(0, 0, sources[k]);
+        dc.SelectObject(old);
+        CreateMyDisable(info.hbmColor, checked);
+      }
+    }
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
   }
-  CBitmap over;
-  if (IconOverFace(image, over)) CreateMyDisable(HBITMAP(over), FALSE);
-  Redraw();
   return TRUE;
 }
 
-BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL, HICON hotImage) {
-  ClearImages(TRUE);
-  if (image == nullptr) return TRUE;
-  m_nImageWidth = m_nImageHeight = 16;
-  m_images[kChecked].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
-  m_images[kChecked].Add(image);
-  if (hotImage != nullptr) {
-    m_images[kCheckedHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
-    m_images[kCheckedHot].Add(hotImage);
+BOOL CKxUiBitmapButton::SetImage(HICON image, BOOL autoDestroy, HICON hotImage) {
+  const BOOL ok = AddIconImages(image, hotImage, FALSE);
+  if (autoDestroy) {
+    if (image != nullptr) DestroyIcon(image);
+    if (hotImage != nullptr) DestroyIcon(hotImage);
   }
-  CBitmap over;
-  if (IconOverFace(image, over)) CreateMyDisable(HBITMAP(over), TRUE);
   Redraw();
-  return TRUE;
+  return ok;
+}
+
+BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL autoDestroy, HICON hotImage) {
+  const BOOL ok = AddIconImages(image, hotImage, TRUE);
+  if (autoDestroy) {
+    if (image != nullptr) DestroyIcon(image);
+    if (hotImage != nullptr) DestroyIcon(hotImage);
+  }
+  Redraw();
+  return ok;
 }
 
 BOOL CKxUiBitmapButton::SetImage(UINT bitmapId, UINT hotBitmapId) {

@@ -25,4 +25,9 @@ int WToI(const wchar_t* text);
 // null for any other id. The caller owns the bitmap.
 HBITMAP LoadModuleBitmap(UINT id);
 
+// Whether visual themes are in use (the process themed, the theme active and
+// the common controls above version 5). No visual-styles library exists on
+// this platform, so controls take their classic look.
+inline bool VisualThemesInUse() { return false; }
+
 }  // namespace kxbs::ui

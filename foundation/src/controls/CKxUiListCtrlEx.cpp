@@ -6,12 +6,14 @@
 #include <foundation/KxBsSettingsRegistry.h>
 
 #include "CKxUiInternal.h"
+#include "FoundationInternal.h"
 
 #include <db/CmColorNames.h>
 #include <db/CmEntityColor.h>
 #include <ed/ColorDialog.h>
 #include <ed/ColorSettings.h>
 #include <gdi/DC.h>
+#include <gdi/Icon.h>
 #include <gdi/SystemColors.h>
 #include <mfc/CursorPosition.h>
 #include <mfc/GdiTypes.h>
@@ -142,6 +144,7 @@ int CKxUiListCtrlEx::Init(int editMode, int showToolTip, int showSelection, int 
   m_bTrimText = trimText;
   if (m_images.GetSafeHandle() == nullptr) m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
   SetImageList(&m_images, LVSIL_SMALL);
+  if (CHeaderCtrl* header = GetHeaderCtrl()) header->SetImageList(&m_images);
   SetExtendedStyle(LVS_EX_HEADERDRAGDROP);
   return 1;
 }
@@ -930,15 +933,40 @@ void CKxUiListCtrlEx::SetSortParam(int column, int ascending) {
 void CKxUiListCtrlEx::SetSortArrow(int column, bool ascending) {
   CHeaderCtrl* header = m_hWnd != nullptr ? GetHeaderCtrl() : nullptr;
   if (header == nullptr) return;
-  // The themed look: the sort marks of the header items.
+  if (kxbs::ui::VisualThemesInUse()) {
+    // The themed look: the sort marks of the header items.
+    for (int i = 0; i < header->GetItemCount(); ++i) {
+      HDITEM item{};
+      item.mask = HDI_FORMAT;
+      if (!header->GetItem(i, &item)) continue;
+      item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+      if (i == column) item.fmt |= ascending ? HDF_SORTDOWN : HDF_SORTUP;
+      header->SetItem(i, &item);
+    }
+    return;
+  }
+  // The classic look: a right-hand bitmap on the sort column only.
+  constexpr int kRightBitmap = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
   for (int i = 0; i < header->GetItemCount(); ++i) {
     HDITEM item{};
-    item.mask = HDI_FORMAT;
-    if (!header->GetItem(i, &item)) continue;
-    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (i == column) item.fmt |= ascending ? HDF_SORTDOWN : HDF_SORTUP;
+    item.mask = HDI_FORMAT | HDI_BITMAP;
+    if (!header->GetItem(i, &item) || (item.fmt & kRightBitmap) != kRightBitmap) continue;
+    if (item.hbm != nullptr) ::DeleteObject(item.hbm);
+    item.hbm = nullptr;
+    item.fmt &= ~kRightBitmap;
     header->SetItem(i, &item);
   }
+  HDITEM item{};
+  item.mask = HDI_FORMAT;
+  if (!header->GetItem(column, &item)) return;
+  {
+    kxbs::ResourceSwitch resources;
+    item.hbm = static_cast<HBITMAP>(LoadImage(kxbs::FoundationInstance(), MAKEINTRESOURCEW(ascending ? 1057 : 1058),
+                                              IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+  }
+  item.mask = HDI_FORMAT | HDI_BITMAP;
+  item.fmt |= kRightBitmap;
+  header->SetItem(column, &item);
 }
 
 int CKxUiListCtrlEx::compareProcDsc(LPARAM a, LPARAM b, LPARAM column) {

@@ -10,6 +10,8 @@
 #include <foundation/KxBsServices.h>
 
 #include <gdi/Cursor.h>
+#include <gdi/Icon.h>
+#include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
 
 #include <algorithm>
@@ -280,12 +282,26 @@ void CKxUiProp::OnDrawIcon(CDC* pDC, CRect rect) {
 
 namespace {
 
-// Icons have no resources and no decoder on this platform: an icon that
-// would be loaded is shown by a stand-in, which the drawing layer draws as a
-// small framed square.
+// Icon files have no decoder and rows name no module's icon resources on
+// this platform: an icon that would be loaded is shown by a stand-in, a
+// 16 x 16 icon of a black frame around a transparent inside.
 HICON StandInIcon() {
-  static char token;
-  return reinterpret_cast<HICON>(&token);
+  static const HICON icon = [] {
+    constexpr int kSide = 16;
+    HBITMAP colour = kxp::MakePixelBitmap(kSide, kSide, std::vector<COLORREF>(kSide * kSide, 0));
+    std::vector<BYTE> bits(2 * kSide, 0);
+    for (int y = 1; y < kSide - 1; ++y) {
+      bits[std::size_t(2 * y)] = 0x7F;  // the inside is transparent (1)
+      bits[std::size_t(2 * y + 1)] = 0xFE;
+    }
+    CBitmap mask;
+    mask.CreateBitmap(kSide, kSide, 1, 1, bits.data());
+    ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(mask.m_hObject), colour};
+    HICON made = CreateIconIndirect(&info);
+    if (colour != nullptr) ::DeleteObject(colour);
+    return made;
+  }();
+  return icon;
 }
 
 // The icon of an icon file (a bare name: in the host program's folder); the

@@ -5,6 +5,7 @@
 #include <foundation/KxBsFolder.h>
 
 #include <gdi/Cursor.h>
+#include <gdi/Icon.h>
 #include <gdi/ResourceTable.h>
 #include <gdi/TreeLabelEdit.h>
 #include <mfc/KeyState.h>
@@ -20,19 +21,8 @@ namespace {
 // The drag cursors of the base module.
 enum : UINT { kCursorNoDrop = 2013, kCursorCopy = 2014, kCursorMove = 2015 };
 
-// Folder pictures of the image list, drawn in code: 0 closed, 1 open.
-HBITMAP FolderBitmap(bool open) {
-  constexpr COLORREF kMask = 0x00FF00FF, kEdge = 0x00006088, kFace = 0x0040C0F0, kInside = 0x0080E0FF;
-  std::vector<COLORREF> px(16 * 16, kMask);
-  auto at = [&](int x, int y) -> COLORREF& { return px[std::size_t(y * 16 + x)]; };
-  for (int x = 1; x < 7; ++x) at(x, 2) = kEdge;  // the tab
-  for (int y = 3; y < 14; ++y)
-    for (int x = 1; x < 15; ++x) at(x, y) = (y == 3 || y == 13 || x == 1 || x == 14) ? kEdge : kFace;
-  if (open)
-    for (int y = 7; y < 13; ++y)
-      for (int x = 3 + (13 - y) / 2; x < 14; ++x) at(x, y) = kInside;
-  return kxp::MakePixelBitmap(16, 16, px);
-}
+// The folder icons of the base module: closed and open.
+enum : UINT { kIconClosedFolder = 3006, kIconOpenFolder = 3007 };
 
 // "name (n)" with n a positive number loses the suffix.
 CString StripNumberSuffix(const CString& name) {
@@ -58,15 +48,14 @@ void CKxUiTreeCtrl::PreSubclassWindow() { CTreeCtrl::PreSubclassWindow(); }
 void CKxUiTreeCtrl::InitImages() {
   m_images.DeleteImageList();
   m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 2);
-  for (bool open : {false, true}) {
-    if (HBITMAP bm = FolderBitmap(open)) {
-      m_images.Add(CBitmap::FromHandle(bm), COLORREF(0x00FF00FF));
-      ::DeleteObject(bm);
-    }
+  const HINSTANCE module = kxbs::FoundationInstance();
+  {
+    kxbs::ResourceSwitch resources;
+    m_images.Add(LoadIcon(module, MAKEINTRESOURCEW(kIconClosedFolder)));
+    m_images.Add(LoadIcon(module, MAKEINTRESOURCEW(kIconOpenFolder)));
   }
   SetImageList(&m_images, TVSIL_NORMAL);
   // The module's move, copy and no-drop cursors.
-  const HINSTANCE module = kxbs::FoundationInstance();
   kxp::RegisterCursorResource(module, kCursorMove, IDC_ARROW);
   kxp::RegisterCursorResource(module, kCursorCopy, IDC_UPARROW);
   kxp::RegisterCursorResource(module, kCursorNoDrop, IDC_NO);

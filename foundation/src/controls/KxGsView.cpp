@@ -205,10 +205,14 @@ bool KxGsView::contains(const ZcGiDrawable* drawable) const {
          std::find(m_ghost.begin(), m_ghost.end(), drawable) != m_ghost.end();
 }
 
-void KxGsView::update(CDC* dc, COLORREF background) const {
+void KxGsView::setBackgroundColor(const ZcGsColor& colour) {
+  m_background = COLORREF(colour.m_red) | (COLORREF(colour.m_green) << 8) | (COLORREF(colour.m_blue) << 16);
+}
+
+void KxGsView::update(CDC* dc) const {
   if (dc == nullptr) return;
-  dc->FillSolidRect(0, 0, m_width, m_height, background);
-  DeviceSink sink(dc, worldToDeviceMatrix(), background);
+  dc->FillSolidRect(0, 0, m_width, m_height, m_background);
+  DeviceSink sink(dc, worldToDeviceMatrix(), m_background);
   kxp::TessellatingDraw draw(sink);
   for (const ZcDbObjectId& id : m_blocks) {
     ZcDbBlockTableRecord* block = nullptr;

@@ -250,6 +250,10 @@ ZcGeVector3d KxGsViewer::viewUpVector() const { return m_pView ? m_pView->upVect
 double KxGsViewer::fieldWidth() const { return m_pView ? m_pView->fieldWidth() : 0.0; }
 double KxGsViewer::fieldHeight() const { return m_pView ? m_pView->fieldHeight() : 0.0; }
 
+void KxGsViewer::setBackgroundColor(ZcGsColor colour) {
+  if (KxGsView* target = device()) target->setBackgroundColor(colour);
+}
+
 void KxGsViewer::onSizeDevice(int width, int height) {
   if (m_pView) m_pView->setDeviceSize(width, height);
 }
@@ -258,7 +262,7 @@ void KxGsViewer::updateView() {
   if (!m_pView || m_hWnd == nullptr) return;
   CClientDC dc(this);
   PreviewScope scope;
-  m_pView->update(&dc, m_crBackground);
+  m_pView->update(&dc);
 }
 
 // The device is the view's here: the device update draws the view.
@@ -430,7 +434,7 @@ void KxGsViewer::Paint() {
   m_pView->setDeviceSize(client.Width(), client.Height());
   m_pView->invalidate();
   PreviewScope inner;
-  m_pView->update(&dc, m_crBackground);
+  m_pView->update(&dc);
 }
 
 bool KxGsViewer::MouseMove(CPoint point) {

@@ -14,6 +14,7 @@
 #include <db/Object.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
+#include <gdi/Icon.h>
 #include <ge/GeTol.h>
 #include <mfc/StringTable.h>
 #include <rx/CommandStack.h>
@@ -25,6 +26,7 @@
 #include <win/Module.h>
 #include <win/Path.h>
 #include <win/Process.h>
+#include <win/Security.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,6 @@
 #include <cstring>
 #include <string>
 #include <filesystem>
-#include <grp.h>
 #include <unistd.h>
 #include <vector>
 
@@ -168,11 +169,7 @@ int MaxDroppedWidth(const ComboBoxMetrics& metrics) {
 
 // --- resources ---
 
-HICON kxbsGetProductIcon() {
-  // The icon resource 3022 of the base module; this platform keeps no icon
-  // resources, so there is no icon to give.
-  return nullptr;
-}
+HICON kxbsGetProductIcon() { return LoadIcon(kxbs::FoundationInstance(), MAKEINTRESOURCEW(3022)); }
 
 CString kxbsLoadString(int id) {
   kxbs::ResourceSwitch resources;
@@ -259,20 +256,15 @@ bool isEqual(double a, double b, const ZcGeTol& tolerance) { return std::fabs(a 
 void kxbsEmptyException() {}
 
 bool kxbsIsUserAdmin() {
-  // The administrators of this system: the superuser and the members of the
-  // groups that may act as it.
-  if (::geteuid() == 0) return true;
-  const int n = ::getgroups(0, nullptr);
-  if (n <= 0) return false;
-  std::vector<gid_t> groups(static_cast<std::size_t>(n));
-  const int got = ::getgroups(n, groups.data());
-  if (got <= 0) return false;
-  for (const char* name : {"sudo", "wheel", "admin"}) {
-    const group* g = ::getgrnam(name);
-    if (g == nullptr) continue;
-    if (std::find(groups.begin(), groups.begin() + got, g->gr_gid) != groups.begin() + got) return true;
-  }
-  return false;
+  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                0, &administrators))
+    return false;
+  BOOL member = FALSE;
+  if (!CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
+  FreeSid(administrators);
+  return member != FALSE;
 }
 
 // --- command record ---

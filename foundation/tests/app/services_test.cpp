@@ -14,10 +14,12 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/Xrecord.h>
+#include <gdi/Icon.h>
 #include <ge/GeTol.h>
 #include <mfc/StringTable.h>
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
+#include <win/Module.h>
 
 #include <gmock/gmock.h>
 
@@ -406,6 +408,16 @@ TEST_F(CommandRecordTest, ClassOfAnObject) {
   rec->close();
   table->close();
   EXPECT_EQ(kxbsGetClass(id), ZcDbLayerTableRecord::desc());
+}
+
+TEST(KxBsProductIcon, IsIcon3022OfTheBaseModule) {
+  const HICON icon = kxbsGetProductIcon();
+  ASSERT_NE(nullptr, icon);
+  const HINSTANCE module = kxp::ModuleHandleFromAddress(reinterpret_cast<const void*>(&kxbsGetProductIcon));
+  EXPECT_EQ(LoadIcon(module, MAKEINTRESOURCEW(3022)), icon);
+  EXPECT_EQ(icon, kxbsGetProductIcon()) << "the same shared icon every time";
+  EXPECT_EQ(16, kxp::IconSize(icon).cx);
+  EXPECT_EQ(16, kxp::IconSize(icon).cy);
 }
 
 TEST(KxBsAdmin, AdministratorTestAgreesWithTheEffectiveUser) {

@@ -3,14 +3,19 @@
 // editing, and the folder model kept in step.
 #include <foundation/CKxUiTreeCtrl.h>
 #include <foundation/KxBsFolder.h>
+#include <foundation/KxBsServices.h>
 
 #include <gdi/Cursor.h>
+#include <gdi/Icon.h>
+#include <gdi/ImageList.h>
 #include <gdi/TreeLabelEdit.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
+#include <win/Module.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +105,41 @@ TEST_F(FolderTreeTest, FillsSortedFoldersThenItems) {
   ASSERT_EQ(2, path.GetSize());
   EXPECT_EQ(CString(L"Каталог"), path[0]);
   EXPECT_EQ(CString(L"А"), path[1]);
+}
+
+TEST_F(FolderTreeTest, FolderImagesAreTheModuleIcons) {
+  CImageList* images = tree_.GetImageList(TVSIL_NORMAL);
+  ASSERT_NE(nullptr, images);
+  ASSERT_EQ(2, images->GetImageCount());
+  // Image 0 is icon 3006 (closed), image 1 icon 3007 (open), both drawn
+  // through their masks: the same pixels as the icons drawn directly.
+  const HINSTANCE module = kxp::ModuleHandleFromAddress(reinterpret_cast<const void*>(&kxbsGetProductIcon));
+  for (int image = 0; image < 2; ++image) {
+    HICON icon = LoadIcon(module, MAKEINTRESOURCEW(3006 + image));
+    ASSERT_NE(nullptr, icon) << image;
+    std::vector<COLORREF> viaList, direct;
+    for (int pass = 0; pass < 2; ++pass) {
+      CDC dc;
+      dc.CreateCompatibleDC(nullptr);
+      CBitmap bm;
+      bm.CreateBitmap(16, 16, 1, 32, nullptr);
+      CBitmap* old = dc.SelectObject(&bm);
+      dc.FillSolidRect(0, 0, 16, 16, RGB(1, 2, 3));
+      if (pass == 0)
+        images->Draw(&dc, image, CPoint(0, 0), ILD_TRANSPARENT);
+      else
+        dc.DrawIcon(0, 0, icon);
+      for (int i = 0; i < 256; ++i) (pass == 0 ? viaList : direct).push_back(dc.GetPixel(i % 16, i / 16));
+      dc.SelectObject(old);
+    }
+    EXPECT_EQ(direct, viaList) << image;
+    EXPECT_NE(std::count(direct.begin(), direct.end(), RGB(1, 2, 3)), 0) << "the icon has transparent parts";
+    EXPECT_NE(std::count(direct.begin(), direct.end(), RGB(1, 2, 3)), 256) << "and a picture";
+  }
+  HTREEITEM folder = Child(top_, L"Б");
+  int image = -1, selected = -1;
+  tree_.GetItemImage(folder, image, selected);
+  EXPECT_EQ(0, image);
 }
 
 TEST_F(FolderTreeTest, DroppingAFolderIntoItsOwnSubFolderDoesNothing) {

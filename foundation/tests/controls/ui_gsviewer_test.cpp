@@ -137,6 +137,16 @@ TEST_F(GsViewerTest, BlockIsFittedAndDrawn) {
   EXPECT_TRUE(redNear(90, 30));
   EXPECT_FALSE(redNear(90, 75));  // the centre is empty
 
+  // The background colour goes to the device; the next drawing shows it.
+  ZcGsColor dark;
+  dark.m_red = 10;
+  dark.m_green = 20;
+  dark.m_blue = 30;
+  viewer_.setBackgroundColor(dark);
+  const auto shaded = kxp::RasterizePicture(*kxp::RenderWindow(viewer_.GetSafeHwnd()));
+  ASSERT_EQ(px.size(), shaded.size());
+  EXPECT_EQ(0x0A141Eu, shaded[size_t(75) * size_t(pic->width) + size_t(90)] & 0xFFFFFF) << "the empty centre";
+
   // The fit follows the drawing's extents, not the block's own.
   db_->setExtmin(ZcGePoint3d(-20, 0, 0));
   db_->setExtmax(ZcGePoint3d(180, 80, 0));

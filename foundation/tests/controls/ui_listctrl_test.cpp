@@ -343,20 +343,52 @@ TEST_F(UiListCtrlTest, SortTogglesOnTheSameColumnAndKeepsTheDirectionForMinusOne
   EXPECT_EQ((std::vector<std::wstring>{L"Гамма", L"Бета", L"Альфа"}), Column(List(), 0));
   ASSERT_EQ(1, List().Sort(4, true));
   EXPECT_EQ((std::vector<std::wstring>{L"r0", L"r1", L"r2"}), Column(List(), 4));
-  // One sort mark, on the sort column: down for ascending, up for descending.
-  auto marks = [&]() {
+  // Without visual themes the sort column alone shows a right-hand bitmap
+  // of 9 x 5: a triangle pointing down for ascending (full width on the top
+  // row), up for descending; the themed sort marks stay off.
+  constexpr int kRight = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+  auto marks = [&](std::vector<HBITMAP>* bitmaps) {
     std::vector<int> out;
     for (int i = 0; i < 5; ++i) {
       HDITEM item{};
-      item.mask = HDI_FORMAT;
+      item.mask = HDI_FORMAT | HDI_BITMAP;
       List().GetHeaderCtrl()->GetItem(i, &item);
-      out.push_back(item.fmt & (HDF_SORTUP | HDF_SORTDOWN));
+      out.push_back(item.fmt & (kRight | HDF_SORTUP | HDF_SORTDOWN));
+      if (bitmaps != nullptr) bitmaps->push_back(item.hbm);
     }
     return out;
   };
-  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, HDF_SORTDOWN}), marks());
+  // Rows of the mark: how many pixels of each row differ from the corner.
+  auto rowWidths = [](HBITMAP bitmap) {
+    std::vector<int> widths;
+    BITMAP info{};
+    if (bitmap == nullptr || CBitmap::FromHandle(bitmap)->GetBitmap(&info) == 0) return widths;
+    EXPECT_EQ(9, info.bmWidth);
+    EXPECT_EQ(5, info.bmHeight);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(CBitmap::FromHandle(bitmap));
+    const COLORREF ground = dc.GetPixel(0, 4) == dc.GetPixel(8, 4) && dc.GetPixel(0, 4) == dc.GetPixel(0, 0)
+                                ? dc.GetPixel(0, 4)
+                                : dc.GetPixel(0, 2);
+    for (int y = 0; y < 5; ++y) {
+      int n = 0;
+      for (int x = 0; x < 9; ++x) n += dc.GetPixel(x, y) != ground;
+      widths.push_back(n);
+    }
+    dc.SelectObject(old);
+    return widths;
+  };
+  std::vector<HBITMAP> ascending;
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, kRight}), marks(&ascending));
+  EXPECT_EQ((std::vector<int>{9, 7, 5, 3, 1}), rowWidths(ascending[4]));
   List().Sort(4, true);
-  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, HDF_SORTUP}), marks());
+  std::vector<HBITMAP> descending;
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, kRight}), marks(&descending));
+  EXPECT_EQ((std::vector<int>{1, 3, 5, 7, 9}), rowWidths(descending[4]));
+  EXPECT_EQ(nullptr, CBitmap::FromHandle(ascending[4])) << "the bitmap taken off is deleted";
+  List().Sort(2, true);
+  EXPECT_EQ((std::vector<int>{0, 0, kRight, 0, 0}), marks(nullptr));
 }
 
 TEST_F(UiListCtrlTest, ColumnLayoutRoundTripsThroughTheRegistry) {
@@ -634,6 +666,9 @@ TEST_F(UiListCtrlTest, BackgroundEraseFollowsTheEnabledState) {
 }
 
 TEST_F(UiListCtrlTest, ButtonAndImageCellsDrawTheirParts) {
+  // Init made the image list the list's small images and the header's images.
+  EXPECT_EQ(List().GetImageCtrl(), List().GetImageList(LVSIL_SMALL));
+  EXPECT_EQ(List().GetImageCtrl(), List().GetHeaderCtrl()->GetImageList());
   List().SetColumnParams(4, 5, 1);
   List().SetColumnParams(2, 6, 0);
   // One red 16 x 16 image in the control's list.

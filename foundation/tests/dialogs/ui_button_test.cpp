@@ -9,6 +9,7 @@
 #include "FoundationTestSupport.h"
 
 #include <gdi/Cursor.h>
+#include <gdi/Icon.h>
 #include <gdi/Recording.h>
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
@@ -622,13 +623,14 @@ TEST(UiButtonDisabledImageTest, DisabledStateDrawsTheGreyCopyAndTheSourceStays) 
   };
   for (const Case& c : cases) {
     MemCanvas m(4, 4);
+    m.dc.FillSolidRect(0, 0, 4, 4, RGB(0, 128, 0));
     b.OnDraw(&m.dc, CRect(0, 0, 4, 4), c.state);
     const std::vector<COLORREF> px = m.Pixels(4, 4);
     EXPECT_EQ(px[5], c.red) << c.state;
     EXPECT_EQ(px[6], c.white) << c.state;
     EXPECT_EQ(px[9], c.black) << c.state;
     EXPECT_EQ(px[10], c.blue) << c.state;
-    EXPECT_EQ(px[0], RGB(255, 0, 255)) << "the transparent colour is not greyed";
+    EXPECT_EQ(px[0], RGB(0, 128, 0)) << "the transparent colour is neither greyed nor drawn";
   }
 
   // The checked set gets a disabled image of its own; a null image only
@@ -640,10 +642,31 @@ TEST(UiButtonDisabledImageTest, DisabledStateDrawsTheGreyCopyAndTheSourceStays) 
   EXPECT_FALSE(b.CreateMyDisable(nullptr, FALSE)) << "no bitmap, no disabled image";
 }
 
-TEST(UiButtonDisabledImageTest, IconSetsGetADisabledImageToo) {
+TEST(UiButtonDisabledImageTest, IconSetsTakeTheIconSizeAndGetADisabledImageToo) {
+  // A 20 x 12 red icon whose left column is transparent.
+  auto makeIcon = [] {
+    HBITMAP colour = kxp::MakePixelBitmap(20, 12, std::vector<COLORREF>(20 * 12, RGB(200, 0, 0)));
+    std::vector<BYTE> bits(4 * 12, 0);
+    for (int y = 0; y < 12; ++y) bits[std::size_t(y * 4)] = 0x80;
+    CBitmap mask;
+    mask.CreateBitmap(20, 12, 1, 1, bits.data());
+    ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(mask.m_hObject), colour};
+    HICON icon = CreateIconIndirect(&info);
+    ::DeleteObject(colour);
+    return icon;
+  };
   DisableSpyButton b;
-  const HICON icon = reinterpret_cast<HICON>(std::uintptr_t(0x51));
-  b.SetImage(icon, FALSE);
-  b.SetCheckedImage(icon, FALSE);
+  HICON icon = makeIcon();
+  ASSERT_NE(nullptr, icon);
+  ASSERT_TRUE(b.SetImage(icon, FALSE));
+  EXPECT_EQ(CSize(20, 12), b.GetImageSize()) << "the size of the icon's colour bitmap";
+  EXPECT_TRUE(kxp::IsIcon(icon)) << "kept without autoDestroy";
+  HICON checked = makeIcon();
+  ASSERT_TRUE(b.SetCheckedImage(checked, TRUE));
+  EXPECT_FALSE(kxp::IsIcon(checked)) << "destroyed with autoDestroy";
   EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
+  // Something that is no icon leaves the set empty.
+  EXPECT_FALSE(b.SetImage(reinterpret_cast<HICON>(std::uintptr_t(0x51)), FALSE));
+  EXPECT_EQ(CSize(0, 0), b.GetImageSize());
+  DestroyIcon(icon);
 }

@@ -1,6 +1,8 @@
 // Device contexts: attributes, clipping and the recorded drawing calls.
 #include "GdiInternal.h"
+#include "IconInternal.h"
 
+#include <gdi/Icon.h>
 #include <gdi/SystemColors.h>
 #include <gi/TextMetrics.h>
 #include <mfc/Wnd.h>
@@ -626,16 +628,28 @@ COLORREF CDC::GetPixel(int x, int y) const {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-BOOL CDC::DrawIcon(int x, int y, HICON) {
-  CRect r(x, y, x + 32, y + 32);
-  return DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+  const SIZE size = kxp::IconSize(hIcon);
+  return DrawIconEx(m_hDC, x, y, hIcon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
 }
 
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH, UINT) {
-  CDC* dc = CDC::FromHandle(hdc);
-  if (dc == nullptr || hIcon == nullptr) return FALSE;
-  CRect r(x, y, x + (cx > 0 ? cx : 32), y + (cy > 0 ? cy : 32));
-  return dc->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH, UINT flags) {
+  DcState* d = FindDc(hdc);
+  kxp::IconParts icon;
+  if (d == nullptr || !kxp::FindIconParts(hIcon, &icon)) return FALSE;
+  if (cx <= 0) cx = icon.width;
+  if (cy <= 0) cy = icon.height;
+  GdiOp op = Begin(*d, GdiCall::kBlt);
+  op.rect = ToDevice(*d, CRect(x, y, x + cx, y + cy));
+  op.srcRect = CRect(0, 0, icon.width, icon.height);
+  op.rop = SRCCOPY;
+  // Without DI_IMAGE nothing shows; without DI_MASK the colour bitmap is
+  // copied whole.
+  if ((flags & DI_IMAGE) == 0) return TRUE;
+  op.source = icon.colour;
+  if ((flags & DI_MASK) != 0) op.sourceMask = icon.mask;
+  Emit(*d, std::move(op));
+  return TRUE;
 }
 
 // ---- Bitmaps ------------------------------------------------------------------------------

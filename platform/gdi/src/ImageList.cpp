@@ -1,5 +1,6 @@
 #include "CommonInternal.h"
 #include "GdiInternal.h"
+#include "IconInternal.h"
 
 #include <gdi/ImageList.h>
 #include <gdi/SystemColors.h>
@@ -33,23 +34,62 @@ BOOL CImageList::GetIconSize(int* cx, int* cy) const {
   return TRUE;
 }
 
-int CImageList::Add(CBitmap* pbmImage, CBitmap*) {
+int CImageList::AddPicture(CBitmap* pbmImage, std::shared_ptr<const std::vector<uint8_t>> mask) {
   if (!created_ || !pbmImage) return -1;
   kxp::GdiObjectData* d = kxp::FindGdiObject(pbmImage->m_hObject);
   if (!d || d->kind != kxp::GdiKind::kBitmap || !d->picture) return -1;
   auto snapshot = std::make_shared<kxp::GdiPicture>(*d->picture);
   int count = d->picture->width / cx_;
   if (count <= 0) return -1;
+  if (mask && mask->size() != std::size_t(snapshot->width) * std::size_t(snapshot->height)) mask.reset();
   int first = int(images_.size());
-  for (int i = 0; i < count; ++i) images_.push_back({snapshot, CRect(i * cx_, 0, (i + 1) * cx_, cy_)});
+  for (int i = 0; i < count; ++i) images_.push_back({snapshot, CRect(i * cx_, 0, (i + 1) * cx_, cy_), mask});
   return first;
 }
 
-int CImageList::Add(CBitmap* pbmImage, COLORREF) { return Add(pbmImage, static_cast<CBitmap*>(nullptr)); }
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
+  std::shared_ptr<const std::vector<uint8_t>> mask;
+  const kxp::GdiObjectData* m = pbmMask ? kxp::FindGdiObject(pbmMask->m_hObject) : nullptr;
+  if ((flags_ & ILC_MASK) && m && m->kind == kxp::GdiKind::kBitmap && m->picture)
+    mask = std::make_shared<const std::vector<uint8_t>>(kxp::MaskOfBitmap(*m));
+  return AddPicture(pbmImage, std::move(mask));
+}
 
-int CImageList::Add(HICON) {
-  if (!created_) return -1;
-  images_.push_back({nullptr, CRect(0, 0, cx_, cy_)});
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
+  std::shared_ptr<const std::vector<uint8_t>> mask;
+  const kxp::GdiObjectData* d = pbmImage ? kxp::FindGdiObject(pbmImage->m_hObject) : nullptr;
+  if ((flags_ & ILC_MASK) && d && d->kind == kxp::GdiKind::kBitmap && d->picture)
+    mask = std::make_shared<const std::vector<uint8_t>>(kxp::MaskOfBitmap(*d, true, crMask & 0xFFFFFF));
+  return AddPicture(pbmImage, std::move(mask));
+}
+
+int CImageList::Add(HICON hIcon) {
+  kxp::IconParts icon;
+  if (!created_ || !kxp::FindIconParts(hIcon, &icon)) return -1;
+  // The icon's picture stretched to the list's image size.
+  auto fitted = std::make_shared<kxp::GdiPicture>();
+  fitted->width = cx_;
+  fitted->height = cy_;
+  fitted->background = 0;
+  kxp::GdiOp op;
+  op.call = kxp::GdiCall::kBlt;
+  op.rect = CRect(0, 0, cx_, cy_);
+  op.srcRect = CRect(0, 0, icon.width, icon.height);
+  op.source = icon.colour;
+  op.rop = SRCCOPY;
+  fitted->ops.push_back(std::move(op));
+  std::shared_ptr<const std::vector<uint8_t>> mask;
+  if ((flags_ & ILC_MASK) && icon.mask) {
+    auto scaled = std::make_shared<std::vector<uint8_t>>(std::size_t(cx_) * std::size_t(cy_));
+    for (int y = 0; y < cy_; ++y)
+      for (int x = 0; x < cx_; ++x) {
+        const std::size_t row = std::size_t(y * icon.height / cy_), column = std::size_t(x * icon.width / cx_);
+        const std::size_t from = row * std::size_t(icon.width) + column;
+        (*scaled)[std::size_t(y) * std::size_t(cx_) + std::size_t(x)] = (*icon.mask)[from];
+      }
+    mask = std::move(scaled);
+  }
+  images_.push_back({fitted, CRect(0, 0, cx_, cy_), mask});
   return int(images_.size()) - 1;
 }
 
@@ -65,7 +105,7 @@ BOOL CImageList::Remove(int nImage) {
 
 int CImageList::SetImageCount(UINT n) {
   if (!created_ || n > 65536) return FALSE;
-  while (images_.size() < n) images_.push_back({nullptr, CRect(0, 0, cx_, cy_)});
+  while (images_.size() < n) images_.push_back({nullptr, CRect(0, 0, cx_, cy_), nullptr});
   images_.resize(n);
   return TRUE;
 }
@@ -76,10 +116,7 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT) {
   if (!d) return FALSE;
   const Image& img = images_[size_t(nImage)];
   if (bk_ != CLR_NONE) pDC->FillSolidRect(pt.x, pt.y, cx_, cy_, bk_);
-  if (!img.picture) {
-    CRect r(pt.x + 1, pt.y + 1, pt.x + cx_ - 1, pt.y + cy_ - 1);
-    return pDC->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
-  }
+  if (!img.picture) return TRUE;  // an empty slot shows nothing
   // Copy the image's part of its bitmap through a memory DC on a private
   // bitmap that holds the snapshot.
   kxp::GdiOp op;
@@ -89,6 +126,7 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT) {
   op.rect = CRect(dev.x, dev.y, dev.x + cx_, dev.y + cy_);
   op.srcRect = img.source;
   op.source = img.picture;
+  op.sourceMask = img.mask;
   op.rop = SRCCOPY;
   op.hwnd = d->hwnd;
   op.hasClip = kxp::EffectiveClip(*d, &op.clip);

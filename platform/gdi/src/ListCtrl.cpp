@@ -61,6 +61,8 @@ struct HeaderItem {
   int width = 100;
   int fmt = HDF_LEFT | HDF_STRING;
   LPARAM lParam = 0;
+  HBITMAP bitmap = nullptr;
+  int image = 0;
 };
 struct HeaderState {
   std::vector<HeaderItem> items;
@@ -69,6 +71,7 @@ struct HeaderState {
   int trackStartX = 0;
   int trackStartWidth = 0;
   int pressed = -1;
+  HIMAGELIST images = nullptr;
 };
 std::map<HWND, HeaderState>& Headers() {
   static std::map<HWND, HeaderState> m;
@@ -138,6 +141,30 @@ void ChangeWidth(HWND h, HeaderState& s, int item, int width) {
   (void)s;
 }
 
+// The item's image (HDF_IMAGE, from the header's image list) and bitmap
+// (HDF_BITMAP), vertically centred; the title rectangle gives way to them.
+void DrawHeaderPictures(const HeaderState& s, const HeaderItem& item, CDC& dc, const CRect& r, CRect& title) {
+  auto* images = reinterpret_cast<CImageList*>(s.images);
+  if ((item.fmt & HDF_IMAGE) && images != nullptr && item.image >= 0 && item.image < images->GetImageCount()) {
+    int cx = 0, cy = 0;
+    images->GetIconSize(&cx, &cy);
+    if (title.Width() >= cx) {
+      images->Draw(&dc, item.image, CPoint(title.left, r.top + (r.Height() - cy) / 2), ILD_TRANSPARENT);
+      title.left += cx + 6;
+    }
+  }
+  BITMAP info{};
+  CBitmap* bitmap = (item.fmt & HDF_BITMAP) && item.bitmap ? CBitmap::FromHandle(item.bitmap) : nullptr;
+  if (bitmap == nullptr || bitmap->GetBitmap(&info) == 0 || title.Width() < info.bmWidth) return;
+  const int y = r.top + (r.Height() - info.bmHeight) / 2;
+  const int x = (item.fmt & HDF_BITMAP_ON_RIGHT) ? title.right - info.bmWidth : title.left;
+  dc.DrawState(CPoint(x, y), CSize(info.bmWidth, info.bmHeight), bitmap, DST_BITMAP);
+  if (item.fmt & HDF_BITMAP_ON_RIGHT)
+    title.right -= info.bmWidth + 6;
+  else
+    title.left += info.bmWidth + 6;
+}
+
 void PaintHeader(HWND h, CDC& dc) {
   HeaderState* s = HeaderOf(h);
   if (!s) return;
@@ -162,6 +189,7 @@ void PaintHeader(HWND h, CDC& dc) {
       }
       t.right -= 9 + 6;
     }
+    DrawHeaderPictures(*s, s->items[i], dc, r, t);
     UINT just = (s->items[i].fmt & HDF_CENTER) ? DT_CENTER : (s->items[i].fmt & HDF_RIGHT) ? DT_RIGHT : DT_LEFT;
     dc.DrawText(s->items[i].text.c_str(), int(s->items[i].text.size()), &t,
                 just | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -802,6 +830,8 @@ int CHeaderCtrl::InsertItem(int nPos, HDITEM* p) {
   if (p->mask & HDI_WIDTH) item.width = std::max(0, p->cxy);
   if (p->mask & HDI_FORMAT) item.fmt = p->fmt;
   if (p->mask & HDI_LPARAM) item.lParam = p->lParam;
+  if (p->mask & HDI_BITMAP) item.bitmap = p->hbm;
+  if (p->mask & HDI_IMAGE) item.image = p->iImage;
   nPos = std::min(nPos, int(s->items.size()));
   s->items.insert(s->items.begin() + nPos, item);
   for (int& k : s->order)
@@ -847,6 +877,8 @@ BOOL CHeaderCtrl::GetItem(int nPos, HDITEM* p) const {
   if (p->mask & HDI_WIDTH) p->cxy = i.width;
   if (p->mask & HDI_FORMAT) p->fmt = i.fmt;
   if (p->mask & HDI_LPARAM) p->lParam = i.lParam;
+  if (p->mask & HDI_BITMAP) p->hbm = i.bitmap;
+  if (p->mask & HDI_IMAGE) p->iImage = i.image;
   if (p->mask & HDI_ORDER) p->iOrder = int(std::find(s->order.begin(), s->order.end(), nPos) - s->order.begin());
   if ((p->mask & HDI_TEXT) && p->pszText && p->cchTextMax > 0) {
     size_t n = std::min(i.text.size(), size_t(p->cchTextMax - 1));
@@ -863,9 +895,23 @@ BOOL CHeaderCtrl::SetItem(int nPos, HDITEM* p) {
   if (p->mask & HDI_WIDTH) i.width = std::max(0, p->cxy);
   if (p->mask & HDI_FORMAT) i.fmt = p->fmt;
   if (p->mask & HDI_LPARAM) i.lParam = p->lParam;
+  if (p->mask & HDI_BITMAP) i.bitmap = p->hbm;
+  if (p->mask & HDI_IMAGE) i.image = p->iImage;
   Invalidate();
   if (CWnd* parent = GetParent()) parent->Invalidate();
   return TRUE;
+}
+CImageList* CHeaderCtrl::SetImageList(CImageList* pImageList) {
+  auto* s = kxp::HeaderOf(m_hWnd);
+  if (!s) return nullptr;
+  auto* previous = reinterpret_cast<CImageList*>(s->images);
+  s->images = pImageList != nullptr ? pImageList->GetSafeHandle() : nullptr;
+  Invalidate();
+  return previous;
+}
+CImageList* CHeaderCtrl::GetImageList() const {
+  auto* s = kxp::HeaderOf(m_hWnd);
+  return s ? reinterpret_cast<CImageList*>(s->images) : nullptr;
 }
 BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const {
   auto* s = kxp::HeaderOf(m_hWnd);

@@ -207,6 +207,7 @@ void Text(cairo_t* cr, const GdiOp& op, int left, int top, const std::wstring& t
 }
 
 void Paint(cairo_t* cr, const GdiPicture& pic, int depth);
+void PaintMasked(cairo_t* cr, const GdiPicture& pic, const std::vector<uint8_t>& mask, int depth);
 
 void PaintOp(cairo_t* cr, const GdiOp& op, int depth) {
   cairo_save(cr);
@@ -321,7 +322,11 @@ void PaintOp(cairo_t* cr, const GdiOp& op, int depth) {
         cairo_translate(cr, -op.srcRect.left, -op.srcRect.top);
         cairo_rectangle(cr, 0, 0, op.source->width, op.source->height);
         cairo_clip(cr);
-        Paint(cr, *op.source, depth + 1);
+        if (op.sourceMask && op.sourceMask->size() == size_t(op.source->width) * size_t(op.source->height)) {
+          PaintMasked(cr, *op.source, *op.sourceMask, depth + 1);
+        } else {
+          Paint(cr, *op.source, depth + 1);
+        }
       }
       break;
   }
@@ -333,6 +338,31 @@ void Paint(cairo_t* cr, const GdiPicture& pic, int depth) {
   cairo_rectangle(cr, 0, 0, pic.width, pic.height);
   cairo_fill(cr);
   for (const GdiOp& op : pic.ops) PaintOp(cr, op, depth);
+}
+
+// Paints the picture only where its mask byte is 0: the picture is painted
+// into a group, then laid through an alpha surface made from the mask.
+void PaintMasked(cairo_t* cr, const GdiPicture& pic, const std::vector<uint8_t>& mask, int depth) {
+  cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, pic.width, pic.height);
+  if (cairo_surface_status(alpha) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(alpha);
+    return;
+  }
+  cairo_surface_flush(alpha);
+  unsigned char* data = cairo_image_surface_get_data(alpha);
+  const int stride = cairo_image_surface_get_stride(alpha);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x)
+      data[size_t(y) * size_t(stride) + size_t(x)] = mask[size_t(y) * size_t(pic.width) + size_t(x)] ? 0 : 255;
+  cairo_surface_mark_dirty(alpha);
+  cairo_push_group(cr);
+  Paint(cr, pic, depth);
+  cairo_pop_group_to_source(cr);
+  cairo_pattern_t* through = cairo_pattern_create_for_surface(alpha);
+  cairo_pattern_set_filter(through, CAIRO_FILTER_NEAREST);
+  cairo_mask(cr, through);
+  cairo_pattern_destroy(through);
+  cairo_surface_destroy(alpha);
 }
 
 cairo_surface_t* Rasterize(const GdiPicture& pic) {

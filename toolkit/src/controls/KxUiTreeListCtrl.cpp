@@ -72,7 +72,7 @@ BEGIN_MESSAGE_MAP(CKxUiTreeChildCtrl, CTreeCtrl)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CKxUiTreeChildCtrl::CKxUiTreeChildCtrl() { m_selection.reserve(8); }
+CKxUiTreeChildCtrl::CKxUiTreeChildCtrl() { m_selection.SetSize(0, 8); }
 
 void CKxUiTreeChildCtrl::OnPaint() {
   if (m_bPaintingOffscreen) {
@@ -107,7 +107,7 @@ void CKxUiTreeChildCtrl::OnSize(UINT type, int cx, int cy) {
 CKxUiTreeChildCtrl::~CKxUiTreeChildCtrl() = default;
 
 HTREEITEM CKxUiTreeChildCtrl::GetSelectedItem() const {
-  if (m_bMultiSelect) return m_selection.empty() ? nullptr : m_selection.back();
+  if (m_bMultiSelect) return m_selection.IsEmpty() ? nullptr : m_selection[m_selection.GetUpperBound()];
   return m_hSelected;
 }
 
@@ -131,11 +131,11 @@ void CKxUiTreeChildCtrl::ClearSelection() {
   if (GetSafeHwnd() != nullptr) {
     for (HTREEITEM i : m_selection) SetItemState(i, 0, TVIS_SELECTED);
   }
-  m_selection.clear();
+  m_selection.RemoveAll();
 }
 
 void CKxUiTreeChildCtrl::AppendSelected(HTREEITEM item) {
-  if (std::find(m_selection.begin(), m_selection.end(), item) == m_selection.end()) m_selection.push_back(item);
+  if (std::find(m_selection.begin(), m_selection.end(), item) == m_selection.end()) m_selection.Add(item);
 }
 
 void CKxUiTreeChildCtrl::ApplySelectedStates() {
@@ -218,7 +218,7 @@ void CKxUiTreeChildCtrl::OnLButtonDown(UINT flags, CPoint point) {
     m_hAnchor = m_hSelected;
     if (m_hSelected != nullptr) SelectItem(m_hSelected);
   } else {
-    const bool own = hit.iColumn >= 0 && !m_selection.empty() && (ctrl || shift);
+    const bool own = hit.iColumn >= 0 && !m_selection.IsEmpty() && (ctrl || shift);
     if (!ctrl && !shift) ClearSelection();
     if (!own) Default();
     if (ctrl) {
@@ -808,7 +808,7 @@ void CKxUiTreeListCtrl::DeleteAllItems() {
   m_tree.m_hSelected = nullptr;
   m_tree.m_hAnchor = nullptr;
   if (m_tree.GetSafeHwnd() != nullptr) m_tree.CTreeCtrl::DeleteAllItems();
-  m_tree.m_selection.clear();
+  m_tree.m_selection.RemoveAll();
   m_disabled.clear();
   m_imageCells.clear();
   m_imageIndexes.clear();

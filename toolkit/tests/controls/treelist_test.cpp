@@ -143,9 +143,9 @@ protected:
     ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   }
   std::vector<HTREEITEM> Selected() {
-    std::vector<HTREEITEM> v;
-    ctrl.GetTreeCtrl().GetSelectedItemsArray(v);
-    return v;
+    CArray<HTREEITEM, HTREEITEM> selected;
+    ctrl.GetTreeCtrl().GetSelectedItemsArray(selected);
+    return std::vector<HTREEITEM>(selected.begin(), selected.end());
   }
 
   std::filesystem::path regDir;

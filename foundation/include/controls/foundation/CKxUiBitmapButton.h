@@ -150,6 +150,7 @@ private:
 
   void ReadKind(DWORD style);
   BOOL AddImages(HBITMAP image, HBITMAP hot, BOOL checked);
+  BOOL AddIconImages(HICON image, HICON hot, BOOL checked);
 
   int m_nBorderStyle = kRaised;
   int m_nTextAlign = kAlignCenter;

@@ -12,6 +12,7 @@
 #include <ge/Matrix3d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
+#include <gi/GsColor.h>
 #include <mfc/Geometry.h>
 
 #include <vector>
@@ -74,8 +75,11 @@ public:
   int invalidations() const { return m_invalidations; }
   KxGsView* clone() const { return new KxGsView(*this); }
 
-  // Draws the view into the DC over a background of `background`.
-  void update(CDC* dc, COLORREF background) const;
+  // The device's background colour (white at first).
+  void setBackgroundColor(const ZcGsColor& colour);
+  COLORREF backgroundColor() const { return m_background; }
+  // Draws the view into the DC over the background colour.
+  void update(CDC* dc) const;
 
 private:
   void axes(ZcGeVector3d& x, ZcGeVector3d& y, ZcGeVector3d& z) const;
@@ -94,4 +98,5 @@ private:
   std::vector<ZcDbObjectId> m_blocks;
   std::vector<ZcDbEntity*> m_entities;
   int m_invalidations = 0;
+  COLORREF m_background = 0xFFFFFF;
 };

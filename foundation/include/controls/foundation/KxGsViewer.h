@@ -81,7 +81,7 @@ public:
   double fieldWidth() const;
   double fieldHeight() const;
   KxGsView* cloneView(bool, bool) const { return m_pView ? m_pView->clone() : nullptr; }
-  void setBackgroundColor(COLORREF colour) { m_crBackground = colour; }
+  void setBackgroundColor(ZcGsColor colour);
   void onSizeDevice(int width, int height);
   void updateView();
   void updateDevice(const CRect* rect = nullptr);
@@ -149,5 +149,4 @@ private:
   ZcDbLine* m_pRubberBand = nullptr;
   ZcGePoint3d m_basePoint;
   ZcDbObjectId m_blockId;
-  COLORREF m_crBackground = 0xFFFFFF;
 };

@@ -106,6 +106,7 @@ public:
   void DrawFocusRect(LPCRECT lpRect);
   COLORREF SetPixel(int x, int y, COLORREF crColor);
   COLORREF GetPixel(int x, int y) const;
+  // The icon at its own size through its mask (DrawIconEx, DI_NORMAL).
   BOOL DrawIcon(int x, int y, HICON hIcon);
 
   // Draws a bitmap (DST_BITMAP) at its natural size, or size when given,
@@ -228,8 +229,9 @@ inline BOOL DrawState(HDC hdc, HBRUSH hbr, DRAWSTATEPROC fn, LPARAM l, WPARAM w,
 #define DI_MASK 0x0001
 #define DI_IMAGE 0x0002
 #define DI_NORMAL 0x0003
-// An icon drawn at (x, y) in cx by cy pixels (0: the natural 32); icons are
-// drawn as their stand-in, a framed square (see CDC::DrawIcon).
+// An icon (gdi/Icon.h) drawn at (x, y) stretched to cx by cy pixels (0: its
+// own size): DI_NORMAL draws it through its mask, DI_IMAGE alone copies its
+// colour bitmap. FALSE for a handle that is no icon.
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw,
                 UINT diFlags);
 

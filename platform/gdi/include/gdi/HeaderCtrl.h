@@ -3,11 +3,14 @@
 // HDN_BEGINTRACK (a TRUE answer vetoes), HDN_TRACK while moving,
 // HDN_ENDTRACK and HDN_ITEMCHANGING/HDN_ITEMCHANGED when the width changes.
 // Notifications go to the header's parent (a list view forwards them to its
-// own parent).
+// own parent). An item with HDF_BITMAP shows its bitmap (hbm, not owned) at
+// the left of its title, or at the right with HDF_BITMAP_ON_RIGHT.
 #pragma once
 
 #include <gdi/CommCtrl.h>
 #include <mfc/Wnd.h>
+
+class CImageList;
 
 class CHeaderCtrl : public CWnd {
 public:
@@ -22,6 +25,10 @@ public:
   // The display order of the items (a permutation of 0..count-1).
   BOOL GetOrderArray(LPINT piArray, int iCount) const;
   BOOL SetOrderArray(int iCount, LPINT piArray);
+  // The images that items with HDF_IMAGE show (their iImage) at the left of
+  // their title; the header does not own the list. Answers the previous one.
+  CImageList* SetImageList(CImageList* pImageList);
+  CImageList* GetImageList() const;
 };
 
 namespace kxp {

@@ -6,6 +6,7 @@
 #include <gdi/CommCtrl.h>
 #include <gdi/DC.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,12 @@ public:
   int GetImageCount() const;
   BOOL GetIconSize(int* cx, int* cy) const;
   // Adds the bitmap's images (its width / cx of them); returns the index of
-  // the first, -1 on error.
+  // the first, -1 on error. A list made with ILC_MASK takes the mask bitmap
+  // (white: transparent) or makes every pixel of colour crMask transparent.
   int Add(CBitmap* pbmImage, CBitmap* pbmMask);
   int Add(CBitmap* pbmImage, COLORREF crMask);
-  // An icon image (drawn as a small framed square).
+  // An icon's colour bitmap (gdi/Icon.h), with its mask in a list made with
+  // ILC_MASK; -1 for a handle that is no icon.
   int Add(HICON hIcon);
   BOOL Remove(int nImage);
   int SetImageCount(UINT uNewCount);
@@ -38,9 +41,11 @@ public:
   COLORREF GetBkColor() const;
 
 private:
+  int AddPicture(CBitmap* pbmImage, std::shared_ptr<const std::vector<uint8_t>> mask);
   struct Image {
-    std::shared_ptr<const kxp::GdiPicture> picture;  // null: an icon placeholder
+    std::shared_ptr<const kxp::GdiPicture> picture;  // null: an empty slot
     CRect source;
+    std::shared_ptr<const std::vector<uint8_t>> mask;  // of the whole picture; null: opaque
   };
   int cx_ = 16;
   int cy_ = 16;

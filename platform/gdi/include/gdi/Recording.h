@@ -86,6 +86,10 @@ struct GdiOp {
   CRect srcRect;
   std::shared_ptr<const GdiPicture> source;
   DWORD rop = 0;
+  // kBlt of a masked image (an icon, an image list with a mask): one byte a
+  // pixel of the whole source picture, row by row; non-zero pixels are
+  // transparent and leave the destination as it was. Null: opaque.
+  std::shared_ptr<const std::vector<uint8_t>> sourceMask;
   // The window that drew it (null for memory pictures).
   HWND hwnd = nullptr;
 };

@@ -67,7 +67,7 @@ public:
   void SetSelectedItem(HTREEITEM item);
   BOOL IsItemSelected(HTREEITEM item) const;
   void ClearSelection();
-  void GetSelectedItemsArray(std::vector<HTREEITEM>& items) const { items = m_selection; }
+  void GetSelectedItemsArray(CArray<HTREEITEM, HTREEITEM>& items) const { items.Copy(m_selection); }
   int GetSelectedColumn() const { return m_nSelectedColumn; }
   void SetRowMultiSelect(BOOL on) { m_bMultiSelect = on; }
   BOOL IsRowMultiSelect() const { return m_bMultiSelect; }
@@ -108,7 +108,7 @@ private:
   HTREEITEM m_hSelected = nullptr;
   int m_nSelectedColumn = -1;
   int m_bButton = 0;
-  std::vector<HTREEITEM> m_selection;
+  CArray<HTREEITEM, HTREEITEM> m_selection;  // in selection order, growth 8
   HTREEITEM m_hAnchor = nullptr;
   CKxUiTreeListCtrl* m_pOwner = nullptr;
   BOOL m_bMultiSelect = FALSE;
