@@ -158,6 +158,7 @@ void KxDb3dPolyline::reset(int n) {
 
 void KxDb3dPolyline::setPolyline(ZcDbPolyline* source) {
   assertWriteEnabled();
+  // The own plan polyline as source would be emptied before it is copied: the vertices would be lost.
   if (source == nullptr || source == &m_polyline) return;
   copyVerticesFrom(*source);
   const int n = static_cast<int>(source->numVerts());
