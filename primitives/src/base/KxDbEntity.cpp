@@ -10,7 +10,11 @@ using kxbs::kNoValue;
 
 // --- KxDbEntity ---
 
-ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbEntity, L"AcDbEntity")
+ZCRX_DEFINE_MEMBERS(KxDbEntity)
+
+void KxDbEntity::rxInit() {
+  ::kxp::rxRegisterClass(KxDbEntity::gpDesc, L"KxDbEntity", L"AcDbEntity", 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
 
 KxDbEntity::KxDbEntity() = default;
 KxDbEntity::~KxDbEntity() = default;
@@ -42,7 +46,11 @@ Zcad::ErrorStatus KxDbEntity::wblockClone(ZcRxObject*, ZcDbObject*& pClonedObjec
 
 // --- KxDbCurve ---
 
-ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbCurve, L"AcDbCurve")
+ZCRX_DEFINE_MEMBERS(KxDbCurve)
+
+void KxDbCurve::rxInit() {
+  ::kxp::rxRegisterClass(KxDbCurve::gpDesc, L"KxDbCurve", L"AcDbCurve", 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
 
 KxDbCurve::KxDbCurve() = default;
 KxDbCurve::~KxDbCurve() = default;

@@ -118,9 +118,9 @@ Zcad::ErrorStatus KxDb3dPolyline::copyFrom(const ZcRxObject* other) {
   if (src == nullptr) return Zcad::eInvalidInput;
   if (src == this) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbCurve::copyFrom(other); es != Zcad::eOk) return es;
+  m_polyline.copyFrom(&src->m_polyline);
   m_arcStep = src->m_arcStep;
   m_lineStep = src->m_lineStep;
-  copyVerticesFrom(src->m_polyline);
   m_elevations = src->m_elevations;
   return Zcad::eOk;
 }
@@ -158,6 +158,7 @@ void KxDb3dPolyline::reset(int n) {
 
 void KxDb3dPolyline::setPolyline(ZcDbPolyline* source) {
   assertWriteEnabled();
+  // The own plan polyline as source would be emptied before it is copied: the vertices would be lost.
   if (source == nullptr || source == &m_polyline) return;
   copyVerticesFrom(*source);
   const int n = static_cast<int>(source->numVerts());
@@ -585,17 +586,12 @@ Zcad::ErrorStatus KxDb3dPolyline::explode(ZcDbVoidPtrArray& entitySet) const {
 bool KxDb3dPolyline::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
   entities.removeAll();
-  auto* pl = new ZcDbPolyline();
-  const unsigned int n = m_polyline.numVerts();
-  for (unsigned int i = 0; i < n; ++i) {
-    ZcGePoint2d pt;
-    double bulge = 0.0;
-    m_polyline.getPointAt(i, pt);
-    m_polyline.getBulgeAt(i, bulge);
-    pl->addVertexAt(i, pt, bulge, -1.0, -1.0);
+  ZcRxObject* copy = m_polyline.clone();
+  auto* pl = ZcDbPolyline::cast(copy);
+  if (pl == nullptr) {
+    delete copy;
+    pl = new ZcDbPolyline();
   }
-  pl->setNormal(m_polyline.normal());
-  pl->setClosed(m_polyline.isClosed());
   pl->setPropertiesFrom(this);
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   if (ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr; db != nullptr)
@@ -692,8 +688,7 @@ Zcad::ErrorStatus KxDb3dPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readDouble(&arcStep);
     filer->readDouble(&lineStep);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    copyVerticesFrom(plan);
-    m_polyline.setNormal(plan.normal());
+    m_polyline.copyFrom(&plan);
     const int n = static_cast<int>(m_polyline.numVerts());
     for (int i = elevations.length(); i < n; ++i) elevations.append(0.0);
     m_elevations = elevations;

@@ -249,7 +249,9 @@ Zcad::ErrorStatus KxDb3dPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::In
   const Zcad::ErrorStatus es = m_polyline.intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
   const double plane = m_polyline.elevation();
   for (ZcGePoint3d& p : points) {
-    // The parameter is looked up on the plan curve at its own elevation.
+    // The parameter is looked up on the plan curve at its own elevation: a point that
+    // already carries an elevation (one the caller put there, or one lifted before)
+    // would otherwise find no parameter and have its z wrongly reset to 0.
     p.z = elevationAtPoint(ZcGePoint3d(p.x, p.y, plane));
   }
   return es;

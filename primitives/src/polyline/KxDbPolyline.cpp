@@ -26,7 +26,7 @@ using namespace kxp::dpl;
 const std::uint32_t KxDbPolyline::kCurrentVersionNumber = 1;
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbPolyline, L"KxDbCurve", 33, 4, 3071, L"KXDBPOLYLINE",
-                        kxobClassAppText(L"Class for KxDbPolyline", KxObAppTextSeparator::kOneTab))
+                        kxobClassAppText(L"Class for KxDbPolyline", KxObAppTextSeparator::kSixTabsBlank))
 
 KxDbPolyline::KxDbPolyline() : m_segments(0, 8) {}
 

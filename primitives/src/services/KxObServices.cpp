@@ -28,6 +28,7 @@ KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
 
 double kxobGetOutputScale(ZcDbDatabase* pDb) {
   KxObSettingsDrawing* settings = kxobSettingsDrawing(pDb);
+  // Before the init message there is no settings object to read: scale 1 instead of a null dereference.
   return settings != nullptr ? settings->outputScale() : 1.0;
 }
 
@@ -40,6 +41,7 @@ double kxobInputScaleSize(double size, double scale) { return size / scale; }
 
 short kxobGetPrecision(ZcDbDatabase* pDb) {
   if (pDb == nullptr) pDb = KxObServicesWorkingDatabase();
+  // With no working database either, reading LUPREC would dereference null: answer a fixed precision.
   return pDb != nullptr ? pDb->luprec() : static_cast<short>(2);
 }
 

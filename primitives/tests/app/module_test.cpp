@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 class ModuleTest : public ::testing::Test {
@@ -63,6 +66,59 @@ TEST_F(ModuleTest, LoadRegistersTheBasesAndTheServiceAndUnloadRemovesThem) {
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxPrimitivesService"));
   // The toolkit falls back to scale 1 once the provider is withdrawn.
   EXPECT_DOUBLE_EQ(kxutGetTxtHeightKoef(nullptr), 1.0);
+}
+
+TEST_F(ModuleTest, ConcreteClassesCarryTheirNamesVersionsAndApplicationTexts) {
+  struct Expected {
+    const wchar_t* name;
+    const wchar_t* parent;
+    const wchar_t* dxf;
+    const wchar_t* description;
+    const wchar_t* separator;
+  };
+  const wchar_t* one = L"\t";
+  const wchar_t* sixBlank = L"\t\t\t\t\t\t ";
+  const wchar_t* six = L"\t\t\t\t\t\t";
+  const Expected classes[] = {
+      {L"KxDbPoint", L"KxDbEntity", L"KXDBPOINT", L"Object of KxDbPoint", one},
+      {L"KxDb3dPolyline", L"KxDbCurve", L"KXDB3DPOLYLINE", L"Class for 3D polylines with arc", one},
+      {L"KxDbLeader", L"KxDbEntity", L"KXDBLEADER", L"Object of KxDbLeader", sixBlank},
+      {L"KxDbLine", L"KxDbCurve", L"KXDBLINE", L"Базовый примитив - Тангенс", six},
+      {L"KxDbArc", L"KxDbCurve", L"KXDBARC", L"Базовый примитив - Кривая", one},
+      {L"KxDbSpiral", L"KxDbCurve", L"KXDBSPIRAL", L"Базовый примитив - Спираль", six},
+      {L"KxDbBreak", L"KxDbEntity", L"KXDBBREAK", L"Железнодорожный излом", six},
+      {L"KxDbSwitch", L"KxDbEntity", L"KXDBSWITCH", L"Железнодорожная стрелка", sixBlank},
+      {L"KxDbEntities", L"AcDbEntity", L"KXDBENTITIES", L"Object of KxDbEntities", six},
+      {L"KxDbPolyline", L"KxDbCurve", L"KXDBPOLYLINE", L"Class for KxDbPolyline", sixBlank},
+  };
+  ZcRxDictionary* dict = zcrxClassDictionary;
+  ASSERT_NE(dict, nullptr);
+  int previousId = static_cast<int>(dict->idAt(L"KxDbCurve"));
+  for (const Expected& e : classes) {
+    ZcRxClass* cls = kxp::rxFindClass(e.name);
+    ASSERT_NE(cls, nullptr) << e.name;
+    EXPECT_STREQ(cls->parentName(), e.parent) << e.name;
+    EXPECT_STREQ(cls->dxfName(), e.dxf) << e.name;
+    int dwg = 0, maint = 0;
+    cls->getClassVersion(dwg, maint);
+    EXPECT_EQ(dwg, 33) << e.name;
+    EXPECT_EQ(maint, 4) << e.name;
+    EXPECT_EQ(cls->proxyFlags(), 3071) << e.name;
+    // Registered in the order of the list, after the bases.
+    EXPECT_LT(previousId, static_cast<int>(dict->idAt(e.name))) << e.name;
+    previousId = static_cast<int>(dict->idAt(e.name));
+    const std::wstring sep = e.separator;
+    const std::wstring text = cls->appName();
+    const std::wstring head = L"\"KxPrimitives" + sep + L"|Product Desc:     " + e.description + sep + L"|Company:          ";
+    EXPECT_EQ(text.compare(0, head.size(), head), 0) << e.name;
+    const std::size_t web = text.find(sep + L"|WEB Address:      ");
+    EXPECT_NE(web, std::wstring::npos) << e.name;
+    EXPECT_EQ(text.find(L'\t', head.size()), web) << e.name;  // the same separator, nothing else tabbed
+    EXPECT_EQ(text.back(), L'"') << e.name;
+    std::unique_ptr<ZcRxObject> made(cls->create());
+    ASSERT_NE(made, nullptr) << e.name;
+    EXPECT_EQ(made->isA(), cls) << e.name;
+  }
 }
 
 TEST_F(ModuleTest, DependencyListIsRebuiltOnEveryCall) {

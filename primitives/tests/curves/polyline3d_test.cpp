@@ -333,6 +333,7 @@ TEST_F(Polyline3dTest, SamplePolylinesAndModels) {
   KxDb3dPolyline pl(0.0, 0.0);
   Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 0.5}, {10, 10, 3, 0}}, true);
   pl.polyline()->setElevation(7.0);
+  ASSERT_EQ(pl.polyline()->setWidthsAt(2, 0.25, 0.5), Zcad::eOk);
   ASSERT_EQ(pl.getSamplePolyline2d(flat), 1);
   EXPECT_EQ(flat->numVerts(), 3u);  // the closing repeat dropped
   EXPECT_TRUE(flat->isClosed());
@@ -351,6 +352,10 @@ TEST_F(Polyline3dTest, SamplePolylinesAndModels) {
   double bulge = 0;
   plan->getBulgeAt(1, bulge);
   EXPECT_EQ(bulge, 0.5);
+  double startWidth = 0, endWidth = 0;
+  plan->getWidthsAt(2, startWidth, endWidth);  // a clone of the plan polyline keeps its widths
+  EXPECT_EQ(startWidth, 0.25);
+  EXPECT_EQ(endWidth, 0.5);
   EXPECT_EQ(plan->linetypeId(), zcdbHostApplicationServices()->workingDatabase()->continuousLinetype());
   delete plan;
   models.removeAll();
@@ -410,6 +415,9 @@ TEST_F(Polyline3dTest, DwgRecordLayoutAndRoundTrip) {
   KxDb3dPolyline pl(-0.25, 2.5);
   Polyline3dFill(pl, {{0, 0, 1.5, 0}, {10, 0, 2.5, -0.4}, {10, 10, 3.5, 0}}, true);
   pl.polyline()->setElevation(4.0);
+  // Set on the plan polyline directly: its own filing carries them and nothing may drop them.
+  ASSERT_EQ(pl.polyline()->setWidthsAt(1, 0.5, 0.75), Zcad::eOk);
+  ASSERT_EQ(pl.polyline()->setThickness(2.0), Zcad::eOk);
   const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(pl);
 
   // The record: the entity's fields, version 1, the plan polyline's own
@@ -436,6 +444,11 @@ TEST_F(Polyline3dTest, DwgRecordLayoutAndRoundTrip) {
   EXPECT_EQ(back.polyline()->elevation(), 4.0);
   EXPECT_EQ(back.approximateArc(), -0.25);
   EXPECT_EQ(back.approximateLine(), 2.5);
+  double startWidth = 0, endWidth = 0;
+  ASSERT_EQ(back.polyline()->getWidthsAt(1, startWidth, endWidth), Zcad::eOk);
+  EXPECT_EQ(startWidth, 0.5);
+  EXPECT_EQ(endWidth, 0.75);
+  EXPECT_EQ(back.polyline()->thickness(), 2.0);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
   // copyFrom and clone give the same record; another class is refused.

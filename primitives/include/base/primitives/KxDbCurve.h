@@ -9,7 +9,17 @@
 
 class KxDbCurve : public ZcDbCurve {
 public:
-  ZCRX_DECLARE_MEMBERS(KxDbCurve);
+  // Run-time class members. Being abstract, the class registers in the
+  // short form only and has no registration taking an application-name
+  // callback.
+  static ZcRxClass* gpDesc;
+  static ZcRxClass* desc();
+  static KxDbCurve* cast(const ZcRxObject* inPtr) {
+    return (inPtr != nullptr && inPtr->isKindOf(KxDbCurve::desc())) ? static_cast<KxDbCurve*>(const_cast<ZcRxObject*>(inPtr))
+                                                                : nullptr;
+  }
+  ZcRxClass* isA() const override;
+  static void rxInit();
 
   ~KxDbCurve() override;
 

@@ -16,7 +16,17 @@
 
 class KxDbEntity : public ZcDbEntity {
 public:
-  ZCRX_DECLARE_MEMBERS(KxDbEntity);
+  // Run-time class members. Being abstract, the class registers in the
+  // short form only and has no registration taking an application-name
+  // callback.
+  static ZcRxClass* gpDesc;
+  static ZcRxClass* desc();
+  static KxDbEntity* cast(const ZcRxObject* inPtr) {
+    return (inPtr != nullptr && inPtr->isKindOf(KxDbEntity::desc())) ? static_cast<KxDbEntity*>(const_cast<ZcRxObject*>(inPtr))
+                                                                : nullptr;
+  }
+  ZcRxClass* isA() const override;
+  static void rxInit();
 
   ~KxDbEntity() override;
 

@@ -29,10 +29,8 @@ public:
   // Writes every value, creating both sections when missing.
   void saveSettings();
 
-private:
+  // The drawing the values belong to.
   ZcDbDatabase* m_pDb;
-
-public:
   // Common
   double OutputScale;
   int ShowDimension;
