@@ -46,8 +46,8 @@ CKxUiToolTipCtrl::~CKxUiToolTipCtrl() {
 
 int CKxUiToolTipCtrl::Create(CWnd* owner) {
   m_pOwner = owner;
-  return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"KxUiToolTipCtrl", L"", WS_POPUP | WS_BORDER,
-                  CRect(0, 0, 0, 0), nullptr, 0)
+  return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"KxUiToolTipCtrl", nullptr, WS_POPUP | WS_BORDER,
+                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr)
              ? 1
              : 0;
 }

@@ -169,15 +169,6 @@ BOOL KxBsLayersListCtrl::PreTranslateMessage(MSG* pMsg) {
   return CListCtrl::PreTranslateMessage(pMsg);
 }
 
-BOOL KxBsLayersListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM && lParam != 0) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult != nullptr) *pResult = TRUE;
-    return TRUE;
-  }
-  return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
-}
-
 void KxBsLayersListCtrl::OnLButtonDown(UINT flags, CPoint point) {
   LVHITTESTINFO info{};
   info.pt = point;

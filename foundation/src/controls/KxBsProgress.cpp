@@ -33,6 +33,7 @@ void KxBsDlgProgress::RegisterTemplate() {
   if (kxp::FindDialogTemplate(IDD_KXBS_PROGRESS) != nullptr) return;
   kxp::DialogTemplate t(IDD_KXBS_PROGRESS, L"Прогресс", CRect(0, 0, 200, 50),
                         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER);
+  t.WithFont(L"MS Shell Dlg", 8);
   t.AddStatic(IDC_KXBS_PROGRESS_TEXT, L"Текст", CRect(5, 5, 195, 13), SS_CENTER)
       .AddProgress(IDC_KXBS_PROGRESS_BAR, CRect(5, 18, 195, 27), PBS_SMOOTH)
       .AddButton(kKxBsProgressIdCancel, L"Прервать", CRect(10, 32, 190, 45), BS_DEFPUSHBUTTON | WS_TABSTOP);

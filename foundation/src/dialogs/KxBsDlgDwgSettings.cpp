@@ -16,6 +16,7 @@ struct TemplateRegistration {
   TemplateRegistration() {
     using D = KxBsDlgDwgSettings;
     kxp::DialogTemplate t(D::IDD, L"Установки чертежа", CRect(0, 0, 126, 134));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddGroupBox(UINT(-1), L"Масштаб готового чертежа", CRect(7, 7, 119, 87))
         .AddRadioButton(D::kIdScale5000, L"1 : 5 000", CRect(24, 19, 74, 31), true, BS_AUTORADIOBUTTON | WS_TABSTOP)
         .AddRadioButton(D::kIdScale2000, L"1 : 2 000", CRect(24, 31, 74, 43), false)

@@ -28,6 +28,7 @@ using D = KxBsDlgGetLayer;
 struct KxBsDlgGetLayerTemplateRegistration {
   KxBsDlgGetLayerTemplateRegistration() {
     kxp::DialogTemplate t(D::IDD, L"Создание слоя", CRect(0, 0, 288, 162));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddButton(IDOK, L"Да", CRect(91, 146, 141, 160), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(145, 146, 195, 160));
     kxp::RegisterDialogTemplate(t);

@@ -28,6 +28,7 @@ struct KxBsDlgGetLineTypeTemplateRegistration {
   KxBsDlgGetLineTypeTemplateRegistration() {
     using D = KxBsDlgGetLineType;
     kxp::DialogTemplate t(D::IDD, L"Типы линий", CRect(0, 0, 366, 244));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddRadioButton(D::kIdFromDrawing, L"Типы линий из чертежа", CRect(21, 5, 120, 21), true)
         .AddRadioButton(D::kIdFromFile, L"Типы линий из файла", CRect(141, 5, 237, 21), false)
         .AddEdit(D::kIdFileName, CRect(276, 8, 343, 21))

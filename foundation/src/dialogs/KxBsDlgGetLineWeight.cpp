@@ -13,6 +13,7 @@ namespace {
 struct KxBsDlgGetLineWeightTemplateRegistration {
   KxBsDlgGetLineWeightTemplateRegistration() {
     kxp::DialogTemplate t(KxBsDlgGetLineWeight::IDD, L"Веса линий", CRect(0, 0, 180, 197));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddStatic(0, L"Веса линий:", CRect(9, 5, 64, 15))
         .AddListBox(KxBsDlgGetLineWeight::kIdList, CRect(8, 17, 170, 129),
                     LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
@@ -135,12 +136,13 @@ void KxBsDlgGetLineWeight::DoDataExchange(CDataExchange* pDX) {
 BOOL KxBsDlgGetLineWeight::OnInitDialog() {
   CKxUiDialog::OnInitDialog();
   // The list gets the dialog's font at a height of 13.
-  if (HFONT dlgFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))) {
+  if (m_pFont != nullptr) {
     LOGFONT lf{};
-    if (::GetObject(dlgFont, sizeof lf, &lf) != 0) {
-      lf.lfHeight = 13;
-      if (m_listFont.CreateFontIndirect(&lf)) m_list.SendMessage(WM_SETFONT, WPARAM(HFONT(m_listFont)), TRUE);
-    }
+    m_pFont->GetLogFont(&lf);
+    lf.lfHeight = 13;
+    m_listFont.DeleteObject();
+    m_listFont.CreateFontIndirect(&lf);
+    m_list.SendMessage(WM_SETFONT, WPARAM(HFONT(m_listFont)), TRUE);
   }
   m_strCurrent = LineWeightText(m_nLineWeight);
   m_strNew = m_strCurrent;
@@ -165,6 +167,11 @@ BOOL KxBsDlgGetLineWeight::OnInitDialog() {
   }
   if (selected >= 0) m_list.SetCurSel(selected);
   return FALSE;
+}
+
+void KxBsDlgGetLineWeight::OnSetFont(CFont* pFont) {
+  m_pFont = pFont;
+  CKxUiDialog::OnSetFont(pFont);
 }
 
 void KxBsDlgGetLineWeight::OnOK() {

@@ -36,6 +36,7 @@ struct KxBsDlgLayersTableTemplateRegistration {
   KxBsDlgLayersTableTemplateRegistration() {
     kxp::DialogTemplate t(KxBsDlgLayersTableD::IDD, L"Выбор слоя", CRect(0, 0, 423, 247),
                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddStatic(UINT(-1), L"Источник слоев:", CRect(5, 5, 92, 14))
         .AddComboBox(KxBsDlgLayersTableD::kIdSource, CRect(5, 16, 174, 114), CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .AddButton(KxBsDlgLayersTableD::kIdByBlock, L"ПоБлоку", CRect(315, 15, 365, 29))

@@ -18,6 +18,7 @@ struct KxBsDlgSelectColorTemplateRegistration {
   KxBsDlgSelectColorTemplateRegistration() {
     using D = KxBsDlgSelectColor;
     kxp::DialogTemplate t(D::IDD, L"Выберите цвет", CRect(0, 0, 259, 212));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddGroupBox(D::kIdStandard, L"Стандартные цвета", CRect(5, 5, 147, 34))
         .AddGroupBox(D::kIdGrey, L"Палитра серого", CRect(156, 5, 254, 34))
         .AddGroupBox(D::kIdFull, L"Полноцветная палитра", CRect(5, 40, 254, 151))

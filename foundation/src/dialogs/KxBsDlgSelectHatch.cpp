@@ -27,6 +27,7 @@ KxBsDlgSelectHatch::KxBsDlgSelectHatch(CWnd* pParent)
 void KxBsDlgSelectHatch::RegisterTemplate() {
   if (kxp::FindDialogTemplate(IDD) != nullptr) return;
   kxp::DialogTemplate t(IDD, L"Штриховка", CRect(0, 0, 172, 134));
+  t.WithFont(L"MS Shell Dlg", 8);
   t.AddStatic(static_cast<UINT>(-1), L"Имя штриховки", CRect(7, 7, 61, 15))
       .AddComboBox(IDC_PATTERNS, CRect(7, 18, 165, 116), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)
       .AddStatic(IDC_PREVIEW, L"", CRect(7, 37, 165, 104), SS_BLACKFRAME)

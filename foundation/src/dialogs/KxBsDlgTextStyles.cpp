@@ -16,6 +16,7 @@ struct KxBsDlgTextStylesTemplateRegistration {
   KxBsDlgTextStylesTemplateRegistration() {
     using D = KxBsDlgTextStyles;
     kxp::DialogTemplate t(D::IDD, L"Выберите стиль текста", CRect(0, 0, 251, 138));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddControl(D::kIdList, L"SysListView32", L"", CRect(5, 13, 246, 116),
                  LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP)
         .AddButton(IDOK, L"Да", CRect(73, 122, 123, 136), BS_DEFPUSHBUTTON | WS_TABSTOP)

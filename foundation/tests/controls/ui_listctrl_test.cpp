@@ -533,6 +533,23 @@ TEST_F(UiListCtrlTest, TooltipShowsTextThatDoesNotFitAndClicksPassThrough) {
   EXPECT_EQ(nullptr, List().GetEditor());
 }
 
+TEST_F(UiListCtrlTest, TooltipIsAHiddenTopMostPopUpPlacedBySystemDefaults) {
+  CKxUiToolTipCtrl tip;
+  ASSERT_EQ(1, tip.Create(&List()));
+  EXPECT_EQ(&List(), tip.GetOwnerWnd());
+  EXPECT_EQ(DWORD(WS_POPUP | WS_BORDER), tip.GetStyle());
+  EXPECT_EQ(DWORD(WS_EX_TOPMOST | WS_EX_TOOLWINDOW), tip.GetExStyle() & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+  EXPECT_EQ(nullptr, tip.GetParent());
+  CString title;
+  tip.GetWindowText(title);
+  EXPECT_TRUE(title.IsEmpty());
+  // A pop-up left to the default position and size starts empty at the
+  // origin; showing places it over its cell.
+  CRect r;
+  tip.GetWindowRect(&r);
+  EXPECT_EQ(CRect(0, 0, 0, 0), r);
+}
+
 // Converts a rectangle in the list's client coordinates to the coordinates
 // of a picture of the dialog.
 CRect InPicture(CWnd& list, CWnd& dialog, CRect r) {

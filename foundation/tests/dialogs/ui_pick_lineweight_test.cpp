@@ -115,6 +115,44 @@ TEST_F(LineWeightPick, ListContentsWithAndWithoutLogicalWeights) {
   }
 }
 
+// The dialog keeps the font its template states ("MS Shell Dlg" 8); its list
+// gets that font at a height of 13.
+namespace {
+class LineWeightFontProbe : public KxBsDlgGetLineWeight {
+public:
+  LineWeightFontProbe() : KxBsDlgGetLineWeight(nullptr) {}
+  int fontsGiven = 0;
+  LOGFONT given{};
+  void OnSetFont(CFont* pFont) override {
+    ++fontsGiven;
+    if (pFont != nullptr) pFont->GetLogFont(&given);
+    KxBsDlgGetLineWeight::OnSetFont(pFont);
+  }
+};
+}  // namespace
+
+TEST_F(LineWeightPick, TheListTakesTheDialogFontAtHeightThirteen) {
+  LOGFONT dialogFont{}, listFont{}, okFont{};
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    CWnd* dlg = CWnd::FromHandle(r.dialog);
+    ::GetObject(HFONT(dlg->SendMessage(WM_GETFONT)), sizeof dialogFont, &dialogFont);
+    ::GetObject(HFONT(ListOf(r.dialog)->SendMessage(WM_GETFONT)), sizeof listFont, &listFont);
+    ::GetObject(HFONT(dlg->GetDlgItem(IDOK)->SendMessage(WM_GETFONT)), sizeof okFont, &okFont);
+    return Ans::Do({A::Click(IDCANCEL)});
+  });
+  LineWeightFontProbe dlg;
+  ASSERT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ(1, dlg.fontsGiven);
+  EXPECT_EQ(std::wstring(L"MS Shell Dlg"), dlg.given.lfFaceName);
+  EXPECT_EQ(-11, dlg.given.lfHeight) << "8 points at 96 dots per inch";
+  EXPECT_EQ(std::wstring(L"MS Shell Dlg"), dialogFont.lfFaceName);
+  EXPECT_EQ(std::wstring(L"MS Shell Dlg"), okFont.lfFaceName) << "the controls have the dialog's font";
+  EXPECT_EQ(-11, okFont.lfHeight);
+  EXPECT_EQ(std::wstring(L"MS Shell Dlg"), listFont.lfFaceName);
+  EXPECT_EQ(13, listFont.lfHeight);
+  EXPECT_EQ(dialogFont.lfWeight, listFont.lfWeight);
+}
+
 TEST_F(LineWeightPick, DoubleClickClosesWithTheItemAndCancelKeepsTheWeight) {
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
     CWnd* dlg = CWnd::FromHandle(r.dialog);

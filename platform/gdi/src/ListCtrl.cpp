@@ -928,6 +928,21 @@ int CHeaderCtrl::HitTest(LPHDHITTESTINFO pInfo) {
 
 // ---- CListCtrl ------------------------------------------------------------------
 
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) { m_bRowLeftToParent = true; }
+
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM && lParam != 0) {
+    m_bRowLeftToParent = false;
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (!m_bRowLeftToParent) {
+      if (pResult != nullptr) *pResult = TRUE;
+      return TRUE;
+    }
+    m_bRowLeftToParent = false;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CreateEx(0, dwStyle, rect, pParentWnd, nID);
 }

@@ -512,6 +512,11 @@ void InstallDefaultPaint() {
   if (!GetDefaultPaintHook()) {
     SetDefaultPaintHook(&DefaultPaint);
     SetDcFromHandle([](HDC h) { return CDC::FromHandle(h); });
+    FontServices fonts;
+    fonts.create = [](const LOGFONT* lf) { return ::CreateFontIndirect(lf); };
+    fonts.destroy = [](HFONT font) { ::DeleteObject(font); };
+    fonts.fromHandle = [](HFONT font) { return CFont::FromHandle(font); };
+    SetFontServices(fonts);
   }
 }
 

@@ -153,4 +153,22 @@ TEST_F(Sample, OwnerDrawnListViewAsksItsParent) {
   EXPECT_EQ(list.HitTest(CPoint(5, r.top + 1)), 2);
 }
 
+// A list class that draws its rows itself gets them back from its parent;
+// the parent does not see them.
+class CSelfDrawnRows : public CListCtrl {
+public:
+  std::vector<UINT> rows;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override { rows.push_back(dis->itemID); }
+};
+
+TEST_F(Sample, AListClassThatDrawsItsRowsTakesThemFromItsParent) {
+  CSelfDrawnRows list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 200, 150), &parent, 41));
+  list.InsertColumn(0, L"A", LVCFMT_LEFT, 100);
+  for (int i = 0; i < 2; ++i) list.InsertItem(i, L"x");
+  list.RedrawWindow();
+  EXPECT_EQ(list.rows, (std::vector<UINT>{0, 1}));
+  EXPECT_TRUE(parent.drawnItems.empty());
+}
+
 }  // namespace

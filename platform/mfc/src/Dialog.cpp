@@ -6,6 +6,7 @@
 #include <mfc/Exceptions.h>
 #include <mfc/ModalDriver.h>
 #include <mfc/TabCtrl.h>
+#include <mfc/WindowClassHooks.h>
 
 #include "WindowModel.h"
 #include <mfc/KeyState.h>
@@ -97,6 +98,13 @@ DialogTemplate& DialogTemplate::AddScrollBar(UINT id, const RECT& rc, DWORD st) 
 }
 DialogTemplate& DialogTemplate::AddGroupBox(UINT id, const wchar_t* text, const RECT& rc) {
   return AddControl(id, L"Button", text, rc, BS_GROUPBOX);
+}
+
+DialogTemplate& DialogTemplate::WithFont(const wchar_t* face, int pointSize) {
+  fontFace = face ? face : L"";
+  fontPointSize = pointSize;
+  style |= DS_SETFONT;
+  return *this;
 }
 
 DialogTemplate& DialogTemplate::Hidden() {
@@ -319,6 +327,21 @@ BOOL CDialog::CreateFromTemplate(const kxp::DialogTemplate& t, CWnd* pParentWnd,
   if (!CreateEx(t.exStyle, L"#32770", t.caption.c_str(), style, frame, pParentWnd, child ? t.resourceId : 0))
     return FALSE;
   HWND self = m_hWnd;
+  // The template's font: made for this dialog (which deletes it when it
+  // goes) and given to the dialog before its controls are made.
+  HFONT font = nullptr;
+  const kxp::FontServices& fonts = kxp::GetFontServices();
+  if ((t.style & DS_SETFONT) && t.fontPointSize > 0 && fonts.create) {
+    LOGFONT lf{};
+    lf.lfHeight = -((t.fontPointSize * 96 + 36) / 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    t.fontFace.copy(lf.lfFaceName, LF_FACESIZE - 1);
+    font = fonts.create(&lf);
+    if (WindowRecord* d = FindWindowRecord(self)) d->ownedFont = font;
+    if (font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (!::IsWindow(self)) return FALSE;
+  }
   for (const auto& it : t.items) {
     CWnd* ctl = new CWnd;
     DWORD cs = it.style | WS_CHILD | (it.hidden ? 0 : WS_VISIBLE);
@@ -331,6 +354,7 @@ BOOL CDialog::CreateFromTemplate(const kxp::DialogTemplate& t, CWnd* pParentWnd,
     if (add != 0)
       for (const std::wstring& entry : it.entries) ctl->SendMessage(add, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     if (WindowRecord* w = FindWindowRecord(ctl->m_hWnd)) w->ownsObject = true;
+    if (font) ctl->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (it.className == L"Button" && (it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       if (WindowRecord* d = FindWindowRecord(self)) d->defId = it.id;
   }
@@ -468,7 +492,16 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   return kxp::IsDialogMessage(this, pMsg);
 }
 
+void CDialog::OnSetFont(CFont*) {}
+
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  // The dialog hears of its font first; the window then keeps it (WM_GETFONT).
+  if (message == WM_SETFONT) {
+    const kxp::FontServices& fonts = kxp::GetFontServices();
+    HFONT font = reinterpret_cast<HFONT>(wParam);
+    OnSetFont(fonts.fromHandle && font ? fonts.fromHandle(font) : nullptr);
+    if (!m_hWnd) return TRUE;
+  }
   if (message == WM_INITDIALOG) {
     BOOL r = OnInitDialog();
     if (pResult) *pResult = r;

@@ -62,6 +62,16 @@ void NotifyMouseObserver(HWND target, UINT message, POINT screenPoint) {
   if (Observer()) Observer()(target, message, screenPoint);
 }
 
+namespace {
+FontServices& Fonts() {
+  static FontServices f;
+  return f;
+}
+}  // namespace
+
+void SetFontServices(const FontServices& services) { Fonts() = services; }
+const FontServices& GetFontServices() { return Fonts(); }
+
 void SetDefaultPaintHook(DefaultPaintHook hook) { PaintHook() = hook; }
 DefaultPaintHook GetDefaultPaintHook() { return PaintHook(); }
 

@@ -13,6 +13,11 @@
 
 namespace kxp {
 
+// The screen of the window model, the same that the drawing layer reports
+// through its system metrics.
+inline constexpr int kScreenWidth = 1920;
+inline constexpr int kScreenHeight = 1080;
+
 struct ListEntry {
   std::wstring text;
   ULONG_PTR data = 0;
@@ -40,6 +45,7 @@ struct WindowRecord {
   CWnd* object = nullptr;
   bool ownsObject = false;
   HFONT font = nullptr;
+  HFONT ownedFont = nullptr;  // made for this window (a dialog's template font), deleted with it
   bool invalid = false;
   bool destroying = false;
   // Edit (and the edit part of a combo box).

@@ -20,6 +20,7 @@ struct Model {
   std::map<HWND, std::unique_ptr<WindowRecord>> windows;
   std::vector<HWND> topLevels;  // creation order: the last is on top
   UINT_PTR nextHandle = 0x10000;
+  int cascade = 0;  // overlapped windows placed by default so far
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
@@ -325,22 +326,47 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                     CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+  return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                  reinterpret_cast<HMENU>(UINT_PTR(nID)), lpParam);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
   if (m_hWnd) return FALSE;  // already a window
-  HWND parent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+  HWND parent = hWndParent;
   if ((dwStyle & WS_CHILD) && !FindWindowRecord(parent)) return FALSE;
+  const UINT nID = UINT(reinterpret_cast<UINT_PTR>(nIDorHMenu));
   CREATESTRUCT cs{};
   cs.lpCreateParams = lpParam;
   cs.hwndParent = parent;
-  cs.x = rect.left;
-  cs.y = rect.top;
-  cs.cx = rect.right - rect.left;
-  cs.cy = rect.bottom - rect.top;
+  cs.x = x;
+  cs.y = y;
+  cs.cx = nWidth;
+  cs.cy = nHeight;
   cs.style = LONG(dwStyle);
   cs.dwExStyle = dwExStyle;
   cs.lpszClass = lpszClassName ? lpszClassName : L"";
   cs.lpszName = lpszWindowName ? lpszWindowName : L"";
-  cs.hMenu = reinterpret_cast<HMENU>(UINT_PTR(nID));
+  cs.hMenu = nIDorHMenu;
   if (!PreCreateWindow(cs)) return FALSE;
+  // Positions and sizes left to the system. Only an overlapped window (not
+  // a pop-up, not a child) is placed and sized by default: the next step of
+  // a cascade from the screen's top-left corner, three quarters of the
+  // screen. A pop-up or child window gets 0.
+  const bool overlapped = (DWORD(cs.style) & (WS_POPUP | WS_CHILD)) == 0;
+  if (cs.x == CW_USEDEFAULT) {
+    if (overlapped) {
+      constexpr int kCascadeStep = 26;
+      cs.x = cs.y = kCascadeStep * (M().cascade++ % 8);
+    } else {
+      cs.x = cs.y = 0;
+    }
+  }
+  if (cs.cx == CW_USEDEFAULT) {
+    cs.cx = overlapped ? kxp::kScreenWidth * 3 / 4 : 0;
+    cs.cy = overlapped ? kxp::kScreenHeight * 3 / 4 : 0;
+  }
 
   auto rec = std::make_unique<WindowRecord>();
   M().nextHandle += 4;
@@ -1073,7 +1099,9 @@ BOOL DestroyWindow(HWND hWnd) {
     std::erase(M().topLevels, h);
     CWnd* obj = r->object;
     bool owns = r->ownsObject;
+    HFONT ownedFont = r->ownedFont;
     auto node = M().windows.extract(h);
+    if (ownedFont && kxp::GetFontServices().destroy) kxp::GetFontServices().destroy(ownedFont);
     if (obj) {
       obj->m_hWnd = nullptr;
       obj->PostNcDestroy();

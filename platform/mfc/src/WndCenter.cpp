@@ -2,14 +2,11 @@
 // area or the screen.
 #include <mfc/Wnd.h>
 
+#include "WindowModel.h"
+
 #include <algorithm>
 
 namespace {
-
-// The screen of the window model, the same that the drawing layer reports
-// through its system metrics.
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 
 // Shifts `r` so that it lies inside `bounds` where it fits; a rectangle
 // larger than the bounds keeps its top-left corner inside them.
@@ -41,7 +38,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     return;
   }
 
-  const CRect screen(0, 0, kScreenWidth, kScreenHeight);
+  const CRect screen(0, 0, kxp::kScreenWidth, kxp::kScreenHeight);
   CWnd* owner = pAlternateOwner != nullptr ? pAlternateOwner : GetParent();
   if (owner != nullptr && owner->m_hWnd != nullptr && pAlternateOwner == nullptr) owner = owner->GetTopLevelParent();
   CRect over = screen;

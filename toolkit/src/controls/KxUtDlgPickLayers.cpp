@@ -15,6 +15,7 @@ namespace {
 struct TemplateRegistration {
   TemplateRegistration() {
     kxp::DialogTemplate t(KxUtDlgPickLayers::IDD, L"Список Слоев", CRect(0, 0, 199, 218));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddButton(IDOK, L"Да", CRect(19, 199, 69, 213), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(75, 199, 125, 213))
         .AddListBox(KxUtDlgPickLayers::kIdList, CRect(5, 26, 194, 194),

@@ -26,6 +26,7 @@ double RadToDeg(double r) { return r * 180.0 / std::numbers::pi; }
 struct KxUtGradeCalculatorTemplateRegistration {
   KxUtGradeCalculatorTemplateRegistration() {
     kxp::DialogTemplate t(KxUtDlgGradeCalculate::IDD, L"Калькулятор отметок и уклонов", CRect(0, 0, 168, 167));
+    t.WithFont(L"MS Shell Dlg", 8);
     t.AddButton(IDOK, L"Да", CRect(5, 148, 55, 162), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(59, 148, 109, 162))
         .AddButton(9, L"Помощь", CRect(113, 148, 163, 162))

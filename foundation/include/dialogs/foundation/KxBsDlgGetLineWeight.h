@@ -50,6 +50,8 @@ public:
 
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // Remembers the dialog's font, then the base's handling.
+  void OnSetFont(CFont* pFont) override;
   KxBsCtlWeightList& List() { return m_list; }
 
 protected:
@@ -60,5 +62,8 @@ protected:
 
 private:
   KxBsCtlWeightList m_list;
+  CFont* m_pFont = nullptr;  // the dialog's font, as given by WM_SETFONT
+  // The list's font made from the dialog's font; owned here so that it lives
+  // as long as the list and is freed with the dialog (no handle is leaked).
   CFont m_listFont;
 };

@@ -19,11 +19,14 @@
 
 class CListCtrl : public CWnd {
 public:
-  // The row drawing of an owner-drawn report list (LVS_OWNERDRAWFIXED): a
-  // class that draws its rows itself overrides it and takes WM_DRAWITEM
-  // back from its parent (OnChildNotify); the plain list leaves the message
-  // to the parent.
-  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  // The row drawing of an owner-drawn report list (LVS_OWNERDRAWFIXED). The
+  // parent's WM_DRAWITEM for the list comes back to it first (reflection,
+  // OnChildNotify) and runs DrawItem: a class that draws its rows itself
+  // overrides it and the parent does not see the message. The base draws
+  // nothing and leaves the message to the parent, as a list without such a
+  // class does.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
@@ -99,6 +102,9 @@ public:
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
   // Orders the items by a comparison of their indices before the sort.
   BOOL SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+
+private:
+  bool m_bRowLeftToParent = false;  // the base DrawItem ran for the reflected row
 };
 
 // A view whose client is one report list view.

@@ -15,6 +15,7 @@
 #include <mfc/Wnd.h>
 
 class CDataExchange;
+class CFont;
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
@@ -34,6 +35,10 @@ public:
   virtual void OnOK();
   virtual void OnCancel();
   virtual void DoDataExchange(CDataExchange* pDX);
+  // The dialog is given a font (WM_SETFONT: the template's font when the
+  // dialog is made); null when the handle has no font object. The base does
+  // nothing; the window keeps the font either way.
+  virtual void OnSetFont(CFont* pFont);
   // Moves data between the controls and the members; FALSE when a value did
   // not validate (the focus is then on the control at fault).
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);

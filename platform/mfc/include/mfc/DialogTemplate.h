@@ -6,6 +6,7 @@
 //   t.AddEdit(IDC_NAME, CRect(10, 10, 120, 24))
 //    .AddCheckBox(IDC_ACTIVE, L"&Active", CRect(10, 30, 120, 42))
 //    .AddButton(IDOK, L"OK", CRect(90, 100, 140, 114), BS_DEFPUSHBUTTON);
+//   t.WithFont(L"MS Shell Dlg", 8);
 //   kxp::RegisterDialogTemplate(t);
 //
 // Rectangles are in dialog units; CDialog maps them to pixels with the
@@ -49,6 +50,10 @@ public:
   DWORD style = 0;
   DWORD exStyle = 0;
   CRect rect;  // dialog units; the position is relative to the owner
+  // The dialog's font (DS_SETFONT): made when the dialog is created and given
+  // to the dialog and its controls (WM_SETFONT). No font when the size is 0.
+  std::wstring fontFace;
+  int fontPointSize = 0;
   std::vector<DialogItemTemplate> items;
 
   DialogTemplate& Add(DialogItemTemplate item);
@@ -68,6 +73,8 @@ public:
   DialogTemplate& AddProgress(UINT id, const RECT& rect, DWORD style = 0);
   DialogTemplate& AddScrollBar(UINT id, const RECT& rect, DWORD style = SBS_HORZ);
   DialogTemplate& AddGroupBox(UINT id, const wchar_t* text, const RECT& rect);
+  // The dialog's font: its face and its size in points; adds DS_SETFONT.
+  DialogTemplate& WithFont(const wchar_t* face, int pointSize);
   // The last item added is made hidden.
   DialogTemplate& Hidden();
   // The last item added (a combo box or list box) starts with these entries.

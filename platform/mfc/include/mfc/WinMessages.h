@@ -195,6 +195,9 @@
 
 // ---- Window styles --------------------------------------------------------
 #define WS_OVERLAPPED 0x00000000L
+// A position or size left to the system: an overlapped window gets the next
+// cascaded position and the default size, a pop-up or child window 0.
+#define CW_USEDEFAULT (int(0x80000000u))
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
 #define WS_MINIMIZE 0x20000000L

@@ -6,7 +6,10 @@
 //    WM_ERASEBKGND reaches DefWindowProc.
 #pragma once
 
+#include <mfc/GdiTypes.h>
 #include <mfc/WinMessages.h>
+
+class CFont;
 
 namespace kxp {
 
@@ -32,6 +35,18 @@ bool ToolTipsEnabled(HWND hwnd);
 using MouseObserver = void (*)(HWND target, UINT message, POINT screenPoint);
 void SetMouseObserver(MouseObserver observer);
 void NotifyMouseObserver(HWND target, UINT message, POINT screenPoint);
+
+// Font objects belong to the drawing layer, which installs these services
+// at start-up: making a font from its description, deleting one, and the
+// font object of a handle. A dialog makes the font its template states
+// through them (none without the drawing layer).
+struct FontServices {
+  HFONT (*create)(const LOGFONT* lf) = nullptr;
+  void (*destroy)(HFONT font) = nullptr;
+  CFont* (*fromHandle)(HFONT font) = nullptr;
+};
+void SetFontServices(const FontServices& services);
+const FontServices& GetFontServices();
 
 // Runs the registered procedure and the paint hook for a message reaching
 // DefWindowProc; *handled false when neither took it.
