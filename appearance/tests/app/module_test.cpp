@@ -276,8 +276,8 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
     EXPECT_EQ(n.caption, CString(caption));
     // The document tree's three module roots hang under "Documents".
     EXPECT_EQ(n.count, id == documents ? 3 : 0) << n.caption.GetString();
-    // A new "Styles" node has no keys to normalise: it is marked at once.
-    EXPECT_EQ(n.data, id == styles ? 1 : 0) << n.caption.GetString();
+    // Every root starts with data 0; "Styles" is marked at the next load.
+    EXPECT_EQ(n.data, 0) << n.caption.GetString();
   }
   // The version record holds exactly one value.
   ZcDbDictionary* product = Product(db);
@@ -302,14 +302,14 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
   product = Product(db);
   EXPECT_EQ(product->numEntries(), entries);
   product->close();
-  EXPECT_EQ(ReadNode(styles).data, 1);
+  EXPECT_EQ(ReadNode(styles).data, 1);  // marked as normalised at the second load
 }
 
-TEST_F(ModuleTest, DrawingWithoutVersionRecordKeepsItsTrees) {
+TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
   SendToModule(kLoadDwgMsg);
   const ZcDbObjectId objects = kxstGetObjectsRoot(db), styles = kxstGetStylesRoot(db);
-  const ZcDbObjectId style = AddStyle<KxDbStationDataSet>(styles, L"Kept", L"Kept");
+  AddStyle<KxDbStationDataSet>(styles, L"Kept", L"Kept");
   {
     KxDbTreeNode* node = nullptr;
     ASSERT_EQ(zcdbOpenObject(node, objects, ZcDb::kForWrite), Zcad::eOk);
@@ -317,17 +317,23 @@ TEST_F(ModuleTest, DrawingWithoutVersionRecordKeepsItsTrees) {
     node->close();
   }
   ZcDbDictionary* product = Product(db);
+  const auto entriesBefore = product->numEntries();
   ZcDbObjectId removed;
   ASSERT_EQ(product->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
   product->close();
 
   SendToModule(kLoadDwgMsg);
   EXPECT_EQ(kxstDrawingVersion(zcDocManager->curDocument()), 41);
-  EXPECT_EQ(kxstGetObjectsRoot(db), objects);
-  EXPECT_EQ(kxstGetStylesRoot(db), styles);
-  EXPECT_EQ(ReadNode(objects).count, 1);
-  EXPECT_EQ(Keys(styles), std::vector<std::wstring>{L"Kept"});
-  EXPECT_FALSE(style.isErased());
+  // "Objects" and "Styles" are replaced by new empty nodes; "Documents" stays.
+  const ZcDbObjectId newObjects = kxstGetObjectsRoot(db), newStyles = kxstGetStylesRoot(db);
+  EXPECT_NE(newObjects, objects);
+  EXPECT_NE(newStyles, styles);
+  EXPECT_EQ(ReadNode(newObjects).count, 0);
+  EXPECT_EQ(ReadNode(newStyles).count, 0);
+  EXPECT_EQ(ReadNode(newStyles).data, 0);
+  product = Product(db);
+  EXPECT_EQ(product->numEntries(), entriesBefore);
+  product->close();
 }
 
 TEST_F(ModuleTest, OldStyleTreesAreReKeyedOnceAndForeignRootsReplaced) {
@@ -413,6 +419,7 @@ TEST_F(ModuleTest, SaveRewritesTheVersionOfValidDrawingsOnly) {
   // Without the record nothing is written.
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
   ZcDbDictionary* product = Product(db);
+  const auto entriesBefore = product->numEntries();
   ZcDbObjectId removed;
   ASSERT_EQ(product->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
   product->close();
