@@ -21,8 +21,8 @@ KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
   if (app == nullptr || app->settingsManager == nullptr) return nullptr;
   KxBsDataManager<KxObSettingsDrawing>* manager = app->settingsManager;
   if (KxObSettingsDrawing* found = manager->data(pDb); found != nullptr) return found;
-  // A database of no open document is kept without a document.
-  manager->addDatabase(pDb);
+  // A database of no open document is kept under the current document.
+  manager->addDatabase(pDb, zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr);
   return manager->data(pDb);
 }
 

@@ -71,11 +71,13 @@ public:
   }
 
   // Adds an entry for the database (nothing when it is kept already), under
-  // the open document whose database it is (null when no open document has
-  // it); its new data object becomes current.
-  void addDatabase(ZcDbDatabase* pDb) {
+  // the open document whose database it is, or under `pFallbackDoc` (null by
+  // default) when no open document has it; its new data object becomes
+  // current.
+  void addDatabase(ZcDbDatabase* pDb, ZcApDocument* pFallbackDoc = nullptr) {
     if (m_databases.find(pDb) >= 0) return;
     ZcApDocument* pDoc = (pDb != nullptr && zcDocManager != nullptr) ? zcDocManager->document(pDb) : nullptr;
+    if (pDoc == nullptr) pDoc = pFallbackDoc;
     T* item = new T(pDb);
     m_documents.append(pDoc);
     m_databases.append(pDb);
