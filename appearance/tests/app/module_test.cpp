@@ -419,7 +419,6 @@ TEST_F(ModuleTest, SaveRewritesTheVersionOfValidDrawingsOnly) {
   // Without the record nothing is written.
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
   ZcDbDictionary* product = Product(db);
-  const auto entriesBefore = product->numEntries();
   ZcDbObjectId removed;
   ASSERT_EQ(product->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
   product->close();
