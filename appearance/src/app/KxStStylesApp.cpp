@@ -329,10 +329,14 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
       delete node;
   }
 
-  // A new "Styles" node keeps data 0: its keys are normalised, and it is
-  // marked, at the next load.
+  // A new "Styles" node has nothing to normalise and is marked as normalised
+  // at once: marked only at its next load, a saved drawing read back would
+  // not file the bytes it was saved with.
   if (KxDbTreeNode* styles = EnsureRoot(product, L"Styles", L"Styles", existed); styles != nullptr) {
-    if (existed && styles->data() == 0) {
+    if (!existed) {
+      styles->setData(1);
+      styles->close();
+    } else if (styles->data() == 0) {
       const ZcDbObjectId stylesId = styles->objectId();
       styles->close();
       normalizeStyleKeys(stylesId);

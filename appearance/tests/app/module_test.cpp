@@ -276,8 +276,8 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
     EXPECT_EQ(n.caption, CString(caption));
     // The document tree's three module roots hang under "Documents".
     EXPECT_EQ(n.count, id == documents ? 3 : 0) << n.caption.GetString();
-    // Every root starts with data 0; "Styles" is marked at the next load.
-    EXPECT_EQ(n.data, 0) << n.caption.GetString();
+    // A new "Styles" node has no keys to normalise: it is marked at once.
+    EXPECT_EQ(n.data, id == styles ? 1 : 0) << n.caption.GetString();
   }
   // The version record holds exactly one value.
   ZcDbDictionary* product = Product(db);
@@ -302,7 +302,7 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
   product = Product(db);
   EXPECT_EQ(product->numEntries(), entries);
   product->close();
-  EXPECT_EQ(ReadNode(styles).data, 1);  // marked as normalised at the second load
+  EXPECT_EQ(ReadNode(styles).data, 1);
 }
 
 TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
@@ -330,7 +330,7 @@ TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
   EXPECT_NE(newStyles, styles);
   EXPECT_EQ(ReadNode(newObjects).count, 0);
   EXPECT_EQ(ReadNode(newStyles).count, 0);
-  EXPECT_EQ(ReadNode(newStyles).data, 0);
+  EXPECT_EQ(ReadNode(newStyles).data, 1);
   product = Product(db);
   EXPECT_EQ(product->numEntries(), entriesBefore);
   product->close();
