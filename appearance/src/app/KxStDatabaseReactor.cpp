@@ -28,11 +28,20 @@ void KxStDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
   // A schedule table is filed under the node of its kind by its name.
   if (const KxDbTableData* table = KxDbTableData::cast(obj); table != nullptr && !table->objectId().isNull() &&
                                                table->database() != nullptr) {
-    const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(table->documentType(), table->database());
-    if (nodeId.isNull()) return;  // a kind the drawing's tree has no node for
-    // A node that does not open (a damaged drawing's tree) files nothing.
+    const KxSt::DocumentType kind = table->documentType();
+    const_cast<KxDbTableData*>(table)->upgradeOpen();
+    const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(kind, table->database());
     KxDbTreeNode* node = nullptr;
-    if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return;
+    const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForWrite);
+    if (es != Zcad::eOk) {
+      // The document tree is drawing data: a tree without the node of this
+      // kind, or with an erased or foreign object in its place, would stop
+      // the host on what a drawing holds. The table is then filed nowhere.
+      if (es == Zcad::eNullObjectId || es == Zcad::eWasErased || es == Zcad::eUnknownHandle ||
+          es == Zcad::eNotThatKindOfClass)
+        return;
+      KXST_FAIL(es);
+    }
     node->setAtReference(table->name(), table->objectId());
     node->close();
   }

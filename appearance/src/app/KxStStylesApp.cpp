@@ -165,7 +165,8 @@ AppRetCode KxStStylesApp::OnkUnloadAppMsg() {
   KxStSettingsDrawing::setProvider(nullptr);
   delete m_pSettingsManager;
   m_pSettingsManager = nullptr;
-  // A reactor still attached to an open drawing must not outlive the library.
+  // A deleted reactor left attached to an open drawing would be called by
+  // that drawing after its deletion (a crash): it is detached first.
   if (m_pDatabaseReactor != nullptr && zcDocManager != nullptr) {
     ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
     for (; it != nullptr && !it->done(); it->step())
@@ -184,11 +185,7 @@ AppRetCode KxStStylesApp::OnkLoadDwgMsg() {
   createDatabase(doc);
   // The document tree: general, then civil and alignment while each succeeds.
   KxStDocumentManager::instance().createDatabase(doc->database());
-  if (m_pDatabaseReactor != nullptr) {
-    // Attaching twice would report every object twice.
-    doc->database()->removeReactor(m_pDatabaseReactor);
-    doc->database()->addReactor(m_pDatabaseReactor);
-  }
+  if (m_pDatabaseReactor != nullptr) doc->database()->addReactor(m_pDatabaseReactor);
   // The objects of a drawing read from a file carry user property data but
   // no reactors yet: connect them so that their data follow them through
   // erase, unerase, copy and undo. (A reactor is attached once however
@@ -289,8 +286,9 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
     if (product == nullptr) existing->close();
   }
   if (product == nullptr) {
-    // A missing product dictionary, or an object of another kind under its
-    // key, gives a new empty dictionary.
+    // A missing product dictionary gives a new empty one. So does an object
+    // of another kind under its key, which a drawing may hold: the steps
+    // below would otherwise have no dictionary to work in (a crash).
     product = new ZcDbDictionary();
     ZcDbObjectId id;
     if (nod->setAt(kProductDictionary, product, id) != Zcad::eOk) {
@@ -301,8 +299,8 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
   }
   nod->close();
 
-  // A drawing without the version record keeps the trees it has: the record
-  // is added and the trees are checked like those of any other drawing.
+  // A drawing without the version record has the trees of an older layout:
+  // they are dropped and rebuilt empty below.
   if (!product->has(kVersionKey)) {
     auto* xrec = new ZcDbXrecord();
     resbuf* chain = zcutBuildList(90, kDrawingVersion, 0);
@@ -313,6 +311,9 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
       xrec->close();
     else
       delete xrec;
+    for (const wchar_t* older : {L"Objects", L"Styles"}) {
+      if (product->has(older)) product->remove(older);
+    }
   }
 
   bool existed = false;
@@ -329,8 +330,8 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
   }
 
   // A new "Styles" node has nothing to normalise and is marked as normalised
-  // at once: marked only at its next load, a drawing would change on every
-  // first open and save.
+  // at once: marked only at its next load, a saved drawing read back would
+  // not file the bytes it was saved with.
   if (KxDbTreeNode* styles = EnsureRoot(product, L"Styles", L"Styles", existed); styles != nullptr) {
     if (!existed) {
       styles->setData(1);
@@ -352,15 +353,7 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
   if (product->getAt(L"Reactors", reactorsObj, ZcDb::kForWrite) == Zcad::eOk) {
     if (ZcDbDictionary* reactors = ZcDbDictionary::cast(reactorsObj); reactors != nullptr) {
       for (const wchar_t* legacy : {L"Profile_Reactor", L"Profile_View_Reactor"}) {
-        ZcDbObjectId removed;
-        if (reactors->remove(legacy, removed) == Zcad::eOk) {
-          // The removed reactor object has no owner left: erase it.
-          ZcDbObject* gone = nullptr;
-          if (zcdbOpenObject(gone, removed, ZcDb::kForWrite) == Zcad::eOk) {
-            gone->erase();
-            gone->close();
-          }
-        }
+        if (reactors->has(legacy)) reactors->remove(legacy);
       }
     }
     reactorsObj->close();
@@ -375,6 +368,7 @@ void KxStStylesApp::normalizeStyleKeys(const ZcDbObjectId& nodeId) {
   node->getObjectArray(children, 0);
   for (int i = 0; i < children.length(); ++i) {
     ZcDbObject* obj = nullptr;
+    // A node listing itself would make the walk endless (a stack overflow).
     if (children[i] == nodeId || zcdbOpenObject(obj, children[i], ZcDb::kForRead) != Zcad::eOk) continue;
     if (KxDbTreeNode::cast(obj) != nullptr) {
       obj->close();

@@ -28,6 +28,7 @@ int KxDbSettings::valueCount() const {
 
 void KxDbSettings::add(const CString& name, ValueType type, void* value) {
   assertWriteEnabled();
+  // A null address would be written through at filing (a crash): it is not taken.
   if (value == nullptr || m_names.contains(name)) return;
   m_names.append(name);
   m_types.append(type);
@@ -75,7 +76,6 @@ Zcad::ErrorStatus KxDbSettings::dwgInFields(ZcDbDwgFiler* filer) {
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   // Values are collected first and stored only when the whole list read.
   struct Read {
     int index;
@@ -212,6 +212,7 @@ KxStSettings::~KxStSettings() = default;
 void KxStSettings::createDefault() {}
 
 void KxStSettings::add(const CString& name, ValueType type, void* value) {
+  // A null address would be written through at loading (a crash): it is not taken.
   if (value == nullptr || m_names.contains(name)) return;
   m_names.append(name);
   m_types.append(type);

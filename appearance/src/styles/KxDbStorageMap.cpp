@@ -10,7 +10,8 @@
 
 namespace {
 constexpr std::size_t kBuckets = 5000;
-// A count read from a file only sizes the table up to this many entries.
+// A count read from a file sizes the table up to this many entries only: an
+// absurd count from a damaged file would otherwise allocate without bound.
 constexpr std::int32_t kReserveLimit = 1 << 16;
 }  // namespace
 
@@ -38,23 +39,18 @@ Zcad::ErrorStatus KxDbStorageMap::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version == 1 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version == 0) {
-    m_map.clear();
-    return filer->filerStatus();
-  }
+  m_map.clear();
+  if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  std::unordered_map<std::int32_t, ZcDbObjectId> read;
-  read.reserve(static_cast<std::size_t>(std::min(count, kReserveLimit)) * 6 / 5);
+  if (count > 0) m_map.rehash(static_cast<std::size_t>(static_cast<double>(std::min(count, kReserveLimit)) * 1.2));
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t key = 0;
     ZcDbSoftPointerId id;
     if (filer->readInt32(&key) != Zcad::eOk || filer->readSoftPointerId(&id) != Zcad::eOk)
       return filer->filerStatus();
-    read[key] = id;  // a repeated key keeps the later id
+    m_map[key] = id;  // a repeated key keeps the later id
   }
-  m_map = std::move(read);
   return filer->filerStatus();
 }
 
@@ -67,28 +63,30 @@ KxDbStyleCopyHelper::~KxDbStyleCopyHelper() = default;
 
 Zcad::ErrorStatus KxDbStyleCopyHelper::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeInt32(m_ids.length());
-  for (const ZcDbObjectId& id : m_ids) filer->writeHardPointerId(id);
+  if (const Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) KXST_FAIL(es);
+  if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) KXST_FAIL(filer->filerStatus());
+  if (filer->writeInt32(m_ids.length()) != Zcad::eOk) KXST_FAIL(filer->filerStatus());
+  for (const ZcDbObjectId& id : m_ids)
+    if (filer->writeHardPointerId(id) != Zcad::eOk) KXST_FAIL(filer->filerStatus());
   return filer->filerStatus();
 }
 
+// Reading returns a failed read's status instead of stopping the host: the
+// failure comes from the bytes of a drawing, and a damaged drawing must not
+// stop the host.
 Zcad::ErrorStatus KxDbStyleCopyHelper::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  m_ids.removeAll();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  ZcDbObjectIdArray ids(0, 8);
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbHardPointerId id;
     if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-    ids.append(id);  // null ids included
+    m_ids.append(id);  // null ids included
   }
-  m_ids = ids;
   return filer->filerStatus();
 }

@@ -12,6 +12,9 @@
 #include <ed/SysVars.h>
 #include <primitives/KxDbCurve.h>
 #include <primitives/KxDbEntity.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
 
 #include "KxStInternal.h"
 
@@ -39,6 +42,13 @@ CString DateText(const ZcDbDate& d) {
   CString text;
   text.Format(L"%02d.%02d.%d %02d:%02d:%02d", d.day(), d.month(), d.year(), d.hour(), d.minute(), d.second());
   return text;
+}
+
+// Whether the object is a property set (the class lives in a higher area of
+// the module, so it is told by its registered name).
+bool StyleObjectIsPropertySet(const ZcRxObject* object) {
+  const ZcRxClass* cls = ZcRxClass::cast(zcrxClassDictionary->at(L"KxDbDataPropertySet"));
+  return cls != nullptr && object->isA()->isDerivedFrom(cls);
 }
 
 }  // namespace
@@ -77,13 +87,17 @@ void KxDbStyleObject::setName(const CString& name) {
   assertWriteEnabled();
   if (m_strName == name) return;
   if (!ownerId().isNull()) {
-    // An owner that does not open (gone from a damaged drawing, or held open
-    // elsewhere) cannot follow: the style keeps its name, so that it and its
-    // owner's key stay alike.
     ZcDbObject* owner = nullptr;
-    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite) != Zcad::eOk) return;
-    if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
-    owner->close();
+    const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId(), ZcDb::kForWrite);
+    if (es == Zcad::eOk) {
+      if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
+      owner->close();
+    } else if (es != Zcad::eWasErased && es != Zcad::eUnknownHandle) {
+      KXST_FAIL(es);
+    }
+    // An owner that is erased, or whose handle names no object, is what a
+    // drawing may hold: stopping the host on it would stop it on drawing
+    // data. Such an owner has no entry to keep in step; the rename goes on.
   }
   m_strName = name;
   m_strModifiedName = LoginName();
@@ -192,7 +206,8 @@ void KxDbStyleObject::referenceUpdate() {
       entity->close();
     }
     ads_name ename;
-    if (zcdbGetZdsName(ename, id) == Zcad::eOk) zcdbEntUpd(ename);
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(ename, id); es != Zcad::eOk) KXST_FAIL(es);
+    zcdbEntUpd(ename);
   }
   zcedUpdateDisplay();
 }
@@ -281,12 +296,13 @@ Zcad::ErrorStatus KxDbStyleObject::dwgInFields(ZcDbDwgFiler* filer) {
   if (hasUsers) {
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-    if (count < 0) return Zcad::eDwgObjectImproperlyRead;
     for (std::int32_t i = 0; i < count; ++i) {
       ZcDbHardPointerId id;
       if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      if (!id.isNull() && !users.contains(id)) users.append(id);
+      users.append(id);
     }
+    for (int i = users.length() - 1; i >= 0; --i)
+      if (users[i].isNull()) users.removeAt(i);
   }
   m_strName = name;
   m_strDescription = description;
@@ -298,7 +314,8 @@ Zcad::ErrorStatus KxDbStyleObject::dwgInFields(ZcDbDwgFiler* filer) {
   if (hasUsers) m_arrReferenceEntities = users;
   // Older releases left entities listed after they had moved to another
   // style: such entries are dropped.
-  if (version >= 37 && version <= 39 && referencesAreStyleUsers()) {
+  // Property sets list the objects they are attached to, whatever their style.
+  if (version >= 37 && version <= 39 && !StyleObjectIsPropertySet(this)) {
     for (int i = m_arrReferenceEntities.length() - 1; i >= 0; --i) {
       ZcDbEntity* entity = nullptr;
       if (zcdbOpenObject(entity, m_arrReferenceEntities[i], ZcDb::kForRead) != Zcad::eOk) continue;

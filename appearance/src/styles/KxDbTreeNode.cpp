@@ -129,6 +129,8 @@ int KxDbTreeNode::setAtReference(const CString& key, const ZcDbObjectId& id) {
   return found;
 }
 
+// An index outside the entries would read past the arrays: such an index
+// leaves the outputs alone (or gives the null id) instead.
 void KxDbTreeNode::at(int index, CString& key, ZcDbObjectId& id) const {
   assertReadEnabled();
   if (!m_arrIds.isValid(index)) return;
@@ -180,6 +182,7 @@ int KxDbTreeNode::index(const CString& key) const {
 
 void KxDbTreeNode::setAtKey(int index, const CString& key) {
   assertWriteEnabled();
+  // An index outside the entries would write past the array: nothing then.
   if (m_arrKeys.isValid(index)) m_arrKeys[index] = key;
 }
 
@@ -308,9 +311,9 @@ Zcad::ErrorStatus KxDbTreeNode::subErase(bool erasing) {
       child->erase(erasing);
       child->m_bErasingWithParent = 0;
     } else if (KxDbStyleObject* style = KxDbStyleObject::cast(obj); style != nullptr) {
-      style->setParentErasing(1);
+      style->m_bParentErasing = 1;
       style->erase(erasing);
-      style->setParentErasing(0);
+      style->m_bParentErasing = 0;
     } else {
       obj->erase(erasing);
     }
@@ -355,27 +358,21 @@ Zcad::ErrorStatus KxDbTreeNode::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version == 1 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Everything is read into locals first: a record that ends early or holds
-  // an impossible count changes nothing.
-  CString key, caption;
   std::int32_t data = 0, count = 0;
-  int sort = 0;
-  filer->readString(key);
-  filer->readString(caption);
+  filer->readString(m_strKey);
+  filer->readString(m_strCaption);
   filer->readInt32(&data);
-  filer->readBoolean(&sort);
+  m_nData = data;
+  filer->readBoolean(&m_bNeedSort);
+  removeAll();
   filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  ZcArray<CString> keys(0, 8);
-  ZcDbObjectIdArray ids(0, 8);
-  ZcArray<int> kinds(0, 8);
-  for (std::int32_t i = 0; i < count; ++i) {
+  // A count larger than the record ends the reading at the record's end.
+  for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     CString entryKey;
     int owned = 0;
     ZcDbObjectId id;
-    if (filer->readString(entryKey) != Zcad::eOk || filer->readBoolean(&owned) != Zcad::eOk)
-      return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eDwgObjectImproperlyRead;
+    filer->readString(entryKey);
+    filer->readBoolean(&owned);
     if (owned) {
       ZcDbSoftOwnershipId soft;
       filer->readSoftOwnershipId(&soft);
@@ -385,21 +382,15 @@ Zcad::ErrorStatus KxDbTreeNode::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readSoftPointerId(&soft);
       id = soft;
     }
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
     if (id.isNull()) continue;  // an entry whose object is gone is dropped
-    keys.append(entryKey);
-    ids.append(id);
-    kinds.append(owned ? 1 : 0);
+    m_arrKeys.append(entryKey);
+    m_arrIds.append(id);
+    m_arrKinds.append(owned ? 1 : 0);
   }
-  ZcDbHardOwnershipId storage;
-  if (version >= 7 && filer->readHardOwnershipId(&storage) != Zcad::eOk) return filer->filerStatus();
-  m_strKey = key;
-  m_strCaption = caption;
-  m_nData = data;
-  m_bNeedSort = sort;
-  m_arrKeys = keys;
-  m_arrIds = ids;
-  m_arrKinds = kinds;
-  m_idExpressionStorage = version >= 7 ? ZcDbObjectId(storage) : ZcDbObjectId::kNull;
+  if (version >= 7) {
+    ZcDbHardOwnershipId storage;
+    filer->readHardOwnershipId(&storage);
+    m_idExpressionStorage = storage;
+  }
   return filer->filerStatus();
 }

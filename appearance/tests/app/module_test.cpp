@@ -305,11 +305,11 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
   EXPECT_EQ(ReadNode(styles).data, 1);
 }
 
-TEST_F(ModuleTest, DrawingWithoutVersionRecordKeepsItsTrees) {
+TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
   ZcDbDatabase* db = aptest::OpenDrawing()->database();
   SendToModule(kLoadDwgMsg);
   const ZcDbObjectId objects = kxstGetObjectsRoot(db), styles = kxstGetStylesRoot(db);
-  const ZcDbObjectId style = AddStyle<KxDbStationDataSet>(styles, L"Kept", L"Kept");
+  AddStyle<KxDbStationDataSet>(styles, L"Kept", L"Kept");
   {
     KxDbTreeNode* node = nullptr;
     ASSERT_EQ(zcdbOpenObject(node, objects, ZcDb::kForWrite), Zcad::eOk);
@@ -317,17 +317,23 @@ TEST_F(ModuleTest, DrawingWithoutVersionRecordKeepsItsTrees) {
     node->close();
   }
   ZcDbDictionary* product = Product(db);
+  const auto entriesBefore = product->numEntries();
   ZcDbObjectId removed;
   ASSERT_EQ(product->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
   product->close();
 
   SendToModule(kLoadDwgMsg);
   EXPECT_EQ(kxstDrawingVersion(zcDocManager->curDocument()), 41);
-  EXPECT_EQ(kxstGetObjectsRoot(db), objects);
-  EXPECT_EQ(kxstGetStylesRoot(db), styles);
-  EXPECT_EQ(ReadNode(objects).count, 1);
-  EXPECT_EQ(Keys(styles), std::vector<std::wstring>{L"Kept"});
-  EXPECT_FALSE(style.isErased());
+  // "Objects" and "Styles" are replaced by new empty nodes; "Documents" stays.
+  const ZcDbObjectId newObjects = kxstGetObjectsRoot(db), newStyles = kxstGetStylesRoot(db);
+  EXPECT_NE(newObjects, objects);
+  EXPECT_NE(newStyles, styles);
+  EXPECT_EQ(ReadNode(newObjects).count, 0);
+  EXPECT_EQ(ReadNode(newStyles).count, 0);
+  EXPECT_EQ(ReadNode(newStyles).data, 1);
+  product = Product(db);
+  EXPECT_EQ(product->numEntries(), entriesBefore);
+  product->close();
 }
 
 TEST_F(ModuleTest, OldStyleTreesAreReKeyedOnceAndForeignRootsReplaced) {

@@ -129,20 +129,36 @@ TEST_F(StyleObjectTest, RenameKeepsTheTreeEntryInStep) {
   EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"ALPHA", L"Beta"}));
 }
 
-// An owner that cannot be opened refuses the rename instead of stopping the
-// host (a damaged drawing must not take the host down).
-TEST_F(StyleObjectTest, RenameWithAnOwnerThatCannotBeOpenedKeepsTheName) {
+// An owner held open elsewhere stops the host with the status text; an
+// erased owner (a drawing may hold one) has no entry to follow, and the
+// rename goes on.
+TEST_F(StyleObjectTest, RenameStopsOnAnOwnerHeldOpenAndGoesOnPastAnErasedOne) {
   const ZcDbObjectId a = AddStyle(L"Alpha");
-  KxDbTreeNode* folder = nullptr;
+  {
+    KxDbTreeNode* folder = nullptr;
+    ASSERT_EQ(zcdbOpenObject(folder, node, ZcDb::kForWrite), Zcad::eOk);
+    KxDbStationDataSet* set = nullptr;
+    ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
+    const std::optional<CString> message = kxp::testing::CaptureAbort([&] { set->setName(CString(L"Other")); });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->Left(1), CString(L"!"));
+    EXPECT_NE(message->Find(L"KxDbStyleObject.cpp@"), -1) << message->GetString();
+    EXPECT_NE(message->Find(zcadErrorStatusText(Zcad::eWasOpenForWrite)), -1) << message->GetString();
+    set->close();
+    folder->close();
+  }
+  // The folder (a node without owner) is erased alone; the style stays.
+  ZcDbObject* folder = nullptr;
   ASSERT_EQ(zcdbOpenObject(folder, node, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(folder->erase(), Zcad::eOk);
+  folder->close();
   KxDbStationDataSet* set = nullptr;
   ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
   const std::optional<CString> message = kxp::testing::CaptureAbort([&] { set->setName(CString(L"Other")); });
   EXPECT_FALSE(message.has_value()) << message->GetString();
-  EXPECT_EQ(set->name(), CString(L"Alpha"));
+  EXPECT_EQ(set->name(), CString(L"Other"));
+  EXPECT_EQ(set->modifiedName(), LoginName());
   set->close();
-  folder->close();
-  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"Alpha"}));
 }
 
 TEST_F(StyleObjectTest, EraseTakesTheEntryOutAndUneraseAppendsItUnderTheCurrentName) {
@@ -307,6 +323,10 @@ TEST_F(StyleObjectTest, FilingByVersion) {
   EXPECT_EQ(v2.name(), CString(L"N"));
   EXPECT_EQ(v2.createdDate(), CString(L"04.05.2020 00:00:00"));
   EXPECT_EQ(v2.typeString(), CString(L"Базовый объект стиля"));
+  // Repeated ids are taken as filed; only null ids are dropped.
+  KxDbStationDataSet v41;
+  ASSERT_EQ(kxp::testing::readBytesInto(v41, Record(41, {plain, ZcDbObjectId::kNull, plain})), Zcad::eOk);
+  EXPECT_EQ(v41.referenceEntityCount(), 2);
   KxDbStationDataSet v36;
   v36.referenceEntityAppend(plain);
   ASSERT_EQ(kxp::testing::readBytesInto(v36, Record(36, {})), Zcad::eOk);

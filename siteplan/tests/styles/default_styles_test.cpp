@@ -17,6 +17,9 @@
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStDrawing.h>
 
+#include <db/Resbuf.h>
+#include <db/Xrecord.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -292,8 +295,14 @@ struct OldDrawing {
 OldDrawing MakeOldDrawing(long version, bool ownPointStyle) {
   OldDrawing d;
   ZcDbDatabase* db = d.db.get();
-  // The product's "Styles" root, as the styles module makes it.
+  // The product's version record and "Styles" root, as the styles module
+  // of that release made them (a drawing without the record loses its trees).
   const ZcDbObjectId product = tctest::SubDictionary(db->namedObjectsDictionaryId(), L"ARDENTA");
+  auto* versionRecord = new ZcDbXrecord();
+  resbuf* chain = zcutBuildList(90, 30, 0);
+  versionRecord->setFromRbChain(chain);
+  zcutRelRb(chain);
+  tctest::AddEntry(product, L"DRAWING_VERSION", versionRecord);
   tctest::AddEntry(product, L"Styles", new KxDbTreeNode(CString(L"Styles"), 0));
   const ZcDbObjectId styles = kxstGetStylesRoot(db);
   const ZcDbObjectId general = DsNode(styles, L"General", L"ОБЩЕЕ", version);

@@ -84,8 +84,6 @@ public:
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
-  // The reference list holds the attached objects, whatever their style.
-  bool referencesAreStyleUsers() const override { return false; }
 
 private:
   void destroyProperties();

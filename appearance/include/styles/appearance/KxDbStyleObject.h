@@ -66,10 +66,6 @@ public:
   ZcDbObjectId idParenForErase() const;
   ZcDbObject* parenForErase() const;
 
-  // Set by the owning tree node for the span of its own erase.
-  void setParentErasing(int erasing) { m_bParentErasing = erasing; }
-  int parentErasing() const { return m_bParentErasing; }
-
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -81,13 +77,12 @@ protected:
 
   Zcad::ErrorStatus subErase(bool erasing) override;
 
-  // Whether the reference list holds the entities that use this object as
-  // their style. Reading a list of older releases then drops the entities
-  // that have moved to another style. True; property sets list the objects
-  // they are attached to instead.
-  virtual bool referencesAreStyleUsers() const { return true; }
+  // Set by the owning tree node for the span of its own erase.
+  int parentErasing() const { return m_bParentErasing; }
 
 private:
+  friend class KxDbTreeNode;
+
   CString m_strName;
   CString m_strDescription;
   CString m_strCreatedName;
