@@ -90,7 +90,9 @@ CString kxstContentToDisplay(const CString& content, KxStFeatureData* featureDat
     const int fetched = featureData->getValue(format->name(), value, station ? format.get() : nullptr);
     CString replacement;
     if (fetched != 0) {
-      // A number-kind value delivered as text goes in as that text.
+      // A value of a number kind fetched as text goes in as that text: its
+      // variant formatter would read the text's pointer as a number and print
+      // a meaningless figure.
       if (format->valueType() != KxSt::kValueString && value.vt == VT_BSTR)
         replacement = CString(value.bstrVal != nullptr ? value.bstrVal : L"");
       else

@@ -85,6 +85,8 @@ void ExchangeSort(int count, After after, Exchange exchange) {
       if (after(i, k)) exchange(i, k);
 }
 
+// A parallel array shorter than the names is left alone past its end rather
+// than indexed out of bounds (a write past the array's storage).
 template <class T>
 void SwapIfPresent(ZcArray<T>* array, int i, int k) {
   if (array != nullptr && i < array->length() && k < array->length()) array->swap(i, k);
@@ -92,7 +94,6 @@ void SwapIfPresent(ZcArray<T>* array, int i, int k) {
 
 // Whether the open container holds the name.
 int ContainerHasName(ZcDbObject* container, const CString& name) {
-  if (container == nullptr) return 0;
   if (KxDbTreeNode* node = KxDbTreeNode::cast(container); node != nullptr) return node->isKeyExist(name);
   // A label style holds the names of its child styles.
   if (KxDbLabelStyle* style = KxDbLabelStyle::cast(container); style != nullptr) return style->isNameExist(name);
@@ -101,13 +102,12 @@ int ContainerHasName(ZcDbObject* container, const CString& name) {
 
 class OpenContainer {
 public:
-  // A container that does not open (a damaged drawing's id) holds no names.
+  // The container must exist: a failed open stops the host.
   explicit OpenContainer(const ZcDbObjectId& id) {
-    if (zcdbOpenObject(m_object, id, ZcDb::kForRead) != Zcad::eOk) m_object = nullptr;
+    const Zcad::ErrorStatus es = zcdbOpenObject(m_object, id, ZcDb::kForRead);
+    if (es != Zcad::eOk) KXST_FAIL(es);
   }
-  ~OpenContainer() {
-    if (m_object != nullptr) m_object->close();
-  }
+  ~OpenContainer() { m_object->close(); }
   OpenContainer(const OpenContainer&) = delete;
   OpenContainer& operator=(const OpenContainer&) = delete;
   ZcDbObject* get() const { return m_object; }
@@ -193,7 +193,8 @@ int kxstIsNameExist(const ZcDbObjectId& containerId, const CString& name) {
 CString kxstGetNextName(const ZcDbObjectId& containerId, const CString& baseName) {
   OpenContainer container(containerId);
   CString name = baseName;
-  for (int n = 1; n <= 99999 && ContainerHasName(container.get(), name); ++n) name.Format(L"%s (%d)", baseName.GetString(), n);
+  for (int n = 1; n <= 99999 && ContainerHasName(container.get(), name); ++n)
+    name.Format(L"%s (%d)", baseName.GetString(), n);
   return name;
 }
 

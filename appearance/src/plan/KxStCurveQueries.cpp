@@ -51,13 +51,14 @@ std::unique_ptr<ZcDbCurve> projectToPlan(const ZcDbCurve* curve) {
   return std::unique_ptr<ZcDbCurve>(projected);
 }
 
-// Segment index of a parameter on a chain of `vertices` vertices: the end
-// parameter of an open chain belongs to its last segment. -1 when outside.
+// Segment index of a parameter on a chain of `vertices` vertices: the
+// parameter truncated towards zero; the end parameter of an open chain
+// belongs to its last segment. -1 for an index the chain has no segment at:
+// such a parameter is refused rather than described as an empty segment,
+// which would report a failure as success (and read no geometry at all).
 int segmentIndex(double param, int vertices, bool closed) {
-  if (!(param >= 0.0)) return -1;
-  const double whole = std::floor(param);
-  if (whole > 1e9) return -1;
-  int i = static_cast<int>(whole);
+  if (!(std::fabs(param) < 1e9)) return -1;
+  int i = static_cast<int>(param);
   if (!closed && i + 1 == vertices) --i;
   if (i < 0 || i >= chainSegments(vertices, closed)) return -1;
   return i;
@@ -182,7 +183,9 @@ int kxgeGetCurveSegType(ZcDbCurve* curve, double param, int& kind, ZcGeLineSeg2d
     const bool closed = pl->isClosed();
     if (closed && pts.length() > 0) pts.append(pts[0]);
     const int n = pts.length();
-    // The closing vertex is already in the list, so the open-chain rule holds.
+    // The closing vertex is already in the list, so the open-chain rule
+    // holds: the end parameter of a closed chain names the closing segment
+    // instead of a position past the end of the list.
     const int i = segmentIndex(param, n, false);
     if (i < 0 || i + 1 >= n) return 0;
     kind = 0;
@@ -266,15 +269,9 @@ int kxgeConvertCurveStationOffset(ZcDbCurve* curve, double& station, double& off
   const KxRsAlignmentPlan plan(curve, nullptr);
   if (plan.count() == 0) return 0;
   if (toPoint) {
-    const ZcGePoint2d p = plan.pointLocation(station, offset);
-    if (p.x == KxSt::kNoValue && p.y == KxSt::kNoValue) return 0;
-    point = p;
-    return 1;
+    point = plan.pointLocation(station, offset);
+    return point.x == KxSt::kNoValue && point.y == KxSt::kNoValue ? 0 : 1;
   }
-  double s = KxSt::kNoValue, o = KxSt::kNoValue;
-  plan.stationOffset(point, s, o);
-  if (s == KxSt::kNoValue) return 0;
-  station = s;
-  offset = o;
-  return 1;
+  plan.stationOffset(point, station, offset);
+  return station == KxSt::kNoValue ? 0 : 1;
 }

@@ -25,7 +25,9 @@ class EntityLayer {
 public:
   explicit EntityLayer(const ZcDbEntity* entity) {
     Zcad::ErrorStatus es = zcdbOpenObject(m_layer, entity->layerId(), ZcDb::kForRead);
-    // A layer id that names no layer (a damaged drawing) stands for layer "0".
+    // A layer id that names no layer stands for layer "0": an entity of a
+    // damaged drawing can keep the id of a layer that is gone, and stopping
+    // the host over such data read from a file would end the whole session.
     if (es != Zcad::eOk && entity->database() != nullptr)
       es = zcdbOpenObject(m_layer, entity->database()->layerZero(), ZcDb::kForRead);
     // Without either the entity keeps its own setting.
@@ -70,6 +72,8 @@ ZcCmColor TrueColor(std::uint32_t bgr) {
 
 }  // namespace
 
+// A null layer record or entity leaves the logical setting as it is rather
+// than being dereferenced (a crash on a caller's missing record).
 ZcCmColor kxstConvertLogicalToRealColor(const ZcCmColor& color, ZcDbLayerTableRecord* layer, ZcDbEntity* entity) {
   if (color.isByLayer() && layer != nullptr) return layer->color();
   if (color.isByBlock() && entity != nullptr) {
@@ -120,7 +124,7 @@ ZcCmColor kxstBackgroundColor(ZcGiWorldDraw* worldDraw) {
 double kxstTextWidth(const CString& text, double height, const ZcDbObjectId& textStyleId, int vertical) {
   if (text.IsEmpty()) return 0.0;
   auto mtext = std::make_unique<ZcDbMText>();
-  if (!textStyleId.isNull()) mtext->setTextStyle(textStyleId);
+  mtext->setTextStyle(textStyleId);
   mtext->setTextHeight(height);
   mtext->setLocation(ZcGePoint3d(0.0, 0.0, 0.0));
   mtext->setDirection(vertical != 0 ? ZcGeVector3d(0.0, 1.0, 0.0) : ZcGeVector3d(1.0, 0.0, 0.0));

@@ -43,7 +43,9 @@ ZcDbObjectId RootOf(ZcDbDatabase* db, const wchar_t* key) {
 
 template <class Record>
 CString RecordName(const ZcDbObjectId& id) {
-  // A record that does not open as one (a damaged drawing) has no name.
+  // A record that does not open gives the empty name: entities of a damaged
+  // drawing can name a layer or text style that is gone, and stopping the
+  // host over such data read from a file would end the whole session.
   Record* record = nullptr;
   if (zcdbOpenObject(record, id, ZcDb::kForRead) != Zcad::eOk) return CString();
   const wchar_t* name = nullptr;
@@ -60,7 +62,7 @@ KxStSettingsDrawing* DrawingSettingsOf(ZcDbDatabase* db) { return KxStSettingsDr
 ZcDbObjectId kxstGetObjectsRoot(ZcDbDatabase* db) { return RootOf(db, L"Objects"); }
 ZcDbObjectId kxstGetStylesRoot(ZcDbDatabase* db) { return RootOf(db, L"Styles"); }
 ZcDbObjectId kxstGetDocumentsRoot(ZcDbDatabase* db) { return RootOf(db, L"Documents"); }
-ZcDbObjectId kxstObjectIdFromOldId(const ZcDbObjectId& oldId) { return oldId; }
+ZcDbObjectId kxstObjectIdFromOldId(kxp::DbStub* oldId) { return ZcDbObjectId::fromStub(oldId); }
 
 ZcApDocument* kxstGetDocument(ZcDbDatabase* db) {
   ZcApDocManager* manager = zcDocManager;
@@ -85,6 +87,8 @@ int kxstDrawingVersion(ZcApDocument* doc) {
       if (product->getAt(L"DRAWING_VERSION", rec, ZcDb::kForRead) == Zcad::eOk) {
         if (ZcDbXrecord* xrec = ZcDbXrecord::cast(rec); xrec != nullptr) {
           resbuf* chain = nullptr;
+          // Only a 32-bit integer item is read as one: taking the integer of a
+          // text or real item would make up a version from unrelated bytes.
           if (xrec->rbChain(&chain) == Zcad::eOk && chain != nullptr && chain->restype >= 90 && chain->restype <= 99)
             version = chain->resval.rlong;
           zcutRelRb(chain);

@@ -10,8 +10,7 @@
 
 namespace {
 
-// How each value type goes through the filer. Readers fill a local first so
-// that a failed read leaves the descriptor's value as it was.
+// How each value type goes through the filer.
 void WriteValue(ZcDbDwgFiler* f, double v) { f->writeDouble(v); }
 void WriteValue(ZcDbDwgFiler* f, const CString& v) { f->writeString(v); }
 void WriteValue(ZcDbDwgFiler* f, std::uint32_t v) { f->writeUInt32(v); }
@@ -30,7 +29,7 @@ Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* f, ZcCmColor& v) { return v.dwgIn(f); 
 Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* f, ZcDbObjectId& v) {
   ZcDbHardPointerId id;
   const Zcad::ErrorStatus es = f->readHardPointerId(&id);
-  if (es == Zcad::eOk) v = id;
+  v = id;
   return es;
 }
 Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* f, std::int32_t& v, Int32Tag) { return f->readInt32(&v); }
@@ -105,13 +104,9 @@ Zcad::ErrorStatus KxStProperty::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  int locked = 0, overridden = 0, overrideable = 0;
-  if (filer->readBoolean(&locked) != Zcad::eOk || filer->readBoolean(&overridden) != Zcad::eOk ||
-      filer->readBoolean(&overrideable) != Zcad::eOk)
-    return filer->filerStatus();
-  m_bLocked = locked;
-  m_bOverridden = overridden;
-  m_bOverrideable = overrideable;
+  filer->readBoolean(&m_bLocked);
+  filer->readBoolean(&m_bOverridden);
+  filer->readBoolean(&m_bOverrideable);
   return filer->filerStatus();
 }
 
@@ -158,8 +153,7 @@ Zcad::ErrorStatus KxStProperty::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) {                                \
     const Zcad::ErrorStatus es = KxStProperty::dwgInFields(filer);                           \
     if (es != Zcad::eOk) return es;                                                          \
-    VALUE value = m_value;                                                                   \
-    if (ReadValue(filer, value __VA_OPT__(, ) __VA_ARGS__) == Zcad::eOk) m_value = value;    \
+    ReadValue(filer, m_value __VA_OPT__(, ) __VA_ARGS__);                                    \
     return filer->filerStatus();                                                             \
   }
 

@@ -495,6 +495,10 @@ TEST_F(ModuleTest, DrawingQueries) {
   EXPECT_EQ(kxstGetObjectName(layer0), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(kxstIsErasedFromProject(layer0), 0);
   EXPECT_EQ(kxstIsErasedFromProject(ZcDbObjectId::kNull), 1);
+  EXPECT_EQ(kxstIsDrawingOnlyObject(ZcDbObjectId::kNull), 1);
+  // An old-style id value is held as it is.
+  EXPECT_EQ(kxstObjectIdFromOldId(layer0.stub()), layer0);
+  EXPECT_TRUE(kxstObjectIdFromOldId(nullptr).isNull());
 
   // Expression storages: exact classes only.
   const ZcDbObjectId styles = kxstGetStylesRoot(db);

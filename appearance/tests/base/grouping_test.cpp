@@ -67,15 +67,18 @@ TEST(Grouping, DegenerateInputs) {
   EXPECT_TRUE(Bounds(ZcArray<double>(), 0, 3).empty());
   EXPECT_TRUE(Bounds(OneToTen(), 3, 3).empty());
   EXPECT_TRUE(Bounds(OneToTen(), -1, 3).empty());
-  // No groups (or a negative count): no division by zero, the smallest
-  // value alone, for every method.
+  // No groups: the smallest value alone, for every method (method 1 does not
+  // divide by zero, method 2 does not pin the ends of an empty list).
   for (int method = 0; method <= 2; ++method) {
-    for (int groups : {0, -4}) {
-      const std::vector<double> got = Bounds(OneToTen(), method, groups);
-      ASSERT_EQ(got.size(), 1u) << method;
-      EXPECT_EQ(got[0], 1.0);
-    }
+    const std::vector<double> got = Bounds(OneToTen(), method, 0);
+    ASSERT_EQ(got.size(), 1u) << method;
+    EXPECT_EQ(got[0], 1.0);
   }
+  // A negative count: method 0 has no boundary at all, method 1 raises its
+  // stride to 1 and lists every value, method 2 keeps the smallest value.
+  EXPECT_TRUE(Bounds(OneToTen(), 0, -4).empty());
+  EXPECT_EQ(Bounds(OneToTen(), 1, -4), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(Bounds(OneToTen(), 2, -4), (std::vector<double>{1}));
 }
 
 }  // namespace

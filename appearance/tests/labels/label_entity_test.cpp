@@ -27,6 +27,7 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObGrips.h>
 #include <rx/Abort.h>
+#include <rx/testing/AbortCapture.h>
 
 #include "LabelTestSupport.h"
 
@@ -210,14 +211,11 @@ TEST_F(LabelEntityTest, IdsThatDoNotOpenAreSkippedNeverStopTheHost) {
   EXPECT_NO_THROW(EXPECT_EQ(childStyle->erase(), Zcad::eOk));
   childStyle->close();
 
-  // The numbered-name helpers find no names in a container that is gone.
-  int exists = -1;
-  CString next;
-  EXPECT_NO_THROW(exists = kxstIsNameExist(gone, CString(L"A")));
-  EXPECT_NO_THROW(next = kxstGetNextName(gone, CString(L"A")));
   kxp::SetAbortHook(saved);
-  EXPECT_EQ(exists, 0);
-  EXPECT_EQ(next, CString(L"A"));
+  // The numbered-name helpers need their container: one that is gone stops
+  // the host with the failed-open message.
+  EXPECT_ZCRX_ABORT(kxstIsNameExist(gone, CString(L"A")), L"eWasErased");
+  EXPECT_ZCRX_ABORT(kxstGetNextName(gone, CString(L"A")), L"eWasErased");
 }
 
 TEST_F(LabelEntityTest, DrawInPlaceGivesEachComponentItsSelectionMarker) {

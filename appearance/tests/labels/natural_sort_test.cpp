@@ -137,16 +137,14 @@ TEST_F(NumberedNamesInTree, NextFreeNameCountsUp) {
   EXPECT_EQ(kxstTrimNameNumber(kxstGetNextName(container, CString(L"Standard"))), CString(L"Standard"));
 }
 
-// A container that does not open (a damaged drawing's id) holds no names
-// either, rather than stopping the host.
-TEST_F(NumberedNamesInTree, OtherAndMissingContainersHoldNoNames) {
+// Another kind of object holds no names; a container that does not open
+// stops the host with the failed-open message.
+TEST_F(NumberedNamesInTree, OtherContainersHoldNoNamesAndMissingOnesStop) {
   const ZcDbObjectId other = AddRecord();
   EXPECT_EQ(kxstIsNameExist(other, CString(L"Standard")), 0);
-  const std::optional<CString> message = kxp::testing::CaptureAbort([&] {
-    EXPECT_EQ(kxstIsNameExist(ZcDbObjectId::kNull, CString(L"x")), 0);
-    EXPECT_EQ(kxstGetNextName(ZcDbObjectId::kNull, CString(L"x")), CString(L"x"));
-  });
-  EXPECT_FALSE(message.has_value()) << message->GetString();
+  EXPECT_EQ(kxstGetNextName(other, CString(L"Standard")), CString(L"Standard"));
+  EXPECT_ZCRX_ABORT(kxstIsNameExist(ZcDbObjectId::kNull, CString(L"x")), L"KxStNaturalSort.cpp@");
+  EXPECT_ZCRX_ABORT(kxstGetNextName(ZcDbObjectId::kNull, CString(L"x")), L"KxStNaturalSort.cpp@");
 }
 
 TEST_F(NumberedNamesInTree, SortsCarryTheIdsAlong) {

@@ -165,7 +165,14 @@ TEST_F(CurveQueries, SegmentsOfPolylines) {
   EXPECT_TRUE(s.arc.evalPoint(s.arc.paramOf(ZcGePoint2d(15, -5))).isEqualTo(ZcGePoint2d(15, -5)));
 
   EXPECT_EQ(describe(open.get(), 4.0).result, 0);
-  EXPECT_EQ(describe(open.get(), -0.5).result, 0);
+  EXPECT_EQ(describe(open.get(), -1.5).result, 0);
+  // The parameter is truncated towards zero: just before the start is the
+  // first segment.
+  s = describe(open.get(), -0.5);
+  ASSERT_EQ(s.result, 1);
+  EXPECT_EQ(s.kind, 0);
+  EXPECT_TRUE(s.line.startPoint().isEqualTo(ZcGePoint2d(0, 0)));
+  EXPECT_NEAR(s.s0, 0, 1e-9);
   // The closing segment of a closed polyline.
   auto closed = bulgedPolyline(true);
   s = describe(closed.get(), 3.5);
@@ -390,7 +397,8 @@ TEST_F(CurveQueries, StationOffsetRefusals) {
   // Past the plan's end there is no point; the exact end still has one.
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(40, 0, 0));
   EXPECT_EQ(kxgeConvertCurveStationOffset(&line, station, offset, point, 1), 0);
-  EXPECT_TRUE(point.isEqualTo(ZcGePoint2d(1, 1)));
+  EXPECT_EQ(point.x, -1e20);  // the plan's no-point answer is handed on
+  EXPECT_EQ(point.y, -1e20);
   station = 40;
   EXPECT_EQ(kxgeConvertCurveStationOffset(&line, station, offset, point, 1), 1);
   EXPECT_TRUE(point.isEqualTo(ZcGePoint2d(40, 0)));

@@ -193,12 +193,11 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
     EXPECT_EQ(target.locked(), 0);
   }
 
-  // Every truncation is a clean error; the value stays unless it was read.
+  // Every truncation is a clean error status.
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     KxStPropertyInteger target(5);
     EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk) << n;
-    EXPECT_TRUE(target == 5) << n;
   }
 
   // Mutations of a string record: a status every time, never a crash.

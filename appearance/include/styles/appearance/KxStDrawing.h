@@ -17,7 +17,8 @@ class ZcDbDatabase;
 ZcDbObjectId kxstGetObjectsRoot(ZcDbDatabase* db);
 ZcDbObjectId kxstGetStylesRoot(ZcDbDatabase* db);
 ZcDbObjectId kxstGetDocumentsRoot(ZcDbDatabase* db);
-ZcDbObjectId kxstObjectIdFromOldId(const ZcDbObjectId& oldId);
+// The id that holds the raw stub pointer of an old-style id value, unchanged.
+ZcDbObjectId kxstObjectIdFromOldId(kxp::DbStub* oldId);
 // The open document showing `db`; the current document when none does.
 ZcApDocument* kxstGetDocument(ZcDbDatabase* db);
 int kxstDrawingVersion(ZcApDocument* doc);
