@@ -120,8 +120,13 @@ TEST_F(Design, CriticalStationsFollowTheirPlanElement) {
   EXPECT_NEAR(StoredStation(end), 20, 1e-9);
   end.setStationType(CS::kRunoffStart);
   EXPECT_NEAR(end.station(), 120, 1e-9);
-  // The element moves along: the records keep their place on it.
-  static_cast<KxRsPlanEntityTangent*>(m_alignment.plan().at(0))->setLength(110, 0);
+  // The element moves along: the records keep their place on it. The chain
+  // stays closed, since the plan stations an element by its start point.
+  KxRsPlanEntity* first = m_alignment.plan().at(0);
+  const ZcGePoint2d oldEnd = first->endPoint(0);
+  static_cast<KxRsPlanEntityTangent*>(first)->setLength(110, 0);
+  const ZcGeVector2d shift = first->endPoint(0) - oldEnd;
+  for (int i = 1; i < m_alignment.plan().count(); ++i) m_alignment.plan().at(i)->move(shift);
   EXPECT_NEAR(start.station(), 90, 1e-9);
   EXPECT_NEAR(At(m_a, CS::kOneSidedEnd, 0).station() - StoredStation(At(m_a, CS::kOneSidedEnd, 0)), 210, 1e-9);
   // Without the element the stored value stands.

@@ -28,7 +28,6 @@
 #include <limits>
 #include <numbers>
 #include <memory>
-#include <queue>
 #include <utility>
 
 namespace {
@@ -36,13 +35,6 @@ namespace {
 constexpr double kJoinTolerance = 1e-5;
 
 bool isValidPoint(const ZcGePoint2d& p) { return !kxp::isInvalidPoint(p); }
-
-double boxDistance(const double minX, const double minY, const double maxX, const double maxY,
-                   const ZcGePoint2d& p) {
-  const double dx = p.x < minX ? minX - p.x : (p.x > maxX ? p.x - maxX : 0.0);
-  const double dy = p.y < minY ? minY - p.y : (p.y > maxY ? p.y - maxY : 0.0);
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 KxRsPlanEntity* newEntityOfKind(int kind) {
   switch (kind) {
@@ -79,7 +71,6 @@ KxRsAlignmentPlan::~KxRsAlignmentPlan() { deleteAll(); }
 void KxRsAlignmentPlan::deleteAll() {
   for (KxRsPlanEntity* e : m_entities) delete e;
   m_entities.clear();
-  invalidateCache();
 }
 
 KxRsAlignmentPlan& KxRsAlignmentPlan::operator=(const KxRsAlignmentPlan& other) {
@@ -97,7 +88,6 @@ KxRsAlignmentPlan& KxRsAlignmentPlan::operator=(const KxRsAlignmentPlan& other) 
   for (const KxRsPlanEntity* e : other.m_entities) {
     KxRsPlanEntity* c = e->clone();
     if (c == nullptr) continue;
-    c->setOwnerDbObject(ownerDbObject());
     c->m_plan = this;
     m_entities.push_back(c);
   }
@@ -117,12 +107,6 @@ void KxRsAlignmentPlan::relink() {
     m_entities[i]->m_next = i + 1 < n ? m_entities[i + 1] : nullptr;
     m_entities[i]->m_plan = this;
   }
-  invalidateCache();
-}
-
-void KxRsAlignmentPlan::invalidateCache() const {
-  m_stationsValid = false;
-  m_treeValid = false;
 }
 
 // --- elements ---
@@ -154,114 +138,31 @@ KxRsPlanEntity* KxRsAlignmentPlan::last() const {
   return m_entities.back();
 }
 
-// --- stationing cache ---
+// --- stationing ---
 
-void KxRsAlignmentPlan::ensureStations() const {
-  if (m_stationsValid) return;
-  const size_t n = m_entities.size();
-  m_cum.assign(n + 1, 0.0);
-  m_monotone = true;
-  for (size_t i = 0; i < n; ++i) {
-    const double len = m_entities[i]->length(0);
-    if (!(len >= 0.0)) m_monotone = false;
-    m_cum[i + 1] = m_cum[i] + len;
-  }
-  m_stationsValid = true;
-}
-
-int KxRsAlignmentPlan::buildNode(int lo, int hi, const std::vector<Box>& boxes) const {
-  Node node{};
-  node.lo = lo;
-  node.hi = hi;
-  node.left = node.right = -1;
-  if (hi - lo == 1) {
-    node.box = boxes[lo];
-  } else {
-    const int mid = lo + (hi - lo) / 2;
-    node.left = buildNode(lo, mid, boxes);
-    node.right = buildNode(mid, hi, boxes);
-    const Box& a = m_nodes[node.left].box;
-    const Box& b = m_nodes[node.right].box;
-    node.box = {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
-                std::max(a.maxY, b.maxY)};
-  }
-  m_nodes.push_back(node);
-  return static_cast<int>(m_nodes.size()) - 1;
-}
-
-void KxRsAlignmentPlan::ensureTree() const {
-  if (m_treeValid) return;
+int KxRsAlignmentPlan::walkTo(double station, double& start) const {
+  start = 0.0;
   const int n = static_cast<int>(m_entities.size());
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i) {
-    const KxRsPlanEntity* e = m_entities[i];
-    Box b{inf, inf, -inf, -inf};  // empty: the element offers no foot points
-    const auto kind = e->type();
-    const double len = e->length(0);
-    auto add = [&b](const ZcGePoint2d& p) {
-      b.minX = std::min(b.minX, p.x);
-      b.minY = std::min(b.minY, p.y);
-      b.maxX = std::max(b.maxX, p.x);
-      b.maxY = std::max(b.maxY, p.y);
-    };
-    if (kind == KxSt::kPlanEntityTangent || kind == KxSt::kPlanEntityCurve || kind == KxSt::kPlanEntitySpiral) {
-      // Every point of the element lies within len / (2k) of one of k + 1
-      // points equally spaced along it; the box of those, widened by that
-      // amount, holds the element and so every foot it can report.
-      const int k = kind == KxSt::kPlanEntityTangent ? 1 : 8;
-      bool ok = len >= 0.0 && std::isfinite(len);
-      for (int j = 0; ok && j <= k; ++j) {
-        const ZcGePoint2d p = e->pointLocation(len * j / k, 0.0);
-        if (!isValidPoint(p)) ok = false;
-        else add(p);
-      }
-      if (!ok) {
-        // Some point could not be evaluated: the element still lies within
-        // its length of its start point.
-        const ZcGePoint2d s = e->startPoint(0);
-        if (isValidPoint(s) && len >= 0.0 && std::isfinite(len)) {
-          const double r = len + 1e-6 * (1.0 + len);
-          b = {s.x - r, s.y - r, s.x + r, s.y + r};
-        } else {
-          b = {-inf, -inf, inf, inf};  // unknown extent: always asked
-        }
-      } else {
-        const double pad = (k == 1 ? 0.0 : len / (2.0 * k)) + 1e-6 * (1.0 + len);
-        b.minX -= pad;
-        b.minY -= pad;
-        b.maxX += pad;
-        b.maxY += pad;
-      }
-    }
-    boxes[i] = b;
+    const double len = m_entities[i]->length(0);
+    if (station < start + len) return i;
+    start += len;
   }
-  m_nodes.clear();
-  m_nodes.reserve(2 * static_cast<size_t>(n));
-  m_root = n > 0 ? buildNode(0, n, boxes) : -1;
-  m_treeValid = true;
-}
-
-int KxRsAlignmentPlan::indexAt(double station) const {
-  ensureStations();
-  const int n = static_cast<int>(m_entities.size());
-  if (m_monotone) {
-    const auto it = std::upper_bound(m_cum.begin() + 1, m_cum.end(), station);
-    return it == m_cum.end() ? -1 : static_cast<int>(it - (m_cum.begin() + 1));
-  }
-  for (int i = 0; i < n; ++i)
-    if (station < m_cum[i + 1]) return i;
   return -1;
 }
 
 // --- stations and extent ---
 
-double KxRsAlignmentPlan::startStation() const { return 0.0; }
+double KxRsAlignmentPlan::startStation() const {
+  assertReadEnabled();
+  return 0.0;
+}
 
 double KxRsAlignmentPlan::endStation() const {
   assertReadEnabled();
-  ensureStations();
-  return m_cum.back();
+  double sum = 0.0;
+  for (const KxRsPlanEntity* e : m_entities) sum += e->length(0);
+  return sum;
 }
 
 double KxRsAlignmentPlan::length() const { return std::fabs(endStation()); }
@@ -295,13 +196,15 @@ double KxRsAlignmentPlan::endDirection() const {
 int KxRsAlignmentPlan::findEntity(double station, double* relative) const {
   assertReadEnabled();
   if (station == KxSt::kNoValue || m_entities.empty()) return -1;
-  ensureStations();
-  int i = indexAt(station);
+  double start = 0.0;
+  int i = walkTo(station, start);
   double rel = 0.0;
   if (i >= 0) {
-    const double len = m_cum[i + 1] - m_cum[i];
-    rel = len != 0.0 ? (station - m_cum[i]) / len : 0.0;
-  } else if (station == m_cum.back()) {
+    const double len = m_entities[i]->length(0);
+    // A zero-length element (a break, a switch) would give an infinite
+    // relative position, and so an infinite plan parameter.
+    rel = len != 0.0 ? (station - start) / len : 0.0;
+  } else if (station == start) {
     i = static_cast<int>(m_entities.size()) - 1;
     rel = 1.0;
   } else {
@@ -324,50 +227,30 @@ double KxRsAlignmentPlan::paramAtStation(double station) const {
 double KxRsAlignmentPlan::stationAtParam(double param) const {
   assertReadEnabled();
   const int n = static_cast<int>(m_entities.size());
+  // A parameter beyond the range of an int has no element index.
   if (!(std::fabs(param) < 2e9)) return KxSt::kNoValue;
   const int i = static_cast<int>(param);
   if (i > n - 1) return i < n + ZcGeContext::gTol.equalPoint() ? endStation() : KxSt::kNoValue;
   if (i < 0) return KxSt::kNoValue;
-  ensureStations();
-  return m_cum[i] + (m_cum[i + 1] - m_cum[i]) * (param - i);
+  const KxRsPlanEntity* e = m_entities[i];
+  return e->startStation(0) + e->length(0) * (param - i);
 }
 
 ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  if (m_entities.empty()) return KxRsPlanEntity::kInvalidPoint;
-  ensureStations();
-  ensureTree();
-  double bestAbs = std::numeric_limits<double>::infinity();
-  int bestIndex = -1;
+  double bestAbs = 0.0;
   ZcGePoint2d best = KxRsPlanEntity::kInvalidPoint;
-  // Best-first over the box hierarchy: boxes are opened nearest first, and
-  // the search ends when the nearest unopened box lies farther than the best
-  // offset found, since no element in it can offer a smaller one.
-  using Entry = std::pair<double, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-  auto distanceTo = [&point](const Box& b) { return boxDistance(b.minX, b.minY, b.maxX, b.maxY, point); };
-  open.emplace(distanceTo(m_nodes[m_root].box), m_root);
-  while (!open.empty()) {
-    const auto [d, index] = open.top();
-    open.pop();
-    if (d > bestAbs) break;
-    const Node& node = m_nodes[index];
-    if (node.left < 0) {
-      const int i = node.lo;
-      const ZcGePoint2d so = m_entities[i]->stationOffset(point);
-      if (!isValidPoint(so)) continue;
+  double start = 0.0;
+  for (const KxRsPlanEntity* e : m_entities) {
+    const ZcGePoint2d so = e->stationOffset(point);
+    if (isValidPoint(so)) {
       const double a = std::fabs(so.y);
-      if (a < bestAbs || (a == bestAbs && i < bestIndex)) {
+      if (!isValidPoint(best) || a < bestAbs) {
         bestAbs = a;
-        bestIndex = i;
-        best.set(so.x + m_cum[i], so.y);
+        best.set(so.x + start, so.y);
       }
-      continue;
     }
-    for (const int child : {node.left, node.right}) {
-      const double dc = distanceTo(m_nodes[child].box);
-      if (!(dc > bestAbs)) open.emplace(dc, child);
-    }
+    start += e->length(0);
   }
   return best;
 }
@@ -383,11 +266,12 @@ ZcGePoint2d KxRsAlignmentPlan::pointLocation(const ZcGePoint2d& so) const { retu
 ZcGePoint2d KxRsAlignmentPlan::pointLocation(double station, double offset) const {
   assertReadEnabled();
   if (m_entities.empty()) return KxRsPlanEntity::kInvalidPoint;
-  const int i = indexAt(station);
-  if (i >= 0) return m_entities[i]->pointLocation(station - m_cum[i], offset);
-  if (std::fabs(station - m_cum.back()) <= ZcGeContext::gTol.equalPoint()) {
+  double start = 0.0;
+  const int i = walkTo(station, start);
+  if (i >= 0) return m_entities[i]->pointLocation(station - start, offset);
+  if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {
     const KxRsPlanEntity* e = m_entities.back();
-    return e->pointLocation(m_cum.back() - m_cum[m_entities.size() - 1], offset);
+    return e->pointLocation(e->length(0), offset);
   }
   return KxRsPlanEntity::kInvalidPoint;
 }
@@ -395,12 +279,14 @@ ZcGePoint2d KxRsAlignmentPlan::pointLocation(double station, double offset) cons
 ZcGeVector2d KxRsAlignmentPlan::direction(double station) const {
   assertReadEnabled();
   if (m_entities.empty()) return KxRsPlanEntity::kInvalidVector;
-  const int i = indexAt(station);
+  double start = 0.0;
+  const int i = walkTo(station, start);
   ZcGeVector2d v = KxRsPlanEntity::kInvalidVector;
   if (i >= 0) {
-    v = m_entities[i]->direction(station - m_cum[i]);
-  } else if (std::fabs(station - m_cum.back()) <= ZcGeContext::gTol.equalPoint()) {
-    v = m_entities.back()->direction(m_cum.back() - m_cum[m_entities.size() - 1]);
+    v = m_entities[i]->direction(station - start);
+  } else if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {
+    const KxRsPlanEntity* e = m_entities.back();
+    v = e->direction(e->length(0));
   } else {
     return v;
   }
@@ -412,10 +298,13 @@ ZcGeVector2d KxRsAlignmentPlan::direction(double station) const {
 double KxRsAlignmentPlan::degree(double station) const {
   assertReadEnabled();
   if (m_entities.empty()) return KxSt::kNoValue;
-  const int i = indexAt(station);
-  if (i >= 0) return m_entities[i]->degree(station - m_cum[i]);
-  if (std::fabs(station - m_cum.back()) <= ZcGeContext::gTol.equalPoint())
-    return m_entities.back()->degree(m_cum.back() - m_cum[m_entities.size() - 1]);
+  double start = 0.0;
+  const int i = walkTo(station, start);
+  if (i >= 0) return m_entities[i]->degree(station - start);
+  if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {
+    const KxRsPlanEntity* e = m_entities.back();
+    return e->degree(e->length(0));
+  }
   return KxSt::kNoValue;
 }
 
@@ -423,44 +312,7 @@ int KxRsAlignmentPlan::intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d
   assertReadEnabled();
   if (length() == 0.0) return 0;
   points.setLogicalLength(0);
-  ensureTree();
-  if (m_root < 0) return 0;
-  const ZcGePoint2d origin = line.pointOnLine();
-  const ZcGeVector2d along = line.direction();
-  const bool bounded = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(along.x) &&
-                       std::isfinite(along.y) && along.length() > 0.5;
-  // Whether the line can meet what lies in a box: the box's corners do not
-  // all lie strictly on one side of it. A box of unknown extent is always
-  // asked, an empty one never.
-  const double slack = ZcGeContext::gTol.equalPoint();
-  auto meets = [&](const Box& b) {
-    if (!bounded) return true;
-    if (b.minX > b.maxX || b.minY > b.maxY) return false;
-    if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
-      return true;
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (const double x : {b.minX, b.maxX})
-      for (const double y : {b.minY, b.maxY}) {
-        const double side = along.x * (y - origin.y) - along.y * (x - origin.x);
-        lo = std::min(lo, side);
-        hi = std::max(hi, side);
-      }
-    return !(lo > slack || hi < -slack);
-  };
-  // Depth first, the lower half first: the elements met are asked in plan
-  // order, so the points come in the order of a walk over every element.
-  std::vector<int> pending{m_root};
-  while (!pending.empty()) {
-    const Node& node = m_nodes[pending.back()];
-    pending.pop_back();
-    if (!meets(node.box)) continue;
-    if (node.left < 0) {
-      m_entities[node.lo]->intersectWith(line, points);
-      continue;
-    }
-    pending.push_back(node.right);
-    pending.push_back(node.left);
-  }
+  for (const KxRsPlanEntity* e : m_entities) e->intersectWith(line, points);
   int removed = 0;
   KxUtMathematics::removeDuplicatesPoints2D(points, removed, ZcGeContext::gTol.equalPoint());
   return points.isEmpty() ? 0 : 1;
@@ -508,6 +360,8 @@ int KxRsAlignmentPlan::getPolyline(ZcGePolyline2d& result, double from, double t
       if (s != KxSt::kNoValue && from <= s && s <= to) kept.append(collected[k]);
     }
     // Without a kept point the polyline holds the points at the two stations.
+    // A station outside the plan has no point: the invalid point (-1e20) is
+    // not made a vertex of the polyline.
     if (kept.isEmpty() || !kxp::planPointsEqual(kept.first(), startPoint())) {
       const ZcGePoint2d p = pointLocation(from, 0.0);
       if (isValidPoint(p)) kept.insertAt(0, p);
@@ -591,7 +445,7 @@ int KxRsAlignmentPlan::isDegreeValid(double maxJump, ZcArray<ZcGePoint2d>& point
 // --- editing ---
 
 int KxRsAlignmentPlan::append(KxRsPlanEntity* entity) {
-  if (entity == nullptr) return 0;
+  if (entity == nullptr) return 0;  // no element to link: it would be dereferenced
   if (!m_entities.empty()) {
     const ZcGePoint2d end = m_entities.back()->endPoint(0);
     if (entity->startPoint(0).distanceTo(end) > kJoinTolerance) {
@@ -607,7 +461,6 @@ int KxRsAlignmentPlan::append(KxRsPlanEntity* entity) {
   entity->m_plan = this;
   if (entity->m_number == -1) entity->m_number = m_lastNumber++;
   m_entities.push_back(entity);
-  invalidateCache();
   return 1;
 }
 
@@ -625,9 +478,11 @@ int KxRsAlignmentPlan::append(const KxRsAlignmentPlan* plan) {
 
 template <class Poly>
 int KxRsAlignmentPlan::appendSegments(const Poly* polyline) {
-  if (polyline == nullptr) return 0;
+  if (polyline == nullptr) return 0;  // nothing to read the vertices from
   const int verts = static_cast<int>(polyline->numVerts());
-  if (verts <= 0) return 0;
+  // Without vertices no end touches a non-empty plan; an empty plan takes
+  // the (empty) walk.
+  if (verts <= 0) return m_entities.empty() ? 1 : 0;
   auto vertex = [&](int i) {
     ZcGePoint3d p;
     polyline->getPointAt(i, p);
@@ -673,6 +528,7 @@ int KxRsAlignmentPlan::append(const ZcGePolyline2d& polyline) {
 
 void KxRsAlignmentPlan::removeAt(int index) {
   assertWriteEnabled();
+  // An index outside the array would delete memory the plan does not own.
   if (index < 0 || index >= static_cast<int>(m_entities.size())) return;
   delete m_entities[index];
   m_entities.erase(m_entities.begin() + index);
@@ -680,10 +536,12 @@ void KxRsAlignmentPlan::removeAt(int index) {
 }
 
 void KxRsAlignmentPlan::removeFirst() {
+  assertWriteEnabled();
   if (!m_entities.empty()) removeAt(0);
 }
 
 void KxRsAlignmentPlan::removeLast() {
+  assertWriteEnabled();
   if (!m_entities.empty()) removeAt(static_cast<int>(m_entities.size()) - 1);
 }
 
@@ -695,13 +553,11 @@ void KxRsAlignmentPlan::removeAll() {
 void KxRsAlignmentPlan::move(const ZcGeVector2d& offset) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->move(offset);
-  invalidateCache();
 }
 
 void KxRsAlignmentPlan::rotateBy(double angle, const ZcGePoint2d& base) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->rotateBy(angle, base);
-  invalidateCache();
 }
 
 // --- options ---
@@ -759,7 +615,7 @@ Zcad::ErrorStatus KxRsAlignmentPlan::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt32(static_cast<std::int32_t>(m_entities.size()));
   for (const KxRsPlanEntity* e : m_entities) {
     filer->writeUInt8(static_cast<std::uint8_t>(e->type()));
-    if (const Zcad::ErrorStatus es = e->dwgOutFields(filer); es != Zcad::eOk) return es;
+    e->dwgOutFields(filer);
   }
   filer->writeInt32(m_lastNumber);
   filer->writeBoolean(m_blockStartPoint);
@@ -776,56 +632,41 @@ Zcad::ErrorStatus KxRsAlignmentPlan::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version == 0) {
-    deleteAll();
-    return filer->filerStatus();
-  }
-  // The record is read into a fresh chain first, so that a damaged record
-  // leaves this plan as it was. The count is not trusted: elements are read
-  // one at a time until the count is reached or the data fails.
+  deleteAll();
+  if (version == 0) return filer->filerStatus();
+  // The record is read in place: what was read before a failure stays.
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  // A negative count cannot size the element array: the record is damaged.
   if (n < 0) return Zcad::eInvalidInput;
-  std::vector<std::unique_ptr<KxRsPlanEntity>> read;
-  int maxNumber = std::numeric_limits<int>::min();
   for (std::int32_t i = 0; i < n; ++i) {
     std::uint8_t kind = 0;
     if (filer->readUInt8(&kind) != Zcad::eOk) return filer->filerStatus();
-    std::unique_ptr<KxRsPlanEntity> e(newEntityOfKind(kind));
-    if (!e) return Zcad::eInvalidInput;
+    KxRsPlanEntity* e = newEntityOfKind(kind);
+    if (e == nullptr) return Zcad::eInvalidInput;
+    e->m_plan = this;
+    e->m_prev = m_entities.empty() ? nullptr : m_entities.back();
+    if (e->m_prev != nullptr) e->m_prev->m_next = e;
+    m_entities.push_back(e);
     if (const Zcad::ErrorStatus es = e->dwgInFields(filer); es != Zcad::eOk) return es;
-    maxNumber = std::max(maxNumber, e->m_number);
-    read.push_back(std::move(e));
   }
-  int counter = m_lastNumber;
-  int flags[6] = {m_blockStartPoint, m_blockStartDirection, m_blockEndPoint,
-                  m_blockEndDirection, m_useFullLength,   m_useFullLengthExcludeLast};
+  int maxNumber = std::numeric_limits<int>::min();
+  for (const KxRsPlanEntity* e : m_entities) maxNumber = std::max(maxNumber, e->m_number);
   if (version == 3) {
     std::int32_t c = 0;
     if (filer->readInt32(&c) != Zcad::eOk) return filer->filerStatus();
-    counter = c;
-    if (c == 1 && n > 0) counter = std::max(1, maxNumber) + 1;
+    m_lastNumber = c;
+    if (c == 1 && n > 0) m_lastNumber = std::max(1, maxNumber) + 1;
   } else {
     int c = 0;
     if (filer->readBoolean(&c) != Zcad::eOk) return filer->filerStatus();
-    counter = c;
-    if (c < 2 && n > 0) counter = std::max(c, maxNumber) + 1;
+    m_lastNumber = c;
+    if (c < 2 && n > 0) m_lastNumber = std::max(c, maxNumber) + 1;
   }
+  int* const flags[6] = {&m_blockStartPoint, &m_blockStartDirection, &m_blockEndPoint,
+                         &m_blockEndDirection, &m_useFullLength,     &m_useFullLengthExcludeLast};
   const int flagCount = version == 1 ? 4 : 6;
   for (int k = 0; k < flagCount; ++k)
-    if (filer->readBoolean(&flags[k]) != Zcad::eOk) return filer->filerStatus();
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-
-  deleteAll();
-  m_entities.reserve(read.size());
-  for (auto& e : read) m_entities.push_back(e.release());
-  relink();
-  m_lastNumber = counter;
-  m_blockStartPoint = flags[0];
-  m_blockStartDirection = flags[1];
-  m_blockEndPoint = flags[2];
-  m_blockEndDirection = flags[3];
-  m_useFullLength = flags[4];
-  m_useFullLengthExcludeLast = flags[5];
+    if (filer->readBoolean(flags[k]) != Zcad::eOk) return filer->filerStatus();
   return filer->filerStatus();
 }

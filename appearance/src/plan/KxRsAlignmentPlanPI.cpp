@@ -187,9 +187,11 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     secondStart = firstIndex + k;
   }
   if (!firstHalf.isEmpty())
-    createCurvePIInfo(firstHalf, firstIndex, pis, KxSt::kPIGroup, applyFullLength, 1, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
+    createCurvePIInfo(firstHalf, firstIndex, pis, KxSt::kPIGroup, applyFullLength, 1, KxSt::kNoValue,
+                      KxSt::kNoValue, KxSt::kNoValue);
   if (!secondHalf.isEmpty())
-    createCurvePIInfo(secondHalf, secondStart, pis, KxSt::kPIGroup, applyFullLength, 1, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
+    createCurvePIInfo(secondHalf, secondStart, pis, KxSt::kPIGroup, applyFullLength, 1, KxSt::kNoValue,
+                      KxSt::kNoValue, KxSt::kNoValue);
 }
 
 int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int applyFullLength, int withEnds,
@@ -209,13 +211,15 @@ int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int ap
     for (int j = s; j <= l; ++j) {
       sub.append(e[j]);
       if (j == l) {
-        createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
+        createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, KxSt::kNoValue, KxSt::kNoValue,
+                          KxSt::kNoValue);
         break;
       }
       const bool goesOn = joins(e[j], e[j + 1]) && turnFlag(e[j]) == turnFlag(e[j + 1]) &&
                           belongsToPrevious(e[j + 1]) != 0;
       if (goesOn) continue;
-      createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
+      createCurvePIInfo(sub, subStart, pis, KxSt::kPIGroup, applyFullLength, 0, KxSt::kNoValue, KxSt::kNoValue,
+                        KxSt::kNoValue);
       subStart = j + 1;
       sub.setLogicalLength(0);
       if (e[j]->asCurve() != nullptr && e[j + 1]->asCurve() != nullptr && joins(e[j], e[j + 1]) &&
@@ -252,7 +256,8 @@ int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int ap
         return;
       }
       if (k0 == KxSt::kPlanEntitySpiral && k1 == KxSt::kPlanEntitySpiral) {
-        createCurvePIInfo(g, s, pis, KxSt::kPISpiralSpiral, applyFullLength, 0, KxSt::kNoValue, absLen(s), absLen(s + 1));
+        createCurvePIInfo(g, s, pis, KxSt::kPISpiralSpiral, applyFullLength, 0, KxSt::kNoValue, absLen(s),
+                          absLen(s + 1));
         return;
       }
     }

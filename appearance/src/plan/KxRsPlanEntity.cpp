@@ -61,15 +61,6 @@ KxRsPlanEntity& KxRsPlanEntity::operator=(const KxRsPlanEntity& other) {
 
 KxRsPlanEntity::~KxRsPlanEntity() = default;
 
-void KxRsPlanEntity::assertWriteEnabled(int autoUndo, int recordModified) {
-  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
-  geometryChanged();
-}
-
-void KxRsPlanEntity::geometryChanged() const {
-  if (m_plan != nullptr) m_plan->invalidateCache();
-}
-
 double KxRsPlanEntity::planStationOf(const ZcGePoint2d& point) const {
   if (m_plan == nullptr) return KxSt::kNoValue;
   return m_plan->stationOffset(point).x;
@@ -142,18 +133,14 @@ int KxRsPlanEntity::number() const {
 }
 
 void KxRsPlanEntity::setNumber(int number) {
-  KxRsObject::assertWriteEnabled();
+  assertWriteEnabled();
   m_number = number;
 }
 
 #define KX_PLAN_CAST(Name, Class, Code)                                                  \
-  const Class* KxRsPlanEntity::Name() const {                                            \
+  Class* KxRsPlanEntity::Name() const {                                                  \
     assertReadEnabled();                                                                 \
-    return type() == Code ? static_cast<const Class*>(this) : nullptr;              \
-  }                                                                                      \
-  Class* KxRsPlanEntity::Name() {                                                        \
-    assertReadEnabled();                                                                 \
-    return type() == Code ? static_cast<Class*>(this) : nullptr;                    \
+    return type() == Code ? static_cast<Class*>(const_cast<KxRsPlanEntity*>(this)) : nullptr; \
   }
 
 KX_PLAN_CAST(asTangent, KxRsPlanEntityTangent, KxSt::kPlanEntityTangent)
@@ -191,13 +178,12 @@ Zcad::ErrorStatus KxRsPlanEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsPlanEntity::dwgInFields(ZcDbDwgFiler* filer) {
-  KxRsObject::assertWriteEnabled();
+  assertWriteEnabled();
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   std::int32_t number = 0;
   if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
   m_number = number;
-  geometryChanged();
   return filer->filerStatus();
 }

@@ -14,9 +14,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-}
-
 KxRsPlanEntityBreak::KxRsPlanEntityBreak(ZcDbObject* owner) : KxRsPlanEntity(owner) {}
 
 KxRsPlanEntityBreak::KxRsPlanEntityBreak(const KxRsPlanEntityBreak& other)
@@ -193,18 +190,10 @@ Zcad::ErrorStatus KxRsPlanEntityBreak::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcGePoint2d p;
-  double s = 0.0, e = 0.0;
-  int lock = 1;
-  filer->readPoint2d(&p);
-  filer->readDouble(&s);
-  filer->readDouble(&e);
-  filer->readBoolean(&lock);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_position = p;
-  m_startAngle = s;
-  m_endAngle = e;
-  m_blockAngle = lock;
+  filer->readPoint2d(&m_position);
+  filer->readDouble(&m_startAngle);
+  filer->readDouble(&m_endAngle);
+  filer->readBoolean(&m_blockAngle);
   return filer->filerStatus();
 }
 

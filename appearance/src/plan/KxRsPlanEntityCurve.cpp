@@ -346,6 +346,7 @@ int KxRsPlanEntityCurve::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fix
     case KxSt::kFixingEnds:
       break;
     case KxSt::kFixingStep:
+      // A step of 0 or less gives no finite count to sample with.
       if (step > 0.0) evenly(std::floor(len / step));
       break;
     case KxSt::kFixingCount:
@@ -353,7 +354,7 @@ int KxRsPlanEntityCurve::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fix
       break;
     case KxSt::kFixingWholeStep:
       // Whole-unit advances; a step below 1 would never advance and is refused.
-      if (step >= 1.0 && len > 0.0) {
+      if (step >= 1.0) {
         for (double d = 0.0; d < len; d = std::floor(d + step)) points.append(pointLocation(d, 0.0));
         points.append(m_end);
       }
@@ -604,25 +605,14 @@ Zcad::ErrorStatus KxRsPlanEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1 && version != 2) return filer->filerStatus();
-  ZcGePoint2d c, s, e;
-  int cw = 0, bl = 1, br = 1, ba = 1, add = m_addToPrevPI;
-  filer->readPoint2d(&c);
-  filer->readPoint2d(&s);
-  filer->readPoint2d(&e);
-  filer->readBoolean(&cw);
-  filer->readBoolean(&bl);
-  filer->readBoolean(&br);
-  filer->readBoolean(&ba);
-  if (version == 2) filer->readBoolean(&add);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_center = c;
-  m_start = s;
-  m_end = e;
-  m_clockwise = cw != 0 ? 1 : 0;
-  m_blockLength = bl;
-  m_blockRadius = br;
-  m_blockAngle = ba;
-  m_addToPrevPI = add;
+  filer->readPoint2d(&m_center);
+  filer->readPoint2d(&m_start);
+  filer->readPoint2d(&m_end);
+  filer->readBoolean(&m_clockwise);
+  filer->readBoolean(&m_blockLength);
+  filer->readBoolean(&m_blockRadius);
+  filer->readBoolean(&m_blockAngle);
+  if (version == 2) filer->readBoolean(&m_addToPrevPI);
   return filer->filerStatus();
 }
 

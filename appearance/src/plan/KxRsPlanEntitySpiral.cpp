@@ -118,27 +118,21 @@ int KxRsPlanEntitySpiral::addToPrevPI() const {
 }
 int KxRsPlanEntitySpiral::drawSegmentCount() const { return m_drawSegmentCount; }
 
-// These setters store without asserting write access; the plan still hears
-// of the change so that its stationing stays right.
+// These setters store without asserting write access.
 void KxRsPlanEntitySpiral::setBasePoint(const ZcGePoint2d& point) {
   m_basePoint = point;
-  geometryChanged();
 }
 void KxRsPlanEntitySpiral::setBaseLength(double value) {
   m_baseLength = value;
-  geometryChanged();
 }
 void KxRsPlanEntitySpiral::setStartAngle(double value) {
   m_startAngle = value;
-  geometryChanged();
 }
 void KxRsPlanEntitySpiral::setStartRadius(double value) {
   m_startRadius = value;
-  geometryChanged();
 }
 void KxRsPlanEntitySpiral::setEndRadius(double value) {
   m_endRadius = value;
-  geometryChanged();
 }
 void KxRsPlanEntitySpiral::setDrawSegmentCount(int value) { m_drawSegmentCount = value; }
 void KxRsPlanEntitySpiral::setOffset(double value) {
@@ -194,6 +188,8 @@ int KxRsPlanEntitySpiral::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fi
     case KxSt::kFixingEnds:
       break;
     case KxSt::kFixingStep:
+      // A step of 0 or less, or a length that cannot be computed, gives no
+      // finite count to sample with.
       if (step > 0.0 && len > 0.0) {
         const double n = std::floor(len / step);
         s.getSamplePoints(n > 1e7 ? 10000000 : static_cast<int>(n), points);
@@ -204,7 +200,7 @@ int KxRsPlanEntitySpiral::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fi
       break;
     case KxSt::kFixingWholeStep:
       // Whole-unit advances; a step below 1 would never advance and is refused.
-      if (step >= 1.0 && len > 0.0) {
+      if (step >= 1.0) {
         for (double d = 0.0; d < len; d = std::floor(d + step)) points.append(s.evalPoint(d / len));
         points.append(s.evalPoint(1.0));
       }
@@ -311,9 +307,10 @@ void KxRsPlanEntitySpiral::rotateBy(double angle, const ZcGePoint2d& base) {
 void KxRsPlanEntitySpiral::flip() {
   assertWriteEnabled();
   KxGeSpiral s = spiral();
-  const KxGeSpiral before = s;
   s.reverseParam();
   const double len = s.length();
+  // A clothoid whose length cannot be computed would store -1e20 as its
+  // base length and lose its shape: the element stays as it was.
   if (len == KxSt::kNoValue) return;
   m_basePoint = s.basePoint();
   m_startRadius = s.startRadius();
@@ -343,8 +340,10 @@ ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const 
     if (feet.length() > 1 && point.distanceTo(feet[1]) < point.distanceTo(foot)) foot = feet[1];
     t = s.paramOf(foot);
   } else {
-    // A foot exactly at an end can escape the kernel's search; the ends are
-    // feet when the point lies on the normal there.
+    // A foot exactly at an end can escape the kernel's search, and a point on
+    // the normal at an end (the spiral's own start or end among them) would
+    // get no station at all: the ends are feet when the point lies on the
+    // normal there.
     const double tol = 1e-7 * (1.0 + point.distanceTo(p0));
     for (const double end : {0.0, 1.0}) {
       const ZcGePoint2d q = end == 0.0 ? p0 : p1;
@@ -432,7 +431,9 @@ int KxRsPlanEntitySpiral::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEn
   if (a == KxSt::kNoValue) return 1;
   double r = 0.0;
   if (s.math_getRadiusAtDist(a, r) != 0) return 1;
-  const double len = s.length();
+  // Without a plan both stations are -1e20 and the rest would get a length
+  // of -a: the clothoid's own length stands in for them.
+  const double whole = plan() != nullptr ? endStation(0) - startStation(0) : s.length();
   auto* first = new KxRsPlanEntitySpiral(*this);
   first->m_basePoint = startPoint(0);
   first->m_startAngle = startDirection(0);
@@ -440,10 +441,10 @@ int KxRsPlanEntitySpiral::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEn
   first->m_baseLength = a;
   first->m_offset = 0.0;
   auto* second = new KxRsPlanEntitySpiral(*this);
-  second->m_basePoint = pointLocation(a, 0.0);
+  second->m_basePoint = at;
   second->m_startRadius = r;
   second->m_startAngle = kxp::planAngleOf(direction(a));
-  second->m_baseLength = len - a;
+  second->m_baseLength = whole - a;
   second->m_offset = 0.0;
   before = first;
   after = second;
@@ -470,23 +471,15 @@ Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1 && version != 2) return filer->filerStatus();
-  ZcGePoint2d base;
-  double v[5] = {0, 0, 0, 0, 0};
-  int bl = 1, add = m_addToPrevPI;
-  filer->readPoint2d(&base);
-  for (double& x : v) filer->readDouble(&x);
-  filer->readBoolean(&bl);
-  if (version == 2) filer->readBoolean(&add);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_basePoint = base;
-  m_startAngle = v[0];
-  m_startRadius = v[1];
-  m_endRadius = v[2];
-  m_baseLength = v[3];
-  m_offset = v[4];
-  m_blockLength = bl;
-  m_addToPrevPI = add;
   m_drawSegmentCount = 10;
+  filer->readPoint2d(&m_basePoint);
+  filer->readDouble(&m_startAngle);
+  filer->readDouble(&m_startRadius);
+  filer->readDouble(&m_endRadius);
+  filer->readDouble(&m_baseLength);
+  filer->readDouble(&m_offset);
+  filer->readBoolean(&m_blockLength);
+  if (version == 2) filer->readBoolean(&m_addToPrevPI);
   return filer->filerStatus();
 }
 

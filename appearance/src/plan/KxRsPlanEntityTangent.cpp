@@ -155,6 +155,7 @@ int KxRsPlanEntityTangent::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::F
     case KxSt::kFixingEnds:
       break;
     case KxSt::kFixingStep:
+      // A step of 0 or less gives no finite count to sample with.
       if (step > 0.0) evenly(std::floor(len / step));
       break;
     case KxSt::kFixingCount:
@@ -163,9 +164,9 @@ int KxRsPlanEntityTangent::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::F
     case KxSt::kFixingWholeStep:
       // Distances advance by whole units; a step below 1 would never advance
       // and is refused (the two ends are given instead).
-      if (step >= 1.0 && len > 0.0) {
-        const ZcGeVector2d u = (m_end - m_start) / len;
-        for (double d = 0.0; d < len; d = std::floor(d + step)) points.append(m_start + u * d);
+      if (step >= 1.0) {
+        for (double d = 0.0; d < len; d = std::floor(d + step))
+          points.append(m_start + (m_end - m_start) * (d / len));
         points.append(m_end);
       }
       break;
@@ -349,17 +350,10 @@ Zcad::ErrorStatus KxRsPlanEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcGePoint2d s, e;
-  int bl = 1, bd = 1;
-  filer->readPoint2d(&s);
-  filer->readPoint2d(&e);
-  filer->readBoolean(&bl);
-  filer->readBoolean(&bd);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_start = s;
-  m_end = e;
-  m_blockLength = bl;
-  m_blockDirection = bd;
+  filer->readPoint2d(&m_start);
+  filer->readPoint2d(&m_end);
+  filer->readBoolean(&m_blockLength);
+  filer->readBoolean(&m_blockDirection);
   return filer->filerStatus();
 }
 

@@ -52,7 +52,9 @@ KxRsPlanEntityCurve* makeCurve(const KxRsAlignmentPlan& plan, double radius, dou
   return new KxRsPlanEntityCurve(s, c, e, sweep < 0 ? 1 : 0);
 }
 
-void addCurve(KxRsAlignmentPlan& plan, double radius, double sweep) { ASSERT_EQ(plan.append(makeCurve(plan, radius, sweep)), 1); }
+void addCurve(KxRsAlignmentPlan& plan, double radius, double sweep) {
+  ASSERT_EQ(plan.append(makeCurve(plan, radius, sweep)), 1);
+}
 
 // A spiral continuing the plan from radius r0 to r1 (1e20 straight); left
 // turns have negative start radii.
@@ -130,9 +132,9 @@ KxRsAlignmentPlan randomPlan(std::mt19937& rng, int groups) {
 }  // namespace
 
 TEST(AlignmentPlanQueries, LineIntersectionsAreThoseOfEveryElementAsked) {
-  // The box hierarchy only skips elements a line cannot meet: the points,
-  // their order and the nearest one are exactly the walk's, for lines in
-  // every direction, through element ends and along tangents.
+  // Every element is asked in plan order: the points, their order and the
+  // nearest one are those of a second walk, for lines in every direction,
+  // through element ends and along tangents.
   std::mt19937 rng(41);
   std::uniform_real_distribution<double> angle(0.0, 2 * std::numbers::pi), unit(0.0, 1.0);
   int crossings = 0;
@@ -195,7 +197,7 @@ TEST(AlignmentPlan, StationOffsetAgreesWithEveryElementAskedAndRoundTrips) {
     const ZcGePoint2d so = plan.stationOffset(p);
     EXPECT_NEAR(so.x, s, 1e-6);
     EXPECT_NEAR(so.y, o, 1e-6);
-    // Arbitrary points, also far away: the hierarchy gives the walk's answer.
+    // Arbitrary points, also far away: every element is asked.
     const ZcGePoint2d q(1000 + dx(rng), 2000 + dy(rng));
     const ZcGePoint2d a = plan.stationOffset(q), b = bruteStationOffset(plan, q);
     EXPECT_EQ(isInvalid(a), isInvalid(b));
@@ -340,6 +342,13 @@ TEST(AlignmentPlan, ChangingAnElementRestationsThePlan) {
   EXPECT_EQ(plan.at(0)->prevEntity(), nullptr);
   plan.move(ZcGeVector2d(0, 10));
   EXPECT_NEAR(plan.stationOffset(ZcGePoint2d(120, 10)).y, 0.0, 1e-12);
+  // The spiral's setters assert nothing; the plan still stations with the new length.
+  auto* spiral = makeSpiral(plan, 1e20, 300, 40, true);
+  ASSERT_EQ(plan.append(spiral), 1);
+  const double before = plan.length(), oldLength = spiral->length(0);
+  spiral->setBaseLength(60);
+  EXPECT_GT(spiral->length(0), oldLength + 10);
+  EXPECT_NEAR(plan.length(), before - oldLength + spiral->length(0), 1e-9);
 }
 
 TEST(AlignmentPlan, GeometryPointsChecksPolylineAndIntersections) {

@@ -128,33 +128,43 @@ TEST(PlanFiling, CounterIsRepairedFromTheElementNumbers) {
   EXPECT_EQ(back.lastNumber(), 5);
 }
 
-// Truncated and corrupted records: no crash, no hang, a clear status, and a
-// plan that keeps what it had unless the whole record was read.
+// Truncated and corrupted records: no crash, no hang, a clear status. A
+// record whose version cannot be read leaves the plan as it was; otherwise the
+// plan holds what was read before the failure, in the record's order.
 TEST(PlanFiling, DamagedRecordsFailCleanly) {
-  const std::vector<std::uint8_t> good = filed(everyKind());
+  const KxRsAlignmentPlan source = everyKind();
+  const std::vector<std::uint8_t> good = filed(source);
   std::mt19937 rng(1234);
+  int previous = 0;
   for (size_t cut = 0; cut < good.size(); ++cut) {
     KxRsAlignmentPlan target = everyKind();
     target.removeFirst();
     const std::vector<std::uint8_t> part(good.begin(), good.begin() + cut);
     EXPECT_NE(readInto(target, part), Zcad::eOk) << cut;
-    EXPECT_EQ(target.count(), 4) << cut;
+    if (cut < 4) {
+      EXPECT_EQ(target.count(), 4) << cut;
+      continue;
+    }
+    ASSERT_LE(target.count(), source.count()) << cut;
+    EXPECT_GE(target.count(), previous) << cut;
+    previous = target.count();
+    for (int i = 0; i < target.count(); ++i) {
+      EXPECT_EQ(target.at(i)->type(), source.at(i)->type()) << cut;
+      EXPECT_EQ(target.at(i)->prevEntity(), i > 0 ? target.at(i - 1) : nullptr) << cut;
+    }
   }
+  // Only the options at the end of the record were missing.
+  EXPECT_EQ(previous, source.count());
   int failures = 0;
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::uint8_t> bad = good;
     const int flips = 1 + static_cast<int>(rng() % 4);
     for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
     KxRsAlignmentPlan target;
-    const Zcad::ErrorStatus es = readInto(target, bad);
-    if (es != Zcad::eOk) {
-      ++failures;
-      EXPECT_EQ(target.count(), 0);
-    } else {
-      // Whatever was accepted is a usable plan.
-      (void)target.length();
-      (void)target.stationOffset(ZcGePoint2d(50, 5));
-    }
+    if (readInto(target, bad) != Zcad::eOk) ++failures;
+    // Whatever was read is a usable plan.
+    (void)target.length();
+    (void)target.stationOffset(ZcGePoint2d(50, 5));
   }
   EXPECT_GT(failures, 0);
   // A huge element count is not trusted.
@@ -167,4 +177,54 @@ TEST(PlanFiling, DamagedRecordsFailCleanly) {
   const std::int32_t m = -3;
   std::memcpy(negative.data() + 4, &m, 4);
   EXPECT_NE(readInto(target, negative), Zcad::eOk);
+}
+
+// Older records: a version-1 curve or spiral has no addToPrevPI (the value of
+// the element stays), a version-1 plan no full-length flags (theirs stay).
+TEST(PlanFiling, OlderRecordsKeepWhatTheyDoNotHold) {
+  kxp::MemoryDwgFiler curve;
+  curve.writeUInt32(1);
+  curve.writeInt32(9);
+  curve.writeUInt32(1);
+  curve.writePoint2d(ZcGePoint2d(0, 0));
+  curve.writePoint2d(ZcGePoint2d(10, 0));
+  curve.writePoint2d(ZcGePoint2d(0, 10));
+  for (int flag : {0, 0, 1, 0}) curve.writeBoolean(flag);  // clockwise and the three locks
+  KxRsPlanEntityCurve c;
+  ASSERT_EQ(readInto(c, curve.buffer()), Zcad::eOk);
+  EXPECT_EQ(c.number(), 9);
+  EXPECT_EQ(c.addToPrevPI(), 1);
+  EXPECT_EQ(c.blockLength(), 0);
+  EXPECT_EQ(c.blockRadius(), 1);
+  EXPECT_NEAR(c.radius(), -10, 1e-12);
+
+  kxp::MemoryDwgFiler spiral;
+  spiral.writeUInt32(1);
+  spiral.writeInt32(3);
+  spiral.writeUInt32(1);
+  spiral.writePoint2d(ZcGePoint2d(5, 6));
+  for (double v : {0.5, 1e20, 300.0, 40.0, 0.0}) spiral.writeDouble(v);
+  spiral.writeBoolean(0);
+  KxRsPlanEntitySpiral s;
+  s.setDrawSegmentCount(4);
+  ASSERT_EQ(readInto(s, spiral.buffer()), Zcad::eOk);
+  EXPECT_EQ(s.addToPrevPI(), 1);
+  EXPECT_EQ(s.blockLength(), 0);
+  EXPECT_EQ(s.startAngle(), 0.5);
+  EXPECT_EQ(s.endRadius(), 300.0);
+  EXPECT_EQ(s.drawSegmentCount(), 10);
+
+  kxp::MemoryDwgFiler plan;
+  plan.writeUInt32(1);
+  plan.writeInt32(0);
+  plan.writeBoolean(1);  // the counter
+  for (int lock : {0, 1, 0, 1}) plan.writeBoolean(lock);
+  KxRsAlignmentPlan p;
+  p.setUseFullLength(1);
+  ASSERT_EQ(readInto(p, plan.buffer()), Zcad::eOk);
+  EXPECT_EQ(p.lastNumber(), 1);
+  EXPECT_EQ(p.blockStartPoint(), 0);
+  EXPECT_EQ(p.blockEndDirection(), 1);
+  EXPECT_EQ(p.useFullLength(), 1);
+  EXPECT_EQ(p.useFullLengthExcludeLast(), 0);
 }

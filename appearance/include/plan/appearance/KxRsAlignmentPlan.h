@@ -3,11 +3,9 @@
 // the start of the first element (0) growing by the element lengths; offsets
 // are positive to the right of travel. The plan owns its elements.
 //
-// Queries are logarithmic in the element count: the plan keeps the
-// cumulative stations and a bounding-box hierarchy of its elements, rebuilt
-// lazily after any change (elements report their own changes through their
-// write access). Answers are those of a walk over every element: the same
-// element wins, including the earlier one on a tie.
+// The plan keeps no stationing of its own: every station query sums the
+// element lengths from the first element, and the station of a point asks
+// every element, so that editing an element needs no further bookkeeping.
 #pragma once
 
 #include <appearance/KxRsPlanEntity.h>
@@ -136,28 +134,15 @@ public:
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
-  // Drops the cached stationing; called by the elements when they change.
-  void invalidateCache() const;
-
 protected:
   void createCurvePIInfo(const ZcArray<void*>& elements, int firstIndex, ZcArray<PIInfo>& pis, KxSt::PIType type,
                          int applyFullLength, int isSplit, double radius, double spiralInLength,
                          double spiralOutLength) const;
 
 private:
-  struct Box {
-    double minX, minY, maxX, maxY;
-  };
-  struct Node {
-    Box box;
-    int lo, hi;  // element range [lo, hi)
-    int left, right;
-  };
-  void ensureStations() const;
-  void ensureTree() const;
-  int buildNode(int lo, int hi, const std::vector<Box>& boxes) const;
-  // Index of the first element with station < S(i) + L(i), -1 when none.
-  int indexAt(double station) const;
+  // Index of the first element with station < S(i) + L(i) and its start S(i);
+  // -1 when none, with `start` then the plan length.
+  int walkTo(double station, double& start) const;
   void relink();
   void deleteAll();
   // Shared part of the polyline appends: segment i of n by its kind.
@@ -172,11 +157,4 @@ private:
   int m_blockEndDirection = 1;
   int m_useFullLength = 0;
   int m_useFullLengthExcludeLast = 0;
-
-  mutable bool m_stationsValid = false;
-  mutable bool m_monotone = true;
-  mutable std::vector<double> m_cum;  // m_cum[i] = S(i); m_cum[n] = plan length
-  mutable bool m_treeValid = false;
-  mutable std::vector<Node> m_nodes;
-  mutable int m_root = -1;
 };

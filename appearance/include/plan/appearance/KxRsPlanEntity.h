@@ -38,8 +38,6 @@ public:
   static const ZcGeVector2d kInvalidVector;
 
   ~KxRsPlanEntity() override;
-  // Write access also tells the owning plan that its stationing changed.
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   virtual int intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const;
   virtual int getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::FixingType fixing, double step, int count,
@@ -89,16 +87,12 @@ public:
   KxRsPlanEntity* nextEntity() const { return m_next; }
   KxRsAlignmentPlan* plan() const { return m_plan; }
 
-  const KxRsPlanEntityTangent* asTangent() const;
-  const KxRsPlanEntityCurve* asCurve() const;
-  const KxRsPlanEntitySpiral* asSpiral() const;
-  const KxRsPlanEntityBreak* asBreak() const;
-  const KxRsPlanEntitySwitch* asSwitch() const;
-  KxRsPlanEntityTangent* asTangent();
-  KxRsPlanEntityCurve* asCurve();
-  KxRsPlanEntitySpiral* asSpiral();
-  KxRsPlanEntityBreak* asBreak();
-  KxRsPlanEntitySwitch* asSwitch();
+  // The element viewed as its kind; null for any other kind.
+  KxRsPlanEntityTangent* asTangent() const;
+  KxRsPlanEntityCurve* asCurve() const;
+  KxRsPlanEntitySpiral* asSpiral() const;
+  KxRsPlanEntityBreak* asBreak() const;
+  KxRsPlanEntitySwitch* asSwitch() const;
 
 protected:
   explicit KxRsPlanEntity(ZcDbObject* owner = nullptr);
@@ -110,8 +104,6 @@ protected:
   int createSplitCurveIfItOne(const ZcGePoint2d& at, KxRsPlanEntity*& before, KxRsPlanEntity*& after) const;
   // The plan's station of a point of this element; -1e20 without a plan.
   double planStationOf(const ZcGePoint2d& point) const;
-  // Tells the plan that this element's geometry changed.
-  void geometryChanged() const;
 
 private:
   friend class KxRsAlignmentPlan;
