@@ -438,15 +438,11 @@ CString KxStValueDouble::roundValue(double x) const {
   const double a = kxutRoundDouble(x, 8);
   if (m_dropDecimal == KxSt::kDropDecimalYes) {
     if (kxp::values::IsZero(x)) return CString(L"0");
-    // The 8-decimal rounding steps in binary multiples of 1e-8, so a whole
-    // number may come back a few units in the last place below itself
-    // (11.999999999999998 for 12); such noise is snapped to the whole number
-    // first, else its integer part would be one too small and 12.0 showed
-    // "12.00". Then: whole when a leaves no remainder by its integer part.
-    const double nearest = std::round(a);
-    const double snapped = std::fabs(a - nearest) <= std::fabs(nearest) * 1e-14 ? nearest : a;
-    const double whole = std::trunc(snapped);
-    if (std::trunc(x) != 0 && whole != 0 && kxp::values::IsZero(std::fmod(snapped, whole))) return Fixed(whole, 0);
+    // Whole when a leaves no remainder (within the point tolerance) by its
+    // integer part; the 8-decimal rounding may leave a hair of binary noise
+    // (12.000000000000002 for 12), which the tolerance absorbs.
+    const double whole = std::trunc(a);
+    if (std::trunc(x) != 0 && whole != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
   }
   return roundText(x, m_precision, m_rounding);
 }
