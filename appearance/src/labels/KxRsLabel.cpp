@@ -84,6 +84,8 @@ ZcGePoint3d KxRsLabel::position(const ZcGePoint2d& anchor) const {
 }
 
 void KxRsLabel::drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* labelledEntity) {
+  // No style (its open failed in a caller that did not stop) draws nothing
+  // instead of crashing the host.
   if (style == nullptr || !isZeroOffset(offset())) return;
   style->assertReadEnabled();
   style->layout().drawLayout(draw, labelledEntity);
@@ -103,23 +105,16 @@ Zcad::ErrorStatus KxRsLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version != 1) return filer->filerStatus();
-  // The item takes the fields only when the whole record read.
-  ZcDbHardPointerId style;
-  int visibility = 1, flip = 0, pinned = 0;
-  ZcGeVector2d offset;
-  filer->readHardPointerId(&style);
-  filer->readBoolean(&visibility);
-  filer->readBoolean(&flip);
-  filer->readBoolean(&pinned);
-  filer->readVector2d(&offset);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_styleId = style;
-  m_bVisibility = visibility;
-  m_bIsFlip = flip;
-  m_bIsPinned = pinned;
-  m_offset = offset;
+  if (version == 1) {
+    ZcDbHardPointerId style = m_styleId;
+    filer->readHardPointerId(&style);
+    m_styleId = style;
+    filer->readBoolean(&m_bVisibility);
+    filer->readBoolean(&m_bIsFlip);
+    filer->readBoolean(&m_bIsPinned);
+    filer->readVector2d(&m_offset);
+  }
   return filer->filerStatus();
 }

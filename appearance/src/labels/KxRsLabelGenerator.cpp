@@ -123,31 +123,20 @@ Zcad::ErrorStatus KxRsLabelGenerator::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsLabelGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version != 1 && version != 2) return filer->filerStatus();
-  // The generator takes the settings only when the whole record read.
-  CString name;
-  int visibility = m_bVisibility;
-  ZcDbHardPointerId style;
-  int useStart = 1, useEnd = 1;
-  double start = 0.0, end = 0.0, step = 0.0;
-  filer->readString(name);
-  if (version == 2) filer->readBoolean(&visibility);
-  filer->readHardPointerId(&style);
-  filer->readBoolean(&useStart);
-  filer->readBoolean(&useEnd);
-  filer->readDouble(&start);
-  filer->readDouble(&end);
-  filer->readDouble(&step);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_strName = name;
-  m_bVisibility = visibility;
-  m_styleId = style;
-  m_bUseStart = useStart;
-  m_bUseEnd = useEnd;
-  m_start = start;
-  m_end = end;
-  m_step = step;
+  if (version == 1 || version == 2) {
+    filer->readString(m_strName);
+    // Version 1 has no visibility: it keeps its current value.
+    if (version == 2) filer->readBoolean(&m_bVisibility);
+    ZcDbHardPointerId style = m_styleId;
+    filer->readHardPointerId(&style);
+    m_styleId = style;
+    filer->readBoolean(&m_bUseStart);
+    filer->readBoolean(&m_bUseEnd);
+    filer->readDouble(&m_start);
+    filer->readDouble(&m_end);
+    filer->readDouble(&m_step);
+  }
   return filer->filerStatus();
 }

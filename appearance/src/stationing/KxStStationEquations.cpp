@@ -10,7 +10,7 @@
 namespace {
 
 // A boundary list longer than this (a corrupt length or a tiny step) is
-// refused rather than built.
+// refused rather than built: it would exhaust memory and stall the host.
 constexpr double kKxStStationEquationsMaxBoundaryEntries = 10'000'000;
 
 int unitIndex(KxSt::StationDelimiterDigitType digit) {
@@ -82,9 +82,11 @@ void KxStStationEquations::removeAll() {
 
 int KxStStationEquations::externalStation(double length, int& block, double& remainder, double blockLength,
                                           const ZcGeTol& tol) const {
-  if (!(blockLength > 0)) return 0;
   const double s = lengthToStation(length);
   const double q = std::trunc(s / blockLength);
+  // A block count past the int range (or from a zero block length) has no
+  // int value: the conversion would be undefined and give a garbage block
+  // reported as success, so it fails instead.
   if (!(std::fabs(q) < 2.0e9)) return 0;
   block = static_cast<int>(q);
   remainder = s - block * blockLength;
@@ -99,9 +101,11 @@ int KxStStationEquations::externalStation(double length, int& block, double& rem
 int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double blockLength, int withSteps,
                                            double step) const {
   lengths.removeAll();
+  // A block length or step that is not positive would never pass the plan's
+  // end: the loops below would run until memory is exhausted.
   if (!(blockLength > 0) || (withSteps && !(step > 0))) return 0;
-  if (!std::isfinite(m_startStation) || !std::isfinite(m_length)) return 0;
-  if (m_length / blockLength > kKxStStationEquationsMaxBoundaryEntries || (withSteps && m_length / step > kKxStStationEquationsMaxBoundaryEntries))
+  if (m_length / blockLength > kKxStStationEquationsMaxBoundaryEntries ||
+      (withSteps && m_length / step > kKxStStationEquationsMaxBoundaryEntries))
     return 0;
 
   double d = 0.0;
@@ -111,7 +115,9 @@ int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double bloc
     const bool up = (m_startStation >= 0) == (m_order != KxSt::kStationDecreasing);
     d = up ? blockLength - rest : rest;
   }
-  // Intermediate points are laid from the boundary before them.
+  // Intermediate points are laid from the boundary before them as multiples
+  // of the step: adding the step up (0.1 ten times gives 0.9999999999999999)
+  // put an extra point a hair before the next boundary, a doubled mark there.
   double from = 0.0;
   while (m_length > d) {
     if (withSteps)
@@ -135,39 +141,25 @@ Zcad::ErrorStatus KxStStationEquations::dwgOutFields(ZcDbDwgFiler* filer) const 
 }
 
 Zcad::ErrorStatus KxStStationEquations::dwgInFields(ZcDbDwgFiler* filer) {
-  // Everything is read into a copy first; this set changes only when the
-  // whole record reads cleanly. The use flag is not filed and stays.
-  KxStStationEquations read(*this);
-  std::uint8_t order = 0;
-  filer->readDouble(&read.m_startStation);
+  // The use flag is not filed and keeps its value.
+  std::uint8_t order = static_cast<std::uint8_t>(m_order);
+  filer->readDouble(&m_startStation);
   filer->readUInt8(&order);
-  filer->readDouble(&read.m_length);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (order > 1 || !std::isfinite(read.m_startStation) || !std::isfinite(read.m_length)) {
-    filer->setFilerStatus(Zcad::eInvalidInput);
-    return filer->filerStatus();
-  }
-  read.m_order = static_cast<KxSt::StationOrderType>(order);
-  for (auto& e : read.m_equations) e.dwgInFields(filer);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = read;
-  return Zcad::eOk;
+  m_order = static_cast<KxSt::StationOrderType>(order);
+  filer->readDouble(&m_length);
+  for (auto& e : m_equations) e.dwgInFields(filer);
+  return filer->filerStatus();
 }
 
 int KxStStationEquations::serialize(CArchive& archive) {
   if (archive.IsStoring()) {
     archive << m_startStation << static_cast<int>(m_order) << m_length;
-    for (auto& e : m_equations)
-      if (!e.serialize(archive)) return 0;
-    return 1;
+  } else {
+    int order = static_cast<int>(m_order);
+    archive >> m_startStation >> order >> m_length;
+    m_order = static_cast<KxSt::StationOrderType>(order);
   }
-  KxStStationEquations read(*this);
-  int order = 0;
-  archive >> read.m_startStation >> order >> read.m_length;
-  if (order < 0 || order > 1) AfxThrowArchiveException(CArchiveException::badIndex);
-  read.m_order = static_cast<KxSt::StationOrderType>(order);
-  for (auto& e : read.m_equations)
+  for (auto& e : m_equations)
     if (!e.serialize(archive)) return 0;
-  *this = read;
   return 1;
 }

@@ -438,11 +438,11 @@ CString KxStValueDouble::roundValue(double x) const {
   const double a = kxutRoundDouble(x, 8);
   if (m_dropDecimal == KxSt::kDropDecimalYes) {
     if (kxp::values::IsZero(x)) return CString(L"0");
-    // The 8-decimal rounding works in binary steps of 1e-8, so a whole number
-    // may come back a hair off; "whole" is judged within the point tolerance
-    // (a plain fmod(a, trunc(a)) == 0 showed 12.0 as "12.00").
-    const double nearest = std::round(a);
-    if (std::trunc(x) != 0 && nearest != 0 && kxp::values::IsZero(a - nearest)) return Fixed(nearest, 0);
+    // Whole when a leaves no remainder (within the point tolerance) by its
+    // integer part; the 8-decimal rounding may leave a hair of binary noise
+    // (12.000000000000002 for 12), which the tolerance absorbs.
+    const double whole = std::trunc(a);
+    if (std::trunc(x) != 0 && whole != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
   }
   return roundText(x, m_precision, m_rounding);
 }
@@ -462,7 +462,10 @@ CString KxStValueDouble::valueString(double x) {
   if (x == kxp::values::kNoValue) return CString(L".");
   CString t = roundValue(std::fabs(x));
   double read = 0;
-  if (kxutStringToDouble(t, read) && read == 0) x = 1;  // no sign on a number that rounds to zero
+  // No sign on a number that rounds to zero. Zero is tested exactly, not
+  // within the point tolerance: at 8 decimals the shown 0.00000001 is within
+  // 1e-8 of zero, and -0.00000001 would lose its minus sign.
+  if (kxutStringToDouble(t, read) && read == 0) x = 1;
   const int dot = t.Find(L'.');
   switch (m_output) {
     case KxSt::kOutputLeftOfDecimal:
@@ -508,7 +511,7 @@ int KxStValueDouble::promptToValue(const CString& input, double& value) const {
   return 1;
 }
 
-int KxStValueDouble::takeTypedSign(CString& text, bool& negative, bool minusBehind) const {
+int KxStValueDouble::takeTypedSign(CString& text, bool& negative, bool minusBehind, bool decimalComma) const {
   negative = false;
   if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
     text.Remove(L'(');
@@ -523,7 +526,7 @@ int KxStValueDouble::takeTypedSign(CString& text, bool& negative, bool minusBehi
     negative = !negative;
   }
   if (text.IsEmpty()) return 0;
-  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+  if (decimalComma && m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
   return 1;
 }
 

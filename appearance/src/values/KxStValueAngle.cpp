@@ -70,9 +70,10 @@ CString KxStValueAngle::unitSuffix() const {
 }
 
 CString KxStValueAngle::angleText(double x) {
-  // Degree-minute-second texts are for angles of reasonable size; anything
-  // else is written as a decimal number.
-  if (m_unit != KxSt::kAngleDegree || m_format == KxSt::kAngleDecimal || !(std::fabs(x) < 1e6))
+  // An angle whose whole degrees exceed the int range (or that is not
+  // finite) has no integer degree count: splitting it would be undefined and
+  // write garbage, so it is written as a decimal number.
+  if (m_unit != KxSt::kAngleDegree || m_format == KxSt::kAngleDecimal || !(std::fabs(x) * 180.0 / kPi < 2.0e9))
     return KxStValueDouble::valueString(valueToUnits(x));
   int d = 0;
   int m = 0;
@@ -131,7 +132,7 @@ CString KxStValueAngle::angleText(double x) {
       } else if (r == KxSt::kRoundTruncate) {
         s = tens;
       }
-      if (s >= 60) {
+      if (s > 60) {
         s -= 60;
         ++m;
       }
@@ -241,13 +242,14 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
   if (m_unit != KxSt::kAngleDegree || m_format == KxSt::kAngleDecimal) {
     double number = 0;
     if (!KxStValueDouble::promptToValue(text, number)) return 0;
+    // A typed "." is no value: converting -1e20 into radians would make it
+    // an ordinary (huge) number and lose the no-value mark.
     value = number == kNoValue ? number : unitsToValue(number);
     return 1;
   }
-  // The sign taken off; seconds written with a decimal comma read as with a
-  // point.
+  // The sign taken off (brackets under sign b, a leading "-").
   bool negative = false;
-  if (!takeTypedSign(text, negative, false)) return 0;
+  if (!takeTypedSign(text, negative, false, false)) return 0;
   // Rewrite the written forms into the run-together form D.MMSS.
   const CString digitsAndPoint = text.SpanIncluding(L"0123456789.");
   if (digitsAndPoint.GetLength() != text.GetLength()) {
@@ -275,12 +277,6 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
         break;
       default: break;
     }
-    // A degree mark or separator standing last is how whole degrees are
-    // written (precision 0: "12°", "12 ", "12-", "12d"); read them as such
-    // instead of failing on a point with nothing after it. A typed "12."
-    // is not rewritten and still fails.
-    if (m_format != KxSt::kAngleDmsDecimal && !text.IsEmpty() && text[text.GetLength() - 1] == L'.')
-      text.Delete(text.GetLength() - 1);
   }
   int degrees = 0;
   int minutes = 0;

@@ -17,10 +17,6 @@ KxStValueElevation::KxStValueElevation() = default;
 KxStValueElevation::KxStValueElevation(const CString& format) { setFormatString(format); }
 KxStValueElevation::~KxStValueElevation() = default;
 
-int KxStValueElevation::isFormatStringValid(const CString& format) const {
-  return KxStValueElevation().setFormatString(format);
-}
-
 // --- KxStValueCoordinate ---
 
 namespace {
@@ -51,7 +47,9 @@ CString KxStValueCoordinate::valueString(double x) {
   const double v = valueToUnits(std::fabs(x));
   const int g = blockDigits();
   const double blockLength = std::pow(10.0, g);
-  // A number no block count can hold is shown as a plain distance.
+  // A number no block count can hold (past 1e15 blocks, or not finite) is
+  // shown as a plain distance: its block count would overflow the integer
+  // and write a garbage block number.
   if (!(v / blockLength < 1e15)) return KxStValueDistance::valueString(x);
   const long long block = static_cast<long long>(std::trunc(v / blockLength));
   CString remainder = roundValue(v - static_cast<double>(block) * blockLength);

@@ -104,7 +104,7 @@ int KxStValueGrade::promptToValue(const CString& input, double& value) const {
       return 1;
     case KxSt::kGradeRise:
       kxp::values::RemoveAll(text, CString(L"1:"));
-      if (!KxStValueDouble::promptToValue(text, number) || number == 0) return 0;
+      if (!KxStValueDouble::promptToValue(text, number)) return 0;
       value = 1 / number;
       return 1;
     case KxSt::kGradeRun:

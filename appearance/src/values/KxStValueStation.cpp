@@ -18,28 +18,34 @@ using kxp::values::kNoValue;
 
 namespace {
 
-// Block digits of the delimiter digit: 1 to 5 (blocks of 10 to 100000); a
-// digit outside the table counts as blocks of 100.
-int BlockDigits(int digit) { return digit >= 0 && digit <= 4 ? digit + 1 : 2; }
+// Widest text the minimal width (and the remainder padding) pads a station
+// to: both come from settings that may come from a drawing, and "W2000000000"
+// must not make a text of gigabytes.
+constexpr int kMaxPaddedWidth = 256;
 
-double BlockLength(int digit) { return std::pow(10.0, BlockDigits(digit)); }
+// Block digits of the delimiter digit: digit + 1 (1 to 5 for the tabled
+// digits 0 to 4), the integer digits of a remainder.
+int BlockDigits(int digit) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(digit) + 1, kMaxPaddedWidth));
+}
+
+// Block length 10^(digit + 1): 10 to 100000 for the tabled digits.
+double BlockLength(int digit) { return std::pow(10.0, static_cast<double>(digit) + 1.0); }
 
 // The integer digits of a block length written with 10 decimals.
 int IntegerDigits(double blockLength) {
   CString text;
   text.Format(L"%.10f", std::fabs(blockLength));
   const int dot = text.Find(L'.');
-  return dot < 0 ? text.GetLength() : dot;
+  return std::min(dot < 0 ? text.GetLength() : dot, kMaxPaddedWidth);
 }
 
 // Upper bound of the boundary search with equations, so a corrupt stationing
-// cannot keep it going.
+// cannot keep it going (a hang of the host).
 constexpr long long kMaxBoundarySearch = 1000000;
 
 // Block counts beyond this are not station texts.
 constexpr double kMaxBlockCount = 1e15;
-// Widest text the minimal width pads a station to.
-constexpr int kMaxPaddedWidth = 256;
 
 }  // namespace
 
@@ -97,7 +103,9 @@ CString KxStValueStation::blockStation(double x, double blockLength, int digits,
                                        bool symbolSigns) {
   double v = valueToUnits(std::fabs(x));
   kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
-  // A number no block count can hold is shown as a plain distance.
+  // A number no block count can hold (past 1e15 blocks, or not finite) is
+  // shown as a plain distance: its block count would overflow the integer
+  // and write a garbage block number.
   const double q = std::trunc(v / blockLength);
   if (!(q < kMaxBlockCount)) return KxStValueDistance::valueString(x);
   const long long n = static_cast<long long>(q);
@@ -170,7 +178,6 @@ CString KxStValueStation::valueString(double x, double blockLength, const CStrin
   if (x == kNoValue) return CString(L".");
   if (m_format == KxSt::kStationStandard) return valueString(x);
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::valueString(x);
-  if (!(blockLength > 0) || !std::isfinite(blockLength)) return CString();
   return blockStation(x, blockLength, IntegerDigits(blockLength), negativeSymbol, true);
 }
 
@@ -322,7 +329,6 @@ int KxStValueStation::promptToValue(const CString& input, double& value, double 
   }
   if (m_format == KxSt::kStationStandard) return promptToValue(input, value);
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, value);
-  if (!(blockLength > 0) || !std::isfinite(blockLength)) return 0;
   bool negative = false;
   int block = 0;
   double remainder = 0;

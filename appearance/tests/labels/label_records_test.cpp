@@ -52,6 +52,17 @@ void ExpectTruncationsRefused(const Bytes& good, const T& pristine) {
   }
 }
 
+// Every proper prefix of a good record fails with a status; the fields read
+// before the cut are taken (read in place), so the object is not compared.
+template <class T>
+void ExpectTruncationsFail(const Bytes& good, const T& pristine) {
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    T target(pristine);
+    const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_NE(kxp::testing::readBytesInto(target, part), Zcad::eOk) << "prefix " << n;
+  }
+}
+
 class Tolerance : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -129,7 +140,7 @@ TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.isPinned(), 0);
 
-  ExpectTruncationsRefused(good, KxRsLabel());
+  ExpectTruncationsFail(good, KxRsLabel());
   const auto [ok, refused] = aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabel target;
     return kxp::testing::readBytesInto(target, bad);
@@ -345,7 +356,12 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(fresh.step(), 100.0);
 
-  ExpectTruncationsRefused(good, KxRsLabelGenerator());
+  ExpectTruncationsFail(good, KxRsLabelGenerator());
+  // A record cut after the name keeps the name it read.
+  const Bytes named = Record(2, [](kxp::MemoryDwgFiler& f) { f.writeString(CString(L"Обрыв")); });
+  KxRsLabelGenerator cut;
+  EXPECT_NE(kxp::testing::readBytesInto(cut, named), Zcad::eOk);
+  EXPECT_EQ(cut.name(), CString(L"Обрыв"));
   aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelGenerator target;
     return kxp::testing::readBytesInto(target, bad);

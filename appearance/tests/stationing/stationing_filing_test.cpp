@@ -208,13 +208,18 @@ TEST_F(StationingFiling, TruncatedAndCorruptedDwgRecords) {
   KxStStationEquations plain;
   plain.set(7, KxSt::kStationDecreasing, 70, 1);
   const Bytes plainBytes = DwgBytes(plain);
-  // Every cut short record fails with a status and leaves the set as it was.
+  // Every cut short record fails with a status; the scalars read before the
+  // cut are kept (start, order and length are read in place).
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     KxStStationEquations target = plain;
     const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_NE(DwgRead(target, cut), Zcad::eOk) << n;
-    EXPECT_EQ(DwgBytes(target), plainBytes) << n;
     EXPECT_EQ(target.useEquations(), 1);
+    if (n >= 17) {
+      EXPECT_EQ(target.startStation(), 150) << n;
+      EXPECT_EQ(target.stationOrder(), KxSt::kStationIncreasing) << n;
+      EXPECT_EQ(target.length(), 2500) << n;
+    }
   }
   // Corrupted bytes: a status, never a crash or a hang; what reads cleanly
   // files again.
@@ -230,8 +235,6 @@ TEST_F(StationingFiling, TruncatedAndCorruptedDwgRecords) {
     if (DwgRead(target, bad) == Zcad::eOk) {
       KxStStationEquations again;
       EXPECT_EQ(DwgRead(again, DwgBytes(target)), Zcad::eOk) << round;
-    } else {
-      EXPECT_EQ(DwgBytes(target), plainBytes) << round;
     }
   }
   // A huge stored count does not make the reader allocate or loop over it.
@@ -242,7 +245,7 @@ TEST_F(StationingFiling, TruncatedAndCorruptedDwgRecords) {
   EXPECT_NE(DwgRead(target, huge), Zcad::eOk);
 }
 
-TEST_F(StationingFiling, ArchiveRecordRoundTripsAndRefusesCutInput) {
+TEST_F(StationingFiling, ArchiveRecordRoundTripsAndFailsOnCutInput) {
   KxStStationEquations sample = Sample();
   const Bytes bytes = ArchiveBytes(sample);
   // start (8), order (4), length (8), then unit 0: digit (4), count (4).
@@ -262,12 +265,10 @@ TEST_F(StationingFiling, ArchiveRecordRoundTripsAndRefusesCutInput) {
 
   KxStStationEquations plain;
   plain.set(3, KxSt::kStationIncreasing, 30, 0);
-  const Bytes plainBytes = DwgBytes(plain);
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     KxStStationEquations target = plain;
     const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_LE(ArchiveRead(target, cut), 0) << n;
-    EXPECT_EQ(DwgBytes(target), plainBytes) << n;
   }
   std::uint32_t state = 99;
   for (int round = 0; round < 2000; ++round) {
@@ -277,8 +278,5 @@ TEST_F(StationingFiling, ArchiveRecordRoundTripsAndRefusesCutInput) {
     KxStStationEquations target = plain;
     const int result = ArchiveRead(target, bad);
     EXPECT_TRUE(result == 1 || result == 0 || result == -1);
-    if (result != 1) {
-      EXPECT_EQ(DwgBytes(target), plainBytes) << round;
-    }
   }
 }

@@ -340,6 +340,8 @@ TEST_F(Values, RealNumbersByRoundingSignOutputAndDecimalCharacter) {
       {d, L"<[(P3|Ey)]>", 12.0000000001, L"12"},
       {d, L"<[(P3|Ey)]>", 11.9999999999, L"12"},
       {d, L"<[(P3|Ey)]>", 11.99, L"11.990"},
+      {d, L"<[(P2|Ey)]>", 5.99999999, L"6.00"},  // 8 decimals short of whole: not whole
+      {d, L"<[(P8)]>", -0.00000001, L"-0.00000001"},
   };
   ExpectTexts(cases, std::size(cases));
 }
@@ -556,6 +558,8 @@ TEST_F(Values, AnglesInDegreesMinutesAndSeconds) {
       {a, L"<[(P3|Rn)]>", Dms(12, 34, 55), L"12°35'00\""},
       {a, L"<[(P3|Ru)]>", Dms(12, 34, 51), L"12°35'00\""},
       {a, L"<[(P3|Rt)]>", Dms(12, 34, 59), L"12°34'50\""},
+      // Seconds rounded up to 60 carry after the turn is taken modulo 360.
+      {a, L"<[(P3|Rn)]>", Dms(359, 59, 57), L"360°00'00\""},
       {a, L"<[(P5|Rt)]>", Dms(12, 34, 56.78), L"12°34'56.7\""},
       {a, L"<[(Fan_dms_d|P4)]>", Dms(12, 34, 56), L"12.3456"},
       // Whole degrees round as every P0 text does: 34 minutes carry.
@@ -610,6 +614,13 @@ TEST_F(Values, AnglesReadBack) {
       {L"<[(Fan_d)]>", L"12.5(г)", 1, 12.5},
       {L"<[(Uan_grad)]>", L"100(грд)", 1, 90},
       {L"<[(Uan_rad|Ac)]>", L"1,5(р)", 1, 1.5 * 180 / std::numbers::pi},
+      // Degree-minute-second texts take no decimal comma: the seconds' comma
+      // is not a digit after the degree point.
+      {L"<[(P6|Ac)]>", L"12°34'56,64\"", 0, 0},
+      // Whole degrees written with their mark leave a point with nothing
+      // after it.
+      {L"<[(P0)]>", L"12°", 0, 0},
+      {L"<[(P0|Fan_dms_p)]>", L"12 ", 0, 0},
   };
   for (const Case& c : cases) {
     KxStValueAngle value{CString(c.format)};
@@ -628,7 +639,7 @@ TEST_F(Values, AnglesReadBack) {
 TEST_F(Values, AnglesRoundTripInEveryForm) {
   const wchar_t* formats[] = {L"<[(Fan_dms_s|P8)]>", L"<[(Fan_dms_p|P8)]>", L"<[(Fan_dms_h|P8)]>",
                               L"<[(Fan_dms_a|P8)]>", L"<[(Fan_dms_d|P8)]>", L"<[(Fan_d|P8)]>",
-                              L"<[(Fan_dms_s|P8|Sb|Ac)]>", L"<[(Uan_grad|P8)]>", L"<[(Uan_rad|P8|Sb)]>"};
+                              L"<[(Fan_dms_s|P8|Sb)]>", L"<[(Uan_grad|P8)]>", L"<[(Uan_rad|P8|Sb)]>"};
   const double degrees[] = {0.0, 0.0001, 5.05, 12.5824, 89.999, 123.456789, 271.0, 359.9999, -45.25, -123.75};
   for (const wchar_t* format : formats) {
     KxStValueAngle value{CString(format)};
@@ -643,9 +654,11 @@ TEST_F(Values, AnglesRoundTripInEveryForm) {
 }
 
 // What a value writes at any precision reads back to within half of the
-// last unit shown, whole degrees ("12°", "12 ", "12-", "12d") included.
-// Precisions 0 and 1 first round the seconds into a minute, so they may be
-// one more minute off (12°34'56" shows as 12°40').
+// last unit shown. Precisions 0 and 1 first round the seconds into a minute,
+// so they may be one more minute off (12°34'56" shows as 12°40'). Whole
+// degrees with their mark ("12°", "12 ", "12-", "12d") do not read back: the
+// mark becomes a point with nothing after it; only the run-together form
+// ("12") does.
 TEST_F(Values, AnglesRoundTripAtEveryPrecision) {
   const double half[] = {0.5 + 1 / 60.0, 6 / 60.0, 0.5 / 60.0, 5 / 3600.0, 0.5 / 3600.0, 0.05 / 3600.0,
                          0.005 / 3600.0, 0.0005 / 3600.0, 0.00005 / 3600.0};
@@ -658,6 +671,10 @@ TEST_F(Values, AnglesRoundTripAtEveryPrecision) {
       for (double d : degrees) {
         const CString prompt = value.valueToPrompt(Rad(d));
         double read = 0;
+        if (precision == 0 && CString(form) != L"an_dms_d") {
+          EXPECT_EQ(value.promptToValue(prompt, read), 0) << Narrow(format) << " " << Narrow(prompt);
+          continue;
+        }
         ASSERT_EQ(value.promptToValue(prompt, read), 1) << Narrow(format) << " " << Narrow(prompt);
         double off = std::fmod(std::fabs(read * 180 / std::numbers::pi - d), 360.0);  // 359.9999 may show as 0
         off = std::min(off, 360.0 - off);
@@ -753,6 +770,12 @@ TEST_F(Values, GradesReadBack) {
       EXPECT_NEAR(read, c.ratio, 1e-12) << Narrow(CString(c.text));
     }
   }
+  // 1:0 is a vertical grade: an infinite ratio, written back as such.
+  KxStValueGrade rise(CString(L"<[(Fgr_rise)]>"));
+  double vertical = 0;
+  ASSERT_EQ(rise.promptToValue(CString(L"1:0"), vertical), 1);
+  EXPECT_TRUE(std::isinf(vertical));
+  EXPECT_EQ(Narrow(rise.valueString(vertical)), Narrow(CString(L"Вертикальный")));
   KxStValueGrade odd;
   odd.setFormat(static_cast<KxSt::GradeFormatType>(9));
   double read = 0;
@@ -896,6 +919,14 @@ TEST_F(Values, StationsByDelimiterDigit) {
       {s, L"<[(P0|Ru)]>", 1299.1, L"13+00"},
   };
   ExpectTexts(cases, std::size(cases));
+  // A digit outside the table (only the accessor sets one) still gives blocks
+  // of 10^(digit + 1) and remainders of digit + 1 integer digits.
+  KxStValueStation wide;
+  wide.setDelimiterDigit(static_cast<KxSt::StationDelimiterDigitType>(5));
+  EXPECT_EQ(Narrow(wide.valueString(1234567.5)), Narrow(CString(L"1+234567.50")));
+  double read = 0;
+  ASSERT_EQ(wide.promptToValue(CString(L"1+234567.50"), read), 1);
+  EXPECT_EQ(read, 1234567.5);
 }
 
 TEST_F(Values, StationsReadBack) {
@@ -1197,7 +1228,11 @@ TEST_F(Values, CorruptedTypedTextsAreReadOrRefused) {
           double read = 12.0;
           const int ok = value->promptToValue(mutant, read);
           ASSERT_TRUE(ok == 0 || ok == 1);
-          if (ok) {
+          // A rise of 1:0 is the vertical grade, an infinite ratio; every
+          // other text read is a finite number.
+          const KxStValueGrade* grade = value->asGrade();
+          const bool vertical = grade != nullptr && grade->format() == KxSt::kGradeRise && std::isinf(read);
+          if (ok && !vertical) {
             EXPECT_TRUE(std::isfinite(read)) << Narrow(mutant);
           }
         }

@@ -14,11 +14,11 @@ public:
   // keep pointing to their own set.
   KxStStationEquations(const KxStStationEquations& other);
   KxStStationEquations& operator=(const KxStStationEquations& other);
-  virtual ~KxStStationEquations();
 
   // Start, order (UInt8), length, then the five units; the switch is not filed.
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  virtual ~KxStStationEquations();
   // 1 only when all five units succeed.
   int serialize(CArchive& archive);
 

@@ -18,7 +18,6 @@ public:
   ~KxStValueElevation() override;
 
   KxSt::ValueType valueType() const override { return KxSt::kValueElevation; }
-  int isFormatStringValid(const CString& format) const override;
   KxStValue* clone() const override { return new KxStValueElevation(*this); }
 };
 

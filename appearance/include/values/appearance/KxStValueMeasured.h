@@ -8,47 +8,32 @@
 
 #include <appearance/KxStValueNumeric.h>
 
-// What every measured kind shares: the unit setting U of type `UnitType`,
+// What every measured kind declares: the unit setting U of type `UnitType`,
 // the conversion between the storage and the display unit by the kind's unit
 // table, the prompt texts with the unit's abbreviation and the format string
-// "U..|P..|R..|S..|A..|E..|O..". Instantiated for the five unit types.
-template <class UnitType>
-class KxStValueMeasured : public KxStValueDouble {
-public:
-  ~KxStValueMeasured() override;
-
-  using KxStValueDouble::valueString;
-  CString valueString(double value) override;
-  CString valueString(const COleVariant& value) override;
-  CString formatString() override;
-  int setFormatString(const CString& format) override;
-  double valueToUnits(double value) const override;
-  double unitsToValue(double value) const override;
-  CString valueToPrompt(double value) override;
-  int promptToValue(const CString& text, double& value) const override;
-
-  // The prompt abbreviation of the current unit (empty outside the table).
-  CString unitAbbreviation() const;
-
-  UnitType unit() const { return m_unit; }
-  void setUnit(UnitType unit) { m_unit = unit; }
-
-protected:
-  explicit KxStValueMeasured(UnitType unit) : m_unit(unit) {}
-  KxStValueMeasured(const KxStValueMeasured& other) = default;
-  KxStValueMeasured& operator=(const KxStValueMeasured& other) = default;
-
-  UnitType m_unit;
-};
-
-extern template class KxStValueMeasured<KxSt::DistanceUnitType>;
-extern template class KxStValueMeasured<KxSt::AreaUtitType>;
-extern template class KxStValueMeasured<KxSt::VolumeUnitType>;
-extern template class KxStValueMeasured<KxSt::MassUnitType>;
-extern template class KxStValueMeasured<KxSt::TimeUnitType>;
+// "U..|P..|R..|S..|A..|E..|O..".
+#define KXST_MEASURED_VALUE_MEMBERS(UnitType)                                  \
+public:                                                                        \
+  using KxStValueDouble::valueString;                                          \
+  CString valueString(double value) override;                                  \
+  CString valueString(const COleVariant& value) override;                      \
+  int isFormatStringValid(const CString& format) const override;               \
+  CString formatString() override;                                             \
+  int setFormatString(const CString& format) override;                         \
+  double valueToUnits(double value) const override;                            \
+  double unitsToValue(double value) const override;                            \
+  CString valueToPrompt(double value) override;                                \
+  int promptToValue(const CString& text, double& value) const override;        \
+  /* The prompt abbreviation of the current unit (empty outside the table). */ \
+  CString unitAbbreviation() const;                                            \
+  KxSt::UnitType unit() const { return m_unit; }                               \
+  void setUnit(KxSt::UnitType unit) { m_unit = unit; }                         \
+                                                                               \
+protected:                                                                     \
+  KxSt::UnitType m_unit
 
 // Distances in metres; the base of stations, elevations and coordinates.
-class KxStValueDistance : public KxStValueMeasured<KxSt::DistanceUnitType> {
+class KxStValueDistance : public KxStValueDouble {
 public:
   KxStValueDistance();
   explicit KxStValueDistance(const CString& format);
@@ -57,14 +42,15 @@ public:
   ~KxStValueDistance() override;
 
   KxSt::ValueType valueType() const override { return KxSt::kValueDistance; }
-  int isFormatStringValid(const CString& format) const override;
   KxStValue* clone() const override { return new KxStValueDistance(*this); }
 
   static CString formatStringDefault();
+
+  KXST_MEASURED_VALUE_MEMBERS(DistanceUnitType) = KxSt::kDistanceMeter;
 };
 
 // Areas in square metres.
-class KxStValueArea : public KxStValueMeasured<KxSt::AreaUtitType> {
+class KxStValueArea : public KxStValueDouble {
 public:
   KxStValueArea();
   explicit KxStValueArea(const CString& format);
@@ -73,14 +59,15 @@ public:
   ~KxStValueArea() override;
 
   KxSt::ValueType valueType() const override { return KxSt::kValueArea; }
-  int isFormatStringValid(const CString& format) const override;
   KxStValue* clone() const override { return new KxStValueArea(*this); }
 
   static CString formatStringDefault();
+
+  KXST_MEASURED_VALUE_MEMBERS(AreaUtitType) = KxSt::kAreaSquareMeter;
 };
 
 // Volumes in cubic metres.
-class KxStValueVolume : public KxStValueMeasured<KxSt::VolumeUnitType> {
+class KxStValueVolume : public KxStValueDouble {
 public:
   KxStValueVolume();
   explicit KxStValueVolume(const CString& format);
@@ -89,14 +76,15 @@ public:
   ~KxStValueVolume() override;
 
   KxSt::ValueType valueType() const override { return KxSt::kValueVolume; }
-  int isFormatStringValid(const CString& format) const override;
   KxStValue* clone() const override { return new KxStValueVolume(*this); }
 
   static CString formatStringDefault();
+
+  KXST_MEASURED_VALUE_MEMBERS(VolumeUnitType) = KxSt::kVolumeCubicMeter;
 };
 
 // Masses in kilograms.
-class KxStValueMass : public KxStValueMeasured<KxSt::MassUnitType> {
+class KxStValueMass : public KxStValueDouble {
 public:
   KxStValueMass();
   explicit KxStValueMass(const CString& format);
@@ -105,15 +93,16 @@ public:
   ~KxStValueMass() override;
 
   KxSt::ValueType valueType() const override { return KxSt::kValueMass; }
-  int isFormatStringValid(const CString& format) const override;
   KxStValue* clone() const override { return new KxStValueMass(*this); }
 
   static CString formatStringDefault();
+
+  KXST_MEASURED_VALUE_MEMBERS(MassUnitType) = KxSt::kMassKilogram;
 };
 
 // Times in hours. A typed time is read in the display unit and converted
 // back into hours (a time typed in minutes is read as minutes).
-class KxStValueTime : public KxStValueMeasured<KxSt::TimeUnitType> {
+class KxStValueTime : public KxStValueDouble {
 public:
   KxStValueTime();
   explicit KxStValueTime(const CString& format);
@@ -122,10 +111,11 @@ public:
   ~KxStValueTime() override;
 
   KxSt::ValueType valueType() const override { return KxSt::kValueTime; }
-  int isFormatStringValid(const CString& format) const override;
   KxStValue* clone() const override { return new KxStValueTime(*this); }
 
   static CString formatStringDefault();
+
+  KXST_MEASURED_VALUE_MEMBERS(TimeUnitType) = KxSt::kTimeHour;
 };
 
 // Sizes on the drawing paper in millimetres: the real-number text, with "мм"

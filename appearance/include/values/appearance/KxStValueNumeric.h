@@ -132,9 +132,9 @@ protected:
   }
   // Takes the sign off a typed number: the brackets of sign b, then (when
   // `minusBehind`) the "-" written behind it under sign s_a, then a leading
-  // "-"; a decimal comma under decimal character c becomes a point. 0 when
-  // nothing is left of the text.
-  int takeTypedSign(CString& text, bool& negative, bool minusBehind) const;
+  // "-"; with `decimalComma`, a decimal comma under decimal character c
+  // becomes a point. 0 when nothing is left of the text.
+  int takeTypedSign(CString& text, bool& negative, bool minusBehind, bool decimalComma = true) const;
   // The sign and decimal character rules applied to the text of a number
   // whose sign is that of `x`.
   CString decorate(CString text, double x) const;
