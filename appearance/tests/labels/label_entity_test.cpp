@@ -1227,8 +1227,12 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
     cut.setName(CString(L"unchanged"));
     const std::vector<std::uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_NE(kxp::testing::readBytesInto(cut, part), Zcad::eOk) << n;
-    if (n < at + 4) EXPECT_EQ(cut.name(), CString(L"unchanged")) << n;
-    if (n >= nameEnd) EXPECT_EQ(cut.name(), CString(L"n")) << n;
+    if (n < at + 4) {
+      EXPECT_EQ(cut.name(), CString(L"unchanged")) << n;
+    }
+    if (n >= nameEnd) {
+      EXPECT_EQ(cut.name(), CString(L"n")) << n;
+    }
   }
   {
     const std::vector<std::uint8_t> part(good.begin(), good.end() - 1);

@@ -386,7 +386,9 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
       const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
       EXPECT_NE(kxp::testing::readBytesInto(target, part), Zcad::eOk);
       EXPECT_EQ(target.placementType(), n < 6 ? 0 : kinds[i].placementType()) << n;
-      if (kinds[i].placementType() != 0) EXPECT_EQ(target.distance(), 1.0);
+      if (kinds[i].placementType() != 0) {
+        EXPECT_EQ(target.distance(), 1.0);
+      }
     }
   }
 }
