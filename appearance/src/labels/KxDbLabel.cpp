@@ -385,7 +385,7 @@ KxDbLabelStyle* KxDbLabel::activeStyle(int& opened) const {
     return style;
   }
   auto* copy = new KxDbLabelStyle();
-  copy->copyData(*style);
+  copy->copyFrom(style);
   copy->setOwnerId(style->ownerId());
   style->close();
   KxRsLabelLayout& layout = copy->layout();
@@ -437,8 +437,9 @@ void KxDbLabel::generateLabel(ZcGiWorldDraw* draw, ZcDbEntity* entity) {
       ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
       if (layerId.isNull() || (db != nullptr && layerId == db->layerZero())) layerId = this->layerId();
       ZcDbLayerTableRecord* layer = nullptr;
-      // A label outside any drawing has no layer to draw a dragged label on,
-      // nor one whose layer id names no layer (a damaged drawing).
+      // A layer id that names no layer (a damaged drawing, or a label outside
+      // any drawing) draws nothing more of the dragged label: stopping the
+      // host on such stored data would lose the user's drawing.
       if (!layerId.isNull() && zcdbOpenObject(layer, layerId, ZcDb::kForRead) != Zcad::eOk) layer = nullptr;
       if (layer != nullptr && !layer->isOff() && !layer->isFrozen()) {
         const ZcGePoint2d anchor = m_placement.locationFromPlacement(entity);
@@ -664,8 +665,8 @@ Zcad::ErrorStatus KxDbLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeVector2d(m_offset);
   filer->writeDouble(m_markerAngle);
   filer->writeDouble(m_textAngle);
-  filer->writeBool(m_bIsFliped != 0);
-  filer->writeBool(m_bIsFixed != 0);
+  filer->writeBoolean(m_bIsFliped);
+  filer->writeBoolean(m_bIsFixed);
   filer->writePoint2d(m_fixedPosition);
   filer->writeUInt8(m_leaderVisible);
   filer->writeUInt8(m_leaderIndentVisible);
@@ -687,68 +688,41 @@ Zcad::ErrorStatus KxDbLabel::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
-
-  // Everything is read into locals and taken only when the whole record
-  // read: a damaged record changes nothing of the label.
-  CString name = m_strName, description = m_strDescription;
   if (version >= 2) {
-    filer->readString(name);
-    filer->readString(description);
+    if ((es = filer->readString(m_strName)) != Zcad::eOk) return es;
+    if ((es = filer->readString(m_strDescription)) != Zcad::eOk) return es;
   }
-  KxStPlacement placement(this);
-  if ((es = filer->filerStatus()) != Zcad::eOk) return es;
-  if ((es = placement.dwgInFields(filer)) != Zcad::eOk) return es;
-  ZcGeVector2d offset;
-  double markerAngle = 0.0, textAngle = 0.0;
-  bool flipped = false, fixed = false;
-  ZcGePoint2d fixedPosition;
-  std::uint8_t visible[3] = {1, 1, 1};
-  filer->readVector2d(&offset);
-  filer->readDouble(&markerAngle);
-  filer->readDouble(&textAngle);
-  filer->readBool(&flipped);
-  filer->readBool(&fixed);
-  filer->readPoint2d(&fixedPosition);
-  for (std::uint8_t& v : visible) filer->readUInt8(&v);
-  CStringArray names, texts, erased;
+  es = m_placement.dwgInFields(filer);
+  m_placement.setOwnerDbObject(this);
+  if (es != Zcad::eOk) return es;
+  if ((es = filer->readVector2d(&m_offset)) != Zcad::eOk) return es;
+  if ((es = filer->readDouble(&m_markerAngle)) != Zcad::eOk) return es;
+  if ((es = filer->readDouble(&m_textAngle)) != Zcad::eOk) return es;
+  if ((es = filer->readBoolean(&m_bIsFliped)) != Zcad::eOk) return es;
+  if ((es = filer->readBoolean(&m_bIsFixed)) != Zcad::eOk) return es;
+  if ((es = filer->readPoint2d(&m_fixedPosition)) != Zcad::eOk) return es;
+  if ((es = filer->readUInt8(&m_leaderVisible)) != Zcad::eOk) return es;
+  if ((es = filer->readUInt8(&m_leaderIndentVisible)) != Zcad::eOk) return es;
+  if ((es = filer->readUInt8(&m_leaderShelfVisible)) != Zcad::eOk) return es;
+  m_overrideNames.RemoveAll();
+  m_overrideTexts.RemoveAll();
+  m_erasedNames.RemoveAll();
   std::int32_t count = 0;
-  filer->readInt32(&count);
-  if ((es = filer->filerStatus()) != Zcad::eOk) return es;
-  if (count < 0) return Zcad::eInvalidInput;
-  // Each entry stops at the first failed read, so a huge stored count ends
-  // as soon as the record runs out.
+  if ((es = filer->readInt32(&count)) != Zcad::eOk) return es;
+  // Each entry stops at the first failed read, so a damaged count does not
+  // spin through billions of failed reads once the record runs out.
   for (std::int32_t i = 0; i < count; ++i) {
     CString n, t;
-    filer->readString(n);
-    filer->readString(t);
-    if ((es = filer->filerStatus()) != Zcad::eOk) return es;
-    names.Add(n);
-    texts.Add(t);
+    if ((es = filer->readString(n)) != Zcad::eOk) return es;
+    if ((es = filer->readString(t)) != Zcad::eOk) return es;
+    m_overrideNames.Add(n);
+    m_overrideTexts.Add(t);
   }
-  filer->readInt32(&count);
-  if ((es = filer->filerStatus()) != Zcad::eOk) return es;
-  if (count < 0) return Zcad::eInvalidInput;
+  if ((es = filer->readInt32(&count)) != Zcad::eOk) return es;
   for (std::int32_t i = 0; i < count; ++i) {
     CString n;
-    filer->readString(n);
-    if ((es = filer->filerStatus()) != Zcad::eOk) return es;
-    erased.Add(n);
+    if ((es = filer->readString(n)) != Zcad::eOk) return es;
+    m_erasedNames.Add(n);
   }
-  m_strName = name;
-  m_strDescription = description;
-  m_placement = placement;
-  m_placement.setOwnerDbObject(this);
-  m_offset = offset;
-  m_markerAngle = markerAngle;
-  m_textAngle = textAngle;
-  m_bIsFliped = flipped ? 1 : 0;
-  m_bIsFixed = fixed ? 1 : 0;
-  m_fixedPosition = fixedPosition;
-  m_leaderVisible = visible[0];
-  m_leaderIndentVisible = visible[1];
-  m_leaderShelfVisible = visible[2];
-  m_overrideNames.Copy(names);
-  m_overrideTexts.Copy(texts);
-  m_erasedNames.Copy(erased);
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -131,10 +131,15 @@ ZcDbObjectId KxDbLabelStyle::create(const CString& name) {
   assertWriteEnabled();
   if (const ZcDbObjectId existing = at(name); !existing.isNull()) return existing;
   ZcDbDatabase* db = database();
+  // A style outside any drawing has no database to add the child to;
+  // adding to none would dereference a null database.
   if (db == nullptr) return ZcDbObjectId::kNull;
   std::unique_ptr<KxDbLabelStyle> copy(KxDbLabelStyle::cast(clone()));
   if (!copy) return ZcDbObjectId::kNull;
+  // The child starts with no entities of its own that refer to it.
+  copy->referenceEntityRemoveAll();
   ZcDbObjectId id;
+  // A clone the database refuses is deleted here rather than leaked.
   if (db->addZcDbObject(id, copy.get()) != Zcad::eOk) return ZcDbObjectId::kNull;
   KxDbLabelStyle* added = copy.release();
   added->setName(name);
@@ -149,8 +154,7 @@ int KxDbLabelStyle::append(const ZcDbObjectId& id, bool setOwner) {
   if (m_arrChildren.contains(id)) return 0;
   if (setOwner) {
     ZcDbObject* child = nullptr;
-    // A child that does not open (an id of a damaged drawing) is not entered.
-    if (zcdbOpenObject(child, id, ZcDb::kForWrite) != Zcad::eOk) return 0;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(child, id, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
     child->setOwnerId(objectId());
     child->close();
   }
@@ -173,26 +177,26 @@ void KxDbLabelStyle::removeAll() {
   m_arrChildren = ZcDbObjectIdArray(0, 8);
 }
 
-ZcRxObject* KxDbLabelStyle::clone() const {
-  ZcRxObject* raw = KxDbStyleObject::clone();
-  if (KxDbLabelStyle* copy = KxDbLabelStyle::cast(raw); copy != nullptr) copy->referenceEntityRemoveAll();
-  return raw;
-}
-
 Zcad::ErrorStatus KxDbLabelStyle::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId ownerId_ = ownerId();
-  // A parent that erases this style keeps its own list.
   if (ownerId_.isNull() || parentErasing()) return Zcad::eOk;
-  // An owner that erases this style while holding itself open keeps its
-  // own list; a tree node owner was already updated by the base.
+  // An owner that erases this style while it holds itself open for write
+  // cannot be opened again: that open would fail and stop the host. Such an
+  // owner keeps its own list.
   if (parenForErase() != nullptr && idParenForErase() == ownerId_) return Zcad::eOk;
   ZcDbObject* owner = nullptr;
-  // An owner that does not open (gone from a damaged drawing, or of another
-  // kind) has no list to keep.
+  // An owner id that no longer opens (erased, or damaged in a stored drawing)
+  // leaves no list to keep; stopping the host on such data would lose the
+  // user's drawing.
   if (zcdbOpenObject(owner, ownerId_, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
-  if (KxDbLabelStyle* parentStyle = KxDbLabelStyle::cast(owner); parentStyle != nullptr) {
+  if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) {
+    if (erasing)
+      node->remove(objectId());
+    else
+      node->setAt(name(), objectId(), false);
+  } else if (KxDbLabelStyle* parentStyle = KxDbLabelStyle::cast(owner); parentStyle != nullptr) {
     if (erasing)
       parentStyle->remove(objectId());
     else
@@ -238,9 +242,9 @@ Zcad::ErrorStatus KxDbLabelStyle::dwgInFields(ZcDbDwgFiler* filer) {
   m_idParent = parentId;
   std::int32_t n = 0;
   if ((es = filer->readInt32(&n)) != Zcad::eOk) return es;
-  if (n < 0) return Zcad::eInvalidInput;
   m_arrChildren = ZcDbObjectIdArray(0, 8);
-  // The count is not trusted: reading stops at the first failed id.
+  // A damaged count does not spin through billions of failed reads:
+  // reading stops at the first failed id.
   for (std::int32_t i = 0; i < n; ++i) {
     ZcDbHardPointerId child;
     if ((es = filer->readHardPointerId(&child)) != Zcad::eOk) return es;

@@ -56,12 +56,27 @@ ZcDbObjectId KxDbLabeling::styleId() const {
   return m_idStyle;
 }
 
+namespace {
+
+// Moves a labeling's reference from one style to another. The new style must
+// open; the old one was read from a drawing and may be gone or damaged there,
+// and stopping the host on such stored data would lose the user's work, so an
+// old style that does not open is passed over.
+void LabelingMoveReference(ZcDbObjectId& stored, const ZcDbObjectId& id, const ZcDbObjectId& self) {
+  (void)kxst::TellStyle(stored, self, false);
+  stored = id;
+  if (id.isNull()) return;
+  KxDbStyleObject* style = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, id, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
+  style->referenceEntityAppend(self);
+  style->close();
+}
+
+}  // namespace
+
 void KxDbLabeling::setStyleId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  // A style that does not open (a damaged drawing's id) has no users to tell.
-  (void)kxst::TellStyle(m_idStyle, objectId(), false);
-  m_idStyle = id;
-  (void)kxst::TellStyle(m_idStyle, objectId(), true);
+  LabelingMoveReference(m_idStyle, id, objectId());
 }
 
 ZcDbObjectId KxDbLabeling::labeledObject() const {
@@ -91,9 +106,7 @@ ZcDbObjectId KxDbLabeling::markerStyleId() const {
 
 void KxDbLabeling::setMarkerStyleId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  (void)kxst::TellStyle(m_idMarkerStyle, objectId(), false);
-  m_idMarkerStyle = id;
-  (void)kxst::TellStyle(m_idMarkerStyle, objectId(), true);
+  LabelingMoveReference(m_idMarkerStyle, id, objectId());
 }
 
 KxSt::MarkerLeaderAttachmentType KxDbLabeling::markerLeaderAttachment() const {
@@ -202,7 +215,7 @@ Zcad::ErrorStatus KxDbLabeling::dwgOutFields(ZcDbDwgFiler* filer) const {
   if ((es = kxob::dwgOutVersion(filer, kCurrentVersionNumber)) != Zcad::eOk) return es;
   filer->writeHardPointerId(m_idStyle);
   filer->writeSoftPointerId(m_idLabeledObject);
-  filer->writeBool(m_bUseMarker != 0);
+  filer->writeBoolean(m_bUseMarker);
   filer->writeHardPointerId(m_idMarkerStyle);
   filer->writeUInt8(m_markerLeaderAttachment);
   return filer->filerStatus();
@@ -215,25 +228,18 @@ Zcad::ErrorStatus KxDbLabeling::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
-  // Read into locals first, so a short record changes nothing.
+  // The ids are taken as stored; the styles' reference lists are untouched.
   ZcDbHardPointerId style, markerStyle;
   ZcDbSoftPointerId labelled;
-  bool useMarker = m_bUseMarker != 0;
-  std::uint8_t attachment = m_markerLeaderAttachment;
-  filer->readHardPointerId(&style);
-  filer->readSoftPointerId(&labelled);
-  if (version >= 2) {
-    filer->readBool(&useMarker);
-    filer->readHardPointerId(&markerStyle);
-    filer->readUInt8(&attachment);
-  } else {
-    markerStyle = m_idMarkerStyle;
-  }
-  if ((es = filer->filerStatus()) != Zcad::eOk) return es;
+  if ((es = filer->readHardPointerId(&style)) != Zcad::eOk) return es;
   m_idStyle = style;
+  if ((es = filer->readSoftPointerId(&labelled)) != Zcad::eOk) return es;
   m_idLabeledObject = labelled;
-  m_bUseMarker = useMarker ? 1 : 0;
-  m_idMarkerStyle = markerStyle;
-  m_markerLeaderAttachment = attachment;
-  return Zcad::eOk;
+  if (version >= 2) {
+    if ((es = filer->readBoolean(&m_bUseMarker)) != Zcad::eOk) return es;
+    if ((es = filer->readHardPointerId(&markerStyle)) != Zcad::eOk) return es;
+    m_idMarkerStyle = markerStyle;
+    if ((es = filer->readUInt8(&m_markerLeaderAttachment)) != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }

@@ -225,6 +225,8 @@ void LabelDragBorderDistance(LabelDragBlock& blk) {
         else if (e == 1) c = h / 2.0 - t / 2.0 * s;
         else if (e == 0) c = h / 2.0 + g;
         else if (e == 4) c = -h / 2.0 - g;
+        // A negative radicand (a negative border gap) would make the
+        // distance NaN and lose the whole block; it counts as zero.
         const double rr = std::sqrt(std::max(0.0, p2 - c * c));
         b = right ? rr - w : w - rr;
       }
@@ -244,7 +246,7 @@ void LabelDragPlaceTexts(LabelDragBlock& blk, const KxStFeatureData& data) {
   const bool flippedStill = blk.flippedStill;
   const bool autoFlip = state.textUseAutoFlip().value() != 0;
   const std::uint32_t autoJust = state.textAutoJustification().value();
-  const std::uint32_t just = std::min<std::uint32_t>(state.textJustification().value(), 2u);
+  const std::uint32_t just = state.textJustification().value();
   double accLower = 0.0, accUpper = 0.0, acc = 0.0;
   for (const LabelDragPlaced& p : blk.kept) {
     KxRsLabelEntityText* text = p.component->asText();
@@ -363,6 +365,8 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
                                                  const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
                                                  double angle, int marker, ZcDbLayerTableRecord* layer,
                                                  int oneMarker, int* lastMarker) {
+  // Without a draw context, a style or two points there is nothing to place
+  // the block by; going on would read past the point list.
   if (draw == nullptr || style == nullptr || points.length() < 2) return Zcad::eOk;
   KxRsLabelDraggedState& state = style->draggedState();
 

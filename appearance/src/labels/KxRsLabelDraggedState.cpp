@@ -9,7 +9,6 @@
 #include <ge/Vector3d.h>
 #include <toolkit/KxUtColor.h>
 
-#include <memory>
 
 namespace {
 
@@ -148,14 +147,9 @@ Zcad::ErrorStatus KxRsLabelDraggedState::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  // Read into a copy; the settings change only when the whole record read.
-  auto read = std::make_unique<KxRsLabelDraggedState>(*this);
-  read->setOwnerStyle(nullptr);
   for (int i = 0; i < kPropertyCount; ++i) {
-    const Zcad::ErrorStatus es = read->property(i)->dwgInFields(filer);
+    const Zcad::ErrorStatus es = property(i)->dwgInFields(filer);
     if (es != Zcad::eOk) return es;
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = *read;
   return filer->filerStatus();
 }

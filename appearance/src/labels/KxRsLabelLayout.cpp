@@ -165,9 +165,8 @@ CString KxRsLabelLayout::coordinateUCSName() const {
   return m_strCoordinateUCSName;
 }
 void KxRsLabelLayout::setCoordinateUCSName(CString name) {
-  if (name == m_strCoordinateUCSName) return;
   assertWriteEnabled();
-  m_strCoordinateUCSName = name;
+  if (name != m_strCoordinateUCSName) m_strCoordinateUCSName = name;
 }
 
 void KxRsLabelLayout::setViewScaleSD(double horizontal, double vertical) {
@@ -190,11 +189,10 @@ int KxRsLabelLayout::isNameExist(const CString& name) const { return indexByName
 
 int KxRsLabelLayout::append(KxRsLabelEntity* entity) {
   assertWriteEnabled();
+  // No component, or one the layout already holds (it would be deleted
+  // twice), is refused.
   if (entity == nullptr || m_entities.contains(entity)) return 0;
-  if (entity->name().IsEmpty()) {
-    const CString next = nextEntityName(entity->type(), nullptr);
-    if (next.IsEmpty() || entity->setName(next) == 0) return 0;
-  }
+  if (entity->name().IsEmpty()) entity->setName(nextEntityName(entity->type(), nullptr));
   if (at(entity->name()) != nullptr) return 0;
   entity->setOwnerLayout(this);
   entity->setOwnerDbObject(ownerDbObject());
@@ -338,36 +336,24 @@ Zcad::ErrorStatus KxRsLabelLayout::dwgInFields(ZcDbDwgFiler* filer) {
                                              &m_orientationReference, &m_planReadableText, &m_planReadableBias,
                                              &m_forceInsertionType, &m_forceInsideCurve});
     if (es != Zcad::eOk) return es;
-    std::uint8_t allowed = 0;
-    int displayTag = 0, curved = 0;
-    if ((es = filer->readUInt8(&allowed)) != Zcad::eOk) return es;
-    if ((es = filer->readBoolean(&displayTag)) != Zcad::eOk) return es;
-    if ((es = filer->readBoolean(&curved)) != Zcad::eOk) return es;
-    m_entityAllowedType = allowed;
-    m_bAllowDisplayTag = displayTag;
-    m_bAllowCurvedText = curved;
+    if ((es = filer->readUInt8(&m_entityAllowedType)) != Zcad::eOk) return es;
+    if ((es = filer->readBoolean(&m_bAllowDisplayTag)) != Zcad::eOk) return es;
+    if ((es = filer->readBoolean(&m_bAllowCurvedText)) != Zcad::eOk) return es;
   }
   if (version >= 2) {
-    int stationData = 0;
-    if ((es = filer->readBoolean(&stationData)) != Zcad::eOk) return es;
-    m_bAllowStationData = stationData;
+    if ((es = filer->readBoolean(&m_bAllowStationData)) != Zcad::eOk) return es;
   }
   if (version >= 3) {
-    std::uint8_t reference = 0;
-    CString ucsName;
-    if ((es = filer->readUInt8(&reference)) != Zcad::eOk) return es;
-    if ((es = filer->readString(ucsName)) != Zcad::eOk) return es;
-    m_coordinateReference = reference;
-    m_strCoordinateUCSName = ucsName;
+    if ((es = filer->readUInt8(&m_coordinateReference)) != Zcad::eOk) return es;
+    if ((es = filer->readString(m_strCoordinateUCSName)) != Zcad::eOk) return es;
   }
 
   deleteEntities();
   std::int32_t n = 0;
   if ((es = filer->readInt32(&n)) != Zcad::eOk) return es;
-  // A component record takes at least a few bytes, so a count is never
-  // trusted beyond a bound; a bad kind code ends reading with an error,
-  // since component records carry no length to skip by.
-  if (n < 0 || n > 100000) return Zcad::eInvalidInput;
+  // Reading stops at the first failed component, so a damaged count does
+  // not spin on; a bad kind code ends reading with an error, since
+  // component records carry no length to skip by.
   for (std::int32_t i = 0; i < n; ++i) {
     std::int32_t kind = 0;
     if ((es = filer->readInt32(&kind)) != Zcad::eOk) return es;

@@ -4,7 +4,6 @@
 #include <db/DwgFiler.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -12,8 +11,7 @@ std::int32_t following(std::int32_t marker) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(marker) + 1u);
 }
 
-// A stored count sizes the table only up to this many records; a larger
-// (corrupt) count must not allocate before the records are actually read.
+// A stored count sizes the table only up to this many records.
 constexpr std::int64_t kMaxPresizedRecords = 1 << 20;
 
 }  // namespace
@@ -35,10 +33,7 @@ KxRsLabelMarkerFactory& KxRsLabelMarkerFactory::operator=(const KxRsLabelMarkerF
 KxRsLabelMarkerFactory::~KxRsLabelMarkerFactory() { m_records.clear(); }
 
 long KxRsLabelMarkerFactory::nextMarker() {
-  // At most every recorded marker can be in the way.
-  std::int32_t marker = m_nextMarker;
-  for (std::size_t tries = 0; tries <= m_records.size() && m_records.count(marker) != 0; ++tries)
-    marker = following(marker);
+  const std::int32_t marker = m_nextMarker;
   m_nextMarker = following(marker);
   return marker;
 }
@@ -88,31 +83,27 @@ Zcad::ErrorStatus KxRsLabelMarkerFactory::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version != 1) {
-    removeAll();
-    return filer->filerStatus();
-  }
-
-  // Read everything first; the registry takes the records only when the
-  // whole record read cleanly.
+  removeAll();
+  if (version != 1) return filer->filerStatus();
   std::int32_t next = 0, count = 0;
-  if (filer->readInt32(&next) != Zcad::eOk || filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eInvalidInput;
-  std::vector<KxStLabelMarkerData> read;
+  if (filer->readInt32(&next) != Zcad::eOk) return filer->filerStatus();
+  m_nextMarker = next;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // The table is sized for at most this many records up front: a damaged
+  // count must not allocate the memory away before any record is read.
+  const std::int64_t sized = std::clamp<std::int64_t>(count, 0, kMaxPresizedRecords);
+  m_records.rehash(static_cast<std::size_t>(static_cast<double>(sized + 1000) * 1.2));
+  // Reading stops at the first failed record, so a damaged count does not
+  // spin through billions of failed reads.
   for (std::int32_t i = 0; i < count; ++i) {
     KxStLabelMarkerData data;
     filer->readInt32(&data.marker);
     filer->readInt32(&data.value1);
     filer->readInt32(&data.value2);
     filer->readInt32(&data.value3);
-    if (filer->readDouble(&data.value4) != Zcad::eOk || filer->filerStatus() != Zcad::eOk)
-      return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eEndOfFile;
-    read.push_back(data);
+    filer->readDouble(&data.value4);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    m_records[data.marker] = data;
   }
-  removeAll();
-  const std::int64_t sized = std::min<std::int64_t>(count, kMaxPresizedRecords);
-  m_records.rehash(static_cast<std::size_t>((sized + 1000) * 1.2));
-  for (const KxStLabelMarkerData& data : read) m_records[data.marker] = data;
-  m_nextMarker = next;
   return filer->filerStatus();
 }

@@ -289,7 +289,6 @@ int KxStPlacement::isPlacementBetweenPoints() const {
 // --- registry ---
 
 int KxStPlacement::appendPlacementConvertLocationFunc(KxSt::PlacementType type, ConvertLocationFunc func) {
-  if (func == nullptr) return 0;
   return m_mapPlacementConvertLocationFunc.emplace(static_cast<int>(type), func).second ? 1 : 0;
 }
 
@@ -351,8 +350,10 @@ ZcGePoint2d KxStPlacement::locationFromPlacement(ZcDbEntity* entity) const {
 }
 
 ZcGePoint2d KxStPlacement::locationFromPlacement(const ZcDbObjectId& entityId) const {
-  // An entity that does not open (erased, or a damaged drawing names another
-  // kind of object) places as no entity: the placements on it have no location.
+  // An entity that does not open (its object erased, or a damaged drawing
+  // naming another kind of object) places as no entity, with no location:
+  // stopping the host there would lose the user's drawing whenever a label
+  // outlives its object.
   ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
   if (entity == nullptr) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
   const ZcGePoint2d result = locationFromPlacement(entity);
@@ -420,6 +421,8 @@ ZcGeVector2d KxStPlacement::directionFromPlacement(ZcDbEntity* entity) const {
     const ZcGePoint2d end = endLocationFromPlacement(entity);
     result = end - start;
   }
+  // A zero vector has no direction; normalising it would hand callers a
+  // zero "unit" vector, so the X axis stays.
   if (result.isZeroLength(ZcGeContext::gTol)) return ZcGeVector2d(1.0, 0.0);
   return result.normalize(ZcGeContext::gTol);
 }
@@ -455,7 +458,8 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
     default:
       break;
   }
-  // As in locationFromPlacement: no entity to place on, no location.
+  // As in locationFromPlacement: an entity that does not open gives no
+  // location instead of stopping the host and losing the user's drawing.
   ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
   if (entity == nullptr) return ZcGePoint3d(kNoLocation.x, kNoLocation.y, KxSt::kNoValue);
   const ZcGePoint2d plan = locationFromPlacement(entity);
@@ -660,70 +664,66 @@ Zcad::ErrorStatus KxStPlacement::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into a copy; the placement takes it only when the record read.
-  KxStPlacement read(*this);
   std::int16_t type = 0;
   if (filer->readInt16(&type) != Zcad::eOk) return filer->filerStatus();
-  read.m_type = type;
+  m_type = type;
   switch (type) {
     case KxSt::kPlacementDistance:
-      filer->readDouble(&read.m_distance);
+      filer->readDouble(&m_distance);
       break;
     case KxSt::kPlacementParam:
-      filer->readDouble(&read.m_param);
+      filer->readDouble(&m_param);
       break;
     case KxSt::kPlacementVertexIndex:
     case KxSt::kPlacementPIIndex:
-      filer->readInt32(&read.m_vertexIndex);
+      filer->readInt32(&m_vertexIndex);
       break;
     case KxSt::kPlacementElement:
     case KxSt::kPlacementNetworkCase:
-      filer->readInt32(&read.m_elementIndex);
-      filer->readDouble(&read.m_elementParam);
+      filer->readInt32(&m_elementIndex);
+      filer->readDouble(&m_elementParam);
       break;
     case KxSt::kPlacementCoordinate:
-      filer->readPoint2d(&read.m_coordinate);
+      filer->readPoint2d(&m_coordinate);
       break;
     case KxSt::kPlacementStationOffset:
-      filer->readDouble(&read.m_station);
-      filer->readDouble(&read.m_offset);
+      filer->readDouble(&m_station);
+      filer->readDouble(&m_offset);
       break;
     case KxSt::kPlacementStationElevation:
     case KxSt::kPlacementGeologySE:
-      filer->readDouble(&read.m_station);
-      filer->readDouble(&read.m_elevation);
+      filer->readDouble(&m_station);
+      filer->readDouble(&m_elevation);
       break;
     case KxSt::kPlacementOffsetElevation:
-      filer->readDouble(&read.m_offset);
-      filer->readDouble(&read.m_elevation);
+      filer->readDouble(&m_offset);
+      filer->readDouble(&m_elevation);
       break;
     case KxSt::kPlacementGradeSE:
     case KxSt::kPlacementGradeOE:
-      filer->readPoint2d(&read.m_startPoint);
-      filer->readPoint2d(&read.m_endPoint);
-      filer->readDouble(&read.m_param);
+      filer->readPoint2d(&m_startPoint);
+      filer->readPoint2d(&m_endPoint);
+      filer->readDouble(&m_param);
       break;
     case KxSt::kPlacementPoint:
-      filer->readPoint2d(&read.m_coordinate);
-      filer->readDouble(&read.m_elevation);
+      filer->readPoint2d(&m_coordinate);
+      filer->readDouble(&m_elevation);
       break;
     case KxSt::kPlacementTwoPoints:
-      filer->readPoint2d(&read.m_startPoint);
-      filer->readPoint2d(&read.m_endPoint);
-      filer->readDouble(&read.m_param);
-      filer->readDouble(&read.m_startElevation);
-      filer->readDouble(&read.m_endElevation);
+      filer->readPoint2d(&m_startPoint);
+      filer->readPoint2d(&m_endPoint);
+      filer->readDouble(&m_param);
+      filer->readDouble(&m_startElevation);
+      filer->readDouble(&m_endElevation);
       break;
     case KxSt::kPlacementCurveSO:
-      filer->readDouble(&read.m_station);
-      filer->readDouble(&read.m_offset);
-      filer->readPoint2d(&read.m_coordinate);
+      filer->readDouble(&m_station);
+      filer->readDouble(&m_offset);
+      filer->readPoint2d(&m_coordinate);
       break;
     default:
       break;
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = read;
   return filer->filerStatus();
 }
 

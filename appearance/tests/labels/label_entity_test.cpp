@@ -165,9 +165,11 @@ TEST_F(LabelEntityTest, StyleReferencesFollowAppendRestyleMarkerAndErase) {
 }
 
 // Ids of a damaged drawing that do not open (here: objects erased behind the
-// owner's back) are skipped by the style setters, child lists, erase and the
-// name helpers; none of them stops the host.
-TEST_F(LabelEntityTest, IdsThatDoNotOpenAreSkippedNeverStopTheHost) {
+// owner's back) are skipped where they were read from the drawing (the old
+// style of a restyled labeling, the owner of an erased style, the name
+// helpers); a new style or a child to take over that does not open stops
+// the host.
+TEST_F(LabelEntityTest, IdsThatDoNotOpenStopTheHostOnlyWhereTheyMustOpen) {
   const ZcDbObjectId gone = MakeStyle(1), b = MakeStyle(1), parentId = MakeStyle(0);
   const auto erase = [&](const ZcDbObjectId& id) {
     auto* object = Open<ZcDbObject>(id);
@@ -186,17 +188,16 @@ TEST_F(LabelEntityTest, IdsThatDoNotOpenAreSkippedNeverStopTheHost) {
   auto* labeling = Open<KxDbLabeling>(labelingId);
   ASSERT_NE(labeling, nullptr);
   EXPECT_NO_THROW(labeling->setStyleId(b));
-  EXPECT_NO_THROW(labeling->setMarkerStyleId(gone));
+  EXPECT_THROW(labeling->setMarkerStyleId(gone), kxp::AbortCalled);
   EXPECT_NO_THROW(labeling->setMarkerStyleId(ZcDbObjectId::kNull));
   labeling->close();
   EXPECT_EQ(Users(b), Ids{labelingId});
 
-  // A child that does not open is not entered in the parent's list.
+  // A child to take over that does not open stops the host before it is
+  // entered in the parent's list.
   auto* parent = Open<KxDbLabelStyle>(parentId);
   ASSERT_NE(parent, nullptr);
-  int appended = -1;
-  EXPECT_NO_THROW(appended = parent->append(gone, true));
-  EXPECT_EQ(appended, 0);
+  EXPECT_THROW(parent->append(gone, true), kxp::AbortCalled);
   EXPECT_EQ(parent->count(), 0);
   parent->close();
 
@@ -315,6 +316,17 @@ TEST_F(LabelEntityTest, LabelingRecordsOfEveryVersion) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(version >> (8 * i));
     return bytes;
   };
+  // After the version: the two ids, the marker switch as a Boolean, the
+  // marker style and the attachment as one byte.
+  {
+    kxp::MemoryDwgFiler fields;
+    fields.writeHardPointerId(styleId);
+    fields.writeSoftPointerId(lineId);
+    fields.writeBoolean(1);
+    fields.writeHardPointerId(markerId);
+    fields.writeUInt8(1);
+    EXPECT_EQ(v2.size(), at + 4 + fields.buffer().size());
+  }
   // Version 1: style and labelled object only; the marker keeps its defaults.
   kxp::MemoryDwgFiler ids;
   ids.writeHardPointerId(styleId);
@@ -1203,14 +1215,29 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
                                             0)),
             Zcad::eOk);
 
-  // Every truncation fails and leaves the label as it was.
+  // Every truncation fails; the fields read before the cut are kept (the
+  // name once it is in whole, the first override once both its texts are).
+  kxp::MemoryDwgFiler nameOnly;
+  nameOnly.writeString(CString(L"n"));
+  const std::size_t nameEnd = at + 4 + nameOnly.buffer().size();
   for (std::size_t n = 0; n < good.size(); ++n) {
     KxDbLabel cut;
     cut.setName(CString(L"unchanged"));
     const std::vector<std::uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_NE(kxp::testing::readBytesInto(cut, part), Zcad::eOk) << n;
-    EXPECT_EQ(cut.name(), CString(L"unchanged")) << n;
-    EXPECT_EQ(cut.isAnyComponentOverriden(), 0) << n;
+    if (n < at + 4) {
+      EXPECT_EQ(cut.name(), CString(L"unchanged")) << n;
+    }
+    if (n >= nameEnd) {
+      EXPECT_EQ(cut.name(), CString(L"n")) << n;
+    }
+  }
+  {
+    const std::vector<std::uint8_t> part(good.begin(), good.end() - 1);
+    KxDbLabel cut;
+    EXPECT_NE(kxp::testing::readBytesInto(cut, part), Zcad::eOk);
+    EXPECT_EQ(cut.componentOverridenText(CString(L"c")), CString(L"d"));
+    EXPECT_EQ(cut.isAnyComponentErased(), 0);
   }
   // Damaged records: a status every time, never a crash or a hang (a huge
   // stored count ends when the record runs out).

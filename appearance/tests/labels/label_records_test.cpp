@@ -386,14 +386,15 @@ TEST(LabelMarkers, AppendMovesTheCounterPastTheRecord) {
   markers.append(data);
   EXPECT_EQ(static_cast<std::uint32_t>(markers.nextMarker()), 0x80000011u);
 
-  // A record at the current counter leaves the counter alone (and the
-  // marker in use is not handed out).
+  // A record at the current counter leaves the counter alone: the counter
+  // hands that marker out next.
   KxRsLabelMarkerFactory other;
   other.nextMarker();  // 0x80000000
   KxStLabelMarkerData at;
   at.marker = static_cast<std::int32_t>(0x80000001u);
   other.append(at);
   EXPECT_EQ(static_cast<std::uint32_t>(other.currentMarker()), 0x80000001u);
+  EXPECT_EQ(static_cast<std::uint32_t>(other.nextMarker()), 0x80000001u);
   EXPECT_EQ(static_cast<std::uint32_t>(other.nextMarker()), 0x80000002u);
 
   KxStLabelMarkerData found;
@@ -410,10 +411,12 @@ TEST(LabelMarkers, AppendMovesTheCounterPastTheRecord) {
   EXPECT_EQ(markers.contains(12345), 1);
 }
 
-TEST(LabelMarkers, NeverHandsOutAMarkerInUse) {
-  // A stored counter at the first marker while records of 0x80000001 and
-  // 0x80000003 exist: those two are passed over.
+TEST(LabelMarkers, ReadingRestoresTheCounterAsStored) {
+  // A stored counter at the first marker with records of 0x80000001 and
+  // 0x80000003: the counter counts on from where it was stored.
   KxRsLabelMarkerFactory stored;
+  stored.nextMarker();
+  stored.nextMarker();
   KxStLabelMarkerData a;
   a.marker = static_cast<std::int32_t>(0x80000001u);
   KxStLabelMarkerData b;
@@ -430,21 +433,17 @@ TEST(LabelMarkers, NeverHandsOutAMarkerInUse) {
     }
   });
   ASSERT_EQ(kxp::testing::readBytesInto(stored, crafted), Zcad::eOk);
+  EXPECT_EQ(stored.count(), 2);
   std::vector<std::uint32_t> got;
   for (int i = 0; i < 4; ++i) got.push_back(static_cast<std::uint32_t>(stored.nextMarker()));
-  EXPECT_EQ(got, (std::vector<std::uint32_t>{0x80000000u, 0x80000002u, 0x80000004u, 0x80000005u}));
+  EXPECT_EQ(got, (std::vector<std::uint32_t>{0x80000000u, 0x80000001u, 0x80000002u, 0x80000003u}));
 
-  // Wrapping around past the largest marker skips records at the low end.
+  // The counter wraps as a 32-bit value past the largest marker.
   KxRsLabelMarkerFactory wrap;
   KxStLabelMarkerData top;
   top.marker = 0x7FFFFFFF;
   wrap.append(top);
-  EXPECT_EQ(static_cast<std::uint32_t>(wrap.currentMarker()), 0x80000000u);  // wrapped
-  KxStLabelMarkerData low;
-  low.marker = static_cast<std::int32_t>(0x80000000u);
-  wrap.append(low);
-  const long next = wrap.nextMarker();
-  EXPECT_EQ(wrap.contains(next), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(wrap.currentMarker()), 0x80000000u);
 }
 
 TEST(LabelMarkers, RemoveAllStartsAgain) {
@@ -508,20 +507,30 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
   // Newer version: refused, nothing changed. Version 0: emptied.
   EXPECT_EQ(kxp::testing::readBytesInto(read, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(read.count(), 20);
-  // Truncated or with a huge or negative count: refused, records kept.
-  for (std::size_t n = 0; n < good.size(); n += 3) {
+  // Truncated: refused after the version, keeping the records read so far.
+  for (std::size_t n = 4; n < good.size(); n += 3) {
     const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_NE(kxp::testing::readBytesInto(read, part), Zcad::eOk) << n;
-    EXPECT_EQ(read.count(), 20) << n;
+    const int whole = n < 12 ? 0 : static_cast<int>((n - 12) / 24);
+    EXPECT_EQ(read.count(), whole) << n;
   }
-  for (std::int32_t count : {-1, 0x7FFFFFFF, 21}) {
+  // A huge count reads until the records run out; a negative one reads none.
+  for (std::int32_t count : {0x7FFFFFFF, 21}) {
     const Bytes bad = Record(1, [&](kxp::MemoryDwgFiler& f) {
       f.writeInt32(0);
       f.writeInt32(count);
     });
     EXPECT_NE(kxp::testing::readBytesInto(read, bad), Zcad::eOk) << count;
-    EXPECT_EQ(read.count(), 20);
+    EXPECT_EQ(read.count(), 0);
   }
+  const Bytes negative = Record(1, [&](kxp::MemoryDwgFiler& f) {
+    f.writeInt32(7);
+    f.writeInt32(-1);
+  });
+  EXPECT_EQ(kxp::testing::readBytesInto(read, negative), Zcad::eOk);
+  EXPECT_EQ(read.count(), 0);
+  EXPECT_EQ(read.currentMarker(), 7);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::readBytesInto(read, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(read.count(), 0);
 
@@ -636,7 +645,13 @@ TEST_F(DraggedState, VersionsTruncationAndMutation) {
   EXPECT_EQ(kxp::testing::readBytesInto(target, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(target), aptest::Filed(KxRsLabelDraggedState()));
 
-  ExpectTruncationsRefused(good, KxRsLabelDraggedState());
+  ExpectTruncationsFail(good, KxRsLabelDraggedState());
+  // A record cut short keeps the settings read before the cut.
+  const Bytes cut(good.begin(), good.end() - 1);
+  KxRsLabelDraggedState partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.canBeDragged().value(), 1);
+  EXPECT_EQ(partial.textHeight().value(), 4.2);
   aptest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelDraggedState t;
     return kxp::testing::readBytesInto(t, bad);

@@ -74,6 +74,7 @@ TEST_F(LabelStyleTest, ChildStylesByNameAppendRemoveAndCreate) {
   EXPECT_EQ(name, CString(L"Alpha"));
 
   parent->layout().append(new KxRsLabelEntityText());
+  parent->referenceEntityAppend(a);  // the parent's users are not the child's
   const ZcDbObjectId b = parent->create(CString(L"Beta"));
   ASSERT_FALSE(b.isNull());
   EXPECT_EQ(parent->create(CString(L"Beta")), b);

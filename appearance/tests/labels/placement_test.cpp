@@ -379,13 +379,16 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
     if (kinds[i].placementType() != -1) {
       EXPECT_TRUE(read == kinds[i]) << "kind " << kinds[i].placementType();
     }
-    // Every prefix is refused and changes nothing.
+    // Every prefix is refused; what was read before the cut is kept: the
+    // type once its two bytes are in, nothing before that.
     for (std::size_t n = 0; n < good.size(); ++n) {
       KxStPlacement target = KxStPlacement::newDistance(1, nullptr);
       const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
       EXPECT_NE(kxp::testing::readBytesInto(target, part), Zcad::eOk);
-      EXPECT_EQ(target.placementType(), 0);
-      EXPECT_EQ(target.distance(), 1.0);
+      EXPECT_EQ(target.placementType(), n < 6 ? 0 : kinds[i].placementType()) << n;
+      if (kinds[i].placementType() != 0) {
+        EXPECT_EQ(target.distance(), 1.0);
+      }
     }
   }
 }

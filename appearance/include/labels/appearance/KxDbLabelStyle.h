@@ -78,8 +78,6 @@ public:
   void remove(const CString& name);
   void removeAll();
 
-  // A copy through filing whose list of referencing entities is empty.
-  ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
