@@ -257,7 +257,10 @@ void CKxUiBitmapButton::ReadKind(DWORD style) {
 
 void CKxUiBitmapButton::PreSubclassWindow() {
   CButton::PreSubclassWindow();
-  ReadKind(GetStyle());
+  // A button being created had its kind read by PreCreateWindow, and its
+  // style is already owner-drawn: reading it again would turn every check
+  // box or radio button made in code into a push button.
+  if (!kxp::InWindowCreation(this)) ReadKind(GetStyle());
   // The whole button type becomes BS_OWNERDRAW: adding the owner-draw bits
   // to a plain radio button (type 4) would give the undefined type 15, and
   // such a button would never be drawn by its owner.

@@ -98,7 +98,8 @@ int CKxUiPropManager::OnCreate(LPCREATESTRUCT) {
 }
 
 void CKxUiPropManager::PreSubclassWindow() {
-  if (!m_bInitialised) Init();
+  // A window being created is initialised by its WM_CREATE.
+  if (!kxp::InWindowCreation(this) && !m_bInitialised) Init();
 }
 
 void CKxUiPropManager::Init() {

@@ -24,9 +24,11 @@ int CKxUiTreeComboBoxDrop::SelectItem(HTREEITEM item) {
 
 void CKxUiTreeComboBoxDrop::Display(CRect rect) {
   if (m_hWnd == nullptr) return;
-  SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
-  ShowWindow(SW_SHOW);
-  if (CWnd* top = m_pCombo ? m_pCombo->GetTopLevelParent() : GetTopLevelParent()) {
+  // Shown, the pop-up is activated and takes the focus; the dialog's
+  // caption is kept active.
+  SetWindowPos(&wndNoTopMost, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+  CWnd* owner = GetOwner();
+  if (CWnd* top = owner != nullptr ? owner->GetTopLevelParent() : nullptr) {
     top->SendMessage(WM_NCACTIVATE, TRUE);
     top->SendMessage(WM_SETREDRAW, TRUE);
   }
@@ -34,9 +36,6 @@ void CKxUiTreeComboBoxDrop::Display(CRect rect) {
     CTreeCtrl::SelectItem(m_hRemembered);
     EnsureVisible(m_hRemembered);
   }
-  // Showing a pop-up activates it and gives it the focus; the window model
-  // does not activate a shown pop-up, so the focus is given here.
-  SetFocus();
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
 

@@ -135,13 +135,6 @@ void KxBsLayersListCtrl::PreSubclassWindow() {
   CreateToolTip();
 }
 
-BOOL KxBsLayersListCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const BOOL handled = CListCtrl::OnWndMsg(message, wParam, lParam, pResult);
-  // A list created in code (not subclassed from a template) gets its tooltip here.
-  if (message == WM_CREATE && (pResult == nullptr || *pResult != -1)) CreateToolTip();
-  return handled;
-}
-
 BOOL KxBsLayersListCtrl::PreTranslateMessage(MSG* pMsg) {
   if (m_toolTip.GetSafeHwnd() != nullptr && pMsg != nullptr) {
     switch (pMsg->message) {

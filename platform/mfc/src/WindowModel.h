@@ -88,6 +88,11 @@ CRect NonClientInsets(const WindowRecord& w);
 // Screen position of a window's client origin.
 CPoint ClientOrigin(HWND hwnd);
 
+// Moves a window in the z-order of its siblings: under insertAfter, or to
+// HWND_TOP / HWND_BOTTOM / HWND_TOPMOST / HWND_NOTOPMOST (the last two set
+// and clear WS_EX_TOPMOST of a top-level window).
+void PlaceInZOrder(HWND h, HWND insertAfter);
+
 // Sends WM_COMMAND with the control's id and a notification code to its
 // parent.
 void NotifyParent(HWND control, UINT code);

@@ -24,6 +24,7 @@ struct Model {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  std::vector<const CWnd*> creating;  // objects whose windows CreateEx is making
   std::map<std::wstring, UINT> registered;
 };
 
@@ -163,10 +164,61 @@ CRect ShownWindowRect(HWND hwnd) {
 
 HWND WindowFromPoint(POINT screenPoint) {
   if (M().capture) return M().capture;
-  const auto& tops = M().topLevels;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-    if (HWND hit = HitTest(*it, CPoint(screenPoint))) return hit;
+  // Topmost windows lie above all others, whatever their place in the list.
+  const std::vector<HWND> tops = M().topLevels;
+  for (const bool topmost : {true, false})
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+      WindowRecord* w = FindWindowRecord(*it);
+      if (!w || ((w->exStyle & WS_EX_TOPMOST) != 0) != topmost) continue;
+      if (HWND hit = HitTest(*it, CPoint(screenPoint))) return hit;
+    }
   return nullptr;
+}
+
+void PlaceInZOrder(HWND h, HWND insertAfter) {
+  WindowRecord* w = FindWindowRecord(h);
+  if (!w) return;
+  WindowRecord* parent = (w->style & WS_CHILD) ? FindWindowRecord(w->parent) : nullptr;
+  // The siblings from the top down: a parent keeps its children that way,
+  // the top-level list has the top last.
+  std::vector<HWND> order;
+  if (parent)
+    order = parent->children;
+  else
+    order.assign(M().topLevels.rbegin(), M().topLevels.rend());
+  auto isTopMost = [](HWND x) {
+    WindowRecord* r = FindWindowRecord(x);
+    return r && (r->exStyle & WS_EX_TOPMOST);
+  };
+  const bool wasTopMost = !parent && isTopMost(h);
+  if (insertAfter == HWND_NOTOPMOST && !wasTopMost) return;  // already among the others
+  if (!parent) {
+    if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+    if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~DWORD(WS_EX_TOPMOST);
+  }
+  std::erase(order, h);
+  size_t at = 0;
+  if (insertAfter == HWND_BOTTOM) {
+    at = order.size();
+  } else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+    // The top of its own band: a window that is not topmost stays under
+    // the topmost ones.
+    if (!parent && !isTopMost(h))
+      while (at < order.size() && isTopMost(order[at])) ++at;
+  } else {
+    auto it = std::find(order.begin(), order.end(), insertAfter);
+    if (it == order.end()) return;  // not a sibling: the order stays
+    at = size_t(it - order.begin()) + 1;
+  }
+  order.insert(order.begin() + std::ptrdiff_t(at), h);
+  if (parent)
+    parent->children = order;
+  else
+    M().topLevels.assign(order.rbegin(), order.rend());
+}
+
+bool InWindowCreation(const CWnd* wnd) {
+  return wnd && std::find(M().creating.begin(), M().creating.end(), wnd) != M().creating.end();
 }
 
 HWND SimulateMouse(UINT message, POINT screenPoint, UINT keyFlags) {
@@ -301,7 +353,14 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 CWnd::~CWnd() {
+  // The z-order places name no window.
+  if (m_hWnd == HWND_BOTTOM || m_hWnd == HWND_TOPMOST || m_hWnd == HWND_NOTOPMOST) return;
   if (m_hWnd) {
     WindowRecord* w = FindWindowRecord(m_hWnd);
     if (w && w->object == this && !w->destroying) {
@@ -388,6 +447,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   else
     M().topLevels.push_back(h);
   m_hWnd = h;
+  // The object is attached before the window's first message, as when an
+  // existing window is subclassed.
+  M().creating.push_back(this);
+  PreSubclassWindow();
+  std::erase(M().creating, this);
+  if (!::IsWindow(h)) return FALSE;
 
   cs.lpszClass = raw->className.c_str();
   cs.lpszName = raw->text.c_str();
@@ -844,16 +909,17 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
-  SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER);
+  SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
   if (lpRect) MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
-BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags) {
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
   WindowRecord* w = FindWindowRecord(m_hWnd);
   if (!w) return FALSE;
+  if (!(nFlags & SWP_NOZORDER)) kxp::PlaceInZOrder(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : HWND_TOP);
   CRect old = w->rect;
   CRect r = old;
   if (!(nFlags & SWP_NOMOVE)) r = CRect(x, y, x + old.Width(), y + old.Height());
@@ -866,8 +932,11 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags) 
     GetClientRect(&client);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
   }
-  if (::IsWindow(h) && (nFlags & SWP_SHOWWINDOW)) ShowWindow(SW_SHOWNA);
+  if (::IsWindow(h) && (nFlags & SWP_SHOWWINDOW)) ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (::IsWindow(h) && (nFlags & SWP_HIDEWINDOW)) ShowWindow(SW_HIDE);
+  if (::IsWindow(h) && !(nFlags & (SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_HIDEWINDOW)) && !(w->style & WS_CHILD) &&
+      (w->style & WS_VISIBLE))
+    SetActiveWindow();
   if (::IsWindow(h) && !(nFlags & SWP_NOREDRAW)) Invalidate();
   return TRUE;
 }
@@ -967,7 +1036,15 @@ CWnd* CWnd::SetActiveWindow() {
   if (old && ::IsWindow(old))
     ::SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top->m_hWnd));
   M().active = top->m_hWnd;
-  ::SendMessage(top->m_hWnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
+  const HWND activated = top->m_hWnd;
+  ::SendMessage(activated, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
+  // The activated window takes the focus unless it already holds it (or
+  // its WM_ACTIVATE gave it to one of its own windows).
+  HWND focusTop = M().focus;
+  for (WindowRecord* f = FindWindowRecord(focusTop); f && (f->style & WS_CHILD) && f->parent;
+       f = FindWindowRecord(f->parent))
+    focusTop = f->parent;
+  if (::IsWindow(activated) && M().active == activated && focusTop != activated) ::SetFocus(activated);
   return FromHandle(old);
 }
 

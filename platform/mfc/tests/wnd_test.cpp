@@ -299,6 +299,97 @@ TEST_F(WndTest, APopUpWithAParentIsNotItsChild) {
   top.DestroyWindow();
 }
 
+TEST_F(WndTest, ZOrderDecidesWhichWindowTakesTheMouseAndTopmostStaysAbove) {
+  // Three overlapping pop-ups over the same point, created a, b, c (c on top).
+  CLogWnd a, b, c, ca, cb;
+  for (CLogWnd* w : {&a, &b, &c})
+    ASSERT_TRUE(w->CreateEx(0, L"KxTest", w == &a ? L"a" : w == &b ? L"b" : L"c", WS_POPUP | WS_VISIBLE,
+                            CRect(0, 0, 100, 100), nullptr, 0));
+  const CPoint at(50, 50);
+  EXPECT_EQ(kxp::WindowFromPoint(at), c.m_hWnd);
+  a.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(kxp::WindowFromPoint(at), a.m_hWnd);
+  a.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(kxp::WindowFromPoint(at), c.m_hWnd);
+  c.SetWindowPos(&b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);  // c goes under b
+  EXPECT_EQ(kxp::WindowFromPoint(at), b.m_hWnd);
+  // A topmost window stays above one brought to the top later.
+  a.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(a.GetExStyle() & WS_EX_TOPMOST);
+  c.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(kxp::WindowFromPoint(at), a.m_hWnd);
+  // No longer topmost: it goes to the top of the others, until c comes up again.
+  a.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_FALSE(a.GetExStyle() & WS_EX_TOPMOST);
+  EXPECT_EQ(kxp::WindowFromPoint(at), a.m_hWnd);
+  c.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(kxp::WindowFromPoint(at), c.m_hWnd);
+  // "Not topmost" leaves a window that is not topmost where it is.
+  b.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(kxp::WindowFromPoint(at), c.m_hWnd);
+  // Children are ordered among their siblings the same way.
+  ASSERT_TRUE(ca.Create(L"KxTest", L"ca", WS_VISIBLE, CRect(0, 0, 100, 100), &c, 1));
+  ASSERT_TRUE(cb.Create(L"KxTest", L"cb", WS_VISIBLE, CRect(0, 0, 100, 100), &c, 2));
+  EXPECT_EQ(kxp::WindowFromPoint(at), ca.m_hWnd);
+  ca.SetWindowPos(&cb, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(kxp::WindowFromPoint(at), cb.m_hWnd);
+  EXPECT_EQ(c.GetWindow(GW_CHILD), &cb);
+  for (CLogWnd* w : {&a, &b, &c}) w->DestroyWindow();
+}
+
+TEST_F(WndTest, ShowingAPopUpActivatesItAndGivesItTheFocusUnlessToldNotTo) {
+  CLogWnd dlg, edit, popup, quiet;
+  ASSERT_TRUE(dlg.CreateEx(0, L"KxTest", L"dlg", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  ASSERT_TRUE(edit.Create(L"KxTest", L"edit", WS_VISIBLE, CRect(10, 10, 90, 30), &dlg, 1));
+  ASSERT_TRUE(popup.CreateEx(0, L"KxTest", L"popup", WS_POPUP, CRect(0, 0, 10, 10), &dlg, 0));
+  ASSERT_TRUE(quiet.CreateEx(0, L"KxTest", L"quiet", WS_POPUP, CRect(0, 0, 10, 10), &dlg, 0));
+  edit.SetFocus();
+  EXPECT_EQ(CWnd::GetActiveWindow(), &dlg);
+  // Shown without activation: the focus stays in the dialog.
+  quiet.SetWindowPos(nullptr, 20, 20, 50, 50, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  EXPECT_EQ(CWnd::GetActiveWindow(), &dlg);
+  EXPECT_EQ(CWnd::GetFocus(), &edit);
+  // Shown: the pop-up is active and, the focus being outside it, takes it.
+  popup.SetWindowPos(&CWnd::wndNoTopMost, 30, 40, 60, 70, SWP_SHOWWINDOW);
+  EXPECT_EQ(CWnd::GetActiveWindow(), &popup);
+  EXPECT_EQ(CWnd::GetFocus(), &popup);
+  CRect r;
+  popup.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(30, 40, 90, 110));
+  // Activating the dialog again with the focus inside it keeps that focus.
+  edit.SetFocus();
+  EXPECT_EQ(CWnd::GetActiveWindow(), &dlg);
+  EXPECT_EQ(CWnd::GetFocus(), &edit);
+  dlg.SetActiveWindow();
+  EXPECT_EQ(CWnd::GetFocus(), &edit);
+  quiet.DestroyWindow();
+  popup.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
+class CAttachLogWnd : public CLogWnd {
+public:
+  void PreSubclassWindow() override {
+    Log(Tag() + (kxp::InWindowCreation(this) ? L" attached in creation" : L" attached later"));
+  }
+};
+
+TEST_F(WndTest, AnObjectIsAttachedBeforeItsWindowsFirstMessage) {
+  CAttachLogWnd made, taken;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, L"KxTest", L"parent", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+  g_log.clear();
+  ASSERT_TRUE(made.Create(L"KxTest", L"made", 0, CRect(0, 0, 10, 10), &parent, 1));
+  CWnd plain;
+  ASSERT_TRUE(plain.Create(L"KxTest", L"taken", 0, CRect(0, 0, 10, 10), &parent, 2));
+  const HWND h = plain.Detach();
+  ASSERT_TRUE(taken.SubclassWindow(h));
+  const std::vector<std::wstring> want = {L"made attached in creation", L"made create 10x10", L"made size 10x10",
+                                          L"taken attached later"};
+  EXPECT_EQ(g_log, want);
+  parent.DestroyWindow();
+}
+
 TEST_F(WndTest, WindowScrollBarsKeepThePositionInsideTheLastPage) {
   CLogWnd w;
   ASSERT_TRUE(w.CreateEx(0, L"KxTest", L"w", WS_POPUP | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 100, 100), nullptr, 0));

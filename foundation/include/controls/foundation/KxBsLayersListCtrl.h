@@ -49,7 +49,6 @@ public:
 
   void PreSubclassWindow() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
   afx_msg void OnLButtonDown(UINT flags, CPoint point);

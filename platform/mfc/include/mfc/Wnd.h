@@ -40,6 +40,14 @@ public:
   ~CWnd() override;
 
   HWND m_hWnd = nullptr;
+  // Places in the z-order for SetWindowPos: the top, the bottom, the top
+  // above every window that is not topmost (and topmost from then on), and
+  // the top of the windows that are not topmost (no longer topmost).
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
+
   operator HWND() const { return m_hWnd; }
   HWND GetSafeHwnd() const { return m_hWnd; }
 
@@ -60,7 +68,9 @@ public:
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   // Called after the last message (WM_NCDESTROY); the base does nothing.
   virtual void PostNcDestroy() {}
-  // Called when an object is attached to an existing window.
+  // Called when an object is attached to a window: an existing one
+  // (SubclassWindow) or the one CreateEx makes, before its WM_CREATE
+  // (kxp::InWindowCreation tells the two apart).
   virtual void PreSubclassWindow() {}
 
   BOOL Attach(HWND hWndNew);
@@ -123,6 +133,10 @@ public:
   void GetClientRect(LPRECT lpRect) const;  // client coordinates (0,0 origin)
   void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
   void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+  // Moves, sizes, shows or hides the window and places it in the z-order
+  // of its siblings: under pWndInsertAfter (a sibling), or at one of the
+  // places above (null is the top). SWP_NOZORDER keeps the z-order. Unless
+  // SWP_NOACTIVATE is given, a top-level window is activated.
   BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
   // Centres the window: a child in its parent's client area, a pop-up over
   // its owner (or pAlternateOwner), or on the screen without a visible one;
@@ -226,6 +240,8 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // One of the z-order places.
+  explicit CWnd(HWND place) : m_hWnd(place) {}
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
 };
@@ -271,6 +287,9 @@ CRect ShownWindowRect(HWND hwnd);
 // The deepest visible, enabled window under a screen point (the capture
 // window while one is set), null when none.
 HWND WindowFromPoint(POINT screenPoint);
+// Whether the object's window is being made by CreateEx (true while its
+// PreSubclassWindow runs there, false when an existing window is subclassed).
+bool InWindowCreation(const CWnd* wnd);
 // Delivers a mouse message as the user's mouse would: to the window under
 // the point (or the capture window), with the point in its client
 // coordinates. A button press first focuses a control that takes focus.
