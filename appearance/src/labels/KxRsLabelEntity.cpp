@@ -148,8 +148,10 @@ unsigned long KxRsLabelEntity::firstLocationNumber() const {
 int KxRsLabelEntity::setAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint, const CString& name) {
   assertWriteEnabled();
   if (name != kObjectAnchorName) {
-    // A component never anchors to itself, nor to a component missing from
-    // the layout, nor to one whose anchor chain leads back to it.
+    // A component never anchors to itself (every location query would then
+    // call itself without end), nor, without a layout or to a name no
+    // component bears, to an anchor that is not there to be asked; nor to
+    // one whose anchor chain leads back to it.
     if (name == m_strName || m_pOwnerLayout == nullptr) return 0;
     KxRsLabelEntity* anchor = m_pOwnerLayout->at(name);
     if (anchor == nullptr || anchor == this) return 0;
