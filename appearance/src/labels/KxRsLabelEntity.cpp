@@ -218,7 +218,8 @@ int KxRsLabelEntity::checkAnchorNames(const CString& name, const CString* anchor
   for (int i = 0; i < count; ++i)
     if (anchors[i] == name) return 0;
   // A chain that comes back to this component (a damaged drawing) is
-  // answered as a cycle instead of being followed again.
+  // answered as a cycle instead of being followed again, which would
+  // recurse until the stack overflows.
   FollowGuard guard(this);
   if (!guard) return 0;
   for (int i = 0; i < count; ++i) {
