@@ -272,6 +272,8 @@ Zcad::ErrorStatus KxDbExpressionStorage::dwgInFields(ZcDbDwgFiler* filer) {
   removeAll();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A negative count (here or of the names below) cannot come from a sound
+  // record: taking it as "none" would report a damaged storage as read.
   if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   // The count is not trusted: the loop stops at the first record that does
   // not read, and nothing is reserved from it.
@@ -288,12 +290,13 @@ Zcad::ErrorStatus KxDbExpressionStorage::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t names = 0;
   if (filer->readInt32(&names) != Zcad::eOk) return filer->filerStatus();
   if (names < 0) return Zcad::eDwgObjectImproperlyRead;
+  // The names read so far stay. Reading stops at the first name that does
+  // not read: going on would append empty names that were never stored (and,
+  // for a damaged count, spin through billions of failed reads).
   for (std::int32_t i = 0; i < names; ++i) {
     CString name;
-    if (filer->readString(name) != Zcad::eOk) {
-      m_arrPropertyNames.RemoveAll();
+    if (filer->readString(name) != Zcad::eOk)
       return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eDwgObjectImproperlyRead;
-    }
     m_arrPropertyNames.Add(name);
   }
   return filer->filerStatus();

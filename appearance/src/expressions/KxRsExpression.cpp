@@ -578,7 +578,9 @@ int KxRsExpression::getValue(double& value) {
   if (m_strExpression.IsEmpty()) return 0;
   if (m_tree.isEmpty() && !isValid(nullptr)) return 0;
   // An expression reached again while it is being evaluated (possible only
-  // through renamed expressions with cached trees) has no value.
+  // through renamed expressions with cached trees), or a chain of references
+  // deeper than kMaxReferenceDepth, has no value: following it would recurse
+  // without end and overflow the stack.
   if (m_bEvaluating != 0 || g_referenceDepth >= kMaxReferenceDepth) return 0;
   m_bEvaluating = 1;
   ++g_referenceDepth;
@@ -814,8 +816,7 @@ Zcad::ErrorStatus KxRsExpression::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readString(name) != Zcad::eOk || filer->readString(description) != Zcad::eOk ||
       filer->readString(text) != Zcad::eOk || filer->readUInt8(&type) != Zcad::eOk)
     return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eDwgObjectImproperlyRead;
-  // A result is shown by a value kind that writes numbers.
-  if (type <= KxSt::kValueString || type > KxSt::kValueTime) return Zcad::eDwgObjectImproperlyRead;
+  // The stored type is taken as it stands (setType alone refuses 0 and 1).
   m_strName = name;
   m_strDescription = description;
   m_strExpression = text;

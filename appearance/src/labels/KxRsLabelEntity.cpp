@@ -148,8 +148,10 @@ unsigned long KxRsLabelEntity::firstLocationNumber() const {
 int KxRsLabelEntity::setAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint, const CString& name) {
   assertWriteEnabled();
   if (name != kObjectAnchorName) {
-    // A component never anchors to itself, nor to a component missing from
-    // the layout, nor to one whose anchor chain leads back to it.
+    // A component never anchors to itself (every location query would then
+    // call itself without end), nor, without a layout or to a name no
+    // component bears, to an anchor that is not there to be asked; nor to
+    // one whose anchor chain leads back to it.
     if (name == m_strName || m_pOwnerLayout == nullptr) return 0;
     KxRsLabelEntity* anchor = m_pOwnerLayout->at(name);
     if (anchor == nullptr || anchor == this) return 0;
@@ -216,7 +218,8 @@ int KxRsLabelEntity::checkAnchorNames(const CString& name, const CString* anchor
   for (int i = 0; i < count; ++i)
     if (anchors[i] == name) return 0;
   // A chain that comes back to this component (a damaged drawing) is
-  // answered as a cycle instead of being followed again.
+  // answered as a cycle instead of being followed again, which would
+  // recurse until the stack overflows.
   FollowGuard guard(this);
   if (!guard) return 0;
   for (int i = 0; i < count; ++i) {

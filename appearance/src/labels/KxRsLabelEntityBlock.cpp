@@ -44,6 +44,10 @@ bool BlockExtents(const ZcDbObjectId& block, const ZcGePoint2d& at, double sx, d
   return reference.getGeomExtents(extents) == Zcad::eOk;
 }
 
+// The longest row of copies drawn. A count in the millions, from a damaged
+// record or a station value, would stall the host in one drawing call.
+constexpr int kMaxRowCopies = 10000;
+
 int MirrorLeftRight(int a) {
   switch (a) {
     case 0: return 2;
@@ -304,15 +308,14 @@ void KxRsLabelEntityBlock::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labe
     COleVariant v;
     double number = 0.0;
     if (data->getStationData(countSD().value(), KxSt::kValueInteger, v) != 0 && VariantNumber(v, number) &&
-        number > 0.0 && number < 1e6)
-      n = static_cast<int>(number);
+        number > 0.0)
+      n = number < kMaxRowCopies ? static_cast<int>(number) : kMaxRowCopies;
   }
   if (n < 2) {
     kxstDrawBlock(worldDraw, reference, 0);
     return;
   }
-  // A row too long to be meant is cut at a sane number of copies.
-  if (n > 10000) n = 10000;
+  if (n > kMaxRowCopies) n = kMaxRowCopies;
   const ZcGePoint3d position = reference->position();
   const double half = (n - 1) * step().value() / 2.0;
   for (int k = 0; k < n; ++k) {

@@ -124,9 +124,11 @@ ZcGePoint2d KxRsLabelEntityLine::acadPointLocation(unsigned char code) const {
 ZcGeVector2d KxRsLabelEntityLine::acadDirection() const {
   const ZcGePoint2d start = acadStartPointLocation();
   const ZcGePoint2d end = acadEndPointLocation();
-  if (isNoPoint(start) || isNoPoint(end)) return ZcGeVector2d(1.0, 0.0);
-  ZcGeVector2d v = end - start;
-  if (v.isZeroLength()) return ZcGeVector2d(1.0, 0.0);
+  // An end that cannot be located counts as a line of zero length: the
+  // difference to the no-point mark would point at (-1e20, -1e20) and turn
+  // every component anchored to the line towards it.
+  ZcGeVector2d v = isNoPoint(start) || isNoPoint(end) ? ZcGeVector2d(0.0, 0.0) : end - start;
+  if (v.isZeroLength()) v.set(1.0, 0.0);
   const KxRsLabelLayout* layout = ownerLayout();
   if (kxst::label::rotationApplies(layout))
     v = kxst::label::turned(v, const_cast<KxRsLabelLayout*>(layout)->featureData().rotation());

@@ -202,9 +202,10 @@ CString KxRsLabelEntityText::acadTextContents() const {
     COleVariant variant;
     const int fetched = data != nullptr ? data->getValue(value->name(), variant, value.get()) : 0;
     if (fetched != 0) {
-      // A number-kind value the object already wrote as text (a station, the
-      // radii of a compound curve) goes in as that text: read as a number it
-      // would show 0.
+      // Any number-kind value the object already wrote as text (a station,
+      // the radii of a compound curve), not only a station, goes in as that
+      // text: formatted as a number it would show the variant's unused
+      // number field instead of the value, a plainly wrong label.
       if (value->valueType() != KxSt::kValueString && variant.vt == VT_BSTR)
         value->insertValue(text, CString(variant.bstrVal != nullptr ? variant.bstrVal : L""));
       else
@@ -323,7 +324,6 @@ ZcDbEntity* KxRsLabelEntityText::acadEntity() const {
   text->setLocation(ZcGePoint3d(p.x, p.y, 0.0));
 
   int a = static_cast<int>(attachment().value()) + 1;
-  if (a < 1 || a > 9) a = 5;
   if (anchorFlipsText()) a = KxRsLabelEntityTextMirrorLeftRight(a);
   KxStFeatureData* data = featureData();
   if (data != nullptr && data->isFlipped() != 0 && data->isDragged() == 0) a = KxRsLabelEntityTextMirrorTopBottom(a);
@@ -359,7 +359,6 @@ ZcDbEntity* KxRsLabelEntityText::acadEntityLocal() const {
   text->setLocation(ZcGePoint3d::kOrigin);
   text->setDirection(ZcGeVector3d::kXAxis);
   int a = static_cast<int>(attachment().value()) + 1;
-  if (a < 1 || a > 9) a = 5;
   text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a));
   KxStFeatureData* data = featureData();
   if (data != nullptr && data->featureGetIsGraphReversedFunc() != nullptr && data->isGraphReversed() != 0)

@@ -103,8 +103,9 @@ ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* 
   ZcDbObjectId current = traits.layerId();
   if (!setTraitsLayer && layout != nullptr && !layout->layer().value().isNull()) current = layout->layer().value();
   if (current.isNull() && workingDatabase() != nullptr) current = workingDatabase()->layerZero();
-  // A layer id that does not open as a layer (a damaged drawing) stands for
-  // layer "0"; without that the component is hidden.
+  // A layer id that does not open as a layer (an erased layer, a damaged
+  // drawing) stands for layer "0", and without that the component is hidden:
+  // stopping the host here would end the session over bad drawing data.
   if (zcdbOpenObject(m_record, current, ZcDb::kForRead) == Zcad::eOk) return;
   m_record = nullptr;
   ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()

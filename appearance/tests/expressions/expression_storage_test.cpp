@@ -302,8 +302,9 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
     EXPECT_EQ(kxp::testing::readBytesInto(read, bad), c.expected) << c.offset;
     EXPECT_EQ(read.count(), 0) << c.offset;
   }
-  // An expression type that writes no number (0 integer, 1 string) or no
-  // known kind is refused.
+  // Any stored expression type is read as it stands, even those setType
+  // refuses (0 integer, 1 string) and kinds beyond the known ones; the
+  // storage loads and keeps the record.
   for (std::uint8_t type : {0, 1, 16, 200}) {
     KxDbExpressionStorage one;
     one.setName(CString(L"x"));
@@ -311,8 +312,10 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
     std::vector<std::uint8_t> bytes = aptest::Filed(one);
     bytes[bytes.size() - 4 - 1] = type;  // the last byte before the property count
     KxDbExpressionStorage read;
-    EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eDwgObjectImproperlyRead) << int(type);
-    EXPECT_EQ(read.count(), 0);
+    ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk) << int(type);
+    ASSERT_EQ(read.count(), 1);
+    EXPECT_EQ(static_cast<int>(read.at(0)->type()), static_cast<int>(type));
+    EXPECT_EQ(aptest::Filed(read), bytes) << int(type);
   }
 }
 
@@ -324,6 +327,14 @@ TEST(ExpressionStorageFilingTest, EveryTruncationFailsCleanly) {
     KxDbExpressionStorage read;
     EXPECT_NE(kxp::testing::readBytesInto(read, cut), Zcad::eOk) << n;
   }
+  // A cut inside the last property name keeps the expressions and the
+  // names read before it.
+  const std::vector<std::uint8_t> lastNameCut(good.begin(), good.end() - 1);
+  KxDbExpressionStorage read;
+  EXPECT_NE(kxp::testing::readBytesInto(read, lastNameCut), Zcad::eOk);
+  EXPECT_EQ(read.count(), 2);
+  ASSERT_EQ(read.propertyCount(), 1);
+  EXPECT_EQ(read.propertyAt(0), CString(L"Length"));
 }
 
 TEST(ExpressionStorageFilingTest, MutatedRecordsNeverCrash) {

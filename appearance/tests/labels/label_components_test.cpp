@@ -154,13 +154,23 @@ TEST_F(LabelComponentTest, LineOffsetsAndReversedGraph) {
   line->drawEntity(&rec, nullptr, nullptr, 0);
   EXPECT_EQ(rec.count(GiCall::Polyline), 0);
 
-  // Both ends at the same place: direction (1, 0).
+  // Both ends at the same place: direction (1, 0), then turned by the
+  // feature data's rotation like any other direction of the line.
   answers().points[5] = ZcGePoint2d(9, 22);
   line->endPointXOffset().setValue(0);
   line->endPointYOffset().setValue(0);
   const ZcGeVector2d d = line->acadDirection();
   EXPECT_DOUBLE_EQ(d.x, 1);
   EXPECT_DOUBLE_EQ(d.y, 0);
+  line->startPointXOffset().setValue(0);
+  line->startPointYOffset().setValue(0);
+  answers().points[5] = ZcGePoint2d(10, 20);  // where location 0 lies
+  layout().featureData().setRotation(std::numbers::pi / 2);
+  ExpectPoint(line->acadStartPointLocation(), 10, 20);
+  ExpectPoint(line->acadEndPointLocation(), 10, 20);
+  const ZcGeVector2d turned = line->acadDirection();
+  EXPECT_NEAR(turned.x, 0, 1e-12);
+  EXPECT_NEAR(turned.y, 1, 1e-12);
 }
 
 TEST_F(LabelComponentTest, DraggedLineMovesOnlyWhenDrawnAsComposed) {
@@ -641,6 +651,14 @@ TEST_F(LabelLeaderTest, ShelfLengthAndSide) {
   EXPECT_EQ(leader->needFlipText(), 1);
   leader->flipReferenceText().setValue(0);
   EXPECT_EQ(leader->needFlipText(), 0);
+  // The shelf direction is the reference turned by `angle`; the side still
+  // follows B - A against the unturned reference.
+  leader->angle().setValue(std::numbers::pi / 2);
+  ExpectPoint(leader->acadStartPointLocation(), -10, -15);
+  ExpectPoint(leader->acadEndPointLocation(), -10, 5);
+  const ZcGeVector2d up = leader->acadDirection();
+  EXPECT_NEAR(up.x, 0, 1e-12);
+  EXPECT_NEAR(up.y, 20, 1e-12);
 
   answers().points.erase(1);
   EXPECT_TRUE(KxRsLabelEntity::isNoPoint(leader->acadStartPointLocation()));

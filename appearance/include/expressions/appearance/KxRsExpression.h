@@ -165,7 +165,9 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   // Deepest nesting of brackets and function calls, and tallest tree, that a
-  // formula may have; deeper formulas are refused as too complex.
+  // formula may have; deeper formulas are refused as too complex
+  // (kErrTooComplex), since parsing, evaluating or freeing them recursively
+  // would overflow the stack and bring the host down.
   static constexpr int kMaxNesting = 200;
   static constexpr int kMaxTreeDepth = 1000;
 

@@ -4,7 +4,8 @@
 // zero-terminated copy of a name (variables, kind 2, and references to other
 // expressions, kind 3), its kind (the token kind of KxRsExpression) and two
 // children. Deleting a node deletes both subtrees. Each node also records its
-// height, so that the parser can refuse trees too deep to walk safely.
+// height, so that the parser can refuse trees whose recursive walk would
+// overflow the stack.
 #pragma once
 
 class KxRsExpressionTree {

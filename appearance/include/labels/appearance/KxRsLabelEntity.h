@@ -16,7 +16,7 @@
 // component whose own anchor chain leads back to it is refused. Location
 // queries also guard against a cycle that a damaged drawing might carry:
 // a component whose query comes back to it answers "no point" instead of
-// recursing.
+// recursing without end until the stack overflows.
 #pragma once
 
 #include <appearance/KxStProperty.h>
