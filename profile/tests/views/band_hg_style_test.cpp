@@ -307,12 +307,14 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   plain.setReservedValue(3);
   const Bytes records[3] = {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BhOldRecord(&db, 3, 5, 1),
                             BhOldRecord(&db, 21, 9)};
+  Hg pristine;
+  pristine.setReservedValue(6);
+  const Bytes before = kxp::testing::filedBytes(pristine, ZcDb::kCopyFiler, &db);
   for (const Bytes& good : records) {
     const bool cuts = &good == &records[0];
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
       Hg probe;
       probe.setReservedValue(6);
-      const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
       if (es != Zcad::eOk) {
         EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
