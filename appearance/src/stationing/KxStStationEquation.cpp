@@ -568,6 +568,8 @@ int KxStStationEquation::internalStation(double station, ZcArray<double>& length
     // Past the longest stretch no lower block can read this station (the
     // remainder only grows from here).
     if (unit > 0 && r >= unit && r >= longest) break;
+    // A block number beyond 32 bits cannot be read back: converting it
+    // would wrap into another block and report a wrong length.
     if (i > INT_MAX) continue;
     bool valid = r < unit;
     if (!valid)
