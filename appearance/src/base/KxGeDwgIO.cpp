@@ -17,18 +17,15 @@ Zcad::ErrorStatus KxGeDwgIO::outFields(ZcDbDwgFiler* filer, const GUID& guid) {
 }
 
 Zcad::ErrorStatus KxGeDwgIO::inFields(ZcDbDwgFiler* filer, GUID& guid) {
-  GUID read{};
   std::uint32_t d1 = 0;
   std::uint16_t d2 = 0, d3 = 0;
   filer->readUInt32(&d1);
+  guid.Data1 = d1;
   filer->readUInt16(&d2);
+  guid.Data2 = d2;
   filer->readUInt16(&d3);
-  filer->readBytes(read.Data4, sizeof(read.Data4));
-  if (filer->filerStatus() != Zcad::eOk) return Zcad::eOk;
-  read.Data1 = d1;
-  read.Data2 = d2;
-  read.Data3 = d3;
-  guid = read;
+  guid.Data3 = d3;
+  filer->readBytes(guid.Data4, sizeof(guid.Data4));
   return Zcad::eOk;
 }
 
@@ -36,7 +33,8 @@ Zcad::ErrorStatus KxGeDwgIO::outFields(ZcDbDwgFiler* filer, const COleVariant& v
   const std::uint8_t type = static_cast<std::uint8_t>(value.vt & 0xFF);
   filer->writeUInt8(type);
   // A by-reference or array variant shares the low byte of its element type
-  // but holds no such value: its payload is written as empty.
+  // but holds a pointer, not such a value: reading it as one would file
+  // pointer bits, or crash on a text. Its payload is written as empty.
   const bool plain = value.vt == type;
   switch (type) {
     case VT_I2:
@@ -61,30 +59,29 @@ Zcad::ErrorStatus KxGeDwgIO::outFields(ZcDbDwgFiler* filer, const COleVariant& v
 Zcad::ErrorStatus KxGeDwgIO::inFields(ZcDbDwgFiler* filer, COleVariant& value) {
   std::uint8_t type = 0;
   filer->readUInt8(&type);
-  if (filer->filerStatus() != Zcad::eOk) return Zcad::eOk;
   switch (type) {
     case VT_I2: {
       int b = 0;
       filer->readBoolean(&b);
-      if (filer->filerStatus() == Zcad::eOk) value = COleVariant(static_cast<short>(b), VT_I2);
+      value = COleVariant(static_cast<short>(b), VT_I2);
       break;
     }
     case VT_I4: {
       std::int32_t v = 0;
       filer->readInt32(&v);
-      if (filer->filerStatus() == Zcad::eOk) value = COleVariant(static_cast<int>(v), VT_I4);
+      value = COleVariant(static_cast<int>(v), VT_I4);
       break;
     }
     case VT_R8: {
       double v = 0;
       filer->readDouble(&v);
-      if (filer->filerStatus() == Zcad::eOk) value = COleVariant(v);
+      value = COleVariant(v);
       break;
     }
     case VT_BSTR: {
       CString text;
       filer->readString(text);
-      if (filer->filerStatus() == Zcad::eOk) value = COleVariant(text);
+      value = COleVariant(text);
       break;
     }
     default:

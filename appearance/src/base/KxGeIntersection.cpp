@@ -2,6 +2,8 @@
 // library's linear and circular intersections.
 #include <appearance/KxGeIntersection.h>
 
+#include "KxStInternal.h"
+
 #include <db/Database.h>
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
@@ -83,6 +85,9 @@ Zcad::ErrorStatus throughSpline(const ZcGePoint3dArray& points, const Polyline* 
       es = spline->intersectWith(&line, mode, *plane, out);
     else
       es = spline->intersectWith(&line, mode, out);
+    // A spline the host cannot intersect answers with its status instead of
+    // stopping the host: the spline comes from a drawing, and stopping would
+    // end the session over one bad entity.
     if (es != Zcad::eOk) return es;
   }
   return Zcad::eOk;
@@ -101,6 +106,8 @@ Zcad::ErrorStatus forEachVertex(ZcDbObjectIterator* it, Visit visit) {
       visit(*v);
       continue;
     }
+    // A vertex that cannot be opened (a damaged drawing) answers with the
+    // open's status rather than stopping the host.
     Vertex* v = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(v, id, ZcDb::kForRead);
     if (es != Zcad::eOk) return es;
@@ -172,6 +179,7 @@ Zcad::ErrorStatus KxGeIntersection::intLine(const ZcGePoint3dArray& points, cons
 
 Zcad::ErrorStatus KxGeIntersection::intLine(const ZcGePoint3dArray& points, const ZcDbLine* line,
                                             ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
+  // No entity: a status instead of a crash.
   if (line == nullptr) return Zcad::eNullEntityPointer;
   return intLine(points, ZcGeLineSeg3d(line->startPoint(), line->endPoint()), extend, plane, out);
 }
@@ -190,6 +198,7 @@ Zcad::ErrorStatus KxGeIntersection::intLine(const ZcGePoint3dArray& points, cons
 
 Zcad::ErrorStatus KxGeIntersection::intArc(const ZcGePoint3dArray& points, const ZcDbArc* arc, ZcDb::Intersect extend,
                                            const ZcGePlane* plane, ZcGePoint3dArray& out) {
+  // No entity: a status instead of a crash.
   if (arc == nullptr) return Zcad::eNullEntityPointer;
   const ZcGeVector3d normal = arc->normal();
   const ZcGeCircArc3d geArc(arc->center(), normal, normal.perpVector(), arc->radius(), arc->startAngle(),
@@ -210,6 +219,7 @@ Zcad::ErrorStatus KxGeIntersection::intArc(const ZcGePoint3dArray& points, const
 
 Zcad::ErrorStatus KxGeIntersection::intCircle(const ZcGePoint3dArray& points, const ZcDbCircle* circle,
                                               ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
+  // No entity: a status instead of a crash.
   if (circle == nullptr) return Zcad::eNullEntityPointer;
   const ZcGeCircArc3d geCircle(circle->center(), circle->normal(), circle->radius());
   return intCircle(points, geCircle, extend, plane, out);
@@ -227,6 +237,7 @@ Zcad::ErrorStatus KxGeIntersection::intCircle(const ZcGePoint3dArray& points, co
 
 Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcDb2dPolyline* polyline,
                                              ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
+  // No entity: a status instead of a crash.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   const ZcGeVector3d normal = polyline->normal();
   const int type = static_cast<int>(polyline->polyType());
@@ -240,19 +251,21 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
   for (int i = 0; i + 1 < n; ++i) {
     // Only the polyline's last segment carries the caller's extension.
     const ZcDb::Intersect mode = i + 2 == n ? extend : ZcDb::kOnBothOperands;
-    // A bulge between coincident vertices has no arc: the segment is empty.
+    // A bulge between coincident vertices has no arc (its centre and radius
+    // would be undefined and give garbage crossings): the segment is taken as
+    // the empty segment between them.
     const ZcGePoint2d from(vertices[i].x, vertices[i].y), to(vertices[i + 1].x, vertices[i + 1].y);
     const bool distinct = !from.isEqualTo(to);
     if (bulges[i] > 1e-10 && distinct) {
       ZcGeCircArc3d arc;
       Zcad::ErrorStatus es = util_makeArc(vertices[i], vertices[i + 1], bulges[i], normal, arc);
-      if (es != Zcad::eOk) return es;
+      if (es != Zcad::eOk) kxst::failStatus("KxGeIntersection", 276, es);
       es = intArc(points, arc, mode, plane, out);
-      if (es != Zcad::eOk) return es;
+      if (es != Zcad::eOk) kxst::failStatus("KxGeIntersection", 277, es);
     } else {
       const ZcGeLineSeg3d seg(toWorld(vertices[i], normal), toWorld(vertices[i + 1], normal));
       const Zcad::ErrorStatus es = intLine(points, seg, mode, plane, out);
-      if (es != Zcad::eOk) return es;
+      if (es != Zcad::eOk) kxst::failStatus("KxGeIntersection", 282, es);
     }
   }
   return Zcad::eOk;
@@ -260,6 +273,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
 
 Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcDb3dPolyline* polyline,
                                              ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
+  // No entity: a status instead of a crash.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   switch (polyline->polyType()) {
     case ZcDb::k3dSimplePoly: {
@@ -284,6 +298,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
 // --- Lightweight polylines ---
 
 Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* a, ZcDbPolyline* b, ZcGePoint3dArray& out) {
+  // No entity: nothing found instead of a crash.
   if (a == nullptr || b == nullptr) return emptyIsOne(out);
   std::vector<Piece> first, second;
   collectPieces(a, first);
@@ -295,6 +310,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* a, ZcDbPolyline* b, Z
 
 Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* polyline, const ZcGeLineSeg2d& segment,
                                              ZcGePoint3dArray& out) {
+  // No entity: nothing found instead of a crash.
   if (polyline == nullptr) return emptyIsOne(out);
   std::vector<Piece> pieces;
   collectPieces(polyline, pieces);
@@ -308,6 +324,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* polyline, const ZcGeL
 
 Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb2dPolyline* polyline, ZcGePoint3dArray& vertices,
                                                    ZcGeDoubleArray& bulges) {
+  // No entity: a status instead of a crash.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   const double elevation = polyline->elevation();
   return forEachVertex<ZcDb2dVertex>(polyline->vertexIterator(), [&](const ZcDb2dVertex& v) {
@@ -319,6 +336,7 @@ Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb2dPolyline* polyline, ZcG
 }
 
 Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb3dPolyline* polyline, ZcGePoint3dArray& vertices) {
+  // No entity: a status instead of a crash.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   return forEachVertex<ZcDb3dPolylineVertex>(polyline->vertexIterator(),
                                              [&](const ZcDb3dPolylineVertex& v) { vertices.append(v.position()); });
@@ -331,6 +349,9 @@ Zcad::ErrorStatus KxGeIntersection::util_makeArc(const ZcGePoint3d& start, const
   const ZcGePoint2d s = flat.startPoint();
   const ZcGePoint3d centre = toWorld(ZcGePoint3d(c.x, c.y, start.z), normal);
   const ZcGePoint3d startPoint = toWorld(ZcGePoint3d(s.x, s.y, start.z), normal);
+  // The sense comes from the arc's clockwise flag: its angles always increase
+  // here, so a start angle above the end angle never marks a clockwise arc,
+  // and a negative bulge would otherwise give the mirrored arc.
   const ZcGeVector3d arcNormal = toWorld(flat.isClockWise() ? -ZcGeVector3d::kZAxis : ZcGeVector3d::kZAxis, normal);
   const ZcGeVector3d ref = startPoint - centre;
   arc.set(centre, arcNormal, ref, ref.length(), 0.0, std::fabs(flat.endAng() - flat.startAng()));

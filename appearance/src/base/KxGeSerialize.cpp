@@ -11,13 +11,16 @@
 #include <mfc/Archive.h>
 #include <mfc/CString.h>
 #include <mfc/Exceptions.h>
+#include <foundation/KxBsServices.h>
 
 #include <cmath>
 
 namespace {
 
-// A stored count, refused when negative. The elements are then read one by
-// one, so a count larger than the archive holds ends at its end.
+// A stored count. A negative one is refused, and the elements are appended
+// one by one as they are read instead of sizing the array to the count first:
+// a corrupt count would otherwise have the array allocate memory the archive
+// cannot fill, or take a negative length.
 int readCount(CArchive& archive) {
   int n = 0;
   archive >> n;
@@ -33,13 +36,12 @@ int serializeArray(CArchive& archive, ZcArray<T>& value, Element element) {
     return 1;
   }
   const int n = readCount(archive);
-  ZcArray<T> read;
+  value.removeAll();
   for (int i = 0; i < n; ++i) {
     T item{};
     element(archive, item);
-    read.append(item);
+    value.append(item);
   }
-  value = std::move(read);
   return 1;
 }
 
@@ -129,7 +131,7 @@ int KxGeSerialize::serialize(CArchive& archive, ZcGeCircArc2d& value) {
     // Angles are kept from +X: a turned reference direction is added in.
     double s = value.startAng(), e = value.endAng();
     const ZcGeVector2d ref = value.refVec();
-    if (!ref.isEqualTo(ZcGeVector2d::kXAxis)) {
+    if (!isEqual(ref.angleTo(ZcGeVector2d::kXAxis), 0.0, ZcGeContext::gTol)) {
       const double turn = value.isClockWise() ? 2 * M_PI - ref.angle() : ref.angle();
       s += turn;
       e += turn;

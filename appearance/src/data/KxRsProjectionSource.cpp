@@ -84,30 +84,24 @@ Zcad::ErrorStatus KxRsProjectionSource::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into a copy first: a damaged record leaves this source as it was.
-  KxRsProjectionSource read(*this);
   std::int32_t objectType = 0, count = 0, elevationType = 0;
   ZcDbSoftPointerId entity;
-  filer->readString(read.m_name);
-  filer->readString(read.m_description);
+  filer->readString(m_name);
+  filer->readString(m_description);
   filer->readInt32(&objectType);
-  filer->readString(read.m_semanticMaterial);
-  filer->readDouble(&read.m_semanticDiameter);
+  m_objectType = objectType;
+  filer->readString(m_semanticMaterial);
+  filer->readDouble(&m_semanticDiameter);
   filer->readInt32(&count);
-  filer->readString(read.m_semanticNote);
+  m_semanticCount = count;
+  filer->readString(m_semanticNote);
   filer->readInt32(&elevationType);
-  filer->readDouble(&read.m_elevationDelta);
-  filer->readString(read.m_elevationObjectName);
+  m_elevationType = elevationType;
+  filer->readDouble(&m_elevationDelta);
+  filer->readString(m_elevationObjectName);
   filer->readSoftPointerId(&entity);
-  filer->readString(read.m_objectName);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  read.m_objectType = objectType;
-  read.m_semanticCount = count;
-  read.m_elevationType = elevationType;
-  read.m_projectionEntityId = entity;
-  KxRsProjectionSourceSet* set = m_ownerSet;
-  *this = read;
-  m_ownerSet = set;
+  m_projectionEntityId = entity;
+  filer->readString(m_objectName);
   return filer->filerStatus();
 }
 
@@ -233,7 +227,10 @@ CString KxRsProjectionSource::objectName() const {
 
 void KxRsProjectionSource::setObjectName(const CString& text) { m_objectName = text; }
 
-KxRsProjectionSourceSet* KxRsProjectionSource::ownerSet() const { return m_ownerSet; }
+KxRsProjectionSourceSet* KxRsProjectionSource::ownerSet() const {
+  assertReadEnabled();
+  return m_ownerSet;
+}
 
 void KxRsProjectionSource::setOwnerSet(KxRsProjectionSourceSet* set) { m_ownerSet = set; }
 
@@ -321,26 +318,21 @@ Zcad::ErrorStatus KxRsProjectionSourceSet::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  CString name, description;
+  filer->readString(m_name);
+  filer->readString(m_description);
+  removeAll();
   std::int32_t n = 0;
-  filer->readString(name);
-  filer->readString(description);
-  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (n < 0) return Zcad::eInvalidInput;
-  // The count is not trusted: sources are read one at a time until the count
-  // is reached or the data fails; the set changes only when all were read.
-  std::vector<std::unique_ptr<KxRsProjectionSource>> read;
+  filer->readInt32(&n);
   for (std::int32_t i = 0; i < n; ++i) {
     auto source = std::make_unique<KxRsProjectionSource>();
+    // A source that fails to read ends the set's reading with its status: a
+    // corrupt count would otherwise create sources until memory runs out, and
+    // a newer source record would be reported as read. The sources read
+    // before stay.
     const Zcad::ErrorStatus es = source->dwgInFields(filer);
     if (es != Zcad::eOk) return es;
-    read.push_back(std::move(source));
+    append(source.release());
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_name = name;
-  m_description = description;
-  removeAll();
-  for (auto& source : read) append(source.release());
   return filer->filerStatus();
 }
 
@@ -383,6 +375,7 @@ int KxRsProjectionSourceSet::contains(const CString& name) const {
 }
 
 void KxRsProjectionSourceSet::append(KxRsProjectionSource* source) {
+  // No source: nothing is appended (a null entry would crash every walk).
   if (source == nullptr) return;
   assertWriteEnabled();
   source->setOwnerDbObject(ownerDbObject());

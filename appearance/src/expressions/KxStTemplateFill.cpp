@@ -47,8 +47,7 @@ std::vector<Field> CollectFields(const CString& text) {
     if (end < 0) break;
     Field field;
     field.text = text.Mid(start, end + 2 - start);
-    CStringArray attributes;
-    if (KxStValue::analyzeFormatString(field.text, field.name, attributes)) fields.push_back(field);
+    if (KxStValue::getNameValue(field.text, field.name)) fields.push_back(field);
     from = end;
   }
   return fields;

@@ -100,8 +100,9 @@ double KxDbCurveDecorator::length2d() const {
 
 double KxDbCurveDecorator::length3d() const {
   if (m_curve3d == nullptr) return KxSt::kNoValue;
-  // The system's own 3D polyline answers the curve protocol in plan; its
-  // length along the elevations is its own query.
+  // The system's own 3D polyline answers the curve protocol in plan: its
+  // distance at the end would give the plan length as the 3D length, a plainly
+  // wrong value. Its length along the elevations is its own query.
   if (const KxDb3dPolyline* poly = KxDb3dPolyline::cast(m_curve3d); poly != nullptr) return poly->length();
   double end = 0.0, dist = KxSt::kNoValue;
   if (m_curve3d->getEndParam(end) != Zcad::eOk || m_curve3d->getDistAtParam(end, dist) != Zcad::eOk) return KxSt::kNoValue;
@@ -146,8 +147,9 @@ double KxDbCurveDecorator::param3dAtStation(double station) const {
     return param;
   }
   // The system's own 3D polyline measures its distances in plan and takes
-  // parameter queries only at points of its plan (a point lifted to the
-  // elevations lies off it): its station is its own distance.
+  // parameter queries only at points of its plan: the point lifted to the
+  // elevations lies off it and would find no parameter for any station. Its
+  // station is its own distance.
   if (KxDb3dPolyline::cast(m_curve3d) != nullptr)
     return m_curve3d->getParamAtDist(station, param) == Zcad::eOk ? param : KxSt::kNoValue;
   ZcGePoint3d onPlan, onCurve;
@@ -240,6 +242,8 @@ int KxDbCurveDecorator::getVertexDistArray(ZcArray<double>& out) const {
 int KxDbCurveDecorator::getPointDistArray(double step, ZcArray<double>& out, double start) const {
   if (m_curve2d == nullptr) return 0;
   const double length = length2d();
+  // A projection without a length gives no values: its no-value mark would
+  // be handed out as a distance.
   if (length == KxSt::kNoValue) return 0;
   // A step that is not positive, or so small that the walk would not end in
   // reasonable time, gives only the ends.
@@ -308,6 +312,7 @@ Zcad::ErrorStatus KxDbCurveDecorator::getParamAtPoint(const ZcGePoint3d& point, 
   const double length = element.length(0);
   double station = 0.0, offset = 0.0;
   element.stationOffset(p, station, offset);
+  // An arc of no length: 0 instead of the division by zero's NaN.
   param = length > 0.0 ? snapToOne(station / length) : 0.0;
   return Zcad::eOk;
 }

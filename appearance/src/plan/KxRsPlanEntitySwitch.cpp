@@ -30,9 +30,10 @@ KxRsPlanEntitySwitch::KxRsPlanEntitySwitch(const KxRsPlanEntitySwitch& other)
 }
 
 KxRsPlanEntitySwitch::KxRsPlanEntitySwitch(const KxDbSwitch* e) {
+  // No turnout: an element with the initial values instead of a crash.
   if (e == nullptr) return;
-  m_switchType = e->switchType();
-  m_switchTransferType = e->transferType();
+  m_switchType = static_cast<KxSt::SwitchType>(e->switchType());
+  m_switchTransferType = static_cast<KxSt::SwitchTransferType>(e->transferType());
   const ZcGePoint3d p = e->position();
   m_position.set(p.x, p.y);
   m_number = e->number();
@@ -74,8 +75,9 @@ void KxRsPlanEntitySwitch::setTransit(int value) {
   m_transit = value;
 }
 
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, switchType, setSwitchType, m_switchType)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, switchTransferType, setSwitchTransferType, m_switchTransferType)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, KxSt::SwitchType, switchType, setSwitchType, m_switchType)
+KXST_ACCESSORS(KxRsPlanEntitySwitch, KxSt::SwitchTransferType, switchTransferType, setSwitchTransferType,
+               m_switchTransferType)
 KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchNumber, setSwitchNumber, m_number)
 KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchName, setSwitchName, m_name)
 KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchDescription, setSwitchDescription, m_description)
@@ -246,35 +248,24 @@ Zcad::ErrorStatus KxRsPlanEntitySwitch::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   std::uint8_t kind = 0, transfer = 0;
-  ZcGePoint2d p;
-  CString texts[4];
-  int transit = 1, blockStation = 1, blockOffset = 1;
-  KxStSwitchItem items[4];
   filer->readUInt8(&kind);
+  m_switchType = static_cast<KxSt::SwitchType>(kind);
   filer->readUInt8(&transfer);
-  filer->readPoint2d(&p);
-  for (CString& t : texts) filer->readString(t);
-  filer->readBoolean(&transit);
-  for (KxStSwitchItem& item : items) {
+  m_switchTransferType = static_cast<KxSt::SwitchTransferType>(transfer);
+  filer->readPoint2d(&m_position);
+  filer->readString(m_number);
+  filer->readString(m_name);
+  filer->readString(m_description);
+  filer->readString(m_railStation);
+  filer->readBoolean(&m_transit);
+  for (KxStSwitchItem& item : m_items) {
     filer->readDouble(&item.angle);
     filer->readDouble(&item.length);
     filer->readBoolean(&item.blockAngle);
     filer->readBoolean(&item.blockLength);
   }
-  filer->readBoolean(&blockStation);
-  filer->readBoolean(&blockOffset);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_switchType = kind;
-  m_switchTransferType = transfer;
-  m_position = p;
-  m_number = texts[0];
-  m_name = texts[1];
-  m_description = texts[2];
-  m_railStation = texts[3];
-  m_transit = transit;
-  for (int i = 0; i < 4; ++i) m_items[i] = items[i];
-  m_blockStation = blockStation;
-  m_blockOffset = blockOffset;
+  filer->readBoolean(&m_blockStation);
+  filer->readBoolean(&m_blockOffset);
   return filer->filerStatus();
 }
 

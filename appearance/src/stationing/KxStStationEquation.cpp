@@ -30,18 +30,18 @@ long long wholeLL(double v) {
 // arithmetic of the station texts does it (toward zero).
 long long truncQuotient(double value, int unit) { return wholeLL(std::trunc(value)) / unit; }
 
-// Stations this far out are no stations of a plan; conversions refuse them.
-constexpr double kMaxStation = 1e15;
-
 int clampToInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
 
-// Upper bound of the entries a boundary list may hold; a plan that would
-// need more (a corrupt length or a tiny step) is refused instead.
+// Upper bound of the entries a boundary list may hold: a corrupt plan length
+// or entry, or a tiny step, would otherwise fill memory until the host dies;
+// such a list is refused instead.
 constexpr long long kMaxBoundaryEntries = 10'000'000;
+// Upper bound of the blocks tried when a station text is read back: a corrupt
+// stretch or start would otherwise keep the host busy for hours.
 constexpr int kMaxBlocksTried = 1'000'000;
 
 }  // namespace
@@ -80,7 +80,7 @@ KxStStationEquation::Stationing KxStStationEquation::stationing() const {
     st.use = m_parent->useEquations();
   }
   st.unit = getIntDelimiterDigit();
-  if (st.unit > 0) {
+  {
     long long q = truncQuotient(st.start, st.unit);
     if (st.start - double(st.unit) * double(q) < 0) --q;
     st.n0 = q;
@@ -159,11 +159,12 @@ void KxStStationEquation::fixStationTolerance(int& number, double& remainder, co
 
 int KxStStationEquation::append(const Value& value) {
   const Stationing st = stationing();
-  if (st.unit <= 0) return 0;
   const int d = st.d;
   Value v = value;
   convertLengthToIntSta(v);
   const double xb = v.lengthBack, xa = v.lengthAhead;
+  // An entry at no position (NaN or infinite) passes every comparison below
+  // and would be stored, corrupting the order every conversion relies on.
   if (!std::isfinite(xb) || !std::isfinite(xa)) return 0;
   if ((xa - xb) * d < 0) return 0;
   if ((static_cast<long long>(v.numberAhead) - v.numberBack) * d < 0) return 0;
@@ -259,7 +260,6 @@ int KxStStationEquation::appendImplicitlyEquations() {
   const int n = count();
   if (n == 0) return 1;
   const Stationing st = stationing();
-  if (st.unit <= 0) return 0;
   const int d = st.d;
   const double unit = st.unit;
 
@@ -295,9 +295,13 @@ int KxStStationEquation::appendImplicitlyEquations() {
       implicit.numberBack = clampToInt(p.numberAhead + whole);
     } else if (nominal < d * g) {
       // Fewer blocks than the distance: the last block before the next entry
-      // is stretched.
-      const long long blocks = static_cast<long long>(q.numberBack) - d - p.numberAhead;
-      implicit.lengthBack = p.lengthAhead + double(blocks) * unit;
+      // is stretched; it begins d x (numberBack(Q) - d - numberAhead(P)) x U
+      // after the previous entry. With decreasing stations that offset points
+      // back over the previous entry, and the entry stored there would overlap
+      // it (corrupting the stationing): the whole blocks before the stretched
+      // one are counted instead and laid in the stationing direction.
+      const long long blocks = d * (static_cast<long long>(q.numberBack) - d - p.numberAhead);
+      implicit.lengthBack = p.lengthAhead + double(d * blocks) * unit;
       implicit.numberBack = clampToInt(static_cast<long long>(q.numberBack) - d);
     } else {
       continue;
@@ -351,7 +355,6 @@ const KxStStationEquation::Walk* KxStStationEquation::currentWalk() const {
 int KxStStationEquation::makeWalk(Walk& walk) const {
   walk.st = stationing();
   const Stationing& st = walk.st;
-  if (st.unit <= 0) return 0;
   KxStStationEquation copy(*this);
   copy.m_parent = m_parent;
   copy.removeImplicitlyEquations();
@@ -397,10 +400,11 @@ int KxStStationEquation::makeWalk(Walk& walk) const {
 
 int KxStStationEquation::externalStation(double length, int& number, double& remainder, const ZcGeTol& tol) const {
   const Stationing st = stationing();
-  if (st.unit <= 0) return 0;
   const double unit = st.unit;
   const double x = st.toStation(length);
-  if (!(std::fabs(x) < kMaxStation)) return 0;
+  // A station whose block number does not fit the 32-bit result (or no
+  // station at all) would be answered with a wrong number as a success.
+  if (!(std::fabs(x / unit) < 2147483647.0)) return 0;
   if (count() == 0 || !st.use || st.d * st.start > st.d * x) {
     number = clampToInt(wholeLL(std::trunc(x / unit)));
     remainder = x - unit * number;
@@ -479,7 +483,6 @@ int KxStStationEquation::externalStation(double length, int& number, double& rem
 
 int KxStStationEquation::internalStation(int number, double remainder, double& length) const {
   const Stationing st = stationing();
-  if (st.unit <= 0) return 0;
   const double unit = st.unit;
   const double s = number < 0 ? -1.0 : 1.0;
   if (remainder < 0 && number != 0) return 0;
@@ -547,13 +550,11 @@ int KxStStationEquation::internalStation(int number, double remainder, double& l
 
 int KxStStationEquation::internalStation(double station, ZcArray<double>& lengths) const {
   const Stationing st = stationing();
-  if (st.unit <= 0) return 0;
   if (count() == 0 || !st.use) {
     lengths.append(std::fabs(station - st.start));
     return (station - st.start) * st.d >= 0 ? 1 : 0;
   }
   lengths.removeAll();
-  if (!std::isfinite(station)) return 0;
   const double unit = st.unit;
   long long i = truncQuotient(station, st.unit);
   double r = station - unit * double(i);
@@ -563,11 +564,12 @@ int KxStStationEquation::internalStation(double station, ZcArray<double>& length
   const Walk& walk = *kept;
   const double longest = walk.longest;
 
-  // A station text is read by a few blocks at most; the cap keeps corrupt
-  // stretches from running the walk for ever.
   for (int tries = 0; i >= walk.baseNumber && tries < kMaxBlocksTried; --i, r += unit, ++tries) {
-    // Past the longest stretch no lower block can read this station.
-    if (r >= unit && r >= longest) break;
+    // Past the longest stretch no lower block can read this station (the
+    // remainder only grows from here).
+    if (unit > 0 && r >= unit && r >= longest) break;
+    // A block number beyond 32 bits cannot be read back: converting it
+    // would wrap into another block and report a wrong length.
     if (i > INT_MAX) continue;
     bool valid = r < unit;
     if (!valid)
@@ -588,17 +590,11 @@ int KxStStationEquation::getStationLength(ZcArray<double>& out, int withInnerBou
     removeImplicitlyEquations();
     return 0;
   };
-  if (st.unit <= 0 || !std::isfinite(st.start) || !std::isfinite(length)) return fail();
-  if (withSteps && !(step > 0)) return fail();
-  if (length / unit > kMaxBoundaryEntries || (withSteps && length / step > kMaxBoundaryEntries)) return fail();
-  // Every entry that append accepts lies within the plan (the first may
-  // begin up to a block before its start); entries read from a file that do
-  // not are refused here rather than walked.
-  for (int k = 0; k < count(); ++k) {
-    const Value& v = m_equations[k];
-    if (!(v.lengthBack >= -unit && v.lengthBack <= v.lengthAhead && v.lengthAhead <= length)) return fail();
-  }
   if (!appendImplicitlyEquations()) return fail();
+  // A unit that is no length (a digit read from a file outside 0 to 4) or a
+  // step that is not positive would lay boundaries for ever: refused.
+  if (st.unit <= 0 || (withSteps && !(step > 0))) return fail();
+  if (length / unit > kMaxBoundaryEntries || (withSteps && length / step > kMaxBoundaryEntries)) return fail();
   out.removeAll();
 
   // Block boundaries first, the intermediate points are laid between them.
@@ -626,15 +622,10 @@ int KxStStationEquation::getStationLength(ZcArray<double>& out, int withInnerBou
       for (; next < v.lengthBack; next += unit)
         if (!add(next)) return fail();
       if ((bounds.isEmpty() || bounds.last() != v.lengthBack) && !add(v.lengthBack)) return fail();
-      // The blocks that a stretch numbers beyond its first one.
-      if (withInnerBoundaries) {
-        const long long blocks = std::llabs(static_cast<long long>(v.numberAhead) - v.numberBack);
-        for (long long j = 1; j < blocks; ++j) {
-          const double b = v.lengthBack + double(j) * unit;
-          if (!(b < v.lengthAhead)) break;
+      // Whole units inside the stretch.
+      if (withInnerBoundaries)
+        for (double b = v.lengthBack + unit; b < v.lengthAhead; b += unit)
           if (!add(b)) return fail();
-        }
-      }
       if (!add(v.lengthAhead)) return fail();
       next = v.lengthAhead + unit;
     }
@@ -657,7 +648,7 @@ int KxStStationEquation::getStationLength(ZcArray<double>& out, int withInnerBou
       out.append(-p);
     }
   }
-  if (bounds.isEmpty() || bounds.last() != length) out.append(length);
+  out.append(length);
   removeImplicitlyEquations();
   return 1;
 }
@@ -697,18 +688,12 @@ Zcad::ErrorStatus KxStStationEquation::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxStStationEquation::dwgInFields(ZcDbDwgFiler* filer) {
-  // Read into a fresh list and keep it only when everything read is sound.
+  removeAll();
   std::uint8_t digit = 0;
   std::int32_t n = 0;
   filer->readUInt8(&digit);
+  m_digit = static_cast<KxSt::StationDelimiterDigitType>(digit);
   filer->readInt32(&n);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (digit > 4 || n < 0) {
-    filer->setFilerStatus(Zcad::eInvalidInput);
-    return filer->filerStatus();
-  }
-  ZcArray<Value> list;
-  list.setGrowLength(8);
   for (std::int32_t k = 0; k < n; ++k) {
     Value v;
     CString note;
@@ -718,17 +703,13 @@ Zcad::ErrorStatus KxStStationEquation::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readInt32(&v.numberAhead);
     filer->readBoolean(&v.isImplicit);
     filer->readString(note);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (!std::isfinite(v.lengthBack) || !std::isfinite(v.lengthAhead)) {
-      filer->setFilerStatus(Zcad::eInvalidInput);
-      return filer->filerStatus();
-    }
-    v.isImplicit = v.isImplicit ? 1 : 0;
+    // Once the filer fails nothing more can be read: a corrupt count would
+    // otherwise append empty entries until memory runs out. The entries read
+    // before stay.
+    if (filer->filerStatus() != Zcad::eOk) break;
     v.setNote(note.GetString());
-    list.append(v);
+    m_equations.append(v);
   }
-  m_digit = static_cast<KxSt::StationDelimiterDigitType>(digit);
-  m_equations = list;
   entriesChanged();
   return filer->filerStatus();
 }
@@ -745,26 +726,22 @@ int KxStStationEquation::serialize(CArchive& archive) {
     }
     return 1;
   }
+  removeAll();
   int digit = 0, n = 0;
-  archive >> digit >> n;
-  if (digit < 0 || digit > 4 || n < 0) AfxThrowArchiveException(CArchiveException::badIndex);
-  ZcArray<Value> list;
-  list.setGrowLength(8);
+  archive >> digit;
+  m_digit = static_cast<KxSt::StationDelimiterDigitType>(digit);
+  archive >> n;
   for (int k = 0; k < n; ++k) {
     Value v;
     int nb = 0, na = 0, implicit = 0;
     archive >> v.lengthBack >> nb >> v.lengthAhead >> na >> implicit;
     const CString note = archive.ReadArchiveString();
-    if (!std::isfinite(v.lengthBack) || !std::isfinite(v.lengthAhead))
-      AfxThrowArchiveException(CArchiveException::badIndex);
     v.numberBack = nb;
     v.numberAhead = na;
-    v.isImplicit = implicit ? 1 : 0;
+    v.isImplicit = implicit;
     v.setNote(note.GetString());
-    list.append(v);
+    m_equations.append(v);
+    entriesChanged();
   }
-  m_digit = static_cast<KxSt::StationDelimiterDigitType>(digit);
-  m_equations = list;
-  entriesChanged();
   return 1;
 }

@@ -14,8 +14,7 @@ void CollectValueFields(const CString& text, CStringArray& names, CStringArray& 
     if (close < 0) return;
     const CString field = text.Mid(open, close + 2 - open);
     CString name;
-    CStringArray attributes;
-    if (KxStValue::analyzeFormatString(field, name, attributes)) {
+    if (KxStValue::getNameValue(field, name)) {
       names.Add(name);
       formats.Add(field);
     }

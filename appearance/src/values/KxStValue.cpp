@@ -174,6 +174,8 @@ int KxStValue::getEnumValue(const CString& attribute, KxSt::StationMinimalWidthT
   long long v = 0;
   for (; i < n && rest[i] >= L'0' && rest[i] <= L'9'; ++i) {
     v = v * 10 + (rest[i] - L'0');
+    // More digits than a width can hold stay at the largest width instead
+    // of overflowing into an arbitrary (possibly negative) one.
     if (v > 0x7fffffffLL) v = 0x7fffffffLL;
   }
   value = static_cast<KxSt::StationMinimalWidthType>(negative ? -v : v);

@@ -191,12 +191,20 @@ TEST(GeometryDwgIO, GuidKeepsAllSixteenBytes) {
   GUID back{};
   EXPECT_EQ(ReadValue(bytes, back), Zcad::eOk);
   EXPECT_EQ(std::memcmp(&back, &guid, sizeof(GUID)), 0);
+  // Cut short: the filer's status tells; the parts read in full before the
+  // cut are in place.
   for (size_t n = 0; n < bytes.size(); ++n) {
     GUID target{};
-    target.Data1 = 42;
     EXPECT_NE(ReadValue(Bytes(bytes.begin(), bytes.begin() + n), target), Zcad::eOk) << n;
-    EXPECT_EQ(target.Data1, 42u);
-    EXPECT_EQ(target.Data4[7], 0);
+    if (n >= 4) {
+      EXPECT_EQ(target.Data1, guid.Data1) << n;
+    }
+    if (n >= 6) {
+      EXPECT_EQ(target.Data2, guid.Data2) << n;
+    }
+    if (n >= 8) {
+      EXPECT_EQ(target.Data3, guid.Data3) << n;
+    }
   }
 }
 
@@ -231,12 +239,15 @@ TEST(GeometryDwgIO, VariantsOfTheFourKindsRoundTrip) {
       default:
         EXPECT_EQ(CString(back.bstrVal), CString(L"Ось 1"));
     }
-    // Truncated: the status tells, the target stays as it was.
+    // Truncated: the filer's status tells. Without its type byte the target
+    // stays as it was; with it the target takes the type read.
     for (size_t n = 0; n < bytes.size(); ++n) {
-      COleVariant target(7.0);
+      COleVariant target(CString(L"keep"));
       EXPECT_NE(ReadValue(Bytes(bytes.begin(), bytes.begin() + n), target), Zcad::eOk);
-      EXPECT_EQ(target.vt, VT_R8);
-      EXPECT_EQ(target.dblVal, 7.0);
+      EXPECT_EQ(target.vt, n == 0 ? VARTYPE(VT_BSTR) : c.value.vt) << n;
+      if (n == 0) {
+        EXPECT_EQ(CString(target.bstrVal), CString(L"keep"));
+      }
     }
   }
 }

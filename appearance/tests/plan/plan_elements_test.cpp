@@ -320,8 +320,8 @@ TEST(PlanSwitch, BranchDirectionsFlipAndRotate) {
 
 TEST(PlanSwitch, TurnoutRoundTripMoveAndSplitsAtItsPointOnly) {
   KxRsPlanEntitySwitch s(ZcGePoint2d(3, 4), 0);
-  s.setSwitchType(2);
-  s.setSwitchTransferType(1);
+  s.setSwitchType(static_cast<KxSt::SwitchType>(2));
+  s.setSwitchTransferType(static_cast<KxSt::SwitchTransferType>(1));
   s.setSwitchNumber(L"12");
   s.setSwitchName(L"Стрелка");
   s.setSwitchDescription(L"d");

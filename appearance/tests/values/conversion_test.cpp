@@ -10,6 +10,13 @@
 #include <numbers>
 
 namespace {
+// The field splitter is kept to the value classes; tests reach it as one.
+struct ConversionTestSplitter : KxStValue {
+  using KxStValue::analyzeFormatString;
+};
+}  // namespace
+
+namespace {
 
 constexpr int kNoInteger = static_cast<int>(0x80000000u);
 
@@ -159,7 +166,7 @@ TEST(ValueFormat, ParsingFollowsTheGrammar) {
   }
   CString name;
   CStringArray attributes;
-  ASSERT_EQ(KxStValue::analyzeFormatString(CString(L" <[ Name ( a | | b ) ]> "), name, attributes), 1);
+  ASSERT_EQ(ConversionTestSplitter::analyzeFormatString(CString(L" <[ Name ( a | | b ) ]> "), name, attributes), 1);
   EXPECT_EQ(name, CString(L"Name"));
   ASSERT_EQ(attributes.GetSize(), 3);
   EXPECT_EQ(attributes[1], CString());

@@ -20,6 +20,13 @@
 #include <string>
 
 namespace {
+// The field splitter is kept to the value classes; tests reach it as one.
+struct ValuesTestSplitter : KxStValue {
+  using KxStValue::analyzeFormatString;
+};
+}  // namespace
+
+namespace {
 
 constexpr double kValuesNo = -1e20;
 
@@ -120,7 +127,7 @@ TEST_F(Values, FormatStringsRoundTripForEveryKind) {
     // The attributes in reverse order and with blanks give the same value.
     CString name;
     CStringArray attributes;
-    ASSERT_EQ(KxStValue::analyzeFormatString(CString(c.format), name, attributes), 1);
+    ASSERT_EQ(ValuesTestSplitter::analyzeFormatString(CString(c.format), name, attributes), 1);
     CString reversed = L" <[ " + name + L" ( ";
     for (INT_PTR i = attributes.GetSize() - 1; i >= 0; --i)
       reversed += attributes[i] + (i > 0 ? L" |\t" : L" ) ]>\n");

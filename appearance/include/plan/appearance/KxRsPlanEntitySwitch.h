@@ -32,10 +32,10 @@ public:
   void setBaseAngle(double angle);
   double isTransit() const;
   void setTransit(int value);
-  int switchType() const;
-  void setSwitchType(int code);
-  int switchTransferType() const;
-  void setSwitchTransferType(int code);
+  KxSt::SwitchType switchType() const;
+  void setSwitchType(KxSt::SwitchType code);
+  KxSt::SwitchTransferType switchTransferType() const;
+  void setSwitchTransferType(KxSt::SwitchTransferType code);
   CString switchNumber() const;
   void setSwitchNumber(const CString& text);
   CString switchName() const;
@@ -123,8 +123,8 @@ private:
   void setItemAngle(int i, double v);
   void setItemLength(int i, double v);
 
-  int m_switchType = 0;
-  int m_switchTransferType = 0;
+  KxSt::SwitchType m_switchType = KxSt::kSwitchUnknown;
+  KxSt::SwitchTransferType m_switchTransferType = KxSt::kSwitchTransferNone;
   ZcGePoint2d m_position;
   CString m_number;
   CString m_name;

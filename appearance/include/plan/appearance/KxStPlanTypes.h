@@ -4,6 +4,8 @@
 
 #include <appearance/KxStNoValue.h>
 
+#include <cstdint>
+
 namespace KxSt {
 
 // Kind of a plan element; also the byte the plan files in front of each one.
@@ -32,5 +34,10 @@ enum PIType : int {
   kPIBreak = 6,
   kPICurveJunction = 7
 };
+
+// Kind of a turnout and its transfer kind, as the turnout primitive knows
+// them; a switch element keeps and files each as one byte.
+enum SwitchType : std::uint8_t { kSwitchUnknown = 0, kSwitchOrdinary = 1, kSwitchDouble = 4 };
+enum SwitchTransferType : std::uint8_t { kSwitchTransferNone = 0 };
 
 }  // namespace KxSt

@@ -87,12 +87,12 @@ public:
   KxStValueStation* asStation() const;
   KxStValuePaper* asPaper() const;
 
-  // Splits a format string into its name and attribute texts (appended to
-  // `attributes`); 1 on success, 0 when malformed. Public because template
-  // fillers scan fields with it.
-  static int analyzeFormatString(const CString& format, CString& name, CStringArray& attributes);
 
 protected:
+  // Splits a format string into its name and attribute texts (appended to
+  // `attributes`); 1 on success, 0 when malformed.
+  static int analyzeFormatString(const CString& format, CString& name, CStringArray& attributes);
+
   KxStValue() = default;
   KxStValue(const KxStValue&) = default;
   KxStValue& operator=(const KxStValue&) = default;
