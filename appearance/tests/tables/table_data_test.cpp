@@ -114,17 +114,17 @@ TEST_F(TableDataTest, GatheringSourceObjects) {
 
   table.setSourceType(KxSt::kTableSourceByFilter);
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_EQ(KxDbTableData::featureEntityIdArray(), (ZcDbObjectIdArray{other, a1}));  // the circle is left out
+  EXPECT_EQ(KxDbTableData::g_feature_entity_id_array, (ZcDbObjectIdArray{other, a1}));  // the circle is left out
 
   // The layer selection first, then the chosen objects it did not hold.
   table.setSourceObjectLayerArray(ZcArray<CString>{CString(L"Сети")});
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_EQ(KxDbTableData::featureEntityIdArray(), (ZcDbObjectIdArray{a1, a2, other}));
+  EXPECT_EQ(KxDbTableData::g_feature_entity_id_array, (ZcDbObjectIdArray{a1, a2, other}));
 
   // With layers but no kinds, nothing at all.
   table.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{});
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_TRUE(KxDbTableData::featureEntityIdArray().isEmpty());
+  EXPECT_TRUE(KxDbTableData::g_feature_entity_id_array.isEmpty());
 }
 
 // A schedule with every filed field away from its default.

@@ -15,6 +15,14 @@
 #include <map>
 #include <string>
 
+// The cell text a column gives for the current row (a protected member,
+// reached as a table does).
+struct KxTestColumnText : KxRsTableStyleColumn {
+  static CString of(const KxRsTableStyleColumn& column) {
+    return (column.*(&KxTestColumnText::acadTextContents))();
+  }
+};
+
 namespace tablestyletest {
 
 // The values the test's feature data answers; a name not in the map has no
@@ -61,7 +69,7 @@ protected:
     auto* column = new KxRsTableStyleColumn(CString(L"H"), CString(content), 0, 0.0);
     column->setEmptyValueMode(mode);
     style.append(column);
-    return style.at(0)->acadTextContents();
+    return KxTestColumnText::of(*style.at(0));
   }
 };
 
@@ -192,17 +200,17 @@ TEST_F(TableStyleTest, MultiContentPicksTheTemplateOfTheObjectType) {
     data.multiTypeAppend(nested);
   }
   data.setFeatureGetValueFunc(&GetValue);
-  EXPECT_TRUE(column->acadTextContents().IsEmpty());  // no type callback yet
+  EXPECT_TRUE(KxTestColumnText::of(*column).IsEmpty());  // no type callback yet
   data.setFeatureGetMultiTypeFeatureIndexFunc([](int& index) {
     index = kind;
     return 1;
   });
   kind = 0;
-  EXPECT_EQ(column->acadTextContents(), CString(L"точка Колодец"));
+  EXPECT_EQ(KxTestColumnText::of(*column), CString(L"точка Колодец"));
   kind = 1;
-  EXPECT_EQ(column->acadTextContents(), CString(L"линия 13"));
+  EXPECT_EQ(KxTestColumnText::of(*column), CString(L"линия 13"));
   kind = -1;
-  EXPECT_TRUE(column->acadTextContents().IsEmpty());
+  EXPECT_TRUE(KxTestColumnText::of(*column).IsEmpty());
 }
 
 TEST_F(TableStyleTest, TitleShowsTheScheduleAndStyleNames) {
