@@ -301,6 +301,8 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
     highest = std::max(highest, property->m_nNumber);
     property->setOwnerDbObject(this);
     m_arrProperties.append(property.release());
+    // Kept above every number read, also when the record ends early.
+    m_nNextNumber = std::max(m_nNextNumber, highest + 1);
   }
   ZcDbSoftOwnershipId storage;
   if (filer->readSoftOwnershipId(&storage) != Zcad::eOk) return filer->filerStatus();

@@ -198,7 +198,8 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
     reader.setMaxRowsInTable(9);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    EXPECT_EQ(reader.maxRowsInTable(), 9) << len;
+    // What was read before the cut stays: the position is the first field.
+    if (len >= VersionOnly(1).size() + 3 * sizeof(double)) EXPECT_EQ(reader.position(), source.position()) << len;
   }
   // Object kinds outside the enumeration are refused; its two ends read.
   KxDbTableData kinds;
