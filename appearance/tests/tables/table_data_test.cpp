@@ -193,13 +193,20 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
   KxDbTableData source;
   FillTable(source, db);
   const std::vector<std::uint8_t> good = aptest::Filed(source);
+  // Where the schedule's own fields begin: after its base fields and version.
+  kxp::MemoryDwgFiler head;
+  source.KxDbStyleEntity::dwgOutFields(&head);
+  head.writeUInt32(1);
+  const std::size_t own = head.buffer().size();
   for (std::size_t len = VersionOnly(1).size(); len < good.size(); ++len) {
     KxDbTableData reader;
     reader.setMaxRowsInTable(9);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     // What was read before the cut stays: the position is the first field.
-    if (len >= VersionOnly(1).size() + 3 * sizeof(double)) EXPECT_EQ(reader.position(), source.position()) << len;
+    if (len >= own + 3 * sizeof(double)) {
+      EXPECT_EQ(reader.position(), source.position()) << len;
+    }
   }
   // Object kinds outside the enumeration are refused; its two ends read.
   KxDbTableData kinds;

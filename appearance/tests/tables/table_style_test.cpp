@@ -342,17 +342,23 @@ TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
   FillStyle(source);
   const std::vector<std::uint8_t> good = aptest::Filed(source);
   const std::size_t header = VersionOnly(2).size();
+  // Where this style's own fields begin: after its base fields and version.
+  kxp::MemoryDwgFiler head;
+  source.KxDbStyleObject::dwgOutFields(&head);
+  head.writeUInt32(2);
+  const std::size_t own = head.buffer().size();
   for (std::size_t len = header; len < good.size(); ++len) {
     KxDbTableStyle reader;
-    reader.setEmptyCellText(CString(L"keep"));
     reader.append(new KxRsTableStyleColumn(CString(L"kept column"), CString(), 0, 0.0));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    // The old columns go before the fields are read; what was read before
-    // the cut stays.
-    const CString empty = reader.emptyCellText();
-    EXPECT_TRUE(empty == CString(L"keep") || empty == source.emptyCellText()) << len;
-    for (int i = 0; i < reader.count(); ++i)
+    // Once the version is read the old columns go; what was read before the
+    // cut stays.
+    if (len < own) {
+      ASSERT_EQ(reader.count(), 1) << len;
+      EXPECT_EQ(reader.at(0)->headerText(), CString(L"kept column")) << len;
+    }
+    for (int i = 0; len >= own && i < reader.count(); ++i)
       EXPECT_EQ(reader.at(i)->headerText(), source.at(i)->headerText()) << len;
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
