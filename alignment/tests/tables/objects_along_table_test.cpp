@@ -81,7 +81,7 @@ TEST_F(AlignmentObjectsAlongTable, EqualStationsFollowTheExchangeSort) {
   EXPECT_GT(rows[1].offset, 0.0);  // the right one now comes first
   EXPECT_LT(rows[2].offset, 0.0);
   // Row i stands for the object behind it.
-  const ZcDbObjectIdArray& behind = KxDbTableDataAlignmentAlongPoint::featureEntityIdArray();
+  const ZcDbObjectIdArray& behind = KxDbTableData::g_feature_entity_id_array;
   ASSERT_EQ(behind.length(), 3);
   EXPECT_EQ(behind[0], first);
   EXPECT_EQ(behind[1], right);

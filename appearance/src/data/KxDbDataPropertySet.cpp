@@ -150,8 +150,8 @@ int KxDbDataPropertySet::movePropertyDown(int index) {
 }
 
 void KxDbDataPropertySet::removeAt(int index) {
-  if (!m_arrProperties.isValid(index)) return;
   assertWriteEnabled();
+  if (!m_arrProperties.isValid(index)) return;
   delete m_arrProperties[index];
   m_arrProperties.removeAt(index);
 }
@@ -181,8 +181,8 @@ ZcDbObjectId KxDbDataPropertySet::storageId() const {
 }
 
 int KxDbDataPropertySet::createStorage() {
-  if (objectId().isNull() || database() == nullptr || !m_idStorage.isNull()) return 0;
   assertWriteEnabled();
+  if (objectId().isNull() || database() == nullptr || !m_idStorage.isNull()) return 0;
   ZcDbObject* storage = nullptr;
   if (m_bSemanticRegistry)
     storage = new KxDbSemanticStorage();
@@ -195,7 +195,8 @@ int KxDbDataPropertySet::updateStorage() {
   assertReadEnabled();
   if (m_idStorage.isNull()) return 0;
   KxDbStorage* storage = nullptr;
-  // A storage id that does not open (a damaged drawing) updates nothing.
+  // A storage id that does not open (a damaged drawing) updates nothing:
+  // stopping the host there would stop it on bad data read from the drawing.
   if (zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite) != Zcad::eOk) return 0;
   storage->updateStorage(this);
   storage->close();
@@ -280,15 +281,13 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version == 0) {
-    destroyProperties();
-    m_idStorage = ZcDbObjectId::kNull;
-    return filer->filerStatus();
-  }
-  // Read aside; the set changes only when the whole record read.
-  std::vector<std::unique_ptr<KxRsDataProperty>> read;
+  destroyProperties();
+  if (version == 0) return filer->filerStatus();
+  // Each property is added as soon as it has read itself: a record that
+  // ends early keeps the properties read before the failure.
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A negative count is a damaged record.
   if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   int highest = 0;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -300,24 +299,25 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
     if (property == nullptr) return Zcad::eDwgObjectImproperlyRead;
     if (const Zcad::ErrorStatus es = property->dwgInFields(filer); es != Zcad::eOk) return es;
     highest = std::max(highest, property->m_nNumber);
-    read.push_back(std::move(property));
-  }
-  ZcDbSoftOwnershipId storage;
-  int semantic = 0;
-  std::int32_t next = 1;
-  filer->readSoftOwnershipId(&storage);
-  filer->readBoolean(&semantic);
-  filer->readInt32(&next);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  destroyProperties();
-  for (auto& property : read) {
     property->setOwnerDbObject(this);
     m_arrProperties.append(property.release());
+    // Kept above every number read, also when the record ends early.
+    m_nNextNumber = std::max(m_nNextNumber, highest + 1);
   }
+  ZcDbSoftOwnershipId storage;
+  if (filer->readSoftOwnershipId(&storage) != Zcad::eOk) return filer->filerStatus();
   m_idStorage = storage;
+  int semantic = 0;
+  if (filer->readBoolean(&semantic) != Zcad::eOk) return filer->filerStatus();
   m_bSemanticRegistry = semantic != 0 ? 1 : 0;
-  // Numbers never go back, also for a damaged counter.
+  std::int32_t next = 1;
+  if (filer->readInt32(&next) != Zcad::eOk) return filer->filerStatus();
+  // A damaged counter below a stored number would give a new property the
+  // number of an existing one, mixing their stored values.
   m_nNextNumber = std::max<int>(next, highest + 1);
+  // The list of referring objects is cleaned once the whole drawing is read
+  // (createDataConnection): cleaned here, every attached object that the
+  // file holds after the set could not be opened yet and would be dropped.
   if (filer->filerType() == ZcDb::kFileFiler && !m_bSemanticRegistry) m_bCleanPending = 1;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

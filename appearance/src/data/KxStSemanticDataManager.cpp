@@ -34,6 +34,16 @@ void SemanticNumbers(ZcDbDatabase* db, ZcArray<int>& numbers) { SemanticManager(
 ZcDbObjectId ObjectDataRoot(ZcDbDatabase* db) { return KxStObjectDataManager::instance()->objectDataRoot(db); }
 ZcDbObjectId SemanticRoot(ZcDbDatabase* db) { return SemanticManager()->semanticDataRoot(db); }
 ZcDbObjectId SemanticRegistry(ZcDbDatabase* db) { return SemanticManager()->semanticDataRegistry(db); }
+int SemanticForCaption(const ZcDbObjectId& object, const CString& property, COleVariant& value, ZcDbDatabase* db) {
+  return SemanticManager()->getValueForCaption(object, property, value, db);
+}
+ZcDbObjectId SetByName(const CString& name, ZcDbDatabase* db) {
+  return KxStObjectDataManager::instance()->propertySetIdByName(name, db);
+}
+int ObjectDataForCaption(const ZcDbObjectId& object, const ZcDbObjectId& set, const CString& property,
+                         COleVariant& value) {
+  return KxStObjectDataManager::instance()->getValueForCaption(object, set, property, value);
+}
 void NumericPropertyNames(const ZcDbObjectId& setId, CStringArray& names) {
   Opened<KxDbDataPropertySet> set(setId, ZcDb::kForRead);
   if (set.get() == nullptr) return;
@@ -78,6 +88,9 @@ void KxStSemanticDataManager::installDataSources() {
   feature.semanticDataRoot = &SemanticRoot;
   feature.semanticDataRegistry = &SemanticRegistry;
   feature.numericPropertyNames = &NumericPropertyNames;
+  feature.semanticValueForCaption = &SemanticForCaption;
+  feature.propertySetIdByName = &SetByName;
+  feature.objectDataValueForCaption = &ObjectDataForCaption;
   kxstSetFeatureDataSources(&feature);
 }
 

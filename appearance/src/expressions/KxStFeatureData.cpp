@@ -5,7 +5,6 @@
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsExpression.h>
-#include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStNoValue.h>
 
@@ -61,6 +60,7 @@ KxStFeatureData::KxStFeatureData()
 KxStFeatureData::KxStFeatureData(const KxStFeatureData& other) : KxStFeatureData() { *this = other; }
 
 KxStFeatureData& KxStFeatureData::operator=(const KxStFeatureData& other) {
+  // Assigning to itself would clear the source before copying it.
   if (this == &other) return *this;
   clearData();
   m_getLocation = other.m_getLocation;
@@ -124,6 +124,7 @@ void KxStFeatureData::clearData() {
 // --- connecting ---
 
 void KxStFeatureData::valueAppend(KxStValue* value, int useInEditor, int isExpression, int isBoolean) {
+  // A null definition would be dereferenced by every lookup by name.
   if (value == nullptr) return;
   m_values.append(value);
   m_expressionKinds.append(isExpression == 0 ? 0 : (isBoolean != 0 ? 2 : 1));
@@ -137,6 +138,8 @@ void KxStFeatureData::locationAppend(const CString& caption, unsigned long numbe
 }
 
 void KxStFeatureData::multiTypeAppend(KxStFeatureData* nested) {
+  // A null entry would be dereferenced by getValue; this feature data nested
+  // in itself would be deleted twice and asked for values without end.
   if (nested != nullptr && nested != this) m_multiTypes.append(nested);
 }
 
@@ -156,6 +159,7 @@ void KxStFeatureData::expressionStorageAttach(const ZcDbObjectId& storageId) {
 }
 
 void KxStFeatureData::setExpressionStorage(KxDbExpressionStorage* storage, int load) {
+  // Attaching the storage already attached must not delete it first.
   if (storage != m_expressionStorage) delete m_expressionStorage;
   m_expressionStorage = storage;
   if (storage == nullptr) return;
@@ -263,14 +267,15 @@ int KxStFeatureData::getValue(const CString& name, COleVariant& value, const KxS
     }
   }
 
-  const KxStExpressionDataSources& data = kxstExpressionDataSources();
+  const KxStFeatureDataSources& data = kxstFeatureDataSources();
   if (name.Find(L"SD:") >= 0) {
     if (m_getDataObjectInfo == nullptr) return 0;
     ZcDbObjectId object;
     if (m_getDataObjectInfo(object) == 0 || object.isNull()) return 0;
     CString property;
     KxStValue::getSemanticDataValueName(name, property);
-    return data.semanticValue != nullptr ? data.semanticValue(object, property, value) : 0;
+    return data.semanticValueForCaption != nullptr ? data.semanticValueForCaption(object, property, value, workingDb())
+                                                   : 0;
   }
   if (name.Find(L"OD:") >= 0) {
     if (m_getDataObjectInfo == nullptr) return 0;
@@ -279,9 +284,9 @@ int KxStFeatureData::getValue(const CString& name, COleVariant& value, const KxS
     CString setName, property;
     KxStValue::getObjectDataValueName(name, setName, property);
     const ZcDbObjectId setId =
-        data.propertySetIdByName != nullptr ? data.propertySetIdByName(setName) : ZcDbObjectId::kNull;
-    if (setId.isNull() || data.objectDataValue == nullptr) return 0;
-    return data.objectDataValue(object, setId, property, value);
+        data.propertySetIdByName != nullptr ? data.propertySetIdByName(setName, workingDb()) : ZcDbObjectId::kNull;
+    if (setId.isNull() || data.objectDataValueForCaption == nullptr) return 0;
+    return data.objectDataValueForCaption(object, setId, property, value);
   }
 
   const int result = m_getValue(name, value, format);

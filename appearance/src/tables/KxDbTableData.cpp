@@ -417,7 +417,7 @@ void KxDbTableData::updateFeatureEntityIdArrayBeforeStartCreate() const {
   std::unordered_set<ZcDbObjectId> listed(list.begin(), list.end());
   for (const ZcDbObjectId& id : m_arrSourceObjectIds) {
     const KxSt::EntityType type = KxDbEntityDecorator::entityType(id);
-    if (type == KxSt::kEntityNone || !m_arrSourceObjectTypes.contains(type)) continue;
+    if (!m_arrSourceObjectTypes.contains(type)) continue;
     if (listed.insert(id).second) list.append(id);
   }
 }
@@ -428,13 +428,16 @@ Zcad::ErrorStatus KxDbTableData::subErase(bool erasing) {
   // The base erases and leaves the style's users; a style that cannot be
   // opened answers eNotApplicable (2).
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  // A schedule of a kind the drawing's tree has no node for has no entry.
+  // A schedule whose node is missing or does not open (a kind the tree has
+  // no node for, a damaged drawing's tree) has no entry to remove: stopping
+  // the host there would stop it on bad data read from the drawing.
   if (ZcDbDatabase* db = database(); db != nullptr) {
     const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(documentType(), db);
     if (!nodeId.isNull()) {
-      // A node that does not open (a damaged drawing's tree) holds no entry.
       KxDbTreeNode* node = nullptr;
       if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) == Zcad::eOk) {
+        // Only erasing removes the entry: unerasing would remove the entry
+        // of another schedule filed under the same name meanwhile.
         if (erasing) node->remove(name());
         node->close();
       }
@@ -481,10 +484,13 @@ Zcad::ErrorStatus KxDbTableData::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 namespace {
 
-// Reads a count and then that many items; the count is not trusted: the
-// loop ends at the first failed read.
+// Reads a count and then that many items into the emptied list; the count
+// is not trusted: a negative one is refused and the loop ends at the first
+// failed read, so a damaged count cannot make the list huge. The items read
+// so far stay.
 template <class T, class ReadOne>
-Zcad::ErrorStatus ReadList(ZcDbDwgFiler* filer, ZcArray<T>& items, ReadOne readOne) {
+Zcad::ErrorStatus ReadTableDataList(ZcDbDwgFiler* filer, ZcArray<T>& items, ReadOne readOne) {
+  items.setLogicalLength(0);
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
   if (count < 0) return Zcad::eDwgObjectImproperlyRead;
@@ -506,50 +512,51 @@ Zcad::ErrorStatus KxDbTableData::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
 
-  // Read into a scratch copy first: a record that fails changes nothing.
-  KxDbTableData s;
-  std::uint8_t source = 0, direction = 0;
+  // The fields are read in place: a record that ends early keeps what was
+  // read before the failure.
   auto readId = [filer](ZcDbObjectId& id) {
     ZcDbSoftPointerId soft;
     filer->readSoftPointerId(&soft);
     id = soft;
     return filer->filerStatus();
   };
-  filer->readPoint3d(&s.m_position);
-  if (readId(s.m_idLayout) != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = ReadList(filer, s.m_arrAcadTableIds, readId); es != Zcad::eOk) return es;
-  filer->readUInt8(&source);
-  if (const Zcad::ErrorStatus es = ReadList(filer, s.m_arrSourceObjectTypes,
-                                            [filer](KxSt::EntityType& type) {
-                                              std::int32_t value = 0;
-                                              if (filer->readInt32(&value) != Zcad::eOk) return filer->filerStatus();
-                                              // A kind outside the enumeration is a damaged record.
-                                              if (value < KxSt::kEntityNone || value > KxSt::kEntityBuilding)
-                                                return Zcad::eDwgObjectImproperlyRead;
-                                              type = static_cast<KxSt::EntityType>(value);
-                                              return Zcad::eOk;
-                                            });
+  filer->readPoint3d(&m_position);
+  if (readId(m_idLayout) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = ReadTableDataList(filer, m_arrAcadTableIds, readId); es != Zcad::eOk) return es;
+  std::uint8_t source = 0;
+  if (filer->readUInt8(&source) != Zcad::eOk) return filer->filerStatus();
+  m_eSourceType = static_cast<KxSt::TableDataSourceType>(source);
+  if (const Zcad::ErrorStatus es = ReadTableDataList(filer, m_arrSourceObjectTypes,
+                                                     [filer](KxSt::EntityType& type) {
+                                                       std::int32_t value = 0;
+                                                       if (filer->readInt32(&value) != Zcad::eOk)
+                                                         return filer->filerStatus();
+                                                       // The enumeration cannot hold a number outside its
+                                                       // kinds: such a record is damaged.
+                                                       if (value < KxSt::kEntityNone || value > KxSt::kEntityBuilding)
+                                                         return Zcad::eDwgObjectImproperlyRead;
+                                                       type = static_cast<KxSt::EntityType>(value);
+                                                       return Zcad::eOk;
+                                                     });
       es != Zcad::eOk)
     return es;
-  if (const Zcad::ErrorStatus es = ReadList(filer, s.m_arrSourceObjectLayers,
-                                            [filer](CString& layer) { return filer->readString(layer); });
+  if (const Zcad::ErrorStatus es = ReadTableDataList(filer, m_arrSourceObjectLayers,
+                                                     [filer](CString& layer) { return filer->readString(layer); });
       es != Zcad::eOk)
     return es;
-  if (const Zcad::ErrorStatus es = ReadList(filer, s.m_arrSourceObjectIds, readId); es != Zcad::eOk) return es;
-  filer->readBoolean(&s.m_bUseRangeAutoStart);
-  filer->readDouble(&s.m_dRangeStartValue);
-  filer->readBoolean(&s.m_bUseRangeAutoEnd);
-  filer->readDouble(&s.m_dRangeEndValue);
-  filer->readBoolean(&s.m_bUseSplit);
-  filer->readInt32(&s.m_nMaxRowsInTable);
-  filer->readInt32(&s.m_nMaxTablesInBlock);
-  filer->readDouble(&s.m_dSplitShiftDistance);
-  filer->readUInt8(&direction);
-  filer->readBoolean(&s.m_bShowListView);
-  filer->readBoolean(&s.m_bNeedUpdate);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  s.m_eSourceType = static_cast<KxSt::TableDataSourceType>(source);
-  s.m_eSplitDirection = static_cast<KxSt::TableSplitDirectionType>(direction);
-  copyFields(s);
-  return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = ReadTableDataList(filer, m_arrSourceObjectIds, readId); es != Zcad::eOk) return es;
+  filer->readBoolean(&m_bUseRangeAutoStart);
+  filer->readDouble(&m_dRangeStartValue);
+  filer->readBoolean(&m_bUseRangeAutoEnd);
+  filer->readDouble(&m_dRangeEndValue);
+  filer->readBoolean(&m_bUseSplit);
+  filer->readInt32(&m_nMaxRowsInTable);
+  filer->readInt32(&m_nMaxTablesInBlock);
+  filer->readDouble(&m_dSplitShiftDistance);
+  std::uint8_t direction = 0;
+  if (filer->readUInt8(&direction) == Zcad::eOk)
+    m_eSplitDirection = static_cast<KxSt::TableSplitDirectionType>(direction);
+  filer->readBoolean(&m_bShowListView);
+  filer->readBoolean(&m_bNeedUpdate);
+  return filer->filerStatus();
 }

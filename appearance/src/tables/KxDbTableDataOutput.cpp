@@ -106,7 +106,7 @@ void SortRows(std::vector<std::vector<CString>>& rows, const KxDbTableStyle* sty
 
 void Redraw(const ZcDbObjectId& id) {
   ads_name name;
-  if (zcdbGetZdsName(name, id) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk) KXST_FAIL(es);
   zcdbEntUpd(name);
 }
 
@@ -336,9 +336,6 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
     ++t;
   }
 
-  // Data rows carry the data cell style whole, also where a shifted column
-  // leaves a cell empty.
-  for (int r = t; r < g; ++r) table->setCellStyle(r, -1, kData);
   for (int c = 0; c < columns; ++c) {
     const KxRsTableStyleColumn* column = style->at(c);
     const ZcDb::CellAlignment alignment = CellAlignmentOf(column->textJustificationMode());
@@ -348,6 +345,7 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
       if (step == 2 && v + 1 < g) table->mergeCells(v, v + 1, c, c);
       const CString text = Cell(row, c);
       table->setTextString(v, c, text.GetString());
+      table->setCellStyle(v, c, kData);
       table->setAlignment(v, c, alignment);
       if (column->width() == 0.0) widen(c, kxstTextWidth(text, dataHeight, dataTextStyle, 0));
       v += step;
@@ -386,6 +384,8 @@ void KxDbTableData::finishAcadTables(KxDbTableStyle* style, const std::vector<do
       }
     }
     if (modelSpace) f = kxobGetOutputScale(database() != nullptr ? database() : WorkingDatabase());
+    // A drawing whose output scale is 0 or not a number would collapse
+    // the tables to a point: they keep their size instead.
     if (!(f > 0.0) || !std::isfinite(f)) f = 1.0;
   }
 
@@ -579,14 +579,12 @@ int KxDbTableData::createExcelSheet(KxUtExcelDocument document) {
         row += step;
       }
     }
-    document.autoFit();
-    document.autoFitHeight(r, step, n, h * style->dataRowHeight() / step);
-    if (style->canBeSorted() && style->sortData())
-      document.sortEx(r, step, n, style->sortColumnIndex(), style->sortDataExtra() ? style->sortColumnIndexExtra() : -1,
-                      style->isSortAscending(), style->isSortAscendingExtra());
-  } else {
-    document.autoFit();
   }
+  document.autoFit();
+  document.autoFitHeight(r, step, n, h * style->dataRowHeight() / step);
+  if (style->canBeSorted() && style->sortData())
+    document.sortEx(r, step, n, style->sortColumnIndex(), style->sortDataExtra() ? style->sortColumnIndexExtra() : -1,
+                    style->isSortAscending(), style->isSortAscendingExtra());
 
   finishCreateTable(style);
   disconnectFromTableStyle(style);

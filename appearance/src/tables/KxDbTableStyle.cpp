@@ -215,6 +215,7 @@ KxRsTableStyleColumn* KxDbTableStyle::at(int index) const {
 
 int KxDbTableStyle::append(KxRsTableStyleColumn* column) {
   assertWriteEnabled();
+  // A null column would be dereferenced by every walk over the columns.
   if (column == nullptr) return -1;
   column->setOwnerDbObject(this);
   if (m_bMultiContent) {
@@ -274,6 +275,8 @@ CString KxDbTableStyle::titleTextValue(const KxDbTableData* table) const {
   KxDbTableData::feature_data.table = table;
   KxDbTableData::feature_data.style = this;
   const CString text = kxstContentToDisplay(m_strTitleTextContent, &data);
+  // Left pointing at them, a later title lookup would read a schedule or a
+  // style that has been closed meanwhile.
   KxDbTableData::feature_data = saved;
   return text;
 }
@@ -370,77 +373,68 @@ Zcad::ErrorStatus KxDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
-  if (version < 2) {
-    // An old record keeps no settings of its own: the style has no columns.
-    removeAll();
-    return filer->filerStatus();
-  }
+  removeAll();
+  if (version < 2) return filer->filerStatus();
 
-  // Everything is read into a scratch style first: a record that ends early
-  // or holds an impossible count leaves this style as it was.
-  KxDbTableStyle s;
-  std::uint8_t reference = 0;
-  std::int32_t names = 0, columns = 0;
+  // The fields are read in place: a record that ends early keeps what was
+  // read before the failure.
+  filer->readBoolean(&m_bTitleVisible);
+  filer->readBoolean(&m_bHeaderVisible);
+  filer->readBoolean(&m_bHeaderNumberVisible);
   ZcDbHardPointerId tableStyle;
-  filer->readBoolean(&s.m_bTitleVisible);
-  filer->readBoolean(&s.m_bHeaderVisible);
-  filer->readBoolean(&s.m_bHeaderNumberVisible);
-  filer->readHardPointerId(&tableStyle);
-  filer->readString(s.m_strTitleTextContent);
-  filer->readString(s.m_strEmptyCellText);
-  filer->readBoolean(&s.m_bUseDrawingScale);
-  filer->readBoolean(&s.m_bCanBeShifted);
-  filer->readBoolean(&s.m_bCanBeSorted);
-  filer->readBoolean(&s.m_bCanBeSortedExtra);
-  filer->readDouble(&s.m_dTitleRowHeight);
-  filer->readDouble(&s.m_dUpperHeaderRowHeight);
-  filer->readDouble(&s.m_dHeaderRowHeight);
-  filer->readDouble(&s.m_dHeaderNumberRowHeight);
-  filer->readDouble(&s.m_dDataRowHeight);
-  filer->readBoolean(&s.m_bSortData);
-  filer->readInt32(&s.m_nSortColumnIndex);
-  filer->readBoolean(&s.m_bSortAscending);
-  filer->readBoolean(&s.m_bSortDataExtra);
-  filer->readInt32(&s.m_nSortColumnIndexExtra);
-  filer->readBoolean(&s.m_bSortAscendingExtra);
-  filer->readInt32(&s.m_nExcelStartRowShift);
-  filer->readInt32(&s.m_nExcelStartColumnShift);
-  filer->readDouble(&s.m_dExcelRowHeightScale);
-  filer->readBoolean(&s.m_bSplitRepeatTitle);
-  filer->readBoolean(&s.m_bSplitRepeatHeader);
-  filer->readBoolean(&s.m_bSplitRepeatHeaderNumber);
-  filer->readUInt8(&reference);
-  filer->readString(s.m_strCoordinateUCSName);
-  filer->readBoolean(&s.m_bMultiContent);
+  if (filer->readHardPointerId(&tableStyle) == Zcad::eOk) m_idAcadTableStyle = tableStyle;
+  filer->readString(m_strTitleTextContent);
+  filer->readString(m_strEmptyCellText);
+  filer->readBoolean(&m_bUseDrawingScale);
+  filer->readBoolean(&m_bCanBeShifted);
+  filer->readBoolean(&m_bCanBeSorted);
+  filer->readBoolean(&m_bCanBeSortedExtra);
+  filer->readDouble(&m_dTitleRowHeight);
+  filer->readDouble(&m_dUpperHeaderRowHeight);
+  filer->readDouble(&m_dHeaderRowHeight);
+  filer->readDouble(&m_dHeaderNumberRowHeight);
+  filer->readDouble(&m_dDataRowHeight);
+  filer->readBoolean(&m_bSortData);
+  filer->readInt32(&m_nSortColumnIndex);
+  filer->readBoolean(&m_bSortAscending);
+  filer->readBoolean(&m_bSortDataExtra);
+  filer->readInt32(&m_nSortColumnIndexExtra);
+  filer->readBoolean(&m_bSortAscendingExtra);
+  filer->readInt32(&m_nExcelStartRowShift);
+  filer->readInt32(&m_nExcelStartColumnShift);
+  filer->readDouble(&m_dExcelRowHeightScale);
+  filer->readBoolean(&m_bSplitRepeatTitle);
+  filer->readBoolean(&m_bSplitRepeatHeader);
+  filer->readBoolean(&m_bSplitRepeatHeaderNumber);
+  std::uint8_t reference = 0;
+  if (filer->readUInt8(&reference) == Zcad::eOk)
+    m_eCoordinateReference = static_cast<KxSt::CoordinateReferenceType>(reference);
+  filer->readString(m_strCoordinateUCSName);
+  filer->readBoolean(&m_bMultiContent);
+  std::int32_t names = 0;
   filer->readInt32(&names);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // Counts are not trusted: a negative one is refused and each loop ends at
+  // the first failed read, so a damaged count cannot make a list huge.
   if (names < 0) return Zcad::eDwgObjectImproperlyRead;
-  // Counts are not trusted: each loop ends at the first failed read.
+  m_arrMultiContentName.RemoveAll();
   for (std::int32_t i = 0; i < names; ++i) {
     CString name;
     if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
-    s.m_arrMultiContentName.Add(name);
+    m_arrMultiContentName.Add(name);
   }
+  std::int32_t columns = 0;
   if (filer->readInt32(&columns) != Zcad::eOk) return filer->filerStatus();
   if (columns < 0) return Zcad::eDwgObjectImproperlyRead;
-  ZcArray<KxRsTableStyleColumn*> read;
-  Zcad::ErrorStatus es = Zcad::eOk;
-  for (std::int32_t i = 0; i < columns && es == Zcad::eOk; ++i) {
+  for (std::int32_t i = 0; i < columns; ++i) {
     auto* column = new KxRsTableStyleColumn(this);
-    es = column->dwgInFields(filer);
+    Zcad::ErrorStatus es = column->dwgInFields(filer);
     if (es == Zcad::eOk) es = filer->filerStatus();
-    if (es == Zcad::eOk)
-      read.append(column);
-    else
+    if (es != Zcad::eOk) {
       delete column;
+      return es;
+    }
+    m_arrColumns.append(column);
   }
-  if (es != Zcad::eOk) {
-    for (KxRsTableStyleColumn* column : read) delete column;
-    return es;
-  }
-  s.m_idAcadTableStyle = tableStyle;
-  s.m_eCoordinateReference = static_cast<KxSt::CoordinateReferenceType>(reference);
-  copyFields(s, false);  // deletes the old columns
-  m_arrColumns = read;
   return filer->filerStatus();
 }

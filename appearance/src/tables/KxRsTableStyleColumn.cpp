@@ -225,6 +225,9 @@ CString KxRsTableStyleColumn::acadTextContents() const {
   KxStFeatureData* data = &style->featureData();
   if (style->isMultiContent()) {
     const int index = data->featureGetMultiTypeFeatureIndexFunc() != nullptr ? data->multiTypeCurrentTypeIndex() : -1;
+    // An index past the nested feature data or the templates (a callback
+    // answering for a kind the style has no template for) would be read out
+    // of bounds: it gives an empty cell like -1.
     if (index >= 0 && index < data->multiTypeCount() && index < m_arrMultiContentValue.GetSize()) {
       text = m_arrMultiContentValue[index];
       data = data->multiTypeAt(index);
@@ -262,8 +265,9 @@ CString KxRsTableStyleColumn::acadTextContents() const {
     value->setFormatString(piece);
     COleVariant result;
     if (data->getValue(value->name(), result, value.get())) {
-      // A number-kind value delivered as text (a station, compound radii)
-      // goes in as that text.
+      // A number-kind value delivered as text (a station, the radii of a
+      // compound curve) goes in as that text: formatted as a number it would
+      // show 0 instead of the value.
       if (value->valueType() != KxSt::kValueString && result.vt == VT_BSTR)
         value->insertValue(text, CString(result.bstrVal != nullptr ? result.bstrVal : L""));
       else

@@ -84,33 +84,32 @@ ZcDbObjectId ChildOf(const ZcDbObjectId& parentId, const wchar_t* key) {
   return id;
 }
 
-// Creates the children of `parentCode` below the open-able node `parentId`,
-// depth first in table order; 0 when a parent does not open for write.
+// Creates the children of `parentCode` below the node `parentId`, depth
+// first in table order: each child's own children before the next child.
+// The node is opened for write first; 0 when such an open fails, with the
+// branch as far as made.
 int CreateBelow(const ZcDbObjectId& parentId, int parentCode) {
   KxDbTreeNode* parent = nullptr;
   if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  struct Made {
-    ZcDbObjectId id;
-    int code;
-  };
-  ZcArray<Made> made;
   for (const NodeRow& row : kNodes) {
     if (row.parent != parentCode || row.caption == nullptr) continue;
-    made.append({parent->create(CString(row.key), CString(row.caption), 0, row.sort), row.code});
+    const ZcDbObjectId child = parent->create(CString(row.key), CString(row.caption), 0, row.sort);
+    if (!CreateBelow(child, row.code)) {
+      parent->close();
+      return 0;
+    }
   }
   parent->close();
-  for (const Made& child : made)
-    if (!CreateBelow(child.id, child.code)) return 0;
   return 1;
 }
 
-// False when the root does not open for write (a damaged drawing).
-bool SetRootVersion(const ZcDbObjectId& rootId, long version) {
+// Writes the tree version into a module root; a root that does not open for
+// write stops the host.
+void SetRootVersion(const ZcDbObjectId& rootId, long version) {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return false;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, rootId, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
   root->setData(version);
   root->close();
-  return true;
 }
 
 // Creates one node (and nothing below) under an existing node.
@@ -220,7 +219,8 @@ ZcDbObjectId KxStDocumentManager::root(KxSt::DocumentType type, ZcDbDatabase* db
   if (row == nullptr || row->parent == kDocumentsParent) return ZcDbObjectId::kNull;
   const ZcDbObjectId parentId = root(static_cast<KxSt::DocumentType>(row->parent), db);
   // A drawing without that branch, or whose branch node does not open (a
-  // damaged drawing), has no such node.
+  // damaged drawing), has no such node: stopping the host there would stop
+  // it on bad data read from the drawing.
   if (parentId.isNull()) return ZcDbObjectId::kNull;
   KxDbTreeNode* parent = nullptr;
   if (zcdbOpenObject(parent, parentId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -256,11 +256,10 @@ int KxStDocumentManager::createModule(ZcDbDatabase* db, int module) const {
   rootId = documents->create(CString(row->key), CString(row->caption), 0, row->sort);
   documents->close();
   if (rootId.isNull() || !CreateBelow(rootId, module)) return 0;
-  return SetRootVersion(rootId, module == 100   ? kCurrentStyleVersionGeneral
-                                : module == 300 ? kCurrentStyleVersionCivil
-                                                : kCurrentStyleVersionAlignment)
-             ? 1
-             : 0;
+  SetRootVersion(rootId, module == 100   ? kCurrentStyleVersionGeneral
+                         : module == 300 ? kCurrentStyleVersionCivil
+                                         : kCurrentStyleVersionAlignment);
+  return 1;
 }
 
 int KxStDocumentManager::fixDatabaseGeneral(ZcDbDatabase* db, const ZcDbObjectId& moduleRootId) const {
@@ -278,21 +277,24 @@ int KxStDocumentManager::fixDatabaseGeneral(ZcDbDatabase* db, const ZcDbObjectId
         !CreateOne(quantityTables, 132) || !CreateOne(quantityTables, 133))
       return 0;
   }
-  return SetRootVersion(moduleRootId, kCurrentStyleVersionGeneral) ? 1 : 0;
+  SetRootVersion(moduleRootId, kCurrentStyleVersionGeneral);
+  return 1;
 }
 
 int KxStDocumentManager::fixDatabaseCivil(ZcDbDatabase*, const ZcDbObjectId& moduleRootId) const {
   KxDbTreeNode* root = nullptr;
   if (zcdbOpenObject(root, moduleRootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   root->close();
-  return SetRootVersion(moduleRootId, kCurrentStyleVersionCivil) ? 1 : 0;
+  SetRootVersion(moduleRootId, kCurrentStyleVersionCivil);
+  return 1;
 }
 
 int KxStDocumentManager::fixDatabaseAlignment(ZcDbDatabase*, const ZcDbObjectId& moduleRootId) const {
   KxDbTreeNode* root = nullptr;
   if (zcdbOpenObject(root, moduleRootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   root->close();
-  return SetRootVersion(moduleRootId, kCurrentStyleVersionAlignment) ? 1 : 0;
+  SetRootVersion(moduleRootId, kCurrentStyleVersionAlignment);
+  return 1;
 }
 
 // --- schedules ---
@@ -321,7 +323,8 @@ void KxStDocumentManager::updateDocuments(KxSt::DocumentType type, ZcDbDatabase*
   getDocumentArray(type, ids, db);
   for (const ZcDbObjectId& id : ids) {
     ads_name name;
-    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk) KXST_FAIL(es);
+    zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, id, ZcDb::kForWrite) == Zcad::eOk) {
       entity->recordGraphicsModified(true);

@@ -269,13 +269,13 @@ TEST_F(FeatureData, NestedKindsAnswerWhatTheOuterDoesNotKnow) {
 }
 
 // Property data offered through the data managers' lookups.
-int SemanticValue(const ZcDbObjectId& object, const CString& property, COleVariant& value) {
-  if (object != g_current->object || property != L"Материал") return 0;
+int SemanticValue(const ZcDbObjectId& object, const CString& property, COleVariant& value, ZcDbDatabase* db) {
+  if (object != g_current->object || property != L"Материал" || db != Db()) return 0;
   value = COleVariant(CString(L"Бетон"));
   return 1;
 }
-ZcDbObjectId SetByName(const CString& name) {
-  return name == L"Трубы" ? g_current->object : ZcDbObjectId::kNull;
+ZcDbObjectId SetByName(const CString& name, ZcDbDatabase* db) {
+  return name == L"Трубы" && db == Db() ? g_current->object : ZcDbObjectId::kNull;
 }
 int ObjectDataValue(const ZcDbObjectId& object, const ZcDbObjectId& set, const CString& property,
                     COleVariant& value) {
@@ -287,11 +287,13 @@ int ObjectDataValue(const ZcDbObjectId& object, const ZcDbObjectId& set, const C
 TEST_F(FeatureData, SemanticAndObjectDataNames) {
   aptest::OpenDrawing();
   current.object = Db()->layerZero();
-  KxStExpressionDataSources sources;
-  sources.semanticValue = &SemanticValue;
+  // The values are asked as templates show them, in the working drawing.
+  const KxStFeatureDataSources saved = kxstFeatureDataSources();
+  KxStFeatureDataSources sources = saved;
+  sources.semanticValueForCaption = &SemanticValue;
   sources.propertySetIdByName = &SetByName;
-  sources.objectDataValue = &ObjectDataValue;
-  kxstSetExpressionDataSources(&sources);
+  sources.objectDataValueForCaption = &ObjectDataValue;
+  kxstSetFeatureDataSources(&sources);
 
   KxStFeatureData data;
   COleVariant v;
@@ -318,6 +320,7 @@ TEST_F(FeatureData, SemanticAndObjectDataNames) {
   current.object = ZcDbObjectId::kNull;                     // no current object
   EXPECT_EQ(data.getValue(L"SD:Материал", v, nullptr), 0);
   EXPECT_TRUE(current.asked.empty());
+  kxstSetFeatureDataSources(&saved);
 }
 
 TEST_F(FeatureData, PropertySetsAndSemanticNumbersNeedTheDataObjectFunction) {

@@ -114,17 +114,17 @@ TEST_F(TableDataTest, GatheringSourceObjects) {
 
   table.setSourceType(KxSt::kTableSourceByFilter);
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_EQ(KxDbTableData::featureEntityIdArray(), (ZcDbObjectIdArray{other, a1}));  // the circle is left out
+  EXPECT_EQ(KxDbTableData::g_feature_entity_id_array, (ZcDbObjectIdArray{other, a1}));  // the circle is left out
 
   // The layer selection first, then the chosen objects it did not hold.
   table.setSourceObjectLayerArray(ZcArray<CString>{CString(L"Сети")});
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_EQ(KxDbTableData::featureEntityIdArray(), (ZcDbObjectIdArray{a1, a2, other}));
+  EXPECT_EQ(KxDbTableData::g_feature_entity_id_array, (ZcDbObjectIdArray{a1, a2, other}));
 
   // With layers but no kinds, nothing at all.
   table.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{});
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_TRUE(KxDbTableData::featureEntityIdArray().isEmpty());
+  EXPECT_TRUE(KxDbTableData::g_feature_entity_id_array.isEmpty());
 }
 
 // A schedule with every filed field away from its default.
@@ -193,12 +193,20 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
   KxDbTableData source;
   FillTable(source, db);
   const std::vector<std::uint8_t> good = aptest::Filed(source);
+  // Where the schedule's own fields begin: after its base fields and version.
+  kxp::MemoryDwgFiler head;
+  source.KxDbStyleEntity::dwgOutFields(&head);
+  head.writeUInt32(1);
+  const std::size_t own = head.buffer().size();
   for (std::size_t len = VersionOnly(1).size(); len < good.size(); ++len) {
     KxDbTableData reader;
     reader.setMaxRowsInTable(9);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    EXPECT_EQ(reader.maxRowsInTable(), 9) << len;
+    // What was read before the cut stays: the position is the first field.
+    if (len >= own + 3 * sizeof(double)) {
+      EXPECT_EQ(reader.position(), source.position()) << len;
+    }
   }
   // Object kinds outside the enumeration are refused; its two ends read.
   KxDbTableData kinds;

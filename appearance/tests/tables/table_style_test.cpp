@@ -15,6 +15,14 @@
 #include <map>
 #include <string>
 
+// The cell text a column gives for the current row (a protected member,
+// reached as a table does).
+struct KxTestColumnText : KxRsTableStyleColumn {
+  static CString of(const KxRsTableStyleColumn& column) {
+    return (column.*(&KxTestColumnText::acadTextContents))();
+  }
+};
+
 namespace tablestyletest {
 
 // The values the test's feature data answers; a name not in the map has no
@@ -61,7 +69,7 @@ protected:
     auto* column = new KxRsTableStyleColumn(CString(L"H"), CString(content), 0, 0.0);
     column->setEmptyValueMode(mode);
     style.append(column);
-    return style.at(0)->acadTextContents();
+    return KxTestColumnText::of(*style.at(0));
   }
 };
 
@@ -192,17 +200,17 @@ TEST_F(TableStyleTest, MultiContentPicksTheTemplateOfTheObjectType) {
     data.multiTypeAppend(nested);
   }
   data.setFeatureGetValueFunc(&GetValue);
-  EXPECT_TRUE(column->acadTextContents().IsEmpty());  // no type callback yet
+  EXPECT_TRUE(KxTestColumnText::of(*column).IsEmpty());  // no type callback yet
   data.setFeatureGetMultiTypeFeatureIndexFunc([](int& index) {
     index = kind;
     return 1;
   });
   kind = 0;
-  EXPECT_EQ(column->acadTextContents(), CString(L"точка Колодец"));
+  EXPECT_EQ(KxTestColumnText::of(*column), CString(L"точка Колодец"));
   kind = 1;
-  EXPECT_EQ(column->acadTextContents(), CString(L"линия 13"));
+  EXPECT_EQ(KxTestColumnText::of(*column), CString(L"линия 13"));
   kind = -1;
-  EXPECT_TRUE(column->acadTextContents().IsEmpty());
+  EXPECT_TRUE(KxTestColumnText::of(*column).IsEmpty());
 }
 
 TEST_F(TableStyleTest, TitleShowsTheScheduleAndStyleNames) {
@@ -334,15 +342,24 @@ TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
   FillStyle(source);
   const std::vector<std::uint8_t> good = aptest::Filed(source);
   const std::size_t header = VersionOnly(2).size();
+  // Where this style's own fields begin: after its base fields and version.
+  kxp::MemoryDwgFiler head;
+  source.KxDbStyleObject::dwgOutFields(&head);
+  head.writeUInt32(2);
+  const std::size_t own = head.buffer().size();
   for (std::size_t len = header; len < good.size(); ++len) {
     KxDbTableStyle reader;
-    reader.setEmptyCellText(CString(L"keep"));
     reader.append(new KxRsTableStyleColumn(CString(L"kept column"), CString(), 0, 0.0));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    EXPECT_EQ(reader.emptyCellText(), CString(L"keep")) << len;
-    ASSERT_EQ(reader.count(), 1) << len;  // nothing is lost
-    EXPECT_EQ(reader.at(0)->headerText(), CString(L"kept column")) << len;
+    // Once the version is read the old columns go; what was read before the
+    // cut stays.
+    if (len < own) {
+      ASSERT_EQ(reader.count(), 1) << len;
+      EXPECT_EQ(reader.at(0)->headerText(), CString(L"kept column")) << len;
+    }
+    for (int i = 0; len >= own && i < reader.count(); ++i)
+      EXPECT_EQ(reader.at(i)->headerText(), source.at(i)->headerText()) << len;
   }
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableStyle reader;

@@ -36,7 +36,7 @@ void PfEnCommonValues(KxStFeatureData& data) {
 }
 
 const KxDbTableDataProfileEntity::TableItem* PfEnCurrentRow() {
-  const int index = KxDbTableData::currentItem();
+  const int index = KxDbTableData::g_nCurrentItem;
   if (index < 0 || index >= KxDbTableDataProfileEntity::feature_table_data.length()) return nullptr;
   return &KxDbTableDataProfileEntity::feature_table_data[index];
 }

@@ -186,8 +186,8 @@ int SchedHeadValue(const Item& item, const CString& name, COleVariant& value) {
 }
 
 ZcDbObjectId SchedCurrentObject() {
-  const ZcDbObjectIdArray& ids = KxDbTableData::featureEntityIdArray();
-  const int i = KxDbTableData::currentItem();
+  const ZcDbObjectIdArray& ids = KxDbTableData::g_feature_entity_id_array;
+  const int i = KxDbTableData::g_nCurrentItem;
   return i >= 0 && i < ids.length() ? ids[i] : ZcDbObjectId::kNull;
 }
 
@@ -195,7 +195,7 @@ template <class Table>
 int SchedObjectRows(const Table& table) {
   Table::feature_table_data.setLogicalLength(0);
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  const int n = KxDbTableData::featureEntityIdArray().length();
+  const int n = KxDbTableData::g_feature_entity_id_array.length();
   for (int i = 0; i < n; ++i) {
     typename Table::TableItem item;
     Table::layout_FeatureGetValueMakeItem(i, item);
@@ -567,7 +567,7 @@ void SchedAdd(double& sum, double v) {
 std::vector<SchedLayerSums> SchedGroupByLayer(const KxDbTableData& table) {
   table.updateFeatureEntityIdArrayBeforeStartCreate();
   std::vector<SchedLayerSums> layers;
-  const ZcDbObjectIdArray& ids = KxDbTableData::featureEntityIdArray();
+  const ZcDbObjectIdArray& ids = KxDbTableData::g_feature_entity_id_array;
   for (int i = 0; i < ids.length(); ++i) {
     const KxDbEntityDecorator d(ids[i]);
     const CString name = d.layerName();

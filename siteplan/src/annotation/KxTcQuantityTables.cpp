@@ -68,7 +68,7 @@ void QtSelect(const ZcArray<int>& materials, int count, int length, int area,
   // stopping the host.
   KxDbQuantityDataRegistry* registry = manager->registry(ZcDb::kForRead, db);
   if (registry == nullptr) return;
-  const ZcDbObjectIdArray objects = KxDbTableData::featureEntityIdArray();
+  const ZcDbObjectIdArray objects = KxDbTableData::g_feature_entity_id_array;
   for (int d = 0; d < registry->count(); ++d) {
     const KxRsQuantityDefinition* definition = registry->at(d);
     if (definition == nullptr || !materials.contains(definition->number())) continue;

@@ -214,6 +214,16 @@ struct KxStFeatureDataSources {
   // The expression names (nameForExpression) of the integer and real
   // properties of a property set, appended to `names`.
   void (*numericPropertyNames)(const ZcDbObjectId& setId, CStringArray& names) = nullptr;
+  // The value of semantic property `property` of `object` in `db` as a
+  // template shows it (a yes/no value as its caption); 1 when it has one.
+  int (*semanticValueForCaption)(const ZcDbObjectId& object, const CString& property, COleVariant& value,
+                                 ZcDbDatabase* db) = nullptr;
+  // The object-data property set of that name in `db`, or the null id.
+  ZcDbObjectId (*propertySetIdByName)(const CString& setName, ZcDbDatabase* db) = nullptr;
+  // The value of property `property` of `object` in set `setId` as a
+  // template shows it; 1 when it has one.
+  int (*objectDataValueForCaption)(const ZcDbObjectId& object, const ZcDbObjectId& setId, const CString& property,
+                                   COleVariant& value) = nullptr;
 };
 
 // Installs the sources (copied); null removes them.

@@ -137,9 +137,6 @@ public:
   // --- title data ---
   static void connectToTitleData(KxStFeatureData& featureData);
 
-  // --- row state shared by all schedules ---
-  static int currentItem();
-  static ZcDbObjectIdArray& featureEntityIdArray();
   // The id at currentItem() of featureEntityIdArray(), null out of range.
   static ZcDbObjectId currentObjectId();
 
@@ -157,6 +154,10 @@ public:
   static ZcDbObjectIdArray g_feature_entity_id_array;
 
 protected:
+  // --- row state shared by all schedules ---
+  static int currentItem();
+  static ZcDbObjectIdArray& featureEntityIdArray();
+
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static void disconnectFromTableStyle(KxDbTableStyle* style);
   static void setCurrentItem(int item) { g_nCurrentItem = item; }

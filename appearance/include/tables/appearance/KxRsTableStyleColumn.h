@@ -72,6 +72,8 @@ public:
   // Reads into locals first: a record that fails leaves the column as it was.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
+protected:
+  friend class KxDbTableData;
   // The cell text of the row KxDbTableData::currentItem() (see the source).
   CString acadTextContents() const;
   // The fields of a template: names and whole "<[...]>" pieces, in order.
