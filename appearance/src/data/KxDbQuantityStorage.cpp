@@ -247,6 +247,8 @@ void KxDbQuantityStorage::updateStorage(KxDbQuantityDataRegistry* registry) {
       },
       [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
   if (gone.isEmpty()) return;
+  // The groups of the storage's own drawing: those of the working drawing
+  // belong to another registry, whose numbers this one must not remove.
   ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
   kxst::dropNumbersFromGroups<KxDbQuantityDataGroup>(KxStQuantityDataManager::instance()->quantityDataGroupRoot(db), gone);
 }

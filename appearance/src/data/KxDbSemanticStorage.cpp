@@ -252,6 +252,8 @@ void KxDbSemanticStorage::updateStorage(KxDbDataPropertySet* registry) {
       },
       [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
   if (gone.isEmpty()) return;
+  // The groups of the storage's own drawing: those of the working drawing
+  // belong to another registry, whose numbers this one must not remove.
   ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
   kxst::dropNumbersFromGroups<KxDbSemanticPropertyGroup>(KxStSemanticDataManager::instance()->semanticDataGroupRoot(db), gone);
 }
