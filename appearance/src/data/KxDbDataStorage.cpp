@@ -96,18 +96,18 @@ Zcad::ErrorStatus KxRsDataStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A negative count can only come from a damaged drawing: reading on would
+  // report the damage as a good read.
   if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  // Entries are read one at a time: a damaged count ends at the filer's end.
+  // Entries are read one at a time: a damaged count ends at the filer's end,
+  // keeping the entries read before it.
   for (std::int32_t i = 0; i < count; ++i) {
     CString guid;
     // A type the record does not store reads back as an empty value.
     COleVariant value;
     filer->readString(guid);
     KxGeDwgIO::inFields(filer, value);
-    if (filer->filerStatus() != Zcad::eOk) {
-      m_values.clear();
-      return filer->filerStatus();
-    }
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
     m_values[guid] = value;
   }
   return Zcad::eOk;
@@ -136,10 +136,9 @@ KxDbDataPropertySet* KxDbDataStorage::propertySet(ZcDb::OpenMode mode) const {
 
 int KxDbDataStorage::appendObject(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  if (id.isNull() || m_records.count(id) != 0) return 0;
+  if (m_records.count(id) != 0) return 0;
   Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
   if (set.get() == nullptr) return 0;
-  m_erased.erase(id);
   m_records[id] = std::unique_ptr<KxRsDataStorageValue>(new KxRsDataStorageValue(set.get(), this));
   set->referenceEntityAppend(id);
   return 1;
@@ -153,35 +152,6 @@ int KxDbDataStorage::removeObject(const ZcDbObjectId& id) {
   if (it == m_records.end()) return 0;
   m_records.erase(it);
   set->referenceEntityRemove(id);
-  return 1;
-}
-
-int KxDbDataStorage::objectErased(const ZcDbObjectId& id, bool erasing) {
-  assertWriteEnabled();
-  Records& from = erasing ? m_records : m_erased;
-  Records& to = erasing ? m_erased : m_records;
-  const auto it = from.find(id);
-  if (it == from.end()) return 0;
-  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
-  if (set.get() == nullptr) return 0;
-  to[id] = std::move(it->second);
-  from.erase(it);
-  if (erasing)
-    set->referenceEntityRemove(id);
-  else
-    set->referenceEntityAppend(id);
-  return 1;
-}
-
-int KxDbDataStorage::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target) {
-  assertWriteEnabled();
-  const auto it = m_records.find(source);
-  if (target.isNull() || it == m_records.end() || m_records.count(target) != 0) return 0;
-  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
-  if (set.get() == nullptr) return 0;
-  m_erased.erase(target);
-  m_records[target] = std::unique_ptr<KxRsDataStorageValue>(new KxRsDataStorageValue(*it->second));
-  set->referenceEntityAppend(target);
   return 1;
 }
 
@@ -231,7 +201,6 @@ void KxDbDataStorage::getObjectIdArray(ZcDbObjectIdArray& ids) const {
 void KxDbDataStorage::clearStorage() {
   assertWriteEnabled();
   m_records.clear();
-  m_erased.clear();
 }
 
 KxRsDataStorageValue* KxDbDataStorage::objectValue(const ZcDbObjectId& id) const {
@@ -243,30 +212,24 @@ KxRsDataStorageValue* KxDbDataStorage::objectValue(const ZcDbObjectId& id) const
 void KxDbDataStorage::updateStorage(KxDbDataPropertySet* set) {
   if (set == nullptr) return;
   assertWriteEnabled();
-  // Records put aside for erased objects are brought in line too, so that
-  // an unerased object comes back with the current properties.
-  for (Records* records : {&m_records, &m_erased}) {
-    for (auto& entry : *records) {
-      KxRsDataStorageValue* record = entry.second.get();
-      for (int i = 0; i < set->count(); ++i) {
-        KxRsDataProperty* property = set->at(i);
-        const CString guid = property->propertyGUIDString();
-        if (guid.IsEmpty() || !record->isPropertyExist(guid)) record->appendProperty(property);
-      }
-      ZcArray<CString> guids;
-      record->getPropertyGuidArray(guids);
-      for (const CString& guid : guids)
-        if (!set->isExistByGuid(guid)) record->removeProperty(guid);
+  for (auto& entry : m_records) {
+    KxRsDataStorageValue* record = entry.second.get();
+    for (int i = 0; i < set->count(); ++i) {
+      KxRsDataProperty* property = set->at(i);
+      const CString guid = property->propertyGUIDString();
+      if (guid.IsEmpty() || !record->isPropertyExist(guid)) record->appendProperty(property);
     }
+    ZcArray<CString> guids;
+    record->getPropertyGuidArray(guids);
+    for (const CString& guid : guids)
+      if (!set->isExistByGuid(guid)) record->removeProperty(guid);
   }
 }
-
-
 
 Zcad::ErrorStatus KxDbDataStorage::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_records, m_erased,
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_records,
                                  [](ZcDbDwgFiler* out, const std::unique_ptr<KxRsDataStorageValue>& record) {
                                    record->dwgOutFields(out);
                                  });
@@ -276,7 +239,7 @@ Zcad::ErrorStatus KxDbDataStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgInFields(filer); es != Zcad::eOk) return es;
   // Records of objects that did not come along are dropped.
-  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_records, m_erased,
+  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_records,
                                 [this](ZcDbDwgFiler* in, std::unique_ptr<KxRsDataStorageValue>& record) {
                                   record.reset(new KxRsDataStorageValue(nullptr, this));
                                   return record->dwgInFields(in);

@@ -170,7 +170,8 @@ int KxDbQuantityDataRegistry::updateStorage() {
   assertReadEnabled();
   if (m_idStorage.isNull()) return 0;
   KxDbQuantityStorage* storage = nullptr;
-  // A storage id that does not open (a damaged drawing) updates nothing.
+  // A storage id that does not open (a damaged drawing) updates nothing and
+  // reports 0: stopping here would stop the host on bad data from a file.
   if (zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite) != Zcad::eOk) return 0;
   storage->updateStorage(this);
   storage->close();

@@ -83,7 +83,6 @@ void KxRsQuantityStorageValue::appendObject(const ZcDbObjectId& entity, const Kx
   }
   if (!tagged) return;
   assertWriteEnabled();
-  m_erased.erase(entity);
   KxRsQuantityValue value = definition->defaultQuantityValue();
   value.setOwnerDbObject(ownerDbObject());
   m_values.insert_or_assign(entity, value);
@@ -101,36 +100,31 @@ void KxRsQuantityStorageValue::removeObject(const ZcDbObjectId& entity, int numb
 }
 
 int KxRsQuantityStorageValue::eraseObject(const ZcDbObjectId& entity) {
-  return kxst::putValueAside(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
-}
-
-int KxRsQuantityStorageValue::uneraseObject(const ZcDbObjectId& entity) {
-  return kxst::bringValueBack(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
-}
-
-int KxRsQuantityStorageValue::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target) {
-  return kxst::copyValue(m_values, m_erased, source, target, [this] { assertWriteEnabled(); });
+  const auto it = m_values.find(entity);
+  if (entity.isNull() || it == m_values.end()) return 0;
+  assertWriteEnabled();
+  m_values.erase(it);
+  return 1;
 }
 
 void KxRsQuantityStorageValue::removeAllObjects(int number) {
   ReactorOff off;
   kxst::removeAllValues(
-      m_values, m_erased, [number](const ZcDbObjectId& entity) { KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
+      m_values, [number](const ZcDbObjectId& entity) { KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
 }
 
 
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteQuantityValue);
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, &WriteQuantityValue);
 }
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const Zcad::ErrorStatus es = kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadQuantityValue);
+  const Zcad::ErrorStatus es = kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, &ReadQuantityValue);
   if (es != Zcad::eOk) return es;
-  for (auto* map : {&m_values, &m_erased})
-    for (auto& entry : *map) entry.second.setOwnerDbObject(ownerDbObject());
+  for (auto& entry : m_values) entry.second.setOwnerDbObject(ownerDbObject());
   return es;
 }
 
@@ -187,7 +181,7 @@ int KxDbQuantityStorage::appendObject(const ZcDbObjectId& entity, int number) {
   if (registry.get() == nullptr) return 0;
   if (const KxRsQuantityDefinition* definition = registry->atNumber(number); definition != nullptr) {
     record->appendObject(entity, definition);
-    if (record->isObjectExist(entity)) registry->referenceEntityAppend(entity);
+    registry->referenceEntityAppend(entity);
   }
   return 1;
 }
@@ -205,29 +199,6 @@ int KxDbQuantityStorage::eraseObject(const ZcDbObjectId& entity) {
   assertWriteEnabled();
   for (auto& entry : m_records) entry.second->eraseObject(entity);
   releaseEntity(entity);
-  return 1;
-}
-
-int KxDbQuantityStorage::uneraseObject(const ZcDbObjectId& entity) {
-  assertWriteEnabled();
-  int any = 0;
-  for (auto& entry : m_records) any |= entry.second->uneraseObject(entity);
-  if (!any) return 0;
-  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
-  if (registry.get() != nullptr) registry->referenceEntityAppend(entity);
-  return 1;
-}
-
-int KxDbQuantityStorage::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target,
-                                    const ZcArray<int>& numbers) {
-  assertWriteEnabled();
-  int any = 0;
-  for (const int number : numbers)
-    if (KxRsQuantityStorageValue* record = quantityValue(number); record != nullptr)
-      any |= record->copyObject(source, target);
-  if (!any) return 0;
-  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
-  if (registry.get() != nullptr) registry->referenceEntityAppend(target);
   return 1;
 }
 
@@ -276,6 +247,8 @@ void KxDbQuantityStorage::updateStorage(KxDbQuantityDataRegistry* registry) {
       },
       [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
   if (gone.isEmpty()) return;
+  // The groups of the storage's own drawing: those of the working drawing
+  // belong to another registry, whose numbers this one must not remove.
   ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
   kxst::dropNumbersFromGroups<KxDbQuantityDataGroup>(KxStQuantityDataManager::instance()->quantityDataGroupRoot(db), gone);
 }

@@ -90,7 +90,6 @@ void KxRsSemanticStorageValue::appendObject(const ZcDbObjectId& entity, const Kx
   }
   if (!tagged) return;
   assertWriteEnabled();
-  m_erased.erase(entity);
   m_values[entity] = property->defaultValueVariant();
 }
 
@@ -106,31 +105,27 @@ void KxRsSemanticStorageValue::removeObject(const ZcDbObjectId& entity, int numb
 }
 
 int KxRsSemanticStorageValue::eraseObject(const ZcDbObjectId& entity) {
-  return kxst::putValueAside(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
-}
-
-int KxRsSemanticStorageValue::uneraseObject(const ZcDbObjectId& entity) {
-  return kxst::bringValueBack(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
-}
-
-int KxRsSemanticStorageValue::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target) {
-  return kxst::copyValue(m_values, m_erased, source, target, [this] { assertWriteEnabled(); });
+  const auto it = m_values.find(entity);
+  if (entity.isNull() || it == m_values.end()) return 0;
+  assertWriteEnabled();
+  m_values.erase(it);
+  return 1;
 }
 
 void KxRsSemanticStorageValue::removeAllObjects(int number) {
   KxDbSemanticStorageReactorOff off;
   kxst::removeAllValues(
-      m_values, m_erased, [number](const ZcDbObjectId& entity) { KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
+      m_values, [number](const ZcDbObjectId& entity) { KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteSemanticValue);
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, &WriteSemanticValue);
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadSemanticValue);
+  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, &ReadSemanticValue);
 }
 
 // ---------------------------------------------------------------- storage
@@ -195,7 +190,7 @@ int KxDbSemanticStorage::appendObject(const ZcDbObjectId& entity, int number) {
   if (registry.get() == nullptr) return 0;
   if (const KxRsDataProperty* property = registry->atNumber(number); property != nullptr) {
     record->appendObject(entity, property);
-    if (record->isObjectExist(entity)) registry->referenceEntityAppend(entity);
+    registry->referenceEntityAppend(entity);
   }
   return 1;
 }
@@ -213,29 +208,6 @@ int KxDbSemanticStorage::eraseObject(const ZcDbObjectId& entity) {
   assertWriteEnabled();
   for (auto& entry : m_records) entry.second->eraseObject(entity);
   releaseEntity(entity, nullptr);
-  return 1;
-}
-
-int KxDbSemanticStorage::uneraseObject(const ZcDbObjectId& entity) {
-  assertWriteEnabled();
-  int any = 0;
-  for (auto& entry : m_records) any |= entry.second->uneraseObject(entity);
-  if (!any) return 0;
-  Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
-  if (registry.get() != nullptr) registry->referenceEntityAppend(entity);
-  return 1;
-}
-
-int KxDbSemanticStorage::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target,
-                                    const ZcArray<int>& numbers) {
-  assertWriteEnabled();
-  int any = 0;
-  for (const int number : numbers)
-    if (KxRsSemanticStorageValue* record = semanticValue(number); record != nullptr)
-      any |= record->copyObject(source, target);
-  if (!any) return 0;
-  Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
-  if (registry.get() != nullptr) registry->referenceEntityAppend(target);
   return 1;
 }
 
@@ -280,6 +252,8 @@ void KxDbSemanticStorage::updateStorage(KxDbDataPropertySet* registry) {
       },
       [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
   if (gone.isEmpty()) return;
+  // The groups of the storage's own drawing: those of the working drawing
+  // belong to another registry, whose numbers this one must not remove.
   ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
   kxst::dropNumbersFromGroups<KxDbSemanticPropertyGroup>(KxStSemanticDataManager::instance()->semanticDataGroupRoot(db), gone);
 }

@@ -16,8 +16,6 @@ KxDbStorage& KxDbStorage::operator=(const KxDbStorage& other) {
 }
 KxDbStorage::~KxDbStorage() = default;
 
-int KxDbStorage::numberReferenceCount(int) const { return 0; }
-
 void KxDbStorage::updateStorage(KxDbDataPropertySet*) {}
 
 Zcad::ErrorStatus KxDbStorage::dwgOutFields(ZcDbDwgFiler* filer) const {

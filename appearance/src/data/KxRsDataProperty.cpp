@@ -2,7 +2,7 @@
 #include <appearance/KxRsDataProperty.h>
 
 #include <appearance/KxDbDataPropertySet.h>
-#include <appearance/KxDbStorage.h>
+#include <appearance/KxDbSemanticStorage.h>
 #include <appearance/KxGeDwgIO.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -142,10 +142,12 @@ void KxRsDataProperty::getKxStValue(KxStValue*& value) const {
 int KxRsDataProperty::referenceCount() const {
   assertReadEnabled();
   const KxDbDataPropertySet* set = propertySet();
-  if (set == nullptr || !set->isSemanticRegistry() || set->storageId().isNull()) return 0;
-  KxDbStorage* storage = nullptr;
+  if (set == nullptr || set->storageId().isNull()) return 0;
+  // An object-data set's storage is not a semantic storage: it does not open
+  // as one, and the count is 0.
+  KxDbSemanticStorage* storage = nullptr;
   if (zcdbOpenObject(storage, set->storageId(), ZcDb::kForRead) != Zcad::eOk) return 0;
-  const int count = storage->numberReferenceCount(m_nNumber);
+  const int count = storage->referenceCount(m_nNumber);
   storage->close();
   return count;
 }

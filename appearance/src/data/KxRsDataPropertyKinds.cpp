@@ -106,7 +106,8 @@ int IndexOf(const ZcArray<T>& list, const T& value) {
 
 // The list domain of the integer and the real property: distinct values,
 // each with a caption at the same index. An index outside the list reads
-// as 0 / an empty caption and changes nothing.
+// as 0 / an empty caption and changes nothing, instead of reading or
+// writing past the end of the list.
 template <class T>
 void DomainAt(const ZcArray<T>& values, const ZcArray<CString>& captions, int index, T& value, CString& caption) {
   value = values.isValid(index) ? values[index] : T();

@@ -54,26 +54,6 @@ Storage* openStorageOf(Registry* registry, ZcDb::OpenMode mode) {
   return storage;
 }
 
-// An entity with values was erased or unerased: its values go aside or
-// come back.
-template <class Storage>
-void entityErased(Storage* opened, const ZcDbObject* object, bool erasing) {
-  Opened<Storage> storage(opened);
-  if (storage.get() == nullptr) return;
-  if (erasing)
-    storage->eraseObject(object->objectId());
-  else
-    storage->uneraseObject(object->objectId());
-}
-
-// An entity with values was copied within its drawing: the copy carries the
-// tags; it gets the values too. True when any value was copied.
-template <class Storage>
-bool entityCopied(Storage* opened, const ZcDbObject* object, const ZcDbObject* copy, const ZcArray<int>& numbers) {
-  Opened<Storage> storage(opened);
-  return storage.get() != nullptr && storage->copyObject(object->objectId(), copy->objectId(), numbers) != 0;
-}
-
 // Appends every entity holding one of the numbers, once, in number order.
 template <class Storage>
 void collectEntities(Storage* opened, const ZcArray<int>& numbers, ZcDbObjectIdArray& ids) {

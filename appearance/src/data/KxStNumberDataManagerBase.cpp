@@ -26,22 +26,15 @@
 
 template <class Manager>
 void KxStNumberDataReactor<Manager>::erased(const ZcDbObject* object, bool erasing) {
-  if (!Manager::isReactorActive() || object == nullptr) return;
-  // Undo brings the storage back through its own undo record.
+  if (!Manager::isReactorActive() || object == nullptr || !erasing) return;
+  // Undo puts the storage back from its own undo record; changing it again
+  // while the host replays that record would write over what it restores.
   if (object->isUndoing()) return;
-  kxst::entityErased(Manager::instance()->storage(ZcDb::kForWrite, object->database()), object, erasing);
+  Manager::instance()->objectErase(object->objectId());
 }
 
 template <class Manager>
-void KxStNumberDataReactor<Manager>::copied(const ZcDbObject* object, const ZcDbObject* copy) {
-  if (!Manager::isReactorActive() || object == nullptr || copy == nullptr) return;
-  if (copy->database() != object->database() || copy->objectId().isNull()) return;
-  Manager* manager = Manager::instance();
-  const ZcArray<int> numbers = kxst::tagNumbersOf(manager->m_names.application, copy);
-  if (numbers.isEmpty()) return;
-  if (kxst::entityCopied(manager->storage(ZcDb::kForWrite, object->database()), object, copy, numbers))
-    copy->addReactor(this);
-}
+void KxStNumberDataReactor<Manager>::copied(const ZcDbObject*, const ZcDbObject*) {}
 
 // ---------------------------------------------------------------- manager
 
@@ -152,6 +145,9 @@ int KxStNumberDataManagerBase<Kind>::objectAppendPropertyGroup(const ZcDbObjectI
 
 template <class Kind>
 int KxStNumberDataManagerBase<Kind>::objectErase(const ZcDbObjectId& entity) {
+  // The storage of the entity's own drawing: the working drawing's storage
+  // does not hold an entity of another drawing, whose values would stay in
+  // its own storage after it is erased.
   kxst::Opened<Storage> opened(storage(ZcDb::kForWrite, entity.database()));
   return opened.get() != nullptr ? opened->eraseObject(entity) : 0;
 }

@@ -1,5 +1,5 @@
 // The parts shared by the central value storages: the filing of an entity
-// map with the entries put aside for erased entities (every storage), and,
+// map (every storage), and,
 // for the storages that key values by property number (semantic and
 // quantity), the filing of the number -> record map, keeping the records in
 // step with the registry and dropping removed numbers from the groups.
@@ -22,54 +22,13 @@
 
 namespace kxst {
 
-// --- a record's entity -> value maps: the live values and those put aside
-// for erased entities. `write()` marks the record changed and runs only
-// when something changes.
-
-// The entity was erased: its value is put aside. 1 when it was.
-template <class Map, class Write>
-int putValueAside(Map& values, Map& erased, const ZcDbObjectId& entity, Write write) {
-  const auto it = values.find(entity);
-  if (entity.isNull() || it == values.end()) return 0;
-  write();
-  erased.insert_or_assign(entity, it->second);
-  values.erase(it);
-  return 1;
-}
-
-// The entity was unerased: a value put aside comes back (a live value the
-// entity got meanwhile stays). 1 when one was put aside.
-template <class Map, class Write>
-int bringValueBack(Map& values, Map& erased, const ZcDbObjectId& entity, Write write) {
-  const auto it = erased.find(entity);
-  if (entity.isNull() || it == erased.end()) return 0;
-  write();
-  if (values.count(entity) == 0) values.insert_or_assign(entity, it->second);
-  erased.erase(it);
-  return 1;
-}
-
-// `target` gets the value of `source`; 0 when the source has none or the
-// target has one.
-template <class Map, class Write>
-int copyValue(Map& values, Map& erased, const ZcDbObjectId& source, const ZcDbObjectId& target, Write write) {
-  const auto it = values.find(source);
-  if (target.isNull() || it == values.end() || values.count(target) != 0) return 0;
-  write();
-  erased.erase(target);
-  values.insert_or_assign(target, it->second);
-  return 1;
-}
-
-// Every entity held (live or put aside) loses its tag through `untag(id)`,
-// then both maps are emptied.
+// Every entity held loses its tag through `untag(id)`, then the map is
+// emptied; `write()` marks the record changed.
 template <class Map, class Untag, class Write>
-void removeAllValues(Map& values, Map& erased, Untag untag, Write write) {
+void removeAllValues(Map& values, Untag untag, Write write) {
   for (const auto& entry : values) untag(entry.first);
-  for (const auto& entry : erased) untag(entry.first);
   write();
   values.clear();
-  erased.clear();
 }
 
 // Entity -> value map: count (Int32), then per entity its id (soft pointer)
@@ -91,6 +50,8 @@ template <class Map, class ReadValue>
 Zcad::ErrorStatus readEntityValues(ZcDbDwgFiler* filer, Map& values, ReadValue readValue) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A negative count can only come from a damaged drawing: reading on would
+  // report the damage as a good read.
   if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbSoftPointerId id;
@@ -103,34 +64,28 @@ Zcad::ErrorStatus readEntityValues(ZcDbDwgFiler* filer, Map& values, ReadValue r
   return Zcad::eOk;
 }
 
-// A record: version (UInt32), the live values and, for undo only, the values
-// put aside for erased entities (drawings never keep those).
+// A record: version (UInt32), then the entity -> value map.
 template <class Map, class WriteValue>
-Zcad::ErrorStatus writeRecordFields(ZcDbDwgFiler* filer, std::uint32_t version, const Map& values, const Map& erased,
+Zcad::ErrorStatus writeRecordFields(ZcDbDwgFiler* filer, std::uint32_t version, const Map& values,
                                     WriteValue writeValue) {
   filer->writeUInt32(version);
   writeEntityValues(filer, values, writeValue);
-  if (filer->filerType() == ZcDb::kUndoFiler) writeEntityValues(filer, erased, writeValue);
   return filer->filerStatus();
 }
 
-// Reads a record aside first, so that a damaged record leaves the maps as
-// they were; a newer version asks for a proxy.
+// Reads what writeRecordFields wrote: the map is emptied, then filled entry
+// by entry (a damaged record keeps the entries read before the damage); a
+// newer version asks for a proxy and leaves the map as it was.
 template <class Map, class ReadValue>
-Zcad::ErrorStatus readRecordFields(ZcDbDwgFiler* filer, std::uint32_t currentVersion, Map& values, Map& erased,
+Zcad::ErrorStatus readRecordFields(ZcDbDwgFiler* filer, std::uint32_t currentVersion, Map& values,
                                    ReadValue readValue) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > currentVersion) return Zcad::eMakeMeProxy;
-  Map readValues, readErased;
+  values.clear();
   if (version == 1) {
-    if (const Zcad::ErrorStatus es = readEntityValues(filer, readValues, readValue); es != Zcad::eOk) return es;
-    if (filer->filerType() == ZcDb::kUndoFiler) {
-      if (const Zcad::ErrorStatus es = readEntityValues(filer, readErased, readValue); es != Zcad::eOk) return es;
-    }
+    if (const Zcad::ErrorStatus es = readEntityValues(filer, values, readValue); es != Zcad::eOk) return es;
   }
-  values = std::move(readValues);
-  erased = std::move(readErased);
   return filer->filerStatus();
 }
 
@@ -148,27 +103,30 @@ Zcad::ErrorStatus writeNumberRecords(ZcDbDwgFiler* filer, std::uint32_t version,
 }
 
 // Reads what writeNumberRecords wrote; `makeRecord()` gives a new empty
-// record (a std::unique_ptr). The map is replaced only when all was read.
+// record (a std::unique_ptr). Every record is deleted first; the records
+// read before a damaged one stay, and the damaged one's status is given back.
 template <class Records, class MakeRecord>
 Zcad::ErrorStatus readNumberRecords(ZcDbDwgFiler* filer, std::uint32_t currentVersion, Records& records,
                                     MakeRecord makeRecord) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > currentVersion) return Zcad::eMakeMeProxy;
-  Records read;
+  records.clear();
   if (version == 1) {
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    // A negative count can only come from a damaged drawing: reading on would
+    // report the damage as a good read.
     if (count < 0) return Zcad::eDwgObjectImproperlyRead;
     for (std::int32_t i = 0; i < count; ++i) {
       std::int32_t number = 0;
       if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
       auto record = makeRecord();
-      if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
-      read[number] = std::move(record);
+      const Zcad::ErrorStatus es = record->dwgInFields(filer);
+      if (es != Zcad::eOk) return es;
+      records[number] = std::move(record);
     }
   }
-  records = std::move(read);
   return filer->filerStatus();
 }
 

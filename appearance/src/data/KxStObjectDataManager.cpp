@@ -85,26 +85,19 @@ const ExpressionSourcesInstaller g_installer;
 // ---------------------------------------------------------------- reactor
 
 void KxStObjectDataReactor::erased(const ZcDbObject* object, bool erasing) {
-  if (!KxStObjectDataManager::isObjectDataReactorActive() || object == nullptr) return;
-  // Undo brings the storages back through their own undo records.
+  if (!KxStObjectDataManager::isObjectDataReactorActive() || object == nullptr || !erasing) return;
+  // Undo puts the storages back from their own undo records; changing them
+  // again while the host replays those records would write over what the
+  // replay restores.
   if (object->isUndoing()) return;
   const ZcDbObjectId id = object->objectId();
   for (const ZcDbObjectId& set : SetsOf(object)) {
     Opened<KxDbDataStorage> storage(KxStObjectDataManager::instance()->storageByPropertySetId(set, ZcDb::kForWrite));
-    if (storage.get() != nullptr) storage->objectErased(id, erasing);
+    if (storage.get() != nullptr) storage->removeObject(id);
   }
 }
 
-void KxStObjectDataReactor::copied(const ZcDbObject* object, const ZcDbObject* copy) {
-  if (!KxStObjectDataManager::isObjectDataReactorActive() || object == nullptr || copy == nullptr) return;
-  if (copy->database() != object->database() || copy->objectId().isNull()) return;
-  bool any = false;
-  for (const ZcDbObjectId& set : SetsOf(copy)) {
-    Opened<KxDbDataStorage> storage(KxStObjectDataManager::instance()->storageByPropertySetId(set, ZcDb::kForWrite));
-    if (storage.get() != nullptr && storage->copyObject(object->objectId(), copy->objectId())) any = true;
-  }
-  if (any) copy->addReactor(this);
-}
+void KxStObjectDataReactor::copied(const ZcDbObject*, const ZcDbObject*) {}
 
 // ---------------------------------------------------------------- manager
 
@@ -305,15 +298,9 @@ int KxStObjectDataManager::createDataConnection() {
   for (const ZcDbObjectId& id : sets) {
     ZcDbObjectIdArray users;
     {
-      Opened<KxDbDataPropertySet> set(id, ZcDb::kForWrite);
-      if (set.get() != nullptr) {
-        if (set->needsReferenceCleaning()) set->cleanReferenceEntities();
-        set->referenceEntityGetArray(users);
-      } else {
-        Opened<KxDbDataPropertySet> reading(id, ZcDb::kForRead);
-        if (reading.get() == nullptr) continue;
-        reading->referenceEntityGetArray(users);
-      }
+      Opened<KxDbDataPropertySet> set(id, ZcDb::kForRead);
+      if (set.get() == nullptr) continue;
+      set->referenceEntityGetArray(users);
     }
     for (const ZcDbObjectId& user : users)
       if (!objects.contains(user)) objects.append(user);

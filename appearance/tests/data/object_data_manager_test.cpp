@@ -1,6 +1,6 @@
 // The object-data manager: finding sets, attaching them to entities, values
-// with update, and how the values follow entities through erase, unerase,
-// undo, copy and a save and reload of the drawing.
+// with update, and what becomes of the values through erase, unerase, undo,
+// copy and a save and reload of the drawing.
 #include "ObjectDataTestSupport.h"
 
 #include <appearance/KxStExpressionDataSources.h>
@@ -203,7 +203,7 @@ TEST_F(ObjectDataManagerTest, CopyValueStopsAtTheFirstRefusal) {
   EXPECT_EQ(Value(b), 300);
 }
 
-TEST_F(ObjectDataManagerTest, EraseAndUneraseBringTheValuesBack) {
+TEST_F(ObjectDataManagerTest, ErasingDropsTheRecordsAndUneraseBringsNothingBack) {
   const ZcDbObjectId line = AddLine(), keep = AddLine(20);
   manager->objectAppendPropertySet(line, set);
   manager->objectAppendPropertySet(line, other);
@@ -222,26 +222,15 @@ TEST_F(ObjectDataManagerTest, EraseAndUneraseBringTheValuesBack) {
     Open<ZcDbEntity> e(line, ZcDb::kForWrite, true);
     ASSERT_EQ(e->erase(false), Zcad::eOk);
   }
-  EXPECT_EQ(Value(line), 42);
-  EXPECT_EQ(RecordCount(other), 1);
+  EXPECT_EQ(Value(line), -1);
+  EXPECT_EQ(RecordCount(set), 1);
+  EXPECT_EQ(RecordCount(other), 0);
+  EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{keep});
+  EXPECT_EQ(manager->objectIsPropertySetExist(line, set), 1);
+  // Attaching again makes a record with the defaults.
+  EXPECT_EQ(manager->objectAppendPropertySet(line, set), 1);
+  EXPECT_EQ(Value(line), 100);
   EXPECT_EQ(Users(set), (std::vector<ZcDbObjectId>{keep, line}));
-  // A property added while the object was erased reaches it as well.
-  {
-    Open<ZcDbEntity> e(line);
-    ASSERT_EQ(e->erase(), Zcad::eOk);
-  }
-  {
-    Open<KxDbDataPropertySet> s(set);
-    KxDbDataPropertySet::createProperty(KxSt::kDataPropertyString, CString(L"Later"), s.get());
-    s->updateStorage();
-  }
-  {
-    Open<ZcDbEntity> e(line, ZcDb::kForWrite, true);
-    ASSERT_EQ(e->erase(false), Zcad::eOk);
-  }
-  COleVariant v;
-  EXPECT_EQ(manager->getValue(line, set, CString(L"Later"), v), 1);
-  EXPECT_EQ(Value(line), 42);
 }
 
 TEST_F(ObjectDataManagerTest, UndoOfAnEraseBringsTheValuesBack) {
@@ -272,7 +261,7 @@ TEST_F(ObjectDataManagerTest, UndoOfAnEraseBringsTheValuesBack) {
   EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{line});
 }
 
-TEST_F(ObjectDataManagerTest, ACopyOfAnEntityCarriesItsValues) {
+TEST_F(ObjectDataManagerTest, ACopyCarriesTheExtendedDataButNoRecord) {
   const ZcDbObjectId line = AddLine();
   manager->objectAppendPropertySet(line, set);
   manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(64), 0);
@@ -289,15 +278,15 @@ TEST_F(ObjectDataManagerTest, ACopyOfAnEntityCarriesItsValues) {
   ASSERT_TRUE(map.compute(pair));
   const ZcDbObjectId copy = pair.value();
   EXPECT_EQ(manager->objectIsPropertySetExist(copy, set), 1);
+  EXPECT_EQ(Value(copy), -1);
+  EXPECT_EQ(RecordCount(set), 1);
+  EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{line});
+  // An attach makes its record; copyValue then gives it the source's values.
+  EXPECT_EQ(manager->objectAppendPropertySet(copy, set), 1);
+  EXPECT_EQ(manager->copyValue(line, copy, set, CString(), 0), 1);
   EXPECT_EQ(Value(copy), 64);
-  // The copy's values are its own, and it carries the reactor.
   manager->setValue(copy, set, CString(L"Diameter"), ObjectDataManagerI4(65), 0);
   EXPECT_EQ(Value(line), 64);
-  {
-    Open<ZcDbEntity> e(copy);
-    ASSERT_EQ(e->erase(), Zcad::eOk);
-  }
-  EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{line});
 }
 
 TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad) {
@@ -331,56 +320,21 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAt
   EXPECT_EQ(CString(v.bstrVal), CString(L"заметка"));
   EXPECT_EQ(Users(set2), (std::vector<ZcDbObjectId>{a2, b2}));
 
-  // The load connected the objects: erasing puts the record aside and
-  // unerasing brings it back; connecting again attaches nothing twice.
+  // The load connected the objects: erasing drops the record; connecting
+  // again attaches nothing twice.
   {
     Open<ZcDbEntity> e(a2);
     ASSERT_EQ(e->erase(), Zcad::eOk);
   }
   EXPECT_EQ(RecordCount(set2), 1);
   EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
-  {
-    Open<ZcDbEntity> e(a2, ZcDb::kForWrite, true);
-    ASSERT_EQ(e->erase(false), Zcad::eOk);
-  }
-  EXPECT_EQ(RecordCount(set2), 2);
-  EXPECT_EQ(Value(a2, set2), 11);
   EXPECT_EQ(manager->createDataConnection(), 1);
   {
-    Open<ZcDbEntity> e(a2);
+    Open<ZcDbEntity> e(b2);
     ASSERT_EQ(e->erase(), Zcad::eOk);
   }
-  EXPECT_EQ(RecordCount(set2), 1);
-  EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
-}
-
-TEST_F(ObjectDataManagerTest, ReconnectionDropsObjectsThatNoLongerNameTheSet) {
-  const ZcDbObjectId a = AddLine(), b = AddLine(20);
-  manager->objectAppendPropertySet(a, set);
-  manager->objectAppendPropertySet(b, set);
-  // Another program took the extended data away from `a`.
-  {
-    Open<ZcDbEntity> e(a);
-    resbuf* only = zcutNewRb(1001);
-    only->resval.rstring = zcutNewString(L"GENERAL_OBJECT_DATA");
-    e->setXData(only);
-    zcutRelRb(only);
-  }
-  const std::wstring path = aptest::TempFile("objectdata-clean.dwg");
-  ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-  const ZcDbHandle hs = set.handle(), hb = b.handle();
-  manager->forgetDatabase(db);
-  aptest::CloseDrawings();
-  ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
-  std::filesystem::remove(path);
-  db = zcDocManager->curDocument()->database();
-  ZcDbObjectId set2, b2;
-  ASSERT_EQ(db->getZcDbObjectId(set2, false, hs), Zcad::eOk);
-  ASSERT_EQ(db->getZcDbObjectId(b2, false, hb), Zcad::eOk);
-  // The connection at load cleaned the list.
-  EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
-  manager->createDataConnection();
-  EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
+  EXPECT_EQ(RecordCount(set2), 0);
+  EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{});
 }
 
 TEST_F(ObjectDataManagerTest, ExpressionsReadObjectDataThroughTheManager) {

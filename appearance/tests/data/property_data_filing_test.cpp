@@ -170,7 +170,9 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
     EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
-    EXPECT_EQ(back.referenceCount(diameter), 2) << at;  // nothing lost
+    // A newer storage version leaves the records; a newer record version
+    // comes after every record was deleted.
+    EXPECT_EQ(back.referenceCount(diameter), at == own ? 2 : 0) << at;
   }
   ExpectRobustReader<KxDbSemanticStorage>(good);
 }
@@ -211,7 +213,7 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
     EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
-    EXPECT_EQ(back.referenceCount(pipe), 2) << at;
+    EXPECT_EQ(back.referenceCount(pipe), at == own ? 2 : 0) << at;
   }
   ExpectRobustReader<KxDbQuantityStorage>(good);
 }

@@ -1,6 +1,6 @@
 // Quantities: definitions with unique names and numbers, categories, the
 // amount of a quantity computed by count, length, area and expression, and
-// quantity values that follow entities through erase, unerase, copy and a
+// quantity values through erase, unerase, copy and a
 // save and reload.
 #include "PropertyDataTestSupport.h"
 
@@ -217,41 +217,41 @@ TEST_F(QuantityDataTest, RemovedDefinitionLeavesStorageTagsAndGroups) {
   EXPECT_EQ(RegistryUsers(qdRegistry), std::vector<ZcDbObjectId>{line});
 }
 
-TEST_F(QuantityDataTest, ValuesFollowEraseCopyAndReload) {
-  ZcDbObjectId rect = AddRectangle();
+TEST_F(QuantityDataTest, ValuesSurviveReloadAndLeaveWithAnErasedEntity) {
+  ZcDbObjectId rect = AddRectangle(), other = AddRectangle();
   quantity->objectAppendProperty(rect, pipe);
+  quantity->objectAppendProperty(other, pipe);
   Store(rect, L"Труба", KxSt::kQuantityAttachArea, 0.5);
   {
     KxRsQuantityValue v = Value(rect, pipe);
     v.setDescription(CString(L"покрытие"));
     ASSERT_EQ(quantity->setValue(rect, CString(L"Труба"), v, 1), 1);
   }
-  Erase(rect);
+  // A copy carries the tag but no value.
+  const ZcDbObjectId copy = CloneInPlace(rect);
   KxRsQuantityValue missing;
-  EXPECT_EQ(quantity->getValue(rect, pipe, missing), 0);
-  EXPECT_TRUE(RegistryUsers(qdRegistry).empty());
-  Erase(rect, false);
-  EXPECT_DOUBLE_EQ(Value(rect, pipe).consumption(), 0.5);
+  EXPECT_EQ(quantity->objectIsPropertyExist(copy, pipe), 1);
+  EXPECT_EQ(quantity->getValue(copy, pipe, missing), 0);
+  EXPECT_EQ(RegistryUsers(qdRegistry), (std::vector<ZcDbObjectId>{rect, other}));
 
-  ZcDbObjectId copy = CloneInPlace(rect);
-  EXPECT_EQ(Value(copy, pipe).description(), CString(L"покрытие"));
-  EXPECT_EQ(RegistryUsers(qdRegistry), (std::vector<ZcDbObjectId>{rect, copy}));
-
-  SaveAndReopen({&rect, &copy});
-  const KxRsQuantityValue back = Value(copy, pipe);
+  SaveAndReopen({&rect, &other});
+  const KxRsQuantityValue back = Value(rect, pipe);
   EXPECT_EQ(back.attachType(), KxSt::kQuantityAttachArea);
   EXPECT_DOUBLE_EQ(back.consumption(), 0.5);
   EXPECT_EQ(back.description(), CString(L"покрытие"));
-  EXPECT_NEAR(back.calculateValue(copy, pipe, 1), 10.0, 1e-9);
+  EXPECT_NEAR(back.calculateValue(rect, pipe, 1), 10.0, 1e-9);
   ZcDbObjectIdArray all;
   quantity->getAllObjectIdArray(all);
   EXPECT_EQ(all.length(), 2);
-  // The load connected the entities: erasing puts the values aside.
-  Erase(copy);
-  EXPECT_EQ(quantity->getValue(copy, pipe, missing), 0);
-  EXPECT_EQ(quantity->objectIsPropertyExist(copy, pipe), 1);
-  Erase(copy, false);
-  EXPECT_DOUBLE_EQ(Value(copy, pipe).consumption(), 0.5);
+  // The load connected the entities: erasing drops the values, the tag
+  // stays, and unerasing brings nothing back.
+  Erase(rect);
+  EXPECT_EQ(quantity->getValue(rect, pipe, missing), 0);
+  EXPECT_EQ(quantity->objectIsPropertyExist(rect, pipe), 1);
+  EXPECT_EQ(RegistryUsers(qdRegistry), std::vector<ZcDbObjectId>{other});
+  Erase(rect, false);
+  EXPECT_EQ(quantity->getValue(rect, pipe, missing), 0);
+  EXPECT_EQ(RegistryUsers(qdRegistry), std::vector<ZcDbObjectId>{other});
 }
 
 TEST_F(QuantityDataTest, ACopiedRegistryStartsWithAnEmptyStorageOfItsOwn) {

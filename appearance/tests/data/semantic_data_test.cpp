@@ -1,6 +1,6 @@
 // Semantic data: property groups, the semantic storage and the manager's
-// tags, values that follow entities through erase, unerase, undo, copy and
-// a save and reload, and the filing of groups and storage.
+// tags, what becomes of values through erase, unerase, undo, copy and a
+// save and reload, and the filing of groups and storage.
 #include "PropertyDataTestSupport.h"
 
 #include <appearance/KxDbExpressionStorage.h>
@@ -211,7 +211,7 @@ TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
   EXPECT_EQ(g->at(1), checked);
 }
 
-TEST_F(SemanticDataTest, EraseAndUneraseBringTheValuesBack) {
+TEST_F(SemanticDataTest, ErasingDropsTheValuesAndUneraseBringsNothingBack) {
   const ZcDbObjectId line = AddLine(), keep = AddLine(20);
   semantic->objectAppendProperty(line, diameter);
   semantic->objectAppendProperty(keep, diameter);
@@ -224,7 +224,14 @@ TEST_F(SemanticDataTest, EraseAndUneraseBringTheValuesBack) {
   semantic->getAllObjectIdArray(all);
   EXPECT_EQ(all, ZcDbObjectIdArray{keep});
   Erase(line, false);
-  EXPECT_EQ(Diameter(line), 42);
+  EXPECT_EQ(Diameter(line), -1);
+  EXPECT_EQ(Tags(line), std::vector<int>{diameter});
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{keep});
+  // The tag is still there, so attaching again stores no value; the storage
+  // still reports the attach and the registry lists the entity.
+  EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  EXPECT_EQ(Diameter(line), -1);
+  EXPECT_EQ(Tags(line), std::vector<int>{diameter});
   EXPECT_EQ(RegistryUsers(sdRegistry), (std::vector<ZcDbObjectId>{keep, line}));
 }
 
@@ -253,19 +260,16 @@ TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
   EXPECT_EQ(semantic->getValue(line, CString(L"Material"), v), 0);
 }
 
-TEST_F(SemanticDataTest, ACopyCarriesItsOwnValues) {
+TEST_F(SemanticDataTest, ACopyCarriesTheTagsButNoValues) {
   const ZcDbObjectId line = AddLine();
   semantic->objectAppendProperty(line, diameter);
   semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(64), 0);
   const ZcDbObjectId copy = CloneInPlace(line);
   ASSERT_FALSE(copy.isNull());
   EXPECT_EQ(Tags(copy), std::vector<int>{diameter});
-  EXPECT_EQ(Diameter(copy), 64);
-  semantic->setValue(copy, CString(L"Diameter"), SemanticDataI4(65), 0);
+  EXPECT_EQ(Diameter(copy), -1);
+  EXPECT_EQ(semantic->setValue(copy, CString(L"Diameter"), SemanticDataI4(65), 0), 0);
   EXPECT_EQ(Diameter(line), 64);
-  EXPECT_EQ(RegistryUsers(sdRegistry), (std::vector<ZcDbObjectId>{line, copy}));
-  // The copy carries the reactor: erasing it drops its values.
-  Erase(copy);
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
 }
 
@@ -287,22 +291,21 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad)
   EXPECT_EQ(CString(v.bstrVal), CString(L"сталь"));
   EXPECT_EQ(Tags(b), (std::vector<int>{checked, material}));
 
-  // The load connected the entities: erasing puts the values aside and
-  // unerasing brings them back; connecting again attaches nothing twice.
+  // The load connected the entities: erasing drops the values; connecting
+  // again attaches nothing twice.
   Erase(a);
   EXPECT_EQ(Diameter(a), -1);
-  Erase(a, false);
-  EXPECT_EQ(Diameter(a), 11);
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{b});
   EXPECT_EQ(semantic->createDataConnection(), 1);
-  Erase(a);
-  EXPECT_EQ(Diameter(a), -1);
-  Erase(a, false);
-  EXPECT_EQ(Diameter(a), 11);
+  Erase(b);
+  EXPECT_EQ(semantic->getValue(b, CString(L"Material"), v), 0);
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{});
 }
 
 // After a save and a reopen through the document manager, with nothing but
 // the load message in between, object data, semantic values and quantities
-// all follow their entity through erase, unerase, undo and copy.
+// all leave with an erased entity, come back with an undo, and stay behind
+// when the entity is copied or unerased.
 TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
   KxStObjectDataManager* objectData = KxStObjectDataManager::instance();
   ZcDbObjectId set = AddSet(L"Pipes", {{KxSt::kDataPropertyInteger, L"Size"}});
@@ -330,13 +333,6 @@ TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
     expectData(line, true);
   }
   {
-    SCOPED_TRACE("erased and unerased");
-    Erase(line);
-    expectData(line, false);
-    Erase(line, false);
-    expectData(line, true);
-  }
-  {
     SCOPED_TRACE("erase undone");
     db->undoController().clear();
     db->undoController().startUndoGroup();
@@ -347,26 +343,33 @@ TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
     expectData(line, true);
   }
   {
-    SCOPED_TRACE("copied, the copy erased");
+    SCOPED_TRACE("copied: the copy has no values");
     const ZcDbObjectId copy = CloneInPlace(line);
     ASSERT_FALSE(copy.isNull());
-    expectData(copy, true);
-    Erase(copy);
     expectData(copy, false);
     expectData(line, true);
+  }
+  {
+    SCOPED_TRACE("erased and unerased");
+    Erase(line);
+    expectData(line, false);
+    Erase(line, false);
+    expectData(line, false);
   }
 }
 
 // The two managers tag under their own application and each has its own
-// reactor switch: with one kind's reactor off, an erase puts aside only the
-// other kind's values.
+// reactor switch: with one kind's reactor off, an erase drops only the other
+// kind's values.
 TEST_F(SemanticDataTest, SemanticAndQuantityDataKeepTheirOwnTagsAndReactorSwitch) {
   const int pipe = AddQuantity(L"Труба");
-  const ZcDbObjectId line = AddLine();
-  ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
-  ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
-  EXPECT_EQ(Tags(line), std::vector<int>{diameter});
-  EXPECT_EQ(Tags(line, L"GENERAL_QUANTITY_DATA"), std::vector<int>{pipe});
+  {
+    const ZcDbObjectId line = AddLine();
+    ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+    ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
+    EXPECT_EQ(Tags(line), std::vector<int>{diameter});
+    EXPECT_EQ(Tags(line, L"GENERAL_QUANTITY_DATA"), std::vector<int>{pipe});
+  }
 
   struct Case {
     const char* off;
@@ -379,15 +382,15 @@ TEST_F(SemanticDataTest, SemanticAndQuantityDataKeepTheirOwnTagsAndReactorSwitch
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.off);
+    const ZcDbObjectId line = AddLine();
+    ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+    ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
     c.setActive(0);
     Erase(line);
-    const int diameterAside = Diameter(line);
-    KxRsQuantityValue amount;
-    const int quantityAside = quantity->getValue(line, pipe, amount);
-    Erase(line, false);
     c.setActive(1);
-    EXPECT_EQ(diameterAside, c.semanticKept ? 100 : -1);
-    EXPECT_EQ(quantityAside, c.quantityKept ? 1 : 0);
+    KxRsQuantityValue amount;
+    EXPECT_EQ(Diameter(line), c.semanticKept ? 100 : -1);
+    EXPECT_EQ(quantity->getValue(line, pipe, amount), c.quantityKept ? 1 : 0);
   }
 }
 

@@ -4,10 +4,6 @@
 // variant). The owning set is the storage's owner object; the set's list
 // of referring objects is kept in step with the records.
 //
-// Records of an erased object are kept aside (not reachable, not filed in
-// drawings) so that unerasing the object brings its values back; undo
-// restores the storage's whole state through its undo filing.
-//
 // Filing: the storage part, version (UInt32, 1), record count (Int32),
 // then per record in object-id order the object (soft pointer) and the
 // record: version (UInt32, 1), entry count (Int32), per entry in key order
@@ -91,15 +87,6 @@ public:
   // Appends the objects that have a record, in id order.
   void getObjectIdArray(ZcDbObjectIdArray& ids) const;
 
-  // The object was erased (erasing) or unerased: its record is put aside and
-  // the object leaves the set's list, or the record comes back and the
-  // object re-enters the list. 1 when a record moved.
-  int objectErased(const ZcDbObjectId& id, bool erasing);
-  // Gives `target` a record holding the values of `source`'s record and
-  // enters it in the set's list; 0 when the source has no record, the
-  // target has one or the set does not open.
-  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target);
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -116,5 +103,4 @@ private:
   using Records = std::map<ZcDbObjectId, std::unique_ptr<KxRsDataStorageValue>>;
 
   Records m_records;
-  Records m_erased;
 };

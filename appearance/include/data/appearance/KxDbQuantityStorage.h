@@ -4,9 +4,8 @@
 //
 // Which entity carries which number is recorded twice: in the record and as
 // a tag (group 1071) in the entity's extended data under
-// "GENERAL_QUANTITY_DATA" (written by the quantity-data manager). Values of
-// an erased entity are kept aside (not filed in drawings) so that unerasing
-// brings them back; undo restores the whole state through the undo filing.
+// "GENERAL_QUANTITY_DATA" (written by the quantity-data manager). An erased
+// entity's values leave the storage; its tags stay.
 //
 // Filing: the storage part, version (UInt32, 1), record count (Int32), per
 // record the number (Int32) and the record: version (UInt32, 1), entity
@@ -54,8 +53,6 @@ protected:
   void appendObject(const ZcDbObjectId& entity, const KxRsQuantityDefinition* definition);
   void removeObject(const ZcDbObjectId& entity, int number);
   int eraseObject(const ZcDbObjectId& entity);
-  int uneraseObject(const ZcDbObjectId& entity);
-  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target);
   void removeAllObjects(int number);
 
 private:
@@ -64,7 +61,6 @@ private:
   static Zcad::ErrorStatus readValues(ZcDbDwgFiler* filer, Values& values);
 
   Values m_values;
-  Values m_erased;
 };
 
 class KxDbQuantityStorage : public KxDbStorage {
@@ -82,8 +78,6 @@ public:
   int appendObject(const ZcDbObjectId& entity, int number);
   int removeObject(const ZcDbObjectId& entity, int number);
   int eraseObject(const ZcDbObjectId& entity);
-  int uneraseObject(const ZcDbObjectId& entity);
-  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target, const ZcArray<int>& numbers);
 
   int getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value) const;
   int getValue(const ZcDbObjectId& entity, int number, KxRsQuantityValue& value) const;
@@ -94,7 +88,6 @@ public:
 
   int referenceCount(const ZcDbObjectId& entity) const;
   int referenceCount(int number) const;
-  int numberReferenceCount(int number) const override { return referenceCount(number); }
 
   KxDbQuantityDataRegistry* quantityRegistry(ZcDb::OpenMode mode) const;
 

@@ -7,10 +7,7 @@
 // number and as a tag (group 1071) in the entity's extended data under
 // "GENERAL_SEMANTIC_DATA" (written by the semantic-data manager).
 //
-// Values of an erased entity are kept aside (not reachable, not filed in
-// drawings) so that unerasing the entity brings them back; undo restores
-// the whole state through the storage's undo filing. A copy of a tagged
-// entity in the same drawing gets a copy of its values.
+// An erased entity's values leave the storage; its tags stay.
 //
 // Filing: the storage part, version (UInt32, 1), record count (Int32), per
 // record the number (Int32) and the record: version (UInt32, 1), entity
@@ -59,18 +56,13 @@ protected:
   void appendObject(const ZcDbObjectId& entity, const KxRsDataProperty* property);
   // Removes the tag and, when that succeeded, the entry.
   void removeObject(const ZcDbObjectId& entity, int number);
-  // The entity was erased: its entry is put aside (tags stay). 1 when held.
+  // The entity was erased: its entry goes (tags stay). 1 when held.
   int eraseObject(const ZcDbObjectId& entity);
-  // The entity was unerased: an entry put aside comes back. 1 when it did.
-  int uneraseObject(const ZcDbObjectId& entity);
-  // `target` gets the value `source` holds. 1 when it did.
-  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target);
   // Removes the number's tag from every held entity and empties the record.
   void removeAllObjects(int number);
 
 private:
   std::map<ZcDbObjectId, COleVariant> m_values;
-  std::map<ZcDbObjectId, COleVariant> m_erased;
 };
 
 class KxDbSemanticStorage : public KxDbStorage {
@@ -90,14 +82,8 @@ public:
   int appendObject(const ZcDbObjectId& entity, int number);
   // Detaches it; 0 without record or when the record does not hold it.
   int removeObject(const ZcDbObjectId& entity, int number);
-  // The entity was erased: its values leave every record (kept aside for an
-  // unerase), its tags stay.
+  // The entity was erased: its values leave every record, its tags stay.
   int eraseObject(const ZcDbObjectId& entity);
-  // The entity was unerased: values kept aside come back. 1 when any did.
-  int uneraseObject(const ZcDbObjectId& entity);
-  // `target` (a copy of `source` carrying its tags) gets `source`'s values
-  // for every number it is tagged with. 1 when any value was copied.
-  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target, const ZcArray<int>& numbers);
 
   // Property names are matched without regard to case.
   int getValue(const ZcDbObjectId& entity, const CString& propertyName, COleVariant& value) const;
@@ -110,7 +96,6 @@ public:
   // How many records hold the entity / how many entities the record holds.
   int referenceCount(const ZcDbObjectId& entity) const;
   int referenceCount(int number) const;
-  int numberReferenceCount(int number) const override { return referenceCount(number); }
   // The numbers that have a record, ascending.
   void getNumberArray(ZcArray<int>& numbers) const;
 

@@ -23,10 +23,6 @@ public:
   KxDbStorage& operator=(const KxDbStorage& other);
   ~KxDbStorage() override;
 
-  // How many objects carry the property of that number; storages that key
-  // values by number (the semantic storage) answer, the others give 0.
-  virtual int numberReferenceCount(int number) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

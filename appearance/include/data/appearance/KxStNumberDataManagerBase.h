@@ -3,7 +3,7 @@
 // owned by a registry that sits with a group root under a data root of the
 // drawing's style tree, and tags on each entity (in its extended data under
 // an application name) the numbers it carries. A transient object reactor on
-// every tagged entity keeps the storage in step with erase, unerase and copy.
+// every tagged entity drops an erased entity's values from the storage.
 //
 // A manager derives from the template with its own classes (itself, its
 // reactor, registry, storage, group and value: a KxStNumberDataKind) and
@@ -38,9 +38,8 @@ struct KxStNumberDataNames {
 };
 
 // The reactor a manager puts on every tagged entity: an erased entity's
-// values are put aside and come back when it is unerased (undo brings them
-// back through the storage's own undo record); a copy of a tagged entity in
-// the same drawing gets a copy of the values and the reactor.
+// values leave the storage (its tags stay); unerasing brings nothing back,
+// and a copy of a tagged entity carries the tags but no values.
 template <class Manager>
 class KxStNumberDataReactor : public ZcDbObjectReactor {
 public:
@@ -91,7 +90,7 @@ public:
   int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
   // Attaches each number of the group in order, stopping at the first 0.
   int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
-  // The entity's values leave the storage of its drawing (kept aside).
+  // The entity's values leave the storage of its drawing; its tags stay.
   int objectErase(const ZcDbObjectId& entity);
   int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
   int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);

@@ -11,9 +11,9 @@
 //
 // A transient object reactor (KxStObjectDataReactor) is attached to every
 // object given object data, and again by createDataConnection after each
-// drawing load. It keeps the storages in step: an erased object's records
-// are put aside and come back when the object is unerased; a copy made of
-// an object in the same drawing gets a copy of its records.
+// drawing load. It keeps the storages in step: an erased object loses its
+// records (its extended data still name the sets; unerasing brings nothing
+// back); a copy of an object carries the extended data but gets no record.
 //
 // Properties are named in templates and expressions "OD:" + set + ":" +
 // property. Requests for the semantic registry set are handed to the
@@ -93,8 +93,7 @@ public:
   int convertValueNameToGuid(const ZcDbObjectId& set, const CString& property, CString& guidText);
 
   // Attaches the reactor to every object of the working drawing that
-  // carries object data; run after every drawing load. Sets read from the
-  // drawing first drop the objects that no longer name them.
+  // carries object data; run after every drawing load.
   int createDataConnection();
 
   // Forgets what is cached for a database (when it closes).
