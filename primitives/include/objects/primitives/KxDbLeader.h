@@ -108,6 +108,12 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
+  // --- added protocol: the entity's defaults ("KxDbEntity", no kind, no
+  // table position) ---
+  CString typeString() const override;
+  KxSt::EntityType entityType() const override;
+  ZcGePoint3d tableDataFieldPosition() const override;
+
 private:
   // --- drawing steps ---
   // The layout of the current type (what worldDraw draws before the line).
