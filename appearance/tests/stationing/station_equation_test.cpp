@@ -736,8 +736,8 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
     EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
     // The scalars are read in place: what was read before the cut is kept.
     EXPECT_EQ(target.length(), n >= 17 ? 1000.0 : 0.0) << n;
-    const int count = target[kStationDelimiter100].count();
-    EXPECT_TRUE(count == 0 || count == set[kStationDelimiter100].count()) << n;
+    // Each equation list keeps the entries read before the cut too.
+    EXPECT_LE(target[kStationDelimiter100].count(), set[kStationDelimiter100].count()) << n;
   }
   const aptest::Bytes archived = aptest::ArchiveStore([&](CArchive& ar) { EXPECT_EQ(set.serialize(ar), 1); });
   KxStStationEquations loaded;
