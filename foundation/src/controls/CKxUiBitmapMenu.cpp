@@ -1,6 +1,7 @@
 // The owner-drawn bitmap menu.
 #include <foundation/CKxUiBitmapMenu.h>
 
+#include <gdi/Icon.h>
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
 #include <mfc/MessageQueue.h>
@@ -19,22 +20,8 @@ std::set<CKxUiBitmapMenu*>& LiveMenus() {
   return menus;
 }
 
-// Icon 3009 of the base module: a black check mark on white, 16 x 16.
-HBITMAP CheckMarkBitmap() {
-  std::vector<COLORREF> px(16 * 16, 0xFFFFFF);
-  auto set = [&](int x, int y) {
-    if (x >= 0 && x < 16 && y >= 0 && y < 16) px[std::size_t(y * 16 + x)] = 0;
-  };
-  for (int i = 0; i < 3; ++i) {  // the short stroke down to the corner
-    set(4 + i, 7 + i);
-    set(4 + i, 8 + i);
-  }
-  for (int i = 0; i < 6; ++i) {  // the long stroke up to the right
-    set(7 + i, 9 - i);
-    set(7 + i, 10 - i);
-  }
-  return kxp::MakePixelBitmap(16, 16, px);
-}
+// The check mark of checked items: icon 3009 of the base module.
+constexpr UINT kCheckMarkIcon = 3009;
 
 // A bitmap named in a menu text: a registered resource, or the base
 // module's numbered bitmaps ("#5005" or "5005").
@@ -148,13 +135,10 @@ void CKxUiBitmapMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
     if (image != -1) m_images.Draw(dc, image, CPoint(r.left + 2, r.top + 2), ILD_TRANSPARENT);
     if (dis->itemState & ODS_CHECKED) {
       kxbs::ResourceSwitch resources;
-      if (HBITMAP bm = CheckMarkBitmap()) {
-        const int at = m_images.Add(CBitmap::FromHandle(bm), RGB(255, 255, 255));
-        ::DeleteObject(bm);
-        if (at >= 0) {
-          m_images.Draw(dc, at, CPoint(r.left + 23, r.top + 2), ILD_TRANSPARENT);
-          m_images.Remove(at);
-        }
+      const int at = m_images.Add(LoadIcon(kxbs::FoundationInstance(), MAKEINTRESOURCEW(kCheckMarkIcon)));
+      if (at >= 0) {
+        m_images.Draw(dc, at, CPoint(r.left + 23, r.top + 2), ILD_TRANSPARENT);
+        m_images.Remove(at);
       }
     }
     const int oldMode = dc->SetBkMode(TRANSPARENT);

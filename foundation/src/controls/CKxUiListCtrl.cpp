@@ -17,18 +17,10 @@
 namespace kxui {
 namespace {
 // The editing cursor 2017 of the base module: a white plus sign with a black
-// outline, shown like the stock cross.
+// outline.
 constexpr UINT kListEditCursorId = 2017;
 
-HCURSOR ListEditCursor() {
-  static bool registered = false;
-  const HINSTANCE module = kxbs::FoundationInstance();
-  if (!registered) {
-    registered = true;
-    kxp::RegisterCursorResource(module, kListEditCursorId, IDC_CROSS);
-  }
-  return LoadCursor(module, MAKEINTRESOURCEW(kListEditCursorId));
-}
+HCURSOR ListEditCursor() { return LoadCursor(kxbs::FoundationInstance(), MAKEINTRESOURCEW(kListEditCursorId)); }
 }  // namespace
 
 // Commit (wParam 0) or cancel (1) the editor whose window is lParam; posted

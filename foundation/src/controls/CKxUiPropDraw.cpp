@@ -282,42 +282,22 @@ void CKxUiProp::OnDrawIcon(CDC* pDC, CRect rect) {
 
 namespace {
 
-// Icon files have no decoder and rows name no module's icon resources on
-// this platform: an icon that would be loaded is shown by a stand-in, a
-// 16 x 16 icon of a black frame around a transparent inside.
-HICON StandInIcon() {
-  static const HICON icon = [] {
-    constexpr int kSide = 16;
-    HBITMAP colour = kxp::MakePixelBitmap(kSide, kSide, std::vector<COLORREF>(kSide * kSide, 0));
-    std::vector<BYTE> bits(2 * kSide, 0);
-    for (int y = 1; y < kSide - 1; ++y) {
-      bits[std::size_t(2 * y)] = 0x7F;  // the inside is transparent (1)
-      bits[std::size_t(2 * y + 1)] = 0xFE;
-    }
-    CBitmap mask;
-    mask.CreateBitmap(kSide, kSide, 1, 1, bits.data());
-    ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(mask.m_hObject), colour};
-    HICON made = CreateIconIndirect(&info);
-    if (colour != nullptr) ::DeleteObject(colour);
-    return made;
-  }();
-  return icon;
-}
-
-// The icon of an icon file (a bare name: in the host program's folder); the
-// file must exist and start with the icon-file header. Null otherwise.
+// The icon of an icon file (a bare name: in the host program's folder),
+// loaded at its natural size; null when it does not load.
 HICON LoadIconFile(const CString& path) {
   const std::string file = kxbs::ui::ImageFilePath(path);
   if (file.empty()) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  unsigned char header[6] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
-  const bool icon = header[0] == 0 && header[1] == 0 && header[2] == 1 && header[3] == 0 && (header[4] | header[5]) != 0;
-  return icon ? StandInIcon() : nullptr;
+  const CString wide(std::filesystem::path(file).wstring().c_str());
+  return static_cast<HICON>(
+      LoadImage(nullptr, wide, IMAGE_ICON, 0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_LOADFROMFILE));
 }
 
-// An icon resource: a stand-in for any resource number.
-HICON LoadIconResource(UINT id, HINSTANCE) { return id != 0 ? StandInIcon() : nullptr; }
+// Icon resource `id` of the given module, or, without one, of the module
+// found to hold it.
+HICON LoadIconResource(UINT id, HINSTANCE instance) {
+  if (instance == nullptr) instance = kxp::IconResourceModule(id);
+  return instance != nullptr ? LoadIcon(instance, MAKEINTRESOURCEW(id)) : nullptr;
+}
 
 // Shows a bitmap just loaded (or none when it did not load) in place of the
 // icon of the same place.

@@ -3,12 +3,12 @@
 
 #include <foundation/KxBsServices.h>
 #include <gdi/DC.h>
-#include <gdi/ResourceTable.h>
+#include <gdi/Icon.h>
 #include <gdi/SystemColors.h>
 #include <mfc/CursorPosition.h>
 #include <mfc/MessageQueue.h>
 
-#include <vector>
+#include "FoundationInternal.h"
 
 IMPLEMENT_DYNAMIC(CKxUiToolDialog, CZcUiDialog)
 
@@ -18,29 +18,9 @@ constexpr int kSmallCaptionButtonWidth = 52;  // SM_CXSMSIZE
 constexpr int kSmallCaptionHeight = 51;       // SM_CYSMCAPTION
 constexpr UINT kKeepFocus = 0x7101;
 
-// The caption images of the base module (icons 3011, 3008 and 3010), drawn
-// in code: a pin lying on its side, a pin pressed in, a question mark.
-HBITMAP CaptionImage(int which) {
-  constexpr COLORREF kMask = 0x00FF00FF, kInk = 0, kHead = 0x000000C0;
-  std::vector<COLORREF> px(16 * 16, kMask);
-  auto at = [&](int x, int y) -> COLORREF& { return px[std::size_t(y * 16 + x)]; };
-  if (which == 0) {  // lying: needle to the left, head to the right
-    for (int x = 2; x < 9; ++x) at(x, 8) = kInk;
-    for (int y = 5; y < 12; ++y) at(9, y) = kInk;
-    for (int y = 6; y < 11; ++y)
-      for (int x = 10; x < 14; ++x) at(x, y) = kHead;
-  } else if (which == 1) {  // pressed in: head above, short needle below
-    for (int y = 9; y < 14; ++y) at(8, y) = kInk;
-    for (int x = 5; x < 12; ++x) at(x, 8) = kInk;
-    for (int y = 3; y < 8; ++y)
-      for (int x = 6; x < 11; ++x) at(x, y) = kHead;
-  } else {  // a question mark
-    for (int x = 6; x < 10; ++x) at(x, 3) = kInk;
-    at(5, 4) = at(10, 4) = at(10, 5) = at(9, 6) = at(8, 7) = at(8, 8) = at(8, 9) = kInk;
-    at(8, 12) = at(8, 11) = kInk;
-  }
-  return kxp::MakePixelBitmap(16, 16, px);
-}
+// The caption images: icons 3011 (a pin lying on its side), 3008 (a pin
+// pressed in) and 3010 (a question mark) of the base module.
+constexpr UINT kCaptionIcons[] = {3011, 3008, 3010};
 
 }  // namespace
 
@@ -56,11 +36,10 @@ BOOL CKxUiToolDialog::OnInitDialog() {
   // There is no desktop window manager here: the caption is ours to draw on.
   m_images.DeleteImageList();
   m_images.Create(16, 16, ILC_MASK, 3, 0);
-  for (int i = 0; i < 3; ++i)
-    if (HBITMAP bm = CaptionImage(i)) {
-      m_images.Add(CBitmap::FromHandle(bm), COLORREF(0x00FF00FF));
-      ::DeleteObject(bm);
-    }
+  {
+    kxbs::ResourceSwitch resources;
+    for (UINT id : kCaptionIcons) m_images.Add(LoadIcon(kxbs::FoundationInstance(), MAKEINTRESOURCEW(id)));
+  }
   return 1;
 }
 

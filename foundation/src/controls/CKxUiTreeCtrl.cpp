@@ -56,9 +56,6 @@ void CKxUiTreeCtrl::InitImages() {
   }
   SetImageList(&m_images, TVSIL_NORMAL);
   // The module's move, copy and no-drop cursors.
-  kxp::RegisterCursorResource(module, kCursorMove, IDC_ARROW);
-  kxp::RegisterCursorResource(module, kCursorCopy, IDC_UPARROW);
-  kxp::RegisterCursorResource(module, kCursorNoDrop, IDC_NO);
   {
     kxbs::ResourceSwitch resources;
     m_hMoveCursor = LoadCursor(module, MAKEINTRESOURCEW(kCursorMove));

@@ -66,17 +66,6 @@ void RegisterViewerMenu() {
 // The viewer's cursors 2009 to 2012 of the base module.
 enum : UINT { kCursorZoom = 2009, kCursorSelect = 2010, kCursorOrbit = 2011, kCursorPan = 2012 };
 
-void RegisterViewerCursors() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const HINSTANCE module = kxbs::FoundationInstance();
-  kxp::RegisterCursorResource(module, kCursorZoom, IDC_SIZENS);
-  kxp::RegisterCursorResource(module, kCursorSelect, IDC_CROSS);
-  kxp::RegisterCursorResource(module, kCursorOrbit, IDC_HAND);
-  kxp::RegisterCursorResource(module, kCursorPan, IDC_SIZEALL);
-}
-
 HCURSOR ModuleCursor(UINT id) { return LoadCursor(kxbs::FoundationInstance(), MAKEINTRESOURCEW(id)); }
 
 ZcGeVector3d TrackballVector(double x, double y, double cx, double cy, double r) {
@@ -139,7 +128,6 @@ KxGsViewer::~KxGsViewer() {
 }
 
 void KxGsViewer::init(bool withDrawingModel) {
-  RegisterViewerCursors();
   {
     kxbs::ResourceSwitch resources;
     m_hPan = ModuleCursor(kCursorPan);

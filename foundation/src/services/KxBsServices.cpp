@@ -2,11 +2,10 @@
 // services, modal state, the command record and small helpers.
 #include <foundation/KxBsServices.h>
 
-#include <foundation/KxBsWindowServices.h>
-
 #include "FoundationInternal.h"
 
 #include <ap/DocManager.h>
+#include <ap/DrawingView.h>
 #include <ap/Document.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
@@ -14,12 +13,17 @@
 #include <db/Object.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
+#include <gdi/ComboBoxEx.h>
+#include <gdi/DC.h>
 #include <gdi/Icon.h>
 #include <ge/GeTol.h>
 #include <mfc/StringTable.h>
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
+#include <mfc/ControlBar.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
 #include <mfc/Wnd.h>
 #include <win/FileSystem.h>
 #include <win/MessageBox.h>
@@ -95,11 +99,6 @@ struct StringTableRegistration {
 };
 const StringTableRegistration gStrings;
 
-kxbs::WindowServices& Windows() {
-  static kxbs::WindowServices services;
-  return services;
-}
-
 // The frame-window registry and the modal nesting counter.
 std::vector<CFrameWnd*>& Frames() {
   static std::vector<CFrameWnd*> frames;
@@ -151,20 +150,6 @@ CString FindHostFile(const CString& fileName) {
   return CString();
 }
 
-WindowServices SetWindowServices(WindowServices services) {
-  WindowServices old = std::move(Windows());
-  Windows() = std::move(services);
-  return old;
-}
-
-int MaxDroppedWidth(const ComboBoxMetrics& metrics) {
-  int width = 0;
-  for (int w : metrics.itemTextWidths) width = std::max(width, w + metrics.averageCharWidth);
-  width += 2 * metrics.edgeWidth + metrics.vscrollWidth;
-  if (metrics.imageWidth > 0) width += metrics.imageWidth;
-  return width;
-}
-
 }  // namespace kxbs
 
 // --- resources ---
@@ -194,21 +179,43 @@ CString kxbsFormatString(int id, ...) {
 // --- window services ---
 
 void kxbsSetMaxDroppedWidth(CComboBox* pBox) {
-  if (pBox == nullptr || !Windows().measureComboBox || !Windows().setDroppedWidth) return;
-  kxbs::ComboBoxMetrics metrics;
-  if (!Windows().measureComboBox(pBox, metrics)) return;
-  Windows().setDroppedWidth(pBox, kxbs::MaxDroppedWidth(metrics));
+  if (pBox == nullptr || pBox->GetSafeHwnd() == nullptr) return;
+  CClientDC dc(pBox);
+  HGDIOBJ oldFont = dc.SelectObject(HGDIOBJ(pBox->GetFontHandle()));
+  TEXTMETRIC metrics{};
+  dc.GetTextMetrics(&metrics);
+  int width = 0;
+  for (int i = 0, n = pBox->GetCount(); i < n; ++i) {
+    CString text;
+    pBox->GetLBText(i, text);
+    width = std::max(width, int(dc.GetTextExtent(text).cx + metrics.tmAveCharWidth));
+  }
+  dc.SelectObject(oldFont);
+  width += 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+  // Only an extended box answers with its image list.
+  if (pBox->SendMessage(CBEM_GETIMAGELIST) != 0) {
+    CImageList* images = static_cast<CComboBoxEx*>(pBox)->GetImageList();
+    int cx = 0, cy = 0;
+    if (images != nullptr && images->GetImageCount() > 0 && images->GetIconSize(&cx, &cy)) width += cx;
+  }
+  pBox->SetDroppedWidth(UINT(width));
 }
 
 void kxbsShowPaletteSet(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
-  if (pBar != nullptr && Windows().showControlBar) Windows().showControlBar(pBar, bShow, bDelay);
+  if (pBar == nullptr) return;
+  if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->ShowControlBar(pBar, bShow, bDelay);
 }
 
 void kxbsFloatPaletteSet(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (pBar != nullptr && Windows().floatControlBar) Windows().floatControlBar(pBar, point, dwStyle);
+  if (pBar == nullptr) return;
+  if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->FloatControlBar(pBar, point, dwStyle);
 }
 
-BOOL kxbsRedrawDwgWindow() { return Windows().redrawDrawingWindow ? Windows().redrawDrawingWindow() : FALSE; }
+BOOL kxbsRedrawDwgWindow() {
+  CWnd* view = zcedGetZcadDwgView();
+  if (view == nullptr) return FALSE;
+  return view->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
 
 // --- host files and folders ---
 
@@ -346,16 +353,16 @@ void kxbsUnregisterFrameWnd(CFrameWnd* pFrame) {
 }
 
 void kxbsBeginModalState() {
-  if (gModalCount == 0 && Windows().beginModalState) {
-    for (CFrameWnd* frame : Frames()) Windows().beginModalState(frame);
+  if (gModalCount == 0) {
+    for (CFrameWnd* frame : Frames()) frame->BeginModalState();
   }
   ++gModalCount;
 }
 
 void kxbsEndModalState() {
   --gModalCount;
-  if (gModalCount == 0 && Windows().endModalState) {
-    for (CFrameWnd* frame : Frames()) Windows().endModalState(frame);
+  if (gModalCount == 0) {
+    for (CFrameWnd* frame : Frames()) frame->EndModalState();
   }
 }
 

@@ -6,7 +6,6 @@
 #include <foundation/KxBsCmd.h>
 #include <foundation/KxBsBaseApp.h>
 #include <foundation/KxBsServices.h>
-#include <foundation/KxBsWindowServices.h>
 #include <foundation/KxGsViewer.h>
 
 #include <db/Dictionary.h>
@@ -14,7 +13,15 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/Xrecord.h>
+#include <ap/DrawingView.h>
+#include <gdi/ComboBoxEx.h>
+#include <gdi/DC.h>
 #include <gdi/Icon.h>
+#include <gdi/ImageList.h>
+#include <gdi/SystemColors.h>
+#include <mfc/ControlBar.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
 #include <ge/GeTol.h>
 #include <mfc/StringTable.h>
 #include <rx/CommandStack.h>
@@ -91,103 +98,140 @@ TEST(KxBsResources, PreviewCounter) {
 
 // --- modal state and window services ---
 
+// A frame window that notes when it enters and leaves modal state.
+class LoggingFrame : public CFrameWnd {
+public:
+  LoggingFrame(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  void BeginModalState() override {
+    log_.push_back("begin " + name_);
+    CFrameWnd::BeginModalState();
+  }
+  void EndModalState() override {
+    log_.push_back("end " + name_);
+    CFrameWnd::EndModalState();
+  }
+
+private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
 class WindowServicesTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    kxbs::WindowServices s;
-    s.beginModalState = [this](CFrameWnd* f) { log.push_back("begin " + Name(f)); };
-    s.endModalState = [this](CFrameWnd* f) { log.push_back("end " + Name(f)); };
-    s.showControlBar = [this](CControlBar*, BOOL show, BOOL delay) {
-      log.push_back("show " + std::to_string(show) + std::to_string(delay));
-    };
-    s.floatControlBar = [this](CControlBar*, CPoint p, DWORD style) {
-      log.push_back("float " + std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(style));
-    };
-    s.redrawDrawingWindow = [this] {
-      log.push_back("redraw");
-      return TRUE;
-    };
-    old = kxbs::SetWindowServices(s);
-  }
   void TearDown() override {
-    kxbsUnregisterFrameWnd(frameA());
-    kxbsUnregisterFrameWnd(frameB());
-    kxbs::SetWindowServices(old);
+    kxbsUnregisterFrameWnd(&a);
+    kxbsUnregisterFrameWnd(&b);
   }
-  CFrameWnd* frameA() { return reinterpret_cast<CFrameWnd*>(&a); }
-  CFrameWnd* frameB() { return reinterpret_cast<CFrameWnd*>(&b); }
-  std::string Name(CFrameWnd* f) { return f == frameA() ? "A" : f == frameB() ? "B" : "?"; }
-
-  int a = 0, b = 0;
   std::vector<std::string> log;
-  kxbs::WindowServices old;
+  LoggingFrame a{log, "A"}, b{log, "B"};
 };
 
 TEST_F(WindowServicesTest, NestedModalStateBeginsOnceAndEndsWithTheLastEnd) {
-  kxbsRegisterFrameWnd(frameA());
-  kxbsRegisterFrameWnd(frameA());  // already there
+  kxbsRegisterFrameWnd(&a);
+  kxbsRegisterFrameWnd(&a);  // already there
   kxbsRegisterFrameWnd(nullptr);
   kxbsBeginModalState();
   kxbsBeginModalState();
   // Registered while modal: not put into modal state now, but ended with the others.
-  kxbsRegisterFrameWnd(frameB());
+  kxbsRegisterFrameWnd(&b);
   kxbsEndModalState();
   EXPECT_THAT(log, ElementsAre("begin A"));
   kxbsEndModalState();
   EXPECT_THAT(log, ElementsAre("begin A", "end A", "end B"));
 
   log.clear();
-  kxbsUnregisterFrameWnd(frameA());
+  kxbsUnregisterFrameWnd(&a);
   kxbsBeginModalState();
   kxbsEndModalState();
   EXPECT_THAT(log, ElementsAre("begin B", "end B"));
 }
 
-TEST_F(WindowServicesTest, PaletteAndRedrawGoToTheMainFrameNullBarsDoNothing) {
-  int bar = 0;
-  auto* pBar = reinterpret_cast<CControlBar*>(&bar);
+// Palette sets are shown, hidden and floated by the host's main frame; null
+// bars do nothing.
+TEST_F(WindowServicesTest, PaletteSetsGoToTheMainFrame) {
+  CWinApp app;
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.Create(nullptr, L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+  app.m_pMainWnd = &frame;
+  CControlBar bar;
+  ASSERT_TRUE(bar.CreateEx(0, L"Static", L"Палитра", WS_POPUP, CRect(0, 0, 100, 200), &frame, 0));
   kxbsShowPaletteSet(nullptr, TRUE, FALSE);
   kxbsFloatPaletteSet(nullptr, CPoint(1, 2), 3);
-  EXPECT_TRUE(log.empty());
-  kxbsShowPaletteSet(pBar, TRUE, FALSE);
-  kxbsFloatPaletteSet(pBar, CPoint(10, 20), 0x1000);
+  EXPECT_EQ(nullptr, bar.GetDockingFrame());
+
+  kxbsShowPaletteSet(&bar, TRUE, FALSE);
+  EXPECT_EQ(&frame, bar.GetDockingFrame());
+  EXPECT_TRUE(bar.IsVisible());
+  EXPECT_FALSE(bar.IsLayoutDelayed());
+  kxbsShowPaletteSet(&bar, FALSE, TRUE);
+  EXPECT_FALSE(bar.IsVisible());
+  EXPECT_TRUE(bar.IsLayoutDelayed());
+
+  kxbsFloatPaletteSet(&bar, CPoint(300, 40), CBRS_ALIGN_LEFT);
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_EQ(CPoint(300, 40), bar.GetFloatPosition());
+  EXPECT_EQ(DWORD(CBRS_ALIGN_LEFT), bar.GetFloatStyle());
+  CRect placed;
+  bar.GetWindowRect(&placed);
+  EXPECT_EQ(CPoint(300, 40), placed.TopLeft());
+  EXPECT_TRUE(bar.IsVisible());
+  bar.DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+}
+
+TEST(KxBsDrawingWindow, RedrawGoesToTheDrawingViewWithUpdateEraseAndInvalidate) {
+  EXPECT_FALSE(kxbsRedrawDwgWindow()) << "no drawing view";
+  CWnd view;
+  ASSERT_TRUE(view.CreateEx(0, L"Static", L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  view.ValidateRect(nullptr);
+  kxp::SetDrawingViewWindow(&view);
   EXPECT_TRUE(kxbsRedrawDwgWindow());
-  EXPECT_THAT(log, ElementsAre("show 10", "float 10,20 4096", "redraw"));
+  kxp::SetDrawingViewWindow(nullptr);
+  view.DestroyWindow();
 }
 
-TEST_F(WindowServicesTest, DroppedWidthFitsTheWidestItem) {
-  kxbs::ComboBoxMetrics m;
-  m.itemTextWidths = {40, 95, 60};
-  m.averageCharWidth = 7;
-  m.edgeWidth = 2;
-  m.vscrollWidth = 17;
-  EXPECT_EQ(kxbs::MaxDroppedWidth(m), 95 + 7 + 4 + 17);
-  m.imageWidth = 16;
-  EXPECT_EQ(kxbs::MaxDroppedWidth(m), 95 + 7 + 4 + 17 + 16);
-
-  int box = 0;
-  int set = -1;
-  kxbs::WindowServices s = kxbs::SetWindowServices({});
-  s.measureComboBox = [&m](CComboBox*, kxbs::ComboBoxMetrics& out) {
-    out = m;
-    return true;
-  };
-  s.setDroppedWidth = [&set](CComboBox*, int w) { set = w; };
-  kxbs::SetWindowServices(s);
+// The dropped width fits the widest item text plus an average character,
+// twice the edge and the scroll bar; an extended box adds its image width.
+TEST(KxBsDroppedWidth, FitsTheWidestItem) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, L"Static", L"", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  CComboBox box;
+  ASSERT_TRUE(box.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), &parent, 10));
+  const wchar_t* items[] = {L"ab", L"Длинный текст пункта", L"xyz"};
+  for (const wchar_t* t : items) box.AddString(t);
+  CClientDC dc(&box);
+  dc.SelectObject(HGDIOBJ(box.GetFontHandle()));
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  int widest = 0;
+  for (const wchar_t* t : items) widest = std::max(widest, int(dc.GetTextExtent(CString(t)).cx));
+  const int expected = widest + tm.tmAveCharWidth + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_GT(widest, 0);
   kxbsSetMaxDroppedWidth(nullptr);
-  EXPECT_EQ(set, -1);
-  kxbsSetMaxDroppedWidth(reinterpret_cast<CComboBox*>(&box));
-  EXPECT_EQ(set, 95 + 7 + 4 + 17 + 16);
-}
+  kxbsSetMaxDroppedWidth(&box);
+  EXPECT_EQ(expected, box.GetDroppedWidth());
 
-TEST(KxBsWindowless, WithoutAWindowModelNothingHappens) {
-  int bar = 0;
-  const kxbs::WindowServices old = kxbs::SetWindowServices({});
-  kxbsShowPaletteSet(reinterpret_cast<CControlBar*>(&bar), TRUE, TRUE);
-  EXPECT_FALSE(kxbsRedrawDwgWindow());
-  kxbsBeginModalState();
-  kxbsEndModalState();
-  kxbs::SetWindowServices(old);
+  CComboBoxEx ex;
+  ASSERT_TRUE(ex.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), &parent, 11));
+  for (const wchar_t* t : items) {
+    COMBOBOXEXITEM item{};
+    item.mask = CBEIF_TEXT;
+    item.iItem = -1;
+    item.pszText = const_cast<LPWSTR>(t);
+    ex.InsertItem(&item);
+  }
+  CImageList images;
+  images.Create(20, 16, ILC_COLOR32, 1, 1);
+  ex.SetImageList(&images);
+  kxbsSetMaxDroppedWidth(&ex);
+  EXPECT_EQ(expected, ex.GetDroppedWidth()) << "an empty image list adds nothing";
+  CBitmap picture;
+  picture.CreateBitmap(20, 16, 1, 32, nullptr);
+  images.Add(&picture, nullptr);
+  kxbsSetMaxDroppedWidth(&ex);
+  EXPECT_EQ(expected + 20, ex.GetDroppedWidth());
+  parent.DestroyWindow();
 }
 
 // --- help ---

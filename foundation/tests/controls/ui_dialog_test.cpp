@@ -5,7 +5,6 @@
 #include <foundation/CKxUiDialog.h>
 #include <foundation/CKxUiNumericEdit.h>
 #include <foundation/KxBsServices.h>
-#include <foundation/KxBsWindowServices.h>
 
 #include "FoundationTestSupport.h"
 
@@ -552,10 +551,7 @@ TEST_F(UiDialogTest, DrawingInteractionSwitchesToModelAndBackOneLevelDeep) {
 
 TEST_F(UiDialogTest, NestedModalDialogsPutTheFramesIntoModalStateOnce) {
   int begins = 0, ends = 0;
-  kxbs::WindowServices services;
-  services.beginModalState = [&](CFrameWnd*) { ++begins; };
-  services.endModalState = [&](CFrameWnd*) { ++ends; };
-  const kxbs::WindowServices old = kxbs::SetWindowServices(services);
+  // The frame is in modal state while the frame's depth is above 0.
   kxbsRegisterFrameWnd(&frame_);
   CTestDlg outer(&frame_);
   int beginsInside = -1, endsInside = -1;
@@ -563,17 +559,18 @@ TEST_F(UiDialogTest, NestedModalDialogsPutTheFramesIntoModalStateOnce) {
     if (req.dialog == outer.GetSafeHwnd() && req.round == 0) {
       CTestDlg inner(&outer);
       inner.DoModal();  // the driver cancels it
-      beginsInside = begins;
-      endsInside = ends;
+      beginsInside = frame_.GetModalDepth();
+      endsInside = frame_.InModalState() ? 0 : 1;
     }
     return Ans::Cancel();
   });
   outer.DoModal();
+  begins = frame_.GetModalDepth();
+  ends = frame_.IsWindowEnabled() ? 1 : 0;
   kxbsUnregisterFrameWnd(&frame_);
-  kxbs::SetWindowServices(old);
-  EXPECT_EQ(1, beginsInside);
+  EXPECT_EQ(1, beginsInside) << "entered once for both dialogs";
   EXPECT_EQ(0, endsInside);
-  EXPECT_EQ(1, begins);
+  EXPECT_EQ(0, begins) << "left after the outer dialog";
   EXPECT_EQ(1, ends);
 }
 

@@ -9,6 +9,9 @@
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 
+#include <gdi/DC.h>
+#include <gdi/Icon.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,7 +189,29 @@ TEST_F(EditListTest, ReadOnlyNarrowAndLowerCellsOpenNothing) {
   kxp::SimulateMouse(WM_MOUSEMOVE, Cell(1, 0));
   list_.SendMessage(WM_SETCURSOR, WPARAM(list_.GetSafeHwnd()), MAKELPARAM(1, WM_MOUSEMOVE));
   EXPECT_EQ(2017u, kxp::CursorResourceId(::GetCursor()));
-  EXPECT_EQ(32515, kxp::StockCursorId(::GetCursor()));
+  {
+    // A white plus sign with a black outline, 32 x 32, hot spot (16, 14).
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(::GetCursor()), &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(16u, info.xHotspot);
+    EXPECT_EQ(14u, info.yHotspot);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap canvas;
+    canvas.CreateBitmap(32, 32, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&canvas);
+    dc.FillSolidRect(0, 0, 32, 32, RGB(0, 0, 255));
+    ASSERT_TRUE(dc.DrawIcon(0, 0, reinterpret_cast<HICON>(::GetCursor())));
+    EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(16, 14)) << "the middle of the plus";
+    EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(16, 7)) << "its upright";
+    EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(9, 14)) << "its cross bar";
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(14, 8)) << "the outline";
+    EXPECT_EQ(RGB(0, 0, 255), dc.GetPixel(2, 2)) << "transparent around it";
+    dc.SelectObject(old);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+  }
   EXPECT_TRUE(list_.rec.data.empty());
   EXPECT_EQ(1, list_.IsColumnLower(0));
   EXPECT_EQ(0, list_.IsColumnLower(40));

@@ -874,12 +874,12 @@ TEST_F(PropGridTest, PointButtonsStretchThePointImageAndIconsTakeTheButtonSize) 
   EXPECT_NE(RGB(0, 0, 0), at(20, 27));
   EXPECT_EQ(RGB(0, 200, 0), at(37, 16)) << "nothing is drawn right of the button";
 
-  ASSERT_TRUE(plain->SetButtonIcon(UINT(7), nullptr));
+  ASSERT_TRUE(plain->SetButtonIcon(UINT(3022), nullptr));
   px = draw(plain, button);
-  // The icon's stand-in is a frame over the whole button, one pixel up.
-  EXPECT_NE(at(20, 3), RGB(0, 200, 0));
-  EXPECT_NE(at(35, 3), RGB(0, 200, 0));
-  EXPECT_EQ(at(40, 3), RGB(0, 200, 0)) << "not at the icon's natural size";
+  // The product icon (a tile from pixel 1 to 14) is stretched over the button.
+  EXPECT_NE(at(20, 8), RGB(0, 200, 0));
+  EXPECT_NE(at(34, 8), RGB(0, 200, 0));
+  EXPECT_EQ(at(40, 8), RGB(0, 200, 0)) << "not at the icon's natural size";
 }
 
 TEST_F(PropGridTest, TypedPointTextSetsTheWholePoint) {
@@ -1058,7 +1058,7 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
   EXPECT_EQ(nullptr, b->GetImage(0)) << "a failed load leaves the image empty";
   EXPECT_EQ(0, b->SetImage(L"no-such-file.bmp", 0)) << "a bare name is looked for beside the program";
   // By resource number: the base module's bitmaps; the row icon goes first.
-  b->SetIcon(UINT(9), nullptr, FALSE);
+  b->SetIcon(UINT(3009), nullptr, FALSE);
   ASSERT_NE(nullptr, b->GetRowIcon());
   EXPECT_EQ(1, b->SetImage(UINT(5005), nullptr, 0));
   EXPECT_NE(nullptr, b->GetImage(0));
@@ -1096,7 +1096,18 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
 TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
   MakeGrid();
   fndtest::TempDir dir;
-  fndtest::WriteBytes(dir.path() / "pin.ico", std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0'));
+  // An icon file of one 2 x 2 image, 32 bits a pixel, opaque.
+  std::string icoBytes("\0\0\1\0\1\0\2\2\0\0\1\0\40\0", 14);
+  const auto le32 = [&icoBytes](unsigned v) {
+    for (int i = 0; i < 4; ++i) icoBytes.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  le32(40 + 16 + 8);
+  le32(22);
+  for (unsigned v : {40u, 2u, 4u, 0x00200001u, 0u, 0u, 0u, 0u, 0u, 0u}) le32(v);
+  for (int i = 0; i < 4; ++i) le32(0x00336699);
+  le32(0);
+  le32(0);
+  fndtest::WriteBytes(dir.path() / "pin.ico", icoBytes);
   fndtest::WriteBytes(dir.path() / "on.bmp", MakeBmp(8, 8));
   const CString ico(dir.wide("pin.ico").c_str()), bmp(dir.wide("on.bmp").c_str());
   auto* cell = new CKxUiProp(L"Картинка", _variant_t(L"v"));
@@ -1105,7 +1116,7 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
   ASSERT_NE(nullptr, row);
   ASSERT_EQ(cell, row->GetSubValue(0));
 
-  EXPECT_TRUE(cell->SetIcon(UINT(101), nullptr, FALSE));
+  EXPECT_TRUE(cell->SetIcon(UINT(3022), nullptr, FALSE));
   EXPECT_NE(nullptr, row->GetRowIcon()) << "a cell passes the row image to its row";
   EXPECT_EQ(nullptr, cell->GetRowIcon());
   EXPECT_TRUE(row->SetIconBmp(UINT(5005), nullptr, FALSE));
@@ -1125,6 +1136,8 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
       {"no such icon file", [&] { return row->SetIcon(CString(dir.wide("none.ico").c_str()), FALSE); }},
       {"a bitmap file is no icon", [&] { return row->SetIcon(bmp, FALSE); }},
       {"resource number 0", [&] { return row->SetIcon(UINT(0), nullptr, FALSE); }},
+      {"no module holds the icon", [&] { return row->SetIcon(UINT(3999), nullptr, FALSE); }},
+      {"another module lacks it", [&] { return row->SetIcon(UINT(3022), HINSTANCE(std::uintptr_t(0x7770)), FALSE); }},
   };
   for (const Case& c : failing) {
     ASSERT_TRUE(row->SetIconBmp(bmp, FALSE));
@@ -1144,7 +1157,7 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
   EXPECT_TRUE(row->SetButtonIconBmp(UINT(5006), nullptr));
   EXPECT_NE(nullptr, cell->GetButtonBitmap());
   EXPECT_EQ(nullptr, cell->GetButtonIcon());
-  EXPECT_TRUE(cell->SetButtonIcon(UINT(7), nullptr));
+  EXPECT_TRUE(cell->SetButtonIcon(UINT(3009), nullptr));
   EXPECT_EQ(nullptr, cell->GetButtonBitmap());
   EXPECT_NE(nullptr, kxp::RenderWindow(grid_->GetSafeHwnd()));
 }

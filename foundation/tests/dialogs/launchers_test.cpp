@@ -6,7 +6,6 @@
 #include <foundation/KxBsDlgLayersTable.h>
 #include <foundation/KxBsDlgSelectHatch.h>
 #include <foundation/KxBsServices.h>
-#include <foundation/KxBsWindowServices.h>
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
@@ -14,6 +13,7 @@
 #include <db/StandardContents.h>
 #include <gdi/ListCtrl.h>
 #include <mfc/Controls.h>
+#include <mfc/FrameWnd.h>
 #include <mfc/ModalDriver.h>
 #include <mfc/StringTable.h>
 #include <rx/DynamicLinker.h>
@@ -155,12 +155,13 @@ TEST_F(ScriptedDialogs, LineWeightOffersTheHostWeightsAndStoresTheChoice) {
 
 TEST_F(ScriptedDialogs, DialogsRunInModalStateAndRestoreTheResourceHandle) {
   std::vector<std::string> log;
-  kxbs::WindowServices s;
-  s.beginModalState = [&log](CFrameWnd*) { log.push_back("begin"); };
-  s.endModalState = [&log](CFrameWnd*) { log.push_back("end"); };
-  const kxbs::WindowServices old = kxbs::SetWindowServices(s);
-  int frame = 0;
-  kxbsRegisterFrameWnd(reinterpret_cast<CFrameWnd*>(&frame));
+  struct LoggingFrame : CFrameWnd {
+    std::vector<std::string>* log = nullptr;
+    void BeginModalState() override { log->push_back("begin"); }
+    void EndModalState() override { log->push_back("end"); }
+  } frame;
+  frame.log = &log;
+  kxbsRegisterFrameWnd(&frame);
   int marker = 0;
   AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(&marker));
   Script([&log](const kxp::ModalDialogRequest&) {
@@ -171,8 +172,7 @@ TEST_F(ScriptedDialogs, DialogsRunInModalStateAndRestoreTheResourceHandle) {
   kxbsGetLineWeight(&weight, 0, nullptr);
   EXPECT_THAT(log, ElementsAre("begin", "dialog", "end"));
   EXPECT_EQ(AfxGetResourceHandle(), reinterpret_cast<HINSTANCE>(&marker));
-  kxbsUnregisterFrameWnd(reinterpret_cast<CFrameWnd*>(&frame));
-  kxbs::SetWindowServices(old);
+  kxbsUnregisterFrameWnd(&frame);
   AfxSetResourceHandle(nullptr);
 }
 

@@ -1,5 +1,11 @@
 #include <gdi/Cursor.h>
 
+#include <gdi/GdiObject.h>
+#include <gdi/Icon.h>
+#include <gdi/ResourceTable.h>
+
+#include "IconInternal.h"
+
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -17,11 +23,13 @@ bool IsStockId(std::uintptr_t id) {
 HCURSOR g_current = HandleOf(32512);
 
 // Cursor resources of modules: each gets its own handle above the stock
-// ones and looks like a stock shape.
+// ones and looks like a stock shape or has a picture of its own (an icon
+// record made as a cursor, with its hot spot; shape 0 then).
 struct ModuleCursor {
   HINSTANCE instance;
   UINT id;
   int shape;
+  HICON picture = nullptr;
 };
 constexpr std::uintptr_t kModuleCursorBase = 0x20000;
 
@@ -74,9 +82,48 @@ void RegisterCursorResource(HINSTANCE instance, UINT id, LPCWSTR shape) {
   for (ModuleCursor& c : ModuleCursors())
     if (c.instance == instance && c.id == id) {
       c.shape = look;
+      if (c.picture != nullptr) ::DestroyIcon(c.picture);
+      c.picture = nullptr;
       return;
     }
-  ModuleCursors().push_back({instance, id, look});
+  ModuleCursors().push_back({instance, id, look, nullptr});
+}
+
+void RegisterCursorResource(HINSTANCE instance, UINT id, int width, int height, std::vector<COLORREF> colour,
+                            std::vector<unsigned char> mask, POINT hotSpot) {
+  const std::size_t n = width > 0 && height > 0 ? std::size_t(width) * std::size_t(height) : 0;
+  if (n == 0 || colour.size() != n || mask.size() != n) return;
+  if (hotSpot.x < 0 || hotSpot.y < 0 || hotSpot.x >= width || hotSpot.y >= height) return;
+  const int stride = (width + 15) / 16 * 2;
+  std::vector<BYTE> bits(std::size_t(stride) * std::size_t(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (mask[std::size_t(y) * std::size_t(width) + std::size_t(x)])
+        bits[std::size_t(y) * std::size_t(stride) + std::size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+  HBITMAP picture = MakePixelBitmap(width, height, colour);
+  CBitmap maskBitmap;
+  HICON made = nullptr;
+  if (picture != nullptr && maskBitmap.CreateBitmap(width, height, 1, 1, bits.data())) {
+    ICONINFO info{FALSE, DWORD(hotSpot.x), DWORD(hotSpot.y), static_cast<HBITMAP>(maskBitmap.m_hObject), picture};
+    made = CreateIconIndirect(&info);
+  }
+  if (picture != nullptr) ::DeleteObject(picture);
+  if (made == nullptr) return;
+  const std::lock_guard<std::mutex> hold(ModuleCursorLock());
+  for (ModuleCursor& c : ModuleCursors())
+    if (c.instance == instance && c.id == id) {
+      c.shape = 0;
+      if (c.picture != nullptr) ::DestroyIcon(c.picture);
+      c.picture = made;
+      return;
+    }
+  ModuleCursors().push_back({instance, id, 0, made});
+}
+
+HICON ModuleCursorPicture(HCURSOR cursor) {
+  const std::lock_guard<std::mutex> hold(ModuleCursorLock());
+  const ModuleCursor* c = ModuleCursorOf(cursor);
+  return c != nullptr ? c->picture : nullptr;
 }
 
 UINT CursorResourceId(HCURSOR cursor) {

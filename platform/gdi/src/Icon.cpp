@@ -7,6 +7,11 @@
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
 
+#include <mfc/Utf16.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,7 +57,9 @@ HICON AddIconRecord(IconRecord record) {
   return reinterpret_cast<HICON>(handle);
 }
 
+// A module's cursor with a picture of its own answers for its picture.
 bool FindIconRecord(HICON icon, IconRecord* out) {
+  if (HICON picture = ModuleCursorPicture(reinterpret_cast<HCURSOR>(icon))) icon = picture;
   IconTables& t = IconTableSet();
   const std::lock_guard<std::mutex> hold(t.lock);
   auto it = t.icons.find(reinterpret_cast<std::uintptr_t>(icon));
@@ -130,6 +137,70 @@ HBITMAP MapTo3dColours(HBITMAP bitmap) {
   return mapped;
 }
 
+std::uint32_t ReadLe(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + std::size_t(i)];
+  return v;
+}
+
+// The first image of an icon file (.ico): a bitmap-header image of 1, 4, 8,
+// 24 or 32 bits a pixel with its one-bit mask; null for anything else (a
+// damaged or cut-off file, a compressed image).
+HICON IconOfFile(const std::wstring& path) {
+  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  if (!in) return nullptr;
+  constexpr std::size_t kMaxIconFile = std::size_t(4) << 20;
+  std::vector<unsigned char> b;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    b.insert(b.end(), chunk, chunk + in.gcount());
+    if (b.size() > kMaxIconFile) return nullptr;
+  }
+  if (b.size() < 22 || ReadLe(b, 0, 2) != 0 || ReadLe(b, 2, 2) != 1 || ReadLe(b, 4, 2) == 0) return nullptr;
+  const std::size_t size = ReadLe(b, 14, 4), at = ReadLe(b, 18, 4);
+  if (at >= b.size() || size > b.size() - at || size < 40 || ReadLe(b, at, 4) < 40) return nullptr;
+  const int w = int(ReadLe(b, at + 4, 4)), h2 = int(ReadLe(b, at + 8, 4)), bpp = int(ReadLe(b, at + 14, 2));
+  const std::uint32_t compression = ReadLe(b, at + 16, 4);
+  const int h = h2 / 2;
+  if (w <= 0 || h <= 0 || w > 256 || h > 256 || compression != 0) return nullptr;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return nullptr;
+  std::size_t colours = bpp <= 8 ? ReadLe(b, at + 32, 4) : 0;
+  if (bpp <= 8 && (colours == 0 || colours > (std::size_t(1) << bpp))) colours = std::size_t(1) << bpp;
+  const std::size_t palette = at + ReadLe(b, at, 4), pixels = palette + colours * 4;
+  const std::size_t stride = (std::size_t(w) * std::size_t(bpp) + 31) / 32 * 4, maskStride = (std::size_t(w) + 31) / 32 * 4;
+  const std::size_t maskAt = pixels + stride * std::size_t(h);
+  if (maskAt + maskStride * std::size_t(h) > at + size) return nullptr;
+  std::vector<COLORREF> colour(std::size_t(w) * std::size_t(h));
+  std::vector<uint8_t> mask(colour.size());
+  for (int y = 0; y < h; ++y) {
+    const std::size_t row = pixels + std::size_t(h - 1 - y) * stride;  // rows run bottom-up
+    const std::size_t maskRow = maskAt + std::size_t(h - 1 - y) * maskStride;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t bgr = 0;
+      if (bpp >= 24) {
+        bgr = ReadLe(b, row + std::size_t(x) * std::size_t(bpp / 8), 3);
+      } else {
+        const std::size_t bit = std::size_t(x) * std::size_t(bpp);
+        const unsigned index = (b[row + bit / 8] >> (8 - bpp - int(bit % 8))) & ((1u << bpp) - 1);
+        if (index < colours) bgr = ReadLe(b, palette + index * 4, 3);
+      }
+      const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+      colour[i] = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+      mask[i] = (b[maskRow + std::size_t(x / 8)] >> (7 - x % 8)) & 1;
+    }
+  }
+  HBITMAP picture = MakePixelBitmap(w, h, colour);
+  HBITMAP maskBits = IconMaskBitmap(mask, w, h);
+  HICON icon = nullptr;
+  if (picture != nullptr && maskBits != nullptr) {
+    ICONINFO info{TRUE, DWORD(w / 2), DWORD(h / 2), maskBits, picture};
+    icon = CreateIconIndirect(&info);
+  }
+  if (picture != nullptr) ::DeleteObject(picture);
+  if (maskBits != nullptr) ::DeleteObject(maskBits);
+  return icon;
+}
+
 }  // namespace
 
 std::vector<uint8_t> MaskOfBitmap(const GdiObjectData& bitmap, bool useKey, COLORREF key) {
@@ -172,6 +243,16 @@ void UnregisterIconResource(HINSTANCE instance, UINT id) {
   const std::lock_guard<std::mutex> hold(t.lock);
   t.resources.erase({instance, id});
   t.sharedIcons.erase({instance, id});
+}
+
+HINSTANCE IconResourceModule(UINT id) {
+  const HINSTANCE current = AfxGetResourceHandle();
+  IconTables& t = IconTableSet();
+  const std::lock_guard<std::mutex> hold(t.lock);
+  if (t.resources.count({current, id}) != 0) return current;
+  for (const auto& entry : t.resources)
+    if (entry.first.second == id) return entry.first.first;
+  return nullptr;
 }
 
 bool IsIcon(HICON icon) { return FindIconRecord(icon, nullptr); }
@@ -253,7 +334,9 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT flags) {
-  if (name == nullptr || (flags & LR_LOADFROMFILE) != 0) return nullptr;
+  if (name == nullptr) return nullptr;
+  if ((flags & LR_LOADFROMFILE) != 0)
+    return type == IMAGE_ICON && !IS_INTRESOURCE(name) ? kxp::IconOfFile(name) : nullptr;
   switch (type) {
     case IMAGE_BITMAP: {
       std::wstring key;

@@ -16,6 +16,10 @@ struct IconParts {
   int height = 0;
 };
 
+// The picture of a module's cursor that has one of its own (an icon record
+// made as a cursor); null for any other handle.
+HICON ModuleCursorPicture(HCURSOR cursor);
+
 // False for a handle that is no live icon.
 bool FindIconParts(HICON icon, IconParts* parts);
 

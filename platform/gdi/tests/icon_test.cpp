@@ -1,6 +1,7 @@
 // Icons drawn through their masks, their bitmaps handed out as copies, icon
 // resources of modules, image lists that keep masks, images loaded by type
 // and header items that show bitmaps and images.
+#include <gdi/Cursor.h>
 #include <gdi/DC.h>
 #include <gdi/HeaderCtrl.h>
 #include <gdi/Icon.h>
@@ -10,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,6 +139,105 @@ TEST(IconTest, ModuleIconResourcesLoadAsOneSharedIcon) {
   EXPECT_EQ(nullptr, LoadImage(module, MAKEINTRESOURCEW(42), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
   kxp::UnregisterIconResource(module, 42);
   EXPECT_EQ(nullptr, LoadIcon(module, MAKEINTRESOURCEW(42)));
+}
+
+TEST(IconTest, TheModuleHoldingAnIconIsTheCurrentOneFirst) {
+  const auto first = reinterpret_cast<HINSTANCE>(std::uintptr_t(0x7710));
+  const auto second = reinterpret_cast<HINSTANCE>(std::uintptr_t(0x7720));
+  const std::vector<COLORREF> colour(4, kIconRed);
+  const std::vector<unsigned char> mask(4, 0);
+  kxp::RegisterIconResource(first, 61, 2, 2, colour, mask);
+  kxp::RegisterIconResource(second, 61, 2, 2, colour, mask);
+  kxp::RegisterIconResource(second, 62, 2, 2, colour, mask);
+  const HINSTANCE before = AfxGetResourceHandle();
+  AfxSetResourceHandle(second);
+  EXPECT_EQ(second, kxp::IconResourceModule(61));
+  AfxSetResourceHandle(first);
+  EXPECT_EQ(first, kxp::IconResourceModule(61));
+  EXPECT_EQ(second, kxp::IconResourceModule(62)) << "the current module lacks it: another one that has it";
+  EXPECT_EQ(nullptr, kxp::IconResourceModule(63));
+  AfxSetResourceHandle(before);
+  kxp::UnregisterIconResource(first, 61);
+  kxp::UnregisterIconResource(second, 61);
+  kxp::UnregisterIconResource(second, 62);
+}
+
+// A module cursor with a picture of its own hands out that picture and its
+// hot spot as a cursor's icon information; it is no stock shape.
+TEST(IconTest, ModuleCursorsCarryTheirOwnPictureAndHotSpot) {
+  const auto module = reinterpret_cast<HINSTANCE>(std::uintptr_t(0x7730));
+  std::vector<COLORREF> colour(6 * 4, kIconRed);
+  std::vector<unsigned char> mask(6 * 4, 1);
+  mask[std::size_t(2 * 6 + 3)] = 0;  // only (3, 2) is drawn
+  kxp::RegisterCursorResource(module, 77, 6, 4, colour, mask, POINT{3, 2});
+  kxp::RegisterCursorResource(module, 78, 6, 4, colour, mask, POINT{6, 0});  // hot spot outside: ignored
+  HCURSOR cursor = LoadCursor(module, MAKEINTRESOURCEW(77));
+  ASSERT_NE(nullptr, cursor);
+  EXPECT_EQ(cursor, LoadCursor(module, MAKEINTRESOURCEW(77)));
+  EXPECT_EQ(nullptr, LoadCursor(module, MAKEINTRESOURCEW(78)));
+  EXPECT_EQ(77u, kxp::CursorResourceId(cursor));
+  EXPECT_EQ(0, kxp::StockCursorId(cursor));
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(cursor), &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(3u, info.xHotspot);
+  EXPECT_EQ(2u, info.yHotspot);
+  BITMAP bm{};
+  CBitmap::FromHandle(info.hbmColor)->GetBitmap(&bm);
+  EXPECT_EQ(6, bm.bmWidth);
+  EXPECT_EQ(4, bm.bmHeight);
+  ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+  IconCanvas canvas(6, 4);
+  ASSERT_TRUE(canvas.dc.DrawIcon(0, 0, reinterpret_cast<HICON>(cursor)));
+  EXPECT_EQ(kIconRed, canvas.dc.GetPixel(3, 2));
+  EXPECT_EQ(kIconGround, canvas.dc.GetPixel(2, 2));
+  // Registered again as a stock shape, the same resource loses its picture.
+  kxp::RegisterCursorResource(module, 77, IDC_CROSS);
+  EXPECT_EQ(32515, kxp::StockCursorId(LoadCursor(module, MAKEINTRESOURCEW(77))));
+  EXPECT_FALSE(GetIconInfo(reinterpret_cast<HICON>(LoadCursor(module, MAKEINTRESOURCEW(77))), &info));
+}
+
+// An icon file of one 2 x 2 image at 24 bits a pixel: top row red then
+// blue, bottom row green then transparent (its mask bit set).
+std::string TwoByTwoIconFile() {
+  std::string f("\0\0\1\0\1\0", 6);
+  const auto le = [&f](unsigned v, int n) {
+    for (int i = 0; i < n; ++i) f.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  const unsigned imageSize = 40 + 2 * 8 + 2 * 4;
+  f += std::string("\2\2\0\0", 4);
+  le(1, 2), le(24, 2), le(imageSize, 4), le(22, 4);
+  le(40, 4), le(2, 4), le(4, 4), le(1, 2), le(24, 2), le(0, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+  // Bottom row first, blue-green-red bytes, rows padded to 4 bytes.
+  le(0x00FF00, 3), le(0x000000, 3), le(0, 2);
+  le(0xFF0000, 3), le(0x0000FF, 3), le(0, 2);
+  le(0x40, 4), le(0x00, 4);  // mask: bottom row's second pixel transparent
+  return f;
+}
+
+TEST(IconTest, IconFilesLoadTheirFirstImage) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::filesystem::path good = dir / "kxp_icon_test_good.ico", cut = dir / "kxp_icon_test_cut.ico";
+  const std::string bytes = TwoByTwoIconFile();
+  std::ofstream(good, std::ios::binary) << bytes;
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 5);
+  auto icon = static_cast<HICON>(LoadImage(nullptr, good.wstring().c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(2, kxp::IconSize(icon).cx);
+  IconCanvas canvas(2, 2);
+  canvas.dc.DrawIcon(0, 0, icon);
+  EXPECT_EQ(RGB(255, 0, 0), canvas.dc.GetPixel(0, 0));
+  EXPECT_EQ(RGB(0, 0, 255), canvas.dc.GetPixel(1, 0));
+  EXPECT_EQ(RGB(0, 255, 0), canvas.dc.GetPixel(0, 1));
+  EXPECT_EQ(kIconGround, canvas.dc.GetPixel(1, 1));
+  DestroyIcon(icon);
+  EXPECT_EQ(nullptr, LoadImage(nullptr, cut.wstring().c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)) << "cut off";
+  EXPECT_EQ(nullptr, LoadImage(nullptr, good.wstring().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  EXPECT_EQ(nullptr, LoadImage(nullptr, (dir / "kxp_icon_test_none.ico").wstring().c_str(), IMAGE_ICON, 0, 0,
+                               LR_LOADFROMFILE));
+  std::filesystem::remove(good);
+  std::filesystem::remove(cut);
 }
 
 TEST(IconTest, BitmapsLoadByIdWithTheirGreysInTheThreeDColours) {

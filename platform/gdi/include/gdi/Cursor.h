@@ -5,6 +5,8 @@
 #include <mfc/StringTable.h>
 #include <mfc/WinTypes.h>
 
+#include <vector>
+
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
 #define IDC_IBEAM MAKEINTRESOURCEW(32513)
 #define IDC_WAIT MAKEINTRESOURCEW(32514)
@@ -32,9 +34,17 @@ namespace kxp {
 // Registers (or replaces) cursor resource `id` of module `instance`; it is
 // shown like the stock cursor `shape` (IDC_...).
 void RegisterCursorResource(HINSTANCE instance, UINT id, LPCWSTR shape);
+// Registers (or replaces) cursor resource `id` of module `instance` with a
+// picture of its own: width x height colour pixels (row by row, 0x00BBGGRR),
+// a mask of the same size (non-zero: transparent) and the hot spot.
+// GetIconInfo of the loaded cursor gives the picture (fIcon FALSE) and the
+// hot spot. Ignored when the sizes do not match or the hot spot lies outside.
+void RegisterCursorResource(HINSTANCE instance, UINT id, int width, int height, std::vector<COLORREF> colour,
+                            std::vector<unsigned char> mask, POINT hotSpot);
 // The resource id of a module's cursor handle, 0 for any other handle.
 UINT CursorResourceId(HCURSOR cursor);
 // The stock id of a cursor handle (32512 for the arrow, ...; a module's
-// cursor answers the stock shape it is shown like), 0 for null.
+// cursor answers the stock shape it is shown like), 0 for null and for a
+// module's cursor with a picture of its own.
 int StockCursorId(HCURSOR cursor);
 }  // namespace kxp

@@ -50,8 +50,9 @@ HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 inline HICON LoadIcon(HINSTANCE hInstance, LPCWSTR lpIconName) { return LoadIconW(hInstance, lpIconName); }
 // A bitmap (IMAGE_BITMAP, from the bitmap table under "#id" or its name),
 // an icon (IMAGE_ICON) or a cursor (IMAGE_CURSOR) of a module. The icon is
-// made at its natural size (cx and cy are not used). Files cannot be
-// loaded (LR_LOADFROMFILE answers null). LR_LOADMAP3DCOLORS shows a
+// made at its natural size (cx and cy are not used). With LR_LOADFROMFILE
+// `name` is a path: an icon file gives its first image (bitmap-header images
+// of 1 to 32 bits a pixel); other files and types answer null. LR_LOADMAP3DCOLORS shows a
 // bitmap's greys 128, 192 and 223 in the 3D shadow, face and light colours.
 // Null when there is no such image.
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
@@ -66,6 +67,10 @@ namespace kxp {
 void RegisterIconResource(HINSTANCE instance, UINT id, int width, int height, std::vector<COLORREF> colour,
                           std::vector<unsigned char> mask);
 void UnregisterIconResource(HINSTANCE instance, UINT id);
+// The module that holds icon resource `id`: the current resource module
+// (AfxGetResourceHandle) when it has one, else the first other module that
+// has one; null when none has.
+HINSTANCE IconResourceModule(UINT id);
 // Whether the handle is a live icon; its size (0 x 0 when not).
 bool IsIcon(HICON icon);
 SIZE IconSize(HICON icon);

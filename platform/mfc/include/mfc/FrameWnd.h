@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class CControlBar;
+
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
 public:
@@ -28,6 +30,11 @@ public:
   virtual void EndModalState();
   BOOL InModalState() const { return m_nModalDepth > 0; }
   int GetModalDepth() const { return m_nModalDepth; }
+
+  // Shows or hides a control bar (with bDelay its layout waits); floats
+  // one at a screen position with an alignment style (mfc/ControlBar.h).
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle);
 
   // The status-bar text (the model keeps it; nothing is drawn).
   void SetMessageText(LPCTSTR lpszText) { m_strMessage = lpszText ? lpszText : L""; }
