@@ -66,11 +66,13 @@ TEST_F(PropertyDataFilingTest, Groups) {
   newer = qg;
   PutUInt32(newer, base, 2);
   EXPECT_EQ(kxp::testing::readBytesInto(qgBack, newer), Zcad::eMakeMeProxy);
-  // A repeated number is a damaged list.
+  // The list is read as filed, a repeated number included.
   std::vector<std::uint8_t> twice = sg;
   PutUInt32(twice, sg.size() - 4, 5);
-  EXPECT_EQ(kxp::testing::readBytesInto(sgBack, twice), Zcad::eDwgObjectImproperlyRead);
-  EXPECT_EQ(sgBack.count(), 3);
+  EXPECT_EQ(kxp::testing::readBytesInto(sgBack, twice), Zcad::eOk);
+  ASSERT_EQ(sgBack.count(), 3);
+  EXPECT_EQ(sgBack.at(0), 5);
+  EXPECT_EQ(sgBack.at(2), 5);
 
   ExpectRobustReader<KxDbSemanticPropertyGroup>(sg);
   ExpectRobustReader<KxDbQuantityDataGroup>(qg);
@@ -115,7 +117,9 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
   newer = good;
   PutUInt32(newer, BaseLength() + 8, 2);  // the first definition's version
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(back.count(), 3);
+  // The definitions and categories are dropped before any definition is read.
+  EXPECT_EQ(back.count(), 0);
+  EXPECT_EQ(back.categoryCount(), 0);
   ExpectRobustReader<KxDbQuantityDataRegistry>(good);
 
   // The definition's fields round trip one by one.
