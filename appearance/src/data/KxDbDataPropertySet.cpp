@@ -4,7 +4,6 @@
 #include <appearance/KxDbDataStorage.h>
 #include <appearance/KxDbSemanticStorage.h>
 #include <appearance/KxRsDataProperty.h>
-#include <appearance/KxStXDataLinks.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -19,12 +18,6 @@
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbDataPropertySet, L"KxDbStyleObject", 33, 4, 3071, L"KXDBDATAPROPERTYSET",
                         kxstClassAppText(L"KxAppearance", L"Набор свойств", KxStAppTextStyle::kCompactLabel))
-
-namespace {
-
-constexpr const wchar_t* kObjectDataApplication = L"GENERAL_OBJECT_DATA";
-
-}  // namespace
 
 KxDbDataPropertySet::KxDbDataPropertySet(int isSemanticRegistry)
     : m_arrProperties(0, 8), m_bSemanticRegistry(isSemanticRegistry != 0 ? 1 : 0), m_nNextNumber(1) {}
@@ -203,22 +196,6 @@ int KxDbDataPropertySet::updateStorage() {
   return 1;
 }
 
-int KxDbDataPropertySet::cleanReferenceEntities() {
-  assertWriteEnabled();
-  m_bCleanPending = 0;
-  ZcDbObjectIdArray users;
-  referenceEntityGetArray(users);
-  int dropped = 0;
-  for (const ZcDbObjectId& id : users) {
-    ZcDbObjectIdArray sets;
-    kxstLabelGetConnectedIdArray(CString(kObjectDataApplication), id, sets);
-    if (sets.contains(objectId())) continue;
-    referenceEntityRemove(id);
-    dropped = 1;
-  }
-  return dropped;
-}
-
 Zcad::ErrorStatus KxDbDataPropertySet::copyFrom(const ZcRxObject* other) {
   const ZcDbObjectId before = m_idStorage;
   if (const Zcad::ErrorStatus es = KxDbStyleObject::copyFrom(other); es != Zcad::eOk) return es;
@@ -315,9 +292,5 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
   // A damaged counter below a stored number would give a new property the
   // number of an existing one, mixing their stored values.
   m_nNextNumber = std::max<int>(next, highest + 1);
-  // The list of referring objects is cleaned once the whole drawing is read
-  // (createDataConnection): cleaned here, every attached object that the
-  // file holds after the set could not be opened yet and would be dropped.
-  if (filer->filerType() == ZcDb::kFileFiler && !m_bSemanticRegistry) m_bCleanPending = 1;
   return filer->filerStatus();
 }

@@ -188,16 +188,6 @@ int KxDbDataStorage::setValue(const ZcDbObjectId& id, const CString& propertyNam
   return record->setValueByGuid(guid, value);
 }
 
-int KxDbDataStorage::objectCount() const {
-  assertReadEnabled();
-  return static_cast<int>(m_records.size());
-}
-
-void KxDbDataStorage::getObjectIdArray(ZcDbObjectIdArray& ids) const {
-  assertReadEnabled();
-  for (const auto& entry : m_records) ids.append(entry.first);
-}
-
 void KxDbDataStorage::clearStorage() {
   assertWriteEnabled();
   m_records.clear();

@@ -75,13 +75,7 @@ Zcad::ErrorStatus KxDbNumberList::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<int> numbers;
-  if (version == 1) {
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, numbers); es != Zcad::eOk) return es;
-    // A list with repeated numbers is damaged.
-    for (int i = 0; i < numbers.length(); ++i)
-      if (numbers.findFrom(numbers[i], i + 1) >= 0) return Zcad::eDwgObjectImproperlyRead;
-  }
-  m_arrNumbers = numbers;
+  m_arrNumbers.removeAll();
+  if (version == 1) return ZcGeDwgIO::inFields(filer, m_arrNumbers);
   return filer->filerStatus();
 }

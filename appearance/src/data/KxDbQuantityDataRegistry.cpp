@@ -330,52 +330,43 @@ Zcad::ErrorStatus KxDbQuantityDataRegistry::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Everything is read aside: a damaged record leaves the registry as it was.
-  std::vector<std::unique_ptr<KxRsQuantityDefinition>> definitions;
-  // A version-0 record names no definitions or categories and keeps the
-  // storage and the counter.
+  // The definitions and categories go first; what is read before a damaged
+  // record stays. A version-0 record keeps the storage and the counter.
+  destroyDefinitions();
+  m_arrCategoryNumbers.removeAll();
+  m_arrCategoryNames.removeAll();
+  if (version != 1) return filer->filerStatus();
+  std::int32_t count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A negative count would report a damaged record as read.
+  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto definition = std::unique_ptr<KxRsQuantityDefinition>(new KxRsQuantityDefinition(CString(), this));
+    if (const Zcad::ErrorStatus es = definition->dwgInFields(filer); es != Zcad::eOk) return es;
+    m_arrDefinitions.append(definition.release());
+  }
   ZcDbSoftOwnershipId storage;
-  storage = m_idStorage;
-  std::int32_t next = m_nNextNumber;
-  ZcArray<int> numbers;
-  ZcArray<CString> names;
-  if (version == 1) {
-    std::int32_t count = 0;
-    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-    if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-    for (std::int32_t i = 0; i < count; ++i) {
-      auto definition = std::unique_ptr<KxRsQuantityDefinition>(new KxRsQuantityDefinition(CString(), this));
-      if (const Zcad::ErrorStatus es = definition->dwgInFields(filer); es != Zcad::eOk) return es;
-      definitions.push_back(std::move(definition));
-    }
-    filer->readSoftOwnershipId(&storage);
-    filer->readInt32(&next);
-    for (int list = 0; list < 2; ++list) {
-      std::int32_t n = 0;
-      if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-      if (n < 0) return Zcad::eDwgObjectImproperlyRead;
-      for (std::int32_t i = 0; i < n; ++i) {
-        if (list == 0) {
-          std::int32_t number = 0;
-          if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
-          numbers.append(number);
-        } else {
-          CString name;
-          if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
-          names.append(name);
-        }
+  if (filer->readSoftOwnershipId(&storage) == Zcad::eOk) m_idStorage = storage;
+  filer->readInt32(&m_nNextNumber);
+  for (int list = 0; list < 2; ++list) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (n < 0) return Zcad::eDwgObjectImproperlyRead;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (list == 0) {
+        std::int32_t number = 0;
+        if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
+        m_arrCategoryNumbers.append(number);
+      } else {
+        CString name;
+        if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
+        m_arrCategoryNames.append(name);
       }
     }
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    // A counter that a damaged file set back would give numbers twice.
-    for (const auto& definition : definitions)
-      if (definition->m_nNumber >= next && definition->m_nNumber < INT32_MAX) next = definition->m_nNumber + 1;
   }
-  destroyDefinitions();
-  for (auto& definition : definitions) m_arrDefinitions.append(definition.release());
-  m_idStorage = storage;
-  m_nNextNumber = next;
-  m_arrCategoryNumbers = numbers;
-  m_arrCategoryNames = names;
+  // A counter that a damaged file set back would give numbers twice.
+  for (const KxRsQuantityDefinition* definition : m_arrDefinitions)
+    if (definition->m_nNumber >= m_nNextNumber && definition->m_nNumber < INT32_MAX)
+      m_nNextNumber = definition->m_nNumber + 1;
   return filer->filerStatus();
 }

@@ -162,11 +162,6 @@ int KxDbSemanticStorage::referenceCount(int number) const {
   return record != nullptr ? record->objectCount() : 0;
 }
 
-void KxDbSemanticStorage::getNumberArray(ZcArray<int>& numbers) const {
-  assertReadEnabled();
-  for (const auto& entry : m_records) numbers.append(entry.first);
-}
-
 void KxDbSemanticStorage::clearStorage() {
   assertWriteEnabled();
   m_records.clear();

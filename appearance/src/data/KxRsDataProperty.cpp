@@ -135,8 +135,7 @@ void KxRsDataProperty::setSemanticNumber(int number) {
 void KxRsDataProperty::getKxStValue(KxStValue*& value) const {
   assertReadEnabled();
   const CString exprName = nameForExpression();
-  value = kxstDefaultValue(valueType(), exprName.GetString(),
-                           m_strValueFormat.IsEmpty() ? nullptr : m_strValueFormat.GetString());
+  value = kxstDefaultValue(valueType(), exprName.GetString(), m_strValueFormat.GetString());
 }
 
 int KxRsDataProperty::referenceCount() const {
@@ -203,27 +202,15 @@ Zcad::ErrorStatus KxRsDataProperty::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  std::int32_t number = 0, semantic = 0;
-  CString name, description, format;
-  GUID guid = m_guid;
-  int visible = 0;
+  // The fields are read in place: a read cut short keeps those read before.
+  filer->readInt32(&m_nNumber);
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
+  KxGeDwgIO::inFields(filer, m_guid);
+  filer->readBoolean(&m_bVisibility);
   std::uint8_t domen = 0;
-  filer->readInt32(&number);
-  filer->readString(name);
-  filer->readString(description);
-  KxGeDwgIO::inFields(filer, guid);
-  filer->readBoolean(&visible);
-  filer->readUInt8(&domen);
-  filer->readString(format);
-  filer->readInt32(&semantic);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_nNumber = number;
-  m_strName = name;
-  m_strDescription = description;
-  m_guid = guid;
-  m_bVisibility = visible;
-  m_nDomenType = domen;
-  m_strValueFormat = format;
-  m_nSemanticNumber = semantic;
-  return Zcad::eOk;
+  if (filer->readUInt8(&domen) == Zcad::eOk) m_nDomenType = domen;
+  filer->readString(m_strValueFormat);
+  filer->readInt32(&m_nSemanticNumber);
+  return filer->filerStatus();
 }

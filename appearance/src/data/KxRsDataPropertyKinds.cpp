@@ -258,16 +258,10 @@ Zcad::ErrorStatus KxRsDataPropertyBoolean::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxRsDataPropertyBoolean::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsDataProperty::dwgInFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = ReadKindVersion(filer); es != Zcad::eOk) return es;
-  int def = 0;
-  CString yes, no;
-  filer->readBoolean(&def);
-  filer->readString(yes);
-  filer->readString(no);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_nDefault = def;
-  m_strYes = yes;
-  m_strNo = no;
-  return Zcad::eOk;
+  filer->readBoolean(&m_nDefault);
+  filer->readString(m_strYes);
+  filer->readString(m_strNo);
+  return filer->filerStatus();
 }
 
 // ---------------------------------------------------------------- Integer
@@ -431,30 +425,16 @@ Zcad::ErrorStatus KxRsDataPropertyInteger::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ReadKindVersion(filer); es != Zcad::eOk) return es;
   m_arrValues.removeAll();
   m_arrCaptions.removeAll();
-  std::int32_t def = 0, lo = 0, hi = 0;
-  int use = 0;
-  filer->readInt32(&def);
-  filer->readBoolean(&use);
-  filer->readInt32(&lo);
-  filer->readInt32(&hi);
+  filer->readInt32(&m_nDefault);
+  filer->readBoolean(&m_bUseRange);
+  filer->readInt32(&m_nMinimum);
+  filer->readInt32(&m_nMaximum);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  ZcArray<int> values;
-  ZcArray<CString> captions;
-  if (const Zcad::ErrorStatus es = KxRsDataPropertyKindsReadList(filer, values, [filer](int& v) {
-        std::int32_t x = 0;
-        filer->readInt32(&x);
-        v = x;
-      });
+  if (const Zcad::ErrorStatus es =
+          KxRsDataPropertyKindsReadList(filer, m_arrValues, [filer](int& v) { filer->readInt32(&v); });
       es != Zcad::eOk)
     return es;
-  if (const Zcad::ErrorStatus es = ReadStrings(filer, captions); es != Zcad::eOk) return es;
-  m_nDefault = def;
-  m_bUseRange = use;
-  m_nMinimum = lo;
-  m_nMaximum = hi;
-  m_arrValues = values;
-  m_arrCaptions = captions;
-  return Zcad::eOk;
+  return ReadStrings(filer, m_arrCaptions);
 }
 
 // ---------------------------------------------------------------- String
@@ -551,13 +531,8 @@ Zcad::ErrorStatus KxRsDataPropertyString::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsDataProperty::dwgInFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = ReadKindVersion(filer); es != Zcad::eOk) return es;
   m_arrValues.removeAll();
-  CString def;
-  if (filer->readString(def) != Zcad::eOk) return filer->filerStatus();
-  ZcArray<CString> values;
-  if (const Zcad::ErrorStatus es = ReadStrings(filer, values); es != Zcad::eOk) return es;
-  m_strDefault = def;
-  m_arrValues = values;
-  return Zcad::eOk;
+  if (filer->readString(m_strDefault) != Zcad::eOk) return filer->filerStatus();
+  return ReadStrings(filer, m_arrValues);
 }
 
 // ---------------------------------------------------------------- Double
@@ -745,28 +720,17 @@ Zcad::ErrorStatus KxRsDataPropertyDouble::dwgInFields(ZcDbDwgFiler* filer) {
   m_arrValues.removeAll();
   m_arrCaptions.removeAll();
   std::uint8_t type = 0;
-  double def = 0, lo = 0, hi = 0;
-  int use = 0;
-  filer->readUInt8(&type);
-  filer->readDouble(&def);
-  filer->readBoolean(&use);
-  filer->readDouble(&lo);
-  filer->readDouble(&hi);
+  if (filer->readUInt8(&type) == Zcad::eOk) m_nValueType = type;
+  filer->readDouble(&m_dDefault);
+  filer->readBoolean(&m_bUseRange);
+  filer->readDouble(&m_dMinimum);
+  filer->readDouble(&m_dMaximum);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  ZcArray<double> values;
-  ZcArray<CString> captions;
-  if (const Zcad::ErrorStatus es = KxRsDataPropertyKindsReadList(filer, values, [filer](double& v) { filer->readDouble(&v); });
+  if (const Zcad::ErrorStatus es =
+          KxRsDataPropertyKindsReadList(filer, m_arrValues, [filer](double& v) { filer->readDouble(&v); });
       es != Zcad::eOk)
     return es;
-  if (const Zcad::ErrorStatus es = ReadStrings(filer, captions); es != Zcad::eOk) return es;
-  m_nValueType = type;
-  m_dDefault = def;
-  m_bUseRange = use;
-  m_dMinimum = lo;
-  m_dMaximum = hi;
-  m_arrValues = values;
-  m_arrCaptions = captions;
-  return Zcad::eOk;
+  return ReadStrings(filer, m_arrCaptions);
 }
 
 // ---------------------------------------------------------------- Hyperlink
@@ -883,13 +847,7 @@ Zcad::ErrorStatus KxRsDataPropertyHyperlink::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ReadKindVersion(filer); es != Zcad::eOk) return es;
   m_arrValues.removeAll();
   m_arrCaptions.removeAll();
-  CString def;
-  if (filer->readString(def) != Zcad::eOk) return filer->filerStatus();
-  ZcArray<CString> values, captions;
-  if (const Zcad::ErrorStatus es = ReadStrings(filer, values); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = ReadStrings(filer, captions); es != Zcad::eOk) return es;
-  m_strDefault = def;
-  m_arrValues = values;
-  m_arrCaptions = captions;
-  return Zcad::eOk;
+  if (filer->readString(m_strDefault) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = ReadStrings(filer, m_arrValues); es != Zcad::eOk) return es;
+  return ReadStrings(filer, m_arrCaptions);
 }

@@ -220,27 +220,19 @@ Zcad::ErrorStatus KxRsQuantityDefinition::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into a scratch copy: a damaged record leaves this one as it was.
-  KxRsQuantityDefinition read(*this);
-  std::int32_t number = 0, category = 0;
+  // The fields are read in place: a read cut short keeps those read before.
+  KxGeDwgIO::inFields(filer, m_guid);
+  filer->readInt32(&m_nNumber);
+  filer->readInt32(&m_nCategory);
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
   std::uint8_t unit = 0;
+  if (filer->readUInt8(&unit) == Zcad::eOk) m_nUnit = unit;
+  filer->readString(m_strUnit);
+  for (double& value : m_consumption) filer->readDouble(&value);
+  for (CString& text : m_expression) filer->readString(text);
+  filer->readString(m_strValueFormat);
   int hint = 0;
-  KxGeDwgIO::inFields(filer, read.m_guid);
-  filer->readInt32(&number);
-  filer->readInt32(&category);
-  filer->readString(read.m_strName);
-  filer->readString(read.m_strDescription);
-  filer->readUInt8(&unit);
-  filer->readString(read.m_strUnit);
-  for (double& value : read.m_consumption) filer->readDouble(&value);
-  for (CString& text : read.m_expression) filer->readString(text);
-  filer->readString(read.m_strValueFormat);
-  filer->readBoolean(&hint);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  read.m_nNumber = number;
-  read.m_nCategory = category;
-  read.m_nUnit = unit;
-  read.m_bHintShow = hint != 0 ? 1 : 0;
-  *this = read;
-  return Zcad::eOk;
+  if (filer->readBoolean(&hint) == Zcad::eOk) m_bHintShow = hint != 0 ? 1 : 0;
+  return filer->filerStatus();
 }

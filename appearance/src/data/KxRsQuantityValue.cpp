@@ -204,17 +204,11 @@ Zcad::ErrorStatus KxRsQuantityValue::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
+  // The fields are read in place: a read cut short keeps those read before.
   std::uint8_t type = 0;
-  double consumption = 0.0;
-  CString expression, description;
-  filer->readUInt8(&type);
-  filer->readDouble(&consumption);
-  filer->readString(expression);
-  filer->readString(description);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_nAttachType = type;
-  m_consumption = consumption;
-  m_strExpression = expression;
-  m_strDescription = description;
-  return Zcad::eOk;
+  if (filer->readUInt8(&type) == Zcad::eOk) m_nAttachType = type;
+  filer->readDouble(&m_consumption);
+  filer->readString(m_strExpression);
+  filer->readString(m_strDescription);
+  return filer->filerStatus();
 }

@@ -393,3 +393,29 @@ TEST(DataPropertyFiling, VersionsTruncationAndMutation) {
   EXPECT_GT(refused, 0);
   EXPECT_EQ(ok + refused, 2000);
 }
+
+TEST(DataPropertyFiling, ACutShortReadKeepsWhatWasRead) {
+  KxRsDataPropertyInteger n(CString(L"Count"));
+  n.setDescription(CString(L"штук"));
+  n.setDefaultValue(7);
+  n.domenAppend(5, CString(L"five"));
+  n.domenAppend(6, CString(L"six"));
+  const std::vector<std::uint8_t> good = FiledProperty(n);
+
+  KxRsDataPropertyInteger back(CString(L"Old"));
+  for (int v : {1, 2, 3}) back.domenAppend(v, CString(L"old"));
+  // Cut inside the last caption: the fields before it are read, the lists
+  // were emptied first and hold what came before the cut.
+  kxp::MemoryDwgFiler in(good.data(), good.size() - 2, ZcDb::kCopyFiler, nullptr);
+  std::uint8_t kind = 0;
+  ASSERT_EQ(in.readUInt8(&kind), Zcad::eOk);
+  EXPECT_NE(back.dwgIn(&in), Zcad::eOk);
+  EXPECT_EQ(back.name(), CString(L"Count"));
+  EXPECT_EQ(back.description(), CString(L"штук"));
+  EXPECT_EQ(back.propertyGUIDString(), n.propertyGUIDString());
+  EXPECT_EQ(back.defaultValue(), 7);
+  ASSERT_EQ(back.domenCount(), 2);
+  EXPECT_EQ(back.domenValueAt(1), 6);
+  EXPECT_EQ(back.domenCaptionAt(0), CString(L"five"));
+  EXPECT_EQ(back.domenCaptionAt(1), CString());
+}

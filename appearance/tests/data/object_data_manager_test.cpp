@@ -74,7 +74,7 @@ protected:
 
   int RecordCount(const ZcDbObjectId& s) {
     Open<KxDbDataStorage> storage(StorageOf(s), ZcDb::kForRead);
-    return storage->objectCount();
+    return aptest::FiledRecordCount(*storage.get());
   }
 
   KxStObjectDataManager* manager = KxStObjectDataManager::instance();

@@ -66,11 +66,13 @@ TEST_F(PropertyDataFilingTest, Groups) {
   newer = qg;
   PutUInt32(newer, base, 2);
   EXPECT_EQ(kxp::testing::readBytesInto(qgBack, newer), Zcad::eMakeMeProxy);
-  // A repeated number is a damaged list.
+  // The list is read as filed, a repeated number included.
   std::vector<std::uint8_t> twice = sg;
   PutUInt32(twice, sg.size() - 4, 5);
-  EXPECT_EQ(kxp::testing::readBytesInto(sgBack, twice), Zcad::eDwgObjectImproperlyRead);
-  EXPECT_EQ(sgBack.count(), 3);
+  EXPECT_EQ(kxp::testing::readBytesInto(sgBack, twice), Zcad::eOk);
+  ASSERT_EQ(sgBack.count(), 3);
+  EXPECT_EQ(sgBack.at(0), 5);
+  EXPECT_EQ(sgBack.at(2), 5);
 
   ExpectRobustReader<KxDbSemanticPropertyGroup>(sg);
   ExpectRobustReader<KxDbQuantityDataGroup>(qg);
@@ -115,7 +117,9 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
   newer = good;
   PutUInt32(newer, BaseLength() + 8, 2);  // the first definition's version
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(back.count(), 3);
+  // The definitions and categories are dropped before any definition is read.
+  EXPECT_EQ(back.count(), 0);
+  EXPECT_EQ(back.categoryCount(), 0);
   ExpectRobustReader<KxDbQuantityDataRegistry>(good);
 
   // The definition's fields round trip one by one.
@@ -149,7 +153,7 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
   semantic->setValue(a, CString(L"Note"), COleVariant(CString(L"знак")), 0);
   std::vector<std::uint8_t> good;
   {
-    KxDbSemanticStorage* storage = semantic->storage(ZcDb::kForRead);
+    KxDbSemanticStorage* storage = aptest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
     ASSERT_NE(storage, nullptr);
     good = aptest::Filed(*storage);
     storage->close();
@@ -157,8 +161,8 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
   KxDbSemanticStorage back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(back), good);
-  EXPECT_EQ(back.referenceCount(diameter), 2);
-  EXPECT_EQ(back.referenceCount(a), 4);
+  EXPECT_EQ(aptest::SemanticStoragePeek::Holding(back, diameter), 2);
+  EXPECT_EQ(aptest::SemanticStoragePeek::Holding(back, a), 4);
   ZcDbObjectIdArray ids;
   back.getObjectIdArray(diameter, ids);
   EXPECT_EQ(ids, (ZcDbObjectIdArray{a, b}));
@@ -172,7 +176,7 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
     EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
     // A newer storage version leaves the records; a newer record version
     // comes after every record was deleted.
-    EXPECT_EQ(back.referenceCount(diameter), at == own ? 2 : 0) << at;
+    EXPECT_EQ(aptest::SemanticStoragePeek::Holding(back, diameter), at == own ? 2 : 0) << at;
   }
   ExpectRobustReader<KxDbSemanticStorage>(good);
 }
@@ -192,7 +196,7 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
   ASSERT_EQ(quantity->setValue(a, CString(L"Труба"), v, 0), 1);
   std::vector<std::uint8_t> good;
   {
-    KxDbQuantityStorage* storage = quantity->storage(ZcDb::kForRead);
+    KxDbQuantityStorage* storage = aptest::QuantityManagerPeek::Storage(quantity, ZcDb::kForRead);
     ASSERT_NE(storage, nullptr);
     good = aptest::Filed(*storage);
     storage->close();
@@ -206,14 +210,14 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
   EXPECT_DOUBLE_EQ(r.consumption(), 1.25);
   EXPECT_EQ(r.expression(), CString(L"{Длина}"));
   EXPECT_EQ(r.description(), CString(L"ввод"));
-  EXPECT_EQ(back.referenceCount(pipe), 2);
+  EXPECT_EQ(aptest::QuantityStoragePeek::Holding(back, pipe), 2);
 
   const std::size_t own = aptest::Filed(KxDbQuantityStorage()).size() - 8;
   for (const std::size_t at : {own, own + 12}) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
     EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
-    EXPECT_EQ(back.referenceCount(pipe), at == own ? 2 : 0) << at;
+    EXPECT_EQ(aptest::QuantityStoragePeek::Holding(back, pipe), at == own ? 2 : 0) << at;
   }
   ExpectRobustReader<KxDbQuantityStorage>(good);
 }

@@ -214,7 +214,7 @@ TEST_F(PropertySetInDrawing, DeepCloneStartsWithAnEmptyStorageOfItsOwn) {
   EXPECT_NE(cloneStorage, storageId);
   {
     Open<KxDbDataStorage> storage(cloneStorage, ZcDb::kForRead);
-    EXPECT_EQ(storage->objectCount(), 0);
+    EXPECT_EQ(aptest::FiledRecordCount(*storage.get()), 0);
     EXPECT_EQ(storage->ownerId(), clone);
   }
   Open<KxDbDataStorage> storage(storageId, ZcDb::kForRead);
@@ -325,7 +325,8 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
     kxp::MemoryDwgFiler in(good.data(), good.size(), ZcDb::kFileFiler, db);
     KxDbDataStorage back;
     ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
-    EXPECT_EQ(back.objectCount(), 2);
+    EXPECT_EQ(aptest::FiledRecordCount(back), 2);
+    EXPECT_TRUE(back.isObjectExist(a) && back.isObjectExist(b));
     kxp::MemoryDwgFiler again(ZcDb::kFileFiler, db);
     ASSERT_EQ(back.dwgOutFields(&again), Zcad::eOk);
     EXPECT_EQ(again.buffer(), good);
@@ -336,7 +337,7 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
     kxp::MemoryDwgFiler in(good.data(), good.size(), ZcDb::kFileFiler, &empty);
     KxDbDataStorage back;
     ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
-    EXPECT_EQ(back.objectCount(), 0);
+    EXPECT_EQ(aptest::FiledRecordCount(back), 0);
   }
   for (std::size_t cut = 1; cut < good.size(); ++cut) {
     kxp::MemoryDwgFiler in(good.data(), cut, ZcDb::kFileFiler, db);

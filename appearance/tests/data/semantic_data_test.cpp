@@ -197,12 +197,13 @@ TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
   EXPECT_EQ(Diameter(b), -1);
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{b});
   {
-    KxDbSemanticStorage* storage = semantic->storage(ZcDb::kForRead);
+    KxDbSemanticStorage* storage = aptest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
     ASSERT_NE(storage, nullptr);
-    EXPECT_EQ(storage->referenceCount(diameter), 0);
-    ZcArray<int> numbers;
-    storage->getNumberArray(numbers);
-    EXPECT_EQ(numbers, (ZcArray<int>{material, checked}));
+    EXPECT_EQ(aptest::SemanticStoragePeek::Holding(*storage, diameter), 0);
+    // The records left are those of the remaining properties.
+    EXPECT_FALSE(aptest::SemanticStoragePeek::HasRecord(*storage, diameter));
+    EXPECT_TRUE(aptest::SemanticStoragePeek::HasRecord(*storage, material));
+    EXPECT_TRUE(aptest::SemanticStoragePeek::HasRecord(*storage, checked));
     storage->close();
   }
   Open<KxDbSemanticPropertyGroup> g(group, ZcDb::kForRead);

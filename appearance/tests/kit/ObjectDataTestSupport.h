@@ -14,6 +14,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include "AppearanceTestSupport.h"
+#include "StoragePeek.h"
 
 namespace odtest {
 

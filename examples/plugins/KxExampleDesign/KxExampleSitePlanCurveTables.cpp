@@ -76,8 +76,8 @@ int CtEntries(ZcDbDatabase* db, KxTc::StyleType type) {
 void CtQuantityTables(ZcDbDatabase* db, const ZcDbObjectIdArray& polylines, int& detailedRows, int& summaryRows) {
   detailedRows = summaryRows = -1;
   KxStQuantityDataManager* m = KxStQuantityDataManager::instance();
-  KxDbQuantityDataRegistry* registry = m != nullptr ? m->registry(ZcDb::kForWrite, db) : nullptr;
-  if (registry == nullptr) return;
+  KxDbQuantityDataRegistry* registry = nullptr;
+  if (m == nullptr || zcdbOpenObject(registry, m->quantityDataRegistry(db), ZcDb::kForWrite) != Zcad::eOk) return;
   const int sand = KxDbQuantityDataRegistry::createQuantity(CString(L"Песок"), registry)->number();
   const int kerb = KxDbQuantityDataRegistry::createQuantity(CString(L"Бордюр"), registry)->number();
   registry->updateStorage();

@@ -66,8 +66,8 @@ void QtSelect(const ZcArray<int>& materials, int count, int length, int area,
   if (manager == nullptr || db == nullptr) return;
   // A drawing without a readable registry gives an empty table rather than
   // stopping the host.
-  KxDbQuantityDataRegistry* registry = manager->registry(ZcDb::kForRead, db);
-  if (registry == nullptr) return;
+  KxDbQuantityDataRegistry* registry = nullptr;
+  if (zcdbOpenObject(registry, manager->quantityDataRegistry(db), ZcDb::kForRead) != Zcad::eOk) return;
   const ZcDbObjectIdArray objects = KxDbTableData::g_feature_entity_id_array;
   for (int d = 0; d < registry->count(); ++d) {
     const KxRsQuantityDefinition* definition = registry->at(d);

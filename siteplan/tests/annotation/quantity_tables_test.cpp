@@ -39,8 +39,8 @@ protected:
     tctest::ModuleFixture::SetUp();
     db = tctest::OpenDrawing()->database();
     KxStQuantityDataManager* m = KxStQuantityDataManager::instance();
-    KxDbQuantityDataRegistry* registry = m->registry(ZcDb::kForWrite, db);
-    ASSERT_NE(registry, nullptr);
+    KxDbQuantityDataRegistry* registry = nullptr;
+    ASSERT_EQ(zcdbOpenObject(registry, m->quantityDataRegistry(db), ZcDb::kForWrite), Zcad::eOk);
     sand = KxDbQuantityDataRegistry::createQuantity(CString(L"Песок"), registry)->number();
     pipe = KxDbQuantityDataRegistry::createQuantity(CString(L"Труба"), registry)->number();
     unused = KxDbQuantityDataRegistry::createQuantity(CString(L"Битум"), registry)->number();

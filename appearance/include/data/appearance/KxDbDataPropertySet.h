@@ -70,12 +70,6 @@ public:
   // Brings the stored values in line with the properties; 0 without storage.
   int updateStorage();
 
-  // Drops from the list of referring objects every object whose extended
-  // data no longer name this set. A set read from a drawing does this once
-  // every object of the drawing is there (the object-data manager's
-  // reconnection runs it); 1 when something was dropped.
-  int cleanReferenceEntities();
-  int needsReferenceCleaning() const { return m_bCleanPending; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -92,5 +86,4 @@ private:
   ZcDbObjectId m_idStorage;
   int m_bSemanticRegistry;
   int m_nNextNumber;
-  int m_bCleanPending = 0;
 };

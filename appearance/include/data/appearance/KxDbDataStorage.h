@@ -83,10 +83,6 @@ public:
   // The owner opened as a property set, or null; the caller closes it.
   KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode) const;
 
-  int objectCount() const;
-  // Appends the objects that have a record, in id order.
-  void getObjectIdArray(ZcDbObjectIdArray& ids) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

@@ -86,17 +86,17 @@ public:
   int setValue(const ZcDbObjectId& entity, const CString& name, const KxRsQuantityValue& value);
   void getObjectIdArray(int number, ZcDbObjectIdArray& ids) const;
 
-  int referenceCount(const ZcDbObjectId& entity) const;
-  int referenceCount(int number) const;
-
-  KxDbQuantityDataRegistry* quantityRegistry(ZcDb::OpenMode mode) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
   friend class KxDbQuantityDataRegistry;
+  friend class KxRsQuantityDefinition;
   friend class KxRsQuantityValue;
+  KxDbQuantityDataRegistry* quantityRegistry(ZcDb::OpenMode mode) const;
+  // How many records hold the entity / how many entities the record holds.
+  int referenceCount(const ZcDbObjectId& entity) const;
+  int referenceCount(int number) const;
   KxRsQuantityStorageValue* quantityValue(int number) const;
   void clearStorage();
   void updateStorage(KxDbQuantityDataRegistry* registry);

@@ -93,20 +93,17 @@ public:
   // Appends the entities of the number's record in id order.
   void getObjectIdArray(int number, ZcDbObjectIdArray& ids) const;
 
-  // How many records hold the entity / how many entities the record holds.
-  int referenceCount(const ZcDbObjectId& entity) const;
-  int referenceCount(int number) const;
-  // The numbers that have a record, ascending.
-  void getNumberArray(ZcArray<int>& numbers) const;
-
-  // The owner opened as the registry, or null; the caller closes it.
-  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
   friend class KxRsSemanticStorageValue;
+  friend class KxRsDataProperty;
+  // The owner opened as the registry, or null; the caller closes it.
+  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode) const;
+  // How many records hold the entity / how many entities the record holds.
+  int referenceCount(const ZcDbObjectId& entity) const;
+  int referenceCount(int number) const;
   KxRsSemanticStorageValue* semanticValue(int number) const;
   void clearStorage();
   // One record per property of the registry; records of removed properties

@@ -75,10 +75,6 @@ public:
   KxStNumberDataManagerBase(const KxStNumberDataManagerBase&) = delete;
   KxStNumberDataManagerBase& operator=(const KxStNumberDataManagerBase&) = delete;
 
-  // The storage of the drawing's registry opened in the mode, or null; the
-  // caller closes it.
-  Storage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
-
   void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
   void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
   // Every entity carrying at least one number, once, in registry order.
@@ -111,6 +107,10 @@ public:
 
 protected:
   explicit KxStNumberDataManagerBase(const KxStNumberDataNames& names);
+
+  // The storage of the drawing's registry opened in the mode, or null; the
+  // caller closes it.
+  Storage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
 
   ZcDbObjectId dataRoot(ZcDbDatabase* db);
   ZcDbObjectId dataRegistry(ZcDbDatabase* db);

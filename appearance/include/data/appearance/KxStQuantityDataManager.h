@@ -40,7 +40,6 @@ public:
   ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db = nullptr) { return dataRegistry(db); }
   ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db = nullptr) { return dataGroupRoot(db); }
   // The registry opened in the mode, or null; the caller closes it.
-  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
   void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr) { getAllNumberArray(numbers, db); }
 
   using KxStNumberDataManagerBase::getValue;
@@ -56,6 +55,9 @@ public:
 
 protected:
   friend class KxRsQuantityStorageValue;
+  friend class KxRsQuantityValue;
+  // The registry opened in the mode, or null; the caller closes it.
+  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
   int quantityIsConnectionExist(const ZcDbObjectId& entity, int number) {
     return objectIsPropertyExist(entity, number);
   }

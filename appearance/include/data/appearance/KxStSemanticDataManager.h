@@ -39,7 +39,6 @@ public:
   ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db = nullptr) { return dataRegistry(db); }
   ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db = nullptr) { return dataGroupRoot(db); }
   // The registry opened in the mode, or null; the caller closes it.
-  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
   void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr) { getAllNumberArray(numbers, db); }
 
   // As getValue; a yes/no value becomes its caption text.
@@ -55,6 +54,8 @@ public:
 
 protected:
   friend class KxRsSemanticStorageValue;
+  // The registry opened in the mode, or null; the caller closes it.
+  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
   int semanticIsConnectionExist(const ZcDbObjectId& entity, int number) {
     return objectIsPropertyExist(entity, number);
   }
