@@ -329,14 +329,10 @@ void KxStStylesApp::createDatabase(ZcApDocument* doc) {
       delete node;
   }
 
-  // A new "Styles" node has nothing to normalise and is marked as normalised
-  // at once: marked only at its next load, a saved drawing read back would
-  // not file the bytes it was saved with.
+  // A new "Styles" node starts with data 0; it is marked as normalised at the
+  // next load that finds it.
   if (KxDbTreeNode* styles = EnsureRoot(product, L"Styles", L"Styles", existed); styles != nullptr) {
-    if (!existed) {
-      styles->setData(1);
-      styles->close();
-    } else if (styles->data() == 0) {
+    if (existed && styles->data() == 0) {
       const ZcDbObjectId stylesId = styles->objectId();
       styles->close();
       normalizeStyleKeys(stylesId);

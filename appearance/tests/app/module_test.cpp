@@ -276,8 +276,8 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
     EXPECT_EQ(n.caption, CString(caption));
     // The document tree's three module roots hang under "Documents".
     EXPECT_EQ(n.count, id == documents ? 3 : 0) << n.caption.GetString();
-    // A new "Styles" node has no keys to normalise: it is marked at once.
-    EXPECT_EQ(n.data, id == styles ? 1 : 0) << n.caption.GetString();
+    // Every new node starts with data 0, "Styles" included.
+    EXPECT_EQ(n.data, 0) << n.caption.GetString();
   }
   // The version record holds exactly one value.
   ZcDbDictionary* product = Product(db);
@@ -302,6 +302,7 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
   product = Product(db);
   EXPECT_EQ(product->numEntries(), entries);
   product->close();
+  // The load that finds the "Styles" node unmarked marks it as normalised.
   EXPECT_EQ(ReadNode(styles).data, 1);
 }
 
@@ -330,6 +331,9 @@ TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
   EXPECT_NE(newStyles, styles);
   EXPECT_EQ(ReadNode(newObjects).count, 0);
   EXPECT_EQ(ReadNode(newStyles).count, 0);
+  // A new "Styles" node is marked as normalised only at the next load.
+  EXPECT_EQ(ReadNode(newStyles).data, 0);
+  SendToModule(kLoadDwgMsg);
   EXPECT_EQ(ReadNode(newStyles).data, 1);
   product = Product(db);
   EXPECT_EQ(product->numEntries(), entriesBefore);

@@ -553,6 +553,11 @@ Zcad::ErrorStatus ZcDbDatabase::setAuprec(std::int16_t v) {
   if (v < 0 || v > 8) return Zcad::eOutOfRange;
   return setHeaderValue(this, L"AUPREC", mImpl->header.auprec, v);
 }
+std::int16_t ZcDbDatabase::isolines() const { return mImpl->header.isolines; }
+Zcad::ErrorStatus ZcDbDatabase::setIsolines(std::int16_t v) {
+  if (v < 0 || v > 2047) return Zcad::eOutOfRange;
+  return setHeaderValue(this, L"ISOLINES", mImpl->header.isolines, v);
+}
 ZcDb::UnitsValue ZcDbDatabase::insunits() const { return static_cast<ZcDb::UnitsValue>(mImpl->header.insunits); }
 Zcad::ErrorStatus ZcDbDatabase::setInsunits(ZcDb::UnitsValue u) {
   if (u < ZcDb::kUnitsUndefined || u > ZcDb::kUnitsMax) return Zcad::eOutOfRange;
@@ -598,7 +603,7 @@ bool kxp::IsAssignableLineWeight(int weight) {
 }
 
 namespace {
-constexpr std::uint32_t kHeaderVersion = 2;
+constexpr std::uint32_t kHeaderVersion = 3;
 }
 
 Zcad::ErrorStatus ZcDbDatabase::dwgOutHeader(ZcDbDwgFiler* f) const {
@@ -639,6 +644,7 @@ Zcad::ErrorStatus ZcDbDatabase::dwgOutHeader(ZcDbDwgFiler* f) const {
   f->writePoint2d(h.limmin);
   f->writePoint2d(h.limmax);
   f->writeUInt8(h.cecolor.indexBesideRGB());
+  f->writeInt16(h.isolines);
   return f->filerStatus();
 }
 
@@ -685,11 +691,14 @@ Zcad::ErrorStatus ZcDbDatabase::dwgInHeader(ZcDbDwgFiler* f) {
   f->readPoint2d(&h.limmax);
   std::uint8_t index = 0;
   if (version >= 2) f->readUInt8(&index);
+  // Headers filed before version 3 have no ISOLINES: the default stays.
+  if (version >= 3) f->readInt16(&h.isolines);
   if (f->filerStatus() != Zcad::eOk) return f->filerStatus();
   if (index != 0 && h.cecolor.setIndexBesideRGB(index) != Zcad::eOk) return Zcad::eInvalidInput;
   // Values outside their ranges are not taken from a stream.
   if (h.luprec < 0 || h.luprec > 8 || h.lunits < 1 || h.lunits > 5 || h.aunits < 0 || h.aunits > 4 ||
-      h.auprec < 0 || h.auprec > 8 || h.insunits < 0 || h.insunits > ZcDb::kUnitsMax)
+      h.auprec < 0 || h.auprec > 8 || h.insunits < 0 || h.insunits > ZcDb::kUnitsMax || h.isolines < 0 ||
+      h.isolines > 2047)
     return Zcad::eInvalidInput;
   mImpl->header = h;
   return Zcad::eOk;

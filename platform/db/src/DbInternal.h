@@ -148,6 +148,8 @@ struct DbHeader {
   bool angdir = false, tilemode = true;
   std::int32_t insunits = ZcDb::kUnitsMillimeters;
   std::int16_t pdmode = 0;
+  // Lines per surface that curved solids are drawn with (0..2047).
+  std::int16_t isolines = 4;
   double pdsize = 0.0, textsize = 2.5, elevation = 0.0, thickness = 0.0, plinewid = 0.0;
   bool orthomode = false, fillmode = true, measurement = true, lwdisplay = false;
   ZcGePoint3d ucsorg;

@@ -459,6 +459,8 @@ private:
     mF.writeDouble(ZcDb::kDxfReal, h.thickness);
     var("$PDMODE");
     mF.writeInt16(ZcDb::kDxfInt16, h.pdmode);
+    var("$ISOLINES");
+    mF.writeInt16(ZcDb::kDxfInt16, h.isolines);
     var("$PDSIZE");
     mF.writeDouble(ZcDb::kDxfReal, h.pdsize);
     var("$PLINEWID");
@@ -2632,6 +2634,7 @@ private:
     else if (varGroups("$INSUNITS") == nullptr) mDb.setInsunits(ZcDb::kUnitsUndefined);
     if (varInt("$PDMODE", i) && i >= -32768 && i <= 32767) mDb.setPdmode(static_cast<std::int16_t>(i));
     if (varReal("$PDSIZE", d)) mDb.setPdsize(d);
+    if (varInt("$ISOLINES", i) && i >= 0 && i <= 2047) mDb.setIsolines(static_cast<std::int16_t>(i));
     if (varReal("$TEXTSIZE", d) && d > 0) mDb.setTextsize(d);
     if (varReal("$ELEVATION", d)) mDb.setElevation(d);
     if (varReal("$THICKNESS", d)) mDb.setThickness(d);

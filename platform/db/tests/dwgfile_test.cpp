@@ -140,6 +140,23 @@ TEST(DwgFileTest, FilesOfFormatOneStillOpenAndSaveInTheCurrentFormat) {
   EXPECT_LT(again.size(), saveBytes(*d.db, kxp::DrawingPacking::kStored).size());
 }
 
+TEST(DwgFileTest, IsolinesAreFiledWithTheHeaderAndOlderHeadersGiveTheDefault) {
+  ZcDbDatabase db(true, true);
+  EXPECT_EQ(db.isolines(), 4);
+  EXPECT_EQ(db.setIsolines(2048), Zcad::eOutOfRange);
+  EXPECT_EQ(db.setIsolines(-1), Zcad::eOutOfRange);
+  ASSERT_EQ(db.setIsolines(12), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = saveBytes(db);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
+  EXPECT_EQ(loaded.isolines(), 12);
+  // A file whose header was filed before the value existed.
+  const std::vector<std::uint8_t> old = formatOneFile();
+  ZcDbDatabase older(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(older, old.data(), old.size()), Zcad::eOk);
+  EXPECT_EQ(older.isolines(), 4);
+}
+
 TEST(DwgFileTest, ObjectsOfClassesNotLoadedBecomeProxiesAndComeBack) {
   std::vector<std::uint8_t> original;
   kxtest::Snapshot before;

@@ -216,6 +216,25 @@ TEST(DxfFileTest, LargeExportWrittenInPiecesEqualsTheText) {
             Zcad::eFileNotFound);
 }
 
+TEST(DxfFileTest, IsolinesTravelAsAHeaderVariable) {
+  ZcDbDatabase db(true, true);
+  ASSERT_EQ(db.setIsolines(12), Zcad::eOk);
+  const std::string text = dxfOf(db);
+  EXPECT_TRUE(contains(text, "  9\n$ISOLINES\n 70\n12\n"));
+  ZcDbDatabase back(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk);
+  EXPECT_EQ(back.isolines(), 12);
+  // A file without the variable, or with one out of range, leaves the default.
+  for (const std::string& replacement : {std::string(), std::string("  9\n$ISOLINES\n 70\n5000\n")}) {
+    std::string other = text;
+    const std::size_t at = other.find("  9\n$ISOLINES\n 70\n12\n");
+    other.replace(at, std::string("  9\n$ISOLINES\n 70\n12\n").size(), replacement);
+    ZcDbDatabase plain(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(plain, other), Zcad::eOk);
+    EXPECT_EQ(plain.isolines(), 4);
+  }
+}
+
 TEST(DxfFileTest, SectionsClassesAndFiledState) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
   const std::string text = dxfOf(*d.db);

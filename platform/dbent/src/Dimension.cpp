@@ -48,9 +48,12 @@ bool IsRealCode(int code) {
 bool IsIntCode(int code) {
   switch (code) {
 #define KXP_CASE(g, S, c, d) case c:
+#define KXP_CASE_COLOR(g, S, c) case c:
     KXP_DIMSTYLE_BOOLS(KXP_CASE)
     KXP_DIMSTYLE_INTS(KXP_CASE)
+    KXP_DIMSTYLE_COLORS(KXP_CASE_COLOR)
 #undef KXP_CASE
+#undef KXP_CASE_COLOR
     return true;
     default: return false;
   }
@@ -196,6 +199,34 @@ ZcDbObjectId ZcDbDimension::dimtxsty() const {
   return id;
 }
 
+// A colour override is kept as the colour's packed value; one that does not
+// make a colour (from a damaged file) reads as by block.
+#define KXP_DIM_DEF_COLOR(g, S, code)                                              \
+  ZcCmColor ZcDbDimension::g() const {                                             \
+    assertReadEnabled();                                                           \
+    ZcCmColor value;                                                               \
+    value.setColorIndex(0);                                                        \
+    auto it = mIntOverrides.find(code);                                            \
+    if (it != mIntOverrides.end()) {                                               \
+      if (value.setColor(static_cast<std::uint32_t>(it->second)) != Zcad::eOk) value.setColorIndex(0); \
+      return value;                                                                \
+    }                                                                              \
+    ZcDbDimStyleTableRecord* rec = nullptr;                                        \
+    const ZcDbObjectId style = EffectiveStyle(mStyle, this);                       \
+    if (!style.isNull() && zcdbOpenObject(rec, style, ZcDb::kForRead) == Zcad::eOk) { \
+      value = rec->g();                                                            \
+      rec->close();                                                                \
+    }                                                                              \
+    return value;                                                                  \
+  }                                                                                \
+  Zcad::ErrorStatus ZcDbDimension::set##S(const ZcCmColor& v) {                    \
+    assertWriteEnabled();                                                          \
+    mIntOverrides[code] = static_cast<int>(v.color());                             \
+    return Zcad::eOk;                                                              \
+  }
+KXP_DIMSTYLE_COLORS(KXP_DIM_DEF_COLOR)
+#undef KXP_DIM_DEF_COLOR
+
 Zcad::ErrorStatus ZcDbDimension::clearOverrides() {
   assertWriteEnabled();
   mRealOverrides.clear();
@@ -206,6 +237,7 @@ Zcad::ErrorStatus ZcDbDimension::clearOverrides() {
 DimVars ZcDbDimension::resolveVars() const {
   assertReadEnabled();
   DimVars v;
+  for (ZcCmColor* colour : {&v.clrd, &v.clre, &v.clrt}) colour->setColorIndex(0);
   // One open of the style for all values, then the overrides.
   ZcDbDimStyleTableRecord* rec = nullptr;
   const ZcDbObjectId style = EffectiveStyle(mStyle, this);
@@ -231,6 +263,9 @@ DimVars ZcDbDimension::resolveVars() const {
     v.sd2 = rec->dimsd2();
     v.post = rec->dimpost() != nullptr ? rec->dimpost() : L"";
     v.textStyle = rec->dimtxsty();
+    v.clrd = rec->dimclrd();
+    v.clre = rec->dimclre();
+    v.clrt = rec->dimclrt();
     rec->close();
   }
   auto real = [&](int code, double& out) {
@@ -260,6 +295,11 @@ DimVars ZcDbDimension::resolveVars() const {
   integer(76, v.se2);
   integer(281, v.sd1);
   integer(282, v.sd2);
+  for (auto [code, colour] : {std::pair{176, &v.clrd}, std::pair{177, &v.clre}, std::pair{178, &v.clrt}}) {
+    auto it = mIntOverrides.find(code);
+    if (it != mIntOverrides.end() && colour->setColor(static_cast<std::uint32_t>(it->second)) != Zcad::eOk)
+      colour->setColorIndex(0);
+  }
   if (!(v.scale > 0.0) || !std::isfinite(v.scale)) v.scale = 1.0;
   v.asz *= v.scale;
   v.txt *= v.scale;
@@ -546,16 +586,30 @@ bool ZcDbDimension::worldDraw(ZcGiWorldDraw* mode) {
   if (mode == nullptr) return true;
   DimGraphics g;
   buildGraphics(g);
+  const DimVars v = resolveVars();
   ZcGiWorldGeometry& geo = mode->geometry();
+  ZcGiSubEntityTraits& traits = mode->subEntityTraits();
+  const ZcCmEntityColor own = traits.trueColor();
+  // Each part in its colour; by block keeps the dimension's own (and sets
+  // no colour when all three are by block).
+  const bool coloured = !v.clrd.isByBlock() || !v.clre.isByBlock() || !v.clrt.isByBlock();
+  auto colourOf = [&](const ZcCmColor& c) {
+    if (coloured) traits.setTrueColor(c.isByBlock() ? own : c.entityColor());
+  };
+  colourOf(v.clre);
+  for (const auto& l : g.extensionLines) geo.polyline(2, l.data());
+  colourOf(v.clrd);
   for (const auto& l : g.lines) geo.polyline(2, l.data());
   for (const DimArc& a : g.arcs) geo.circularArc(a.center, a.radius, a.normal, a.start, a.sweep);
   if (!g.arrows.empty()) {
-    const ZcGiFillType fill = mode->subEntityTraits().fillType();
-    mode->subEntityTraits().setFillType(kZcGiFillAlways);
+    const ZcGiFillType fill = traits.fillType();
+    traits.setFillType(kZcGiFillAlways);
     for (const auto& t : g.arrows) geo.polygon(3, t.data());
-    mode->subEntityTraits().setFillType(fill);
+    traits.setFillType(fill);
   }
+  colourOf(v.clrt);
   if (g.hasText) geo.text(g.textInsertion, g.normal, g.textDir, g.textHeight, 1.0, 0.0, g.text.c_str());
+  if (coloured) traits.setTrueColor(own);
   return true;
 }
 
@@ -579,13 +633,14 @@ Zcad::ErrorStatus ZcDbDimension::explode(ZcDbVoidPtrArray& entitySet) const {
   DimGraphics g;
   buildGraphics(g);
   const DimVars v = resolveVars();
-  std::vector<ZcDbEntity*> pieces;
-  for (const auto& l : g.lines) pieces.push_back(new ZcDbLine(l[0], l[1]));
+  std::vector<std::pair<ZcDbEntity*, const ZcCmColor*>> pieces;
+  for (const auto& l : g.extensionLines) pieces.push_back({new ZcDbLine(l[0], l[1]), &v.clre});
+  for (const auto& l : g.lines) pieces.push_back({new ZcDbLine(l[0], l[1]), &v.clrd});
   for (const DimArc& a : g.arcs) {
     const double start = AngleInEcs(a.start, a.normal);
-    pieces.push_back(new ZcDbArc(a.center, a.normal, a.radius, start, start + a.sweep));
+    pieces.push_back({new ZcDbArc(a.center, a.normal, a.radius, start, start + a.sweep), &v.clrd});
   }
-  for (const auto& t : g.arrows) pieces.push_back(new ZcDbSolid(t[0], t[1], t[2]));
+  for (const auto& t : g.arrows) pieces.push_back({new ZcDbSolid(t[0], t[1], t[2]), &v.clrd});
   if (g.hasText) {
     auto* text = new ZcDbText(g.textInsertion, g.text.c_str(), v.textStyle, g.textHeight,
                               AngleInEcs(g.textDir, g.normal));
@@ -593,10 +648,11 @@ Zcad::ErrorStatus ZcDbDimension::explode(ZcDbVoidPtrArray& entitySet) const {
     // The rotation is measured in the plane of the normal: set it after the normal.
     text->setRotation(AngleInEcs(g.textDir, g.normal));
     text->setPosition(g.textInsertion);
-    pieces.push_back(text);
+    pieces.push_back({text, &v.clrt});
   }
-  for (ZcDbEntity* p : pieces) {
+  for (const auto& [p, colour] : pieces) {
     CopyProperties(this, p);
+    if (!colour->isByBlock()) p->setColor(*colour);
     entitySet.append(p);
   }
   return Zcad::eOk;
@@ -679,9 +735,11 @@ Zcad::ErrorStatus ZcDbDimension::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk
   } else if (osnapMode == ZcDb::kOsModeEnd) {
     DimGraphics g;
     buildGraphics(g);
-    for (const auto& l : g.lines) {
-      snapPoints.append(l[0]);
-      snapPoints.append(l[1]);
+    for (const auto* set : {&g.extensionLines, &g.lines}) {
+      for (const auto& l : *set) {
+        snapPoints.append(l[0]);
+        snapPoints.append(l[1]);
+      }
     }
   }
   return Zcad::eOk;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <db/CmColor.h>
 #include <db/ObjectId.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -22,6 +23,8 @@ struct DimVars {
   bool se1 = false, se2 = false, sd1 = false, sd2 = false;
   std::wstring post;
   ZcDbObjectId textStyle;
+  // Dimension line, extension lines, text (by block: the dimension's colour).
+  ZcCmColor clrd, clre, clrt;
 };
 
 struct DimArc {
@@ -33,7 +36,8 @@ struct DimArc {
 };
 
 struct DimGraphics {
-  std::vector<std::array<ZcGePoint3d, 2>> lines;
+  std::vector<std::array<ZcGePoint3d, 2>> lines;           // the dimension line and leaders
+  std::vector<std::array<ZcGePoint3d, 2>> extensionLines;
   std::vector<DimArc> arcs;
   std::vector<std::array<ZcGePoint3d, 3>> arrows;  // tip first
   bool hasText = false;

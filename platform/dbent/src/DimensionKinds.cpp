@@ -33,7 +33,7 @@ void LinearGraphics(const DimVars& v, DimGraphics& g, const ZcGePoint3d& x1, con
     const double len = e.length();
     if (suppressed[i] || len <= 1e-12) continue;
     const ZcGeVector3d eu = e / len;
-    g.lines.push_back({xs[i] + eu * std::min(v.exo, len), qs[i] + eu * v.exe});
+    g.extensionLines.push_back({xs[i] + eu * std::min(v.exo, len), qs[i] + eu * v.exe});
   }
   const ZcGeVector3d d = q2 - q1;
   g.lines.push_back({q1, q2});
@@ -456,7 +456,7 @@ void ZcDb3PointAngularDimension::buildKindGraphics(const DimVars& v, DimGraphics
     if (suppressed[i] || d <= 1e-12 || std::fabs(d - r) <= 1e-12) continue;
     const ZcGeVector3d eu = e / d;
     const double sign = d < r ? 1.0 : -1.0;
-    g.lines.push_back({c + eu * (d + sign * std::min(v.exo, std::fabs(r - d))), c + eu * (r + sign * v.exe)});
+    g.extensionLines.push_back({c + eu * (d + sign * std::min(v.exo, std::fabs(r - d))), c + eu * (r + sign * v.exe)});
   }
   if (r > 0.0) {
     const ZcGeVector3d e0 = AngleDir(start, n), e1 = AngleDir(start + sweep, n);

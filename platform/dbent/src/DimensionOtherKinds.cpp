@@ -210,7 +210,8 @@ void ZcDb2LineAngularDimension::buildKindGraphics(const DimVars& v, DimGraphics&
       if (e.length() > 1e-12 && e.normal().isCodirectionalTo(rays[i])) reach = std::max(reach, e.length());
     }
     if (suppressed[i] || reach <= 0.0 || reach >= r) continue;
-    g.lines.push_back({vertex + rays[i] * (reach + std::min(v.exo, r - reach)), vertex + rays[i] * (r + v.exe)});
+    g.extensionLines.push_back(
+        {vertex + rays[i] * (reach + std::min(v.exo, r - reach)), vertex + rays[i] * (r + v.exe)});
   }
   if (r > 0.0) {
     AddArrow(g, v, vertex + rays[0] * r, -ez.crossProduct(rays[0]), ez);

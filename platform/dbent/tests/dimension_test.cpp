@@ -166,6 +166,50 @@ TEST(DimensionTest, AlignedDrawingHasExtensionLinesDimensionLineArrowsAndText) {
   EXPECT_TRUE(Near(parts[3]->worldPoints[0], ZcGePoint3d(5 + half, 5, 0)));
 }
 
+TEST(DimensionTest, PartsTakeTheirColoursAndByBlockKeepsTheDimensionsOwn) {
+  ZcDbDatabase db;
+  ZcDbAlignedDimension d(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0), ZcGePoint3d(5, 5, 0));
+  d.setDatabaseDefaults(&db);
+  d.setColorIndex(5);
+  // The standard style: every part by block.
+  for (const ZcCmColor& c : {d.dimclrd(), d.dimclre(), d.dimclrt()}) EXPECT_TRUE(c.isByBlock());
+  ZcCmColor red, green;
+  red.setColorIndex(1);
+  green.setColorIndex(3);
+  ASSERT_EQ(d.setDimclrd(red), Zcad::eOk);
+  ASSERT_EQ(d.setDimclre(green), Zcad::eOk);
+  EXPECT_EQ(d.dimclrd().colorIndex(), 1);
+  EXPECT_EQ(d.dimclre().colorIndex(), 3);
+  EXPECT_TRUE(d.dimclrt().isByBlock());
+
+  kxp::RecordingDraw rec;
+  rec.drawTopLevel(&d);
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->traits.colorIndex(), 3);  // extension lines
+  EXPECT_EQ(lines[1]->traits.colorIndex(), 3);
+  EXPECT_EQ(lines[2]->traits.colorIndex(), 1);  // dimension line
+  for (const auto* a : rec.callsOf(kxp::GiCall::Polygon)) EXPECT_EQ(a->traits.colorIndex(), 1);
+  const auto texts = rec.callsOf(kxp::GiCall::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->traits.colorIndex(), 5);
+
+  // Exploded pieces carry the same colours; the overrides survive filing.
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(d.explode(pieces), Zcad::eOk);
+  std::vector<int> colours;
+  for (void* p : pieces) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(p));
+    colours.push_back(e->colorIndex());
+  }
+  EXPECT_EQ(colours, (std::vector<int>{3, 3, 1, 1, 1, 5}));
+  std::unique_ptr<ZcDbAlignedDimension> copy(ZcDbAlignedDimension::cast(d.clone()));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->dimclrd().colorIndex(), 1);
+  EXPECT_EQ(copy->dimclre().colorIndex(), 3);
+  EXPECT_TRUE(copy->dimclrt().isByBlock());
+}
+
 TEST(DimensionTest, RadialAndAngularDrawings) {
   ZcDbDatabase db;
   ZcDbRadialDimension r(ZcGePoint3d(1, 1, 0), ZcGePoint3d(4, 5, 0), 0.0);

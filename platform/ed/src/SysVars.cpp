@@ -407,6 +407,9 @@ Table BuildTable() {
   AddHeaderShort(t, L"PDMODE", [](ZcDbDatabase* d) { return d->pdmode(); },
                  [](ZcDbDatabase* d, long x) { return d->setPdmode(static_cast<std::int16_t>(x)); },
                  [](const Value& v) { return v.i >= 0 && v.i <= 100 && (v.i & 31) <= 4; });
+  AddHeaderShort(t, L"ISOLINES", [](ZcDbDatabase* d) { return d->isolines(); },
+                 [](ZcDbDatabase* d, long x) { return d->setIsolines(static_cast<std::int16_t>(x)); },
+                 Range(0, 2047));
   AddHeaderShort(t, L"ORTHOMODE", [](ZcDbDatabase* d) { return d->orthomode() ? 1 : 0; },
                  [](ZcDbDatabase* d, long x) { return d->setOrthomode(x != 0); }, Range(0, 1));
   AddHeaderShort(t, L"FILLMODE", [](ZcDbDatabase* d) { return d->fillmode() ? 1 : 0; },

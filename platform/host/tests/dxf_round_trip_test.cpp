@@ -6,6 +6,9 @@
 // flags, filed bytes and drawing. A difference names the first object that
 // differs.
 //
+// Each drawing is first opened and saved once (a first load may mark an
+// upgrade in the drawing); the trip starts from that save.
+//
 // The records are taken apart by the layout of the native file (a stored
 // body, see db/DwgFile.h), not through the reader: the drawing is only read
 // and saved again unpacked first.
@@ -281,11 +284,17 @@ TEST_F(DxfRoundTrip, EveryScenarioDrawingFilesTheSameRecordsAfterItsDxf) {
   ASSERT_FALSE(names.empty());
   int same = 0;
   for (const std::string& name : names) {
-    const fs::path source = fs::path(folder) / (name + ".kxd");
+    // The drawing as a load leaves it: the first load of a drawing may mark
+    // what it has upgraded (a new style tree is marked at its next load), so
+    // the trip starts from the drawing opened and saved once.
+    const fs::path scenario = fs::path(folder) / (name + ".kxd");
+    const fs::path source = scratch.file(name + ".opened.kxd");
     const fs::path dxf = scratch.file(name + ".dxf");
     const fs::path back = scratch.file(name + ".kxd");
     std::wstring message, error;
-    const bool out = kxp::ConvertDrawing(source.string(), dxf.string(), message, error, false);
+    const bool opened = kxp::ConvertDrawing(scenario.string(), source.string(), message, error, false);
+    kxp::CloseAllDocuments();
+    const bool out = opened && kxp::ConvertDrawing(source.string(), dxf.string(), message, error, false);
     const bool in = out && kxp::ConvertDrawing(dxf.string(), back.string(), message, error, false);
     kxp::CloseAllDocuments();
     if (!in) {

@@ -13,7 +13,7 @@ ZcDbDatabase* WorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
-// The host's default ISOLINES.
+// ISOLINES when there is no working database to read it from.
 constexpr Adesk::UInt32 kDefaultIsolines = 4;
 }  // namespace
 
@@ -58,8 +58,7 @@ KxGiWorldDraw::KxGiWorldDraw()
       m_deviation(0.5),
       m_isolines(kDefaultIsolines),
       m_dragging(0) {
-  // The drawing keeps no ISOLINES value of its own on this platform: the
-  // host's default stands for it.
+  if (ZcDbDatabase* db = WorkingDatabase(); db != nullptr) m_isolines = static_cast<Adesk::UInt32>(db->isolines());
   m_pGeometry = new KxGiWorldGeometry(this);
 }
 

@@ -96,8 +96,14 @@ void KxDbArc::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId
   for (ZcDbDimension* dim : {static_cast<ZcDbDimension*>(angular), static_cast<ZcDbDimension*>(radial)}) {
     if (db != nullptr) dim->setDatabaseDefaults(db);
     dim->setDynamicDimension(true);
-    // The hovered state is shown in grey.
-    if (isHover) dim->setColorIndex(kHoverColour);
+    // The hovered state is shown in grey: dimension line, extension lines and text.
+    if (isHover) {
+      ZcCmColor grey;
+      grey.setColorIndex(kHoverColour);
+      dim->setDimclrd(grey);
+      dim->setDimclre(grey);
+      dim->setDimclrt(grey);
+    }
   }
   if (n.length() > 0.0) radial->setNormal(n);
   angular->setCenterPoint(o);

@@ -63,7 +63,13 @@ void KxDbLine::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectI
   auto* dim = new ZcDbAlignedDimension();
   if (db != nullptr) dim->setDatabaseDefaults(db);
   dim->setDynamicDimension(true);
-  if (isHover) dim->setColorIndex(kKxDbLineGripsHoverColour);
+  if (isHover) {
+    ZcCmColor grey;
+    grey.setColorIndex(kKxDbLineGripsHoverColour);
+    dim->setDimclrd(grey);
+    dim->setDimclre(grey);
+    dim->setDimclrt(grey);
+  }
   dim->setXLine1Point(s);
   dim->setXLine2Point(e);
   dim->setDimLinePoint(DimLinePoint(s, e));

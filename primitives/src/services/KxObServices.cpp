@@ -21,8 +21,14 @@ KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
   if (app == nullptr || app->settingsManager == nullptr) return nullptr;
   KxBsDataManager<KxObSettingsDrawing>* manager = app->settingsManager;
   if (KxObSettingsDrawing* found = manager->data(pDb); found != nullptr) return found;
-  // A database of no open document is kept under the current document.
-  manager->addDatabase(pDb, zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr);
+  // The entry belongs to the open document whose database this is, or to the
+  // current document when no open document has it.
+  ZcApDocument* pDoc = nullptr;
+  if (zcDocManager != nullptr) {
+    if (pDb != nullptr) pDoc = zcDocManager->document(pDb);
+    if (pDoc == nullptr) pDoc = zcDocManager->curDocument();
+  }
+  manager->addEntry(pDoc, pDb);
   return manager->data(pDb);
 }
 

@@ -446,8 +446,13 @@ TEST_F(CaptureTest, ListOperations) {
 
 TEST_F(CaptureTest, TraitsComeFromTheDrawingOrTheSeedEntity) {
   db->setLtscale(3.0);
+  ASSERT_EQ(db->setIsolines(9), Zcad::eOk);
   KxGiWorldDraw fresh;
   EXPECT_DOUBLE_EQ(fresh.subEntityTraits().lineTypeScale(), 3.0);
+  // The isolines are read once, when the world draw is made.
+  EXPECT_EQ(fresh.numberOfIsolines(), 9u);
+  ASSERT_EQ(db->setIsolines(4), Zcad::eOk);
+  EXPECT_EQ(fresh.numberOfIsolines(), 9u);
   const ZcGePoint3d seg[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)};
   fresh.geometry().polyline(2, seg);
   ZcDbVoidPtrArray out;

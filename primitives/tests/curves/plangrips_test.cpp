@@ -137,14 +137,21 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
     EXPECT_TRUE(d->isDimFocal());
     EXPECT_EQ(d->dimSetFunc(), &KxDbArc::setDimValueCbackFunc);
     EXPECT_TRUE(d->dimension()->isDynamicDimension());
-    EXPECT_EQ(d->dimension()->colorIndex(), 8);  // hovered: grey
+    // Hovered: dimension line, extension lines and text in grey.
+    EXPECT_EQ(d->dimension()->dimclrd().colorIndex(), 8);
+    EXPECT_EQ(d->dimension()->dimclre().colorIndex(), 8);
+    EXPECT_EQ(d->dimension()->dimclrt().colorIndex(), 8);
   }
   ASSERT_NE(r[0]->dimensions, nullptr);
   EXPECT_EQ(r[0]->dimensions->length(), 2);
   // Hot: the dimension style's colours; the record's list is replaced.
   KxDbArc::hotGripDimensionCbackFunc(grips[0], id, 1.0, dims);
   ASSERT_EQ(dims.length(), 4);
-  EXPECT_NE(dims[2]->dimension()->colorIndex(), 8);
+  for (int i : {2, 3}) {
+    EXPECT_TRUE(dims[i]->dimension()->dimclrd().isByBlock());
+    EXPECT_TRUE(dims[i]->dimension()->dimclre().isByBlock());
+    EXPECT_TRUE(dims[i]->dimension()->dimclrt().isByBlock());
+  }
   EXPECT_EQ(r[0]->dimensions->length(), 2);
   EXPECT_EQ((*r[0]->dimensions)[0], dims[2]);
   // Nothing for a line's id, a missing grip or a wrong kind.
@@ -241,7 +248,9 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   ASSERT_NE(aligned, nullptr);
   EXPECT_NEAR(aligned->measurement(), 10.0, 1e-9);
   prtest::ExpectNear(aligned->dimLinePoint(), PlangripsP(0, -2));  // a fifth of the length to the right
-  EXPECT_EQ(aligned->colorIndex(), 8);
+  EXPECT_EQ(aligned->dimclrd().colorIndex(), 8);
+  EXPECT_EQ(aligned->dimclre().colorIndex(), 8);
+  EXPECT_EQ(aligned->dimclrt().colorIndex(), 8);
   EXPECT_EQ(r[1]->dimensions->length(), 1);
 
   KxDbLine* line = nullptr;

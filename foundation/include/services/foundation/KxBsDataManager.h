@@ -71,13 +71,20 @@ public:
   }
 
   // Adds an entry for the database (nothing when it is kept already), under
-  // the open document whose database it is, or under `pFallbackDoc` (null by
-  // default) when no open document has it; its new data object becomes
-  // current.
-  void addDatabase(ZcDbDatabase* pDb, ZcApDocument* pFallbackDoc = nullptr) {
+  // the open document whose database it is, or under no document when none
+  // has it; its new data object becomes current.
+  void addDatabase(ZcDbDatabase* pDb) {
     if (m_databases.find(pDb) >= 0) return;
     ZcApDocument* pDoc = (pDb != nullptr && zcDocManager != nullptr) ? zcDocManager->document(pDb) : nullptr;
-    if (pDoc == nullptr) pDoc = pFallbackDoc;
+    addEntry(pDoc, pDb);
+  }
+
+  // Appends an entry for the database under the given document, with a new
+  // data object made for that database, and makes the object current. Kept
+  // entries are not looked at: lookups that file a database under a document
+  // of their own choosing (the primitives module's lookup by database) test
+  // for an entry first.
+  void addEntry(ZcApDocument* pDoc, ZcDbDatabase* pDb) {
     T* item = new T(pDb);
     m_documents.append(pDoc);
     m_databases.append(pDb);

@@ -220,6 +220,9 @@ public:
   Zcad::ErrorStatus setAunits(std::int16_t units);
   std::int16_t auprec() const;
   Zcad::ErrorStatus setAuprec(std::int16_t precision);
+  // Lines per surface of curved solids (ISOLINES, 0..2047, default 4).
+  std::int16_t isolines() const;
+  Zcad::ErrorStatus setIsolines(std::int16_t isolines);
   double angbase() const;
   Zcad::ErrorStatus setAngbase(double angle);
   bool angdir() const;

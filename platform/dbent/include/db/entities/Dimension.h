@@ -38,7 +38,8 @@
 // text rotation, Double horizontal rotation, Vector3d normal, Double
 // elevation, hard pointer block, Point3d block position, Int16 attachment,
 // Bool dynamic, UInt32 override count and per override Int16 group code,
-// UInt8 kind (0 real, 1 integer) and the value; then the subclass's fields.
+// UInt8 kind (0 real, 1 integer) and the value (a colour as its packed
+// value); then the subclass's fields.
 // DXF (DIMENSION): subclass "AcDbDimension" with 2 block name, 10 definition
 // point, 11 text middle point, 70 type (+32, +128 for a placed text), 71
 // attachment, 1 user text, 53 text rotation (degrees), 51 horizontal
@@ -141,6 +142,13 @@ public:
   // The text style the dimension's text uses (dimtxsty, else the database's
   // current text style); may be null.
   ZcDbObjectId dimtxsty() const;
+  // The colours of the dimension line (with its arrowheads), the extension
+  // lines and the text; by block draws them in the dimension's own colour.
+#define KXP_DIM_DECL_COLOR(g, S, code) \
+  ZcCmColor g() const;                 \
+  Zcad::ErrorStatus set##S(const ZcCmColor& v);
+  KXP_DIMSTYLE_COLORS(KXP_DIM_DECL_COLOR)
+#undef KXP_DIM_DECL_COLOR
 
   // --- ZcDbEntity ---
   void subSetDatabaseDefaults(ZcDbDatabase* pDb) override;
