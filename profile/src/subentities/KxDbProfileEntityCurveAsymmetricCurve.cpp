@@ -372,7 +372,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::extend(bool extendStart, con
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   ZcGeVector3d move;
-  if (!kxpfsub::pureTranslation(xform, move)) return Zcad::eOk;
+  if (!kxpfsub::translationOf(xform, move)) return Zcad::eOk;
   m_start += kxpfGetStElVector(move, ownerView());
   return Zcad::eOk;
 }

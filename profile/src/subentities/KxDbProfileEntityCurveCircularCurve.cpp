@@ -304,7 +304,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getSpline(ZcDbSpline*& spline)
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   ZcGeVector3d move;
-  if (!kxpfsub::pureTranslation(xform, move)) return Zcad::eOk;
+  if (!kxpfsub::translationOf(xform, move)) return Zcad::eOk;
   translate(kxpfGetStElVector(move, ownerView()));
   return Zcad::eOk;
 }

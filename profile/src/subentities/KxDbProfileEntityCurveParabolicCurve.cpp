@@ -282,7 +282,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::extend(bool extendStart, cons
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   ZcGeVector3d move;
-  if (!kxpfsub::pureTranslation(xform, move)) return Zcad::eOk;
+  if (!kxpfsub::translationOf(xform, move)) return Zcad::eOk;
   const ZcGeVector2d d = kxpfGetStElVector(move, ownerView());
   m_start += d;
   return Zcad::eOk;

@@ -378,12 +378,8 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::getArea(double& area) const {
 
 Zcad::ErrorStatus KxDbProfileEntityTangent::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
-  // Only a pure translation moves the line. A scale, turn or mirror leaves
-  // it where it is in its profile (the view's own mapping carries it):
-  // taking the turn back from such a matrix's translation would shift the
-  // line by a vector that has nothing to do with its profile.
   ZcGeVector3d move;
-  if (!kxpfsub::pureTranslation(xform, move)) return Zcad::eOk;
+  if (!kxpfsub::translationOf(xform, move)) return Zcad::eOk;
   const ZcGeVector2d v = kxpfGetStElVector(move, ownerView());
   m_start += v;
   m_end += v;

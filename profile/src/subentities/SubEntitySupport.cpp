@@ -59,11 +59,14 @@ bool drawClipped(ZcGiWorldDraw* draw, const ZcGeBoundBlock2d& bound, ZcGePoint3d
   return true;
 }
 
-bool pureTranslation(const ZcGeMatrix3d& m, ZcGeVector3d& v) {
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      if (m(r, c) != (r == c ? 1.0 : 0.0)) return false;
-  v = ZcGeVector3d(m(0, 3), m(1, 3), 0.0);
+bool translationOf(const ZcGeMatrix3d& m, ZcGeVector3d& v) {
+  const double a = m(0, 0), b = m(0, 1), tx = m(0, 3), ty = m(1, 3);
+  if (a != 1.0 && b != 0.0) return false;
+  const double n = a * a + b * b;
+  // A first row of (0, 0) (a collapsing matrix) has no turn to take back: the
+  // quotient would write NaN into the stored points, so nothing moves.
+  if (n == 0.0) return false;
+  v = ZcGeVector3d((tx * a - ty * b) / n, (tx * b + ty * a) / n, 0.0);
   return true;
 }
 

@@ -25,9 +25,12 @@ bool beginDraw(ZcGiWorldDraw* draw, const ZcDbEntity* entity);
 // Draws the piece a-b clipped to the bound; false when nothing is left.
 bool drawClipped(ZcGiWorldDraw* draw, const ZcGeBoundBlock2d& bound, ZcGePoint3d a, ZcGePoint3d b);
 
-// The translation of a matrix that only translates; false for any matrix
-// that scales, turns or mirrors.
-bool pureTranslation(const ZcGeMatrix3d& m, ZcGeVector3d& v);
+// The drawing translation a sub-entity moves by. With a = m[0][0] and
+// b = m[0][1], a matrix where a != 1 and b != 0 (a turn) moves nothing: false.
+// Otherwise v is the matrix's translation (tx, ty) with the turn and scale of
+// the first row taken back: ((tx*a - ty*b), (tx*b + ty*a)) / (a*a + b*b).
+// Rotation and scale never reach a sub-entity's geometry.
+bool translationOf(const ZcGeMatrix3d& m, ZcGeVector3d& v);
 
 // Parabolas joined end to start as one quadratic curve in the drawing of the
 // view (faults off), for host geometry that meets the sub-entity. Exact: the

@@ -408,22 +408,40 @@ TEST_F(GradeLineInView, SplitAndOffsetPiecesKeepLocksAndView) {
   delete offset;
 }
 
-TEST_F(GradeLineInView, OnlyATranslationMoves) {
-  GlTangent line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 70));
-  line.setOwnerView(viewId);
-  ZcGeMatrix3d rotation, scale, mirror, move;
+TEST_F(GradeLineInView, MovesByTheTranslationWithTheTurnTakenBack) {
+  // The view maps 1 station to 2 drawing units and 1 metre to 4.
+  ZcGeMatrix3d rotation, scale, mirror, move, shear;
   rotation.setToRotation(0.3, ZcGeVector3d::kZAxis, ZcGePoint3d(5, 5, 0));
-  scale.setToScaling(2.0, ZcGePoint3d(0, 0, 0));
-  mirror.setToMirroring(ZcGePlane(ZcGePoint3d::kOrigin, ZcGeVector3d::kXAxis));
-  for (const ZcGeMatrix3d* m : {&rotation, &scale, &mirror}) {
-    ASSERT_EQ(line.transformBy(*m), Zcad::eOk);
-    ExpectNear(line.startStationElevation(), ZcGePoint2d(150, 55));
-    ExpectNear(line.endStationElevation(), ZcGePoint2d(250, 70));
+  scale.setToScaling(2.0, ZcGePoint3d(10, 20, 0));
+  mirror.setToMirroring(ZcGePlane(ZcGePoint3d(10, 0, 0), ZcGeVector3d::kXAxis));
+  move.setToTranslation(ZcGeVector3d(20, 8, 0));
+  shear(0, 1) = 0.5;  // a = 1: the turn test lets it through
+  shear(0, 3) = 20;
+  shear(1, 3) = 8;
+  // Drawing move v = ((tx*a - ty*b), (tx*b + ty*a)) / (a*a + b*b) with
+  // a = m[0][0], b = m[0][1], then 1/2 station and 1/4 metre per unit.
+  const struct {
+    const char* name;
+    const ZcGeMatrix3d* m;
+    ZcGeVector2d shift;
+  } cases[] = {
+      {"turn (a != 1, b != 0): nothing moves", &rotation, ZcGeVector2d(0, 0)},
+      // Scaling by 2 about (10, 20): t = (-10, -20), v = (-5, -10).
+      {"scale: translation over the scale", &scale, ZcGeVector2d(-2.5, -2.5)},
+      // Mirror in x = 10: a = -1, b = 0, t = (20, 0), v = (-20, 0).
+      {"mirror: translation taken back", &mirror, ZcGeVector2d(-10, 0)},
+      {"translation", &move, ZcGeVector2d(10, 2)},
+      // a = 1, b = 0.5: v = ((20 - 4), (10 + 8)) / 1.25 = (12.8, 14.4).
+      {"shear with a = 1", &shear, ZcGeVector2d(6.4, 3.6)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlTangent line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 70));
+    line.setOwnerView(viewId);
+    ASSERT_EQ(line.transformBy(*c.m), Zcad::eOk);
+    ExpectNear(line.startStationElevation(), ZcGePoint2d(150, 55) + c.shift);
+    ExpectNear(line.endStationElevation(), ZcGePoint2d(250, 70) + c.shift);
   }
-  move.setToTranslation(ZcGeVector3d(20, 8, 0));  // 10 stations, 2 metres
-  ASSERT_EQ(line.transformBy(move), Zcad::eOk);
-  ExpectNear(line.startStationElevation(), ZcGePoint2d(160, 57));
-  ExpectNear(line.endStationElevation(), ZcGePoint2d(260, 72));
 }
 
 TEST_F(GradeLineInView, GripsAndTypedValues) {
