@@ -21,6 +21,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -552,6 +553,31 @@ TEST_F(AlignmentStyleUpgrade, VersionZeroUnderTheStylesRootIsCompleted) {
   EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db)), curves);
   EXPECT_EQ(DsNodeCount(styles().alignmentRoot(db)), 5);
   EXPECT_EQ(DsNodeData(styles().alignmentRoot(db)), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A current tree is upgraded in place: a missing settings object is made
+// and entered, nothing else appears, and the version is written again. A
+// node that opens for read but not for write at the end stops the host.
+TEST_F(AlignmentDefaultStyles, CurrentTreeGetsOnlyItsSettings) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const ZcDbObjectId node = styles().alignmentRoot(db);
+  DsRemoveKeys(node, {M::kNodeKey_Alignment_Settings});
+  const int entries = DsNodeCount(node);
+  const int labelFolders = DsNodeCount(styles().styleRoot(KxAg::kStyleLabelFolder, db));
+  EXPECT_EQ(styles().fixDatabaseOldStyles(db, node), 1);
+  EXPECT_EQ(DsNodeCount(node), entries + 1);
+  EXPECT_FALSE(styles().settings(db).isNull());
+  EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelFolder, db)), labelFolders);
+  EXPECT_EQ(DsNodeData(node), 3);
+
+  KxDbTreeNode* reader = nullptr;
+  ASSERT_EQ(zcdbOpenObject(reader, node, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(styles().fixDatabaseOldStyles(db, node), L"!KxAgStyleManager@");
+  reader->close();
 }
 
 }  // namespace
