@@ -15,7 +15,8 @@
 
 #include <cmath>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentErrorStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTERRORSTYLE", kxagClassAppText(L"Стиль отображения нарушений трассы"))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentErrorStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTERRORSTYLE",
+                        kxagClassAppText(L"Стиль отображения нарушений трассы"))
 
 namespace {
 
@@ -76,7 +77,8 @@ KxDbAlignmentErrorStyle::KxDbAlignmentErrorStyle() {
     if (c.color != nullptr) display->setColor(kxedStringToColor(CString(c.color)));
     m_arrDisplayStyles2d.append(display);
   }
-  for (const wchar_t* name : kEsHatchNames) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kEsHatchNames)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   if (ZcDbDatabase* db = esWorkingDatabase()) {
     m_fields.planTextStyle = db->textstyle();
     m_fields.profileTextStyle = db->textstyle();
@@ -117,7 +119,8 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-#define KX_AG_DEFINE_DOUBLE(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
+#define KX_AG_DEFINE_DOUBLE(name, Name, def) \
+  KXST_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
 #define KX_AG_DEFINE_INT(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, int, name, set##Name, m_fields.name)
 KX_AG_ERROR_STYLE_DOUBLES(KX_AG_DEFINE_DOUBLE)
 KX_AG_ERROR_STYLE_INTS(KX_AG_DEFINE_INT)

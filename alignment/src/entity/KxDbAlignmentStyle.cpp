@@ -6,7 +6,8 @@
 #include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE", kxagClassAppText(L"Стиль трассы"))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE",
+                        kxagClassAppText(L"Стиль трассы"))
 
 namespace {
 
@@ -19,7 +20,8 @@ const int kAgStyleVisible2d[KxDbAlignmentStyle::kComponentCount] = {1, 1, 1, 1, 
 
 KxDbAlignmentStyle::KxDbAlignmentStyle() {
   for (int i = 0; i < kComponentCount; ++i)
-    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, kAgStyleVisible2d[i], 0));
+    m_arrDisplayStyles2d.append(
+        new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, kAgStyleVisible2d[i], 0));
   for (int i = 0; i < kComponentCount; ++i)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, 0, 0));
 }

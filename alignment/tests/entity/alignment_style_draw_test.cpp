@@ -139,7 +139,8 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   seven.dropLast();
   seven.displayStyle2dAt(0)->setVisible(0);
   KxDbAlignmentStyle upgraded;
-  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))),
+            Zcad::eOk);
   ASSERT_EQ(upgraded.displayStyle2dCount(), 8);
   ASSERT_EQ(upgraded.displayStyle3dCount(), 8);
   EXPECT_EQ(upgraded.displayStyle2dAt(0)->visible(), 0);
