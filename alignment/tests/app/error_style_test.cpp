@@ -349,6 +349,36 @@ TEST_F(ErrorStyle, TangentAndTurnNorms) {
   EXPECT_GT(f.texts[0].Find(L"\nСлишком много радиусов в составной кривой (радиусов: 2)"), 0);
 }
 
+// Records are put in station order by exchange: each is swapped with every
+// later record of a smaller station, so two records of one PI can change
+// places. Plan: tangent 100, curves R 500 and R 300 turning 0.1 each (their
+// middles at 125 and 165), tangent 100; the PI lies between the middles.
+TEST_F(ErrorStyle, RecordsAreOrderedByExchange) {
+  KxDbAlignmentErrorStyle s;
+  s.setTangentCheckMinLength(0);
+  s.setCurveCheckSameDegreeCount(1);
+  s.setCurveSameDegreeCount(1);
+  s.setCurveCheckMinRadius(1);
+  s.setCurveMinRadius(1000);
+  KxDbAlignment a;
+  StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  AddCurve(a.plan(), 500, 0.1);
+  AddCurve(a.plan(), 300, 0.1);
+  AddTangent(a.plan(), 100);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ASSERT_EQ(a.plan().getTangentIntersectionPoints(pis, 0, 0, 0), 1);
+  ASSERT_EQ(pis.length(), 1);
+  ASSERT_GT(pis[0].station, 125.0);
+  ASSERT_LT(pis[0].station, 165.0);
+  // Found: turn (PI), compound curve (PI), radius 500 (125), radius 300 (165).
+  ErrFound f = ErrValidate(s, a);
+  ASSERT_EQ(f.kinds.length(), 4);
+  EXPECT_NEAR(f.stations[0], 125.0, 1e-6);
+  EXPECT_EQ(f.texts[1].Find(L"Слишком много радиусов в составной кривой"), 0);
+  EXPECT_EQ(f.texts[2].Find(L"Угол поворота больше допустимого"), 0);
+  EXPECT_NEAR(f.stations[3], 165.0, 1e-6);
+}
+
 TEST_F(ErrorStyle, SpiralNorms) {
   KxDbAlignmentErrorStyle s;
   ErrOnlyWhatIsAsked(s);
@@ -444,6 +474,16 @@ TEST_F(ErrorStyle, PlanViolationsDrawnWithSignsSymbolsAndMarkers) {
       EXPECT_NEAR(c.height, 1.5, 1e-9);
     }
   EXPECT_TRUE(symbol);
+
+  // In a shaded view the violations are not drawn and the marks stay.
+  KxDbAlignmentErrorStyle* opened = nullptr;
+  ASSERT_EQ(zcdbOpenObject(opened, errorStyleId, ZcDb::kForRead), Zcad::eOk);
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  opened->draw(&shaded, &a, ZcDbObjectId::kNull);
+  opened->close();
+  EXPECT_EQ(shaded.count(kxp::GiCall::Circle), 0);
+  EXPECT_EQ(a.errorGsMarkerArray().length(), 2);
 
   // In a drag nothing of the violations is drawn and the marks stay.
   kxp::RecordingDraw drag;

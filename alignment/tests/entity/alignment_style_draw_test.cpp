@@ -83,6 +83,13 @@ TEST_F(AlignmentStyleRecord, NewStyleComponentsAndOptions) {
   EXPECT_EQ(s.enableEntCountChanging(), 1);
   EXPECT_EQ(s.useLeftTooltipOffset(), 0);
   EXPECT_EQ(s.rightTooltipOffset(), 100.0);
+  // A plan view takes the plan component, a shaded view the model one.
+  kxp::RecordingDraw plan;
+  EXPECT_EQ(s.displayCurve(&plan), s.display2dCurve());
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  EXPECT_EQ(s.displayCurve(&shaded), s.display3dCurve());
+  EXPECT_EQ(s.displaySolidLine(&shaded), s.display3dSolidLine());
 }
 
 TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
