@@ -345,8 +345,8 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
 
   for (int p = 0; p < pis.length(); ++p) checks.checkPi(pis[p]);
 
-  // Element stations from the running length, rather than asking each
-  // element where it lies on the plan.
+  // Element stations from the running length: the plan's stations are the
+  // sums of the element lengths, so each element need not be asked.
   double elementStart = plan.startStation();
   for (int i = 0; i < plan.count(); ++i) {
     const KxRsPlanEntity* e = plan.at(i);
