@@ -98,7 +98,10 @@ public:
   // done, 0 when a node could not be opened (what was made stays; the tree
   // keeps style version 0 and is completed at the next load).
   int createDatabase(ZcDbDatabase* db);
-  // Brings an existing alignment node up to the current style version.
+  // Brings an existing alignment node up to the current style version: 1
+  // when done, 0 (the version kept) when a node or folder it must change
+  // does not open; stops the host when the node opens for read but not for
+  // write at the end.
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
   // One default style of a kind (named, typed, stamped), entered in its
   // folder under `name`; the null id when the folder is missing or holds the

@@ -17,8 +17,9 @@
 // profileTextStyle [HardPointerId], the profile offsets and norms; in 2 the
 // table switch and the rows [Int32 count, three Doubles each]. Version 1
 // ends before the table, 0 holds nothing. A newer version fails with
-// eMakeMeProxy (301); a record that cannot be read leaves the style as it
-// was. A null border layer is read as layer "0".
+// eMakeMeProxy (301) after the object style's part, the own fields keeping
+// their values; a failed read keeps what was read before the failure. A
+// null border layer is read as layer "0".
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -165,6 +166,8 @@ public:
   // Signs, symbols and zones of the plan's and the profile's violations in
   // a plan view; the marks go to the alignment's scratch lists.
   void draw(ZcGiWorldDraw* draw, KxDbAlignment* alignment, const ZcDbObjectId& profileId);
+
+protected:
   // The outline of the strip between two stations and two offsets, closed.
   int getRegion(KxDbAlignment* alignment, double station1, double station2, double offset1, double offset2,
                 ZcArray<ZcGePoint2d>& points, ZcArray<double>& bulges) const;

@@ -11,8 +11,9 @@
 // 1 holds the first four grips, the count and the radius snap; version 2
 // adds the other two grips and enableEntCountChanging; version 0 nothing. A
 // record of seven components gains the whole-line component 7. A newer
-// version fails with eMakeMeProxy (301); a record that cannot be read
-// leaves the style as it was.
+// version fails with eMakeMeProxy (301) after the object style's part and
+// that upgrade, the options keeping their values; a failed read keeps what
+// was read before the failure.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>

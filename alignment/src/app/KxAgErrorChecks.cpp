@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr double kEcInfiniteRadius = 1e19;  // radii from here on stand for a tangent end
+constexpr double kEcInfiniteRadius = 1e20;  // the radius of a spiral's tangent end
 
 // The symbol drawn for each kind of violation.
 const wchar_t* const kEcSymbols[] = {L"+", L"Г", L"У", L"У", L"Р", L"Д", L"?"};
@@ -68,7 +68,7 @@ void ecRecord(ZcArray<int>& kinds, ZcArray<double>& stations, ZcArray<CString>& 
 void ecSpiralLimits(KxDbAlignmentErrorStyle* style, const KxRsPlanEntitySpiral* spiral, double& least,
                     double& greatest) {
   const double rs = std::fabs(spiral->startRadius()), re = std::fabs(spiral->endRadius());
-  const bool infS = rs >= kEcInfiniteRadius, infE = re >= kEcInfiniteRadius;
+  const bool infS = rs == kEcInfiniteRadius, infE = re == kEcInfiniteRadius;
   if (infS && !infE) {
     style->getSpiralLength(re, least, greatest, 1);
     return;
@@ -81,11 +81,8 @@ void ecSpiralLimits(KxDbAlignmentErrorStyle* style, const KxRsPlanEntitySpiral* 
   style->getSpiralLength(rs, min1, max1, 1);
   style->getSpiralLength(re, min2, max2, 1);
   least = std::max(min1, min2);
-  // An end without a greatest length sets no upper limit.
-  if (max1 == KxAg::kNoValue) greatest = max2;
-  else if (max2 == KxAg::kNoValue) greatest = max1;
-  else greatest = std::min(max1, max2);
-  if (greatest != KxAg::kNoValue && greatest < least) least = greatest = KxAg::kNoValue;
+  greatest = std::min(max1, max2);
+  if (greatest < least) least = greatest = KxAg::kNoValue;
 }
 
 // The selection marker counter of one drawing of the violations.
@@ -108,7 +105,7 @@ void ecDrawPoints(ZcGiWorldDraw* wd, KxDbAlignment* alignment, EcMarks& marks, c
   if (kinds.isEmpty() || (!drawSign && !drawSymbol)) return;
   ZcDbMText text;
   text.setDatabaseDefaults(alignment->database());
-  if (!textStyle.isNull()) text.setTextStyle(textStyle);
+  text.setTextStyle(textStyle);
   text.setTextHeight(size / 2);
   text.setRotation(0.0);
   text.setAttachment(ZcDbMText::kMiddleCenter);
@@ -118,6 +115,9 @@ void ecDrawPoints(ZcGiWorldDraw* wd, KxDbAlignment* alignment, EcMarks& marks, c
     if (!alignment->plan().isStationValid(stations[i])) continue;
     const ZcGePoint2d p = alignment->pointLocation(stations[i], s * size / 2 + offset);
     const ZcGePoint3d at(p.x, p.y, 0.0);
+    // The lists come from the profile module too: a text list shorter than
+    // the kinds, or a kind outside the symbol table, would be read past its
+    // end; such a violation gets no text or the symbol of kind 0.
     marks.mark(wd, alignment, i < texts.length() ? texts[i] : CString());
     if (drawSign) {
       sign->setSubEntityTraits(traits, alignment);
@@ -302,11 +302,12 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
   if (checkGreatest && ecAbove(L, greatest))
     lengthFound(CString(L"Длина переходной кривой больше допустимой (переходная кривая: ") + ecDistance(L) +
                 CString(L")"));
-  // A step of no length cannot be a multiple: the check is skipped.
-  if (f.spiralCheckSamplingStep && f.spiralSamplingStep > 0.0) {
+  if (f.spiralCheckSamplingStep) {
     const double r = std::fmod(L, f.spiralSamplingStep);
-    // A length a rounding away from a multiple is a multiple.
-    if (!ecEqual(r, 0.0) && !ecEqual(r, f.spiralSamplingStep)) {
+    // A remainder within the tolerance of the step is a multiple too: a
+    // length a rounding error below a multiple (49.9999999999 for 50) would
+    // otherwise be reported as not a multiple, a plainly wrong result.
+    if (!ecEqual(r, 0.0) && !ecEqual(std::fabs(r), std::fabs(f.spiralSamplingStep))) {
       const CString message =
           CString(L"Длина переходной кривой не кратна заданной (переходная кривая: ") + ecDistance(L) + CString(L")");
       if (combined) pending.add(1, message);
@@ -316,30 +317,18 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
   if (combined && pending.kind >= 0) record(pending.kind, m, pending.text);
 }
 
-// By station, ascending; records of one station keep the order they were
-// found in (the PIs' before the elements'). The count of records.
+// By station, ascending, by exchange: each record is swapped with every
+// later one of a smaller station (kind, station and text together). The
+// count of records.
 int KxDbAlignmentErrorStyle::PlanChecks::sortByStation() {
   const int n = kinds.length();
-  std::vector<int> order(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
-  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return stations[x] < stations[y]; });
-  // The texts are moved, not copied, into their places.
-  std::vector<int> sortedKinds;
-  std::vector<double> sortedStations;
-  std::vector<CString> sortedTexts;
-  sortedKinds.reserve(order.size());
-  sortedStations.reserve(order.size());
-  sortedTexts.reserve(order.size());
-  for (const int i : order) {
-    sortedKinds.push_back(kinds[i]);
-    sortedStations.push_back(stations[i]);
-    sortedTexts.push_back(std::move(texts[i]));
-  }
-  for (int i = 0; i < n; ++i) {
-    kinds[i] = sortedKinds[static_cast<std::size_t>(i)];
-    stations[i] = sortedStations[static_cast<std::size_t>(i)];
-    texts[i] = std::move(sortedTexts[static_cast<std::size_t>(i)]);
-  }
+  for (int i = 0; i + 1 < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (stations[i] > stations[j]) {
+        std::swap(kinds[i], kinds[j]);
+        std::swap(stations[i], stations[j]);
+        std::swap(texts[i], texts[j]);
+      }
   return n;
 }
 
@@ -356,8 +345,8 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
 
   for (int p = 0; p < pis.length(); ++p) checks.checkPi(pis[p]);
 
-  // Element stations from the running length, rather than asking each
-  // element where it lies on the plan.
+  // Element stations from the running length: the plan's stations are the
+  // sums of the element lengths, so each element need not be asked.
   double elementStart = plan.startStation();
   for (int i = 0; i < plan.count(); ++i) {
     const KxRsPlanEntity* e = plan.at(i);
@@ -379,6 +368,8 @@ int KxDbAlignmentErrorStyle::getRegion(KxDbAlignment* alignment, double station1
     return 0;
   const std::uint32_t count = style->spiralSegmentCount();
   style->close();
+  // A count of 0 from a damaged style would divide by zero, a huge one
+  // would make chords without end; both are held to a usable count.
   const int segments = count == 0 ? 1 : static_cast<int>(std::min<std::uint32_t>(count, 100000u));
 
   const KxRsAlignmentPlan& plan = alignment->plan();
@@ -508,7 +499,6 @@ void KxDbAlignmentErrorStyle::draw(ZcGiWorldDraw* wd, KxDbAlignment* alignment, 
                        const ZcArray<CString>& zoneTexts, double left, double right) {
         if (!drawable(pen) || list.isEmpty() || pattern == nullptr) return;
         ZcDbHatch hatch;
-        hatch.setDatabaseDefaults(alignment->database());
         hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
         hatch.setAssociative(false);
         hatch.setElevation(0.0);
@@ -518,8 +508,8 @@ void KxDbAlignmentErrorStyle::draw(ZcGiWorldDraw* wd, KxDbAlignment* alignment, 
         for (int z = 0; z < list.length(); ++z) {
           const bool startOk = plan.isStationValid(list[z].x) != 0, endOk = plan.isStationValid(list[z].y) != 0;
           if (!startOk && !endOk) continue;
-          if (!startOk) list[z].x = 0.0;
-          if (!endOk) list[z].y = plan.length();
+          if (!startOk) list[z].x = plan.startStation();
+          if (!endOk) list[z].y = plan.endStation();
           ZcArray<ZcGePoint2d> outline;
           ZcArray<double> bulges;
           if (!getRegion(alignment, list[z].x, list[z].y, left, right, outline, bulges)) continue;

@@ -12,6 +12,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
+#include <rx/Abort.h>
 
 #include <memory>
 
@@ -79,6 +80,12 @@ void AgUpMakeDraggable(const ZcDbObjectId& folderId, bool curved) {
     style->close();
   }
   folder->close();
+}
+
+// The alignment node that opened for read must open for write too; when it
+// does not, the host is stopped.
+[[noreturn]] void AgUpStop(int line, Zcad::ErrorStatus es) {
+  zcrx_abort(L"!%s@%d: %s", L"KxAgStyleManager", line, zcadErrorStatusText(es));
 }
 
 }  // namespace
@@ -163,7 +170,19 @@ int KxAgStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   }
 
   if (settingsId.isNull()) {
-    createSettings(db, alignmentNodeId);
+    // Added to the drawing first; entered in the node when the node opens.
+    auto* settings = new KxDbSettingsAlignment(db);
+    settings->createDefault(db);
+    ZcDbObjectId id;
+    if (db->addZcDbObject(id, settings) == Zcad::eOk) {
+      settings->close();
+      if (KxDbTreeNode* alignment = AgUpOpenFolder(alignmentNodeId); alignment != nullptr) {
+        alignment->setAt(CString(kNodeKey_Alignment_Settings), id, true);
+        alignment->close();
+      }
+    } else {
+      delete settings;
+    }
   } else {
     KxDbSettingsAlignment* settings = nullptr;
     if (zcdbOpenObject(settings, settingsId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -172,10 +191,9 @@ int KxAgStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     }
   }
 
-  // A node that opened for read a moment ago but not for write now is left
-  // as it is; the upgrade runs again at the next load.
-  KxDbTreeNode* alignment = AgUpOpenFolder(alignmentNodeId);
-  if (alignment == nullptr) return 0;
+  KxDbTreeNode* alignment = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(alignment, alignmentNodeId, ZcDb::kForWrite); es != Zcad::eOk)
+    AgUpStop(__LINE__, es);
   alignment->setData(kCurrentStyleVersion);
   alignment->close();
   return 1;

@@ -4,7 +4,6 @@
 #include "KxDbAlignmentErrorStyle.h"
 
 #include "KxAgClassText.h"
-#include "KxAgFiling.h"
 
 #include "KxAgNoValue.h"
 
@@ -16,7 +15,8 @@
 
 #include <cmath>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentErrorStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTERRORSTYLE", kxagClassAppText(L"Стиль отображения нарушений трассы"))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentErrorStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTERRORSTYLE",
+                        kxagClassAppText(L"Стиль отображения нарушений трассы"))
 
 namespace {
 
@@ -46,10 +46,10 @@ ZcDbDatabase* esWorkingDatabase() {
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
 
-// The ordinate of a piecewise-linear graph through (radius, value) of the
+// The ordinate of the piecewise-linear graph through (radius, value) of the
 // rows (ascending radius) at a radius: the first row of that radius, else
 // the segment around it, else with `extrapolate` the first or last segment
-// extended. No value where a value involved has none.
+// extended; no value where no segment reaches the radius.
 double esGraphValue(const ZcArray<KxDbAlignmentErrorStyle::SpiralLength>& rows, double radius, bool maximum,
                     bool extrapolate) {
   auto value = [&](int k) { return maximum ? rows[k].maxLength : rows[k].minLength; };
@@ -65,7 +65,7 @@ double esGraphValue(const ZcArray<KxDbAlignmentErrorStyle::SpiralLength>& rows, 
   if (a < 0 && extrapolate && n >= 2) a = radius < rows[0].radius ? 0 : n - 2;
   if (a < 0) return KxAg::kNoValue;
   const double r0 = rows[a].radius, r1 = rows[a + 1].radius, v0 = value(a), v1 = value(a + 1);
-  if (v0 == KxAg::kNoValue || v1 == KxAg::kNoValue || !(r1 > r0)) return KxAg::kNoValue;
+  if (!(r1 > r0)) return KxAg::kNoValue;
   return v0 + (v1 - v0) * (radius - r0) / (r1 - r0);
 }
 
@@ -77,7 +77,8 @@ KxDbAlignmentErrorStyle::KxDbAlignmentErrorStyle() {
     if (c.color != nullptr) display->setColor(kxedStringToColor(CString(c.color)));
     m_arrDisplayStyles2d.append(display);
   }
-  for (const wchar_t* name : kEsHatchNames) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kEsHatchNames)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   if (ZcDbDatabase* db = esWorkingDatabase()) {
     m_fields.planTextStyle = db->textstyle();
     m_fields.profileTextStyle = db->textstyle();
@@ -111,12 +112,15 @@ ZcRxObject* KxDbAlignmentErrorStyle::clone() const {
 Zcad::ErrorStatus KxDbAlignmentErrorStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbAlignmentErrorStyle* style = KxDbAlignmentErrorStyle::cast(other);
+  // Another class is refused: assigning from it would read memory that is
+  // not an error style.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
 }
 
-#define KX_AG_DEFINE_DOUBLE(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
+#define KX_AG_DEFINE_DOUBLE(name, Name, def) \
+  KXST_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
 #define KX_AG_DEFINE_INT(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, int, name, set##Name, m_fields.name)
 KX_AG_ERROR_STYLE_DOUBLES(KX_AG_DEFINE_DOUBLE)
 KX_AG_ERROR_STYLE_INTS(KX_AG_DEFINE_INT)
@@ -280,24 +284,15 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when the own part cannot be read.
-  KxDbAlignmentErrorStyle before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // Nothing is rolled back: a record that fails part way keeps what was
+  // read before the failure.
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  // A newer record is not read at all: the style stays as it was.
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  Fields f = m_fields;
-  ZcArray<SpiralLength> rows = m_spiralLengths;
-  auto b = [&](int& v) {
-    int x = 0;
-    filer->readBoolean(&x);
-    v = x != 0 ? 1 : 0;
-  };
+  filer->readUInt32(&version);
+  // A newer record: its own fields are not read and keep their values.
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  Fields& f = m_fields;
+  auto b = [&](int& v) { filer->readBoolean(&v); };
   auto d = [&](double& v) { filer->readDouble(&v); };
   auto id = [&](ZcDbObjectId& v) {
     ZcDbHardPointerId h;
@@ -325,7 +320,7 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
     b(f.curveCheckMaxLength);
     d(f.curveMaxLength);
     b(f.curveCheckSameDegreeCount);
-    std::int32_t count = 0;
+    std::int32_t count = f.curveSameDegreeCount;
     filer->readInt32(&count);
     f.curveSameDegreeCount = count;
     b(f.curveCheckMaxDeltaSameDegree);
@@ -364,24 +359,24 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
     b(f.spiralUseSpiralLengthArray);
     std::int32_t n = 0;
     filer->readInt32(&n);
-    if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-    if (!kxag::countFits(filer, n, 3 * 8)) return fail(Zcad::eInvalidInput);
-    rows.removeAll();
+    m_spiralLengths.removeAll();
     for (std::int32_t k = 0; k < n; ++k) {
       SpiralLength row;
       d(row.radius);
       d(row.minLength);
       d(row.maxLength);
+      // Stops at the first row the filer cannot give: a damaged count would
+      // otherwise append rows without end and exhaust memory.
       if (filer->filerStatus() != Zcad::eOk) break;
-      rows.append(row);
+      m_spiralLengths.append(row);
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  m_fields = f;
-  m_spiralLengths = rows;
   if (m_fields.borderLayerId.isNull()) {
+    // Layer "0" of the style's own drawing: the working drawing's layer
+    // would be a reference into another drawing (corrupt once saved) when
+    // the style is read into a drawing that is not the working one.
     ZcDbDatabase* db = database() != nullptr ? database() : esWorkingDatabase();
     if (db != nullptr) m_fields.borderLayerId = db->layerZero();
   }
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

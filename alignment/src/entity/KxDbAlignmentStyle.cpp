@@ -6,7 +6,8 @@
 #include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE", kxagClassAppText(L"Стиль трассы"))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE",
+                        kxagClassAppText(L"Стиль трассы"))
 
 namespace {
 
@@ -19,7 +20,8 @@ const int kAgStyleVisible2d[KxDbAlignmentStyle::kComponentCount] = {1, 1, 1, 1, 
 
 KxDbAlignmentStyle::KxDbAlignmentStyle() {
   for (int i = 0; i < kComponentCount; ++i)
-    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, kAgStyleVisible2d[i], 0));
+    m_arrDisplayStyles2d.append(
+        new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, kAgStyleVisible2d[i], 0));
   for (int i = 0; i < kComponentCount; ++i)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, 0, 0));
 }
@@ -44,6 +46,8 @@ ZcRxObject* KxDbAlignmentStyle::clone() const {
 Zcad::ErrorStatus KxDbAlignmentStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbAlignmentStyle* style = KxDbAlignmentStyle::cast(other);
+  // Another class is refused: assigning from it would read memory that is
+  // not an alignment style.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -74,59 +78,48 @@ Zcad::ErrorStatus KxDbAlignmentStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbAlignmentStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when the own part cannot be read.
-  KxDbAlignmentStyle before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // Nothing is rolled back: a record that fails part way keeps what was
+  // read before the failure.
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   // Records of seven components predate the whole-line component.
   if (m_arrDisplayStyles2d.length() == 7) {
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kSolidLine]), this, 0, 0));
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kSolidLine]), this, 0, 0));
   }
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  // A newer record is not read at all: the style stays as it was.
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  Options o = m_options;
-  auto flag = [&](int& field) {
-    int b = 0;
-    filer->readBoolean(&b);
-    field = b != 0 ? 1 : 0;
-  };
+  filer->readUInt32(&version);
+  // A newer record: the options are not read and keep their values.
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  Options& o = m_options;
   if (version == 1) {
-    flag(o.gripPI);
-    flag(o.gripTangentMid);
-    flag(o.gripCurveMid);
-    flag(o.gripCurveStartEnd);
+    filer->readBoolean(&o.gripPI);
+    filer->readBoolean(&o.gripTangentMid);
+    filer->readBoolean(&o.gripCurveMid);
+    filer->readBoolean(&o.gripCurveStartEnd);
     filer->readUInt32(&o.spiralSegmentCount);
-    flag(o.showDimRadius);
-    flag(o.useSnapRadius);
+    filer->readBoolean(&o.showDimRadius);
+    filer->readBoolean(&o.useSnapRadius);
     filer->readDouble(&o.snapRadius);
   } else if (version >= 2) {
-    flag(o.gripPI);
-    flag(o.gripTangentMid);
-    flag(o.gripCurveMid);
-    flag(o.gripCurveStartEnd);
-    flag(o.gripPIOnTangent);
-    flag(o.gripPIImplicit);
+    filer->readBoolean(&o.gripPI);
+    filer->readBoolean(&o.gripTangentMid);
+    filer->readBoolean(&o.gripCurveMid);
+    filer->readBoolean(&o.gripCurveStartEnd);
+    filer->readBoolean(&o.gripPIOnTangent);
+    filer->readBoolean(&o.gripPIImplicit);
     filer->readUInt32(&o.spiralSegmentCount);
-    flag(o.showDimRadius);
-    flag(o.useSnapRadius);
+    filer->readBoolean(&o.showDimRadius);
+    filer->readBoolean(&o.useSnapRadius);
     filer->readDouble(&o.snapRadius);
-    flag(o.enableEntCountChanging);
+    filer->readBoolean(&o.enableEntCountChanging);
     if (version >= 3) {
-      flag(o.useLeftTooltipOffset);
+      filer->readBoolean(&o.useLeftTooltipOffset);
       filer->readDouble(&o.leftTooltipOffset);
-      flag(o.useRightTooltipOffset);
+      filer->readBoolean(&o.useRightTooltipOffset);
       filer->readDouble(&o.rightTooltipOffset);
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  m_options = o;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 KXST_GETTER(KxDbAlignmentStyle, int, gripPI, m_options.gripPI)

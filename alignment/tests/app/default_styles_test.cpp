@@ -20,7 +20,9 @@
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
+#include <toolkit/KxUtColor.h>
 #include <db/Database.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +110,8 @@ TEST_F(AlignmentDefaultStyles, LabelStylesHaveTheirComponents) {
 
   // The station labels differ only in the output part of the station.
   const CString station = DsTexts(styles().styleStandard(KxAg::kStyleLabelStation, db));
-  const CString startEnd = DsTexts(styles().styleByName(KxAg::kStyleLabelStation, CString(M::s_strNameStationStartEnd), db));
+  const CString startEnd =
+      DsTexts(styles().styleByName(KxAg::kStyleLabelStation, CString(M::s_strNameStationStartEnd), db));
   EXPECT_EQ(station.Left(3), CString(L"ПК "));
   EXPECT_EQ(startEnd.Left(3), CString(L"ПК "));
   EXPECT_NE(station.Find(L"l_s"), -1);
@@ -552,6 +555,146 @@ TEST_F(AlignmentStyleUpgrade, VersionZeroUnderTheStylesRootIsCompleted) {
   EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db)), curves);
   EXPECT_EQ(DsNodeCount(styles().alignmentRoot(db)), 5);
   EXPECT_EQ(DsNodeData(styles().alignmentRoot(db)), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A current tree is upgraded in place: a missing settings object is made
+// and entered, nothing else appears, and the version is written again. A
+// node that opens for read but not for write at the end stops the host.
+TEST_F(AlignmentDefaultStyles, CurrentTreeGetsOnlyItsSettings) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const ZcDbObjectId node = styles().alignmentRoot(db);
+  DsRemoveKeys(node, {M::kNodeKey_Alignment_Settings});
+  const int entries = DsNodeCount(node);
+  const int labelFolders = DsNodeCount(styles().styleRoot(KxAg::kStyleLabelFolder, db));
+  EXPECT_EQ(styles().fixDatabaseOldStyles(db, node), 1);
+  EXPECT_EQ(DsNodeCount(node), entries + 1);
+  EXPECT_FALSE(styles().settings(db).isNull());
+  EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelFolder, db)), labelFolders);
+  EXPECT_EQ(DsNodeData(node), 3);
+
+  KxDbTreeNode* reader = nullptr;
+  ASSERT_EQ(zcdbOpenObject(reader, node, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(styles().fixDatabaseOldStyles(db, node), L"!KxAgStyleManager@");
+  reader->close();
+}
+
+}  // namespace
+
+namespace {
+
+// One component of a default label style as the builders must make it:
+// lines by length (length > 0) or anchored at both ends (length 0, with
+// the Y offsets, and X offsets where given); texts with height, angle,
+// offsets and attachment. Angles in degrees.
+struct DsComponent {
+  KxDbLabelStyle* (*build)(const CString&);
+  int index;
+  const wchar_t* name;
+  const wchar_t* anchor;
+  int point;
+  double a, b, c, d;  // line: length, angle, start offset, end offset; text: angle, offset X, offset Y, attachment
+  const wchar_t* color;
+};
+
+TEST_F(AlignmentDefaultStyles, LabelComponentsHaveTheirGeometry) {
+  using S = KxAgStyleManager;
+  const wchar_t* const obj = L"<ОБЪЕКТ>";
+  const DsComponent cases[] = {
+      {&S::createDefaultLabelStyleStation, 0, L"Риска", obj, 10, 0, 0, 1, -1, L"7"},
+      {&S::createDefaultLabelStyleStation, 1, L"Пикет (Текст)", obj, 10, 0, 0, 1.5, 7, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleStartEnd, 1, L"Пикет (Текст)", obj, 10, 0, 0, 1.5, 7, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleHGP, 0, L"Полка", obj, 10, 20, 0, 0, 0, L"7"},
+      {&S::createDefaultLabelStyleHGP, 1, L"Пикет (Текст)", obj, 10, 0, 1, 1, 6, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleHGPCaseTangentCurve, 0, L"Вертикальная риска", obj, 10, 1.5, 0, 0, 0, L"7"},
+      {&S::createDefaultLabelStyleHGPCaseTangentCurve, 1, L"Горизонтальная риска", L"Вертикальная риска", 2, 0, 0,
+       1.5, -1.5, L"7"},
+      {&S::createDefaultLabelStyleHGPCaseTangentSpiral, 0, L"Вертикальная риска", obj, 10, 1, 0, 0, 0, L"7"},
+      {&S::createDefaultLabelStyleHGPCaseTangentSpiral, 2, L"Горизонтальная риска 2", L"Вертикальная риска", 2, 0, 0,
+       1.5, -1.5, L"7"},
+      {&S::createDefaultLabelStylePI, 0, L"Полка", obj, 20, 20, 0, 0, 0, L"7"},
+      {&S::createDefaultLabelStylePI, 1, L"Пикет (Текст)", obj, 20, 0, 1, 1, 6, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleEquation, 0, L"Полка", obj, 30, 50, 90, 0, 0, L"7"},
+      {&S::createDefaultLabelStyleEquation, 1, L"Пикет (Текст)", obj, 30, 90, 1, 1, 0, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleSO, 0, L"Пикет - Смещение (Текст)", obj, 40, 0, 1, 1, 7, L"7"},
+      {&S::createDefaultLabelStylePointOn, 0, L"Риска", obj, 10, 0, 0, 1, -1, L"7"},
+      {&S::createDefaultLabelStylePointOn, 1, L"Пикет (Текст)", obj, 10, 0, 0, 1.5, 7, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleTangent, 0, L"Направление (Текст)", obj, 50, 0, 0, 1, 7, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleTangent, 1, L"Длина (Текст)", obj, 50, 0, 0, -1, 1, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleCurve, 0, L"Угол и радиус (Текст)", obj, 50, 0, 0, 1, 7, L"7"},
+      {&S::createDefaultLabelStyleCurve, 1, L"Длина и тангенс (Текст)", obj, 50, 0, 0, -1, 1, L"7"},
+      {&S::createDefaultLabelStyleSpiral, 0, L"Длина (Текст)", obj, 50, 0, 0, 1, 7, L"7"},
+      {&S::createDefaultLabelStyleBreak, 0, L"Выноска", obj, 50, 15, 0, 0, 0, L"7"},
+      {&S::createDefaultLabelStyleBreak, 1, L"Полка", L"Выноска", 2, 30, -90, 0, 0, L"7"},
+      {&S::createDefaultLabelStyleBreak, 2, L"Угол излома (Текст)", L"Полка", 1, 0, 0, 1, 7, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleProfileVGP, 0, L"Риска", obj, 10, 0, 0, 1, -1, L"7"},
+      {&S::createDefaultLabelStyleProfileVGP, 1, L"Отметка (Текст)", obj, 10, 0, 0, 1.5, 7, L"BYBLOCK"},
+      {&S::createDefaultLabelStyleProfilePVI, 0, L"Засечка 1", obj, 10, 1.5, 45, 0, 0, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 1, L"Засечка 2", obj, 10, 1.5, -135, 0, 0, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 2, L"Вниз - Выноска", obj, 10, 200, -90, 0, 0, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 3, L"Вниз - Кривая (Текст радиуса)", L"Вниз - Выноска", 2, 180, -20, -1,
+       6, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 4, L"Вниз - Кривая (Текст тангенса)", L"Вниз - Выноска", 2, 180, -20, 1,
+       0, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 6, L"Вниз - Входной уклон (Текст уклона)",
+       L"Вниз - Входной уклон (Полка)", 1, 0, 0, -1, 1, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 12, L"Вниз - Отметка (Полка влево)", L"Вниз - Отметка (Выноска)", 2, 15,
+       -90, 0, 0, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 14, L"Вниз - Отметка (Текст)", L"Вниз - Отметка (Выноска)", 2, 90, 1, 0,
+       1, L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 18, L"Вверх - Входной уклон (Полка)", L"Вверх - Выноска", 2, 15, 90, 0, 0,
+       L"6"},
+      {&S::createDefaultLabelStyleProfilePVI, 21, L"Вверх - Выходной уклон (Полка)", L"Вверх - Выноска", 2, 15, -90, 0,
+       0, L"6"},
+  };
+  const double degree = 3.14159265358979323846 / 180.0;
+  for (const DsComponent& c : cases) {
+    std::unique_ptr<KxDbLabelStyle> style(c.build(CString(L"Проба")));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->name(), CString(L"Проба"));
+    ASSERT_LT(c.index, style->layout().count()) << CString(c.name);
+    KxRsLabelEntity* e = style->layout().at(c.index);
+    EXPECT_EQ(e->name(), CString(c.name)) << c.index;
+    const ZcCmColor color = kxedStringToColor(CString(c.color));
+    if (KxRsLabelEntityLine* line = e->asLine(); line != nullptr) {
+      EXPECT_EQ(line->startPointAnchorEntity().value(), CString(c.anchor)) << CString(c.name);
+      EXPECT_EQ(line->startPointAnchorPoint().value(), c.point) << CString(c.name);
+      EXPECT_TRUE(line->color().value() == color) << CString(c.name);
+      if (c.a > 0) {
+        EXPECT_EQ(line->useEndPointAnchor().value(), 0) << CString(c.name);
+        EXPECT_NEAR(line->length().value(), c.a, 1e-12) << CString(c.name);
+        EXPECT_NEAR(line->angle().value(), c.b * degree, 1e-12) << CString(c.name);
+      } else {
+        EXPECT_EQ(line->useEndPointAnchor().value(), 1) << CString(c.name);
+        EXPECT_EQ(line->endPointAnchorEntity().value(), CString(c.anchor)) << CString(c.name);
+        EXPECT_EQ(line->endPointAnchorPoint().value(), c.point) << CString(c.name);
+        EXPECT_EQ(line->startPointYOffset().value(), c.c) << CString(c.name);
+        EXPECT_EQ(line->endPointYOffset().value(), c.d) << CString(c.name);
+      }
+    } else {
+      KxRsLabelEntityText* text = e->asText();
+      ASSERT_NE(text, nullptr) << CString(c.name);
+      EXPECT_EQ(text->anchorEntity().value(), CString(c.anchor)) << CString(c.name);
+      EXPECT_EQ(text->anchorPoint().value(), c.point) << CString(c.name);
+      EXPECT_EQ(text->height().value(), 2.5) << CString(c.name);
+      EXPECT_NEAR(text->angle().value(), c.a * degree, 1e-12) << CString(c.name);
+      EXPECT_EQ(text->offsetX().value(), c.b) << CString(c.name);
+      EXPECT_EQ(text->offsetY().value(), c.c) << CString(c.name);
+      EXPECT_EQ(text->attachment().value(), static_cast<int>(c.d)) << CString(c.name);
+      EXPECT_TRUE(text->color().value() == color) << CString(c.name);
+    }
+  }
+  // The second cross tick of the spiral transition is shifted by 0.5; the
+  // point-on tick stays drawn while the label is dragged.
+  std::unique_ptr<KxDbLabelStyle> spiral(S::createDefaultLabelStyleHGPCaseTangentSpiral(CString(L"x")));
+  EXPECT_EQ(spiral->layout().at(2)->asLine()->startPointXOffset().value(), 0.5);
+  EXPECT_EQ(spiral->layout().at(2)->asLine()->endPointXOffset().value(), 0.5);
+  std::unique_ptr<KxDbLabelStyle> pointOn(S::createDefaultLabelStylePointOn(CString(L"x")));
+  EXPECT_EQ(pointOn->layout().at(0)->draggedVisibility().value(), 1);
+  EXPECT_NE(pointOn->layout().allowCurvedText(), 0);
 }
 
 }  // namespace

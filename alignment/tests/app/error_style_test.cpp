@@ -149,19 +149,38 @@ TEST_F(ErrorStyle, RecordsOfEveryVersion) {
   EXPECT_EQ(withLayer.borderLayerId(), doc->database()->layerZero());
 }
 
-TEST_F(ErrorStyle, DamagedRecordsChangeNothing) {
+// A failed read keeps what was read before the failure; a newer version
+// takes the object style's part and leaves the own fields.
+TEST_F(ErrorStyle, FailedReadsKeepWhatWasRead) {
   KxDbAlignmentErrorStyle written;
-  written.setSpiralMinLength(44);
+  written.setCurveMinRadius(900);
+  written.setSpiralUseSpiralLengthArray(1);
+  written.displayPlanSign()->setVisible(0);
   const std::vector<std::uint8_t> good = agtest::Filed(written);
-  KxDbAlignmentErrorStyle fresh;
-  const std::vector<std::uint8_t> before = agtest::Filed(fresh);
+
+  // Cut inside the seventh row: six rows, the fields before them read.
+  std::vector<std::uint8_t> cut(good.begin(), good.end() - (10 * 24 - 8));
+  KxDbAlignmentErrorStyle partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.curveMinRadius(), 900.0);
+  EXPECT_EQ(partial.spiralUseSpiralLengthArray(), 1);
+  ASSERT_EQ(partial.spiralLengthArray().length(), 6);
+  EXPECT_EQ(partial.spiralLengthArray()[5].radius, 1500.0);
+
+  kxp::MemoryDwgFiler base;
+  ASSERT_EQ(written.KxDbObjectStyle::dwgOutFields(&base), Zcad::eOk);
+  std::vector<std::uint8_t> v3 = good;
+  v3[base.buffer().size()] = 3;
+  KxDbAlignmentErrorStyle newer;
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, v3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.displayPlanSign()->visible(), 0);
+  EXPECT_EQ(newer.curveMinRadius(), 1200.0);
+  EXPECT_EQ(newer.spiralUseSpiralLengthArray(), 0);
+
+  // Damaged records of any kind are read or refused without harm.
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentErrorStyle probe;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(probe), before);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
@@ -330,6 +349,36 @@ TEST_F(ErrorStyle, TangentAndTurnNorms) {
   EXPECT_GT(f.texts[0].Find(L"\nСлишком много радиусов в составной кривой (радиусов: 2)"), 0);
 }
 
+// Records are put in station order by exchange: each is swapped with every
+// later record of a smaller station, so two records of one PI can change
+// places. Plan: tangent 100, curves R 500 and R 300 turning 0.1 each (their
+// middles at 125 and 165), tangent 100; the PI lies between the middles.
+TEST_F(ErrorStyle, RecordsAreOrderedByExchange) {
+  KxDbAlignmentErrorStyle s;
+  s.setTangentCheckMinLength(0);
+  s.setCurveCheckSameDegreeCount(1);
+  s.setCurveSameDegreeCount(1);
+  s.setCurveCheckMinRadius(1);
+  s.setCurveMinRadius(1000);
+  KxDbAlignment a;
+  StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  AddCurve(a.plan(), 500, 0.1);
+  AddCurve(a.plan(), 300, 0.1);
+  AddTangent(a.plan(), 100);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ASSERT_EQ(a.plan().getTangentIntersectionPoints(pis, 0, 0, 0), 1);
+  ASSERT_EQ(pis.length(), 1);
+  ASSERT_GT(pis[0].station, 125.0);
+  ASSERT_LT(pis[0].station, 165.0);
+  // Found: turn (PI), compound curve (PI), radius 500 (125), radius 300 (165).
+  ErrFound f = ErrValidate(s, a);
+  ASSERT_EQ(f.kinds.length(), 4);
+  EXPECT_NEAR(f.stations[0], 125.0, 1e-6);
+  EXPECT_EQ(f.texts[1].Find(L"Слишком много радиусов в составной кривой"), 0);
+  EXPECT_EQ(f.texts[2].Find(L"Угол поворота больше допустимого"), 0);
+  EXPECT_NEAR(f.stations[3], 165.0, 1e-6);
+}
+
 TEST_F(ErrorStyle, SpiralNorms) {
   KxDbAlignmentErrorStyle s;
   ErrOnlyWhatIsAsked(s);
@@ -371,9 +420,12 @@ TEST_F(ErrorStyle, SpiralNorms) {
   EXPECT_EQ(f.kinds[0], 1);
   ErrSpiralIntoCurve(a, 50, 450, true);
   EXPECT_EQ(ErrValidate(step, a).result, 0);
-  step.setSpiralSamplingStep(0.0);  // no step: nothing to check, nothing divided
-  ErrSpiralIntoCurve(a, 52, 450, true);
-  EXPECT_EQ(ErrValidate(step, a).result, 0);
+  // A step of 0 has no multiples but 0: every spiral is reported.
+  step.setSpiralSamplingStep(0.0);
+  ErrSpiralIntoCurve(a, 50, 450, true);
+  f = ErrValidate(step, a);
+  ASSERT_EQ(f.kinds.length(), 2);
+  EXPECT_EQ(f.texts[0].Find(L"Длина переходной кривой не кратна заданной"), 0);
 }
 
 TEST_F(ErrorStyle, PlanViolationsDrawnWithSignsSymbolsAndMarkers) {
@@ -422,6 +474,16 @@ TEST_F(ErrorStyle, PlanViolationsDrawnWithSignsSymbolsAndMarkers) {
       EXPECT_NEAR(c.height, 1.5, 1e-9);
     }
   EXPECT_TRUE(symbol);
+
+  // In a shaded view the violations are not drawn and the marks stay.
+  KxDbAlignmentErrorStyle* opened = nullptr;
+  ASSERT_EQ(zcdbOpenObject(opened, errorStyleId, ZcDb::kForRead), Zcad::eOk);
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  opened->draw(&shaded, &a, ZcDbObjectId::kNull);
+  opened->close();
+  EXPECT_EQ(shaded.count(kxp::GiCall::Circle), 0);
+  EXPECT_EQ(a.errorGsMarkerArray().length(), 2);
 
   // In a drag nothing of the violations is drawn and the marks stay.
   kxp::RecordingDraw drag;
@@ -513,4 +575,64 @@ TEST_F(ErrorStyle, ProfileViolationsFromTheProfileModule) {
   ASSERT_EQ(discs.size(), 2u);
   const ZcGePoint2d want = a.pointLocation(300.0, -2.5);
   EXPECT_NEAR(discs[0]->points[0].distanceTo(ZcGePoint3d(want.x, want.y, 0)), 0.0, 1e-9);
+}
+
+namespace {
+
+// Two vertical-curve zones: one reaching before the plan's start, one
+// wholly before it.
+int ErrZonesOutsideThePlan(ZcDbObject*, KxDbAlignmentErrorStyle*, ZcArray<int>&, ZcArray<double>&, ZcArray<CString>&,
+                           ZcArray<ZcGePoint2d>& curveZones, ZcArray<CString>& curveTexts, ZcArray<ZcGePoint2d>&,
+                           ZcArray<CString>&) {
+  curveZones.append(ZcGePoint2d(-10, 30));
+  curveTexts.append(CString(L"Кривая 1"));
+  curveZones.append(ZcGePoint2d(-50, -20));
+  curveTexts.append(CString(L"Кривая 2"));
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(ErrorStyle, ZonesAreClampedToThePlanOrSkipped) {
+  ZcDbDatabase* db = doc->database();
+  auto* objectStyle = new KxDbAlignmentStyle();
+  ZcDbObjectId objectStyleId, errorStyleId, profileId;
+  ASSERT_EQ(db->addZcDbObject(objectStyleId, objectStyle), Zcad::eOk);
+  objectStyle->close();
+  auto* errorStyle = new KxDbAlignmentErrorStyle();
+  errorStyle->setTangentCheckAngle(0);
+  errorStyle->displayProfileRegionCurve()->setVisible(1);
+  ASSERT_EQ(db->addZcDbObject(errorStyleId, errorStyle), Zcad::eOk);
+  errorStyle->close();
+  auto* profile = new KxDbCorridor();
+  ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+
+  KxDbAlignment a;
+  a.setStyleId(objectStyleId);
+  StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 1000);
+  KxDbAlignmentErrorStyle* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, errorStyleId, ZcDb::kForRead), Zcad::eOk);
+  kxagSetAlignmentGetProfileErrorDataFunc(&ErrZonesOutsideThePlan);
+  kxp::RecordingDraw rec;
+  style->draw(&rec, &a, profileId);
+  kxagSetAlignmentGetProfileErrorDataFunc(nullptr);
+  style->close();
+  // Only the first zone is drawn, from the plan's start station to 30,
+  // between offsets 0 and 1.
+  ASSERT_EQ(a.errorStringArray().length(), 1);
+  EXPECT_EQ(a.errorStringArray()[0], CString(L"Кривая 1"));
+  bool outline = false;
+  for (const kxp::RecordedCall& c : rec.calls()) {
+    if (c.traits.selectionMarker != INT_MAX || c.points.size() < 4) continue;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const ZcGePoint3d& p : c.points) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    if (std::fabs(minX) < 1e-6 && std::fabs(maxX - 30) < 1e-6 && std::fabs(maxY - minY - 1) < 1e-6) outline = true;
+  }
+  EXPECT_TRUE(outline);
 }

@@ -83,6 +83,13 @@ TEST_F(AlignmentStyleRecord, NewStyleComponentsAndOptions) {
   EXPECT_EQ(s.enableEntCountChanging(), 1);
   EXPECT_EQ(s.useLeftTooltipOffset(), 0);
   EXPECT_EQ(s.rightTooltipOffset(), 100.0);
+  // A plan view takes the plan component, a shaded view the model one.
+  kxp::RecordingDraw plan;
+  EXPECT_EQ(s.displayCurve(&plan), s.display2dCurve());
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  EXPECT_EQ(s.displayCurve(&shaded), s.display3dCurve());
+  EXPECT_EQ(s.displaySolidLine(&shaded), s.display3dSolidLine());
 }
 
 TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
@@ -139,7 +146,8 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   seven.dropLast();
   seven.displayStyle2dAt(0)->setVisible(0);
   KxDbAlignmentStyle upgraded;
-  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))),
+            Zcad::eOk);
   ASSERT_EQ(upgraded.displayStyle2dCount(), 8);
   ASSERT_EQ(upgraded.displayStyle3dCount(), 8);
   EXPECT_EQ(upgraded.displayStyle2dAt(0)->visible(), 0);
@@ -147,21 +155,48 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   EXPECT_EQ(upgraded.displayStyle2dAt(7)->visible(), 0);
 }
 
-TEST_F(AlignmentStyleRecord, DamagedRecordsChangeNothing) {
+// A failed read keeps what was read before the failure; a newer version
+// takes the object style's part (with the added component) and leaves the
+// options.
+TEST_F(AlignmentStyleRecord, FailedReadsKeepWhatWasRead) {
   KxDbAlignmentStyle written;
+  written.setGripPI(0);
   written.setSpiralSegmentCount(12);
+  written.setSnapRadius(5.0);
+  written.displayStyle2dAt(2)->setVisible(0);
   const std::vector<std::uint8_t> good = agtest::Filed(written);
-  KxDbAlignmentStyle target;
-  target.setSnapRadius(3.0);
-  const std::vector<std::uint8_t> before = agtest::Filed(target);
+
+  // Cut after the segment count: the grips and the count are read.
+  kxp::MemoryDwgFiler base;
+  ASSERT_EQ(written.KxDbObjectStyle::dwgOutFields(&base), Zcad::eOk);
+  const std::size_t at = base.buffer().size();
+  std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at + 4 + 6 * 4 + 4));
+  KxDbAlignmentStyle partial;
+  partial.setSnapRadius(3.0);
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.gripPI(), 0);
+  EXPECT_EQ(partial.spiralSegmentCount(), 12u);
+  EXPECT_EQ(partial.displayStyle2dAt(2)->visible(), 0);
+
+  StyleSevenComponents seven;
+  seven.dropLast();
+  seven.displayStyle2dAt(0)->setVisible(0);
+  std::vector<std::uint8_t> v4 = agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven));
+  kxp::MemoryDwgFiler sevenBase;
+  ASSERT_EQ(seven.KxDbObjectStyle::dwgOutFields(&sevenBase), Zcad::eOk);
+  v4[sevenBase.buffer().size()] = 4;
+  KxDbAlignmentStyle newer;
+  newer.setSnapRadius(77.0);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, v4), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.displayStyle2dAt(0)->visible(), 0);
+  EXPECT_EQ(newer.displayStyle2dCount(), 8);
+  EXPECT_EQ(newer.displayStyle3dCount(), 8);
+  EXPECT_EQ(newer.snapRadius(), 77.0);
+
+  // Damaged records of any kind are read or refused without harm.
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentStyle probe;
-    probe.setSnapRadius(3.0);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(probe), before);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
