@@ -30,8 +30,11 @@
 //   (11+), and in 13 sectionsId [HardPointerId], the projection source sets
 //   [Int32 count, each set's record] and corridorDataId [HardPointerId].
 //   Version 12 and 0 hold nothing after the version. A newer version fails
-//   with eMakeMeProxy (301). A record that cannot be read (cut short, an
-//   impossible count, a part that fails) leaves the alignment as it was.
+//   with eMakeMeProxy (301) before any own field changes. Reading drops the
+//   projection source sets first; a plan, equations or label set record
+//   that fails ends the read at once, and the fields after it keep their
+//   values; any other failed read keeps the field's value, and the PI
+//   descriptions are then brought in line with the plan read.
 //
 // Positions: -1e20 is a length without value and (-1e20, -1e20) the
 // undefined point; stationing queries answer with them instead of failing.
@@ -299,7 +302,6 @@ public:
   KxSt::EntityType entityType() const override;
   CString objectTypeName() const override;
   int isDrawingOnlyObject() const override;
-  // Kinds 1 profiles, 2 views; other kinds give an empty list here.
   // Kinds 1 profiles, 2 views, 3 sample lines and 7 sample groups (from
   // the sections object); any other kind gives an empty list. 1 when the
   // list is not empty.
@@ -457,9 +459,9 @@ private:
   void adoptMembers();
   // Copies the own fields (not the base, not the grip records).
   void copyFields(const KxDbAlignment& other);
-  // The record's fields; with `refreshPI` the PI descriptions are brought
-  // in line with the plan read (a restore of a kept state does not).
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, bool refreshPI);
+  // The fields after the version of a record of version `version` (1 to 11
+  // and 13); a status other than eOk ends the read at once.
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
   // The own equations with their derived properties set from the alignment.
   KxStStationEquations& refreshedEquations() const;
   CString formatPIDescription(int index) const;

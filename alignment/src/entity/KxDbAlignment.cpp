@@ -5,6 +5,7 @@
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
 
+#include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsProjectionSourceSet.h>
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
@@ -177,10 +178,11 @@ void KxDbAlignment::corridorSurfaceDescRemoveId() {
   m_idCorridorSurfaceDescTree = ZcDbObjectId::kNull;
 }
 
-// The tooltip profiles are handed out only while their objects exist.
+// The tooltip profiles are handed out only while they open as styled
+// entities.
 static ZcDbObjectId OpenableOrNull(const ZcDbObjectId& id) {
   if (id.isNull()) return ZcDbObjectId::kNull;
-  ZcDbObject* obj = nullptr;
+  KxDbStyleEntity* obj = nullptr;
   if (zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
   obj->close();
   return id;
@@ -269,6 +271,8 @@ int KxDbAlignment::profileCount() const {
 
 ZcDbObjectId KxDbAlignment::profileAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers the null id instead of reading past
+  // the end of the array.
   return index >= 0 && index < m_profiles.length() ? m_profiles[index] : ZcDbObjectId::kNull;
 }
 
@@ -296,6 +300,8 @@ int KxDbAlignment::viewCount() const {
 
 ZcDbObjectId KxDbAlignment::viewAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers the null id instead of reading past
+  // the end of the array.
   return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
 }
 
@@ -344,6 +350,8 @@ int KxDbAlignment::projectionSourceSetCount() const {
 
 KxRsProjectionSourceSet* KxDbAlignment::projectionSourceSetAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers null instead of reading past the end
+  // of the array.
   return index >= 0 && index < m_projectionSourceSets.length() ? m_projectionSourceSets[index] : nullptr;
 }
 
@@ -375,6 +383,8 @@ KxRsProjectionSourceSet* KxDbAlignment::projectionSourceSetAppend(const CString&
 
 void KxDbAlignment::projectionSourceSetRemoveAt(int index) {
   assertWriteEnabled(true, true);
+  // An index outside the list changes nothing instead of deleting memory
+  // past the end of the array.
   if (index < 0 || index >= m_projectionSourceSets.length()) return;
   delete m_projectionSourceSets[index];
   m_projectionSourceSets.removeAt(index);
@@ -388,6 +398,7 @@ void KxDbAlignment::projectionSourceSetRemoveAll() {
 // --- host protocol ---
 
 Zcad::ErrorStatus KxDbAlignment::getClassID(GUID* classId) const {
+  // A null pointer is refused instead of being written through.
   if (classId == nullptr) return Zcad::eInvalidInput;
   // {859a2c57-d30d-4149-b58c-5264e8c995b2}
   *classId = GUID{0x859a2c57, 0xd30d, 0x4149, {0xb5, 0x8c, 0x52, 0x64, 0xe8, 0xc9, 0x95, 0xb2}};
@@ -484,9 +495,10 @@ Zcad::ErrorStatus KxDbAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_bStationAlignmentUseStationIndex);
   filer->writeDouble(m_stationAlignmentStationIndex);
   if ((es = m_plan.dwgOutFields(filer)) != Zcad::eOk) return es;
-  // The equations carry the start station, order and length that they are
-  // refreshed with as they are used (drawing uses them): they are filed
-  // refreshed, so that drawing never changes what is filed.
+  // The equations are filed with their start station, order, length and
+  // switch refreshed from the alignment. Every use refreshes them, drawing
+  // included: filed as held, a drawing only viewed or exported would save
+  // other bytes than it read, its record changed without any edit.
   if ((es = refreshedEquations().dwgOutFields(filer)) != Zcad::eOk) return es;
   if ((es = m_labelSet.dwgOutFields(filer)) != Zcad::eOk) return es;
   filer->writeInt32(m_profiles.length());
@@ -524,160 +536,145 @@ Zcad::ErrorStatus KxDbAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read must leave the alignment as it was; only the
-  // new record refreshes the PIs, the saved one read back does not.
-  return kxst::readOrRestore(*this, filer, [this, filer](ZcDbDwgFiler* f) { return readFields(f, f == filer); });
-}
-
-Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, bool refreshPI) {
   Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   projectionSourceSetRemoveAll();
+  // Versions 12 and 0 hold nothing after the version.
+  if (version != 0 && version != 12 && (es = readFields(filer, version)) != Zcad::eOk) return es;
+  updateInfoPI(0);
+  return filer->filerStatus();
+}
 
-  // A count is taken as 0 when negative and refused when the record cannot
-  // hold that many items.
-  auto readCount = [filer](std::int32_t& count, std::int64_t itemBytes) {
-    count = 0;
-    if (filer->readInt32(&count) != Zcad::eOk) return false;
-    if (count < 0) count = 0;
-    if (!kxag::countFits(filer, count, itemBytes)) {
-      filer->setFilerStatus(Zcad::eDwgObjectImproperlyRead);
-      return false;
-    }
-    return true;
-  };
-  auto readIds = [&](ZcDbObjectIdArray& ids) {
-    std::int32_t n = 0;
-    if (!readCount(n, kIdBytes)) return false;
-    ids.setLogicalLength(0);
-    for (std::int32_t i = 0; i < n; ++i) {
-      ZcDbHardPointerId id;
-      if (filer->readHardPointerId(&id) != Zcad::eOk) return false;
-      ids.append(id);
-    }
-    return true;
-  };
+namespace {
 
-  if (version != 0 && version != 12) {
-    const std::uint32_t v = version;
-    filer->readBoolean(&m_bIsCompound);
-    if (v >= 2) filer->readInt32(&m_nStartNumberPI);
-    filer->readDouble(&m_startInternalStation);
-    std::uint8_t order = 0;
-    filer->readUInt8(&order);
-    m_stationOrder = order == 1 ? KxSt::kStationDecreasing : KxSt::kStationIncreasing;
-    filer->readBoolean(&m_bUseEquations);
-    if (v >= 4) {
-      filer->readBoolean(&m_bUseStationIndex);
-      filer->readDouble(&m_stationIndex);
-    }
-    if (v >= 8) filer->readString(m_strNegativeSymbol);
-    filer->readBoolean(&m_bUseStationAlignment);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if ((es = m_stationAlignmentPlan.dwgInFields(filer)) != Zcad::eOk) return es;
-    if ((es = m_stationAlignmentEquations.dwgInFields(filer)) != Zcad::eOk) return es;
-    if (v >= 4) {
-      filer->readBoolean(&m_bStationAlignmentUseStationIndex);
-      filer->readDouble(&m_stationAlignmentStationIndex);
-    }
-    if ((es = m_plan.dwgInFields(filer)) != Zcad::eOk) return es;
-    if ((es = m_equations.dwgInFields(filer)) != Zcad::eOk) return es;
-    if ((es = m_labelSet.dwgInFields(filer)) != Zcad::eOk) return es;
-    if (!readIds(m_profiles) || !readIds(m_views)) return filer->filerStatus();
-    if (v <= 11) {
-      ZcDbObjectIdArray legacy;
-      if (!readIds(legacy)) return filer->filerStatus();
-    }
-    filer->readBoolean(&m_bShowTooltip);
-    if (v >= 3) {
-      ZcDbSoftPointerId id1, id2;
-      filer->readBoolean(&m_bShowTooltipProfile1);
-      filer->readSoftPointerId(&id1);
-      filer->readBoolean(&m_bShowTooltipProfile2);
-      filer->readSoftPointerId(&id2);
-      filer->readBoolean(&m_bShowTooltipProfileDifference);
-      m_idTooltipProfile1 = id1;
-      m_idTooltipProfile2 = id2;
-    }
-    if (v >= 5) {
-      ZcDbHardPointerId errorStyle, survey;
-      ZcDbSoftPointerId errorProfile;
-      filer->readBoolean(&m_bCheckError);
-      filer->readHardPointerId(&errorStyle);
-      filer->readSoftPointerId(&errorProfile);
-      filer->readHardPointerId(&survey);
-      m_idErrorStyle = errorStyle;
-      m_idErrorProfile = errorProfile;
-      m_idSurveyObject = survey;
-      std::int32_t n = 0;
-      if (!readCount(n, kStringBytes)) return filer->filerStatus();
-      m_descriptionPI.setLogicalLength(0);
+// A field takes the value read only when the read succeeds: a failed read
+// keeps what the alignment had.
+template <class T, class Field, class Read>
+void agTake(ZcDbDwgFiler* filer, Field& field, Read read) {
+  T value{};
+  if ((filer->*read)(&value) == Zcad::eOk) field = value;
+}
+
+// The count of a list: a negative one is taken as 0. A count larger than
+// the rest of the record could hold is refused (the filer fails): sizing the
+// list by it would allocate without bound and stop the host on a damaged
+// record. -1 when there is no count to use.
+std::int32_t agCount(ZcDbDwgFiler* filer, std::int64_t itemBytes) {
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return -1;
+  if (n < 0) n = 0;
+  if (!kxag::countFits(filer, n, itemBytes)) {
+    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    return -1;
+  }
+  return n;
+}
+
+// A list of ids, resized to the stored count and filled id by id.
+void agReadIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+  const std::int32_t n = agCount(filer, kIdBytes);
+  if (n < 0) return;
+  ids.setLogicalLength(n);
+  for (std::int32_t i = 0; i < n; ++i) agTake<ZcDbHardPointerId>(filer, ids[i], &ZcDbDwgFiler::readHardPointerId);
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, std::uint32_t v) {
+  Zcad::ErrorStatus es = Zcad::eOk;
+  agTake<int>(filer, m_bIsCompound, &ZcDbDwgFiler::readBoolean);
+  if (v >= 2) agTake<std::int32_t>(filer, m_nStartNumberPI, &ZcDbDwgFiler::readInt32);
+  agTake<double>(filer, m_startInternalStation, &ZcDbDwgFiler::readDouble);
+  std::uint8_t order = 0;
+  if (filer->readUInt8(&order) == Zcad::eOk) m_stationOrder = static_cast<KxSt::StationOrderType>(order);
+  agTake<int>(filer, m_bUseEquations, &ZcDbDwgFiler::readBoolean);
+  if (v >= 4) {
+    agTake<int>(filer, m_bUseStationIndex, &ZcDbDwgFiler::readBoolean);
+    agTake<double>(filer, m_stationIndex, &ZcDbDwgFiler::readDouble);
+  }
+  if (v >= 8) {
+    CString text;
+    if (filer->readString(text) == Zcad::eOk) m_strNegativeSymbol = text;
+  }
+  agTake<int>(filer, m_bUseStationAlignment, &ZcDbDwgFiler::readBoolean);
+  if ((es = m_stationAlignmentPlan.dwgInFields(filer)) != Zcad::eOk) return es;
+  if ((es = m_stationAlignmentEquations.dwgInFields(filer)) != Zcad::eOk) return es;
+  if (v >= 4) {
+    agTake<int>(filer, m_bStationAlignmentUseStationIndex, &ZcDbDwgFiler::readBoolean);
+    agTake<double>(filer, m_stationAlignmentStationIndex, &ZcDbDwgFiler::readDouble);
+  }
+  if ((es = m_plan.dwgInFields(filer)) != Zcad::eOk) return es;
+  if ((es = m_equations.dwgInFields(filer)) != Zcad::eOk) return es;
+  if ((es = m_labelSet.dwgInFields(filer)) != Zcad::eOk) return es;
+  agReadIds(filer, m_profiles);
+  agReadIds(filer, m_views);
+  if (v <= 11) {
+    ZcDbObjectIdArray legacy;
+    agReadIds(filer, legacy);
+  }
+  agTake<int>(filer, m_bShowTooltip, &ZcDbDwgFiler::readBoolean);
+  if (v >= 3) {
+    agTake<int>(filer, m_bShowTooltipProfile1, &ZcDbDwgFiler::readBoolean);
+    agTake<ZcDbSoftPointerId>(filer, m_idTooltipProfile1, &ZcDbDwgFiler::readSoftPointerId);
+    agTake<int>(filer, m_bShowTooltipProfile2, &ZcDbDwgFiler::readBoolean);
+    agTake<ZcDbSoftPointerId>(filer, m_idTooltipProfile2, &ZcDbDwgFiler::readSoftPointerId);
+    agTake<int>(filer, m_bShowTooltipProfileDifference, &ZcDbDwgFiler::readBoolean);
+  }
+  if (v >= 5) {
+    agTake<int>(filer, m_bCheckError, &ZcDbDwgFiler::readBoolean);
+    agTake<ZcDbHardPointerId>(filer, m_idErrorStyle, &ZcDbDwgFiler::readHardPointerId);
+    agTake<ZcDbSoftPointerId>(filer, m_idErrorProfile, &ZcDbDwgFiler::readSoftPointerId);
+    agTake<ZcDbHardPointerId>(filer, m_idSurveyObject, &ZcDbDwgFiler::readHardPointerId);
+    const std::int32_t n = agCount(filer, kStringBytes);
+    if (n >= 0) {
+      m_descriptionPI.setLogicalLength(n);
       for (std::int32_t i = 0; i < n; ++i) {
         CString text;
-        if (filer->readString(text) != Zcad::eOk) return filer->filerStatus();
-        m_descriptionPI.append(text);
+        if (filer->readString(text) == Zcad::eOk) m_descriptionPI[i] = text;
       }
     }
-    if (v >= 6) {
-      ZcDbSoftPointerId id;
-      filer->readSoftPointerId(&id);
-      m_idGeologyExtendedData = id;
-    }
-    if (v >= 7 && v <= 11) {
-      ZcDbSoftOwnershipId id;
-      filer->readSoftOwnershipId(&id);
-      m_idCorridorSurfaceDescTree = id;
-    }
-    if (v >= 9) {
-      ZcDbSoftPointerId id;
-      filer->readSoftPointerId(&id);
-      m_idCurrentProfile = id;
-    }
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (v >= 10) {
-      // A superelevation record this reader cannot take would leave the rest
-      // of the record unreadable: it fails the whole read.
-      es = m_superElevation.dwgInFields(filer);
-      m_superElevation.setOwnerDbObject(this);
-      m_superElevation.setAlignment(this);
-      if (es != Zcad::eOk) return es;
-    }
-    if (v >= 11) {
-      ZcDbHardOwnershipId material;
-      filer->readHardOwnershipId(&material);
-      m_idMaterialData = material;
-      std::int32_t n = 0;
-      if (!readCount(n, kPoint2dBytes)) return filer->filerStatus();
-      m_coordinatesPI.setLogicalLength(0);
-      for (std::int32_t i = 0; i < n; ++i) {
-        ZcGePoint2d p;
-        if (filer->readPoint2d(&p) != Zcad::eOk) return filer->filerStatus();
-        m_coordinatesPI.append(p);
-      }
-      filer->readString(m_strDescriptionPIStart);
-      filer->readString(m_strDescriptionPIEnd);
-      filer->readString(m_strDescriptionPIFormat);
-      filer->readBoolean(&m_bSkipPIRedefinedDescIndexing);
-    }
-    if (v >= 13) {
-      ZcDbHardPointerId sections, corridor;
-      filer->readHardPointerId(&sections);
-      m_idSections = sections;
-      std::int32_t n = 0;
-      if (!readCount(n, kStringBytes)) return filer->filerStatus();
-      for (std::int32_t i = 0; i < n; ++i) {
-        auto* set = new KxRsProjectionSourceSet(this);
-        m_projectionSourceSets.append(set);
-        if ((es = set->dwgInFields(filer)) != Zcad::eOk) return es;
-      }
-      filer->readHardPointerId(&corridor);
-      m_idCorridorData = corridor;
-    }
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
-  if (refreshPI) updateInfoPI(0);
-  return filer->filerStatus();
+  if (v >= 6) agTake<ZcDbSoftPointerId>(filer, m_idGeologyExtendedData, &ZcDbDwgFiler::readSoftPointerId);
+  if (v >= 7 && v <= 11)
+    agTake<ZcDbSoftOwnershipId>(filer, m_idCorridorSurfaceDescTree, &ZcDbDwgFiler::readSoftOwnershipId);
+  if (v >= 9) agTake<ZcDbSoftPointerId>(filer, m_idCurrentProfile, &ZcDbDwgFiler::readSoftPointerId);
+  if (v >= 10) {
+    es = m_superElevation.dwgInFields(filer);
+    m_superElevation.setOwnerDbObject(this);
+    m_superElevation.setAlignment(this);
+    // A design record this reader refuses (a newer version) leaves the filer
+    // in the middle of it: the rest of the record would be read from the
+    // wrong place and reported as read, so the read ends with its status.
+    if (es != Zcad::eOk && filer->filerStatus() == Zcad::eOk) return es;
+  }
+  if (v >= 11) {
+    agTake<ZcDbHardOwnershipId>(filer, m_idMaterialData, &ZcDbDwgFiler::readHardOwnershipId);
+    const std::int32_t n = agCount(filer, kPoint2dBytes);
+    if (n >= 0) {
+      m_coordinatesPI.setLogicalLength(n);
+      for (std::int32_t i = 0; i < n; ++i) agTake<ZcGePoint2d>(filer, m_coordinatesPI[i], &ZcDbDwgFiler::readPoint2d);
+    }
+    CString text;
+    if (filer->readString(text) == Zcad::eOk) m_strDescriptionPIStart = text;
+    if (filer->readString(text) == Zcad::eOk) m_strDescriptionPIEnd = text;
+    if (filer->readString(text) == Zcad::eOk) m_strDescriptionPIFormat = text;
+    agTake<int>(filer, m_bSkipPIRedefinedDescIndexing, &ZcDbDwgFiler::readBoolean);
+  }
+  if (v >= 13) {
+    agTake<ZcDbHardPointerId>(filer, m_idSections, &ZcDbDwgFiler::readHardPointerId);
+    const std::int32_t n = agCount(filer, kStringBytes);
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto* set = new KxRsProjectionSourceSet(this);
+      m_projectionSourceSets.append(set);
+      es = set->dwgInFields(filer);
+      // As with the design record: a set record refused on its own would
+      // leave the rest of the record to be misread.
+      if (es != Zcad::eOk && filer->filerStatus() == Zcad::eOk) return es;
+    }
+    agTake<ZcDbHardPointerId>(filer, m_idCorridorData, &ZcDbDwgFiler::readHardPointerId);
+  }
+  return Zcad::eOk;
 }

@@ -49,7 +49,9 @@ int KxDbAlignment::viewIsNameExist(const CString& name) const {
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* view = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(view, m_views[i], ZcDb::kForRead);
-    // A listed view that does not open as one (a damaged drawing) has no name.
+    // A listed view that cannot be opened (a stale id of a damaged drawing,
+    // a view open for write) is passed over: stopping the host here would
+    // end the session over data read from the drawing.
     if (es != Zcad::eOk) continue;
     const bool same = view->name().CompareNoCase(name) == 0;
     view->close();
@@ -113,7 +115,10 @@ void KxDbAlignment::projectionSourceSetRemove(const CString& name) {
 
 void KxDbAlignment::createCorridorSurfaceDescTreeRoot(ZcDbDatabase* database) {
   assertWriteEnabled(true, true);
-  if (!m_idCorridorSurfaceDescTree.isNull() || database == nullptr) return;
+  if (!m_idCorridorSurfaceDescTree.isNull()) return;
+  // No node is made without a database (it would be used through a null
+  // pointer), and a node the database refuses is freed rather than leaked.
+  if (database == nullptr) return;
   auto* node = new KxDbTreeNode(L"KxDbTreeNode", 0);
   node->setOwnerId(objectId());
   ZcDbObjectId id;
@@ -128,10 +133,8 @@ void KxDbAlignment::createCorridorSurfaceDescTreeRoot(ZcDbDatabase* database) {
 void KxDbAlignment::removeCorridorDescTreeNode(const ZcDbObjectId& id) {
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, id, ZcDb::kForRead) == Zcad::eOk) {
-    ZcDbObjectIdArray children;
-    for (int k = 0; k < node->count(); ++k) children.append(node->at(k));
+    for (int k = 0; k < node->count(); ++k) removeCorridorDescTreeNode(node->at(k));
     node->close();
-    for (int k = 0; k < children.length(); ++k) removeCorridorDescTreeNode(children[k]);
   }
   ZcDbObject* object = nullptr;
   if (zcdbOpenObject(object, id, ZcDb::kForWrite) != Zcad::eOk) return;

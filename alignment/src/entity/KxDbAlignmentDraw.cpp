@@ -21,6 +21,7 @@
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
+#include <rx/SysRegistry.h>
 #include <numerics/KxGeSpiral.h>
 #include <toolkit/KxUtBulge.h>
 
@@ -34,11 +35,11 @@ constexpr double kAgArrowLength = 8.5;
 constexpr double kAgArrowWidth = 1.2;
 constexpr long kAgPIMarker = INT_MAX;
 
-// The spiral chord count of the style: a count of 0 is taken as 1 so that
-// the steps derived from it stay finite.
-int agSegmentCount(const KxDbAlignmentStyle* style) {
+// The chord count a spiral's arrow is laid along: the style's count, with
+// 0 taken as 1 so that the step derived from it stays finite.
+double agArrowChords(const KxDbAlignmentStyle* style) {
   const std::uint32_t n = style->spiralSegmentCount();
-  return n == 0 ? 1 : static_cast<int>(std::min<std::uint32_t>(n, 100000u));
+  return n == 0 ? 1.0 : static_cast<double>(n);
 }
 
 ZcGePoint3d agPoint3d(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
@@ -58,6 +59,7 @@ KxDbAlignmentStyle* KxDbAlignment::style() const {
 
 bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
   assertReadEnabled();
+  // Nothing to draw into: a null context is not used.
   if (wd == nullptr) return true;
   // Sub-entities dragged by grips are shown by the grip code alone.
   if (wd->isDragging() && gsMarkerCount() > 0) {
@@ -82,7 +84,7 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
     KxRsDisplayStyle* c = s->display(index, wd);
     return c != nullptr && c->visibleForDraw(this) != 0;
   };
-  const int segments = agSegmentCount(s);
+  const std::uint32_t segments = s->spiralSegmentCount();
   const int n = m_plan.count();
 
   // The whole line.
@@ -103,7 +105,7 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
         for (int k = 0; k < count; ++k) points.push_back(agPoint3d(samples[k]));
       }
     }
-    if (!points.empty() && use(KxDbAlignmentStyle::kSolidLine))
+    if (use(KxDbAlignmentStyle::kSolidLine))
       geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(), nullptr, -1);
   }
 
@@ -141,14 +143,15 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
         KxRsPlanEntitySpiral* sp = e->asSpiral();
         if (visible(KxDbAlignmentStyle::kSpiral)) {
           traits.setSelectionMarker(i + 1);
-          sp->setDrawSegmentCount(segments);
+          sp->setDrawSegmentCount(static_cast<int>(segments));
           use(KxDbAlignmentStyle::kSpiral);
           e->draw(wd);
         }
         if (use(KxDbAlignmentStyle::kArrow)) {
           ZcArray<ZcGePoint3d> chain;
           const double length = e->length(0);
-          if (length > 0.0 && sp->spiral().math_getPolyline(length / segments, chain) && chain.length() >= 2) {
+          if (length > 0.0 && sp->spiral().math_getPolyline(length / agArrowChords(s), chain) == 0 &&
+              chain.length() >= 2) {
             ZcDbPolyline line;
             for (int k = 0; k < chain.length(); ++k)
               line.addVertexAt(static_cast<unsigned>(k), ZcGePoint2d(chain[k].x, chain[k].y), 0.0, -1.0, -1.0);
@@ -257,12 +260,20 @@ bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) cons
   assertReadEnabled();
   KxGiWorldDraw capture;
   capture.setInitialProps(const_cast<KxDbAlignment*>(this));
-  // The set lists the alignment's own standalone labels; one that cannot be
-  // opened (erased, another class) is left out.
+  // The set lists the alignment's own standalone labels; one that does not
+  // open for write as an alignment label (erased, another class) is left
+  // out. The label class belongs to a higher part of the module and is
+  // found by its name.
+  ZcRxClass* labelClass = ZcRxClass::cast(zcrxClassDictionary->at(L"KxDbAlignmentLabel"));
   const ZcDbObjectIdArray ids = m_labelSet.labelIds();
   for (int i = 0; i < ids.length(); ++i) {
     KxDbLabel* label = nullptr;
-    if (ids[i].isNull() || zcdbOpenObject(label, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (labelClass == nullptr || ids[i].isNull()) continue;
+    ZcDbObject* probe = nullptr;
+    if (zcdbOpenObject(probe, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool alignmentLabel = probe->isKindOf(labelClass);
+    probe->close();
+    if (!alignmentLabel || zcdbOpenObject(label, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
     label->generateLabel(&capture, const_cast<KxDbAlignment*>(this));
     if (hideLabels != 0) label->setVisibility(ZcDb::kInvisible, true);
     label->close();
@@ -271,7 +282,9 @@ bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) cons
   KxDbAlignmentLabelSet& set = self->m_labelSet;
   for (int i = 0; i < set.count(); ++i) set.at(i)->generateLabels(&capture, self);
   capture.entityArray(entities);
-  // The entities handed out replace the generated labels.
+  // The entities handed out replace the generated labels. Switching the
+  // generators off needs the alignment open for write: on one open for read
+  // the switch would stop the host, so its generators are then left on.
   if (hideLabels != 0 && isWriteEnabled())
     for (int i = 0; i < set.count(); ++i) set.at(i)->setVisibility(0);
   return true;

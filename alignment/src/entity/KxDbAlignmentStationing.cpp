@@ -199,9 +199,11 @@ void KxDbAlignment::setDescriptionPI(const ZcArray<CString>& texts) {
 CString KxDbAlignment::descriptionPI(int index) const {
   assertReadEnabled();
   const int n = m_descriptionPI.length();
-  if (index < 0 || index >= n) return CString();
   if (index == 0) return m_strDescriptionPIStart;
   if (index == n - 1) return m_strDescriptionPIEnd;
+  // Any other index outside the list answers an empty text instead of
+  // reading past the end of the array.
+  if (index < 0 || index >= n) return CString();
   if (m_descriptionPI[index] != CString(kDefaultDescription)) return m_descriptionPI[index];
   return formatPIDescription(index);
 }
@@ -209,23 +211,25 @@ CString KxDbAlignment::descriptionPI(int index) const {
 void KxDbAlignment::setDescriptionPI(int index, const CString& text) {
   assertWriteEnabled(true, true);
   const int n = m_descriptionPI.length();
-  if (index < 0 || index >= n) return;
   if (index == 0)
     m_strDescriptionPIStart = text;
   else if (index == n - 1)
     m_strDescriptionPIEnd = text;
-  else
+  else if (index > 0 && index < n)  // no write past the end of the array
     m_descriptionPI[index] = text;
 }
 
 int KxDbAlignment::isDescriptionPIChanged(int index) const {
   assertReadEnabled();
+  // An index outside the list answers 0 instead of reading past its end.
   if (index < 0 || index >= m_descriptionPI.length()) return 0;
   return m_descriptionPI[index] != CString(kDefaultDescription) ? 1 : 0;
 }
 
 void KxDbAlignment::removeDescriptionPI(int index) {
   assertWriteEnabled(true, true);
+  // An index outside the list changes nothing instead of writing past its
+  // end.
   if (index < 0 || index >= m_descriptionPI.length()) return;
   m_descriptionPI[index] = CString(kDefaultDescription);
 }
@@ -242,6 +246,8 @@ void KxDbAlignment::setCoordiantesPI(const ZcArray<ZcGePoint2d>& points) {
 
 ZcGePoint2d KxDbAlignment::descriptionPICoordinate(int index) const {
   assertReadEnabled();
+  // An index outside the list answers the undefined point instead of
+  // reading past the end of the array.
   return index >= 0 && index < m_coordinatesPI.length() ? m_coordinatesPI[index] : kUndefined;
 }
 
@@ -255,6 +261,8 @@ void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
 CString KxDbAlignment::formatPIDescription(int index) const {
   KxStFeatureData data;
   connectToPIDescriptionData(data);
+  // A text without a coordinate (the lists differ in length) gets no
+  // station instead of reading past the end of the coordinates.
   g_descriptionStation =
       index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
   // Generated descriptions count from 1 for the first PI, whatever number
@@ -271,6 +279,8 @@ CString KxDbAlignment::formatPIDescription(int index) const {
 }
 
 int KxDbAlignment::findPIDescription(const ZcGePoint2d& point, CString& text, int remove) {
+  // Coordinates without a text (lists of different lengths set from
+  // outside) are not matched, so that no text is read past the list's end.
   for (int i = 0; i < m_coordinatesPI.length() && i < m_descriptionPI.length(); ++i) {
     if (!m_coordinatesPI[i].isEqualTo(point, ZcGeContext::gTol)) continue;
     text = m_descriptionPI[i];

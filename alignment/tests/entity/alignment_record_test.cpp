@@ -114,6 +114,10 @@ TEST(AlignmentRecord, NewAlignmentDefaults) {
   ZcGePoint3d closest;
   EXPECT_EQ(a.getClosestPointTo(ZcGePoint3d(1, 2, 0), ZcGeVector3d(1, 0, 0), closest),
             static_cast<Zcad::ErrorStatus>(551));
+  // With no PI texts yet, index 0 is still the start text.
+  a.setDescriptionPI(0, CString(L"НТ"));
+  EXPECT_EQ(a.descriptionPIStart(), CString(L"НТ"));
+  EXPECT_EQ(a.descriptionPI(0), CString(L"НТ"));
   // The version written is 13, right after the styled-curve record.
   const std::vector<std::uint8_t> bytes = agtest::Filed(a);
   kxp::MemoryDwgFiler base;
@@ -242,10 +246,11 @@ TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
   }
 }
 
-TEST(AlignmentRecord, NewerVersionAndDamagedRecordsChangeNothing) {
+TEST(AlignmentRecord, NewerVersionChangesNothingAndAFailedReadKeepsWhatWasRead) {
   ZcDbDatabase db(true);
   KxDbAlignment source;
   agtest::RoadPlan(source.plan());
+  source.setStartInternalStation(250.0);
   source.profileAppend(NewObject(db));
   source.projectionSourceSetAppend(CString(L"a"), CString(L"b"));
   source.setDescriptionPIEnd(CString(L"конец"));
@@ -255,34 +260,63 @@ TEST(AlignmentRecord, NewerVersionAndDamagedRecordsChangeNothing) {
   source.labelSet().aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(source, ZcDb::kCopyFiler, &db);
 
-  KxDbAlignment target;
-  agtest::StartAt(target.plan(), ZcGePoint2d(5, 5), 1.0, 10);
-  target.setStartInternalStation(42.0);
-  target.projectionSourceSetAppend(CString(L"keep"), CString());
-  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, &db);
+  const ZcDbObjectId kept = NewObject(db);
+  auto target = [&kept](KxDbAlignment& a) {
+    agtest::StartAt(a.plan(), ZcGePoint2d(5, 5), 1.0, 10);
+    a.setStartInternalStation(42.0);
+    a.profileAppend(kept);
+    a.projectionSourceSetAppend(CString(L"keep"), CString());
+  };
 
-  // Version 14 is newer than this reader.
+  // Version 14 is newer than this reader: nothing of the alignment's own
+  // changes, its sets included.
+  KxDbAlignment newerTarget;
+  target(newerTarget);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(newerTarget, ZcDb::kCopyFiler, &db);
   kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, &db);
   ASSERT_EQ(source.KxDbStyleCurve::dwgOutFields(&base), Zcad::eOk);
   std::vector<std::uint8_t> newer = good;
   newer[base.size()] = 14;
-  EXPECT_EQ(kxp::testing::readBytesInto(target, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, &db), before);
+  EXPECT_EQ(kxp::testing::readBytesInto(newerTarget, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(newerTarget, ZcDb::kCopyFiler, &db), before);
 
-  // Every truncation and thousands of damaged variants: a status each time,
-  // and a refused record leaves the alignment as it was.
-  int unchanged = 0;
+  // A record cut right after the plan: the fields up to the plan are the
+  // record's, the equations fail and end the read, the fields after keep
+  // their values, and the sets are gone.
+  kxp::MemoryDwgFiler cut(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(source.KxDbStyleCurve::dwgOutFields(&cut), Zcad::eOk);
+  cut.writeUInt32(13);
+  cut.writeBoolean(0);
+  cut.writeInt32(1);
+  cut.writeDouble(250.0);
+  cut.writeUInt8(0);
+  cut.writeBoolean(0);
+  cut.writeBoolean(0);
+  cut.writeDouble(20.0);
+  cut.writeString(CString(L"-"));
+  cut.writeBoolean(0);
+  ASSERT_EQ(source.stationAlignmentPlan().dwgOutFields(&cut), Zcad::eOk);
+  ASSERT_EQ(source.stationAlignmentEquations().dwgOutFields(&cut), Zcad::eOk);
+  cut.writeBoolean(0);
+  cut.writeDouble(20.0);
+  ASSERT_EQ(source.plan().dwgOutFields(&cut), Zcad::eOk);
+  KxDbAlignment partly;
+  target(partly);
+  EXPECT_NE(kxp::testing::readBytesInto(partly, cut.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(partly.startInternalStation(), 250.0);
+  EXPECT_NEAR(partly.plan().length(), source.plan().length(), 1e-9);
+  ASSERT_EQ(partly.profileCount(), 1);
+  EXPECT_EQ(partly.profileAt(0), kept);
+  EXPECT_EQ(partly.projectionSourceSetCount(), 0);
+
+  // Every truncation and thousands of damaged variants: a status each time
+  // (never a stop of the host), and some variants still read.
   const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignment a;
-    agtest::StartAt(a.plan(), ZcGePoint2d(5, 5), 1.0, 10);
-    a.setStartInternalStation(42.0);
-    a.projectionSourceSetAppend(CString(L"keep"), CString());
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(a, bad, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk && kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db) == before) ++unchanged;
-    return es;
+    target(a);
+    return kxp::testing::readBytesInto(a, bad, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
-  EXPECT_EQ(unchanged, refused);
   EXPECT_GT(ok, 0);
 }
 

@@ -277,6 +277,26 @@ TEST_F(AlignmentDrawing, ArrowStepStaysFiniteForAnyChordCount) {
     for (const ZcGePoint3d& p : c.points) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
+TEST_F(AlignmentDrawing, EachSpiralGetsItsArrowUnderItsMarker) {
+  // Spirals and arrows only: the spirals (elements 3 and 5) are drawn under
+  // markers 4 and 6, each followed by its arrowhead of three strokes; the
+  // element after each (a curve, a tangent) draws its arrowhead under the
+  // marker still in force.
+  {
+    KxDbAlignmentStyle* style = openStyle();
+    for (int i = 0; i < 8; ++i) style->displayStyle2dAt(i)->setVisible(i == 2 || i == 4 ? 1 : 0);
+    style->close();
+  }
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(alignment.worldDraw(&rec));
+  for (Adesk::LongPtr marker : {4, 6}) {
+    int strokes = 0;
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+      if (c->traits.selectionMarker == marker && c->points.size() == 2) ++strokes;
+    EXPECT_EQ(strokes, 6) << marker;
+  }
+}
+
 TEST_F(AlignmentDrawing, WithoutStyleOrWhileDraggingPartsNothingIsDrawn) {
   kxp::RecordingDraw rec;
   rec.setDragging(true);

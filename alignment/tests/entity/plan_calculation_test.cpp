@@ -138,6 +138,21 @@ TEST_F(PlanCalculation, RoundingThatSwallowsATangent) {
   EXPECT_EQ(alignment.plan().count(), 4);
 }
 
+TEST_F(PlanCalculation, PlanEndingInABreakGetsAZeroLengthTangent) {
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  const ZcGePoint2d corner = plan.endPoint();
+  ASSERT_EQ(plan.append(new KxRsPlanEntityBreak(corner, 0.0, 0.5)), 1);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis = records();
+  ASSERT_EQ(alignment.calculatePlan(pis), 1);
+  const KxRsAlignmentPlan& got = alignment.plan();
+  ASSERT_EQ(got.count(), 3);
+  EXPECT_EQ(got.at(1)->type(), KxSt::kPlanEntityBreak);
+  ASSERT_NE(got.at(2)->asTangent(), nullptr);
+  EXPECT_TRUE(got.at(2)->startPoint(0).isEqualTo(corner));
+  EXPECT_NEAR(got.at(2)->length(0), 0.0, 1e-9);
+}
+
 TEST_F(PlanCalculation, FailuresLeaveThePlan) {
   KxRsAlignmentPlan& plan = alignment.plan();
   StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);

@@ -109,6 +109,24 @@ TEST_F(StationAlignmentTest, PicketsFollowTheStationAlignment) {
   EXPECT_EQ(a.getIrregularStation(starts, ends, spans, 1e-6), 1);
 }
 
+TEST_F(StationAlignmentTest, IrregularStationsOfAStationAlignmentThatProjectsNowhere) {
+  // A station alignment far beyond the road: none of its stations reaches
+  // the own plan, the list empties and nothing is appended.
+  a.stationAlignmentPlan().removeAll();
+  agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(1e5, -20), 0.0, 300);
+  a.stationAlignmentEquations().set(0.0, KxSt::kStationIncreasing, 300.0, 0);
+  ZcArray<double> lengths;
+  ASSERT_NE(a.getStationLength(lengths, 0, 0, 5.0, KxSt::kStationDelimiter100), 0);
+  ASSERT_FALSE(lengths.isEmpty());
+  for (int i = 0; i < lengths.length(); ++i) EXPECT_EQ(lengths[i], kNoValue);
+  ZcArray<double> starts, ends, spans;
+  starts.append(-1.0);
+  EXPECT_EQ(a.getIrregularStation(starts, ends, spans, 1e-6), 1);
+  EXPECT_EQ(starts.length(), 1);  // appended to, never cleared
+  EXPECT_TRUE(ends.isEmpty());
+  EXPECT_TRUE(spans.isEmpty());
+}
+
 TEST(Stationing, StepZeroListsNoMinorStations) {
   KxDbAlignment a;
   agtest::RoadPlan(a.plan());

@@ -318,6 +318,32 @@ TEST_F(AlignmentLabels, PILabelsGoWhenPIsChangeInNumber) {
   o->close();
 }
 
+TEST_F(AlignmentLabels, LabelsHandedOutAreHidden) {
+  // The alignment's own label is drawn into the capture and hidden; a label
+  // of another class listed in the set is left alone.
+  const ZcDbObjectId own = addLabel(new KxDbAlignmentLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull,
+                                                           ZcGePoint2d(10, 0), 0, id));
+  auto* plain = new KxDbLabel();
+  ZcDbObjectId other;
+  ASSERT_EQ(kxdbAppendEntityWithID(plain, other, 1), 0);
+  plain->close();
+  KxDbAlignment* a = open(ZcDb::kForWrite);
+  a->labelSet().labelIds().append(other);
+  ZcDbVoidPtrArray entities;
+  EXPECT_TRUE(a->modelLabels(entities, 1));
+  a->close();
+  for (int i = 0; i < entities.length(); ++i) delete static_cast<ZcDbEntity*>(entities[i]);
+  auto visibility = [](const ZcDbObjectId& x) {
+    ZcDbEntity* e = nullptr;
+    EXPECT_EQ(zcdbOpenObject(e, x, ZcDb::kForRead), Zcad::eOk);
+    const ZcDb::Visibility v = e->visibility();
+    e->close();
+    return v;
+  };
+  EXPECT_EQ(visibility(own), ZcDb::kInvisible);
+  EXPECT_EQ(visibility(other), ZcDb::kVisible);
+}
+
 TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   KxDbAlignmentLabel label(KxAg::kStyleLabelPointOn, ZcDbObjectId::kNull, id);
   label.placement().initDistance(42.0);
@@ -417,6 +443,20 @@ TEST_F(AlignmentLabels, AttachedObjectsFollowTheProject) {
   EXPECT_EQ(a->viewNextName(L"Другой"), CString(L"Другой"));
   EXPECT_EQ(a->viewNextName(L"вид"), CString(L"вид (1)"));
   EXPECT_EQ(a->profileAtName(L"нет"), ZcDbObjectId::kNull);
+  // With the first suffix taken too (letter case aside), the second.
+  KxDbCorridor* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, profile, ZcDb::kForWrite), Zcad::eOk);
+  p->setName(L"ВИД (1)");
+  p->close();
+  a->viewAppend(profile);
+  EXPECT_EQ(a->viewNextName(L"вид"), CString(L"вид (2)"));
+  a->viewRemove(profile);
+  EXPECT_EQ(a->profileAtName(L"вид (1)"), profile);
+  // Tooltip profiles are handed out only while they open as styled entities.
+  a->setTooltipProfile1(profile);
+  a->setTooltipProfile2(styleId);  // a style, not a styled entity
+  EXPECT_EQ(a->tooltipProfile1(), profile);
+  EXPECT_TRUE(a->tooltipProfile2().isNull());
   a->projectionSourceSetAppend(L"Набор", CString());
   EXPECT_EQ(a->projectionSourceSetNextName(L"НАБОР"), CString(L"НАБОР (1)"));
   a->projectionSourceSetRemove(L"набор");
@@ -450,6 +490,14 @@ TEST_F(AlignmentLabels, AttachedObjectsFollowTheProject) {
   EXPECT_FALSE(erased(profile));
   EXPECT_FALSE(erased(view));
   EXPECT_FALSE(erased(sections));
+  // An erased tooltip profile is no longer handed out.
+  ZcDbObject* o = nullptr;
+  ASSERT_EQ(zcdbOpenObject(o, profile, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(o->erase(), Zcad::eOk);
+  o->close();
+  a = open(ZcDb::kForRead);
+  EXPECT_TRUE(a->tooltipProfile1().isNull());
+  a->close();
 }
 
 TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {

@@ -617,23 +617,23 @@ TEST_F(Design, OlderCurveRecordsRead) {
   EXPECT_EQ(zero.count(), 0);
 }
 
-TEST_F(Design, DamagedAlignmentRecordsChangeNothing) {
+TEST_F(Design, DamagedAlignmentRecordsNeverLeaveAPartOfTheDesign) {
   BuildPlan(m_alignment.plan(), {"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
   KxRsSuperElevationCurve p = NormParameters();
   design().calculate(&p);
   ASSERT_EQ(design().count(), 2);
   const auto good = agtest::Filed(m_alignment);
-  KxDbAlignment fresh;
-  const auto before = agtest::Filed(fresh);
-  int unchanged = 0;
+  // A refused alignment record keeps what it read before the failure; the
+  // design inside it is taken whole or not at all.
+  int partial = 0;
   const auto [ok, refused] = agtest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignment a;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(a, bad);
-    if (es != Zcad::eOk && agtest::Filed(a) == before) ++unchanged;
+    if (es != Zcad::eOk && a.superElevation().count() != 0 && a.superElevation().count() != 2) ++partial;
     return es;
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
-  EXPECT_EQ(unchanged, refused);
+  EXPECT_EQ(partial, 0);
   EXPECT_GT(ok, 0);
   KxDbAlignment back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
