@@ -85,8 +85,9 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     int hgp;      // ids filed
     int hgpRead;  // ids read back
     int flip, ratio;
-  } cases[] = {{1, 0, 9, 1, 10}, {2, 9, 9, 1, 10}, {3, 13, 9, 0, 10}, {3, 12, 12, 0, 10},
-               {3, 14, 14, 0, 10}, {3, 4, 9, 0, 10}, {4, 9, 9, 0, 20},  {5, 9, 9, 0, 20}};
+  } cases[] = {{1, 0, 9, 1, 10},   {2, 9, 9, 1, 10},   {2, 13, 13, 1, 10}, {3, 13, 9, 0, 10},
+               {3, 12, 12, 0, 10}, {3, 14, 14, 0, 10}, {3, 4, 9, 0, 10},   {4, 9, 9, 0, 20},
+               {4, 13, 9, 0, 20},  {5, 13, 9, 0, 20},  {5, 9, 9, 0, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "v" << c.version << " hgp " << c.hgp);
     Gen g(nullptr);
@@ -99,11 +100,16 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     EXPECT_EQ(g.flipDirectionForHGP(), c.flip);
     EXPECT_EQ(g.kilometreRatio(), c.ratio);
     EXPECT_EQ(g.useAliasProfile1(), c.version >= 2 ? 1 : 0);
-    // Read back, written anew: the current record is stable.
+    // Read back, written anew: the current record is stable, except that
+    // a list of 13 ids kept from a version 2 record is cut to 9 when the
+    // current record is read.
     const std::vector<std::uint8_t> bytes = agtest::Filed(g);
     Gen again(nullptr);
     ASSERT_EQ(kxp::testing::readBytesInto(again, bytes), Zcad::eOk);
-    EXPECT_EQ(agtest::Filed(again), bytes);
+    if (c.hgpRead == 13)
+      EXPECT_EQ(again.styleIdArrayHGP().length(), 9);
+    else
+      EXPECT_EQ(agtest::Filed(again), bytes);
   }
   Gen newer(nullptr);
   newer.setKilometreRatio(3);
@@ -136,23 +142,60 @@ TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
     EXPECT_EQ(g.generatorName(), CString(names[t])) << t;
   }
 
+  // Damaged records are read without harm: each gives a status, and what
+  // was read stays readable and fileable.
   const std::vector<std::uint8_t> good = agtest::Filed(major);
-  Gen probe(nullptr);
-  probe.setGeneratorType(Gen::kPIs);
-  probe.setName(CString(L"своё"));
-  const std::vector<std::uint8_t> before = agtest::Filed(probe);
   const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     Gen target(nullptr);
     target.setGeneratorType(Gen::kPIs);
-    target.setName(CString(L"своё"));
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(target), before);
-    }
+    EXPECT_FALSE(agtest::Filed(target).empty());
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
+}
+
+TEST_F(LabelGeneratorRecord, AFailedReadKeepsWhatWasRead) {
+  // A record cut inside its last field: every field before it is taken,
+  // the last keeps the value it had.
+  Gen source(nullptr);
+  source.setGeneratorType(Gen::kStationEquations);
+  source.setAliasProfile2(CString(L"Проект"));
+  source.setKilometreRatio(7);
+  std::vector<std::uint8_t> cut = agtest::Filed(source);
+  cut.pop_back();
+  Gen target(nullptr);
+  target.setGeneratorType(Gen::kPIs);
+  target.setKilometreRatio(3);
+  target.minorAppend(new Gen(nullptr));
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.generatorType(), Gen::kStationEquations);
+  EXPECT_EQ(target.minorCount(), 0);  // the minors are replaced by the record's (none)
+  EXPECT_EQ(target.aliasProfile2(), CString(L"Проект"));
+  EXPECT_EQ(target.kilometreRatio(), 7);
+
+  // A minor of a newer version stops the read there: the minor read so far
+  // is kept, the fields after the minors are not read.
+  std::vector<std::uint8_t> bytes;
+  {
+    kxp::MemoryDwgFiler f;
+    KxRsLabelGenerator base;
+    EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(5);
+    f.writeUInt8(Gen::kMajorStations);
+    f.writeInt32(1);
+    EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(6);  // the minor's version
+    bytes = f.buffer();
+    bytes.insert(bytes.end(), 64, 0);
+  }
+  Gen major(nullptr);
+  major.setAliasProfile1(CString(L"своё"));
+  EXPECT_EQ(kxp::testing::readBytesInto(major, bytes), Zcad::eMakeMeProxy);
+  ASSERT_EQ(major.minorCount(), 1);
+  EXPECT_EQ(major.minorAt(0)->parentGenerator(), &major);
+  EXPECT_EQ(major.aliasProfile1(), CString(L"своё"));
 }
 
 // --- drawing ---
@@ -673,6 +716,9 @@ int GenTestElevationOutside(ZcDbObject*, double, double* elevation, double* grad
 
 struct GenProbe : Gen {
   static int value(const wchar_t* name, COleVariant& v) { return layout_FeatureGetValue(CString(name), v, nullptr); }
+  static int valuePI(const wchar_t* name, COleVariant& v) {
+    return layout_FeatureGetValuePI(CString(name), v, nullptr);
+  }
   static int location(unsigned long code, ZcGePoint2d& p) { return layout_FeatureGetLocation(code, p, nullptr); }
   static int direction(ZcGeVector2d& d) { return layout_FeatureGetDirection(d); }
 };
@@ -747,5 +793,25 @@ TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
   }
   kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
   profile->close();
+  d.profile1 = d.profile2 = nullptr;
+
+  // PI names beyond the PI's own values: none at a PI without elements; with
+  // an element, an element name gives none when its element is missing, and
+  // a name that is no element value (or a point name) succeeds empty.
+  const struct {
+    bool withElement;
+    const wchar_t* name;
+    int result;
+  } piNames[] = {{false, L"Название точки", 0},         {false, L"Клотоида 1 - Нечто", 0},
+                 {true, L"Название точки", 1},          {true, L"Описание точки", 1},
+                 {true, L"Клотоида 1 - Длина", 0},      {true, L"Клотоида 2 - ВУ - Пикет", 0},
+                 {true, L"Клотоида 1 - Нечто", 1},      {true, L"Клотоида 2 - Кривая - Радиус", 1}};
+  for (const auto& c : piNames) {
+    d.piSpiralIn = d.piSpiralOut = nullptr;
+    d.piCurve = c.withElement ? alignment.plan().at(0) : nullptr;
+    COleVariant pv;
+    EXPECT_EQ(GenProbe::valuePI(c.name, pv), c.result) << c.withElement << " " << CString(c.name).GetString();
+    EXPECT_EQ(pv.vt, VT_EMPTY);
+  }
   d = Gen::LayoutData();
 }
