@@ -2,6 +2,7 @@
 // the labels it draws along a real alignment (stations with kilometre
 // posts, PIs with their curve values, profile PVIs) into a recording draw.
 #include "KxAgExports.h"
+#include "KxAgLabelLinks.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxDbAlignmentStyle.h"
@@ -9,6 +10,7 @@
 
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbMarkerStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -814,4 +816,79 @@ TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
     EXPECT_EQ(pv.vt, VT_EMPTY);
   }
   d = Gen::LayoutData();
+}
+
+namespace {
+int genAskedStorage = -1;
+ZcDbDatabase* genAskedStorageDb = nullptr;
+ZcDbObjectId (*genInstalledStorage)(KxAg::StyleType, ZcDbDatabase*) = nullptr;
+}  // namespace
+
+// Each generator type connects a style to its family: its values (first and
+// last, with their types), its locations and the expression storage of its
+// label style kind; an unknown type leaves the feature data as it was.
+TEST_F(GeneratorDrawing, EachTypeConnectsItsFamily) {
+  struct Case {
+    int type;
+    int values;
+    const wchar_t* first;
+    const wchar_t* last;
+    KxSt::ValueType lastType;
+    std::vector<unsigned long> locations;
+    KxAg::StyleType storage;
+  } cases[] = {
+      {Gen::kStartEnd, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1", KxSt::kValueElevation,
+       {10}, KxAg::kStyleLabelStation},
+      {Gen::kMajorStations, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1",
+       KxSt::kValueElevation, {10}, KxAg::kStyleLabelStation},
+      {Gen::kMinorStations, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1",
+       KxSt::kValueElevation, {10}, KxAg::kStyleLabelStation},
+      {Gen::kGeometryPoints, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1",
+       KxSt::kValueElevation, {10}, KxAg::kStyleLabelStation},
+      {Gen::kPIs, 91, L"Название точки", L"ВУ - Радиусы многорадиусной кривой - Верт.", KxSt::kValueDistance,
+       {20, 21}, KxAg::kStyleLabelPI},
+      {Gen::kStationEquations, 5, L"Номер пикета начала", L"Длина пикета", KxSt::kValueDistance, {30, 31, 32},
+       KxAg::kStyleLabelEquation},
+      {Gen::kProfileGeometryPoints, 11, L"Значение пикета", L"Уклон Профиля 2", KxSt::kValueGrade, {10},
+       KxAg::kStyleLabelProfileVGP},
+      {Gen::kProfilePVIs, 24, L"Значение пикета", L"Биссектриса", KxSt::kValueDistance, {10},
+       KxAg::kStyleLabelProfilePVI},
+      {Gen::kProfileExtremes, 11, L"Значение пикета", L"Уклон Профиля 2", KxSt::kValueGrade, {10},
+       KxAg::kStyleLabelProfileVGP},
+  };
+  // The storage asked for is recorded on its way to the style manager.
+  KxAgLabelLinks& links = kxagLabelLinks();
+  const auto installed = links.styleExpressionStorage;
+  ASSERT_NE(installed, nullptr);
+  genInstalledStorage = installed;
+  links.styleExpressionStorage = [](KxAg::StyleType type, ZcDbDatabase* in) {
+    genAskedStorage = static_cast<int>(type);
+    genAskedStorageDb = in;
+    return genInstalledStorage(type, in);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    genAskedStorage = -1;
+    KxDbLabelStyle style;
+    Gen g(nullptr);
+    g.setGeneratorType(static_cast<Gen::GeneratorType>(c.type));
+    g.connectToLabelStyle(&style);
+    const KxStFeatureData& data = style.featureData();
+    ASSERT_EQ(data.valueCount(), c.values);
+    EXPECT_EQ(data.valueAt(0)->name(), CString(c.first));
+    EXPECT_EQ(data.valueAt(c.values - 1)->name(), CString(c.last));
+    EXPECT_EQ(data.valueAt(c.values - 1)->valueType(), c.lastType);
+    ASSERT_EQ(data.locationCount(), static_cast<int>(c.locations.size()));
+    for (int i = 0; i < data.locationCount(); ++i) EXPECT_EQ(data.locationNumber(i), c.locations[i]);
+    EXPECT_NE(data.expressionStorage(), nullptr);
+    EXPECT_EQ(genAskedStorage, static_cast<int>(c.storage));
+    EXPECT_EQ(genAskedStorageDb, db);
+    style.disconnectFeatureData();
+  }
+  links.styleExpressionStorage = installed;
+  KxDbLabelStyle style;
+  Gen unknown(nullptr);
+  unknown.setGeneratorType(static_cast<Gen::GeneratorType>(9));
+  unknown.connectToLabelStyle(&style);
+  EXPECT_EQ(style.featureData().valueCount(), 0);
 }
