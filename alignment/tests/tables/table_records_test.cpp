@@ -6,12 +6,18 @@
 #include "KxDbTableDataAlignmentPI.h"
 #include "KxDbTableDataAlignmentSegment.h"
 
+#include "TableTestAlignment.h"
+
 #include "AlignmentTestSupport.h"
 
 #include <appearance/KxStTableTypes.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Point.h>
+#include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -163,3 +169,102 @@ TEST_F(AlignmentTableRecords, DefaultsAndTheNeedForAnUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zero-length alignment in the working drawing: a plan that is not valid.
+ZcDbObjectId TrEmptyAlignment() {
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId id;
+  EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
+  alignment->close();
+  return id;
+}
+
+double TrPlanEnd(const ZcDbObjectId& id) {
+  KxDbAlignment* alignment = nullptr;
+  EXPECT_EQ(zcdbOpenObject(alignment, id, ZcDb::kForRead), Zcad::eOk);
+  const double end = alignment->plan().endStation();
+  alignment->close();
+  return end;
+}
+
+// The shared protocol of one table class: the station range it offers, its
+// automatic range end, a build over an invalid plan, an unknown value name
+// during a build, and the state after the finish.
+template <class T>
+void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
+  const ZcDbObjectId id = agtest::AddTableAlignment(0.5, 30.0);
+  T table;
+  table.setAlignmentId(id);
+  EXPECT_EQ(table.alignmentId(), id);
+  if constexpr (std::is_same_v<T, KxDbTableDataAlignmentAlongPoint>) {
+    // One point beside the first leg for the table to list.
+    auto* point = new ZcDbPoint(ZcGePoint3d(30, 5, 0));
+    ZcDbObjectId pointId;
+    EXPECT_EQ(kxdbAppendEntityWithID(point, pointId, 1), Zcad::eOk);
+    point->close();
+    ZcDbObjectIdArray ids;
+    ids.append(pointId);
+    table.setSourceObjectIdArray(ids);
+  }
+  EXPECT_EQ(table.isDataUsingRange(), usesRange);
+  if (usesRange != 0) {
+    table.setUseRangeAutoEnd(0);
+    table.setRangeEndValue(42.0);
+    EXPECT_EQ(table.rangeEndValue(), 42.0);
+    table.setUseRangeAutoEnd(1);
+    EXPECT_NEAR(table.rangeEndValue(), TrPlanEnd(id), 1e-9);
+  }
+
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  ASSERT_GT(table.itemCount(), 0);
+  EXPECT_NE(T::feature_current_alignment, nullptr);
+  KxDbTableData::g_nCurrentItem = 0;
+  COleVariant untouched(3.5);
+  EXPECT_EQ(T::layout_FeatureGetValue(CString(L"Нет такого значения"), untouched, nullptr), 1);
+  EXPECT_EQ(untouched.vt, VT_R8);
+  EXPECT_EQ(untouched.dblVal, 3.5);
+  table.finishCreateTable(nullptr);
+  EXPECT_EQ(T::feature_current_alignment, nullptr);
+  EXPECT_EQ(table.itemCount(), 0);
+
+  T invalid;
+  invalid.setAlignmentId(TrEmptyAlignment());
+  EXPECT_EQ(invalid.approximateItemCount(), 0);
+  EXPECT_EQ(invalid.startCreateTable(nullptr), buildsInvalidPlan);
+  EXPECT_EQ(invalid.itemCount(), 0);
+  if (buildsInvalidPlan != 0) invalid.finishCreateTable(nullptr);
+  EXPECT_EQ(T::feature_current_alignment, nullptr);
+
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+  obj->erase();
+  obj->close();
+  EXPECT_TRUE(table.alignmentId().isNull());
+  EXPECT_EQ(table.startCreateTable(nullptr), 0);
+  EXPECT_EQ(table.approximateItemCount(), 0);
+  if (usesRange != 0) EXPECT_EQ(table.rangeEndValue(), -1e20);
+}
+
+}  // namespace
+
+TEST_F(AlignmentTableRecords, SharedBuildProtocolAndRange) {
+  agtest::OpenDrawing();
+  {
+    SCOPED_TRACE("PI");
+    TrCheckProtocol<KxDbTableDataAlignmentPI>(1, 0);
+  }
+  {
+    SCOPED_TRACE("Entity");
+    TrCheckProtocol<KxDbTableDataAlignmentEntity>(0, 1);
+  }
+  {
+    SCOPED_TRACE("Segment");
+    TrCheckProtocol<KxDbTableDataAlignmentSegment>(1, 0);
+  }
+  {
+    SCOPED_TRACE("AlongPoint");
+    TrCheckProtocol<KxDbTableDataAlignmentAlongPoint>(1, 0);
+  }
+}
