@@ -282,7 +282,7 @@ void KxRsAlignmentGenerator::generateLabelPI(ZcGiWorldDraw* draw) {
     }
     if (d.piRadius != KxAg::kNoValue) {
       ZcGeCircArc2d arc;
-      if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, std::fabs(d.piRadius), arc,
+      if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, d.piRadius, arc,
                                                 nullptr) != 0) {
         ZcGePoint2d target(KxAg::kNoValue, KxAg::kNoValue);
         bool found = false;

@@ -108,10 +108,11 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     const std::vector<std::uint8_t> bytes = agtest::Filed(g);
     Gen again(nullptr);
     ASSERT_EQ(kxp::testing::readBytesInto(again, bytes), Zcad::eOk);
-    if (c.hgpRead == 13)
+    if (c.hgpRead == 13) {
       EXPECT_EQ(again.styleIdArrayHGP().length(), 9);
-    else
+    } else {
       EXPECT_EQ(agtest::Filed(again), bytes);
+    }
   }
   Gen newer(nullptr);
   newer.setKilometreRatio(3);
@@ -891,4 +892,57 @@ TEST_F(GeneratorDrawing, EachTypeConnectsItsFamily) {
   unknown.setGeneratorType(static_cast<Gen::GeneratorType>(9));
   unknown.connectToLabelStyle(&style);
   EXPECT_EQ(style.featureData().valueCount(), 0);
+}
+
+// The PI family in full: every name and type in order, the spiral names
+// repeated for the second spiral.
+TEST_F(GeneratorDrawing, PIFamilyNamesAndTypes) {
+  using V = KxSt::ValueType;
+  const V S = KxSt::kValueString, I = KxSt::kValueInteger, Db = KxSt::kValueDouble, Di = KxSt::kValueDistance,
+          Co = KxSt::kValueCoordinate, El = KxSt::kValueElevation, An = KxSt::kValueAngle,
+          Dr = KxSt::kValueDirection, Gr = KxSt::kValueGrade, St = KxSt::kValueStation;
+  std::vector<std::pair<std::wstring, V>> expected = {
+      {L"Название точки", S}, {L"Описание точки", S}, {L"Название трассы", S}, {L"Описание трассы", S},
+      {L"Значение пикета", St}, {L"Значение смещения", Di}, {L"ВУ - Номер", I}, {L"ВУ - Пикет", St},
+      {L"ВУ - Восток", Co}, {L"ВУ - Север", Co}, {L"ВУ - Входное направление", Dr},
+      {L"ВУ - Выходное направление", Dr}, {L"ВУ - Угол поворота", An}, {L"ВУ - Сторона поворота", S},
+      {L"ВУ - Описание", S}, {L"ВУ - Радиус", Di}, {L"ВУ - Длина", Di}, {L"ВУ - Кривизна", Db},
+      {L"ВУ - Входной тангенс", Di}, {L"ВУ - Выходной тангенс", Di}, {L"ВУ - Длина хорды", Di},
+      {L"ВУ - Домер", Di}, {L"ВУ - Биссектриса", Di}, {L"ВУ - Величина сдвижки", Di},
+      {L"Название Профиля 1", S}, {L"Отметка Профиля 1", El}, {L"Уклон Профиля 1", Gr},
+      {L"Название Профиля 2", S}, {L"Отметка Профиля 2", El}, {L"Уклон Профиля 2", Gr},
+      {L"Разность отметок Профиль 1 - Профиль 2", El}, {L"Разность отметок Профиль 2 - Профиль 1", El}};
+  const std::vector<std::pair<std::wstring, V>> spiral = {
+      {L"Длина", Di}, {L"Угол поворота", An}, {L"Смещение", Di}, {L"Начало - Пикет", St},
+      {L"Начало - Восток", Co}, {L"Начало - Север", Co}, {L"Начала - Радиус", Di}, {L"Начала - Кривизна", Db},
+      {L"Начало - Направление", Dr}, {L"Конец - Пикет", St}, {L"Конец - Восток", Co}, {L"Конец - Север", Co},
+      {L"Конец - Радиус", Di}, {L"Конец - Кривизна", Db}, {L"Конец - Направление", Dr}, {L"ВУ - Пикет", St},
+      {L"ВУ - Восток", Co}, {L"ВУ - Север", Co}};
+  const std::vector<std::pair<std::wstring, V>> curve = {
+      {L"Радиус", Di}, {L"Длина", Di}, {L"Угол поворота", An}, {L"Кривизна", Db}, {L"Тангенс", Di},
+      {L"Длина хорды", Di}, {L"Домер", Di}, {L"Биссектриса", Di}, {L"ВУ - Пикет", St}, {L"ВУ - Восток", Co},
+      {L"ВУ - Север", Co}, {L"Центр - Восток", Co}, {L"Центр - Север", Co}, {L"Начало - Пикет", St},
+      {L"Начало - Восток", Co}, {L"Начало - Север", Co}, {L"Начало - Направление", Dr}, {L"Конец - Пикет", St},
+      {L"Конец - Восток", Co}, {L"Конец - Север", Co}, {L"Конец - Направление", Dr}};
+  for (const auto& [name, type] : spiral) expected.emplace_back(L"Клотоида 1 - " + name, type);
+  for (const auto& [name, type] : curve) expected.emplace_back(L"Кривая - " + name, type);
+  for (const auto& [name, type] : spiral) expected.emplace_back(L"Клотоида 2 - " + name, type);
+  expected.emplace_back(L"ВУ - Радиусы многорадиусной кривой - Гор.", Di);
+  expected.emplace_back(L"ВУ - Радиусы многорадиусной кривой - Верт.", Di);
+  ASSERT_EQ(expected.size(), 91u);
+
+  KxStFeatureData data;
+  Gen::connectToLabelStyleDataPI(data);
+  ASSERT_EQ(data.valueCount(), 91);
+  for (int i = 0; i < 91; ++i) {
+    // A default value of the expected type names the type the family gives.
+    std::unique_ptr<KxStValue> model(kxstDefaultValue(expected[i].second, CString(expected[i].first.c_str())));
+    EXPECT_EQ(data.valueAt(i)->name(), CString(expected[i].first.c_str())) << i;
+    EXPECT_EQ(data.valueAt(i)->valueType(), model->valueType()) << i;
+  }
+  ASSERT_EQ(data.locationCount(), 2);
+  EXPECT_EQ(data.locationCaption(0), CString(L"Вершина угла"));
+  EXPECT_EQ(data.locationNumber(0), 20u);
+  EXPECT_EQ(data.locationCaption(1), CString(L"Точка на трассе"));
+  EXPECT_EQ(data.locationNumber(1), 21u);
 }

@@ -244,7 +244,9 @@ void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
   EXPECT_TRUE(table.alignmentId().isNull());
   EXPECT_EQ(table.startCreateTable(nullptr), 0);
   EXPECT_EQ(table.approximateItemCount(), 0);
-  if (usesRange != 0) EXPECT_EQ(table.rangeEndValue(), -1e20);
+  if (usesRange != 0) {
+    EXPECT_EQ(table.rangeEndValue(), -1e20);
+  }
 }
 
 }  // namespace
