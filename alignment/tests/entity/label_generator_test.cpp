@@ -946,3 +946,38 @@ TEST_F(GeneratorDrawing, PIFamilyNamesAndTypes) {
   EXPECT_EQ(data.locationCaption(1), CString(L"Точка на трассе"));
   EXPECT_EQ(data.locationNumber(1), 21u);
 }
+
+// The stored profile ids are answered only while they open as styled
+// entities: erased, or of another class, they read as null.
+TEST_F(GeneratorDrawing, ProfileIdsThatNoLongerOpenReadAsNull) {
+  auto add = [this](ZcDbObject* object) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, object), Zcad::eOk);
+    object->close();
+    return id;
+  };
+  const ZcDbObjectId styled = add(new KxDbCorridor());
+  const ZcDbObjectId erased = add(new KxDbCorridor());
+  const ZcDbObjectId other = add(new KxDbLabelStyle());
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, erased, ZcDb::kForWrite), Zcad::eOk);
+  obj->erase();
+  obj->close();
+  Gen g(nullptr);
+  const struct {
+    ZcDbObjectId id;
+    bool kept;
+  } cases[] = {{styled, true}, {erased, false}, {other, false}, {ZcDbObjectId::kNull, true}};
+  for (const auto& c : cases) {
+    g.setProfile1(c.id);
+    g.setProfile2(c.id);
+    EXPECT_EQ(g.profile1(), c.kept ? c.id : ZcDbObjectId::kNull);
+    EXPECT_EQ(g.profile2(), c.kept ? c.id : ZcDbObjectId::kNull);
+    EXPECT_EQ(g.profile1Work(), g.profile1());  // no alias: the stored id
+  }
+  // With the alias flag and no owner label set there is no working profile.
+  g.setProfile1(styled);
+  g.setUseAliasProfile1(1);
+  g.setAliasProfile1(CString(L"Проект"));
+  EXPECT_TRUE(g.profile1Work().isNull());
+}
