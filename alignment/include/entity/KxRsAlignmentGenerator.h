@@ -27,11 +27,11 @@
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
+#include <mfc/CMap.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
-#include <map>
 
 class KxDbAlignment;
 class KxDbAlignmentLabelSet;
@@ -266,16 +266,18 @@ private:
   void generateLabelProfilePVI(ZcGiWorldDraw* draw);
   void generateLabelProfileExtremum(ZcGiWorldDraw* draw);
   void deleteMinors();
-  // The record after the access check; dwgInFields restores the base on failure.
-  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
   // Every field after the minor list (profiles to marker style).
   void copyOwnFieldsFrom(const KxRsAlignmentGenerator& other);
   // The 9-entry invariant of a style-id list read from a record.
   static void fitStyleCases(ZcArray<ZcDbObjectId>& ids);
+  // Reads a filed style-id list (count, then the ids); with `cutThirteen` a
+  // list of exactly 13 ids keeps its first 9.
+  static Zcad::ErrorStatus readStyleCases(ZcDbDwgFiler* filer, ZcArray<ZcDbObjectId>& ids, bool cutThirteen);
 
   static LayoutData layout_data;
 
-  std::map<unsigned long, KxRsLabel> m_overrideLabels;
+  CMap<unsigned long, unsigned long, KxRsLabel, const KxRsLabel&> m_overrideLabels =
+      CMap<unsigned long, unsigned long, KxRsLabel, const KxRsLabel&>(10);
   GeneratorType m_type = kMajorStations;
   KxRsAlignmentGenerator* m_pParent = nullptr;
   ZcArray<KxRsAlignmentGenerator*> m_minors = ZcArray<KxRsAlignmentGenerator*>(0, 8);

@@ -1,7 +1,8 @@
 // KxDbTableDataAlignmentAlongPoint: The table of drawing objects within a distance left or right of an alignment.
 // Filed after the table's own record: UInt32 version (1), then the alignment
 // (soft pointer) and the options in their filing order; a newer version is
-// refused with status 301 and a failed read changes nothing.
+// refused with status 301; a read that fails part-way keeps the fields
+// read before the failure.
 #pragma once
 
 #include <appearance/KxDbTableData.h>

@@ -6,6 +6,7 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 #include <memory>
@@ -29,6 +30,8 @@ ZcArray<ZcDbObjectId> agGenNullIds() {
 // Smallest size of a nested minor record and of a filed id.
 constexpr std::int64_t kAgGenMinMinorBytes = 8;
 constexpr std::int64_t kAgGenMinIdBytes = 8;
+// Buckets of the override-label map.
+constexpr UINT kAgGenOverrideBuckets = 1000;
 
 }  // namespace
 
@@ -41,10 +44,13 @@ void KxRsAlignmentGenerator::LayoutData::reset() {
 }
 
 KxRsAlignmentGenerator::KxRsAlignmentGenerator(ZcDbObject* owner)
-    : KxRsLabelGenerator(owner), m_styleIdsHGP(agGenNullIds()), m_styleIdsPVI(agGenNullIds()) {}
+    : KxRsLabelGenerator(owner), m_styleIdsHGP(agGenNullIds()), m_styleIdsPVI(agGenNullIds()) {
+  m_overrideLabels.InitHashTable(kAgGenOverrideBuckets);
+}
 
 KxRsAlignmentGenerator::KxRsAlignmentGenerator(const KxRsAlignmentGenerator& other)
     : KxRsLabelGenerator(nullptr), m_styleIdsHGP(agGenNullIds()), m_styleIdsPVI(agGenNullIds()) {
+  m_overrideLabels.InitHashTable(kAgGenOverrideBuckets);
   *this = other;
 }
 
@@ -64,7 +70,10 @@ KxRsAlignmentGenerator& KxRsAlignmentGenerator::operator=(const KxRsAlignmentGen
   return *this;
 }
 
-KxRsAlignmentGenerator::~KxRsAlignmentGenerator() { deleteMinors(); }
+KxRsAlignmentGenerator::~KxRsAlignmentGenerator() {
+  deleteMinors();
+  m_overrideLabels.RemoveAll();
+}
 
 void KxRsAlignmentGenerator::deleteMinors() {
   for (int i = 0; i < m_minors.length(); ++i) delete m_minors[i];
@@ -276,10 +285,12 @@ int KxRsAlignmentGenerator::minorCount() const {
 
 KxRsAlignmentGenerator* KxRsAlignmentGenerator::minorAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read past its end: it answers null.
   return index >= 0 && index < m_minors.length() ? m_minors[index] : nullptr;
 }
 
 void KxRsAlignmentGenerator::minorAppend(KxRsAlignmentGenerator* minor) {
+  // A null minor would be dereferenced here and at every draw.
   if (minor == nullptr) return;
   assertWriteEnabled();
   minor->setOwnerDbObject(ownerDbObject());
@@ -290,6 +301,7 @@ void KxRsAlignmentGenerator::minorAppend(KxRsAlignmentGenerator* minor) {
 
 void KxRsAlignmentGenerator::minorRemoveAt(int index) {
   assertWriteEnabled();
+  // An index outside the list would delete memory the list does not hold.
   if (index < 0 || index >= m_minors.length()) return;
   delete m_minors[index];
   m_minors.removeAt(index);
@@ -306,15 +318,20 @@ void KxRsAlignmentGenerator::setOwnerLabelSet(KxDbAlignmentLabelSet* set) {
 }
 
 void KxRsAlignmentGenerator::setOverrideLabel(unsigned long number, const KxRsLabel& label) {
-  m_overrideLabels.insert_or_assign(number, label);
+  assertWriteEnabled();
+  m_overrideLabels.SetAt(number, label);
 }
 
 const KxRsLabel* KxRsAlignmentGenerator::overrideLabel(unsigned long number) const {
-  const auto it = m_overrideLabels.find(number);
-  return it != m_overrideLabels.end() ? &it->second : nullptr;
+  assertReadEnabled();
+  const auto* pair = m_overrideLabels.PLookup(number);
+  return pair != nullptr ? &pair->value : nullptr;
 }
 
-void KxRsAlignmentGenerator::removeAll() { m_overrideLabels.clear(); }
+void KxRsAlignmentGenerator::removeAll() {
+  assertWriteEnabled();
+  m_overrideLabels.RemoveAll();
+}
 
 void KxRsAlignmentGenerator::cleanUp() { assertWriteEnabled(); }
 
@@ -361,100 +378,81 @@ void KxRsAlignmentGenerator::fitStyleCases(ZcArray<ZcDbObjectId>& ids) {
   while (ids.length() < kStyleCaseCount) ids.append(ZcDbObjectId::kNull);
 }
 
-Zcad::ErrorStatus KxRsAlignmentGenerator::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  // The base settings as they were, put back when the record fails.
-  const KxRsLabelGenerator keptBase(*this);
-  const Zcad::ErrorStatus es = readOwnFields(filer);
-  if (es != Zcad::eOk) KxRsLabelGenerator::operator=(keptBase);
+Zcad::ErrorStatus KxRsAlignmentGenerator::readStyleCases(ZcDbDwgFiler* filer, ZcArray<ZcDbObjectId>& ids,
+                                                         bool cutThirteen) {
+  std::int32_t count = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  if (count < 0) count = 0;
+  // A damaged count would have the reader loop over ids the record cannot hold.
+  if (!kxag::countFits(filer, count, kAgGenMinIdBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ids.setLogicalLength(0);
+  Zcad::ErrorStatus es = Zcad::eOk;
+  for (std::int32_t i = 0; i < count && es == Zcad::eOk; ++i) {
+    ZcDbHardPointerId id;
+    es = filer->readHardPointerId(&id);
+    if (es == Zcad::eOk) ids.append(id);
+  }
+  if (cutThirteen && ids.length() == 13) ids.setLogicalLength(kStyleCaseCount);
+  fitStyleCases(ids);
   return es;
 }
 
-Zcad::ErrorStatus KxRsAlignmentGenerator::readOwnFields(ZcDbDwgFiler* filer) {
+Zcad::ErrorStatus KxRsAlignmentGenerator::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
 
-  // Read into a copy without minors: the generator takes the record only
-  // when all of it read.
-  KxRsAlignmentGenerator read(nullptr);
-  read.copyOwnFieldsFrom(*this);
+  // Fields are taken as they are read; a record that fails part-way keeps
+  // what was read before the failure.
   std::uint8_t type = 0;
-  filer->readUInt8(&type);
-  read.m_type = static_cast<GeneratorType>(type);
+  if (const Zcad::ErrorStatus es = filer->readUInt8(&type); es != Zcad::eOk) return es;
+  m_type = static_cast<GeneratorType>(type);
+  deleteMinors();
   std::int32_t n = 0;
-  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readInt32(&n); es != Zcad::eOk) return es;
+  // A damaged count would have the reader loop over minors the record cannot hold.
   if (!kxag::countFits(filer, n, kAgGenMinMinorBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < n; ++i) {
-    auto minor = std::make_unique<KxRsAlignmentGenerator>(nullptr);
-    if (const Zcad::ErrorStatus es = minor->dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
-    minor->m_pParent = this;
-    read.m_minors.append(minor.release());
-  }
-  auto readIds = [&](ZcArray<ZcDbObjectId>& ids, bool cutThirteen) -> bool {
-    std::int32_t count = 0;
-    if (filer->readInt32(&count) != Zcad::eOk) return false;
-    if (count < 0) count = 0;
-    if (!kxag::countFits(filer, count, kAgGenMinIdBytes)) {
-      kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-      return false;
-    }
-    ids.setLogicalLength(0);
-    for (std::int32_t i = 0; i < count; ++i) {
-      ZcDbHardPointerId id;
-      if (filer->readHardPointerId(&id) != Zcad::eOk) return false;
-      ids.append(id);
-    }
-    if (cutThirteen && ids.length() == 13) ids.setLogicalLength(kStyleCaseCount);
-    fitStyleCases(ids);
-    return true;
-  };
-  if (version >= 2) {
-    ZcDbSoftPointerId p1, p2;
-    filer->readSoftPointerId(&p1);
-    filer->readBoolean(&read.m_bUseAliasProfile1);
-    filer->readString(read.m_strAliasProfile1);
-    filer->readSoftPointerId(&p2);
-    filer->readBoolean(&read.m_bUseAliasProfile2);
-    filer->readString(read.m_strAliasProfile2);
-    read.m_idProfile1 = p1;
-    read.m_idProfile2 = p2;
-    if (version >= 3) filer->readBoolean(&read.m_bFlipDirectionForHGP);
-    filer->readBoolean(&read.m_bUseStyleCaseHGP);
-    if (filer->filerStatus() != Zcad::eOk || !readIds(read.m_styleIdsHGP, version == 3)) return filer->filerStatus();
-    filer->readBoolean(&read.m_bUseStyleCasePVI);
-    if (filer->filerStatus() != Zcad::eOk || !readIds(read.m_styleIdsPVI, false)) return filer->filerStatus();
-  }
-  if (version >= 4) {
-    ZcDbHardPointerId km;
-    std::int32_t ratio = 0;
-    filer->readBoolean(&read.m_bUseKilometreStyle);
-    filer->readHardPointerId(&km);
-    filer->readInt32(&ratio);
-    read.m_idKilometreStyle = km;
-    read.m_kilometreRatio = ratio;
-  }
-  if (version >= 5) {
-    ZcDbHardPointerId marker;
-    filer->readHardPointerId(&marker);
-    read.m_idMarkerStyle = marker;
-  }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-
-  // Take the record; the minors move over.
-  m_type = read.m_type;
-  deleteMinors();
-  for (int i = 0; i < read.m_minors.length(); ++i) {
-    KxRsAlignmentGenerator* minor = read.m_minors[i];
+    auto* minor = new KxRsAlignmentGenerator(nullptr);
+    const Zcad::ErrorStatus es = minor->dwgInFields(filer);
+    assertWriteEnabled();
     minor->setOwnerDbObject(ownerDbObject());
     minor->m_pParent = this;
     minor->m_pOwnerLabelSet = m_pOwnerLabelSet;
     m_minors.append(minor);
+    // A minor that is refused leaves the filer inside its record; reading on
+    // would take its fields for this generator's and corrupt them.
+    if (es != Zcad::eOk) return es;
   }
-  read.m_minors.setLogicalLength(0);
-  copyOwnFieldsFrom(read);
+  // Each field takes the value read only when its read succeeds.
+  kxst::FieldReader in(filer);
+  auto softId = [&in, filer](ZcDbObjectId& field) {
+    ZcDbSoftPointerId id;
+    if (in.ok() && filer->readSoftPointerId(&id) == Zcad::eOk) field = id;
+    if (in.ok()) in.fail(filer->filerStatus());
+  };
+  if (version >= 2) {
+    softId(m_idProfile1);
+    in.boolean(m_bUseAliasProfile1).str(m_strAliasProfile1);
+    softId(m_idProfile2);
+    in.boolean(m_bUseAliasProfile2).str(m_strAliasProfile2);
+    if (version >= 3) in.boolean(m_bFlipDirectionForHGP);
+    in.boolean(m_bUseStyleCaseHGP);
+    if (!in.ok()) return in.status();
+    if (const Zcad::ErrorStatus es = readStyleCases(filer, m_styleIdsHGP, version >= 3); es != Zcad::eOk) return es;
+    if (!in.boolean(m_bUseStyleCasePVI).ok()) return in.status();
+    if (const Zcad::ErrorStatus es = readStyleCases(filer, m_styleIdsPVI, false); es != Zcad::eOk) return es;
+  }
+  if (version >= 4) {
+    int ratio = static_cast<int>(m_kilometreRatio);
+    in.boolean(m_bUseKilometreStyle).id(m_idKilometreStyle).i32(ratio);
+    if (in.ok()) m_kilometreRatio = ratio;
+  }
+  if (version >= 5) in.id(m_idMarkerStyle);
+  if (!in.ok()) return in.status();
   return filer->filerStatus();
 }
 

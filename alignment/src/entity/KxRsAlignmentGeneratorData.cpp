@@ -284,6 +284,8 @@ int KxRsAlignmentGenerator::layout_FeatureGetValue(const CString& name, COleVari
   }
   if (agGenIs(name, L"Координата - Восток") || agGenIs(name, L"Координата - Север")) {
     const ZcGePoint2d p = agGenPointAt(d.station);
+    // A station off the plan has the undefined point, which would show as a
+    // huge coordinate instead of none.
     if (KxAg::isUndefinedPoint(p)) return 0;
     const ZcGePoint2d t = KxStFeatureData::coordinateTranslate(p);
     value = COleVariant(agGenIs(name, L"Координата - Восток") ? t.x : t.y);

@@ -41,6 +41,9 @@ void agDrawCloseProfiles() {
 
 namespace kxag {
 
+// Also the generator's own, kilometre and minor styles: one of those that does
+// not open skips its labels, since stopping the host over a style reference
+// left dangling in a drawing would end the session in the middle of a redraw.
 KxDbLabelStyle* generatorOpenStyle(const ZcDbObjectId& id) {
   KxDbLabelStyle* style = nullptr;
   if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
@@ -73,6 +76,8 @@ void generatorDrawMarker(ZcGiWorldDraw* draw, const ZcDbObjectId& markerId, cons
 }  // namespace kxag
 
 void KxRsAlignmentGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbAlignment* alignment) {
+  // Without a draw or an alignment there is nothing to label; going on would
+  // dereference null.
   if (visibility() == 0 || draw == nullptr || alignment == nullptr) return;
   layout_data.generator = this;
   layout_data.alignment = alignment;

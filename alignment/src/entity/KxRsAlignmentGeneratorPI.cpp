@@ -99,6 +99,13 @@ const wchar_t* const kAgPIRadiiV = L"ВУ - Радиусы многорадиу�
 
 bool agPIIs(const CString& name, const wchar_t* text) { return name.Compare(text) == 0; }
 
+template <std::size_t N>
+bool agPIKnownSuffix(const AgPIValueDef (&values)[N], const CString& suffix) {
+  for (const AgPIValueDef& v : values)
+    if (agPIIs(suffix, v.name)) return true;
+  return false;
+}
+
 CString agPIStationText(double s, const KxStValue* format) {
   return kxdbStationToString(s, Gen::layoutData().alignment, 0, const_cast<KxStValue*>(format));
 }
@@ -275,7 +282,7 @@ void KxRsAlignmentGenerator::generateLabelPI(ZcGiWorldDraw* draw) {
     }
     if (d.piRadius != KxAg::kNoValue) {
       ZcGeCircArc2d arc;
-      if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, std::fabs(d.piRadius), arc,
+      if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, d.piRadius, arc,
                                                 nullptr) != 0) {
         ZcGePoint2d target(KxAg::kNoValue, KxAg::kNoValue);
         bool found = false;
@@ -414,13 +421,18 @@ int KxRsAlignmentGenerator::layout_FeatureGetValuePI(const CString& name, COleVa
   if (name.Left(spiral1.GetLength()) == spiral1 || name.Left(spiral2.GetLength()) == spiral2) {
     const bool first = name.Left(spiral1.GetLength()) == spiral1;
     const KxRsPlanEntity* e = first ? d.piSpiralIn : d.piSpiralOut;
+    const CString suffix = name.Mid(spiral1.GetLength());
+    // A name that is none of the element values succeeds empty, element or not.
+    if (!agPIKnownSuffix(kAgPISpiralValues, suffix)) return 1;
     if (e == nullptr) return 0;
-    const int r = agPISpiralValue(e->asSpiral(), name.Mid(spiral1.GetLength()), value, format);
+    const int r = agPISpiralValue(e->asSpiral(), suffix, value, format);
     return r < 0 ? 1 : r;
   }
   if (name.Left(curve.GetLength()) == curve) {
+    const CString suffix = name.Mid(curve.GetLength());
+    if (!agPIKnownSuffix(kAgPICurveValues, suffix)) return 1;
     if (d.piCurve == nullptr) return 0;
-    const int r = agPICurveValue(d.piCurve->asCurve(), name.Mid(curve.GetLength()), value, format);
+    const int r = agPICurveValue(d.piCurve->asCurve(), suffix, value, format);
     return r < 0 ? 1 : r;
   }
   return 1;

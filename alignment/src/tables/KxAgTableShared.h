@@ -27,21 +27,37 @@ inline Zcad::ErrorStatus writeTableRecordHead(const KxDbTableData& table, ZcDbDw
 }
 
 // Reads the table's record, the version and then the own fields through
-// `readOwn(filer)`: a record that fails part-way leaves the table as it was;
-// a newer version is refused with eMakeMeProxy and version 0 reads no own
-// fields.
+// `readOwn(reader)`, each field taking its value only when its read
+// succeeds: a record that fails part-way keeps what was read before the
+// failure. A newer version is refused with eMakeMeProxy after the table's
+// record; version 0 reads no own fields.
 template <class ReadOwn>
 Zcad::ErrorStatus readTableRecord(KxDbTableData& table, ZcDbDwgFiler* filer, ReadOwn readOwn) {
-  return kxst::readOrRestore(table, filer, [&table, &readOwn](ZcDbDwgFiler* from) {
-    if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    from->readUInt32(&version);
-    if (from->filerStatus() != Zcad::eOk) return from->filerStatus();
-    if (version > kTableRecordVersion) return Zcad::eMakeMeProxy;
-    if (version == 0) return Zcad::eOk;
-    readOwn(from);
-    return from->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kTableRecordVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  kxst::FieldReader in(filer);
+  readOwn(in);
+  if (!in.ok()) return in.status();
+  return filer->filerStatus();
+}
+
+// Reads a soft pointer id into `field` when the reader has not failed yet.
+inline void readTableAlignmentId(kxst::FieldReader& in, ZcDbObjectId& field) {
+  if (!in.ok()) return;
+  ZcDbSoftPointerId id;
+  if (in.filer()->readSoftPointerId(&id) == Zcad::eOk) field = id;
+  in.fail(in.filer()->filerStatus());
+}
+
+// An unsigned 8-bit field.
+inline void readTableByte(kxst::FieldReader& in, std::uint8_t& field) {
+  if (!in.ok()) return;
+  std::uint8_t v = 0;
+  if (in.filer()->readUInt8(&v) == Zcad::eOk) field = v;
+  in.fail(in.filer()->filerStatus());
 }
 
 // The alignment open for read, or null when the id opens no alignment.
@@ -83,15 +99,15 @@ struct TableValueName {
   KxSt::ValueType type;
 };
 
-// Offers the values to a style and attaches the style kind's expressions,
-// from the database of the alignment being built or the working one.
+// Offers the values to a style and attaches the style kind's expressions
+// of the current drawing.
 template <std::size_t N>
-void appendTableValues(KxStFeatureData& data, const TableValueName (&names)[N], KxAg::StyleType kind,
-                       KxDbAlignment* current) {
+void appendTableValues(KxStFeatureData& data, const TableValueName (&names)[N], KxAg::StyleType kind) {
   for (const TableValueName& v : names) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
   if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
-    ZcDbDatabase* db = current != nullptr ? current->database() : zcdbHostApplicationServices()->workingDatabase();
-    data.expressionStorageAttach(links.styleExpressionStorage(kind, db));
+    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+    data.expressionStorageAttach(
+        links.styleExpressionStorage(kind, services != nullptr ? services->workingDatabase() : nullptr));
   }
 }
 

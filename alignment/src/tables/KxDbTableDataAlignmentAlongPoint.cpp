@@ -57,12 +57,9 @@ Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgOutFields(ZcDbDwgFiler* f
 
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
-    ZcDbSoftPointerId alignment;
-    in->readDouble(&m_leftOffset);
-    in->readDouble(&m_rightOffset);
-    in->readSoftPointerId(&alignment);
-    m_alignmentId = alignment;
+  return kxag::readTableRecord(*this, filer, [&](kxst::FieldReader& in) {
+    in.dbl(m_leftOffset).dbl(m_rightOffset);
+    kxag::readTableAlignmentId(in, m_alignmentId);
   });
 }
 
@@ -96,7 +93,7 @@ void KxDbTableDataAlignmentAlongPoint::setRightOffset(const double& value) {
 }
 
 void KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(KxDbTableStyle* style) {
-  if (style == nullptr) return;
+  if (style == nullptr) return;  // no style to fill: a null one would be dereferenced
   style->makeDefault();
   style->setCanBeSorted(1);
   style->setCanBeShifted(0);
@@ -184,8 +181,7 @@ int KxDbTableDataAlignmentAlongPoint::approximateItemCount() const {
 int KxDbTableDataAlignmentAlongPoint::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // Rows are appended: the preceding build emptied them in finishCreateTable.
   updateFeatureEntityIdArrayBeforeStartCreate();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
@@ -226,7 +222,7 @@ void KxDbTableDataAlignmentAlongPoint::finishCreateTable(KxDbTableStyle* /*style
 }
 
 void KxDbTableDataAlignmentAlongPoint::connectToTableStyle(KxDbTableStyle* style) {
-  if (style != nullptr) connectToTableStyleData(style->featureData());
+  if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 
 namespace {
@@ -254,7 +250,7 @@ void KxDbTableDataAlignmentAlongPoint::connectToTableStyleData(KxStFeatureData& 
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue);
   data.setFeatureGetDataObjectInfoFunc(&KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo);
-  kxag::appendTableValues(data, kApValueNames, KxAg::kStyleTableAlongPoint, feature_current_alignment);
+  kxag::appendTableValues(data, kApValueNames, KxAg::kStyleTableAlongPoint);
 }
 
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
@@ -267,6 +263,7 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(ZcDbObject
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                              const KxStValue* format) {
   const int index = currentItem();
+  // A current item outside the rows would read past their end.
   if (index < 0 || index >= feature_table_data.length()) return 0;
   const TableItem row = feature_table_data[index];
   return layout_FeatureGetValueByItem(row, name, value, format);

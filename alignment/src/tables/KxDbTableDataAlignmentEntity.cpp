@@ -55,14 +55,9 @@ Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgOutFields(ZcDbDwgFiler* filer
 
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
-    ZcDbSoftPointerId alignment;
-    in->readSoftPointerId(&alignment);
-    m_alignmentId = alignment;
-    in->readBoolean(&m_useEntityMinLength);
-    in->readDouble(&m_entityMinLength);
-    in->readBoolean(&m_usePointOnCurve);
-    in->readDouble(&m_pointOnCurveStep);
+  return kxag::readTableRecord(*this, filer, [&](kxst::FieldReader& in) {
+    kxag::readTableAlignmentId(in, m_alignmentId);
+    in.boolean(m_useEntityMinLength).dbl(m_entityMinLength).boolean(m_usePointOnCurve).dbl(m_pointOnCurveStep);
   });
 }
 
@@ -120,7 +115,7 @@ void KxDbTableDataAlignmentEntity::setPointOnCurveStep(const double& value) {
 }
 
 void KxDbTableDataAlignmentEntity::makeDefaultTableStyle(KxDbTableStyle* style) {
-  if (style == nullptr) return;
+  if (style == nullptr) return;  // no style to fill: a null one would be dereferenced
   style->makeDefault();
   style->setCanBeSorted(0);
   style->setCanBeShifted(1);
@@ -156,6 +151,8 @@ struct SoCaptions {
   CString entity[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
 };
 
+// A drawing whose settings object cannot be read keeps the built-in
+// captions: stopping the host over a damaged drawing would end the session.
 SoCaptions SoReadCaptions(ZcDbDatabase* db) {
   SoCaptions c;
   const KxAgTableLinks& links = kxagTableLinks();
@@ -261,8 +258,7 @@ int KxDbTableDataAlignmentEntity::approximateItemCount() const {
 int KxDbTableDataAlignmentEntity::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // Rows are appended: the preceding build emptied them in finishCreateTable.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
   buildRows(alignment, feature_table_data);
@@ -275,7 +271,7 @@ void KxDbTableDataAlignmentEntity::finishCreateTable(KxDbTableStyle* /*style*/) 
 }
 
 void KxDbTableDataAlignmentEntity::connectToTableStyle(KxDbTableStyle* style) {
-  if (style != nullptr) connectToTableStyleData(style->featureData());
+  if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 
 namespace {
@@ -295,12 +291,13 @@ const kxag::TableValueName kSoValueNames[] = {
 void KxDbTableDataAlignmentEntity::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentEntity::layout_FeatureGetValue);
-  kxag::appendTableValues(data, kSoValueNames, KxAg::kStyleTableEntity, feature_current_alignment);
+  kxag::appendTableValues(data, kSoValueNames, KxAg::kStyleTableEntity);
 }
 
 int KxDbTableDataAlignmentEntity::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                          const KxStValue* format) {
   const int index = currentItem();
+  // A current item outside the rows would read past their end.
   if (index < 0 || index >= feature_table_data.length()) return 0;
   const TableItem& r = feature_table_data[index];
   switch (kxag::tableValueIndex(kSoValueNames, name)) {

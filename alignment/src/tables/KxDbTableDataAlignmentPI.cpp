@@ -52,11 +52,9 @@ Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
-    ZcDbSoftPointerId alignment;
-    in->readSoftPointerId(&alignment);
-    m_alignmentId = alignment;
-    in->readUInt8(&m_breakMultiCurveType);
+  return kxag::readTableRecord(*this, filer, [&](kxst::FieldReader& in) {
+    kxag::readTableAlignmentId(in, m_alignmentId);
+    kxag::readTableByte(in, m_breakMultiCurveType);
   });
 }
 
@@ -81,7 +79,7 @@ void KxDbTableDataAlignmentPI::setBreakMultiCurveType(const std::uint8_t& value)
 }
 
 void KxDbTableDataAlignmentPI::makeDefaultTableStyle(KxDbTableStyle* style) {
-  if (style == nullptr) return;
+  if (style == nullptr) return;  // no style to fill: a null one would be dereferenced
   style->makeDefault();
   style->setCanBeSorted(0);
   style->setCanBeShifted(1);
@@ -348,6 +346,8 @@ int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableI
   if (plan.getTangentIntersectionPoints(pis, 1, 1, 0) == 0 || pis.length() < 2) return 0;
   const int n = pis.length();
   const int full = m_breakMultiCurveType != 2 ? 1 : 0;
+  // A drawing whose settings object cannot be read keeps these captions:
+  // stopping the host over a damaged drawing would end the session.
   CString startCaption(L"НТ"), piCaption(L"ВУ"), endCaption(L"КТ");
   if (KxAgTableLinks& links = kxagTableLinks(); links.pointTypeCaption != nullptr) {
     links.pointTypeCaption(alignment->database(), KxAg::kPointStart, startCaption);
@@ -451,8 +451,7 @@ int KxDbTableDataAlignmentPI::approximateItemCount() const {
 int KxDbTableDataAlignmentPI::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // Rows are appended: the preceding build emptied them in finishCreateTable.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0 || buildRows(alignment, &feature_table_data) == 0) {
@@ -469,7 +468,7 @@ void KxDbTableDataAlignmentPI::finishCreateTable(KxDbTableStyle* /*style*/) {
 }
 
 void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) {
-  if (style != nullptr) connectToTableStyleData(style->featureData());
+  if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 
 namespace {
@@ -518,12 +517,13 @@ int PiStation(COleVariant& value, double v, const KxStValue* format) {
 void KxDbTableDataAlignmentPI::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentPI::layout_FeatureGetValue);
-  kxag::appendTableValues(data, kPiValueNames, KxAg::kStyleTablePI, feature_current_alignment);
+  kxag::appendTableValues(data, kPiValueNames, KxAg::kStyleTablePI);
 }
 
 int KxDbTableDataAlignmentPI::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                      const KxStValue* format) {
   const int index = currentItem();
+  // A current item outside the rows would read past their end.
   if (index < 0 || index >= feature_table_data.length()) return 0;
   const TableItem& r = feature_table_data[index];
   switch (kxag::tableValueIndex(kPiValueNames, name)) {

@@ -50,13 +50,9 @@ Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgOutFields(ZcDbDwgFiler* file
 
 Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxag::readTableRecord(*this, filer, [&](ZcDbDwgFiler* in) {
-    ZcDbSoftPointerId alignment;
-    in->readSoftPointerId(&alignment);
-    m_alignmentId = alignment;
-    in->readBoolean(&m_useTangent);
-    in->readBoolean(&m_useCurve);
-    in->readBoolean(&m_useSpiral);
+  return kxag::readTableRecord(*this, filer, [&](kxst::FieldReader& in) {
+    kxag::readTableAlignmentId(in, m_alignmentId);
+    in.boolean(m_useTangent).boolean(m_useCurve).boolean(m_useSpiral);
   });
 }
 
@@ -99,7 +95,7 @@ void KxDbTableDataAlignmentSegment::setUseSpiral(const int& value) {
 }
 
 void KxDbTableDataAlignmentSegment::makeDefaultTableStyle(KxDbTableStyle* style) {
-  if (style == nullptr) return;
+  if (style == nullptr) return;  // no style to fill: a null one would be dereferenced
   style->makeDefault();
   style->setCanBeSorted(1);
   style->setCanBeShifted(0);
@@ -141,6 +137,8 @@ KxDbAlignment* KxDbTableDataAlignmentSegment::feature_current_alignment = nullpt
 
 void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const {
   const KxRsAlignmentPlan& plan = alignment->plan();
+  // A drawing whose settings object cannot be read keeps these captions:
+  // stopping the host over a damaged drawing would end the session.
   CString captions[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
   if (const KxAgTableLinks& links = kxagTableLinks(); links.entityTypeCaption != nullptr)
     for (int t = 0; t < 3; ++t) links.entityTypeCaption(alignment->database(), t, captions[t]);
@@ -180,8 +178,7 @@ int KxDbTableDataAlignmentSegment::approximateItemCount() const {
 int KxDbTableDataAlignmentSegment::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // Rows are appended: the preceding build emptied them in finishCreateTable.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0) {
@@ -198,7 +195,7 @@ void KxDbTableDataAlignmentSegment::finishCreateTable(KxDbTableStyle* /*style*/)
 }
 
 void KxDbTableDataAlignmentSegment::connectToTableStyle(KxDbTableStyle* style) {
-  if (style != nullptr) connectToTableStyleData(style->featureData());
+  if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 
 void KxDbTableDataAlignmentSegment::connectToTableStyleData(KxStFeatureData& data) {
@@ -231,6 +228,7 @@ int KxDbTableDataAlignmentSegment::layout_FeatureGetMultiTypeFeatureIndex(int& i
 int KxDbTableDataAlignmentSegment::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                           const KxStValue* format) {
   const int item = currentItem();
+  // A current item outside the rows would read past their end.
   if (item < 0 || item >= feature_table_data.length()) return 0;
   const TableItem& r = feature_table_data[item];
   if (name.Compare(L"Номер строки") == 0) {

@@ -2,6 +2,7 @@
 // the labels it draws along a real alignment (stations with kilometre
 // posts, PIs with their curve values, profile PVIs) into a recording draw.
 #include "KxAgExports.h"
+#include "KxAgLabelLinks.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxDbAlignmentStyle.h"
@@ -9,6 +10,7 @@
 
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbMarkerStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -85,8 +87,9 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     int hgp;      // ids filed
     int hgpRead;  // ids read back
     int flip, ratio;
-  } cases[] = {{1, 0, 9, 1, 10}, {2, 9, 9, 1, 10}, {3, 13, 9, 0, 10}, {3, 12, 12, 0, 10},
-               {3, 14, 14, 0, 10}, {3, 4, 9, 0, 10}, {4, 9, 9, 0, 20},  {5, 9, 9, 0, 20}};
+  } cases[] = {{1, 0, 9, 1, 10},   {2, 9, 9, 1, 10},   {2, 13, 13, 1, 10}, {3, 13, 9, 0, 10},
+               {3, 12, 12, 0, 10}, {3, 14, 14, 0, 10}, {3, 4, 9, 0, 10},   {4, 9, 9, 0, 20},
+               {4, 13, 9, 0, 20},  {5, 13, 9, 0, 20},  {5, 9, 9, 0, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "v" << c.version << " hgp " << c.hgp);
     Gen g(nullptr);
@@ -99,11 +102,17 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     EXPECT_EQ(g.flipDirectionForHGP(), c.flip);
     EXPECT_EQ(g.kilometreRatio(), c.ratio);
     EXPECT_EQ(g.useAliasProfile1(), c.version >= 2 ? 1 : 0);
-    // Read back, written anew: the current record is stable.
+    // Read back, written anew: the current record is stable, except that
+    // a list of 13 ids kept from a version 2 record is cut to 9 when the
+    // current record is read.
     const std::vector<std::uint8_t> bytes = agtest::Filed(g);
     Gen again(nullptr);
     ASSERT_EQ(kxp::testing::readBytesInto(again, bytes), Zcad::eOk);
-    EXPECT_EQ(agtest::Filed(again), bytes);
+    if (c.hgpRead == 13) {
+      EXPECT_EQ(again.styleIdArrayHGP().length(), 9);
+    } else {
+      EXPECT_EQ(agtest::Filed(again), bytes);
+    }
   }
   Gen newer(nullptr);
   newer.setKilometreRatio(3);
@@ -136,23 +145,60 @@ TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
     EXPECT_EQ(g.generatorName(), CString(names[t])) << t;
   }
 
+  // Damaged records are read without harm: each gives a status, and what
+  // was read stays readable and fileable.
   const std::vector<std::uint8_t> good = agtest::Filed(major);
-  Gen probe(nullptr);
-  probe.setGeneratorType(Gen::kPIs);
-  probe.setName(CString(L"своё"));
-  const std::vector<std::uint8_t> before = agtest::Filed(probe);
   const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     Gen target(nullptr);
     target.setGeneratorType(Gen::kPIs);
-    target.setName(CString(L"своё"));
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(target), before);
-    }
+    EXPECT_FALSE(agtest::Filed(target).empty());
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
+}
+
+TEST_F(LabelGeneratorRecord, AFailedReadKeepsWhatWasRead) {
+  // A record cut inside its last field: every field before it is taken,
+  // the last keeps the value it had.
+  Gen source(nullptr);
+  source.setGeneratorType(Gen::kStationEquations);
+  source.setAliasProfile2(CString(L"Проект"));
+  source.setKilometreRatio(7);
+  std::vector<std::uint8_t> cut = agtest::Filed(source);
+  cut.pop_back();
+  Gen target(nullptr);
+  target.setGeneratorType(Gen::kPIs);
+  target.setKilometreRatio(3);
+  target.minorAppend(new Gen(nullptr));
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.generatorType(), Gen::kStationEquations);
+  EXPECT_EQ(target.minorCount(), 0);  // the minors are replaced by the record's (none)
+  EXPECT_EQ(target.aliasProfile2(), CString(L"Проект"));
+  EXPECT_EQ(target.kilometreRatio(), 7);
+
+  // A minor of a newer version stops the read there: the minor read so far
+  // is kept, the fields after the minors are not read.
+  std::vector<std::uint8_t> bytes;
+  {
+    kxp::MemoryDwgFiler f;
+    KxRsLabelGenerator base;
+    EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(5);
+    f.writeUInt8(Gen::kMajorStations);
+    f.writeInt32(1);
+    EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(6);  // the minor's version
+    bytes = f.buffer();
+    bytes.insert(bytes.end(), 64, 0);
+  }
+  Gen major(nullptr);
+  major.setAliasProfile1(CString(L"своё"));
+  EXPECT_EQ(kxp::testing::readBytesInto(major, bytes), Zcad::eMakeMeProxy);
+  ASSERT_EQ(major.minorCount(), 1);
+  EXPECT_EQ(major.minorAt(0)->parentGenerator(), &major);
+  EXPECT_EQ(major.aliasProfile1(), CString(L"своё"));
 }
 
 // --- drawing ---
@@ -673,6 +719,9 @@ int GenTestElevationOutside(ZcDbObject*, double, double* elevation, double* grad
 
 struct GenProbe : Gen {
   static int value(const wchar_t* name, COleVariant& v) { return layout_FeatureGetValue(CString(name), v, nullptr); }
+  static int valuePI(const wchar_t* name, COleVariant& v) {
+    return layout_FeatureGetValuePI(CString(name), v, nullptr);
+  }
   static int location(unsigned long code, ZcGePoint2d& p) { return layout_FeatureGetLocation(code, p, nullptr); }
   static int direction(ZcGeVector2d& d) { return layout_FeatureGetDirection(d); }
 };
@@ -747,5 +796,188 @@ TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
   }
   kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
   profile->close();
+  d.profile1 = d.profile2 = nullptr;
+
+  // PI names beyond the PI's own values: none at a PI without elements; with
+  // an element, an element name gives none when its element is missing, and
+  // a name that is no element value (or a point name) succeeds empty.
+  const struct {
+    bool withElement;
+    const wchar_t* name;
+    int result;
+  } piNames[] = {{false, L"Название точки", 0},         {false, L"Клотоида 1 - Нечто", 0},
+                 {true, L"Название точки", 1},          {true, L"Описание точки", 1},
+                 {true, L"Клотоида 1 - Длина", 0},      {true, L"Клотоида 2 - ВУ - Пикет", 0},
+                 {true, L"Клотоида 1 - Нечто", 1},      {true, L"Клотоида 2 - Кривая - Радиус", 1}};
+  for (const auto& c : piNames) {
+    d.piSpiralIn = d.piSpiralOut = nullptr;
+    d.piCurve = c.withElement ? alignment.plan().at(0) : nullptr;
+    COleVariant pv;
+    EXPECT_EQ(GenProbe::valuePI(c.name, pv), c.result) << c.withElement << " " << CString(c.name).GetString();
+    EXPECT_EQ(pv.vt, VT_EMPTY);
+  }
   d = Gen::LayoutData();
+}
+
+namespace {
+int genAskedStorage = -1;
+ZcDbDatabase* genAskedStorageDb = nullptr;
+ZcDbObjectId (*genInstalledStorage)(KxAg::StyleType, ZcDbDatabase*) = nullptr;
+}  // namespace
+
+// Each generator type connects a style to its family: its values (first and
+// last, with their types), its locations and the expression storage of its
+// label style kind; an unknown type leaves the feature data as it was.
+TEST_F(GeneratorDrawing, EachTypeConnectsItsFamily) {
+  struct Case {
+    int type;
+    int values;
+    const wchar_t* first;
+    const wchar_t* last;
+    KxSt::ValueType lastType;
+    std::vector<unsigned long> locations;
+    KxAg::StyleType storage;
+  } cases[] = {
+      {Gen::kStartEnd, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1", KxSt::kValueElevation,
+       {10}, KxAg::kStyleLabelStation},
+      {Gen::kMajorStations, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1",
+       KxSt::kValueElevation, {10}, KxAg::kStyleLabelStation},
+      {Gen::kMinorStations, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1",
+       KxSt::kValueElevation, {10}, KxAg::kStyleLabelStation},
+      {Gen::kGeometryPoints, 14, L"Номер километра", L"Разность отметок Профиль 2 - Профиль 1",
+       KxSt::kValueElevation, {10}, KxAg::kStyleLabelStation},
+      {Gen::kPIs, 91, L"Название точки", L"ВУ - Радиусы многорадиусной кривой - Верт.", KxSt::kValueDistance,
+       {20, 21}, KxAg::kStyleLabelPI},
+      {Gen::kStationEquations, 5, L"Номер пикета начала", L"Длина пикета", KxSt::kValueDistance, {30, 31, 32},
+       KxAg::kStyleLabelEquation},
+      {Gen::kProfileGeometryPoints, 11, L"Значение пикета", L"Уклон Профиля 2", KxSt::kValueGrade, {10},
+       KxAg::kStyleLabelProfileVGP},
+      {Gen::kProfilePVIs, 24, L"Значение пикета", L"Биссектриса", KxSt::kValueDistance, {10},
+       KxAg::kStyleLabelProfilePVI},
+      {Gen::kProfileExtremes, 11, L"Значение пикета", L"Уклон Профиля 2", KxSt::kValueGrade, {10},
+       KxAg::kStyleLabelProfileVGP},
+  };
+  // The storage asked for is recorded on its way to the style manager.
+  KxAgLabelLinks& links = kxagLabelLinks();
+  const auto installed = links.styleExpressionStorage;
+  ASSERT_NE(installed, nullptr);
+  genInstalledStorage = installed;
+  links.styleExpressionStorage = [](KxAg::StyleType type, ZcDbDatabase* in) {
+    genAskedStorage = static_cast<int>(type);
+    genAskedStorageDb = in;
+    return genInstalledStorage(type, in);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    genAskedStorage = -1;
+    KxDbLabelStyle style;
+    Gen g(nullptr);
+    g.setGeneratorType(static_cast<Gen::GeneratorType>(c.type));
+    g.connectToLabelStyle(&style);
+    const KxStFeatureData& data = style.featureData();
+    ASSERT_EQ(data.valueCount(), c.values);
+    EXPECT_EQ(data.valueAt(0)->name(), CString(c.first));
+    EXPECT_EQ(data.valueAt(c.values - 1)->name(), CString(c.last));
+    EXPECT_EQ(data.valueAt(c.values - 1)->valueType(), c.lastType);
+    ASSERT_EQ(data.locationCount(), static_cast<int>(c.locations.size()));
+    for (int i = 0; i < data.locationCount(); ++i) EXPECT_EQ(data.locationNumber(i), c.locations[i]);
+    EXPECT_NE(data.expressionStorage(), nullptr);
+    EXPECT_EQ(genAskedStorage, static_cast<int>(c.storage));
+    EXPECT_EQ(genAskedStorageDb, db);
+    style.disconnectFeatureData();
+  }
+  links.styleExpressionStorage = installed;
+  KxDbLabelStyle style;
+  Gen unknown(nullptr);
+  unknown.setGeneratorType(static_cast<Gen::GeneratorType>(9));
+  unknown.connectToLabelStyle(&style);
+  EXPECT_EQ(style.featureData().valueCount(), 0);
+}
+
+// The PI family in full: every name and type in order, the spiral names
+// repeated for the second spiral.
+TEST_F(GeneratorDrawing, PIFamilyNamesAndTypes) {
+  using V = KxSt::ValueType;
+  const V S = KxSt::kValueString, I = KxSt::kValueInteger, Db = KxSt::kValueDouble, Di = KxSt::kValueDistance,
+          Co = KxSt::kValueCoordinate, El = KxSt::kValueElevation, An = KxSt::kValueAngle,
+          Dr = KxSt::kValueDirection, Gr = KxSt::kValueGrade, St = KxSt::kValueStation;
+  std::vector<std::pair<std::wstring, V>> expected = {
+      {L"Название точки", S}, {L"Описание точки", S}, {L"Название трассы", S}, {L"Описание трассы", S},
+      {L"Значение пикета", St}, {L"Значение смещения", Di}, {L"ВУ - Номер", I}, {L"ВУ - Пикет", St},
+      {L"ВУ - Восток", Co}, {L"ВУ - Север", Co}, {L"ВУ - Входное направление", Dr},
+      {L"ВУ - Выходное направление", Dr}, {L"ВУ - Угол поворота", An}, {L"ВУ - Сторона поворота", S},
+      {L"ВУ - Описание", S}, {L"ВУ - Радиус", Di}, {L"ВУ - Длина", Di}, {L"ВУ - Кривизна", Db},
+      {L"ВУ - Входной тангенс", Di}, {L"ВУ - Выходной тангенс", Di}, {L"ВУ - Длина хорды", Di},
+      {L"ВУ - Домер", Di}, {L"ВУ - Биссектриса", Di}, {L"ВУ - Величина сдвижки", Di},
+      {L"Название Профиля 1", S}, {L"Отметка Профиля 1", El}, {L"Уклон Профиля 1", Gr},
+      {L"Название Профиля 2", S}, {L"Отметка Профиля 2", El}, {L"Уклон Профиля 2", Gr},
+      {L"Разность отметок Профиль 1 - Профиль 2", El}, {L"Разность отметок Профиль 2 - Профиль 1", El}};
+  const std::vector<std::pair<std::wstring, V>> spiral = {
+      {L"Длина", Di}, {L"Угол поворота", An}, {L"Смещение", Di}, {L"Начало - Пикет", St},
+      {L"Начало - Восток", Co}, {L"Начало - Север", Co}, {L"Начала - Радиус", Di}, {L"Начала - Кривизна", Db},
+      {L"Начало - Направление", Dr}, {L"Конец - Пикет", St}, {L"Конец - Восток", Co}, {L"Конец - Север", Co},
+      {L"Конец - Радиус", Di}, {L"Конец - Кривизна", Db}, {L"Конец - Направление", Dr}, {L"ВУ - Пикет", St},
+      {L"ВУ - Восток", Co}, {L"ВУ - Север", Co}};
+  const std::vector<std::pair<std::wstring, V>> curve = {
+      {L"Радиус", Di}, {L"Длина", Di}, {L"Угол поворота", An}, {L"Кривизна", Db}, {L"Тангенс", Di},
+      {L"Длина хорды", Di}, {L"Домер", Di}, {L"Биссектриса", Di}, {L"ВУ - Пикет", St}, {L"ВУ - Восток", Co},
+      {L"ВУ - Север", Co}, {L"Центр - Восток", Co}, {L"Центр - Север", Co}, {L"Начало - Пикет", St},
+      {L"Начало - Восток", Co}, {L"Начало - Север", Co}, {L"Начало - Направление", Dr}, {L"Конец - Пикет", St},
+      {L"Конец - Восток", Co}, {L"Конец - Север", Co}, {L"Конец - Направление", Dr}};
+  for (const auto& [name, type] : spiral) expected.emplace_back(L"Клотоида 1 - " + name, type);
+  for (const auto& [name, type] : curve) expected.emplace_back(L"Кривая - " + name, type);
+  for (const auto& [name, type] : spiral) expected.emplace_back(L"Клотоида 2 - " + name, type);
+  expected.emplace_back(L"ВУ - Радиусы многорадиусной кривой - Гор.", Di);
+  expected.emplace_back(L"ВУ - Радиусы многорадиусной кривой - Верт.", Di);
+  ASSERT_EQ(expected.size(), 91u);
+
+  KxStFeatureData data;
+  Gen::connectToLabelStyleDataPI(data);
+  ASSERT_EQ(data.valueCount(), 91);
+  for (int i = 0; i < 91; ++i) {
+    // A default value of the expected type names the type the family gives.
+    std::unique_ptr<KxStValue> model(kxstDefaultValue(expected[i].second, CString(expected[i].first.c_str())));
+    EXPECT_EQ(data.valueAt(i)->name(), CString(expected[i].first.c_str())) << i;
+    EXPECT_EQ(data.valueAt(i)->valueType(), model->valueType()) << i;
+  }
+  ASSERT_EQ(data.locationCount(), 2);
+  EXPECT_EQ(data.locationCaption(0), CString(L"Вершина угла"));
+  EXPECT_EQ(data.locationNumber(0), 20u);
+  EXPECT_EQ(data.locationCaption(1), CString(L"Точка на трассе"));
+  EXPECT_EQ(data.locationNumber(1), 21u);
+}
+
+// The stored profile ids are answered only while they open as styled
+// entities: erased, or of another class, they read as null.
+TEST_F(GeneratorDrawing, ProfileIdsThatNoLongerOpenReadAsNull) {
+  auto add = [this](ZcDbObject* object) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, object), Zcad::eOk);
+    object->close();
+    return id;
+  };
+  const ZcDbObjectId styled = add(new KxDbCorridor());
+  const ZcDbObjectId erased = add(new KxDbCorridor());
+  const ZcDbObjectId other = add(new KxDbLabelStyle());
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, erased, ZcDb::kForWrite), Zcad::eOk);
+  obj->erase();
+  obj->close();
+  Gen g(nullptr);
+  const struct {
+    ZcDbObjectId id;
+    bool kept;
+  } cases[] = {{styled, true}, {erased, false}, {other, false}, {ZcDbObjectId::kNull, true}};
+  for (const auto& c : cases) {
+    g.setProfile1(c.id);
+    g.setProfile2(c.id);
+    EXPECT_EQ(g.profile1(), c.kept ? c.id : ZcDbObjectId::kNull);
+    EXPECT_EQ(g.profile2(), c.kept ? c.id : ZcDbObjectId::kNull);
+    EXPECT_EQ(g.profile1Work(), g.profile1());  // no alias: the stored id
+  }
+  // With the alias flag and no owner label set there is no working profile.
+  g.setProfile1(styled);
+  g.setUseAliasProfile1(1);
+  g.setAliasProfile1(CString(L"Проект"));
+  EXPECT_TRUE(g.profile1Work().isNull());
 }

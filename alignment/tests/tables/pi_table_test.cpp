@@ -64,7 +64,7 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
     table.finishCreateTable(nullptr);
     EXPECT_EQ(table.itemCount(), 0);
     EXPECT_EQ(KxDbTableDataAlignmentPI::feature_current_alignment, nullptr);
-    // A second build starts from empty rows.
+    // A second build after the finish gives the same rows.
     ASSERT_EQ(table.startCreateTable(nullptr), 1);
     EXPECT_EQ(table.itemCount(), 3);
     table.finishCreateTable(nullptr);

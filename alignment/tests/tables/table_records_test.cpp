@@ -1,17 +1,23 @@
 // The records of the four alignment tables: round trips of their own
 // fields, the refusal of newer records, the defaults kept by records of
-// version 0, and damaged records that change nothing.
+// version 0, and damaged records that keep what was read before the damage.
 #include "KxDbTableDataAlignmentAlongPoint.h"
 #include "KxDbTableDataAlignmentEntity.h"
 #include "KxDbTableDataAlignmentPI.h"
 #include "KxDbTableDataAlignmentSegment.h"
 
+#include "TableTestAlignment.h"
+
 #include "AlignmentTestSupport.h"
 
 #include <appearance/KxStTableTypes.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Point.h>
+#include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -44,7 +50,7 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
 
   const std::size_t at = TrBaseSize(changed);
   ASSERT_GE(good.size(), at + 4);
-  // A newer record is refused and changes nothing.
+  // A newer record is refused after the table's own record: no own field is read.
   std::vector<std::uint8_t> newer = good;
   newer[at] = 2;
   T untouched;
@@ -58,20 +64,18 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
   EXPECT_EQ(kxp::testing::readBytesInto(fromOld, old), Zcad::eOk);
   EXPECT_TRUE(same(fromOld, defaults));
 
-  const std::vector<std::uint8_t> before = agtest::Filed(defaults);
+  // Damaged records give a status without harm; what was read stays fileable.
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     T target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(target), before);
-    }
+    EXPECT_FALSE(agtest::Filed(target).empty());
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
 }
 
-TEST_F(AlignmentTableRecords, OwnFieldsRoundTripAndDamageChangesNothing) {
+TEST_F(AlignmentTableRecords, OwnFieldsRoundTripAndDamagedRecords) {
   TrCheckRecord<KxDbTableDataAlignmentPI>(
       L"PI", KxSt::kAlignmentTablePI, [](KxDbTableDataAlignmentPI& t) { t.setBreakMultiCurveType(2); },
       [](const KxDbTableDataAlignmentPI& a, const KxDbTableDataAlignmentPI& b) {
@@ -107,6 +111,25 @@ TEST_F(AlignmentTableRecords, OwnFieldsRoundTripAndDamageChangesNothing) {
       [](const KxDbTableDataAlignmentAlongPoint& a, const KxDbTableDataAlignmentAlongPoint& b) {
         return a.leftOffset() == b.leftOffset() && a.rightOffset() == b.rightOffset();
       });
+}
+
+TEST_F(AlignmentTableRecords, AFailedReadKeepsTheFieldsReadBeforeIt) {
+  // A setting-out record cut inside its last field (the step on curves):
+  // the fields before it are taken, the step keeps its value.
+  KxDbTableDataAlignmentEntity source;
+  source.setUseEntityMinLength(0);
+  source.setEntityMinLength(2.5);
+  source.setUsePointOnCurve(1);
+  source.setPointOnCurveStep(20.0);
+  std::vector<std::uint8_t> cut = agtest::Filed(source);
+  cut.pop_back();
+  KxDbTableDataAlignmentEntity target;
+  target.setPointOnCurveStep(7.0);
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.useEntityMinLength(), 0);
+  EXPECT_EQ(target.entityMinLength(), 2.5);
+  EXPECT_EQ(target.usePointOnCurve(), 1);
+  EXPECT_EQ(target.pointOnCurveStep(), 7.0);
 }
 
 TEST_F(AlignmentTableRecords, DefaultsAndTheNeedForAnUpdate) {
@@ -146,3 +169,104 @@ TEST_F(AlignmentTableRecords, DefaultsAndTheNeedForAnUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zero-length alignment in the working drawing: a plan that is not valid.
+ZcDbObjectId TrEmptyAlignment() {
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId id;
+  EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
+  alignment->close();
+  return id;
+}
+
+double TrPlanEnd(const ZcDbObjectId& id) {
+  KxDbAlignment* alignment = nullptr;
+  EXPECT_EQ(zcdbOpenObject(alignment, id, ZcDb::kForRead), Zcad::eOk);
+  const double end = alignment->plan().endStation();
+  alignment->close();
+  return end;
+}
+
+// The shared protocol of one table class: the station range it offers, its
+// automatic range end, a build over an invalid plan, an unknown value name
+// during a build, and the state after the finish.
+template <class T>
+void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
+  const ZcDbObjectId id = agtest::AddTableAlignment(0.5, 30.0);
+  T table;
+  table.setAlignmentId(id);
+  EXPECT_EQ(table.alignmentId(), id);
+  if constexpr (std::is_same_v<T, KxDbTableDataAlignmentAlongPoint>) {
+    // One point beside the first leg for the table to list.
+    auto* point = new ZcDbPoint(ZcGePoint3d(30, 5, 0));
+    ZcDbObjectId pointId;
+    EXPECT_EQ(kxdbAppendEntityWithID(point, pointId, 1), Zcad::eOk);
+    point->close();
+    ZcDbObjectIdArray ids;
+    ids.append(pointId);
+    table.setSourceObjectIdArray(ids);
+  }
+  EXPECT_EQ(table.isDataUsingRange(), usesRange);
+  if (usesRange != 0) {
+    table.setUseRangeAutoEnd(0);
+    table.setRangeEndValue(42.0);
+    EXPECT_EQ(table.rangeEndValue(), 42.0);
+    table.setUseRangeAutoEnd(1);
+    EXPECT_NEAR(table.rangeEndValue(), TrPlanEnd(id), 1e-9);
+  }
+
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  ASSERT_GT(table.itemCount(), 0);
+  EXPECT_NE(T::feature_current_alignment, nullptr);
+  KxDbTableData::g_nCurrentItem = 0;
+  COleVariant untouched(3.5);
+  EXPECT_EQ(T::layout_FeatureGetValue(CString(L"Нет такого значения"), untouched, nullptr), 1);
+  EXPECT_EQ(untouched.vt, VT_R8);
+  EXPECT_EQ(untouched.dblVal, 3.5);
+  table.finishCreateTable(nullptr);
+  EXPECT_EQ(T::feature_current_alignment, nullptr);
+  EXPECT_EQ(table.itemCount(), 0);
+
+  T invalid;
+  invalid.setAlignmentId(TrEmptyAlignment());
+  EXPECT_EQ(invalid.approximateItemCount(), 0);
+  EXPECT_EQ(invalid.startCreateTable(nullptr), buildsInvalidPlan);
+  EXPECT_EQ(invalid.itemCount(), 0);
+  if (buildsInvalidPlan != 0) invalid.finishCreateTable(nullptr);
+  EXPECT_EQ(T::feature_current_alignment, nullptr);
+
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+  obj->erase();
+  obj->close();
+  EXPECT_TRUE(table.alignmentId().isNull());
+  EXPECT_EQ(table.startCreateTable(nullptr), 0);
+  EXPECT_EQ(table.approximateItemCount(), 0);
+  if (usesRange != 0) {
+    EXPECT_EQ(table.rangeEndValue(), -1e20);
+  }
+}
+
+}  // namespace
+
+TEST_F(AlignmentTableRecords, SharedBuildProtocolAndRange) {
+  agtest::OpenDrawing();
+  {
+    SCOPED_TRACE("PI");
+    TrCheckProtocol<KxDbTableDataAlignmentPI>(1, 0);
+  }
+  {
+    SCOPED_TRACE("Entity");
+    TrCheckProtocol<KxDbTableDataAlignmentEntity>(0, 1);
+  }
+  {
+    SCOPED_TRACE("Segment");
+    TrCheckProtocol<KxDbTableDataAlignmentSegment>(1, 0);
+  }
+  {
+    SCOPED_TRACE("AlongPoint");
+    TrCheckProtocol<KxDbTableDataAlignmentAlongPoint>(1, 0);
+  }
+}
