@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "KxStSemanticDataSources.h"
 #include "ObjectDataTestSupport.h"
 
 namespace pdtest {
@@ -29,14 +30,10 @@ class PropertyDataFixture : public odtest::ObjectDataFixture {
 protected:
   void SetUp() override {
     odtest::ObjectDataFixture::SetUp();
-    KxStSemanticDataManager::installDataSources();
+    kxst::installSemanticDataSources();
     MakeNodes();
   }
-  void TearDown() override {
-    semantic->forgetDatabase(db);
-    quantity->forgetDatabase(db);
-    odtest::ObjectDataFixture::TearDown();
-  }
+  void TearDown() override { odtest::ObjectDataFixture::TearDown(); }
 
   void MakeNodes() {
     ZcDbObjectId general;
@@ -152,8 +149,6 @@ protected:
     for (ZcDbObjectId* id : ids) handles.push_back(id->handle());
     const std::wstring path = aptest::TempFile("propertydata.dwg");
     ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-    semantic->forgetDatabase(db);
-    quantity->forgetDatabase(db);
     KxStObjectDataManager::instance()->forgetDatabase(db);
     aptest::CloseDrawings();
     ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
