@@ -57,6 +57,9 @@ ZcDbObjectId KxStQuantityDataManager::quantityDataRoot(ZcDbDatabase* db) {
   return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Quantity_Data");
 }
 
+// A data root that does not open as a node gives no registry and no group
+// root: it comes from a damaged or foreign drawing, and stopping the host on
+// it would lose the user's session.
 ZcDbObjectId KxStQuantityDataManager::quantityDataRegistry(ZcDbDatabase* db) {
   return kxst::treeEntry(quantityDataRoot(db), L"General_Quantity_Data_Registry");
 }

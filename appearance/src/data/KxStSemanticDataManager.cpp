@@ -137,6 +137,9 @@ ZcDbObjectId KxStSemanticDataManager::semanticDataRoot(ZcDbDatabase* db) {
   return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Semantic_Data");
 }
 
+// A data root that does not open as a node gives no registry and no group
+// root: it comes from a damaged or foreign drawing, and stopping the host on
+// it would lose the user's session.
 ZcDbObjectId KxStSemanticDataManager::semanticDataRegistry(ZcDbDatabase* db) {
   return kxst::treeEntry(semanticDataRoot(db), L"General_Semantic_Data_Registry");
 }
