@@ -144,7 +144,11 @@ protected:
   // Saves the drawing, closes it and opens the file again through the
   // document manager, as the host does (the module hears the load message
   // from it); `ids` are turned into the ids of the reopened drawing.
+  // The given ids and the fixture's registry and group ids are looked up
+  // again in the reopened drawing (the old ones die with the closed one).
   void SaveAndReopen(std::vector<ZcDbObjectId*> ids) {
+    for (ZcDbObjectId* own : {&sdRegistry, &sdGroups, &qdRegistry, &qdGroups})
+      if (!own->isNull()) ids.push_back(own);
     std::vector<ZcDbHandle> handles;
     for (ZcDbObjectId* id : ids) handles.push_back(id->handle());
     const std::wstring path = aptest::TempFile("propertydata.dwg");
