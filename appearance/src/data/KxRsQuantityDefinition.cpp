@@ -17,7 +17,12 @@ bool ValidType(int type) { return type >= 0 && type < KxRsQuantityDefinition::kA
 }  // namespace
 
 KxRsQuantityDefinition::KxRsQuantityDefinition(const CString& name, ZcDbObject* owner)
-    : KxRsObject(owner), m_guid(kxutCreateGUID()), m_strName(name), m_strUnit(L"шт") {}
+    : KxRsObject(owner), m_guid(kxutCreateGUID()), m_strName(name), m_strUnit(L"шт") {
+  for (int type = 0; type < kAttachTypeCount; ++type) {
+    m_consumption.Add(1.0);
+    m_expression.Add(CString());
+  }
+}
 
 KxRsQuantityDefinition::KxRsQuantityDefinition(const KxRsQuantityDefinition& other) = default;
 KxRsQuantityDefinition& KxRsQuantityDefinition::operator=(const KxRsQuantityDefinition& other) = default;
@@ -105,26 +110,30 @@ void KxRsQuantityDefinition::setUnitString(const CString& unit) {
   m_strUnit = unit;
 }
 
+// A slot the lists do not hold (another attach type, or a list a cut read
+// left short) reads as 0 and an empty text instead of reading past the end
+// of the list.
 double KxRsQuantityDefinition::consumption(KxSt::QuantityAttachType type) const {
   assertReadEnabled();
-  return ValidType(type) ? m_consumption[type] : 0.0;
+  return ValidType(type) && type < m_consumption.GetSize() ? m_consumption[type] : 0.0;
 }
 
+// Setting a slot of a short list grows it rather than writing past its end.
 void KxRsQuantityDefinition::setConsumption(const KxSt::QuantityAttachType& type, const double& value) {
   if (!ValidType(type)) return;
   assertWriteEnabled();
-  m_consumption[type] = value;
+  m_consumption.SetAtGrow(type, value);
 }
 
 CString KxRsQuantityDefinition::expression(KxSt::QuantityAttachType type) const {
   assertReadEnabled();
-  return ValidType(type) ? m_expression[type] : CString();
+  return ValidType(type) && type < m_expression.GetSize() ? m_expression[type] : CString();
 }
 
 void KxRsQuantityDefinition::setExpression(const KxSt::QuantityAttachType& type, const CString& text) {
   if (!ValidType(type)) return;
   assertWriteEnabled();
-  m_expression[type] = text;
+  m_expression.SetAtGrow(type, text);
 }
 
 CString KxRsQuantityDefinition::valueFormat() const {
@@ -207,8 +216,12 @@ Zcad::ErrorStatus KxRsQuantityDefinition::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeString(m_strDescription);
   filer->writeUInt8(static_cast<std::uint8_t>(m_nUnit));
   filer->writeString(m_strUnit);
-  for (const double value : m_consumption) filer->writeDouble(value);
-  for (const CString& text : m_expression) filer->writeString(text);
+  // Always three of each: a short list written as it is would shift every
+  // later field of the record when it is read back.
+  for (int type = 0; type < kAttachTypeCount; ++type)
+    filer->writeDouble(consumption(static_cast<KxSt::QuantityAttachType>(type)));
+  for (int type = 0; type < kAttachTypeCount; ++type)
+    filer->writeString(expression(static_cast<KxSt::QuantityAttachType>(type)));
   filer->writeString(m_strValueFormat);
   filer->writeBoolean(m_bHintShow != 0);
   return filer->filerStatus();
@@ -229,8 +242,19 @@ Zcad::ErrorStatus KxRsQuantityDefinition::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint8_t unit = 0;
   if (filer->readUInt8(&unit) == Zcad::eOk) m_nUnit = unit;
   filer->readString(m_strUnit);
-  for (double& value : m_consumption) filer->readDouble(&value);
-  for (CString& text : m_expression) filer->readString(text);
+  // Both lists are emptied and refilled with what the filer gives.
+  m_consumption.RemoveAll();
+  for (int type = 0; type < kAttachTypeCount; ++type) {
+    double value = 0.0;
+    if (filer->readDouble(&value) != Zcad::eOk) break;
+    m_consumption.Add(value);
+  }
+  m_expression.RemoveAll();
+  for (int type = 0; type < kAttachTypeCount; ++type) {
+    CString text;
+    if (filer->readString(text) != Zcad::eOk) break;
+    m_expression.Add(text);
+  }
   filer->readString(m_strValueFormat);
   int hint = 0;
   if (filer->readBoolean(&hint) == Zcad::eOk) m_bHintShow = hint != 0 ? 1 : 0;

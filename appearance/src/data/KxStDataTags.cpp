@@ -90,8 +90,9 @@ int tagNumbers(const wchar_t* application, const ZcDbObjectId& entity, ZcArray<i
 
 ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key) {
   if (db == nullptr) return ZcDbObjectId::kNull;
-  // A "General" entry that does not open as a node gives no data: the
-  // lookup is skipped rather than stopping the host.
+  // A "General" entry that does not open as a node gives no
+  // data: such an entry comes from a damaged or foreign drawing, and
+  // stopping the host on it would lose the user's session.
   return treeEntry(treeEntry(kxstGetStylesRoot(db), L"General"), key);
 }
 

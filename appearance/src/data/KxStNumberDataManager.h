@@ -11,6 +11,7 @@
 #include <db/Entity.h>
 #include <db/Object.h>
 #include <db/ObjectId.h>
+#include <mfc/CMap.h>
 #include <rx/ZcArray.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -24,6 +25,8 @@ namespace kxst {
 
 // Database -> (serial number, data root) of a manager.
 using DataRootCache = std::unordered_map<ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>>;
+using DataRootMap = CMap<ZcDbDatabase*, ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>,
+                         const std::pair<std::uint32_t, ZcDbObjectId>&>;
 
 // The entry `key` of "General" in the drawing's style tree, cached while the
 // drawing keeps its serial number (a new drawing at the same address is
@@ -37,6 +40,36 @@ inline ZcDbObjectId cachedDataRoot(DataRootCache& cache, ZcDbDatabase* db, const
   const ZcDbObjectId root = generalEntry(db, key);
   if (!root.isNull()) cache[db] = {db->serialNumber(), root};
   return root;
+}
+
+// As above, for a manager whose cache is an MFC map.
+inline ZcDbObjectId cachedDataRoot(DataRootMap& cache, ZcDbDatabase* db, const wchar_t* key) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  std::pair<std::uint32_t, ZcDbObjectId> entry;
+  if (cache.Lookup(db, entry)) {
+    if (entry.first == db->serialNumber()) return entry.second;
+    cache.RemoveKey(db);
+  }
+  const ZcDbObjectId root = generalEntry(db, key);
+  if (!root.isNull()) cache.SetAt(db, {db->serialNumber(), root});
+  return root;
+}
+
+// The registry under the data root, opened in the mode (null when it is
+// missing or does not open); the caller closes it.
+template <class Registry>
+Registry* openRegistryAt(const ZcDbObjectId& registryId, ZcDb::OpenMode mode) {
+  Registry* registry = nullptr;
+  if (registryId.isNull() || zcdbOpenObject(registry, registryId, mode) != Zcad::eOk) return nullptr;
+  return registry;
+}
+
+// The numbers of the registry's entries in registry order.
+template <class Registry>
+void registryNumbers(Registry* opened, ZcArray<int>& numbers) {
+  Opened<Registry> registry(opened);
+  if (registry.get() == nullptr) return;
+  for (int i = 0; i < registry->count(); ++i) numbers.append(registry->at(i)->number());
 }
 
 // The storage a registry names, opened in the mode (null when the registry

@@ -1,5 +1,6 @@
-// The semantic-data manager: where its data live, the captions of yes/no
-// values and the data sources it installs for the rest of the module.
+// The semantic-data manager: where its data live, the entity tags, the
+// values and their captions, the reactor, and the data sources installed for
+// the rest of the module.
 #include <appearance/KxStSemanticDataManager.h>
 
 #include <appearance/KxDbDataPropertySet.h>
@@ -10,10 +11,13 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStObjectDataManager.h>
 
+#include <db/Database.h>
 #include <mfc/CArray.h>
 #include <mfc/Variant.h>
 
 #include "KxStDataTags.h"
+#include "KxStNumberDataManager.h"
+#include "KxStSemanticDataSources.h"
 
 namespace {
 
@@ -30,7 +34,9 @@ int SemanticGet(const ZcDbObjectId& object, const CString& property, COleVariant
 int SemanticSet(const ZcDbObjectId& object, const CString& property, const COleVariant& value, int update) {
   return SemanticManager()->setValue(object, property, value, update, nullptr);
 }
-void SemanticNumbers(ZcDbDatabase* db, ZcArray<int>& numbers) { SemanticManager()->getAllPropertyNumberArray(numbers, db); }
+void SemanticNumbers(ZcDbDatabase* db, ZcArray<int>& numbers) {
+  SemanticManager()->getAllPropertyNumberArray(numbers, db);
+}
 ZcDbObjectId ObjectDataRoot(ZcDbDatabase* db) { return KxStObjectDataManager::instance()->objectDataRoot(db); }
 ZcDbObjectId SemanticRoot(ZcDbDatabase* db) { return SemanticManager()->semanticDataRoot(db); }
 ZcDbObjectId SemanticRegistry(ZcDbDatabase* db) { return SemanticManager()->semanticDataRegistry(db); }
@@ -55,9 +61,9 @@ void NumericPropertyNames(const ZcDbObjectId& setId, CStringArray& names) {
   }
 }
 
-struct SourcesInstaller {
-  SourcesInstaller() { KxStSemanticDataManager::installDataSources(); }
-  ~SourcesInstaller() {
+struct SemanticSourcesInstaller {
+  SemanticSourcesInstaller() { kxst::installSemanticDataSources(); }
+  ~SemanticSourcesInstaller() {
     KxStExpressionDataSources expression = kxstExpressionDataSources();
     if (expression.semanticValue == &SemanticGet) {
       expression.semanticValue = nullptr;
@@ -67,11 +73,13 @@ struct SourcesInstaller {
     KxStObjectDataManager::setSemanticValueAccess(nullptr);
   }
 };
-const SourcesInstaller gSemanticSourcesInstaller;
+const SemanticSourcesInstaller gSemanticSourcesInstaller;
+
+constexpr const wchar_t* kSemanticApplication = L"GENERAL_SEMANTIC_DATA";
 
 }  // namespace
 
-void KxStSemanticDataManager::installDataSources() {
+void kxst::installSemanticDataSources() {
   KxStSemanticValueAccess access;
   access.registryId = &RegistryOfWorkingDrawing;
   access.getValue = &SemanticGet;
@@ -94,11 +102,132 @@ void KxStSemanticDataManager::installDataSources() {
   kxstSetFeatureDataSources(&feature);
 }
 
-KxStSemanticDataManager::KxStSemanticDataManager()
-    : KxStNumberDataManagerBase({L"GENERAL_SEMANTIC_DATA", L"General_Semantic_Data", L"General_Semantic_Data_Registry",
-                                 L"General_Semantic_Data_Group"}) {}
+// ---------------------------------------------------------------- reactor
+
+void KxStSemanticDataReactor::copied(const ZcDbObject*, const ZcDbObject*) {}
+
+void KxStSemanticDataReactor::erased(const ZcDbObject* object, bool erasing) {
+  if (!KxStSemanticDataManager::s_reactorActive || object == nullptr || !erasing) return;
+  // Undo puts the storage back from its own undo record; changing it again
+  // while the host replays that record would write over what it restores.
+  if (object->isUndoing()) return;
+  KxStSemanticDataManager::instance()->objectErase(object->objectId());
+}
+
+void KxStSemanticDataReactor::modified(const ZcDbObject*) {}
+
+// ---------------------------------------------------------------- manager
+
+int KxStSemanticDataManager::s_reactorActive = 1;
+
+KxStSemanticDataManager::KxStSemanticDataManager() : m_pReactor(new KxStSemanticDataReactor()) {}
+
+KxStSemanticDataManager::~KxStSemanticDataManager() { delete m_pReactor; }
+
+KxStSemanticDataManager* KxStSemanticDataManager::instance() {
+  static KxStSemanticDataManager manager;
+  return &manager;
+}
 
 KxStSemanticDataManager* kxstSemanticDataManager() { return KxStSemanticDataManager::instance(); }
+
+void KxStSemanticDataManager::setSemanticDataReactorActive(int active) { s_reactorActive = active; }
+
+ZcDbObjectId KxStSemanticDataManager::semanticDataRoot(ZcDbDatabase* db) {
+  return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Semantic_Data");
+}
+
+// A data root that does not open as a node gives no registry and no group
+// root: it comes from a damaged or foreign drawing, and stopping the host on
+// it would lose the user's session.
+ZcDbObjectId KxStSemanticDataManager::semanticDataRegistry(ZcDbDatabase* db) {
+  return kxst::treeEntry(semanticDataRoot(db), L"General_Semantic_Data_Registry");
+}
+
+ZcDbObjectId KxStSemanticDataManager::semanticDataGroupRoot(ZcDbDatabase* db) {
+  return kxst::treeEntry(semanticDataRoot(db), L"General_Semantic_Data_Group");
+}
+
+KxDbDataPropertySet* KxStSemanticDataManager::propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db) {
+  return kxst::openRegistryAt<KxDbDataPropertySet>(semanticDataRegistry(db), mode);
+}
+
+KxDbSemanticStorage* KxStSemanticDataManager::storage(ZcDb::OpenMode mode, ZcDbDatabase* db) {
+  return kxst::openStorageOf<KxDbSemanticStorage>(propertySet(mode, db), mode);
+}
+
+void KxStSemanticDataManager::getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db) {
+  kxst::registryNumbers(propertySet(ZcDb::kForRead, db), numbers);
+}
+
+void KxStSemanticDataManager::getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
+  kxst::collectTreeEntries(semanticDataGroupRoot(db), ids);
+}
+
+void KxStSemanticDataManager::getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
+  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForRead, db));
+  if (opened.get() != nullptr) opened->getObjectIdArray(number, ids);
+}
+
+void KxStSemanticDataManager::getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
+  ZcArray<int> numbers;
+  getAllPropertyNumberArray(numbers, db);
+  kxst::collectEntities(storage(ZcDb::kForRead, db), numbers, ids);
+}
+
+int KxStSemanticDataManager::objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db) {
+  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForWrite, db));
+  return opened.get() != nullptr ? opened->appendObject(entity, number) : 0;
+}
+
+int KxStSemanticDataManager::objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db) {
+  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForWrite, db));
+  return opened.get() != nullptr ? opened->removeObject(entity, number) : 0;
+}
+
+int KxStSemanticDataManager::objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db) {
+  ZcArray<int> numbers;
+  if (!objectGetPropertyNumberArray(entity, numbers)) return 0;
+  return kxst::detachNumbers(storage(ZcDb::kForWrite, db), entity, numbers);
+}
+
+int KxStSemanticDataManager::objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group,
+                                                       ZcDbDatabase* db) {
+  ZcArray<int> numbers;
+  if (!kxst::groupNumbers<KxDbSemanticPropertyGroup>(group, numbers)) return 0;
+  return kxst::attachNumbers(storage(ZcDb::kForWrite, db), entity, numbers);
+}
+
+int KxStSemanticDataManager::objectErase(const ZcDbObjectId& entity) {
+  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForWrite, kxdbGetDb()));
+  return opened.get() != nullptr ? opened->eraseObject(entity) : 0;
+}
+
+int KxStSemanticDataManager::objectIsPropertyExist(const ZcDbObjectId& entity, int number) {
+  return kxst::tagExists(kSemanticApplication, entity, number);
+}
+
+int KxStSemanticDataManager::objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
+  return kxst::tagNumbers(kSemanticApplication, entity, numbers);
+}
+
+int KxStSemanticDataManager::getValue(const ZcDbObjectId& entity, const CString& name, COleVariant& value,
+                                      ZcDbDatabase* db) {
+  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForRead, db));
+  return opened.get() != nullptr ? opened->getValue(entity, name, value) : 0;
+}
+
+int KxStSemanticDataManager::setValue(const ZcDbObjectId& entity, const CString& name, const COleVariant& value,
+                                      int update, ZcDbDatabase* db) {
+  int result = 0;
+  {
+    Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForWrite, db));
+    if (opened.get() == nullptr) return 0;
+    result = opened->setValue(entity, name, value);
+  }
+  if (update) kxst::touchAndRedraw(entity);
+  return result;
+}
 
 int KxStSemanticDataManager::getValueForCaption(const ZcDbObjectId& entity, const CString& name, COleVariant& value,
                                                 ZcDbDatabase* db) {
@@ -112,3 +241,36 @@ int KxStSemanticDataManager::getValueForCaption(const ZcDbObjectId& entity, cons
   }
   return 1;
 }
+
+int KxStSemanticDataManager::getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db) {
+  if (name.Left(3) != L"SD:") return 0;
+  Opened<KxDbDataPropertySet> opened(propertySet(ZcDb::kForRead, db));
+  if (opened.get() == nullptr) return 0;
+  return kxst::madeValue(opened->atName(name.Mid(3)), value);
+}
+
+int KxStSemanticDataManager::createDataConnection() {
+  ZcDbObjectIdArray entities;
+  getAllObjectIdArray(entities, nullptr);
+  kxst::attachReactor(entities, m_pReactor);
+  return 1;
+}
+
+int KxStSemanticDataManager::semanticIsConnectionExist(const ZcDbObjectId& entity, int number) {
+  return kxst::tagExists(kSemanticApplication, entity, number);
+}
+
+int KxStSemanticDataManager::semanticAppendConnection(const ZcDbObjectId& entity, int number,
+                                                      ZcDbObjectReactor* reactor) {
+  return kxst::tagAppend(kSemanticApplication, entity, number, reactor);
+}
+
+int KxStSemanticDataManager::semanticRemoveConnection(const ZcDbObjectId& entity, int number) {
+  return kxst::tagRemove(kSemanticApplication, entity, number);
+}
+
+int KxStSemanticDataManager::semanticGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
+  return kxst::tagNumbers(kSemanticApplication, entity, numbers);
+}
+
+KxStSemanticDataReactor* KxStSemanticDataManager::semanticDataReactor() const { return m_pReactor; }

@@ -132,7 +132,7 @@ Column ColumnOf(int a) {
   }
 }
 
-ZcGeVector3d TextDirection(const KxStCurvedTextComponent* component) {
+ZcGeVector3d TextDirection(const KxRsLabelEntityText* component) {
   const ZcGeVector2d d = component->acadDirection();
   ZcGeVector3d t(d.x, d.y, 0.0);
   if (!t.isZeroLength()) t.normalize();
@@ -203,7 +203,7 @@ struct CurveFrame {
   ZcGePoint3d P, F;
   ZcGeVector3d T;
   double x = 0.0;
-  CurveFrame(const ZcDbCurve* curve, const KxStCurvedTextComponent* component) {
+  CurveFrame(const ZcDbCurve* curve, const KxRsLabelEntityText* component) {
     const ZcGePoint2d p = component->acadTextPointLocation();
     P = ZcGePoint3d(p.x, p.y, 0.0);
     F = Closest(curve, P);
@@ -214,31 +214,25 @@ struct CurveFrame {
 
 ZcGeVector3d TurnLeft(const ZcGeVector3d& v) { return ZcGeVector3d(-v.y, v.x, 0.0); }
 
-// What curved drawing reads of a text component.
-class LabelTextCurveSource : public KxStCurvedTextComponent {
-public:
-  explicit LabelTextCurveSource(const KxRsLabelEntityText& text) : m_text(text) {}
-  ZcGePoint2d acadTextPointLocation() const override { return m_text.acadTextPointLocation(); }
-  ZcGeVector2d acadDirection() const override { return m_text.acadDirection(); }
-  int anchorPoint() const override { return static_cast<int>(m_text.anchorPoint().value()); }
-  int attachment() const override { return static_cast<int>(m_text.attachment().value()); }
-  double offsetX() const override { return m_text.offsetX().value(); }
-  double offsetY() const override { return m_text.offsetY().value(); }
-  int useScale() const override {
-    return m_text.ownerLayout() != nullptr ? m_text.ownerLayout()->useScale().value() : 0;
-  }
-  bool anchorLocation(int anchorPoint, ZcGePoint3d& location) const override {
-    KxRsLabelLayout* layout = m_text.ownerLayout();
-    if (layout == nullptr || layout->featureData().featureGetLocationFunc() == nullptr) return false;
-    ZcGePoint2d p;
-    layout->featureData().getLocation(static_cast<unsigned long>(anchorPoint), p, &m_text);
-    location.set(p.x, p.y, 0.0);
-    return true;
-  }
+// The owning layout's flag: offsets scale with the output scale.
+int CurvedTextUseScale(const KxRsLabelEntityText* component) {
+  return component->ownerLayout() != nullptr ? component->ownerLayout()->useScale().value() : 0;
+}
 
-private:
-  const KxRsLabelEntityText& m_text;
-};
+// The location the label style's callback gives for the component's anchor
+// point; false when no callback is set.
+bool CurvedTextAnchor(const KxRsLabelEntityText* component, ZcGePoint3d& location) {
+  KxRsLabelLayout* layout = component->ownerLayout();
+  if (layout == nullptr || layout->featureData().featureGetLocationFunc() == nullptr) return false;
+  ZcGePoint2d p;
+  layout->featureData().getLocation(static_cast<unsigned long>(component->anchorPoint().value()), p, component);
+  location.set(p.x, p.y, 0.0);
+  return true;
+}
+
+int CurvedTextAttachment(const KxRsLabelEntityText* component) {
+  return static_cast<int>(component->attachment().value());
+}
 
 }  // namespace
 
@@ -267,17 +261,17 @@ void getOffsetCurvePair(ZcDbCurve* curve, double d1, double d2, double sideValue
   if (ZcDbCurve* c = FirstOffset(curve, d2); c != nullptr) second = c;
 }
 
-ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, const KxStCurvedTextComponent* component,
+ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component,
                                  int& flipped) {
   flipped = 0;
   if (text == nullptr || curve == nullptr || component == nullptr) return nullptr;
-  const double s = component->useScale() ? OutputScale() : 1.0;
+  const double s = CurvedTextUseScale(component) ? OutputScale() : 1.0;
   ZcGePoint3d A = ZcGePoint3d::kOrigin;
-  if (!component->anchorLocation(component->anchorPoint(), A)) A = ZcGePoint3d::kOrigin;
+  if (!CurvedTextAnchor(component, A)) A = ZcGePoint3d::kOrigin;
   const ZcGeVector3d t = TextDirection(component);
   const ZcGeVector3d T = Derivative(curve, Closest(curve, A));
-  if (component->offsetX() != 0.0) A += t * (component->offsetX() * s);
-  const double offsetY = component->offsetY();
+  if (component->offsetX().value() != 0.0) A += t * (component->offsetX().value() * s);
+  const double offsetY = component->offsetY().value();
   A += TurnLeft(t) * (offsetY != 0.0 ? offsetY * s : 0.01 * s);
 
   const ZcGePoint3d F = Closest(curve, A);
@@ -303,7 +297,7 @@ ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, const KxStCu
   delete minus;
   if (chosen == nullptr) return nullptr;
 
-  const int a = MirroredAttachment(component->attachment(), T, t);
+  const int a = MirroredAttachment(CurvedTextAttachment(component), T, t);
   if (a < 7) {
     double h = text->actualHeight();
     if (flipped) h = -h;
@@ -317,7 +311,7 @@ ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, const KxStCu
 }
 
 void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve,
-                     const KxStCurvedTextComponent* component) {
+                     KxRsLabelEntityText* component) {
   if (worldDraw == nullptr || text == nullptr) return;
   int flipped = 0;
   ZcDbCurve* B = getCurvedTextBaseline(text, curve, component, flipped);
@@ -328,7 +322,8 @@ void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve
   const CurveFrame frame(curve, component);
   const double x = frame.x;
   const ZcGePoint3d& P = frame.P;
-  const Column column = ColumnOf(MirroredAttachment(component->attachment(), frame.T, TextDirection(component)));
+  const Column column =
+      ColumnOf(MirroredAttachment(CurvedTextAttachment(component), frame.T, TextDirection(component)));
   const double h = text->actualHeight();
 
   ZcDbVoidPtrArray fragments;
@@ -412,7 +407,7 @@ void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve
 }
 
 void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve,
-                           const KxStCurvedTextComponent* component, int borderType, double gap, int showBorder,
+                           KxRsLabelEntityText* component, int borderType, double gap, int showBorder,
                            int showMask, const ZcCmColor& borderColor, const ZcDbObjectId& borderLinetype,
                            ZcDb::LineWeight borderLineWeight, const int& maskWipeout, const ZcCmColor& maskColor) {
   if (worldDraw == nullptr || text == nullptr || (!showBorder && !showMask)) return;
@@ -468,7 +463,7 @@ void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve*
   const double tau = DistanceAt(lower, Closest(lower, P));
   const double W = 2.0 * g + D;
   double before = 0.0, after = 0.0;
-  switch (ColumnOf(MirroredAttachment(component->attachment(), frame.T, TextDirection(component)))) {
+  switch (ColumnOf(MirroredAttachment(CurvedTextAttachment(component), frame.T, TextDirection(component)))) {
     case kLeft: after = W; break;
     case kCentre: before = after = W / 2.0; break;
     case kRight: before = W; break;
@@ -556,29 +551,6 @@ void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve*
     kxst::drawMask(worldDraw, mask, maskWipeout, maskColor);
   }
   if (showBorder) kxst::drawBorder(worldDraw, &outline, borderColor, borderLinetype, borderLineWeight);
-}
-
-ZcDbCurve* getCurvedTextBaseline(ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component, int& flipped) {
-  flipped = 0;
-  if (component == nullptr) return nullptr;
-  const LabelTextCurveSource source(*component);
-  return getCurvedTextBaseline(text, curve, &source, flipped);
-}
-
-void drawCurvedMText(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve, KxRsLabelEntityText* component) {
-  if (component == nullptr) return;
-  const LabelTextCurveSource source(*component);
-  drawCurvedMText(worldDraw, text, curve, &source);
-}
-
-void drawCurvedMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, ZcDbCurve* curve,
-                           KxRsLabelEntityText* component, int borderType, double gap, int showBorder,
-                           int showMask, const ZcCmColor& borderColor, const ZcDbObjectId& borderLinetype,
-                           ZcDb::LineWeight borderLineWeight, const int& maskWipeout, const ZcCmColor& maskColor) {
-  if (component == nullptr) return;
-  const LabelTextCurveSource source(*component);
-  drawCurvedMTextBorder(worldDraw, text, curve, &source, borderType, gap, showBorder, showMask, borderColor,
-                        borderLinetype, borderLineWeight, maskWipeout, maskColor);
 }
 
 }  // namespace kxst

@@ -1,11 +1,14 @@
-// The circular plan element. Geometry is computed in closed form from the
-// centre, the two end points and the turn sense.
+// The circular plan element: centre, the two end points and the turn sense.
+// Refits between the end tangents go through the circular fillets, and
+// station and offset through the perpendicular foot on the arc.
 #include <appearance/KxRsPlanEntityCurve.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 
 #include <appearance/KxStAccessors.h>
+#include <numerics/KxGeFillet.h>
+#include <numerics/KxUtMathematics.h>
 #include <primitives/KxDbArc.h>
 
 #include <db/DwgFiler.h>
@@ -19,6 +22,13 @@
 #include <numbers>
 
 namespace {
+
+// Whether the lines of the curve's end tangents meet (they do not on a half
+// circle, where the two directions are parallel).
+bool KxRsPlanEntityCurveTangentsMeet(const KxRsPlanEntityCurve& curve) {
+  const double d0 = curve.startDirection(0), d1 = curve.endDirection(0);
+  return !ZcGeVector2d(std::cos(d0), std::sin(d0)).isParallelTo(ZcGeVector2d(std::cos(d1), std::sin(d1)));
+}
 
 double wrap2Pi(double a) {
   a = std::fmod(a, (2.0 * std::numbers::pi));
@@ -190,57 +200,51 @@ void KxRsPlanEntityCurve::setEndAngle(double angle) {
   set(c);
 }
 
-void KxRsPlanEntityCurve::refitToTangentLength(double t) {
-  const Arc a = arc();
-  if (!(a.sweep > 0.0) || a.sweep >= std::numbers::pi || !(t > 0.0) || !std::isfinite(t)) return;  // no corner to refit
-  const ZcGePoint2d pi = intersection(0);
-  ZcGeVector2d ua = m_start - pi, ub = m_end - pi;
-  if (ua.length() == 0.0 || ub.length() == 0.0) return;
-  ua.normalize();
-  ub.normalize();
-  const ZcGePoint2d s = pi + ua * t;
-  const ZcGePoint2d e = pi + ub * t;
-  const double r = t / std::tan(a.sweep / 2.0);
-  const ZcGeVector2d travel = -ua;
-  const ZcGeVector2d left(-travel.y, travel.x);
-  const ZcGePoint2d c = s + left * (a.sense * r);
-  set(s, c, e, m_clockwise);
-}
-
 void KxRsPlanEntityCurve::setStartPoint(const ZcGePoint2d& point) {
+  const ZcGePoint2d s = startPoint(0), e = endPoint(0);
+  // Parallel end tangents do not meet, and the (0, 0) that stands for their
+  // intersection would refit the arc to lines through the origin (a plainly
+  // wrong arc): the geometry stays.
+  if (!KxRsPlanEntityCurveTangentsMeet(*this)) return;
   const ZcGePoint2d pi = intersection(0);
-  ZcGeVector2d ua = m_start - pi;
-  if (ua.length() == 0.0) return;
-  ua.normalize();
-  const ZcGeVector2d v = point - pi;
-  refitToTangentLength(v.x * ua.x + v.y * ua.y);
+  const ZcGePoint2d onTangent = ZcGeLine2d(s, pi).closestPointTo(point);
+  ZcGeCircArc2d fitted;
+  if (KxGeFillet::math_fillet_TT_arc_point_start(s, pi, e, onTangent, fitted) == 1) set(fitted);
 }
 
 void KxRsPlanEntityCurve::setEndPoint(const ZcGePoint2d& point) {
+  const ZcGePoint2d s = startPoint(0), e = endPoint(0);
+  if (!KxRsPlanEntityCurveTangentsMeet(*this)) return;  // as in setStartPoint
   const ZcGePoint2d pi = intersection(0);
-  ZcGeVector2d ub = m_end - pi;
-  if (ub.length() == 0.0) return;
-  ub.normalize();
-  const ZcGeVector2d v = point - pi;
-  refitToTangentLength(v.x * ub.x + v.y * ub.y);
+  const ZcGePoint2d onTangent = ZcGeLine2d(e, pi).closestPointTo(point);
+  ZcGeCircArc2d fitted;
+  if (KxGeFillet::math_fillet_TT_arc_point_end(s, pi, e, onTangent, fitted) == 1) set(fitted);
 }
 
-void KxRsPlanEntityCurve::setTangent(double t) { refitToTangentLength(std::fabs(t)); }
+void KxRsPlanEntityCurve::setTangent(double t) {
+  const ZcGePoint2d pi = intersection(0);
+  setStartPoint(pi + (m_start - pi).normal() * std::fabs(t));
+}
 
 void KxRsPlanEntityCurve::setRadius(double radius, int keepCentre, int applySign) {
-  const Arc a = arc();
   const double r = std::fabs(radius);
   if (keepCentre != 0) {
-    if (a.r > 0.0) {
-      const ZcGeVector2d us = (m_start - m_center) / a.r, ue = (m_end - m_center) / a.r;
-      set(m_center + us * r, m_center, m_center + ue * r, m_clockwise);
-    }
-  } else if (a.sweep != std::numbers::pi) {
-    refitToTangentLength(r * std::tan(a.sweep / 2.0));
+    ZcGeCircArc2d c = curve();
+    c.setRadius(r);
+    set(c);
+  } else if (angle() != std::numbers::pi) {
+    // The two tangent lines stay; the new arc of radius |R| is filleted
+    // between them, from points further out on each line.
+    const ZcGePoint2d pi = intersection(0);
+    const ZcGeVector2d a = m_start - pi, b = m_end - pi;
+    const double g = 2.0 * r * std::sin(a.angleTo(b) / 2.0);
+    const ZcGePoint2d p1 = m_start + a.normal() * g, p2 = m_end + b.normal() * g;
+    ZcGeCircArc2d fitted;
+    if (KxGeFillet::math_fillet_TT_arc_radius(p1, pi, p2, r, fitted) == 1) set(fitted);
   }
   if (applySign != 0) {
     const bool wantClockwise = radius >= 0.0;
-    if (wantClockwise != (m_clockwise != 0)) flip();
+    if (wantClockwise != (m_clockwise != 0)) flip();  // radius() is positive for a clockwise curve
   }
 }
 
@@ -504,30 +508,15 @@ ZcDbEntity* KxRsPlanEntityCurve::acadEntity() const {
 
 ZcGePoint2d KxRsPlanEntityCurve::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  const Arc a = arc();
-  const double tol = ZcGeContext::gTol.equalPoint();
-  if (!(a.sweep > 0.0) || !(a.r > tol)) return kInvalidPoint;
-  const ZcGeVector2d v = point - m_center;
-  const double d = v.length();
-  if (d <= tol) return kInvalidPoint;  // every point of the circle is a foot
-  const double phi = std::atan2(v.y, v.x);
-  // Angle from the start along the sense of travel, slightly before the start read as the start.
-  auto along = [&](double angle) {
-    double delta = wrap2Pi(a.sense * (angle - a.a0));
-    if (((2.0 * std::numbers::pi) - delta) * a.r <= tol) delta = 0.0;
-    return delta;
-  };
-  const double angTol = tol / a.r;
-  double delta = along(phi);
-  double offset = 0.0;
-  if (delta <= a.sweep + angTol) {
-    offset = a.sense * (d - a.r);  // outside is right of travel on a left turn
-  } else {
-    delta = along(phi + std::numbers::pi);  // the foot on the far side of the centre
-    if (delta > a.sweep + angTol) return kInvalidPoint;
-    offset = -a.sense * (d + a.r);
-  }
-  return ZcGePoint2d(std::min(delta, a.sweep) * a.r, offset);
+  const ZcGeCircArc2d c = curve();
+  if (c.startPoint().isEqualTo(c.endPoint())) return kInvalidPoint;
+  ZcGePoint2d foot;
+  double offset = 0.0;  // positive to the right of travel
+  if (KxUtMathematics::getNormalPoint(c, point, foot, offset) != 1) return kInvalidPoint;
+  ZcGeInterval range;
+  c.getInterval(range);
+  const double station = c.length(range.lowerBound(), c.paramOf(c.closestPointTo(foot)));
+  return ZcGePoint2d(station, offset);
 }
 
 void KxRsPlanEntityCurve::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {

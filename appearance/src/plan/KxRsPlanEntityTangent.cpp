@@ -4,6 +4,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 
+#include <numerics/KxUtMathematics.h>
 #include <primitives/KxDbLine.h>
 
 #include <db/DwgFiler.h>
@@ -271,18 +272,12 @@ ZcDbEntity* KxRsPlanEntityTangent::acadEntity() const {
 
 ZcGePoint2d KxRsPlanEntityTangent::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  const ZcGeVector2d d = m_end - m_start;
-  const double len = d.length();
-  if (len <= ZcGeContext::gTol.equalPoint()) return kInvalidPoint;
-  const ZcGeVector2d u = d / len;
-  const ZcGeVector2d v = point - m_start;
-  double s = v.x * u.x + v.y * u.y;
-  // The foot must lie on the segment (within the point tolerance).
-  const double tol = ZcGeContext::gTol.equalPoint();
-  if (s < -tol || s > len + tol) return kInvalidPoint;
-  s = std::clamp(s, 0.0, len);
-  const double offset = v.x * u.y - v.y * u.x;  // positive to the right of travel
-  return ZcGePoint2d(s, offset);
+  if (m_start.isEqualTo(m_end)) return kInvalidPoint;
+  const ZcGeLineSeg2d segment(m_start, m_end);
+  ZcGePoint2d foot;
+  double offset = 0.0;  // positive to the right of travel
+  if (KxUtMathematics::getNormalPoint(segment, point, foot, offset) != 1) return kInvalidPoint;
+  return ZcGePoint2d(m_start.distanceTo(segment.closestPointTo(foot)), offset);
 }
 
 void KxRsPlanEntityTangent::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "KxStSemanticDataSources.h"
 #include "ObjectDataTestSupport.h"
 
 namespace pdtest {
@@ -29,14 +30,10 @@ class PropertyDataFixture : public odtest::ObjectDataFixture {
 protected:
   void SetUp() override {
     odtest::ObjectDataFixture::SetUp();
-    KxStSemanticDataManager::installDataSources();
+    kxst::installSemanticDataSources();
     MakeNodes();
   }
-  void TearDown() override {
-    semantic->forgetDatabase(db);
-    quantity->forgetDatabase(db);
-    odtest::ObjectDataFixture::TearDown();
-  }
+  void TearDown() override { odtest::ObjectDataFixture::TearDown(); }
 
   void MakeNodes() {
     ZcDbObjectId general;
@@ -147,13 +144,15 @@ protected:
   // Saves the drawing, closes it and opens the file again through the
   // document manager, as the host does (the module hears the load message
   // from it); `ids` are turned into the ids of the reopened drawing.
+  // The given ids and the fixture's registry and group ids are looked up
+  // again in the reopened drawing (the old ones die with the closed one).
   void SaveAndReopen(std::vector<ZcDbObjectId*> ids) {
+    for (ZcDbObjectId* own : {&sdRegistry, &sdGroups, &qdRegistry, &qdGroups})
+      if (!own->isNull()) ids.push_back(own);
     std::vector<ZcDbHandle> handles;
     for (ZcDbObjectId* id : ids) handles.push_back(id->handle());
     const std::wstring path = aptest::TempFile("propertydata.dwg");
     ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-    semantic->forgetDatabase(db);
-    quantity->forgetDatabase(db);
     KxStObjectDataManager::instance()->forgetDatabase(db);
     aptest::CloseDrawings();
     ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);

@@ -223,3 +223,44 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PropertyDataFilingDefinition : KxRsQuantityDefinition {
+  PropertyDataFilingDefinition() : KxRsQuantityDefinition(CString(L"d"), nullptr) {}
+};
+
+}  // namespace
+
+// A read cut short inside the consumptions: both lists are emptied and hold
+// only what was read; a missing slot reads as 0 and an empty text, and the
+// definition still files three of each.
+TEST_F(PropertyDataFilingTest, QuantityDefinitionCutInsideItsLists) {
+  PropertyDataFilingDefinition d;
+  const double consumptions[3] = {2.0, 3.0, 4.0};
+  const wchar_t* expressions[3] = {L"a", L"b", L"c"};
+  for (int type = 0; type < 3; ++type) {
+    d.setConsumption(static_cast<KxSt::QuantityAttachType>(type), consumptions[type]);
+    d.setExpression(static_cast<KxSt::QuantityAttachType>(type), CString(expressions[type]));
+  }
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(d);
+  std::size_t at = 0;
+  for (; at + 24 <= good.size(); ++at)
+    if (std::memcmp(good.data() + at, consumptions, sizeof consumptions) == 0) break;
+  ASSERT_LT(at + 24, good.size());
+
+  PropertyDataFilingDefinition cut;  // 1.0 in every slot before the read
+  EXPECT_NE(kxp::testing::readBytesInto(cut, good, at + 8), Zcad::eOk);
+  EXPECT_EQ(cut.consumption(KxSt::kQuantityAttachCount), 2.0);
+  EXPECT_EQ(cut.consumption(KxSt::kQuantityAttachLength), 0.0);
+  EXPECT_EQ(cut.consumption(KxSt::kQuantityAttachArea), 0.0);
+  EXPECT_EQ(cut.expression(KxSt::kQuantityAttachCount), CString());
+  EXPECT_EQ(kxp::testing::filedBytes(cut).size(), kxp::testing::filedBytes(PropertyDataFilingDefinition()).size());
+  cut.setConsumption(KxSt::kQuantityAttachArea, 7.0);
+  EXPECT_EQ(cut.consumption(KxSt::kQuantityAttachArea), 7.0);
+
+  PropertyDataFilingDefinition whole;
+  ASSERT_EQ(kxp::testing::readBytesInto(whole, good), Zcad::eOk);
+  EXPECT_EQ(whole.consumption(KxSt::kQuantityAttachArea), 4.0);
+  EXPECT_EQ(whole.expression(KxSt::kQuantityAttachLength), CString(L"b"));
+}

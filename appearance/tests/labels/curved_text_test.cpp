@@ -14,8 +14,10 @@
 #include <primitives/KxObServices.h>
 
 #include "AppearanceTestSupport.h"
+#include "LabelTestSupport.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,31 +25,16 @@ namespace curvedtest {
 
 using kxp::GiCall;
 
-// A text component with fixed values.
-struct Component : KxStCurvedTextComponent {
-  ZcGePoint2d location;
-  ZcGeVector2d direction{1, 0};
-  int attachment0 = 6;  // bottom left
+// The values given to the label's text component: its anchor point 3 lies
+// where the style's location callback puts it.
+struct Component {
+  ZcGePoint3d anchor;
+  std::uint32_t attachment0 = 6;  // bottom left
   double dx = 0, dy = 0;
   int scaled = 0;
-  bool hasAnchor = true;
-  ZcGePoint3d anchor;
-
-  ZcGePoint2d acadTextPointLocation() const override { return location; }
-  ZcGeVector2d acadDirection() const override { return direction; }
-  int anchorPoint() const override { return 3; }
-  int attachment() const override { return attachment0; }
-  double offsetX() const override { return dx; }
-  double offsetY() const override { return dy; }
-  int useScale() const override { return scaled; }
-  bool anchorLocation(int point, ZcGePoint3d& at) const override {
-    EXPECT_EQ(point, 3);
-    if (hasAnchor) at = anchor;
-    return hasAnchor;
-  }
 };
 
-class CurvedTextTest : public aptest::DrawingFixture {
+class CurvedTextTest : public labeltest::LabelFixture {
 protected:
   std::unique_ptr<ZcDbMText> MText(const wchar_t* contents, const ZcGePoint3d& at, int attachment0) {
     auto text = std::make_unique<ZcDbMText>();
@@ -59,6 +46,21 @@ protected:
     text->setContents(contents);
     return text;
   }
+
+  // The label's text component set to the values (made on first use).
+  KxRsLabelEntityText* Apply(const Component& c) {
+    if (m_text == nullptr) m_text = Add<KxRsLabelEntityText>();
+    labeltest::answers().points[3] = ZcGePoint2d(c.anchor.x, c.anchor.y);
+    m_text->anchorPoint().setValue(3);
+    m_text->attachment().setValue(c.attachment0);
+    m_text->offsetX().setValue(c.dx);
+    m_text->offsetY().setValue(c.dy);
+    layout().useScale().setValue(c.scaled);
+    return m_text;
+  }
+
+private:
+  KxRsLabelEntityText* m_text = nullptr;
 };
 
 std::unique_ptr<ZcDbPolyline> StraightPolyline(double x0, double x1) {
@@ -105,7 +107,7 @@ TEST_F(CurvedTextTest, BaselineFollowsTheAnchorOffsetAndTheAttachmentRow) {
       component.dy = c.dy;
       component.scaled = c.scaled;
       int flipped = -1;
-      std::unique_ptr<ZcDbCurve> baseline(kxst::getCurvedTextBaseline(text.get(), curve, &component, flipped));
+      std::unique_ptr<ZcDbCurve> baseline(kxst::getCurvedTextBaseline(text.get(), curve, Apply(component), flipped));
       ASSERT_NE(baseline, nullptr);
       EXPECT_NEAR(LineY(baseline.get()), c.y, 1e-9);
       EXPECT_TRUE(flipped == 0 || flipped == 1);
@@ -121,10 +123,10 @@ TEST_F(CurvedTextTest, OffsetXMovesTheAnchorAlongTheText) {
   Component component;
   component.anchor = ZcGePoint3d(8, 0, 0);
   int flipped = 0;
-  std::unique_ptr<ZcDbCurve> near(kxst::getCurvedTextBaseline(text.get(), &line, &component, flipped));
+  std::unique_ptr<ZcDbCurve> near(kxst::getCurvedTextBaseline(text.get(), &line, Apply(component), flipped));
   EXPECT_NE(near, nullptr);
   component.dx = 5;
-  std::unique_ptr<ZcDbCurve> beyond(kxst::getCurvedTextBaseline(text.get(), &line, &component, flipped));
+  std::unique_ptr<ZcDbCurve> beyond(kxst::getCurvedTextBaseline(text.get(), &line, Apply(component), flipped));
   EXPECT_EQ(beyond, nullptr);
 }
 
@@ -176,10 +178,9 @@ TEST_F(CurvedTextTest, CharactersFollowAnArcAtTheOffset) {
   auto text = MText(L"CURVED", ZcGePoint3d(0, -R + d, 0), 6);
   Component component;
   component.anchor = ZcGePoint3d(0, -R, 0);
-  component.location = ZcGePoint2d(0, -R + d);
   component.dy = d;
   kxp::RecordingDraw rec;
-  kxst::drawCurvedMText(&rec, text.get(), &arc, &component);
+  kxst::drawCurvedMText(&rec, text.get(), &arc, Apply(component));
   const auto glyphs = Glyphs(rec);
   ASSERT_EQ(glyphs.size(), 6u);
   double lastAngle = -1e9;
@@ -206,10 +207,9 @@ TEST_F(CurvedTextTest, OnACurveRunningRightToLeftTheTextStillReadsLeftToRight) {
   auto text = MText(L"ABCD", ZcGePoint3d(0, R + d, 0), 6);
   Component component;
   component.anchor = ZcGePoint3d(0, R, 0);
-  component.location = ZcGePoint2d(0, R + d);
   component.dy = d;
   kxp::RecordingDraw rec;
-  kxst::drawCurvedMText(&rec, text.get(), &arc, &component);
+  kxst::drawCurvedMText(&rec, text.get(), &arc, Apply(component));
   const auto glyphs = Glyphs(rec);
   ASSERT_EQ(glyphs.size(), 4u);
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -227,9 +227,8 @@ TEST_F(CurvedTextTest, StraightCurveCharactersAdvanceByTheirWidths) {
   auto text = MText(L"W1 i", ZcGePoint3d(30, 0.01, 0), 6);
   Component component;
   component.anchor = ZcGePoint3d(30, 0, 0);
-  component.location = ZcGePoint2d(30, 0.01);
   kxp::RecordingDraw rec;
-  kxst::drawCurvedMText(&rec, text.get(), &line, &component);
+  kxst::drawCurvedMText(&rec, text.get(), &line, Apply(component));
   const auto glyphs = Glyphs(rec);
   ASSERT_EQ(glyphs.size(), 4u);
   ZcGiTextStyle style = *rec.first(GiCall::StyledText)->style;
@@ -249,9 +248,8 @@ TEST_F(CurvedTextTest, TextLongerThanTheCurveLeavesAlongTheEndTangent) {
   auto text = MText(L"LONGER TEXT", ZcGePoint3d(0, 0.01, 0), 6);
   Component component;
   component.anchor = ZcGePoint3d(0, 0, 0);
-  component.location = ZcGePoint2d(0, 0.01);
   kxp::RecordingDraw rec;
-  kxst::drawCurvedMText(&rec, text.get(), &arc, &component);
+  kxst::drawCurvedMText(&rec, text.get(), &arc, Apply(component));
   const auto glyphs = Glyphs(rec);
   ASSERT_EQ(glyphs.size(), 11u);
   // The base line's end: the arc of radius R - 0.01 at the end angle.
@@ -272,7 +270,7 @@ TEST_F(CurvedTextTest, TextLongerThanTheCurveLeavesAlongTheEndTangent) {
   // start tangent, and then follows the curve.
   component.attachment0 = 8;
   rec.clear();
-  kxst::drawCurvedMText(&rec, text.get(), &arc, &component);
+  kxst::drawCurvedMText(&rec, text.get(), &arc, Apply(component));
   const auto right = Glyphs(rec);
   ASSERT_EQ(right.size(), 11u);
   int before = 0;
@@ -298,11 +296,10 @@ TEST_F(CurvedTextTest, OnAStraightCurveCurvedTextMatchesStraightText) {
     auto text = MText(L"Top line\\Pgyp", ZcGePoint3d(5, 0.01, 0), attachment0);
     Component component;
     component.anchor = ZcGePoint3d(5, 0, 0);
-    component.location = ZcGePoint2d(5, 0.01);
     component.attachment0 = attachment0;
     kxp::RecordingDraw straight, curved;
     kxstDrawMText(&straight, text.get());
-    kxst::drawCurvedMText(&curved, text.get(), &line, &component);
+    kxst::drawCurvedMText(&curved, text.get(), &line, Apply(component));
     std::vector<Glyph> expected;
     for (const auto* call : straight.callsOf(GiCall::StyledText)) {
       ZcGePoint3d at = call->worldPoints[0];
@@ -330,9 +327,8 @@ TEST_F(CurvedTextTest, WithoutABaselineTheTextIsDrawnStraight) {
   auto text = MText(L"Off", ZcGePoint3d(20, 3, 0), 6);
   Component component;
   component.anchor = ZcGePoint3d(20, 0, 0);
-  component.location = ZcGePoint2d(20, 3);
   kxp::RecordingDraw curved, straight;
-  kxst::drawCurvedMText(&curved, text.get(), &line, &component);
+  kxst::drawCurvedMText(&curved, text.get(), &line, Apply(component));
   kxstDrawMText(&straight, text.get());
   ASSERT_EQ(curved.dump(), straight.dump());
   ASSERT_EQ(curved.count(GiCall::StyledText), 1);
@@ -342,7 +338,7 @@ TEST_F(CurvedTextTest, WithoutABaselineTheTextIsDrawnStraight) {
   white.setRGB(255, 255, 255);
   curved.clear();
   straight.clear();
-  kxst::drawCurvedMTextBorder(&curved, text.get(), &line, &component, 0, 0.5, 1, 1, red, ZcDbObjectId::kNull,
+  kxst::drawCurvedMTextBorder(&curved, text.get(), &line, Apply(component), 0, 0.5, 1, 1, red, ZcDbObjectId::kNull,
                               ZcDb::kLnWt000, 0, white);
   kxstDrawMTextBorder(&straight, text.get(), 0, 0.5, 1, 1, red, ZcDbObjectId::kNull, ZcDb::kLnWt000, 0, white);
   EXPECT_EQ(curved.dump(), straight.dump());
@@ -370,14 +366,13 @@ TEST_F(CurvedTextTest, BandOnAStraightCurve) {
   const double D = style.extents(L"Band", false, -1, true).x;
   Component component;
   component.anchor = ZcGePoint3d(30, 0, 0);
-  component.location = ZcGePoint2d(30, 0.01);
   ZcCmColor red, white;
   red.setRGB(255, 0, 0);
   white.setRGB(255, 255, 255);
   for (int borderType : {0, 1}) {
     SCOPED_TRACE(borderType);
     KxGiWorldDraw capture;
-    kxst::drawCurvedMTextBorder(&capture, text.get(), &line, &component, borderType, g, 1, 0, red,
+    kxst::drawCurvedMTextBorder(&capture, text.get(), &line, Apply(component), borderType, g, 1, 0, red,
                                 ZcDbObjectId::kNull, ZcDb::kLnWt000, 0, white);
     ZcDbVoidPtrArray list;
     capture.entityArray(list);
@@ -410,14 +405,13 @@ TEST_F(CurvedTextTest, MaskBandCoversTheCharactersOnAnArc) {
   auto text = MText(L"Masked", ZcGePoint3d(0, -R + d, 0), 7);  // bottom centre
   Component component;
   component.anchor = ZcGePoint3d(0, -R, 0);
-  component.location = ZcGePoint2d(0, -R + d);
   component.dy = d;
   component.attachment0 = 7;
   ZcCmColor red, white;
   red.setRGB(255, 0, 0);
   white.setRGB(255, 255, 255);
   kxp::RecordingDraw rec;
-  kxst::drawCurvedMTextBorder(&rec, text.get(), &arc, &component, 1, 0.3, 0, 1, red, ZcDbObjectId::kNull,
+  kxst::drawCurvedMTextBorder(&rec, text.get(), &arc, Apply(component), 1, 0.3, 0, 1, red, ZcDbObjectId::kNull,
                               ZcDb::kLnWt000, 0, white);
   const kxp::RecordedCall* mask = rec.first(GiCall::Polygon);
   ASSERT_NE(mask, nullptr);
@@ -425,7 +419,7 @@ TEST_F(CurvedTextTest, MaskBandCoversTheCharactersOnAnArc) {
   EXPECT_EQ(rec.subEntityTraits().fillType(), kZcGiFillNever);
   const std::vector<ZcGePoint3d> band = mask->points;
   rec.clear();
-  kxst::drawCurvedMText(&rec, text.get(), &arc, &component);
+  kxst::drawCurvedMText(&rec, text.get(), &arc, Apply(component));
   const auto glyphs = Glyphs(rec);
   ASSERT_EQ(glyphs.size(), 6u);
   ZcGiTextStyle style = *rec.first(GiCall::StyledText)->style;

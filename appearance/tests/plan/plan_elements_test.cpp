@@ -459,3 +459,81 @@ TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
   ASSERT_EQ(p3.numFitPoints(), 3);
   EXPECT_EQ(asPoint2dArray3d(asPoint3dArray2d(asPoint2dArrayGe(asPolyline2d(p3))))[2], ZcGePoint2d(10, 10));
 }
+
+namespace {
+
+// Distance of a point from the line through `on` with direction angle `dir`.
+double planElementsLineDistance(const ZcGePoint2d& p, const ZcGePoint2d& on, double dir) {
+  const ZcGeVector2d u(std::cos(dir), std::sin(dir));
+  const ZcGeVector2d v = p - on;
+  return std::fabs(u.x * v.y - u.y * v.x);
+}
+
+}  // namespace
+
+// The refits keep both end tangent lines: the new arc has the asked radius,
+// starts on the first line and ends on the second, and its centre lies one
+// radius from each (so it touches both). Curves of less and of more than a
+// half turn, both senses.
+TEST(PlanCurve, RefitsFilletBetweenTheEndTangentLines) {
+  struct Case { double a0, sweep; int cw; } cases[] = {
+      {0.2, 1.1, 0}, {2.0, 1.1, 1}, {0.3, 4.0, 0}, {5.0, 4.0, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.sweep << (k.cw ? " cw" : " ccw"));
+    const double a1 = k.cw ? k.a0 - k.sweep : k.a0 + k.sweep;
+    const KxRsPlanEntityCurve original(ZcGePoint2d(7, -3), 200.0, k.a0, a1, k.cw);
+    const ZcGePoint2d s0 = original.startPoint(0), e0 = original.endPoint(0);
+    const double d0 = original.startDirection(0), d1 = original.endDirection(0);
+    auto expectTouchesBothLines = [&](const KxRsPlanEntityCurve& c, double r) {
+      EXPECT_NEAR(std::fabs(c.radius()), r, 1e-7);
+      EXPECT_NEAR(planElementsLineDistance(c.startPoint(0), s0, d0), 0.0, 1e-7);
+      EXPECT_NEAR(planElementsLineDistance(c.endPoint(0), e0, d1), 0.0, 1e-7);
+      EXPECT_NEAR(planElementsLineDistance(c.centerPoint(), s0, d0), r, 1e-7);
+      EXPECT_NEAR(planElementsLineDistance(c.centerPoint(), e0, d1), r, 1e-7);
+    };
+
+    KxRsPlanEntityCurve radius(original);
+    radius.setRadius(80.0, 0, 0);
+    expectTouchesBothLines(radius, 80.0);
+
+    const ZcGePoint2d pi = original.intersection(0);
+    KxRsPlanEntityCurve tangent(original);
+    tangent.setTangent(150.0);
+    EXPECT_NEAR(tangent.startPoint(0).distanceTo(pi), 150.0, 1e-7);
+    EXPECT_NEAR(tangent.endPoint(0).distanceTo(pi), 150.0, 1e-7);
+    expectTouchesBothLines(tangent, std::fabs(tangent.radius()));
+
+    // A start point off the line is projected onto it first.
+    const ZcGeVector2d along(std::cos(d0), std::sin(d0));
+    const ZcGePoint2d wanted = s0 - along * 20.0;
+    KxRsPlanEntityCurve start(original);
+    start.setStartPoint(wanted + ZcGeVector2d(-along.y, along.x) * 3.0);
+    EXPECT_NEAR(start.startPoint(0).distanceTo(wanted), 0.0, 1e-7);
+    expectTouchesBothLines(start, std::fabs(start.radius()));
+
+    const ZcGeVector2d back(std::cos(d1), std::sin(d1));
+    KxRsPlanEntityCurve end(original);
+    end.setEndPoint(e0 + back * 20.0);
+    EXPECT_NEAR(end.endPoint(0).distanceTo(e0 + back * 20.0), 0.0, 1e-7);
+    expectTouchesBothLines(end, std::fabs(end.radius()));
+  }
+}
+
+// Station and offset come from the perpendicular foot on the arc: offsets
+// to the right of travel are positive for both senses, and a point whose
+// foot misses the arc has none.
+TEST(PlanCurve, StationOffsetOfPointsAroundTheArc) {
+  const KxRsPlanEntityCurve left(ZcGePoint2d(100, 0), ZcGePoint2d(0, 0), ZcGePoint2d(0, 100), 0);
+  planElementsExpectNear(left.stationOffset(ZcGePoint2d(110, 0)), ZcGePoint2d(0, 10), 1e-9);
+  planElementsExpectNear(left.stationOffset(ZcGePoint2d(0, 90)), ZcGePoint2d(50 * std::numbers::pi, -10), 1e-9);
+  const double r2 = 100 / std::sqrt(2.0);
+  planElementsExpectNear(left.stationOffset(ZcGePoint2d(1.2 * r2, 1.2 * r2)), ZcGePoint2d(25 * std::numbers::pi, 20),
+                         1e-9);
+  EXPECT_TRUE(planElementsIsInvalid(left.stationOffset(ZcGePoint2d(50, -50))));
+  EXPECT_TRUE(planElementsIsInvalid(left.stationOffset(ZcGePoint2d(0, 0))));  // the centre
+
+  KxRsPlanEntityCurve right(left);
+  right.flip();  // from (0, 100) to (100, 0), turning right
+  planElementsExpectNear(right.stationOffset(ZcGePoint2d(110, 0)), ZcGePoint2d(50 * std::numbers::pi, -10), 1e-9);
+  planElementsExpectNear(right.stationOffset(ZcGePoint2d(0, 90)), ZcGePoint2d(0, 10), 1e-9);
+}

@@ -65,7 +65,9 @@ int segmentFoot(V2 s, V2 e, V2 p, double* fx, double* fy, double* distance) {
   const V2 f{s.x + t * d.x, s.y + t * d.y};
   *fx = f.x;
   *fy = f.y;
-  *distance = std::hypot(p.x - f.x, p.y - f.y);
+  // Signed: positive when the point lies to the right of the direction s -> e.
+  const double away = std::hypot(p.x - f.x, p.y - f.y);
+  *distance = cross(d, sub(p, s)) > 0.0 ? -away : away;
   return 1;
 }
 
@@ -187,7 +189,9 @@ int KX_JCL_F46(double* sx, double* sy, double* ex, double* ey, double* bulge, do
     if (!on || !finite(f)) continue;
     *fx = f.x;
     *fy = f.y;
-    *distance = std::hypot(p.x - f.x, p.y - f.y);
+    // Signed along the outward normal at the foot (side * u): outward is the
+    // right of travel on a counter-clockwise arc, the left on a clockwise one.
+    *distance = (b > 0.0 ? 1.0 : -1.0) * (side * dp - r);
     return 1;
   }
   return 0;

@@ -87,17 +87,19 @@ TEST(NativePointSet, PerpendicularFeet) {
   ASSERT_EQ(KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &d), 1);
   EXPECT_NEAR(fx, std::sqrt(0.5), 1e-12);
   EXPECT_NEAR(fy, std::sqrt(0.5), 1e-12);
-  EXPECT_NEAR(d, 2 * std::sqrt(2.0) - 1, 1e-12);
-  // Below the chord, outside the arc's span: the far foot is the one on the arc.
+  EXPECT_NEAR(d, 2 * std::sqrt(2.0) - 1, 1e-12);  // outside a left turn: right of travel
+  // Below the chord, outside the arc's span: the far foot is the one on the
+  // arc, and the point lies beyond the centre, left of travel.
   px = -1, py = -1;
   ASSERT_EQ(KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &d), 1);
-  EXPECT_NEAR(d, std::sqrt(2.0) + 1, 1e-12);
+  EXPECT_NEAR(d, -(std::sqrt(2.0) + 1), 1e-12);
   // The same arc run clockwise from (0, 1) to (1, 0).
   double nb = -b;
   px = 3, py = 0.2;
   ASSERT_EQ(KX_JCL_F46(&ex, &ey, &sx, &sy, &nb, &px, &py, &fx, &fy, &d), 1);
   EXPECT_NEAR(std::hypot(fx, fy), 1.0, 1e-12);
   EXPECT_NEAR(std::atan2(fy, fx), std::atan2(0.2, 3.0), 1e-12);
+  EXPECT_NEAR(d, -(std::hypot(3.0, 0.2) - 1), 1e-12);  // outside a right turn: left of travel
   // No foot on the arc (both feet off its span), the centre, bad input.
   px = 3, py = -1;
   fx = 42;
@@ -113,6 +115,9 @@ TEST(NativePointSet, PerpendicularFeet) {
   ASSERT_EQ(KX_JCL_F47(&ax, &ay, &bx, &by, &px, &py, &fx, &fy, &d), 1);
   EXPECT_EQ(fx, 4);
   EXPECT_EQ(fy, 0);
+  EXPECT_EQ(d, -3);  // left of travel
+  py = -3;
+  ASSERT_EQ(KX_JCL_F47(&ax, &ay, &bx, &by, &px, &py, &fx, &fy, &d), 1);
   EXPECT_EQ(d, 3);
   px = 11;
   EXPECT_EQ(KX_JCL_F47(&ax, &ay, &bx, &by, &px, &py, &fx, &fy, &d), 0);

@@ -88,7 +88,7 @@ TEST(KxUtPointSets, PerpendicularFeet) {
   double d = -1;
   ASSERT_EQ(KxUtMathematics::getNormalPoint(cw, ZcGePoint2d(2, 2), foot, d), 1);
   EXPECT_NEAR(foot.x, std::sqrt(0.5), 1e-12);
-  EXPECT_NEAR(d, 2 * std::sqrt(2.0) - 1, 1e-12);
+  EXPECT_NEAR(d, -(2 * std::sqrt(2.0) - 1), 1e-12);  // outside a right turn: left of travel
   // The same point against the other three quarters (the complement) has no
   // near foot on the arc, only the far one.
   ZcGeCircArc2d rest(ZcGePoint2d(0, 0), 1, std::numbers::pi / 2, 2 * std::numbers::pi);
@@ -100,7 +100,9 @@ TEST(KxUtPointSets, PerpendicularFeet) {
   const ZcGeLineSeg2d seg(ZcGePoint2d(0, 0), ZcGePoint2d(10, 0));
   ASSERT_EQ(KxUtMathematics::getNormalPoint(seg, ZcGePoint2d(4, -3), foot, d), 1);
   EXPECT_EQ(foot, ZcGePoint2d(4, 0));
-  EXPECT_EQ(d, 3);
+  EXPECT_EQ(d, 3);  // right of travel
+  ASSERT_EQ(KxUtMathematics::getNormalPoint(seg, ZcGePoint2d(4, 3), foot, d), 1);
+  EXPECT_EQ(d, -3);
   EXPECT_EQ(KxUtMathematics::getNormalPoint(seg, ZcGePoint2d(-4, -3), foot, d), 0);
   EXPECT_EQ(foot, ZcGePoint2d(4, 0));
 }

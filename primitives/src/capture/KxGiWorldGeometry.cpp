@@ -610,7 +610,9 @@ bool KxGiWorldGeometry::text(const ZcGePoint3d& position, const ZcGeVector3d& no
 
 bool KxGiWorldGeometry::mesh(const Adesk::UInt32 rows, const Adesk::UInt32 columns, const ZcGePoint3d* pVertexList,
                              const ZcGiEdgeData*, const ZcGiFaceData*, const ZcGiVertexData*, const bool) const {
-  if (pVertexList == nullptr || rows < 2 || columns < 2) return false;
+  // Without a vertex list there is nothing to read the corners from (reading
+  // it would crash).
+  if (pVertexList == nullptr && rows != 0 && columns != 0) return false;
   if (rows > 255 || columns > 255) {
     for (Adesk::UInt32 r = 0; r + 1 < rows; ++r) {
       for (Adesk::UInt32 c = 0; c + 1 < columns; ++c) {

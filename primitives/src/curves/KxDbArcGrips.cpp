@@ -125,7 +125,7 @@ void KxDbArc::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId
 ZcGeVector3d KxDbArc::setDimValueCbackFunc(ZcDbDimData* pThis, ZcDbEntity* pEnt, double newValue,
                                            const ZcGeVector3d& offset) {
   if (pThis == nullptr || pEnt == nullptr || !pEnt->isWriteEnabled()) return offset;
-  const auto* record = static_cast<const GripAppData*>(pThis->appData());
+  const auto* record = static_cast<const DimAppData*>(pThis->appData());
   if (record == nullptr || record->kind < 0 || record->kind > 2) return offset;
   KxDbArc* arc = KxDbArc::cast(pEnt);
   if (arc == nullptr) return offset;
@@ -143,7 +143,7 @@ bool KxDbArc::updateDimensions(ZcArray<ZcDbDimData*>* dimensions) {
   for (ZcDbDimData* data : *dimensions) {
     if (data == nullptr) continue;
     if (!id.isNull() && data->ownerId() != id) continue;
-    const auto* record = static_cast<const GripAppData*>(data->appData());
+    const auto* record = static_cast<const DimAppData*>(data->appData());
     if ((record != nullptr ? record->kind : 0) > 2) continue;
     ZcDbDimension* dim = data->dimension();
     if (auto* angular = ZcDb3PointAngularDimension::cast(dim); angular != nullptr) {

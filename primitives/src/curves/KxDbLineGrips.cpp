@@ -83,7 +83,7 @@ void KxDbLine::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectI
 ZcGeVector3d KxDbLine::setDimValueCbackFunc(ZcDbDimData* pThis, ZcDbEntity* pEnt, double newValue,
                                             const ZcGeVector3d& offset) {
   if (pThis == nullptr || pEnt == nullptr || !pEnt->isWriteEnabled()) return offset;
-  const auto* record = static_cast<const GripAppData*>(pThis->appData());
+  const auto* record = static_cast<const DimAppData*>(pThis->appData());
   if (record == nullptr || record->kind < 0 || record->kind > 2) return offset;
   KxDbLine* line = KxDbLine::cast(pEnt);
   if (line == nullptr) return offset;
@@ -122,7 +122,7 @@ bool KxDbLine::updateDimensions(ZcArray<ZcDbDimData*>* dimensions, const ZcGeVec
     if (!id.isNull() && data->ownerId() != id) continue;
     auto* dim = ZcDbAlignedDimension::cast(data->dimension());
     if (dim == nullptr) continue;
-    const auto* record = static_cast<const GripAppData*>(data->appData());
+    const auto* record = static_cast<const DimAppData*>(data->appData());
     const int kind = record != nullptr ? record->kind : 0;
     if (kind == 0 || kind == 1) {
       if (database() != nullptr) dim->setDatabaseDefaults(database());

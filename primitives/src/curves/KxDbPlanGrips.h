@@ -2,7 +2,7 @@
 // line: one grip per point with its record, the opening of the element behind
 // a grip's dimension callback, and the wrapping of a dimension into the data
 // handed to the host. T is the element class; it provides GripAppData (kind,
-// dimensions), the static dimension callbacks and the grip-record list.
+// dimensions), DimAppData (kind), the static dimension callbacks and the grip-record list.
 // Private to the module.
 #pragma once
 
@@ -13,6 +13,8 @@
 #include <db/entities/GripData.h>
 #include <ge/Point3d.h>
 #include <rx/ZcArray.h>
+
+#include <memory>
 
 namespace kxp::plan {
 
@@ -60,7 +62,9 @@ T* OpenGripOwner(ZcDbGripData* pThis, const ZcDbObjectId& entId, typename T::Gri
 }
 
 // `dim` wrapped as an editable, focal dimension of the element entId whose
-// typed value goes to T's value callback; appended to dimData.
+// typed value goes to T's value callback; appended to dimData. Its
+// application data is a new record with the grip's kind, kept by the grip
+// record (the host deletes the dimension data but not what they point to).
 template <class T>
 ZcDbDimData* AppendDimData(ZcDbDimension* dim, const ZcDbObjectId& entId, typename T::GripAppData* record,
                            ZcDbDimDataPtrArray& dimData) {
@@ -68,7 +72,10 @@ ZcDbDimData* AppendDimData(ZcDbDimension* dim, const ZcDbObjectId& entId, typena
   data->setOwnerId(entId);
   data->setBitFlags(ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal);
   data->setDimSetFunc(&T::setDimValueCbackFunc);
-  data->setAppData(record);
+  auto appData = std::make_unique<typename T::DimAppData>();
+  appData->kind = record->kind;
+  data->setAppData(appData.get());
+  record->dimAppData.push_back(std::move(appData));
   dimData.append(data);
   return data;
 }

@@ -502,14 +502,8 @@ KxDbSwitch::SwitchSide KxDbSwitch::side() const {
   const ZcGePoint2d probe = origin + branch(C).normal(ZcGeContext::gTol);
   ZcGePoint2d foot;
   double distance = 0.0;
+  // The signed distance: positive when the probe lies to the right of B.
   if (KxUtMathematics::getNormalPoint(segment, probe, foot, distance) != 1) return kSideUnknown;
-  // The routine answers an unsigned distance, which alone would call every
-  // switch right-handed; the sign comes from the turn B -> (probe - position)
-  // (clockwise: right).
-  const ZcGeVector2d b = branch(B);
-  const ZcGeVector2d p = probe - origin;
-  const double cross = b.x * p.y - b.y * p.x;
-  distance = cross < 0.0 ? std::fabs(distance) : (cross > 0.0 ? -std::fabs(distance) : 0.0);
   if (distance > 0.0) return kSideRight;
   if (distance < 0.0) return kSideLeft;
   return kSideUnknown;

@@ -129,11 +129,8 @@ ZcGeVector3d unit(const ZcGeVector3d& v) {
 }
 
 bool codirectional(const ZcGeVector3d& a, const ZcGeVector3d& b) {
-  // The host's direction test, with a tolerance that absorbs the rounding of
-  // constructed tangency points (their directions agree to about 1e-12).
-  const double la = a.length(), lb = b.length();
-  if (!(la > 0.0) || !(lb > 0.0) || !std::isfinite(la) || !std::isfinite(lb)) return false;
-  return a.crossProduct(b).length() / (la * lb) <= 1e-7 && a.dotProduct(b) > 0.0;
+  // The host's direction test with the default tolerance.
+  return a.isCodirectionalTo(b, ZcGeContext::gTol);
 }
 
 double ucsAngle(const ZcGeVector3d& v) {

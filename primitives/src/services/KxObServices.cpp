@@ -1,7 +1,6 @@
 // Exported services of the primitives module.
 #include <primitives/KxObServices.h>
 
-#include <ap/DocManager.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxObObjectsApp.h>
@@ -21,14 +20,9 @@ KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
   if (app == nullptr || app->settingsManager == nullptr) return nullptr;
   KxBsDataManager<KxObSettingsDrawing>* manager = app->settingsManager;
   if (KxObSettingsDrawing* found = manager->data(pDb); found != nullptr) return found;
-  // The entry belongs to the open document whose database this is, or to the
-  // current document when no open document has it.
-  ZcApDocument* pDoc = nullptr;
-  if (zcDocManager != nullptr) {
-    if (pDb != nullptr) pDoc = zcDocManager->document(pDb);
-    if (pDoc == nullptr) pDoc = zcDocManager->curDocument();
-  }
-  manager->addEntry(pDoc, pDb);
+  // The entry belongs to the open document whose database this is, or to no
+  // document when none has it.
+  manager->addDatabase(pDb);
   return manager->data(pDb);
 }
 

@@ -175,10 +175,12 @@ TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
   EXPECT_EQ(settings->database(), &loose);
   EXPECT_DOUBLE_EQ(settings->OutputScale, 4.0);
   EXPECT_EQ(kxobSettingsDrawing(&loose), settings);
-  // Kept under the current document.
+  // Kept under no document: no open document has that database.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
-  EXPECT_EQ(manager->documentAt(manager->count() - 1), zcDocManager->curDocument());
+  EXPECT_EQ(manager->documentAt(manager->count() - 1), nullptr);
   EXPECT_EQ(manager->databaseAt(manager->count() - 1), &loose);
+  manager->removeDocument(nullptr);  // the entry goes before the database does
+  EXPECT_EQ(manager->data(&loose), nullptr);
 }
 
 TEST_F(ModuleTest, NullDatabaseHasItsOwnEntryLoadedFromTheWorkingDrawing) {

@@ -337,6 +337,13 @@ TEST_F(CaptureTest, MeshesAndShells) {
   auto ents = take();
   ASSERT_EQ(ents.size(), 1u);
   EXPECT_NE(ZcDbPolygonMesh::cast(ents[0]), nullptr);
+  // One row is still a mesh of the simple kind with its vertices.
+  geo().mesh(1, 3, grid.data());
+  ents = take();
+  ASSERT_EQ(ents.size(), 1u);
+  ASSERT_NE(ZcDbPolygonMesh::cast(ents[0]), nullptr);
+  EXPECT_EQ(ZcDbPolygonMesh::cast(ents[0])->mSize(), 1);
+  EXPECT_EQ(ZcDbPolygonMesh::cast(ents[0])->nSize(), 3);
 
   const ZcGePoint3d verts[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(1, 1, 0), ZcGePoint3d(0, 1, 0)};
   // A triangle, a hole (negative count) that is skipped, a quad, and a face

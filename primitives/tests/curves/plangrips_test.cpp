@@ -141,7 +141,14 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
     EXPECT_EQ(d->dimension()->dimclrd().colorIndex(), 8);
     EXPECT_EQ(d->dimension()->dimclre().colorIndex(), 8);
     EXPECT_EQ(d->dimension()->dimclrt().colorIndex(), 8);
+    // Each dimension carries its own small record with the grip kind, kept by the grip record.
+    const auto* app = static_cast<const KxDbArc::DimAppData*>(d->appData());
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(static_cast<const void*>(app), static_cast<const void*>(r[0]));
+    EXPECT_EQ(app->kind, 0);
   }
+  EXPECT_EQ(r[0]->dimAppData.size(), 2u);
+  EXPECT_NE(dims[0]->appData(), dims[1]->appData());
   ASSERT_NE(r[0]->dimensions, nullptr);
   EXPECT_EQ(r[0]->dimensions->length(), 2);
   // Hot: the dimension style's colours; the record's list is replaced.
@@ -252,6 +259,11 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   EXPECT_EQ(aligned->dimclre().colorIndex(), 8);
   EXPECT_EQ(aligned->dimclrt().colorIndex(), 8);
   EXPECT_EQ(r[1]->dimensions->length(), 1);
+  const auto* lineApp = static_cast<const KxDbLine::DimAppData*>(dims[0]->appData());
+  ASSERT_NE(lineApp, nullptr);
+  EXPECT_EQ(lineApp->kind, 1);
+  ASSERT_EQ(r[1]->dimAppData.size(), 1u);
+  EXPECT_EQ(r[1]->dimAppData[0].get(), lineApp);
 
   KxDbLine* line = nullptr;
   ASSERT_EQ(zcdbOpenObject(line, id, ZcDb::kForWrite), Zcad::eOk);

@@ -656,7 +656,6 @@ TEST_F(SitePlanModule, ConnectingTheDataAgainAddsNoSecondReactor) {
   app->OnkLoadDwgMsg();
   app->OnkLoadDwgMsg();
   EXPECT_EQ(reactorCount(), once);
-  semantic->forgetDatabase(db);
 }
 
 // --- rules, signs, trees and settings in files ---

@@ -12,6 +12,7 @@
 
 #include <appearance/KxStQuantityTypes.h>
 
+#include <mfc/CArray.h>
 #include <mfc/CString.h>
 #include <mfc/Guid.h>
 #include <primitives/KxRsObject.h>
@@ -96,8 +97,10 @@ private:
   CString m_strDescription;
   int m_nUnit = KxSt::kQuantityUnitInteger;
   CString m_strUnit;
-  double m_consumption[kAttachTypeCount] = {1.0, 1.0, 1.0};
-  CString m_expression[kAttachTypeCount];
+  // Indexed by the attach type; three entries each (a read cut short may
+  // leave fewer).
+  CArray<double, double> m_consumption;
+  CStringArray m_expression;
   CString m_strValueFormat;
   int m_bHintShow = 0;
 };

@@ -1,78 +1,123 @@
 // KxStQuantityDataManager: the process-wide door to the quantities of any
 // drawing: the quantity registry, the quantity groups, the storage of
 // values and the tags that record on each entity which definition numbers
-// it carries. The twin of KxStSemanticDataManager.
+// it carries.
 //
 // Where the data live, under "General" of the drawing's style tree:
 //  "General_Quantity_Data" (the data root)
 //    "General_Quantity_Data_Registry"  a KxDbQuantityDataRegistry
 //    "General_Quantity_Data_Group"     a tree node of KxDbQuantityDataGroup
-// An entity carries a number when its extended data under
-// "GENERAL_QUANTITY_DATA" hold a group 1071 item with it.
+// The manager only looks these nodes up. An entity carries a number when its
+// extended data under "GENERAL_QUANTITY_DATA" hold a group 1071 item with it.
 //
-// A transient object reactor on every tagged entity (again after each
-// drawing load through createDataConnection) keeps the storage in step:
-// erased entities' values are put aside and come back on unerase; a copy
-// of a tagged entity in the same drawing gets a copy of the values.
+// A transient object reactor is attached to every tagged entity (again by
+// createDataConnection after each drawing load): an erased entity's values
+// leave the storage while its tags stay; unerasing brings nothing back, and
+// a copy of a tagged entity is added to no record.
 //
-// What the two managers share is KxStNumberDataManagerBase.
+// Operations with a database argument work on that drawing (null: the
+// working drawing). The twin of KxStSemanticDataManager.
 #pragma once
 
-#include <appearance/KxStNumberDataManagerBase.h>
+#include <db/DbEnums.h>
+#include <db/ObjectId.h>
+#include <db/ObjectReactor.h>
+#include <mfc/CMap.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
 
-class KxDbQuantityDataGroup;
+#include <cstdint>
+#include <utility>
+
 class KxDbQuantityDataRegistry;
 class KxDbQuantityStorage;
 class KxRsQuantityStorageValue;
 class KxRsQuantityValue;
-class KxStQuantityDataManager;
+class KxStValue;
+class ZcDbDatabase;
 
-class KxStQuantityDataReactor : public KxStNumberDataReactor<KxStQuantityDataManager> {};
-
-using KxStQuantityDataKind = KxStNumberDataKind<KxStQuantityDataManager, KxStQuantityDataReactor,
-                                                KxDbQuantityDataRegistry, KxDbQuantityStorage, KxDbQuantityDataGroup,
-                                                KxRsQuantityValue>;
-extern template class KxStNumberDataManagerBase<KxStQuantityDataKind>;
-
-class KxStQuantityDataManager : public KxStNumberDataManagerBase<KxStQuantityDataKind> {
+class KxStQuantityDataReactor : public ZcDbObjectReactor {
 public:
-  ZcDbObjectId quantityDataRoot(ZcDbDatabase* db = nullptr) { return dataRoot(db); }
-  ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db = nullptr) { return dataRegistry(db); }
-  ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db = nullptr) { return dataGroupRoot(db); }
-  // The registry opened in the mode, or null; the caller closes it.
-  void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr) { getAllNumberArray(numbers, db); }
+  void copied(const ZcDbObject* object, const ZcDbObject* newObj) override;
+  // Being erased, with the switch on: the entity's values leave the storage.
+  void erased(const ZcDbObject* object, bool erasing = true) override;
+  void modified(const ZcDbObject* object) override;
+};
 
-  using KxStNumberDataManagerBase::getValue;
+class KxStQuantityDataManager {
+public:
+  // The one manager, built on first use.
+  static KxStQuantityDataManager* instance();
+  virtual ~KxStQuantityDataManager();
+  KxStQuantityDataManager(const KxStQuantityDataManager&) = delete;
+  KxStQuantityDataManager& operator=(const KxStQuantityDataManager&) = delete;
+
+  ZcDbObjectId quantityDataRoot(ZcDbDatabase* db = nullptr);
+  ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db = nullptr);
+  ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db = nullptr);
+
+  void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr);
+  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  // Every entity carrying at least one number, once, in registry order.
+  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+
+  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
+  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
+  // Detaches every number of the entity's tag; 0 without tag.
+  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
+  // Attaches each number of the group in order, stopping at the first 0.
+  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
+  // The entity's values leave the storage of the working drawing; its tags stay.
+  int objectErase(const ZcDbObjectId& entity);
+  int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
+  int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
+
+  int getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value, ZcDbDatabase* db = nullptr);
+  // With `update`, the entity is marked modified and redrawn once the
+  // storage opened.
+  int setValue(const ZcDbObjectId& entity, const CString& name, const KxRsQuantityValue& value, int update,
+               ZcDbDatabase* db = nullptr);
   int getValue(const ZcDbObjectId& entity, int number, KxRsQuantityValue& value, ZcDbDatabase* db = nullptr);
   // Quantity values have no captions: as getValue.
   int getValueForCaption(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value,
-                         ZcDbDatabase* db = nullptr) {
-    return getValue(entity, name, value, db);
-  }
+                         ZcDbDatabase* db = nullptr);
+  // Quantity definitions make no formatter: 0 and `value` untouched.
+  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db = nullptr);
 
-  static void setQuantityDataReactorActive(int active) { setReactorActive(active); }
-  static int isQuantityDataReactorActive() { return isReactorActive(); }
+  // Attaches the reactor to every tagged entity of the working drawing.
+  int createDataConnection();
+
+  static void setQuantityDataReactorActive(int active);
 
 protected:
   friend class KxRsQuantityStorageValue;
   friend class KxRsQuantityValue;
+
   // The registry opened in the mode, or null; the caller closes it.
-  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
-  int quantityIsConnectionExist(const ZcDbObjectId& entity, int number) {
-    return objectIsPropertyExist(entity, number);
-  }
-  int quantityAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor) {
-    return appendConnection(entity, number, reactor);
-  }
-  int quantityRemoveConnection(const ZcDbObjectId& entity, int number) { return removeConnection(entity, number); }
-  int quantityGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
-    return objectGetPropertyNumberArray(entity, numbers);
-  }
-  KxStQuantityDataReactor* quantityDataReactor() const { return dataReactor(); }
+  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+  // The registry's storage opened in the mode, or null; the caller closes it.
+  KxDbQuantityStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+
+  // The entity tags, changed by the storage records.
+  int quantityIsConnectionExist(const ZcDbObjectId& entity, int number);
+  int quantityAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor);
+  int quantityRemoveConnection(const ZcDbObjectId& entity, int number);
+  int quantityGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
+  KxStQuantityDataReactor* quantityDataReactor() const;
 
 private:
-  friend class KxStNumberDataManagerBase;
+  friend class KxStQuantityDataReactor;
   KxStQuantityDataManager();
+
+  static int s_reactorActive;
+
+  // Database -> (its serial number, data root): an entry whose drawing has
+  // been destroyed (another serial at that address) is looked up anew.
+  CMap<ZcDbDatabase*, ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>,
+       const std::pair<std::uint32_t, ZcDbObjectId>&>
+      m_roots;
+  KxStQuantityDataReactor* m_pReactor;
 };
 
 KxStQuantityDataManager* kxstQuantityDataManager();

@@ -12,65 +12,111 @@
 //
 // A transient object reactor is attached to every tagged entity (again by
 // createDataConnection after each drawing load): an erased entity's values
-// are put aside and come back when it is unerased; a copy of a tagged
-// entity in the same drawing gets a copy of the values.
+// leave the storage while its tags stay; unerasing brings nothing back, and
+// a copy of a tagged entity is added to no record.
 //
-// What the two managers share is KxStNumberDataManagerBase.
+// Operations with a database argument work on that drawing (null: the
+// working drawing). The twin of KxStQuantityDataManager.
 #pragma once
 
-#include <appearance/KxStNumberDataManagerBase.h>
+#include <db/DbEnums.h>
+#include <db/ObjectId.h>
+#include <db/ObjectReactor.h>
+#include <mfc/CMap.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+#include <utility>
 
 class COleVariant;
 class KxDbDataPropertySet;
-class KxDbSemanticPropertyGroup;
 class KxDbSemanticStorage;
 class KxRsSemanticStorageValue;
-class KxStSemanticDataManager;
+class KxStValue;
+class ZcDbDatabase;
 
-class KxStSemanticDataReactor : public KxStNumberDataReactor<KxStSemanticDataManager> {};
-
-using KxStSemanticDataKind = KxStNumberDataKind<KxStSemanticDataManager, KxStSemanticDataReactor, KxDbDataPropertySet,
-                                                KxDbSemanticStorage, KxDbSemanticPropertyGroup, COleVariant>;
-extern template class KxStNumberDataManagerBase<KxStSemanticDataKind>;
-
-class KxStSemanticDataManager : public KxStNumberDataManagerBase<KxStSemanticDataKind> {
+class KxStSemanticDataReactor : public ZcDbObjectReactor {
 public:
-  ZcDbObjectId semanticDataRoot(ZcDbDatabase* db = nullptr) { return dataRoot(db); }
-  ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db = nullptr) { return dataRegistry(db); }
-  ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db = nullptr) { return dataGroupRoot(db); }
-  // The registry opened in the mode, or null; the caller closes it.
-  void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr) { getAllNumberArray(numbers, db); }
+  void copied(const ZcDbObject* object, const ZcDbObject* newObj) override;
+  // Being erased, with the switch on: the entity's values leave the storage.
+  void erased(const ZcDbObject* object, bool erasing = true) override;
+  void modified(const ZcDbObject* object) override;
+};
 
+class KxStSemanticDataManager {
+public:
+  // The one manager, built on first use.
+  static KxStSemanticDataManager* instance();
+  virtual ~KxStSemanticDataManager();
+  KxStSemanticDataManager(const KxStSemanticDataManager&) = delete;
+  KxStSemanticDataManager& operator=(const KxStSemanticDataManager&) = delete;
+
+  ZcDbObjectId semanticDataRoot(ZcDbDatabase* db = nullptr);
+  ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db = nullptr);
+  ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db = nullptr);
+
+  void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr);
+  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  // Every entity carrying at least one number, once, in registry order.
+  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+
+  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
+  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
+  // Detaches every number of the entity's tag; 0 without tag.
+  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
+  // Attaches each number of the group in order, stopping at the first 0.
+  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
+  // The entity's values leave the storage of the working drawing; its tags stay.
+  int objectErase(const ZcDbObjectId& entity);
+  int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
+  int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
+
+  int getValue(const ZcDbObjectId& entity, const CString& name, COleVariant& value, ZcDbDatabase* db = nullptr);
+  // With `update`, the entity is marked modified and redrawn once the
+  // storage opened.
+  int setValue(const ZcDbObjectId& entity, const CString& name, const COleVariant& value, int update,
+               ZcDbDatabase* db = nullptr);
   // As getValue; a yes/no value becomes its caption text.
   int getValueForCaption(const ZcDbObjectId& entity, const CString& name, COleVariant& value,
                          ZcDbDatabase* db = nullptr);
+  // A new formatter (owned by the caller) from the registry entry of an "SD:"
+  // name; 0 and `value` untouched otherwise or when the entry offers none.
+  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db = nullptr);
 
-  static void setSemanticDataReactorActive(int active) { setReactorActive(active); }
-  static int isSemanticDataReactorActive() { return isReactorActive(); }
-  // Installs the semantic value access of the object-data manager, the
-  // semantic source of expressions and the property-data lookups of feature
-  // data (done at library load; callable again after a test replaced them).
-  static void installDataSources();
+  // Attaches the reactor to every tagged entity of the working drawing.
+  int createDataConnection();
+
+  static void setSemanticDataReactorActive(int active);
 
 protected:
   friend class KxRsSemanticStorageValue;
+
   // The registry opened in the mode, or null; the caller closes it.
-  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr) { return openRegistry(mode, db); }
-  int semanticIsConnectionExist(const ZcDbObjectId& entity, int number) {
-    return objectIsPropertyExist(entity, number);
-  }
-  int semanticAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor) {
-    return appendConnection(entity, number, reactor);
-  }
-  int semanticRemoveConnection(const ZcDbObjectId& entity, int number) { return removeConnection(entity, number); }
-  int semanticGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
-    return objectGetPropertyNumberArray(entity, numbers);
-  }
-  KxStSemanticDataReactor* semanticDataReactor() const { return dataReactor(); }
+  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+  // The registry's storage opened in the mode, or null; the caller closes it.
+  KxDbSemanticStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+
+  // The entity tags, changed by the storage records.
+  int semanticIsConnectionExist(const ZcDbObjectId& entity, int number);
+  int semanticAppendConnection(const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor);
+  int semanticRemoveConnection(const ZcDbObjectId& entity, int number);
+  int semanticGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
+  KxStSemanticDataReactor* semanticDataReactor() const;
 
 private:
-  friend class KxStNumberDataManagerBase;
+  friend class KxStSemanticDataReactor;
   KxStSemanticDataManager();
+
+  static int s_reactorActive;
+
+  // Database -> (its serial number, data root): an entry whose drawing has
+  // been destroyed (another serial at that address) is looked up anew.
+  CMap<ZcDbDatabase*, ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>,
+       const std::pair<std::uint32_t, ZcDbObjectId>&>
+      m_roots;
+  KxStSemanticDataReactor* m_pReactor;
 };
 
 KxStSemanticDataManager* kxstSemanticDataManager();

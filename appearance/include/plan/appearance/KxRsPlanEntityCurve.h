@@ -130,8 +130,6 @@ private:
     double r, a0, sweep, sense;
   };
   Arc arc() const;
-  // Keeps both tangent lines and moves the tangent points to distance t from the PI.
-  void refitToTangentLength(double t);
 
   ZcGePoint2d m_center;
   ZcGePoint2d m_start;

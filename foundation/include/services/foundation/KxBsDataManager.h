@@ -76,15 +76,6 @@ public:
   void addDatabase(ZcDbDatabase* pDb) {
     if (m_databases.find(pDb) >= 0) return;
     ZcApDocument* pDoc = (pDb != nullptr && zcDocManager != nullptr) ? zcDocManager->document(pDb) : nullptr;
-    addEntry(pDoc, pDb);
-  }
-
-  // Appends an entry for the database under the given document, with a new
-  // data object made for that database, and makes the object current. Kept
-  // entries are not looked at: lookups that file a database under a document
-  // of their own choosing (the primitives module's lookup by database) test
-  // for an entry first.
-  void addEntry(ZcApDocument* pDoc, ZcDbDatabase* pDb) {
     T* item = new T(pDb);
     m_documents.append(pDoc);
     m_databases.append(pDb);

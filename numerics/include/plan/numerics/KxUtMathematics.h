@@ -36,9 +36,10 @@ public:
   static int removeDuplicatesPoints3D(ZcArray<ZcGePoint3d>& points, int& count, double tolerance);
   static int removeDuplicatesPoints2D(ZcArray<ZcGePoint2d>& points, int& count, double tolerance);
 
-  // The perpendicular foot of point on the arc or segment and its distance:
-  // 1 when a foot lies on it (foot set); another result of the routine
-  // otherwise (0 none, 2 the arc's centre, -1 invalid), foot untouched.
+  // The perpendicular foot of point on the arc or segment and its signed
+  // distance (positive when the point lies to the right of the direction of
+  // travel): 1 when a foot lies on it (foot set); another result of the
+  // routine otherwise (0 none, 2 the arc's centre, -1 invalid), foot untouched.
   static int getNormalPoint(const ZcGeCircArc2d& arc, const ZcGePoint2d& point, ZcGePoint2d& foot, double& distance);
   static int getNormalPoint(const ZcGeLineSeg2d& segment, const ZcGePoint2d& point, ZcGePoint2d& foot,
                             double& distance);

@@ -30,8 +30,10 @@
   X(KX_J_CLNT, (double* coords, int* vpp, int* n, int* value, signed char* marks))                 \
   /* Perpendicular foot of (px, py) on the arc from start to end with the given bulge (the */       \
   /* tangent of a quarter of the sweep, positive counter-clockwise; 0: the segment): the foot */    \
-  /* on the arc nearest the point and its distance. Result 1 found, 0 no foot on the arc, 2 the */  \
-  /* point is the arc's centre, -1 invalid arguments; foot and distance are written on 1 only. */   \
+  /* on the arc nearest the point and its signed distance, positive when the point lies to */       \
+  /* the right of the direction of travel from start to end. Result 1 found, 0 no foot on the */    \
+  /* arc, 2 the point is the arc's centre, -1 invalid arguments; foot and distance are written */   \
+  /* on 1 only. */                                                                                  \
   X(KX_JCL_F46, (double* sx, double* sy, double* ex, double* ey, double* bulge, double* px,        \
                  double* py, double* fx, double* fy, double* distance))                             \
   /* Perpendicular foot on a segment; results as F46 (2 is not used). */                            \

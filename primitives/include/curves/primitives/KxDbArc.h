@@ -25,6 +25,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
@@ -50,12 +52,23 @@ public:
 
   enum BlockType { kBlockNone = 0, kBlockTangentsPoint = 1, kBlockTangentsAngle = 2 };
 
+  // The application data of one dynamic dimension: the kind of the grip it
+  // was made for.
+  struct DimAppData {
+    int kind = 0;  // 0 start, 1 end, 2 middle
+  };
+
   // One record per grip handed to the host (owned by the entity until the
-  // host releases the grips). The record is also the application data of
-  // the grip's dynamic dimensions (its kind tells which grip they belong to).
+  // host releases the grips).
   struct GripAppData {
     int kind = 0;                                // 0 start, 1 end, 2 middle
     ZcArray<ZcDbDimData*>* dimensions = nullptr;  // not owning the dimension data
+    // The application data of every dimension made for this grip; the host
+    // keeps only pointers to them, so they go with the record.
+    std::vector<std::unique_ptr<DimAppData>> dimAppData;
+    GripAppData() = default;
+    GripAppData(const GripAppData&) = delete;
+    GripAppData& operator=(const GripAppData&) = delete;
     ~GripAppData() { delete dimensions; }
   };
 

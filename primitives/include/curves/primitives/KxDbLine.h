@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
@@ -36,12 +38,23 @@ public:
 
   enum BlockType { kBlockMiddle = 0, kBlockStart = 1, kBlockEnd = 2 };
 
+  // The application data of one dynamic dimension: the kind of the grip it
+  // was made for.
+  struct DimAppData {
+    int kind = 0;  // 0 start, 1 end, 2 middle
+  };
+
   // One record per grip handed to the host (owned by the entity until the
-  // host releases the grips); also the application data of the grip's
-  // dynamic dimension.
+  // host releases the grips).
   struct GripAppData {
     int kind = 0;                                // 0 start, 1 end, 2 middle
     ZcArray<ZcDbDimData*>* dimensions = nullptr;  // not owning the dimension data
+    // The application data of every dimension made for this grip; the host
+    // keeps only pointers to them, so they go with the record.
+    std::vector<std::unique_ptr<DimAppData>> dimAppData;
+    GripAppData() = default;
+    GripAppData(const GripAppData&) = delete;
+    GripAppData& operator=(const GripAppData&) = delete;
     ~GripAppData() { delete dimensions; }
   };
 
