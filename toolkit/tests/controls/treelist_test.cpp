@@ -508,7 +508,9 @@ TEST_F(TreeListTest, ChoiceEditorFollowsItsInnerComboBox) {
     kxp::PumpMessages();
     EXPECT_EQ(ctrl.ComboEditor(), nullptr);
     EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), before + (c.reported ? 1 : 0));
-    if (c.reported) EXPECT_EQ(owner.LastValue().value, c.reported);
+    if (c.reported) {
+      EXPECT_EQ(owner.LastValue().value, c.reported);
+    }
     EXPECT_EQ(ctrl.GetItemText(rows[0], 1), c.cellAfter);
   }
 }
