@@ -9,6 +9,7 @@
 #include <gdi/ImageList.h>
 #include <mfc/CursorPosition.h>
 #include <mfc/KeyState.h>
+#include <mfc/MessageMap.h>
 
 #include <cwchar>
 
@@ -430,15 +431,9 @@ BOOL CKxUiListCtrlCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPara
     kxui::ListEditing<Class>::Notify(*this, reinterpret_cast<const NMHDR*>(lParam));                              \
     return Base::OnNotify(wParam, lParam, pResult);                                                               \
   }                                                                                                               \
-  BOOL Class::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {                       \
-    if (message == WM_DRAWITEM) {                                                                                 \
-      DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));                                                       \
-      if (pResult) *pResult = TRUE;                                                                               \
-      return TRUE;                                                                                                \
-    }                                                                                                             \
-    if (message == WM_NOTIFY && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == LVN_ITEMCHANGED)   \
-      kxui::ListEditing<Class>::ItemChanged(*this, reinterpret_cast<const NMLISTVIEW*>(lParam));                  \
-    return Base::OnChildNotify(message, wParam, lParam, pResult);                                                 \
+  BOOL Class::OnItemChanged(NMHDR* hdr, LRESULT*) {                                                              \
+    kxui::ListEditing<Class>::ItemChanged(*this, reinterpret_cast<const NMLISTVIEW*>(hdr));                       \
+    return FALSE;                                                                                                 \
   }                                                                                                               \
   BOOL Class::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {                            \
     LRESULT dummy = 0;                                                                                            \
@@ -454,6 +449,10 @@ void CKxUiListCtrl::ShowSelected() {}
 
 KX_LIST_MEMBERS(CKxUiListCtrl, CListCtrl)
 
+BEGIN_MESSAGE_MAP(CKxUiListCtrl, CListCtrl)
+  ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CKxUiListCtrl::OnItemChanged)
+END_MESSAGE_MAP()
+
 // ---- the list view ------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CKxUiListView, CListView)
@@ -464,3 +463,7 @@ BOOL CKxUiListView::Create(LPCTSTR className, LPCTSTR windowName, DWORD, const R
 }
 
 KX_LIST_MEMBERS(CKxUiListView, CListView)
+
+BEGIN_MESSAGE_MAP(CKxUiListView, CListView)
+  ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CKxUiListView::OnItemChanged)
+END_MESSAGE_MAP()

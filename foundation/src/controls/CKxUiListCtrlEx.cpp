@@ -18,6 +18,7 @@
 #include <mfc/CursorPosition.h>
 #include <mfc/GdiTypes.h>
 #include <mfc/KeyState.h>
+#include <mfc/MessageMap.h>
 #include <ui/ZdUiDialog.h>
 
 #include <algorithm>
@@ -900,21 +901,18 @@ void CKxUiListCtrlEx::DrawImage(CDC* dc, int image, CPoint at) {
   m_images.Draw(dc, image, at, ILD_TRANSPARENT);
 }
 
-BOOL CKxUiListCtrlEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult != nullptr) *pResult = TRUE;
-    return TRUE;
+BEGIN_MESSAGE_MAP(CKxUiListCtrlEx, CListCtrl)
+  ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CKxUiListCtrlEx::OnItemChanged)
+END_MESSAGE_MAP()
+
+BOOL CKxUiListCtrlEx::OnItemChanged(NMHDR* hdr, LRESULT*) {
+  const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
+  if (nm != nullptr && (nm->uNewState & LVIS_FOCUSED) != 0) {
+    SelectedItemChanged(nm->iItem, m_nCurrentColumn, int(nm->uNewState & LVIS_SELECTED));
+    ShowSelected();
+    Notify(KXUI_LCX_SELECTION_CHANGED, 0, 0);
   }
-  if (message == WM_NOTIFY) {
-    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
-    if (nm != nullptr && nm->hdr.code == LVN_ITEMCHANGED && (nm->uNewState & LVIS_FOCUSED) != 0) {
-      SelectedItemChanged(nm->iItem, m_nCurrentColumn, int(nm->uNewState & LVIS_SELECTED));
-      ShowSelected();
-      Notify(KXUI_LCX_SELECTION_CHANGED, 0, 0);
-    }
-  }
-  return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
+  return FALSE;
 }
 
 // --- sorting ---

@@ -93,15 +93,14 @@ BOOL CKxUiTreeComboBoxDrop::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_KILLFOCUS: {
       const BOOL handled = CTreeCtrl::OnWndMsg(message, wParam, lParam, pResult);
       if (m_bHiding) return handled;  // hiding the focused pop-up moves the focus again
-      // The mouse over the combo means the user clicked it: the flag stays
-      // so that this click closes the pop-up instead of reopening it. The
-      // combo's face counts as well: this window model gives the combo no
-      // inner child windows that would cover it.
+      // The mouse over the combo (over one of its inner windows, which cover
+      // it) means the user clicked it: the flag stays so that this click
+      // closes the pop-up instead of reopening it.
       POINT cursor{};
       ::GetCursorPos(&cursor);
       const HWND under = kxp::WindowFromPoint(cursor);
       const HWND combo = m_pCombo != nullptr ? m_pCombo->GetSafeHwnd() : nullptr;
-      const bool overCombo = combo != nullptr && under != nullptr && (under == combo || ::IsChild(combo, under));
+      const bool overCombo = combo != nullptr && under != nullptr && ::IsChild(combo, under);
       m_bHiding = 1;
       ShowWindow(SW_HIDE);
       m_bHiding = 0;

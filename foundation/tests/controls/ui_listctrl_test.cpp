@@ -38,6 +38,10 @@ struct Committed {
 class CCommitListEx : public CKxUiListCtrlEx {
 public:
   using CKxUiListCtrlEx::SaveData;
+  std::vector<std::vector<int>> focusGains;  // row, column, selected bit
+  void SelectedItemChanged(int row, int column, int selected) override {
+    focusGains.push_back({row, column, selected});
+  }
 };
 
 class CListDlg : public CKxUiDialog {
@@ -317,6 +321,22 @@ TEST_F(UiListCtrlTest, KeysMoveTheFocusCellDeleteAndSelectAll) {
   EXPECT_EQ(3, rows.logicalLength());
   List().ClearSelection(1);
   EXPECT_EQ(0u, List().GetSelectedCount());
+}
+
+// A row that gains the focus (the list's own LVN_ITEMCHANGED, which comes
+// back to it from its parent) reaches SelectedItemChanged with the current
+// column and its selected bit, and the owner gets 1176; a change that gives
+// no focus reaches neither.
+TEST_F(UiListCtrlTest, FocusGainReachesTheHookAndTheOwner) {
+  List().SetCursorPosition(0, 2);
+  List().focusGains.clear();
+  const int before = dlg_->m_selectionMessages;
+  List().SetItemState(2, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  List().SetItemState(1, 0, LVIS_SELECTED);
+  List().SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(List().focusGains, (std::vector<std::vector<int>>{{2, 2, int(LVIS_SELECTED)}, {1, 2, 0}}));
+  EXPECT_EQ(before + 2, dlg_->m_selectionMessages);
 }
 
 int CompareText(LPARAM a, LPARAM b, LPARAM column) {

@@ -117,7 +117,7 @@ TEST_F(TreeComboTest, LosingTheFocusClosesAndKeepsTheFlagOnlyWithTheMouseOverThe
   };
   const Case cases[] = {{CPoint(combo.left + 5, combo.bottom + 150), 0},  // over the pop-up
                         {CPoint(combo.right + 100, combo.top), 0},        // over the dialog
-                        {combo.CenterPoint(), 1}};                        // over the combo
+                        {combo.CenterPoint(), 1}};  // over the combo's inner combo box
   for (const Case& c : cases) {
     ClickCombo();
     ASSERT_TRUE(PopupVisible());
@@ -143,7 +143,8 @@ TEST_F(TreeComboTest, ChoosingReportsBeforeTheComboShowsTheItem) {
   EXPECT_EQ(CString(L"A"), ComboText());
   EXPECT_FALSE(PopupVisible());
   EXPECT_EQ(2u, combo_.getSelectedItemData());
-  EXPECT_EQ(combo_.GetSafeHwnd(), CWnd::GetFocus()->GetSafeHwnd());
+  // The focus given to the combo goes on to its inner combo box.
+  EXPECT_EQ(combo_.GetComboBoxCtrl()->GetSafeHwnd(), CWnd::GetFocus()->GetSafeHwnd());
   ClickCombo();  // a choice closed it: the next click opens it again
   EXPECT_TRUE(PopupVisible());
 
@@ -184,7 +185,8 @@ TEST_F(TreeComboTest, WheelMovesTheRememberedItemAmongSiblings) {
   wheel(-120);
   EXPECT_EQ(b_, combo_.GetTreeCtrl().GetRemembered());
   EXPECT_EQ(CString(L"A"), ComboText());  // the text waits for a choice
-  wheel(-240);
+  // The wheel over the combo reaches its inner combo box, which passes it on.
+  combo_.GetComboBoxCtrl()->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, short(-240)), 0);
   EXPECT_EQ(c_, combo_.GetTreeCtrl().GetRemembered());
   wheel(-360);  // past the last sibling: unchanged
   EXPECT_EQ(c_, combo_.GetTreeCtrl().GetRemembered());

@@ -2,6 +2,7 @@
 #include "CommonInternal.h"
 #include "GdiInternal.h"
 
+#include <gdi/ComboBoxEx.h>
 #include <gdi/ImageList.h>
 #include <gdi/ListCtrl.h>
 #include <gdi/SystemColors.h>
@@ -1514,6 +1515,21 @@ BOOL CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
 
 IMPLEMENT_DYNCREATE(CListView, CWnd)
 
+void CListView::DrawItem(LPDRAWITEMSTRUCT) { m_bRowLeftToParent = true; }
+
+BOOL CListView::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM && lParam != 0) {
+    m_bRowLeftToParent = false;
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (!m_bRowLeftToParent) {
+      if (pResult != nullptr) *pResult = TRUE;
+      return TRUE;
+    }
+    m_bRowLeftToParent = false;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
 BOOL CListView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                        void*) {
   kxp::RegisterCommonControls();
@@ -1524,6 +1540,7 @@ namespace kxp {
 LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 LRESULT ComboExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+LRESULT ComboExInnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 
 void RegisterCommonControls() {
   InstallDefaultPaint();
@@ -1532,8 +1549,9 @@ void RegisterCommonControls() {
   RegisterClassProcedure(WC_LISTVIEW, &ListProc);
   RegisterClassProcedure(WC_TREEVIEW, &TreeProc);
   RegisterClassProcedure(TOOLTIPS_CLASS, &ToolTipProc);
-  // Extended combo boxes are combo boxes with extra entries data.
-  RegisterClassProcedure(L"ComboBox", &ComboExProc);
+  // Extended combo boxes, and the combo boxes inside them.
+  RegisterClassProcedure(WC_COMBOBOXEX, &ComboExProc);
+  RegisterClassProcedure(L"ComboBox", &ComboExInnerProc);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class COwnerParent : public CWnd {
@@ -14,6 +16,22 @@ public:
   std::vector<UINT> drawnItems;
   std::vector<ULONG_PTR> drawnData;
   UINT measuredFor = 0;
+  struct Command {
+    UINT id;
+    UINT code;
+    HWND from;
+  };
+  std::vector<Command> commands;
+  std::vector<UINT> CodesFrom(HWND from, UINT id) const {
+    std::vector<UINT> codes;
+    for (const Command& c : commands)
+      if (c.from == from && c.id == id) codes.push_back(c.code);
+    return codes;
+  }
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    commands.push_back({LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l)});
+    return CWnd::OnCommand(w, l);
+  }
 
 protected:
   afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
@@ -121,10 +139,13 @@ TEST_F(Sample, ComboBoxExEntriesCarryImagesAndData) {
   EXPECT_EQ(got.lParam, 101);
   got.iItem = 5;
   EXPECT_FALSE(combo.GetItem(&got));
-  // The current entry is drawn with its image.
+  // The current entry is drawn with its image, by the inner combo box that
+  // covers the extended box.
   combo.SetCurSel(1);
-  combo.RedrawWindow();
-  auto pic = kxp::WindowPicture(combo.m_hWnd);
+  CComboBox* inner = combo.GetComboBoxCtrl();
+  ASSERT_NE(inner, nullptr);
+  inner->RedrawWindow();
+  auto pic = kxp::WindowPicture(inner->m_hWnd);
   ASSERT_TRUE(pic);
   bool image = false, text = false;
   for (const auto& op : pic->ops) {
@@ -169,6 +190,131 @@ TEST_F(Sample, AListClassThatDrawsItsRowsTakesThemFromItsParent) {
   list.RedrawWindow();
   EXPECT_EQ(list.rows, (std::vector<UINT>{0, 1}));
   EXPECT_TRUE(parent.drawnItems.empty());
+}
+
+// A view class that draws its rows itself gets them back from its parent
+// too; a plain view leaves them to the parent.
+class CSelfDrawnView : public CListView {
+public:
+  std::vector<UINT> rows;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override { rows.push_back(dis->itemID); }
+};
+
+TEST_F(Sample, AViewClassThatDrawsItsRowsTakesThemFromItsParent) {
+  CSelfDrawnView view;
+  CListView plain;
+  const DWORD style = WS_CHILD | WS_VISIBLE | LVS_OWNERDRAWFIXED;
+  ASSERT_TRUE(view.Create(nullptr, L"", style, CRect(0, 0, 150, 150), &parent, 42));
+  ASSERT_TRUE(plain.Create(nullptr, L"", style, CRect(150, 0, 300, 150), &parent, 43));
+  for (CListView* v : {static_cast<CListView*>(&view), &plain}) {
+    v->GetListCtrl().InsertColumn(0, L"A", LVCFMT_LEFT, 100);
+    for (int i = 0; i < 2; ++i) v->GetListCtrl().InsertItem(i, L"x");
+  }
+  view.RedrawWindow();
+  EXPECT_EQ(view.rows, (std::vector<UINT>{0, 1}));
+  EXPECT_TRUE(parent.drawnItems.empty());
+  plain.RedrawWindow();
+  EXPECT_EQ(parent.drawnItems, (std::vector<UINT>{0, 1}));
+}
+
+std::wstring ClassOf(HWND h) { return CWnd::FromHandle(h)->GetClassName().GetString(); }
+
+// The extended box owns an inner combo box (same id) that holds the list;
+// an editable style adds an edit field inside that combo box.
+TEST_F(Sample, ComboBoxExOwnsAnInnerComboBoxAndForAnEditableStyleAnEdit) {
+  struct Case {
+    DWORD type;
+    bool edit;
+  };
+  for (const Case& c : {Case{CBS_DROPDOWNLIST, false}, Case{CBS_DROPDOWN, true}}) {
+    CComboBoxEx combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | c.type, CRect(10, 10, 150, 120), &parent, 31));
+    EXPECT_EQ(ClassOf(combo.m_hWnd), L"ComboBoxEx32");
+    const HWND inner = reinterpret_cast<HWND>(combo.SendMessage(CBEM_GETCOMBOCONTROL));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(ClassOf(inner), L"ComboBox");
+    EXPECT_EQ(::GetParent(inner), combo.m_hWnd);
+    EXPECT_EQ(::GetDlgCtrlID(inner), 31);
+    EXPECT_EQ(combo.GetComboBoxCtrl()->m_hWnd, inner);
+    EXPECT_EQ(CWnd::FromHandle(inner)->GetStyle() & 3, c.type);
+    const HWND edit = reinterpret_cast<HWND>(combo.SendMessage(CBEM_GETEDITCONTROL));
+    EXPECT_EQ(edit != nullptr, c.edit);
+    EXPECT_EQ(combo.GetEditCtrl() != nullptr, c.edit);
+    if (c.edit) {
+      EXPECT_EQ(ClassOf(edit), L"Edit");
+      EXPECT_EQ(::GetParent(edit), inner);
+    }
+    // CB_ messages reach the inner combo box, which holds the list.
+    combo.AddString(L"one");
+    COMBOBOXEXITEM it{};
+    it.mask = CBEIF_TEXT;
+    it.iItem = -1;
+    it.pszText = const_cast<LPWSTR>(L"two");
+    EXPECT_EQ(combo.InsertItem(&it), 1);
+    EXPECT_EQ(int(::SendMessage(inner, CB_GETCOUNT, 0, 0)), 2);
+    EXPECT_EQ(combo.GetCount(), 2);
+    combo.SetCurSel(1);
+    EXPECT_EQ(int(::SendMessage(inner, CB_GETCURSEL, 0, 0)), 1);
+    CString text;
+    combo.GetWindowText(text);
+    EXPECT_EQ(text, L"two");
+    if (c.edit) {
+      combo.GetEditCtrl()->GetWindowText(text);
+      EXPECT_EQ(text, L"two") << "the edit field shows the chosen entry";
+    }
+    // The mouse over the box finds the inner windows.
+    CRect r;
+    combo.GetWindowRect(&r);
+    const HWND under = kxp::WindowFromPoint(CPoint(r.left + 8, r.top + 8));
+    EXPECT_EQ(under, c.edit ? edit : inner);
+    EXPECT_EQ(kxp::WindowFromPoint(CPoint(r.left + 8, r.bottom - 4)), parent.m_hWnd) << "below the closed field";
+    combo.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(inner));
+  }
+}
+
+// The inner combo box's notifications reach the parent under the extended
+// box's id and handle; the focus given to the box goes on to the inner
+// windows.
+TEST_F(Sample, ComboBoxExResendsTheInnerNotificationsUnderItsOwnId) {
+  for (DWORD type : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+    CComboBoxEx combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | type, CRect(10, 10, 150, 120), &parent, 32));
+    for (const wchar_t* t : {L"a", L"b", L"c"}) {
+      COMBOBOXEXITEM it{};
+      it.mask = CBEIF_TEXT;
+      it.iItem = -1;
+      it.pszText = const_cast<LPWSTR>(t);
+      combo.InsertItem(&it);
+    }
+    const HWND inner = combo.GetComboBoxCtrl()->m_hWnd;
+    parent.commands.clear();
+    combo.SetFocus();
+    const HWND focus = ::GetFocus();
+    EXPECT_EQ(focus, type == CBS_DROPDOWN ? combo.GetEditCtrl()->m_hWnd : inner);
+    EXPECT_EQ(parent.CodesFrom(combo.m_hWnd, 32), (std::vector<UINT>{CBN_SETFOCUS}));
+    EXPECT_TRUE(parent.CodesFrom(inner, 32).empty()) << "nothing under the inner handle";
+    parent.commands.clear();
+    ASSERT_TRUE(kxp::UserSelectComboItem(inner, 2));
+    EXPECT_EQ(parent.CodesFrom(combo.m_hWnd, 32),
+              (std::vector<UINT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    if (type == CBS_DROPDOWN) {
+      // Typing in the edit field is the combo box's edit change.
+      parent.commands.clear();
+      combo.GetEditCtrl()->SetWindowText(L"");
+      kxp::SimulateChars(L"zz");
+      CString text;
+      combo.GetWindowText(text);
+      EXPECT_EQ(text, L"zz");
+      const std::vector<UINT> codes = parent.CodesFrom(combo.m_hWnd, 32);
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), UINT(CBN_EDITCHANGE)), 3);  // cleared, then two letters
+    }
+    parent.commands.clear();
+    parent.SetFocus();
+    EXPECT_EQ(parent.CodesFrom(combo.m_hWnd, 32), (std::vector<UINT>{CBN_KILLFOCUS}));
+    combo.DestroyWindow();
+  }
 }
 
 }  // namespace

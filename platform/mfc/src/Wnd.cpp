@@ -144,9 +144,22 @@ void NotifyParent(HWND control, UINT code) {
 void SetDcFromHandle(DcFromHandleFn fn) { DcHook() = fn; }
 CDC* DcFromHandle(HDC hdc) { return DcHook() ? DcHook()(hdc) : nullptr; }
 
+namespace {
+// The combo box inside an extended combo box, which holds its list and field.
+const WindowRecord* InnerComboOf(const WindowRecord& w) {
+  if (!ClassIs(w, L"ComboBoxEx32")) return nullptr;
+  for (HWND c : w.children)
+    if (const WindowRecord* cw = FindWindowRecord(c); cw && ClassIs(*cw, L"ComboBox")) return cw;
+  return nullptr;
+}
+}  // namespace
+
 int ComboFieldHeight(HWND hwnd) {
   WindowRecord* w = FindWindowRecord(hwnd);
-  if (!w || !ClassIs(*w, L"ComboBox") || (w->style & 3) == CBS_SIMPLE) return 0;
+  if (!w) return 0;
+  if (const WindowRecord* inner = InnerComboOf(*w))
+    return std::min(int(w->rect.Height()), ComboFieldHeight(inner->hwnd));
+  if (!ClassIs(*w, L"ComboBox") || (w->style & 3) == CBS_SIMPLE) return 0;
   // The field holds one entry with a sunken edge around it.
   return std::min(int(w->rect.Height()), w->itemHeight + 6);
 }
@@ -156,7 +169,8 @@ CRect ShownWindowRect(HWND hwnd) {
   if (!w) return CRect(0, 0, 0, 0);
   CRect wr;
   w->object->GetWindowRect(&wr);
-  if (!w->dropped) {
+  const WindowRecord* inner = InnerComboOf(*w);
+  if (!w->dropped && !(inner && inner->dropped)) {
     if (const int field = ComboFieldHeight(hwnd); field > 0) wr.bottom = wr.top + field;
   }
   return wr;

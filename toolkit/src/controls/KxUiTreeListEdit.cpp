@@ -190,7 +190,7 @@ void CKxUiTreeListCtrl::SaveData(int) {
       ListItem cell{m_pCombo->m_hItem, m_pCombo->m_nColumn};
       const int sel = m_pCombo->GetCurSel();
       CString text;
-      if (sel >= 0) m_pCombo->GetLBText(sel, text);
+      m_pCombo->GetWindowText(text);  // the chosen entry's text
       SetItemText(cell.item, cell.column, text);
       CString index = kxutIntToStr(sel, 0);
       Notify(KXTLM_VALUECHANGED, reinterpret_cast<WPARAM>(&cell), reinterpret_cast<LPARAM>(&index));
@@ -315,6 +315,7 @@ void CKxUiTreeListCtrlComboEx::OnSelEndCancel() {
   CKxUiTreeListCtrl* owner = OwnerControl(this);
   m_bCancelled = TRUE;
   ShowWindow(SW_HIDE);
+  // A closed editor cancelling would close the one opened after it.
   if (owner != nullptr && owner->ComboEditor() == this) owner->CancelData();
 }
 
@@ -329,8 +330,8 @@ void CKxUiTreeListCtrlComboEx::OnComboKillFocus() {
   if (m_bCancelled) return;
   CKxUiTreeListCtrl* owner = OwnerControl(this);
   ShowWindow(SW_HIDE);
-  // An editor already closed must not commit (and so close) the one opened
-  // after it.
+  // An editor already closed loses the focus to the one opened after it:
+  // committing then would close the new editor as soon as it opened.
   if (owner != nullptr && owner->ComboEditor() == this) owner->SaveData();
 }
 

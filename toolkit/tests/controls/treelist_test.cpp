@@ -470,6 +470,51 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   kxp::PumpMessages();
 }
 
+// The choice editor holds the focus in its inner combo box: handing it over
+// is the editor's first focus loss and closes nothing; a choice in the list
+// commits the entry's text and reports its index; the list losing the focus
+// closes the editor, reporting only a change; Escape cancels, and the focus
+// loss that follows saves nothing.
+TEST_F(TreeListTest, ChoiceEditorFollowsItsInnerComboBox) {
+  ctrl.SetColumnType(1, kTlChoice, 1);
+  owner.choices = {{L"low", -1}, {L"mid", -1}, {L"high", -1}};
+  enum class Action { kChoose, kLeave, kEscape };
+  struct Case {
+    Action action;
+    const wchar_t* reported;  // null: nothing reported
+    const wchar_t* cellAfter;
+  };
+  const Case cases[] = {{Action::kChoose, L"2", L"high"}, {Action::kLeave, nullptr, L"10"},
+                        {Action::kEscape, nullptr, L"10"}};
+  for (const Case& c : cases) {
+    ctrl.SetItemText(rows[0], 1, L"10");
+    const int before = owner.Count(KXTLM_VALUECHANGED);
+    Click(0, 1);
+    CKxUiTreeListCtrlComboEx* combo = ctrl.ComboEditor();
+    ASSERT_NE(combo, nullptr);
+    CComboBox* inner = combo->GetComboBoxCtrl();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(::GetFocus(), inner->GetSafeHwnd());
+    EXPECT_EQ(combo->m_nFocusLosses, 1) << "the hand-over is only counted";
+    EXPECT_TRUE(inner->GetDroppedState());
+    switch (c.action) {
+      case Action::kChoose: ASSERT_TRUE(kxp::UserSelectComboItem(inner->GetSafeHwnd(), 2)); break;
+      case Action::kLeave: owner.SetFocus(); break;
+      case Action::kEscape:
+        kxp::SimulateKey(VK_ESCAPE);
+        owner.SetFocus();
+        break;
+    }
+    kxp::PumpMessages();
+    EXPECT_EQ(ctrl.ComboEditor(), nullptr);
+    EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), before + (c.reported ? 1 : 0));
+    if (c.reported) {
+      EXPECT_EQ(owner.LastValue().value, c.reported);
+    }
+    EXPECT_EQ(ctrl.GetItemText(rows[0], 1), c.cellAfter);
+  }
+}
+
 TEST_F(TreeListTest, HeaderTipFollowsTheColumnAndFocusLossClearsRows) {
   CHeaderCtrl& header = ctrl.GetHeaderCtrl();
   MSG msg{};

@@ -78,7 +78,6 @@ public:
   bool IsEditCursorAt(CPoint point) const;
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -86,12 +85,17 @@ protected:
   // Commits an open editor; closes any open editor without committing.
   void SaveData();
   void CancelData();
+  // The list's own LVN_ITEMCHANGED (reflected): a row that became selected
+  // goes to SelectedItemChanged; the parent sees the change as well.
+  afx_msg BOOL OnItemChanged(NMHDR* hdr, LRESULT* result);
 
   CDWordArray m_arrColumnKinds;
   CDWordArray m_arrColumnEditables;
   CDWordArray m_arrColumnLower;
   CKxUiListCtrlEdit* m_pEdit = nullptr;
   CKxUiListCtrlCombo* m_pCombo = nullptr;
+
+  DECLARE_MESSAGE_MAP()
 
 private:
   template <class List>
@@ -122,7 +126,7 @@ public:
   virtual void GetListArray(int row, int column, CStringArray& list, int& selected);
   virtual void SelectedItemChanged(int row, int column);
   virtual void ProcessData(CString text, int row, int column);
-  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
   CKxUiListCtrlEdit* GetEditEditor() const { return m_pEdit; }
   CKxUiListCtrlCombo* GetComboEditor() const { return m_pCombo; }
@@ -130,7 +134,6 @@ public:
   bool IsEditCursorAt(CPoint point) const;
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -138,12 +141,17 @@ protected:
   // Commits an open editor; closes any open editor without committing.
   void SaveData();
   void CancelData();
+  // The list's own LVN_ITEMCHANGED (reflected): a row that became selected
+  // goes to SelectedItemChanged; the parent sees the change as well.
+  afx_msg BOOL OnItemChanged(NMHDR* hdr, LRESULT* result);
 
   CDWordArray m_arrColumnKinds;
   CDWordArray m_arrColumnEditables;
   CDWordArray m_arrColumnLower;
   CKxUiListCtrlEdit* m_pEdit = nullptr;
   CKxUiListCtrlCombo* m_pCombo = nullptr;
+
+  DECLARE_MESSAGE_MAP()
 
 private:
   template <class List>

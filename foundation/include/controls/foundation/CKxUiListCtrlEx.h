@@ -209,10 +209,13 @@ public:
   // Header notifications: a resize, click or drag commits the open editor.
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The list's own LVN_ITEMCHANGED (reflected): a row that gained the focus
+  // goes to SelectedItemChanged; the parent sees the change as well.
+  afx_msg BOOL OnItemChanged(NMHDR* hdr, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
   void SaveData(int move);
   // The header's sort mark: down for ascending, up for descending.
   void SetSortArrow(int column, bool ascending);

@@ -1,11 +1,18 @@
 // The extended combo box: a combo box whose entries carry an image, a
 // selected image, an indent and item data, drawn with the image list set on
-// it. The window is a "ComboBox" of the model (all CB_ messages work); the
-// CBEM_ messages add the extended entries.
+// it. The window ("ComboBoxEx32") owns an inner "ComboBox" child with the
+// same id, which holds the list and takes the focus; an editable style
+// (CBS_DROPDOWN, CBS_SIMPLE) adds an inner "Edit" child of that combo box.
+// CB_ messages sent to the extended box go on to the inner combo box, whose
+// notifications (CBN_*) come back to the parent under the extended box's id
+// and handle; CBEM_GETCOMBOCONTROL and CBEM_GETEDITCONTROL give the inner
+// windows. The CBEM_ messages add the extended entries.
 #pragma once
 
 #include <gdi/CommCtrl.h>
 #include <mfc/Controls.h>
+
+#define WC_COMBOBOXEX L"ComboBoxEx32"
 
 #define CBEIF_TEXT 0x00000001
 #define CBEIF_IMAGE 0x00000002
@@ -51,7 +58,8 @@ public:
   BOOL SetItem(const COMBOBOXEXITEM* pCBItem);
   CImageList* SetImageList(CImageList* pImageList);
   CImageList* GetImageList() const;
-  CComboBox* GetComboBoxCtrl() { return this; }
+  // The inner combo box; the inner edit field, null for a drop-down list.
+  CComboBox* GetComboBoxCtrl();
   CEdit* GetEditCtrl();
   DWORD GetExtendedStyle() const;
   DWORD SetExtendedStyle(DWORD dwExMask, DWORD dwExStyles);

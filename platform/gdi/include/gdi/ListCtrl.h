@@ -115,6 +115,11 @@ public:
   CListView() = default;
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
               UINT nID, void* pContext = nullptr) override;
+  // The row drawing of an owner-drawn view, as for CListCtrl: the parent's
+  // WM_DRAWITEM for the view comes back to it and runs DrawItem; the base
+  // draws nothing and leaves the message to the parent.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   ~CListView() override { m_listCtrl.m_hWnd = nullptr; }
   // The view's window as a list control (the list's state is the window's).
   CListCtrl& GetListCtrl() const {
@@ -124,4 +129,5 @@ public:
 
 private:
   mutable CListCtrl m_listCtrl;
+  bool m_bRowLeftToParent = false;
 };

@@ -278,11 +278,12 @@ UINT RegisterWindowMessage(LPCTSTR lpString);
 namespace kxp {
 // The height of a drop-down combo box's selection field (the part shown
 // while its list is closed), at most the window's height; 0 for any other
-// window and for a simple combo box, whose list always shows.
+// window and for a simple combo box, whose list always shows. An extended
+// combo box ("ComboBoxEx32") shows the field of the combo box inside it.
 int ComboFieldHeight(HWND hwnd);
 // The part of a window that is drawn and takes the mouse, in screen
 // coordinates: the window rectangle, cut to the selection field for a
-// drop-down combo box whose list is closed.
+// drop-down combo box (or an extended one) whose list is closed.
 CRect ShownWindowRect(HWND hwnd);
 // The deepest visible, enabled window under a screen point (the capture
 // window while one is set), null when none.
