@@ -166,7 +166,7 @@ TEST_F(AlignmentCurve, IntersectExplodeAndExtents) {
   ASSERT_EQ(alignment.getGeomExtents(extents), Zcad::eOk);
   EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-9);
 
-  // A break stops the walk of intersections; explode leaves it out.
+  // A break stops the walk of intersections; explode gives its mark too.
   const ZcGePoint2d end = alignment.plan().endPoint();
   const double d = alignment.plan().endDirection();
   ASSERT_EQ(alignment.plan().append(new KxRsPlanEntityBreak(end, d, d - 0.3)), 1);
@@ -176,7 +176,7 @@ TEST_F(AlignmentCurve, IntersectExplodeAndExtents) {
   EXPECT_EQ(points.length(), 1);
   parts.setLogicalLength(0);
   ASSERT_EQ(alignment.explode(parts), Zcad::eOk);
-  EXPECT_EQ(parts.length(), 4);
+  EXPECT_EQ(parts.length(), 5);
   for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
 }
 
