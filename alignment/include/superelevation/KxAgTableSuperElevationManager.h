@@ -41,7 +41,7 @@ public:
   KxAgTableSuperElevation* getTable(int index) const;
   // The first table of the name; null when none.
   KxAgTableSuperElevation* getTable(const CString& name) const;
-  int getTableIndex(const CString& name) const;
+  int getTableIndex(const CString& name);
   // Appends the names in list order (the array is not emptied first).
   void getTableNames(ZcArray<CString>& names) const;
   int isNameExist(const CString& name) const;

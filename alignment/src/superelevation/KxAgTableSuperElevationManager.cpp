@@ -12,6 +12,13 @@ const wchar_t* const kTableFileExtension = L".xml";
 
 bool HasForbiddenCharacter(const CString& name) { return name.FindOneOf(kForbiddenNameCharacters) >= 0; }
 
+// The first table of the name (letter case aside); -1 when none.
+int IndexOfName(const ZcArray<KxAgTableSuperElevation*>& tables, const CString& name) {
+  for (int i = 0; i < tables.length(); ++i)
+    if (tables[i]->name().CompareNoCase(name) == 0) return i;
+  return -1;
+}
+
 }  // namespace
 
 KxAgTableSuperElevationManager::KxAgTableSuperElevationManager() = default;
@@ -62,21 +69,19 @@ KxAgTableSuperElevation* KxAgTableSuperElevationManager::getTable(int index) con
 }
 
 KxAgTableSuperElevation* KxAgTableSuperElevationManager::getTable(const CString& name) const {
-  const int index = getTableIndex(name);
+  const int index = IndexOfName(m_tables, name);
   return index >= 0 ? m_tables[index] : nullptr;
 }
 
-int KxAgTableSuperElevationManager::getTableIndex(const CString& name) const {
-  for (int i = 0; i < m_tables.length(); ++i)
-    if (m_tables[i]->name().CompareNoCase(name) == 0) return i;
-  return -1;
-}
+int KxAgTableSuperElevationManager::getTableIndex(const CString& name) { return IndexOfName(m_tables, name); }
 
 void KxAgTableSuperElevationManager::getTableNames(ZcArray<CString>& names) const {
   for (const KxAgTableSuperElevation* table : m_tables) names.append(table->name());
 }
 
-int KxAgTableSuperElevationManager::isNameExist(const CString& name) const { return getTableIndex(name) >= 0 ? 1 : 0; }
+int KxAgTableSuperElevationManager::isNameExist(const CString& name) const {
+  return IndexOfName(m_tables, name) >= 0 ? 1 : 0;
+}
 
 int KxAgTableSuperElevationManager::isNameCorrect(const CString& name) const {
   return HasForbiddenCharacter(name) ? 0 : 1;
