@@ -52,11 +52,12 @@ public:
   CString description() const { return m_description; }
   void setDescription(const CString& text) { m_description = text; }
 
-  // Reads the file: 1 when it holds a "TableSuperElevation" root, else 0
-  // and the table is left as it was. A file of another format version reads
-  // with 1 and leaves the table without rows (its other fields unchanged).
-  // Numbers that do not convert leave -1e20 in a row and the previous value
-  // in a scalar field; the rows come out sorted.
+  // Reads the file: 1 when it holds a "TableSuperElevation" root, else 0.
+  // The rows are emptied first, so a file that cannot be read leaves a table
+  // without rows and its other fields as they were; so does a file of
+  // another format version, which reads with 1. Numbers that do not convert
+  // leave -1e20 in a row and the previous value in a scalar field; the rows
+  // come out sorted.
   int load(const CString& path);
   // Writes the file (replacing it); 1 on success. A failed write leaves an
   // existing file as it was.

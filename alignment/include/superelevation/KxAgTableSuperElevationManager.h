@@ -6,13 +6,10 @@
 // manager belongs to its application object (kxagTableSuperElevationManager);
 // the outside modules set its folder.
 //
-// The file of a table is the folder, its name and ".xml". A name becomes a
-// file name only when it holds none of the characters < > : " / \ | ? * and
-// is neither empty, "." nor "..": other names have no file (saving,
-// renaming and deleting files refuse them). A table read from a file keeps
-// the file's name (without ".xml") as its name whenever the name stored in
-// the file differs from it or could not name a file, so that a table and its
-// file stay one. Files whose names could not name a table are not read.
+// The file of a table is the folder path, its name and ".xml", joined as
+// they are (the folder path ends with a separator). A name holding a path
+// separator has no file: saving, renaming and deleting files pass it by.
+// A table read from a file bears the name stored in the file.
 //
 // Table pointers handed out are invalid after reload, backupRestore and the
 // deletion of the table.
@@ -33,10 +30,10 @@ public:
   // The folder, ending with a separator; nothing is read when it is set.
   CString path() const { return m_path; }
   void setPath(const CString& path) { m_path = path; }
-  // Replaces the tables by those of the folder's files, in the order the
-  // folder lists them. Files that are no table file stay untouched and are
-  // left out; a file of another format version gives a table without rows.
-  // Without a folder there are no tables.
+  // Replaces the tables by those of the folder's "*.xml" files, in the order
+  // the folder lists them. Files that are no table file stay untouched and
+  // are left out; a file of another format version gives a table without
+  // rows named by its file name (extension included).
   void reload();
 
   int getTableCount() const { return m_tables.length(); }
@@ -44,7 +41,7 @@ public:
   KxAgTableSuperElevation* getTable(int index) const;
   // The first table of the name; null when none.
   KxAgTableSuperElevation* getTable(const CString& name) const;
-  int getTableIndex(const CString& name) const;
+  int getTableIndex(const CString& name);
   // Appends the names in list order (the array is not emptied first).
   void getTableNames(ZcArray<CString>& names) const;
   int isNameExist(const CString& name) const;
@@ -63,9 +60,9 @@ public:
   int save(KxAgTableSuperElevation* table);
   // Renames a table and moves its file. 1 when the name is unchanged but for
   // letter case (nothing is done) or when the file was moved; 0 when another
-  // table bears the name or the name has no file (nothing changes), when the
-  // table's file cannot be moved (the table keeps its name), and when the
-  // table has no file yet (it takes the name: nothing was moved).
+  // table bears the name or the name holds a forbidden character (nothing
+  // changes), and when the file cannot be moved, for example because the
+  // table was never saved (the table bears the new name all the same).
   int setTableName(KxAgTableSuperElevation* table, const CString& name);
   // Removes (and deletes) a table, with `deleteFile` its file too; an index
   // or table not in the list changes nothing. Always 1.
@@ -80,7 +77,7 @@ public:
 private:
   void clearTables();
   void backupClear();
-  // Empty when the name has no file (see above) or no folder is set.
+  // Empty when the name has no file (see above).
   CString getTableFilePath(const CString& name) const;
 
   CString m_path;

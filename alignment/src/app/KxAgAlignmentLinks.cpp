@@ -24,7 +24,9 @@ void linksProjectFiling(KxDbAlignment* alignment, bool erasing) {
   if (erasing) {
     root->remove(alignment->objectId());
   } else if (alignment->number() != -1) {
-    // An unerased alignment is filed back under its number.
+    // An unerased alignment is filed back under its number: taken out of
+    // the root again it would be lost to its project, no lookup by number
+    // finding it any more.
     CString key;
     key.Format(L"%d", alignment->number());
     root->setAtReference(key, alignment->objectId());
@@ -36,6 +38,8 @@ void linksProjectFiling(KxDbAlignment* alignment, bool erasing) {
 // `alignment`) go with it; on erase they also leave the other set.
 void linksForeignLabels(KxDbAlignment* alignment, bool erasing) {
   ZcDbObjectIdArray alignments;
+  // The alignments of the erased alignment's own drawing, which need not be
+  // the working one: walking another drawing would leave its labels standing.
   kxag::objects().getObjectArray(KxAg::kObjectAlignment, alignments, alignment->database());
   const ZcDbObjectId self = alignment->objectId();
   for (int a = 0; a < alignments.length(); ++a) {

@@ -65,6 +65,11 @@ bool acElementClosest(const KxRsPlanEntity* e, const ZcGePoint2d& p, ZcGePoint2d
 }  // namespace
 
 // --- parameters, points, distances ---
+//
+// getPointAtParam, getParamAtPoint, getDistAtParam and getParamAtDist fail
+// with status 3 where the plan has no value (a parameter, station or point
+// off the plan): handing back -1e20 with success would report a failure as
+// a success, and the split relies on these failures.
 
 Zcad::ErrorStatus KxDbAlignment::getStartParam(double& param) const {
   assertReadEnabled();
@@ -175,36 +180,22 @@ Zcad::ErrorStatus KxDbAlignment::getFirstDeriv(double param, ZcGeVector3d& first
   return getFirstDeriv(p, firstDeriv);
 }
 
-// The plan's projection (logarithmic through its box hierarchy) gives the
-// nearest foot point; the chain's two ends are the only other candidates
-// on a smooth chain. Without any foot point every element is asked.
+// The nearest of the elements' own closest points: the first element
+// strictly nearer than the best so far (from 1e10) wins; without one the
+// origin.
 Zcad::ErrorStatus KxDbAlignment::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
                                                    bool) const {
   assertReadEnabled();
   const ZcGePoint2d p = acP2(givenPnt);
-  pointOnCurve.set(0.0, 0.0, 0.0);
-  if (m_plan.count() == 0) return Zcad::eOk;
   double best = 1e10;
   ZcGePoint2d bestPoint(0.0, 0.0);
-  auto consider = [&](const ZcGePoint2d& q) {
+  for (int i = 0; i < m_plan.count(); ++i) {
+    ZcGePoint2d q;
+    if (!acElementClosest(m_plan.at(i), p, q)) continue;
     const double d = q.distanceTo(p);
     if (d < best) {
       best = d;
       bestPoint = q;
-    }
-  };
-  const ZcGePoint2d so = m_plan.stationOffset(p);
-  if (!kxp::isInvalidPoint(so)) {
-    const ZcGePoint2d foot = m_plan.pointLocation(so.x, 0.0);
-    if (!kxp::isInvalidPoint(foot)) consider(foot);
-  }
-  if (best < 1e10) {
-    consider(m_plan.startPoint());
-    consider(m_plan.endPoint());
-  } else {
-    for (int i = 0; i < m_plan.count(); ++i) {
-      ZcGePoint2d q;
-      if (acElementClosest(m_plan.at(i), p, q)) consider(q);
     }
   }
   pointOnCurve = acP3(bestPoint);
@@ -260,11 +251,13 @@ Zcad::ErrorStatus KxDbAlignment::getOffsetCurves(double offsetDist, ZcDbVoidPtrA
 
 Zcad::ErrorStatus KxDbAlignment::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
+  // The test of the grips: no project, or the current one while the
+  // alignment is still in it.
   if (hasProject() != 0) {
     int open = 0;
     GUID current{};
     kxutGetProjectData(open, current);
-    if (open == 0 || current != projectGUID()) return Zcad::eNotImplementedYet;
+    if (open == 0 || current != projectGUID() || isErasedFromProject() != 0) return Zcad::eNotImplementedYet;
   }
   extents = ZcDbExtents();
   for (int i = 0; i < m_plan.count(); ++i) {
@@ -295,6 +288,8 @@ Zcad::ErrorStatus KxDbAlignment::intersectWith(const ZcDbEntity* pEnt, ZcDb::Int
   const ZcDb::Intersect mode = acIntersectMode(intType);
   for (int i = 0; i < m_plan.count(); ++i) {
     const KxRsPlanEntity* element = m_plan.at(i);
+    // A break stops the walk as an element without a line would: its mark
+    // is not part of the route.
     if (element->asBreak() != nullptr) return Zcad::eNotImplementedYet;
     std::unique_ptr<ZcDbEntity> e(element->acadEntity());
     if (!e) return Zcad::eNotImplementedYet;
@@ -323,7 +318,6 @@ Zcad::ErrorStatus KxDbAlignment::explode(ZcDbVoidPtrArray& entitySet) const {
   if (isSurveyAlignment()) return Zcad::eNotImplementedYet;
   for (int i = 0; i < m_plan.count(); ++i) {
     const KxRsPlanEntity* element = m_plan.at(i);
-    if (element->asBreak() != nullptr) continue;  // a break is a mark, not a line
     if (ZcDbEntity* e = element->acadEntity()) entitySet.append(e);
   }
   return Zcad::eOk;
@@ -339,6 +333,8 @@ Zcad::ErrorStatus KxDbAlignment::transformBy(const ZcGeMatrix3d& xform) {
   for (int i = 0; i < pis.length(); ++i)
     if (pis[i].type == KxSt::kPIGroup) return Zcad::eNotImplementedYet;
   auto move = [&xform](ZcGePoint2d& p) {
+    // The undefined point stays undefined: transformed it would become a
+    // real position far away.
     if (kxp::isInvalidPoint(p)) return;
     const ZcGePoint3d q = ZcGePoint3d(p.x, p.y, 0.0).transformBy(xform);
     p.set(q.x, q.y);

@@ -12,6 +12,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -26,6 +27,7 @@
 #include <ge/LinearEnt2d.h>
 #include <numerics/KxGeSpiral.h>
 #include <primitives/KxObGrips.h>
+#include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -124,6 +126,20 @@ bool grProjectAllows(const KxDbAlignment* a) {
   return open != 0 && current == a->projectGUID() && a->isErasedFromProject() == 0;
 }
 
+// The model space and paper space blocks of a drawing; a drawing without
+// them stops the host.
+void grLayoutBlocks(ZcDbDatabase* db, ZcDbObjectId& modelSpace, ZcDbObjectId& paperSpace) {
+  Zcad::ErrorStatus es = db != nullptr ? Zcad::eOk : Zcad::eNoDatabase;
+  ZcDbBlockTable* blocks = nullptr;
+  if (es == Zcad::eOk) es = db->getBlockTable(blocks, ZcDb::kForRead);
+  if (es == Zcad::eOk) {
+    es = blocks->getAt(ZcDbBlockTableRecord::kModelSpace, modelSpace);
+    if (es == Zcad::eOk) es = blocks->getAt(ZcDbBlockTableRecord::kPaperSpace, paperSpace);
+    blocks->close();
+  }
+  if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbAlignmentGrips", __LINE__, zcadErrorStatusText(es));
+}
+
 }  // namespace
 
 ZcDbGripData* KxDbAlignment::grip_create(const ZcGePoint3d& point, void* appData) {
@@ -170,7 +186,7 @@ Zcad::ErrorStatus KxDbAlignment::getGripPoints(ZcDbGripDataPtrArray& grips, doub
     const PIInfo& pi = pis[i];
     if (pi.isEditable) {
       if (pi.type == KxSt::kPICurveJunction) {
-        if (st->enableEntCountChanging()) add(12, i, pi.point, L"Точка стыка кривых")->point = pi.point;
+        if (st->enableEntCountChanging()) add(12, i, pi.point, L"Точка стыка кривых");
       } else if (pi.isParametric == 0 && pi.firstIndex == pi.lastIndex && grHas(pi.radius) &&
                  !st->enableEntCountChanging()) {
         continue;  // a fixed curve whose tangents may not change: no grips at all
@@ -298,8 +314,8 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
           ok = KxMtAlignment::filletVertexByEndPoint(m_plan, pi, line.closestPointTo(pi.aheadPoint + offset));
         }
         if (!ok) return fail();
-        // A snap radius of 0 or less snaps nothing.
-        if (useSnap && snap > 0.0 && grHas(pi.radius)) pi.radius -= std::fmod(pi.radius, snap);
+        // A snap radius of 0 snaps nothing (the remainder would be no number).
+        if (useSnap && snap != 0.0 && grHas(pi.radius)) pi.radius -= std::fmod(pi.radius, snap);
         break;
       }
       case 10:
@@ -368,7 +384,7 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
         if (c == nullptr) continue;
         radial->setCenter(grP3(c->centerPoint()));
         radial->setChordPoint(grP3(grCurveMiddle(c)));
-        radial->setDimensionText(kxutStringFormat(L"R%s", grNumber(pi.radius, database()).GetString()));
+        radial->setDimensionText(kxutStringFormat(L"R%s", grNumber(pi.radius, nullptr).GetString()));
       } else if (pi.isParametric && grHas(pi.spiralInLength) && grHas(pi.spiralOutLength)) {
         const int index = r->kind == 2 ? pi.firstIndex : pi.lastIndex;
         const KxRsPlanEntitySpiral* s = index >= 0 && index < m_plan.count() ? m_plan.at(index)->asSpiral() : nullptr;
@@ -376,7 +392,7 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
         if (s == nullptr || !grSpiralCentre(s, centre)) continue;
         radial->setCenter(grP3(centre));
         radial->setChordPoint(grP3(r->kind == 2 ? s->startPoint(0) : s->endPoint(0)));
-        radial->setDimensionText(kxutStringFormat(L"L%s", grNumber(s->baseLength(), database()).GetString()));
+        radial->setDimensionText(kxutStringFormat(L"L%s", grNumber(s->baseLength(), nullptr).GetString()));
       } else {
         continue;
       }
@@ -395,7 +411,7 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
         const ZcGeVector2d moved = pi.point - ZcGePoint2d(p1.x, p1.y);
         towards = moved.dotProduct(toward) > 0.0;
       }
-      aligned->setDimensionText(kxutStringFormat(towards ? L"-%s" : L"%s", grNumber(length, database()).GetString()));
+      aligned->setDimensionText(kxutStringFormat(towards ? L"-%s" : L"%s", grNumber(length, nullptr).GetString()));
     }
   }
   return Zcad::eOk;
@@ -511,8 +527,6 @@ ZcGeVector3d KxDbAlignment::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity
       pi.spiralOutLength = newValue;
     else if (r->kind == 3 && grHas(pi.radius))
       pi.radius = newValue;
-    else
-      return offset;
     a->calculatePlan(pis);
   }
   return offset;
@@ -560,14 +574,9 @@ Zcad::ErrorStatus KxDbAlignment::getSubentPathsAtGsMarker(ZcDb::SubentType type,
   // Selected directly, the alignment must lie in model space or in the
   // paper space block (not in another layout's or an ordinary block).
   if (entAndInsertStack == nullptr && !ownerId().isNull()) {
-    ZcDbBlockTableRecord* owner = nullptr;
-    if (zcdbOpenObject(owner, ownerId(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
-    CString name;
-    owner->getName(name);
-    owner->close();
-    if (name.CompareNoCase(ZcDbBlockTableRecord::kModelSpace) != 0 &&
-        name.CompareNoCase(ZcDbBlockTableRecord::kPaperSpace) != 0)
-      return Zcad::eInvalidInput;
+    ZcDbObjectId modelSpace, paperSpace;
+    grLayoutBlocks(database(), modelSpace, paperSpace);
+    if (ownerId() != modelSpace && ownerId() != paperSpace) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
   if (gsMark >= 0 || gsMark == INT_MIN) return Zcad::eInvalidInput;
@@ -591,18 +600,20 @@ Zcad::ErrorStatus KxDbAlignment::getGsMarkersAtSubentPath(const ZcDbFullSubentPa
 }
 
 Zcad::ErrorStatus KxDbAlignment::deleteSubentPaths(const ZcDbFullSubentPathArray& paths) {
-  ZcArray<int> indexes;
+  ZcArray<Adesk::GsMarker> indexes;
   for (int i = 0; i < paths.length(); ++i) {
     const Adesk::GsMarker marker = paths[i].subentId().index();
     if (marker > 0 || marker == INT_MIN) continue;
-    indexes.append(static_cast<int>(-marker - 1));
+    indexes.append(-marker - 1);
   }
   std::sort(indexes.begin(), indexes.end());
   m_labelSet.assertWriteEnabled();
   ZcDbObjectIdArray& ids = m_labelSet.labelIds();
   for (int k = indexes.length() - 1; k >= 0; --k) {
+    // A label named twice is removed once: removing its index again would
+    // take out the label that moved into its place, which was not named.
     if (k + 1 < indexes.length() && indexes[k] == indexes[k + 1]) continue;
-    if (indexes[k] >= 0 && indexes[k] < ids.length()) ids.removeAt(indexes[k]);
+    if (indexes[k] >= 0 && indexes[k] < ids.length()) ids.removeAt(static_cast<int>(indexes[k]));
   }
   return Zcad::eOk;
 }

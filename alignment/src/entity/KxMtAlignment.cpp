@@ -66,8 +66,6 @@ ZcGePoint2d mtLinesMeet(const ZcGePoint2d& p, const ZcGeVector2d& u, const ZcGeP
   return ZcGePoint2d(KxAg::kNoValue, KxAg::kNoValue);
 }
 
-double mtPositive(double v) { return v == KxAg::kNoValue || !(v > 0.0) ? 0.0 : v; }
-
 }  // namespace
 
 KxMtAlignment::KxMtAlignment() {
@@ -158,7 +156,7 @@ int KxMtAlignment::filletVertex(ZcGeLineSeg2d& in, ZcGeLineSeg2d& out, KxRsAlign
   if (!c.take(in, out)) return 0;
   if (oneCurve) {
     const double r = std::fabs(pi.radius);
-    if (r == 0.0 || pi.radius == KxAg::kNoValue) return 0;
+    if (r == 0.0) return 0;
     ZcGeCircArc2d arc;
     if (!KxGeFillet::math_fillet_TT_arc_radius(c.start, c.pi, c.end, r, arc)) return 0;
     if (!mtAccept(c, arc.startPoint(), arc.endPoint(), in, out)) return 0;
@@ -167,26 +165,28 @@ int KxMtAlignment::filletVertex(ZcGeLineSeg2d& in, ZcGeLineSeg2d& out, KxRsAlign
   }
   KxGeSpiral first, second;
   if (kind == KxSt::kPISpiralCurveSpiral) {
-    if (pi.radius == KxAg::kNoValue || pi.radius == 0.0) return 0;
     ZcGeCircArc2d arc;
     if (!KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(
-            c.start, c.pi, c.end, mtPositive(pi.spiralInLength), std::fabs(pi.radius), mtPositive(pi.spiralOutLength),
-            first, arc, second))
+            c.start, c.pi, c.end, pi.spiralInLength, std::fabs(pi.radius), pi.spiralOutLength, first, arc, second))
       return 0;
+    // A clothoid of length 0 passes without its end test and makes no
+    // element (the rounding then starts or ends with the curve); the curve
+    // always makes one.
     const double tol = ZcGeContext::gTol.equalPoint();
     const bool noIn = std::fabs(first.baseLength()) <= tol, noOut = std::fabs(second.baseLength()) <= tol;
     const ZcGePoint2d a = noIn ? arc.startPoint() : first.startPoint();
     const ZcGePoint2d b = noOut ? arc.endPoint() : second.endPoint();
     if (!noIn && !mtOnLeg(c.start, c.pi, a)) return 0;
     if (!noOut && !mtOnLeg(c.pi, c.end, b)) return 0;
-    if (!mtAccept(c, a, b, in, out)) return 0;
+    in.set(c.start, a);
+    out.set(b, c.end);
     if (!noIn) inSpiral = new KxRsPlanEntitySpiral(first);
     curve = new KxRsPlanEntityCurve(arc);
     if (!noOut) outSpiral = new KxRsPlanEntitySpiral(second);
     return 1;
   }
-  if (!KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_length(
-          c.start, c.pi, c.end, mtPositive(pi.spiralInLength), mtPositive(pi.spiralOutLength), first, second))
+  if (!KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_length(c.start, c.pi, c.end, pi.spiralInLength,
+                                                                   pi.spiralOutLength, first, second))
     return 0;
   if (!mtAccept(c, first.startPoint(), second.endPoint(), in, out)) return 0;
   inSpiral = new KxRsPlanEntitySpiral(first);
@@ -238,6 +238,8 @@ int KxMtAlignment::filletVertexByStartPoint(ZcGeLineSeg2d& in, ZcGeLineSeg2d& ou
   KxGeSpiral first, second;
   if (smooth.useCurve) {
     const double r = std::fabs(smooth.curveRadius);
+    // A zero radius would hand infinite ratios to the routine, whose result
+    // would be no number: the fillet fails instead.
     if (r == 0.0) return 0;
     const ZcGePoint2d q = ZcGeLine2d(c.start, c.pi).closestPointTo(point);
     ZcGeCircArc2d arc;
@@ -250,6 +252,7 @@ int KxMtAlignment::filletVertexByStartPoint(ZcGeLineSeg2d& in, ZcGeLineSeg2d& ou
     smooth.curveRadius = mtArcRadius(arc);
     return 1;
   }
+  // A zero exit length would make the ratio infinite (no number as result).
   if (smooth.outSpiralLength == 0.0) return 0;
   if (!KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_point_start(
           c.start, c.pi, c.end, point, std::fabs(smooth.inSpiralLength / smooth.outSpiralLength), first, second))
@@ -274,6 +277,8 @@ int KxMtAlignment::filletVertexByEndPoint(ZcGeLineSeg2d& in, ZcGeLineSeg2d& out,
   KxGeSpiral first, second;
   if (smooth.useCurve) {
     const double r = std::fabs(smooth.curveRadius);
+    // A zero radius would hand infinite ratios to the routine, whose result
+    // would be no number: the fillet fails instead.
     if (r == 0.0) return 0;
     const ZcGePoint2d q = ZcGeLine2d(c.pi, c.end).closestPointTo(point);
     ZcGeCircArc2d arc;
@@ -286,6 +291,7 @@ int KxMtAlignment::filletVertexByEndPoint(ZcGeLineSeg2d& in, ZcGeLineSeg2d& out,
     smooth.curveRadius = mtArcRadius(arc);
     return 1;
   }
+  // A zero exit length would make the ratio infinite (no number as result).
   if (smooth.outSpiralLength == 0.0) return 0;
   if (!KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_point_end(
           c.start, c.pi, c.end, point, std::fabs(smooth.inSpiralLength / smooth.outSpiralLength), first, second))
@@ -328,6 +334,7 @@ int mtRecordByEndPoint(const KxRsAlignmentPlan& plan, KxRsAlignmentPlan::PIInfo&
   if (noIn || noOut) return 1;
   KxGeSpiral first, second;
   if (pi.radius == KxAg::kNoValue) {
+    // A zero exit length would make the ratio infinite (no number as result).
     if (pi.spiralOutLength == 0.0) return 0;
     const double k = std::fabs(pi.spiralInLength / pi.spiralOutLength);
     const int ok =
@@ -342,7 +349,9 @@ int mtRecordByEndPoint(const KxRsAlignmentPlan& plan, KxRsAlignmentPlan::PIInfo&
     pi.spiralOutLength = second.baseLength();
     return 1;
   }
-  if (pi.spiralInLength == 0.0 || pi.spiralOutLength == 0.0 || pi.radius == 0.0) return 1;
+  if (pi.spiralInLength == 0.0 || pi.spiralOutLength == 0.0) return 1;
+  // A zero radius would make both ratios infinite (no number as result).
+  if (pi.radius == 0.0) return 0;
   const double r = std::fabs(pi.radius);
   const ZcGePoint2d q = atStart ? ZcGeLine2d(c.start, c.pi).closestPointTo(point)
                                 : ZcGeLine2d(c.pi, c.end).closestPointTo(point);

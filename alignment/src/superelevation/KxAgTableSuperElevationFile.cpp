@@ -29,40 +29,37 @@ double NumberOf(const CString& text) {
 }  // namespace
 
 int KxAgTableSuperElevation::load(const CString& path) {
+  // The rows are emptied first; every other field keeps its value unless the
+  // file gives it one.
+  m_grades.removeAll();
+  m_widths.removeAll();
   KxUtXMLDocument doc;
   doc.load(path.GetString());
   const MSXML2::IXMLDOMNodePtr root = doc.getNode(kRootName);
-  // A file that cannot be read leaves the table as it was.
   if (root == nullptr) return 0;
-
-  // What the file holds is gathered first and taken over at the end.
-  KxAgTableSuperElevation read(*this);
-  read.m_grades.removeAll();
-  read.m_widths.removeAll();
   if (doc.getNodeAttribute(root, L"Version") != kxstIntegerToString(kCurrentVersionNumber, 0, L'0')) {
     // Another format: no rows, every other field as it was.
-    *this = read;
     return 1;
   }
-  read.m_name = doc.getNodeAttribute(root, L"Name");
+  m_name = doc.getNodeAttribute(root, L"Name");
   if (const MSXML2::IXMLDOMNodePtr node = doc.getNode(L"Description", root); node != nullptr)
-    read.m_description = doc.getNodeText(node);
+    m_description = doc.getNodeText(node);
 
   if (const MSXML2::IXMLDOMNodePtr rows = doc.getNode(L"GradeArray", root); rows != nullptr) {
     for (MSXML2::IXMLDOMNodePtr row = doc.getFirstChildNode(rows); row != nullptr; row = doc.getNextSibling(row)) {
       if (doc.getNodeName(row) != L"Grade") continue;
-      read.m_grades.append(SuperElevationGrade(NumberOf(doc.getNodeAttribute(row, L"curveRadius")),
-                                               NumberOf(doc.getNodeAttribute(row, L"fullGrade"))));
+      m_grades.append(SuperElevationGrade(NumberOf(doc.getNodeAttribute(row, L"curveRadius")),
+                                          NumberOf(doc.getNodeAttribute(row, L"fullGrade"))));
     }
-    read.sortSuperElevationGradeArray();
+    sortSuperElevationGradeArray();
   }
   if (const MSXML2::IXMLDOMNodePtr rows = doc.getNode(L"WidthArray", root); rows != nullptr) {
     for (MSXML2::IXMLDOMNodePtr row = doc.getFirstChildNode(rows); row != nullptr; row = doc.getNextSibling(row)) {
       if (doc.getNodeName(row) != L"Width") continue;
-      read.m_widths.append(SuperElevationWidth(NumberOf(doc.getNodeAttribute(row, L"curveRadius")),
-                                               NumberOf(doc.getNodeAttribute(row, L"AdditionalWidth"))));
+      m_widths.append(SuperElevationWidth(NumberOf(doc.getNodeAttribute(row, L"curveRadius")),
+                                          NumberOf(doc.getNodeAttribute(row, L"AdditionalWidth"))));
     }
-    read.sortSuperElevationWidthArray();
+    sortSuperElevationWidthArray();
   }
 
   const ScalarField scalars[] = {
@@ -77,9 +74,8 @@ int KxAgTableSuperElevation::load(const CString& path) {
   for (const ScalarField& scalar : scalars) {
     const MSXML2::IXMLDOMNodePtr node = doc.getNode(scalar.element, root);
     double value = 0.0;
-    if (node != nullptr && kxstStringToDouble(doc.getNodeText(node), value) != 0) read.*scalar.field = value;
+    if (node != nullptr && kxstStringToDouble(doc.getNodeText(node), value) != 0) this->*scalar.field = value;
   }
-  *this = read;
   return 1;
 }
 

@@ -3,24 +3,20 @@
 #include "KxAgTableSuperElevation.h"
 
 #include <win/FileSystem.h>
-#include <win/Path.h>
 
-#include <string_view>
 
 namespace {
 
 const wchar_t* const kForbiddenNameCharacters = L"<>:\"/\\|?*";
 const wchar_t* const kTableFileExtension = L".xml";
 
-std::wstring_view View(const CString& text) {
-  return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
-}
-
 bool HasForbiddenCharacter(const CString& name) { return name.FindOneOf(kForbiddenNameCharacters) >= 0; }
 
-// A name that can be a file name of the folder.
-bool NamesAFile(const CString& name) {
-  return !name.IsEmpty() && name != L"." && name != L".." && !HasForbiddenCharacter(name);
+// The first table of the name (letter case aside); -1 when none.
+int IndexOfName(const ZcArray<KxAgTableSuperElevation*>& tables, const CString& name) {
+  for (int i = 0; i < tables.length(); ++i)
+    if (tables[i]->name().CompareNoCase(name) == 0) return i;
+  return -1;
 }
 
 }  // namespace
@@ -43,36 +39,27 @@ void KxAgTableSuperElevationManager::backupClear() {
 }
 
 CString KxAgTableSuperElevationManager::getTableFilePath(const CString& name) const {
-  if (m_path.IsEmpty() || !NamesAFile(name)) return CString();
-  const kxp::JoinResult joined = kxp::JoinPath(View(m_path), View(name + kTableFileExtension));
-  return joined.ok() ? CString(joined.path.c_str()) : CString();
+  // A name holding a path separator would name a file outside the folder
+  // (saving, moving or deleting a file elsewhere): such a name has no file.
+  if (name.FindOneOf(L"/\\") >= 0) return CString();
+  return m_path + name + kTableFileExtension;
 }
 
 void KxAgTableSuperElevationManager::reload() {
   clearTables();
-  if (m_path.IsEmpty()) return;
-  const kxp::JoinResult pattern = kxp::JoinPath(View(m_path), std::wstring_view(L"*.xml"));
-  if (!pattern.ok()) return;
   WIN32_FIND_DATAW entry{};
-  HANDLE find = FindFirstFileW(pattern.path.c_str(), &entry);
+  const CString pattern = m_path + L"*" + kTableFileExtension;
+  HANDLE find = FindFirstFileW(pattern.GetString(), &entry);
   if (find == INVALID_HANDLE_VALUE) return;
-  const int extension = CString(kTableFileExtension).GetLength();
   do {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    // A table is named by its file name until the file gives it its own.
     const CString file(entry.cFileName);
-    // Only a file that a table of its name would be saved to: the extension
-    // in small letters (the listing ignores letter case).
-    if (file.GetLength() <= extension || file.Right(extension) != kTableFileExtension) continue;
-    const CString stem = file.Left(file.GetLength() - extension);
-    const CString filePath = getTableFilePath(stem);
-    if (filePath.IsEmpty()) continue;
-    auto* table = new KxAgTableSuperElevation(stem);
-    if (table->load(filePath) == 0) {
-      delete table;
-      continue;
-    }
-    if (table->name() != stem || !NamesAFile(table->name())) table->setName(stem);
+    auto* table = new KxAgTableSuperElevation(file);
     m_tables.append(table);
+    if (table->load(m_path + file) == 0) {
+      m_tables.removeAt(m_tables.length() - 1);
+      delete table;
+    }
   } while (FindNextFileW(find, &entry));
   FindClose(find);
 }
@@ -82,21 +69,19 @@ KxAgTableSuperElevation* KxAgTableSuperElevationManager::getTable(int index) con
 }
 
 KxAgTableSuperElevation* KxAgTableSuperElevationManager::getTable(const CString& name) const {
-  const int index = getTableIndex(name);
+  const int index = IndexOfName(m_tables, name);
   return index >= 0 ? m_tables[index] : nullptr;
 }
 
-int KxAgTableSuperElevationManager::getTableIndex(const CString& name) const {
-  for (int i = 0; i < m_tables.length(); ++i)
-    if (m_tables[i]->name().CompareNoCase(name) == 0) return i;
-  return -1;
-}
+int KxAgTableSuperElevationManager::getTableIndex(const CString& name) { return IndexOfName(m_tables, name); }
 
 void KxAgTableSuperElevationManager::getTableNames(ZcArray<CString>& names) const {
   for (const KxAgTableSuperElevation* table : m_tables) names.append(table->name());
 }
 
-int KxAgTableSuperElevationManager::isNameExist(const CString& name) const { return getTableIndex(name) >= 0 ? 1 : 0; }
+int KxAgTableSuperElevationManager::isNameExist(const CString& name) const {
+  return IndexOfName(m_tables, name) >= 0 ? 1 : 0;
+}
 
 int KxAgTableSuperElevationManager::isNameCorrect(const CString& name) const {
   return HasForbiddenCharacter(name) ? 0 : 1;
@@ -127,18 +112,13 @@ int KxAgTableSuperElevationManager::save(KxAgTableSuperElevation* table) {
 int KxAgTableSuperElevationManager::setTableName(KxAgTableSuperElevation* table, const CString& name) {
   if (table == nullptr) return 0;
   if (table->name().CompareNoCase(name) == 0) return 1;
-  if (isNameExist(name) != 0 || !NamesAFile(name)) return 0;
+  if (isNameExist(name) != 0 || isNameCorrect(name) == 0) return 0;
   const CString from = getTableFilePath(table->name());
-  const CString to = getTableFilePath(name);
-  if (from.IsEmpty() || !PathFileExistsW(from.GetString())) {
-    // Never saved: there is no file to move.
-    table->setName(name);
-    return 0;
-  }
-  // The table follows its file: when the file stays, so does the name.
-  if (to.IsEmpty() || !MoveFileW(from.GetString(), to.GetString())) return 0;
+  // The table takes the name whether or not its file can follow.
   table->setName(name);
-  return 1;
+  const CString to = getTableFilePath(name);
+  if (from.IsEmpty() || to.IsEmpty()) return 0;
+  return MoveFileW(from.GetString(), to.GetString()) ? 1 : 0;
 }
 
 int KxAgTableSuperElevationManager::deleteTable(int index, int deleteFile) {

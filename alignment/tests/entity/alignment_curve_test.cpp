@@ -13,6 +13,7 @@
 #include <db/entities/Curve.h>
 #include <db/entities/Line.h>
 #include <ge/Matrix3d.h>
+#include <toolkit/KxUtTextHeight.h>
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ TEST_F(AlignmentCurve, IntersectExplodeAndExtents) {
   ASSERT_EQ(alignment.getGeomExtents(extents), Zcad::eOk);
   EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-9);
 
-  // A break stops the walk of intersections; explode leaves it out.
+  // A break stops the walk of intersections; explode gives its mark too.
   const ZcGePoint2d end = alignment.plan().endPoint();
   const double d = alignment.plan().endDirection();
   ASSERT_EQ(alignment.plan().append(new KxRsPlanEntityBreak(end, d, d - 0.3)), 1);
@@ -176,7 +177,7 @@ TEST_F(AlignmentCurve, IntersectExplodeAndExtents) {
   EXPECT_EQ(points.length(), 1);
   parts.setLogicalLength(0);
   ASSERT_EQ(alignment.explode(parts), Zcad::eOk);
-  EXPECT_EQ(parts.length(), 4);
+  EXPECT_EQ(parts.length(), 5);
   for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
 }
 
@@ -334,4 +335,43 @@ TEST_F(AlignmentCurve, HostOffsetOfThePolylineThroughTheElements) {
   params.append(1.0);
   ZcDbVoidPtrArray none;
   EXPECT_EQ(alignment.getSplitCurves(params, none), Zcad::eNotImplementedYet);
+}
+
+// Grips, extents and sub-entity grips ask one question: no project, or the
+// current one while the alignment is still in it.
+TEST_F(AlignmentCurve, ProjectTestOfGripsAndExtents) {
+  cornerPlan();
+  const GUID mine{0x1234, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const GUID other{0x4321, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+  struct Case {
+    const char* what;
+    int hasProject, projectOpen;
+    GUID current;
+    int erasedFromProject;
+    bool allowed;
+  } cases[] = {
+      {"no project", 0, 0, other, 0, true},
+      {"no project current", 1, 0, mine, 0, false},
+      {"another project current", 1, 1, other, 0, false},
+      {"removed from its project", 1, 1, mine, 1, false},
+      {"its project current", 1, 1, mine, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alignment.setHasProject(c.hasProject);
+    alignment.setProjectGUID(mine);
+    alignment.setErasedFromProject(c.erasedFromProject);
+    kxutSetProjectData(c.projectOpen, c.current);
+    const Zcad::ErrorStatus want = c.allowed ? Zcad::eOk : Zcad::eNotImplementedYet;
+    ZcDbExtents extents;
+    EXPECT_EQ(alignment.getGeomExtents(extents), want);
+    ZcDbGripDataPtrArray grips;
+    EXPECT_EQ(alignment.getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), want);
+    EXPECT_EQ(grips.isEmpty(), !c.allowed);
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
+    alignment.gripStatus(ZcDb::kGripsToBeDeleted);
+    EXPECT_EQ(alignment.getGripPointsAtSubentPath(ZcDbFullSubentPath(), grips, 0.1, 5, ZcGeVector3d::kZAxis, 0),
+              want);
+  }
+  kxutSetProjectData(0, GUID{});
 }

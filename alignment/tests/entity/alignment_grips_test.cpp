@@ -163,9 +163,10 @@ TEST_F(AlignmentGrips, RadiusDragSnapsToTheStyleStep) {
     double snap;
     double want;
   };
-  // A computed radius of 237.4: snapped to 50 it becomes 200; a snap
-  // radius of 0 snaps nothing.
-  for (const Case& c : {Case{0, 50.0, 237.4}, Case{1, 50.0, 200.0}, Case{1, 0.0, 237.4}, Case{1, 10.0, 230.0}}) {
+  // A computed radius of 237.4: snapped to 50 it becomes 200 (the remainder
+  // of a negative snap radius is the same); a snap radius of 0 snaps nothing.
+  for (const Case& c : {Case{0, 50.0, 237.4}, Case{1, 50.0, 200.0}, Case{1, 0.0, 237.4}, Case{1, 10.0, 230.0},
+                        Case{1, -50.0, 200.0}}) {
     SCOPED_TRACE(c.snap);
     static Case current;
     current = c;
@@ -304,6 +305,7 @@ TEST_F(AlignmentGrips, LabelSubentitiesByNegativeMarkers) {
   remove.append(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, -3));
   remove.append(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, -1));
   remove.append(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, -9));  // outside: nothing
+  remove.append(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, -1));  // named twice: removed once
   ASSERT_EQ(a->deleteSubentPaths(remove), Zcad::eOk);
   ASSERT_EQ(a->labelSet().labelIds().length(), 1);
   EXPECT_EQ(a->labelSet().labelIds()[0], ids[1]);

@@ -241,3 +241,4 @@ TEST(AlignmentMath, PIsOfAPlan) {
   EXPECT_EQ(after[0], 2);
   EXPECT_NEAR(pis[2].distanceTo(plan.at(3)->endPoint(0)), 0.0, 1e-9);
 }
+

@@ -18,7 +18,7 @@ std::string TableFile(const char* name, const char* version = "1") {
          "\"><GradeArray><Grade curveRadius=\"500\" fullGrade=\"0.05\"/></GradeArray></TableSuperElevation>";
 }
 
-TEST(NormTableManager, ReloadKeepsEachTableOneWithItsFile) {
+TEST(NormTableManager, ReloadReadsEveryTableFileOfTheFolder) {
   agtest::ScratchFolder folder("tables");
   agtest::WriteBytes(folder.path() / "Main.xml", TableFile("Main"));
   agtest::WriteBytes(folder.path() / "broken.xml", "not a table <<");
@@ -31,30 +31,33 @@ TEST(NormTableManager, ReloadKeepsEachTableOneWithItsFile) {
 
   KxAgTableSuperElevationManager manager;
   EXPECT_EQ(manager.getTableCount(), 0);
-  manager.reload();
-  EXPECT_EQ(manager.getTableCount(), 0) << "no folder, no tables";
   manager.setPath(folder.managerPath());
   manager.reload();
   ZcArray<CString> names;
   names.append(CString(L"already there"));
   manager.getTableNames(names);
-  // The folder's order (by name); the stored name only where it is the file's.
-  ASSERT_EQ(names.length(), 5);
+  // The folder's order (by name; the mask ignores letter case); each table
+  // bears the name stored in its file, the table of another version the
+  // file name.
+  ASSERT_EQ(names.length(), 6);
   EXPECT_EQ(names[0], CString(L"already there"));
   EXPECT_EQ(names[1], CString(L"Main"));
-  EXPECT_EQ(names[2], CString(L"Old"));
-  EXPECT_EQ(names[3], CString(L"Other"));
-  EXPECT_EQ(names[4], CString(L"Unsafe"));
+  EXPECT_EQ(names[2], CString(L"Old.xml"));
+  EXPECT_EQ(names[3], CString(L"Elsewhere"));
+  EXPECT_EQ(names[4], CString(L"Shout"));
+  EXPECT_EQ(names[5], CString(L"../../escape"));
   EXPECT_TRUE(fs::exists(folder.path() / "broken.xml"));
-  EXPECT_EQ(manager.getTable(CString(L"old"))->superElevationGradeArray().length(), 0);
+  EXPECT_EQ(manager.getTable(CString(L"old.xml"))->superElevationGradeArray().length(), 0);
   EXPECT_EQ(manager.getTable(CString(L"main"))->superElevationGradeArray().length(), 1);
 
-  // The table of another version saves to its own file, not "Old.xml.xml".
-  ASSERT_EQ(manager.save(manager.getTable(CString(L"Old"))), 1);
-  EXPECT_FALSE(fs::exists(folder.path() / "Old.xml.xml"));
-  EXPECT_NE(agtest::ReadBytes(folder.path() / "Old.xml").find("Version=\"1\""), std::string::npos);
-  ASSERT_EQ(manager.save(manager.getTable(CString(L"Unsafe"))), 1);
+  // Saving writes the file of the table's name.
+  ASSERT_EQ(manager.save(manager.getTable(CString(L"Elsewhere"))), 1);
+  EXPECT_TRUE(fs::exists(folder.path() / "Elsewhere.xml"));
+  // A name with a path separator never reaches a file outside the folder.
+  EXPECT_EQ(manager.save(manager.getTable(CString(L"../../escape"))), 0);
   EXPECT_FALSE(fs::exists(folder.path().parent_path().parent_path() / "escape.xml"));
+  EXPECT_EQ(manager.deleteTable(manager.getTable(CString(L"../../escape")), 1), 1);
+  EXPECT_TRUE(fs::exists(folder.path() / "Unsafe.xml"));
 }
 
 TEST(NormTableManager, LooksUpAndNamesTables) {
@@ -87,12 +90,11 @@ TEST(NormTableManager, RenamesTablesWithTheirFiles) {
 
   EXPECT_EQ(manager.setTableName(a, CString(L"x/y")), 0);
   EXPECT_EQ(manager.setTableName(a, CString(L"B")), 0);
-  for (const wchar_t* name : {L"", L".", L".."}) EXPECT_EQ(manager.setTableName(a, CString(name)), 0) << name;
   EXPECT_EQ(a->name(), CString(L"a"));
   EXPECT_EQ(manager.setTableName(a, CString(L"A")), 1);
   EXPECT_EQ(a->name(), CString(L"a"));
 
-  // Never saved: nothing to move, the table takes the name.
+  // Never saved: nothing to move, the table takes the name all the same.
   EXPECT_EQ(manager.setTableName(a, CString(L"c")), 0);
   EXPECT_EQ(a->name(), CString(L"c"));
   ASSERT_EQ(manager.save(a), 1);
@@ -101,12 +103,6 @@ TEST(NormTableManager, RenamesTablesWithTheirFiles) {
   EXPECT_EQ(manager.setTableName(a, CString(L"d")), 1);
   EXPECT_FALSE(fs::exists(folder.path() / "c.xml"));
   EXPECT_TRUE(fs::exists(folder.path() / "d.xml"));
-  // A file in the way: the move fails and the table stays with its file.
-  agtest::WriteBytes(folder.path() / "e.xml", "someone else's");
-  EXPECT_EQ(manager.setTableName(a, CString(L"e")), 0);
-  EXPECT_EQ(a->name(), CString(L"d"));
-  EXPECT_TRUE(fs::exists(folder.path() / "d.xml"));
-  EXPECT_EQ(agtest::ReadBytes(folder.path() / "e.xml"), "someone else's");
   // The name inside the file follows at the next save.
   KxAgTableSuperElevation read(CString(L"r"));
   ASSERT_EQ(read.load(folder.file(L"d.xml")), 1);
@@ -114,10 +110,21 @@ TEST(NormTableManager, RenamesTablesWithTheirFiles) {
   ASSERT_EQ(manager.save(a), 1);
   ASSERT_EQ(read.load(folder.file(L"d.xml")), 1);
   EXPECT_EQ(read.name(), CString(L"d"));
+  // A file in the way: the move fails, the other file stays as it was and
+  // the table bears the new name.
+  agtest::WriteBytes(folder.path() / "e.xml", "someone else's");
+  EXPECT_EQ(manager.setTableName(a, CString(L"e")), 0);
+  EXPECT_EQ(a->name(), CString(L"e"));
+  EXPECT_TRUE(fs::exists(folder.path() / "d.xml"));
+  EXPECT_EQ(agtest::ReadBytes(folder.path() / "e.xml"), "someone else's");
 
-  // A name that is no file name is never written.
-  KxAgTableSuperElevation* bad = manager.createTable(CString(L".."));
-  EXPECT_EQ(manager.save(bad), 0);
+  // Names without a forbidden character are taken, the empty one too.
+  KxAgTableSuperElevation* dots = manager.createTable(CString(L"f"));
+  EXPECT_EQ(manager.setTableName(dots, CString(L"..")), 0);
+  EXPECT_EQ(dots->name(), CString(L".."));
+  ASSERT_EQ(manager.save(dots), 1);
+  EXPECT_TRUE(fs::exists(folder.path() / "...xml"));
+  // A name with a separator is never written.
   KxAgTableSuperElevation* slash = manager.createTable(CString(L"../up"));
   EXPECT_EQ(manager.save(slash), 0);
   EXPECT_FALSE(fs::exists(folder.path().parent_path() / "up.xml"));

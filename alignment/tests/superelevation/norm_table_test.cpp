@@ -28,6 +28,13 @@ double Grade(const KxAgTableSuperElevation& t, double r, int extrapolate) {
   return g;
 }
 
+// A table as a refused file leaves it: its rows emptied.
+KxAgTableSuperElevation WithoutRows(KxAgTableSuperElevation t) {
+  t.superElevationGradeArray().removeAll();
+  t.superElevationWidthArray().removeAll();
+  return t;
+}
+
 double Widening(const KxAgTableSuperElevation& t, double r, int extrapolate) {
   double w = 0.0;
   t.getSuperElevationWidth(r, w, extrapolate);
@@ -190,7 +197,7 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
     const char* what;
     std::string text;
     int result;
-    int grades;               // -1: the table as it was
+    int grades;               // -1: refused (no rows, the rest as it was)
     double firstRadius;       // of the first grade row
     double firstGrade;
   } cases[] = {
@@ -220,7 +227,7 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
     const KxAgTableSuperElevation before(t);
     EXPECT_EQ(t.load(folder.file(L"t.xml")), c.result) << c.what;
     if (c.grades < 0) {
-      EXPECT_TRUE(agtest::SameTable(t, before)) << c.what;
+      EXPECT_TRUE(agtest::SameTable(t, WithoutRows(before))) << c.what;
       continue;
     }
     // Fields the file does not give stay as they were.
@@ -235,7 +242,7 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
   }
   KxAgTableSuperElevation t(CString(L"kept"));
   EXPECT_EQ(t.load(folder.file(L"nowhere.xml")), 0);
-  EXPECT_TRUE(agtest::SameTable(t, KxAgTableSuperElevation(CString(L"kept"))));
+  EXPECT_TRUE(agtest::SameTable(t, WithoutRows(KxAgTableSuperElevation(CString(L"kept")))));
 }
 
 TEST(NormTableFile, DamagedFilesGiveAClearResult) {
@@ -251,8 +258,8 @@ TEST(NormTableFile, DamagedFilesGiveAClearResult) {
     const int result = t.load(folder.file(L"d.xml"));
     ASSERT_TRUE(result == 0 || result == 1);
     if (result == 0) {
-      // A refused file changes nothing.
-      EXPECT_TRUE(agtest::SameTable(t, start));
+      // A refused file leaves no rows and the rest as it was.
+      EXPECT_TRUE(agtest::SameTable(t, WithoutRows(start)));
       ++refused;
       return;
     }
