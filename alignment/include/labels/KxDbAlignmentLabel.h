@@ -10,7 +10,7 @@
 // profile 1, SoftPointerId profile 2. Versions 1 and 2 read the same; a
 // version-1 PI or point-on label is read with its marker on; version 0
 // holds nothing more; a newer version fails with eMakeMeProxy (301). A
-// record that cannot be read leaves the label as it was.
+// record cut short keeps the fields read before the cut.
 #pragma once
 
 #include "KxAgLabelLayout.h"

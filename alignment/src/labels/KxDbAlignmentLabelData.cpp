@@ -217,8 +217,8 @@ int ldSpiralValue(const KxRsPlanEntitySpiral* s, KxDbAlignment* a, const CString
   if (n == L"Конец - Направление") return ldSet(r, s->endAzimuth(0));
   const ZcGePoint2d x = s->intersection();
   if (n == L"ВУ - Пикет") return ldSetText(r, ldStationText(a->plan().stationOffset(x).x, a, f));
-  if (n == L"ВУ - Восток") return ldSet(r, x.x);
-  if (n == L"ВУ - Север") return ldSet(r, x.y);
+  if (n == L"ВУ - Восток") return ldSet(r, ldTranslate(x).x);
+  if (n == L"ВУ - Север") return ldSet(r, ldTranslate(x).y);
   return 1;
 }
 
@@ -234,8 +234,8 @@ int ldCurveCommon(const KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString&
   if (n == L"Длина хорды") return ldSet(r, c->chord());
   if (n == L"Домер") return ldSet(r, c->middleOrdinate());
   if (n == L"Биссектриса") return ldSet(r, c->bisectrix());
-  if (n == L"Центр - Восток") return ldSet(r, c->centerPoint().x);
-  if (n == L"Центр - Север") return ldSet(r, c->centerPoint().y);
+  if (n == L"Центр - Восток") return ldSet(r, ldTranslate(c->centerPoint()).x);
+  if (n == L"Центр - Север") return ldSet(r, ldTranslate(c->centerPoint()).y);
   if (n == L"Начало - Направление") return ldSet(r, c->startAzimuth(0));
   if (n == L"Конец - Направление") return ldSet(r, c->endAzimuth(0));
   if (n == L"Начало - Пикет") return ldSetText(r, ldStationText(c->startStation(1), a, f));
@@ -674,7 +674,7 @@ int KxDbAlignmentLabel::layout_FeatureGetLocation(unsigned long number, ZcGePoin
       break;
     }
     case 40: case 41: p = d.location; break;
-    default: return 1;
+    default: break;
   }
   point = p;
   return ldDefined(p) ? 1 : 0;
@@ -686,9 +686,6 @@ int KxDbAlignmentLabel::layout_FeatureGetDirection(ZcGeVector2d& direction) {
   const KxAg::StyleType kind = d.label->type();
   if (kind == KxAg::kStyleLabelPI) {
     direction = d.label->placement().directionFromPlacement(d.alignment);
-    // A PI without a direction of its own takes the alignment's there.
-    if (!(direction.length() > 1e-12) && d.stationOffset.x != kNoValue)
-      direction = d.alignment->direction(d.stationOffset.x);
   } else if (kind == KxAg::kStyleLabelSO || kind == KxAg::kStyleLabelPointOn) {
     direction = d.alignment->direction(d.stationOffset.x);
   } else {
@@ -732,11 +729,12 @@ int kxag::labelCurveValue(KxAgLabelLayout& context, KxRsPlanEntityCurve* c, KxDb
   if (n == L"Длина" || n == L"Полная длина") return ldSet(r, c->length(1));
   if (n == L"Угол кривой" || n == L"Угол поворота") return ldSet(r, c->angle());
   if (n == L"ВУ кривой - Пикет") return ldSetText(r, ldStationText(a->plan().stationOffset(c->intersection(0)).x, a, f));
-  if (n == L"ВУ кривой - Восток") return ldSet(r, c->intersection(0).x);
-  if (n == L"ВУ кривой - Север") return ldSet(r, c->intersection(0).y);
+  if (n == L"ВУ кривой - Восток") return ldSet(r, ldTranslate(c->intersection(0)).x);
+  if (n == L"ВУ кривой - Север") return ldSet(r, ldTranslate(c->intersection(0)).y);
   if (n == L"ВУ кривой - Угол поворота") return ldSet(r, context.piDeflection);
+  // "Начало полной кривой - Пикет" is "Начало - Пикет", and so on.
   CString name = n;
-  name.Replace(L"полной кривой - ", L"");
+  name.Replace(L" полной кривой - ", L" - ");
   bool known = false;
   const int answer = ldCurveCommon(c, a, name, r, f, known);
   if (known) return answer;
@@ -779,15 +777,20 @@ int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& po
   const bool piKind = kind == KxAg::kStyleLabelPI;
   const bool curveKind = kind == KxAg::kStyleLabelCurve;
 
-  // Element labels (the PI names of a curve label come back here).
-  if (!piKind && kind != KxAg::kStyleLabelSO && kind != KxAg::kStyleLabelPointOn && n.Find(L"ВУ - ") != 0) {
+  // Element labels: without their element no value; the PI names of a
+  // curve label come back here from the curve's element function.
+  if (!piKind && kind != KxAg::kStyleLabelSO && kind != KxAg::kStyleLabelPointOn) {
     KxRsPlanEntity* e = d.planEntity;
     if (e == nullptr) return 0;
-    if (KxRsPlanEntityTangent* t = e->asTangent()) return KxDbAlignmentLabel::layout_FeatureGetValueTangent(t, a, n, r, f);
-    if (KxRsPlanEntityCurve* c = e->asCurve()) return labelCurveValue(d, c, a, n, r, f);
-    if (KxRsPlanEntitySpiral* s = e->asSpiral()) return KxDbAlignmentLabel::layout_FeatureGetValueSpiral(s, a, n, r, f);
-    if (KxRsPlanEntityBreak* b = e->asBreak()) return KxDbAlignmentLabel::layout_FeatureGetValueBreak(b, a, n, r, f);
-    return 1;
+    if (!(curveKind && n.Find(L"ВУ - ") == 0)) {
+      if (KxRsPlanEntityTangent* t = e->asTangent())
+        return KxDbAlignmentLabel::layout_FeatureGetValueTangent(t, a, n, r, f);
+      if (KxRsPlanEntityCurve* c = e->asCurve()) return labelCurveValue(d, c, a, n, r, f);
+      if (KxRsPlanEntitySpiral* s = e->asSpiral())
+        return KxDbAlignmentLabel::layout_FeatureGetValueSpiral(s, a, n, r, f);
+      if (KxRsPlanEntityBreak* b = e->asBreak()) return KxDbAlignmentLabel::layout_FeatureGetValueBreak(b, a, n, r, f);
+      return 1;
+    }
   }
 
   if (n == L"Название точки") return ldSetText(r, pointName);
@@ -858,8 +861,8 @@ int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& po
     if (rest == L"Угол поворота") return ldSet(r, d.piCurve->angle());
     if (rest == L"ВУ - Пикет")
       return ldSetText(r, ldStationText(a->plan().stationOffset(d.piCurve->intersection(0)).x, a, f));
-    if (rest == L"ВУ - Восток") return ldSet(r, d.piCurve->intersection(0).x);
-    if (rest == L"ВУ - Север") return ldSet(r, d.piCurve->intersection(0).y);
+    if (rest == L"ВУ - Восток") return ldSet(r, ldTranslate(d.piCurve->intersection(0)).x);
+    if (rest == L"ВУ - Север") return ldSet(r, ldTranslate(d.piCurve->intersection(0)).y);
     bool known = false;
     return ldCurveCommon(d.piCurve, a, rest, r, f, known);
   }

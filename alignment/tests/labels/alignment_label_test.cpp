@@ -360,15 +360,24 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   EXPECT_EQ(kxp::testing::readBytesInto(newer, write(3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(newer), before);
 
-  int unchanged = 0;
+  // Cut inside the last profile id: the fields before the cut are read,
+  // the second profile keeps its own.
+  KxDbAlignmentLabel cut(KxAg::kStyleLabelPI, ZcDbObjectId::kNull, id);
+  cut.setName(L"прежнее");
+  std::vector<std::uint8_t> shorter = good;
+  shorter.resize(good.size() - 3);
+  EXPECT_NE(kxp::testing::readBytesInto(cut, shorter), Zcad::eOk);
+  EXPECT_EQ(cut.type(), KxAg::kStyleLabelPointOn);
+  EXPECT_EQ(cut.name(), CString(L"Точка 1"));
+  EXPECT_EQ(cut.description(), CString(L"у моста"));
+  EXPECT_EQ(cut.alignment(), id);
+  EXPECT_TRUE(cut.profile2().isNull());
+
   const auto [ok, refused] = agtest::Mutate(good, 1500, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignmentLabel l(back);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(l, bad);
-    if (es != Zcad::eOk && agtest::Filed(l) == good) ++unchanged;
-    return es;
+    return kxp::testing::readBytesInto(l, bad);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
-  EXPECT_EQ(unchanged, refused);
   EXPECT_GT(ok, 0);
 }
 
