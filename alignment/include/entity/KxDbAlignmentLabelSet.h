@@ -54,9 +54,7 @@ public:
 
   // The drawing context of single label records: what the record being
   // drawn shows (one for the module; labels are drawn one at a time).
-  struct LayoutData : KxAgLabelLayout {
-    KxRsAlignmentLabel* label = nullptr;
-  };
+  struct LayoutData : KxAgLabelLayout<KxRsAlignmentLabel> {};
   static LayoutData layout_data;
 
   KxDbAlignmentLabelSet();

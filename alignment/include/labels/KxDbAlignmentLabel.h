@@ -44,8 +44,7 @@ public:
 
   // The drawing context of the label being drawn (one per class: labels
   // draw one after the other on the host's thread).
-  struct LayoutData : KxAgLabelLayout {
-    KxDbAlignmentLabel* label = nullptr;
+  struct LayoutData : KxAgLabelLayout<KxDbAlignmentLabel> {
     // 1 when the preparation opened otherAlignment and the end of drawing
     // closes it; 0 when it is the drawn alignment.
     int ownsOtherAlignment = 1;

@@ -47,7 +47,9 @@ KxDbAlignmentLabelSet& KxDbAlignmentLabelSet::operator=(const KxDbAlignmentLabel
 
 KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() {
   for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
-  // Records not taken over by the load-time conversion go with the set.
+  // Records not taken over by the load-time conversion go with the set: a
+  // set read from an old record and destroyed before the conversion (a
+  // label-set style, an undo copy) would otherwise leak them.
   for (int i = 0; i < m_legacyLabels.length(); ++i) delete m_legacyLabels[i];
 }
 

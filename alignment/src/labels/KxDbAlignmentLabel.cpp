@@ -144,7 +144,7 @@ void KxDbAlignmentLabel::setFixCoordinateXY(int fixed) {
   if (fixed != 0) {
     placement().initCoordinate(placement().locationFromPlacement(a));
   } else {
-    const ZcGePoint2d so = a->plan().stationOffset(placement().coordinate());
+    const ZcGePoint2d so = a->stationOffset(placement().coordinate());
     placement().initStationOffset(so.x, so.y);
   }
   a->close();

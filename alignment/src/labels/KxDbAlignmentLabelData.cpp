@@ -7,6 +7,7 @@
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabel.h"
+#include "KxRsAlignmentLabel.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleEntity.h>
@@ -415,7 +416,8 @@ namespace {
 
 namespace kxag {
 
-void labelResetLayout(KxAgLabelLayout& d) {
+template <class Label>
+void labelResetLayout(KxAgLabelLayout<Label>& d) {
   d.otherAlignment = nullptr;
   d.profile1 = nullptr;
   d.profile2 = nullptr;
@@ -453,7 +455,8 @@ void KxDbAlignmentLabel::preparePIData(KxDbAlignment* piAlignment, KxDbAlignment
   kxag::labelPreparePIData(layout_data, piAlignment, drawn, k, forCurve);
 }
 
-void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
+template <class Label>
+void kxag::labelPreparePIData(KxAgLabelLayout<Label>& d, KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
   const KxRsAlignmentPlan& plan = A->plan();
   ZcArray<PIInfo> pis;
   if (plan.getTangentIntersectionPoints(pis, 1, 0, 0) == 0) return;
@@ -475,7 +478,7 @@ void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignmen
   if (k < 0 || k >= pis.length()) return;
   const PIInfo& pi = pis[k];
   if (forCurve == 0) {
-    d.stationOffset = D->plan().stationOffset(pi.point);
+    d.stationOffset = D->stationOffset(pi.point);
     d.location = pi.point;
   }
   d.piNumber = A->startNumberPI() + k;
@@ -722,7 +725,8 @@ int KxDbAlignmentLabel::layout_FeatureGetValueCurve(KxRsPlanEntityCurve* c, KxDb
   return kxag::labelCurveValue(layout_data, c, a, n, r, f);
 }
 
-int kxag::labelCurveValue(KxAgLabelLayout& context, KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n,
+template <class Label>
+int kxag::labelCurveValue(KxAgLabelLayout<Label>& context, KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n,
                           COleVariant& r, const KxStValue* f) {
   if (c == nullptr || a == nullptr) return 0;
   if (n == L"Номер кривой") return ldSetText(r, ldElementNumber(c, a));
@@ -770,7 +774,8 @@ int KxDbAlignmentLabel::layout_FeatureGetValue(const CString& n, COleVariant& r,
   return kxag::labelValue(layout_data, d.label->type(), d.label->name(), d.label->description(), n, r, f);
 }
 
-int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& pointName,
+template <class Label>
+int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CString& pointName,
                      const CString& pointDescription, const CString& n, COleVariant& r, const KxStValue* f) {
   KxDbAlignment* a = d.alignment;
   if (a == nullptr) return 0;
@@ -912,3 +917,15 @@ int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& po
   }
   return 1;
 }
+
+// The two contexts: the label entity's and the label records'.
+#define KXAG_LABEL_LAYOUT_FUNCTIONS(Label)                                                                        \
+  template void kxag::labelResetLayout(KxAgLabelLayout<Label>&);                                               \
+  template void kxag::labelPreparePIData(KxAgLabelLayout<Label>&, KxDbAlignment*, KxDbAlignment*, int, int);   \
+  template int kxag::labelValue(KxAgLabelLayout<Label>&, KxAg::StyleType, const CString&, const CString&,      \
+                                const CString&, COleVariant&, const KxStValue*);                               \
+  template int kxag::labelCurveValue(KxAgLabelLayout<Label>&, KxRsPlanEntityCurve*, KxDbAlignment*,            \
+                                     const CString&, COleVariant&, const KxStValue*);
+KXAG_LABEL_LAYOUT_FUNCTIONS(KxDbAlignmentLabel)
+KXAG_LABEL_LAYOUT_FUNCTIONS(KxRsAlignmentLabel)
+#undef KXAG_LABEL_LAYOUT_FUNCTIONS

@@ -162,11 +162,24 @@ TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
   EXPECT_NEAR(LabelNum(L"Длина"), kLabelR * kLabelDelta, 1e-6);
   EXPECT_NEAR(LabelNum(L"Тангенс"), -kLabelR * std::tan(kLabelDelta / 2), 1e-6);  // signed with the radius
   EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), -kLabelR, 1e-6);  // the PI of the curve
+  // The full-curve names answer as the curve's own: it starts at (100, 0).
+  EXPECT_NEAR(LabelNum(L"Полная длина"), kLabelR * kLabelDelta, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Начало полной кривой - Восток"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Начало полной кривой - Север"), 0.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Конец полной кривой - Восток"), LabelNum(L"Конец - Восток"), 1e-9);
+  EXPECT_EQ(LabelText(L"Конец полной кривой - Пикет"), LabelText(L"Конец - Пикет"));
+  EXPECT_NE(LabelText(L"Конец - Пикет"), CString(L"<none>"));
   c.endLabelDraw(nullptr, a);
+  // Element labels whose element is gone show no value, PI names included.
+  for (const KxAg::StyleType kind : {KxAg::kStyleLabelTangent, KxAg::kStyleLabelCurve}) {
+    KxDbAlignmentLabel gone(kind, ZcDbObjectId::kNull, 9999, 0.5, id);
+    gone.initLabelDraw(nullptr, a);
+    COleVariant v;
+    EXPECT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"Длина", v, nullptr), 0) << kind;
+    EXPECT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", v, nullptr), 0) << kind;
+    gone.endLabelDraw(nullptr, a);
+  }
   KxDbAlignmentLabel gone(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, 9999, 0.5, id);
-  gone.initLabelDraw(nullptr, a);
-  EXPECT_EQ(LabelNum(L"Длина"), -1e20);
-  gone.endLabelDraw(nullptr, a);
   EXPECT_EQ(gone.gripInsertionVisibility(), 1);
   EXPECT_EQ(KxDbAlignmentLabel(KxAg::kStyleLabelBreak, ZcDbObjectId::kNull, 1, 0.0, id).gripInsertionVisibility(), 0);
   a->close();
