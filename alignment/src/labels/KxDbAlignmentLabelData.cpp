@@ -602,7 +602,16 @@ void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
         }
       }
       d.otherAlignment = A;
-      if (placement().placementType() == KxSt::kPlacementPIIndex) preparePIData(A, D, placement().vertexIndex(), 0);
+      ZcArray<PIInfo> pis;
+      const int k = placement().vertexIndex();
+      const bool isPI = placement().placementType() == KxSt::kPlacementPIIndex;
+      if (isPI && A->plan().getTangentIntersectionPoints(pis, 1, 0, 0) != 0 && k >= 0 && k < pis.length()) {
+        preparePIData(A, D, k, 0);
+      } else if (d.ownsOtherAlignment == 1) {
+        // No PI to show: the PI alignment opened here is closed at once.
+        A->close();
+        d.otherAlignment = nullptr;
+      }
       break;
     }
     case KxAg::kStyleLabelSO:

@@ -409,6 +409,20 @@ TEST_F(AlignmentLabelSet, LabelRecordNamesOnlyALiveAlignment) {
   EXPECT_TRUE(record.alignment().isNull());
 }
 
+// Renaming a record to the name it has leaves its owner unmarked; the
+// comparison minds case.
+TEST_F(AlignmentLabelSet, LabelRecordRenamesOnlyOnChange) {
+  KxDbAlignment alignment;
+  KxRsAlignmentLabel record(&alignment);
+  record.setName(CString(L"Точка"));
+  const std::uint32_t before = alignment.writeSerial();
+  record.setName(CString(L"Точка"));
+  EXPECT_EQ(alignment.writeSerial(), before);
+  record.setName(CString(L"ТОЧКА"));
+  EXPECT_EQ(alignment.writeSerial(), before + 1);
+  EXPECT_EQ(record.name(), CString(L"ТОЧКА"));
+}
+
 namespace {
 // Opens the connection a drawn label makes to its style.
 struct LsConnectingLabel : KxDbAlignmentLabel {

@@ -10,6 +10,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/Database.h>
@@ -520,6 +521,47 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
   on.endLabelDraw(nullptr, a);
   a->close();
+}
+
+// The elements between a PI's tangents decide its radius: two spirals give
+// the first one's end radius and no curve; none give no radius and no
+// shift. A bare corner's group is its two tangents: its length is theirs,
+// its tangents run from the PI to their far ends.
+TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
+  auto* spirals = new KxDbAlignment();
+  agtest::StartAt(spirals->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agtest::AddSpiral(spirals->plan(), 1e20, 200, 40, true);
+  agtest::AddSpiral(spirals->plan(), 200, 1e20, 40, true);
+  agtest::AddTangent(spirals->plan(), 100);
+  auto* corner = new KxDbAlignment();
+  agtest::StartAt(corner->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  ASSERT_EQ(corner->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(100, 0), ZcGePoint2d(180, 60))), 1);
+  ZcDbObjectId spiralsId, cornerId;
+  ASSERT_EQ(kxdbAppendEntityWithID(spirals, spiralsId, 1), 0);
+  ASSERT_EQ(kxdbAppendEntityWithID(corner, cornerId, 1), 0);
+
+  KxDbAlignmentLabel twoSpirals(ZcDbObjectId::kNull, 0, spiralsId);
+  twoSpirals.initLabelDraw(nullptr, spirals);
+  const double endRadius = LabelNum(L"Клотоида 1 - Конец - Радиус");
+  EXPECT_NEAR(std::fabs(endRadius), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), endRadius, 1e-9);
+  EXPECT_EQ(LabelNum(L"Кривая - Радиус"), -1e20);
+  EXPECT_NEAR(LabelNum(L"Клотоида 2 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина"), 80.0, 1e-6);
+  twoSpirals.endLabelDraw(nullptr, spirals);
+
+  KxDbAlignmentLabel bare(ZcDbObjectId::kNull, 0, cornerId);
+  bare.initLabelDraw(nullptr, corner);
+  for (const wchar_t* none : {L"ВУ - Радиус", L"ВУ - Кривизна", L"ВУ - Величина сдвижки"})
+    EXPECT_EQ(LabelNum(none), -1e20) << CString(none).GetString();
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина"), 200.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Входной тангенс"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Выходной тангенс"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина хорды"), std::hypot(180.0, 60.0), 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Восток"), 100.0, 1e-9);
+  bare.endLabelDraw(nullptr, corner);
+  spirals->close();
+  corner->close();
 }
 
 // A survey alignment refuses to be erased on its own; its survey object
