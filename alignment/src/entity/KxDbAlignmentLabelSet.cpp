@@ -112,6 +112,7 @@ int KxDbAlignmentLabelSet::count() const {
 
 KxRsAlignmentGenerator* KxDbAlignmentLabelSet::at(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   return index >= 0 && index < m_generators.length() ? m_generators[index] : nullptr;
 }
 
@@ -142,6 +143,8 @@ void KxDbAlignmentLabelSet::insertAt(int index, KxRsAlignmentGenerator* generato
   if (generator == nullptr) return;
   assertWriteEnabled();
   const int n = m_generators.length();
+  // An index outside the list would write outside the array: it is brought
+  // to the nearest end.
   if (index < 0) index = 0;
   if (index > n) index = n;
   adopt(generator);
@@ -184,6 +187,7 @@ int KxDbAlignmentLabelSet::labelCount() const {
 
 ZcDbObjectId KxDbAlignmentLabelSet::labelAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   return index >= 0 && index < m_labelIds.length() ? m_labelIds[index] : ZcDbObjectId::kNull;
 }
 
@@ -245,11 +249,13 @@ int KxDbAlignmentLabelSet::aliasAppend(const CString& name, const ZcDbObjectId& 
 
 CString KxDbAlignmentLabelSet::aliasNameAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   return index >= 0 && index < m_aliasNames.length() ? m_aliasNames[index] : CString();
 }
 
 int KxDbAlignmentLabelSet::aliasSetNameAt(int index, const CString& name) {
   assertWriteEnabled();
+  // An index outside the list would write outside the array: refused.
   if (name.IsEmpty() || index < 0 || index >= m_aliasNames.length()) return 0;
   for (int i = 0; i < m_aliasNames.length(); ++i)
     if (m_aliasNames[i].Compare(name) == 0) return 0;
@@ -259,6 +265,7 @@ int KxDbAlignmentLabelSet::aliasSetNameAt(int index, const CString& name) {
 
 ZcDbObjectId KxDbAlignmentLabelSet::aliasProfileAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   if (index < 0 || index >= m_aliasProfiles.length()) return ZcDbObjectId::kNull;
   const ZcDbObjectId id = m_aliasProfiles[index];
   if (id.isNull()) return id;
@@ -277,6 +284,7 @@ ZcDbObjectId KxDbAlignmentLabelSet::aliasProfileAt(const CString& name) const {
 
 void KxDbAlignmentLabelSet::aliasSetProfileAt(int index, const ZcDbObjectId& profileId) {
   assertWriteEnabled();
+  // An index outside the list would write outside the array: nothing changes.
   if (index >= 0 && index < m_aliasProfiles.length()) m_aliasProfiles[index] = profileId;
 }
 

@@ -183,6 +183,7 @@ int KxDbAlignmentLabel::gripInsertionVisibility() const {
 }
 
 Zcad::ErrorStatus KxDbAlignmentLabel::getClassID(GUID* classId) const {
+  // A null pointer would be written through.
   if (classId == nullptr) return Zcad::eInvalidInput;
   *classId = GUID{0x09AD1E38, 0x4DD6, 0x4EA6, {0x82, 0x99, 0x39, 0x10, 0x25, 0x11, 0x6C, 0xA5}};
   return Zcad::eOk;
