@@ -16,6 +16,8 @@
 #include <db/Database.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <ed/Ucs.h>
+#include <ge/Matrix3d.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -562,6 +564,28 @@ TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
   bare.endLabelDraw(nullptr, corner);
   spirals->close();
   corner->close();
+}
+
+// Coordinates of points go through the label's coordinate reference; the
+// start and end coordinates of elements are plan coordinates.
+TEST_F(AlignmentLabels, CurvePointsInTheCoordinateReference) {
+  ZcGeMatrix3d ucs;
+  ucs.setCoordSystem(ZcGePoint3d(1000, 0, 0), ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0), ZcGeVector3d(0, 0, 1));
+  ASSERT_EQ(zcedSetCurrentUCS(ucs), Zcad::eOk);
+  KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceUCS, L"");
+  KxDbAlignment* a = open(ZcDb::kForRead);
+  KxDbAlignmentLabel c(KxAg::kStyleLabelCurve, ZcDbObjectId::kNull, a->plan().at(1)->number(), 0.5, id);
+  c.initLabelDraw(nullptr, a);
+  const double T = kLabelR * std::tan(kLabelDelta / 2);
+  EXPECT_NEAR(LabelNum(L"Центр - Восток"), 100.0 - 1000.0, 1e-6);  // the centre lies at (100, 300)
+  EXPECT_NEAR(LabelNum(L"Центр - Север"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ кривой - Восток"), 100.0 + T - 1000.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Восток"), 100.0 + T - 1000.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Начало - Восток"), 100.0, 1e-9);
+  c.endLabelDraw(nullptr, a);
+  a->close();
+  KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceWorld, L"");
+  EXPECT_EQ(zcedSetCurrentUCS(ZcGeMatrix3d()), Zcad::eOk);
 }
 
 // A survey alignment refuses to be erased on its own; its survey object
