@@ -177,6 +177,8 @@ bool ldDefined(const ZcGePoint2d& p) { return p.x != kNoValue || p.y != kNoValue
 
 ZcGePoint2d ldTranslate(const ZcGePoint2d& p) { return KxStFeatureData::coordinateTranslate(p); }
 
+// Every number that is -1e20 (none, e.g. the radius of a spiral's straight
+// end) answers no value: shown, it would be a plainly wrong number.
 int ldSet(COleVariant& result, double v) {
   if (v == kNoValue) return 0;
   result = v;
@@ -811,6 +813,8 @@ int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CStr
   if (n == L"Описание точки") return ldSetText(r, pointDescription);
   if (n == L"Название трассы") return ldSetText(r, a->name());
   if (n == L"Описание трассы") return ldSetText(r, a->description());
+  // A station, offset or location that is not defined (-1e20) answers no
+  // value for every kind: shown, it would be a plainly wrong number.
   const double station = d.stationOffset.x;
   if (n == L"Значение пикета") {
     if (station == kNoValue) return 0;

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -564,6 +566,32 @@ TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
   bare.endLabelDraw(nullptr, corner);
   spirals->close();
   corner->close();
+}
+
+// What the property palette and the host are told about a label.
+TEST_F(AlignmentLabels, TextsAndClassId) {
+  const std::pair<KxAg::StyleType, const wchar_t*> kinds[] = {
+      {KxAg::kStyleLabelPI, L"Подпись трассы - вершина угла"},
+      {KxAg::kStyleLabelSO, L"Подпись трассы - пикет-смещение"},
+      {KxAg::kStyleLabelPointOn, L"Подпись трассы - точка на трассе"},
+      {KxAg::kStyleLabelTangent, L"Подпись трассы - прямая"},
+      {KxAg::kStyleLabelCurve, L"Подпись трассы - кривая"},
+      {KxAg::kStyleLabelSpiral, L"Подпись трассы - клотоида"},
+      {KxAg::kStyleLabelBreak, L"Подпись трассы - излом"}};
+  for (const auto& [kind, text] : kinds) {
+    const KxDbAlignmentLabel label(kind, ZcDbObjectId::kNull, id);
+    EXPECT_EQ(label.labelTypeString(), CString(text)) << kind;
+    EXPECT_EQ(label.labeledObjectString(), CString(L"Трасса"));
+  }
+  GUID classId{};
+  ASSERT_EQ(KxDbAlignmentLabel().getClassID(&classId), Zcad::eOk);
+  std::uint32_t words[4] = {};
+  static_assert(sizeof(words) == sizeof(classId));
+  std::memcpy(words, &classId, sizeof(words));
+  EXPECT_EQ(words[0], 0x09AD1E38u);
+  EXPECT_EQ(words[1], 0x4EA64DD6u);
+  EXPECT_EQ(words[2], 0x10399982u);
+  EXPECT_EQ(words[3], 0xA56C1125u);
 }
 
 // Coordinates of points go through the label's coordinate reference; the
