@@ -17,6 +17,8 @@ class KxRsPlanEntity;
 class KxRsPlanEntityCurve;
 class KxRsPlanEntitySpiral;
 
+// `Label` is what is drawn: the label entity, or the label record.
+template <class Label>
 struct KxAgLabelLayout {
   // The alignment being drawn; null outside a drawing (every answer is 0).
   KxDbAlignment* alignment = nullptr;
@@ -24,6 +26,8 @@ struct KxAgLabelLayout {
   KxDbAlignment* otherAlignment = nullptr;
   KxDbStyleEntity* profile1 = nullptr;
   KxDbStyleEntity* profile2 = nullptr;
+  // The label being drawn.
+  Label* label = nullptr;
   // The labelled plan element of tangent, curve, spiral and break labels.
   KxRsPlanEntity* planEntity = nullptr;
   ZcGePoint2d stationOffset{KxSt::kNoValue, KxSt::kNoValue};

@@ -13,8 +13,10 @@
 // records (KxRsAlignmentLabel, kept in the legacy list until the module turns
 // them into label entities) and the aliases; version 1 the generators and
 // the label records only. A newer version fails with eMakeMeProxy (301);
-// version 0 reads nothing more. Counts are checked against what remains; a
-// record that cannot be read leaves the set as it was.
+// version 0 reads nothing more. The generators are emptied before the
+// generators are read, the label ids before the label ids or records, the
+// aliases before the aliases: a record cut short keeps what was read before
+// the cut. Counts are checked against what remains.
 #pragma once
 
 #include "KxAgLabelLayout.h"
@@ -22,7 +24,6 @@
 #include "KxRsAlignmentGenerator.h"
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
@@ -44,7 +45,7 @@ class KxRsPlanEntitySpiral;
 class ZcDbDatabase;
 class ZcGiWorldDraw;
 
-class KxDbAlignmentLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbAlignmentLabelSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbAlignmentLabelSet);
 
@@ -53,9 +54,7 @@ public:
 
   // The drawing context of single label records: what the record being
   // drawn shows (one for the module; labels are drawn one at a time).
-  struct LayoutData : KxAgLabelLayout {
-    KxRsAlignmentLabel* label = nullptr;
-  };
+  struct LayoutData : KxAgLabelLayout<KxRsAlignmentLabel> {};
   static LayoutData layout_data;
 
   KxDbAlignmentLabelSet();
@@ -86,8 +85,9 @@ public:
   // only right after a major-station generator, which becomes its parent;
   // otherwise 0 and the caller keeps it.
   int append(KxRsAlignmentGenerator* generator);
-  // A new generator of the type with the label style, appended; null when
-  // the set refused it.
+  // A new generator of the type with the label style, appended, and
+  // returned; one the set refused (a minor-station generator that follows
+  // no major-station one) is returned too and belongs to the caller.
   KxRsAlignmentGenerator* append(GeneratorType type, const ZcDbObjectId& styleId);
   // Takes the generator and inserts it before the index (clamped to the
   // list); a minor follows a major at index - 1 as its parent.
@@ -177,5 +177,7 @@ private:
   std::int32_t m_flags[7] = {1, 1, 1, 1, 1, 1, 1};
   ZcArray<CString> m_aliasNames = ZcArray<CString>(0, 8);
   ZcDbObjectIdArray m_aliasProfiles = ZcDbObjectIdArray(0, 8);
+  // The object the set is embedded in (not owned); null for a style.
+  ZcDbObject* m_owner = nullptr;
   ZcDbObjectIdArray m_labelIds = ZcDbObjectIdArray(0, 8);
 };

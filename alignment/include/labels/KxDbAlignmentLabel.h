@@ -10,7 +10,7 @@
 // profile 1, SoftPointerId profile 2. Versions 1 and 2 read the same; a
 // version-1 PI or point-on label is read with its marker on; version 0
 // holds nothing more; a newer version fails with eMakeMeProxy (301). A
-// record that cannot be read leaves the label as it was.
+// record cut short keeps the fields read before the cut.
 #pragma once
 
 #include "KxAgLabelLayout.h"
@@ -44,8 +44,7 @@ public:
 
   // The drawing context of the label being drawn (one per class: labels
   // draw one after the other on the host's thread).
-  struct LayoutData : KxAgLabelLayout {
-    KxDbAlignmentLabel* label = nullptr;
+  struct LayoutData : KxAgLabelLayout<KxDbAlignmentLabel> {
     // 1 when the preparation opened otherAlignment and the end of drawing
     // closes it; 0 when it is the drawn alignment.
     int ownsOtherAlignment = 1;

@@ -12,7 +12,6 @@
 #include <db/HostApplicationServices.h>
 
 #include <memory>
-#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBALIGNMENTLABELSET",
                         kxagClassAppText(L"Набор подписей трасс"))
@@ -23,11 +22,6 @@ namespace {
 constexpr std::int64_t kAgSetMinGeneratorBytes = 8;
 constexpr std::int64_t kAgSetMinIdBytes = 8;
 constexpr std::int64_t kAgSetMinAliasBytes = 12;
-
-void agSetDeleteAll(std::vector<KxRsAlignmentGenerator*>& generators) {
-  for (KxRsAlignmentGenerator* g : generators) delete g;
-  generators.clear();
-}
 
 }  // namespace
 
@@ -53,7 +47,9 @@ KxDbAlignmentLabelSet& KxDbAlignmentLabelSet::operator=(const KxDbAlignmentLabel
 
 KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() {
   for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
-  // Records not taken over by the load-time conversion go with the set.
+  // Records not taken over by the load-time conversion go with the set: a
+  // set read from an old record and destroyed before the conversion (a
+  // label-set style, an undo copy) would otherwise leak them.
   for (int i = 0; i < m_legacyLabels.length(); ++i) delete m_legacyLabels[i];
 }
 
@@ -88,10 +84,18 @@ void KxDbAlignmentLabelSet::setOwnerDbObject(ZcDbObject* owner) {
   for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->setOwnerDbObject(ownerDbObject());
 }
 
-void KxDbAlignmentLabelSet::assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+void KxDbAlignmentLabelSet::assertReadEnabled() const {
+  if (m_owner != nullptr)
+    m_owner->assertReadEnabled();
+  else
+    ZcDbObject::assertReadEnabled();
+}
 
 void KxDbAlignmentLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  if (m_owner != nullptr)
+    m_owner->assertWriteEnabled(autoUndo, recordModified);
+  else
+    ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 // --- generators ---
@@ -108,6 +112,7 @@ int KxDbAlignmentLabelSet::count() const {
 
 KxRsAlignmentGenerator* KxDbAlignmentLabelSet::at(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   return index >= 0 && index < m_generators.length() ? m_generators[index] : nullptr;
 }
 
@@ -127,17 +132,19 @@ int KxDbAlignmentLabelSet::append(KxRsAlignmentGenerator* generator) {
 }
 
 KxRsAlignmentGenerator* KxDbAlignmentLabelSet::append(GeneratorType type, const ZcDbObjectId& styleId) {
-  auto generator = std::make_unique<KxRsAlignmentGenerator>(nullptr);
+  auto* generator = new KxRsAlignmentGenerator(nullptr);
   generator->setGeneratorType(type);
   generator->setStyleId(styleId);
-  if (append(generator.get()) == 0) return nullptr;
-  return generator.release();
+  append(generator);
+  return generator;
 }
 
 void KxDbAlignmentLabelSet::insertAt(int index, KxRsAlignmentGenerator* generator) {
   if (generator == nullptr) return;
   assertWriteEnabled();
   const int n = m_generators.length();
+  // An index outside the list would write outside the array: it is brought
+  // to the nearest end.
   if (index < 0) index = 0;
   if (index > n) index = n;
   adopt(generator);
@@ -180,6 +187,7 @@ int KxDbAlignmentLabelSet::labelCount() const {
 
 ZcDbObjectId KxDbAlignmentLabelSet::labelAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   return index >= 0 && index < m_labelIds.length() ? m_labelIds[index] : ZcDbObjectId::kNull;
 }
 
@@ -241,11 +249,13 @@ int KxDbAlignmentLabelSet::aliasAppend(const CString& name, const ZcDbObjectId& 
 
 CString KxDbAlignmentLabelSet::aliasNameAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   return index >= 0 && index < m_aliasNames.length() ? m_aliasNames[index] : CString();
 }
 
 int KxDbAlignmentLabelSet::aliasSetNameAt(int index, const CString& name) {
   assertWriteEnabled();
+  // An index outside the list would write outside the array: refused.
   if (name.IsEmpty() || index < 0 || index >= m_aliasNames.length()) return 0;
   for (int i = 0; i < m_aliasNames.length(); ++i)
     if (m_aliasNames[i].Compare(name) == 0) return 0;
@@ -255,6 +265,7 @@ int KxDbAlignmentLabelSet::aliasSetNameAt(int index, const CString& name) {
 
 ZcDbObjectId KxDbAlignmentLabelSet::aliasProfileAt(int index) const {
   assertReadEnabled();
+  // An index outside the list would read outside the array: it names nothing.
   if (index < 0 || index >= m_aliasProfiles.length()) return ZcDbObjectId::kNull;
   const ZcDbObjectId id = m_aliasProfiles[index];
   if (id.isNull()) return id;
@@ -273,6 +284,7 @@ ZcDbObjectId KxDbAlignmentLabelSet::aliasProfileAt(const CString& name) const {
 
 void KxDbAlignmentLabelSet::aliasSetProfileAt(int index, const ZcDbObjectId& profileId) {
   assertWriteEnabled();
+  // An index outside the list would write outside the array: nothing changes.
   if (index >= 0 && index < m_aliasProfiles.length()) m_aliasProfiles[index] = profileId;
 }
 
@@ -315,10 +327,12 @@ void KxDbAlignmentLabelSet::createDefault(ZcDbDatabase* db) {
   const KxAgLabelLinks& links = kxagLabelLinks();
   const ZcDbObjectId folderId =
       links.styleRoot != nullptr && db != nullptr ? links.styleRoot(KxAg::kStyleLabelStation, db) : ZcDbObjectId::kNull;
-  // A drawing without the module's style tree has no styles to name.
+  // A drawing without the module's station folder (a damaged or foreign
+  // drawing) gets no default generators, and a folder that does not open as
+  // a node names no style: stopping the host there would end the session
+  // over bad data read from a file.
   if (folderId.isNull()) return;
-  // The station folder, read once per lookup as the style tree is shared.
-  // A folder that does not open as a node (a damaged drawing) names no style.
+  // The station folder, opened for read once per lookup.
   auto lookUp = [&folderId](const wchar_t* key, int) {
     KxDbTreeNode* folder = nullptr;
     if (zcdbOpenObject(folder, folderId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -366,92 +380,73 @@ Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The base part as it was, put back when the rest of the record fails.
-  KxDbLabelSet kept;
-  kept.KxDbLabelSet::operator=(*this);
-  auto restoreBase = [&](Zcad::ErrorStatus es) {
-    KxDbLabelSet::operator=(kept);
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return restoreBase(es);
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return restoreBase(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return restoreBase(Zcad::eMakeMeProxy);
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
+  auto ok = [filer] { return filer->filerStatus() == Zcad::eOk; };
 
-  // Everything is read aside first: a record that cannot be read changes
-  // nothing.
-  std::vector<KxRsAlignmentGenerator*> generators;
-  std::vector<KxRsAlignmentLabel*> records;
-  auto fail = [&](Zcad::ErrorStatus es) {
-    agSetDeleteAll(generators);
-    for (KxRsAlignmentLabel* r : records) delete r;
-    return restoreBase(kxst::refuse(filer, es));
-  };
-  std::int32_t flags[7] = {1, 1, 1, 1, 1, 1, 1};
-  for (int i = 0; i < 7; ++i) flags[i] = m_flags[i];
+  // Each part takes what is read as it is read: a record cut short keeps
+  // what was read before the cut.
   if (version >= 2)
-    for (std::int32_t& flag : flags) filer->readInt32(&flag);
+    for (std::int32_t& flag : m_flags) {
+      std::int32_t v = 0;
+      filer->readInt32(&v);
+      if (!ok()) return filer->filerStatus();
+      flag = v;
+    }
 
+  deleteGenerators();
   std::int32_t n = 0;
-  if (filer->readInt32(&n) != Zcad::eOk) return fail(filer->filerStatus());
-  if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+  filer->readInt32(&n);
+  if (!ok()) return filer->filerStatus();
+  // A count that cannot fit into the rest of the record is refused before it
+  // drives the allocation of items that are not there.
+  if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < n; ++i) {
-    auto* g = new KxRsAlignmentGenerator(nullptr);
-    generators.push_back(g);
-    if (const Zcad::ErrorStatus es = g->dwgInFields(filer); es != Zcad::eOk) return fail(es);
+    auto generator = std::make_unique<KxRsAlignmentGenerator>(nullptr);
+    if (const Zcad::ErrorStatus es = generator->dwgInFields(filer); es != Zcad::eOk) return es;
+    adopt(generator.get());
+    m_generators.append(generator.release());
   }
 
-  ZcDbObjectIdArray ids(0, 8);
-  if (filer->readInt32(&n) != Zcad::eOk) return fail(filer->filerStatus());
+  m_labelIds.setLogicalLength(0);
+  filer->readInt32(&n);
+  if (!ok()) return filer->filerStatus();
   if (version < 3) {
-    if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+    if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes))
+      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     for (std::int32_t i = 0; i < n; ++i) {
-      auto* r = new KxRsAlignmentLabel(nullptr);
-      records.push_back(r);
-      if (const Zcad::ErrorStatus es = r->dwgInFields(filer); es != Zcad::eOk) return fail(es);
+      auto record = std::make_unique<KxRsAlignmentLabel>(nullptr);
+      if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
+      record->setOwnerDbObject(m_owner);
+      m_legacyLabels.append(record.release());
     }
   } else {
-    if (!kxag::countFits(filer, n, kAgSetMinIdBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+    if (!kxag::countFits(filer, n, kAgSetMinIdBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     for (std::int32_t i = 0; i < n; ++i) {
       ZcDbSoftPointerId id;
-      if (filer->readSoftPointerId(&id) != Zcad::eOk) return fail(filer->filerStatus());
-      ids.append(id);
+      filer->readSoftPointerId(&id);
+      if (!ok()) return filer->filerStatus();
+      m_labelIds.append(id);
     }
   }
+  if (version < 2) return filer->filerStatus();
 
-  ZcArray<CString> names(0, 8);
-  ZcDbObjectIdArray profiles(0, 8);
-  if (version >= 2) {
-    if (filer->readInt32(&n) != Zcad::eOk) return fail(filer->filerStatus());
-    if (!kxag::countFits(filer, n, kAgSetMinAliasBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
-    for (std::int32_t i = 0; i < n; ++i) {
-      CString name;
-      ZcDbSoftPointerId id;
-      filer->readString(name);
-      if (filer->readSoftPointerId(&id) != Zcad::eOk) return fail(filer->filerStatus());
-      names.append(name);
-      profiles.append(id);
-    }
-  }
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-
-  // The record read: take it.
-  deleteGenerators();
-  for (KxRsAlignmentGenerator* g : generators) {
-    adopt(g);
-    m_generators.append(g);
-  }
-  m_labelIds = ids;
-  for (KxRsAlignmentLabel* r : records) {
-    r->setOwnerDbObject(ownerDbObject());
-    r->setOwnerLabelSet(this);
-    m_legacyLabels.append(r);
-  }
-  if (version >= 2) {
-    for (int i = 0; i < 7; ++i) m_flags[i] = flags[i];
-    m_aliasNames = names;
-    m_aliasProfiles = profiles;
+  m_aliasNames.setLogicalLength(0);
+  m_aliasProfiles.setLogicalLength(0);
+  filer->readInt32(&n);
+  if (!ok()) return filer->filerStatus();
+  if (!kxag::countFits(filer, n, kAgSetMinAliasBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    CString name;
+    ZcDbSoftPointerId id;
+    filer->readString(name);
+    filer->readSoftPointerId(&id);
+    if (!ok()) return filer->filerStatus();
+    m_aliasNames.append(name);
+    m_aliasProfiles.append(id);
   }
   return filer->filerStatus();
 }

@@ -174,6 +174,7 @@ CString KxRsAlignmentLabel::name() const {
 }
 
 void KxRsAlignmentLabel::setName(const CString& name) {
+  assertReadEnabled();
   if (m_strName.Compare(name) == 0) return;
   assertWriteEnabled();
   m_strName = name;
@@ -305,39 +306,62 @@ Zcad::ErrorStatus KxRsAlignmentLabel::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into a copy: the record takes the fields only when all of them read.
-  KxRsAlignmentLabel read(*this);
-  filer->readInt32(&read.m_number);
-  filer->readUInt8(&read.m_type);
-  filer->readPoint2d(&read.m_position);
-  filer->readBoolean(&read.m_bFixedXY);
-  filer->readInt32(&read.m_entityNumber);
-  filer->readDouble(&read.m_entityParam);
+  // Each field takes its value once it is read: a record cut short keeps
+  // what was read before the cut and its current values after it.
+  auto ok = [filer] { return filer->filerStatus() == Zcad::eOk; };
+  auto int32 = [&](std::int32_t& field) {
+    std::int32_t v = 0;
+    filer->readInt32(&v);
+    if (ok()) field = v;
+    return ok();
+  };
+  auto real = [&](double& field) {
+    double v = 0.0;
+    filer->readDouble(&v);
+    if (ok()) field = v;
+    return ok();
+  };
+  auto point = [&](ZcGePoint2d& field) {
+    ZcGePoint2d v;
+    filer->readPoint2d(&v);
+    if (ok()) field = v;
+    return ok();
+  };
+  auto text = [&](CString& field) {
+    CString v;
+    filer->readString(v);
+    if (ok()) field = v;
+    return ok();
+  };
+  auto id = [&](ZcDbObjectId& field) {
+    ZcDbSoftPointerId v;
+    filer->readSoftPointerId(&v);
+    if (ok()) field = v;
+    return ok();
+  };
+  if (!int32(m_number)) return filer->filerStatus();
+  std::uint8_t type = 0;
+  filer->readUInt8(&type);
+  if (!ok()) return filer->filerStatus();
   if (version == 1) {
     // The kinds as the first record numbered them.
-    switch (read.m_type) {
-      case 36: read.m_type = KxAg::kStyleLabelSO; break;
-      case 37: read.m_type = KxAg::kStyleLabelTangent; break;
-      case 38: read.m_type = KxAg::kStyleLabelCurve; break;
-      case 39: read.m_type = KxAg::kStyleLabelSpiral; break;
+    switch (type) {
+      case 36: type = KxAg::kStyleLabelSO; break;
+      case 37: type = KxAg::kStyleLabelTangent; break;
+      case 38: type = KxAg::kStyleLabelCurve; break;
+      case 39: type = KxAg::kStyleLabelSpiral; break;
       default: break;
     }
-  } else {
-    filer->readString(read.m_strName);
-    filer->readString(read.m_strDescription);
-    filer->readPoint2d(&read.m_draggedPosition);
-    filer->readDouble(&read.m_rotation);
-    filer->readDouble(&read.m_station);
-    ZcDbSoftPointerId alignment, profile1, profile2;
-    filer->readSoftPointerId(&alignment);
-    filer->readSoftPointerId(&profile1);
-    filer->readSoftPointerId(&profile2);
-    read.m_idAlignment = alignment;
-    read.m_idProfile1 = profile1;
-    read.m_idProfile2 = profile2;
-    filer->readInt32(&read.m_indexPI);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  copyFields(read);
+  m_type = type;
+  if (!point(m_position)) return filer->filerStatus();
+  int fixed = 0;
+  filer->readBoolean(&fixed);
+  if (!ok()) return filer->filerStatus();
+  m_bFixedXY = fixed;
+  if (!int32(m_entityNumber) || !real(m_entityParam) || version == 1) return filer->filerStatus();
+  if (text(m_strName) && text(m_strDescription) && point(m_draggedPosition) && real(m_rotation) &&
+      real(m_station) && id(m_idAlignment) && id(m_idProfile1) && id(m_idProfile2))
+    int32(m_indexPI);
   return filer->filerStatus();
 }

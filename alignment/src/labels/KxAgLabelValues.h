@@ -25,19 +25,23 @@ void labelAppendValues(KxStFeatureData& data, KxAg::StyleType kind, int forTable
 void labelAppendLocations(KxStFeatureData& data, KxAg::StyleType kind, bool insertionMark);
 // Every value of the context back to its initial state: a label never shows
 // what the previous label left.
-void labelResetLayout(KxAgLabelLayout& context);
+template <class Label>
+void labelResetLayout(KxAgLabelLayout<Label>& context);
 // The PI values of PI k of alignment `piAlignment` drawn on `drawn`; a curve
 // label (forCurve non-zero) gives the element number of its curve as k and
 // takes the PI whose element group holds it.
-void labelPreparePIData(KxAgLabelLayout& context, KxDbAlignment* piAlignment, KxDbAlignment* drawn, int k,
+template <class Label>
+void labelPreparePIData(KxAgLabelLayout<Label>& context, KxDbAlignment* piAlignment, KxDbAlignment* drawn, int k,
                         int forCurve);
 // The value named `name` of a label of the kind from the context: 1 with the
 // value set, 0 for no value, 1 and nothing set for a name the kind does not
 // know. The point name and description are the label's own.
-int labelValue(KxAgLabelLayout& context, KxAg::StyleType kind, const CString& pointName,
+template <class Label>
+int labelValue(KxAgLabelLayout<Label>& context, KxAg::StyleType kind, const CString& pointName,
                const CString& pointDescription, const CString& name, COleVariant& result, const KxStValue* format);
 // The values of a curve element; its PI names come from the context.
-int labelCurveValue(KxAgLabelLayout& context, KxRsPlanEntityCurve* curve, KxDbAlignment* alignment,
+template <class Label>
+int labelCurveValue(KxAgLabelLayout<Label>& context, KxRsPlanEntityCurve* curve, KxDbAlignment* alignment,
                     const CString& name, COleVariant& result, const KxStValue* format);
 
 }  // namespace kxag

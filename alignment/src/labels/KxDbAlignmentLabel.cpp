@@ -6,7 +6,6 @@
 #include "KxDbAlignment.h"
 
 #include <appearance/KxDbStyleEntity.h>
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -138,12 +137,14 @@ void KxDbAlignmentLabel::setFixCoordinateXY(int fixed) {
   assertWriteEnabled();
   if ((fixed != 0) == (fixCoordinateXY() != 0)) return;
   KxDbAlignment* a = nullptr;
-  // A label whose object is no alignment (a damaged drawing) keeps its placement.
+  // A label whose labelled object does not open as an alignment (a damaged
+  // drawing) keeps its anchor: stopping the host here would end the session
+  // over bad data read from a file.
   if (zcdbOpenObject(a, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return;
   if (fixed != 0) {
     placement().initCoordinate(placement().locationFromPlacement(a));
   } else {
-    const ZcGePoint2d so = a->plan().stationOffset(placement().coordinate());
+    const ZcGePoint2d so = a->stationOffset(placement().coordinate());
     placement().initStationOffset(so.x, so.y);
   }
   a->close();
@@ -182,6 +183,7 @@ int KxDbAlignmentLabel::gripInsertionVisibility() const {
 }
 
 Zcad::ErrorStatus KxDbAlignmentLabel::getClassID(GUID* classId) const {
+  // A null pointer would be written through.
   if (classId == nullptr) return Zcad::eInvalidInput;
   *classId = GUID{0x09AD1E38, 0x4DD6, 0x4EA6, {0x82, 0x99, 0x39, 0x10, 0x25, 0x11, 0x6C, 0xA5}};
   return Zcad::eOk;
@@ -189,20 +191,22 @@ Zcad::ErrorStatus KxDbAlignmentLabel::getClassID(GUID* classId) const {
 
 Zcad::ErrorStatus KxDbAlignmentLabel::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  // A locked layer refuses before anything (style references) is touched.
+  // The locked layer is checked before the labeling's own erase: checked
+  // after it, a refused erase would leave the label in the drawing but gone
+  // from its styles' reference lists, so style changes would no longer
+  // redraw it.
   const ZcDbObjectId labelled = labeledObject();
   if (!labelled.isNull() && kxdbIsEntityLayerLocked(labelled)) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   if (eraseWithOwner() != 0) return Zcad::eOk;
   KxDbAlignment* a = nullptr;
   if (zcdbOpenObject(a, labelled, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
-  ZcDbObjectIdArray& ids = a->labelSet().labelIds();
-  a->labelSet().assertWriteEnabled();
+  KxDbAlignmentLabelSet& set = a->labelSet();
   if (erasing) {
-    ids.remove(objectId());
-  } else if (!ids.contains(objectId())) {
+    set.labelRemove(objectId());
+  } else if (!set.labelIds().contains(objectId())) {
     // An unerased label is listed again.
-    ids.append(objectId());
+    set.labelAppend(objectId());
   }
   a->close();
   return Zcad::eOk;
@@ -223,31 +227,33 @@ Zcad::ErrorStatus KxDbAlignmentLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbAlignmentLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails part-way leaves the label as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    from->readUInt32(&version);
-    if (from->filerStatus() != Zcad::eOk) return from->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return Zcad::eOk;
-    std::uint8_t type = 0;
-    CString name, description;
-    ZcDbSoftPointerId alignment, profile1, profile2;
-    from->readUInt8(&type);
-    from->readString(name);
-    from->readString(description);
-    from->readSoftPointerId(&alignment);
-    from->readSoftPointerId(&profile1);
-    from->readSoftPointerId(&profile2);
-    if (from->filerStatus() != Zcad::eOk) return from->filerStatus();
-    m_type = type;
-    m_name = name;
-    m_description = description;
-    m_idAlignment = alignment;
-    m_idProfile1 = profile1;
-    m_idProfile2 = profile2;
-    if (version == 1 && (type == KxAg::kStyleLabelPointOn || type == KxAg::kStyleLabelPI)) setUseMarker(1);
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Each field takes its value once it is read: a record cut short keeps
+  // what was read before the cut.
+  auto ok = [filer] { return filer->filerStatus() == Zcad::eOk; };
+  auto text = [&](CString& field) {
+    CString v;
+    filer->readString(v);
+    if (ok()) field = v;
+    return ok();
+  };
+  auto id = [&](ZcDbObjectId& field) {
+    ZcDbSoftPointerId v;
+    filer->readSoftPointerId(&v);
+    if (ok()) field = v;
+    return ok();
+  };
+  std::uint8_t type = 0;
+  filer->readUInt8(&type);
+  if (!ok()) return filer->filerStatus();
+  m_type = type;
+  if (!text(m_name) || !text(m_description) || !id(m_idAlignment) || !id(m_idProfile1) || !id(m_idProfile2))
+    return filer->filerStatus();
+  if (version == 1 && (m_type == KxAg::kStyleLabelPointOn || m_type == KxAg::kStyleLabelPI)) setUseMarker(1);
+  return filer->filerStatus();
 }

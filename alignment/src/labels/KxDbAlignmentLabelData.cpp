@@ -7,6 +7,7 @@
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabel.h"
+#include "KxRsAlignmentLabel.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleEntity.h>
@@ -176,6 +177,8 @@ bool ldDefined(const ZcGePoint2d& p) { return p.x != kNoValue || p.y != kNoValue
 
 ZcGePoint2d ldTranslate(const ZcGePoint2d& p) { return KxStFeatureData::coordinateTranslate(p); }
 
+// Every number that is -1e20 (none, e.g. the radius of a spiral's straight
+// end) answers no value: shown, it would be a plainly wrong number.
 int ldSet(COleVariant& result, double v) {
   if (v == kNoValue) return 0;
   result = v;
@@ -217,8 +220,8 @@ int ldSpiralValue(const KxRsPlanEntitySpiral* s, KxDbAlignment* a, const CString
   if (n == L"Конец - Направление") return ldSet(r, s->endAzimuth(0));
   const ZcGePoint2d x = s->intersection();
   if (n == L"ВУ - Пикет") return ldSetText(r, ldStationText(a->plan().stationOffset(x).x, a, f));
-  if (n == L"ВУ - Восток") return ldSet(r, x.x);
-  if (n == L"ВУ - Север") return ldSet(r, x.y);
+  if (n == L"ВУ - Восток") return ldSet(r, ldTranslate(x).x);
+  if (n == L"ВУ - Север") return ldSet(r, ldTranslate(x).y);
   return 1;
 }
 
@@ -234,8 +237,8 @@ int ldCurveCommon(const KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString&
   if (n == L"Длина хорды") return ldSet(r, c->chord());
   if (n == L"Домер") return ldSet(r, c->middleOrdinate());
   if (n == L"Биссектриса") return ldSet(r, c->bisectrix());
-  if (n == L"Центр - Восток") return ldSet(r, c->centerPoint().x);
-  if (n == L"Центр - Север") return ldSet(r, c->centerPoint().y);
+  if (n == L"Центр - Восток") return ldSet(r, ldTranslate(c->centerPoint()).x);
+  if (n == L"Центр - Север") return ldSet(r, ldTranslate(c->centerPoint()).y);
   if (n == L"Начало - Направление") return ldSet(r, c->startAzimuth(0));
   if (n == L"Конец - Направление") return ldSet(r, c->endAzimuth(0));
   if (n == L"Начало - Пикет") return ldSetText(r, ldStationText(c->startStation(1), a, f));
@@ -415,7 +418,8 @@ namespace {
 
 namespace kxag {
 
-void labelResetLayout(KxAgLabelLayout& d) {
+template <class Label>
+void labelResetLayout(KxAgLabelLayout<Label>& d) {
   d.otherAlignment = nullptr;
   d.profile1 = nullptr;
   d.profile2 = nullptr;
@@ -453,7 +457,8 @@ void KxDbAlignmentLabel::preparePIData(KxDbAlignment* piAlignment, KxDbAlignment
   kxag::labelPreparePIData(layout_data, piAlignment, drawn, k, forCurve);
 }
 
-void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
+template <class Label>
+void kxag::labelPreparePIData(KxAgLabelLayout<Label>& d, KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
   const KxRsAlignmentPlan& plan = A->plan();
   ZcArray<PIInfo> pis;
   if (plan.getTangentIntersectionPoints(pis, 1, 0, 0) == 0) return;
@@ -475,7 +480,7 @@ void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignmen
   if (k < 0 || k >= pis.length()) return;
   const PIInfo& pi = pis[k];
   if (forCurve == 0) {
-    d.stationOffset = D->plan().stationOffset(pi.point);
+    d.stationOffset = D->stationOffset(pi.point);
     d.location = pi.point;
   }
   d.piNumber = A->startNumberPI() + k;
@@ -599,7 +604,16 @@ void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
         }
       }
       d.otherAlignment = A;
-      if (placement().placementType() == KxSt::kPlacementPIIndex) preparePIData(A, D, placement().vertexIndex(), 0);
+      ZcArray<PIInfo> pis;
+      const int k = placement().vertexIndex();
+      const bool isPI = placement().placementType() == KxSt::kPlacementPIIndex;
+      if (isPI && A->plan().getTangentIntersectionPoints(pis, 1, 0, 0) != 0 && k >= 0 && k < pis.length()) {
+        preparePIData(A, D, k, 0);
+      } else if (d.ownsOtherAlignment == 1) {
+        // No PI to show: the PI alignment opened here is closed at once.
+        A->close();
+        d.otherAlignment = nullptr;
+      }
       break;
     }
     case KxAg::kStyleLabelSO:
@@ -674,7 +688,7 @@ int KxDbAlignmentLabel::layout_FeatureGetLocation(unsigned long number, ZcGePoin
       break;
     }
     case 40: case 41: p = d.location; break;
-    default: return 1;
+    default: break;
   }
   point = p;
   return ldDefined(p) ? 1 : 0;
@@ -686,9 +700,6 @@ int KxDbAlignmentLabel::layout_FeatureGetDirection(ZcGeVector2d& direction) {
   const KxAg::StyleType kind = d.label->type();
   if (kind == KxAg::kStyleLabelPI) {
     direction = d.label->placement().directionFromPlacement(d.alignment);
-    // A PI without a direction of its own takes the alignment's there.
-    if (!(direction.length() > 1e-12) && d.stationOffset.x != kNoValue)
-      direction = d.alignment->direction(d.stationOffset.x);
   } else if (kind == KxAg::kStyleLabelSO || kind == KxAg::kStyleLabelPointOn) {
     direction = d.alignment->direction(d.stationOffset.x);
   } else {
@@ -725,18 +736,20 @@ int KxDbAlignmentLabel::layout_FeatureGetValueCurve(KxRsPlanEntityCurve* c, KxDb
   return kxag::labelCurveValue(layout_data, c, a, n, r, f);
 }
 
-int kxag::labelCurveValue(KxAgLabelLayout& context, KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n,
+template <class Label>
+int kxag::labelCurveValue(KxAgLabelLayout<Label>& context, KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n,
                           COleVariant& r, const KxStValue* f) {
   if (c == nullptr || a == nullptr) return 0;
   if (n == L"Номер кривой") return ldSetText(r, ldElementNumber(c, a));
   if (n == L"Длина" || n == L"Полная длина") return ldSet(r, c->length(1));
   if (n == L"Угол кривой" || n == L"Угол поворота") return ldSet(r, c->angle());
   if (n == L"ВУ кривой - Пикет") return ldSetText(r, ldStationText(a->plan().stationOffset(c->intersection(0)).x, a, f));
-  if (n == L"ВУ кривой - Восток") return ldSet(r, c->intersection(0).x);
-  if (n == L"ВУ кривой - Север") return ldSet(r, c->intersection(0).y);
+  if (n == L"ВУ кривой - Восток") return ldSet(r, ldTranslate(c->intersection(0)).x);
+  if (n == L"ВУ кривой - Север") return ldSet(r, ldTranslate(c->intersection(0)).y);
   if (n == L"ВУ кривой - Угол поворота") return ldSet(r, context.piDeflection);
+  // "Начало полной кривой - Пикет" is "Начало - Пикет", and so on.
   CString name = n;
-  name.Replace(L"полной кривой - ", L"");
+  name.Replace(L" полной кривой - ", L" - ");
   bool known = false;
   const int answer = ldCurveCommon(c, a, name, r, f, known);
   if (known) return answer;
@@ -772,28 +785,36 @@ int KxDbAlignmentLabel::layout_FeatureGetValue(const CString& n, COleVariant& r,
   return kxag::labelValue(layout_data, d.label->type(), d.label->name(), d.label->description(), n, r, f);
 }
 
-int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& pointName,
+template <class Label>
+int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CString& pointName,
                      const CString& pointDescription, const CString& n, COleVariant& r, const KxStValue* f) {
   KxDbAlignment* a = d.alignment;
   if (a == nullptr) return 0;
   const bool piKind = kind == KxAg::kStyleLabelPI;
   const bool curveKind = kind == KxAg::kStyleLabelCurve;
 
-  // Element labels (the PI names of a curve label come back here).
-  if (!piKind && kind != KxAg::kStyleLabelSO && kind != KxAg::kStyleLabelPointOn && n.Find(L"ВУ - ") != 0) {
+  // Element labels: without their element no value; the PI names of a
+  // curve label come back here from the curve's element function.
+  if (!piKind && kind != KxAg::kStyleLabelSO && kind != KxAg::kStyleLabelPointOn) {
     KxRsPlanEntity* e = d.planEntity;
     if (e == nullptr) return 0;
-    if (KxRsPlanEntityTangent* t = e->asTangent()) return KxDbAlignmentLabel::layout_FeatureGetValueTangent(t, a, n, r, f);
-    if (KxRsPlanEntityCurve* c = e->asCurve()) return labelCurveValue(d, c, a, n, r, f);
-    if (KxRsPlanEntitySpiral* s = e->asSpiral()) return KxDbAlignmentLabel::layout_FeatureGetValueSpiral(s, a, n, r, f);
-    if (KxRsPlanEntityBreak* b = e->asBreak()) return KxDbAlignmentLabel::layout_FeatureGetValueBreak(b, a, n, r, f);
-    return 1;
+    if (!(curveKind && n.Find(L"ВУ - ") == 0)) {
+      if (KxRsPlanEntityTangent* t = e->asTangent())
+        return KxDbAlignmentLabel::layout_FeatureGetValueTangent(t, a, n, r, f);
+      if (KxRsPlanEntityCurve* c = e->asCurve()) return labelCurveValue(d, c, a, n, r, f);
+      if (KxRsPlanEntitySpiral* s = e->asSpiral())
+        return KxDbAlignmentLabel::layout_FeatureGetValueSpiral(s, a, n, r, f);
+      if (KxRsPlanEntityBreak* b = e->asBreak()) return KxDbAlignmentLabel::layout_FeatureGetValueBreak(b, a, n, r, f);
+      return 1;
+    }
   }
 
   if (n == L"Название точки") return ldSetText(r, pointName);
   if (n == L"Описание точки") return ldSetText(r, pointDescription);
   if (n == L"Название трассы") return ldSetText(r, a->name());
   if (n == L"Описание трассы") return ldSetText(r, a->description());
+  // A station, offset or location that is not defined (-1e20) answers no
+  // value for every kind: shown, it would be a plainly wrong number.
   const double station = d.stationOffset.x;
   if (n == L"Значение пикета") {
     if (station == kNoValue) return 0;
@@ -858,8 +879,8 @@ int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& po
     if (rest == L"Угол поворота") return ldSet(r, d.piCurve->angle());
     if (rest == L"ВУ - Пикет")
       return ldSetText(r, ldStationText(a->plan().stationOffset(d.piCurve->intersection(0)).x, a, f));
-    if (rest == L"ВУ - Восток") return ldSet(r, d.piCurve->intersection(0).x);
-    if (rest == L"ВУ - Север") return ldSet(r, d.piCurve->intersection(0).y);
+    if (rest == L"ВУ - Восток") return ldSet(r, ldTranslate(d.piCurve->intersection(0)).x);
+    if (rest == L"ВУ - Север") return ldSet(r, ldTranslate(d.piCurve->intersection(0)).y);
     bool known = false;
     return ldCurveCommon(d.piCurve, a, rest, r, f, known);
   }
@@ -909,3 +930,15 @@ int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& po
   }
   return 1;
 }
+
+// The two contexts: the label entity's and the label records'.
+#define KXAG_LABEL_LAYOUT_FUNCTIONS(Label)                                                                        \
+  template void kxag::labelResetLayout(KxAgLabelLayout<Label>&);                                               \
+  template void kxag::labelPreparePIData(KxAgLabelLayout<Label>&, KxDbAlignment*, KxDbAlignment*, int, int);   \
+  template int kxag::labelValue(KxAgLabelLayout<Label>&, KxAg::StyleType, const CString&, const CString&,      \
+                                const CString&, COleVariant&, const KxStValue*);                               \
+  template int kxag::labelCurveValue(KxAgLabelLayout<Label>&, KxRsPlanEntityCurve*, KxDbAlignment*,            \
+                                     const CString&, COleVariant&, const KxStValue*);
+KXAG_LABEL_LAYOUT_FUNCTIONS(KxDbAlignmentLabel)
+KXAG_LABEL_LAYOUT_FUNCTIONS(KxRsAlignmentLabel)
+#undef KXAG_LABEL_LAYOUT_FUNCTIONS

@@ -52,8 +52,9 @@ struct RecordDrawScope {
 void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldDraw* draw, KxDbAlignment* D) {
   if (record == nullptr || D == nullptr || record->visibility() == 0) return;
   RecordDrawScope scope;
-  // A style that does not open skips the record, as it skips a generator's
-  // label.
+  // A style that does not open (a record naming an erased or foreign
+  // object) skips the record: stopping the host there would end the session
+  // over bad data read from a file.
   scope.style = kxag::generatorOpenStyle(record->styleId());
   if (scope.style == nullptr || !kxag::generatorStyleVisible(scope.style)) return;
 
@@ -190,7 +191,7 @@ int KxDbAlignmentLabelSet::layout_FeatureGetLocation(unsigned long number, ZcGeP
       if (d.planEntity == nullptr) return 0;
       p = d.planEntity->pointAtParam(d.label->entityParam());
       break;
-    default: return 1;
+    default: break;
   }
   point = p;
   return recDefined(p) ? 1 : 0;

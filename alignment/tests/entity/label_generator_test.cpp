@@ -544,7 +544,9 @@ TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
   line.setUseEquations(1);
   ASSERT_EQ(line.equations().at(KxSt::kStationDelimiter100).append(KxStStationEquation::Value(280.0, 3, 280.0, 4)), 1);
   line.labelSet().append(Gen::kStationEquations, equation);
-  line.labelSet().append(Gen::kMinorStations, plain);  // a minor on its own draws nothing
+  // A minor after no major is refused and stays the caller's.
+  std::unique_ptr<Gen> refusedMinor(line.labelSet().append(Gen::kMinorStations, plain));
+  ASSERT_EQ(refusedMinor->ownerLabelSet(), nullptr);
   kxp::RecordingDraw eq;
   line.labelSet().drawAll(&eq, &line);
   const auto eqTicks = eq.callsOf(kxp::GiCall::Polyline);

@@ -47,7 +47,11 @@ TEST_F(AlignmentLabelSet, MinorGeneratorsFollowAMajorOne) {
   std::unique_ptr<Gen> orphan(NewGen(Gen::kMinorStations));
   EXPECT_EQ(set.append(orphan.get()), 0);  // refused: the caller keeps it
   EXPECT_EQ(set.count(), 0);
-  EXPECT_EQ(set.append(Gen::kMinorStations, ZcDbObjectId::kNull), nullptr);
+  // Made and refused: returned to the caller, outside the set.
+  std::unique_ptr<Gen> refused(set.append(Gen::kMinorStations, ZcDbObjectId::kNull));
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->ownerLabelSet(), nullptr);
+  EXPECT_EQ(set.count(), 0);
 
   Gen* major = set.append(Gen::kMajorStations, ZcDbObjectId::kNull);
   ASSERT_NE(major, nullptr);
@@ -290,7 +294,7 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   EXPECT_EQ(agtest::Filed(back), before);
 }
 
-TEST_F(AlignmentLabelSet, DamagedRecordsChangeNothing) {
+TEST_F(AlignmentLabelSet, DamagedRecordsKeepWhatWasRead) {
   KxDbAlignmentLabelSet set;
   Gen* major = set.append(Gen::kMajorStations, ZcDbObjectId::kNull);
   major->minorAppend(NewGen(Gen::kMinorStations));
@@ -298,16 +302,27 @@ TEST_F(AlignmentLabelSet, DamagedRecordsChangeNothing) {
   set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
   set.labelAppend(ZcDbObjectId::kNull);
   const std::vector<std::uint8_t> good = agtest::Filed(set);
-  KxDbAlignmentLabelSet probe;
-  probe.append(Gen::kPIs, ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> before = agtest::Filed(probe);
+
+  // Cut inside the alias: generators and label ids are read, the aliases
+  // were emptied before the aliases were read.
+  KxDbAlignmentLabelSet cut;
+  cut.append(Gen::kPIs, ZcDbObjectId::kNull);
+  cut.aliasAppend(CString(L"Старое"), ZcDbObjectId::kNull);
+  std::vector<std::uint8_t> shorter = good;
+  shorter.resize(good.size() - 3);
+  EXPECT_NE(kxp::testing::readBytesInto(cut, shorter), Zcad::eOk);
+  EXPECT_EQ(Types(cut), (std::vector<int>{Gen::kMajorStations, Gen::kGeometryPoints}));
+  EXPECT_EQ(cut.at(0)->minorCount(), 1);
+  EXPECT_EQ(cut.labelCount(), 1);
+  EXPECT_EQ(cut.aliasCount(), 0);
+
+  // Damaged bytes are read without harm and the good record reads back whole.
   const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentLabelSet target;
     target.append(Gen::kPIs, ZcDbObjectId::kNull);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(target), before);
-    }
+    EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
+    EXPECT_EQ(agtest::Filed(target), good);
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -364,11 +379,15 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   const std::vector<std::uint8_t> before = agtest::Filed(back);
   EXPECT_EQ(kxp::testing::readBytesInto(back, OldLabelRecord(3, 34)), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(back), before);
-  // Cut short: refused, the record's own fields unchanged.
+  // Cut inside the PI index: the fields before it are read, the index
+  // keeps its value.
   std::vector<std::uint8_t> shorter = bytes;
   shorter.resize(bytes.size() - 3);
   KxRsAlignmentLabel cut;
   EXPECT_NE(kxp::testing::readBytesInto(cut, shorter), Zcad::eOk);
+  EXPECT_EQ(cut.type(), KxAg::kStyleLabelPI);
+  EXPECT_EQ(cut.name(), CString(L"ВУ"));
+  EXPECT_NEAR(cut.rotation(), kPiHalfForLabels, 1e-12);
   EXPECT_EQ(cut.indexPI(), -1);
 }
 
@@ -388,6 +407,20 @@ TEST_F(AlignmentLabelSet, LabelRecordNamesOnlyALiveAlignment) {
   ASSERT_EQ(a->erase(), Zcad::eOk);
   a->close();
   EXPECT_TRUE(record.alignment().isNull());
+}
+
+// Renaming a record to the name it has leaves its owner unmarked; the
+// comparison minds case.
+TEST_F(AlignmentLabelSet, LabelRecordRenamesOnlyOnChange) {
+  KxDbAlignment alignment;
+  KxRsAlignmentLabel record(&alignment);
+  record.setName(CString(L"Точка"));
+  const std::uint32_t before = alignment.writeSerial();
+  record.setName(CString(L"Точка"));
+  EXPECT_EQ(alignment.writeSerial(), before);
+  record.setName(CString(L"ТОЧКА"));
+  EXPECT_EQ(alignment.writeSerial(), before + 1);
+  EXPECT_EQ(record.name(), CString(L"ТОЧКА"));
 }
 
 namespace {

@@ -10,17 +10,22 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/Database.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <ed/Ucs.h>
+#include <ge/Matrix3d.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -162,11 +167,24 @@ TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
   EXPECT_NEAR(LabelNum(L"Длина"), kLabelR * kLabelDelta, 1e-6);
   EXPECT_NEAR(LabelNum(L"Тангенс"), -kLabelR * std::tan(kLabelDelta / 2), 1e-6);  // signed with the radius
   EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), -kLabelR, 1e-6);  // the PI of the curve
+  // The full-curve names answer as the curve's own: it starts at (100, 0).
+  EXPECT_NEAR(LabelNum(L"Полная длина"), kLabelR * kLabelDelta, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Начало полной кривой - Восток"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Начало полной кривой - Север"), 0.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Конец полной кривой - Восток"), LabelNum(L"Конец - Восток"), 1e-9);
+  EXPECT_EQ(LabelText(L"Конец полной кривой - Пикет"), LabelText(L"Конец - Пикет"));
+  EXPECT_NE(LabelText(L"Конец - Пикет"), CString(L"<none>"));
   c.endLabelDraw(nullptr, a);
+  // Element labels whose element is gone show no value, PI names included.
+  for (const KxAg::StyleType kind : {KxAg::kStyleLabelTangent, KxAg::kStyleLabelCurve}) {
+    KxDbAlignmentLabel gone(kind, ZcDbObjectId::kNull, 9999, 0.5, id);
+    gone.initLabelDraw(nullptr, a);
+    COleVariant v;
+    EXPECT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"Длина", v, nullptr), 0) << kind;
+    EXPECT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", v, nullptr), 0) << kind;
+    gone.endLabelDraw(nullptr, a);
+  }
   KxDbAlignmentLabel gone(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, 9999, 0.5, id);
-  gone.initLabelDraw(nullptr, a);
-  EXPECT_EQ(LabelNum(L"Длина"), -1e20);
-  gone.endLabelDraw(nullptr, a);
   EXPECT_EQ(gone.gripInsertionVisibility(), 1);
   EXPECT_EQ(KxDbAlignmentLabel(KxAg::kStyleLabelBreak, ZcDbObjectId::kNull, 1, 0.0, id).gripInsertionVisibility(), 0);
   a->close();
@@ -386,15 +404,24 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   EXPECT_EQ(kxp::testing::readBytesInto(newer, write(3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(agtest::Filed(newer), before);
 
-  int unchanged = 0;
+  // Cut inside the last profile id: the fields before the cut are read,
+  // the second profile keeps its own.
+  KxDbAlignmentLabel cut(KxAg::kStyleLabelPI, ZcDbObjectId::kNull, id);
+  cut.setName(L"прежнее");
+  std::vector<std::uint8_t> shorter = good;
+  shorter.resize(good.size() - 3);
+  EXPECT_NE(kxp::testing::readBytesInto(cut, shorter), Zcad::eOk);
+  EXPECT_EQ(cut.type(), KxAg::kStyleLabelPointOn);
+  EXPECT_EQ(cut.name(), CString(L"Точка 1"));
+  EXPECT_EQ(cut.description(), CString(L"у моста"));
+  EXPECT_EQ(cut.alignment(), id);
+  EXPECT_TRUE(cut.profile2().isNull());
+
   const auto [ok, refused] = agtest::Mutate(good, 1500, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignmentLabel l(back);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(l, bad);
-    if (es != Zcad::eOk && agtest::Filed(l) == good) ++unchanged;
-    return es;
+    return kxp::testing::readBytesInto(l, bad);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
-  EXPECT_EQ(unchanged, refused);
   EXPECT_GT(ok, 0);
 }
 
@@ -546,6 +573,95 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
   on.endLabelDraw(nullptr, a);
   a->close();
+}
+
+// The elements between a PI's tangents decide its radius: two spirals give
+// the first one's end radius and no curve; none give no radius and no
+// shift. A bare corner's group is its two tangents: its length is theirs,
+// its tangents run from the PI to their far ends.
+TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
+  auto* spirals = new KxDbAlignment();
+  agtest::StartAt(spirals->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agtest::AddSpiral(spirals->plan(), 1e20, 200, 40, true);
+  agtest::AddSpiral(spirals->plan(), 200, 1e20, 40, true);
+  agtest::AddTangent(spirals->plan(), 100);
+  auto* corner = new KxDbAlignment();
+  agtest::StartAt(corner->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  ASSERT_EQ(corner->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(100, 0), ZcGePoint2d(180, 60))), 1);
+  ZcDbObjectId spiralsId, cornerId;
+  ASSERT_EQ(kxdbAppendEntityWithID(spirals, spiralsId, 1), 0);
+  ASSERT_EQ(kxdbAppendEntityWithID(corner, cornerId, 1), 0);
+
+  KxDbAlignmentLabel twoSpirals(ZcDbObjectId::kNull, 0, spiralsId);
+  twoSpirals.initLabelDraw(nullptr, spirals);
+  const double endRadius = LabelNum(L"Клотоида 1 - Конец - Радиус");
+  EXPECT_NEAR(std::fabs(endRadius), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), endRadius, 1e-9);
+  EXPECT_EQ(LabelNum(L"Кривая - Радиус"), -1e20);
+  EXPECT_NEAR(LabelNum(L"Клотоида 2 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина"), 80.0, 1e-6);
+  twoSpirals.endLabelDraw(nullptr, spirals);
+
+  KxDbAlignmentLabel bare(ZcDbObjectId::kNull, 0, cornerId);
+  bare.initLabelDraw(nullptr, corner);
+  for (const wchar_t* none : {L"ВУ - Радиус", L"ВУ - Кривизна", L"ВУ - Величина сдвижки"})
+    EXPECT_EQ(LabelNum(none), -1e20) << CString(none).GetString();
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина"), 200.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Входной тангенс"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Выходной тангенс"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина хорды"), std::hypot(180.0, 60.0), 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Восток"), 100.0, 1e-9);
+  bare.endLabelDraw(nullptr, corner);
+  spirals->close();
+  corner->close();
+}
+
+// What the property palette and the host are told about a label.
+TEST_F(AlignmentLabels, TextsAndClassId) {
+  const std::pair<KxAg::StyleType, const wchar_t*> kinds[] = {
+      {KxAg::kStyleLabelPI, L"Подпись трассы - вершина угла"},
+      {KxAg::kStyleLabelSO, L"Подпись трассы - пикет-смещение"},
+      {KxAg::kStyleLabelPointOn, L"Подпись трассы - точка на трассе"},
+      {KxAg::kStyleLabelTangent, L"Подпись трассы - прямая"},
+      {KxAg::kStyleLabelCurve, L"Подпись трассы - кривая"},
+      {KxAg::kStyleLabelSpiral, L"Подпись трассы - клотоида"},
+      {KxAg::kStyleLabelBreak, L"Подпись трассы - излом"}};
+  for (const auto& [kind, text] : kinds) {
+    const KxDbAlignmentLabel label(kind, ZcDbObjectId::kNull, id);
+    EXPECT_EQ(label.labelTypeString(), CString(text)) << kind;
+    EXPECT_EQ(label.labeledObjectString(), CString(L"Трасса"));
+  }
+  GUID classId{};
+  ASSERT_EQ(KxDbAlignmentLabel().getClassID(&classId), Zcad::eOk);
+  std::uint32_t words[4] = {};
+  static_assert(sizeof(words) == sizeof(classId));
+  std::memcpy(words, &classId, sizeof(words));
+  EXPECT_EQ(words[0], 0x09AD1E38u);
+  EXPECT_EQ(words[1], 0x4EA64DD6u);
+  EXPECT_EQ(words[2], 0x10399982u);
+  EXPECT_EQ(words[3], 0xA56C1125u);
+}
+
+// Coordinates of points go through the label's coordinate reference; the
+// start and end coordinates of elements are plan coordinates.
+TEST_F(AlignmentLabels, CurvePointsInTheCoordinateReference) {
+  ZcGeMatrix3d ucs;
+  ucs.setCoordSystem(ZcGePoint3d(1000, 0, 0), ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0), ZcGeVector3d(0, 0, 1));
+  ASSERT_EQ(zcedSetCurrentUCS(ucs), Zcad::eOk);
+  KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceUCS, L"");
+  KxDbAlignment* a = open(ZcDb::kForRead);
+  KxDbAlignmentLabel c(KxAg::kStyleLabelCurve, ZcDbObjectId::kNull, a->plan().at(1)->number(), 0.5, id);
+  c.initLabelDraw(nullptr, a);
+  const double T = kLabelR * std::tan(kLabelDelta / 2);
+  EXPECT_NEAR(LabelNum(L"Центр - Восток"), 100.0 - 1000.0, 1e-6);  // the centre lies at (100, 300)
+  EXPECT_NEAR(LabelNum(L"Центр - Север"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ кривой - Восток"), 100.0 + T - 1000.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Восток"), 100.0 + T - 1000.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Начало - Восток"), 100.0, 1e-9);
+  c.endLabelDraw(nullptr, a);
+  a->close();
+  KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceWorld, L"");
+  EXPECT_EQ(zcedSetCurrentUCS(ZcGeMatrix3d()), Zcad::eOk);
 }
 
 // A survey alignment refuses to be erased on its own; its survey object
