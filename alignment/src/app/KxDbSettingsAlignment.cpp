@@ -333,5 +333,11 @@ Zcad::ErrorStatus KxDbSettingsAlignment::dwgOutFields(ZcDbDwgFiler* filer) const
 }
 
 Zcad::ErrorStatus KxDbSettingsAlignment::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  // A refused record keeps the values read before the refusal.
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

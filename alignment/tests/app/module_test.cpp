@@ -391,23 +391,28 @@ TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
   EXPECT_EQ(back.stationSnapStep(), 2.5);
   EXPECT_EQ(agtest::Filed(back), good);
 
-  // A newer record version is refused and changes nothing.
+  // A newer record version is refused (301) after the values: those read
+  // before the refusal stay.
   std::vector<std::uint8_t> newer = good;
   newer[newer.size() - 4] = 2;
   KxDbSettingsAlignment fresh;
-  const std::vector<std::uint8_t> before = agtest::Filed(fresh);
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(agtest::Filed(fresh), before);
+  EXPECT_EQ(static_cast<int>(Zcad::eMakeMeProxy), 301);
+  EXPECT_EQ(fresh.negativeSymbol(), CString(L"м"));
+  EXPECT_EQ(fresh.stationSnapStep(), 2.5);
 
-  int unchanged = 0;
+  // Damaged records are refused or read; whatever a refused one leaves is a
+  // whole record that files and reads back.
+  int whole = 0;
   const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSettingsAlignment t;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
-    if (es != Zcad::eOk && agtest::Filed(t) == before) ++unchanged;
+    KxDbSettingsAlignment again;
+    if (es != Zcad::eOk && kxp::testing::readBytesInto(again, agtest::Filed(t)) == Zcad::eOk) ++whole;
     return es;
   });
   EXPECT_GT(refused, 0);
-  EXPECT_EQ(unchanged, refused);
+  EXPECT_EQ(whole, refused);
   EXPECT_GT(ok, 0);
 }
 
@@ -577,10 +582,27 @@ TEST_F(AlignmentModule, ObjectListsAndRepair) {
   node->close();
   ASSERT_EQ(zcdbOpenObject(al, a, ZcDb::kForRead), Zcad::eOk);
   al->close();
+  // Without a corridor root the alignment root is only purged.
+  objects().fixDatabase(db);
+  EXPECT_TRUE(objects().alignmentId(2, db).isNull());
+  EXPECT_EQ(objects().alignmentId(1, db), a);
+  EXPECT_EQ(NodeCount(root), 1);
+
+  // With one, its dead entries go too and the missing alignment is filed;
+  // the entry that exists stays.
+  ZcDbDictionary* project = nullptr;
+  ASSERT_EQ(zcdbOpenObject(project, objects().projectRoot(kProject, db), ZcDb::kForWrite), Zcad::eOk);
+  auto* corridorRoot = new KxDbTreeNode(CString(L"Corridor_Root"), 0);
+  ZcDbObjectId corridorRootId;
+  ASSERT_EQ(project->setAt(L"Corridor_Root", corridorRoot, corridorRootId), Zcad::eOk);
+  corridorRoot->setAtReference(CString(L"5"), ZcDbObjectId::kNull);
+  corridorRoot->close();
+  project->close();
   objects().fixDatabase(db);
   EXPECT_EQ(objects().alignmentId(2, db), b);
   EXPECT_EQ(objects().alignmentId(1, db), a);
   EXPECT_EQ(NodeCount(root), 2);
+  EXPECT_EQ(NodeCount(corridorRootId), 0);
   EXPECT_EQ(kxagAlignmentObjectsRoot(db), root);
 }
 
