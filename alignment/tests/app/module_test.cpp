@@ -22,6 +22,7 @@
 #include <db/Dictionary.h>
 #include <db/entities/Line.h>
 #include <rx/SysRegistry.h>
+#include <rx/testing/AbortCapture.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
@@ -636,6 +637,12 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 1), 0);
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 0), 0);
   EXPECT_EQ(pi.vertexIndex(), pis.length());
+  // A negative index names no PI to draw at; dragging finds the nearest PI.
+  pi.initPIIndex(-1);
+  EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 1), 0);
+  ZcGePoint2d atFirst = pis[0].point;
+  ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, atFirst, 0), 1);
+  EXPECT_EQ(pi.vertexIndex(), 0);
   pi.initPIIndex(0);
   ZcGePoint2d near = pis[0].point + ZcGeVector2d(1, 1);
   ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, near, 0), 1);
@@ -644,6 +651,50 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   other.initDistance(3.0);
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, other, p, 1), 0);
   a->close();
+}
+
+TEST_F(AlignmentModule, OpensThatMustSucceedStopTheHost) {
+  kxutSetProjectData(1, kProject);
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const ZcDbObjectId a = AddAlignment(1);
+  auto* view = new KxDbCorridor();  // any styled entity stands for a profile view
+  ZcDbObjectId viewId;
+  ASSERT_EQ(kxdbAppendEntityWithID(view, viewId, 1), 0);
+  view->close();
+  KxDbAlignment* al = nullptr;
+  ASSERT_EQ(zcdbOpenObject(al, a, ZcDb::kForWrite), Zcad::eOk);
+  al->viewAppend(viewId);
+  al->close();
+
+  // An alignment without sections object has nothing to give: no stop.
+  ZcDbObjectIdArray ids;
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectCrossSectionSource, ids, db), 0);
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectSectionViewGroup, ids, db), 0);
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectProfileViewLabel, ids, db), 0);
+
+  // A view held open for write elsewhere does not open: the host stops.
+  ZcDbEntity* held = nullptr;
+  ASSERT_EQ(zcdbOpenObject(held, viewId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(objects().getObjectArray(KxAg::kObjectProfileViewLabel, ids, db),
+                    L"!KxAgObjectManager@396: eWasOpenForWrite");
+  held->erase();
+  held->close();
+  // An erased view is what a damaged drawing holds: passed over.
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectProfileViewLabel, ids, db), 0);
+
+  // A style folder held open for write: the lookup stops the host.
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, styles().styleRoot(KxAg::kStyleLabelPI, db), ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(styles().styleStandard(KxAg::kStyleLabelPI, db), L"!KxAgStyleManager@");
+  folder->close();
+  EXPECT_FALSE(styles().styleStandard(KxAg::kStyleLabelPI, db).isNull());
+  // So does a settings object held open for write, for a writer that needs it.
+  KxDbSettingsAlignment* settings = nullptr;
+  ASSERT_EQ(zcdbOpenObject(settings, styles().settings(db), ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(objects().setCurrentAlignment(a, db), L"!KxAgObjectManager@");
+  settings->close();
+  objects().setCurrentAlignment(a, db);
+  EXPECT_EQ(objects().currentAlignment(db), a);
 }
 
 TEST_F(AlignmentModule, ValueFormattersAndSlots) {
