@@ -202,11 +202,7 @@ void KxAgObjectsApp::prepareDatabase(ZcDbDatabase* db) {
   if (hasProject != 0) m_objectManager.createDatabase(db);
   m_styleManager.createDatabase(db);
   m_objectManager.createStyleReferences();
-  if (m_pDatabaseReactor != nullptr) {
-    // Attaching twice would report every object twice.
-    db->removeReactor(m_pDatabaseReactor);
-    db->addReactor(m_pDatabaseReactor);
-  }
+  if (m_pDatabaseReactor != nullptr) db->addReactor(m_pDatabaseReactor);
   convertAlignmentLabels();
 }
 
