@@ -459,7 +459,8 @@ void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
   };
   const Additional additional[] = {
       {KxAg::kStyleLabelStation, s_strNameStationStartEnd, &KxAgStyleManager::createDefaultLabelStyleStartEnd},
-      {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentCurve, &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentCurve},
+      {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentCurve,
+       &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentCurve},
       {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentSpiral,
        &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentSpiral},
   };

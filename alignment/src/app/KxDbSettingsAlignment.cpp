@@ -247,12 +247,17 @@ KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, currentAlignment, setCur
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useCurrentProfile, setUseCurrentProfile, m_useCurrentProfile)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, checkErrorAlignment, setCheckErrorAlignment, m_checkErrorAlignment)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLength, setUseFullLength, m_useFullLength)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
+KXST_ACCESSORS(KxDbSettingsAlignment, int,
+    useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
 KXST_REF_ACCESSORS(KxDbSettingsAlignment, CString, negativeSymbol, setNegativeSymbol, m_negativeSymbol)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useStationSnap, setUseStationSnap, m_useStationSnap)
 KXST_ACCESSORS(KxDbSettingsAlignment, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)

@@ -54,7 +54,8 @@ ZcDbObjectId AddAlignment(int number, ZcDbDatabase* db = nullptr, bool survey = 
   a->setNumber(number);
   a->setHasProject(1);
   a->setProjectGUID(kProject);
-  if (survey) a->setSurveyObjectId(kxstGetStylesRoot(db != nullptr ? db : zcdbHostApplicationServices()->workingDatabase()));
+  if (survey)
+    a->setSurveyObjectId(kxstGetStylesRoot(db != nullptr ? db : zcdbHostApplicationServices()->workingDatabase()));
   ZcDbObjectId id;
   if (db == nullptr) {
     EXPECT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
