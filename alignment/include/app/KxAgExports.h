@@ -18,6 +18,9 @@
 class KxStValue;
 class ZcDbDatabase;
 
+// Exported under their plain names (C linkage), all but kxagSetRiseEventFunc.
+extern "C" {
+
 // --- managers and roots ---
 KxAgStyleManager* kxagStyleManager();
 KxAgObjectManager* kxagObjectManager();
@@ -52,7 +55,6 @@ int kxagStringToOffset(const CString& text, double& value);
 void kxagSetAlignmentRactorActive(int active);
 void kxagAppendAlignmentRactorModifiedFunc(KxAgModifiedFunc func);
 void kxagAppendAlignmentRactorErasedFunc(KxAgErasedFunc func);
-void kxagSetRiseEventFunc(KxAgRiseEventFunc func);
 void kxagSetAlignmentGetProfileDataAtStationFunc(KxAgProfileDataAtStationFunc func);
 void kxagSetAlignmentGetProfileSegmentAtStationFunc(KxAgProfileSegmentAtStationFunc func);
 void kxagSetAlignmentGetProfileDataVGPFunc(KxAgProfileStationsFunc func);
@@ -64,3 +66,8 @@ void kxagSetAlignmentSubEraseFunc(KxAgSubEraseFunc func);
 
 // Always 0.
 int kxagIsAlignmentExist();
+
+}  // extern "C"
+
+// Exported under its decorated name, which carries its signature.
+void kxagSetRiseEventFunc(KxAgRiseEventFunc func);

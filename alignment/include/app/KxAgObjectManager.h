@@ -9,8 +9,10 @@
 //
 // The current project is the one the project module has set (the project
 // flag and GUID of kxutGetProjectData); without it there is none. Missing
-// levels give null ids or 0; lookups create nothing. Objects that a damaged
-// or partly copied drawing cannot open are skipped.
+// levels give null ids or 0; lookups create nothing. An object that must open
+// and does not stops the host ("!KxAgObjectManager@<line>: <status>"),
+// unless what the drawing holds caused it (an erased or foreign object, a
+// missing sections object or settings object): that one is passed over.
 #pragma once
 
 #include "KxAgTypes.h"

@@ -16,8 +16,10 @@
 //
 // Every kind's folder holds its styles keyed by name; the default style of
 // every kind is "Стандартный". Lookups open each node for read and close it
-// again; a node that is missing or cannot be opened (a damaged or partly
-// copied drawing) gives the null id, never a stop of the host.
+// again; a missing node gives the null id. A node that does not open stops
+// the host ("!KxAgStyleManager@<line>: <status>"), unless what the drawing
+// holds caused it (an erased or foreign object in its place), which gives
+// the null id too.
 #pragma once
 
 #include "KxAgTypes.h"
@@ -66,14 +68,6 @@ public:
   static const wchar_t* const s_strNameHGPCaseTangentCurve;   // "Переход Прямая - Кривая"
   static const wchar_t* const s_strNameHGPCaseTangentSpiral;  // "Переход Прямая - Клотоида"
   static constexpr long kCurrentStyleVersion = 3;
-
-  // Fills a new default style of a kind before it is named, typed, stamped
-  // and entered in its folder; installed by the parts of the module that
-  // know the contents of the default styles. Without it the default styles
-  // are made with their classes' defaults.
-  using DefaultStyleFunc = void (*)(KxAg::StyleType type, const CString& name, KxDbStyleObject* style,
-                                    ZcDbDatabase* db);
-  static void setDefaultStyleFunc(DefaultStyleFunc func);
 
   KxAgStyleManager() = default;
   virtual ~KxAgStyleManager();

@@ -5,8 +5,8 @@
 // stationing and snapping switches.
 //
 // Filed by the settings base as named values (in registration order), then
-// UInt32 version 1; a later version fails with eMakeMeProxy and keeps what
-// was read so far. `SavedSettingsVersion` records how far the defaults have
+// UInt32 version 1; a later version fails with eMakeMeProxy (301) and keeps
+// the values read so far. `SavedSettingsVersion` records how far the defaults have
 // been brought: 0 none, 1 the station/offset label styles, 2 the table
 // layers, styles and captions.
 #pragma once

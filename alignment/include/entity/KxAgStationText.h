@@ -14,6 +14,8 @@ class KxDbAlignment;
 class KxRsAlignmentPlan;
 class KxStValue;
 
+extern "C" {
+
 // The station text of a length along the alignment's own plan. The alignment
 // must not be null and must be open for read. With `prompt` non-zero the
 // prompt form (the alignment's counting decides), else the display form of
@@ -30,3 +32,5 @@ int kxdbStringToStation(const CString& text, double& length, KxDbAlignment* alig
 // `length`. -1e20 when the point or foot does not exist.
 double kxdbConvertLength(double length, const KxRsAlignmentPlan& plan, const KxRsAlignmentPlan& otherPlan,
                          int toOther);
+
+}  // extern "C"

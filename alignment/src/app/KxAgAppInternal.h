@@ -6,6 +6,7 @@
 
 #include <db/DbEnums.h>
 #include <db/ObjectId.h>
+#include <rx/ErrorStatus.h>
 
 class ZcDbDatabase;
 class ZcDbObject;
@@ -14,6 +15,15 @@ class KxDbAlignment;
 class ZcGiWorldDraw;
 
 namespace kxag {
+
+// Stops the host with "!<source>@<line>: <status text>", the message of an
+// open that must succeed and did not.
+[[noreturn]] void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es);
+// True for the failed opens that what a drawing holds can cause by itself: a
+// null or unknown id, an erased object, an object of another class under a
+// key. Where the module would stop the host on a failed open, these are
+// passed over instead: a damaged or partly copied drawing must not stop it.
+bool isDrawingDamage(Zcad::ErrorStatus es);
 
 // The managers of the application object; stateless stand-ins while the
 // module is not started (tests that link the library directly).

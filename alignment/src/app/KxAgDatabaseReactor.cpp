@@ -12,33 +12,40 @@
 
 namespace {
 
-// Enters an object under its number in the root of the current project of
-// the given database. An object without number, and a drawing without that
-// root (no project, no corridor root), file nothing: lookups by number then
-// do not find the object, and fixDatabase files alignments later.
-// The object goes into the tree of its own drawing (never into that of the
-// working drawing, whose ids it cannot hold), and a root that cannot be
-// opened is skipped rather than stopping the host: the object stays
-// unfiled, as without a root.
+// Enters an object under its number in the root of the current project. An
+// object without number files nothing; a drawing without that root (no
+// project, no corridor root) cannot file it, and lookups by number then do
+// not find it.
 void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcDbDatabase* db) {
   if (number == -1) return;
   const ZcDbObjectId rootId = kxag::objects().root(type, db);
+  if (rootId.isNull()) return;
   KxDbTreeNode* root = nullptr;
-  if (rootId.isNull() || zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, rootId, ZcDb::kForWrite); es != Zcad::eOk) {
+    if (kxag::isDrawingDamage(es)) return;
+    kxag::failStatus(L"KxAgDatabaseReactor", __LINE__, es);
+  }
   CString key;
   key.Format(L"%d", number);
   root->setAtReference(key, id);
   root->close();
 }
 
+// The tree the object is filed in: that of the drawing the object was added
+// to. The root of the working drawing would keep the id of an object of
+// another drawing (a drawing read or built aside), which it can neither
+// resolve nor file: a corrupt entry.
+ZcDbDatabase* FilingDatabase(const ZcDbDatabase* db) { return const_cast<ZcDbDatabase*>(db); }
+
 }  // namespace
 
 void KxAgDatabaseReactor::objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) {
   if (object == nullptr) return;
-  auto* database = const_cast<ZcDbDatabase*>(db);
+  ZcDbDatabase* database = FilingDatabase(db);
   if (object->isA() == KxDbAlignment::desc()) {
-    const auto* alignment = static_cast<const KxDbAlignment*>(object);
-    if (alignment->isSurveyAlignment()) return;
+    auto* alignment = const_cast<KxDbAlignment*>(static_cast<const KxDbAlignment*>(object));
+    if (alignment->number() == -1 || alignment->isSurveyAlignment()) return;
+    alignment->upgradeOpen();
     FileByNumber(KxAg::kObjectAlignment, object->objectId(), alignment->number(), database);
   } else if (object->isA() == KxDbCorridor::desc()) {
     FileByNumber(KxAg::kObjectCorridor, object->objectId(), static_cast<const KxDbCorridor*>(object)->number(),

@@ -97,10 +97,13 @@ int kxagStringToOffset(const CString& text, double& value) {
 
 void kxagSetAlignmentRactorActive(int active) { kxag::reactorSwitch() = active; }
 
+// A null hook is not appended: the reactor calls every hook it holds, and a
+// null one would crash the host on the next change of an alignment.
 void kxagAppendAlignmentRactorModifiedFunc(KxAgModifiedFunc func) {
   if (KxAgObjectsApp* app = kxagGetApp(); app != nullptr && func != nullptr) app->m_modifiedHooks.append(func);
 }
 
+// Likewise: a null hook would crash the host on the next erase.
 void kxagAppendAlignmentRactorErasedFunc(KxAgErasedFunc func) {
   if (KxAgObjectsApp* app = kxagGetApp(); app != nullptr && func != nullptr) app->m_erasedHooks.append(func);
 }

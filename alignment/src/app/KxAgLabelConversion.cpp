@@ -87,14 +87,8 @@ void KxAgObjectsApp::convertAlignmentLabels() {
         const int fixed = record->isFixedXY();
         alignment->close();
         label->setDraggedPosition(fixed, dragged);
-        // An alignment that does not open again keeps its other records
-        // and is left as it stands.
-        if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) != Zcad::eOk) {
-          delete record;
-          delete label;
-          alignment = nullptr;
-          break;
-        }
+        if (const Zcad::ErrorStatus es = zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite); es != Zcad::eOk)
+          kxag::failStatus(L"KxAgObjectsApp", __LINE__, es);
       }
       label->setName(record->name());
       label->setDescription(record->description());
@@ -107,7 +101,6 @@ void KxAgObjectsApp::convertAlignmentLabels() {
       label->close();
       alignment->labelSet().labelAppend(labelId);
     }
-    if (alignment == nullptr) continue;
     alignment->labelSet().legacyLabels().setLogicalLength(0);
     alignment->close();
   }

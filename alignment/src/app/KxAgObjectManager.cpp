@@ -13,9 +13,12 @@
 #include <appearance/KxStObjectTree.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
+#include <db/AdsNames.h>
 #include <db/Dictionary.h>
+#include <db/Entity.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <ed/EntityUpdate.h>
 #include <toolkit/KxUtCompare.h>
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -46,11 +49,17 @@ CString NumberKey(int number) {
   return key;
 }
 
-// The children of one kind of a styled entity; nothing when it cannot be
-// opened (a damaged drawing).
-void AppendChildren(const ZcDbObjectId& id, long kind, ZcDbObjectIdArray& ids) {
+// Appends the children of one kind of a styled entity. The entity must
+// open; `line` names the call in the message that stops the host when it
+// does not.
+void AppendChildren(const ZcDbObjectId& id, long kind, ZcDbObjectIdArray& ids, int line) {
   KxDbStyleEntity* entity = nullptr;
-  if (id.isNull() || zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(entity, id, ZcDb::kForRead); es != Zcad::eOk) {
+    // An alignment without sections object, or a child list naming an
+    // erased or foreign object, is what a drawing holds.
+    if (kxag::isDrawingDamage(es)) return;
+    kxag::failStatus(L"KxAgObjectManager", line, es);
+  }
   ZcDbObjectIdArray children;
   entity->getChildObjects(kind, children);
   entity->close();
@@ -151,35 +160,36 @@ int KxAgObjectManager::getObjectArray(KxAg::ObjectType type, ZcDbObjectIdArray& 
         alignment->viewGetObjectIdArray(found);
         break;
       case KxAg::kObjectSampleLine:
-        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleLine, found);
+        alignment->lineGetObjectIdArray(found);
         break;
       case KxAg::kObjectSampleGroup:
-        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleGroup, found);
+        alignment->groupGetObjectIdArray(found);
         break;
       case KxAg::kObjectCrossSection:
       case KxAg::kObjectSectionView:
       case KxAg::kObjectSectionViewLabel: {
+        const int line = type == KxAg::kObjectCrossSection ? 346 : type == KxAg::kObjectSectionView ? 364 : 407;
         ZcDbObjectIdArray lines;
-        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleLine, lines);
-        for (int k = 0; k < lines.length(); ++k) AppendChildren(lines[k], type, found);
+        alignment->lineGetObjectIdArray(lines);
+        for (int k = 0; k < lines.length(); ++k) AppendChildren(lines[k], type, found, line);
         break;
       }
       case KxAg::kObjectCrossSectionSource:
-        AppendChildren(alignment->sectionsId(), KxAg::kObjectCrossSectionSource, found);
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectCrossSectionSource, found, 356);
         break;
       case KxAg::kObjectSectionViewGroup: {
         ZcDbObjectIdArray groups;
-        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleGroup, groups);
-        for (int k = 0; k < groups.length(); ++k) AppendChildren(groups[k], type, found);
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleGroup, groups, 376);
+        for (int k = 0; k < groups.length(); ++k) AppendChildren(groups[k], type, found, 382);
         break;
       }
       case KxAg::kObjectAlignmentLabel:
-        found = alignment->labelSet().labelIds();
+        found = alignment->labelSet().getLabelsArray();
         break;
       case KxAg::kObjectProfileViewLabel: {
         ZcDbObjectIdArray views;
         alignment->viewGetObjectIdArray(views);
-        for (int k = 0; k < views.length(); ++k) AppendChildren(views[k], type, found);
+        for (int k = 0; k < views.length(); ++k) AppendChildren(views[k], type, found, 396);
         break;
       }
       default:
@@ -201,16 +211,27 @@ int KxAgObjectManager::getObjectArrayBySSGet(KxAg::ObjectType type, ZcDbObjectId
 void KxAgObjectManager::updateObjects(KxAg::ObjectType type, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  kxst::redrawEntities(ids);
+  for (int i = 0; i < ids.length(); ++i) {
+    ads_name name;
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
+      kxag::failStatus(L"KxAgObjectManager", __LINE__, es);
+    zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
 }
 
 void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {
   const ZcDbObjectId alignmentRoot = root(KxAg::kObjectAlignment, db);
   if (alignmentRoot.isNull()) return;
   PurgeRoot(alignmentRoot);
-  // Drawings without a corridor root still get their alignments filed.
+  // A project without a corridor root gets its alignment root purged only.
   const ZcDbObjectId corridorRoot = root(KxAg::kObjectCorridor, db);
-  if (!corridorRoot.isNull()) PurgeRoot(corridorRoot);
+  if (corridorRoot.isNull()) return;
+  PurgeRoot(corridorRoot);
 
   ZcDbObjectIdArray alignments;
   kxst::selectByDxfName(L"KXDBALIGNMENT", alignments);
@@ -219,7 +240,7 @@ void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {
   for (int i = 0; i < alignments.length(); ++i) {
     KxDbAlignment* alignment = nullptr;
     if (zcdbOpenObject(alignment, alignments[i], ZcDb::kForRead) != Zcad::eOk) continue;
-    if (alignment->isSurveyAlignment() || alignment->number() == -1) {
+    if (alignment->isSurveyAlignment()) {
       alignment->close();
       continue;
     }
@@ -295,12 +316,20 @@ T ReadSetting(ZcDbDatabase* db, T fallback, Read read) {
   return kxst::readSettings(kxag::openSettings(db, ZcDb::kForRead), fallback, read);
 }
 
+// Writers that need the settings: an open that fails for
+// another reason than what the drawing holds stops the host.
 template <class Write>
-void WriteSetting(ZcDbDatabase* db, Write write) {
-  if (KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForWrite)) {
-    write(settings);
-    settings->close();
+void WriteSettingOrStop(ZcDbDatabase* db, int line, Write write) {
+  const ZcDbObjectId id = kxag::styles().settings(db);
+  KxDbSettingsAlignment* settings = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForWrite); es != Zcad::eOk) {
+    // A drawing without settings object (one not prepared by the module),
+    // or with an erased or foreign object in its place.
+    if (kxag::isDrawingDamage(es)) return;
+    kxag::failStatus(L"KxAgObjectManager", line, es);
   }
+  write(settings);
+  settings->close();
 }
 
 }  // namespace
@@ -318,7 +347,7 @@ int KxAgObjectManager::useCurrentAlignment(ZcDbDatabase* db) const {
 }
 
 void KxAgObjectManager::setUseCurrentAlignment(int value, ZcDbDatabase* db) {
-  WriteSetting(db, [value](KxDbSettingsAlignment* s) { s->setUseCurrentAlignment(value); });
+  WriteSettingOrStop(db, __LINE__, [value](KxDbSettingsAlignment* s) { s->setUseCurrentAlignment(value); });
 }
 
 int KxAgObjectManager::checkErrorAlignment(ZcDbDatabase* db) const {
@@ -338,7 +367,7 @@ int KxAgObjectManager::useCurrentProfile(ZcDbDatabase* db) const {
 }
 
 void KxAgObjectManager::setUseCurrentProfile(int value, ZcDbDatabase* db) {
-  WriteSetting(db, [value](KxDbSettingsAlignment* s) { s->setUseCurrentProfile(value); });
+  WriteSettingOrStop(db, __LINE__, [value](KxDbSettingsAlignment* s) { s->setUseCurrentProfile(value); });
 }
 
 ZcDbObjectId KxAgObjectManager::currentAlignment(ZcDbDatabase* db) const {
@@ -346,7 +375,7 @@ ZcDbObjectId KxAgObjectManager::currentAlignment(ZcDbDatabase* db) const {
 }
 
 void KxAgObjectManager::setCurrentAlignment(const ZcDbObjectId& id, ZcDbDatabase* db) {
-  WriteSetting(db, [&id](KxDbSettingsAlignment* s) { s->setCurrentAlignment(id); });
+  WriteSettingOrStop(db, __LINE__, [&id](KxDbSettingsAlignment* s) { s->setCurrentAlignment(id); });
 }
 
 ZcDbObjectId KxAgObjectManager::currentProfile(ZcDbDatabase* db) const {

@@ -32,6 +32,7 @@
 #include <db/Resbuf.h>
 #include <ed/SelectionSet.h>
 #include <foundation/KxBsModuleEntry.h>
+#include <rx/Abort.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
@@ -80,6 +81,15 @@ using KxAg::kNoValue;
 // --- shared inside the module ---
 
 namespace kxag {
+
+void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es) {
+  zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
+}
+
+bool isDrawingDamage(Zcad::ErrorStatus es) {
+  return es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||
+         es == Zcad::ePermanentlyErased || es == Zcad::eNotThatKindOfClass;
+}
 
 KxAgStyleManager& styles() {
   static KxAgStyleManager standIn;
@@ -146,7 +156,6 @@ KxAgObjectsApp::~KxAgObjectsApp() {
   m_pSubErase = nullptr;
   m_modifiedHooks.setPhysicalLength(0);
   m_erasedHooks.setPhysicalLength(0);
-  m_pRiseEvent = nullptr;
   kxagSuperElevationLinks() = KxAgSuperElevationLinks();
   kxag::removeCorridorLinks();
   kxag::removeLabelLinks();
@@ -193,11 +202,7 @@ void KxAgObjectsApp::prepareDatabase(ZcDbDatabase* db) {
   if (hasProject != 0) m_objectManager.createDatabase(db);
   m_styleManager.createDatabase(db);
   m_objectManager.createStyleReferences();
-  if (m_pDatabaseReactor != nullptr) {
-    // Attaching twice would report every object twice.
-    db->removeReactor(m_pDatabaseReactor);
-    db->addReactor(m_pDatabaseReactor);
-  }
+  if (m_pDatabaseReactor != nullptr) db->addReactor(m_pDatabaseReactor);
   convertAlignmentLabels();
 }
 
@@ -281,8 +286,11 @@ int KxAgObjectsApp::placementConvertLocation(ZcDbEntity* entity, KxStPlacement& 
       ZcArray<KxRsAlignmentPlan::PIInfo> pis;
       alignment->plan().getTangentIntersectionPoints(pis, 1, 0, 0);
       const int index = placement.vertexIndex();
-      if (index < 0 || index >= pis.length()) return 0;
+      if (index >= pis.length()) return 0;
       if (toPoint != 0) {
+        // A negative index (a damaged record) names no PI: reading before
+        // the list would give a point from outside it.
+        if (index < 0) return 0;
         point = pis[index].point;
         return 1;
       }

@@ -1,5 +1,7 @@
 #include "KxAgStyleManager.h"
 
+#include "KxAgAppInternal.h"
+
 #include "KxDbAlignmentErrorStyle.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxDbAlignmentStyle.h"
@@ -54,8 +56,6 @@ const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentCurve = L"Пере
 const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentSpiral = L"Переход Прямая - Клотоида";
 
 namespace {
-
-KxAgStyleManager::DefaultStyleFunc g_defaultStyleFunc = nullptr;
 
 using M = KxAgStyleManager;
 
@@ -116,14 +116,35 @@ const KxStStyleKind kKindRows[] = {
 
 const KxStStyleKinds kKinds(kKindRows);
 
+constexpr const wchar_t* kSmSource = L"KxAgStyleManager";
+
+// The node opened for read, which must open: a failed open stops the host
+// with the line of the caller, except where the drawing's own data caused
+// it (see kxag::isDrawingDamage); then null.
+KxDbTreeNode* SmOpenNode(const ZcDbObjectId& nodeId, int line) {
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) {
+    if (kxag::isDrawingDamage(es)) return nullptr;
+    kxag::failStatus(kSmSource, line, es);
+  }
+  return node;
+}
+
+// The entry `key` of a node that must open; null when it is missing.
+ZcDbObjectId SmEntry(const ZcDbObjectId& nodeId, const CString& key, int line) {
+  KxDbTreeNode* node = SmOpenNode(nodeId, line);
+  if (node == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(key);
+  node->close();
+  return id;
+}
+
 // Creates the folders of the given kinds in a node, in order.
 int CreateFolders(const ZcDbObjectId& parentId, std::initializer_list<int> types) {
   return kKinds.createNodes(parentId, types, false);
 }
 
 }  // namespace
-
-void KxAgStyleManager::setDefaultStyleFunc(DefaultStyleFunc func) { g_defaultStyleFunc = func; }
 
 KxAgStyleManager::~KxAgStyleManager() = default;
 
@@ -168,24 +189,37 @@ ZcDbObjectId KxAgStyleManager::styleRoot(KxAg::StyleType type, ZcDbDatabase* db)
     parent = corridorRoot(db);
   else
     return ZcDbObjectId::kNull;
-  return kxst::treeEntry(parent, kKinds.find(type)->key);
+  return SmEntry(parent, CString(kKinds.find(type)->key), __LINE__);
 }
 
 ZcDbObjectId KxAgStyleManager::styleStandard(KxAg::StyleType type, ZcDbDatabase* db) const {
-  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
+  return SmEntry(styleRoot(type, db), CString(s_strNameStandard), __LINE__);
 }
 
 ZcDbObjectId KxAgStyleManager::styleByName(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) const {
-  return kxst::treeEntry(styleRoot(type, db), name.GetString());
+  return SmEntry(styleRoot(type, db), name, __LINE__);
 }
 
 ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* db) const {
-  return kxst::settingsStyleId<KxDbSettingsAlignment>(settings(db), type);
+  KxDbSettingsAlignment* settingsObject = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(settingsObject, settings(db), ZcDb::kForRead); es != Zcad::eOk) {
+    // A drawing without settings object, or with an erased or foreign
+    // object in its place (see kxag::isDrawingDamage).
+    if (kxag::isDrawingDamage(es)) return ZcDbObjectId::kNull;
+    kxag::failStatus(kSmSource, __LINE__, es);
+  }
+  const ZcDbObjectId id = settingsObject->styleId(type);
+  settingsObject->close();
+  return id;
 }
 
 ZcDbObjectId KxAgStyleManager::styleExpressionStorage(KxAg::StyleType type, ZcDbDatabase* db) const {
   if (root(db).isNull()) return ZcDbObjectId::kNull;
-  return kxst::treeExpressionStorage(styleRoot(type, db));
+  KxDbTreeNode* folder = SmOpenNode(styleRoot(type, db), __LINE__);
+  if (folder == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = folder->expressionStorageId();
+  folder->close();
+  return id;
 }
 
 KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
@@ -205,18 +239,34 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
     type = KxAg::kStyleCorridorSurface;
   } else if (cls == KxDbCorridorStyleSet::desc()) {
     type = KxAg::kStyleCorridorSet;
-  } else if (KxStStyleOwner where; kxst::styleOwnerIfKindOf(
-                 obj, {KxDbLabelStyle::desc(), KxDbTableStyle::desc(), KxDbExpressionStorage::desc()}, where)) {
+  } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
+             obj->isKindOf(KxDbExpressionStorage::desc())) {
     // The kind of the folder (or of the style) that owns it.
-    if (!where.nestedIn.isNull()) {
+    const ZcDbObjectId ownerId = obj->ownerId();
+    // An object that names itself as owner (a damaged record) would send
+    // the search round without end.
+    if (ownerId.isNull() || ownerId == id) {
       obj->close();
-      return styleType(where.nestedIn);
+      return KxAg::kStyleUnknown;
     }
-    if (where.inFolder)
-      type = static_cast<KxAg::StyleType>(kKinds.kindOfKeyWhere(where.folderKey, [](int t) {
-        return (t >= KxAg::kStyleLabelStation && t <= KxAg::kStyleLabelBreak) ||
-               (t >= KxAg::kStyleTableEntity && t <= KxAg::kStyleTableAlongPoint);
-      }));
+    ZcDbObject* owner = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead); es != Zcad::eOk) {
+      obj->close();
+      // An erased or unknown owner is what a drawing holds.
+      if (kxag::isDrawingDamage(es)) return KxAg::kStyleUnknown;
+      kxag::failStatus(kSmSource, __LINE__, es);
+    }
+    if (owner->isA() != KxDbTreeNode::desc()) {
+      owner->close();
+      obj->close();
+      return styleType(ownerId);
+    }
+    type = static_cast<KxAg::StyleType>(
+        kKinds.kindOfKeyWhere(static_cast<KxDbTreeNode*>(owner)->key(), [](int t) {
+          return (t >= KxAg::kStyleLabelStation && t <= KxAg::kStyleLabelBreak) ||
+                 (t >= KxAg::kStyleTableEntity && t <= KxAg::kStyleTableAlongPoint);
+        }));
+    owner->close();
   } else if (cls == KxDbTreeNode::desc()) {
     // Every folder and kind has a key of its own.
     type = static_cast<KxAg::StyleType>(kKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key()));
@@ -240,7 +290,6 @@ void KxAgStyleManager::finishLabelStyle(KxDbLabelStyle* style, KxAg::StyleType t
 KxDbLabelStyle* KxAgStyleManager::createDefaultLabelStyle(KxAg::StyleType type, const CString& name) {
   KxDbLabelStyle* style = buildDefaultLabelStyle(type, name);
   if (style == nullptr) return nullptr;
-  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   finishLabelStyle(style, type);
   return style;
@@ -284,7 +333,6 @@ KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, 
     case KxAg::kStyleTableAlongPoint: style = createDefaultTableStyleAlongPoint(name); break;
     default: return nullptr;
   }
-  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
   style->updateCreated(1);
@@ -330,7 +378,6 @@ KxDbStyleObject* KxAgStyleManager::newDefault(KxAg::StyleType type, const CStrin
       if (AgIsTableKind(type)) return createDefaultTableStyle(type, name);
       return nullptr;
   }
-  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, db);
   kxst::finishStyle(style, name, styleTypeString(type), 1);
   return style;
 }
@@ -349,7 +396,20 @@ ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString
   if (db == nullptr) return ZcDbObjectId::kNull;
   // Missing in drawings without the corridor folder, or in a damaged tree.
   const ZcDbObjectId folderId = styleRoot(type, db);
-  const ZcDbObjectId id = kxst::newInFolder(folderId, name, db, [&] { return newDefault(type, name, db); });
+  ZcDbObjectId id;
+  if (KxDbTreeNode* folder = kxst::openFolderForNew(folderId, name, db)) {
+    if (KxDbStyleObject* style = newDefault(type, name, db)) {
+      if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk) {
+        if (type == KxAg::kStyleLabelSet || type == KxAg::kStyleCorridorSet) kxag::failStatus(kSmSource, __LINE__, es);
+        delete style;
+        id = ZcDbObjectId::kNull;
+      } else {
+        style->close();
+        folder->setAt(name, id, true);
+      }
+    }
+    folder->close();
+  }
   // The kinds whose values users extend with expressions keep one storage
   // in their folder, made with the first style or found there.
   if (AgIsLabelKind(type) || (AgIsTableKind(type) && type != KxAg::kStyleTableSegment))
@@ -399,7 +459,8 @@ void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
   };
   const Additional additional[] = {
       {KxAg::kStyleLabelStation, s_strNameStationStartEnd, &KxAgStyleManager::createDefaultLabelStyleStartEnd},
-      {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentCurve, &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentCurve},
+      {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentCurve,
+       &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentCurve},
       {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentSpiral,
        &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentSpiral},
   };
@@ -437,16 +498,14 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
     const ZcDbObjectId moduleId = styles->create(CString(kNodeKey_Module_Root), CString(L"ТРАССЫ"), 0, 0, -1);
     // The older layout kept the alignment node under the styles root.
     ZcDbObjectId old;
+    KxDbTreeNode* module = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(module, moduleId, ZcDb::kForWrite); es != Zcad::eOk)
+      kxag::failStatus(kSmSource, __LINE__, es);
     if (styles->at(CString(kNodeKey_Alignment_Root), old) != 0 && !old.isNull()) {
-      KxDbTreeNode* module = nullptr;
-      if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) == Zcad::eOk) {
-        styles->remove(CString(kNodeKey_Alignment_Root));
-        styles->close();
-        styles = nullptr;
-        module->setAt(CString(kNodeKey_Alignment_Root), old, true);
-        module->close();
-      }
+      styles->remove(CString(kNodeKey_Alignment_Root));
+      module->setAt(CString(kNodeKey_Alignment_Root), old, true);
     }
+    module->close();
   }
   if (styles != nullptr) styles->close();
 
@@ -487,5 +546,10 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
 
   if (kxst::treeEntry(alignmentNode, kNodeKey_Alignment_Settings).isNull() && createSettings(db, alignmentNode) == 0)
     return 0;
-  return kxst::setTreeData(alignmentNode, kCurrentStyleVersion) ? 1 : 0;
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, alignmentNode, ZcDb::kForWrite); es != Zcad::eOk)
+    kxag::failStatus(kSmSource, __LINE__, es);
+  node->setData(kCurrentStyleVersion);
+  node->close();
+  return 1;
 }

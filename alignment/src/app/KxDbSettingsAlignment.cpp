@@ -247,12 +247,17 @@ KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, currentAlignment, setCur
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useCurrentProfile, setUseCurrentProfile, m_useCurrentProfile)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, checkErrorAlignment, setCheckErrorAlignment, m_checkErrorAlignment)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLength, setUseFullLength, m_useFullLength)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
+KXST_ACCESSORS(KxDbSettingsAlignment, int,
+    useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
 KXST_REF_ACCESSORS(KxDbSettingsAlignment, CString, negativeSymbol, setNegativeSymbol, m_negativeSymbol)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
+KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+    alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useStationSnap, setUseStationSnap, m_useStationSnap)
 KXST_ACCESSORS(KxDbSettingsAlignment, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
 KXST_ACCESSORS(KxDbSettingsAlignment, int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)
@@ -333,5 +338,11 @@ Zcad::ErrorStatus KxDbSettingsAlignment::dwgOutFields(ZcDbDwgFiler* filer) const
 }
 
 Zcad::ErrorStatus KxDbSettingsAlignment::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  // A refused record keeps the values read before the refusal.
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -46,6 +46,8 @@ bool IndexCounting(const KxDbAlignment* alignment, double& picketLength) {
 }  // namespace
 
 CString kxdbStationToString(double length, KxDbAlignment* alignment, int prompt, KxStValue* format) {
+  // Without an alignment there is nothing to count from; answering the
+  // placeholder keeps a careless caller from crashing the host.
   if (length == kNoValue || alignment == nullptr) return CString(kNoStation);
   if (alignment->useStationAlignment() != 0) {
     const ZcGePoint2d p = alignment->plan().pointLocation(length, 0.0);
@@ -55,6 +57,8 @@ CString kxdbStationToString(double length, KxDbAlignment* alignment, int prompt,
   }
   const double station = alignment->lengthToStation(length);
   std::unique_ptr<KxStValueStation> value = StationClone(format != nullptr ? format : DrawingStationFormat());
+  // A drawing without settings (or a format of another kind) has no station
+  // format to clone: the default one stands in rather than a null format.
   if (value == nullptr) value = std::make_unique<KxStValueStation>();
   double picketLength = 20.0;
   const bool byIndex = IndexCounting(alignment, picketLength);
@@ -86,11 +90,12 @@ int kxdbStringToStation(const CString& text, double& length, KxDbAlignment* alig
   if (alignment == nullptr) {
     KxStValue* format = DrawingStationFormat();
     KxStValueStation* station = format != nullptr ? format->asStation() : nullptr;
+    // As above: the default format stands in for a missing one.
     if (station == nullptr) return KxStValueStation().promptToValue(text, length);
     return station->promptToValue(text, length);
   }
   std::unique_ptr<KxStValueStation> value = StationClone(DrawingStationFormat());
-  if (value == nullptr) value = std::make_unique<KxStValueStation>();
+  if (value == nullptr) value = std::make_unique<KxStValueStation>();  // as above
   const CString sign = alignment->negativeSymbol();
   double picketLength = 20.0;
   int ok = 0;

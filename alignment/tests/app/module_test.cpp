@@ -22,6 +22,7 @@
 #include <db/Dictionary.h>
 #include <db/entities/Line.h>
 #include <rx/SysRegistry.h>
+#include <rx/testing/AbortCapture.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
@@ -53,7 +54,8 @@ ZcDbObjectId AddAlignment(int number, ZcDbDatabase* db = nullptr, bool survey = 
   a->setNumber(number);
   a->setHasProject(1);
   a->setProjectGUID(kProject);
-  if (survey) a->setSurveyObjectId(kxstGetStylesRoot(db != nullptr ? db : zcdbHostApplicationServices()->workingDatabase()));
+  if (survey)
+    a->setSurveyObjectId(kxstGetStylesRoot(db != nullptr ? db : zcdbHostApplicationServices()->workingDatabase()));
   ZcDbObjectId id;
   if (db == nullptr) {
     EXPECT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
@@ -391,23 +393,28 @@ TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
   EXPECT_EQ(back.stationSnapStep(), 2.5);
   EXPECT_EQ(agtest::Filed(back), good);
 
-  // A newer record version is refused and changes nothing.
+  // A newer record version is refused (301) after the values: those read
+  // before the refusal stay.
   std::vector<std::uint8_t> newer = good;
   newer[newer.size() - 4] = 2;
   KxDbSettingsAlignment fresh;
-  const std::vector<std::uint8_t> before = agtest::Filed(fresh);
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(agtest::Filed(fresh), before);
+  EXPECT_EQ(static_cast<int>(Zcad::eMakeMeProxy), 301);
+  EXPECT_EQ(fresh.negativeSymbol(), CString(L"м"));
+  EXPECT_EQ(fresh.stationSnapStep(), 2.5);
 
-  int unchanged = 0;
+  // Damaged records are refused or read; whatever a refused one leaves is a
+  // whole record that files and reads back.
+  int whole = 0;
   const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSettingsAlignment t;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
-    if (es != Zcad::eOk && agtest::Filed(t) == before) ++unchanged;
+    KxDbSettingsAlignment again;
+    if (es != Zcad::eOk && kxp::testing::readBytesInto(again, agtest::Filed(t)) == Zcad::eOk) ++whole;
     return es;
   });
   EXPECT_GT(refused, 0);
-  EXPECT_EQ(unchanged, refused);
+  EXPECT_EQ(whole, refused);
   EXPECT_GT(ok, 0);
 }
 
@@ -577,10 +584,27 @@ TEST_F(AlignmentModule, ObjectListsAndRepair) {
   node->close();
   ASSERT_EQ(zcdbOpenObject(al, a, ZcDb::kForRead), Zcad::eOk);
   al->close();
+  // Without a corridor root the alignment root is only purged.
+  objects().fixDatabase(db);
+  EXPECT_TRUE(objects().alignmentId(2, db).isNull());
+  EXPECT_EQ(objects().alignmentId(1, db), a);
+  EXPECT_EQ(NodeCount(root), 1);
+
+  // With one, its dead entries go too and the missing alignment is filed;
+  // the entry that exists stays.
+  ZcDbDictionary* project = nullptr;
+  ASSERT_EQ(zcdbOpenObject(project, objects().projectRoot(kProject, db), ZcDb::kForWrite), Zcad::eOk);
+  auto* corridorRoot = new KxDbTreeNode(CString(L"Corridor_Root"), 0);
+  ZcDbObjectId corridorRootId;
+  ASSERT_EQ(project->setAt(L"Corridor_Root", corridorRoot, corridorRootId), Zcad::eOk);
+  corridorRoot->setAtReference(CString(L"5"), ZcDbObjectId::kNull);
+  corridorRoot->close();
+  project->close();
   objects().fixDatabase(db);
   EXPECT_EQ(objects().alignmentId(2, db), b);
   EXPECT_EQ(objects().alignmentId(1, db), a);
   EXPECT_EQ(NodeCount(root), 2);
+  EXPECT_EQ(NodeCount(corridorRootId), 0);
   EXPECT_EQ(kxagAlignmentObjectsRoot(db), root);
 }
 
@@ -614,6 +638,12 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 1), 0);
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 0), 0);
   EXPECT_EQ(pi.vertexIndex(), pis.length());
+  // A negative index names no PI to draw at; dragging finds the nearest PI.
+  pi.initPIIndex(-1);
+  EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 1), 0);
+  ZcGePoint2d atFirst = pis[0].point;
+  ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, atFirst, 0), 1);
+  EXPECT_EQ(pi.vertexIndex(), 0);
   pi.initPIIndex(0);
   ZcGePoint2d near = pis[0].point + ZcGeVector2d(1, 1);
   ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, near, 0), 1);
@@ -622,6 +652,50 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   other.initDistance(3.0);
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, other, p, 1), 0);
   a->close();
+}
+
+TEST_F(AlignmentModule, OpensThatMustSucceedStopTheHost) {
+  kxutSetProjectData(1, kProject);
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const ZcDbObjectId a = AddAlignment(1);
+  auto* view = new KxDbCorridor();  // any styled entity stands for a profile view
+  ZcDbObjectId viewId;
+  ASSERT_EQ(kxdbAppendEntityWithID(view, viewId, 1), 0);
+  view->close();
+  KxDbAlignment* al = nullptr;
+  ASSERT_EQ(zcdbOpenObject(al, a, ZcDb::kForWrite), Zcad::eOk);
+  al->viewAppend(viewId);
+  al->close();
+
+  // An alignment without sections object has nothing to give: no stop.
+  ZcDbObjectIdArray ids;
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectCrossSectionSource, ids, db), 0);
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectSectionViewGroup, ids, db), 0);
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectProfileViewLabel, ids, db), 0);
+
+  // A view held open for write elsewhere does not open: the host stops.
+  ZcDbEntity* held = nullptr;
+  ASSERT_EQ(zcdbOpenObject(held, viewId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(objects().getObjectArray(KxAg::kObjectProfileViewLabel, ids, db),
+                    L"!KxAgObjectManager@396: eWasOpenForWrite");
+  held->erase();
+  held->close();
+  // An erased view is what a damaged drawing holds: passed over.
+  EXPECT_EQ(objects().getObjectArray(KxAg::kObjectProfileViewLabel, ids, db), 0);
+
+  // A style folder held open for write: the lookup stops the host.
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, styles().styleRoot(KxAg::kStyleLabelPI, db), ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(styles().styleStandard(KxAg::kStyleLabelPI, db), L"!KxAgStyleManager@");
+  folder->close();
+  EXPECT_FALSE(styles().styleStandard(KxAg::kStyleLabelPI, db).isNull());
+  // So does a settings object held open for write, for a writer that needs it.
+  KxDbSettingsAlignment* settings = nullptr;
+  ASSERT_EQ(zcdbOpenObject(settings, styles().settings(db), ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(objects().setCurrentAlignment(a, db), L"!KxAgObjectManager@");
+  settings->close();
+  objects().setCurrentAlignment(a, db);
+  EXPECT_EQ(objects().currentAlignment(db), a);
 }
 
 TEST_F(AlignmentModule, ValueFormattersAndSlots) {
