@@ -570,6 +570,23 @@ TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
     EXPECT_EQ(CountEvents(KxSt::kEventWarning), 1) << c.indexes.size();
     EXPECT_EQ(CountEvents(KxSt::kEventWarning, c.text), 1) << c.indexes.size();
   }
+
+  // Element numbers that are not the plan indexes: the next curve is
+  // passed over only when its element's index is among those refreshed.
+  std::vector<std::string> shifted = plan;
+  shifted.insert(shifted.begin(), "T50");
+  BuildPlan(m_alignment.plan(), shifted);
+  m_alignment.plan().removeAt(0);
+  KxRsSuperElevationCurve p = NormParameters();
+  design().calculate(&p);
+  ASSERT_EQ(design().count(), 2);
+  ASSERT_NE(numberAt(3), 3);
+  agtest::RaisedEvents().clear();
+  ZcArray<int> firstAndNumberOfSecond;
+  firstAndNumberOfSecond.append(1);
+  firstAndNumberOfSecond.append(numberAt(3));
+  design().refresh(firstAndNumberOfSecond, 0, nullptr);
+  EXPECT_EQ(CountEvents(KxSt::kEventWarning, L"Наложение виражей Кривая 2 и Кривая 1"), 1);
 }
 
 TEST_F(Design, RefreshReplacesOrKeepsParameters) {
