@@ -569,6 +569,14 @@ TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
     design().refresh(indexes, 0, nullptr);
     EXPECT_EQ(CountEvents(KxSt::kEventWarning), 1) << c.indexes.size();
     EXPECT_EQ(CountEvents(KxSt::kEventWarning, c.text), 1) << c.indexes.size();
+    // Reported at the middle of the chord of the refreshed curve's element,
+    // with the text twice.
+    const agtest::RaisedEvent& e = agtest::RaisedEvents().back();
+    const KxRsPlanEntity* element = m_alignment.plan().at(c.indexes.back());
+    ASSERT_TRUE(e.hasPoint);
+    EXPECT_NEAR(e.point.x, (element->startPoint(0).x + element->endPoint(0).x) / 2, 1e-9);
+    EXPECT_NEAR(e.point.y, (element->startPoint(0).y + element->endPoint(0).y) / 2, 1e-9);
+    EXPECT_EQ(e.text2, e.text);
   }
 
   // Element numbers that are not the plan indexes: the next curve is
