@@ -180,7 +180,8 @@ TEST_F(Design, CriticalStationRecordRoundTrips) {
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, std::vector<std::uint8_t>{0, 0, 0, 0}), Zcad::eOk);
   EXPECT_EQ(untouched.smoothCurveLength(), 9);
   // A record cut in its direction keeps what was read before the cut.
-  EXPECT_NE(kxp::testing::readBytesInto(untouched, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 3)), Zcad::eOk);
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 3);
+  EXPECT_NE(kxp::testing::readBytesInto(untouched, cut), Zcad::eOk);
   EXPECT_EQ(untouched.smoothCurveLength(), 3.5);
   EXPECT_EQ(Values(untouched), std::vector<double>(std::begin(values), std::end(values)));
   EXPECT_EQ(untouched.stationType(), CS::kHighLaneLevelEnd);
@@ -460,7 +461,8 @@ TEST_F(Design, QueriesAnswerAsAWalkOverTheCurves) {
   editNorm([](KxAgTableSuperElevation& t) { t.setMinTangentLengthSameDir(20); });
   std::vector<std::string> plan = {"T100"};
   for (int i = 0; i < 24; ++i) {
-    plan.push_back((i % 3 == 0 ? "L" : "R") + std::to_string(250 + 40 * (i % 5)) + "/" + std::to_string(60 + 10 * (i % 4)));
+    plan.push_back((i % 3 == 0 ? "L" : "R") + std::to_string(250 + 40 * (i % 5)) + "/" +
+                   std::to_string(60 + 10 * (i % 4)));
     plan.push_back("T" + std::to_string(i % 4 == 0 ? 25 : 140 + 30 * (i % 3)));
   }
   calculate(plan);
@@ -661,7 +663,8 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   KxRsSuperElevationCurve curve(*design().atIndex(1));
   EXPECT_EQ(kxp::testing::readBytesInto(curve, newerCurve), Zcad::eMakeMeProxy);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
-  EXPECT_NE(kxp::testing::readBytesInto(curve, std::vector<std::uint8_t>(curveBytes.begin(), curveBytes.end() - 2)), Zcad::eOk);
+  const std::vector<std::uint8_t> curveCut(curveBytes.begin(), curveBytes.end() - 2);
+  EXPECT_NE(kxp::testing::readBytesInto(curve, curveCut), Zcad::eOk);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
   EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
 }
