@@ -1,6 +1,6 @@
 // The alignment's superelevation: the two-lane calculation of every curve of
-// a plan of 10, 100 and 1,000 curves (linear in the curves), and the
-// superelevated section at a station (logarithmic in the curves). The plans
+// a plan of 10, 100 and 1,000 curves, and the superelevated section at a
+// station (found by a walk over the curves in list order). The plans
 // alternate tangents of 300 m with curves of radius 400 m and 120 m turning
 // left and right in turn; the norm table is the built-in one, saved in a
 // folder of the run's own.
@@ -88,7 +88,7 @@ void BM_Calculate(benchmark::State& state) {
   state.SetComplexityN(curves);
   state.SetItemsProcessed(state.iterations() * curves);
 }
-BENCHMARK(BM_Calculate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Calculate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oAuto);
 
 void BM_CriticalInterpolatedAt(benchmark::State& state) {
   if (!PrepareModule()) {
@@ -109,6 +109,6 @@ void BM_CriticalInterpolatedAt(benchmark::State& state) {
   }
   state.SetComplexityN(curves);
 }
-BENCHMARK(BM_CriticalInterpolatedAt)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_CriticalInterpolatedAt)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oAuto);
 
 }  // namespace

@@ -7,16 +7,19 @@
 // design with calculate, refresh and clearEmpty. Stations are plan lengths
 // from the alignment's start.
 //
-// Between two curves the answer blends their normal sections by the
-// station's place between the end of the first and the start of the second,
-// belongs to the first curve and carries the station asked for and the
-// direction of the plan element there. Before the first curve and after the
-// last it is that curve's normal section.
+// Between two curves the answer blends the lanes of their normal sections
+// by the station's place between the end of the first and the start of the
+// second, keeps the first one's shoulders, belongs to the first curve and
+// carries the blend of the two normal sections' stations (which lie at the
+// starts of the curves' elements) with the direction of the plan element
+// there. Before the first curve and after the last it is that curve's
+// normal section.
 //
 // Record (filed inline by the alignment): UInt32 version (1), UInt32
 // identifier counter, UInt32 curve count, then each curve's record. A newer
-// version fails with eMakeMeProxy (301); a record that cannot be read
-// leaves the design as it was.
+// version fails with eMakeMeProxy (301) and changes nothing; otherwise the
+// curves are replaced by those read, and a failed read keeps the curves
+// read before the failure.
 #pragma once
 
 #include "KxRsSuperElevationCriticalStation.h"
@@ -104,13 +107,12 @@ private:
     bool inside = false;
   };
   Place findPlace(double station) const;
-  Place findPlaceByWalk(double station) const;
   KxRsSuperElevationCriticalStation emptyAnswer() const;
   KxRsSuperElevationCriticalStation blendAt(int index, double station) const;
-  // Blends the lane values of `b` into `a` by `g` and moves `a` to the
-  // station, taking the direction of the plan element there.
+  // Blends the lane values and the station of `b` into `a` by `g`; `a`
+  // takes the direction of the plan element at the blended station.
   void formatInterpolatedCriticalStation(KxRsSuperElevationCriticalStation& a,
-                                         const KxRsSuperElevationCriticalStation& b, double g, double station) const;
+                                         const KxRsSuperElevationCriticalStation& b, double g) const;
   void setDirectionAt(KxRsSuperElevationCriticalStation& record, double station) const;
   void addStartAndEndStations();
   void formatCurveErrorMessagePanorama(const KxRsSuperElevationCurve* curve, const ZcArray<int>& elementIndexes) const;

@@ -133,7 +133,10 @@ double KxRsSuperElevation::stationEnd() const {
 
 // --- the station queries ---
 
-KxRsSuperElevation::Place KxRsSuperElevation::findPlaceByWalk(double x) const {
+// The curves are visited in list order: x lies inside the first curve whose
+// stations reach it, or is blended at the first curve it lies before, or at
+// the last curve when it lies beyond them all.
+KxRsSuperElevation::Place KxRsSuperElevation::findPlace(double x) const {
   const double t = ZcGeContext::gTol.equalPoint();
   const int n = m_curves.length();
   for (int i = 0; i < n; ++i) {
@@ -143,37 +146,6 @@ KxRsSuperElevation::Place KxRsSuperElevation::findPlaceByWalk(double x) const {
     if (x < s + t || i == n - 1) return {i, false};
   }
   return {};
-}
-
-KxRsSuperElevation::Place KxRsSuperElevation::findPlace(double x) const {
-  const double t = ZcGeContext::gTol.equalPoint();
-  const int n = m_curves.length();
-  if (n == 0) return {};
-  // Curves without stations sit at 0: near it the curves are walked.
-  if (!(x > t)) return findPlaceByWalk(x);
-  // The curves follow each other along the plan, so the first curve that x
-  // does not lie beyond is found by bisection. Curves without stations are
-  // passed over: x lies beyond them.
-  auto notBeyond = [&](const KxRsSuperElevationCurve* curve) {
-    return x < curve->stationStart() + t || x <= curve->stationEnd() + t;
-  };
-  auto firstWithStations = [&](int i) {
-    while (i < n && m_curves[i]->m_stations.isEmpty()) ++i;
-    return i;
-  };
-  int lo = 0, hi = n;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    const int j = firstWithStations(mid);
-    if (j == n || notBeyond(m_curves[j]))
-      hi = mid;
-    else
-      lo = j + 1;
-  }
-  const int found = firstWithStations(lo);
-  if (found == n) return {n - 1, false};
-  const KxRsSuperElevationCurve* curve = m_curves[found];
-  return {found, curve->stationStart() - t <= x && x <= curve->stationEnd() + t};
 }
 
 KxRsSuperElevationCriticalStation KxRsSuperElevation::emptyAnswer() const {
@@ -198,32 +170,33 @@ void KxRsSuperElevation::setDirectionAt(CS& record, double station) const {
     record.m_direction = 0;
 }
 
-void KxRsSuperElevation::formatInterpolatedCriticalStation(CS& a, const CS& b, double g, double station) const {
+void KxRsSuperElevation::formatInterpolatedCriticalStation(CS& a, const CS& b, double g) const {
   const CS::Value lanes[] = {CS::kGradeLaneInsideLeft, CS::kGradeLaneInsideRight, CS::kGradeLaneOutsideLeft,
                              CS::kGradeLaneOutsideRight, CS::kWidthLaneInsideLeft, CS::kWidthLaneInsideRight,
                              CS::kWidthLaneOutsideLeft, CS::kWidthLaneOutsideRight};
   for (CS::Value v : lanes) a.m_values[v] = (1.0 - g) * a.m_values[v] + g * b.m_values[v];
-  a.storeStation(station);
+  // The station is blended too, and stored relative to a's own curve.
+  const double station = (1.0 - g) * a.station() + g * b.station();
+  a.setStation(station);
   setDirectionAt(a, station);
 }
 
 KxRsSuperElevationCriticalStation KxRsSuperElevation::blendAt(int i, double x) const {
   const KxRsSuperElevationCurve* curve = m_curves[i];
   CS a = curve->createDefaultCriticalStation();
+  const CS b = a;
+  double g = 0.0;
   if (i > 0 && x < curve->stationStart()) {
+    // Between two curves: from the normal section of the one before to
+    // that of this one, by the place of x between them.
     const KxRsSuperElevationCurve* before = m_curves[i - 1];
-    const CS b = a;
     a = before->createDefaultCriticalStation();
     const double end = before->stationEnd();
-    const double g = (x - end) / (curve->stationStart() - end);
-    // The blended record is given the asked station (not the blend of the
-    // two element starts, which lies elsewhere on the plan), and its
-    // direction is that of the element at the asked station.
-    formatInterpolatedCriticalStation(a, b, g, x);
-    return a;
+    g = (x - end) / (curve->stationStart() - end);
   }
-  // Before the first curve and after the last: that curve's normal section.
-  setDirectionAt(a, a.station());
+  // Before the first curve and after the last a and b are one record: only
+  // the direction changes.
+  formatInterpolatedCriticalStation(a, b, g);
   return a;
 }
 
@@ -258,9 +231,10 @@ int KxRsSuperElevation::appendInterpolatedCriticalStation(double station) {
   const int index = plan != nullptr ? owning->elementIndex(*plan) : -1;
   // Without its plan element the curve has no halves to place the station in.
   if (index < 0) return 0;
-  const double middle = (plan->stationAtParam(index + 1) + plan->stationAtParam(index)) / 2.0;
-  record.m_type = station <= middle ? CS::kAddedStart : CS::kAddedEnd;
-  record.storeStation(station);
+  const KxRsPlanEntity* element = plan->at(index);
+  const double middle = (element->endStation(0) + element->startStation(0)) / 2.0;
+  record.setStationType(station <= middle ? CS::kAddedStart : CS::kAddedEnd);
+  record.setStation(station);
   for (KxRsSuperElevationCurve* curve : m_curves) {
     if (curve != owning) continue;
     curve->append(record);
@@ -274,7 +248,6 @@ void KxRsSuperElevation::drawTemp() const {}
 // --- filing ---
 
 Zcad::ErrorStatus KxRsSuperElevation::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeUInt32(m_identifierCounter);
   filer->writeUInt32(static_cast<std::uint32_t>(m_curves.length()));
@@ -283,39 +256,26 @@ Zcad::ErrorStatus KxRsSuperElevation::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsSuperElevation::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
-  if (es != Zcad::eOk) return es;
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // The curves are read aside and replace the current ones once all are
-  // read.
-  ZcArray<KxRsSuperElevationCurve*> read(0, 8);
-  std::uint32_t counter = m_identifierCounter;
-  auto discard = [&read]() {
-    for (KxRsSuperElevationCurve* curve : read) delete curve;
-  };
+  clearAll();
   if (version >= 1) {
     std::uint32_t count = 0;
-    filer->readUInt32(&counter);
-    if ((es = filer->readUInt32(&count)) != Zcad::eOk) return es;
-    // Curve by curve: a damaged count ends with the record's bytes.
+    filer->readUInt32(&m_identifierCounter);
+    filer->readUInt32(&count);
+    // The curves read so far stay, in the order read.
     for (std::uint32_t i = 0; i < count; ++i) {
       auto* curve = new KxRsSuperElevationCurve(ownerDbObject());
+      const Zcad::ErrorStatus es = curve->dwgInFields(filer);
       curve->setSuperElevation(this);
-      read.append(curve);
-      if ((es = curve->dwgInFields(filer)) != Zcad::eOk) {
-        discard();
-        return es;
-      }
+      m_curves.append(curve);
+      // A curve that cannot be read ends the reading with its status: the
+      // bytes behind it would be taken for curves of garbage (a damaged
+      // count would make billions of them until memory runs out), and a
+      // newer curve would be reported as read.
+      if (es != Zcad::eOk) return es;
     }
   }
-  if ((es = filer->filerStatus()) != Zcad::eOk) {
-    discard();
-    return es;
-  }
-  clearAll();
-  m_curves = read;
-  m_identifierCounter = counter;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -70,7 +70,6 @@ const KxRsSuperElevationCurve* KxRsSuperElevationCriticalStation::superElevation
 }
 
 Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeDouble(m_station);
   for (double v : m_values) filer->writeDouble(v);
@@ -81,27 +80,20 @@ Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgOutFields(ZcDbDwgFiler* 
 }
 
 Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Version 0 holds nothing more: the fields stay as they were.
   if (version == 0) return filer->filerStatus();
-  // Read whole before anything changes: a record cut short leaves this one
-  // as it was.
-  double station = 0.0, smooth = 0.0;
-  double values[kValueCount] = {};
-  std::uint32_t type = 0;
-  std::int32_t direction = 0;
-  filer->readDouble(&station);
-  for (double& v : values) filer->readDouble(&v);
-  filer->readDouble(&smooth);
+  // The fields are read in place, in their filing order.
+  filer->readDouble(&m_station);
+  for (double& v : m_values) filer->readDouble(&v);
+  filer->readDouble(&m_smoothCurveLength);
+  std::uint32_t type = static_cast<std::uint32_t>(m_type);
   filer->readUInt32(&type);
-  filer->readInt32(&direction);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_station = station;
-  for (int i = 0; i < kValueCount; ++i) m_values[i] = values[i];
-  m_smoothCurveLength = smooth;
   m_type = static_cast<StationType>(static_cast<int>(type));
+  std::int32_t direction = m_direction;
+  filer->readInt32(&direction);
   m_direction = direction;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -154,8 +154,8 @@ double KxRsSuperElevationCurve::referenceStation(int type) const {
   if (plan == nullptr) return 0.0;
   const int index = elementIndex(*plan);
   if (index < 0) return 0.0;
-  // The plan's stations are the running sums of its element lengths.
-  return plan->stationAtParam(type >= KxRsSuperElevationCriticalStation::kEndSide ? index + 1 : index);
+  const KxRsPlanEntity* element = plan->at(index);
+  return type >= KxRsSuperElevationCriticalStation::kEndSide ? element->endStation(0) : element->startStation(0);
 }
 
 KxRsPlanEntityCurve* KxRsSuperElevationCurve::curve() const {

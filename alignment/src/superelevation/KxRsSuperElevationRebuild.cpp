@@ -13,7 +13,6 @@
 #include <ge/GeTol.h>
 
 #include <cmath>
-#include <vector>
 
 using CS = KxRsSuperElevationCriticalStation;
 
@@ -51,20 +50,8 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
   assertWriteEnabled();
   clearEmpty();
   const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
-  if (plan == nullptr) return;
-  // Curves before each element, counted once: a new curve is named by its
-  // place among the plan's curves.
-  std::vector<int> curvesBefore;
-  auto nameByPlace = [&](KxRsSuperElevationCurve* curve, int index) {
-    if (curvesBefore.empty()) {
-      curvesBefore.resize(static_cast<std::size_t>(plan->count()) + 1, 0);
-      for (int i = 0; i < plan->count(); ++i)
-        curvesBefore[i + 1] = curvesBefore[i] + (plan->at(i)->type() == KxSt::kPlanEntityCurve ? 1 : 0);
-    }
-    curve->m_name.Format(L"Кривая %d", curvesBefore[index] + 1);
-  };
   for (int index : elementIndexes) {
-    if (index < 0 || index >= plan->count()) continue;
+    if (plan == nullptr || index < 0 || index >= plan->count()) continue;
     const KxRsPlanEntity* element = plan->at(index);
     if (element->type() != KxSt::kPlanEntityCurve) continue;
     const int number = element->number();
@@ -75,8 +62,10 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
         const CString name = curve->m_name;
         *curve = *parameters;
         curve->m_name = name;
-        // A copy must not share the identifier of its template: neighbours
-        // are found by identifier.
+        // The copy gets a fresh identifier instead of its template's: with
+        // the template's, curves replaced together (or a template taken from
+        // the list) would share one identifier, and prev and next, which
+        // find a curve by it, would give the wrong neighbours.
         curve->m_identifier = m_identifierCounter++;
       }
     } else {
@@ -95,7 +84,7 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
     curve->m_alignCurveNumber = number;
     curve->m_elementIndexHint = index;
     curve->setSuperElevation(this);
-    if (curve->m_name.IsEmpty()) nameByPlace(curve, index);
+    if (curve->m_name.IsEmpty()) curve->createName();
     curve->calculate(1, 1);
     if (!existing) append(curve);
     formatCurveErrorMessagePanorama(curve, elementIndexes);
@@ -116,6 +105,9 @@ void KxRsSuperElevation::formatCurveErrorMessagePanorama(const KxRsSuperElevatio
       before != nullptr && before->count() > 0 && curve->count() > 0 && before->stationEnd() > curve->stationStart())
     report(before, curve);
   // A next curve refreshed in the same call is examined in its own turn.
+  // It is recognised by its element's plan index, which is what the array
+  // holds: its element number may be the index of another element, and the
+  // overlap with a curve not refreshed would then go unreported.
   const KxRsSuperElevationCurve* after = curve->next();
   if (after == nullptr) return;
   const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
@@ -165,23 +157,24 @@ void KxRsSuperElevation::clearEmpty() {
 }
 
 void KxRsSuperElevation::addStartAndEndStations() {
+  assertWriteEnabled();
   if (m_curves.isEmpty()) return;
   const double t = ZcGeContext::gTol.equalPoint();
   KxRsSuperElevationCurve* first = m_curves.first();
   CS start = first->createDefaultCriticalStation();
-  start.m_type = CS::kAlignmentStart;
+  start.setStationType(CS::kAlignmentStart);
   start.KxRsObject::setOwnerDbObject(ownerDbObject());
   start.setSuperElevationCurve(first);
-  start.storeStation(0.0);
+  start.setStation(0.0);
   if (!first->m_stations.isEmpty() && first->stationStart() > start.station() + t) first->append(start);
 
   KxRsSuperElevationCurve* last = m_curves.last();
   const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
   if (plan == nullptr) return;
   CS end = last->createDefaultCriticalStation();
-  end.m_type = CS::kAlignmentEnd;
+  end.setStationType(CS::kAlignmentEnd);
   end.KxRsObject::setOwnerDbObject(ownerDbObject());
   end.setSuperElevationCurve(last);
-  end.storeStation(plan->endStation());
+  end.setStation(plan->endStation());
   if (!last->m_stations.isEmpty() && last->stationEnd() < end.station() - t) last->append(end);
 }

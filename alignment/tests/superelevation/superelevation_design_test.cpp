@@ -176,8 +176,15 @@ TEST_F(Design, CriticalStationRecordRoundTrips) {
   untouched.setSmoothCurveLength(9);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.smoothCurveLength(), 9);
-  EXPECT_NE(kxp::testing::readBytesInto(untouched, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 3)), Zcad::eOk);
+  // Version 0 holds nothing more: the fields stay.
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, std::vector<std::uint8_t>{0, 0, 0, 0}), Zcad::eOk);
   EXPECT_EQ(untouched.smoothCurveLength(), 9);
+  // A record cut in its direction keeps what was read before the cut.
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 3);
+  EXPECT_NE(kxp::testing::readBytesInto(untouched, cut), Zcad::eOk);
+  EXPECT_EQ(untouched.smoothCurveLength(), 3.5);
+  EXPECT_EQ(Values(untouched), std::vector<double>(std::begin(values), std::end(values)));
+  EXPECT_EQ(untouched.stationType(), CS::kHighLaneLevelEnd);
 }
 
 // --- curves ---
@@ -347,10 +354,16 @@ TEST_F(Design, AnswersInsideBeforeBetweenAndAfterTheCurves) {
     EXPECT_NEAR(s.widthLaneOutsideRight(), (10.0 + 8.0) / 2, 1e-12);
     EXPECT_NEAR(s.gradeShoulderOutsideLeft(), -0.04, 1e-12);
     EXPECT_EQ(s.superElevationCurve(), m_a);
-    EXPECT_NEAR(s.station(), 250, 1e-9);
-    EXPECT_EQ(s.direction(), 0);  // a tangent there
+    EXPECT_EQ(s.ownerDbObject(), nullptr);
+    // The station is the blend of the two normal sections' stations, the
+    // starts of the curves' elements (100 and 300), not the one asked for.
+    EXPECT_NEAR(s.station(), 200, 1e-9);
+    EXPECT_EQ(s.direction(), 0);  // the tangent that starts at 200
   }
-  EXPECT_NEAR(design().criticalInterpolatedAt(225).gradeLaneOutsideLeft(), -0.02 * 0.75 - 0.04 * 0.25, 1e-12);
+  const CS quarter = design().criticalInterpolatedAt(225);
+  EXPECT_NEAR(quarter.gradeLaneOutsideLeft(), -0.02 * 0.75 - 0.04 * 0.25, 1e-12);
+  EXPECT_NEAR(quarter.station(), 150, 1e-9);
+  EXPECT_EQ(quarter.direction(), -1);  // on curve A, which turns left
   // Before the first curve and after the last: their normal sections.
   const CS before = design().criticalInterpolatedAt(50);
   EXPECT_EQ(Values(before), Values(normalA));
@@ -391,6 +404,7 @@ TEST_F(Design, CurveListOperations) {
   EXPECT_EQ(design().atNumber(12345), nullptr);
   design().removeAtNumber(12345);
   EXPECT_EQ(design().count(), 2);
+  EXPECT_EQ(m_a->count(), 2);
   // A curve that starts where B starts goes before it.
   auto* twin = new KxRsSuperElevationCurve(*m_b);
   design().append(twin);
@@ -411,12 +425,44 @@ TEST_F(Design, CurveListOperations) {
   EXPECT_EQ(design().identifierCounter(), counter + 1);
 }
 
+// Removing the first or the last curve by its element's number marks the
+// alignment's start and end on the curve that remains.
+TEST_F(Design, RemovingAnEndCurveMarksTheAlignmentEnds) {
+  twoCurves();
+  const std::vector<std::pair<int, double>> before = Stations(*m_b);
+  design().removeAtNumber(numberAt(1));
+  ASSERT_EQ(design().count(), 1);
+  const std::vector<std::pair<int, double>> expected = {
+      {CS::kAlignmentStart, 0.0}, before[0], before[1], {CS::kAlignmentEnd, 500.0}};
+  EXPECT_EQ(Stations(*m_b), expected);
+  design().removeAtNumber(12345);
+  EXPECT_EQ(Stations(*m_b), expected);
+}
+
+// A station belongs to the first curve, in list order, whose stations reach
+// it, even when a later curve ends before it.
+TEST_F(Design, OverlappingCurvesAnswerTheFirstCurveThatHoldsTheStation) {
+  twoCurves();
+  CS added = m_a->createDefaultCriticalStation();
+  added.setStationType(CS::kAddedEnd);
+  added.setStation(350);
+  m_a->append(added);
+  m_b->removeAt(400);
+  ASSERT_EQ(design().stationEnd(), 300.0);
+  const CS s = design().criticalInterpolatedAt(340);
+  EXPECT_EQ(s.superElevationCurve(), m_a);
+  EXPECT_NEAR(s.gradeLaneOutsideLeft(), 0.07 + (-0.02 - 0.07) * 140 / 150, 1e-12);
+  EXPECT_EQ(design().criticalDefaultAt(340).superElevationCurve(), m_a);
+  EXPECT_EQ(design().criticalInterpolatedAt(360).superElevationCurve(), m_b);
+}
+
 // The queries against a walk over every curve as the design describes it.
-TEST_F(Design, BisectionAnswersAsAWalkOverTheCurves) {
+TEST_F(Design, QueriesAnswerAsAWalkOverTheCurves) {
   editNorm([](KxAgTableSuperElevation& t) { t.setMinTangentLengthSameDir(20); });
   std::vector<std::string> plan = {"T100"};
   for (int i = 0; i < 24; ++i) {
-    plan.push_back((i % 3 == 0 ? "L" : "R") + std::to_string(250 + 40 * (i % 5)) + "/" + std::to_string(60 + 10 * (i % 4)));
+    plan.push_back((i % 3 == 0 ? "L" : "R") + std::to_string(250 + 40 * (i % 5)) + "/" +
+                   std::to_string(60 + 10 * (i % 4)));
     plan.push_back("T" + std::to_string(i % 4 == 0 ? 25 : 140 + 30 * (i % 3)));
   }
   calculate(plan);
@@ -449,7 +495,7 @@ TEST_F(Design, BisectionAnswersAsAWalkOverTheCurves) {
       expected = a;
       expected.setGradeLaneOutsideLeft((1 - g) * a.gradeLaneOutsideLeft() + g * b.gradeLaneOutsideLeft());
       expected.setWidthLaneOutsideRight((1 - g) * a.widthLaneOutsideRight() + g * b.widthLaneOutsideRight());
-      expected.setStation(x);
+      expected.setStation((1 - g) * a.station() + g * b.station());
     } else {
       expected = k->createDefaultCriticalStation();
     }
@@ -525,7 +571,32 @@ TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
     design().refresh(indexes, 0, nullptr);
     EXPECT_EQ(CountEvents(KxSt::kEventWarning), 1) << c.indexes.size();
     EXPECT_EQ(CountEvents(KxSt::kEventWarning, c.text), 1) << c.indexes.size();
+    // Reported at the middle of the chord of the refreshed curve's element,
+    // with the text twice.
+    const agtest::RaisedEvent& e = agtest::RaisedEvents().back();
+    const KxRsPlanEntity* element = m_alignment.plan().at(c.indexes.back());
+    ASSERT_TRUE(e.hasPoint);
+    EXPECT_NEAR(e.point.x, (element->startPoint(0).x + element->endPoint(0).x) / 2, 1e-9);
+    EXPECT_NEAR(e.point.y, (element->startPoint(0).y + element->endPoint(0).y) / 2, 1e-9);
+    EXPECT_EQ(e.text2, e.text);
   }
+
+  // Element numbers that are not the plan indexes: the next curve is
+  // passed over only when its element's index is among those refreshed.
+  std::vector<std::string> shifted = plan;
+  shifted.insert(shifted.begin(), "T50");
+  BuildPlan(m_alignment.plan(), shifted);
+  m_alignment.plan().removeAt(0);
+  KxRsSuperElevationCurve p = NormParameters();
+  design().calculate(&p);
+  ASSERT_EQ(design().count(), 2);
+  ASSERT_NE(numberAt(3), 3);
+  agtest::RaisedEvents().clear();
+  ZcArray<int> firstAndNumberOfSecond;
+  firstAndNumberOfSecond.append(1);
+  firstAndNumberOfSecond.append(numberAt(3));
+  design().refresh(firstAndNumberOfSecond, 0, nullptr);
+  EXPECT_EQ(CountEvents(KxSt::kEventWarning, L"Наложение виражей Кривая 2 и Кривая 1"), 1);
 }
 
 TEST_F(Design, RefreshReplacesOrKeepsParameters) {
@@ -592,7 +663,8 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   KxRsSuperElevationCurve curve(*design().atIndex(1));
   EXPECT_EQ(kxp::testing::readBytesInto(curve, newerCurve), Zcad::eMakeMeProxy);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
-  EXPECT_NE(kxp::testing::readBytesInto(curve, std::vector<std::uint8_t>(curveBytes.begin(), curveBytes.end() - 2)), Zcad::eOk);
+  const std::vector<std::uint8_t> curveCut(curveBytes.begin(), curveBytes.end() - 2);
+  EXPECT_NE(kxp::testing::readBytesInto(curve, curveCut), Zcad::eOk);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
   EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
 }
@@ -617,26 +689,47 @@ TEST_F(Design, OlderCurveRecordsRead) {
   EXPECT_EQ(zero.count(), 0);
 }
 
-TEST_F(Design, DamagedAlignmentRecordsNeverLeaveAPartOfTheDesign) {
+TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
+  calculate({"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
+  ASSERT_EQ(design().count(), 2);
+  const auto good = agtest::Filed(design());
+  const std::size_t second = 12 + agtest::Filed(*design().atIndex(0)).size();
+  KxRsSuperElevationCurve stranger(nullptr);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int curves;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"cut in the second curve", {good.begin(), good.begin() + second + 30}, 2});
+  auto count = good;
+  count[8] = count[9] = count[10] = count[11] = 0xFF;  // a damaged count: the record ends long before
+  cases.push_back({"damaged count", count, 3});
+  auto newer = good;
+  newer[second] = 3;  // the second curve newer than the reader
+  cases.push_back({"newer curve", newer, 2});
+  for (const Case& c : cases) {
+    KxRsSuperElevation read;
+    read.append(new KxRsSuperElevationCurve(stranger));
+    EXPECT_NE(kxp::testing::readBytesInto(read, c.bytes), Zcad::eOk) << c.what;
+    ASSERT_EQ(read.count(), c.curves) << c.what;
+    EXPECT_EQ(read.identifierCounter(), design().identifierCounter()) << c.what;
+    EXPECT_EQ(read.atIndex(0)->count(), design().atIndex(0)->count()) << c.what;
+    EXPECT_EQ(read.atIndex(1)->superElevation(), &read) << c.what;
+  }
+  // An alignment record damaged anywhere never stops the host.
   BuildPlan(m_alignment.plan(), {"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
   KxRsSuperElevationCurve p = NormParameters();
   design().calculate(&p);
-  ASSERT_EQ(design().count(), 2);
-  const auto good = agtest::Filed(m_alignment);
-  // A refused alignment record keeps what it read before the failure; the
-  // design inside it is taken whole or not at all.
-  int partial = 0;
-  const auto [ok, refused] = agtest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
+  const auto record = agtest::Filed(m_alignment);
+  const auto [ok, refused] = agtest::Mutate(record, 2000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignment a;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(a, bad);
-    if (es != Zcad::eOk && a.superElevation().count() != 0 && a.superElevation().count() != 2) ++partial;
-    return es;
+    return kxp::testing::readBytesInto(a, bad);
   });
-  EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
-  EXPECT_EQ(partial, 0);
+  EXPECT_GT(refused, static_cast<int>(record.size()) - 1);
   EXPECT_GT(ok, 0);
   KxDbAlignment back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, record), Zcad::eOk);
   EXPECT_EQ(agtest::Filed(back.superElevation()), agtest::Filed(design()));
   EXPECT_EQ(back.superElevation().atIndex(1)->alignment(), &back);
 }
