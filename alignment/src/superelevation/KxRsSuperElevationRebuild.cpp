@@ -65,7 +65,7 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
   };
   for (int index : elementIndexes) {
     if (index < 0 || index >= plan->count()) continue;
-    const KxRsPlanEntity* element = plan->at(index);
+    KxRsPlanEntity* element = plan->at(index);
     if (element->type() != KxSt::kPlanEntityCurve) continue;
     const int number = element->number();
     KxRsSuperElevationCurve* curve = atNumber(number);
