@@ -25,8 +25,10 @@
 // user start length, Double start shift, Double start length, Boolean user
 // end length, Double end shift, Double end length, and from version 2 the
 // UInt32 left and right lane counts. Versions 0 to 2 are read; a newer one
-// fails with eMakeMeProxy (301) and a record that cannot be read leaves the
-// curve as it was.
+// fails with eMakeMeProxy (301) and leaves the curve as it was. An older or
+// current record empties the station list and is read field by field into
+// the curve: a record that fails keeps what was read before the failure,
+// and a version-1 record leaves the lane counts as they were.
 #pragma once
 
 #include "KxRsSuperElevationCriticalStation.h"
@@ -173,34 +175,36 @@ public:
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
-  // A flat element needs no superelevation: a tangent, or a circular curve
-  // whose radius exceeds the table's largest (a table without grade rows
-  // covers every radius).
-  static int isTangent(const KxRsPlanEntity* element, const KxAgTableSuperElevation* table);
-  // Both curves or spirals, turning the same way.
-  static int isSameDirected(const KxRsPlanEntity* first, const KxRsPlanEntity* second);
-
 protected:
+  // Remove every station of the start side (types below 100), or of the end
+  // side (types above 100); a type-100 station stays.
   void removeStationsOnStart();
   void removeStationsOnEnd();
 
-  void calculateTwoSideOneLaneRoad(int calcStart, int calcEnd);
-  void calcTwoSideOneLaneRoadStartNormal(const KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadEndNormal(const KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadStartShortLineSameDirected(const KxRsPlanEntityCurve* element, int n,
-                                                        const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadEndShortLineSameDirected(const KxRsPlanEntityCurve* element, int n,
-                                                      const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadStartShortLineOppositelyDirected(const KxRsPlanEntityCurve* element, int n,
-                                                              const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadEndShortLineOppositelyDirected(const KxRsPlanEntityCurve* element, int n,
-                                                            const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadStartWidth(const KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
-  void calcTwoSideOneLaneRoadEndWidth(const KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
+  // A flat element needs no superelevation: a tangent, or a circular curve
+  // whose radius exceeds the table's largest (a table without grade rows
+  // covers every radius).
+  static int isTangent(KxRsPlanEntity* element, const KxAgTableSuperElevation* table);
+  // Both curves or spirals, turning the same way.
+  int isSameDirected(KxRsPlanEntity* first, KxRsPlanEntity* second);
 
-  static int isSameDirectedLocal(const KxRsPlanEntityCurve* first, const KxRsPlanEntityCurve* second);
-  static int isSameDirectedLocal(const KxRsPlanEntityCurve* first, const KxRsPlanEntitySpiral* second);
-  static int isSameDirectedLocal(const KxRsPlanEntitySpiral* first, const KxRsPlanEntitySpiral* second);
+  void calculateTwoSideOneLaneRoad(int calcStart, int calcEnd);
+  void calcTwoSideOneLaneRoadStartNormal(KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadEndNormal(KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadStartShortLineSameDirected(KxRsPlanEntityCurve* element, int n,
+                                                        const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadEndShortLineSameDirected(KxRsPlanEntityCurve* element, int n,
+                                                      const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadStartShortLineOppositelyDirected(KxRsPlanEntityCurve* element, int n,
+                                                              const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadEndShortLineOppositelyDirected(KxRsPlanEntityCurve* element, int n,
+                                                            const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadStartWidth(KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
+  void calcTwoSideOneLaneRoadEndWidth(KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table);
+
+  int isSameDirectedLocal(KxRsPlanEntityCurve* first, KxRsPlanEntityCurve* second);
+  int isSameDirectedLocal(KxRsPlanEntityCurve* first, KxRsPlanEntitySpiral* second);
+  int isSameDirectedLocal(KxRsPlanEntitySpiral* first, KxRsPlanEntitySpiral* second);
 
 private:
   friend class KxRsSuperElevation;
@@ -232,6 +236,10 @@ private:
   Runoff runoffOf(const KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table, bool start) const;
   // False, with the failure event, when the runoff leaves the alignment.
   bool runoffInside(const Runoff& runoff, bool start) const;
+  // False, with a failure event, when the table gives no superelevation
+  // grade (it has no grade rows): the runoff's grades would be the no-value
+  // marker.
+  bool runoffGradeKnown(const Runoff& runoff, bool start) const;
   // False, with the failure event, when the runoff's distances are not
   // finite (grades that meet, a runoff of no length).
   bool runoffComputable(bool finite, bool start) const;

@@ -67,6 +67,7 @@ void KxRsSuperElevationCurve::copyParams(const KxRsSuperElevationCurve& other) {
 
 void KxRsSuperElevationCurve::setParams(const KxRsSuperElevationCurve* other) {
   assertWriteEnabled();
+  // A null template would be dereferenced: there is nothing to copy then.
   if (other != nullptr && other != this) copyParams(*other);
 }
 
@@ -242,7 +243,9 @@ int KxRsSuperElevationCurve::append(const KxRsSuperElevationCriticalStation& sta
   KxRsSuperElevationCriticalStation copy(station);
   copy.setSuperElevationCurve(this);
   copy.KxRsObject::setOwnerDbObject(ownerDbObject());
-  // The copy belongs to this curve now: its stored station follows.
+  // Kept relative to another curve (or to none) the copy's station would
+  // jump when the list is next pointed at this curve: it is stored relative
+  // to this curve at the station it had.
   copy.storeStation(at);
   for (int i = 0; i < m_stations.length(); ++i) {
     const double stored = m_stations[i].station();
@@ -287,13 +290,11 @@ int KxRsSuperElevationCurve::findCriticalStationByType(KxRsSuperElevationCritica
 }
 
 void KxRsSuperElevationCurve::removeStationsOnStart() {
-  assertWriteEnabled();
   for (int i = m_stations.length() - 1; i >= 0; --i)
     if (m_stations[i].m_type < KxRsSuperElevationCriticalStation::kEndSide) m_stations.removeAt(i);
 }
 
 void KxRsSuperElevationCurve::removeStationsOnEnd() {
-  assertWriteEnabled();
   for (int i = m_stations.length() - 1; i >= 0; --i)
     if (m_stations[i].m_type > KxRsSuperElevationCriticalStation::kEndSide) m_stations.removeAt(i);
 }
@@ -307,7 +308,7 @@ void KxRsSuperElevationCurve::createName() {
   int curves = 0;
   for (int i = 0; i < plan->count(); ++i) {
     const KxRsPlanEntity* element = plan->at(i);
-    if (element->number() == m_alignCurveNumber && m_alignCurveNumber != -1) break;
+    if (element->number() == m_alignCurveNumber) break;
     if (element->type() == KxSt::kPlanEntityCurve) ++curves;
   }
   m_name.Format(L"Кривая %d", curves + 1);
@@ -409,8 +410,14 @@ void KxRsSuperElevationCurve::calculate(int calcStart, int calcEnd) {
     calculateTwoSideOneLaneRoad(calcStart, calcEnd);
     return;
   }
-  ZcGePoint2d middle;
-  if (!curveMiddle(middle) || !kxag::superElevationEventsOn()) return;
+  // The plan element numbered alignCurveNumber, of whatever kind.
+  const KxRsAlignmentPlan* plan = this->plan();
+  const int index = plan != nullptr ? elementIndex(*plan) : -1;
+  if (index < 0 || !kxag::superElevationEventsOn()) return;
+  const KxRsPlanEntity* element = plan->at(index);
+  const ZcGePoint2d s = element->startPoint(0);
+  const ZcGePoint2d e = element->endPoint(0);
+  ZcGePoint2d middle((s.x + e.x) / 2.0, (s.y + e.y) / 2.0);
   const CString text = m_name + L": " + stationRangeText() +
                        L" Указанный тип виража не реализован! Создайте вираж заново.";
   kxag::raiseSuperElevationEvent(KxSt::kEventError, text, text, &middle);
@@ -458,56 +465,55 @@ Zcad::ErrorStatus KxRsSuperElevationCurve::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = filer->readUInt32(&version);
   if (es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // The record is read into a copy that replaces this curve once it is
-  // read whole.
-  KxRsSuperElevationCurve read(*this);
-  read.m_stations.removeAll();
-  if (version >= 1) {
-    std::uint32_t identifier = 0, number = 0, count = 0;
-    filer->readUInt32(&identifier);
-    filer->readUInt32(&number);
-    if ((es = filer->readUInt32(&count)) != Zcad::eOk) return es;
-    read.m_identifier = identifier;
-    read.m_alignCurveNumber = static_cast<int>(number);
-    // Station by station: a damaged count ends with the record's bytes.
-    for (std::uint32_t i = 0; i < count; ++i) {
-      KxRsSuperElevationCriticalStation station(this, ownerDbObject());
-      if ((es = station.dwgInFields(filer)) != Zcad::eOk) return es;
-      read.m_stations.append(station);
-    }
-    std::uint32_t rotation = 0, type = 0;
-    filer->readString(read.m_tableSuperElevationName);
-    filer->readUInt32(&rotation);
-    filer->readUInt32(&type);
-    read.m_rotationPoint = static_cast<RotationPoint>(static_cast<int>(rotation));
-    read.m_alignType = static_cast<KxAg::SuperElevationType>(static_cast<int>(type));
-    filer->readBoolean(&read.m_bIsCalculated);
-    filer->readDouble(&read.m_laneLeftNormalWidth);
-    filer->readDouble(&read.m_laneLeftNormalGrade);
-    filer->readDouble(&read.m_laneRightNormalWidth);
-    filer->readDouble(&read.m_laneRightNormalGrade);
-    filer->readDouble(&read.m_shoulderLeftNormalWidth);
-    filer->readDouble(&read.m_shoulderLeftNormalGrade);
-    filer->readDouble(&read.m_shoulderRightNormalWidth);
-    filer->readDouble(&read.m_shoulderRightNormalGrade);
-    filer->readBoolean(&read.m_bUseSmoothCurves);
-    filer->readString(read.m_name);
-    filer->readBoolean(&read.m_bUseWidthChangingForOutsideLine);
-    filer->readBoolean(&read.m_bUseUserLengthOnStart);
-    filer->readDouble(&read.m_startShift);
-    filer->readDouble(&read.m_startUserLength);
-    filer->readBoolean(&read.m_bUseUserLengthOnEnd);
-    filer->readDouble(&read.m_endShift);
-    filer->readDouble(&read.m_endUserLength);
-    if (version >= 2) {
-      std::uint32_t left = 0, right = 0;
-      filer->readUInt32(&left);
-      filer->readUInt32(&right);
-      read.m_laneLeftCount = static_cast<int>(left);
-      read.m_laneRightCount = static_cast<int>(right);
-    }
-    if ((es = filer->filerStatus()) != Zcad::eOk) return es;
+  m_stations.removeAll();
+  m_elementIndexHint = -1;
+  m_listIndexHint = -1;
+  if (version == 0) return filer->filerStatus();
+  std::uint32_t identifier = 0, number = 0, count = 0;
+  filer->readUInt32(&identifier);
+  filer->readUInt32(&number);
+  filer->readUInt32(&count);
+  m_identifier = identifier;
+  m_alignCurveNumber = static_cast<int>(number);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    KxRsSuperElevationCriticalStation station(this, ownerDbObject());
+    // A station that fails ends the read with its status: a damaged count
+    // would otherwise append stations until memory runs out, and a station
+    // refused while the filer is sound (a newer version) would leave the
+    // fields behind it read from the wrong bytes and reported as read.
+    if ((es = station.dwgInFields(filer)) != Zcad::eOk) return es;
+    m_stations.append(station);
   }
-  *this = read;
+  std::uint32_t rotation = 0, type = 0;
+  filer->readString(m_tableSuperElevationName);
+  filer->readUInt32(&rotation);
+  filer->readUInt32(&type);
+  m_rotationPoint = static_cast<RotationPoint>(static_cast<int>(rotation));
+  m_alignType = static_cast<KxAg::SuperElevationType>(static_cast<int>(type));
+  filer->readBoolean(&m_bIsCalculated);
+  filer->readDouble(&m_laneLeftNormalWidth);
+  filer->readDouble(&m_laneLeftNormalGrade);
+  filer->readDouble(&m_laneRightNormalWidth);
+  filer->readDouble(&m_laneRightNormalGrade);
+  filer->readDouble(&m_shoulderLeftNormalWidth);
+  filer->readDouble(&m_shoulderLeftNormalGrade);
+  filer->readDouble(&m_shoulderRightNormalWidth);
+  filer->readDouble(&m_shoulderRightNormalGrade);
+  filer->readBoolean(&m_bUseSmoothCurves);
+  filer->readString(m_name);
+  filer->readBoolean(&m_bUseWidthChangingForOutsideLine);
+  filer->readBoolean(&m_bUseUserLengthOnStart);
+  filer->readDouble(&m_startShift);
+  filer->readDouble(&m_startUserLength);
+  filer->readBoolean(&m_bUseUserLengthOnEnd);
+  filer->readDouble(&m_endShift);
+  filer->readDouble(&m_endUserLength);
+  if (version >= 2) {
+    std::uint32_t left = 0, right = 0;
+    filer->readUInt32(&left);
+    filer->readUInt32(&right);
+    m_laneLeftCount = static_cast<int>(left);
+    m_laneRightCount = static_cast<int>(right);
+  }
   return filer->filerStatus();
 }

@@ -57,7 +57,7 @@ enum class RunoffCase { kNone, kNormal, kShortSame, kShortOpposite };
 
 // --- neighbours ---
 
-int KxRsSuperElevationCurve::isTangent(const KxRsPlanEntity* element, const KxAgTableSuperElevation* table) {
+int KxRsSuperElevationCurve::isTangent(KxRsPlanEntity* element, const KxAgTableSuperElevation* table) {
   if (element == nullptr) return 0;
   if (element->type() == KxSt::kPlanEntityTangent) return 1;
   const KxRsPlanEntityCurve* curve = element->asCurve();
@@ -65,24 +65,24 @@ int KxRsSuperElevationCurve::isTangent(const KxRsPlanEntity* element, const KxAg
   return std::fabs(curve->radius()) > std::fabs(table->maxRadius()) ? 1 : 0;
 }
 
-int KxRsSuperElevationCurve::isSameDirectedLocal(const KxRsPlanEntityCurve* first, const KxRsPlanEntityCurve* second) {
+int KxRsSuperElevationCurve::isSameDirectedLocal(KxRsPlanEntityCurve* first, KxRsPlanEntityCurve* second) {
   return (first->isClockWise() != 0) == (second->isClockWise() != 0) ? 1 : 0;
 }
 
-int KxRsSuperElevationCurve::isSameDirectedLocal(const KxRsPlanEntityCurve* first, const KxRsPlanEntitySpiral* second) {
+int KxRsSuperElevationCurve::isSameDirectedLocal(KxRsPlanEntityCurve* first, KxRsPlanEntitySpiral* second) {
   return (first->isClockWise() != 0) == (second->isClockWise() != 0) ? 1 : 0;
 }
 
-int KxRsSuperElevationCurve::isSameDirectedLocal(const KxRsPlanEntitySpiral* first, const KxRsPlanEntitySpiral* second) {
+int KxRsSuperElevationCurve::isSameDirectedLocal(KxRsPlanEntitySpiral* first, KxRsPlanEntitySpiral* second) {
   return (first->isClockWise() != 0) == (second->isClockWise() != 0) ? 1 : 0;
 }
 
-int KxRsSuperElevationCurve::isSameDirected(const KxRsPlanEntity* first, const KxRsPlanEntity* second) {
+int KxRsSuperElevationCurve::isSameDirected(KxRsPlanEntity* first, KxRsPlanEntity* second) {
   if (first == nullptr || second == nullptr) return 0;
-  const KxRsPlanEntityCurve* c1 = first->asCurve();
-  const KxRsPlanEntityCurve* c2 = second->asCurve();
-  const KxRsPlanEntitySpiral* s1 = first->asSpiral();
-  const KxRsPlanEntitySpiral* s2 = second->asSpiral();
+  KxRsPlanEntityCurve* c1 = first->asCurve();
+  KxRsPlanEntityCurve* c2 = second->asCurve();
+  KxRsPlanEntitySpiral* s1 = first->asSpiral();
+  KxRsPlanEntitySpiral* s2 = second->asSpiral();
   if (c1 != nullptr && c2 != nullptr) return isSameDirectedLocal(c1, c2);
   if (c1 != nullptr && s2 != nullptr) return isSameDirectedLocal(c1, s2);
   if (s1 != nullptr && c2 != nullptr) return isSameDirectedLocal(c2, s1);
@@ -153,6 +153,18 @@ bool KxRsSuperElevationCurve::runoffInside(const Runoff& r, bool start) const {
   return inside;
 }
 
+bool KxRsSuperElevationCurve::runoffGradeKnown(const Runoff& r, bool start) const {
+  if (r.e != KxSt::kNoValue) return true;
+  if (kxag::superElevationEventsOn()) {
+    const CString side(start ? L"начала" : L"конца");
+    const CString quoted = CString(L"\"") + m_name + L"\": " + stationRangeText();
+    raiseFailure(CString(L"Нет уклонов виража в таблице для кривой ") + quoted,
+                 CString(L"Таблица виражей для кривой ") + quoted + L" не содержит уклонов виража. Отгон виража " +
+                     side + L" не добавлен.");
+  }
+  return false;
+}
+
 bool KxRsSuperElevationCurve::runoffComputable(bool finite, bool start) const {
   if (finite) return true;
   if (kxag::superElevationEventsOn()) {
@@ -178,7 +190,7 @@ void KxRsSuperElevationCurve::calculateTwoSideOneLaneRoad(int calcStart, int cal
   if (plan == nullptr) return;
   const int n = elementIndex(*plan);
   if (n < 0) return;
-  const KxRsPlanEntityCurve* element = plan->at(n)->asCurve();
+  KxRsPlanEntityCurve* element = plan->at(n)->asCurve();
   if (element == nullptr) return;
   const int c = plan->count();
   bool firstCurve = true, lastCurve = true;
@@ -194,21 +206,11 @@ void KxRsSuperElevationCurve::calculateTwoSideOneLaneRoad(int calcStart, int cal
   if (table == nullptr) {
     if (events) {
       const CString range = stationRangeText();
-      kxag::raiseSuperElevationEvent(KxSt::kEventError, CString(L"Не задана таблица виражей для кривой ") + quotedName + range,
-                                     CString(L"Таблица виражей для кривой ") + quotedName + range +
-                                         L" не задана или не может быть найдена. Расчет виража по данной кривой прерван.",
-                                     &middle);
-    }
-    return;
-  }
-  if (TableGrade(table, element->radius()) == KxSt::kNoValue) {
-    // A table without grade rows gives no superelevation grade to design with.
-    if (events) {
-      const CString range = stationRangeText();
-      kxag::raiseSuperElevationEvent(KxSt::kEventError, CString(L"Нет уклонов виража в таблице для кривой ") + quotedName + range,
-                                     CString(L"Таблица виражей \"") + table->name() + L"\" для кривой " + quotedName + range +
-                                         L" не содержит уклонов виража. Расчет виража по данной кривой прерван.",
-                                     &middle);
+      kxag::raiseSuperElevationEvent(
+          KxSt::kEventError, CString(L"Не задана таблица виражей для кривой ") + quotedName + range,
+          CString(L"Таблица виражей для кривой ") + quotedName + range +
+              L" не задана или не может быть найдена. Расчет виража по данной кривой прерван.",
+          &middle);
     }
     return;
   }
@@ -316,20 +318,20 @@ void KxRsSuperElevationCurve::calculateTwoSideOneLaneRoad(int calcStart, int cal
 
 // --- full runoff ---
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartNormal(const KxRsPlanEntityCurve* element, int n,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartNormal(KxRsPlanEntityCurve* element, int n,
                                                                 const KxAgTableSuperElevation* table) {
   assertWriteEnabled();
   const Runoff r = runoffOf(element, n, table, true);
-  if (!runoffInside(r, true)) return;
+  if (!runoffInside(r, true) || !runoffGradeKnown(r, true)) return;
   const double e = r.e, gH = r.gH, gL = r.gL, sH = r.sH, sL = r.sL, L = r.length;
   const double d4 = gH * L / (e + gH);
   const double d5 = (gH + std::fabs(gL)) * L / (e + gH);
   const double d6 = (sL - gL) * (L - d5) / (e - gL);
   const bool rotateLowShoulder = e > sL;
-  // Where the grades meet (e = -gH or e = gL) the runoff has no distances.
-  if (!runoffComputable(e + gH != 0.0 && e - gL != 0.0 && std::isfinite(d4) && std::isfinite(d5) &&
-                            (!rotateLowShoulder || std::isfinite(d6)),
-                        true))
+  // Where the grades meet (e = -gH, or e = gL with the low shoulder turned)
+  // a distance divides by zero: the side would get stations at infinite or
+  // undefined places, so it gets none and a failure event.
+  if (!runoffComputable(std::isfinite(d4) && std::isfinite(d5) && (!rotateLowShoulder || std::isfinite(d6)), true))
     return;
   const double s0 = r.outer, s5 = s0 + d5;
   CS station = workingStation();
@@ -358,19 +360,18 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartNormal(const KxRsPlanEn
   }
 }
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndNormal(const KxRsPlanEntityCurve* element, int n,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndNormal(KxRsPlanEntityCurve* element, int n,
                                                               const KxAgTableSuperElevation* table) {
   assertWriteEnabled();
   const Runoff r = runoffOf(element, n, table, false);
-  if (!runoffInside(r, false)) return;
+  if (!runoffInside(r, false) || !runoffGradeKnown(r, false)) return;
   const double e = r.e, gH = r.gH, gL = r.gL, sH = r.sH, sL = r.sL, L = r.length;
   const double d4 = gH * L / (e + gH);
   const double d5 = (gH + std::fabs(gL)) * L / (e + gH);
   const double d6 = (sL - gL) * (L - d5) / (e - gL);
   const bool rotateLowShoulder = e > sL;
-  if (!runoffComputable(e + gH != 0.0 && e - gL != 0.0 && std::isfinite(d4) && std::isfinite(d5) &&
-                            (!rotateLowShoulder || std::isfinite(d6)),
-                        false))
+  // As at the start: no stations at infinite or undefined places.
+  if (!runoffComputable(std::isfinite(d4) && std::isfinite(d5) && (!rotateLowShoulder || std::isfinite(d6)), false))
     return;
   const double s1 = r.outer;
   CS station = workingStation();
@@ -390,10 +391,9 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndNormal(const KxRsPlanEnti
   appendRaw(station);
   setRunoffStep(station, r, CS::kRunoffStartEnd, s1, -gH, -gH, -gL, -sL);
   appendRaw(station);
-  // Like the shoulder's start before the alignment's start, its end beyond
-  // the alignment's end is left out.
+  // Appended also where it lies beyond the alignment's end.
   setRunoffStep(station, r, CS::kRunoffBeginEnd, s1 + r.dSame, -gH, -sH, -gL, -sL);
-  if (s1 + r.dSame < r.planEnd) appendRaw(station);
+  appendRaw(station);
   if (kxag::superElevationEventsOn()) {
     const ZcGePoint2d at = element->endPoint(0);
     const CString text = m_name + L": полный отгон виража в конце";
@@ -403,12 +403,12 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndNormal(const KxRsPlanEnti
 
 // --- transition to a curve turning the same way ---
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartShortLineSameDirected(const KxRsPlanEntityCurve* element,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartShortLineSameDirected(KxRsPlanEntityCurve* element,
                                                                                int n,
                                                                                const KxAgTableSuperElevation* table) {
   assertWriteEnabled();
   const Runoff r = runoffOf(element, n, table, true);
-  if (!runoffInside(r, true)) return;
+  if (!runoffInside(r, true) || !runoffGradeKnown(r, true)) return;
   const KxRsAlignmentPlan& plan = *this->plan();
   const bool flatBefore = isTangent(plan.at(n - 1), table) != 0 ||
                           (IsSpiral(plan.at(n - 1)) && n >= 2 && isTangent(plan.at(n - 2), table) != 0);
@@ -425,12 +425,12 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartShortLineSameDirected(c
   }
 }
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndShortLineSameDirected(const KxRsPlanEntityCurve* element,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndShortLineSameDirected(KxRsPlanEntityCurve* element,
                                                                              int n,
                                                                              const KxAgTableSuperElevation* table) {
   assertWriteEnabled();
   const Runoff r = runoffOf(element, n, table, false);
-  if (!runoffInside(r, false)) return;
+  if (!runoffInside(r, false) || !runoffGradeKnown(r, false)) return;
   const KxRsAlignmentPlan& plan = *this->plan();
   const int c = plan.count();
   const bool flatAfter = isTangent(plan.at(n + 1), table) != 0 ||
@@ -451,12 +451,13 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndShortLineSameDirected(con
 // --- partial runoff towards a curve turning the other way ---
 
 void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartShortLineOppositelyDirected(
-    const KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table) {
+    KxRsPlanEntityCurve* element, int n, const KxAgTableSuperElevation* table) {
   assertWriteEnabled();
   const Runoff r = runoffOf(element, n, table, true);
-  if (!runoffInside(r, true)) return;
+  if (!runoffInside(r, true) || !runoffGradeKnown(r, true)) return;
   const double e = r.e, sL = r.sL;
   const double g = r.dOpp * e / r.length;
+  // A runoff of no length gives infinite or undefined grades: none stored.
   if (!runoffComputable(std::isfinite(g), true)) return;
   CS station = workingStation();
   setRunoffStep(station, r, CS::kRunoffBegin, r.outer, 0.0, 0.0, 0.0, 0.0);
@@ -472,14 +473,15 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartShortLineOppositelyDire
   }
 }
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndShortLineOppositelyDirected(const KxRsPlanEntityCurve* element,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndShortLineOppositelyDirected(KxRsPlanEntityCurve* element,
                                                                                    int n,
                                                                                    const KxAgTableSuperElevation* table) {
   assertWriteEnabled();
   const Runoff r = runoffOf(element, n, table, false);
-  if (!runoffInside(r, false)) return;
+  if (!runoffInside(r, false) || !runoffGradeKnown(r, false)) return;
   const double e = r.e, sL = r.sL;
   const double g = r.dOpp * e / r.length;
+  // A runoff of no length gives infinite or undefined grades: none stored.
   if (!runoffComputable(std::isfinite(g), false)) return;
   CS station = workingStation();
   setRunoffStep(station, r, CS::kFullSuperElevationEnd, r.full, e, e, -e, -sL);
@@ -509,7 +511,7 @@ void KxRsSuperElevationCurve::widenStation(CS& station, double widening, bool cl
       std::max(shoulderWidth - widening, minShoulder);
 }
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartWidth(const KxRsPlanEntityCurve* element, int,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartWidth(KxRsPlanEntityCurve* element, int,
                                                                const KxAgTableSuperElevation* table) {
   const double w = TableWidening(table, element->radius());
   if (w == 0.0 || w == KxSt::kNoValue) return;
@@ -528,9 +530,7 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartWidth(const KxRsPlanEnt
   const double outer = clockwise ? m_shoulderLeftNormalWidth : m_shoulderRightNormalWidth;
   const double minS = table->minShoulderWidth();
   const double sa = m_stations[a].station();
-  // Stations at one place give the whole widening at once.
-  const bool single = a == b || m_stations[b].station() == sa;
-  const double span = single ? 1.0 : m_stations[b].station() - sa;
+  const double span = a == b ? 1.0 : m_stations[b].station() - sa;
   const bool events = kxag::superElevationEventsOn();
   const ZcGePoint2d startPoint = element->startPoint(0);
   if (inner - w < minS && inner - minS > 0.0) {
@@ -562,14 +562,18 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadStartWidth(const KxRsPlanEnt
                   &startPoint);
     }
   }
+  // b grows also where an added station replaced one at its place: the
+  // range stops at the list's end rather than reading beyond it.
   for (int i = a; i <= b && i < m_stations.length(); ++i) {
-    const double share = single ? w : (m_stations[i].station() - sa) * w / span;
+    // Two stations at one place would divide by a span of zero and store
+    // undefined widths: the whole widening applies there instead.
+    const double share = a == b || span == 0.0 ? w : (m_stations[i].station() - sa) * w / span;
     widenStation(m_stations[i], share, clockwise, false, minS);
     if (outside) widenStation(m_stations[i], share, clockwise, true, minS);
   }
 }
 
-void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndWidth(const KxRsPlanEntityCurve* element, int,
+void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndWidth(KxRsPlanEntityCurve* element, int,
                                                              const KxAgTableSuperElevation* table) {
   const double w = TableWidening(table, element->radius());
   if (w == 0.0 || w == KxSt::kNoValue || m_stations.isEmpty()) return;
@@ -589,8 +593,11 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndWidth(const KxRsPlanEntit
   const double outer = clockwise ? m_shoulderLeftNormalWidth : m_shoulderRightNormalWidth;
   const double minS = table->minShoulderWidth();
   const double sb = m_stations[b].station();
-  const bool single = a == b || m_stations[a].station() == sb;
-  const double span = single ? 1.0 : sb - m_stations[a].station();
+  // Without an end runoff (a = b) a span of zero would place the added
+  // station on station b itself, where it replaces that station (a start
+  // station when the end has none) and leaves b beyond the list: the span is
+  // 1.0 there, as at the start, and the whole widening applies.
+  const double span = a == b ? 1.0 : sb - m_stations[a].station();
   if (inner - w < minS && inner - minS > 0.0) {
     CS station(this, ownerDbObject());
     station.m_type = CS::kWideningLowShoulderEnd;
@@ -616,8 +623,13 @@ void KxRsSuperElevationCurve::calcTwoSideOneLaneRoadEndWidth(const KxRsPlanEntit
       ++b;
     }
   }
+  // b grows also where an added station replaced one at its place: its
+  // station is read from the list's last one rather than beyond the list.
+  const double end = m_stations[std::min(b, m_stations.length() - 1)].station();
   for (int i = a; i < b && i < m_stations.length(); ++i) {
-    const double share = single ? w : (m_stations[b].station() - m_stations[i].station()) * w / span;
+    // Two stations at one place would divide by a span of zero and store
+    // undefined widths: the whole widening applies there instead.
+    const double share = a == b || span == 0.0 ? w : (end - m_stations[i].station()) * w / span;
     widenStation(m_stations[i], share, clockwise, false, minS);
     if (outside) widenStation(m_stations[i], share, clockwise, true, minS);
   }

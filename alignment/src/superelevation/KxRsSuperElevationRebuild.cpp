@@ -52,7 +52,7 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
   const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
   for (int index : elementIndexes) {
     if (plan == nullptr || index < 0 || index >= plan->count()) continue;
-    const KxRsPlanEntity* element = plan->at(index);
+    KxRsPlanEntity* element = plan->at(index);
     if (element->type() != KxSt::kPlanEntityCurve) continue;
     const int number = element->number();
     KxRsSuperElevationCurve* curve = atNumber(number);

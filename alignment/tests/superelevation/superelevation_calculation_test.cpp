@@ -236,16 +236,19 @@ TEST_F(TwoLane, DirectlyJoinedCurvesShareOneTransition) {
   for (const auto& [type, station] : Stations(*curveAt(2))) EXPECT_TRUE(type >= 100 || type == 1) << type;
 }
 
-TEST_F(TwoLane, EndRunoffStaysOnTheAlignment) {
+TEST_F(TwoLane, EndRunoffKeepsItsShoulderEndBeyondTheAlignment) {
   editNorm([](KxAgTableSuperElevation& t) { t.setMinSuperElevationDist(60); });
-  // 65 m after the curve: the runoff ends at 415 + 60 - 65 = ... within, its
-  // shoulder end (S1 + 10) beyond the end is left out like one before 0.
+  // 65 m after the curve: the runoff ends at 350 + 60 = 410 within the
+  // alignment; its shoulder end (S1 + 10 = 420) lies beyond the end at 415
+  // and is kept, so no normal section is added at the end.
   design({"T200", "R400/150", "T65"});
   const KxRsSuperElevationCurve& curve = *design().first();
   ASSERT_NE(StationOfType(curve, 105), nullptr);
   EXPECT_NEAR(StationOfType(curve, 105)->station(), 410, 1e-9);
-  EXPECT_EQ(StationOfType(curve, 106), nullptr);
-  EXPECT_NEAR(StationOfType(curve, 107)->station(), 415, 1e-9);
+  ASSERT_NE(StationOfType(curve, 106), nullptr);
+  EXPECT_NEAR(StationOfType(curve, 106)->station(), 420, 1e-9);
+  EXPECT_EQ(curve.last().stationType(), 106);
+  EXPECT_EQ(StationOfType(curve, 107), nullptr);
   // Joined to a curve that leaves the way too short: only the failure.
   agtest::RaisedEvents().clear();
   KxRsSuperElevationCurve p = NormParameters();
@@ -347,13 +350,14 @@ TEST_F(TwoLane, TablesAreFoundByNameInAnyLetterCase) {
 }
 
 TEST_F(TwoLane, GradesWithoutSoundRunoffFailClearly) {
-  // e = gH or e = gL makes the runoff distances infinite or zero: a failure
-  // and nothing stored for the side; a table without grades gives no e.
+  // e = -gH, or e = gL with the low shoulder turned (e above its grade),
+  // makes a runoff distance divide by zero: a failure and nothing stored for
+  // the side; a table without grades gives no e.
   struct Case {
     const char* what;
     double grade;  // the table's one grade; none when negative
     double laneGrade;
-  } cases[] = {{"e = -gH", -0.02, 0.02}, {"e = gL", 0.03, 0.03}, {"no grade rows", -1, 0.02}};
+  } cases[] = {{"e = -gH", -0.02, 0.02}, {"e = gL > sL", 0.05, 0.05}, {"no grade rows", -1, 0.02}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     editNorm([&](KxAgTableSuperElevation& t) {

@@ -663,9 +663,11 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   KxRsSuperElevationCurve curve(*design().atIndex(1));
   EXPECT_EQ(kxp::testing::readBytesInto(curve, newerCurve), Zcad::eMakeMeProxy);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
+  // A record cut short fails and keeps what was read before the cut.
   const std::vector<std::uint8_t> curveCut(curveBytes.begin(), curveBytes.end() - 2);
   EXPECT_NE(kxp::testing::readBytesInto(curve, curveCut), Zcad::eOk);
-  EXPECT_EQ(Stations(curve), Stations(*design().atIndex(1)));
+  EXPECT_EQ(Stations(curve), Stations(*design().atIndex(0)));
+  EXPECT_EQ(curve.name(), design().atIndex(0)->name());
   EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
 }
 
@@ -681,12 +683,25 @@ TEST_F(Design, OlderCurveRecordsRead) {
   ASSERT_EQ(kxp::testing::readBytesInto(v1, bytes), Zcad::eOk);
   EXPECT_EQ(v1.name(), CString(L"старая"));
   EXPECT_EQ(v1.laneLeftCount(), 2);
+  // Version 0 empties the list and reads nothing more.
   const std::vector<std::uint8_t> v0 = {0, 0, 0, 0};
   KxRsSuperElevationCurve zero(nullptr);
   zero.setName(CString(L"как было"));
+  zero.append(zero.createDefaultCriticalStation());
+  ASSERT_EQ(zero.count(), 1);
   ASSERT_EQ(kxp::testing::readBytesInto(zero, v0), Zcad::eOk);
   EXPECT_EQ(zero.name(), CString(L"как было"));
+  EXPECT_EQ(zero.laneLeftCount(), 2);
   EXPECT_EQ(zero.count(), 0);
+  // A station of a newer version inside a sound record fails the record
+  // rather than reading the fields behind it from the wrong bytes.
+  calculate({"T200", "R400/150", "T300"});
+  auto withNewerStation = agtest::Filed(*design().first());
+  ASSERT_GT(design().first()->count(), 0);
+  withNewerStation[16] = 2;  // version, identifier, number, count, then the first station's version
+  KxRsSuperElevationCurve target(nullptr);
+  EXPECT_EQ(kxp::testing::readBytesInto(target, withNewerStation), Zcad::eMakeMeProxy);
+  EXPECT_EQ(target.count(), 0);
 }
 
 TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
