@@ -26,15 +26,8 @@ public:
   void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
 protected:
-  // The number, name and description read aside, taken over only when the
-  // whole record has been read.
-  struct ItemFields {
-    std::int32_t number = -1;
-    CString name;
-    CString description;
-  };
-  static ItemFields readItemFields(ZcDbDwgFiler* filer);
-  void takeItemFields(const ItemFields& fields);
+  // Reads the number, name and description straight into this item.
+  void readItemFields(ZcDbDwgFiler* filer);
   void writeItemFields(ZcDbDwgFiler* filer) const;
   void copyItemFields(const KxRsCorridorItem& other);
 

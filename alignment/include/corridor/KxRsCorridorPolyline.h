@@ -7,7 +7,8 @@
 // Record (inline in the region's): UInt32 version (1), Int32 number, String
 // name, String description, the points (a point array), Int32 segment count
 // and each segment (a 3D polyline). A newer version fails with eMakeMeProxy
-// (301); a record that cannot be read leaves the string as it was.
+// (301); otherwise the fields are read in place, and a record that breaks
+// off keeps what was read before the break.
 #pragma once
 
 #include "KxRsCorridorItem.h"

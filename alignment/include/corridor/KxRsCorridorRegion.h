@@ -12,9 +12,10 @@
 // Record (inline in the corridor's): UInt32 version (1), Int32 number, String
 // name, String description, Boolean visibility, Int32 count and the strings,
 // Int32 count and the strips, the plan, the style set's complete record. A
-// newer version fails with eMakeMeProxy (301); a record that cannot be read
-// fails with the status of the part that failed and leaves the region as it
-// was.
+// newer version fails with eMakeMeProxy (301) and changes nothing; otherwise
+// the strings, strips and plan are emptied first, and a string, strip, plan
+// or style set that cannot be read fails the read with eMakeMeProxy (301),
+// keeping what was read before it.
 #pragma once
 
 #include "KxRsCorridorItem.h"

@@ -8,10 +8,8 @@
 // Record (inline in the region's): UInt32 version (1), Int32 number, String
 // name, String description, the vertices (a point array), the three index
 // arrays (int arrays), Boolean draw-slope flag, the start and the end
-// boundary (3D polylines). Index arrays of different lengths or an index
-// outside the vertices are refused (eDwgObjectImproperlyRead); a newer
-// version fails with eMakeMeProxy (301); a record that cannot be read leaves
-// the strip as it was.
+// boundary (3D polylines). A newer version fails with eMakeMeProxy (301);
+// otherwise the fields are read in place, as stored.
 #pragma once
 
 #include "KxRsCorridorItem.h"

@@ -6,7 +6,6 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStConversion.h>
-#include <appearance/KxStFiling.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -62,6 +61,8 @@ KxDbCorridor::KxDbCorridor(const KxDbCorridor& other) : KxDbCorridor() { *this =
 
 KxDbCorridor& KxDbCorridor::operator=(const KxDbCorridor& other) {
   assertWriteEnabled();
+  // Assigning a corridor to itself would delete the regions it is about to
+  // copy.
   if (this == &other) return *this;
   KxDbStyleEntity::operator=(other);
   m_bShowTooltip = other.m_bShowTooltip;
@@ -73,12 +74,15 @@ KxDbCorridor& KxDbCorridor::operator=(const KxDbCorridor& other) {
 KxDbCorridor::~KxDbCorridor() { CorDeleteRegions(m_regions); }
 
 ZcRxObject* KxDbCorridor::clone() const {
-  assertReadEnabled();
-  return new KxDbCorridor(*this);
+  auto* copy = new KxDbCorridor();
+  *copy = *this;
+  return copy;
 }
 
 Zcad::ErrorStatus KxDbCorridor::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // Another class is refused: assigning it as a corridor would read outside
+  // the object and crash.
   const KxDbCorridor* corridor = KxDbCorridor::cast(other);
   if (corridor == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *corridor;
@@ -118,7 +122,9 @@ void KxDbCorridor::removeAt(int index) {
   m_regions.removeAt(index);
 }
 void KxDbCorridor::removeAll() {
-  // Undone by putting the regions back.
+  // Undone by putting the regions back. The write check files the regions
+  // for undo: the corridor files its changes by part, and without it
+  // undoing would lose them.
   assertWriteEnabled(false, true);
   CorFileRegionsUndo(this, 0, m_regions.length(), 0);
   CorDeleteRegions(m_regions);
@@ -190,34 +196,26 @@ Zcad::ErrorStatus KxDbCorridor::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbCorridor::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read must leave the corridor as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-}
-
-Zcad::ErrorStatus KxDbCorridor::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  int show = 0;
-  std::int32_t count = 0;
+  CorDeleteRegions(m_regions);
+  // Version 1. A region that fails is discarded and the read stops with
+  // 301; the regions read before it stay.
+  int show = m_bShowTooltip;
   filer->readBoolean(&show);
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxag::countFits(filer, count, kCorMinRegionBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<KxRsCorridorRegion*> regions(0, 8);
+  m_bShowTooltip = show != 0 ? 1 : 0;
+  std::int32_t count = 0;
+  filer->readInt32(&count);
   for (std::int32_t i = 0; i < count; ++i) {
     auto* region = new KxRsCorridorRegion(this);
-    if (const Zcad::ErrorStatus es = region->dwgInFields(filer); es != Zcad::eOk) {
-      // The region's own status, the filer's when the filer failed.
+    if (region->dwgInFields(filer) != Zcad::eOk) {
       delete region;
-      for (int k = 0; k < regions.length(); ++k) delete regions[k];
-      return es;
+      return Zcad::eMakeMeProxy;
     }
-    regions.append(region);
+    m_regions.append(region);
   }
-  m_bShowTooltip = show != 0 ? 1 : 0;
-  CorDeleteRegions(m_regions);
-  m_regions = regions;
   return filer->filerStatus();
 }
 
@@ -286,7 +284,6 @@ Zcad::ErrorStatus KxDbCorridor::readPartUndo(ZcDbDwgFiler* filer) {
     if (filer->readInt32(&index) != Zcad::eOk) return filer->filerStatus();
     if (region < 0 || region >= m_regions.length()) return Zcad::eInvalidInput;
     KxRsCorridorRegion* at = m_regions[region];
-    // Each record reads aside and keeps the part as it is when it fails.
     if (item == 0) return at->dwgInFields(filer);
     if (item == 1 && index >= 0 && index < at->polylineCount()) return at->polylineAt(index)->dwgInFields(filer);
     if (item == 2 && index >= 0 && index < at->surfaceCount()) return at->surfaceAt(index)->dwgInFields(filer);

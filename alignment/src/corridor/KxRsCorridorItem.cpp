@@ -38,18 +38,12 @@ void KxRsCorridorItem::setDescription(const CString& description) {
   m_strDescription = description;
 }
 
-KxRsCorridorItem::ItemFields KxRsCorridorItem::readItemFields(ZcDbDwgFiler* filer) {
-  ItemFields fields;
-  filer->readInt32(&fields.number);
-  filer->readString(fields.name);
-  filer->readString(fields.description);
-  return fields;
-}
-
-void KxRsCorridorItem::takeItemFields(const ItemFields& fields) {
-  m_nNumber = fields.number;
-  m_strName = fields.name;
-  m_strDescription = fields.description;
+void KxRsCorridorItem::readItemFields(ZcDbDwgFiler* filer) {
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
 }
 
 void KxRsCorridorItem::writeItemFields(ZcDbDwgFiler* filer) const {

@@ -1,6 +1,5 @@
 #include "KxRsCorridorPolyline.h"
 
-#include "KxAgFiling.h"
 #include "KxDbCorridor.h"
 #include "KxDbCorridorStylePolyline.h"
 #include "KxRsCorridorRegion.h"
@@ -14,9 +13,6 @@
 #include <gi/WorldDraw.h>
 
 namespace {
-
-// The smallest segment record: a point count and a knot count.
-constexpr std::int64_t kCplMinSegmentBytes = 8;
 
 void CplDeleteAll(ZcArray<ZcGePolyline3d*>& segments) {
   for (int i = 0; i < segments.length(); ++i) delete segments[i];
@@ -34,6 +30,8 @@ KxRsCorridorPolyline::KxRsCorridorPolyline(const KxRsCorridorPolyline& other)
 
 KxRsCorridorPolyline& KxRsCorridorPolyline::operator=(const KxRsCorridorPolyline& other) {
   assertWriteEnabled();
+  // Assigning a string to itself would delete the segments it is about to
+  // copy.
   if (this == &other) return *this;
   copyItemFields(other);
   m_points = other.m_points;
@@ -62,6 +60,7 @@ void KxRsCorridorPolyline::getSegments(ZcArray<ZcGePolyline3d*>& segments) const
 void KxRsCorridorPolyline::setSegments(const ZcArray<ZcGePolyline3d*>& segments) {
   assertWriteEnabled();
   deleteSegments();
+  // A null entry is passed over: copying it would crash.
   for (int i = 0; i < segments.length(); ++i)
     if (segments[i] != nullptr) m_segments.append(new ZcGePolyline3d(*segments[i]));
 }
@@ -93,7 +92,7 @@ void KxRsCorridorPolyline::draw(ZcGiWorldDraw* wd) const {
           KxDbObjectStyle::worldDrawCross(wd, points[k], nullptr, 0.0);
         }
       }
-      if (lineOn && !points.isEmpty()) {
+      if (lineOn) {
         line->setSubEntityTraits(traits, entity);
         wd->geometry().polyline(static_cast<Adesk::UInt32>(points.length()), points.asArrayPtr());
       }
@@ -125,25 +124,17 @@ Zcad::ErrorStatus KxRsCorridorPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<ZcGePoint3d> points(0, 8);
-  const ItemFields item = readItemFields(filer);
-  ZcGeDwgIO::inFields(filer, points);
+  readItemFields(filer);
+  ZcGeDwgIO::inFields(filer, m_points);
+  deleteSegments();
   std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxag::countFits(filer, count, kCplMinSegmentBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<ZcGePolyline3d*> segments(0, 8);
+  filer->readInt32(&count);
+  // The loop stops once the filer has failed: a damaged count would
+  // otherwise make up to two thousand million empty segments.
   for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     auto* segment = new ZcGePolyline3d();
     ZcGeDwgIO::inFields(filer, *segment);
-    segments.append(segment);
+    m_segments.append(segment);
   }
-  if (filer->filerStatus() != Zcad::eOk) {
-    CplDeleteAll(segments);
-    return filer->filerStatus();
-  }
-  takeItemFields(item);
-  m_points = points;
-  deleteSegments();
-  m_segments = segments;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

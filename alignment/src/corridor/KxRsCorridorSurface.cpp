@@ -236,22 +236,24 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     db = services != nullptr ? services->workingDatabase() : nullptr;
   }
 
-  // Faces. Triangles whose indices miss the vertices are left out.
+  // Faces: 3, first, second, third for every triangle.
   if (drawable(surface)) {
-    const int triangles = std::min({m_first.length(), m_second.length(), m_third.length()});
+    const int triangles = m_first.length();
     const int n = m_coordinates.length();
     std::vector<Adesk::Int32> faces;
     faces.reserve(static_cast<std::size_t>(4 * triangles));
     for (int i = 0; i < triangles; ++i) {
+      // A triangle without its second or third index, or with an index that
+      // misses the vertices, is left out: the shell would read outside the
+      // arrays and crash.
+      if (i >= m_second.length() || i >= m_third.length()) break;
       const int a = m_first[i], b = m_second[i], c = m_third[i];
       if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
       faces.insert(faces.end(), {3, a, b, c});
     }
-    if (!faces.empty()) {
-      surface->setSubEntityTraits(traits, entity);
-      wd->geometry().shell(static_cast<Adesk::UInt32>(n), m_coordinates.asArrayPtr(),
-                           static_cast<Adesk::UInt32>(faces.size()), faces.data());
-    }
+    surface->setSubEntityTraits(traits, entity);
+    wd->geometry().shell(static_cast<Adesk::UInt32>(n), m_coordinates.asArrayPtr(),
+                         static_cast<Adesk::UInt32>(faces.size()), faces.data());
   }
 
   // Hatch of the plan outline: the start boundary, the end boundary back,
@@ -264,7 +266,6 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     outline.append(ZcGePoint2d(start[0].x, start[0].y));
     for (int i = 0; i < outline.length(); ++i) bulges.append(0.0);
     ZcDbHatch hatch;
-    if (db != nullptr) hatch.setDatabaseDefaults(db);
     hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
     hatch.appendLoop(ZcDbHatch::kPolyline, outline, bulges);
     hatch.setPatternAngle(pattern->angle());
@@ -370,32 +371,15 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<ZcGePoint3d> coordinates(0, 8);
-  ZcArray<int> first(0, 8), second(0, 8), third(0, 8);
-  int drawSlope = 0;
-  ZcGePolyline3d startBoundary, endBoundary;
-  const ItemFields item = readItemFields(filer);
-  ZcGeDwgIO::inFields(filer, coordinates);
-  ZcGeDwgIO::inFields(filer, first);
-  ZcGeDwgIO::inFields(filer, second);
-  ZcGeDwgIO::inFields(filer, third);
+  readItemFields(filer);
+  ZcGeDwgIO::inFields(filer, m_coordinates);
+  ZcGeDwgIO::inFields(filer, m_first);
+  ZcGeDwgIO::inFields(filer, m_second);
+  ZcGeDwgIO::inFields(filer, m_third);
+  int drawSlope = m_bDrawSlope;
   filer->readBoolean(&drawSlope);
-  ZcGeDwgIO::inFields(filer, startBoundary);
-  ZcGeDwgIO::inFields(filer, endBoundary);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // Every triangle names three of the vertices.
-  bool valid = first.length() == second.length() && first.length() == third.length();
-  for (const ZcArray<int>* list : {&first, &second, &third})
-    for (int i = 0; valid && i < list->length(); ++i)
-      valid = (*list)[i] >= 0 && (*list)[i] < coordinates.length();
-  if (!valid) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  takeItemFields(item);
-  m_coordinates = coordinates;
-  m_first = first;
-  m_second = second;
-  m_third = third;
   m_bDrawSlope = drawSlope != 0 ? 1 : 0;
-  m_startBoundary = startBoundary;
-  m_endBoundary = endBoundary;
-  return Zcad::eOk;
+  ZcGeDwgIO::inFields(filer, m_startBoundary);
+  ZcGeDwgIO::inFields(filer, m_endBoundary);
+  return filer->filerStatus();
 }
