@@ -257,7 +257,9 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
   }
 
   // Hatch of the plan outline: the start boundary, the end boundary back,
-  // closed at the start; at elevation 0.
+  // closed at the start; at elevation 0. A style without a surface hatch
+  // style (an upgraded older one) has no pattern to read: no hatch, rather
+  // than a crash.
   if (drawable(hatchPen) && pattern != nullptr && bounded) {
     ZcGePoint2dArray outline;
     ZcGeDoubleArray bulges;
