@@ -11,7 +11,8 @@
 // off keeps what was read before the break.
 #pragma once
 
-#include "KxRsCorridorItem.h"
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 #include <ge/Point3d.h>
 #include <mfc/CString.h>
@@ -27,7 +28,7 @@ class ZcDbExtents;
 class ZcGePolyline3d;
 class ZcGiWorldDraw;
 
-class KxRsCorridorPolyline : public KxRsCorridorItem {
+class KxRsCorridorPolyline : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -40,6 +41,17 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+  // The owner's write check; a corridor as owner files this part for undo
+  // (KxDbCorridor::partChanging) instead of itself whole.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getPolyline(ZcArray<ZcGePoint3d>& points) const;
   void setPolyline(const ZcArray<ZcGePoint3d>& points);
@@ -58,6 +70,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
   void deleteSegments();
 
   ZcArray<ZcGePoint3d> m_points;

@@ -18,7 +18,8 @@
 // keeping what was read before it.
 #pragma once
 
-#include "KxRsCorridorItem.h"
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 #include "KxDbCorridorStyleSet.h"
 #include "KxRsCorridorPolyline.h"
@@ -26,7 +27,7 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 
-class KxRsCorridorRegion : public KxRsCorridorItem {
+class KxRsCorridorRegion : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -41,6 +42,17 @@ public:
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+  // The owner's write check; a corridor as owner files this part for undo
+  // (KxDbCorridor::partChanging) instead of itself whole.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   int visibility() const;
   void setVisibility(int visibility);
@@ -72,6 +84,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
   int m_bVisibility = 1;
   ZcArray<KxRsCorridorPolyline*> m_polylines;
   ZcArray<KxRsCorridorSurface*> m_surfaces;

@@ -12,7 +12,8 @@
 // otherwise the fields are read in place, as stored.
 #pragma once
 
-#include "KxRsCorridorItem.h"
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 #include <ge/Point3d.h>
 #include <ge/Polyline3d.h>
@@ -28,7 +29,7 @@ class ZcDbDwgFiler;
 class ZcDbExtents;
 class ZcGiWorldDraw;
 
-class KxRsCorridorSurface : public KxRsCorridorItem {
+class KxRsCorridorSurface : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   // The stroke spacing along the plan, per unit of output scale.
@@ -41,6 +42,17 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+  // The owner's write check; a corridor as owner files this part for undo
+  // (KxDbCorridor::partChanging) instead of itself whole.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getCoordinate(ZcArray<ZcGePoint3d>& points) const;
   void setCoordinate(const ZcArray<ZcGePoint3d>& points);
@@ -63,6 +75,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
   ZcArray<ZcGePoint3d> m_coordinates;
   ZcArray<int> m_first;
   ZcArray<int> m_second;

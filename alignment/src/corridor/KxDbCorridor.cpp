@@ -221,7 +221,7 @@ Zcad::ErrorStatus KxDbCorridor::dwgInFields(ZcDbDwgFiler* filer) {
 
 // --- partial undo ---
 
-bool KxDbCorridor::findPart(const KxRsCorridorItem* item, int& region, int& kind, int& index) const {
+bool KxDbCorridor::findPart(const KxRsObject* item, int& region, int& kind, int& index) const {
   const auto inRegion = [&](int r) {
     const KxRsCorridorRegion* at = m_regions[r];
     region = r;
@@ -250,7 +250,15 @@ bool KxDbCorridor::findPart(const KxRsCorridorItem* item, int& region, int& kind
   return false;
 }
 
-void KxDbCorridor::partChanging(const KxRsCorridorItem* item, bool recordModified) {
+bool KxDbCorridor::partWriteCheck(const KxRsObject* item, int autoUndo, int recordModified) {
+  if (autoUndo == 0) return false;
+  KxDbCorridor* corridor = KxDbCorridor::cast(item->ownerDbObject());
+  if (corridor == nullptr) return false;
+  corridor->partChanging(item, recordModified != 0);
+  return true;
+}
+
+void KxDbCorridor::partChanging(const KxRsObject* item, bool recordModified) {
   assertWriteEnabled(false, recordModified);
   ZcDbDwgFiler* filer = undoFiler();
   int region = -1, kind = 0, index = 0;

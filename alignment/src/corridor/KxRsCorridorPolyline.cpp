@@ -21,10 +21,10 @@ void CplDeleteAll(ZcArray<ZcGePolyline3d*>& segments) {
 
 }  // namespace
 
-KxRsCorridorPolyline::KxRsCorridorPolyline(ZcDbObject* owner) : KxRsCorridorItem(owner), m_points(0, 8), m_segments(0, 8) {}
+KxRsCorridorPolyline::KxRsCorridorPolyline(ZcDbObject* owner) : KxRsObject(owner), m_points(0, 8), m_segments(0, 8) {}
 
 KxRsCorridorPolyline::KxRsCorridorPolyline(const KxRsCorridorPolyline& other)
-    : KxRsCorridorItem(nullptr), m_points(0, 8), m_segments(0, 8) {
+    : KxRsObject(nullptr), m_points(0, 8), m_segments(0, 8) {
   *this = other;
 }
 
@@ -33,7 +33,9 @@ KxRsCorridorPolyline& KxRsCorridorPolyline::operator=(const KxRsCorridorPolyline
   // Assigning a string to itself would delete the segments it is about to
   // copy.
   if (this == &other) return *this;
-  copyItemFields(other);
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
   m_points = other.m_points;
   deleteSegments();
   for (int i = 0; i < other.m_segments.length(); ++i) m_segments.append(new ZcGePolyline3d(*other.m_segments[i]));
@@ -43,6 +45,36 @@ KxRsCorridorPolyline& KxRsCorridorPolyline::operator=(const KxRsCorridorPolyline
 KxRsCorridorPolyline::~KxRsCorridorPolyline() { deleteSegments(); }
 
 void KxRsCorridorPolyline::deleteSegments() { CplDeleteAll(m_segments); }
+
+void KxRsCorridorPolyline::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxRsCorridorPolyline::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorPolyline::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorPolyline::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorPolyline::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorPolyline::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorPolyline::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
+}
 
 void KxRsCorridorPolyline::getPolyline(ZcArray<ZcGePoint3d>& points) const {
   assertReadEnabled();
@@ -112,7 +144,9 @@ Zcad::ErrorStatus KxRsCorridorPolyline::getGeomExtents(ZcDbExtents& extents) con
 Zcad::ErrorStatus KxRsCorridorPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  writeItemFields(filer);
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
   ZcGeDwgIO::outFields(filer, m_points);
   filer->writeInt32(m_segments.length());
   for (int i = 0; i < m_segments.length(); ++i) ZcGeDwgIO::outFields(filer, *m_segments[i]);
@@ -124,7 +158,11 @@ Zcad::ErrorStatus KxRsCorridorPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  readItemFields(filer);
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
   ZcGeDwgIO::inFields(filer, m_points);
   deleteSegments();
   std::int32_t count = 0;

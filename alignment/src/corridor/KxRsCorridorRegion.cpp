@@ -19,7 +19,7 @@ void CrgDeleteAll(ZcArray<T*>& items) {
 }  // namespace
 
 KxRsCorridorRegion::KxRsCorridorRegion(ZcDbObject* owner)
-    : KxRsCorridorItem(owner), m_polylines(0, 8), m_surfaces(0, 8), m_plan(nullptr), m_pStyleSet(new KxDbCorridorStyleSet()) {
+    : KxRsObject(owner), m_polylines(0, 8), m_surfaces(0, 8), m_plan(nullptr), m_pStyleSet(new KxDbCorridorStyleSet()) {
   m_pStyleSet->setOwnerDbObject(owner);
 }
 
@@ -32,7 +32,9 @@ KxRsCorridorRegion& KxRsCorridorRegion::operator=(const KxRsCorridorRegion& othe
   // Assigning a region to itself would delete the strings and strips it is
   // about to copy.
   if (this == &other) return *this;
-  copyItemFields(other);
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
   m_bVisibility = other.m_bVisibility;
   polylineRemoveAll();
   for (int i = 0; i < other.m_polylines.length(); ++i) polylineAppend(new KxRsCorridorPolyline(*other.m_polylines[i]));
@@ -53,6 +55,36 @@ void KxRsCorridorRegion::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
   for (int i = 0; i < m_polylines.length(); ++i) m_polylines[i]->setOwnerDbObject(owner);
   for (int i = 0; i < m_surfaces.length(); ++i) m_surfaces[i]->setOwnerDbObject(owner);
+}
+
+void KxRsCorridorRegion::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxRsCorridorRegion::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorRegion::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorRegion::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorRegion::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorRegion::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorRegion::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
 }
 
 int KxRsCorridorRegion::visibility() const {
@@ -171,7 +203,9 @@ Zcad::ErrorStatus KxRsCorridorRegion::getGeomExtents(ZcDbExtents& extents) const
 Zcad::ErrorStatus KxRsCorridorRegion::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  writeItemFields(filer);
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
   filer->writeBoolean(m_bVisibility != 0);
   filer->writeInt32(m_polylines.length());
   for (int i = 0; i < m_polylines.length(); ++i) m_polylines[i]->dwgOutFields(filer);
@@ -192,7 +226,11 @@ Zcad::ErrorStatus KxRsCorridorRegion::dwgInFields(ZcDbDwgFiler* filer) {
   m_plan.removeAll();
   // Version 1. A part that fails is discarded and the read stops with 301;
   // what was read before it stays.
-  readItemFields(filer);
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
   int visibility = m_bVisibility;
   filer->readBoolean(&visibility);
   m_bVisibility = visibility != 0 ? 1 : 0;

@@ -138,17 +138,19 @@ void CsfStrokeTraits(ZcGiSubEntityTraits& traits, const ZcDbObjectId& lineType, 
 }  // namespace
 
 KxRsCorridorSurface::KxRsCorridorSurface(ZcDbObject* owner)
-    : KxRsCorridorItem(owner), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {}
+    : KxRsObject(owner), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {}
 
 KxRsCorridorSurface::KxRsCorridorSurface(const KxRsCorridorSurface& other)
-    : KxRsCorridorItem(nullptr), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {
+    : KxRsObject(nullptr), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {
   *this = other;
 }
 
 KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
-  copyItemFields(other);
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
   m_coordinates = other.m_coordinates;
   m_first = other.m_first;
   m_second = other.m_second;
@@ -160,6 +162,36 @@ KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& o
 }
 
 KxRsCorridorSurface::~KxRsCorridorSurface() = default;
+
+void KxRsCorridorSurface::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxRsCorridorSurface::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorSurface::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorSurface::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorSurface::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorSurface::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorSurface::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
+}
 
 void KxRsCorridorSurface::getCoordinate(ZcArray<ZcGePoint3d>& points) const {
   assertReadEnabled();
@@ -308,7 +340,9 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
               std::swap(zg, zh);
             }
             const double width = g.distanceTo(h);
-            const bool byPercent = (longTurn ? style->slopeLongLengthByPercent() : style->slopeShortLengthByPercent()) != 0;
+            const int percentMode =
+                longTurn ? style->slopeLongLengthByPercent() : style->slopeShortLengthByPercent();
+            const bool byPercent = percentMode != 0;
             double t = 0.0;
             if (byPercent) t = longTurn ? style->slopeLongPercent() : style->slopeShortPercent();
             // A stroke longer than the slope is wide stops at the lower edge.
@@ -357,7 +391,9 @@ Zcad::ErrorStatus KxRsCorridorSurface::getGeomExtents(ZcDbExtents& extents) cons
 Zcad::ErrorStatus KxRsCorridorSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  writeItemFields(filer);
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
   ZcGeDwgIO::outFields(filer, m_coordinates);
   ZcGeDwgIO::outFields(filer, m_first);
   ZcGeDwgIO::outFields(filer, m_second);
@@ -373,7 +409,11 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  readItemFields(filer);
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
   ZcGeDwgIO::inFields(filer, m_coordinates);
   ZcGeDwgIO::inFields(filer, m_first);
   ZcGeDwgIO::inFields(filer, m_second);

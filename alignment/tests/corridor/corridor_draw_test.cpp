@@ -309,7 +309,8 @@ TEST_F(CorridorDraw, StrokesStartWhereTheCrossLineFirstMeetsAnEdge) {
 
 TEST_F(CorridorDraw, StrokeSpacingFollowsTheOutputScale) {
   SetComponents<KxDbCorridorStyleSurface>(surfaceStyle, {1, 0, 1, 0});
-  region->surfaceAppend(cortest::NewStrip(L"Откос", Line3d({{-1, 0, 1}, {50, 0, 1}}), Line3d({{-1, 8, 0}, {50, 8, 0}})));
+  region->surfaceAppend(
+      cortest::NewStrip(L"Откос", Line3d({{-1, 0, 1}, {50, 0, 1}}), Line3d({{-1, 8, 0}, {50, 8, 0}})));
   CdStraightPlan(region->alignPlan(), 10.0);
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, new KxDbCorridor(corridor));
   ASSERT_FALSE(id.isNull());
