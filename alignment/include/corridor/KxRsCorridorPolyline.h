@@ -49,8 +49,10 @@ public:
   virtual void setName(const CString& name);
   CString description() const;
   void setDescription(const CString& description);
-  // The owner's write check; a corridor as owner files this part for undo
-  // (KxDbCorridor::partChanging) instead of itself whole.
+  // The owner's write check. A corridor files its changes by part, not
+  // whole: with the plain check a change of this part would reach no undo
+  // record and undoing would lose it, so a corridor as owner files this part
+  // (KxDbCorridor::partChanging).
   void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getPolyline(ZcArray<ZcGePoint3d>& points) const;
