@@ -323,7 +323,8 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     const CsfEdge meetA(edgeA), meetB(edgeB);
     const KxRsAlignmentPlan& plan = m_pOwnerRegion->alignPlan();
     const double last = plan.endStation();
-    // A spacing that is not positive would never reach the plan's end.
+    // A spacing that is not positive (an output scale of 0 or below) would
+    // never reach the plan's end: the host would hang in this loop.
     if (spacing > 0.0 && last > 0.0) {
       bool longTurn = true;
       double s = 0.0;
