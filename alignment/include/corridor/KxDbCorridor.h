@@ -13,8 +13,10 @@
 //
 // Record after the styled entity's part: UInt32 version (1), Boolean
 // show-tooltip flag, Int32 region count and each region's record. A newer
-// version fails with eMakeMeProxy (301); a region that cannot be read fails
-// the read with its status, and a failed read leaves the corridor as it was.
+// version fails with eMakeMeProxy (301) and changes nothing; otherwise the
+// regions are deleted first, and a region that cannot be read is discarded
+// and fails the read with eMakeMeProxy (301), the regions read before it
+// staying.
 #pragma once
 
 #include "KxRsCorridorRegion.h"
@@ -62,16 +64,19 @@ public:
   bool filesChangesByPart() const override { return true; }
   // Called by a region, string or strip before it changes: the write check,
   // and the record of the part when it is one of this corridor's.
-  void partChanging(const KxRsCorridorItem* item, bool recordModified);
+  void partChanging(const KxRsObject* item, bool recordModified);
+  // The write check of a region, string or strip: true when its owner is a
+  // corridor, which has made the check and filed the part; false when the
+  // caller is to make its own.
+  static bool partWriteCheck(const KxRsObject* item, int autoUndo, int recordModified);
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
   // Where an item stands: its region, its kind (0 the region, 1 a string,
   // 2 a strip) and its index in the region; false when it is none of ours.
-  bool findPart(const KxRsCorridorItem* item, int& region, int& kind, int& index) const;
+  bool findPart(const KxRsObject* item, int& region, int& kind, int& index) const;
   Zcad::ErrorStatus readPartUndo(ZcDbDwgFiler* filer);
 
   int m_bShowTooltip = 0;

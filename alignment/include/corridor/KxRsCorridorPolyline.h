@@ -7,10 +7,12 @@
 // Record (inline in the region's): UInt32 version (1), Int32 number, String
 // name, String description, the points (a point array), Int32 segment count
 // and each segment (a 3D polyline). A newer version fails with eMakeMeProxy
-// (301); a record that cannot be read leaves the string as it was.
+// (301); otherwise the fields are read in place, and a record that breaks
+// off keeps what was read before the break.
 #pragma once
 
-#include "KxRsCorridorItem.h"
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 #include <ge/Point3d.h>
 #include <mfc/CString.h>
@@ -26,7 +28,7 @@ class ZcDbExtents;
 class ZcGePolyline3d;
 class ZcGiWorldDraw;
 
-class KxRsCorridorPolyline : public KxRsCorridorItem {
+class KxRsCorridorPolyline : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -39,6 +41,19 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+  // The owner's write check. A corridor files its changes by part, not
+  // whole: with the plain check a change of this part would reach no undo
+  // record and undoing would lose it, so a corridor as owner files this part
+  // (KxDbCorridor::partChanging).
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getPolyline(ZcArray<ZcGePoint3d>& points) const;
   void setPolyline(const ZcArray<ZcGePoint3d>& points);
@@ -57,6 +72,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
   void deleteSegments();
 
   ZcArray<ZcGePoint3d> m_points;

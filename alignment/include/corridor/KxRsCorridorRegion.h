@@ -12,12 +12,14 @@
 // Record (inline in the corridor's): UInt32 version (1), Int32 number, String
 // name, String description, Boolean visibility, Int32 count and the strings,
 // Int32 count and the strips, the plan, the style set's complete record. A
-// newer version fails with eMakeMeProxy (301); a record that cannot be read
-// fails with the status of the part that failed and leaves the region as it
-// was.
+// newer version fails with eMakeMeProxy (301) and changes nothing; otherwise
+// the strings, strips and plan are emptied first, and a string, strip, plan
+// or style set that cannot be read fails the read with eMakeMeProxy (301),
+// keeping what was read before it.
 #pragma once
 
-#include "KxRsCorridorItem.h"
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 #include "KxDbCorridorStyleSet.h"
 #include "KxRsCorridorPolyline.h"
@@ -25,7 +27,7 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 
-class KxRsCorridorRegion : public KxRsCorridorItem {
+class KxRsCorridorRegion : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -40,6 +42,19 @@ public:
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+  // The owner's write check. A corridor files its changes by part, not
+  // whole: with the plain check a change of this part would reach no undo
+  // record and undoing would lose it, so a corridor as owner files this part
+  // (KxDbCorridor::partChanging).
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   int visibility() const;
   void setVisibility(int visibility);
@@ -71,6 +86,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
   int m_bVisibility = 1;
   ZcArray<KxRsCorridorPolyline*> m_polylines;
   ZcArray<KxRsCorridorSurface*> m_surfaces;

@@ -8,13 +8,12 @@
 // Record (inline in the region's): UInt32 version (1), Int32 number, String
 // name, String description, the vertices (a point array), the three index
 // arrays (int arrays), Boolean draw-slope flag, the start and the end
-// boundary (3D polylines). Index arrays of different lengths or an index
-// outside the vertices are refused (eDwgObjectImproperlyRead); a newer
-// version fails with eMakeMeProxy (301); a record that cannot be read leaves
-// the strip as it was.
+// boundary (3D polylines). A newer version fails with eMakeMeProxy (301);
+// otherwise the fields are read in place, as stored.
 #pragma once
 
-#include "KxRsCorridorItem.h"
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 #include <ge/Point3d.h>
 #include <ge/Polyline3d.h>
@@ -30,7 +29,7 @@ class ZcDbDwgFiler;
 class ZcDbExtents;
 class ZcGiWorldDraw;
 
-class KxRsCorridorSurface : public KxRsCorridorItem {
+class KxRsCorridorSurface : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   // The stroke spacing along the plan, per unit of output scale.
@@ -43,6 +42,19 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+  // The owner's write check. A corridor files its changes by part, not
+  // whole: with the plain check a change of this part would reach no undo
+  // record and undoing would lose it, so a corridor as owner files this part
+  // (KxDbCorridor::partChanging).
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getCoordinate(ZcArray<ZcGePoint3d>& points) const;
   void setCoordinate(const ZcArray<ZcGePoint3d>& points);
@@ -65,6 +77,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
   ZcArray<ZcGePoint3d> m_coordinates;
   ZcArray<int> m_first;
   ZcArray<int> m_second;

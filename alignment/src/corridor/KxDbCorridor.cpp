@@ -6,7 +6,6 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStConversion.h>
-#include <appearance/KxStFiling.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -62,6 +61,8 @@ KxDbCorridor::KxDbCorridor(const KxDbCorridor& other) : KxDbCorridor() { *this =
 
 KxDbCorridor& KxDbCorridor::operator=(const KxDbCorridor& other) {
   assertWriteEnabled();
+  // Assigning a corridor to itself would delete the regions it is about to
+  // copy.
   if (this == &other) return *this;
   KxDbStyleEntity::operator=(other);
   m_bShowTooltip = other.m_bShowTooltip;
@@ -73,12 +74,15 @@ KxDbCorridor& KxDbCorridor::operator=(const KxDbCorridor& other) {
 KxDbCorridor::~KxDbCorridor() { CorDeleteRegions(m_regions); }
 
 ZcRxObject* KxDbCorridor::clone() const {
-  assertReadEnabled();
-  return new KxDbCorridor(*this);
+  auto* copy = new KxDbCorridor();
+  *copy = *this;
+  return copy;
 }
 
 Zcad::ErrorStatus KxDbCorridor::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // Another class is refused: assigning it as a corridor would read outside
+  // the object and crash.
   const KxDbCorridor* corridor = KxDbCorridor::cast(other);
   if (corridor == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *corridor;
@@ -118,7 +122,9 @@ void KxDbCorridor::removeAt(int index) {
   m_regions.removeAt(index);
 }
 void KxDbCorridor::removeAll() {
-  // Undone by putting the regions back.
+  // Undone by putting the regions back. The write check files the regions
+  // for undo: the corridor files its changes by part, and without it
+  // undoing would lose them.
   assertWriteEnabled(false, true);
   CorFileRegionsUndo(this, 0, m_regions.length(), 0);
   CorDeleteRegions(m_regions);
@@ -190,40 +196,32 @@ Zcad::ErrorStatus KxDbCorridor::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbCorridor::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read must leave the corridor as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-}
-
-Zcad::ErrorStatus KxDbCorridor::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  int show = 0;
-  std::int32_t count = 0;
+  CorDeleteRegions(m_regions);
+  // Version 1. A region that fails is discarded and the read stops with
+  // 301; the regions read before it stay.
+  int show = m_bShowTooltip;
   filer->readBoolean(&show);
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxag::countFits(filer, count, kCorMinRegionBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<KxRsCorridorRegion*> regions(0, 8);
+  m_bShowTooltip = show != 0 ? 1 : 0;
+  std::int32_t count = 0;
+  filer->readInt32(&count);
   for (std::int32_t i = 0; i < count; ++i) {
     auto* region = new KxRsCorridorRegion(this);
-    if (const Zcad::ErrorStatus es = region->dwgInFields(filer); es != Zcad::eOk) {
-      // The region's own status, the filer's when the filer failed.
+    if (region->dwgInFields(filer) != Zcad::eOk) {
       delete region;
-      for (int k = 0; k < regions.length(); ++k) delete regions[k];
-      return es;
+      return Zcad::eMakeMeProxy;
     }
-    regions.append(region);
+    m_regions.append(region);
   }
-  m_bShowTooltip = show != 0 ? 1 : 0;
-  CorDeleteRegions(m_regions);
-  m_regions = regions;
   return filer->filerStatus();
 }
 
 // --- partial undo ---
 
-bool KxDbCorridor::findPart(const KxRsCorridorItem* item, int& region, int& kind, int& index) const {
+bool KxDbCorridor::findPart(const KxRsObject* item, int& region, int& kind, int& index) const {
   const auto inRegion = [&](int r) {
     const KxRsCorridorRegion* at = m_regions[r];
     region = r;
@@ -252,7 +250,15 @@ bool KxDbCorridor::findPart(const KxRsCorridorItem* item, int& region, int& kind
   return false;
 }
 
-void KxDbCorridor::partChanging(const KxRsCorridorItem* item, bool recordModified) {
+bool KxDbCorridor::partWriteCheck(const KxRsObject* item, int autoUndo, int recordModified) {
+  if (autoUndo == 0) return false;
+  KxDbCorridor* corridor = KxDbCorridor::cast(item->ownerDbObject());
+  if (corridor == nullptr) return false;
+  corridor->partChanging(item, recordModified != 0);
+  return true;
+}
+
+void KxDbCorridor::partChanging(const KxRsObject* item, bool recordModified) {
   assertWriteEnabled(false, recordModified);
   ZcDbDwgFiler* filer = undoFiler();
   int region = -1, kind = 0, index = 0;
@@ -286,7 +292,6 @@ Zcad::ErrorStatus KxDbCorridor::readPartUndo(ZcDbDwgFiler* filer) {
     if (filer->readInt32(&index) != Zcad::eOk) return filer->filerStatus();
     if (region < 0 || region >= m_regions.length()) return Zcad::eInvalidInput;
     KxRsCorridorRegion* at = m_regions[region];
-    // Each record reads aside and keeps the part as it is when it fails.
     if (item == 0) return at->dwgInFields(filer);
     if (item == 1 && index >= 0 && index < at->polylineCount()) return at->polylineAt(index)->dwgInFields(filer);
     if (item == 2 && index >= 0 && index < at->surfaceCount()) return at->surfaceAt(index)->dwgInFields(filer);

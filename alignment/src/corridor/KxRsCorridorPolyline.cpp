@@ -1,6 +1,5 @@
 #include "KxRsCorridorPolyline.h"
 
-#include "KxAgFiling.h"
 #include "KxDbCorridor.h"
 #include "KxDbCorridorStylePolyline.h"
 #include "KxRsCorridorRegion.h"
@@ -15,9 +14,6 @@
 
 namespace {
 
-// The smallest segment record: a point count and a knot count.
-constexpr std::int64_t kCplMinSegmentBytes = 8;
-
 void CplDeleteAll(ZcArray<ZcGePolyline3d*>& segments) {
   for (int i = 0; i < segments.length(); ++i) delete segments[i];
   segments.setPhysicalLength(0);
@@ -25,17 +21,21 @@ void CplDeleteAll(ZcArray<ZcGePolyline3d*>& segments) {
 
 }  // namespace
 
-KxRsCorridorPolyline::KxRsCorridorPolyline(ZcDbObject* owner) : KxRsCorridorItem(owner), m_points(0, 8), m_segments(0, 8) {}
+KxRsCorridorPolyline::KxRsCorridorPolyline(ZcDbObject* owner) : KxRsObject(owner), m_points(0, 8), m_segments(0, 8) {}
 
 KxRsCorridorPolyline::KxRsCorridorPolyline(const KxRsCorridorPolyline& other)
-    : KxRsCorridorItem(nullptr), m_points(0, 8), m_segments(0, 8) {
+    : KxRsObject(nullptr), m_points(0, 8), m_segments(0, 8) {
   *this = other;
 }
 
 KxRsCorridorPolyline& KxRsCorridorPolyline::operator=(const KxRsCorridorPolyline& other) {
   assertWriteEnabled();
+  // Assigning a string to itself would delete the segments it is about to
+  // copy.
   if (this == &other) return *this;
-  copyItemFields(other);
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
   m_points = other.m_points;
   deleteSegments();
   for (int i = 0; i < other.m_segments.length(); ++i) m_segments.append(new ZcGePolyline3d(*other.m_segments[i]));
@@ -45,6 +45,36 @@ KxRsCorridorPolyline& KxRsCorridorPolyline::operator=(const KxRsCorridorPolyline
 KxRsCorridorPolyline::~KxRsCorridorPolyline() { deleteSegments(); }
 
 void KxRsCorridorPolyline::deleteSegments() { CplDeleteAll(m_segments); }
+
+void KxRsCorridorPolyline::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxRsCorridorPolyline::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorPolyline::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorPolyline::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorPolyline::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorPolyline::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorPolyline::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
+}
 
 void KxRsCorridorPolyline::getPolyline(ZcArray<ZcGePoint3d>& points) const {
   assertReadEnabled();
@@ -62,6 +92,7 @@ void KxRsCorridorPolyline::getSegments(ZcArray<ZcGePolyline3d*>& segments) const
 void KxRsCorridorPolyline::setSegments(const ZcArray<ZcGePolyline3d*>& segments) {
   assertWriteEnabled();
   deleteSegments();
+  // A null entry is passed over: copying it would crash.
   for (int i = 0; i < segments.length(); ++i)
     if (segments[i] != nullptr) m_segments.append(new ZcGePolyline3d(*segments[i]));
 }
@@ -93,7 +124,7 @@ void KxRsCorridorPolyline::draw(ZcGiWorldDraw* wd) const {
           KxDbObjectStyle::worldDrawCross(wd, points[k], nullptr, 0.0);
         }
       }
-      if (lineOn && !points.isEmpty()) {
+      if (lineOn) {
         line->setSubEntityTraits(traits, entity);
         wd->geometry().polyline(static_cast<Adesk::UInt32>(points.length()), points.asArrayPtr());
       }
@@ -113,7 +144,9 @@ Zcad::ErrorStatus KxRsCorridorPolyline::getGeomExtents(ZcDbExtents& extents) con
 Zcad::ErrorStatus KxRsCorridorPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  writeItemFields(filer);
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
   ZcGeDwgIO::outFields(filer, m_points);
   filer->writeInt32(m_segments.length());
   for (int i = 0; i < m_segments.length(); ++i) ZcGeDwgIO::outFields(filer, *m_segments[i]);
@@ -125,25 +158,21 @@ Zcad::ErrorStatus KxRsCorridorPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<ZcGePoint3d> points(0, 8);
-  const ItemFields item = readItemFields(filer);
-  ZcGeDwgIO::inFields(filer, points);
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
+  ZcGeDwgIO::inFields(filer, m_points);
+  deleteSegments();
   std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxag::countFits(filer, count, kCplMinSegmentBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<ZcGePolyline3d*> segments(0, 8);
+  filer->readInt32(&count);
+  // The loop stops once the filer has failed: a damaged count would
+  // otherwise make up to two thousand million empty segments.
   for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     auto* segment = new ZcGePolyline3d();
     ZcGeDwgIO::inFields(filer, *segment);
-    segments.append(segment);
+    m_segments.append(segment);
   }
-  if (filer->filerStatus() != Zcad::eOk) {
-    CplDeleteAll(segments);
-    return filer->filerStatus();
-  }
-  takeItemFields(item);
-  m_points = points;
-  deleteSegments();
-  m_segments = segments;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -1,6 +1,5 @@
 #include "KxRsCorridorRegion.h"
 
-#include "KxAgFiling.h"
 #include "KxDbCorridor.h"
 
 #include <db/DwgFiler.h>
@@ -11,11 +10,6 @@
 
 namespace {
 
-// The smallest string and strip records: the version, the number, two empty
-// strings and their empty arrays.
-constexpr std::int64_t kCrgMinPolylineBytes = 4 + 4 + 2 + 2 + 4 + 4;
-constexpr std::int64_t kCrgMinSurfaceBytes = 4 + 4 + 2 + 2 + 4 * 4 + 1 + 2 * 8;
-
 template <class T>
 void CrgDeleteAll(ZcArray<T*>& items) {
   for (int i = 0; i < items.length(); ++i) delete items[i];
@@ -25,7 +19,7 @@ void CrgDeleteAll(ZcArray<T*>& items) {
 }  // namespace
 
 KxRsCorridorRegion::KxRsCorridorRegion(ZcDbObject* owner)
-    : KxRsCorridorItem(owner), m_polylines(0, 8), m_surfaces(0, 8), m_plan(nullptr), m_pStyleSet(new KxDbCorridorStyleSet()) {
+    : KxRsObject(owner), m_polylines(0, 8), m_surfaces(0, 8), m_plan(nullptr), m_pStyleSet(new KxDbCorridorStyleSet()) {
   m_pStyleSet->setOwnerDbObject(owner);
 }
 
@@ -35,8 +29,12 @@ KxRsCorridorRegion::KxRsCorridorRegion(const KxRsCorridorRegion& other) : KxRsCo
 
 KxRsCorridorRegion& KxRsCorridorRegion::operator=(const KxRsCorridorRegion& other) {
   assertWriteEnabled();
+  // Assigning a region to itself would delete the strings and strips it is
+  // about to copy.
   if (this == &other) return *this;
-  copyItemFields(other);
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
   m_bVisibility = other.m_bVisibility;
   polylineRemoveAll();
   for (int i = 0; i < other.m_polylines.length(); ++i) polylineAppend(new KxRsCorridorPolyline(*other.m_polylines[i]));
@@ -57,6 +55,36 @@ void KxRsCorridorRegion::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
   for (int i = 0; i < m_polylines.length(); ++i) m_polylines[i]->setOwnerDbObject(owner);
   for (int i = 0; i < m_surfaces.length(); ++i) m_surfaces[i]->setOwnerDbObject(owner);
+}
+
+void KxRsCorridorRegion::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxRsCorridorRegion::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorRegion::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorRegion::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorRegion::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorRegion::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorRegion::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
 }
 
 int KxRsCorridorRegion::visibility() const {
@@ -89,6 +117,8 @@ void KxRsCorridorRegion::polylineRemoveAt(int index) {
   m_polylines.removeAt(index);
 }
 void KxRsCorridorRegion::polylineRemoveAll() {
+  // The write check records the region for undo: a corridor files its
+  // changes by part, and without it undoing would lose the strings.
   assertWriteEnabled();
   CrgDeleteAll(m_polylines);
 }
@@ -120,6 +150,7 @@ void KxRsCorridorRegion::surfaceRemoveAt(int index) {
   m_surfaces.removeAt(index);
 }
 void KxRsCorridorRegion::surfaceRemoveAll() {
+  // The write check records the region for undo (see polylineRemoveAll).
   assertWriteEnabled();
   CrgDeleteAll(m_surfaces);
 }
@@ -172,7 +203,9 @@ Zcad::ErrorStatus KxRsCorridorRegion::getGeomExtents(ZcDbExtents& extents) const
 Zcad::ErrorStatus KxRsCorridorRegion::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  writeItemFields(filer);
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
   filer->writeBoolean(m_bVisibility != 0);
   filer->writeInt32(m_polylines.length());
   for (int i = 0; i < m_polylines.length(); ++i) m_polylines[i]->dwgOutFields(filer);
@@ -188,63 +221,43 @@ Zcad::ErrorStatus KxRsCorridorRegion::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Everything is read aside and taken over only when the record is whole.
-  int visibility = 1;
-  const ItemFields item = readItemFields(filer);
-  filer->readBoolean(&visibility);
-  ZcDbObject* owner = ownerDbObject();
-  ZcArray<KxRsCorridorPolyline*> polylines(0, 8);
-  ZcArray<KxRsCorridorSurface*> surfaces(0, 8);
-  KxRsAlignmentPlan plan(nullptr);
-  auto* set = new KxDbCorridorStyleSet();
-  set->setOwnerDbObject(m_pStyleSet->ownerDbObject() == m_pStyleSet ? nullptr : m_pStyleSet->ownerDbObject());
-  auto fail = [&](Zcad::ErrorStatus es) {
-    CrgDeleteAll(polylines);
-    CrgDeleteAll(surfaces);
-    delete set;
-    return es != Zcad::eOk ? es : Zcad::eDwgObjectImproperlyRead;
-  };
-  std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return fail(filer->filerStatus());
-  if (!kxag::countFits(filer, count, kCrgMinPolylineBytes))
-    return fail(kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead));
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* polyline = new KxRsCorridorPolyline(owner);
-    if (const Zcad::ErrorStatus es = polyline->dwgInFields(filer); es != Zcad::eOk) {
-      delete polyline;
-      return fail(es);
-    }
-    polylines.append(polyline);
-  }
-  if (filer->readInt32(&count) != Zcad::eOk) return fail(filer->filerStatus());
-  if (!kxag::countFits(filer, count, kCrgMinSurfaceBytes))
-    return fail(kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead));
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* surface = new KxRsCorridorSurface(owner);
-    if (const Zcad::ErrorStatus es = surface->dwgInFields(filer); es != Zcad::eOk) {
-      delete surface;
-      return fail(es);
-    }
-    surfaces.append(surface);
-  }
-  if (const Zcad::ErrorStatus es = plan.dwgInFields(filer); es != Zcad::eOk) return fail(es);
-  if (const Zcad::ErrorStatus es = set->dwgInFields(filer); es != Zcad::eOk) return fail(es);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-
-  takeItemFields(item);
-  m_bVisibility = visibility != 0 ? 1 : 0;
   CrgDeleteAll(m_polylines);
   CrgDeleteAll(m_surfaces);
-  for (int i = 0; i < polylines.length(); ++i) {
-    polylines[i]->setOwnerRegion(this);
-    m_polylines.append(polylines[i]);
+  m_plan.removeAll();
+  // Version 1. A part that fails is discarded and the read stops with 301;
+  // what was read before it stays.
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
+  int visibility = m_bVisibility;
+  filer->readBoolean(&visibility);
+  m_bVisibility = visibility != 0 ? 1 : 0;
+  ZcDbObject* owner = ownerDbObject();
+  std::int32_t count = 0;
+  filer->readInt32(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* polyline = new KxRsCorridorPolyline(owner);
+    if (polyline->dwgInFields(filer) != Zcad::eOk) {
+      delete polyline;
+      return Zcad::eMakeMeProxy;
+    }
+    polyline->setOwnerRegion(this);
+    m_polylines.append(polyline);
   }
-  for (int i = 0; i < surfaces.length(); ++i) {
-    surfaces[i]->setOwnerRegion(this);
-    m_surfaces.append(surfaces[i]);
+  count = 0;
+  filer->readInt32(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* surface = new KxRsCorridorSurface(owner);
+    if (surface->dwgInFields(filer) != Zcad::eOk) {
+      delete surface;
+      return Zcad::eMakeMeProxy;
+    }
+    surface->setOwnerRegion(this);
+    m_surfaces.append(surface);
   }
-  m_plan = plan;
-  delete m_pStyleSet;
-  m_pStyleSet = set;
-  return Zcad::eOk;
+  if (m_plan.dwgInFields(filer) != Zcad::eOk) return Zcad::eMakeMeProxy;
+  if (m_pStyleSet->dwgInFields(filer) != Zcad::eOk) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -138,17 +138,19 @@ void CsfStrokeTraits(ZcGiSubEntityTraits& traits, const ZcDbObjectId& lineType, 
 }  // namespace
 
 KxRsCorridorSurface::KxRsCorridorSurface(ZcDbObject* owner)
-    : KxRsCorridorItem(owner), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {}
+    : KxRsObject(owner), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {}
 
 KxRsCorridorSurface::KxRsCorridorSurface(const KxRsCorridorSurface& other)
-    : KxRsCorridorItem(nullptr), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {
+    : KxRsObject(nullptr), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {
   *this = other;
 }
 
 KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
-  copyItemFields(other);
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
   m_coordinates = other.m_coordinates;
   m_first = other.m_first;
   m_second = other.m_second;
@@ -160,6 +162,36 @@ KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& o
 }
 
 KxRsCorridorSurface::~KxRsCorridorSurface() = default;
+
+void KxRsCorridorSurface::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxRsCorridorSurface::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorSurface::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorSurface::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorSurface::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorSurface::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorSurface::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
+}
 
 void KxRsCorridorSurface::getCoordinate(ZcArray<ZcGePoint3d>& points) const {
   assertReadEnabled();
@@ -236,26 +268,30 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     db = services != nullptr ? services->workingDatabase() : nullptr;
   }
 
-  // Faces. Triangles whose indices miss the vertices are left out.
+  // Faces: 3, first, second, third for every triangle.
   if (drawable(surface)) {
-    const int triangles = std::min({m_first.length(), m_second.length(), m_third.length()});
+    const int triangles = m_first.length();
     const int n = m_coordinates.length();
     std::vector<Adesk::Int32> faces;
     faces.reserve(static_cast<std::size_t>(4 * triangles));
     for (int i = 0; i < triangles; ++i) {
+      // A triangle without its second or third index, or with an index that
+      // misses the vertices, is left out: the shell would read outside the
+      // arrays and crash.
+      if (i >= m_second.length() || i >= m_third.length()) break;
       const int a = m_first[i], b = m_second[i], c = m_third[i];
       if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
       faces.insert(faces.end(), {3, a, b, c});
     }
-    if (!faces.empty()) {
-      surface->setSubEntityTraits(traits, entity);
-      wd->geometry().shell(static_cast<Adesk::UInt32>(n), m_coordinates.asArrayPtr(),
-                           static_cast<Adesk::UInt32>(faces.size()), faces.data());
-    }
+    surface->setSubEntityTraits(traits, entity);
+    wd->geometry().shell(static_cast<Adesk::UInt32>(n), m_coordinates.asArrayPtr(),
+                         static_cast<Adesk::UInt32>(faces.size()), faces.data());
   }
 
   // Hatch of the plan outline: the start boundary, the end boundary back,
-  // closed at the start; at elevation 0.
+  // closed at the start; at elevation 0. A style without a surface hatch
+  // style (an upgraded older one) has no pattern to read: no hatch, rather
+  // than a crash.
   if (drawable(hatchPen) && pattern != nullptr && bounded) {
     ZcGePoint2dArray outline;
     ZcGeDoubleArray bulges;
@@ -264,7 +300,6 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     outline.append(ZcGePoint2d(start[0].x, start[0].y));
     for (int i = 0; i < outline.length(); ++i) bulges.append(0.0);
     ZcDbHatch hatch;
-    if (db != nullptr) hatch.setDatabaseDefaults(db);
     hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
     hatch.appendLoop(ZcDbHatch::kPolyline, outline, bulges);
     hatch.setPatternAngle(pattern->angle());
@@ -288,7 +323,8 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     const CsfEdge meetA(edgeA), meetB(edgeB);
     const KxRsAlignmentPlan& plan = m_pOwnerRegion->alignPlan();
     const double last = plan.endStation();
-    // A spacing that is not positive would never reach the plan's end.
+    // A spacing that is not positive (an output scale of 0 or below) would
+    // never reach the plan's end: the host would hang in this loop.
     if (spacing > 0.0 && last > 0.0) {
       bool longTurn = true;
       double s = 0.0;
@@ -305,7 +341,9 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
               std::swap(zg, zh);
             }
             const double width = g.distanceTo(h);
-            const bool byPercent = (longTurn ? style->slopeLongLengthByPercent() : style->slopeShortLengthByPercent()) != 0;
+            const int percentMode =
+                longTurn ? style->slopeLongLengthByPercent() : style->slopeShortLengthByPercent();
+            const bool byPercent = percentMode != 0;
             double t = 0.0;
             if (byPercent) t = longTurn ? style->slopeLongPercent() : style->slopeShortPercent();
             // A stroke longer than the slope is wide stops at the lower edge.
@@ -354,7 +392,9 @@ Zcad::ErrorStatus KxRsCorridorSurface::getGeomExtents(ZcDbExtents& extents) cons
 Zcad::ErrorStatus KxRsCorridorSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  writeItemFields(filer);
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
   ZcGeDwgIO::outFields(filer, m_coordinates);
   ZcGeDwgIO::outFields(filer, m_first);
   ZcGeDwgIO::outFields(filer, m_second);
@@ -370,32 +410,19 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<ZcGePoint3d> coordinates(0, 8);
-  ZcArray<int> first(0, 8), second(0, 8), third(0, 8);
-  int drawSlope = 0;
-  ZcGePolyline3d startBoundary, endBoundary;
-  const ItemFields item = readItemFields(filer);
-  ZcGeDwgIO::inFields(filer, coordinates);
-  ZcGeDwgIO::inFields(filer, first);
-  ZcGeDwgIO::inFields(filer, second);
-  ZcGeDwgIO::inFields(filer, third);
+  std::int32_t number = m_nNumber;
+  filer->readInt32(&number);
+  m_nNumber = number;
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
+  ZcGeDwgIO::inFields(filer, m_coordinates);
+  ZcGeDwgIO::inFields(filer, m_first);
+  ZcGeDwgIO::inFields(filer, m_second);
+  ZcGeDwgIO::inFields(filer, m_third);
+  int drawSlope = m_bDrawSlope;
   filer->readBoolean(&drawSlope);
-  ZcGeDwgIO::inFields(filer, startBoundary);
-  ZcGeDwgIO::inFields(filer, endBoundary);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // Every triangle names three of the vertices.
-  bool valid = first.length() == second.length() && first.length() == third.length();
-  for (const ZcArray<int>* list : {&first, &second, &third})
-    for (int i = 0; valid && i < list->length(); ++i)
-      valid = (*list)[i] >= 0 && (*list)[i] < coordinates.length();
-  if (!valid) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  takeItemFields(item);
-  m_coordinates = coordinates;
-  m_first = first;
-  m_second = second;
-  m_third = third;
   m_bDrawSlope = drawSlope != 0 ? 1 : 0;
-  m_startBoundary = startBoundary;
-  m_endBoundary = endBoundary;
-  return Zcad::eOk;
+  ZcGeDwgIO::inFields(filer, m_startBoundary);
+  ZcGeDwgIO::inFields(filer, m_endBoundary);
+  return filer->filerStatus();
 }

@@ -173,6 +173,31 @@ TEST_F(CorridorDraw, StripFacesHatchAndBorder) {
   EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 0);
 }
 
+TEST_F(CorridorDraw, FacesLeaveOutTrianglesThatMissTheVertices) {
+  SetComponents<KxDbCorridorStyleSurface>(surfaceStyle, {0, 1, 0, 0});
+  KxRsCorridorSurface* strip =
+      cortest::NewStrip(L"Полоса", Line3d({{0, 0, 0}, {10, 0, 0}}), Line3d({{0, 4, 0}, {10, 4, 0}}));
+  // Four vertices; the second triangle names -1, the fourth has no second
+  // and third index.
+  ZcArray<int> a, b, c;
+  for (const int i : {0, 1, 0, 2}) a.append(i);
+  for (const int i : {1, -1, 2}) b.append(i);
+  for (const int i : {3, 2, 3}) c.append(i);
+  strip->setFaceIndex(a, b, c);
+  region->surfaceAppend(strip);
+  kxp::RecordingDraw rec;
+  Draw(rec);
+  const kxp::RecordedCall* shell = rec.first(kxp::GiCall::Shell);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->faceList, (std::vector<Adesk::Int32>{3, 0, 1, 3, 3, 0, 2, 3}));
+
+  // No triangles: the shell is still drawn, with an empty face list.
+  strip->setFaceIndex(ZcArray<int>(), ZcArray<int>(), ZcArray<int>());
+  Draw(rec);
+  ASSERT_EQ(rec.count(kxp::GiCall::Shell), 1);
+  EXPECT_TRUE(rec.first(kxp::GiCall::Shell)->faceList.empty());
+}
+
 TEST_F(CorridorDraw, HatchOutlineRunsAlongStartAndBackAlongEnd) {
   // The strip's plan outline P1 P2 P3 Q3 Q2 Q1 P1, dropped to elevation 0.
   SetComponents<KxDbCorridorStyleSurface>(surfaceStyle, {0, 0, 0, 1});
@@ -284,7 +309,8 @@ TEST_F(CorridorDraw, StrokesStartWhereTheCrossLineFirstMeetsAnEdge) {
 
 TEST_F(CorridorDraw, StrokeSpacingFollowsTheOutputScale) {
   SetComponents<KxDbCorridorStyleSurface>(surfaceStyle, {1, 0, 1, 0});
-  region->surfaceAppend(cortest::NewStrip(L"Откос", Line3d({{-1, 0, 1}, {50, 0, 1}}), Line3d({{-1, 8, 0}, {50, 8, 0}})));
+  region->surfaceAppend(
+      cortest::NewStrip(L"Откос", Line3d({{-1, 0, 1}, {50, 0, 1}}), Line3d({{-1, 8, 0}, {50, 8, 0}})));
   CdStraightPlan(region->alignPlan(), 10.0);
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, new KxDbCorridor(corridor));
   ASSERT_FALSE(id.isNull());

@@ -127,7 +127,7 @@ TEST_F(CorridorRecords, RoundTripKeepsEveryField) {
   EXPECT_EQ(agtest::Filed(empty), expected);
 }
 
-TEST_F(CorridorRecords, NewerVersionsAreRefusedAndChangeNothing) {
+TEST_F(CorridorRecords, NewerVersionsFailWith301) {
   KxDbCorridor written;
   Fill(written);
   const std::vector<std::uint8_t> bytes = agtest::Filed(written);
@@ -147,49 +147,135 @@ TEST_F(CorridorRecords, NewerVersionsAreRefusedAndChangeNothing) {
   head.writeBoolean(1);
   head.writeInt32(2);
   const std::size_t stringVersion = regionVersion + 4 + head.buffer().size();
-  KxDbCorridor reference;
-  reference.append(new KxRsCorridorRegion());
-  const std::vector<std::uint8_t> before = agtest::Filed(reference);
-  for (std::size_t at : {corridorVersion, regionVersion, stringVersion}) {
+  // The second region's version: after the whole first region.
+  kxp::MemoryDwgFiler firstRegion(ZcDb::kCopyFiler);
+  ASSERT_EQ(written.at(0)->dwgOutFields(&firstRegion), Zcad::eOk);
+  const std::size_t secondRegionVersion = regionVersion + firstRegion.buffer().size();
+  const struct {
+    std::size_t at;
+    int regionsLeft;  // -1: the corridor is left as it was
+  } cases[] = {{corridorVersion, -1}, {regionVersion, 0}, {stringVersion, 0}, {secondRegionVersion, 1}};
+  for (const auto& c : cases) {
     std::vector<std::uint8_t> newer = bytes;
-    ASSERT_EQ(newer[at], 1) << at;
-    newer[at] = 2;
+    ASSERT_EQ(newer[c.at], 1) << c.at;
+    newer[c.at] = 2;
     KxDbCorridor read;
     read.append(new KxRsCorridorRegion());
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, newer);
-    EXPECT_EQ(es, Zcad::eMakeMeProxy) << at;
-    EXPECT_EQ(agtest::Filed(read), before) << at;
+    EXPECT_EQ(kxp::testing::readBytesInto(read, newer), Zcad::eMakeMeProxy) << c.at;
+    if (c.regionsLeft < 0) {
+      // Refused before the corridor's own fields: the flag and the regions
+      // stay.
+      EXPECT_EQ(read.showTooltip(), 0);
+      ASSERT_EQ(read.count(), 1);
+      EXPECT_EQ(read.at(0)->polylineCount(), 0);
+      continue;
+    }
+    // The regions were replaced: those read before the failing one stay.
+    EXPECT_EQ(read.showTooltip(), 1) << c.at;
+    EXPECT_EQ(read.number(), 7) << c.at;
+    ASSERT_EQ(read.count(), c.regionsLeft) << c.at;
+    if (c.regionsLeft == 1) {
+      // The first region as a whole read of the undamaged record gives it.
+      KxDbCorridor whole;
+      ASSERT_EQ(kxp::testing::readBytesInto(whole, bytes), Zcad::eOk);
+      kxp::MemoryDwgFiler kept(ZcDb::kCopyFiler), expected(ZcDb::kCopyFiler);
+      read.at(0)->dwgOutFields(&kept);
+      whole.at(0)->dwgOutFields(&expected);
+      EXPECT_EQ(kept.buffer(), expected.buffer());
+      EXPECT_EQ(read.at(0)->polylineCount(), 2);
+    }
   }
 }
 
-TEST_F(CorridorRecords, DamagedRecordsFailCleanly) {
+TEST_F(CorridorRecords, RegionThatFailsKeepsWhatWasReadBeforeIt) {
+  KxDbCorridor written;
+  Fill(written);
+  kxp::MemoryDwgFiler record(ZcDb::kCopyFiler);
+  ASSERT_EQ(written.at(0)->dwgOutFields(&record), Zcad::eOk);
+  const std::vector<std::uint8_t> good = record.buffer();
+  // The second string's version: after the region's head and the first
+  // string.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler);
+  head.writeUInt32(1);
+  head.writeInt32(3);
+  head.writeString(CString(L"Участок 1"));
+  head.writeString(CString(L"от ПК 0"));
+  head.writeBoolean(1);
+  head.writeInt32(2);
+  kxp::MemoryDwgFiler firstString(ZcDb::kCopyFiler);
+  written.at(0)->polylineAt(0)->dwgOutFields(&firstString);
+  const std::size_t secondString = head.buffer().size() + firstString.buffer().size();
+
+  // A region holding a string, a strip and a plan of its own.
+  KxDbCorridor target;
+  Fill(target);
+  KxRsCorridorRegion* r = target.at(1);
+  r->polylineAppend(cortest::NewString(L"старая", {{1, 2, 3}}));
+  r->surfaceAppend(cortest::NewStrip(L"старая", Line3d({{0, 0, 0}, {1, 0, 0}}), Line3d({{0, 1, 0}, {1, 1, 0}})));
+  agtest::RoadPlan(r->alignPlan());
+  ASSERT_GT(r->alignPlan().count(), 0);
+
+  std::vector<std::uint8_t> bytes = good;
+  ASSERT_EQ(bytes[secondString], 1);
+  bytes[secondString] = 2;
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
+  EXPECT_EQ(r->dwgInFields(&in), Zcad::eMakeMeProxy);
+  // Number, name, description and visibility were read, the old strings,
+  // strips and plan emptied, and the first string kept.
+  EXPECT_EQ(r->number(), 3);
+  EXPECT_EQ(r->name(), CString(L"Участок 1"));
+  EXPECT_EQ(r->visibility(), 1);
+  ASSERT_EQ(r->polylineCount(), 1);
+  EXPECT_EQ(r->polylineAt(0)->name(), CString(L"Кромка"));
+  EXPECT_EQ(r->polylineAt(0)->ownerRegion(), r);
+  EXPECT_EQ(r->surfaceCount(), 0);
+  EXPECT_EQ(r->alignPlan().count(), 0);
+
+  // A record cut inside the region fails with 301 as well.
+  bytes = good;
+  bytes.resize(bytes.size() - 40);
+  kxp::MemoryDwgFiler cut(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
+  EXPECT_EQ(r->dwgInFields(&cut), Zcad::eMakeMeProxy);
+  EXPECT_EQ(r->polylineCount(), 2);
+  EXPECT_EQ(r->surfaceCount(), 1);
+
+  // A corridor record cut inside its second region: 301, the corridor's
+  // fields and its first region read.
+  std::vector<std::uint8_t> corridorBytes = agtest::Filed(written);
+  corridorBytes.resize(corridorBytes.size() - 40);
+  KxDbCorridor read;
+  EXPECT_EQ(kxp::testing::readBytesInto(read, corridorBytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(read.number(), 7);
+  EXPECT_EQ(read.showTooltip(), 1);
+  ASSERT_EQ(read.count(), 1);
+  EXPECT_EQ(read.at(0)->number(), 3);
+}
+
+TEST_F(CorridorRecords, DamagedRecordsFailWithoutHarm) {
   KxDbCorridor written;
   Fill(written);
   const std::vector<std::uint8_t> good = agtest::Filed(written);
   KxDbCorridor reference;
   reference.append(new KxRsCorridorRegion());
   reference.at(0)->polylineAppend(cortest::NewString(L"x", {{1, 2, 3}}));
-  const std::vector<std::uint8_t> before = agtest::Filed(reference);
   const auto [ok, refused] = agtest::Mutate(good, 600, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbCorridor read;
     read.append(new KxRsCorridorRegion(*reference.at(0)));
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(agtest::Filed(read), before);
-    } else {
-      // Whatever was accepted draws and has extents without trouble.
-      kxp::RecordingDraw rec;
-      read.worldDraw(&rec);
-      ZcDbExtents box;
-      read.getGeomExtents(box);
-    }
+    // Whatever was read, whole or up to the damage, draws, has extents and
+    // files again without trouble.
+    kxp::RecordingDraw rec;
+    read.worldDraw(&rec);
+    ZcDbExtents box;
+    read.getGeomExtents(box);
+    agtest::Filed(read);
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }
 
-TEST_F(CorridorRecords, TriangleIndicesAreCheckedWhenRead) {
+TEST_F(CorridorRecords, TriangleIndicesAreReadAsStored) {
   KxRsCorridorSurface strip;
   ZcArray<ZcGePoint3d> v;
   v.append(ZcGePoint3d(0, 0, 0));
@@ -198,12 +284,7 @@ TEST_F(CorridorRecords, TriangleIndicesAreCheckedWhenRead) {
   strip.setCoordinate(v);
   const struct {
     std::vector<int> first, second, third;
-    bool accepted;
-  } cases[] = {{{0}, {1}, {2}, true},
-               {{0}, {1}, {3}, false},
-               {{0}, {-1}, {2}, false},
-               {{0, 1}, {1}, {2}, false},
-               {{}, {}, {}, true}};
+  } cases[] = {{{0}, {1}, {2}}, {{0}, {1}, {3}}, {{0}, {-1}, {2}}, {{0, 1}, {1}, {2}}, {{}, {}, {}}};
   for (const auto& c : cases) {
     ZcArray<int> a, b, t;
     for (int i : c.first) a.append(i);
@@ -212,26 +293,12 @@ TEST_F(CorridorRecords, TriangleIndicesAreCheckedWhenRead) {
     strip.setFaceIndex(a, b, t);
     KxRsCorridorSurface read;
     read.setNumber(99);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, agtest::Filed(strip));
-    EXPECT_EQ(es == Zcad::eOk, c.accepted) << c.third.size();
-    EXPECT_EQ(read.number(), c.accepted ? -1 : 99);
+    EXPECT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(strip)), Zcad::eOk) << c.third.size();
+    ZcArray<int> ra, rb, rt;
+    read.getFaceIndex(ra, rb, rt);
+    EXPECT_TRUE(ra == a && rb == b && rt == t) << c.first.size();
+    EXPECT_EQ(read.number(), -1);
   }
-}
-
-TEST_F(CorridorRecords, RegionThatFailsKeepsTheFilersStatus) {
-  KxDbCorridor written;
-  Fill(written);
-  std::vector<std::uint8_t> bytes = agtest::Filed(written);
-  // Cut the record inside the first region: the filer reports its end.
-  bytes.resize(bytes.size() - 40);
-  KxDbCorridor read;
-  read.setShowTooltip(0);
-  const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
-  EXPECT_NE(es, Zcad::eOk);
-  EXPECT_NE(es, Zcad::eMakeMeProxy);
-  EXPECT_EQ(read.count(), 0);
-  EXPECT_EQ(read.showTooltip(), 0);
-  EXPECT_EQ(read.number(), -1);
 }
 
 TEST_F(CorridorRecords, CopiesAreDeep) {
