@@ -9,20 +9,17 @@ ZcDbObjectId AgTlStorage(KxAg::StyleType type, ZcDbDatabase* db) {
   return kxag::styles().styleExpressionStorage(type, db);
 }
 
-int AgTlPointCaption(ZcDbDatabase* db, KxAg::AlignmentPointType type, CString& caption) {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return 0;
-  caption = settings->alignmentTablePointTypeCaption(type);
+Zcad::ErrorStatus AgTlCaptions(ZcDbDatabase* db, KxAgTableCaptions& captions) {
+  const ZcDbObjectId id = kxag::styles().settings(db);
+  if (id.isNull()) return Zcad::eNullObjectId;
+  KxDbSettingsAlignment* settings = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForRead); es != Zcad::eOk) return es;
+  for (int t = 0; t < 10; ++t)
+    captions.point[t] = settings->alignmentTablePointTypeCaption(static_cast<KxAg::AlignmentPointType>(t));
+  for (int t = 0; t < 3; ++t)
+    captions.entity[t] = settings->alignmentTableEntityTypeCaption(static_cast<KxSt::PlanEntityType>(t));
   settings->close();
-  return 1;
-}
-
-int AgTlEntityCaption(ZcDbDatabase* db, int type, CString& caption) {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return 0;
-  caption = settings->alignmentTableEntityTypeCaption(static_cast<KxSt::PlanEntityType>(type));
-  settings->close();
-  return 1;
+  return Zcad::eOk;
 }
 
 }  // namespace
@@ -30,8 +27,7 @@ int AgTlEntityCaption(ZcDbDatabase* db, int type, CString& caption) {
 void kxag::installTableLinks() {
   KxAgTableLinks& links = kxagTableLinks();
   links.styleExpressionStorage = &AgTlStorage;
-  links.pointTypeCaption = &AgTlPointCaption;
-  links.entityTypeCaption = &AgTlEntityCaption;
+  links.tableCaptions = &AgTlCaptions;
 }
 
 void kxag::removeTableLinks() { kxagTableLinks() = KxAgTableLinks(); }

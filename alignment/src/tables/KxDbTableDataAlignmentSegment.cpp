@@ -139,11 +139,10 @@ void KxDbTableDataAlignmentSegment::makeDefaultTableStyle(KxDbTableStyle* style)
 ZcArray<KxDbTableDataAlignmentSegment::TableItem> KxDbTableDataAlignmentSegment::feature_table_data;
 KxDbAlignment* KxDbTableDataAlignmentSegment::feature_current_alignment = nullptr;
 
-void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const {
+void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, const KxAgTableCaptions& captions,
+                                              ZcArray<TableItem>& rows) const {
   const KxRsAlignmentPlan& plan = alignment->plan();
-  CString captions[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
-  if (const KxAgTableLinks& links = kxagTableLinks(); links.entityTypeCaption != nullptr)
-    for (int t = 0; t < 3; ++t) links.entityTypeCaption(alignment->database(), t, captions[t]);
+  int counter = 1;
   for (int i = 0; i < plan.count(); ++i) {
     KxRsPlanEntity* e = plan.at(i);
     if (isInsideRange(e->startStation(0), e->endStation(0)) == 0) continue;
@@ -152,8 +151,8 @@ void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, ZcArray<
         (type == KxSt::kPlanEntitySpiral && m_useSpiral == 0))
       continue;
     TableItem row;
-    row.number = rows.length() + 1;
-    if (type >= 0 && type <= 2) row.typeCaption = captions[type];
+    row.number = counter++;
+    if (type >= 0 && type <= 2) row.typeCaption = captions.entity[type];
     row.element = e;
     rows.append(row);
   }
@@ -171,8 +170,9 @@ int KxDbTableDataAlignmentSegment::approximateItemCount() const {
   assertReadEnabled();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
+  // The captions do not change which rows there are.
   ZcArray<TableItem> rows;
-  if (alignment->plan().isValid() != 0) buildRows(alignment, rows);
+  if (alignment->plan().isValid() != 0) buildRows(alignment, KxAgTableCaptions(), rows);
   alignment->close();
   return rows.length();
 }
@@ -188,7 +188,9 @@ int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
     alignment->close();
     return 0;
   }
-  buildRows(alignment, feature_table_data);
+  const KxAgTableCaptions captions =
+      kxag::readTableCaptions(alignment->database(), L"KxDbTableDataAlignmentSegment", 387);
+  buildRows(alignment, captions, feature_table_data);
   feature_current_alignment = alignment;
   return 1;
 }
