@@ -189,8 +189,8 @@ int KxDbTableDataAlignmentAlongPoint::approximateItemCount() const {
 int KxDbTableDataAlignmentAlongPoint::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   updateFeatureEntityIdArrayBeforeStartCreate();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;

@@ -243,8 +243,8 @@ int KxDbTableDataAlignmentEntity::approximateItemCount() const {
 int KxDbTableDataAlignmentEntity::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
   const KxAgTableCaptions captions =

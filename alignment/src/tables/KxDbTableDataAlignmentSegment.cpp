@@ -180,8 +180,8 @@ int KxDbTableDataAlignmentSegment::approximateItemCount() const {
 int KxDbTableDataAlignmentSegment::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Every build starts from empty rows, whatever an earlier one left.
-  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0) {
