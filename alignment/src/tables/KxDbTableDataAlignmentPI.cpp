@@ -134,6 +134,8 @@ void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, Pi
   const int kind = static_cast<int>(pi.type);
   const int first = pi.firstIndex;
   const int last = pi.lastIndex;
+  // Element indexes outside the plan would be read past its elements: such
+  // a record counts as one without elements.
   const bool hasElements = first >= 0 && last >= first && last < plan.count();
   KxRsPlanEntity* firstCurve = nullptr;
   KxRsPlanEntity* lastCurve = nullptr;
@@ -232,6 +234,8 @@ std::vector<PiPart> PiSplit(const KxRsAlignmentPlan& plan, const PiInfo& pi, int
   std::vector<PiPart> parts;
   const int first = pi.firstIndex;
   const int last = pi.lastIndex;
+  // A record whose element indexes lie outside the plan would be read past
+  // its elements: it stays one row.
   if (mode == 0 || pi.type != KxSt::kPIGroup || first < 0 || last < first || last >= plan.count()) return parts;
   bool afterCurve = false;
   for (int k = first; k <= last; ++k) {
@@ -423,6 +427,8 @@ int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableI
           double straight = 0.0;
           bool any = false;
           for (int k = from; k <= to; ++k) {
+            // An index outside the plan (a record without elements) names no
+            // element to read.
             const KxRsPlanEntity* e = k >= 0 && k < plan.count() ? plan.at(k) : nullptr;
             if (e == nullptr || e->type() != KxSt::kPlanEntityTangent) continue;
             straight += e->length(full);
