@@ -4,6 +4,8 @@
 // alignment tables. The values are stable: callers store and compare them.
 #pragma once
 
+#include <cstdint>
+
 // The kinds of the superelevation design's events (KxSt::EventType).
 #include "KxAgSuperElevationLinks.h"
 
@@ -74,6 +76,15 @@ enum AlignmentPointType : int {
   kPointSpiralStart = 7,
   kPointSpiralEnd = 8,
   kPointOnCurve = 9,
+};
+
+// How the PI table reports a compound curve: as one PI, one row per
+// circular curve, or one row per circular curve and per transition curve
+// between two of its curves.
+enum BreakMultiCurveType : std::uint8_t {
+  kBreakMultiCurveNone = 0,
+  kBreakMultiCurveByCurve = 1,
+  kBreakMultiCurveBySpiral = 2,
 };
 
 }  // namespace KxAg

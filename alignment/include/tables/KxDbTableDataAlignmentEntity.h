@@ -9,6 +9,7 @@
 #include <appearance/KxStNoValue.h>
 
 class KxDbAlignment;
+struct KxAgTableCaptions;
 class KxDbTableStyle;
 class KxStFeatureData;
 class KxStValue;
@@ -75,7 +76,8 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  void buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const;
+  // Appends the rows of the plan, numbered from 1.
+  void buildRows(KxDbAlignment* alignment, const KxAgTableCaptions& captions, ZcArray<TableItem>& rows) const;
   ZcDbObjectId m_alignmentId;
   int m_useEntityMinLength = 1;
   double m_entityMinLength = 1.0;

@@ -5,6 +5,8 @@
 // read before the failure.
 #pragma once
 
+#include "KxAgTypes.h"
+
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxStNoValue.h>
 
@@ -35,8 +37,8 @@ public:
   ZcDbObjectId alignmentId() const;
   // A different id marks the table as needing an update.
   void setAlignmentId(const ZcDbObjectId& id);
-  std::uint8_t breakMultiCurveType() const;
-  void setBreakMultiCurveType(const std::uint8_t& value);
+  KxAg::BreakMultiCurveType breakMultiCurveType() const;
+  void setBreakMultiCurveType(const KxAg::BreakMultiCurveType& value);
 
   // One row: a PI of the plan (the start and the end included).
   struct TableItem {
@@ -78,8 +80,9 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  // Builds the rows into `rows`; 0 when the plan gives no PI records.
+  // Builds the rows into `rows` and returns their number; with no rows
+  // given only counts them. -1 when the plan gives no PI records.
   int buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const;
   ZcDbObjectId m_alignmentId;
-  std::uint8_t m_breakMultiCurveType = 0;
+  KxAg::BreakMultiCurveType m_breakMultiCurveType = KxAg::kBreakMultiCurveNone;
 };

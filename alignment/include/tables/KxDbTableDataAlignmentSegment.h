@@ -8,6 +8,7 @@
 #include <appearance/KxDbTableData.h>
 
 class KxDbAlignment;
+struct KxAgTableCaptions;
 class KxDbTableStyle;
 class KxRsPlanEntity;
 class KxStFeatureData;
@@ -72,7 +73,8 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  void buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const;
+  // Appends the rows of the plan, numbered from 1.
+  void buildRows(KxDbAlignment* alignment, const KxAgTableCaptions& captions, ZcArray<TableItem>& rows) const;
   ZcDbObjectId m_alignmentId;
   int m_useTangent = 1;
   int m_useCurve = 1;

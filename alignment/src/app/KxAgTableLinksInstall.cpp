@@ -9,20 +9,30 @@ ZcDbObjectId AgTlStorage(KxAg::StyleType type, ZcDbDatabase* db) {
   return kxag::styles().styleExpressionStorage(type, db);
 }
 
-int AgTlPointCaption(ZcDbDatabase* db, KxAg::AlignmentPointType type, CString& caption) {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return 0;
-  caption = settings->alignmentTablePointTypeCaption(type);
-  settings->close();
-  return 1;
+void AgTlFillCaptions(const KxDbSettingsAlignment& settings, KxAgTableCaptions& captions) {
+  for (int t = 0; t < 10; ++t)
+    captions.point[t] = settings.alignmentTablePointTypeCaption(static_cast<KxAg::AlignmentPointType>(t));
+  for (int t = 0; t < 3; ++t)
+    captions.entity[t] = settings.alignmentTableEntityTypeCaption(static_cast<KxSt::PlanEntityType>(t));
 }
 
-int AgTlEntityCaption(ZcDbDatabase* db, int type, CString& caption) {
-  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
-  if (settings == nullptr) return 0;
-  caption = settings->alignmentTableEntityTypeCaption(static_cast<KxSt::PlanEntityType>(type));
+Zcad::ErrorStatus AgTlCaptions(ZcDbDatabase* db, KxAgTableCaptions& captions) {
+  const ZcDbObjectId id = kxag::styles().settings(db);
+  KxDbSettingsAlignment* settings = nullptr;
+  const Zcad::ErrorStatus es =
+      id.isNull() ? Zcad::eNullObjectId : zcdbOpenObject(settings, id, ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    // A drawing without a readable settings object (missing, erased or of
+    // another class: what a damaged drawing holds) gets the default captions;
+    // stopping the host over the drawing's own data would end the session.
+    if (!kxag::isDrawingDamage(es)) return es;
+    const KxDbSettingsAlignment defaults;
+    AgTlFillCaptions(defaults, captions);
+    return Zcad::eOk;
+  }
+  AgTlFillCaptions(*settings, captions);
   settings->close();
-  return 1;
+  return Zcad::eOk;
 }
 
 }  // namespace
@@ -30,8 +40,7 @@ int AgTlEntityCaption(ZcDbDatabase* db, int type, CString& caption) {
 void kxag::installTableLinks() {
   KxAgTableLinks& links = kxagTableLinks();
   links.styleExpressionStorage = &AgTlStorage;
-  links.pointTypeCaption = &AgTlPointCaption;
-  links.entityTypeCaption = &AgTlEntityCaption;
+  links.tableCaptions = &AgTlCaptions;
 }
 
 void kxag::removeTableLinks() { kxagTableLinks() = KxAgTableLinks(); }

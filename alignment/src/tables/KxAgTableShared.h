@@ -14,6 +14,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
+#include <rx/Abort.h>
 
 #include <cstdint>
 
@@ -92,6 +93,18 @@ void closeTableBuild(KxDbAlignment*& current, Rows& rows) {
     current = nullptr;
   }
   rows.setLogicalLength(0);
+}
+
+// The captions of the drawing's alignment settings object, which must
+// exist: when it cannot be opened for read the host is stopped, naming the
+// table's source and line.
+inline KxAgTableCaptions readTableCaptions(ZcDbDatabase* db, const wchar_t* source, int line) {
+  KxAgTableCaptions captions;
+  const KxAgTableLinks& links = kxagTableLinks();
+  const Zcad::ErrorStatus es =
+      links.tableCaptions != nullptr ? links.tableCaptions(db, captions) : Zcad::eNullObjectId;
+  if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
+  return captions;
 }
 
 struct TableValueName {

@@ -13,6 +13,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
+#include <db/Resbuf.h>
 #include <mfc/Variant.h>
 
 #include <algorithm>
@@ -138,6 +139,8 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, 
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
   if (table == nullptr || feature_current_alignment == nullptr || index < 0 || index >= ids.length()) return 0;
   KxDbEntityDecorator object(ids[index]);
+  // A listed object that no longer opens (erased meanwhile) has no
+  // position: measuring it would put garbage into a row.
   if (object.entity() == nullptr) return 0;
   const ZcGePoint3d position = object.position();
   const ZcGePoint2d point(position.x, position.y);
@@ -149,7 +152,10 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, 
   if (offset < 0.0 ? -offset > table->m_leftOffset : offset > table->m_rightOffset) return 0;
   row = TableItem();
   row.objectType = object.entityTypeString();
-  row.layer = object.layerName();
+  if (wchar_t* layer = object.layer(); layer != nullptr) {
+    row.layer = CString(layer);
+    zcutDelString(layer);
+  }
   row.color = object.color().colorNameForDisplay();
   row.station = station;
   row.offset = offset;
@@ -167,21 +173,21 @@ int KxDbTableDataAlignmentAlongPoint::approximateItemCount() const {
   updateFeatureEntityIdArrayBeforeStartCreate();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
-  KxDbAlignment* previous = feature_current_alignment;
   feature_current_alignment = alignment;
   int count = 0;
   TableItem row;
   for (int i = 0; i < featureEntityIdArray().length(); ++i)
     if (layout_FeatureGetValueMakeItem(i, row, this) != 0) ++count;
-  feature_current_alignment = previous;
   alignment->close();
+  feature_current_alignment = nullptr;
   return count;
 }
 
 int KxDbTableDataAlignmentAlongPoint::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Rows are appended: the preceding build emptied them in finishCreateTable.
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   updateFeatureEntityIdArrayBeforeStartCreate();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;

@@ -146,24 +146,8 @@ namespace {
 
 using SoItem = KxDbTableDataAlignmentEntity::TableItem;
 
-struct SoCaptions {
-  CString point[10] = {L"НТ", L"ВУ", L"КТ", L"НП", L"КП", L"НКК", L"ККК", L"НПК", L"КПК", L"ТК"};
-  CString entity[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
-};
-
-// A drawing whose settings object cannot be read keeps the built-in
-// captions: stopping the host over a damaged drawing would end the session.
-SoCaptions SoReadCaptions(ZcDbDatabase* db) {
-  SoCaptions c;
-  const KxAgTableLinks& links = kxagTableLinks();
-  for (int t = 3; t <= 9 && links.pointTypeCaption != nullptr; ++t)
-    links.pointTypeCaption(db, static_cast<KxAg::AlignmentPointType>(t), c.point[t]);
-  for (int t = 0; t <= 2 && links.entityTypeCaption != nullptr; ++t) links.entityTypeCaption(db, t, c.entity[t]);
-  return c;
-}
-
 // The element's type caption and parameters on a row.
-void SoElementValues(const KxRsPlanEntity* e, const SoCaptions& c, SoItem& row) {
+void SoElementValues(const KxRsPlanEntity* e, const KxAgTableCaptions& c, SoItem& row) {
   const int type = e->type();
   row.entityType = c.entity[type];
   if (type == KxSt::kPlanEntityTangent) {
@@ -194,12 +178,12 @@ SoItem SoPointRow(const CString& caption, double station, const ZcGePoint2d& poi
 
 }  // namespace
 
-void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const {
+void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, const KxAgTableCaptions& c,
+                                             ZcArray<TableItem>& rows) const {
   const KxRsAlignmentPlan& plan = alignment->plan();
-  const SoCaptions c = SoReadCaptions(alignment->database());
   CString pendingEnd;
+  int counter = 1;
   const int count = plan.count();
-  bool endRow = false;
   for (int i = 0; i < count; ++i) {
     const KxRsPlanEntity* e = plan.at(i);
     const int type = e->type();
@@ -207,7 +191,7 @@ void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, ZcArray<T
     if (m_useEntityMinLength != 0 && e->length(0) < m_entityMinLength) continue;
     ZcArray<double> along;
     ZcArray<ZcGePoint2d> alongPoints;
-    if (m_usePointOnCurve != 0 && type != KxSt::kPlanEntityTangent && m_pointOnCurveStep > 0.0) {
+    if (m_usePointOnCurve != 0 && type != KxSt::kPlanEntityTangent) {
       ZcArray<ZcGePoint2d> samples;
       e->getSamplePoints(samples, KxSt::kFixingWholeStep, m_pointOnCurveStep, 1, 0);
       for (int k = 1; k + 1 < samples.length(); ++k) {
@@ -224,33 +208,29 @@ void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, ZcArray<T
     pendingEnd = c.point[4 + 2 * type];
     SoItem start = SoPointRow(caption, e->startStation(0), e->startPoint(0));
     SoElementValues(e, c, start);
+    start.number = counter++;
     rows.append(start);
     for (int k = 0; k < along.length(); ++k) {
       SoItem row = SoPointRow(c.point[9], along[k], alongPoints[k]);
       SoElementValues(e, c, row);
+      row.number = counter++;
       rows.append(row);
     }
     if (i == count - 1) {
-      rows.append(SoPointRow(pendingEnd, e->endStation(0), e->endPoint(0)));
-      endRow = true;
+      SoItem end = SoPointRow(c.point[4 + 2 * type], e->endStation(0), e->endPoint(0));
+      end.number = counter++;
+      rows.append(end);
     }
   }
-  // The plan's last element was left out: the table still ends at the end
-  // of the plan, with the end caption of the last element taken, so that a
-  // setting-out list never loses the end point of its alignment.
-  if (!endRow && !pendingEnd.IsEmpty()) {
-    const KxRsPlanEntity* last = plan.at(count - 1);
-    rows.append(SoPointRow(pendingEnd, last->endStation(0), last->endPoint(0)));
-  }
-  for (int r = 0; r < rows.length(); ++r) rows[r].number = r + 1;
 }
 
 int KxDbTableDataAlignmentEntity::approximateItemCount() const {
   assertReadEnabled();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
+  // The captions do not change which rows there are.
   ZcArray<TableItem> rows;
-  buildRows(alignment, rows);
+  buildRows(alignment, KxAgTableCaptions(), rows);
   alignment->close();
   return rows.length();
 }
@@ -258,10 +238,13 @@ int KxDbTableDataAlignmentEntity::approximateItemCount() const {
 int KxDbTableDataAlignmentEntity::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Rows are appended: the preceding build emptied them in finishCreateTable.
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
-  buildRows(alignment, feature_table_data);
+  const KxAgTableCaptions captions =
+      kxag::readTableCaptions(alignment->database(), L"KxDbTableDataAlignmentEntity", 479);
+  buildRows(alignment, captions, feature_table_data);
   feature_current_alignment = alignment;
   return 1;
 }

@@ -14,6 +14,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlaneGeometry.h>
+#include <toolkit/KxUtConversion.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
@@ -46,7 +47,7 @@ Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) co
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = kxag::writeTableRecordHead(*this, filer); es != Zcad::eOk) return es;
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
-  filer->writeUInt8(m_breakMultiCurveType);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_breakMultiCurveType));
   return filer->filerStatus();
 }
 
@@ -54,7 +55,9 @@ Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   return kxag::readTableRecord(*this, filer, [&](kxst::FieldReader& in) {
     kxag::readTableAlignmentId(in, m_alignmentId);
-    kxag::readTableByte(in, m_breakMultiCurveType);
+    std::uint8_t type = static_cast<std::uint8_t>(m_breakMultiCurveType);
+    kxag::readTableByte(in, type);
+    m_breakMultiCurveType = static_cast<KxAg::BreakMultiCurveType>(type);
   });
 }
 
@@ -69,12 +72,12 @@ void KxDbTableDataAlignmentPI::setAlignmentId(const ZcDbObjectId& id) {
   kxag::setTableOption(*this, m_alignmentId, id);
 }
 
-std::uint8_t KxDbTableDataAlignmentPI::breakMultiCurveType() const {
+KxAg::BreakMultiCurveType KxDbTableDataAlignmentPI::breakMultiCurveType() const {
   assertReadEnabled();
   return m_breakMultiCurveType;
 }
 
-void KxDbTableDataAlignmentPI::setBreakMultiCurveType(const std::uint8_t& value) {
+void KxDbTableDataAlignmentPI::setBreakMultiCurveType(const KxAg::BreakMultiCurveType& value) {
   kxag::setTableOption(*this, m_breakMultiCurveType, value);
 }
 
@@ -120,7 +123,7 @@ bool PiIsCurve(const KxRsPlanEntity* e) { return e != nullptr && e->type() == Kx
 void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, PiItem& row) {
   const ZcGeVector2d in = pi.point - pi.backPoint;
   const ZcGeVector2d out = pi.aheadPoint - pi.point;
-  const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+  const double turn = in.angleTo(out);
   if (pi.isCounterClockWise != 0)
     row.turnLeft = turn;
   else
@@ -129,6 +132,8 @@ void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, Pi
   const int kind = static_cast<int>(pi.type);
   const int first = pi.firstIndex;
   const int last = pi.lastIndex;
+  // Element indexes outside the plan would be read past its elements: such
+  // a record counts as one without elements.
   const bool hasElements = first >= 0 && last >= first && last < plan.count();
   KxRsPlanEntity* firstCurve = nullptr;
   KxRsPlanEntity* lastCurve = nullptr;
@@ -184,7 +189,8 @@ void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, Pi
       row.spiralIn = in->length(0);
       row.spiralInStart = in->startStation(full);
     }
-    KxRsPlanEntity* outE = PiIsSpiral(lastElement) ? lastElement : (last + 1 < plan.count() ? plan.at(last + 1) : nullptr);
+    KxRsPlanEntity* outE =
+        PiIsSpiral(lastElement) ? lastElement : (last + 1 < plan.count() ? plan.at(last + 1) : nullptr);
     if (PiIsSpiral(outE)) {
       row.spiralOut = outE->length(0);
       row.spiralOutEnd = outE->endStation(full);
@@ -210,7 +216,9 @@ void PiSpiralMiddle(const KxRsPlanEntity* e, ZcGePoint2d& point, ZcGeVector2d& d
   const double half = spiral.length() / 2.0;
   ZcGeVector2d tangent;
   if (spiral.math_getPointAtDist(half, point) != 0 || spiral.math_getTangentAtDist(half, tangent) != 0) {
-    // A clothoid that cannot answer: its chord's middle and direction.
+    // A clothoid that cannot be evaluated would leave the point and the
+    // direction unset and put garbage into the row: the chord's middle and
+    // direction stand in.
     point = e->startPoint(0) + (e->endPoint(0) - e->startPoint(0)) / 2.0;
     tangent = e->endPoint(0) - e->startPoint(0);
   }
@@ -224,6 +232,8 @@ std::vector<PiPart> PiSplit(const KxRsAlignmentPlan& plan, const PiInfo& pi, int
   std::vector<PiPart> parts;
   const int first = pi.firstIndex;
   const int last = pi.lastIndex;
+  // A record whose element indexes lie outside the plan would be read past
+  // its elements: it stays one row.
   if (mode == 0 || pi.type != KxSt::kPIGroup || first < 0 || last < first || last >= plan.count()) return parts;
   bool afterCurve = false;
   for (int k = first; k <= last; ++k) {
@@ -238,11 +248,13 @@ std::vector<PiPart> PiSplit(const KxRsAlignmentPlan& plan, const PiInfo& pi, int
           afterCurve = false;
         else if (!nextIsCurve)
           parts.push_back(PiPart{k, true, {}, {}, {}});
-      } else if (k != first && k != last) {
-        parts.push_back(PiPart{k, true, {}, {}, {}});
-        afterCurve = false;
-      } else if (!afterCurve && !nextIsCurve) {
-        parts.push_back(PiPart{k, true, {}, {}, {}});
+      } else if (mode == KxAg::kBreakMultiCurveBySpiral) {
+        if (k != first && k != last) {
+          parts.push_back(PiPart{k, true, {}, {}, {}});
+          afterCurve = false;
+        } else if (!afterCurve && !nextIsCurve) {
+          parts.push_back(PiPart{k, true, {}, {}, {}});
+        }
       }
     }
   }
@@ -297,7 +309,7 @@ void PiSplitValues(const KxDbAlignment& alignment, const PiInfo& pi, const std::
   const KxRsPlanEntity* e = plan.at(k);
   const ZcGeVector2d in = part.pi - part.before;
   const ZcGeVector2d out = part.after - part.pi;
-  const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+  const double turn = in.angleTo(out);
   (pi.isCounterClockWise != 0 ? row.turnLeft : row.turnRight) = turn;
   row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
   row.tangentIn = in.length();
@@ -343,54 +355,52 @@ void PiSplitValues(const KxDbAlignment& alignment, const PiInfo& pi, const std::
 int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const {
   const KxRsAlignmentPlan& plan = alignment->plan();
   ZcArray<PiInfo> pis;
-  if (plan.getTangentIntersectionPoints(pis, 1, 1, 0) == 0 || pis.length() < 2) return 0;
+  if (plan.getTangentIntersectionPoints(pis, 1, 1, 0) == 0) return -1;
   const int n = pis.length();
-  const int full = m_breakMultiCurveType != 2 ? 1 : 0;
-  // A drawing whose settings object cannot be read keeps these captions:
-  // stopping the host over a damaged drawing would end the session.
-  CString startCaption(L"НТ"), piCaption(L"ВУ"), endCaption(L"КТ");
-  if (KxAgTableLinks& links = kxagTableLinks(); links.pointTypeCaption != nullptr) {
-    links.pointTypeCaption(alignment->database(), KxAg::kPointStart, startCaption);
-    links.pointTypeCaption(alignment->database(), KxAg::kPointPI, piCaption);
-    links.pointTypeCaption(alignment->database(), KxAg::kPointEnd, endCaption);
-  }
-  const int firstNumber = alignment->startNumberPI();
+  const int mode = static_cast<int>(m_breakMultiCurveType);
   std::vector<std::vector<PiPart>> split(static_cast<std::size_t>(n));
-  for (int i = 1; i < n - 1; ++i) split[i] = PiSplit(plan, pis[i], m_breakMultiCurveType);
+  for (int i = 0; i < n; ++i) split[static_cast<std::size_t>(i)] = PiSplit(plan, pis[i], mode);
+  if (rows == nullptr) {
+    // Counting only: one row per part of every record inside the range.
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      if (isInsideRange(pis[i].station) == 0) continue;
+      const std::size_t w = split[static_cast<std::size_t>(i)].size();
+      count += w == 0 ? 1 : static_cast<int>(w);
+    }
+    return count;
+  }
+  const KxAgTableCaptions captions = kxag::readTableCaptions(alignment->database(), L"KxDbTableDataAlignmentPI", 639);
+  const int full = mode != KxAg::kBreakMultiCurveBySpiral ? 1 : 0;
   int counter = 1;
   for (int i = 0; i < n; ++i) {
     const PiInfo& pi = pis[i];
-    const double station = i == 0 ? plan.startStation() : (i == n - 1 ? plan.endStation() : pi.station);
-    if (isInsideRange(station) == 0) continue;
-    const std::vector<PiPart>& parts = split[i];
+    if (isInsideRange(pi.station) == 0) continue;
+    const std::vector<PiPart>& parts = split[static_cast<std::size_t>(i)];
     const int w = parts.empty() ? 1 : static_cast<int>(parts.size());
-    if (rows == nullptr) {
-      counter += w;
-      continue;
-    }
     for (int p = 0; p < w; ++p) {
+      // Before point, PI point and after point of the part (of the record
+      // when it is not split).
+      const ZcGePoint2d before = parts.empty() ? pi.backPoint : parts[static_cast<std::size_t>(p)].before;
+      const ZcGePoint2d point = parts.empty() ? pi.point : parts[static_cast<std::size_t>(p)].pi;
       TableItem row;
       row.number = counter++;
       row.alignmentName = alignment->name();
       row.piNumber = i + 1;
       row.description = alignment->descriptionPI(i);
       if (i == 0) {
-        row.designation = startCaption;
+        row.designation = captions.point[KxAg::kPointStart];
+        row.station = plan.startStation();
       } else if (i == n - 1) {
-        row.designation = endCaption;
+        row.designation = captions.point[KxAg::kPointEnd];
+        row.station = plan.endStation();
       } else {
-        // Numbered from the alignment's first PI number, as its labels are.
-        row.designation = piCaption + CString(std::to_wstring(firstNumber + i - 1).c_str());
-        if (w > 1) row.designation += CString((L"-" + std::to_wstring(p + 1)).c_str());
-      }
-      const ZcGePoint2d point = parts.empty() ? pi.point : parts[p].pi;
-      if (parts.empty()) {
-        row.station = station;
-      } else {
-        double before = 0.0;
+        row.designation = captions.point[KxAg::kPointPI] + kxutIntToStr(i, 0);
+        if (w > 1) row.designation += CString(L"-") + kxutIntToStr(p + 1, 0);
+        double station = 0.0;
         double offset = 0.0;
-        plan.stationOffset(parts[p].before, before, offset);
-        row.station = before + parts[p].before.distanceTo(point);
+        plan.stationOffset(before, station, offset);
+        row.station = station + before.distanceTo(point);
       }
       const ZcGePoint2d where = i == 0 ? plan.startPoint() : (i == n - 1 ? plan.endPoint() : point);
       const ZcGePoint2d translated = KxStFeatureData::coordinateTranslate(where);
@@ -398,20 +408,28 @@ int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableI
       row.northing = translated.y;
       if (i < n - 1) {
         // The next part's PI, else the next record's (its first part when split).
-        const ZcGePoint2d target = p + 1 < w && !parts.empty()
-                                       ? parts[p + 1].pi
-                                       : (split[i + 1].empty() ? pis[i + 1].point : split[i + 1].front().pi);
+        const std::vector<PiPart>& next = split[static_cast<std::size_t>(i + 1)];
+        ZcGePoint2d target = pis[i + 1].point;
+        if (mode != KxAg::kBreakMultiCurveNone) {
+          if (!parts.empty() && p + 1 < w)
+            target = parts[static_cast<std::size_t>(p + 1)].pi;
+          else if (!next.empty())
+            target = next.front().pi;
+        }
         const ZcGeVector2d toNext = target - point;
         row.distanceToNext = toNext.length();
         row.straightDirection = kxgeDirectionToAzimuth(toNext.angle(), false, 3.14159265358979323846 / 2.0, true);
         if (p == w - 1) {
-          const int from = pi.lastIndex < 0 ? 0 : pi.lastIndex;
-          const int to = pis[i + 1].firstIndex < 0 ? plan.count() - 1 : pis[i + 1].firstIndex;
+          const int from = pi.lastIndex;
+          const int to = pis[i + 1].firstIndex;
           double straight = 0.0;
           bool any = false;
-          for (int k = from; k <= to && k < plan.count(); ++k) {
-            if (plan.at(k)->type() != KxSt::kPlanEntityTangent) continue;
-            straight += plan.at(k)->length(full);
+          for (int k = from; k <= to; ++k) {
+            // An index outside the plan (a record without elements) names no
+            // element to read.
+            const KxRsPlanEntity* e = k >= 0 && k < plan.count() ? plan.at(k) : nullptr;
+            if (e == nullptr || e->type() != KxSt::kPlanEntityTangent) continue;
+            straight += e->length(full);
             any = true;
           }
           if (any) row.straightLength = straight;
@@ -421,13 +439,13 @@ int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableI
         if (parts.empty()) {
           PiCurveValues(plan, pi, full, row);
         } else {
-          PiSplitValues(*alignment, pi, parts, p, m_breakMultiCurveType, full, row);
+          PiSplitValues(*alignment, pi, parts, p, mode, full, row);
         }
       }
       rows->append(row);
     }
   }
-  return counter - 1 >= 0 ? 1 : 0;
+  return counter - 1;
 }
 
 int KxDbTableDataAlignmentPI::isDataUsingRange() const { return 1; }
@@ -442,20 +460,19 @@ int KxDbTableDataAlignmentPI::approximateItemCount() const {
   assertReadEnabled();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
-  ZcArray<TableItem> rows;
-  const int count = alignment->plan().isValid() != 0 && buildRows(alignment, &rows) != 0 ? rows.length() : 0;
+  const int count = alignment->plan().isValid() != 0 ? buildRows(alignment, nullptr) : 0;
   alignment->close();
-  return count;
+  return count < 0 ? 0 : count;
 }
 
 int KxDbTableDataAlignmentPI::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Rows are appended: the preceding build emptied them in finishCreateTable.
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
-  if (alignment->plan().isValid() == 0 || buildRows(alignment, &feature_table_data) == 0) {
-    feature_table_data.setLogicalLength(0);
+  if (alignment->plan().isValid() == 0 || buildRows(alignment, &feature_table_data) < 0) {
     alignment->close();
     return 0;
   }

@@ -135,13 +135,10 @@ void KxDbTableDataAlignmentSegment::makeDefaultTableStyle(KxDbTableStyle* style)
 ZcArray<KxDbTableDataAlignmentSegment::TableItem> KxDbTableDataAlignmentSegment::feature_table_data;
 KxDbAlignment* KxDbTableDataAlignmentSegment::feature_current_alignment = nullptr;
 
-void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const {
+void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, const KxAgTableCaptions& captions,
+                                              ZcArray<TableItem>& rows) const {
   const KxRsAlignmentPlan& plan = alignment->plan();
-  // A drawing whose settings object cannot be read keeps these captions:
-  // stopping the host over a damaged drawing would end the session.
-  CString captions[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
-  if (const KxAgTableLinks& links = kxagTableLinks(); links.entityTypeCaption != nullptr)
-    for (int t = 0; t < 3; ++t) links.entityTypeCaption(alignment->database(), t, captions[t]);
+  int counter = 1;
   for (int i = 0; i < plan.count(); ++i) {
     KxRsPlanEntity* e = plan.at(i);
     if (isInsideRange(e->startStation(0), e->endStation(0)) == 0) continue;
@@ -150,8 +147,8 @@ void KxDbTableDataAlignmentSegment::buildRows(KxDbAlignment* alignment, ZcArray<
         (type == KxSt::kPlanEntitySpiral && m_useSpiral == 0))
       continue;
     TableItem row;
-    row.number = rows.length() + 1;
-    if (type >= 0 && type <= 2) row.typeCaption = captions[type];
+    row.number = counter++;
+    if (type >= 0 && type <= 2) row.typeCaption = captions.entity[type];
     row.element = e;
     rows.append(row);
   }
@@ -169,8 +166,9 @@ int KxDbTableDataAlignmentSegment::approximateItemCount() const {
   assertReadEnabled();
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
+  // The captions do not change which rows there are.
   ZcArray<TableItem> rows;
-  if (alignment->plan().isValid() != 0) buildRows(alignment, rows);
+  if (alignment->plan().isValid() != 0) buildRows(alignment, KxAgTableCaptions(), rows);
   alignment->close();
   return rows.length();
 }
@@ -178,14 +176,17 @@ int KxDbTableDataAlignmentSegment::approximateItemCount() const {
 int KxDbTableDataAlignmentSegment::itemCount() const { return feature_table_data.length(); }
 
 int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
-  // Rows are appended: the preceding build emptied them in finishCreateTable.
+  // The rows are appended to those there: the previous build was ended by
+  // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
   if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0) {
     alignment->close();
     return 0;
   }
-  buildRows(alignment, feature_table_data);
+  const KxAgTableCaptions captions =
+      kxag::readTableCaptions(alignment->database(), L"KxDbTableDataAlignmentSegment", 387);
+  buildRows(alignment, captions, feature_table_data);
   feature_current_alignment = alignment;
   return 1;
 }

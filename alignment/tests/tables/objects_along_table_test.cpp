@@ -4,7 +4,12 @@
 
 #include "TableTestAlignment.h"
 
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/entities/BlockReference.h>
 #include <db/entities/Point.h>
+#include <db/testing/BlockContents.h>
+#include <db/testing/SymbolRecords.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
@@ -86,6 +91,47 @@ TEST_F(AlignmentObjectsAlongTable, EqualStationsFollowTheExchangeSort) {
   EXPECT_EQ(behind[0], first);
   EXPECT_EQ(behind[1], right);
   EXPECT_EQ(behind[2], left);
+  table.finishCreateTable(nullptr);
+}
+
+// A block reference shows its block name and layer, a plain point none;
+// an object before the alignment's start (no station) and one outside the
+// data range are left out.
+TEST_F(AlignmentObjectsAlongTable, BlockReferencesAndObjectsOffThePlan) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  KxDbTableDataAlignmentAlongPoint table;
+  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  const ZcDbObjectId wells = kxp::testing::AddLayer(db, L"Колодцы");
+  ZcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(db->getBlockTable(blocks, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"Колодец");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(blocks->add(blockId, block), Zcad::eOk);
+  block->close();
+  blocks->close();
+  auto* reference = new ZcDbBlockReference(ZcGePoint3d(40, 3, 2), blockId);
+  reference->setLayer(wells);
+  ZcDbObjectIdArray ids;
+  ids.append(kxp::testing::AppendToModelSpace(db, reference));
+  ids.append(OaPoint(-5, 1));   // before the start: no station
+  ids.append(OaPoint(25, -1));  // station 25, outside the range below
+  ids.append(OaPoint(60, 2));
+  table.setSourceObjectIdArray(ids);
+  table.setUseRangeAutoStart(0);
+  table.setRangeStartValue(30.0);
+  EXPECT_EQ(table.approximateItemCount(), 2);
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::feature_current_alignment, nullptr);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  const auto& rows = KxDbTableDataAlignmentAlongPoint::feature_table_data;
+  ASSERT_EQ(rows.length(), 2);
+  EXPECT_EQ(rows[0].blockName, CString(L"Колодец"));
+  EXPECT_EQ(rows[0].layer, CString(L"Колодцы"));
+  EXPECT_NEAR(rows[0].station, 40.0, 1e-9);
+  EXPECT_EQ(rows[0].elevation, 2.0);
+  EXPECT_TRUE(rows[1].blockName.IsEmpty());
+  EXPECT_TRUE(rows[1].pointName.IsEmpty());
+  EXPECT_NEAR(rows[1].station, 60.0, 1e-9);
   table.finishCreateTable(nullptr);
 }
 

@@ -4,6 +4,8 @@
 
 #include "TableTestAlignment.h"
 
+#include <appearance/KxRsPlanEntityTangent.h>
+
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,59 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
   }
 }
 
+// Tangent 100 east, tangent 100 turned right by 0.4 (a PI without a curve),
+// tangent 100 turned left by 0.5 with a curve of radius 50 at the PI.
+TEST_F(AlignmentPITable, RangeWithoutTheStartAndAPIWithoutCurve) {
+  agtest::OpenDrawing();
+  auto* alignment = new KxDbAlignment();
+  KxRsAlignmentPlan& plan = alignment->plan();
+  const ZcGePoint2d p1(100, 0);
+  const ZcGePoint2d p2 = p1 + ZcGeVector2d(std::cos(-0.4), std::sin(-0.4)) * 100.0;
+  const double t = 50.0 * std::tan(0.25);
+  const ZcGePoint2d tc1 = p2 - ZcGeVector2d(std::cos(-0.4), std::sin(-0.4)) * t;
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), p1));
+  plan.append(new KxRsPlanEntityTangent(p1, tc1));
+  agtest::AddCurve(plan, 50.0, 0.5);
+  agtest::AddTangent(plan, 100.0 - t);
+  // Labels number the PIs from 7; the table numbers them by their index.
+  alignment->setStartNumberPI(7);
+  ZcDbObjectId id;
+  ASSERT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
+  alignment->close();
+
+  KxDbTableDataAlignmentPI table;
+  table.setAlignmentId(id);
+  table.setUseRangeAutoStart(0);
+  table.setRangeStartValue(50.0);
+  EXPECT_EQ(table.approximateItemCount(), 3);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  const auto& rows = KxDbTableDataAlignmentPI::feature_table_data;
+  ASSERT_EQ(rows.length(), 3);
+  const wchar_t* designations[] = {L"ВУ1", L"ВУ2", L"КТ"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].designation, CString(designations[i])) << i;
+    EXPECT_EQ(rows[i].number, i + 1);
+    EXPECT_EQ(rows[i].piNumber, i + 2);
+  }
+  // The PI without a curve: the turn, but no curve elements.
+  EXPECT_NEAR(rows[0].turnRight, 0.4, 1e-9);
+  EXPECT_NEAR(rows[0].curveAngle, 0.4, 1e-9);
+  EXPECT_EQ(rows[0].turnLeft, -1e20);
+  EXPECT_NEAR(rows[0].station, 100.0, 1e-9);
+  for (double v : {rows[0].tangentIn, rows[0].tangentOut, rows[0].curveLength, rows[0].external, rows[0].excess,
+                   rows[0].radius, rows[0].curveStart})
+    EXPECT_EQ(v, -1e20);
+  EXPECT_NEAR(rows[0].distanceToNext, 100.0, 1e-9);
+  // Its straight run: the tangents from its outgoing one to the next PI's
+  // incoming one.
+  EXPECT_NEAR(rows[0].straightLength, 100.0 - t, 1e-6);
+  // The curve's PI: its station is the tangent point's plus T.
+  EXPECT_NEAR(rows[1].station, 200.0, 1e-6);
+  EXPECT_NEAR(rows[1].turnLeft, 0.5, 1e-9);
+  EXPECT_NEAR(rows[1].tangentIn, t, 1e-6);
+  table.finishCreateTable(nullptr);
+}
+
 TEST_F(AlignmentPITable, ErasedAlignmentBuildsNothing) {
   agtest::OpenDrawing();
   KxDbTableDataAlignmentPI table;
@@ -113,7 +168,7 @@ TEST_F(AlignmentPITable, CompoundCurveOneRowOrOnePerCurve) {
   EXPECT_NEAR(KxDbTableDataAlignmentPI::feature_table_data[1].curveAngle, -0.6, 1e-9);
   table.finishCreateTable(nullptr);
 
-  table.setBreakMultiCurveType(1);
+  table.setBreakMultiCurveType(KxAg::kBreakMultiCurveByCurve);
   EXPECT_EQ(table.approximateItemCount(), 4);
   ASSERT_EQ(table.startCreateTable(nullptr), 1);
   const auto& rows = KxDbTableDataAlignmentPI::feature_table_data;
@@ -186,7 +241,7 @@ TEST_F(AlignmentPITable, CompoundWithTransitionsSplitModes) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " full " << c.useFullLength);
     KxDbTableDataAlignmentPI table;
     table.setAlignmentId(PtCompoundWithTransitions(c.useFullLength));
-    table.setBreakMultiCurveType(static_cast<std::uint8_t>(c.mode));
+    table.setBreakMultiCurveType(static_cast<KxAg::BreakMultiCurveType>(c.mode));
     const int inner = static_cast<int>(c.turns.size());
     EXPECT_EQ(table.approximateItemCount(), inner + 2);
     ASSERT_EQ(table.startCreateTable(nullptr), 1);

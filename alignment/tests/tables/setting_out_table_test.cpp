@@ -2,11 +2,13 @@
 // geometry.
 #include "KxDbTableDataAlignmentEntity.h"
 
+#include "AlignmentPlans.h"
 #include "TableTestAlignment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -56,21 +58,49 @@ TEST_F(AlignmentSettingOutTable, TangentCurveTangentWithPointsOnTheCurve) {
   table.finishCreateTable(nullptr);
 }
 
-TEST_F(AlignmentSettingOutTable, ShortLastTangentStillEndsTheTable) {
+// Elements shorter than the minimum give no rows: a short last element
+// leaves the table without an end row, and a short element between two
+// others does not pass its end caption on.
+TEST_F(AlignmentSettingOutTable, ShortElementsAreLeftOut) {
   agtest::OpenDrawing();
-  const double radius = 50.0, turn = 0.5;
-  const double t = radius * std::tan(turn / 2);
-  KxDbTableDataAlignmentEntity table;
-  // The last tangent is 0.5 m, shorter than the 1 m minimum.
-  table.setAlignmentId(agtest::AddTableAlignment(turn, radius, t + 0.5));
-  ASSERT_EQ(table.startCreateTable(nullptr), 1);
-  const SoRows& rows = KxDbTableDataAlignmentEntity::feature_table_data;
-  ASSERT_EQ(rows.length(), 3);
-  EXPECT_EQ(rows[1].pointType, CString(L"КП (НКК)"));
-  // The end of the plan, with the curve's end caption.
-  EXPECT_EQ(rows[2].pointType, CString(L"ККК"));
-  EXPECT_NEAR(rows[2].station, 100.0 - t + 25.0 + 0.5, 1e-6);
-  table.finishCreateTable(nullptr);
+  struct Case {
+    const char* what;
+    std::vector<double> tangents;  // tangent, curve (0.5 rad, radius 50), tangent, ...
+    std::vector<const wchar_t*> types;
+    bool endRow;  // the last row is the plan's end, without element values
+  };
+  const Case cases[] = {
+      {"short last tangent", {100.0, 0.5}, {L"НП", L"КП (НКК)"}, false},
+      {"short tangent between curves",
+       {100.0, 0.5, 100.0},
+       {L"НП", L"КП (НКК)", L"ККК (НКК)", L"ККК (НП)", L"КП"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* alignment = new KxDbAlignment();
+    KxRsAlignmentPlan& plan = alignment->plan();
+    agkit::StartAt(plan, ZcGePoint2d(0, 0), 0.0, c.tangents[0]);
+    for (std::size_t k = 1; k < c.tangents.size(); ++k) {
+      agkit::AddCurve(plan, 50.0, 0.5);
+      agkit::AddTangent(plan, c.tangents[k]);
+    }
+    ZcDbObjectId id;
+    ASSERT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
+    alignment->close();
+    KxDbTableDataAlignmentEntity table;
+    table.setAlignmentId(id);
+    EXPECT_EQ(table.approximateItemCount(), static_cast<int>(c.types.size()));
+    ASSERT_EQ(table.startCreateTable(nullptr), 1);
+    const SoRows& rows = KxDbTableDataAlignmentEntity::feature_table_data;
+    ASSERT_EQ(rows.length(), static_cast<int>(c.types.size()));
+    for (int i = 0; i < rows.length(); ++i) {
+      EXPECT_EQ(rows[i].pointType, CString(c.types[static_cast<std::size_t>(i)])) << i;
+      EXPECT_EQ(rows[i].number, i + 1);
+    }
+    EXPECT_EQ(rows[rows.length() - 1].entityType.IsEmpty(), c.endRow);
+    table.finishCreateTable(nullptr);
+  }
 }
 
 }  // namespace

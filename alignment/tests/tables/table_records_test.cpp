@@ -77,7 +77,8 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
 
 TEST_F(AlignmentTableRecords, OwnFieldsRoundTripAndDamagedRecords) {
   TrCheckRecord<KxDbTableDataAlignmentPI>(
-      L"PI", KxSt::kAlignmentTablePI, [](KxDbTableDataAlignmentPI& t) { t.setBreakMultiCurveType(2); },
+      L"PI", KxSt::kAlignmentTablePI,
+      [](KxDbTableDataAlignmentPI& t) { t.setBreakMultiCurveType(KxAg::kBreakMultiCurveBySpiral); },
       [](const KxDbTableDataAlignmentPI& a, const KxDbTableDataAlignmentPI& b) {
         return a.breakMultiCurveType() == b.breakMultiCurveType();
       });
@@ -153,9 +154,9 @@ TEST_F(AlignmentTableRecords, DefaultsAndTheNeedForAnUpdate) {
   EXPECT_NE(entity.isNeedUpdate(), 0);
   KxDbTableDataAlignmentPI pi;
   pi.setNeedUpdate(0);
-  pi.setBreakMultiCurveType(0);
+  pi.setBreakMultiCurveType(KxAg::kBreakMultiCurveNone);
   EXPECT_EQ(pi.isNeedUpdate(), 0);
-  pi.setBreakMultiCurveType(1);
+  pi.setBreakMultiCurveType(KxAg::kBreakMultiCurveByCurve);
   EXPECT_NE(pi.isNeedUpdate(), 0);
 
   // Copies carry the base, the alignment and the options.

@@ -30,7 +30,7 @@ void AlignmentPIWorkbookCommand() {
     Say(L"KXDEMOALIGNMENTPIWORKBOOK: no PI table in the drawing.");
     return;
   }
-  table->setBreakMultiCurveType(1);
+  table->setBreakMultiCurveType(KxAg::kBreakMultiCurveByCurve);
   const int rows = table->approximateItemCount();
   KxUtExcelDocument document;
   int written = document.init(0, CString(L""), CString(L"Углы поворота"), CString(L"")) != 0 ? 1 : 0;
