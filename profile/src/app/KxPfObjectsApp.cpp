@@ -120,7 +120,7 @@ KxRsProfileGenerator::Services PfAnnotationServices() {
   services.entityTypeCaption = [](ZcDbDatabase* db, int type, CString& caption) {
     KxDbSettingsProfile* settings = nullptr;
     if (zcdbOpenObject(settings, kxpfStyleManager()->settings(db), ZcDb::kForRead) != Zcad::eOk) return 0;
-    caption = settings->profileEntityTypeCaption(type);
+    caption = settings->profileEntityTypeCaption(static_cast<KxPf::ProfileEntityType>(type));
     settings->close();
     return 1;
   };
