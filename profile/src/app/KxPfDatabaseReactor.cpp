@@ -145,8 +145,11 @@ void onProfileModified(KxDbProfile* profile) {
     KxDbProfileView* view = nullptr;
     const ZcDbObjectId viewId = profile->viewIdAt(i);
     if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (view->autoUpdate() != 0) PfUpdateDynamicRanges(view);
-    view->assertWriteEnabled();
+    // A view that updates itself takes the new ranges and is redrawn.
+    if (view->autoUpdate() != 0) {
+      PfUpdateDynamicRanges(view);
+      view->assertWriteEnabled();
+    }
     view->close();
   }
   kxpfSetViewRactorActive(1);

@@ -317,6 +317,9 @@ KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
 
 KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
 
+// Before the module's start-up (or after its unload) there is no
+// application object; a stand-in manager spares callers a null pointer that
+// would crash the host.
 KxPfStyleManager* kxpfStyleManager() {
   static KxPfStyleManager standIn;
   KxPfObjectsApp* app = kxpfGetApp();
