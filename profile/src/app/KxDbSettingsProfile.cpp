@@ -145,9 +145,11 @@ KXST_ACCESSORS(KxDbSettingsProfile, double, elevationSnapStep, setElevationSnapS
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile, m_viewLabelStyleSEOnProfile)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile,
+                   m_viewLabelStyleSEOnProfile)
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile, m_viewMarkerStyleSEOnProfile)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile,
+                   m_viewMarkerStyleSEOnProfile)
 
 CString KxDbSettingsProfile::profileEntityTypeCaption(KxPf::ProfileEntityType type) const {
   assertReadEnabled();
