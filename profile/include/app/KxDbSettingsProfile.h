@@ -65,8 +65,8 @@ public:
   void setViewMarkerStyleSEOnProfile(const ZcDbObjectId& id);
   // Element kinds 0 tangent, 1 circular, 2 parabolic, 3 asymmetric; "" (and
   // no change) for any other.
-  CString profileEntityTypeCaption(int type) const;
-  void setProfileEntityTypeCaption(int type, const CString& caption);
+  CString profileEntityTypeCaption(KxPf::ProfileEntityType type) const;
+  void setProfileEntityTypeCaption(KxPf::ProfileEntityType type, const CString& caption);
   int savedSettingsVersion() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

@@ -9,6 +9,7 @@
 #include "KxPfTypes.h"
 #include "KxPfViewMapping.h"
 
+#include <appearance/KxStValueTypes.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -23,8 +24,8 @@ class ZcDbObject;
 // --- module access ---
 // (kxpfStyleManager is declared with the application object.)
 // The working drawing's value object of a kind; it belongs to the drawing's
-// settings and is never deleted by the caller. Null without a drawing.
-KxStValue* kxpfSettingsValue(int valueKind);
+// settings and is never deleted by the caller. Null without a document.
+KxStValue* kxpfSettingsValue(KxSt::ValueType valueKind);
 ZcDbObjectId kxpfStylesRoot(KxPf::StyleType type, ZcDbDatabase* db);
 ZcDbObjectId kxpfProfileStylesRoot(ZcDbDatabase* db);
 ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db);

@@ -2,9 +2,8 @@
 // drawing, on the working drawing, after the style tree exists and the
 // database reactor is attached: legacy vertical-curve entities become
 // circular-curve sub-entities, and label records kept inside profile views
-// become standalone view labels listed in the view's label set. A new
-// object is appended before the old one is erased or dropped, so a failed
-// append loses nothing; an upgraded drawing holds nothing either selects.
+// become standalone view labels listed in the view's label set. An
+// upgraded drawing holds nothing that either selects or converts.
 #pragma once
 
 void upgradeLegacyProfileEntityCurves();

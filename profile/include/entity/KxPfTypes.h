@@ -10,6 +10,14 @@ enum ProfileType : int {
   kProfileOffset = 2         // computed from a profile raised by an offset
 };
 
+// The kinds of profile element whose captions the profile settings keep.
+enum ProfileEntityType : int {
+  kProfileEntityTangent = 0,
+  kProfileEntityCurveCircular = 1,
+  kProfileEntityCurveParabolic = 2,
+  kProfileEntityCurveAsymmetric = 3
+};
+
 // How a source profile is sampled when superimposing.
 enum ProfileSamplePointType : int { kSampleAtGeometry = 0, kSampleByStep = 1 };
 

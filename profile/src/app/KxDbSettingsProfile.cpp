@@ -35,6 +35,9 @@ const wchar_t* const kPsCaptionNames[4] = {L"ProfileEntityTangent", L"ProfileEnt
 const wchar_t* const kPsCaptionDefaults[4] = {L"Прямая", L"Круговая кривая", L"Параболическая кривая",
                                               L"Асимметричная парабола"};
 
+// The "Стандартный" entry of the node of a style kind. This runs at every
+// drawing load on trees read from the file; a node that does not open (a
+// damaged drawing) gives the null id rather than stopping the host.
 ZcDbObjectId PsStandard(int type, ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
 }
@@ -142,16 +145,18 @@ KXST_ACCESSORS(KxDbSettingsProfile, double, elevationSnapStep, setElevationSnapS
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile, m_viewLabelStyleSEOnProfile)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile,
+                   m_viewLabelStyleSEOnProfile)
 KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile, m_viewMarkerStyleSEOnProfile)
+KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile,
+                   m_viewMarkerStyleSEOnProfile)
 
-CString KxDbSettingsProfile::profileEntityTypeCaption(int type) const {
+CString KxDbSettingsProfile::profileEntityTypeCaption(KxPf::ProfileEntityType type) const {
   assertReadEnabled();
   return type >= 0 && type < 4 ? m_captions[type] : CString();
 }
 
-void KxDbSettingsProfile::setProfileEntityTypeCaption(int type, const CString& caption) {
+void KxDbSettingsProfile::setProfileEntityTypeCaption(KxPf::ProfileEntityType type, const CString& caption) {
   assertWriteEnabled();
   if (type >= 0 && type < 4) m_captions[type] = caption;
 }

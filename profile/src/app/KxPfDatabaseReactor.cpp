@@ -16,8 +16,9 @@
 
 namespace {
 
-// The object under notification is open for read or for write; what the
-// reactions change needs write access.
+// The object under notification is open for read or for write; when the
+// host refuses write access (a locked document), writing to it anyway would
+// break the host's open protocol, so the reaction leaves it as it is.
 bool PfReactorWritable(ZcDbObject* object) {
   return object->isWriteEnabled() || object->upgradeOpen() == Zcad::eOk;
 }
@@ -42,8 +43,10 @@ void PfUpdateDynamicRanges(KxDbProfileView* view) {
 
 }  // namespace
 
-// New objects are linked in their own drawing (the one notifying), never
-// in the working drawing, whose alignments they cannot belong to.
+// New objects are linked in the drawing that notifies. Looking the
+// alignment up in the working drawing instead would, for an object appended
+// to another open drawing, store ids of one drawing in objects of another
+// (a link that cannot be filed or followed).
 void KxPfDatabaseReactor::objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) {
   if (object == nullptr) return;
   auto* database = const_cast<ZcDbDatabase*>(db);
@@ -80,11 +83,7 @@ int linkProfileToAlignment(KxDbProfile* profile, ZcDbDatabase* db) {
   kxagSetAlignmentRactorActive(0);
   if (PfReactorWritable(profile)) {
     profile->setAlignmentId(alignment->objectId());
-    // An id already listed (the caller linked it itself) is not listed twice.
-    bool listed = false;
-    for (int i = 0; i < alignment->profileCount() && !listed; ++i)
-      listed = alignment->profileAt(i) == profile->objectId();
-    if (!listed) alignment->profileAppend(profile->objectId());
+    alignment->profileAppend(profile->objectId());
   }
   alignment->close();
   kxagSetAlignmentRactorActive(1);
@@ -146,8 +145,11 @@ void onProfileModified(KxDbProfile* profile) {
     KxDbProfileView* view = nullptr;
     const ZcDbObjectId viewId = profile->viewIdAt(i);
     if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (view->autoUpdate() != 0) PfUpdateDynamicRanges(view);
-    view->assertWriteEnabled();
+    // A view that updates itself takes the new ranges and is redrawn.
+    if (view->autoUpdate() != 0) {
+      PfUpdateDynamicRanges(view);
+      view->assertWriteEnabled();
+    }
     view->close();
   }
   kxpfSetViewRactorActive(1);

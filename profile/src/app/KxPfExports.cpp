@@ -11,13 +11,13 @@
 
 namespace {
 
-ZcDbDatabase* PxWorkingDatabase() {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  return services != nullptr ? services->workingDatabase() : nullptr;
-}
+// The working drawing's value object of a kind. Without a document there is
+// none: calling through it would crash the host, so the texts come back
+// empty and the readings fail instead.
+KxStValue* PxFormat(KxSt::ValueType kind) { return kxpfSettingsValue(kind); }
 
 CString PxValueText(KxSt::ValueType kind, double value, int prompt) {
-  KxStValue* format = kxpfSettingsValue(kind);
+  KxStValue* format = PxFormat(kind);
   if (format == nullptr) return CString();
   KxStValueDouble* number = format->asDouble();
   if (prompt != 0 && number != nullptr) return number->valueToPrompt(value);
@@ -25,7 +25,7 @@ CString PxValueText(KxSt::ValueType kind, double value, int prompt) {
 }
 
 int PxTextValue(KxSt::ValueType kind, const CString& text, double& value) {
-  KxStValue* format = kxpfSettingsValue(kind);
+  KxStValue* format = PxFormat(kind);
   KxStValueDouble* number = format != nullptr ? format->asDouble() : nullptr;
   return number != nullptr ? number->promptToValue(text, value) : 0;
 }
@@ -34,9 +34,8 @@ int PxTextValue(KxSt::ValueType kind, const CString& text, double& value) {
 
 // --- module access ---
 
-KxStValue* kxpfSettingsValue(int valueKind) {
-  ZcDbDatabase* db = PxWorkingDatabase();
-  return db != nullptr ? kxstSettingsValue(static_cast<KxSt::ValueType>(valueKind), db) : nullptr;
+KxStValue* kxpfSettingsValue(KxSt::ValueType valueKind) {
+  return kxstSettingsValue(valueKind, zcdbHostApplicationServices()->workingDatabase(), nullptr);
 }
 
 ZcDbObjectId kxpfStylesRoot(KxPf::StyleType type, ZcDbDatabase* db) { return kxpfStyleManager()->styleRoot(type, db); }
@@ -73,8 +72,8 @@ CString kxpfGeologyElementNameByPointForSection(const ZcDbObjectId& geologyId, c
 // --- value texts ---
 
 CString kxpfIntegerToString(int value) {
-  KxStValue* format = kxpfSettingsValue(KxSt::kValueInteger);
-  return format != nullptr ? format->valueString(value) : kxstIntegerToString(value, 0, L'0');
+  KxStValue* format = PxFormat(KxSt::kValueInteger);
+  return format != nullptr ? format->valueString(value) : CString();
 }
 CString kxpfDoubleToString(double value) { return PxValueText(KxSt::kValueDouble, value, 1); }
 CString kxpfDistanceToString(double value, int prompt) { return PxValueText(KxSt::kValueDistance, value, prompt); }

@@ -36,12 +36,11 @@ void upgradeLegacyProfileEntityCurves() {
     KxDbProfileEntityCurve* legacy = nullptr;
     if (zcdbOpenObject(legacy, id, ZcDb::kForWrite) != Zcad::eOk) continue;
     KxDbProfileEntityCurveCircular* curve = legacy->convertToEntityCurve();
-    // The new curve first: the old one goes only when it stands in its place.
+    // The new curve first: the old one goes only when it stands in its
+    // place. A failed append has already deleted the new curve.
     if (curve != nullptr && kxdbAppendEntity(curve, 1) == Zcad::eOk) {
       curve->close();
       legacy->erase();
-    } else {
-      delete curve;
     }
     legacy->close();
   }
@@ -53,7 +52,9 @@ void upgradeProfileViewLabelRecords() {
     KxDbProfileView* view = nullptr;
     if (zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
     KxRsProfileViewLabelSet& labels = view->labelSet();
-    // A record whose label cannot be appended stays for the next load.
+    // A record is deleted only once its label stands in model space: one
+    // whose label cannot be appended stays for the next load instead of
+    // being lost with the label. A record of another kind stays too.
     for (int i = 0; i < labels.countOld();) {
       const KxRsProfileViewLabel* record = labels.atOld(i);
       KxDbProfileViewLabel* label = nullptr;
@@ -69,8 +70,7 @@ void upgradeProfileViewLabelRecords() {
       label->setProfile2(record->profile2());
       ZcDbObjectId labelId;
       if (kxdbAppendEntityWithID(label, labelId, 1) != Zcad::eOk) {
-        delete label;
-        ++i;
+        ++i;  // the failed append has deleted the label
         continue;
       }
       label->close();

@@ -120,7 +120,7 @@ KxRsProfileGenerator::Services PfAnnotationServices() {
   services.entityTypeCaption = [](ZcDbDatabase* db, int type, CString& caption) {
     KxDbSettingsProfile* settings = nullptr;
     if (zcdbOpenObject(settings, kxpfStyleManager()->settings(db), ZcDb::kForRead) != Zcad::eOk) return 0;
-    caption = settings->profileEntityTypeCaption(type);
+    caption = settings->profileEntityTypeCaption(static_cast<KxPf::ProfileEntityType>(type));
     settings->close();
     return 1;
   };
@@ -317,6 +317,9 @@ KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
 
 KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
 
+// Before the module's start-up (or after its unload) there is no
+// application object; a stand-in manager spares callers a null pointer that
+// would crash the host.
 KxPfStyleManager* kxpfStyleManager() {
   static KxPfStyleManager standIn;
   KxPfObjectsApp* app = kxpfGetApp();

@@ -144,6 +144,19 @@ TEST_F(ProfileLegacy, LabelRecordsBecomeStandaloneLabelsInOrder) {
     KxDbProfileViewLabel* label = nullptr;
     ASSERT_EQ(zcdbOpenObject(label, listed[i + 1], ZcDb::kForRead), Zcad::eOk);
     EXPECT_EQ(label->type(), kinds[i]);
+    // Kind 81 at the record's position; kind 82 the grade placement between
+    // the record's two points, halfway.
+    const KxStPlacement& placed = label->placement();
+    if (kinds[i] == 81) {
+      EXPECT_EQ(placed.placementType(), 6);
+      EXPECT_DOUBLE_EQ(placed.station(), 20.0);
+      EXPECT_DOUBLE_EQ(placed.elevation(), 101.0);
+    } else {
+      EXPECT_EQ(placed.placementType(), 9);
+      EXPECT_TRUE(placed.startPoint().isEqualTo(ZcGePoint2d(30, 100)));
+      EXPECT_TRUE(placed.endPoint().isEqualTo(ZcGePoint2d(60, 103)));
+      EXPECT_DOUBLE_EQ(placed.param(), 0.5);
+    }
     EXPECT_EQ(label->profile1(), profileId);
     EXPECT_TRUE(label->profile2().isNull());
     label->close();

@@ -277,6 +277,26 @@ TEST_F(ProfileReactor, EditedViewRedrawsItsProfilesAndPiecesWithoutTheirReaction
   db->removeReactor(&counter);
 }
 
+// An edited profile redraws only the views that update themselves; the
+// others are left as they are.
+TEST_F(ProfileReactor, EditedProfileRedrawsTheViewsThatUpdateThemselves) {
+  const ZcDbObjectId profileId = addProfile(5), autoId = addView(5), fixedId = addView(5);
+  for (const auto& [id, automatic] : {std::pair{autoId, 1}, std::pair{fixedId, 0}}) {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, id, ZcDb::kForWrite), Zcad::eOk);
+    view->profileAppend(profileId);
+    view->setAutoUpdate(automatic);
+    view->close();
+  }
+  PrModifiedCounter counter;
+  db->addReactor(&counter);
+  raiseMiddle(profileId, 108.0);
+  EXPECT_EQ(counter.counts[autoId], 1);
+  EXPECT_EQ(counter.counts[fixedId], 0);
+  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  db->removeReactor(&counter);
+}
+
 // An erased profile leaves its views and its source without the reactor
 // reacting to those edits: the other profile of the view is not redrawn,
 // the source's hook is not called, and both switches are on again.

@@ -75,15 +75,15 @@ TEST_F(ProfileServices, SettingsDefaultsOfANewDrawing) {
   EXPECT_TRUE(s->viewMarkerStyleSE().isNull());
   EXPECT_EQ(s->stationSnapStep(), 1.0);
   EXPECT_EQ(s->useElevationSnap(), 0);
-  EXPECT_EQ(s->profileEntityTypeCaption(3), CString(L"Асимметричная парабола"));
-  EXPECT_EQ(s->profileEntityTypeCaption(4), CString());
-  s->setProfileEntityTypeCaption(0, CString(L"Т"));
-  s->setProfileEntityTypeCaption(7, CString(L"X"));
-  EXPECT_EQ(s->profileEntityTypeCaption(0), CString(L"Т"));
-  EXPECT_EQ(s->profileEntityTypeCaption(1), CString(L"Круговая кривая"));
+  EXPECT_EQ(s->profileEntityTypeCaption(KxPf::ProfileEntityType(3)), CString(L"Асимметричная парабола"));
+  EXPECT_EQ(s->profileEntityTypeCaption(KxPf::ProfileEntityType(4)), CString());
+  s->setProfileEntityTypeCaption(KxPf::ProfileEntityType(0), CString(L"Т"));
+  s->setProfileEntityTypeCaption(KxPf::ProfileEntityType(7), CString(L"X"));
+  EXPECT_EQ(s->profileEntityTypeCaption(KxPf::ProfileEntityType(0)), CString(L"Т"));
+  EXPECT_EQ(s->profileEntityTypeCaption(KxPf::ProfileEntityType(1)), CString(L"Круговая кривая"));
   // Layout 3: the upgrade changes nothing, not even a caption.
   s->upgradeDefault(db);
-  EXPECT_EQ(s->profileEntityTypeCaption(0), CString(L"Т"));
+  EXPECT_EQ(s->profileEntityTypeCaption(KxPf::ProfileEntityType(0)), CString(L"Т"));
   s->close();
 }
 
@@ -99,7 +99,7 @@ TEST_F(ProfileServices, SettingsUpgradeAddsUpFromTheSavedLayout) {
   user.setViewLabelStyleSEOnProfile(mine);
   user.setViewMarkerStyleSE(mine);
   user.setStyleId(KxPf::kStyleProfileTableEntity, mine);
-  user.setProfileEntityTypeCaption(2, CString(L"П"));
+  user.setProfileEntityTypeCaption(KxPf::ProfileEntityType(2), CString(L"П"));
   const Bytes good = kxp::testing::filedBytes(user, ZcDb::kCopyFiler, db);
 
   struct Case {
@@ -118,7 +118,7 @@ TEST_F(ProfileServices, SettingsUpgradeAddsUpFromTheSavedLayout) {
     EXPECT_EQ(s.viewLabelStyleSEOnProfile() == mine, c.seKept) << c.saved;
     EXPECT_EQ(s.viewMarkerStyleSE() == mine, c.seKept) << c.saved;
     EXPECT_EQ(s.styleId(KxPf::kStyleProfileTableEntity) == mine, c.tablesKept) << c.saved;
-    EXPECT_EQ(s.profileEntityTypeCaption(2), CString(L"Параболическая кривая"));
+    EXPECT_EQ(s.profileEntityTypeCaption(KxPf::ProfileEntityType(2)), CString(L"Параболическая кривая"));
     EXPECT_EQ(s.styleId(KxPf::kStyleProfileObject), mine);  // never touched
   }
 }
@@ -130,13 +130,13 @@ TEST_F(ProfileServices, SettingsRecordRoundTripNewerAndDamage) {
   s.setUseStationSnap(1);
   s.setStationSnapStep(2.5);
   s.setElevationSnapStep(0.25);
-  s.setProfileEntityTypeCaption(1, CString(L"Дуга"));
+  s.setProfileEntityTypeCaption(KxPf::ProfileEntityType(1), CString(L"Дуга"));
   const Bytes good = kxp::testing::filedBytes(s, ZcDb::kCopyFiler, db);
   KxDbSettingsProfile back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), good);
   EXPECT_EQ(back.stationSnapStep(), 2.5);
-  EXPECT_EQ(back.profileEntityTypeCaption(1), CString(L"Дуга"));
+  EXPECT_EQ(back.profileEntityTypeCaption(KxPf::ProfileEntityType(1)), CString(L"Дуга"));
   EXPECT_EQ(back.styleId(KxPf::kStyleViewBandError), s.styleId(KxPf::kStyleViewBandError));
 
   // A newer class version: 301, nothing changed.
