@@ -15,6 +15,7 @@
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
 #include <KxAgObjectManager.h>
+#include <KxAgObjectsApp.h>
 #include "KxRsProfileViewBand.h"
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -97,6 +98,15 @@ TEST_F(ProfileModule, LoadsAfterAlignmentsAndRegistersItsClasses) {
   EXPECT_TRUE(app->geologyProfileByView(ZcDbObjectId::kNull).isNull());
 
   zcrxUnloadModule(L"KxProfileModel20.zrx", false);
+  // The alignment module's six profile slots are empty again.
+  KxAgObjectsApp* alignments = kxagGetApp();
+  ASSERT_NE(alignments, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataAtStation, nullptr);
+  EXPECT_EQ(alignments->m_pProfileSegmentAtStation, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataVGP, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataExtremum, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataPVI, nullptr);
+  EXPECT_EQ(alignments->m_pProfileErrorData, nullptr);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbProfile"), nullptr);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbProfileEntityCurve"), nullptr);
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxProfileModelService"));
