@@ -260,6 +260,18 @@ TEST_F(CorridorStyles, StandardStylesFromTheStyleTree) {
   ASSERT_EQ(zcdbOpenObject(stored, setId, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(stored->surfaceCodeNoCodes()->objectStyleId(), surface);
   stored->close();
+
+  // A string node without "Стандартный" gives the string entries null ids;
+  // the surface entries still get theirs.
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, styles->styleRoot(KxAg::kStyleCorridorPolyline, db), ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(cortest::kStandard));
+  node->close();
+  KxDbCorridorStyleSet later;
+  later.createDefault();
+  EXPECT_TRUE(later.polylineCodeDefault()->objectStyleId().isNull());
+  EXPECT_TRUE(later.polylineCodeNoCodes()->objectStyleId().isNull());
+  EXPECT_EQ(later.surfaceCodeDefault()->objectStyleId(), surface);
 }
 
 TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
