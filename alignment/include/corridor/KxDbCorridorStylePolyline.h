@@ -6,8 +6,8 @@
 //
 // Record after the object style's part: UInt32 version (1). A stored list of
 // one component (older styles) gets the other two appended when read. A
-// newer version fails with eMakeMeProxy (301); a record that cannot be read
-// leaves the style as it was. When the style changes, every corridor of its
+// newer version fails with eMakeMeProxy (301); a record that breaks off keeps
+// what was read up to there. When the style changes, every corridor of its
 // drawing is redrawn (referenceUpdate).
 #pragma once
 

@@ -14,12 +14,11 @@
 // and no-code entries; Int32 count and the string codes; the same for
 // surfaces. A code: UInt32 version (1), String name, String description,
 // Boolean visibility, HardPointerId style. A newer version of the set or of a
-// code fails with eMakeMeProxy (301); a record that cannot be read leaves the
-// set as it was.
+// code fails with eMakeMeProxy (301). Reading empties both lists once the
+// version is known; a record that breaks off keeps what was read up to there.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
@@ -63,7 +62,7 @@ private:
   ZcDbObjectId m_idObjectStyle;
 };
 
-class KxDbCorridorStyleSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbCorridorStyleSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorStyleSet);
 
@@ -86,6 +85,10 @@ public:
   // "Corridor_Polyline" and "Corridor_Surface" of the working drawing (null
   // ids where there is none).
   virtual void createDefault();
+  // The host's read / write checks on the owner object, or on the set itself
+  // when none is set.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   // The object the open-mode checks go to (none: the set checks itself);
   // also the owner of every code and fixed entry from now on.
   virtual void setOwnerDbObject(ZcDbObject* owner);
@@ -137,4 +140,5 @@ private:
   KxRsCorridorStyleSetCode m_surfaceDefault;
   KxRsCorridorStyleSetCode m_surfaceNoCodes;
   CodeList m_surfaceCodes;
+  ZcDbObject* m_pOwnerObject = nullptr;  // not owned
 };

@@ -11,11 +11,11 @@
 // Record after the object style's part: UInt32 version (1); Boolean slope
 // from start; long: Boolean by percent, Double length, Double percent, UInt8
 // line weight (its low 8 bits: 253, 254, 255 read as -3, -2, -1),
-// HardPointerId line type; short: the same five. A stored list of three
-// components (older styles) gets "Штриховка" appended to both lists, and an
-// empty hatch list gets its hatch style. A newer version fails with
-// eMakeMeProxy (301); a record that cannot be read leaves the style as it
-// was. When the style changes, every corridor of its drawing is redrawn.
+// HardPointerId line type; short: the same five. A stored 2D list of three
+// components (older styles) gets "Штриховка" appended to both lists; such a
+// style has no hatch style. A newer version fails with eMakeMeProxy (301); a
+// record that breaks off keeps what was read up to there. When the style
+// changes, every corridor of its drawing is redrawn.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>

@@ -21,6 +21,8 @@ void CspCompleteList(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner) {
   list.append(new KxRsDisplayStyle(CString(kCspPoint), owner, 0, 0));
 }
 
+// Stored lists of other lengths are kept as read: an index past the end
+// would read outside the array, so it answers null instead.
 KxRsDisplayStyle* CspAt(const ZcArray<KxRsDisplayStyle*>& list, int index) {
   return index < list.length() ? list[index] : nullptr;
 }
@@ -54,6 +56,8 @@ ZcRxObject* KxDbCorridorStylePolyline::clone() const {
 
 Zcad::ErrorStatus KxDbCorridorStylePolyline::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class would be read as this style: refused, or its
+  // memory would be misread and corrupted.
   const KxDbCorridorStylePolyline* style = KxDbCorridorStylePolyline::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
@@ -69,17 +73,12 @@ Zcad::ErrorStatus KxDbCorridorStylePolyline::dwgOutFields(ZcDbDwgFiler* filer) c
 
 Zcad::ErrorStatus KxDbCorridorStylePolyline::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxDbCorridorStylePolyline before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   CspCompleteList(m_arrDisplayStyles2d, this);
   CspCompleteList(m_arrDisplayStyles3d, this);
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   return filer->filerStatus();
 }
 

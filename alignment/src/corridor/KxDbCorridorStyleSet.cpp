@@ -2,11 +2,11 @@
 
 #include "KxAgClassText.h"
 #include "KxAgCorridorLinks.h"
-#include "KxAgFiling.h"
 
 #include <appearance/KxDbTreeNode.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <rx/Abort.h>
 
 #include <utility>
 
@@ -20,13 +20,12 @@ const wchar_t* const kCssetNoCode = L"<БЕЗ КОДА>";
 const wchar_t* const kCssetStandard = L"Стандартный";
 constexpr int kCssetStylePolyline = 72;
 constexpr int kCssetStyleSurface = 73;
-// The smallest code record: version, two empty strings, a flag and an id.
-constexpr std::int64_t kCssetMinCodeBytes = 4 + 2 + 2 + 1 + 1;
 
 bool CssetSameName(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
 // The entry "Стандартный" of the corridor style node of a type in the working
-// drawing; null when there is no node or no such entry.
+// drawing; null when there is no such entry (or no link to the style tree).
+// A node that cannot be opened stops the host.
 ZcDbObjectId CssetStandardStyle(int styleType) {
   const KxAgCorridorLinks& links = kxagCorridorLinks();
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -34,7 +33,8 @@ ZcDbObjectId CssetStandardStyle(int styleType) {
   if (links.styleRoot == nullptr || db == nullptr) return ZcDbObjectId::kNull;
   const ZcDbObjectId nodeId = links.styleRoot(styleType, db);
   KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
+    zcrx_abort(L"!%s@%d: %s", L"KxDbCorridorStyleSet.cpp", __LINE__, zcadErrorStatusText(es));
   const ZcDbObjectId id = node->at(CString(kCssetStandard));
   node->close();
   return id;
@@ -102,7 +102,6 @@ KxDbCorridorStyleSet* KxRsCorridorStyleSetCode::ownerStyleSet() const {
 }
 
 Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   filer->writeString(m_strCode);
   filer->writeString(m_strDescription);
@@ -112,23 +111,15 @@ Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) co
 }
 
 Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  CString code, description;
-  int visibility = 1;
+  filer->readString(m_strCode);
+  filer->readString(m_strDescription);
+  filer->readBoolean(&m_bVisibility);
   ZcDbHardPointerId style;
-  filer->readString(code);
-  filer->readString(description);
-  filer->readBoolean(&visibility);
-  filer->readHardPointerId(&style);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_strCode = code;
-  m_strDescription = description;
-  m_bVisibility = visibility != 0 ? 1 : 0;
-  m_idObjectStyle = style;
-  return Zcad::eOk;
+  if (filer->readHardPointerId(&style) == Zcad::eOk) m_idObjectStyle = style;
+  return filer->filerStatus();
 }
 
 // --- the set ---
@@ -181,20 +172,32 @@ ZcRxObject* KxDbCorridorStyleSet::clone() const {
 
 Zcad::ErrorStatus KxDbCorridorStyleSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class would be read as a set: refused, or its
+  // memory would be misread and corrupted.
   const KxDbCorridorStyleSet* set = KxDbCorridorStyleSet::cast(other);
   if (set == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *set;
   return Zcad::eOk;
 }
 
-ZcDbObject* KxDbCorridorStyleSet::codeOwner() { return m_owner != nullptr ? m_owner : this; }
+ZcDbObject* KxDbCorridorStyleSet::codeOwner() { return m_pOwnerObject != nullptr ? m_pOwnerObject : this; }
 
 ZcDbObject* KxDbCorridorStyleSet::ownerDbObject() const {
-  return m_owner != nullptr ? m_owner : const_cast<KxDbCorridorStyleSet*>(this);
+  return m_pOwnerObject != nullptr ? m_pOwnerObject : const_cast<KxDbCorridorStyleSet*>(this);
+}
+
+void KxDbCorridorStyleSet::assertReadEnabled() const {
+  if (m_pOwnerObject != nullptr) m_pOwnerObject->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
+
+void KxDbCorridorStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwnerObject != nullptr) m_pOwnerObject->assertWriteEnabled(autoUndo, recordModified);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
 }
 
 void KxDbCorridorStyleSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_owner = owner;
+  m_pOwnerObject = owner;
   ZcDbObject* codes = codeOwner();
   for (KxRsCorridorStyleSetCode* entry : {&m_polylineDefault, &m_polylineNoCodes, &m_surfaceDefault, &m_surfaceNoCodes})
     entry->setOwnerDbObject(codes);
@@ -204,12 +207,10 @@ void KxDbCorridorStyleSet::setOwnerDbObject(ZcDbObject* owner) {
 
 void KxDbCorridorStyleSet::createDefault() {
   assertWriteEnabled();
-  const ZcDbObjectId polyline = CssetStandardStyle(kCssetStylePolyline);
-  m_polylineDefault.setObjectStyleId(polyline);
-  m_polylineNoCodes.setObjectStyleId(polyline);
-  const ZcDbObjectId surface = CssetStandardStyle(kCssetStyleSurface);
-  m_surfaceDefault.setObjectStyleId(surface);
-  m_surfaceNoCodes.setObjectStyleId(surface);
+  m_polylineDefault.setObjectStyleId(CssetStandardStyle(kCssetStylePolyline));
+  m_polylineNoCodes.setObjectStyleId(CssetStandardStyle(kCssetStylePolyline));
+  m_surfaceDefault.setObjectStyleId(CssetStandardStyle(kCssetStyleSurface));
+  m_surfaceNoCodes.setObjectStyleId(CssetStandardStyle(kCssetStyleSurface));
 }
 
 // --- the lists ---
@@ -298,7 +299,6 @@ int KxDbCorridorStyleSet::polylineRemove(const CString& name) {
   return i >= 0 ? polylineRemoveAt(i) : 0;
 }
 void KxDbCorridorStyleSet::polylineRemoveAll() {
-  assertWriteEnabled();
   clear(m_polylineCodes);
 }
 
@@ -349,7 +349,6 @@ int KxDbCorridorStyleSet::surfaceRemove(const CString& name) {
   return i >= 0 ? surfaceRemoveAt(i) : 0;
 }
 void KxDbCorridorStyleSet::surfaceRemoveAll() {
-  assertWriteEnabled();
   clear(m_surfaceCodes);
 }
 
@@ -373,51 +372,32 @@ Zcad::ErrorStatus KxDbCorridorStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbCorridorStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read whole.
-  KxDbCorridorStyleSet before(*this);
-  auto fail = [&](Zcad::ErrorStatus status) {
-    *this = before;
-    return status;
-  };
-  Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
-  if (es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  ZcDbObject* owner = codeOwner();
-  KxRsCorridorStyleSetCode polylineDefault(owner), polylineNoCodes(owner), surfaceDefault(owner), surfaceNoCodes(owner);
-  CodeList polylines(0, 8), surfaces(0, 8);
-  auto readKind = [&](KxRsCorridorStyleSetCode& def, KxRsCorridorStyleSetCode& none, CodeList& list) {
-    if ((es = def.dwgInFields(filer)) != Zcad::eOk) return false;
-    if ((es = none.dwgInFields(filer)) != Zcad::eOk) return false;
-    std::int32_t count = 0;
-    if ((es = filer->readInt32(&count)) != Zcad::eOk) return false;
-    if (!kxag::countFits(filer, count, kCssetMinCodeBytes)) {
-      es = kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-      return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-      auto* code = new KxRsCorridorStyleSetCode(owner);
-      if ((es = code->dwgInFields(filer)) != Zcad::eOk) {
-        delete code;
-        return false;
-      }
-      list.append(code);
-    }
-    return true;
-  };
-  if (!readKind(polylineDefault, polylineNoCodes, polylines) || !readKind(surfaceDefault, surfaceNoCodes, surfaces)) {
-    clear(polylines);
-    clear(surfaces);
-    return fail(es);
-  }
-  m_polylineDefault = polylineDefault;
-  m_polylineNoCodes = polylineNoCodes;
-  m_surfaceDefault = surfaceDefault;
-  m_surfaceNoCodes = surfaceNoCodes;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   clear(m_polylineCodes);
   clear(m_surfaceCodes);
-  m_polylineCodes = polylines;
-  m_surfaceCodes = surfaces;
+  ZcDbObject* owner = codeOwner();
+  // A code that fails ends the read with its status: the rest of the record
+  // would be read out of step (garbage kept and reported as success), and a
+  // broken record's count (up to 2^31) would make that many codes and exhaust
+  // the memory. What was read up to there is kept.
+  auto readKind = [filer, owner](KxRsCorridorStyleSetCode& def, KxRsCorridorStyleSetCode& none, CodeList& list) {
+    if (const Zcad::ErrorStatus es = def.dwgInFields(filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = none.dwgInFields(filer); es != Zcad::eOk) return es;
+    std::int32_t count = 0;
+    filer->readInt32(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      auto* code = new KxRsCorridorStyleSetCode(owner);
+      list.append(code);
+      if (const Zcad::ErrorStatus es = code->dwgInFields(filer); es != Zcad::eOk) return es;
+    }
+    return filer->filerStatus();
+  };
+  if (const Zcad::ErrorStatus es = readKind(m_polylineDefault, m_polylineNoCodes, m_polylineCodes); es != Zcad::eOk)
+    return es;
+  if (const Zcad::ErrorStatus es = readKind(m_surfaceDefault, m_surfaceNoCodes, m_surfaceCodes); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }

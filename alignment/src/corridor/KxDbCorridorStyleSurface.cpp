@@ -67,6 +67,8 @@ ZcRxObject* KxDbCorridorStyleSurface::clone() const {
 
 Zcad::ErrorStatus KxDbCorridorStyleSurface::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class would be read as this style: refused, or its
+  // memory would be misread and corrupted.
   const KxDbCorridorStyleSurface* style = KxDbCorridorStyleSurface::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
@@ -93,53 +95,29 @@ Zcad::ErrorStatus KxDbCorridorStyleSurface::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbCorridorStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxDbCorridorStyleSurface before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
-  // Styles of three components predate the hatch: they get its component in
-  // both lists, and the hatch style wherever a list has none, so that the
-  // hatch never reads a hatch style that is not there.
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  // Styles of three components predate the hatch: its component is appended
+  // to both lists (no hatch style; the strips draw no hatch without one).
   if (m_arrDisplayStyles2d.length() == 3) {
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kCssComponents[3].name), this, 0, 0));
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kCssComponents[3].name), this, 0, 0));
   }
-  if (m_arrDisplayHatchStyles2d.isEmpty())
-    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(kCssHatchSurface), this));
-  if (m_arrDisplayHatchStyles3d.isEmpty())
-    m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(kCssHatchSurface), this));
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  int fromStart = 1, longByPercent = 1, shortByPercent = 1;
-  double longLength = 0, longPercent = 0, shortLength = 0, shortPercent = 0;
-  std::uint8_t longWeight = 0, shortWeight = 0;
-  ZcDbHardPointerId longType, shortType;
-  filer->readBoolean(&fromStart);
-  filer->readBoolean(&longByPercent);
-  filer->readDouble(&longLength);
-  filer->readDouble(&longPercent);
-  filer->readUInt8(&longWeight);
-  filer->readHardPointerId(&longType);
-  filer->readBoolean(&shortByPercent);
-  filer->readDouble(&shortLength);
-  filer->readDouble(&shortPercent);
-  filer->readUInt8(&shortWeight);
-  filer->readHardPointerId(&shortType);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  m_bSlopeFromStart = fromStart != 0 ? 1 : 0;
-  m_bLongByPercent = longByPercent != 0 ? 1 : 0;
-  m_dLongLength = longLength;
-  m_dLongPercent = longPercent;
-  m_longLineWeight = CssWeightFromByte(longWeight);
-  m_idLongLineType = longType;
-  m_bShortByPercent = shortByPercent != 0 ? 1 : 0;
-  m_dShortLength = shortLength;
-  m_dShortPercent = shortPercent;
-  m_shortLineWeight = CssWeightFromByte(shortWeight);
-  m_idShortLineType = shortType;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  std::uint8_t weight = 0;
+  ZcDbHardPointerId lineType;
+  filer->readBoolean(&m_bSlopeFromStart);
+  filer->readBoolean(&m_bLongByPercent);
+  filer->readDouble(&m_dLongLength);
+  filer->readDouble(&m_dLongPercent);
+  if (filer->readUInt8(&weight) == Zcad::eOk) m_longLineWeight = CssWeightFromByte(weight);
+  if (filer->readHardPointerId(&lineType) == Zcad::eOk) m_idLongLineType = lineType;
+  filer->readBoolean(&m_bShortByPercent);
+  filer->readDouble(&m_dShortLength);
+  filer->readDouble(&m_dShortPercent);
+  if (filer->readUInt8(&weight) == Zcad::eOk) m_shortLineWeight = CssWeightFromByte(weight);
+  if (filer->readHardPointerId(&lineType) == Zcad::eOk) m_idShortLineType = lineType;
   return filer->filerStatus();
 }
 
@@ -150,6 +128,9 @@ void KxDbCorridorStyleSurface::referenceUpdate() {
     links.updateCorridors(database());
 }
 
+// Stored lists of other lengths (and styles upgraded without a hatch style)
+// are kept as read: an index past the end would read outside the array, so
+// the component and hatch accessors answer null instead.
 KxRsDisplayStyle* KxDbCorridorStyleSurface::component2d(int index) const {
   assertReadEnabled();
   return index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;

@@ -4,6 +4,7 @@
 #include "CorridorTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -123,30 +124,35 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
     EXPECT_EQ(read.display2dPoint(), nullptr);
   }
 
-  // A surface style of three components and no hatch style.
+  // A surface style of three components and no hatch style: the hatch
+  // component is appended to both lists when the 2D list has three, whatever
+  // the 3D list holds; no hatch style is added.
   struct SurfaceAccess : KxDbCorridorStyleSurface {
-    static void Cut(KxDbCorridorStyleSurface& s) {
+    static void Cut(KxDbCorridorStyleSurface& s, bool model) {
       auto& a = static_cast<SurfaceAccess&>(s);
       for (auto* list : {&a.m_arrDisplayStyles2d, &a.m_arrDisplayStyles3d}) {
+        if (list == &a.m_arrDisplayStyles3d && !model) continue;
         delete list->last();
         list->removeLast();
       }
       a.deleteDisplayHatchStyles();
     }
   };
-  KxDbCorridorStyleSurface old;
-  SurfaceAccess::Cut(old);
-  ASSERT_EQ(old.displayStyle2dCount(), 3);
-  ASSERT_EQ(old.display2dHatchSurface(), nullptr);
-  KxDbCorridorStyleSurface read;
-  ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(old)), Zcad::eOk);
-  EXPECT_EQ(read.displayStyle2dCount(), 4);
-  EXPECT_EQ(read.displayStyle3dCount(), 4);
-  EXPECT_EQ(read.display2dHatch()->name(), CString(L"Штриховка"));
-  EXPECT_EQ(read.display3dHatch()->visible(), 0);
-  // The hatch the strips draw with is there too.
-  ASSERT_NE(read.display2dHatchSurface(), nullptr);
-  EXPECT_EQ(read.display3dHatchSurface()->name(), CString(L"Штриховка поверхности"));
+  for (const auto& [cutModel, modelCount] : {std::pair{true, 4}, std::pair{false, 5}}) {
+    KxDbCorridorStyleSurface old;
+    SurfaceAccess::Cut(old, cutModel);
+    ASSERT_EQ(old.displayStyle2dCount(), 3);
+    ASSERT_EQ(old.display2dHatchSurface(), nullptr);
+    KxDbCorridorStyleSurface read;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(old)), Zcad::eOk);
+    EXPECT_EQ(read.displayStyle2dCount(), 4);
+    EXPECT_EQ(read.displayStyle3dCount(), modelCount);
+    EXPECT_EQ(read.display2dHatch()->name(), CString(L"Штриховка"));
+    EXPECT_EQ(read.displayStyle3dAt(modelCount - 1)->name(), CString(L"Штриховка"));
+    EXPECT_EQ(read.display3dHatch()->visible(), 0);
+    EXPECT_EQ(read.display2dHatchSurface(), nullptr);
+    EXPECT_EQ(read.display3dHatchSurface(), nullptr);
+  }
 }
 
 TEST_F(CorridorStyles, NewerStyleRecordsAreRefusedAndChangeNothing) {
@@ -229,10 +235,9 @@ TEST_F(CorridorStyles, OwnerObjectTakesTheAssertionsAndTheCodes) {
 }
 
 TEST_F(CorridorStyles, StandardStylesFromTheStyleTree) {
-  // Without the corridor folders the entries stay null.
+  // Without the corridor folders the node does not open: the host stops.
   KxDbCorridorStyleSet bare;
-  bare.createDefault();
-  EXPECT_TRUE(bare.polylineCodeDefault()->objectStyleId().isNull());
+  EXPECT_ZCRX_ABORT(bare.createDefault(), L"KxDbCorridorStyleSet");
 
   cortest::PrepareDrawing(db);
   KxAgStyleManager* styles = kxagStyleManager();
@@ -255,6 +260,18 @@ TEST_F(CorridorStyles, StandardStylesFromTheStyleTree) {
   ASSERT_EQ(zcdbOpenObject(stored, setId, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(stored->surfaceCodeNoCodes()->objectStyleId(), surface);
   stored->close();
+
+  // A string node without "Стандартный" gives the string entries null ids;
+  // the surface entries still get theirs.
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, styles->styleRoot(KxAg::kStyleCorridorPolyline, db), ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(cortest::kStandard));
+  node->close();
+  KxDbCorridorStyleSet later;
+  later.createDefault();
+  EXPECT_TRUE(later.polylineCodeDefault()->objectStyleId().isNull());
+  EXPECT_TRUE(later.polylineCodeNoCodes()->objectStyleId().isNull());
+  EXPECT_EQ(later.surfaceCodeDefault()->objectStyleId(), surface);
 }
 
 TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
@@ -274,23 +291,37 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
   EXPECT_EQ(read.surfaceCodeNoCodes()->visibility(), 0);
   EXPECT_EQ(agtest::Filed(read), bytes);
 
-  // The set's version follows the label-set part; the string default
-  // entry's version follows the set's.
+  // The set's version follows the label-set part: a newer one fails before
+  // the lists are touched. The string default entry's version follows the
+  // set's: the lists are emptied by then.
   const std::size_t own = cortest::BasePartSize<KxDbLabelSet>(written);
-  for (std::size_t at : {own, own + 4}) {
+  for (const auto& [at, kept] : {std::pair{own, 1}, std::pair{own + 4, 0}}) {
     std::vector<std::uint8_t> newer = bytes;
     newer[at] = 2;
     KxDbCorridorStyleSet target;
     target.polylineAppend(CString(L"Старый"));
     EXPECT_EQ(kxp::testing::readBytesInto(target, newer), Zcad::eMakeMeProxy) << at;
-    EXPECT_EQ(target.polylineCount(), 1);
-    EXPECT_EQ(target.polylineAt(0)->code(), CString(L"Старый"));
+    EXPECT_EQ(target.polylineCount(), kept) << at;
   }
+
+  // A record broken off in its surface part keeps the string codes read
+  // before the break.
+  KxDbCorridorStyleSet two;
+  two.polylineAppend(CString(L"Кромка"));
+  two.polylineAppend(CString(L"Ось"));
+  std::vector<std::uint8_t> cut = agtest::Filed(two);
+  cut.resize(cut.size() - 30);
+  KxDbCorridorStyleSet partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  ASSERT_EQ(partial.polylineCount(), 2);
+  EXPECT_EQ(partial.polylineAt(1)->code(), CString(L"Ось"));
+  EXPECT_EQ(partial.surfaceCount(), 0);
 }
 
 TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
-  // Each style record damaged many ways: a refused read leaves the object
-  // as it was (its record unchanged).
+  // Each style record damaged many ways: a refused read keeps what it read
+  // up to the damage, and what it keeps is a whole style again (it files and
+  // reads back).
   KxDbCorridorStyleSurface surface;
   surface.setSlopeShortLength(4.5);
   surface.display2dHatch()->setVisible(1);
@@ -302,13 +333,13 @@ TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
   auto lane = [](const auto& written) {
     using Style = std::remove_cv_t<std::remove_reference_t<decltype(written)>>;
     const std::vector<std::uint8_t> good = agtest::Filed(written);
-    const Style fresh;
-    const std::vector<std::uint8_t> before = agtest::Filed(fresh);
     return agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
       Style read;
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
       if (es != Zcad::eOk) {
-        EXPECT_EQ(agtest::Filed(read), before);
+        const std::vector<std::uint8_t> kept = agtest::Filed(read);
+        Style again;
+        EXPECT_EQ(kxp::testing::readBytesInto(again, kept), Zcad::eOk);
       }
       return es;
     });

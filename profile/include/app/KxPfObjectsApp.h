@@ -47,26 +47,34 @@ public:
   int geologySectionBorder(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper) const;
   ZcDbObjectId geologyProfileByView(const ZcDbObjectId& viewId) const;
 
+  // The hooks called by the database reactor after it handled a modified
+  // profile and when a profile is erased or unerased; set through the
+  // module's exports.
+  KxPfProfileModifiedFunc getProfileRactorModifiedFunc() const { return profileRactorModifiedFunc; }
+  void setProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) { profileRactorModifiedFunc = func; }
+  KxPfProfileErasedFunc getProfileRactorErasedFunc() const { return profileRactorErasedFunc; }
+  void setProfileRactorErasedFunc(KxPfProfileErasedFunc func) { profileRactorErasedFunc = func; }
+
   // The location converter of station-elevation placements (and grades
   // between two of them) in a profile view, installed in the styles module
   // at start-up. `toPoint` non-zero: the anchor's drawing point into
   // `location`; zero: the anchor from the drawing point `location`. Both
-  // ways go through the view's fault parts when it has them, and answer 0,
-  // with nothing changed, for another entity or placement type, a point
-  // outside the view or a point the view cannot convert.
+  // ways use the view's plain station-elevation frame (not its fault parts),
+  // and answer 0, with nothing changed, for another entity or placement
+  // type, a point outside the view or a point the view cannot convert.
   static int convertProfileViewPlacementLocation(ZcDbEntity* entity, KxStPlacement& placement,
                                                  ZcGePoint2d& location, int toPoint);
 
+  // The database reactor, attached to every valid drawing from its load to
+  // its unload (its switches are kxpfSetProfileRactorSwitch's and
+  // kxpfSetViewRactorActive's).
+  KxPfDatabaseReactor* reactor = nullptr;
   KxPfStyleManager styleManager;
   KxPfGeologyElementNameFunc geologyElementNameFunc = nullptr;
   KxPfGeologySectionBorderFunc geologySectionBorderFunc = nullptr;
   KxPfGeologyProfileByViewFunc geologyProfileByViewFunc = nullptr;
   KxPfProfileModifiedFunc profileRactorModifiedFunc = nullptr;
   KxPfProfileErasedFunc profileRactorErasedFunc = nullptr;
-  // The database reactor, attached to every valid drawing from its load to
-  // its unload (its switches are kxpfSetProfileRactorSwitch's and
-  // kxpfSetViewRactorActive's).
-  KxPfDatabaseReactor* databaseReactor = nullptr;
 };
 
 // The module's application object; null outside the library's lifetime.

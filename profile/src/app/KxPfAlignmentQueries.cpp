@@ -4,12 +4,15 @@
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include "KxDbProfile.h"
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxDbProfileEntityTangent.h"
 #include "KxDbProfileViewBandStyleError.h"
 
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <ge/GeTol.h>
-#include <numerics/KxMtNoValue.h>
 
 #include <cmath>
 
@@ -35,40 +38,19 @@ int alignmentGetProfileDataAtStation(ZcDbObject* object, double station, double*
 int alignmentGetProfileSegmentAtStation(ZcDbObject* object, double station, double* length, double* grade,
                                         double* radius) {
   double l = KxSt::kNoValue, g = KxSt::kNoValue, r = KxSt::kNoValue;
-  if (KxDbProfile* profile = PaqProfile(object); profile != nullptr) {
-    // The elements in profile order (each PVI's curve, then its tangent
-    // after); the first whose station range holds the station answers.
-    bool found = false;
-    for (int i = 0; i < profile->pviCount() && !found; ++i) {
-      const KxRsProfilePVI* pvi = profile->pviAt(i);
-      const ZcGePoint2d cs = pvi->curveStartPoint(), ce = pvi->curveEndPoint();
-      const auto holds = [station](double a, double b) {
-        return std::fmin(a, b) - 1e-10 < station && station < std::fmax(a, b) + 1e-10;
-      };
-      if (pvi->curveType() != KxRsProfilePVI::kCurveNone && holds(cs.x, ce.x)) {
-        found = true;
-        l = std::fabs(ce.x - cs.x);
-        switch (pvi->curveType()) {
-          case KxRsProfilePVI::kCurveCircular: r = pvi->curveCircular().center().distanceTo(cs); break;
-          case KxRsProfilePVI::kCurveParabolic: r = pvi->curveParabolic().topRadius(); break;
-          case KxRsProfilePVI::kCurveAsymmetric: {
-            const KxGeParabola second = pvi->curveAsymmetric2();
-            r = second.gradeIn() == second.gradeOut() ? kxmt::kInfiniteRadius : second.radiusAtParam(0.0);
-            break;
-          }
-          default: break;
-        }
-        break;
-      }
-      const KxRsProfilePVI* next = pvi->nextPVI();
-      if (next == nullptr) continue;
-      const ZcGePoint2d ns = next->curveStartPoint();
-      if (ce.distanceTo(ns) > 1e-10 && holds(ce.x, ns.x)) {
-        found = true;
-        l = std::fabs(ns.x - ce.x);
-        g = ns.x != ce.x ? (ns.y - ce.y) / (ns.x - ce.x) : 0.0;
-      }
-    }
+  KxDbProfileEntity* element = nullptr;
+  if (KxDbProfile* profile = PaqProfile(object); profile != nullptr) profile->getEntityOnStation(station, element);
+  if (element != nullptr) {
+    l = element->lengthProj();
+    if (const auto* circular = KxDbProfileEntityCurveCircular::cast(element); circular != nullptr)
+      r = circular->radius();
+    else if (const auto* parabolic = KxDbProfileEntityCurveParabolic::cast(element); parabolic != nullptr)
+      r = parabolic->parabola().topRadius();
+    else if (const auto* asymmetric = KxDbProfileEntityCurveAsymmetric::cast(element); asymmetric != nullptr)
+      r = asymmetric->parabola2().radiusAtParam(0.0);
+    else if (const auto* tangent = KxDbProfileEntityTangent::cast(element); tangent != nullptr)
+      g = tangent->grade();
+    delete element;
   }
   if (length != nullptr) *length = l;
   if (grade != nullptr) *grade = g;
@@ -155,11 +137,11 @@ int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle* st
   KxDbAlignment* alignment = profile->alignment();
   if (alignment == nullptr) return 0;
   // The violations at points and the too flat stretches, by the error
-  // style's profile limits; the alignment's drawing asks for them at every
-  // regeneration, so the check's no-zone message is not repeated here.
+  // style's profile limits. Without an error style there are no limits to
+  // check against (a null style would be read and crash the host).
   if (style != nullptr) {
     const KxDbProfileViewBandStyleError check(style);
-    check.validateProfile(profile, codes, stations, texts, 1, gradeRanges, gradeTexts, 0);
+    check.validateProfile(profile, codes, stations, texts, 1, gradeRanges, gradeTexts);
   }
   for (int i = 0; i < profile->pviCount(); ++i) {
     const KxRsProfilePVI* pvi = profile->pviAt(i);

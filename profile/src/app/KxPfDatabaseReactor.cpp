@@ -170,8 +170,8 @@ void onProfileModified(KxDbProfile* profile) {
     }
     profile->setRecalcualted(0);
   }
-  if (const KxPfObjectsApp* app = kxpfGetApp(); app != nullptr && app->profileRactorModifiedFunc != nullptr)
-    app->profileRactorModifiedFunc(profile);
+  if (const KxPfObjectsApp* app = kxpfGetApp(); app != nullptr && app->getProfileRactorModifiedFunc() != nullptr)
+    app->getProfileRactorModifiedFunc()(profile);
 }
 
 void onProfileViewModified(KxDbProfileView* view) {
@@ -201,8 +201,8 @@ void onProfileViewModified(KxDbProfileView* view) {
 
 void onProfileErased(ZcDbDatabase* db, KxDbProfile* profile, int erased) {
   if (profile == nullptr || kxpfIsProfileRactorActive() == 0) return;
-  if (const KxPfObjectsApp* app = kxpfGetApp(); app != nullptr && app->profileRactorErasedFunc != nullptr)
-    app->profileRactorErasedFunc(profile, erased);
+  if (const KxPfObjectsApp* app = kxpfGetApp(); app != nullptr && app->getProfileRactorErasedFunc() != nullptr)
+    app->getProfileRactorErasedFunc()(profile, erased);
   if (db != nullptr && kxagObjectManager()->currentProfile(db) == profile->objectId())
     kxagObjectManager()->setCurrentProfile(ZcDbObjectId::kNull, db);
 }

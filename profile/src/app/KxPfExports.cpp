@@ -46,10 +46,10 @@ ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->v
 
 void kxpfSetProfileRactorActive(int active) { kxpfSetProfileRactorSwitch(active); }
 void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorModifiedFunc = func;
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->setProfileRactorModifiedFunc(func);
 }
 void kxpfSetProfileRactorErasedFunc(KxPfProfileErasedFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorErasedFunc = func;
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->setProfileRactorErasedFunc(func);
 }
 
 // --- geology ---

@@ -161,15 +161,21 @@ void PfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDra
 KxPfObjectsApp::KxPfObjectsApp() = default;
 
 KxPfObjectsApp::~KxPfObjectsApp() {
-  delete databaseReactor;
-  databaseReactor = nullptr;
+  delete reactor;
+  reactor = nullptr;
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
-  if (databaseReactor == nullptr) databaseReactor = new KxPfDatabaseReactor();
+  if (reactor == nullptr) reactor = new KxPfDatabaseReactor();
+  // A second converter for a type is refused by the styles module; start-up
+  // goes on either way.
+  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
+    KxStPlacement::appendPlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
+  kxpfInstallAlignmentQueries(1);
+  // What the module's own classes ask of the application part.
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   KxRsProfileViewBand::setStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
@@ -178,14 +184,11 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileGenerator::setServices(&annotation);
   KxDbProfile::setStationDataStationsFunc(&PfStationDataStations);
   KxDbProfile::setGenerateLabelsFunc(&PfGenerateProfileLabels);
-  kxpfInstallAlignmentQueries(1);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
     const KxPfObjectsApp* app = kxpfGetApp();
     return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
   });
-  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
-    KxStPlacement::appendPlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
   // The view labels take their styles' expressions and the geology element
   // from the module.
   KxDbProfileViewLabel::setExpressionStorageFunc([](int type, ZcDbDatabase* db) {
@@ -205,21 +208,15 @@ int KxPfObjectsApp::convertProfileViewPlacementLocation(ZcDbEntity* entity, KxSt
   const int type = placement.placementType();
   if (view == nullptr || (type != KxSt::kPlacementStationElevation && type != KxSt::kPlacementGradeSE)) return 0;
   const ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
-  // A view broken by faults draws each part on its own datum, and the
-  // profiles in it through those parts: an anchor converts through the part
-  // that holds its station (and is inside when a part holds it), so that a
-  // label stays on the point it labels rather than at the height the
-  // unbroken view would give it.
   if (toPoint != 0) {
     const ZcGePoint2d anchor(placement.station(), placement.elevation());
-    if (view->containsStEl(anchor) == 0) return 0;
-    const ZcGePoint3d p = view->transToAcad(anchor.x, anchor.y, 1);
-    if (ZcGePoint2d(p.x, p.y).isEqualTo(none)) return 0;
+    if (!view->bound().contains(anchor)) return 0;
+    const ZcGePoint3d p = view->transToAcad(anchor.x, anchor.y, 0);
     location.set(p.x, p.y);
-    return 1;
+    return location.isEqualTo(none) ? 0 : 1;
   }
   if (!view->acadBound().contains(location)) return 0;
-  const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(location.x, location.y, 0.0), 1);
+  const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(location.x, location.y, 0.0), 0);
   if (se.isEqualTo(none)) return 0;
   placement.setStation(se.x);
   placement.setElevation(se.y);
@@ -227,17 +224,18 @@ int KxPfObjectsApp::convertProfileViewPlacementLocation(ZcDbEntity* entity, KxSt
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
-  // The reactor leaves every open drawing before the library goes.
-  if (databaseReactor != nullptr && zcDocManager != nullptr) {
+  kxpfInstallAlignmentQueries(0);
+  // The reactor leaves every open drawing before it is deleted: a drawing
+  // still holding it would call a deleted object and crash.
+  if (reactor != nullptr && zcDocManager != nullptr) {
     ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
     for (; it != nullptr && !it->done(); it->step())
       if (ZcApDocument* doc = it->document(); doc != nullptr && doc->database() != nullptr)
-        doc->database()->removeReactor(databaseReactor);
+        doc->database()->removeReactor(reactor);
     delete it;
   }
-  delete databaseReactor;
-  databaseReactor = nullptr;
-  kxpfInstallAlignmentQueries(0);
+  delete reactor;
+  reactor = nullptr;
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxDbProfileViewLabel::setExpressionStorageFunc(nullptr);
   KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
@@ -245,6 +243,8 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxRsProfileGenerator::setServices(nullptr);
   KxDbProfile::setStationDataStationsFunc(nullptr);
   KxDbProfile::setGenerateLabelsFunc(nullptr);
+  // The styles module offers the removal of a converter: the library's
+  // converters go with it.
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::removePlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
@@ -257,11 +257,7 @@ AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || doc->database() == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
   styleManager.createDatabase(doc->database());
-  if (databaseReactor != nullptr) {
-    // Attaching twice would report every object twice.
-    doc->database()->removeReactor(databaseReactor);
-    doc->database()->addReactor(databaseReactor);
-  }
+  if (reactor != nullptr) doc->database()->addReactor(reactor);
   upgradeLegacyProfileEntityCurves();
   upgradeProfileViewLabelRecords();
   return kRetOK;
@@ -269,8 +265,7 @@ AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
 
 AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc != nullptr && doc->database() != nullptr && databaseReactor != nullptr)
-    doc->database()->removeReactor(databaseReactor);
+  if (doc != nullptr && doc->database() != nullptr && reactor != nullptr) doc->database()->removeReactor(reactor);
   return kRetOK;
 }
 

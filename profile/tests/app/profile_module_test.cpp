@@ -15,6 +15,7 @@
 #include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
 #include <KxAgObjectManager.h>
+#include <KxAgObjectsApp.h>
 #include "KxRsProfileViewBand.h"
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -97,6 +98,15 @@ TEST_F(ProfileModule, LoadsAfterAlignmentsAndRegistersItsClasses) {
   EXPECT_TRUE(app->geologyProfileByView(ZcDbObjectId::kNull).isNull());
 
   zcrxUnloadModule(L"KxProfileModel20.zrx", false);
+  // The alignment module's six profile slots are empty again.
+  KxAgObjectsApp* alignments = kxagGetApp();
+  ASSERT_NE(alignments, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataAtStation, nullptr);
+  EXPECT_EQ(alignments->m_pProfileSegmentAtStation, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataVGP, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataExtremum, nullptr);
+  EXPECT_EQ(alignments->m_pProfileDataPVI, nullptr);
+  EXPECT_EQ(alignments->m_pProfileErrorData, nullptr);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbProfile"), nullptr);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbProfileEntityCurve"), nullptr);
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxProfileModelService"));
@@ -467,26 +477,26 @@ TEST_F(ProfileModule, PlacementConverterOfProfileViews) {
   EXPECT_EQ(convert(&profile, anchor, untouched, 1), 0);
   EXPECT_TRUE(untouched.isEqualTo(ZcGePoint2d(-7, -7)));
 
-  // A view broken by faults converts through the part that holds the
-  // station, where the view draws that point, both ways.
+  // A view broken by faults still converts through its unbroken mapping and
+  // its unbroken station-elevation box, both ways.
   view.defaultFaultNew(ZcDbObjectId::kNull);
   view.faultNew(200, 40, ZcDbObjectId::kNull, ZcDbObjectId::kNull);
   view.setUseFaults(1);
-  const ZcGePoint3d inPart = view.transToAcad(250, 45, 1);
-  ASSERT_FALSE(inPart.isEqualTo(view.transToAcad(250, 45, 0)));
+  const ZcGePoint3d plain = view.transToAcad(250, 45, 0);
+  ASSERT_FALSE(plain.isEqualTo(view.transToAcad(250, 45, 1)));
   KxStPlacement onPart = KxStPlacement::newStationElevation(250, 45, nullptr);
   ASSERT_EQ(convert(&view, onPart, location, 1), 1);
-  EXPECT_TRUE(ZcGePoint3d(location.x, location.y, 0).isEqualTo(inPart));
+  EXPECT_TRUE(ZcGePoint3d(location.x, location.y, 0).isEqualTo(plain));
   KxStPlacement back = KxStPlacement::newStationElevation(0, 0, nullptr);
   ASSERT_EQ(convert(&view, back, location, 0), 1);
   EXPECT_NEAR(back.station(), 250, 1e-9);
   EXPECT_NEAR(back.elevation(), 45, 1e-9);
-  // The part from 200 shows elevations 40 to 80: 70 lies in it, though
-  // above the unbroken view's 60; 30 does not.
+  // 70 lies above the box's 60, though the part from 200 shows it; 30 lies
+  // in the box.
   KxStPlacement high = KxStPlacement::newStationElevation(250, 70, nullptr);
-  EXPECT_EQ(convert(&view, high, location, 1), 1);
+  EXPECT_EQ(convert(&view, high, location, 1), 0);
   KxStPlacement low = KxStPlacement::newStationElevation(250, 30, nullptr);
-  EXPECT_EQ(convert(&view, low, location, 1), 0);
+  EXPECT_EQ(convert(&view, low, location, 1), 1);
 }
 
 }  // namespace

@@ -244,6 +244,15 @@ TEST_F(ProfileServices, ElementAtAStation) {
   auto crest = SvProfile(2);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(crest.get(), 200.0, &l, &g, &r), 1);
   EXPECT_NEAR(r, 2500.0, 1e-6);
+  // An asymmetric curve answers its whole projected length and the radius
+  // of its second parabola (lengths 100 and 50: not the first's).
+  auto asymmetric = SvProfile(3);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(asymmetric.get(), 200.0, &l, &g, &r), 1);
+  EXPECT_NEAR(l, 150.0, 1e-6);
+  EXPECT_EQ(g, -1e20);
+  const KxRsProfilePVI* join = asymmetric->pviAt(1);
+  EXPECT_NEAR(r, join->curveAsymmetric2().radiusAtParam(0.0), 1e-6);
+  EXPECT_GT(std::fabs(r - join->curveAsymmetric1().radiusAtParam(0.0)), 1.0);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 900.0, &l, &g, &r), 1);
   EXPECT_EQ(l, -1e20);
 
