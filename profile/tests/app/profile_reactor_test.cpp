@@ -218,17 +218,20 @@ TEST_F(ProfileReactor, ErasedCurrentProfileIsForgotten) {
   kxagObjectManager()->setCurrentAlignment(alignmentId, db);
   kxagObjectManager()->setCurrentProfile(id, db);
   ASSERT_EQ(kxagObjectManager()->currentProfile(db), id);
+  // The erase itself switches the reactions to profiles on again before the
+  // reactor hears of it.
   kxpfSetProfileRactorActive(0);
   erase(id, true);
-  EXPECT_EQ(kxagObjectManager()->currentProfile(db), id);
-  EXPECT_TRUE(g_prErased.empty());
+  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+  EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
+  EXPECT_EQ(g_prErased, (std::vector<int>{1}));
   erase(id, false);
-  kxpfSetProfileRactorActive(1);
+  kxagObjectManager()->setCurrentProfile(id, db);
   erase(kept, true);  // another profile leaves the current one alone
   EXPECT_EQ(kxagObjectManager()->currentProfile(db), id);
   erase(id, true);
   EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
-  EXPECT_EQ(g_prErased, (std::vector<int>{1, 1}));
+  EXPECT_EQ(g_prErased, (std::vector<int>{1, 0, 1, 1}));
 }
 
 // Counts the modifications of each object of a drawing.
