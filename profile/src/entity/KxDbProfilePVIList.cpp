@@ -159,6 +159,7 @@ void KxDbProfile::pviRemoveAll() {
 void KxDbProfile::loadPVIs(const KxDbProfile* other) {
   assertWriteEnabled();
   pviRemoveAll();
+  // A null profile would be dereferenced.
   if (other == nullptr) return;
   std::uint32_t highest = 0;
   for (int i = 0; i < other->m_pvis.length(); ++i) {
