@@ -254,11 +254,26 @@ KXPF_IDLIST(profileSuperimposedCount, profileSuperimposedAt, profileSuperimposed
 KXPF_IDLIST(profileOffsetCount, profileOffsetAt, profileOffsetAppend, profileOffsetRemove, profileOffsetRemoveAll,
             offsetDependents)
 
-KxRsLabelMarkerFactory& KxDbProfile::markerFactory() { return m_markerFactory; }
-KxDbProfileLabelSet& KxDbProfile::labelSet() { return *m_pLabelSet; }
-const KxDbProfileLabelSet& KxDbProfile::labelSet() const { return *m_pLabelSet; }
-KxDbProfileStationDataSet& KxDbProfile::stationDataSet() { return *m_pStationDataSet; }
-const KxDbProfileStationDataSet& KxDbProfile::stationDataSet() const { return *m_pStationDataSet; }
+KxRsLabelMarkerFactory& KxDbProfile::markerFactory() {
+  assertReadEnabled();
+  return m_markerFactory;
+}
+KxDbProfileLabelSet& KxDbProfile::labelSet() {
+  assertReadEnabled();
+  return *m_pLabelSet;
+}
+const KxDbProfileLabelSet& KxDbProfile::labelSet() const {
+  assertReadEnabled();
+  return *m_pLabelSet;
+}
+KxDbProfileStationDataSet& KxDbProfile::stationDataSet() {
+  assertReadEnabled();
+  return *m_pStationDataSet;
+}
+const KxDbProfileStationDataSet& KxDbProfile::stationDataSet() const {
+  assertReadEnabled();
+  return *m_pStationDataSet;
+}
 
 // --- offset parts ---
 
