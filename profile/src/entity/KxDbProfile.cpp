@@ -558,7 +558,8 @@ private:
     std::int32_t parts = 0;
     m_filer->readInt32(&parts);
     g.offsetParts.setLogicalLength(0);
-    // Stops at the first failed read, as the id lists do.
+    // Stops at the first failed read: a damaged count would otherwise spin
+    // through up to 2^31 failed reads.
     for (std::int32_t i = 0; i < parts && !bad(); ++i) {
       KxPf::ProfileOffsetPart part;
       m_filer->readDouble(&part.startStation);
