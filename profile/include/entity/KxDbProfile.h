@@ -17,8 +17,8 @@
 // options (see dwgOutFields for the order and the first version of each).
 // Versions 3 and 4 carry a lightweight polyline, read and dropped; versions
 // 4 to 10 keep some integers as Booleans. A newer version is refused with
-// eMakeMeProxy (301); a count that the record cannot hold or a record that
-// cannot be read fails with the filer's status and changes nothing.
+// eMakeMeProxy (301). A view record or PVI that cannot be read is dropped and
+// its status returned; what was read before it stays.
 #pragma once
 
 #include "KxDbProfileLabelSet.h"
@@ -44,6 +44,7 @@
 class KxDbAlignment;
 class KxDbProfileEntity;
 class KxDbProfileStyle;
+class KxDbProfileView;
 struct KxPfViewFrame;
 class KxRsProfileGenerator;
 class ZcDbDimData;
@@ -335,6 +336,9 @@ public:
   // --- views ---
   int viewCount() const;
   ZcDbObjectId viewIdAt(int index) const;
+  // The view at the index opened in the mode (the caller closes it); null
+  // for an index outside the list, a null id or a failed open.
+  KxDbProfileView* viewAt(int index, ZcDb::OpenMode mode) const;
   // The frame of the view at the index; false for an index outside the
   // list, a null id or a view that cannot be opened.
   bool viewFrameAt(int index, KxPfViewFrame& frame) const;
@@ -448,7 +452,7 @@ private:
     double rangeEndStation = KxSt::kNoValue;
     std::uint8_t outBorderMode = 0;
     double outBorderElevation = 0.0;
-    int profileType = KxPf::kProfileByPVI;
+    KxPf::ProfileType profileType = KxPf::kProfileByPVI;
     ZcDbObjectId profileSourceId;
     ZcDbObjectIdArray superimposed;
     double superimposedCurveStep = 10.0;
@@ -472,7 +476,7 @@ private:
     double offsetEndStation = KxSt::kNoValue;
     ZcDbObjectIdArray offsetDependents;
     CString workStationDataName;
-    int superimposedSampleType = KxPf::kSampleAtGeometry;
+    KxPf::ProfileSamplePointType superimposedSampleType = KxPf::kSampleAtGeometry;
     double superimposedStationStep = 20.0;
     int isCreatedModeAdvanced = 0;
     double advancedCurveStep = 10.0;

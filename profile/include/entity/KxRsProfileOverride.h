@@ -48,14 +48,14 @@ public:
   // 20) of the owner's drawing.
   ZcDbObjectId styleId() const;
   void setStyleId(const ZcDbObjectId& id);
-  // The style opened for read (the caller closes it); null when it cannot
-  // be opened.
+  // The style opened for read (the caller closes it); the host is stopped
+  // when it cannot be opened.
   KxDbProfileStyle* style() const;
   KxDbProfileLabelSet& labelSet();
   const KxDbProfileLabelSet& labelSet() const;
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
   int m_bDrawProfile = 1;

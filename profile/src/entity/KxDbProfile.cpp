@@ -7,13 +7,11 @@
 
 #include <KxDbAlignment.h>
 #include <appearance/KxStAccessors.h>
-#include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 
 #include <memory>
-#include <optional>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfile, L"KxDbStyleEntity", 33, 4, 0, L"KXDBPROFILE", kxpfClassAppText(L"Профиль"))
 
@@ -70,6 +68,8 @@ KxDbProfile& KxDbProfile::operator=(const KxDbProfile& other) {
 }
 
 KxDbProfile::~KxDbProfile() {
+  m_pStationDataSet.reset();
+  m_pLabelSet.reset();
   for (int i = 0; i < m_pvis.length(); ++i) delete m_pvis[i];
   for (int i = 0; i < m_overrides.length(); ++i) delete m_overrides[i];
 }
@@ -104,7 +104,10 @@ KxDbAlignment* KxDbProfile::alignment() const {
 
 // --- fields ---
 
-ZcDbObjectId KxDbProfile::alignmentId() const { return f.alignmentId; }
+ZcDbObjectId KxDbProfile::alignmentId() const {
+  assertReadEnabled();
+  return f.alignmentId;
+}
 void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { f.alignmentId = id; }
 KXST_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, f.profileNumber)
 KXST_GETTER(KxDbProfile, ZcDbObjectId, driverId, f.driverId)
@@ -251,11 +254,26 @@ KXPF_IDLIST(profileSuperimposedCount, profileSuperimposedAt, profileSuperimposed
 KXPF_IDLIST(profileOffsetCount, profileOffsetAt, profileOffsetAppend, profileOffsetRemove, profileOffsetRemoveAll,
             offsetDependents)
 
-KxRsLabelMarkerFactory& KxDbProfile::markerFactory() { return m_markerFactory; }
-KxDbProfileLabelSet& KxDbProfile::labelSet() { return *m_pLabelSet; }
-const KxDbProfileLabelSet& KxDbProfile::labelSet() const { return *m_pLabelSet; }
-KxDbProfileStationDataSet& KxDbProfile::stationDataSet() { return *m_pStationDataSet; }
-const KxDbProfileStationDataSet& KxDbProfile::stationDataSet() const { return *m_pStationDataSet; }
+KxRsLabelMarkerFactory& KxDbProfile::markerFactory() {
+  assertReadEnabled();
+  return m_markerFactory;
+}
+KxDbProfileLabelSet& KxDbProfile::labelSet() {
+  assertReadEnabled();
+  return *m_pLabelSet;
+}
+const KxDbProfileLabelSet& KxDbProfile::labelSet() const {
+  assertReadEnabled();
+  return *m_pLabelSet;
+}
+KxDbProfileStationDataSet& KxDbProfile::stationDataSet() {
+  assertReadEnabled();
+  return *m_pStationDataSet;
+}
+const KxDbProfileStationDataSet& KxDbProfile::stationDataSet() const {
+  assertReadEnabled();
+  return *m_pStationDataSet;
+}
 
 // --- offset parts ---
 
@@ -394,10 +412,8 @@ Zcad::ErrorStatus KxDbProfile::dwgInFields(ZcDbDwgFiler* filer) {
 
 namespace {
 
-// The reading steps of the profile's own record. They read into a copy of
-// the profile's fields (a type private to the profile, hence the template
-// parameter), so that a damaged record leaves the profile as it was. A step
-// that must stop the reading returns the status to return; none otherwise.
+// The reading steps of the profile's own record, on the profile's fields
+// (a type private to the profile, hence the template parameter).
 template <class ProfileFields>
 class PfRecordReader {
 public:
@@ -414,7 +430,7 @@ public:
     }
     if (m_v >= 5) {
       std::int32_t n = 0;
-      if (m_filer->readInt32(&n) == Zcad::eOk) g.profileType = n;
+      if (m_filer->readInt32(&n) == Zcad::eOk) g.profileType = static_cast<KxPf::ProfileType>(n);
     }
     if (m_v >= 2) {
       std::int32_t n = 0;
@@ -428,17 +444,13 @@ public:
 
   // Everything after the embedded sets, in the order of the versions that
   // added it.
-  std::optional<Zcad::ErrorStatus> readOptions() {
+  void readOptions() {
     readComparison();
     if (m_v >= 4) readSurfaceOptions();
-    if (m_v >= 5 && !readPointOptions()) return m_filer->filerStatus();
+    if (m_v >= 5) readPointOptions();
     if (m_v >= 6) flag(g.recreateProfile);
-    if (m_v >= 7) {
-      if (const std::optional<Zcad::ErrorStatus> stop = readOffsets()) return stop;
-    }
+    if (m_v >= 7) readOffsets();
     readLateOptions();
-    if (bad()) return m_filer->filerStatus();
-    return std::nullopt;
   }
 
 private:
@@ -469,21 +481,17 @@ private:
     }
   }
 
-  // A counted list of ids appended to LIST; false when it cannot be read
-  // or its count cannot fit the record (then refused).
-  bool idList(ZcDbObjectIdArray& list) {
+  // A counted list of ids appended to LIST.
+  void idList(ZcDbObjectIdArray& list) {
     std::int32_t n = 0;
-    if (m_filer->readInt32(&n) != Zcad::eOk) return false;
-    if (!kxst::countFits(m_filer, n, 1)) {
-      kxst::refuse(m_filer, Zcad::eDwgObjectImproperlyRead);
-      return false;
-    }
+    m_filer->readInt32(&n);
     for (std::int32_t i = 0; i < n; ++i) {
       ZcDbSoftPointerId id;
-      if (m_filer->readSoftPointerId(&id) != Zcad::eOk) return false;
+      // Stops at the first failed read: a damaged count would otherwise
+      // spin through up to 2^31 reads and fill the list with null ids.
+      if (m_filer->readSoftPointerId(&id) != Zcad::eOk) return;
       list.append(id);
     }
-    return true;
   }
 
   // The comparison profile (from version 3), the old drawing line of
@@ -516,15 +524,17 @@ private:
   }
 
   // The source and superimposed profiles with their sampling and the
-  // points to add (from version 5); false when the superimposed list
-  // cannot be read.
-  bool readPointOptions() {
+  // points to add (from version 5).
+  void readPointOptions() {
     m_filer->readDouble(&g.alignmentOffset);
     ZcDbHardPointerId source;
     if (m_filer->readHardPointerId(&source) == Zcad::eOk) g.profileSourceId = source;
     if (m_v >= 7) g.superimposed.setLogicalLength(0);
-    if (!bad() && !idList(g.superimposed)) return false;
-    if (m_v >= 9) intOrFlag(g.superimposedSampleType, false);
+    idList(g.superimposed);
+    if (m_v >= 9) {
+      std::int32_t n = 0;
+      if (m_filer->readInt32(&n) == Zcad::eOk) g.superimposedSampleType = static_cast<KxPf::ProfileSamplePointType>(n);
+    }
     m_filer->readDouble(&g.superimposedCurveStep);
     if (m_v >= 9) m_filer->readDouble(&g.superimposedStationStep);
     m_filer->readDouble(&g.superimposedStartStation);
@@ -539,30 +549,28 @@ private:
     intOrFlag(g.profileVGPNumber, asFlags());
     flag(g.isRoundElevation);
     byteOrFlag(g.roundPrecitionElevation, asFlags());
-    return true;
   }
 
   // The offset with its parts (overlapping parts are dropped), its station
   // range and the profiles offset from this one (from version 7).
-  std::optional<Zcad::ErrorStatus> readOffsets() {
+  void readOffsets() {
     m_filer->readDouble(&g.offset);
     std::int32_t parts = 0;
-    if (m_filer->readInt32(&parts) == Zcad::eOk) {
-      if (!kxst::countFits(m_filer, parts, 24)) return kxst::refuse(m_filer, Zcad::eDwgObjectImproperlyRead);
-      g.offsetParts.setLogicalLength(0);
-      for (std::int32_t i = 0; i < parts && !bad(); ++i) {
-        KxPf::ProfileOffsetPart part;
-        m_filer->readDouble(&part.startStation);
-        m_filer->readDouble(&part.endStation);
-        m_filer->readDouble(&part.value);
-        if (!bad()) PfOffsetPartAppend(g.offsetParts, part);
-      }
+    m_filer->readInt32(&parts);
+    g.offsetParts.setLogicalLength(0);
+    // Stops at the first failed read: a damaged count would otherwise spin
+    // through up to 2^31 failed reads.
+    for (std::int32_t i = 0; i < parts && !bad(); ++i) {
+      KxPf::ProfileOffsetPart part;
+      m_filer->readDouble(&part.startStation);
+      m_filer->readDouble(&part.endStation);
+      m_filer->readDouble(&part.value);
+      if (!bad()) PfOffsetPartAppend(g.offsetParts, part);
     }
     m_filer->readDouble(&g.offsetStartStation);
     m_filer->readDouble(&g.offsetEndStation);
     g.offsetDependents.setLogicalLength(0);
-    if (!bad() && !idList(g.offsetDependents)) return m_filer->filerStatus();
-    return std::nullopt;
+    idList(g.offsetDependents);
   }
 
   // The advanced creation mode (10), the PVI descriptions (12), the
@@ -592,25 +600,16 @@ private:
   ProfileFields& g;
 };
 
-// The views with their per-view records and the PVIs of a record being
-// read, deleted unless the profile takes them over.
-struct PfReadLists {
-  PfReadLists() : views(0, 4), overrides(0, 4), pvis(0, 16) {}
-  void drop() {
-    for (int i = 0; i < overrides.length(); ++i) delete overrides[i];
-    for (int i = 0; i < pvis.length(); ++i) delete pvis[i];
-  }
-  ZcDbObjectIdArray views;
-  ZcArray<KxRsProfileOverride*> overrides;
-  ZcArray<KxRsProfilePVI*> pvis;
-};
+}  // namespace
 
-// The views, each with its record (version 1 held them by hard pointer).
-std::optional<Zcad::ErrorStatus> PfReadViews(ZcDbDwgFiler* filer, std::uint32_t v, KxDbProfile* owner,
-                                             PfReadLists& lists) {
+Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
+  PfRecordReader<Fields> in(filer, v, f);
+  in.readHead();
+
+  // The views, each with its record (version 1 held them by hard pointer).
+  viewRemoveAll();
   std::int32_t viewCount = 0;
-  if (filer->readInt32(&viewCount) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, viewCount, 9)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  filer->readInt32(&viewCount);
   for (std::int32_t i = 0; i < viewCount; ++i) {
     ZcDbObjectId id;
     if (v == 1) {
@@ -622,76 +621,39 @@ std::optional<Zcad::ErrorStatus> PfReadViews(ZcDbDwgFiler* filer, std::uint32_t 
       filer->readSoftPointerId(&soft);
       id = soft;
     }
-    auto record = std::make_unique<KxRsProfileOverride>(owner);
-    const bool bad = filer->filerStatus() != Zcad::eOk;
-    const Zcad::ErrorStatus es = bad ? filer->filerStatus() : record->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
-    lists.views.append(id);
-    lists.overrides.append(record.release());
+    auto* record = new KxRsProfileOverride(this);
+    if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) {
+      delete record;
+      // The view is listed only with its record: a view without one would
+      // leave the two lists of unequal length and its record read past the
+      // end of the records.
+      return es;
+    }
+    m_views.append(id);
+    m_overrides.append(record);
   }
-  return std::nullopt;
-}
 
-std::optional<Zcad::ErrorStatus> PfReadPvis(ZcDbDwgFiler* filer, KxDbProfile* owner, PfReadLists& lists) {
+  // The PVIs keep their stored numbers, and the counter keeps the value
+  // read above.
+  const std::uint32_t next = f.nextPVINumber;
+  pviRemoveAll();
+  f.nextPVINumber = next;
   std::int32_t pviCount = 0;
-  if (filer->readInt32(&pviCount) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, pviCount, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  filer->readInt32(&pviCount);
   for (std::int32_t i = 0; i < pviCount; ++i) {
-    auto pvi = std::make_unique<KxRsProfilePVI>(0.0, 0.0);
-    pvi->setOwnerDbObject(owner);
-    const Zcad::ErrorStatus es = pvi->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
-    lists.pvis.append(pvi.release());
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
-  // Everything is read into locals and taken over only when the whole
-  // record was read: a damaged record changes nothing.
-  Fields g = f;
-  PfRecordReader<Fields> in(filer, v, g);
-  in.readHead();
-  if (in.bad()) return filer->filerStatus();
-  PfReadLists lists;
-  std::optional<Zcad::ErrorStatus> stop = PfReadViews(filer, v, this, lists);
-  if (!stop) stop = PfReadPvis(filer, this, lists);
-  if (stop) {
-    lists.drop();
-    return *stop;
+    auto* pvi = new KxRsProfilePVI(0.0, 0.0);
+    pvi->setOwnerDbObject(this);
+    if (const Zcad::ErrorStatus es = pvi->dwgInFields(filer); es != Zcad::eOk) {
+      delete pvi;
+      return es;
+    }
+    linkAndAppend(pvi);
   }
 
-  // The embedded sets, read into copies.
-  KxDbProfileLabelSet labels(*m_pLabelSet);
-  labels.setOwnerDbObject(nullptr);
-  KxDbProfileStationDataSet stations(*m_pStationDataSet);
-  stations.setOwnerDbObject(nullptr);
-  Zcad::ErrorStatus es = labels.dwgInFields(filer);
-  if (es == Zcad::eOk) es = stations.dwgInFields(filer);
-  if (es != Zcad::eOk || in.bad()) {
-    lists.drop();
-    return es != Zcad::eOk ? es : filer->filerStatus();
-  }
-  if (const std::optional<Zcad::ErrorStatus> late = in.readOptions()) {
-    lists.drop();
-    return *late;
-  }
+  if (const Zcad::ErrorStatus es = m_pLabelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_pStationDataSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  in.readOptions();
   // Versions 5 to 9 kept the intersection switch for both.
-  if (v >= 5 && v <= 9) g.isAddPointsFixingTable = g.isAddPointsIntersect;
-
-  // Take everything over.
-  viewRemoveAll();
-  for (int i = 0; i < m_pvis.length(); ++i) delete m_pvis[i];
-  m_pvis.setLogicalLength(0);
-  f = g;
-  m_views = lists.views;
-  m_overrides = lists.overrides;
-  for (int i = 0; i < lists.pvis.length(); ++i) linkAndAppend(lists.pvis[i]);
-  labels.setOwnerDbObject(this);
-  stations.setOwnerDbObject(this);
-  *m_pLabelSet = labels;
-  *m_pStationDataSet = stations;
+  if (v >= 5 && v <= 9) f.isAddPointsFixingTable = f.isAddPointsIntersect;
   return filer->filerStatus();
 }

@@ -66,8 +66,8 @@ KxRsDisplayHatchStyle* PfdHatch(const KxDbProfileStyle* style, ZcGiWorldDraw* dr
 // The comparison profile's style in the view at position k of its own list:
 // that record's style when it overrides, else the profile's own.
 KxDbProfileStyle* PfdOtherStyle(const KxDbProfile* other, int k) {
-  if (const KxRsProfileOverride* record = other->overrideAt(k); record != nullptr && record->overrideStyle() != 0)
-    return record->style();
+  const KxRsProfileOverride* record = k >= 0 && k < other->viewCount() ? other->overrideAt(k) : nullptr;
+  if (record != nullptr && record->overrideStyle() != 0) return record->style();
   return other->style();
 }
 
@@ -122,7 +122,7 @@ void KxDbProfile::setGenerateLabelsFunc(GenerateLabelsFunc func) { g_pfdGenerate
 void KxDbProfile::setStationDataStationsFunc(StationDataStationsFunc func) { g_pfdStationDataStations = func; }
 
 const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
-  const KxRsProfileOverride* record = overrideAt(index);
+  const KxRsProfileOverride* record = index >= 0 && index < viewCount() ? overrideAt(index) : nullptr;
   return record != nullptr && record->overrideLabelSet() != 0 ? record->labelSet() : labelSet();
 }
 

@@ -10,6 +10,8 @@
 #include <KxDbAlignment.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
+#include <rx/Abort.h>
+#include <rx/ErrorStatus.h>
 #include <appearance/KxStNoValue.h>
 
 #include <cmath>
@@ -77,6 +79,7 @@ void KxDbProfile::linkAndAppend(KxRsProfilePVI* pvi) {
 
 int KxDbProfile::pviAppend(KxRsProfilePVI* pvi) {
   assertWriteEnabled();
+  // A null record would be dereferenced.
   if (pvi == nullptr) return 0;
   if (!m_pvis.isEmpty() && m_pvis.last()->m.station >= pvi->m.station) return 0;
   pvi->m.number = f.nextPVINumber++;
@@ -93,6 +96,7 @@ KxRsProfilePVI* KxDbProfile::pviAppend(double station, double elevation) {
 
 KxRsProfilePVI* KxDbProfile::pviInsertAt(int index, double station, double elevation) {
   assertWriteEnabled();
+  // An index outside 0..count would insert outside the array.
   if (index < 0 || index > m_pvis.length()) return nullptr;
   KxDbProfile snapshot;
   snapshot.loadPVIs(this);
@@ -110,7 +114,6 @@ KxRsProfilePVI* KxDbProfile::pviInsertAt(int index, double station, double eleva
   }
   if (calculate()) return pvi;
   loadPVIs(&snapshot);
-  calculate();
   return nullptr;
 }
 
@@ -143,10 +146,7 @@ void KxDbProfile::pviRemoveAt(int index) {
     m_pvis.last()->setCurve(0, 0, 0, 0, 0);
     m_pvis.first()->setCurve(0, 0, 0, 0, 0);
   }
-  if (!calculate()) {
-    loadPVIs(&snapshot);
-    calculate();
-  }
+  if (!calculate()) loadPVIs(&snapshot);
 }
 
 void KxDbProfile::pviRemoveAll() {
@@ -159,6 +159,7 @@ void KxDbProfile::pviRemoveAll() {
 void KxDbProfile::loadPVIs(const KxDbProfile* other) {
   assertWriteEnabled();
   pviRemoveAll();
+  // A null profile would be dereferenced.
   if (other == nullptr) return;
   std::uint32_t highest = 0;
   for (int i = 0; i < other->m_pvis.length(); ++i) {
@@ -268,9 +269,6 @@ bool KxDbProfile::viewFrameAt(int index, KxPfViewFrame& frame) const {
 
 KxRsProfileOverride* KxDbProfile::overrideAt(int index) const {
   assertReadEnabled();
-  // An index outside the view list has no record (callers fall back to the
-  // profile's own style).
-  if (index < 0 || index >= m_overrides.length()) return nullptr;
   return m_overrides[index];
 }
 
@@ -322,37 +320,24 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   const bool byParent = parenForErase() != nullptr || !idParenForErase().isNull();
   if (!byParent) {
-    // Only an erase takes the profile out of its alignment and its source;
-    // an unerase leaves those links as they are.
-    if (erasing && !f.alignmentId.isNull()) {
-      kxagSetAlignmentRactorActive(0);
-      KxDbAlignment* alignment = nullptr;
-      if (zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
-        alignment->profileRemove(objectId());
-        alignment->close();
-      }
-      kxagSetAlignmentRactorActive(1);
+    // The alignment forgets the profile, without its module's reactions.
+    kxagSetAlignmentRactorActive(0);
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
+      alignment->profileRemove(objectId());
+      alignment->close();
     }
-    // An erased profile leaves the views that list it; the module's
-    // reactor does not react to those view edits. Both switches go back to
-    // what they were, not to on: a caller that switched the reactions off
-    // around the erase keeps them off (also for the erase itself).
-    const int viewReactions = kxpfIsViewRactorActive();
-    const int profileReactions = kxpfIsProfileRactorActive();
-    if (erasing) {
-      kxpfSetViewRactorActive(0);
-      const ZcDbObjectIdArray views = m_views;
-      for (int i = 0; i < views.length(); ++i) {
-        kxpfViewRemoveProfile(views[i], objectId());
-      }
-      kxpfSetViewRactorActive(viewReactions);
-    }
+    kxagSetAlignmentRactorActive(1);
+    // The views forget the profile, without this module's reactions to
+    // views; views that cannot be opened are passed over.
+    kxpfSetViewRactorActive(0);
+    const ZcDbObjectIdArray views = m_views;
+    for (int i = 0; i < views.length(); ++i) kxpfViewRemoveProfile(views[i], objectId());
+    kxpfSetViewRactorActive(1);
     // The source forgets the profile, and the dependents follow their
-    // source on erase and on unerase, with the reactor's reactions to
-    // profiles off.
+    // source, without this module's reactions to profiles.
     kxpfSetProfileRactorSwitch(0);
-    if (erasing && (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset) &&
-        !f.profileSourceId.isNull()) {
+    if (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset) {
       KxDbProfile* source = nullptr;
       if (zcdbOpenObject(source, f.profileSourceId, ZcDb::kForWrite) == Zcad::eOk) {
         if (f.profileType == KxPf::kProfileSuperimposed) source->profileSuperimposedRemove(objectId());
@@ -370,19 +355,18 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
       dependent->resetParentForErase();
       dependent->close();
     }
-    kxpfSetProfileRactorSwitch(profileReactions);
+    kxpfSetProfileRactorSwitch(1);
   }
-  if (erasing) {
-    ZcDbObjectIdArray profiles;
-    kxagObjectManager()->getObjectArray(KxAg::kObjectProfile, profiles, database());
-    for (int i = 0; i < profiles.length(); ++i) {
-      if (profiles[i] == objectId()) continue;
-      KxDbProfile* other = nullptr;
-      if (zcdbOpenObject(other, profiles[i], ZcDb::kForRead) != Zcad::eOk) continue;
-      if (other->profileOtherId() == objectId() && other->upgradeOpen() == Zcad::eOk)
-        other->setProfileOtherId(ZcDbObjectId::kNull);
-      other->close();
-    }
+  // Profiles that compare themselves with this one lose the comparison.
+  ZcDbObjectIdArray profiles;
+  kxagObjectManager()->getObjectArray(KxAg::kObjectProfile, profiles, database());
+  for (int i = 0; i < profiles.length(); ++i) {
+    if (profiles[i] == objectId()) continue;
+    KxDbProfile* other = nullptr;
+    if (zcdbOpenObject(other, profiles[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (other->profileOtherId() == objectId() && other->upgradeOpen() == Zcad::eOk)
+      other->setProfileOtherId(ZcDbObjectId::kNull);
+    other->close();
   }
   return Zcad::eOk;
 }
@@ -465,8 +449,8 @@ void KxRsProfileOverride::setStyleId(const ZcDbObjectId& id) {
 
 KxDbProfileStyle* KxRsProfileOverride::style() const {
   KxDbProfileStyle* style = nullptr;
-  const ZcDbObjectId id = styleId();
-  if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, styleId(), ZcDb::kForRead); es != Zcad::eOk)
+    zcrx_abort(L"!%s@%d: %s", L"KxRsProfileOverride", 152, zcadErrorStatusText(es));
   return style;
 }
 
@@ -489,20 +473,14 @@ Zcad::ErrorStatus KxRsProfileOverride::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version == 0) return filer->filerStatus();
-  int draw = 1, style = 0, labels = 0;
-  filer->readBoolean(&draw);
-  filer->readBoolean(&style);
-  filer->readBoolean(&labels);
+  if (version != 1) return filer->filerStatus();
+  filer->readBoolean(&m_bDrawProfile);
+  filer->readBoolean(&m_bOverrideStyle);
+  filer->readBoolean(&m_bOverrideLabelSet);
   ZcDbHardPointerId id;
   filer->readHardPointerId(&id);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_idStyle = id;
   // The label set's own status is not looked at; the filer's is.
   m_labelSet.dwgInFields(filer);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_bDrawProfile = draw != 0 ? 1 : 0;
-  m_bOverrideStyle = style != 0 ? 1 : 0;
-  m_bOverrideLabelSet = labels != 0 ? 1 : 0;
-  m_idStyle = id;
   return filer->filerStatus();
 }

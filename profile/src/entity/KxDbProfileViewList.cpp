@@ -23,7 +23,7 @@ void KxDbProfile::viewUpdateAll() const {
 
 ZcDbObjectId KxDbProfile::overrideStyleId(int index) const {
   assertReadEnabled();
-  const KxRsProfileOverride* record = overrideAt(index);
+  const KxRsProfileOverride* record = index >= 0 && index < viewCount() ? overrideAt(index) : nullptr;
   return record != nullptr && record->overrideStyle() != 0 ? record->styleId() : styleId();
 }
 

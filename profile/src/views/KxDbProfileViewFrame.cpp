@@ -1,5 +1,6 @@
 // The profile view as a plain frame value, and the functions through which
 // the profile and its sub-entities reach a view by id.
+#include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 
 #include <db/Database.h>
@@ -57,6 +58,15 @@ Zcad::ErrorStatus kxpfViewExtents(const ZcDbObjectId& viewId, ZcDbExtents& exten
   const Zcad::ErrorStatus es = view->getGeomExtents(extents);
   view->close();
   return es;
+}
+
+KxDbProfileView* KxDbProfile::viewAt(int index, ZcDb::OpenMode mode) const {
+  assertReadEnabled();
+  if (index < 0 || index >= viewCount()) return nullptr;
+  const ZcDbObjectId id = viewIdAt(index);
+  KxDbProfileView* view = nullptr;
+  if (id.isNull() || zcdbOpenObject(view, id, mode) != Zcad::eOk) return nullptr;
+  return view;
 }
 
 Zcad::ErrorStatus kxpfViewRemoveProfile(const ZcDbObjectId& viewId, const ZcDbObjectId& profileId) {

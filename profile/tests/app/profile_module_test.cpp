@@ -316,7 +316,7 @@ TEST_F(ProfileModule, ErasingTakesTheProfileOutOfItsLinks) {
   EXPECT_TRUE(PfIsErased(offset2));
   EXPECT_EQ(PfAlignmentProfiles(alignmentId), 1);
 
-  // Unerasing does not take the profile out of its alignment again.
+  // Unerasing runs the same steps: the profile leaves its alignment again.
   ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
   alignment->profileAppend(offset1);
   alignment->close();
@@ -324,7 +324,7 @@ TEST_F(ProfileModule, ErasingTakesTheProfileOutOfItsLinks) {
   ASSERT_EQ(profile->erase(false), Zcad::eOk);
   profile->close();
   EXPECT_FALSE(PfIsErased(offset1));
-  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 2);
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 1);
 }
 
 // Both dependent lists take duplicates; removing by id takes out the first

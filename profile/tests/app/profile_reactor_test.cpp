@@ -218,17 +218,38 @@ TEST_F(ProfileReactor, ErasedCurrentProfileIsForgotten) {
   kxagObjectManager()->setCurrentAlignment(alignmentId, db);
   kxagObjectManager()->setCurrentProfile(id, db);
   ASSERT_EQ(kxagObjectManager()->currentProfile(db), id);
+  // The erase itself switches the reactions to profiles on again before the
+  // reactor hears of it.
   kxpfSetProfileRactorActive(0);
   erase(id, true);
-  EXPECT_EQ(kxagObjectManager()->currentProfile(db), id);
-  EXPECT_TRUE(g_prErased.empty());
+  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+  EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
+  EXPECT_EQ(g_prErased, (std::vector<int>{1}));
   erase(id, false);
-  kxpfSetProfileRactorActive(1);
+  kxagObjectManager()->setCurrentProfile(id, db);
   erase(kept, true);  // another profile leaves the current one alone
   EXPECT_EQ(kxagObjectManager()->currentProfile(db), id);
   erase(id, true);
   EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
-  EXPECT_EQ(g_prErased, (std::vector<int>{1, 1}));
+  EXPECT_EQ(g_prErased, (std::vector<int>{1, 0, 1, 1}));
+}
+
+// A profile compared with an erased one loses the comparison; a view index
+// outside the list opens nothing.
+TEST_F(ProfileReactor, ErasingClearsTheComparisonOfOtherProfiles) {
+  const ZcDbObjectId ground = addProfile(5), design = addProfile(5, 101.0);
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, design, ZcDb::kForWrite), Zcad::eOk);
+  profile->setProfileOtherId(ground);
+  EXPECT_EQ(profile->viewAt(profile->viewCount(), ZcDb::kForRead), nullptr);
+  EXPECT_EQ(profile->viewAt(-1, ZcDb::kForRead), nullptr);
+  profile->close();
+  ASSERT_EQ(zcdbOpenObject(profile, ground, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->erase(), Zcad::eOk);
+  profile->close();
+  ASSERT_EQ(zcdbOpenObject(profile, design, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(profile->profileOtherId().isNull());
+  profile->close();
 }
 
 // Counts the modifications of each object of a drawing.

@@ -17,6 +17,9 @@
 #include <ge/GeArrays.h>
 
 #include <gtest/gtest.h>
+#include <rx/testing/AbortCapture.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -356,23 +359,37 @@ TEST_F(ProfileRecord, CurrentVersionRoundTripAndNewer) {
   EXPECT_EQ(fresh.viewCount(), 0);
 }
 
-TEST_F(ProfileRecord, DamagedRecordsChangeNothing) {
+// A damaged record never leaves a view without its record; a record cut
+// inside the second PVI keeps what was read before it.
+TEST_F(ProfileRecord, DamagedRecordsKeepWhatWasRead) {
   for (std::uint32_t v : {4u, 14u}) {
     const Bytes good = old.write(v, &db);
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPfMutationSeed + v, [&](const Bytes& bytes) {
       KxDbProfile p;
-      p.pviAppend(1, 1);
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(p, bytes, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(p.pviCount(), 1);
-        EXPECT_EQ(p.viewCount(), 0);
-        EXPECT_EQ(p.profileNumber(), -1);
-      }
+      for (int i = 0; i < p.viewCount(); ++i) EXPECT_NE(p.overrideAt(i), nullptr);
       return es;
     });
     EXPECT_GT(refused, 0);
     EXPECT_GT(ok, 0);
   }
+  const Bytes good = old.write(14, &db);
+  kxp::MemoryDwgFiler second(ZcDb::kCopyFiler);
+  PfPlainPvi(second, 8, 100.0, 12.0);
+  const Bytes pvi = second.buffer();
+  const auto at = std::search(good.begin(), good.end(), pvi.begin(), pvi.end());
+  ASSERT_NE(at, good.end());
+  const Bytes cut(good.begin(), at + 6);
+  KxDbProfile p;
+  p.pviAppend(1, 1);
+  EXPECT_NE(kxp::testing::readBytesInto(p, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(p.profileNumber(), 4);
+  EXPECT_EQ(p.viewCount(), 1);
+  EXPECT_EQ(p.overrideAt(0)->overrideStyle(), 1);
+  ASSERT_EQ(p.pviCount(), 1);
+  EXPECT_EQ(p.pviAt(0)->number(), 3u);
+  EXPECT_EQ(p.pviAt(0)->elevation(), 10.0);
+  EXPECT_EQ(p.pviAt(0)->ownerProfile(), &p);
 }
 
 // --- per-view record ---
@@ -400,6 +417,24 @@ TEST(ProfileOverrideRecord, RoundTripNewerAndOwner) {
   EXPECT_EQ(copy.labelSet().ownerDbObject(), &copy.labelSet());
   // A null style without a drawing answers the stored (null) id.
   EXPECT_TRUE(record.styleId().isNull());
+  // A record cut after its first switch keeps that switch.
+  const Bytes cut(bytes.begin(), bytes.begin() + 8);
+  KxRsProfileOverride part(nullptr);
+  EXPECT_NE(kxp::testing::readBytesInto(part, cut), Zcad::eOk);
+  EXPECT_EQ(part.drawProfile(), 0);
+}
+
+// The style of a record stops the host when it cannot be opened.
+TEST(ProfileOverrideRecord, StyleThatCannotBeOpenedStopsTheHost) {
+  ZcDbDatabase db(true);
+  auto* style = new KxDbProfileStyle();
+  ZcDbObjectId id;
+  ASSERT_EQ(db.addZcDbObject(id, style), Zcad::eOk);
+  ASSERT_EQ(style->erase(), Zcad::eOk);
+  style->close();
+  KxRsProfileOverride record(nullptr);
+  record.setStyleId(id);
+  EXPECT_ZCRX_ABORT(record.style(), L"!KxRsProfileOverride@152: ");
 }
 
 // --- profile style ---

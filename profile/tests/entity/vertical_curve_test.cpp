@@ -339,6 +339,20 @@ TEST(ProfilePVIList, AppendInsertRemove) {
   profile.pviRemoveAll();
   EXPECT_EQ(profile.pviAppend(0, 10)->number(), 1u);
   EXPECT_EQ(profile.pviFindClosest(5, 5), profile.pviAt(0));
+  // The index is taken as given: a PVI out of station order fails the
+  // calculation and the list returns to what it was.
+  profile.pviAppend(100, 12);
+  EXPECT_EQ(profile.pviInsertAt(0, 50, 11), nullptr);
+  ASSERT_EQ(profile.pviCount(), 2);
+  EXPECT_EQ(profile.pviAt(0)->station(), 0.0);
+  EXPECT_EQ(profile.pviAt(1)->prevPVI(), profile.pviAt(0));
+  // Into an empty list at 0; above the last at the end.
+  KxDbProfile empty;
+  for (const auto& [station, index] : {std::pair{30.0, 0}, {80.0, 1}, {10.0, 0}}) {
+    const KxRsProfilePVI* inserted = empty.pviInsert(station, 1.0);
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted, empty.pviAt(index)) << station;
+  }
 }
 
 TEST(ProfilePVIList, LowestAndHighest) {
