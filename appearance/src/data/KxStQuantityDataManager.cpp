@@ -163,8 +163,10 @@ int KxStQuantityDataManager::getValueForCaption(const ZcDbObjectId& entity, cons
 int KxStQuantityDataManager::getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db) {
   if (name.Left(3) != L"SD:") return 0;
   Opened<KxDbQuantityDataRegistry> opened(registry(ZcDb::kForRead, db));
-  if (opened.get() == nullptr) return 0;
-  return kxst::madeValue(opened->atName(name.Mid(3)), value);
+  // An "SD:" name answers whether the caller's pointer holds a formatter
+  // afterwards (one it brought counts too).
+  if (opened.get() != nullptr) kxst::madeValue(opened->atName(name.Mid(3)), value);
+  return value != nullptr ? 1 : 0;
 }
 
 int KxStQuantityDataManager::createDataConnection() {

@@ -245,8 +245,10 @@ int KxStSemanticDataManager::getValueForCaption(const ZcDbObjectId& entity, cons
 int KxStSemanticDataManager::getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db) {
   if (name.Left(3) != L"SD:") return 0;
   Opened<KxDbDataPropertySet> opened(propertySet(ZcDb::kForRead, db));
-  if (opened.get() == nullptr) return 0;
-  return kxst::madeValue(opened->atName(name.Mid(3)), value);
+  // An "SD:" name answers whether the caller's pointer holds a formatter
+  // afterwards (one it brought counts too).
+  if (opened.get() != nullptr) kxst::madeValue(opened->atName(name.Mid(3)), value);
+  return value != nullptr ? 1 : 0;
 }
 
 int KxStSemanticDataManager::createDataConnection() {

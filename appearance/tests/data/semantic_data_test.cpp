@@ -179,6 +179,14 @@ TEST_F(SemanticDataTest, CaptionsAndFormatters) {
   ASSERT_NE(formatter, nullptr);
   EXPECT_EQ(formatter->name(), CString(L"SD:Diameter"));
   delete formatter;
+  // An "SD:" name answers whether the pointer holds a formatter afterwards:
+  // an unknown property leaves a null pointer null (0) and one the caller
+  // brought in place (1).
+  KxStValue* none = nullptr;
+  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"SD:NoSuchProperty"), none), 0);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"SD:NoSuchProperty"), untouched), 1);
+  EXPECT_EQ(untouched, reinterpret_cast<KxStValue*>(0x1));
 }
 
 TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
