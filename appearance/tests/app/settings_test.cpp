@@ -17,6 +17,18 @@
 
 #include <set>
 
+// Reads a manager's kept entries, which it keeps to itself.
+struct KxBsDataManagerInspector {
+  template <class U>
+  static U* current(const KxBsDataManager<U>& m) { return m.current(); }
+  template <class U>
+  static int count(const KxBsDataManager<U>& m) { return m.count(); }
+  template <class U>
+  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return m.documentAt(i); }
+  template <class U>
+  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return m.databaseAt(i); }
+};
+
 namespace settest {
 
 // Two releases of one settings class: the newer one has a value more.
@@ -255,12 +267,12 @@ TEST_F(SettingsTest, ManagerFollowsDocumentsAndUnloadDiscardsChanges) {
   KxStSettingsDrawing* other = kxstGetApp()->settingsDrawing(second);
   EXPECT_NE(first, other);
   zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  EXPECT_EQ(manager->current(), first);
+  EXPECT_EQ(KxBsDataManagerInspector::current(*manager), first);
   zcDocManager->setCurDocument(second, ZcAp::kNone, true);
-  EXPECT_EQ(manager->current(), other);
-  const int kept = manager->count();
+  EXPECT_EQ(KxBsDataManagerInspector::current(*manager), other);
+  const int kept = KxBsDataManagerInspector::count(*manager);
   zcDocManager->closeDocument(second);
-  EXPECT_EQ(manager->count(), kept - 1);
+  EXPECT_EQ(KxBsDataManagerInspector::count(*manager), kept - 1);
   EXPECT_EQ(manager->data(second), nullptr);
 
   // A change that was never saved is gone after the module unloads.

@@ -4,6 +4,18 @@
 
 #include "FoundationTestSupport.h"
 
+// Reads a manager's kept entries, which it keeps to itself.
+struct KxBsDataManagerInspector {
+  template <class U>
+  static U* current(const KxBsDataManager<U>& m) { return m.current(); }
+  template <class U>
+  static int count(const KxBsDataManager<U>& m) { return m.count(); }
+  template <class U>
+  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return m.documentAt(i); }
+  template <class U>
+  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return m.databaseAt(i); }
+};
+
 namespace {
 
 // Records the database each object was made with; counts live objects.
@@ -25,7 +37,7 @@ TEST_F(DataManagerTest, FollowsDocumentsCreatedSwitchedAndClosed) {
   KxBsDataManager<Probe> manager;
   ZcApDocument* first = fndtest::OpenDrawing();
   ZcApDocument* second = fndtest::OpenDrawing();
-  ASSERT_EQ(manager.count(), 2);
+  ASSERT_EQ(KxBsDataManagerInspector::count(manager), 2);
   Probe* a = manager.data(first);
   Probe* b = manager.data(second);
   ASSERT_NE(a, nullptr);
@@ -34,18 +46,18 @@ TEST_F(DataManagerTest, FollowsDocumentsCreatedSwitchedAndClosed) {
   EXPECT_EQ(manager.data(second->database()), b);
 
   zcDocManager->setCurDocument(first, ZcAp::kNone, true);
-  EXPECT_EQ(manager.current(), a);
+  EXPECT_EQ(KxBsDataManagerInspector::current(manager), a);
   zcDocManager->setCurDocument(second, ZcAp::kNone, true);
-  EXPECT_EQ(manager.current(), b);
-  EXPECT_EQ(manager.count(), 2);
+  EXPECT_EQ(KxBsDataManagerInspector::current(manager), b);
+  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 2);
 
   // Closing the current document's entry leaves no current object.
   zcDocManager->closeDocument(second);
   EXPECT_EQ(manager.data(second), nullptr);
-  EXPECT_EQ(manager.count(), 1);
+  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 1);
   EXPECT_EQ(Probe::live, 1);
   if (zcDocManager->curDocument() != first) {
-    EXPECT_EQ(manager.current(), nullptr);
+    EXPECT_EQ(KxBsDataManagerInspector::current(manager), nullptr);
   }
 }
 
@@ -55,19 +67,19 @@ TEST_F(DataManagerTest, DocumentsOpenBeforeTheManagerJoinOnDemand) {
   EXPECT_EQ(manager.data(early), nullptr);
   manager.addDatabase(early->database());
   ASSERT_NE(manager.data(early), nullptr);
-  EXPECT_EQ(manager.documentAt(0), early);
+  EXPECT_EQ(KxBsDataManagerInspector::documentAt(manager, 0), early);
   // Adding twice keeps one entry.
   manager.addDatabase(early->database());
   manager.addDocument(early);
-  EXPECT_EQ(manager.count(), 1);
+  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 1);
 
   // A database of no open document is kept under a null document.
   ZcDbDatabase loose(true);
   manager.addDatabase(&loose);
-  EXPECT_EQ(manager.count(), 2);
-  EXPECT_EQ(manager.documentAt(1), nullptr);
+  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 2);
+  EXPECT_EQ(KxBsDataManagerInspector::documentAt(manager, 1), nullptr);
   EXPECT_EQ(manager.data(&loose)->db, &loose);
-  EXPECT_EQ(manager.current(), manager.data(&loose));
+  EXPECT_EQ(KxBsDataManagerInspector::current(manager), manager.data(&loose));
 }
 
 TEST_F(DataManagerTest, DestructionDeletesEveryObjectAndStopsListening) {
@@ -98,9 +110,9 @@ TEST_F(DataManagerTest, ObjectsOfNewDocumentsAreMadeWithUndoRecordingOff) {
   }
   // A document that became current without an entry gets one, current.
   manager.documentBecameCurrent(nullptr);
-  EXPECT_EQ(manager.count(), 0);
+  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 0);
   manager.documentBecameCurrent(doc);
-  EXPECT_EQ(manager.current(), manager.data(doc));
+  EXPECT_EQ(KxBsDataManagerInspector::current(manager), manager.data(doc));
 }
 
 }  // namespace

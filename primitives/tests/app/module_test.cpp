@@ -24,6 +24,18 @@
 #include <memory>
 #include <string>
 
+// Reads a manager's kept entries, which it keeps to itself.
+struct KxBsDataManagerInspector {
+  template <class U>
+  static U* current(const KxBsDataManager<U>& m) { return m.current(); }
+  template <class U>
+  static int count(const KxBsDataManager<U>& m) { return m.count(); }
+  template <class U>
+  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return m.documentAt(i); }
+  template <class U>
+  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return m.databaseAt(i); }
+};
+
 namespace {
 
 class ModuleTest : public ::testing::Test {
@@ -177,8 +189,8 @@ TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
   EXPECT_EQ(kxobSettingsDrawing(&loose), settings);
   // Kept under no document: no open document has that database.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
-  EXPECT_EQ(manager->documentAt(manager->count() - 1), nullptr);
-  EXPECT_EQ(manager->databaseAt(manager->count() - 1), &loose);
+  EXPECT_EQ(KxBsDataManagerInspector::documentAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), nullptr);
+  EXPECT_EQ(KxBsDataManagerInspector::databaseAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), &loose);
   manager->removeDocument(nullptr);  // the entry goes before the database does
   EXPECT_EQ(manager->data(&loose), nullptr);
 }
@@ -200,10 +212,10 @@ TEST_F(ModuleTest, NullDatabaseHasItsOwnEntryLoadedFromTheWorkingDrawing) {
   // Closing the document drops its settings unsaved.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
   kxobSetOutputScale(9.0, doc->database());
-  const int before = manager->count();
+  const int before = KxBsDataManagerInspector::count(*manager);
   ZcDbDatabase* db = doc->database();
   zcDocManager->closeDocument(doc);
-  EXPECT_LT(manager->count(), before);
+  EXPECT_LT(KxBsDataManagerInspector::count(*manager), before);
   EXPECT_EQ(manager->data(db), nullptr);
 }
 

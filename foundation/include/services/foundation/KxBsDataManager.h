@@ -39,15 +39,6 @@ public:
   KxBsDataManager(const KxBsDataManager&) = delete;
   KxBsDataManager& operator=(const KxBsDataManager&) = delete;
 
-  // The data object of the document that became current last; null when none.
-  T* current() const { return m_pCurrent; }
-  int count() const { return m_data.length(); }
-
-  // The kept entries, in the order they were added.
-  ZcApDocument* documentAt(int i) const { return m_documents.isValid(i) ? m_documents[i] : nullptr; }
-  ZcDbDatabase* databaseAt(int i) const { return m_databases.isValid(i) ? m_databases[i] : nullptr; }
-  T* dataAt(int i) const { return m_data.isValid(i) ? m_data[i] : nullptr; }
-
   T* data(ZcApDocument* pDoc) const {
     const int i = m_documents.find(pDoc);
     return i < 0 ? nullptr : m_data[i];
@@ -117,6 +108,15 @@ public:
   }
 
 private:
+  // Inspection of the kept entries for the tests (KxBsDataManagerInspector).
+  friend struct KxBsDataManagerInspector;
+  // The data object of the document that became current last; null when none.
+  T* current() const { return m_pCurrent; }
+  int count() const { return m_data.length(); }
+  // The kept entries, in the order they were added.
+  ZcApDocument* documentAt(int i) const { return m_documents.isValid(i) ? m_documents[i] : nullptr; }
+  ZcDbDatabase* databaseAt(int i) const { return m_databases.isValid(i) ? m_databases[i] : nullptr; }
+
   static ZcDbDatabase* workingDatabase() {
     ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
     return services != nullptr ? services->workingDatabase() : nullptr;
