@@ -330,7 +330,8 @@ TEST(VerticalCurve, LargestRadiusAndTangents) {
   KxRsProfilePVI* v = profile->pviAt(1);
   // A parabola centred on V: 2 min(V.x - S.x, E.x - V.x) / |g1 - g2|.
   EXPECT_NEAR(v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 2 * 200 / 0.04, 1e-6);
-  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 0), 1);
+  const double rp = v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, rp, 0), 1);
   EXPECT_NEAR(v->curveStartStation(), 0.0, 1e-6);
   // Tangents between curves, and from PVI to PVI.
   auto four = std::make_unique<KxDbProfile>();
