@@ -41,6 +41,9 @@ double KxRsProfilePVI::gradeIn(int rounded) const {
   assertReadEnabled();
   if (m_pPrev == nullptr) return 0.0;
   const double ds = m.station - m_pPrev->m.station;
+  // Two PVIs at one station (a list not yet put in order, a damaged record)
+  // would divide by zero: an infinite or NaN grade spreading into every curve
+  // and text; such a pair has grade 0.
   if (ds == 0.0) return 0.0;
   return (PviRounded(m.elevation, rounded) - PviRounded(m_pPrev->m.elevation, rounded)) / ds;
 }
@@ -49,6 +52,7 @@ double KxRsProfilePVI::gradeOut(int rounded) const {
   assertReadEnabled();
   if (m_pNext == nullptr) return 0.0;
   const double ds = m_pNext->m.station - m.station;
+  // A division by zero for two PVIs at one station, as in gradeIn.
   if (ds == 0.0) return 0.0;
   return (PviRounded(m_pNext->m.elevation, rounded) - PviRounded(m.elevation, rounded)) / ds;
 }
@@ -134,6 +138,8 @@ int KxRsProfilePVI::calculateCurveCircular() {
     }
     case kConditionLength: {
       const double d = std::fabs(g1 / std::sqrt(1.0 + g1 * g1) - g2 / std::sqrt(1.0 + g2 * g2));
+      // Grades a bit apart can round to one sine: the division would hand the
+      // fillet an infinite (or NaN) radius, so the curve fails as for equal grades.
       if (d == 0.0) return 0;
       radius = m.lengthProjection / d;
       break;
@@ -163,6 +169,9 @@ int KxRsProfilePVI::calculateCurveParabolic() {
     default: return 0;
   }
   if (!ok) return 0;
+  // Kept in the form its three-point record reads back as: the parabola made
+  // from the filed points differs in the last bit, and a reopened drawing
+  // would otherwise draw and measure its curves apart from the saved session.
   m.parabola = kxpf::PviSettledParabola(result);
   return 1;
 }
@@ -180,6 +189,7 @@ int KxRsProfilePVI::calculateCurveAsymmetric() {
                                                             m.lengthProjection1, m.lengthProjection2, m.midShift,
                                                             first, second, 0, 0))
     return 0;
+  // Settled on the filed form, as the parabolic curve.
   m.asymmetric1 = kxpf::PviSettledParabola(first);
   m.asymmetric2 = kxpf::PviSettledParabola(second);
   return 1;
@@ -258,6 +268,7 @@ int KxRsProfilePVI::setCurve(int kind, int condition, double value1, double valu
 }
 
 int KxRsProfilePVI::setCurve(const KxRsProfilePVI* other) {
+  // No PVI to copy from: refused rather than read through a null pointer.
   if (other == nullptr) return 0;
   const int kind = other->m.kind, condition = other->m.condition;
   double v1 = KxSt::kNoValue, v2 = KxSt::kNoValue, v3 = KxSt::kNoValue;
@@ -348,9 +359,8 @@ int KxRsProfilePVI::inverseEdit(int which, const ZcGePoint2d& point) {
       if (circular) {
         m.radius = arc.radius();
       } else {
-        const double dg = parabola.gradeIn() - parabola.gradeOut();
-        if (dg == 0.0) return 0;
-        m.radius = parabola.lengthProj() / dg;
+        // The fillets refuse equal grades, so the parabola's grades differ.
+        m.radius = parabola.lengthProj() / (parabola.gradeIn() - parabola.gradeOut());
       }
       return 1;
     case kConditionThroughPoint:

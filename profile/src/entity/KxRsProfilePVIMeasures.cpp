@@ -18,6 +18,8 @@ const ZcGePoint2d kPviNoPoint(KxSt::kNoValue, KxSt::kNoValue);
 // The vertex of a parabola (the point of zero grade of its whole curve).
 ZcGePoint2d PviVertex(const KxGeParabola& p) {
   const double dg = p.gradeIn() - p.gradeOut();
+  // Equal grades (the empty parabola of a curve not computed) have no vertex:
+  // the division by zero would give a NaN point; the missing point instead.
   if (dg == 0.0) return kPviNoPoint;
   const double t = p.gradeIn() * p.lengthProj() / dg;
   return p.pointAtLengthProj(t);
@@ -69,6 +71,7 @@ double KxRsProfilePVI::curveRadius() const {
     case kCurveCircular: return std::fabs(m.arc.radius());
     case kCurveParabolic: {
       const double dg = m.parabola.gradeIn() - m.parabola.gradeOut();
+      // The empty parabola of a curve not computed: 0 rather than a NaN radius.
       return dg == 0.0 ? 0.0 : std::fabs(m.parabola.lengthProj() / dg);
     }
     case kCurveAsymmetric: return std::fabs(m.asymmetric2.radiusAtParam(0.0));
@@ -212,14 +215,17 @@ double KxRsProfilePVI::curveMaxRadius(int kind) const {
   }
   if (kind == kCurveParabolic) {
     const ZcGeLineSeg2d in(s, v), out(v, e);
-    KxGeParabola a, b;
+    // Both fits count, also one whose other end overruns its segment (it is
+    // the larger one); a fit the fillet did not write keeps equal grades and
+    // gives nothing.
+    KxGeParabola a(ZcGePoint2d::kOrigin, 0.0, 0.0, 0.0), b(ZcGePoint2d::kOrigin, 0.0, 0.0, 0.0);
     double best = -1.0;
     for (int i = 0; i < 2; ++i) {
       KxGeParabola& p = i == 0 ? a : b;
-      const int ok = i == 0 ? KxGeParabola::fillet_TT_PointStart(in, out, s, p)
-                            : KxGeParabola::fillet_TT_PointEnd(in, out, e, p, 0);
+      if (i == 0) KxGeParabola::fillet_TT_PointStart(in, out, s, p);
+      else KxGeParabola::fillet_TT_PointEnd(in, out, e, p, 0);
       const double dg = p.gradeIn() - p.gradeOut();
-      if (!ok || dg == 0.0) continue;
+      if (dg == 0.0) continue;
       const double r = std::fabs(p.lengthProj() / dg);
       if (best < 0.0 || r < best) best = r;
     }

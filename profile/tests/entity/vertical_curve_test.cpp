@@ -235,12 +235,103 @@ TEST(VerticalCurve, InverseEditingRewritesTheDefiningValue) {
   EXPECT_TRUE(v->curveConditionalThroughPoint().isEqualTo(dragged));
 }
 
+// Conditional setters by kind, and the grade setters that move the PVI's
+// elevation so that the grade on one side becomes the one given.
+TEST(VerticalCurve, ConditionalAndGradeSetters) {
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  // Without a curve only the projected length is taken (and recomputes nothing).
+  profile->setRecalcualted(0);
+  EXPECT_EQ(v->setCurveConditionalLengthProjection(77.0), 1);
+  EXPECT_EQ(v->curveConditionalLengthProjection(), 77.0);
+  EXPECT_EQ(v->curveType(), KxRsProfilePVI::kCurveNone);
+  EXPECT_TRUE(profile->isRecalculated());
+  EXPECT_EQ(v->setCurveConditionalRadius(5.0), 0);
+  EXPECT_EQ(v->setCurveConditionalThroughPoint(ZcGePoint2d(1, 2)), 0);
+  EXPECT_TRUE(v->curveConditionalThroughPoint().isEqualTo(ZcGePoint2d(0, 0)));
+  // A value of a condition not in force is stored; the curve stays the same.
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  EXPECT_EQ(v->setCurveConditionalRadius(123.0), 1);
+  EXPECT_EQ(v->curveConditionalRadius(), 123.0);
+  EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
+  // e = e_prev + (s - s_prev) g, then e = e_next - (s_next - s) g.
+  ASSERT_EQ(v->setGradeIn(0.05), 1);
+  EXPECT_NEAR(v->elevation(), 110.0, 1e-12);
+  EXPECT_NEAR(v->gradeIn(), 0.05, 1e-12);
+  EXPECT_EQ(v->station(), 200.0);
+  ASSERT_EQ(v->setGradeOut(-0.01), 1);
+  EXPECT_NEAR(v->elevation(), 102.0, 1e-12);
+  EXPECT_NEAR(v->gradeOut(), -0.01, 1e-12);
+  EXPECT_NEAR(v->curveParabolic().gradeIn(), v->gradeIn(), 1e-12);
+  EXPECT_EQ(profile->pviAt(0)->setGradeIn(0.01), 0);
+  EXPECT_EQ(profile->pviAt(2)->setGradeOut(0.01), 0);
+}
+
+TEST(VerticalCurve, InverseEditingByKindAndCondition) {
+  // Sag parabola by radius, its end dragged to station 250: centred on V the
+  // new curve spans 100, and the radius is stored signed, L/(g1 - g2) < 0.
+  auto sag = PfCorner(-0.03, 0.01);
+  KxRsProfilePVI* v = sag->pviAt(1);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, 2000, 0), 1);
+  ASSERT_EQ(v->setCurveEndPoint(ZcGePoint2d(250, v->elevation() + 50 * 0.01)), 1);
+  EXPECT_NEAR(v->curveConditionalRadius(), 100.0 / -0.04, 1e-6);
+  EXPECT_NEAR(v->lengthProjection(), 80.0, 1e-9);  // nothing recomputed yet
+  ASSERT_EQ(sag->calculate(), 1);
+  EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
+  // Through-point condition, start dragged: the stored point lies on the new curve.
+  v->setCurveCondition(KxRsProfilePVI::kConditionThroughPoint);
+  ASSERT_EQ(v->setCurveStartPoint(ZcGePoint2d(170, 100 - 170 * 0.03)), 1);
+  const KxGeParabola fit(ZcGePoint2d(170, 100 - 170 * 0.03), -0.03, 0.01, 60);
+  const ZcGePoint2d t = v->curveConditionalThroughPoint();
+  EXPECT_NEAR(t.y, PfParabolaY(fit, t.x - 170), 1e-9);
+  EXPECT_GE(t.x, 170 - 1e-9);
+  EXPECT_LE(t.x, 230 + 1e-9);
+  // Circular by length, end dragged to 240: tangent lengths are equal, so
+  // the start lies T = 40 sqrt(1 + g2^2) back from V along the incoming line.
+  const double g1 = 0.04, g2 = -0.03;
+  auto crest = PfCorner(g1, g2);
+  KxRsProfilePVI* c = crest->pviAt(1);
+  ASSERT_EQ(c->setCurveCircular(KxRsProfilePVI::kConditionLength, 60, 0), 1);
+  ASSERT_EQ(c->setCurveEndPoint(ZcGePoint2d(240, c->elevation() + 40 * g2)), 1);
+  EXPECT_NEAR(c->curveConditionalLengthProjection(), 40 + 40 * std::sqrt(1 + g2 * g2) / std::sqrt(1 + g1 * g1), 1e-6);
+  // Asymmetric curves and PVIs without curve: accepted, nothing changed.
+  ASSERT_EQ(c->setCurveAsymmetric(0, 40, 60, 0), 1);
+  EXPECT_EQ(c->setCurveMidPoint(ZcGePoint2d(0, 0)), 1);
+  EXPECT_EQ(c->curveConditionalAsymmetricLengthProjection1(), 40.0);
+  EXPECT_EQ(crest->pviAt(0)->setCurveStartPoint(ZcGePoint2d(5, 5)), 1);
+}
+
+// Curves meeting within the tolerance are valid; grade breaks where a curve
+// starts or ends right at a PVI without curve.
+TEST(VerticalCurve, TouchingCurvesAndGradeBreaks) {
+  auto profile = std::make_unique<KxDbProfile>();
+  profile->pviAppend(0, 100);
+  profile->pviAppend(100, 102);
+  profile->pviAppend(200, 101);
+  profile->pviAppend(300, 104);
+  KxRsProfilePVI* v = profile->pviAt(2);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 200, 0), 1);
+  EXPECT_EQ(v->isGradeInBreak(), 1);
+  EXPECT_EQ(v->isGradeOutBreak(), 1);
+  EXPECT_EQ(v->isValid(1), 1);
+  ASSERT_EQ(v->setCurveConditionalLengthProjection(100), 1);
+  EXPECT_EQ(v->isGradeInBreak(), 0);
+  EXPECT_EQ(v->isGradeOutBreak(), 0);
+  // A curve at PVI 1 ending at 120 and one at PVI 2 starting at 120.
+  ASSERT_EQ(profile->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40, 0), 1);
+  ASSERT_EQ(v->setCurveConditionalLengthProjection(160), 1);
+  EXPECT_EQ(profile->calculate(), 1);
+  EXPECT_EQ(profile->pviAt(1)->isValid(1), 1);
+  EXPECT_EQ(v->setCurveConditionalLengthProjection(161), 0);
+}
+
 TEST(VerticalCurve, LargestRadiusAndTangents) {
   auto profile = PfCorner(0.02, -0.02);
   KxRsProfilePVI* v = profile->pviAt(1);
   // A parabola centred on V: 2 min(V.x - S.x, E.x - V.x) / |g1 - g2|.
   EXPECT_NEAR(v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 2 * 200 / 0.04, 1e-6);
-  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 0), 1);
+  const double rp = v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, rp, 0), 1);
   EXPECT_NEAR(v->curveStartStation(), 0.0, 1e-6);
   // Tangents between curves, and from PVI to PVI.
   auto four = std::make_unique<KxDbProfile>();
@@ -249,6 +340,14 @@ TEST(VerticalCurve, LargestRadiusAndTangents) {
   four->pviAppend(200, 101);
   four->pviAppend(300, 104);
   ASSERT_EQ(four->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40, 0), 1);
+  // Free tangents of 80 before and 100 after PVI 2 (grades -0.02, 0.03): the
+  // nearer end S limits both kinds; the circle of that radius starts at S.
+  EXPECT_NEAR(four->pviAt(2)->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 2 * 80 / 0.05, 1e-6);
+  const double rc = four->pviAt(2)->curveMaxRadius(KxRsProfilePVI::kCurveCircular);
+  ASSERT_GT(rc, 0.0);
+  ASSERT_EQ(four->pviAt(2)->setCurveCircular(KxRsProfilePVI::kConditionRadius, rc, 0), 1);
+  EXPECT_NEAR(four->pviAt(2)->curveStartStation(), 120.0, 1e-6);
+  EXPECT_EQ(four->pviAt(2)->setCurve(0, 0, 0, 0, 0), 1);
   ASSERT_EQ(four->pviAt(2)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60, 0), 1);
   const ZcGeLineSeg2d free = four->pviAt(2)->tangentBefore(0);
   EXPECT_NEAR(free.startPoint().x, 120.0, 1e-9);
@@ -287,6 +386,28 @@ TEST(VerticalCurve, CurveDefinitionTakenFromAnotherPVI) {
   EXPECT_EQ(copy.station(), 200.0);
   EXPECT_EQ(copy.curveType(), KxRsProfilePVI::kCurveAsymmetric);
   EXPECT_TRUE(copy.curveAsymmetric2().endPoint().isEqualTo(v->curveAsymmetric2().endPoint()));
+}
+
+// Classic elements and dimension segments of a crest parabola 0.02 / -0.02
+// over 100: start (150, 103), end (250, 103), middle (200, 103.5).
+TEST(VerticalCurve, ClassicElementsAndDimensions) {
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  EXPECT_NEAR(v->curveTangent(), std::sqrt(50.0 * 50.0 + 1.0), 1e-9);
+  EXPECT_NEAR(v->curveChord(), 100.0, 1e-9);
+  EXPECT_NEAR(v->curveMidStation(), 200.0, 1e-6);
+  EXPECT_NEAR(v->curveBisector(), 0.5, 1e-9);
+  EXPECT_GT(v->lengthFull(), v->curveChord());
+  EXPECT_NEAR(v->curveDomer(), 2 * v->curveTangent() - v->lengthFull(), 1e-12);
+  const ZcGeLineSeg2d dim = v->curveDimension();
+  EXPECT_NEAR(dim.startPoint().y, 103.5, 1e-9);
+  EXPECT_NEAR(dim.endPoint().y, 103.5, 1e-9);
+  EXPECT_NEAR(dim.startPoint().x, 150.0, 1e-9);
+  const ZcGeLineSeg2d before = v->tangentBeforeDimension(0);
+  EXPECT_NEAR(before.startPoint().y, 103.0, 1e-9);
+  EXPECT_NEAR(before.endPoint().y, 103.0, 1e-9);
+  EXPECT_NEAR(v->tangentBeforeDimension(1).endPoint().y, 104.0, 1e-9);
 }
 
 TEST(VerticalCurve, MeasuresWithoutCurve) {
