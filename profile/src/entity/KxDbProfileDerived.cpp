@@ -19,8 +19,8 @@
 
 namespace {
 
-// More stations than this from one sampling is refused as a step too small
-// for the range.
+// More stations than this from one sampling is refused: a step tiny against
+// its range would otherwise exhaust memory and hang the host.
 constexpr double kPdMaxStations = 1e7;
 
 // Stations from a every step while not above b, then b when above the last
@@ -51,13 +51,14 @@ struct PdElement {
   ZcGeCircArc2d arc;
   KxGeParabola p1, p2;
 
+  // The grade of the arc's tangent at a point on it.
+  double arcGrade(const ZcGePoint2d& p) const {
+    const ZcGePoint2d c = arc.center();
+    return p.y != c.y ? -(p.x - c.x) / (p.y - c.y) : 0.0;
+  }
   double startGrade() const {
     switch (kind) {
-      case 1: {
-        double el = 0.0, g = 0.0;
-        kxpfpiece::arcAt(arc, a.x + 1e-9 * std::max(1.0, std::fabs(b.x - a.x)), el, g);
-        return g;
-      }
+      case 1: return arcGrade(a);
       case 2:
       case 3: return p1.gradeIn();
       default: return b.x != a.x ? (b.y - a.y) / (b.x - a.x) : 0.0;
@@ -65,11 +66,7 @@ struct PdElement {
   }
   double endGrade() const {
     switch (kind) {
-      case 1: {
-        double el = 0.0, g = 0.0;
-        kxpfpiece::arcAt(arc, b.x - 1e-9 * std::max(1.0, std::fabs(b.x - a.x)), el, g);
-        return g;
-      }
+      case 1: return arcGrade(b);
       case 2: return p1.gradeOut();
       case 3: return p2.gradeOut();
       default: return startGrade();
@@ -246,9 +243,10 @@ int KxDbProfile::calculateOffset(KxDbProfile* source) {
   if (opened && (f.profileSourceId.isNull() || zcdbOpenObject(source, f.profileSourceId, ZcDb::kForRead) != Zcad::eOk))
     return 0;
   pviRemoveAll();
-  // -1e20 leaves a side of the range open.
-  const double lo = f.offsetStartStation == KxSt::kNoValue ? -HUGE_VAL : f.offsetStartStation;
-  const double hi = f.offsetEndStation == KxSt::kNoValue ? HUGE_VAL : f.offsetEndStation;
+  // The range bounds are plain values: -1e20 as the end lies below every
+  // element, so the default range keeps nothing.
+  const double lo = f.offsetStartStation;
+  const double hi = f.offsetEndStation;
   const double h = f.offset;
   const double tol = ZcGeContext::gTol.equalPoint();
 
