@@ -6,6 +6,9 @@
 
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
 #include "ProfilePieceMath.h"
 
 #include <appearance/KxStNoValue.h>
@@ -250,29 +253,32 @@ int KxDbProfile::calculateOffset(KxDbProfile* source) {
   const double h = f.offset;
   const double tol = ZcGeContext::gTol.equalPoint();
 
-  // The source's elements in station order.
+  // The source's sub-entities over its whole station range, in station
+  // order, taken as plain elements.
   std::vector<PdElement> elements;
-  for (int i = 0; i < source->pviCount(); ++i) {
-    const KxRsProfilePVI* pvi = source->pviAt(i);
-    const ZcGePoint2d cs = pvi->curveStartPoint(), ce = pvi->curveEndPoint();
-    if (pvi->curveType() != KxRsProfilePVI::kCurveNone && cs.distanceTo(ce) > 1e-10) {
+  {
+    ZcArray<KxDbProfileEntity*> pieces;
+    source->getProfileDbEntities(pieces, ZcDbObjectId::kNull);
+    for (KxDbProfileEntity* piece : pieces) {
       PdElement el;
-      el.kind = pvi->curveType();
-      el.a = cs;
-      el.b = ce;
-      el.arc = pvi->curveCircular();
-      el.p1 = el.kind == 3 ? pvi->curveAsymmetric1() : pvi->curveParabolic();
-      el.p2 = pvi->curveAsymmetric2();
-      elements.push_back(el);
-    }
-    if (const KxRsProfilePVI* next = pvi->nextPVI(); next != nullptr) {
-      const ZcGePoint2d ns = next->curveStartPoint();
-      if (ce.distanceTo(ns) > 1e-10) {
-        PdElement el;
-        el.a = ce;
-        el.b = ns;
-        elements.push_back(el);
+      el.kind = piece->profileEntityType();
+      el.a = piece->startStationElevation();
+      el.b = piece->endStationElevation();
+      switch (el.kind) {
+        case KxDbProfileEntity::kCurveCircular:
+          el.arc = static_cast<const KxDbProfileEntityCurveCircular*>(piece)->curve();
+          break;
+        case KxDbProfileEntity::kCurveParabolic:
+          el.p1 = static_cast<const KxDbProfileEntityCurveParabolic*>(piece)->parabola();
+          break;
+        case KxDbProfileEntity::kCurveAsymmetric:
+          el.p1 = static_cast<const KxDbProfileEntityCurveAsymmetric*>(piece)->parabola1();
+          el.p2 = static_cast<const KxDbProfileEntityCurveAsymmetric*>(piece)->parabola2();
+          break;
+        default: break;
       }
+      elements.push_back(el);
+      delete piece;
     }
   }
   // Trimming to the range.

@@ -368,7 +368,8 @@ void KxDbProfile::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& 
   if (zcdbOpenObject(profile, entityId, ZcDb::kForRead) != Zcad::eOk) return;
   KxDbProfileStyle* st = profile->style();
   KxPfViewFrame viewFrame;
-  const KxPfViewFrame* view = st != nullptr && profile->viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
+  const KxPfViewFrame* view =
+      st != nullptr && profile->viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
   const KxRsProfilePVI* pvi = profile->pviAt(record->pviIndex);
   if (view != nullptr && pvi != nullptr) {
     ZcDbDatabase* db = profile->database();
