@@ -134,6 +134,8 @@ void ProfileEditCommand() {
   offset->setProfileType(KxPf::kProfileOffset);
   offset->setProfileSourceId(designId);
   offset->setOffset(0.5);
+  offset->setOffsetStartStation(-1e20);
+  offset->setOffsetEndStation(1e20);
   ZcDbObjectId offsetId;
   if (kxdbAppendEntityWithID(offset, offsetId, 1) != Zcad::eOk) {
     delete offset;

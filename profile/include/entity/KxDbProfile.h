@@ -384,7 +384,8 @@ public:
   static void setStationDataStationsFunc(StationDataStationsFunc func);
   void setDraggedPVIs(const ZcArray<int>& indices) { m_draggedPVIs = indices; }
 
-  // --- grips in the views (moves are all or nothing) ---
+  // --- grips in the views (a move stops at the first record that fails;
+  // the records before it stay moved) ---
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
                                   const ZcGeVector3d& curViewDir, int bitflags) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
@@ -422,7 +423,22 @@ public:
                               bool highlightAll = false) const override;
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
 
-  // The grip callbacks (the records are KxPf::ProfileGripData).
+  // The grip callbacks (the records are KxPf::ProfileGripData). The hot,
+  // hover and right-click operations answer success and do nothing; the
+  // context-menu item, status and viewport callbacks do nothing; there is
+  // no tooltip.
+  static ZcDbGripOperations::ReturnValue grip_hotGripFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                          int contextFlags);
+  static ZcDbGripOperations::ReturnValue grip_hoverFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                        int contextFlags);
+  static ZcDbGripOperations::ReturnValue grip_rtClk(ZcDbGripDataArray& hotGrips, const ZcDbObjectIdArray& entities,
+                                                    wchar_t*& menuName, HMENU& menu, ContextMenuItemIndexPtr& callback);
+  static void grip_contextMenuItemIndexFunc(unsigned int itemIndex);
+  static void grip_gripOpStatFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                  ZcDbGripOperations::GripStatus status);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
   static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,

@@ -6,6 +6,9 @@
 
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
 #include "ProfilePieceMath.h"
 
 #include <appearance/KxStNoValue.h>
@@ -19,8 +22,8 @@
 
 namespace {
 
-// More stations than this from one sampling is refused as a step too small
-// for the range.
+// More stations than this from one sampling is refused: a step tiny against
+// its range would otherwise exhaust memory and hang the host.
 constexpr double kPdMaxStations = 1e7;
 
 // Stations from a every step while not above b, then b when above the last
@@ -51,13 +54,14 @@ struct PdElement {
   ZcGeCircArc2d arc;
   KxGeParabola p1, p2;
 
+  // The grade of the arc's tangent at a point on it.
+  double arcGrade(const ZcGePoint2d& p) const {
+    const ZcGePoint2d c = arc.center();
+    return p.y != c.y ? -(p.x - c.x) / (p.y - c.y) : 0.0;
+  }
   double startGrade() const {
     switch (kind) {
-      case 1: {
-        double el = 0.0, g = 0.0;
-        kxpfpiece::arcAt(arc, a.x + 1e-9 * std::max(1.0, std::fabs(b.x - a.x)), el, g);
-        return g;
-      }
+      case 1: return arcGrade(a);
       case 2:
       case 3: return p1.gradeIn();
       default: return b.x != a.x ? (b.y - a.y) / (b.x - a.x) : 0.0;
@@ -65,11 +69,7 @@ struct PdElement {
   }
   double endGrade() const {
     switch (kind) {
-      case 1: {
-        double el = 0.0, g = 0.0;
-        kxpfpiece::arcAt(arc, b.x - 1e-9 * std::max(1.0, std::fabs(b.x - a.x)), el, g);
-        return g;
-      }
+      case 1: return arcGrade(b);
       case 2: return p1.gradeOut();
       case 3: return p2.gradeOut();
       default: return startGrade();
@@ -246,35 +246,39 @@ int KxDbProfile::calculateOffset(KxDbProfile* source) {
   if (opened && (f.profileSourceId.isNull() || zcdbOpenObject(source, f.profileSourceId, ZcDb::kForRead) != Zcad::eOk))
     return 0;
   pviRemoveAll();
-  // -1e20 leaves a side of the range open.
-  const double lo = f.offsetStartStation == KxSt::kNoValue ? -HUGE_VAL : f.offsetStartStation;
-  const double hi = f.offsetEndStation == KxSt::kNoValue ? HUGE_VAL : f.offsetEndStation;
+  // The range bounds are plain values: -1e20 as the end lies below every
+  // element, so the default range keeps nothing.
+  const double lo = f.offsetStartStation;
+  const double hi = f.offsetEndStation;
   const double h = f.offset;
   const double tol = ZcGeContext::gTol.equalPoint();
 
-  // The source's elements in station order.
+  // The source's sub-entities over its whole station range, in station
+  // order, taken as plain elements.
   std::vector<PdElement> elements;
-  for (int i = 0; i < source->pviCount(); ++i) {
-    const KxRsProfilePVI* pvi = source->pviAt(i);
-    const ZcGePoint2d cs = pvi->curveStartPoint(), ce = pvi->curveEndPoint();
-    if (pvi->curveType() != KxRsProfilePVI::kCurveNone && cs.distanceTo(ce) > 1e-10) {
+  {
+    ZcArray<KxDbProfileEntity*> pieces;
+    source->getProfileDbEntities(pieces, ZcDbObjectId::kNull);
+    for (KxDbProfileEntity* piece : pieces) {
       PdElement el;
-      el.kind = pvi->curveType();
-      el.a = cs;
-      el.b = ce;
-      el.arc = pvi->curveCircular();
-      el.p1 = el.kind == 3 ? pvi->curveAsymmetric1() : pvi->curveParabolic();
-      el.p2 = pvi->curveAsymmetric2();
-      elements.push_back(el);
-    }
-    if (const KxRsProfilePVI* next = pvi->nextPVI(); next != nullptr) {
-      const ZcGePoint2d ns = next->curveStartPoint();
-      if (ce.distanceTo(ns) > 1e-10) {
-        PdElement el;
-        el.a = ce;
-        el.b = ns;
-        elements.push_back(el);
+      el.kind = piece->profileEntityType();
+      el.a = piece->startStationElevation();
+      el.b = piece->endStationElevation();
+      switch (el.kind) {
+        case KxDbProfileEntity::kCurveCircular:
+          el.arc = static_cast<const KxDbProfileEntityCurveCircular*>(piece)->curve();
+          break;
+        case KxDbProfileEntity::kCurveParabolic:
+          el.p1 = static_cast<const KxDbProfileEntityCurveParabolic*>(piece)->parabola();
+          break;
+        case KxDbProfileEntity::kCurveAsymmetric:
+          el.p1 = static_cast<const KxDbProfileEntityCurveAsymmetric*>(piece)->parabola1();
+          el.p2 = static_cast<const KxDbProfileEntityCurveAsymmetric*>(piece)->parabola2();
+          break;
+        default: break;
       }
+      elements.push_back(el);
+      delete piece;
     }
   }
   // Trimming to the range.

@@ -63,14 +63,6 @@ KxRsDisplayHatchStyle* PfdHatch(const KxDbProfileStyle* style, ZcGiWorldDraw* dr
                                                    : style->displayHatchAreaCut(draw);
 }
 
-// The comparison profile's style in the view at position k of its own list:
-// that record's style when it overrides, else the profile's own.
-KxDbProfileStyle* PfdOtherStyle(const KxDbProfile* other, int k) {
-  const KxRsProfileOverride* record = k >= 0 && k < other->viewCount() ? other->overrideAt(k) : nullptr;
-  if (record != nullptr && record->overrideStyle() != 0) return record->style();
-  return other->style();
-}
-
 struct PfdStyleCloser {
   void operator()(KxDbProfileStyle* style) const {
     if (style != nullptr) style->close();
@@ -216,7 +208,7 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* 
     if (f.profileType == KxPf::kProfileOffset) {
       if (f.offsetStartStation > view->startStation)
         x0 = view->transToAcad(ZcGePoint2d(f.offsetStartStation, 0.0), 0).x;
-      if (f.offsetEndStation != KxSt::kNoValue && f.offsetEndStation < view->endStation)
+      if (f.offsetEndStation < view->endStation)
         x1 = view->transToAcad(ZcGePoint2d(f.offsetEndStation, 0.0), 0).x;
     }
     const bool preview = kxbsIsDrawPreview() != FALSE;
@@ -236,7 +228,7 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* 
         if (!run.isEmpty()) run.removeLast();
         continue;
       }
-      if (run.length() > 1) {
+      if (!run.isEmpty()) {
         line->setSubEntityTraits(draw->subEntityTraits(), this);
         draw->geometry().polyline(static_cast<Adesk::UInt32>(run.length()), run.asArrayPtr());
       }
@@ -252,7 +244,7 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                  int k) const {
   std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(f.profileOtherId));
   if (other == nullptr) return;
-  PfdStyleHolder otherStyle(PfdOtherStyle(other.get(), k));
+  PfdStyleHolder otherStyle(other->overrideStyle(k));
   double fill = 0.0, cut = 0.0;
   ZcArray<ZcGePolyline2d*> fills, cuts;
   if (getVolumeArea(style, other.get(), otherStyle.get(), fill, cut, &fills, &cuts) != 0) {
@@ -275,7 +267,6 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
           points.append(ZcGePoint2d(p.x, p.y));
           bulges.append(0.0);
         }
-        if (points.length() < 3) continue;
         auto hatch = std::make_unique<ZcDbHatch>();
         hatch->setDatabaseDefaults(view->database);
         hatch->setHatchObjectType(ZcDbHatch::kHatchObject);

@@ -24,14 +24,6 @@ using KxPf::ProfileGripData;
 
 namespace {
 
-ZcDbGripOperations::ReturnValue PfGripNoOp(ZcDbGripData*, const ZcDbObjectId&, int) {
-  return ZcDbGripOperations::eOk;
-}
-void PfGripOpStatus(ZcDbGripData*, const ZcDbObjectId&, ZcDbGripOperations::GripStatus) {}
-void PfGripViewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&, ZcDbGripOperations::DrawType,
-                        ZcGePoint3d*, int) {}
-const wchar_t* PfGripToolTip(ZcDbGripData*) { return nullptr; }
-
 bool PfInBox(const ZcGeBoundBlock2d& box, const ZcGePoint3d& p) { return box.contains(ZcGePoint2d(p.x, p.y)); }
 bool PfInBox(const ZcGeBoundBlock2d& box, const ZcGePoint2d& p) { return box.contains(p); }
 
@@ -78,6 +70,15 @@ ZcDbDimData* PfNewDimData(ZcDbDimension* dim, const ZcDbObjectId& owner, bool ed
   return data;
 }
 
+// A grade dimension is drawn along its tangent: its dimension line is kept
+// between the PVIs with the text inside, and no extension lines are drawn.
+void PfGradeDimensionSettings(ZcDbDimension* dim) {
+  dim->setDimtofl(true);
+  dim->setDimtix(true);
+  dim->setDimse1(true);
+  dim->setDimse2(true);
+}
+
 }  // namespace
 
 // --- the record cache ---
@@ -91,10 +92,35 @@ void KxDbProfile::GripRecordCache::clear() {
 
 ZcDbGripData* KxDbProfile::grip_create(const ZcGePoint3d& point, ProfileGripData* record) const {
   m_gripRecords.items.append(record);
-  return new ZcDbGripData(point, record, &PfGripNoOp, &PfGripNoOp, nullptr, &KxDbProfile::grip_worldDraw,
-                          &PfGripViewportDraw, &PfGripOpStatus, &PfGripToolTip, &KxDbProfile::dim_gripDimensionFunc,
-                          &KxDbProfile::dim_gripDimensionFunc);
+  return new ZcDbGripData(point, record, &KxDbProfile::grip_hotGripFunc, &KxDbProfile::grip_hoverFunc,
+                          &KxDbProfile::grip_rtClk, &KxDbProfile::grip_worldDraw, &KxDbProfile::grip_viewportDraw,
+                          &KxDbProfile::grip_gripOpStatFunc, &KxDbProfile::grip_toolTipFunc,
+                          &KxDbProfile::dim_gripDimensionFunc, &KxDbProfile::dim_gripDimensionFunc);
 }
+
+// --- grip callbacks ---
+
+ZcDbGripOperations::ReturnValue KxDbProfile::grip_hotGripFunc(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+
+ZcDbGripOperations::ReturnValue KxDbProfile::grip_hoverFunc(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+
+ZcDbGripOperations::ReturnValue KxDbProfile::grip_rtClk(ZcDbGripDataArray&, const ZcDbObjectIdArray&, wchar_t*&,
+                                                        HMENU&, ContextMenuItemIndexPtr&) {
+  return ZcDbGripOperations::eOk;
+}
+
+void KxDbProfile::grip_contextMenuItemIndexFunc(unsigned int) {}
+
+void KxDbProfile::grip_gripOpStatFunc(ZcDbGripData*, const ZcDbObjectId&, ZcDbGripOperations::GripStatus) {}
+
+void KxDbProfile::grip_viewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&,
+                                    ZcDbGripOperations::DrawType, ZcGePoint3d*, int) {}
+
+const wchar_t* KxDbProfile::grip_toolTipFunc(ZcDbGripData*) { return nullptr; }
 
 bool KxDbProfile::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                                  ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize) {
@@ -175,8 +201,9 @@ void KxDbProfile::gripStatus(ZcDb::GripStat status) {
   if (status == ZcDb::kGripsToBeDeleted) {
     m_gripRecords.clear();
   } else if (status == ZcDb::kDimDataToBeDeleted) {
-    // The host frees the dimension data it was handed: the records forget
-    // them so that no later move updates a freed dimension.
+    // The host frees the dimension data it was handed while the grips stay:
+    // the records forget them, as a later move would otherwise write into
+    // freed memory and crash the host.
     for (ProfileGripData* record : m_gripRecords.items)
       record->radiusDim = record->gradeInDim = record->gradeOutDim = nullptr;
   }
@@ -209,10 +236,6 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
   KxDbProfileStyle* st = style();
   if (st == nullptr) return Zcad::eNotImplementedYet;
   m_draggedPVIs.setLogicalLength(0);
-  // All or nothing: a record that fails restores what the earlier ones
-  // moved.
-  KxDbProfile snapshot;
-  snapshot.loadPVIs(this);
   const bool single = records.length() == 1;
   Zcad::ErrorStatus result = Zcad::eOk;
   for (void* data : records) {
@@ -250,6 +273,8 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
           result = Zcad::eNotImplementedYet;
           break;
         }
+        KxDbProfile copy;
+        copy.loadPVIs(this);
         prev->setPosition(prev->position() + d, 0);
         pvi->setPosition(pvi->position() + d, 0);
         KxRsProfilePVI* touched[] = {prev->prevPVI(), prev, pvi, pvi->nextPVI()};
@@ -258,10 +283,12 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
         bool valid = true;
         for (KxRsProfilePVI* t : touched)
           if (t != nullptr && valid) valid = t->isValid(0) != 0;
-        if (!valid)
+        if (!valid) {
+          loadPVIs(&copy);
           result = Zcad::eNotImplementedYet;
-        else
+        } else {
           setRecalcualted(1);
+        }
         break;
       }
       case KxPf::kGripCurveStart:
@@ -291,11 +318,12 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
       }
       case KxPf::kGripCurveThrough: {
         const ZcGePoint3d p = view->transToAcad(pvi->curveConditionalThroughPoint(), 0) + offset;
-        if (!PfInBox(drawingBox, p) || pvi->setCurveConditionalThroughPoint(view->transToStEl(p, 0)) == 0) {
+        if (!PfInBox(drawingBox, p)) {
           result = Zcad::eNotImplementedYet;
           break;
         }
-        newGrip = pvi->curveConditionalThroughPoint();
+        newGrip = view->transToStEl(p, 0);
+        pvi->setCurveConditionalThroughPoint(newGrip);
         hasNewGrip = true;
         break;
       }
@@ -327,10 +355,6 @@ Zcad::ErrorStatus KxDbProfile::moveGripPointsAt(const ZcDbVoidPtrArray& records,
     }
     if (result != Zcad::eOk) break;
   }
-  if (result != Zcad::eOk) {
-    loadPVIs(&snapshot);
-    calculate();
-  }
   st->close();
   return result;
 }
@@ -344,7 +368,8 @@ void KxDbProfile::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& 
   if (zcdbOpenObject(profile, entityId, ZcDb::kForRead) != Zcad::eOk) return;
   KxDbProfileStyle* st = profile->style();
   KxPfViewFrame viewFrame;
-  const KxPfViewFrame* view = st != nullptr && profile->viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
+  const KxPfViewFrame* view =
+      st != nullptr && profile->viewFrameAt(record->viewIndex, viewFrame) ? &viewFrame : nullptr;
   const KxRsProfilePVI* pvi = profile->pviAt(record->pviIndex);
   if (view != nullptr && pvi != nullptr) {
     ZcDbDatabase* db = profile->database();
@@ -361,12 +386,14 @@ void KxDbProfile::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& 
         auto* dim = new ZcDbAlignedDimension();
         PfLayOutGrade(dim, view->transToAcad(prev->position(), 0), here, dimScale, pvi->gradeIn(0));
         record->gradeInDim = PfNewDimData(dim, entityId, true, false, record, db);
+        PfGradeDimensionSettings(dim);
         dimensions.append(record->gradeInDim);
       }
       if (const KxRsProfilePVI* next = pvi->nextPVI(); next != nullptr) {
         auto* dim = new ZcDbAlignedDimension();
         PfLayOutGrade(dim, here, view->transToAcad(next->position(), 0), dimScale, pvi->gradeOut(0));
         record->gradeOutDim = PfNewDimData(dim, entityId, true, false, record, db);
+        PfGradeDimensionSettings(dim);
         dimensions.append(record->gradeOutDim);
       }
     }
@@ -408,7 +435,6 @@ int KxDbProfile::changeElevation(double value, int relative, double from, double
       pvi->setElevation(relative != 0 ? pvi->elevation() + value : value, 0);
   if (calculate() != 0) return 1;
   loadPVIs(&snapshot);
-  calculate();
   return 0;
 }
 
@@ -420,7 +446,6 @@ int KxDbProfile::changeGradeIn(double grade, double from, double to) {
     if (m_pvis[i]->station() >= from && m_pvis[i]->station() <= to) m_pvis[i]->setGradeIn(grade, 0);
   if (calculate() != 0) return 1;
   loadPVIs(&snapshot);
-  calculate();
   return 0;
 }
 
@@ -432,6 +457,5 @@ int KxDbProfile::changeGradeOut(double grade, double from, double to) {
     if (m_pvis[i]->station() >= from && m_pvis[i]->station() <= to) m_pvis[i]->setGradeOut(grade, 0);
   if (calculate() != 0) return 1;
   loadPVIs(&snapshot);
-  calculate();
   return 0;
 }

@@ -84,6 +84,7 @@ protected:
     dependent->setProfileType(KxPf::kProfileOffset);
     dependent->setProfileSourceId(sourceId);
     dependent->setOffset(offset);
+    dependent->setOffsetEndStation(1e20);
     ZcDbObjectId id;
     EXPECT_EQ(kxdbAppendEntityWithID(dependent, id, 1), Zcad::eOk);
     dependent->close();

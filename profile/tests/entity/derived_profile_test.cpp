@@ -123,7 +123,9 @@ TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
     int kind;
     double from, to;
   };
-  const Case cases[] = {{1, -1e20, -1e20}, {2, -1e20, -1e20}, {3, -1e20, -1e20}, {2, 20.0, 380.0},
+  // -1e20 is a station like any other: as the start it lies below the
+  // whole source.
+  const Case cases[] = {{1, -1e20, 1000.0}, {2, -1e20, 1000.0}, {3, -1e20, 1000.0}, {2, 20.0, 380.0},
                         {1, 110.0, 290.0},  {3, 90.0, 330.0},   {3, 120.0, 330.0}, {1, 180.0, 1000.0},
                         // A range starting exactly where a tangent starts:
                         // that tangent is not cut at the far end.
@@ -136,7 +138,7 @@ TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
     offset.setOffsetEndStation(c.to);
     offset.setOffset(-1.5);
     ASSERT_EQ(offset.calculateOffset(source.get()), 1) << c.kind << " " << c.from;
-    const double lo = c.from == -1e20 ? 0.0 : c.from, hi = c.to == -1e20 ? 400.0 : std::min(c.to, 400.0);
+    const double lo = std::max(c.from, 0.0), hi = std::min(c.to, 400.0);
     EXPECT_NEAR(offset.startStation(), lo, 1e-9);
     EXPECT_NEAR(offset.endStation(), hi, 1e-9);
     for (double x = lo; x <= hi; x += 2.5)
@@ -148,6 +150,8 @@ TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
   KxDbProfile offset;
   offset.setProfileType(KxPf::kProfileOffset);
   offset.setOffset(3.0);
+  offset.setOffsetStartStation(-1e20);
+  offset.setOffsetEndStation(1e6);
   ASSERT_EQ(offset.calculateOffset(source.get()), 1);
   ASSERT_EQ(offset.pviCount(), 5);
   EXPECT_EQ(offset.pviAt(1)->curveType(), KxRsProfilePVI::kCurveParabolic);
@@ -169,6 +173,13 @@ TEST(OffsetProfile, RefusalsLeaveNothingOrNoChange) {
   EXPECT_EQ(offset.calculateOffset(source.get()), 0);  // the range misses the source
   EXPECT_EQ(offset.pviCount(), 0);
   EXPECT_EQ(offset.calculateOffset(nullptr), 0);  // no source to open
+  // The default range -1e20 ... -1e20 lies below every element: the PVIs
+  // are emptied and nothing is rebuilt.
+  KxDbProfile byDefault;
+  byDefault.setProfileType(KxPf::kProfileOffset);
+  byDefault.pviAppend(0, 1);
+  EXPECT_EQ(byDefault.calculateOffset(source.get()), 0);
+  EXPECT_EQ(byDefault.pviCount(), 0);
 
   // Consecutive tangents of one grade leave no PVI at their joint.
   KxDbProfile flat;
@@ -177,6 +188,7 @@ TEST(OffsetProfile, RefusalsLeaveNothingOrNoChange) {
   flat.pviAppend(100, 110);
   KxDbProfile o;
   o.setProfileType(KxPf::kProfileOffset);
+  o.setOffsetEndStation(1e6);
   ASSERT_EQ(o.calculateOffset(&flat), 1);
   EXPECT_EQ(o.pviCount(), 2);
 }

@@ -1,5 +1,5 @@
 // The profile's editing in its views, played as the host plays it: the
-// grips offered and their order, grip moves (all or nothing), typed grade
+// grips offered and their order, grip moves (record by record), typed grade
 // and radius values, the bulk PVI edits, snaps, transformation, sub-entity
 // paths and highlighting.
 #include "KxDbProfile.h"
@@ -137,6 +137,7 @@ protected:
 void PgRadius500(KxRsProfilePVI* pvi) { pvi->setCurveCircular(KxRsProfilePVI::kConditionRadius, 500.0, 0.0); }
 void PgThrough(KxRsProfilePVI* pvi) { pvi->setCurveCircular(KxRsProfilePVI::kConditionThroughPoint, 100.0, 103.0); }
 void PgFullLength(KxRsProfilePVI* pvi) { pvi->setCurveParabolic(KxRsProfilePVI::kConditionLength, 200.0, 0.0); }
+void PgAsymmetric(KxRsProfilePVI* pvi) { pvi->setCurveAsymmetric(0, 30.0, 20.0, 0.0); }
 
 TEST_F(ProfileEditing, GripsInTheListedOrder) {
   struct Case {
@@ -169,6 +170,41 @@ TEST_F(ProfileEditing, GripsInTheListedOrder) {
   EXPECT_TRUE(grip(0, 1)->gripPoint().isEqualTo(view->transToAcad(100.0, 104.0, 0)));
   view->close();
   profile->close();
+}
+
+TEST_F(ProfileEditing, GripCallbacksAndGlyphs) {
+  id = addProfile(&PgAsymmetric, {addView(0, 300)});
+  ASSERT_EQ(takeGrips(), Zcad::eOk);
+  for (ZcDbGripData* g : grips) {
+    EXPECT_EQ(g->hotGripFunc()(g, id, 0), ZcDbGripOperations::eOk);
+    EXPECT_EQ(g->hoverFunc()(g, id, 0), ZcDbGripOperations::eOk);
+    ASSERT_NE(g->rtClk(), nullptr);
+    EXPECT_EQ(g->toolTipFunc()(g), nullptr);
+    EXPECT_EQ(g->hoverDimensionFunc(), &KxDbProfile::dim_gripDimensionFunc);
+    EXPECT_EQ(g->hotGripDimensionFunc(), &KxDbProfile::dim_gripDimensionFunc);
+    EXPECT_DOUBLE_EQ(record(g)->dimScale, 1.0);
+    EXPECT_EQ(record(g)->radiusDim, nullptr);
+  }
+  // The asymmetric curve's junction is offered whatever the style says, at
+  // the start of its second parabola; it gets no dimensions.
+  ZcDbGripData* junction = grip(KxPf::kGripAsymmetricJunction, 1);
+  ASSERT_NE(junction, nullptr);
+  KxDbProfile* profile = open(ZcDb::kForRead);
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, profile->viewIdAt(0), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(junction->gripPoint().isEqualTo(view->transToAcad(profile->pviAt(1)->curveAsymmetric2().basePoint(), 0)));
+  view->close();
+  profile->close();
+  junction->hotGripDimensionFunc()(junction, id, 1.0, dims);
+  EXPECT_EQ(dims.length(), 0);
+  // A grade dimension keeps its line between the PVIs, text inside, no
+  // extension lines.
+  ZcDbGripData* last = grip(KxPf::kGripPVI, 2);
+  last->hoverDimensionFunc()(last, id, 1.0, dims);
+  ASSERT_EQ(dims.length(), 1);
+  const ZcDbDimension* dim = dims[0]->dimension();
+  EXPECT_TRUE(dim->dimtofl() && dim->dimtix() && dim->dimse1() && dim->dimse2());
+  EXPECT_FALSE(dims[0]->isDimHideIfValueIsZero());
 }
 
 TEST_F(ProfileEditing, RefusedGrips) {
@@ -207,7 +243,7 @@ TEST_F(ProfileEditing, MovingPVIGrips) {
   EXPECT_TRUE(pviAt(1).isEqualTo(ZcGePoint2d(110, 106)));
 }
 
-TEST_F(ProfileEditing, SeveralGripsMoveTogetherOrNotAtAll) {
+TEST_F(ProfileEditing, SeveralGripsMoveRecordByRecord) {
   id = addProfile(nullptr, {addView(0, 300)});
   ASSERT_EQ(takeGrips(), Zcad::eOk);
   ZcDbGripData* first = grip(0, 0);
@@ -222,10 +258,11 @@ TEST_F(ProfileEditing, SeveralGripsMoveTogetherOrNotAtAll) {
   KxDbProfile* profile = open(ZcDb::kForRead);
   EXPECT_EQ(profile->draggedPVIs().length(), 3);
   profile->close();
-  // The second record leaves the frame (16 m up): the first is moved back.
+  // The second record leaves the frame (16 m up): it is refused, the first
+  // stays moved.
   EXPECT_EQ(move({grip(0, 2), middle}, ZcGeVector3d(0, 160, 0)), Zcad::eNotImplementedYet);
   EXPECT_TRUE(pviAt(1).isEqualTo(ZcGePoint2d(100, 105)));
-  EXPECT_TRUE(pviAt(2).isEqualTo(ZcGePoint2d(200, 100)));
+  EXPECT_TRUE(pviAt(2).isEqualTo(ZcGePoint2d(200, 116)));
 }
 
 TEST_F(ProfileEditing, TypedGradeAndRadius) {
@@ -395,8 +432,6 @@ TEST_F(ProfileEditing, ViewListEntriesAndTheirStyles) {
   EXPECT_EQ(profile->viewIdAt(1), a);
   profile->close();
 }
-
-void PgAsymmetric(KxRsProfilePVI* pvi) { pvi->setCurveAsymmetric(0, 30.0, 20.0, 0.0); }
 
 // Each kind of grip moved: what it holds follows by the station-elevation
 // vector of the move (10 drawing units a metre of height, 1 a metre of
