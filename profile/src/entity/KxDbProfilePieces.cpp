@@ -135,6 +135,7 @@ void KxDbProfile::deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds) 
 int KxDbProfile::intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2dArray& points) const {
   assertReadEnabled();
   points.setLogicalLength(0);
+  // A null profile would be dereferenced: no crossings.
   if (other == nullptr) return 0;
   ZcArray<void*> own, theirs;
   ZcArray<int> ownKinds, theirKinds;
