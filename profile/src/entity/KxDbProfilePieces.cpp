@@ -194,6 +194,8 @@ Zcad::ErrorStatus KxDbProfile::getGeomExtents(ZcDbExtents& extents) const {
 int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view,
                                     const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // Without a view there is nothing to map the line into (and nothing to
+  // dereference): no boundary.
   if (m_pvis.length() <= 1 || view == nullptr) return 0;
   const double tol = ZcGeContext::gTol.equalPoint();
   ZcGePoint2dArray points, part;

@@ -122,6 +122,8 @@ void KxDbProfile::getClosestEntityTo(const ZcGePoint3d& point, KxDbProfileEntity
   for (int v = 0; v < m_views.length(); ++v) {
     for (KxDbProfileEntity* e : list) {
       e->setOwnerView(m_views[v]);
+      // A piece that gives no foot (its view does not open) is not measured:
+      // the distance to an unset foot would let a far piece win.
       ZcGePoint3d foot;
       if (e->getClosestPointTo(point, foot, false) != Zcad::eOk) continue;
       const double d = point.distanceTo(foot);
