@@ -18,8 +18,8 @@
 // (host arc record), the parabola and the two asymmetric parts (three
 // points each, evenly spaced in station), String description. Version 5
 // stops before the description; versions 0 to 4 have an older layout. A
-// newer version is refused with eMakeMeProxy (301); a record that cannot be
-// read leaves the PVI as it was.
+// newer version is refused with eMakeMeProxy (301); a record that breaks off
+// keeps what was read before the break.
 #pragma once
 
 #include "KxGeParabola.h"
@@ -279,7 +279,7 @@ private:
   template <class Store>
   int setConditional(bool kindAccepted, Store store);
   int inverseEdit(int which, const ZcGePoint2d& point);
-  Zcad::ErrorStatus readOldLayout(ZcDbDwgFiler* filer, std::uint32_t version, Data& d);
+  Zcad::ErrorStatus readOldLayout(ZcDbDwgFiler* filer, std::uint32_t version);
 
   Data m;
   KxRsProfilePVI* m_pPrev = nullptr;

@@ -206,9 +206,9 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   assertReadEnabled();
   auto* self = const_cast<KxDbProfile*>(this);
   // The station texts of a profile of a project follow its own alignment.
-  // An alignment that cannot be opened leaves the texts numbered from 0
-  // (as in the drawing) instead of stopping the host.
-  KxMtProfileSlotsGuard slots;
+  // An alignment that cannot be opened (a drawing whose profile points to an
+  // erased or missing alignment) leaves the texts numbered from 0 (as in the
+  // drawing) instead of stopping the host.
   const bool project = hasProject() != 0;
   if (project) KxMtProfile::openAlignmentProfile(self);
   KxDbProfileLabelSet& set = self->labelSet();
@@ -226,8 +226,10 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   }
   // The entities handed out replace the generated labels. The generators
   // are hidden once all views are done: a generator hidden after the first
-  // view would draw nothing in the next. A profile open only for read
-  // keeps them.
+  // view would draw nothing in the next, and the labels of the other views
+  // would be neither converted nor shown. A profile open only for read
+  // keeps them visible: hiding them would assert write access on it and
+  // stop the host.
   if (hide != 0 && isWriteEnabled())
     for (int i = 0; i < set.count(); ++i)
       if (KxRsProfileGenerator* generator = set.at(i)) generator->setVisibility(0);

@@ -135,6 +135,7 @@ void KxDbProfile::deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds) 
 int KxDbProfile::intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2dArray& points) const {
   assertReadEnabled();
   points.setLogicalLength(0);
+  // A null profile would be dereferenced: no crossings.
   if (other == nullptr) return 0;
   ZcArray<void*> own, theirs;
   ZcArray<int> ownKinds, theirKinds;
@@ -193,6 +194,8 @@ Zcad::ErrorStatus KxDbProfile::getGeomExtents(ZcDbExtents& extents) const {
 int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view,
                                     const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // Without a view there is nothing to map the line into (and nothing to
+  // dereference): no boundary.
   if (m_pvis.length() <= 1 || view == nullptr) return 0;
   const double tol = ZcGeContext::gTol.equalPoint();
   ZcGePoint2dArray points, part;

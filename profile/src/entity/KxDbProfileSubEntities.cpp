@@ -122,6 +122,8 @@ void KxDbProfile::getClosestEntityTo(const ZcGePoint3d& point, KxDbProfileEntity
   for (int v = 0; v < m_views.length(); ++v) {
     for (KxDbProfileEntity* e : list) {
       e->setOwnerView(m_views[v]);
+      // A piece that gives no foot (its view does not open) is not measured:
+      // the distance to an unset foot would let a far piece win.
       ZcGePoint3d foot;
       if (e->getClosestPointTo(point, foot, false) != Zcad::eOk) continue;
       const double d = point.distanceTo(foot);
@@ -156,9 +158,8 @@ Zcad::ErrorStatus KxDbProfile::intersectWith(const ZcDbEntity* other, ZcDb::Inte
     ZcGePoint3d p1, p2;
     double s1 = 0.0, s2 = 0.0;
     if (const KxDbProfileEntity* sub = KxDbProfileEntity::cast(other)) {
-      const double a = sub->startStation(), b = sub->endStation();
       if (whole) getProfileDbEntities(list, viewId);
-      else getProfileDbEntities(list, viewId, std::min(a, b), std::max(a, b));
+      else getProfileDbEntities(list, viewId, sub->startStation(), sub->endStation());
       PseIntersectAndFree(list, other, type, points, otherMarker);
     } else if (const KxDbProfile* profile = KxDbProfile::cast(other)) {
       if (whole) getProfileDbEntities(list, viewId);
@@ -179,8 +180,10 @@ Zcad::ErrorStatus KxDbProfile::intersectWith(const ZcDbEntity* other, ZcDb::Inte
       PseIntersectAndFree(list, &line, type, points, 0);
       break;
     } else {
+      // An entity without extents (an infinite line) leaves them empty: its
+      // corners then span every station, and the whole profile is tried.
       ZcDbExtents extents;
-      if (other->getGeomExtents(extents) != Zcad::eOk) continue;
+      other->getGeomExtents(extents);
       if (KxPfViewFrame v; kxpfViewFrame(v, viewId) == Zcad::eOk) {
         s1 = v.transToStEl(extents.minPoint(), 1).x;
         s2 = v.transToStEl(extents.maxPoint(), 1).x;

@@ -30,9 +30,10 @@ void PviWriteParabola(ZcDbDwgFiler* filer, const KxGeParabola& p) {
   ZcGePoint2dArray points;
   p.getSamplePointsProj(3, points);
   // A reader makes the parabola again from the three points, and its points
-  // can differ from these in the last bit: the points of the parabola a
-  // reader makes are filed, so that a drawing read and saved again files the
-  // same bytes.
+  // can differ from these in the last bit. Filing the sampled points as they
+  // are would change the filed curve every time a drawing is opened and
+  // saved without an edit; the points of the parabola a reader makes are
+  // filed instead, so that the record stays as it is.
   if (points.length() == 3) {
     const double x1 = points[0].x, x2 = points[1].x, x3 = points[2].x;
     if ((x1 < x2 && x2 < x3) || (x1 > x2 && x2 > x3)) {
@@ -46,7 +47,9 @@ void PviWriteParabola(ZcDbDwgFiler* filer, const KxGeParabola& p) {
 
 // Reads a three-point record; the parabola through the points when there
 // are three, untouched otherwise. Three times the same point is what a curve
-// of no length files: it reads back as that, so that it files the same again.
+// of no length files: it reads back as that curve at that point. Made
+// through the three-point constructor it would become a parabola of length
+// 1 at (0, 0), and the profile would draw the PVI's curve at the origin.
 void PviReadParabola(ZcDbDwgFiler* filer, KxGeParabola& p) {
   ZcGePoint2dArray points;
   ZcGeDwgIO::inFields(filer, points);
@@ -367,7 +370,8 @@ Zcad::ErrorStatus KxRsProfilePVI::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxRsProfilePVI::readOldLayout(ZcDbDwgFiler* filer, std::uint32_t version, Data& d) {
+Zcad::ErrorStatus KxRsProfilePVI::readOldLayout(ZcDbDwgFiler* filer, std::uint32_t version) {
+  Data& d = m;
   filer->readUInt32(&d.number);
   filer->readDouble(&d.station);
   filer->readDouble(&d.elevation);
@@ -390,38 +394,34 @@ Zcad::ErrorStatus KxRsProfilePVI::readOldLayout(ZcDbDwgFiler* filer, std::uint32
   return filer->filerStatus();
 }
 
+// The fields are read in place: a record that breaks off keeps what was
+// read before the break, and the fields after it keep their values.
 Zcad::ErrorStatus KxRsProfilePVI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Read into a copy: a record that cannot be read changes nothing.
-  Data d = m;
-  if (version <= 4) {
-    if (const Zcad::ErrorStatus es = readOldLayout(filer, version, d); es != Zcad::eOk) return es;
-  } else {
-    int flag = 0;
-    filer->readUInt32(&d.number);
-    filer->readDouble(&d.station);
-    filer->readDouble(&d.elevation);
-    filer->readUInt8(&d.kind);
-    filer->readUInt8(&d.condition);
-    if (filer->readBoolean(&flag) == Zcad::eOk) d.visibility = flag != 0 ? 1 : 0;
-    filer->readPoint2d(&d.coordinatePlan);
-    filer->readDouble(&d.lengthProjection);
-    filer->readDouble(&d.lengthProjection1);
-    filer->readDouble(&d.lengthProjection2);
-    filer->readDouble(&d.midShift);
-    filer->readDouble(&d.radius);
-    filer->readPoint2d(&d.throughPoint);
-    if (filer->readBoolean(&flag) == Zcad::eOk) d.useInReport = flag != 0 ? 1 : 0;
-    ZcGeDwgIO::inFields(filer, d.arc);
-    PviReadParabola(filer, d.parabola);
-    PviReadParabola(filer, d.asymmetric1);
-    PviReadParabola(filer, d.asymmetric2);
-    if (version >= 6) filer->readString(d.description);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  }
-  m = d;
+  if (version <= 4) return readOldLayout(filer, version);
+  Data& d = m;
+  int flag = 0;
+  filer->readUInt32(&d.number);
+  filer->readDouble(&d.station);
+  filer->readDouble(&d.elevation);
+  filer->readUInt8(&d.kind);
+  filer->readUInt8(&d.condition);
+  if (filer->readBoolean(&flag) == Zcad::eOk) d.visibility = flag != 0 ? 1 : 0;
+  filer->readPoint2d(&d.coordinatePlan);
+  filer->readDouble(&d.lengthProjection);
+  filer->readDouble(&d.lengthProjection1);
+  filer->readDouble(&d.lengthProjection2);
+  filer->readDouble(&d.midShift);
+  filer->readDouble(&d.radius);
+  filer->readPoint2d(&d.throughPoint);
+  if (filer->readBoolean(&flag) == Zcad::eOk) d.useInReport = flag != 0 ? 1 : 0;
+  ZcGeDwgIO::inFields(filer, d.arc);
+  PviReadParabola(filer, d.parabola);
+  PviReadParabola(filer, d.asymmetric1);
+  PviReadParabola(filer, d.asymmetric2);
+  if (version >= 6) filer->readString(d.description);
   return filer->filerStatus();
 }

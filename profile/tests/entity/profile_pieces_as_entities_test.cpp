@@ -10,6 +10,7 @@
 #include "SubEntityTesting.h"
 
 #include <db/entities/Line.h>
+#include <db/entities/Xline.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 
@@ -248,6 +249,16 @@ TEST_F(ProfilePiecesTest, HostIntersectionsAgreeWithThePlainCrossings) {
     ZcGePoint3dArray drawn;
     EXPECT_EQ(p->intersectWith(&line, ZcDb::kOnBothOperands, drawn, marker, 0), Zcad::eOk);
     { SCOPED_TRACE(1); PaeExpectSameCrossings(drawn, plain); }
+  }
+  {
+    // An infinite line has no extents: the whole profile is tried.
+    ZcDbXline xline;
+    xline.setBasePoint(acad(ZcGePoint2d(150.0, 101.0)));
+    xline.setSecondPoint(acad(ZcGePoint2d(950.0, 103.5)));
+    ZcGePoint3dArray crossed;
+    EXPECT_EQ(p->intersectWith(&xline, ZcDb::kOnBothOperands, crossed, 0, 0), Zcad::eOk);
+    SCOPED_TRACE(5);
+    PaeExpectSameCrossings(crossed, plain);
   }
   ZcGePoint3dArray drawn;
   EXPECT_EQ(p->intersectWith(other, ZcDb::kOnBothOperands, drawn), Zcad::eOk);

@@ -1,7 +1,8 @@
 // Drawing-file records of the PVI, the per-view record, the profile and the
 // profile style, of every version: each older record is written here field
 // by field from its layout, independently of the classes' writers; newer
-// versions are refused with 301 and damaged records change nothing.
+// versions are refused with 301; a PVI record that breaks off keeps what was
+// read, the other damaged records change nothing.
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxRsProfilePVI.h"
@@ -122,16 +123,24 @@ TEST(ProfilePVIRecord, EveryVersion) {
   EXPECT_EQ(untouched.station(), 1.0);
 }
 
-TEST(ProfilePVIRecord, DamagedRecordsChangeNothing) {
+TEST(ProfilePVIRecord, ARecordThatBreaksOffKeepsWhatWasRead) {
+  // Cut after the elevation (version, number, station, elevation: 24 bytes):
+  // those are read, everything after keeps its value.
   const Bytes good = PviRecord(6);
+  for (const std::size_t cut : {std::size_t{24}, std::size_t{26}}) {
+    SCOPED_TRACE(cut);
+    KxRsProfilePVI pvi(1, 2);
+    EXPECT_NE(kxp::testing::readBytesInto(pvi, Bytes(good.begin(), good.begin() + cut)), Zcad::eOk);
+    EXPECT_EQ(pvi.number(), 7u);
+    EXPECT_EQ(pvi.station(), 200.0);
+    EXPECT_EQ(pvi.elevation(), 104.0);
+    EXPECT_EQ(pvi.curveConditionalRadius(), 0.0);
+    EXPECT_EQ(pvi.visibility(), 1);
+  }
+  // Damaged records are read without harm; some are refused, some read.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, kPfMutationSeed, [](const Bytes& bytes) {
     KxRsProfilePVI pvi(1, 2);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(pvi, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(pvi.station(), 1.0);
-      EXPECT_EQ(pvi.number(), 0xFFFFFFFFu);
-    }
-    return es;
+    return kxp::testing::readBytesInto(pvi, bytes);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);

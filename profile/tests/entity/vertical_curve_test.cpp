@@ -5,8 +5,10 @@
 #include "KxDbProfile.h"
 #include "KxRsProfilePVI.h"
 
+#include <appearance/KxStFeatureData.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/GeArrays.h>
+#include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
 
@@ -528,6 +530,50 @@ TEST(ProfilePVIDescription, TemplatesAndCounters) {
   EXPECT_EQ(alone.description(), CString(L"ВУ"));
   EXPECT_EQ(alone.number(), 0xFFFFFFFFu);
   EXPECT_TRUE(alone.coordinatePlan().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+}
+
+TEST(ProfilePVIDescription, FeatureValuesAndCopies) {
+  KxStFeatureData data;
+  KxRsProfilePVI::connectToPVINameData(data, 0);
+  EXPECT_EQ(data.valueCount(), 3);
+  EXPECT_EQ(data.featureGetValueFunc(), &KxRsProfilePVI::layout_FeatureGetValue);
+  EXPECT_NE(data.valueAt(CString(L"Следующий счетчик")), nullptr);
+  KxRsProfilePVI::connectToPVINameData(data, 1);
+  EXPECT_EQ(data.valueCount(), 2);
+  EXPECT_EQ(data.valueAt(CString(L"Следующий счетчик")), nullptr);
+  EXPECT_NE(data.valueAt(CString(L"Отметка точки перелома")), nullptr);
+
+  // The value function answers only while a PVI with the default text is
+  // being described, and the counter only when it is set.
+  KxRsProfilePVI pvi(120.0, 14.5);
+  COleVariant value;
+  EXPECT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"Отметка точки перелома", value, nullptr), 0);
+  KxRsProfilePVI::layout_data.pvi = &pvi;
+  EXPECT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"Следующий счетчик", value, nullptr), 0);
+  ASSERT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"Отметка точки перелома", value, nullptr), 1);
+  EXPECT_EQ(value.vt, VT_R8);
+  EXPECT_EQ(value.dblVal, 14.5);
+  KxRsProfilePVI::layout_data.counter = 4;
+  ASSERT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"Следующий счетчик", value, nullptr), 1);
+  EXPECT_EQ(value.lVal, 4);
+  EXPECT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"следующий счетчик", value, nullptr), 1);
+  EXPECT_EQ(value.lVal, 4);  // another name leaves the value as it was
+  pvi.setDescription(CString(L"Мост"));
+  EXPECT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"Следующий счетчик", value, nullptr), 0);
+  KxRsProfilePVI::layout_data = KxRsProfilePVI::LayoutData();
+
+  // A copy has no neighbours but the number, owner and description.
+  KxDbProfile profile;
+  profile.pviAppend(0, 10);
+  profile.pviAppend(100, 12);
+  profile.pviAppend(200, 11);
+  profile.pviAt(1)->setDescription(CString(L"Мост"));
+  const KxRsProfilePVI copy(*profile.pviAt(1));
+  EXPECT_EQ(copy.prevPVI(), nullptr);
+  EXPECT_EQ(copy.nextPVI(), nullptr);
+  EXPECT_EQ(copy.number(), profile.pviAt(1)->number());
+  EXPECT_EQ(copy.ownerProfile(), &profile);
+  EXPECT_EQ(copy.descriptionFormatString(), CString(L"Мост"));
 }
 
 }  // namespace
