@@ -283,9 +283,10 @@ Zcad::ErrorStatus KxRsProfilePVI::intersectWith(const ZcDbEntity* entity, ZcDb::
     }
     default: break;
   }
-  // The tangent after the curve; a PVI without one (the last) adds nothing.
+  // The tangent after the curve as a line in the view. A null entity would
+  // be read by the line's intersection: it adds nothing.
   const ZcGeLineSeg2d after = tangentAfter(0);
-  if (entity == nullptr || after.startPoint().isEqualTo(after.endPoint())) return Zcad::eOk;
+  if (entity == nullptr) return Zcad::eOk;
   KxPfViewFrame view;
   if (kxpfViewFrame(view, viewId) != Zcad::eOk) return Zcad::eOk;
   ZcDbLine line(view.transToAcad(after.startPoint(), 0), view.transToAcad(after.endPoint(), 0));

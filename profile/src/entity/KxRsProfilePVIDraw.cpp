@@ -52,6 +52,7 @@ void PdwCross(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2d&
 
 void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // A missing draw, view or style would be read: nothing is drawn.
   if (draw == nullptr || view == nullptr || style == nullptr) return;
   const KxDbProfile* profile = ownerProfile();
   if (PdwUse(style, draw, kPdwPVI, profile) != nullptr) PdwCross(draw, view, position());
@@ -104,6 +105,7 @@ void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, con
 void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                        const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // A missing draw, view or style would be read: nothing is drawn.
   if (m.kind != kCurveCircular || draw == nullptr || view == nullptr || style == nullptr) return;
   if (PdwUse(style, draw, kPdwCircle, ownerProfile()) != nullptr) {
     ZcGePoint2dArray points;
@@ -116,6 +118,7 @@ void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, const KxPfViewFrame*
 void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                         const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // A missing draw, view or style would be read: nothing is drawn.
   if (m.kind != kCurveParabolic || draw == nullptr || view == nullptr || style == nullptr) return;
   if (PdwUse(style, draw, kPdwParabola, ownerProfile()) != nullptr) {
     ZcGePoint2dArray points;
@@ -128,6 +131,7 @@ void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, const KxPfViewFrame
 void KxRsProfilePVI::drawCurveAsymmetric(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
                                          const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // A missing draw, view or style would be read: nothing is drawn.
   if (m.kind != kCurveAsymmetric || draw == nullptr || view == nullptr || style == nullptr) return;
   if (PdwUse(style, draw, kPdwParabola, ownerProfile()) != nullptr) {
     ZcGePoint2dArray points;
@@ -136,5 +140,5 @@ void KxRsProfilePVI::drawCurveAsymmetric(ZcGiWorldDraw* draw, const KxPfViewFram
   }
   // The through point of an asymmetric curve is the junction of its parts.
   const ZcGePoint2d junction = m.asymmetric1.endPoint();
-  PdwExtensionsAndThrough(*this, draw, view, style, &junction);
+  PdwExtensionsAndThrough(*this, draw, view, style, m.condition == kConditionLength ? &junction : nullptr);
 }

@@ -3,14 +3,21 @@
 // station, area, nearest point, the piece as points and clipped into a view.
 #include "KxRsProfilePVI.h"
 
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxDbProfileEntityTangent.h"
 #include "KxDbProfileStyle.h"
 #include "KxPfViewFrame.h"
 #include "ProfilePieceMath.h"
 
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStNoValue.h>
+#include <appearance/KxStPlaneGeometry.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/GeTol.h>
+#include <ge/Interval.h>
+#include <ge/LinearEnt2d.h>
 #include <ge/Point3d.h>
 
 #include <cmath>
@@ -19,50 +26,46 @@ namespace {
 
 double PqTol() { return ZcGeContext::gTol.equalPoint(); }
 
-// Station-ordered sampling of a parabola as the style prescribes.
+// Sampling without a style would read a missing object: a missing style
+// samples by this count.
+constexpr int kPqCountWithoutStyle = 20;
+
+// Station-ordered sampling of a parabola as the style prescribes: every
+// step from its start and its end, or a count of points evenly spaced in
+// station. A negative step gives no points.
 void PqSampleParabola(const KxGeParabola& p, const KxDbProfileStyle* style, ZcGePoint2dArray& out) {
   out.setLogicalLength(0);
   const bool byStep = style != nullptr && style->curveFixingType() != KxDbProfileStyle::kFixingByCount;
   if (byStep) {
     const double step = style->curveSegmentStep();
-    if (step > 0.0 && std::isfinite(step)) {
-      ZcGeDoubleArray params;
-      p.getSamplePointsProj(0.0, p.lengthProj(), step, out, params);
-    }
-    // A step that is not positive samples nothing: the chord stands in.
-    if (out.length() < 2) {
-      out.setLogicalLength(0);
+    if (step == 0.0) {
+      // A step of 0 would never move along the curve: its chord stands in.
       out.append(p.basePoint());
       out.append(p.endPoint());
+      return;
     }
+    ZcGeDoubleArray params;
+    p.getSamplePointsProj(0.0, p.lengthProj(), step, out, params);
     return;
   }
-  const int count = style != nullptr ? static_cast<int>(style->curveSegmentCount()) : 20;
-  p.getSamplePointsProj(count < 2 ? 2 : count, out);
+  p.getSamplePointsProj(style != nullptr ? static_cast<int>(style->curveSegmentCount()) : kPqCountWithoutStyle, out);
 }
 
+// The host's sampling of the arc over its parameter range: with the step
+// turned into the arc's parameter, or by count.
 void PqSampleArc(const ZcGeCircArc2d& arc, const KxDbProfileStyle* style, ZcGePoint2dArray& out) {
   out.setLogicalLength(0);
   const bool byStep = style != nullptr && style->curveFixingType() != KxDbProfileStyle::kFixingByCount;
   if (byStep) {
-    const double step = style->curveSegmentStep();
-    const double a0 = arc.startAng(), a1 = arc.endAng(), r = arc.radius();
-    if (step > 0.0 && std::isfinite(step) && r > 0.0) {
-      // The step along the arc turned into its angle parameter.
-      const double dp = step / r;
-      const long n = static_cast<long>(std::floor((a1 - a0) / dp));
-      for (long i = 0; i <= n && i < 1000000; ++i) {
-        const double t = a0 + static_cast<double>(i) * dp;
-        if (t < a1) out.append(arc.pointAt(t));
-      }
-    } else {
-      out.append(arc.startPoint());
-    }
-    out.append(arc.endPoint());
+    ZcGeInterval range;
+    arc.getInterval(range);
+    const double from = range.lowerBound(), to = range.upperBound(), length = arc.length(from, to);
+    const double value = length != 0.0 ? (to - from) / length * style->curveSegmentStep() : 0.0;
+    ZcGeDoubleArray params;
+    arc.getSamplePoints(from, to, value, out, params);
     return;
   }
-  const int count = style != nullptr ? static_cast<int>(style->curveSegmentCount()) : 20;
-  arc.getSamplePoints(count < 2 ? 2 : count, out);
+  arc.getSamplePoints(style != nullptr ? static_cast<int>(style->curveSegmentCount()) : kPqCountWithoutStyle, out);
 }
 
 }  // namespace
@@ -78,49 +81,45 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
   x = x < s.x ? s.x : (x > e.x ? e.x : x);
   if (radius != nullptr) *radius = KxSt::kNoValue;
 
-  if (m.kind != kCurveNone && x <= curveEndPoint().x) {
-    double el = 0.0, gr = 0.0;
+  if (x <= curveEndPoint().x) {
+    // t from the parabola's base point within 0 ... L, the signs taken from L.
     auto onParabola = [&](const KxGeParabola& p) {
-      double lo = 0.0, hi = 0.0;
-      kxpfpiece::parabolaRange(p, lo, hi);
-      if (x < lo || x > hi) return false;
-      const double t = x - p.basePoint().x;
-      kxpfpiece::parabolaAt(p, t, el, gr);
+      const double t = x - p.basePoint().x, l = p.lengthProj();
+      if (!(l >= 0.0 ? (t >= 0.0 && t <= l) : (t <= 0.0 && t >= l))) return false;
+      kxpfpiece::parabolaAt(p, t, elevation, grade);
       if (radius != nullptr) *radius = p.radiusAtParam(t);
       return true;
     };
-    bool answered = false;
     switch (m.kind) {
-      case kCurveCircular:
-        if (kxpfpiece::arcAt(m.arc, x, el, gr) != 0) {
+      case kCurveCircular: {
+        const KxDbProfileEntityCurveCircular curve(m.arc);
+        double gr = 0.0, el = 0.0;
+        if (curve.gradeByStation(x, gr) != 0 && curve.elevationByStation(x, el) != 0) {
+          grade = gr;
+          elevation = el;
           if (radius != nullptr) *radius = m.arc.radius();
-          answered = true;
+          return 1;
         }
         break;
-      case kCurveParabolic: answered = onParabola(m.parabola); break;
-      case kCurveAsymmetric: answered = onParabola(m.asymmetric1) || onParabola(m.asymmetric2); break;
+      }
+      case kCurveParabolic:
+        if (onParabola(m.parabola)) return 1;
+        break;
+      case kCurveAsymmetric:
+        if (onParabola(m.asymmetric1) || onParabola(m.asymmetric2)) return 1;
+        break;
       default: break;
     }
-    if (answered) {
-      elevation = el;
-      grade = gr;
-      return 1;
-    }
-    if (radius != nullptr) *radius = KxSt::kNoValue;
   }
 
-  // The tangent after the curve.
-  const ZcGePoint2d a = after.startPoint(), b = after.endPoint();
-  const double dx = b.x - a.x;
-  if (x < std::min(a.x, b.x) - tol || x > std::max(a.x, b.x) + tol) return 0;
-  if (std::fabs(dx) <= 0.0) {
-    // The last PVI: its piece is its own point.
-    elevation = a.y;
-    grade = 0.0;
-    return 1;
-  }
-  grade = (b.y - a.y) / std::fabs(dx);
-  elevation = a.y + (b.y - a.y) * (x - a.x) / dx;
+  // The tangent after the curve, crossed with the vertical through x.
+  const KxDbProfileEntityTangent tangent(after.startPoint(), after.endPoint());
+  ZcGePoint2d crossing;
+  if (!after.intersectWith(ZcGeLine2d(ZcGePoint2d(x, 0.0), ZcGeVector2d(0.0, 1.0)), crossing, ZcGeContext::gTol))
+    return 0;
+  const ZcGePoint2d a = tangent.startStationElevation(), b = tangent.endStationElevation();
+  elevation = crossing.y;
+  grade = kxgeElevationToGrade(b.x - a.x, b.y, a.y);
   return 1;
 }
 
@@ -132,29 +131,20 @@ double KxRsProfilePVI::areaAt(double a, double b, double shift) const {
   if (a >= after.endPoint().x || b <= curveStartPoint().x) return 0.0;
   double area = 0.0;
   switch (m.kind) {
-    case kCurveCircular: area += kxpfpiece::arcArea(m.arc, a, b, shift); break;
-    case kCurveParabolic: area += kxpfpiece::parabolaArea(m.parabola, a, b, shift); break;
+    case kCurveCircular: area += KxDbProfileEntityCurveCircular(m.arc).areaAt(a, b, shift); break;
+    case kCurveParabolic: area += KxDbProfileEntityCurveParabolic(m.parabola).areaAt(a, b, shift); break;
     case kCurveAsymmetric:
-      area += kxpfpiece::parabolaArea(m.asymmetric1, a, b, shift);
-      area += kxpfpiece::parabolaArea(m.asymmetric2, a, b, shift);
+      area += KxDbProfileEntityCurveAsymmetric(m.asymmetric1, m.asymmetric2.endPoint()).areaAt(a, b, shift);
       break;
     default: break;
   }
-  const ZcGePoint2d p = after.startPoint(), q = after.endPoint();
-  const double x1 = std::max(a, std::min(p.x, q.x)), x2 = std::min(b, std::max(p.x, q.x));
-  if (x2 > x1 && q.x != p.x) area += kxpfpiece::lineArea(p, (q.y - p.y) / (q.x - p.x), x1, x2, shift);
-  return area;
+  return area + KxDbProfileEntityTangent(after.startPoint(), after.endPoint()).areaAt(a, b, shift);
 }
 
 double KxRsProfilePVI::distanceTo(const ZcGePoint2d& point, ZcGePoint2d& nearest) const {
   assertReadEnabled();
   const ZcGeLineSeg2d after = tangentAfter(0);
-  const ZcGePoint2d a = after.startPoint(), b = after.endPoint();
-  const ZcGeVector2d ab = b - a;
-  const double len2 = ab.dotProduct(ab);
-  double t = len2 > 0.0 ? (point - a).dotProduct(ab) / len2 : 0.0;
-  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-  nearest = a + ab * t;
+  nearest = after.closestPointTo(point);
   double best = point.distanceTo(nearest);
   auto consider = [&](const ZcGePoint2d& candidate) {
     const double d = point.distanceTo(candidate);
@@ -209,6 +199,7 @@ void KxRsProfilePVI::getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray
 int KxRsProfilePVI::getPointsForClip(ZcGePoint2dArray& points, const KxPfViewFrame* view,
                                      const KxDbProfileStyle* style) const {
   assertReadEnabled();
+  // Without a view there is nothing to map into: a null view would be read.
   if (view == nullptr) return 0;
   ZcGePoint2dArray line;
   getPolyline(style, line);

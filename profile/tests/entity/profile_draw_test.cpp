@@ -394,3 +394,44 @@ TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
 }
 
 }  // namespace
+
+TEST_F(ProfileDraw, TangentsCutIntoPiecesOnlyInViewsOfAnotherNumber) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kTangent});
+  {
+    KxDbProfileStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    s->setTangentSegmentCount(4);
+    s->close();
+  }
+  const ZcDbObjectId own = addView(0, 0, 300), other = addView(1000, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, style);
+  for (const auto& [viewId, number] : {std::pair{own, 7}, std::pair{other, 8}}) {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    view->setNumber(number);
+    view->close();
+  }
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->setNumber(7);
+    profile->close();
+  }
+  for (const auto& [viewId, pieces] : {std::pair{own, 1}, std::pair{other, 4}}) {
+    show(viewId, id);
+    kxp::RecordingDraw rec;
+    drawInto(id, rec);
+    // Each of the two tangents in equal pieces that join end to end.
+    const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(2 * pieces)) << pieces;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      ASSERT_EQ(lines[k]->points.size(), 2u);
+      const double s0 = inView(viewId, lines[k]->points[0]).x, s1 = inView(viewId, lines[k]->points[1]).x;
+      EXPECT_NEAR(s1 - s0, 100.0 / pieces, 1e-9) << pieces << " " << k;
+    }
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    view->profileRemove(id);
+    view->close();
+  }
+}

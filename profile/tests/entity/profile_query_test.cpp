@@ -55,13 +55,17 @@ TEST(ProfileQuery, ElevationAgreesWithAskingEveryPVIInOrder) {
     auto p = QtProfile(kind);
     for (double x = -1.0; x <= 601.0; x += 0.5) EXPECT_EQ(p->elevationAt(x), QtElevationInOrder(*p, x)) << x;
     // At a shared piece end both pieces give the same value, the earlier PVI
-    // answering.
-    for (int i = 1; i < p->pviCount(); ++i) {
+    // answering. The last PVI's piece is its bare point, which no vertical
+    // crosses: there only the previous PVI answers.
+    const int last = p->pviCount() - 1;
+    for (int i = 1; i <= last; ++i) {
       const double x = p->pviAt(i)->curveStartPoint().x;
       double e0 = 0.0, e1 = 0.0, g = 0.0;
       ASSERT_EQ(p->pviAt(i - 1)->getDataAt(x, e0, g), 1);
-      ASSERT_EQ(p->pviAt(i)->getDataAt(x, e1, g), 1);
-      EXPECT_NEAR(e0, e1, 1e-9);
+      ASSERT_EQ(p->pviAt(i)->getDataAt(x, e1, g), i < last ? 1 : 0);
+      if (i < last) {
+        EXPECT_NEAR(e0, e1, 1e-9);
+      }
       EXPECT_EQ(p->elevationAt(x), e0);
     }
   }
