@@ -66,13 +66,6 @@ public:
   static const wchar_t* const kNodeKey_Profile_Settings;
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
-  // Fills a new default object of a kind before it is named, typed, stamped
-  // and filed; installed by the parts of the module that know the contents
-  // of the default styles. Without it the defaults are the classes' own.
-  using DefaultStyleFunc = void (*)(KxPf::StyleType type, const CString& name, KxDbStyleObject* style,
-                                    ZcDbDatabase* db);
-  static void setDefaultStyleFunc(DefaultStyleFunc func);
-
   KxPfStyleManager() = default;
   virtual ~KxPfStyleManager();
 
@@ -160,8 +153,9 @@ protected:
 private:
   // What every kind maker does, for its kind.
   ZcDbObjectId makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
-  // A new default object of a kind, filled, named, typed and stamped (not
-  // in a database), owned by the caller; null for a kind that is no style.
-  KxDbStyleObject* newDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  // A new default object of a kind, filled, named and typed (label and table
+  // styles also stamped), not in a database, owned by the caller; null for
+  // a kind that is no style.
+  KxDbStyleObject* newDefault(KxPf::StyleType type, const CString& name);
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };
