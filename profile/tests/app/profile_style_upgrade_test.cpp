@@ -239,7 +239,8 @@ TEST_F(ProfileStyleUpgrade, CurrentTreeGetsItsSettingsObject) {
   const ZcDbObjectId made = styles().settings(db);
   ASSERT_FALSE(made.isNull());
   EXPECT_NE(made, before);
-  EXPECT_EQ(styles().styleDefault(KxPf::kStyleProfileObject, db), styles().styleStandard(KxPf::kStyleProfileObject, db));
+  EXPECT_EQ(styles().styleDefault(KxPf::kStyleProfileObject, db),
+            styles().styleStandard(KxPf::kStyleProfileObject, db));
 }
 
 // The profile node that opened for read must open for write to take the
