@@ -648,7 +648,7 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
         root->close();
       }
     } else {
-      // Not in the drawing: nothing else owns it.
+      // A settings object the drawing refused is deleted, not leaked.
       delete settingsObject;
     }
   } else {

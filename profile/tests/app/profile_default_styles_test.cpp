@@ -3,6 +3,8 @@
 // expression storages of the label and table nodes, the default band set and
 // the set-ups of the named band styles.
 #include "KxDbProfile.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxRsProfileGenerator.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
@@ -228,6 +230,24 @@ TEST_F(ProfileDefaultStyles, DefaultBandSetHoldsOneVerticalGeometryBand) {
   EXPECT_EQ(band->type(), KxRsProfileViewBand::kVerticalGeometry);
   EXPECT_EQ(band->gap(), 5.0);
   set->close();
+}
+
+// The default label set labels PVIs (generator kind 2) and tangents (kind 3)
+// with the standard label styles of kinds 33 and 34 of its own drawing, in
+// the tree's set and in one made later.
+TEST_F(ProfileDefaultStyles, DefaultLabelSetUsesTheStandardPviAndTangentStyles) {
+  const ZcDbObjectId made = styles().createDefault(KxPf::kStyleProfileLabelSet, CString(L"Новый"), db);
+  for (const ZcDbObjectId& id : {styles().styleStandard(KxPf::kStyleProfileLabelSet, db), made}) {
+    KxDbProfileLabelSet* set = nullptr;
+    ASSERT_EQ(zcdbOpenObject(set, id, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(set->count(), 2);
+    EXPECT_EQ(static_cast<int>(set->at(0)->generatorType()), 2);
+    EXPECT_EQ(set->at(0)->styleId(), styles().styleStandard(KxPf::kStyleProfileLabelPVI, db));
+    EXPECT_EQ(static_cast<int>(set->at(1)->generatorType()), 3);
+    EXPECT_EQ(set->at(1)->styleId(), styles().styleStandard(KxPf::kStyleProfileLabelTangent, db));
+    EXPECT_FALSE(set->at(0)->styleId().isNull());
+    set->close();
+  }
 }
 
 // The nine default label styles, filed as "Стандартный" in their nodes:
