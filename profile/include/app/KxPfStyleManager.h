@@ -15,9 +15,10 @@
 //         "View_Band_Styles": set, profile, VG, HG, SD, violations     90..96
 //
 // Every leaf holds its styles keyed by name, the default one under
-// "Стандартный". A node or object that is missing or cannot be opened (a
-// damaged or partly copied drawing) gives the null id or 0, never a stop of
-// the host.
+// "Стандартный". Lookups of a node or object that is missing or cannot be
+// opened (a damaged or partly copied drawing) give the null id or 0; the
+// host is stopped only where an object just made or one the tree must hold
+// cannot be added or opened for write.
 #pragma once
 
 #include "KxPfTypes.h"
@@ -66,13 +67,6 @@ public:
   static const wchar_t* const kNodeKey_Profile_Settings;
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
-  // Fills a new default object of a kind before it is named, typed, stamped
-  // and filed; installed by the parts of the module that know the contents
-  // of the default styles. Without it the defaults are the classes' own.
-  using DefaultStyleFunc = void (*)(KxPf::StyleType type, const CString& name, KxDbStyleObject* style,
-                                    ZcDbDatabase* db);
-  static void setDefaultStyleFunc(DefaultStyleFunc func);
-
   KxPfStyleManager() = default;
   virtual ~KxPfStyleManager();
 
@@ -113,8 +107,10 @@ protected:
   // The makers of one kind each: a new default object filed in the kind's
   // node under `name` (an existing entry of the name is kept and null
   // returned); the label and table makers also give the node its expression
-  // storage (not the elements table's). Null for a kind the maker does not
-  // make or when the node is missing.
+  // storage (not the elements table's), whether or not a style was made.
+  // Null for a kind the maker does not make or when the node does not open
+  // for write. A station data set, label set or band set that the drawing
+  // refuses stops the host.
   ZcDbObjectId createDefaultProfileObjectStyle(const CString& name, ZcDbDatabase* db);
   ZcDbObjectId createDefaultProfileStationDataSet(const CString& name, ZcDbDatabase* db);
   ZcDbObjectId createDefaultProfileLabelSet(const CString& name, ZcDbDatabase* db);
@@ -148,9 +144,11 @@ protected:
   // Brings the tree of an older drawing to the current version: the
   // violation band node, label and band style settings and expression
   // storages of version 0, the table nodes and their standard styles below
-  // version 3, and the settings object always. The version is written only
-  // when every step ran (a node that cannot be opened is retried at the
-  // next load): 1 then, else 0.
+  // version 3, and the settings object always. Nodes and objects that cannot
+  // be opened are passed over and the current version is written all the
+  // same: 1. 0 when the profile node does not open for read, or for write
+  // when the table nodes are added; when it does not open for write to take
+  // the version the host is stopped.
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRoot);
 
   // Gives a node of the tree (open for write) a new built-in expression
@@ -160,8 +158,9 @@ protected:
 private:
   // What every kind maker does, for its kind.
   ZcDbObjectId makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
-  // A new default object of a kind, filled, named, typed and stamped (not
-  // in a database), owned by the caller; null for a kind that is no style.
-  KxDbStyleObject* newDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  // A new default object of a kind, filled, named and typed (label and table
+  // styles also stamped), not in a database, owned by the caller; null for
+  // a kind that is no style.
+  KxDbStyleObject* newDefault(KxPf::StyleType type, const CString& name);
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

@@ -11,13 +11,13 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <toolkit/KxUtAngle.h>
 #include <toolkit/KxUtColor.h>
 
 #include <memory>
 
 namespace {
 
-constexpr double kPfDefDegree = 3.14159265358979323846 / 180.0;
 const wchar_t* const kPfDefObject = L"<ОБЪЕКТ>";
 
 // The field of a default value object of the kind and name.
@@ -47,7 +47,7 @@ KxRsLabelEntityLine* PfDefLeader(const wchar_t* name, const wchar_t* startEntity
   KxRsLabelEntityLine* line = PfDefLine(name, startEntity, startPoint, kPfDefObject, 10, color);
   line->useEndPointAnchor().setValue(0);
   line->length().setValue(length);
-  line->angle().setValue(angleDegrees * kPfDefDegree);
+  line->angle().setValue(kxutDegToRad(angleDegrees));
   return line;
 }
 
@@ -70,7 +70,7 @@ KxRsLabelEntityText* PfDefText(const PfDefTextSpec& spec, const CString& content
   text->anchorPoint().setValue(spec.point);
   text->contents().setValue(contents);
   text->height().setValue(spec.height);
-  if (spec.setAngle) text->angle().setValue(spec.angleDegrees * kPfDefDegree);
+  if (spec.setAngle) text->angle().setValue(kxutDegToRad(spec.angleDegrees));
   text->offsetX().setValue(spec.offsetX);
   text->offsetY().setValue(spec.offsetY);
   text->attachment().setValue(spec.attachment);

@@ -23,6 +23,8 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
+#include <rx/Abort.h>
+#include <rx/ErrorStatus.h>
 
 #include <memory>
 #include <utility>
@@ -61,17 +63,22 @@ const wchar_t* const KxPfStyleManager::s_strNameStandard = L"Стандартн�
 
 namespace {
 
-KxPfStyleManager::DefaultStyleFunc g_pfDefaultStyleFunc = nullptr;
+// Stops the host on a failed open or append of an object the tree needs.
+void PfStyleStop(int line, Zcad::ErrorStatus es) {
+  zcrx_abort(L"!%s@%d: %s", L"KxPfStyleManager", line, zcadErrorStatusText(es));
+}
 
-// Opens a band style just made as its class and runs its set-up. Nothing
-// made (the name was taken) leaves nothing to set up, nor does an id that
-// does not open as that class (a name held by another kind of object in a
-// damaged drawing).
+// Opens a band style just made as its class and runs its set-up; a failed
+// open stops the host. Nothing made (the name was taken) leaves nothing to
+// set up.
 template <class Style>
 void PfApplyBandPreset(const ZcDbObjectId& id, void (Style::*preset)()) {
   if (id.isNull()) return;
   Style* style = nullptr;
-  if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, id, ZcDb::kForWrite); es != Zcad::eOk) {
+    PfStyleStop(__LINE__, es);
+    return;
+  }
   (style->*preset)();
   style->close();
 }
@@ -163,8 +170,6 @@ ZcDbObjectId PfAddSettings(const ZcDbObjectId& profileId, ZcDbDatabase* db) {
 }
 
 }  // namespace
-
-void KxPfStyleManager::setDefaultStyleFunc(DefaultStyleFunc func) { g_pfDefaultStyleFunc = func; }
 
 KxPfStyleManager::~KxPfStyleManager() = default;
 
@@ -269,10 +274,10 @@ KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, 
     case KxPf::kStyleViewLabelDepth: style = createDefaultLabelStyleDepth(name); break;
     default: return nullptr;
   }
-  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
+  style->setTypeString(styleTypeString(type));
   // Label sizes are drawing units: the output scale does not apply.
   style->layout().useScale().setValue(0);
-  kxst::finishStyle(style, name, styleTypeString(type), 1);
+  style->updateCreated(1);
   return style;
 }
 
@@ -281,8 +286,8 @@ KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, 
   KxDbTableStyle* style = type == KxPf::kStyleProfileTableEntity      ? createDefaultTableStyleEntity(name)
                           : type == KxPf::kStyleProfileTableElevation ? createDefaultTableStyleElevation(name)
                                                                       : createDefaultTableStyleStationData(name);
-  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
-  kxst::finishStyle(style, name, styleTypeString(type), 1);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
   return style;
 }
 
@@ -365,17 +370,10 @@ ZcDbObjectId KxPfStyleManager::createDefaultProfileViewBandStyleProfile(const CS
   return makeDefault(KxPf::kStyleViewBandProfile, name, db);
 }
 
-namespace {
-
-// The standard label set labels PVIs and tangents with the drawing's
-// standard styles; it looks them up in the drawing it now belongs to.
-void PfLabelSetAdded(ZcDbObject* object) {
-  if (auto* labelSet = KxDbProfileLabelSet::cast(object); labelSet != nullptr) labelSet->createDefault();
-}
-
-}  // namespace
-
-KxDbStyleObject* KxPfStyleManager::newDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
+KxDbStyleObject* KxPfStyleManager::newDefault(KxPf::StyleType type, const CString& name) {
+  // Label and table styles come named, typed and stamped.
+  if (PfIsLabelKind(type)) return createDefaultLabelStyle(type, name);
+  if (PfIsTableKind(type)) return createDefaultTableStyle(type, name);
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxPf::kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
@@ -388,32 +386,55 @@ KxDbStyleObject* KxPfStyleManager::newDefault(KxPf::StyleType type, const CStrin
     case KxPf::kStyleViewBandHG: style = std::make_unique<KxDbProfileViewBandStyleHG>(); break;
     case KxPf::kStyleViewBandSD: style = std::make_unique<KxDbProfileViewBandStyleSD>(); break;
     case KxPf::kStyleViewBandError: style = std::make_unique<KxDbProfileViewBandStyleError>(); break;
-    default:
-      if (PfIsLabelKind(type)) style.reset(createDefaultLabelStyle(type, name));
-      else if (PfIsTableKind(type)) style.reset(createDefaultTableStyle(type, name));
-      else return nullptr;
+    default: return nullptr;
   }
   // The band set gets its vertical-geometry band, the vertical-geometry
   // band style the design-profile texts, the other band styles their own
-  // defaults.
+  // defaults; the label set is filled once it is in the drawing (below).
   if (auto* bandSet = KxDbProfileViewBandSet::cast(style.get()); bandSet != nullptr) bandSet->createDefault();
   else if (auto* vg = KxDbProfileViewBandStyleVG::cast(style.get()); vg != nullptr) vg->createDefaultFG();
   else if (auto* band = KxDbProfileViewBandStyle::cast(style.get()); band != nullptr) band->createDefault();
-  // Label and table styles come named, typed and stamped.
-  if (g_pfDefaultStyleFunc != nullptr && !PfIsLabelKind(type) && !PfIsTableKind(type))
-    g_pfDefaultStyleFunc(type, name, style.get(), db);
-  kxst::finishStyle(style.get(), name, styleTypeString(type), 1);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
   return style.release();
 }
 
 ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
+  ZcDbObjectId result;
+  KxDbTreeNode* node = nullptr;
   const ZcDbObjectId nodeId = styleRoot(type, db);
-  if (nodeId.isNull()) return ZcDbObjectId::kNull;
+  if (db == nullptr || nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const bool labelOrTable = PfIsLabelKind(type) || PfIsTableKind(type);
+  if (!node->isKeyExist(name)) {
+    KxDbStyleObject* style = newDefault(type, name);
+    ZcDbObjectId id;
+    const Zcad::ErrorStatus es = style != nullptr ? db->addZcDbObject(id, style) : Zcad::eOk;
+    if (es != Zcad::eOk) {
+      if (type == KxPf::kStyleProfileStationDataSet || type == KxPf::kStyleProfileLabelSet ||
+          type == KxPf::kStyleViewBandSet)
+        PfStyleStop(__LINE__, es);
+      // Going on with an object the drawing refused would leak it and file
+      // a null id in the node: it is deleted and nothing is filed.
+      delete style;
+    } else if (style != nullptr) {
+      // The label set takes the standard PVI and tangent label styles of the
+      // drawing it belongs to; filled before it is added it would take those
+      // of the working drawing, a reference into another drawing when that
+      // is not this one.
+      if (auto* labelSet = KxDbProfileLabelSet::cast(style); labelSet != nullptr) labelSet->createDefault();
+      if (!labelOrTable) style->updateCreated(1);
+      style->close();
+      node->setAt(name, id, true);
+      result = id;
+    }
+  }
   // Label nodes and the elevation and station data table nodes carry one
-  // expression storage, whether or not a style is made here.
+  // expression storage, whether or not a style was made here.
   if (PfIsLabelKind(type) || type == KxPf::kStyleProfileTableElevation || type == KxPf::kStyleProfileTableStationData)
-    ensureExpressionStorage(nodeId);
-  return kxst::newInFolder(nodeId, name, db, [&] { return newDefault(type, name, db); }, &PfLabelSetAdded);
+    createDefaultExpressStorage(node, db);
+  node->close();
+  return result;
 }
 
 ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeId) {
@@ -426,7 +447,19 @@ ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeI
 }
 
 void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
-  if (node != nullptr) kxst::addExpressionStorage(node, db);
+  if (node == nullptr || !node->expressionStorageId().isNull() || db == nullptr) return;
+  auto* storage = new KxDbExpressionStorage();
+  ZcDbObjectId id;
+  // A storage the drawing refused is not attached: the node would point at
+  // no object.
+  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
+    delete storage;
+    return;
+  }
+  storage->setOwnerId(node->objectId());
+  storage->updateCreated(1);
+  storage->close();
+  node->setExpressionStorageId(id);
 }
 
 ZcDbObjectId KxPfStyleManager::styleDefault(KxPf::StyleType type, ZcDbDatabase* db) const {
@@ -519,98 +552,105 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
 
 // --- older drawings ---
 
+namespace {
+
+// Opens each entry of a node (open) as `Style` in `mode` and edits it;
+// entries that do not open so are passed over.
+template <class Style, class Edit>
+void PfEditEntries(KxDbTreeNode* node, ZcDb::OpenMode mode, Edit edit) {
+  ZcDbObjectIdArray ids;
+  node->getObjectArray(ids, 0);
+  for (const ZcDbObjectId& id : ids) {
+    Style* style = nullptr;
+    if (zcdbOpenObject(style, id, mode) != Zcad::eOk) continue;
+    edit(style);
+    style->close();
+  }
+}
+
+}  // namespace
+
 int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRootId) {
   KxDbTreeNode* node = nullptr;
   if (profileRootId.isNull() || zcdbOpenObject(node, profileRootId, ZcDb::kForRead) != Zcad::eOk) return 0;
   const ZcDbObjectId settingsId = node->at(CString(kNodeKey_Profile_Settings));
   const long version = node->data();
   node->close();
-  // A node that exists but cannot be opened leaves the upgrade incomplete:
-  // the tree keeps its old version so that the next load retries the
-  // skipped node (every step is idempotent) instead of leaving its styles
-  // outdated for good.
-  bool complete = true;
-  const auto entries = [&](KxPf::StyleType type, ZcDbObjectIdArray& ids) {
-    const ZcDbObjectId nodeId = styleRoot(type, db);
-    if (nodeId.isNull()) return false;
-    if (!kxst::treeEntries(nodeId, ids)) {
-      complete = false;
-      return false;
-    }
-    return true;
+  // Each step below passes over a node or an object that cannot be opened;
+  // the version is still brought to the current one at the end.
+  const auto withNode = [&](int type, ZcDb::OpenMode mode, auto edit) {
+    KxDbTreeNode* n = nullptr;
+    const ZcDbObjectId nodeId = styleRoot(static_cast<KxPf::StyleType>(type), db);
+    if (nodeId.isNull() || zcdbOpenObject(n, nodeId, mode) != Zcad::eOk) return;
+    edit(n);
+    n->close();
   };
   const CString standard(s_strNameStandard);
   if (version == 0) {
     // The violation-control band node and its standard style.
     KxDbTreeNode* bands = nullptr;
-    if (const ZcDbObjectId bandsId = styleRoot(KxPf::kStyleViewBandFolder, db); !bandsId.isNull()) {
-      if (zcdbOpenObject(bands, bandsId, ZcDb::kForWrite) == Zcad::eOk) {
-        const bool missing = !bands->isKeyExist(CString(L"View_Band_Error"));
-        if (missing) bands->create(CString(L"View_Band_Error"), CString(L"Контроль нарушений"), 0, 1, -1);
-        bands->close();
-        if (missing) createDefault(KxPf::kStyleViewBandError, standard, db);
-      } else {
-        complete = false;
-      }
+    const ZcDbObjectId bandsId = styleRoot(KxPf::kStyleViewBandFolder, db);
+    if (!bandsId.isNull() && zcdbOpenObject(bands, bandsId, ZcDb::kForWrite) == Zcad::eOk) {
+      const bool missing = !bands->isKeyExist(CString(kNodeKey_View_Band_Error));
+      if (missing) bands->create(CString(kNodeKey_View_Band_Error), CString(L"Контроль нарушений"), 0, 1, -1);
+      bands->close();
+      if (missing) createDefaultProfileViewBandStyleError(standard, db);
     }
     // Label styles of the profile: sized in drawing units, not by the
     // output scale; the nodes but the station data one get a storage.
-    for (int t : {32, 33, 34, 35, 36, 37, 38}) {
-      ZcDbObjectIdArray ids;
-      if (!entries(static_cast<KxPf::StyleType>(t), ids)) continue;
-      for (const ZcDbObjectId& id : ids) {
-        KxDbLabelStyle* style = nullptr;
-        if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-        style->layout().useScale().setValue(0);
-        style->close();
-      }
-      if (t != KxPf::kStyleProfileLabelStationData) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
-    }
-    // Vertical-geometry band styles gain the curve layouts they lack; the
-    // geometry band nodes get their storages.
-    for (int t : {93, 94}) {
-      ZcDbObjectIdArray ids;
-      if (!entries(static_cast<KxPf::StyleType>(t), ids)) continue;
-      if (t == KxPf::kStyleViewBandVG)
-        for (const ZcDbObjectId& id : ids) {
-          KxDbProfileViewBandStyleVG* style = nullptr;
-          if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-          style->updateDefaultCurve();
-          style->close();
-        }
-      // Horizontal-geometry band styles gain their spiral layouts.
-      if (t == KxPf::kStyleViewBandHG)
-        for (const ZcDbObjectId& id : ids) {
-          KxDbProfileViewBandStyleHG* style = nullptr;
-          if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-          style->updateDefaultCurve();
-          style->close();
-        }
-      ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
-    }
+    const auto unscale = [](KxDbLabelStyle* style) { style->layout().useScale().setValue(0); };
+    for (int t : {32, 33, 34, 35, 36, 37})
+      withNode(t, ZcDb::kForWrite, [&](KxDbTreeNode* n) {
+        PfEditEntries<KxDbLabelStyle>(n, ZcDb::kForWrite, unscale);
+        createDefaultExpressStorage(n, db);
+      });
+    withNode(KxPf::kStyleProfileLabelStationData, ZcDb::kForRead,
+             [&](KxDbTreeNode* n) { PfEditEntries<KxDbLabelStyle>(n, ZcDb::kForWrite, unscale); });
+    // Vertical-geometry band styles gain the crest and sag curve layouts
+    // they lack, horizontal-geometry ones the default texts of their empty
+    // curve layouts; both nodes get their storages.
+    withNode(KxPf::kStyleViewBandVG, ZcDb::kForWrite, [&](KxDbTreeNode* n) {
+      PfEditEntries<KxDbProfileViewBandStyleVG>(n, ZcDb::kForWrite,
+                                                [](KxDbProfileViewBandStyleVG* s) { s->updateDefaultCurve(); });
+      createDefaultExpressStorage(n, db);
+    });
+    withNode(KxPf::kStyleViewBandHG, ZcDb::kForWrite, [&](KxDbTreeNode* n) {
+      PfEditEntries<KxDbProfileViewBandStyleHG>(n, ZcDb::kForWrite,
+                                                [](KxDbProfileViewBandStyleHG* s) { s->updateDefaultCurve(); });
+      createDefaultExpressStorage(n, db);
+    });
     // View labels can be dragged.
-    for (int t : {81, 82}) {
-      ZcDbObjectIdArray ids;
-      if (!entries(static_cast<KxPf::StyleType>(t), ids)) continue;
-      for (const ZcDbObjectId& id : ids) {
-        KxDbLabelStyle* style = nullptr;
-        if (zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) continue;
-        if (style->canBeDragged().value() == 0 && style->upgradeOpen() == Zcad::eOk)
-          style->canBeDragged().setValue(1);
-        style->close();
-      }
-      ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
-    }
+    for (int t : {81, 82})
+      withNode(t, ZcDb::kForWrite, [&](KxDbTreeNode* n) {
+        PfEditEntries<KxDbLabelStyle>(n, ZcDb::kForRead, [](KxDbLabelStyle* style) {
+          if (style->canBeDragged().value() == 0 && style->upgradeOpen() == Zcad::eOk)
+            style->canBeDragged().setValue(1);
+        });
+        createDefaultExpressStorage(n, db);
+      });
   }
   if (version < kCurrentStyleVersion) {
     // The table nodes and their standard styles.
     if (!kPfKinds.createNodes(profileRootId, {KxPf::kStyleProfileTableFolder}, true)) return 0;
     if (!kPfKinds.createNodes(styleRoot(KxPf::kStyleProfileTableFolder, db), {42, 41, 43}, true)) return 0;
-    for (int t : {42, 41, 43}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+    for (int t : {42, 41, 43}) createDefaultProfileTableStyle(static_cast<KxPf::StyleType>(t), standard, db);
   }
   // The settings object, made or brought up to date.
   if (settingsId.isNull()) {
-    PfAddSettings(profileRootId, db);
+    auto* settingsObject = new KxDbSettingsProfile(db);
+    settingsObject->createDefault(db);
+    ZcDbObjectId id;
+    if (db != nullptr && db->addZcDbObject(id, settingsObject) == Zcad::eOk) {
+      settingsObject->close();
+      KxDbTreeNode* root = nullptr;
+      if (zcdbOpenObject(root, profileRootId, ZcDb::kForWrite) == Zcad::eOk) {
+        root->setAt(CString(kNodeKey_Profile_Settings), id, true);
+        root->close();
+      }
+    } else {
+      // A settings object the drawing refused is deleted, not leaked.
+      delete settingsObject;
+    }
   } else {
     KxDbSettingsProfile* settingsObject = nullptr;
     if (zcdbOpenObject(settingsObject, settingsId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -618,6 +658,11 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
       settingsObject->close();
     }
   }
-  if (!complete) return 0;
-  return kxst::setTreeData(profileRootId, kCurrentStyleVersion) ? 1 : 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, profileRootId, ZcDb::kForWrite); es != Zcad::eOk) {
+    PfStyleStop(__LINE__, es);
+    return 0;
+  }
+  node->setData(kCurrentStyleVersion);
+  node->close();
+  return 1;
 }

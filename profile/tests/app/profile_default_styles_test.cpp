@@ -3,6 +3,8 @@
 // expression storages of the label and table nodes, the default band set and
 // the set-ups of the named band styles.
 #include "KxDbProfile.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxRsProfileGenerator.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
@@ -29,6 +31,8 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/testing/RecordTesting.h>
@@ -228,6 +232,24 @@ TEST_F(ProfileDefaultStyles, DefaultBandSetHoldsOneVerticalGeometryBand) {
   set->close();
 }
 
+// The default label set labels PVIs (generator kind 2) and tangents (kind 3)
+// with the standard label styles of kinds 33 and 34 of its own drawing, in
+// the tree's set and in one made later.
+TEST_F(ProfileDefaultStyles, DefaultLabelSetUsesTheStandardPviAndTangentStyles) {
+  const ZcDbObjectId made = styles().createDefault(KxPf::kStyleProfileLabelSet, CString(L"Новый"), db);
+  for (const ZcDbObjectId& id : {styles().styleStandard(KxPf::kStyleProfileLabelSet, db), made}) {
+    KxDbProfileLabelSet* set = nullptr;
+    ASSERT_EQ(zcdbOpenObject(set, id, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(set->count(), 2);
+    EXPECT_EQ(static_cast<int>(set->at(0)->generatorType()), 2);
+    EXPECT_EQ(set->at(0)->styleId(), styles().styleStandard(KxPf::kStyleProfileLabelPVI, db));
+    EXPECT_EQ(static_cast<int>(set->at(1)->generatorType()), 3);
+    EXPECT_EQ(set->at(1)->styleId(), styles().styleStandard(KxPf::kStyleProfileLabelTangent, db));
+    EXPECT_FALSE(set->at(0)->styleId().isNull());
+    set->close();
+  }
+}
+
 // The nine default label styles, filed as "Стандартный" in their nodes:
 // components in layout order, texts that anchor where the layout says and
 // hold one value field (plus the fixed prefixes of the PVI and view labels),
@@ -296,6 +318,129 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStylesAndTheirComponents) {
     }
     style->close();
   }
+}
+
+// The values of every component of the nine default label styles: anchors
+// and their points, the end of each line (anchored, or its length and angle
+// in radians), colours as colour indexes (256 by layer, 0 by block), and the
+// texts' contents, height, angle, offsets and attachment.
+TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
+  const auto field = [](KxSt::ValueType type, const wchar_t* name) {
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+    return value->formatString();
+  };
+  constexpr double kNone = -1e20;
+  const wchar_t* const obj = L"<ОБЪЕКТ>";
+  struct Comp {
+    const wchar_t* name;
+    const wchar_t* anchor;
+    int point;
+    int endAnchored;  // -1 for a text
+    const wchar_t* endEntity;
+    int endPoint;
+    double length, angleDeg;
+    int aci;  // -1: the component's own default
+    double height, offX, offY;
+    int attach;
+    CString contents;
+    int visible = 1, draggedVisible = -1;
+  };
+  const auto line = [&](const wchar_t* n, const wchar_t* a, int p, const wchar_t* e, int ep, int aci) {
+    return Comp{n, a, p, 1, e, ep, kNone, kNone, aci, 0, 0, 0, 0, CString()};
+  };
+  const auto leader = [&](const wchar_t* n, const wchar_t* a, int p, double len, double deg, int aci) {
+    return Comp{n, a, p, 0, obj, 10, len, deg, aci, 0, 0, 0, 0, CString()};
+  };
+  const auto text = [&](const wchar_t* n, const wchar_t* a, int p, double h, double deg, double x, double y,
+                        int attach, int aci, const CString& contents) {
+    return Comp{n, a, p, -1, nullptr, 0, kNone, deg, aci, h, x, y, attach, contents};
+  };
+  const CString data = field(KxSt::kValueString, L"Значение данных");
+  Comp span = line(L"Отрезок для текста (Диапазонные)", obj, 67, obj, 71, 256);
+  span.visible = 0;
+  Comp depthLine = line(L"Линия", obj, 92, obj, 94, 7);
+  depthLine.draggedVisible = 1;
+  const std::vector<std::pair<int, std::vector<Comp>>> expected = {
+      {32, {text(L"Пикет (Текст)", obj, 20, 2.5, 90, 0, 0.75, 3, 0, field(KxSt::kValueStation, L"Значение пикета"))}},
+      {33,
+       {line(L"Отрезок к низу окна", obj, 10, obj, 13, 256), leader(L"Выноска", obj, 10, 30, 90, 6),
+        leader(L"Отметка (Выноска)", L"Выноска", 2, 4, 0, 1),
+        leader(L"Отметка (Полка)", L"Отметка (Выноска)", 0, 20, -90, 1),
+        text(L"Отметка (Текст)", L"Отметка (Полка)", 0, 2.5, kNone, 1, 1, 6, 7,
+             CString(L"H = ") + field(KxSt::kValueElevation, L"Отметка точки перелома")),
+        leader(L"Пикет (Выноска)", L"Отметка (Выноска)", 2, 4, 0, 5),
+        leader(L"Пикет (Полка)", L"Пикет (Выноска)", 0, 20, -90, 5),
+        text(L"Пикет (Текст)", L"Пикет (Полка)", 0, 2.5, kNone, 1, 1, 6, 7,
+             CString(L"ПК ") + field(KxSt::kValueStation, L"Пикет точки перелома"))}},
+      {34, {text(L"Уклон (Текст)", obj, 31, 2.5, kNone, 0, 0.75, 7, 0, field(KxSt::kValueGrade, L"Уклон"))}},
+      {35,
+       {line(L"Начальный отрезок", obj, 40, obj, 44, -1), line(L"Конечный отрезок", obj, 41, obj, 46, -1),
+        line(L"Размерный отрезок", obj, 44, obj, 46, -1),
+        text(L"Радиус (Текст)", L"Размерный отрезок", 1, 2.5, 0, 0, 0.75, 7, 0,
+             field(KxSt::kValueDistance, L"Радиус кривой"))}},
+      {36, {text(L"Пикет (Текст)", obj, 160, 2.5, 90, 0, 0.75, 3, 0, field(KxSt::kValueStation, L"Значение пикета"))}},
+      {37,
+       {line(L"Отрезок между профилями", obj, 50, obj, 52, 256),
+        text(L"Рабочая отметка (Текст)", obj, 50, 2.0, 90, 0, 0.75, 3, 256,
+             field(KxSt::kValueElevation, L"Разность отметок Этот - Другой"))}},
+      {38,
+       {line(L"Отрезок на пикете (Точечные)", obj, 60, obj, 63, 256),
+        text(L"Значение данных (Точечные)", obj, 63, 2.0, 90, -1.0, 1.0, 6, 256, data),
+        line(L"Отрезок на пикете начала (Диапазонные)", obj, 64, obj, 67, 256),
+        line(L"Отрезок на пикете конца (Диапазонные)", obj, 68, obj, 71, 256), span,
+        text(L"Значение данных (Диапазонные)", L"Отрезок для текста (Диапазонные)", 1, 2.0, 0, 0, 1.0, 7, 256, data)}},
+      {81,
+       {text(L"Пикет - Отметка (Текст)", obj, 90, 2.5, kNone, 1, 1, 7, 7,
+             CString(L"ПК ") + field(KxSt::kValueStation, L"Пикет точки вставки") + CString(L"\n") + CString(L"H = ") +
+                 field(KxSt::kValueElevation, L"Отметка точки вставки"))}},
+      {82,
+       {depthLine, text(L"Уклон (Текст)", obj, 95, 2.5, kNone, 0, 1.0, 7, 7,
+                        CString(L"Уклон: ") + field(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2"))}},
+  };
+  const double degree = 3.14159265358979323846 / 180.0;
+  for (const auto& [kind, comps] : expected) {
+    std::unique_ptr<KxDbLabelStyle> style(
+        styles().createDefaultLabelStyle(static_cast<KxPf::StyleType>(kind), CString(L"Проба")));
+    ASSERT_NE(style, nullptr) << kind;
+    EXPECT_EQ(style->name(), CString(L"Проба")) << kind;
+    EXPECT_NE(style->createdName(), CString()) << kind;
+    const KxRsLabelLayout& layout = style->layout();
+    ASSERT_EQ(layout.count(), static_cast<int>(comps.size())) << kind;
+    for (int i = 0; i < layout.count(); ++i) {
+      const Comp& c = comps[i];
+      SCOPED_TRACE(testing::Message() << kind << " #" << i + 1);
+      EXPECT_EQ(layout.at(i)->name(), CString(c.name));
+      EXPECT_EQ(layout.at(i)->visibility().value(), c.visible);
+      if (c.draggedVisible >= 0) { EXPECT_EQ(layout.at(i)->draggedVisibility().value(), c.draggedVisible); }
+      if (c.endAnchored < 0) {
+        const auto* t = dynamic_cast<const KxRsLabelEntityText*>(layout.at(i));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->anchorEntity().value(), CString(c.anchor));
+        EXPECT_EQ(t->anchorPoint().value(), c.point);
+        EXPECT_EQ(t->contents().value(), c.contents);
+        EXPECT_DOUBLE_EQ(t->height().value(), c.height);
+        if (c.angleDeg != kNone) { EXPECT_DOUBLE_EQ(t->angle().value(), c.angleDeg * degree); }
+        EXPECT_DOUBLE_EQ(t->offsetX().value(), c.offX);
+        EXPECT_DOUBLE_EQ(t->offsetY().value(), c.offY);
+        EXPECT_EQ(t->attachment().value(), c.attach);
+        EXPECT_EQ(t->color().value().colorIndex(), c.aci);
+      } else {
+        const auto* l = dynamic_cast<const KxRsLabelEntityLine*>(layout.at(i));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->startPointAnchorEntity().value(), CString(c.anchor));
+        EXPECT_EQ(l->startPointAnchorPoint().value(), c.point);
+        EXPECT_EQ(l->useEndPointAnchor().value(), c.endAnchored);
+        EXPECT_EQ(l->endPointAnchorEntity().value(), CString(c.endEntity));
+        EXPECT_EQ(l->endPointAnchorPoint().value(), c.endPoint);
+        if (c.length != kNone) { EXPECT_DOUBLE_EQ(l->length().value(), c.length); }
+        if (c.angleDeg != kNone) { EXPECT_DOUBLE_EQ(l->angle().value(), c.angleDeg * degree); }
+        if (c.aci >= 0) { EXPECT_EQ(l->color().value().colorIndex(), c.aci); }
+      }
+    }
+  }
+  for (int kind : {31, 39, 41, 80, 83})
+    EXPECT_EQ(styles().createDefaultLabelStyle(static_cast<KxPf::StyleType>(kind), CString(L"Проба")), nullptr)
+        << kind;
 }
 
 // Every band style of the new tree holds the layout of its set-up: a copy of

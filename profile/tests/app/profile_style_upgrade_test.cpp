@@ -1,6 +1,7 @@
 // The style tree of older drawings brought up to date at load: the steps of
 // version 0, the table nodes below version 3, a second run that changes
-// nothing, and a node that cannot be opened, retried at the next load.
+// nothing, a node that cannot be opened passed over for good, the settings
+// object, and the stop when the version cannot be written.
 #include "KxDbProfileViewBandStyleHG.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxPfObjectsApp.h"
@@ -15,6 +16,7 @@
 #include <db/HostApplicationServices.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -209,16 +211,45 @@ TEST_F(ProfileStyleUpgrade, IntermediateVersionsOnlyGetTheTables) {
   EXPECT_EQ(hgSpiralCount(), 0);
 }
 
-TEST_F(ProfileStyleUpgrade, NodeThatCannotBeOpenedIsRetriedAtTheNextRun) {
+// A node that cannot be opened is passed over; the tree is still brought to
+// the current version, so the skipped node is not visited again.
+TEST_F(ProfileStyleUpgrade, NodeThatCannotBeOpenedIsPassedOverForGood) {
   makeOlderTree(0);
   KxDbTreeNode* held = nullptr;
-  ASSERT_EQ(zcdbOpenObject(held, node(34), ZcDb::kForWrite), Zcad::eOk);
-  EXPECT_EQ(styles().createDatabase(db), 0);
-  EXPECT_EQ(version(), 0);
-  held->close();
+  ASSERT_EQ(zcdbOpenObject(held, node(33), ZcDb::kForWrite), Zcad::eOk);
   EXPECT_EQ(styles().createDatabase(db), 1);
   EXPECT_EQ(version(), 3);
-  EXPECT_FALSE(styles().styleExpressionStorage(KxPf::kStyleProfileLabelPVI, db).isNull());
+  held->close();
+  EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileLabelPVI, db).isNull());
+  readStyle(35, [](KxDbLabelStyle* s) { EXPECT_EQ(s->layout().useScale().value(), 0); });
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileLabelPVI, db).isNull());
+}
+
+// A current tree only gets its settings object: a new one with the drawing's
+// defaults when the entry is missing, the same one kept otherwise.
+TEST_F(ProfileStyleUpgrade, CurrentTreeGetsItsSettingsObject) {
+  const ZcDbObjectId before = styles().settings(db);
+  ASSERT_FALSE(before.isNull());
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  EXPECT_EQ(styles().settings(db), before);
+  editNode(node(10), [](KxDbTreeNode* n) { n->remove(CString(L"Profile_Settings")); });
+  ASSERT_TRUE(styles().settings(db).isNull());
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  const ZcDbObjectId made = styles().settings(db);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_NE(made, before);
+  EXPECT_EQ(styles().styleDefault(KxPf::kStyleProfileObject, db),
+            styles().styleStandard(KxPf::kStyleProfileObject, db));
+}
+
+// The profile node that opened for read must open for write to take the
+// version; when it does not, the host is stopped.
+TEST_F(ProfileStyleUpgrade, ProfileNodeThatCannotTakeTheVersionStopsTheHost) {
+  KxDbTreeNode* held = nullptr;
+  ASSERT_EQ(zcdbOpenObject(held, node(10), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(styles().createDatabase(db), L"!KxPfStyleManager@");
+  held->close();
 }
 
 }  // namespace
