@@ -1,14 +1,20 @@
 // Drawing-file records of the PVI, the per-view record, the profile and the
 // profile style, of every version: each older record is written here field
 // by field from its layout, independently of the classes' writers; newer
-// versions are refused with 301 and damaged records change nothing.
+// versions are refused with 301; damaged records are refused (the profile
+// style keeps the fields it read before the break).
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxRsProfilePVI.h"
 
+#include <ProfileTestKit.h>
+#include <ap/testing/Drawings.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Xrecord.h>
@@ -499,6 +505,25 @@ TEST(ProfileStyleRecord, NewStyleComponents) {
   ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(style)), Zcad::eOk);
   EXPECT_EQ(static_cast<int>(back.curveFixingType()), 7);
   EXPECT_EQ(back.chain3dStep(), -1.0);
+}
+
+class ProfileStyleWorkText : public pfkit::DrawingTest {};
+
+TEST_F(ProfileStyleWorkText, NewStyleTakesTheWorkingDrawingsTextStyleAndElevationFormat) {
+  KxDbProfileStyle style;
+  EXPECT_EQ(style.workTextStyle(), db->textstyle());
+  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db);
+  ASSERT_NE(elevation, nullptr);
+  EXPECT_EQ(style.workTextFormat(), elevation->formatString());
+  EXPECT_FALSE(style.workTextFormat().IsEmpty());
+  // A working drawing with no current document: no format.
+  kxp::testing::CloseDrawings();
+  ZcDbDatabase loose(true);
+  zcdbHostApplicationServices()->setWorkingDatabase(&loose);
+  KxDbProfileStyle bare;
+  EXPECT_TRUE(bare.workTextFormat().IsEmpty());
+  EXPECT_EQ(bare.workTextStyle(), loose.textstyle());
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
 TEST(ProfileStyleRecord, DrawingContextChoosesTheList) {
