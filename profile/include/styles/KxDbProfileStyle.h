@@ -230,7 +230,9 @@ private:
     int workPointStationData = 1;
     double workPointStationMinorStep = 20.0;
   };
-  // The component of a list position, null when the list is shorter.
+  // The component of a list position, null when the list is shorter: a list
+  // read from a damaged drawing can hold fewer, and indexing past its end
+  // would read freed or foreign memory.
   KxRsDisplayStyle* component(int index, ZcGiWorldDraw* draw, int list) const;
   KxRsDisplayHatchStyle* hatchComponent(int index, ZcGiWorldDraw* draw, int list) const;
   // Brings component lists of older styles to the current thirteen.
