@@ -507,6 +507,58 @@ TEST(ProfileStyleRecord, NewStyleComponents) {
   EXPECT_EQ(back.chain3dStep(), -1.0);
 }
 
+TEST(ProfileStyleRecord, NewStyleSettingsAndNamedComponentAccessors) {
+  KxDbProfileStyle st;
+  const int onSwitches[] = {st.gripPVI(), st.gripTangentMid(), st.gripCurveMid(), st.gripCurveStartEnd(),
+                            st.gripCurveThrough(), st.showDimRadius(), st.showDimGrade(), st.useSnapRadius(),
+                            st.workPointStart(), st.workPointEnd(), st.workPointKilometre(),
+                            st.workPointStationMajor(), st.workPointStationMinor(), st.workPointPVIProfile1(),
+                            st.workPointPVIProfile2(), st.workPointVGProfile1(), st.workPointVGProfile2(),
+                            st.workPointIntersect(), st.workPointExtremumProfile1(), st.workPointExtremumProfile2(),
+                            st.workPointStationData()};
+  for (int v : onSwitches) EXPECT_EQ(v, 1);
+  EXPECT_EQ(st.useSnapGrade(), 0);
+  EXPECT_EQ(st.useSnapStation(), 0);
+  EXPECT_EQ(st.useSnapElevation(), 0);
+  EXPECT_EQ(static_cast<int>(st.curveFixingType()), 0);
+  EXPECT_EQ(st.curveSegmentCount(), 20u);
+  EXPECT_EQ(st.curveSegmentStep(), 1.0);
+  EXPECT_EQ(st.tangentSegmentCount(), 10u);
+  EXPECT_EQ(st.chain3dStep(), 1.0);
+  EXPECT_EQ(st.snapRadius(), 10.0);
+  EXPECT_EQ(st.snapGrade(), 0.001);
+  EXPECT_EQ(st.snapStation(), 10.0);
+  EXPECT_EQ(st.snapElevation(), 1.0);
+  EXPECT_EQ(st.workTextHeight(), 2.5);
+  EXPECT_EQ(st.workTextOffset(), 0.5);
+  EXPECT_EQ(st.workPointStationMinorStep(), 20.0);
+  EXPECT_EQ(KxDbProfileStyle::kCurrentVersionNumber, 6ul);
+
+  using Flat = KxRsDisplayStyle* (KxDbProfileStyle::*)() const;
+  const Flat in2d[] = {&KxDbProfileStyle::display2dTangent,       &KxDbProfileStyle::display2dCurve,
+                       &KxDbProfileStyle::display2dParabola,      &KxDbProfileStyle::display2dArrow,
+                       &KxDbProfileStyle::display2dExtension,     &KxDbProfileStyle::display2dThrough,
+                       &KxDbProfileStyle::display2dPVI,           &KxDbProfileStyle::display2dChain3d,
+                       &KxDbProfileStyle::display2dSolidLine,     &KxDbProfileStyle::display2dElevationFill,
+                       &KxDbProfileStyle::display2dElevationCut,  &KxDbProfileStyle::display2dAreaFill,
+                       &KxDbProfileStyle::display2dAreaCut};
+  const Flat in3d[] = {&KxDbProfileStyle::display3dTangent,       &KxDbProfileStyle::display3dCurve,
+                       &KxDbProfileStyle::display3dParabola,      &KxDbProfileStyle::display3dArrow,
+                       &KxDbProfileStyle::display3dExtension,     &KxDbProfileStyle::display3dThrough,
+                       &KxDbProfileStyle::display3dPVI,           &KxDbProfileStyle::display3dChain3d,
+                       &KxDbProfileStyle::display3dSolidLine,     &KxDbProfileStyle::display3dElevationFill,
+                       &KxDbProfileStyle::display3dElevationCut,  &KxDbProfileStyle::display3dAreaFill,
+                       &KxDbProfileStyle::display3dAreaCut};
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ((st.*in2d[i])(), st.displayStyle2dAt(i)) << i;
+    EXPECT_EQ((st.*in3d[i])(), st.displayStyle3dAt(i)) << i;
+  }
+  EXPECT_EQ(st.display2dHatchAreaFill(), st.displayHatchStyle2dAt(0));
+  EXPECT_EQ(st.display2dHatchAreaCut(), st.displayHatchStyle2dAt(1));
+  EXPECT_EQ(st.display3dHatchAreaFill(), st.displayHatchStyle3dAt(0));
+  EXPECT_EQ(st.display3dHatchAreaCut(), st.displayHatchStyle3dAt(1));
+}
+
 class ProfileStyleWorkText : public pfkit::DrawingTest {};
 
 TEST_F(ProfileStyleWorkText, NewStyleTakesTheWorkingDrawingsTextStyleAndElevationFormat) {
