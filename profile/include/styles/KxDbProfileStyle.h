@@ -14,7 +14,8 @@
 // workPointStationMinorStep. Versions 1 to 5 carry fewer items (version 5
 // one trailing String, dropped). Component lists of 6, 7, 11 and 12 entries
 // of older styles are brought to the current 13. A newer version is refused
-// with eMakeMeProxy (301); a record that cannot be read changes nothing.
+// with eMakeMeProxy (301) after the object style's part and the version; a
+// record that breaks off keeps what was read before the break.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -31,7 +32,7 @@ class KxDbProfileStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileStyle);
 
-  static constexpr std::uint32_t kCurrentVersionNumber = 6;
+  static constexpr unsigned long kCurrentVersionNumber = 6;
   // How curves are broken into chords: by a count, or (any other value) by
   // a step.
   enum FixingType : std::uint8_t { kFixingByCount = 0, kFixingByStep = 1 };
@@ -60,8 +61,8 @@ public:
 
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
 
   int gripPVI() const;
   void setGripPVI(int value);
@@ -116,13 +117,13 @@ public:
   unsigned long curveSegmentCount() const;
   void setCurveSegmentCount(unsigned long count);
   double curveSegmentStep() const;
-  // The sampling steps must be positive: a step <= 0 (or not a number) is
-  // refused (0) and the step stays.
-  int setCurveSegmentStep(double step);
+  // Stored as given; the drawing treats a step that is not positive as no
+  // sampling.
+  void setCurveSegmentStep(double step);
   unsigned long tangentSegmentCount() const;
   void setTangentSegmentCount(unsigned long count);
   double chain3dStep() const;
-  int setChain3dStep(double step);
+  void setChain3dStep(double step);
   double snapRadius() const;
   void setSnapRadius(double value);
   double snapGrade() const;
@@ -229,7 +230,9 @@ private:
     int workPointStationData = 1;
     double workPointStationMinorStep = 20.0;
   };
-  // The component of a list position, null when the list is shorter.
+  // The component of a list position, null when the list is shorter: a list
+  // read from a damaged drawing can hold fewer, and indexing past its end
+  // would read freed or foreign memory.
   KxRsDisplayStyle* component(int index, ZcGiWorldDraw* draw, int list) const;
   KxRsDisplayHatchStyle* hatchComponent(int index, ZcGiWorldDraw* draw, int list) const;
   // Brings component lists of older styles to the current thirteen.

@@ -12,8 +12,6 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
-#include <cmath>
-
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILESTYLE",
                         kxpfClassAppText(L"Стиль профиля"))
 
@@ -49,10 +47,12 @@ const wchar_t* const kPfStyleHatchNames[KxDbProfileStyle::kHatchCount] = {L"Пл
 KxDbProfileStyle::KxDbProfileStyle() {
   for (const PfStyleComponent& k : kPfStyleComponents)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(k.name2d), this, k.visible2d, 0));
-  for (const wchar_t* name : kPfStyleHatchNames) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kPfStyleHatchNames)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   for (const PfStyleComponent& k : kPfStyleComponents)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(k.name3d), this, k.visible3d, 0));
-  for (const wchar_t* name : kPfStyleHatchNames) m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kPfStyleHatchNames)
+    m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
   if (db != nullptr) s.workTextStyle = db->textstyle();
@@ -75,14 +75,13 @@ KxDbProfileStyle& KxDbProfileStyle::operator=(const KxDbProfileStyle& other) {
 
 KxDbProfileStyle::~KxDbProfileStyle() = default;
 
-ZcRxObject* KxDbProfileStyle::clone() const {
-  assertReadEnabled();
-  return new KxDbProfileStyle(*this);
-}
+ZcRxObject* KxDbProfileStyle::clone() const { return new KxDbProfileStyle(*this); }
 
 Zcad::ErrorStatus KxDbProfileStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbProfileStyle* style = KxDbProfileStyle::cast(other);
+  // Another kind of object (or none) cannot be read as a profile style: it is
+  // refused rather than read out of bounds.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -333,11 +332,9 @@ double KxDbProfileStyle::curveSegmentStep() const {
   return s.curveSegmentStep;
 }
 
-int KxDbProfileStyle::setCurveSegmentStep(double value) {
+void KxDbProfileStyle::setCurveSegmentStep(double value) {
   assertWriteEnabled();
-  if (!(value > 0.0) || !std::isfinite(value)) return 0;
   s.curveSegmentStep = value;
-  return 1;
 }
 
 double KxDbProfileStyle::chain3dStep() const {
@@ -345,11 +342,9 @@ double KxDbProfileStyle::chain3dStep() const {
   return s.chain3dStep;
 }
 
-int KxDbProfileStyle::setChain3dStep(double value) {
+void KxDbProfileStyle::setChain3dStep(double value) {
   assertWriteEnabled();
-  if (!(value > 0.0) || !std::isfinite(value)) return 0;
   s.chain3dStep = value;
-  return 1;
 }
 
 double KxDbProfileStyle::snapRadius() const {
@@ -499,7 +494,9 @@ KxRsDisplayStyle* KxDbProfileStyle::display3dParabola() const { return component
 KxRsDisplayStyle* KxDbProfileStyle::displayArrow(ZcGiWorldDraw* draw) const { return component(kArrow, draw, 0); }
 KxRsDisplayStyle* KxDbProfileStyle::display2dArrow() const { return component(kArrow, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dArrow() const { return component(kArrow, nullptr, 3); }
-KxRsDisplayStyle* KxDbProfileStyle::displayExtension(ZcGiWorldDraw* draw) const { return component(kExtension, draw, 0); }
+KxRsDisplayStyle* KxDbProfileStyle::displayExtension(ZcGiWorldDraw* draw) const {
+  return component(kExtension, draw, 0);
+}
 KxRsDisplayStyle* KxDbProfileStyle::display2dExtension() const { return component(kExtension, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dExtension() const { return component(kExtension, nullptr, 3); }
 KxRsDisplayStyle* KxDbProfileStyle::displayThrough(ZcGiWorldDraw* draw) const { return component(kThrough, draw, 0); }
@@ -511,13 +508,19 @@ KxRsDisplayStyle* KxDbProfileStyle::display3dPVI() const { return component(kPVI
 KxRsDisplayStyle* KxDbProfileStyle::displayChain3d(ZcGiWorldDraw* draw) const { return component(kChain3d, draw, 0); }
 KxRsDisplayStyle* KxDbProfileStyle::display2dChain3d() const { return component(kChain3d, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dChain3d() const { return component(kChain3d, nullptr, 3); }
-KxRsDisplayStyle* KxDbProfileStyle::displaySolidLine(ZcGiWorldDraw* draw) const { return component(kSolidLine, draw, 0); }
+KxRsDisplayStyle* KxDbProfileStyle::displaySolidLine(ZcGiWorldDraw* draw) const {
+  return component(kSolidLine, draw, 0);
+}
 KxRsDisplayStyle* KxDbProfileStyle::display2dSolidLine() const { return component(kSolidLine, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dSolidLine() const { return component(kSolidLine, nullptr, 3); }
-KxRsDisplayStyle* KxDbProfileStyle::displayElevationFill(ZcGiWorldDraw* draw) const { return component(kElevationFill, draw, 0); }
+KxRsDisplayStyle* KxDbProfileStyle::displayElevationFill(ZcGiWorldDraw* draw) const {
+  return component(kElevationFill, draw, 0);
+}
 KxRsDisplayStyle* KxDbProfileStyle::display2dElevationFill() const { return component(kElevationFill, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dElevationFill() const { return component(kElevationFill, nullptr, 3); }
-KxRsDisplayStyle* KxDbProfileStyle::displayElevationCut(ZcGiWorldDraw* draw) const { return component(kElevationCut, draw, 0); }
+KxRsDisplayStyle* KxDbProfileStyle::displayElevationCut(ZcGiWorldDraw* draw) const {
+  return component(kElevationCut, draw, 0);
+}
 KxRsDisplayStyle* KxDbProfileStyle::display2dElevationCut() const { return component(kElevationCut, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dElevationCut() const { return component(kElevationCut, nullptr, 3); }
 KxRsDisplayStyle* KxDbProfileStyle::displayAreaFill(ZcGiWorldDraw* draw) const { return component(kAreaFill, draw, 0); }
@@ -526,24 +529,40 @@ KxRsDisplayStyle* KxDbProfileStyle::display3dAreaFill() const { return component
 KxRsDisplayStyle* KxDbProfileStyle::displayAreaCut(ZcGiWorldDraw* draw) const { return component(kAreaCut, draw, 0); }
 KxRsDisplayStyle* KxDbProfileStyle::display2dAreaCut() const { return component(kAreaCut, nullptr, 2); }
 KxRsDisplayStyle* KxDbProfileStyle::display3dAreaCut() const { return component(kAreaCut, nullptr, 3); }
-KxRsDisplayHatchStyle* KxDbProfileStyle::displayHatchAreaFill(ZcGiWorldDraw* draw) const { return hatchComponent(kHatchAreaFill, draw, 0); }
-KxRsDisplayHatchStyle* KxDbProfileStyle::display2dHatchAreaFill() const { return hatchComponent(kHatchAreaFill, nullptr, 2); }
-KxRsDisplayHatchStyle* KxDbProfileStyle::display3dHatchAreaFill() const { return hatchComponent(kHatchAreaFill, nullptr, 3); }
-KxRsDisplayHatchStyle* KxDbProfileStyle::displayHatchAreaCut(ZcGiWorldDraw* draw) const { return hatchComponent(kHatchAreaCut, draw, 0); }
-KxRsDisplayHatchStyle* KxDbProfileStyle::display2dHatchAreaCut() const { return hatchComponent(kHatchAreaCut, nullptr, 2); }
-KxRsDisplayHatchStyle* KxDbProfileStyle::display3dHatchAreaCut() const { return hatchComponent(kHatchAreaCut, nullptr, 3); }
+KxRsDisplayHatchStyle* KxDbProfileStyle::displayHatchAreaFill(ZcGiWorldDraw* draw) const {
+  return hatchComponent(kHatchAreaFill, draw, 0);
+}
+KxRsDisplayHatchStyle* KxDbProfileStyle::display2dHatchAreaFill() const {
+  return hatchComponent(kHatchAreaFill, nullptr, 2);
+}
+KxRsDisplayHatchStyle* KxDbProfileStyle::display3dHatchAreaFill() const {
+  return hatchComponent(kHatchAreaFill, nullptr, 3);
+}
+KxRsDisplayHatchStyle* KxDbProfileStyle::displayHatchAreaCut(ZcGiWorldDraw* draw) const {
+  return hatchComponent(kHatchAreaCut, draw, 0);
+}
+KxRsDisplayHatchStyle* KxDbProfileStyle::display2dHatchAreaCut() const {
+  return hatchComponent(kHatchAreaCut, nullptr, 2);
+}
+KxRsDisplayHatchStyle* KxDbProfileStyle::display3dHatchAreaCut() const {
+  return hatchComponent(kHatchAreaCut, nullptr, 3);
+}
 
 void KxDbProfileStyle::upgradeComponents() {
-  auto added = [this](const wchar_t* name, int visible) { return new KxRsDisplayStyle(CString(name), this, visible, 0); };
+  auto added = [this](const wchar_t* name, int visible) {
+    return new KxRsDisplayStyle(CString(name), this, visible, 0);
+  };
   if (m_arrDisplayStyles2d.length() == 6) m_arrDisplayStyles2d.append(added(L"3Д полилиния", 0));
   if (m_arrDisplayStyles3d.length() == 6) m_arrDisplayStyles3d.append(added(L"3Д полилиния", 0));
   if (m_arrDisplayStyles2d.length() == 7) {
     const wchar_t* const design[] = {L"Проектирование - Отметки насыпи", L"Проектирование - Отметки выемки",
                                      L"Проектирование - Площадь насыпи", L"Проектирование - Площадь выемки"};
     for (const wchar_t* name : design) m_arrDisplayStyles2d.append(added(name, 0));
-    for (const wchar_t* name : kPfStyleHatchNames) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+    for (const wchar_t* name : kPfStyleHatchNames)
+      m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
     for (const wchar_t* name : design) m_arrDisplayStyles3d.append(added(name, 0));
-    for (const wchar_t* name : kPfStyleHatchNames) m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
+    for (const wchar_t* name : kPfStyleHatchNames)
+      m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
   }
   if (m_arrDisplayStyles2d.length() == 11) {
     m_arrDisplayStyles2d.insertAt(2, added(L"Параболическая кривая", 1));
@@ -558,7 +577,9 @@ void KxDbProfileStyle::upgradeComponents() {
 Zcad::ErrorStatus KxDbProfileStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
+      es != Zcad::eOk)
+    return es;
   auto flag = [filer](int v) { filer->writeBoolean(v != 0 ? 1 : 0); };
   flag(s.gripPVI);
   flag(s.gripTangentMid);
@@ -603,64 +624,55 @@ Zcad::ErrorStatus KxDbProfileStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbProfileStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileStyle before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   upgradeComponents();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  Settings t = s;
-  auto flag = [filer](int& field) {
-    int b = 0;
-    if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
-  };
-  flag(t.gripPVI);
-  flag(t.gripTangentMid);
-  flag(t.gripCurveMid);
-  flag(t.gripCurveStartEnd);
-  flag(t.gripCurveThrough);
-  filer->readUInt8(&t.curveFixingType);
-  filer->readUInt32(&t.curveSegmentCount);
-  filer->readDouble(&t.curveSegmentStep);
+  auto flag = [filer](int& field) { filer->readBoolean(&field); };
+  flag(s.gripPVI);
+  flag(s.gripTangentMid);
+  flag(s.gripCurveMid);
+  flag(s.gripCurveStartEnd);
+  flag(s.gripCurveThrough);
+  filer->readUInt8(&s.curveFixingType);
+  filer->readUInt32(&s.curveSegmentCount);
+  filer->readDouble(&s.curveSegmentStep);
   if (version >= 2) {
-    filer->readUInt32(&t.tangentSegmentCount);
-    filer->readDouble(&t.chain3dStep);
+    filer->readUInt32(&s.tangentSegmentCount);
+    filer->readDouble(&s.chain3dStep);
   }
-  flag(t.showDimRadius);
-  flag(t.showDimGrade);
-  flag(t.useSnapRadius);
-  filer->readDouble(&t.snapRadius);
-  flag(t.useSnapGrade);
-  filer->readDouble(&t.snapGrade);
-  flag(t.useSnapStation);
-  filer->readDouble(&t.snapStation);
-  flag(t.useSnapElevation);
-  filer->readDouble(&t.snapElevation);
+  flag(s.showDimRadius);
+  flag(s.showDimGrade);
+  flag(s.useSnapRadius);
+  filer->readDouble(&s.snapRadius);
+  flag(s.useSnapGrade);
+  filer->readDouble(&s.snapGrade);
+  flag(s.useSnapStation);
+  filer->readDouble(&s.snapStation);
+  flag(s.useSnapElevation);
+  filer->readDouble(&s.snapElevation);
   if (version >= 3) {
     ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) t.workTextStyle = id;
-    filer->readDouble(&t.workTextHeight);
-    filer->readDouble(&t.workTextOffset);
-    filer->readString(t.workTextFormat);
+    if (filer->readHardPointerId(&id) == Zcad::eOk) s.workTextStyle = id;
+    filer->readDouble(&s.workTextHeight);
+    filer->readDouble(&s.workTextOffset);
+    filer->readString(s.workTextFormat);
   }
   if (version >= 4) {
     int* const switches[] = {
-&t.workPointStart, &t.workPointEnd, &t.workPointKilometre, &t.workPointStationMajor, &t.workPointStationMinor, &t.workPointPVIProfile1, &t.workPointPVIProfile2, &t.workPointVGProfile1, &t.workPointVGProfile2, &t.workPointIntersect, &t.workPointExtremumProfile1, &t.workPointExtremumProfile2, &t.workPointStationData};
+        &s.workPointStart,        &s.workPointEnd,         &s.workPointKilometre,        &s.workPointStationMajor,
+        &s.workPointStationMinor, &s.workPointPVIProfile1, &s.workPointPVIProfile2,      &s.workPointVGProfile1,
+        &s.workPointVGProfile2,   &s.workPointIntersect,   &s.workPointExtremumProfile1, &s.workPointExtremumProfile2,
+        &s.workPointStationData};
     const int count = version == 4 ? 10 : 13;
     for (int i = 0; i < count; ++i) flag(*switches[i]);
-    filer->readDouble(&t.workPointStationMinorStep);
+    filer->readDouble(&s.workPointStationMinorStep);
     if (version == 5) {
       CString dropped;
       filer->readString(dropped);
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  s = t;
   return filer->filerStatus();
 }

@@ -357,8 +357,7 @@ TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
   {
     KxDbProfileStyle* s = nullptr;
     ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
-    EXPECT_EQ(s->setChain3dStep(0.0), 0);  // refused: a step must advance
-    EXPECT_EQ(s->setChain3dStep(70.0), 1);
+    s->setChain3dStep(70.0);
     s->close();
   }
   const ZcDbObjectId id = addProfile({{30, 10}, {150, 16}, {250, 11}}, style);

@@ -1,21 +1,27 @@
 // Drawing-file records of the PVI, the per-view record, the profile and the
 // profile style, of every version: each older record is written here field
 // by field from its layout, independently of the classes' writers; newer
-// versions are refused with 301; a PVI record that breaks off keeps what was
-// read, the other damaged records change nothing.
+// versions are refused with 301; a record that breaks off keeps what was read
+// before the break.
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxRsProfilePVI.h"
 
+#include <ProfileTestKit.h>
+#include <ap/testing/Drawings.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Xrecord.h>
 #include <db/entities/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/GeArrays.h>
+#include <gi/RecordingDraw.h>
 
 #include <gtest/gtest.h>
 #include <rx/testing/AbortCapture.h>
@@ -507,19 +513,125 @@ TEST(ProfileStyleRecord, NewStyleComponents) {
   KxDbProfileStyle style;
   ASSERT_EQ(style.displayStyle2dCount(), 13);
   ASSERT_EQ(style.displayStyle3dCount(), 13);
-  EXPECT_EQ(style.displayHatchStyle2dCount(), 2);
+  ASSERT_EQ(style.displayHatchStyle2dCount(), 2);
+  ASSERT_EQ(style.displayHatchStyle3dCount(), 2);
+  const wchar_t* const names[] = {L"Прямая",
+                                  L"Круговая кривая",
+                                  L"Параболическая кривая",
+                                  L"Стрелка направления",
+                                  L"Продолжение прямых",
+                                  L"Точка закрепления кривой",
+                                  L"Точка перелома профиля",
+                                  L"3Д полилиния",
+                                  L"Цельная линия профиля",
+                                  L"Проектирование - Отметки насыпи",
+                                  L"Проектирование - Отметки выемки",
+                                  L"Проектирование - Площадь насыпи",
+                                  L"Проектирование - Площадь выемки"};
   for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ(style.displayStyle2dAt(i)->name(), CString(names[i])) << i;
+    EXPECT_EQ(style.displayStyle3dAt(i)->name(), CString(i == 1 ? L"Вертикальная кривая" : names[i])) << i;
     EXPECT_EQ(style.displayStyle2dAt(i)->visible(), i <= 4 ? 1 : 0) << i;
     EXPECT_EQ(style.displayStyle3dAt(i)->visible(), i == 2 ? 1 : 0) << i;
+    EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), 0) << i;
   }
-  EXPECT_EQ(style.display3dCurve()->name(), CString(L"Вертикальная кривая"));
-  // Sampling steps must be positive.
-  EXPECT_EQ(style.setCurveSegmentStep(0.0), 0);
-  EXPECT_EQ(style.setChain3dStep(-1.0), 0);
-  EXPECT_EQ(style.curveSegmentStep(), 1.0);
-  EXPECT_EQ(style.setCurveSegmentStep(0.25), 1);
-  EXPECT_EQ(style.curveSegmentStep(), 0.25);
-  EXPECT_EQ(style.display2dHatchAreaCut()->name(), CString(L"Площадь выемки"));
+  EXPECT_EQ(style.display2dHatchAreaFill()->name(), CString(L"Площадь насыпи"));
+  EXPECT_EQ(style.display3dHatchAreaCut()->name(), CString(L"Площадь выемки"));
+  EXPECT_EQ(style.display3dSolidLine(), style.displayStyle3dAt(8));
+  // The setters store what they are given.
+  style.setCurveSegmentStep(0.0);
+  style.setChain3dStep(-1.0);
+  style.setCurveFixingType(static_cast<KxDbProfileStyle::FixingType>(7));
+  EXPECT_EQ(style.curveSegmentStep(), 0.0);
+  EXPECT_EQ(style.chain3dStep(), -1.0);
+  KxDbProfileStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(style)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(back.curveFixingType()), 7);
+  EXPECT_EQ(back.chain3dStep(), -1.0);
+}
+
+TEST(ProfileStyleRecord, NewStyleSettingsAndNamedComponentAccessors) {
+  KxDbProfileStyle st;
+  const int onSwitches[] = {st.gripPVI(), st.gripTangentMid(), st.gripCurveMid(), st.gripCurveStartEnd(),
+                            st.gripCurveThrough(), st.showDimRadius(), st.showDimGrade(), st.useSnapRadius(),
+                            st.workPointStart(), st.workPointEnd(), st.workPointKilometre(),
+                            st.workPointStationMajor(), st.workPointStationMinor(), st.workPointPVIProfile1(),
+                            st.workPointPVIProfile2(), st.workPointVGProfile1(), st.workPointVGProfile2(),
+                            st.workPointIntersect(), st.workPointExtremumProfile1(), st.workPointExtremumProfile2(),
+                            st.workPointStationData()};
+  for (int v : onSwitches) EXPECT_EQ(v, 1);
+  EXPECT_EQ(st.useSnapGrade(), 0);
+  EXPECT_EQ(st.useSnapStation(), 0);
+  EXPECT_EQ(st.useSnapElevation(), 0);
+  EXPECT_EQ(static_cast<int>(st.curveFixingType()), 0);
+  EXPECT_EQ(st.curveSegmentCount(), 20u);
+  EXPECT_EQ(st.curveSegmentStep(), 1.0);
+  EXPECT_EQ(st.tangentSegmentCount(), 10u);
+  EXPECT_EQ(st.chain3dStep(), 1.0);
+  EXPECT_EQ(st.snapRadius(), 10.0);
+  EXPECT_EQ(st.snapGrade(), 0.001);
+  EXPECT_EQ(st.snapStation(), 10.0);
+  EXPECT_EQ(st.snapElevation(), 1.0);
+  EXPECT_EQ(st.workTextHeight(), 2.5);
+  EXPECT_EQ(st.workTextOffset(), 0.5);
+  EXPECT_EQ(st.workPointStationMinorStep(), 20.0);
+  EXPECT_EQ(KxDbProfileStyle::kCurrentVersionNumber, 6ul);
+
+  using Flat = KxRsDisplayStyle* (KxDbProfileStyle::*)() const;
+  const Flat in2d[] = {&KxDbProfileStyle::display2dTangent,       &KxDbProfileStyle::display2dCurve,
+                       &KxDbProfileStyle::display2dParabola,      &KxDbProfileStyle::display2dArrow,
+                       &KxDbProfileStyle::display2dExtension,     &KxDbProfileStyle::display2dThrough,
+                       &KxDbProfileStyle::display2dPVI,           &KxDbProfileStyle::display2dChain3d,
+                       &KxDbProfileStyle::display2dSolidLine,     &KxDbProfileStyle::display2dElevationFill,
+                       &KxDbProfileStyle::display2dElevationCut,  &KxDbProfileStyle::display2dAreaFill,
+                       &KxDbProfileStyle::display2dAreaCut};
+  const Flat in3d[] = {&KxDbProfileStyle::display3dTangent,       &KxDbProfileStyle::display3dCurve,
+                       &KxDbProfileStyle::display3dParabola,      &KxDbProfileStyle::display3dArrow,
+                       &KxDbProfileStyle::display3dExtension,     &KxDbProfileStyle::display3dThrough,
+                       &KxDbProfileStyle::display3dPVI,           &KxDbProfileStyle::display3dChain3d,
+                       &KxDbProfileStyle::display3dSolidLine,     &KxDbProfileStyle::display3dElevationFill,
+                       &KxDbProfileStyle::display3dElevationCut,  &KxDbProfileStyle::display3dAreaFill,
+                       &KxDbProfileStyle::display3dAreaCut};
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ((st.*in2d[i])(), st.displayStyle2dAt(i)) << i;
+    EXPECT_EQ((st.*in3d[i])(), st.displayStyle3dAt(i)) << i;
+  }
+  EXPECT_EQ(st.display2dHatchAreaFill(), st.displayHatchStyle2dAt(0));
+  EXPECT_EQ(st.display2dHatchAreaCut(), st.displayHatchStyle2dAt(1));
+  EXPECT_EQ(st.display3dHatchAreaFill(), st.displayHatchStyle3dAt(0));
+  EXPECT_EQ(st.display3dHatchAreaCut(), st.displayHatchStyle3dAt(1));
+}
+
+class ProfileStyleWorkText : public pfkit::DrawingTest {};
+
+TEST_F(ProfileStyleWorkText, NewStyleTakesTheWorkingDrawingsTextStyleAndElevationFormat) {
+  KxDbProfileStyle style;
+  EXPECT_EQ(style.workTextStyle(), db->textstyle());
+  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db);
+  ASSERT_NE(elevation, nullptr);
+  EXPECT_EQ(style.workTextFormat(), elevation->formatString());
+  EXPECT_FALSE(style.workTextFormat().IsEmpty());
+  // A working drawing with no current document: no format.
+  kxp::testing::CloseDrawings();
+  ZcDbDatabase loose(true);
+  zcdbHostApplicationServices()->setWorkingDatabase(&loose);
+  KxDbProfileStyle bare;
+  EXPECT_TRUE(bare.workTextFormat().IsEmpty());
+  EXPECT_EQ(bare.workTextStyle(), loose.textstyle());
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST(ProfileStyleRecord, DrawingContextChoosesTheList) {
+  KxDbProfileStyle style;
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(static_cast<ZcGiRegenType>(3));
+  EXPECT_EQ(style.displayTangent(&shaded), style.display3dTangent());
+  EXPECT_EQ(style.displayCurve(&shaded), style.display3dCurve());
+  EXPECT_EQ(style.displayHatchAreaCut(&shaded), style.display3dHatchAreaCut());
+  kxp::RecordingDraw plan;
+  EXPECT_EQ(style.displayTangent(&plan), style.display2dTangent());
+  EXPECT_EQ(style.displayHatchAreaCut(&plan), style.display2dHatchAreaCut());
+  EXPECT_NE(style.display2dTangent(), style.display3dTangent());
 }
 
 TEST(ProfileStyleRecord, EveryVersionAndOldComponentLists) {
@@ -558,17 +670,20 @@ TEST(ProfileStyleRecord, EveryVersionAndOldComponentLists) {
       EXPECT_EQ(style.display2dParabola()->visible(), 1);
       EXPECT_EQ(style.display2dChain3d()->name(), CString(L"3Д полилиния"));
       EXPECT_EQ(style.display2dSolidLine()->name(), CString(L"Цельная линия профиля"));
+      EXPECT_EQ(style.display2dSolidLine()->visible(), 1);
+      EXPECT_EQ(style.display3dSolidLine()->visible(), 1);
+      EXPECT_EQ(style.display3dParabola()->name(), CString(L"Параболическая кривая"));
       EXPECT_EQ(style.display2dAreaCut()->name(), CString(L"Проектирование - Площадь выемки"));
     }
   }
-  for (int n : {8, 10}) {
+  for (int n : {8, 9, 10, 13}) {
     KxDbProfileStyle style;
     ASSERT_EQ(kxp::testing::readBytesInto(style, PfStyleRecord(6, n)), Zcad::eOk);
     EXPECT_EQ(style.displayStyle2dCount(), n);
   }
 }
 
-TEST(ProfileStyleRecord, NewerAndDamagedRecordsChangeNothing) {
+TEST(ProfileStyleRecord, NewerRecordStopsAfterItsVersionAndBrokenRecordKeepsWhatWasRead) {
   Bytes newer = PfStyleRecord(6, 13);
   kxp::MemoryDwgFiler head(ZcDb::kCopyFiler);
   PfOldStyleLists(13).KxDbObjectStyle::dwgOutFields(&head);
@@ -577,19 +692,22 @@ TEST(ProfileStyleRecord, NewerAndDamagedRecordsChangeNothing) {
   style.setSnapRadius(77.0);
   EXPECT_EQ(kxp::testing::readBytesInto(style, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(style.snapRadius(), 77.0);
-  EXPECT_EQ(style.displayStyle2dAt(0)->visible(), 1);
+  EXPECT_EQ(style.gripPVI(), 1);
 
-  const Bytes good = PfStyleRecord(6, 6);
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPfMutationSeed, [](const Bytes& bytes) {
+  // Cut before the last Double: every field before it is kept.
+  const Bytes good = PfStyleRecord(6, 13);
+  KxDbProfileStyle cut;
+  EXPECT_NE(kxp::testing::readBytesInto(cut, good, good.size() - 4), Zcad::eOk);
+  EXPECT_EQ(cut.gripPVI(), 0);
+  EXPECT_EQ(cut.curveSegmentCount(), 33u);
+  EXPECT_EQ(cut.workTextHeight(), 3.5);
+  EXPECT_EQ(cut.workPointStationData(), 0);
+
+  const auto readStyle = [](const Bytes& bytes) {
     KxDbProfileStyle s;
-    s.setSnapRadius(77.0);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(s.snapRadius(), 77.0);
-      EXPECT_EQ(s.displayStyle2dCount(), 13);
-    }
-    return es;
-  });
+    return kxp::testing::readBytesInto(s, bytes);
+  };
+  const auto [ok, refused] = kxp::testing::mutateRecord(PfStyleRecord(6, 6), 300, kPfMutationSeed, readStyle);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }
