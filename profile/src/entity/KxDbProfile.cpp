@@ -96,6 +96,9 @@ KxDbProfileStyle* KxDbProfile::style() const {
 }
 
 KxDbAlignment* KxDbProfile::alignment() const {
+  // A link that cannot be opened (a null or dangling id read from a drawing
+  // or set by another module) gives null instead of stopping the host, which
+  // would lose the user's unsaved work; callers treat it as a failure.
   KxDbAlignment* alignment = nullptr;
   if (f.alignmentId.isNull() || zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForRead) != Zcad::eOk)
     return nullptr;
@@ -104,7 +107,10 @@ KxDbAlignment* KxDbProfile::alignment() const {
 
 // --- fields ---
 
-ZcDbObjectId KxDbProfile::alignmentId() const { return f.alignmentId; }
+ZcDbObjectId KxDbProfile::alignmentId() const {
+  assertReadEnabled();
+  return f.alignmentId;
+}
 void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { f.alignmentId = id; }
 KXST_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, f.profileNumber)
 KXST_GETTER(KxDbProfile, ZcDbObjectId, driverId, f.driverId)
