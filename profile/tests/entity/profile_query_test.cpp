@@ -177,6 +177,16 @@ TEST(ProfileQuery, PointListsAndStationLists) {
   s.getVGPStation(vgs, 0.0, 0);
   EXPECT_EQ(pvi.length(), 3);
   EXPECT_EQ(vgs.length(), 3);
+  // A hidden PVI with a curve: its own station is no vertical-geometry
+  // point, so that list keeps all four.
+  p.pviAt(1)->setVisibility(0);
+  pvi.setLogicalLength(0);
+  vgs.setLogicalLength(0);
+  p.getPVIStation(pvi, 0.0, 0);
+  p.getVGPStation(vgs, 0.0, 0);
+  EXPECT_EQ(pvi.length(), 2);
+  ASSERT_EQ(vgs.length(), 4);
+  EXPECT_EQ(vgs[1], 150.0);
 }
 
 TEST(ProfileQuery, PolylineIsClippedOntoTheLine) {
