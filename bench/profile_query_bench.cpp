@@ -1,7 +1,8 @@
 // Profile queries at 100, 1,000 and 10,000 PVIs: the elevation at a station
-// (a search of the pieces: should grow with the logarithm of the PVI
-// count), and the line as points and the area between two stations over a
-// fixed range (should grow with the range, not with the profile).
+// (the PVIs asked in order up to the first that covers it: grows with the
+// PVI count), the line as points over a fixed range (the PVIs walked in
+// order up to the range's end) and the area between two stations (every PVI
+// adds the part of its piece in the range): both grow with the profile.
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 
@@ -34,7 +35,7 @@ void BM_ProfileElevationAt(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProfileElevationAt)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_ProfileElevationAt)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
 // A 1 km range in the middle of the profile.
 void BM_ProfileGetPolyline(benchmark::State& state) {
@@ -50,8 +51,8 @@ void BM_ProfileGetPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileGetPolyline)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
 
-// Fill and cut go interval by interval between the crossings: the area of
-// both profiles over each interval is what grows with the range.
+// Fill and cut go interval by interval between the crossings, each interval
+// measuring the area of both profiles.
 void BM_ProfileAreaOverRange(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto profile = QueryZigzag(count);
@@ -62,7 +63,7 @@ void BM_ProfileAreaOverRange(benchmark::State& state) {
 BENCHMARK(BM_ProfileAreaOverRange)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // Fill and cut between a zigzag and a straight line that crosses it at
-// every PVI, both in one view: linear in the common range.
+// every PVI, both in one view (each interval measures both whole profiles).
 void BM_ProfileVolumeArea(benchmark::State& state) {
   static const bool loaded = zcrxLoadModule(L"KxProfileModel20.zrx", false, false);
   if (!loaded) {

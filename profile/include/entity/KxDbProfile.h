@@ -73,7 +73,8 @@ public:
   // it cannot be opened.
   KxDbProfileStyle* style() const;
   // The alignment opened for read (the caller closes it); null when the id
-  // is null or the open fails.
+  // is null or names no alignment (erased, unknown, of another class); any
+  // other failed open stops the host.
   KxDbAlignment* alignment() const;
 
   // --- identity and links ---

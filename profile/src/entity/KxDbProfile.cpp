@@ -10,6 +10,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
+#include <rx/Abort.h>
 
 #include <memory>
 
@@ -97,9 +98,17 @@ KxDbProfileStyle* KxDbProfile::style() const {
 
 KxDbAlignment* KxDbProfile::alignment() const {
   KxDbAlignment* alignment = nullptr;
-  if (f.alignmentId.isNull() || zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForRead) != Zcad::eOk)
+  const Zcad::ErrorStatus es = zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForRead);
+  if (es == Zcad::eOk) return alignment;
+  // A link that a damaged drawing or another module left without its
+  // alignment (null, unknown, erased or of another class) gives null
+  // instead of stopping the host, which would lose the user's unsaved work;
+  // callers treat it as a failure.
+  if (es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||
+      es == Zcad::ePermanentlyErased || es == Zcad::eNotThatKindOfClass)
     return nullptr;
-  return alignment;
+  zcrx_abort(L"!%s@%d: %s", L"KxDbProfile", __LINE__, zcadErrorStatusText(es));
+  return nullptr;
 }
 
 // --- fields ---

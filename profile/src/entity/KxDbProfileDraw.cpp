@@ -114,6 +114,8 @@ void KxDbProfile::setGenerateLabelsFunc(GenerateLabelsFunc func) { g_pfdGenerate
 void KxDbProfile::setStationDataStationsFunc(StationDataStationsFunc func) { g_pfdStationDataStations = func; }
 
 const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
+  // An index outside the list would read past the records (a crash): it
+  // takes the profile's own label set, like a record without its own.
   const KxRsProfileOverride* record = index >= 0 && index < viewCount() ? overrideAt(index) : nullptr;
   return record != nullptr && record->overrideLabelSet() != 0 ? record->labelSet() : labelSet();
 }

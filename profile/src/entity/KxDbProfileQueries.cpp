@@ -18,27 +18,6 @@
 
 namespace {
 
-double PqfTol() { return ZcGeContext::gTol.equalPoint(); }
-
-// The end station of a PVI's piece: the next PVI's curve start, or its own
-// station for the last PVI.
-double PqfSpanEnd(const ZcArray<KxRsProfilePVI*>& pvis, int i) {
-  return i + 1 < pvis.length() ? pvis[i + 1]->curveStartPoint().x : pvis[i]->station();
-}
-
-// The first PVI whose piece ends at or after the station (less the
-// tolerance), by bisection: the pieces' end stations grow with the list.
-int PqfFirstReaching(const ZcArray<KxRsProfilePVI*>& pvis, double station, double tol) {
-  int lo = 0, hi = pvis.length() - 1;
-  if (hi < 0) return 0;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (PqfSpanEnd(pvis, mid) + tol >= station) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo;
-}
-
 // Thins a station list: walking from the second entry, an entry closer than
 // minDistance to the previous kept entry is removed.
 void PqfThin(ZcGeDoubleArray& list, double minDistance) {
@@ -64,13 +43,10 @@ bool PqfVerticalCut(const ZcGePoint2d& a, const ZcGePoint2d& b, double x, ZcGePo
 
 int KxDbProfile::getProfileDataAtStation(double station, double& elevation, double& grade, double* radius) const {
   assertReadEnabled();
-  const int n = m_pvis.length();
-  if (n == 0) return 0;
-  // The pieces' end stations grow with the list: the first PVI whose piece
-  // can reach the station is found by bisection; the PVIs before it do not
-  // cover the station, so asking from there on is asking in list order.
-  const double tol = PqfTol();
-  for (int i = PqfFirstReaching(m_pvis, station, tol); i < n; ++i) {
+  // The PVIs are asked in list order; the first whose piece covers the
+  // station answers, so a station shared by two pieces takes the earlier
+  // PVI's value.
+  for (int i = 0; i < m_pvis.length(); ++i) {
     double el = 0.0, gr = 0.0, r = KxSt::kNoValue;
     if (m_pvis[i]->getDataAt(station, el, gr, radius != nullptr ? &r : nullptr) != 0) {
       elevation = el;
@@ -78,7 +54,6 @@ int KxDbProfile::getProfileDataAtStation(double station, double& elevation, doub
       if (radius != nullptr) *radius = r;
       return 1;
     }
-    if (m_pvis[i]->curveStartPoint().x > station + tol) break;
   }
   return 0;
 }
@@ -102,6 +77,7 @@ int KxDbProfile::isStationValid(double station) const {
 ZcGeVector2d KxDbProfile::directionAt(double station, const KxPfViewFrame* view) const {
   assertReadEnabled();
   ZcGeVector2d result = ZcGeVector2d::kXAxis;
+  // A null view would crash the conversion below: the X axis is returned.
   if (view == nullptr || length() < 0.002 || isStationValid(station) == 0) return result;
   const double b = station - 0.001;
   double c = station + 0.001;
@@ -150,9 +126,8 @@ namespace {
 int PqfExtremumSide(const KxRsProfilePVI* pvi) {
   if (pvi == nullptr || pvi->curveType() == KxRsProfilePVI::kCurveNone || pvi->prevPVI() == nullptr) return 0;
   const KxRsProfilePVI* prev = pvi->prevPVI();
-  const double ds = pvi->station() - prev->station();
-  if (ds == 0.0) return 0;
-  const double in = (pvi->elevation() - prev->elevation()) / ds, out = pvi->gradeOut(0);
+  const double in = (pvi->elevation() - prev->elevation()) / (pvi->station() - prev->station());
+  const double out = pvi->gradeOut(0);
   if (in > 0.0 && out < 0.0) return 1;
   if (in < 0.0 && out > 0.0) return -1;
   return 0;
@@ -216,13 +191,9 @@ double KxDbProfile::areaAt(double from, double to, double shift) const {
   assertReadEnabled();
   if (from == to) return KxSt::kNoValue;
   if (from > to) std::swap(from, to);
+  // Every PVI adds the area of its piece within the range (0 outside it).
   double sum = 0.0;
-  // The PVIs whose pieces reach into the range, found by bisection.
-  for (int i = PqfFirstReaching(m_pvis, from, 0.0); i < m_pvis.length(); ++i) {
-    if (m_pvis[i]->curveStartPoint().x >= to) break;
-    const double a = m_pvis[i]->areaAt(from, to, shift);
-    if (a != KxSt::kNoValue) sum += a;
-  }
+  for (int i = 0; i < m_pvis.length(); ++i) sum += m_pvis[i]->areaAt(from, to, shift);
   return sum;
 }
 
@@ -230,7 +201,7 @@ void KxDbProfile::getPolyline(double from, double to, const KxDbProfileStyle* st
   assertReadEnabled();
   out.setLogicalLength(0);
   ZcGePoint2dArray all, part;
-  for (int i = PqfFirstReaching(m_pvis, from, 0.0); i < m_pvis.length(); ++i) {
+  for (int i = 0; i < m_pvis.length(); ++i) {
     const KxRsProfilePVI* pvi = m_pvis[i];
     if (pvi->curveStartPoint().x > to) break;
     if (pvi->tangentAfter(0).endPoint().x < from) continue;
@@ -263,13 +234,17 @@ int KxDbProfile::getVolumeArea(const KxDbProfileStyle* style, const KxDbProfile*
                                const KxDbProfileStyle* otherStyle, double& fill, double& cut,
                                ZcArray<ZcGePolyline2d*>* fillOutlines, ZcArray<ZcGePolyline2d*>* cutOutlines) const {
   assertReadEnabled();
+  // The common range is taken from the first and last PVIs: a missing
+  // profile or one without PVIs would be read through a null pointer, so
+  // nothing is computed for them.
   if (other == nullptr || m_pvis.isEmpty() || other->pviCount() == 0) return 0;
-  // The first view both profiles are shown in.
-  int shared = -1;
+  // The first view both profiles are shown in (positions i and j).
+  int shared = -1, sharedOther = -1;
   for (int i = 0; i < m_views.length() && shared < 0; ++i)
     for (int j = 0; j < other->viewCount(); ++j)
-      if (!m_views[i].isNull() && m_views[i] == other->viewIdAt(j)) {
+      if (m_views[i] == other->viewIdAt(j)) {
         shared = i;
+        sharedOther = j;
         break;
       }
   if (shared < 0) return 0;
@@ -277,23 +252,27 @@ int KxDbProfile::getVolumeArea(const KxDbProfileStyle* style, const KxDbProfile*
   const KxPfViewFrame* view = viewFrameAt(shared, viewFrame) ? &viewFrame : nullptr;
   if (view == nullptr) return 0;
 
-  // The crossings, found in station-elevation space: mapping them into the
-  // shared view and back gives the same stations.
-  ZcGePoint2dArray crossings;
-  intersectWithOtherProfile(other, crossings);
+  // The crossings of the two lines in that view, back in station-elevation
+  // space; those strictly inside the common range split it.
+  ZcGePoint3dArray crossings;
+  intersectWith(other, ZcDb::kOnBothOperands, crossings, shared + 1, sharedOther + 1);
   const double s0 = std::max(startStation(), other->startStation());
   const double s1 = std::min(endStation(), other->endStation());
   ZcGeDoubleArray stations;
-  for (int k = 0; k < crossings.length(); ++k)
-    if (s0 < crossings[k].x && crossings[k].x < s1) stations.append(crossings[k].x);
+  for (int k = 0; k < crossings.length(); ++k) {
+    const double station = view->transToStEl(crossings[k], 0).x;
+    if (s0 < station && station < s1) stations.append(station);
+  }
   stations.append(s0);
   stations.append(s1);
   std::sort(stations.begin(), stations.end());
 
+  // Both profiles are measured down to the same elevation, so that the
+  // difference of their areas is the area between them.
   const double shift = std::min(minElevation(), other->minElevation());
-  double f = 0.0, c = 0.0;
+  fill = 0.0;
+  cut = 0.0;
   int intervals = 0;
-  ZcArray<ZcGePolyline2d*> fills, cuts;
   for (int k = 0; k + 1 < stations.length(); ++k) {
     const double a = stations[k], b = stations[k + 1];
     if (a == b) continue;
@@ -301,10 +280,13 @@ int KxDbProfile::getVolumeArea(const KxDbProfileStyle* style, const KxDbProfile*
     const double d = std::fabs(own - theirs);
     const double mid = (a + b) / 2.0;
     const bool isFill = elevationAt(mid) > other->elevationAt(mid);
-    (isFill ? f : c) += d;
+    (isFill ? fill : cut) += d;
     ++intervals;
     ZcArray<ZcGePolyline2d*>* outlines = isFill ? fillOutlines : cutOutlines;
     if (outlines == nullptr) continue;
+    // This line forward, the other back; only the outer intervals close
+    // with the other line's end points (inner ones end where the lines
+    // meet).
     ZcGePoint2dArray outline, line;
     getPolyline(a, b, style, outline);
     other->getPolyline(a, b, otherStyle, line);
@@ -315,10 +297,7 @@ int KxDbProfile::getVolumeArea(const KxDbProfileStyle* style, const KxDbProfile*
     }
     if (outline.length() > 1) outlines->append(new ZcGePolyline2d(outline));
   }
-  if (intervals == 0) return 0;
-  fill = f;
-  cut = c;
-  return 1;
+  return intervals > 0 ? 1 : 0;
 }
 
 int KxDbProfile::updateCoordinatePlan() {

@@ -69,8 +69,8 @@ Zcad::ErrorStatus KxDbProfile::transformBy(const ZcGeMatrix3d& xform) {
     pvi->setPosition(view->transToStEl(p, 0), 0);
   }
   if (calculate() != 0) return Zcad::eOk;
+  // The copies keep their computed curves: the profile is as it was.
   loadPVIs(&snapshot);
-  calculate();
   return Zcad::eNotImplementedYet;
 }
 

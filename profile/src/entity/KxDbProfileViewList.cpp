@@ -14,8 +14,9 @@ void KxDbProfile::viewGetObjectIdArray(ZcDbObjectIdArray& ids) const {
 void KxDbProfile::viewUpdateAll() const {
   assertReadEnabled();
   for (const ZcDbObjectId& id : m_views) {
-    // A view without an entity name (erased, not in the drawing) is passed
-    // over.
+    // A view id without an entity name (a dangling id read from a drawing)
+    // is passed over instead of stopping the host, which would lose the
+    // user's unsaved work.
     ads_name name;
     if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
   }

@@ -391,6 +391,51 @@ TEST_F(ProfileServices, FillAndCutBetweenTwoProfilesOfAView) {
   a->close();
   b->close();
   for (ZcGePolyline2d* outline : fills) delete outline;
+  fills.setLogicalLength(0);
+
+  // c crosses a at station 50 (a below c before it, above after) and ends
+  // at 80; d only touches a's end station, so no interval has a length.
+  auto* c = new KxDbProfile();
+  c->pviAppend(0, 18);
+  c->pviAppend(80, 13.2);
+  auto* d = new KxDbProfile();
+  d->pviAppend(100, 5);
+  d->pviAppend(150, 5);
+  ZcDbObjectId cId, dId;
+  ASSERT_EQ(db->addZcDbObject(cId, c), Zcad::eOk);
+  ASSERT_EQ(db->addZcDbObject(dId, d), Zcad::eOk);
+  c->close();
+  d->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->profileAppend(cId);
+  view->profileAppend(dId);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(a, aId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(c, cId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(d, dId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(a->getVolumeArea(nullptr, c, nullptr, fill, cut, &fills, &cuts), 1);
+  // The difference a - c = 0.16 x - 8: two triangles.
+  EXPECT_NEAR(cut, 8.0 * 50.0 / 2.0, 1e-6);
+  EXPECT_NEAR(fill, 4.8 * 30.0 / 2.0, 1e-6);
+  ASSERT_EQ(cuts.length(), 1);
+  ASSERT_EQ(fills.length(), 1);
+  // The first interval closes with c's start, the last with c's end; at the
+  // crossing the two lines meet.
+  ASSERT_EQ(cuts[0]->numFitPoints(), 3);
+  EXPECT_TRUE(cuts[0]->fitPointAt(2).isEqualTo(ZcGePoint2d(0, 18)));
+  EXPECT_NEAR(cuts[0]->fitPointAt(1).x, 50.0, 1e-6);
+  ASSERT_EQ(fills[0]->numFitPoints(), 3);
+  EXPECT_NEAR(fills[0]->fitPointAt(0).x, 50.0, 1e-6);
+  EXPECT_TRUE(fills[0]->fitPointAt(2).isEqualTo(ZcGePoint2d(80, 13.2)));
+  fill = cut = -1.0;
+  EXPECT_EQ(a->getVolumeArea(nullptr, d, nullptr, fill, cut), 0);
+  EXPECT_EQ(fill, 0.0);
+  EXPECT_EQ(cut, 0.0);
+  a->close();
+  c->close();
+  d->close();
+  for (ZcGePolyline2d* outline : fills) delete outline;
+  for (ZcGePolyline2d* outline : cuts) delete outline;
 }
 
 // A straight alignment along the line a-b.

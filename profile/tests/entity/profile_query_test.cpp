@@ -2,6 +2,7 @@
 // and against second methods: asking every PVI in order, integrating
 // numerically, and the crossing seen from both profiles.
 #include "KxDbProfile.h"
+#include "KxPfViewFrame.h"
 #include "KxRsProfilePVI.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,16 @@ TEST(ProfileQuery, PointListsAndStationLists) {
   s.getVGPStation(vgs, 0.0, 0);
   EXPECT_EQ(pvi.length(), 3);
   EXPECT_EQ(vgs.length(), 3);
+  // A hidden PVI with a curve: its own station is no vertical-geometry
+  // point, so that list keeps all four.
+  p.pviAt(1)->setVisibility(0);
+  pvi.setLogicalLength(0);
+  vgs.setLogicalLength(0);
+  p.getPVIStation(pvi, 0.0, 0);
+  p.getVGPStation(vgs, 0.0, 0);
+  EXPECT_EQ(pvi.length(), 2);
+  ASSERT_EQ(vgs.length(), 4);
+  EXPECT_EQ(vgs[1], 150.0);
 }
 
 TEST(ProfileQuery, PolylineIsClippedOntoTheLine) {
@@ -231,6 +242,37 @@ TEST(ProfileQuery, CrossingsOfTwoProfilesAreSymmetricAndOnBoth) {
   low.pviAppend(600.0, 0.0);
   ZcGePoint2dArray none;
   EXPECT_EQ(QtProfile(2)->intersectWithOtherProfile(&low, none), 0);
+}
+
+// The direction in a view is the drawing difference of two points 0.001
+// apart in station, held inside the profile at its ends.
+TEST(ProfileQuery, DirectionInAViewAtTheEndsAndInside) {
+  auto p = QtProfile(2);
+  KxPfViewFrame view;
+  view.startStation = -50.0;
+  view.startElevation = 90.0;
+  view.scaleHorizontal = 2.0;
+  view.scaleVertical = 0.2;
+  view.position = ZcGePoint3d(7.0, 3.0, 0.0);
+  auto drawn = [&](double a, double b) {
+    const ZcGePoint3d pa = view.transToAcad(ZcGePoint2d(a, p->elevationAt(a)), 0);
+    const ZcGePoint3d pb = view.transToAcad(ZcGePoint2d(b, p->elevationAt(b)), 0);
+    return ZcGeVector2d(pb.x - pa.x, pb.y - pa.y);
+  };
+  const struct {
+    double station, a, b;
+  } rows[] = {{0.0, 0.0, 0.001}, {300.0, 299.999, 300.001}, {600.0, 599.999, 600.0}, {160.0, 159.999, 160.001}};
+  for (const auto& r : rows) {
+    const ZcGeVector2d d = p->directionAt(r.station, &view), expected = drawn(r.a, r.b);
+    EXPECT_NEAR(d.x, expected.x, 1e-12) << r.station;
+    EXPECT_NEAR(d.y, expected.y, 1e-12) << r.station;
+  }
+  // Outside the PVI stations, and on a line shorter than 0.002: the X axis.
+  for (double station : {-0.0001, 600.0001}) EXPECT_EQ(p->directionAt(station, &view), ZcGeVector2d(1, 0));
+  KxDbProfile tiny;
+  tiny.pviAppend(0.0, 0.0);
+  tiny.pviAppend(0.0015, 0.0);
+  EXPECT_EQ(tiny.directionAt(0.001, &view), ZcGeVector2d(1, 0));
 }
 
 }  // namespace
