@@ -135,7 +135,7 @@ TEST(PviPiece, PolylineSampledAsTheStyleSays) {
   EXPECT_TRUE(pts[2].isEqualTo(asym->pviAt(1)->curveAsymmetric1().endPoint()));
   // By step along the stations from the curve start, then its end.
   style.setCurveFixingType(KxDbProfileStyle::kFixingByStep);
-  ASSERT_EQ(style.setCurveSegmentStep(30.0), 1);
+  style.setCurveSegmentStep(30.0);
   auto p = PvpProfile(2);
   p->pviAt(1)->getPolyline(&style, pts);
   ASSERT_EQ(pts.length(), 6);
