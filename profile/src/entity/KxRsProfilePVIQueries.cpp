@@ -81,7 +81,12 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
   x = x < s.x ? s.x : (x > e.x ? e.x : x);
   if (radius != nullptr) *radius = KxSt::kNoValue;
 
-  if (x <= curveEndPoint().x) {
+  // A station up to the tolerance past the curve end is the curve end: a
+  // curve that ends the profile is followed by a tangent of no length, which
+  // crosses no vertical, so the profile would have no value at its own end.
+  const double curveEndX = curveEndPoint().x;
+  if (x > curveEndX && x <= curveEndX + tol && after.length() <= tol) x = curveEndX;
+  if (x <= curveEndX) {
     // t from the parabola's base point within 0 ... L, the signs taken from L.
     auto onParabola = [&](const KxGeParabola& p) {
       const double t = x - p.basePoint().x, l = p.lengthProj();
