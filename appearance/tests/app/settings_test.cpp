@@ -17,17 +17,6 @@
 
 #include <set>
 
-// Reads a manager's kept entries, which it keeps to itself.
-struct KxBsDataManagerInspector {
-  template <class U>
-  static U* current(const KxBsDataManager<U>& m) { return m.current(); }
-  template <class U>
-  static int count(const KxBsDataManager<U>& m) { return m.count(); }
-  template <class U>
-  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return m.documentAt(i); }
-  template <class U>
-  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return m.databaseAt(i); }
-};
 
 namespace settest {
 
