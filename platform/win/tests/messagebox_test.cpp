@@ -97,7 +97,11 @@ TEST(SystemInfo, TicksAdvanceAcrossASleep) {
   ULONGLONG after = GetTickCount64();
   EXPECT_GE(after - before, 30u);
   EXPECT_LT(after - before, 5000u);
-  EXPECT_EQ(static_cast<DWORD>(GetTickCount64()) - GetTickCount() < 10u, true);
+  // The 32-bit count is the low half of the 64-bit one: read it first, so the
+  // later 64-bit reading is never behind it (the unsigned difference would wrap).
+  const DWORD low = GetTickCount();
+  const DWORD full = static_cast<DWORD>(GetTickCount64());
+  EXPECT_LT(full - low, 10u);
 }
 
 TEST(SystemInfo, EnvironmentVariablesAndExpansion) {
