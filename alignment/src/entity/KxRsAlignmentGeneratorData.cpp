@@ -23,8 +23,11 @@
 #include <ge/GeTol.h>
 #include <mfc/Variant.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -100,10 +103,11 @@ constexpr const wchar_t* kAgGenPVIStateNames[17] = {
     L"Угол кривой", L"Кривизна", L"Тангенс", L"Длина хорды", L"Домер", L"Биссектриса",
 };
 
-template <std::size_t N>
-void agGenFill(KxStFeatureData& data, const AgGenValueDef (&values)[N], std::size_t first,
+// Rows first to last (exclusive; the whole table when last is out of range) of a value table.
+void agGenFill(KxStFeatureData& data, std::span<const AgGenValueDef> values, std::size_t first,
                KxStFeatureData::GetValueFunc valueFunc, KxStFeatureData::GetLocationFunc locationFunc,
-               KxStFeatureData::GetDirectionFunc directionFunc, std::size_t last = N) {
+               KxStFeatureData::GetDirectionFunc directionFunc, std::size_t last = SIZE_MAX) {
+  last = std::min(last, values.size());
   data.removeAll();
   data.setFeatureGetLocationFunc(locationFunc);
   data.setFeatureGetValueFunc(valueFunc);
