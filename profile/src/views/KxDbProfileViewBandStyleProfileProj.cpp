@@ -188,6 +188,8 @@ void PjBand::drawElevations(KxDbProfile* profile1, KxDbProfile* profile2, const 
     const double e1 = profile1->elevationAt(s);
     double shown = e1;
     if (difference) {
+      // A missing elevation of either profile gives no difference: taken
+      // as a number it would show as a difference of 1e20.
       const double e2 = profile2->elevationAt(s);
       shown = e1 == KxSt::kNoValue || e2 == KxSt::kNoValue ? KxSt::kNoValue : e1 - e2;
     }
