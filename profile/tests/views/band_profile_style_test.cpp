@@ -282,6 +282,17 @@ TEST_F(BandProfileStyle, OldVersionsReadAndUpgradeComponents) {
     for (int i = 3; i < 29; ++i)
       EXPECT_EQ(style.displayStyle2dAt(i)->name(), CString(kBpsNames[i])) << c.version << " " << i;
     EXPECT_EQ(style.pointInterval(), 25.0) << c.version;
+    // Upgraded components take the visibility of their upgrade step.
+    if (c.version <= 7) {
+      EXPECT_EQ(style.displayIrregular()->visible(), 1) << c.version;
+      EXPECT_EQ(style.displayIntersect()->visible(), 0) << c.version;
+    }
+    if (c.version <= 5) {
+      EXPECT_EQ(style.displayProjKilometre()->visible(), 0) << c.version;
+    }
+    if (c.version == 1) {
+      EXPECT_EQ(style.displayDistance()->visible(), 1);
+    }
     if (c.version == 2 || c.version == 3) {
       EXPECT_EQ(style.profile1UseVGP(), 0);
       EXPECT_EQ(style.profile1UsePVI(), 1);
