@@ -226,8 +226,9 @@ void PjBand::collectElevationStations(ZcArray<double>& stations, KxDbProfile* pr
     role.profile->getVGPoints(points);
     for (int i = 0; i < points.length(); ++i) stations.append(points[i].x);
   }
-  // Crossings in station and elevation, as in the full drawing: right
-  // also in a view broken by faults.
+  // Crossings in station and elevation, as in the full drawing: a crossing
+  // point taken from the drawing would map back to a wrong station in a
+  // view broken by faults.
   if (style.projPointIntersect() != 0 && profile2 != nullptr) {
     ZcGePoint2dArray crossings;
     if (profile1->intersectWithOtherProfile(profile2, crossings) != 0)
