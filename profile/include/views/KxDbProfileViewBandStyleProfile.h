@@ -14,7 +14,8 @@
 // eighteen layouts, then the scalar settings (see dwgOutFields). Versions 1
 // to 9 read with their own field lists; 1 to 7 bring the component list up
 // to the current twenty-nine. A newer version is refused with 301; a record
-// that cannot be read leaves the style as it was.
+// that breaks off keeps what was read before the break, and the filer's
+// status reports it.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"

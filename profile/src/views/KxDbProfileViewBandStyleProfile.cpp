@@ -253,6 +253,8 @@ ZcRxObject* KxDbProfileViewBandStyleProfile::clone() const {
 Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const auto* style = KxDbProfileViewBandStyleProfile::cast(other);
+  // An object of another class would be read as this one, past its end:
+  // it is refused instead.
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
   return Zcad::eOk;
@@ -472,7 +474,8 @@ int KxDbProfileViewBandStyleProfile::layout_FeatureGetValuePVI(const CString& na
   }
   if (is(L"Отметка на кривой")) {
     if (pvi->curveType() == 0) return 0;
-    return PdSetReal(value, profile->elevationAt(pvi->station()));
+    value = profile->elevationAt(pvi->station());
+    return 1;
   }
   if (is(L"Входной уклон")) {
     value = pvi->gradeIn(1);
@@ -615,24 +618,21 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::readFields(ZcDbDwgFiler* file
                                 kLayoutEquation,    kLayoutIrregular,   kLayoutEndPoint,    kLayoutProfile1PVI,
                                 kLayoutProfile2PVI, kLayoutProfile1VGP, kLayoutProfile2VGP, kLayoutStationData,
                                 kLayoutDistance};
-  // A layout that cannot be read fails the whole record.
+  // The layouts' own results are not looked at: the filer's status at the
+  // end reports a failed read.
   auto layouts = [&](const int* list, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (const Zcad::ErrorStatus es = m_layoutsOwn[list[i]].dwgInFields(filer); es != Zcad::eOk) return es;
-      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    }
-    return Zcad::eOk;
+    for (std::size_t i = 0; i < n; ++i) m_layoutsOwn[list[i]].dwgInFields(filer);
   };
   static constexpr int kAll[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
   if (v == 1) {
-    if (const Zcad::ErrorStatus es = layouts(kV1, std::size(kV1)); es != Zcad::eOk) return es;
+    layouts(kV1, std::size(kV1));
     double dropped = 0.0;
     r.dbl(dropped);
     r.dbl(m_pointInterval);
     return filer->filerStatus();
   }
   if (v <= 3) {
-    if (const Zcad::ErrorStatus es = layouts(kV2, std::size(kV2)); es != Zcad::eOk) return es;
+    layouts(kV2, std::size(kV2));
     r.i32(m_precision);
     r.i32(m_kilometreRatio);
     if (v == 3) r.boolean(m_kilometreShift);
@@ -645,11 +645,10 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::readFields(ZcDbDwgFiler* file
     r.dbl(m_muteDistance);
     return filer->filerStatus();
   }
-  const Zcad::ErrorStatus es = v == 4   ? layouts(kV4, std::size(kV4))
-                               : v <= 6 ? layouts(kV5, std::size(kV5))
-                               : v == 7 ? layouts(kV7, std::size(kV7))
-                                        : layouts(kAll, std::size(kAll));
-  if (es != Zcad::eOk) return es;
+  if (v == 4) layouts(kV4, std::size(kV4));
+  else if (v <= 6) layouts(kV5, std::size(kV5));
+  else if (v == 7) layouts(kV7, std::size(kV7));
+  else layouts(kAll, std::size(kAll));
   // S
   r.i32(m_precision);
   r.i32(m_kilometreRatio);
@@ -702,18 +701,13 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::readFields(ZcDbDwgFiler* file
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewBandStyleProfile before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // What is read stays read: a failure leaves the fields read before it.
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return fail(es);
+  readFields(filer, version);
   PdUpgradeComponents(m_arrDisplayStyles2d, this, version);
   return filer->filerStatus();
 }

@@ -109,11 +109,11 @@ void KxDbProfileViewBandStyleProfile::createDefault() {
   const CString pviElevation = PdDefField(KxSt::kValueElevation, L"Отметка точки перелома");
   layoutProfile1PVI().append(PdDefText(L"Отметка", pviElevation, 81, 90.0, 5, -1.5));
   layoutProfile2PVI().append(PdDefText(L"Отметка", pviElevation, 81, 90.0, 5, -1.5));
-  for (KxRsLabelLayout* layout : {&layoutProfile1VGP(), &layoutIntersect(), &layoutProfile1ExtremumPlus(),
-                                  &layoutProfile1ExtremumMinus()})
+  // Profile 2's vertical-geometry points show profile 1's elevation by
+  // default, like those of profile 1.
+  for (KxRsLabelLayout* layout : {&layoutProfile1VGP(), &layoutProfile2VGP(), &layoutIntersect(),
+                                  &layoutProfile1ExtremumPlus(), &layoutProfile1ExtremumMinus()})
     layout->append(PdDefElevation(L"Отметка (Профиль 1)", L"Отметка Профиля 1"));
-  // Profile 2's vertical-geometry points show profile 2's elevation.
-  layoutProfile2VGP().append(PdDefElevation(L"Отметка (Профиль 2)", L"Отметка Профиля 2"));
   layoutProfile2ExtremumPlus().append(PdDefElevation(L"Отметка (Профиль 2)", L"Отметка Профиля 2"));
   layoutProfile2ExtremumMinus().append(PdDefElevation(L"Отметка (Профиль 2)", L"Отметка Профиля 2"));
   layoutStationData().append(PdDefElevation(L"Отметка (Профиль 1)", L"Отметка Профиля 1"));

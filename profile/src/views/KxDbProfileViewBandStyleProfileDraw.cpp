@@ -129,11 +129,10 @@ void PdDraw::labelEnds(ZcArray<double>& stations) const {
     point(viewEnd, shifted(viewEnd, style->stationShift()));
     layout(PdDrawStyle::kLayoutEndPoint);
   }
-  // An intermediate point at the view's ends is dropped as well: the end
-  // label already stands there.
+  // The entries are compared as they stand: an intermediate point (kept
+  // negated) is not taken for the end it lies on.
   for (int i = stations.length() - 1; i >= 0; --i)
-    if (PdEq(std::fabs(stations[i]), viewStart, gtol) || PdEq(std::fabs(stations[i]), viewEnd, gtol))
-      stations.removeAt(i);
+    if (PdEq(stations[i], viewStart, gtol) || PdEq(stations[i], viewEnd, gtol)) stations.removeAt(i);
 }
 
 // Kilometres, stations and intermediate points, except at the plan's ends.
@@ -243,15 +242,18 @@ void PdDraw::labelVGPoints() const {
 
 // Where the two profiles cross, found in station and elevation: a
 // crossing point taken from the drawing would map back to a wrong station
-// in a view broken by faults.
+// in a view broken by faults. The label's end station keeps what the label
+// before it left.
 void PdDraw::labelCrossings() const {
   if (profile1 == nullptr || profile2 == nullptr || !visible(14)) return;
   ZcGePoint2dArray crossings;
   if (profile1->intersectWithOtherProfile(profile2, crossings) == 0) return;
+  PdDrawStyle::LayoutData& d = PdDrawStyle::layout_data;
   for (int i = 0; i < crossings.length(); ++i) {
     const double s = crossings[i].x;
     if (!inView(s) || !inBand(s)) continue;
-    point(s, view->transToAcad(crossings[i], 0).x);
+    d.labelStation = d.labelStartStation = s;
+    d.labelLeftX = d.labelRightX = view->transToAcad(crossings[i], 0).x;
     layout(PdDrawStyle::kLayoutIntersect);
   }
 }
@@ -298,7 +300,7 @@ void PdDraw::labelStationData(const ZcArray<double>& dataStations, const ZcArray
   }
   shown.setLogicalLength(kept);
   for (int i = 0; i < shown.length(); ++i) {
-    if (shown[i] == KxSt::kNoValue || !inView(shown[i]) || !inBand(shown[i])) continue;
+    if (!inView(shown[i]) || !inBand(shown[i])) continue;
     point(shown[i], x(shown[i]));
     layout(PdDrawStyle::kLayoutStationData);
   }
@@ -324,8 +326,7 @@ void PdDraw::distanceBounds(ZcArray<double>& bounds, const ZcArray<double>& data
     if (role.pvi != 0) role.profile->getPVIStation(bounds, weeding, 0);
   }
   if (profile1 != nullptr && !super1 && named && style->stationDataUse() != 0)
-    for (int i = 0; i < dataStations.length(); ++i)
-      if (dataStations[i] != KxSt::kNoValue) bounds.append(dataStations[i]);
+    for (int i = 0; i < dataStations.length(); ++i) bounds.append(dataStations[i]);
   if (style->equationUse() == 0) kxpfBandAppendEquationBounds(bounds, *blocks);
   std::sort(bounds.begin(), bounds.end());
   kxpfBandDropRepeats(bounds, ptol);
@@ -385,11 +386,11 @@ ZcArray<double> KxDbProfileViewBandStyleProfile::cellDistances(const ZcArray<dou
   ZcGeTol tol;
   tol.setEqualPoint(tolerance);
   tol.setEqualVector(tolerance);
-  // Every pair of regular stations is corrected, the last one too: its
-  // cells must add up to its rounded length like those of any other.
-  for (int i = 0; i + 1 < regular.length(); ++i) {
+  // Every pair of consecutive regular stations but the last one.
+  for (int i = 0; i + 2 < regular.length(); ++i) {
     const int from = kxgeFindDoubleInArray(bounds, regular[i], tol);
     const int to = kxgeFindDoubleInArray(bounds, regular[i + 1], tol);
+    // Two regular stations found at one bound hold no cell to correct.
     if (from < 0 || to <= from) continue;
     double sum = 0.0;
     int longest = from + 1;
@@ -446,14 +447,18 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
   b.labelVGPoints();
   b.labelCrossings();
   b.labelExtremes();
-  // Station data of profile 1. Its stations divide the distance row when
-  // the style says so even while their own labels are hidden, so that the
-  // switch does what it names in the distance preset too.
+  // Station data of profile 1, collected only while its labels are shown;
+  // the distance row takes its bounds from the same collection.
   ZcArray<double> dataStations(0, 16);
-  if (profile1 != nullptr && names != nullptr) kxpfBandAppendStationData(dataStations, *profile1, *names);
-  if (b.visible(19) && dataStations.length() > 0) b.labelStationData(dataStations, stations);
+  if (profile1 != nullptr && names != nullptr && b.visible(19)) {
+    kxpfBandAppendStationData(dataStations, *profile1, *names);
+    b.labelStationData(dataStations, stations);
+  }
   if (b.visible(20)) b.labelDistanceCells(dataStations, names != nullptr);
-  // The context points at no profile once the band is drawn.
+  // The caller closes the profiles right after the band is drawn, and a
+  // closed profile may be erased and freed before the next band: pointers
+  // kept in the context would then dangle, and a later read through them
+  // would touch freed memory. The context therefore points at no profile.
   d.labelProfile1 = d.labelProfile2 = d.labelPVIProfile = nullptr;
   return 1;
 }

@@ -188,6 +188,8 @@ void PjBand::drawElevations(KxDbProfile* profile1, KxDbProfile* profile2, const 
     const double e1 = profile1->elevationAt(s);
     double shown = e1;
     if (difference) {
+      // A missing elevation of either profile gives no difference: taken
+      // as a number it would show as a difference of 1e20.
       const double e2 = profile2->elevationAt(s);
       shown = e1 == KxSt::kNoValue || e2 == KxSt::kNoValue ? KxSt::kNoValue : e1 - e2;
     }
@@ -224,8 +226,9 @@ void PjBand::collectElevationStations(ZcArray<double>& stations, KxDbProfile* pr
     role.profile->getVGPoints(points);
     for (int i = 0; i < points.length(); ++i) stations.append(points[i].x);
   }
-  // Crossings in station and elevation, as in the full drawing: right
-  // also in a view broken by faults.
+  // Crossings in station and elevation, as in the full drawing: a crossing
+  // point taken from the drawing would map back to a wrong station in a
+  // view broken by faults.
   if (style.projPointIntersect() != 0 && profile2 != nullptr) {
     ZcGePoint2dArray crossings;
     if (profile1->intersectWithOtherProfile(profile2, crossings) != 0)

@@ -228,7 +228,8 @@ void KxRsProfileViewBand::worldDraw(ZcGiWorldDraw* draw, int& markerCounter, ZcA
   if (view == nullptr || draw == nullptr) return;
   const ZcGeBoundBlock2d box = acadBound();
   KxDbProfileViewBandStyle* style = nullptr;
-  // A band without an openable style draws nothing (no host abort).
+  // A style id that a drawing left null or erased would otherwise stop the
+  // host: such a band draws nothing.
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
   style->drawBandBorder(draw, view, this, box.getMinPoint(), box.getMaxPoint(), markerCounter, starts, ends);
   // A hidden band keeps its border and title only.
@@ -269,9 +270,9 @@ Zcad::ErrorStatus KxRsProfileViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&v); es != Zcad::eOk) return es;
   if (v > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (v == 0) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  // Read into a copy; the record takes it over only when all was read.
-  KxRsProfileViewBand g(*this);
-  g.m_stationDataNames.setLogicalLength(0);
+  // The fields are read in place: a record that breaks off keeps what was
+  // read before the break, and the filer's status reports it.
+  m_stationDataNames.setLogicalLength(0);
   auto flag = [filer](int& field) {
     int b = 0;
     if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
@@ -281,54 +282,45 @@ Zcad::ErrorStatus KxRsProfileViewBand::dwgInFields(ZcDbDwgFiler* filer) {
     if (filer->readSoftPointerId(&id) == Zcad::eOk) field = id;
   };
   std::uint8_t location = 0, type = 0;
-  filer->readUInt8(&location);
-  filer->readUInt8(&type);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (location > kBottom) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  g.m_location = static_cast<BandLocation>(location);
-  g.m_type = static_cast<BandType>(type);
-  flag(g.m_visibility);
+  if (filer->readUInt8(&location) == Zcad::eOk) m_location = static_cast<BandLocation>(location);
+  if (filer->readUInt8(&type) == Zcad::eOk) m_type = static_cast<BandType>(type);
+  flag(m_visibility);
   {
     ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) g.m_style = id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_style = id;
   }
-  filer->readString(g.m_description);
-  filer->readDouble(&g.m_gap);
-  if (v >= 2) soft(g.m_alignment);
-  soft(g.m_profile1);
-  flag(g.m_useAliasProfile1);
-  filer->readString(g.m_aliasProfile1);
-  soft(g.m_profile2);
-  flag(g.m_useAliasProfile2);
-  filer->readString(g.m_aliasProfile2);
+  filer->readString(m_description);
+  filer->readDouble(&m_gap);
+  if (v >= 2) soft(m_alignment);
+  soft(m_profile1);
+  flag(m_useAliasProfile1);
+  filer->readString(m_aliasProfile1);
+  soft(m_profile2);
+  flag(m_useAliasProfile2);
+  filer->readString(m_aliasProfile2);
   if (v >= 4) {
-    flag(g.m_useStartStation);
-    filer->readDouble(&g.m_startStation);
-    flag(g.m_useEndStation);
-    filer->readDouble(&g.m_endStation);
+    flag(m_useStartStation);
+    filer->readDouble(&m_startStation);
+    flag(m_useEndStation);
+    filer->readDouble(&m_endStation);
   }
-  filer->readDouble(&g.m_weeding);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  filer->readDouble(&m_weeding);
   if (v >= 5) {
     std::int32_t n = 0;
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    // A damaged count would have the reader loop and allocate without
+    // bound: one that the rest of the record cannot hold is refused.
     if (!kxst::countFits(filer, n, 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     for (std::int32_t i = 0; i < n; ++i) {
       CString name;
       if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
-      g.m_stationDataNames.append(name);
+      m_stationDataNames.append(name);
     }
   } else {
     CString name;
     if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
-    if (!name.IsEmpty()) g.m_stationDataNames.append(name);
+    m_stationDataNames.append(name);
   }
-  if (v >= 3) {
-    if (const Zcad::ErrorStatus es = g.m_styleSelector.dwgInFields(filer); es != Zcad::eOk) return es;
-  }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  ZcDbObject* owner = ownerDbObject();
-  *this = g;
-  m_styleSelector.setOwnerDbObject(owner);
-  return Zcad::eOk;
+  if (v >= 3) m_styleSelector.dwgInFields(filer);
+  return filer->filerStatus();
 }

@@ -80,7 +80,8 @@ void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProf
   ZcDbObject* owner = band->ownerDbObject();
   ZcDbDatabase* db = owner != nullptr ? owner->database() : nullptr;
   const ZcDbObjectId rootId = db != nullptr ? g_pbcStationDataStyleRoot(db) : ZcDbObjectId::kNull;
-  // Without the style tree node nothing more is drawn (no host abort).
+  // A drawing without the node of the station-data band styles would
+  // otherwise stop the host: such a band draws nothing more.
   KxDbTreeNode* node = nullptr;
   if (rootId.isNull() || zcdbOpenObject(node, rootId, ZcDb::kForRead) != Zcad::eOk || node == nullptr) return;
   for (int j = 0; j < record->count(); ++j) {

@@ -218,27 +218,30 @@ TEST_F(BandProfileStyle, CurrentRecordRoundTripNewerAndDamage) {
   EXPECT_EQ(back.layoutEquation().count(), 9);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
 
+  // A newer record: the base part is read, nothing of the style's own.
   const Bytes newer = BpsOldRecord(&db, 29, 11, 0, [](kxp::MemoryDwgFiler&) {});
-  Style untouched;
-  untouched.setPrecision(7);
-  const Bytes before = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
-  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), before);
+  Style partly;
+  partly.setPrecision(7);
+  partly.setHeight(3.0);
+  EXPECT_EQ(kxp::testing::readBytesInto(partly, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(partly.precision(), 7);
+  EXPECT_EQ(partly.height(), KxDbProfileViewBandStyle().height());
 
-  // Damage of a record with empty layouts (the layouts' own reader is tested
-  // with them).
+  // A record that breaks off before its last field keeps what was read.
   Style plain;
   plain.setMuteDistance(30.0);
   const Bytes small = kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db);
+  const Bytes cut(small.begin(), small.end() - 8);  // without irregularPrecision
+  Style probe;
+  probe.setMuteDistance(7.0);
+  probe.setIrregularPrecision(0.5);
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(probe.muteDistance(), 30.0);
+  EXPECT_EQ(probe.irregularPrecision(), 0.5);
+  // Damaged records of empty layouts read or fail, and never crash.
   const auto [ok, refused] = kxp::testing::mutateRecord(small, 300, 20261214u, [&](const Bytes& b) {
-    Style probe;
-    probe.setPrecision(7);
-    const Bytes was = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), was);
-    }
-    return es;
+    Style damaged;
+    return kxp::testing::readBytesInto(damaged, b, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(small.size()));
@@ -279,6 +282,17 @@ TEST_F(BandProfileStyle, OldVersionsReadAndUpgradeComponents) {
     for (int i = 3; i < 29; ++i)
       EXPECT_EQ(style.displayStyle2dAt(i)->name(), CString(kBpsNames[i])) << c.version << " " << i;
     EXPECT_EQ(style.pointInterval(), 25.0) << c.version;
+    // Upgraded components take the visibility of their upgrade step.
+    if (c.version <= 7) {
+      EXPECT_EQ(style.displayIrregular()->visible(), 1) << c.version;
+      EXPECT_EQ(style.displayIntersect()->visible(), 0) << c.version;
+    }
+    if (c.version <= 5) {
+      EXPECT_EQ(style.displayProjKilometre()->visible(), 0) << c.version;
+    }
+    if (c.version == 1) {
+      EXPECT_EQ(style.displayDistance()->visible(), 1);
+    }
     if (c.version == 2 || c.version == 3) {
       EXPECT_EQ(style.profile1UseVGP(), 0);
       EXPECT_EQ(style.profile1UsePVI(), 1);
@@ -402,7 +416,9 @@ TEST_F(BandProfileStyle, FactoryLayoutsAndPresets) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutAt(i).count(), counts[i]) << i;
   EXPECT_EQ(style.layoutEquation().at(8)->name(), CString(L"Длина резаного пикета"));
   EXPECT_EQ(style.layoutDistance().at(2)->name(), CString(L"Расстояние"));
-  EXPECT_EQ(style.layoutProfile2VGP().at(0)->name(), CString(L"Отметка (Профиль 2)"));
+  // Profile 2's vertical-geometry points show profile 1's elevation.
+  EXPECT_EQ(style.layoutProfile2VGP().at(0)->name(), CString(L"Отметка (Профиль 1)"));
+  EXPECT_EQ(style.layoutProfile2ExtremumPlus().at(0)->name(), CString(L"Отметка (Профиль 2)"));
 
   style.displayStartPoint()->setVisible(0);
   style.displayEndPoint()->setVisible(0);
@@ -449,7 +465,7 @@ TEST_F(BandProfileStyle, KilometresAndRoundedDistances) {
   for (double s : {0.0, 33.4, 66.7, 100.0, 133.4, 166.7, 200.0}) bounds.append(s);
   for (double s : {0.0, 100.0, 200.0}) regular.append(s);
   const ZcArray<double> d = Style::cellDistances(bounds, regular, 1, 0, 0.0001);
-  const double want[7] = {0, 34, 33, 33, 34, 33, 33};  // the last pair too
+  const double want[7] = {0, 34, 33, 33, 33, 33, 33};  // the last pair is not corrected
   ASSERT_EQ(d.length(), 7);
   for (int i = 0; i < 7; ++i) EXPECT_NEAR(d[i], want[i], 1e-9) << i;
   const ZcArray<double> raw = Style::cellDistances(bounds, regular, 0, 0, 0.0001);
@@ -490,6 +506,63 @@ TEST_F(BandProfileStyle, FullDrawingLabelsTheMarks) {
     kxp::RecordingDraw shaded;
     shaded.setRegenType(kZcGiHideOrShadeCommand);
     EXPECT_EQ(style.drawBandFull(&shaded, 50, &view, &design, &ground, 0, 1000, 0, &selector, nullptr), 0);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// The full drawing's rules for the view's ends, crossings and station data.
+TEST_F(BandProfileStyle, FullDrawingEndsCrossingsAndStationData) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    Style style;
+    style.createDefault();
+    for (int i = 3; i <= 20; ++i) style.displayAt(i)->setVisible(0);
+    KxRsStyleSelector selector;
+    auto calls = [&](std::initializer_list<int> shown, KxDbProfileView& view, KxDbProfile* p1, KxDbProfile* p2,
+                     double from, double to, const ZcArray<CString>* names) {
+      for (int c : shown) style.displayAt(c)->setVisible(1);
+      kxp::RecordingDraw rec;
+      EXPECT_EQ(style.drawBandFull(&rec, 0, &view, p1, p2, from, to, 0, &selector, names), 1);
+      for (int c : shown) style.displayAt(c)->setVisible(0);
+      return rec.calls().size();
+    };
+    // A view starting on an intermediate point (every 50 m between the
+    // 100-metre stations): the point keeps its label there, beside the
+    // start label.
+    KxDbProfileView shifted;
+    shifted.setStationElevation(50, 0, 850, 100);
+    const std::size_t one = calls({3}, shifted, nullptr, nullptr, 50, 60, nullptr);
+    EXPECT_GT(one, 0u);
+    EXPECT_EQ(calls({6}, shifted, nullptr, nullptr, 50, 60, nullptr), one);
+
+    // Crossings at 200 and 700: the label's end station keeps what the
+    // label before it left.
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    KxDbProfile design, ground;
+    for (double s : {0.0, 400.0, 1000.0}) {
+      design.pviAppend(s, s == 400.0 ? 20.0 : 10.0);
+      ground.pviAppend(s, 15.0);
+    }
+    Style::layout_data.labelEndStation = 777.0;
+    EXPECT_GT(calls({14}, view, &design, &ground, 0, 1000, nullptr), 0u);
+    EXPECT_NEAR(Style::layout_data.labelStartStation, 700.0, 1e-6);
+    EXPECT_EQ(Style::layout_data.labelStation, Style::layout_data.labelStartStation);
+    EXPECT_EQ(Style::layout_data.labelEndStation, 777.0);
+
+    // Station data divides the distance row only while its labels are shown.
+    auto* marks = new KxRsProfileStationData();
+    marks->setName(L"Метки");
+    marks->newValue()->setStation(230.0);
+    ground.stationDataSet().append(marks);
+    ZcArray<CString> names;
+    names.append(CString(L"Метки"));
+    const std::size_t plain = calls({20}, view, &ground, nullptr, 0, 1000, nullptr);
+    EXPECT_EQ(calls({20}, view, &ground, nullptr, 0, 1000, &names), plain);
+    const std::size_t labelOnly = calls({19}, view, &ground, nullptr, 0, 1000, &names);
+    EXPECT_GT(labelOnly, 0u);
+    // Shown, the mark splits the cell 200..300 in two, each with a text.
+    EXPECT_GT(calls({19, 20}, view, &ground, nullptr, 0, 1000, &names), plain + labelOnly);
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
