@@ -23,6 +23,7 @@
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <vector>
 
@@ -263,6 +264,17 @@ TEST(CircularCurve, PrimitiveEditsWorkedCases) {
   EXPECT_NEAR(n.radius(), 120, 1e-9);
   EXPECT_GT(n.endStation(), n.startStation());
   ExpectNear(tangentsMeet(n), meet, 1e-6);
+  // The end point locked, a negative radius: both ends go to the other half
+  // of the circle with the direction kept, then the end returns to its place.
+  CcCircular k = CcCrest();
+  k.setBlockByType(CcCircular::kBlockEndPoint, 1);
+  ASSERT_EQ(k.setRadiusByBlockType(-100), 1);
+  const double rise = 100 * std::sin(CcDeg(60));
+  ExpectNear(k.endStationElevation(), CcCrest().endStationElevation());
+  ExpectNear(k.startStationElevation(), ZcGePoint2d(650, 40 + rise));
+  ExpectNear(k.centerStationElevation(), ZcGePoint2d(600, 40 + 2 * rise));
+  EXPECT_EQ(k.isClockWise(), 1);
+  EXPECT_EQ(k.isCrest(), 0);
   // Only the radius locked: the arc slides to the length about its middle.
   CcCircular f = CcCrest();
   f.setBlockByType(CcCircular::kBlockRadius, 1);
@@ -437,17 +449,29 @@ TEST_F(CircularInView, RecordRoundTripNewerAndDamage) {
     CcCircular probe = CcSag();
     EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
     ExpectNear(probe.startStationElevation(), CcSag().startStationElevation());
+    EXPECT_EQ(probe.ownerView(), viewId);  // the base block came before
   }
+  // Cut inside the centre point: start and end are read, the centre stays.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(c.KxDbStyleCurve::dwgOutFields(&head), Zcad::eOk);
+  head.writeUInt32(1);
+  head.writeHardPointerId(viewId);
+  head.writeBoolean(1);
+  head.writeUInt32(1);
+  head.writePoint2d(c.startStationElevation());
+  head.writePoint2d(c.endStationElevation());
+  CcCircular probe = CcSag();
+  const CcBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(head.buffer().size() + 8));
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ExpectNear(probe.startStationElevation(), c.startStationElevation());
+  ExpectNear(probe.endStationElevation(), c.endStationElevation());
+  ExpectNear(probe.centerStationElevation(), CcSag().centerStationElevation());
+  EXPECT_EQ(probe.segmentCount(), 10);
+  EXPECT_EQ(probe.ownerView(), viewId);
+  // Damaged anywhere: a status, never a crash.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5002u, [&](const CcBytes& bytes) {
-    CcCircular probe = CcSag();
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      ExpectNear(probe.startStationElevation(), CcSag().startStationElevation());
-      ExpectNear(probe.centerStationElevation(), CcSag().centerStationElevation());
-      EXPECT_EQ(probe.segmentCount(), 10);
-      EXPECT_TRUE(probe.ownerView().isNull());
-    }
-    return es;
+    CcCircular target = CcSag();
+    return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
@@ -463,7 +487,7 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   f.writePoint2d(source.centerStationElevation());
   f.writeBoolean(1);
   f.writeBoolean(0);
-  for (int lock : {0, 1, 0, 0, 1, 0}) f.writeBoolean(lock);
+  for (int lock : {0, 1, 1, 1, 0, 0}) f.writeBoolean(lock);
   f.writeInt32(24);
   f.writeHardPointerId(viewId);
   KxDbProfileEntityCurve legacy;
@@ -477,9 +501,11 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   ExpectNear(converted->centerStationElevation(), source.centerStationElevation());
   EXPECT_EQ(converted->isClockWise(), 1);
   EXPECT_EQ(converted->isArrowVisible(), 0);
-  EXPECT_EQ(converted->blockByType(CcCircular::kBlockRadius), 1);
-  EXPECT_EQ(converted->blockByType(CcCircular::kBlockStartGrade), 1);
-  EXPECT_EQ(converted->blockByType(CcCircular::kBlockEndPoint), 0);
+  // The six flags as they were: none of the locks that setting them would
+  // imply (projection length, both grades) is added.
+  const int locks[6] = {0, 1, 1, 1, 0, 0};
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(converted->blockByType(static_cast<CcCircular::BlockType>(k)), locks[k]) << k;
   EXPECT_EQ(converted->segmentCount(), 24);
   EXPECT_EQ(converted->ownerView(), viewId);
   EXPECT_EQ(converted->colorIndex(), 3);
@@ -489,13 +515,16 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   newer.writeUInt32(2);
   EXPECT_EQ(kxp::testing::readBytesInto(legacy, newer.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   const CcBytes good = f.buffer();
+  // Cut inside the owner view id: everything before it is kept.
+  KxDbProfileEntityCurve cutShort;
+  const CcBytes shorter(good.begin(), good.end() - 1);
+  EXPECT_NE(kxp::testing::readBytesInto(cutShort, shorter, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(cutShort.segmentCount(), 24);
+  EXPECT_EQ(cutShort.block(1), 1);
+  EXPECT_TRUE(cutShort.ownerView().isNull());
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5003u, [&](const CcBytes& bytes) {
     KxDbProfileEntityCurve probe;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(probe.segmentCount(), 0);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
@@ -538,13 +567,14 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
   }
 }
 
-TEST_F(CircularInView, CastsAnswerOnlyTheirKind) {
+TEST_F(CircularInView, CastsTestNoKindAndSameParts) {
   CcCircular c;
   KxDbProfileEntityTangent t;
   EXPECT_EQ(c.asCurveCircular(), &c);
-  EXPECT_EQ(c.asCurveParabolic(), nullptr);
-  EXPECT_EQ(t.asCurveCircular(), nullptr);
-  EXPECT_EQ(t.asCurveAsymmetric(), nullptr);
+  // No type test: the object itself, whatever its kind.
+  EXPECT_EQ(static_cast<void*>(c.asCurveParabolic()), static_cast<void*>(&c));
+  EXPECT_EQ(static_cast<void*>(t.asCurveCircular()), static_cast<void*>(&t));
+  EXPECT_EQ(static_cast<void*>(t.asCurveAsymmetric()), static_cast<void*>(&t));
   // The same part of one profile in two views; a null profile is no part.
   c.setIdProfile(viewId);
   c.setIndexPVI(2);
