@@ -353,6 +353,8 @@ int KxDbProfileEntityTangent::editEnd(bool startEdited, bool stationEdited, doub
       break;
     }
     default: {  // the grade is kept: slide along the line's own direction
+      // A line of no length has no direction, and a line along the other
+      // axis never reaches the value: refused, storing no point at infinity.
       const ZcGeVector2d d = edited - f;
       if (d.length() == 0.0) return 0;
       const ZcGeVector2d u = d / d.length();
@@ -391,6 +393,7 @@ int KxDbProfileEntityTangent::setLengthProjectionByBlockType(double p) {
     }
     case kBlockGrade: {
       const double proj = std::fabs(ds);
+      // No station extent to scale from: refused, storing no infinite point.
       if (proj == 0.0 || length == 0.0) return 0;
       v = ZcGeVector2d(ds, de) / length * (length * p / proj);
       break;
@@ -421,6 +424,8 @@ int KxDbProfileEntityTangent::setLengthWholeByBlockType(double x) {
     case kBlockGrade: d = ZcGeVector2d(ds, de); break;
     default: return 0;
   }
+  // A zero direction has no unit vector: refused, storing no point that is
+  // not a number.
   if (d.length() == 0.0) return 0;
   setPointsByVector(d / d.length() * x);
   return 1;
