@@ -101,7 +101,7 @@ int KxDbProfileEntity::isArrowVisible() const {
 }
 void KxDbProfileEntity::setArrowVisible(int visible) {
   assertWriteEnabled();
-  m_arrowVisible = visible != 0 ? 1 : 0;
+  m_arrowVisible = visible;
 }
 
 KxDbAlignment* KxDbProfileEntity::alignment() const {

@@ -398,7 +398,7 @@ void KxDbProfileEntityCurveCircular::setSegmentCount(long count) {
 }
 void KxDbProfileEntityCurveCircular::setBlockByType(BlockType type, int locked) {
   assertWriteEnabled();
-  if (type >= 0 && type < 6) m_block[type] = locked != 0 ? 1 : 0;
+  if (type >= 0 && type < 6) m_block[type] = locked;
   if (m_block[kBlockStartPoint] != 0 && m_block[kBlockEndPoint] != 0) {
     m_block[kBlockLengthProj] = 1;
     if (m_block[kBlockRadius] != 0) m_block[kBlockStartGrade] = m_block[kBlockEndGrade] = 1;
