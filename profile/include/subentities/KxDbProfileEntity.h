@@ -37,39 +37,37 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
   // --- the protocol every kind answers (setters: nonzero when changed) ---
-  // The built kinds override all of it; the defaults (nothing, 0, the
-  // origin) serve the kinds whose behaviour comes later.
   virtual ProfileEntityType profileEntityType() const = 0;
-  virtual double lengthProj() const;
-  virtual double lengthFull() const;
-  virtual ZcGePoint2d startStationElevation() const;
+  virtual double lengthProj() const = 0;
+  virtual double lengthFull() const = 0;
+  virtual ZcGePoint2d startStationElevation() const = 0;
   virtual double startStation() const;
   virtual double startElevation() const;
-  virtual int setStartStationElevation(const ZcGePoint2d& point);
-  virtual int setStartStationElevation(double station, double elevation);
-  virtual int setStartStation(double station);
-  virtual int setStartElevation(double elevation);
-  virtual ZcGePoint2d endStationElevation() const;
+  virtual int setStartStationElevation(const ZcGePoint2d& point) = 0;
+  virtual int setStartStationElevation(double station, double elevation) = 0;
+  virtual int setStartStation(double station) = 0;
+  virtual int setStartElevation(double elevation) = 0;
+  virtual ZcGePoint2d endStationElevation() const = 0;
   virtual double endStation() const;
   virtual double endElevation() const;
-  virtual int setEndStationElevation(const ZcGePoint2d& point);
-  virtual int setEndStationElevation(double station, double elevation);
-  virtual int setEndStation(double station);
-  virtual int setEndElevation(double elevation);
-  virtual double startGrade() const;
-  virtual int setStartGrade(double grade);
-  virtual double endGrade() const;
-  virtual int setEndGrade(double grade);
+  virtual int setEndStationElevation(const ZcGePoint2d& point) = 0;
+  virtual int setEndStationElevation(double station, double elevation) = 0;
+  virtual int setEndStation(double station) = 0;
+  virtual int setEndElevation(double elevation) = 0;
+  virtual double startGrade() const = 0;
+  virtual int setStartGrade(double grade) = 0;
+  virtual double endGrade() const = 0;
+  virtual int setEndGrade(double grade) = 0;
   // This object itself, or the same piece (profile, PVI and segment index)
   // of a known profile in another view.
   virtual int isSamePartProfileEntity(const KxDbProfileEntity* other) const;
-  virtual double minStation() const;
-  virtual double minElevation() const;
-  virtual double maxStation() const;
-  virtual double maxElevation() const;
-  virtual void flip();
+  virtual double minStation() const = 0;
+  virtual double minElevation() const = 0;
+  virtual double maxStation() const = 0;
+  virtual double maxElevation() const = 0;
+  virtual void flip() = 0;
   // A nonzero flag widens the test (each kind says how).
-  virtual int isOn(const ZcGePoint2d& point, int wide) const;
+  virtual int isOn(const ZcGePoint2d& point, int wide) const = 0;
 
   // --- common fields ---
   ZcDbObjectId ownerView() const;
@@ -88,10 +86,12 @@ public:
   void setEraseByParent(int value) { m_eraseByParent = value != 0 ? 1 : 0; }
 
   // The owner view's alignment, open for read (the caller closes it); null
-  // when the view or the alignment cannot be opened.
+  // when the view cannot be opened, and also when the view has no alignment
+  // or it cannot be opened.
   KxDbAlignment* alignment() const;
 
-  // This object as the named kind; null for another kind.
+  // This object as the named kind, without a type test: callers test the
+  // kind first (profileEntityType or the run-time class).
   KxDbProfileEntityCurveCircular* asCurveCircular();
   KxDbProfileEntityCurveParabolic* asCurveParabolic();
   KxDbProfileEntityCurveAsymmetric* asCurveAsymmetric();

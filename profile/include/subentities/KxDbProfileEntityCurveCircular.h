@@ -146,8 +146,8 @@ public:
   int setElevationByFixGrade(double elevation, int moveStart, int keepMovedPoint);
   int setRadiusFixProj(double radius);
 
-  // --- edits that keep every locked quantity (1 done, 0 refused and
-  // nothing changed; a result off one half of the circle is refused too) ---
+  // --- edits that keep every locked quantity: each applies the first rule
+  // its locks match (1 done, 0 refused and nothing changed) ---
   int setRadiusByBlockType(double radius);
   int setLengthProjectionByBlockType(double lengthProj);
   int setStartStationByBlockType(double station);
@@ -275,6 +275,9 @@ public:
   static ZcDbDimData* dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim);
 
 private:
+  // The legacy curve's conversion copies the lock flags as they are.
+  friend class KxDbProfileEntityCurve;
+
   struct Saved {
     ZcGePoint2d start, end, center;
     int clockWise;

@@ -113,8 +113,14 @@ public:
   void list() const override;
 
   // --- host curve protocol (station-elevation line, drawing answers) ---
-  bool isClosed() const override { return false; }
-  bool isPeriodic() const override { return false; }
+  bool isClosed() const override {
+    assertReadEnabled();
+    return false;
+  }
+  bool isPeriodic() const override {
+    assertReadEnabled();
+    return false;
+  }
   bool isPlanar() const override;
   Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
   Zcad::ErrorStatus getStartParam(double& param) const override;

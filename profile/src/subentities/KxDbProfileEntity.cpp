@@ -73,32 +73,10 @@ KxDbProfileEntity& KxDbProfileEntity::operator=(const KxDbProfileEntity& other) 
   return *this;
 }
 
-double KxDbProfileEntity::lengthProj() const { return 0.0; }
-double KxDbProfileEntity::lengthFull() const { return 0.0; }
-ZcGePoint2d KxDbProfileEntity::startStationElevation() const { return ZcGePoint2d(0, 0); }
 double KxDbProfileEntity::startStation() const { return startStationElevation().x; }
 double KxDbProfileEntity::startElevation() const { return startStationElevation().y; }
-int KxDbProfileEntity::setStartStationElevation(const ZcGePoint2d&) { return 0; }
-int KxDbProfileEntity::setStartStationElevation(double, double) { return 0; }
-int KxDbProfileEntity::setStartStation(double) { return 0; }
-int KxDbProfileEntity::setStartElevation(double) { return 0; }
-ZcGePoint2d KxDbProfileEntity::endStationElevation() const { return ZcGePoint2d(0, 0); }
 double KxDbProfileEntity::endStation() const { return endStationElevation().x; }
 double KxDbProfileEntity::endElevation() const { return endStationElevation().y; }
-int KxDbProfileEntity::setEndStationElevation(const ZcGePoint2d&) { return 0; }
-int KxDbProfileEntity::setEndStationElevation(double, double) { return 0; }
-int KxDbProfileEntity::setEndStation(double) { return 0; }
-int KxDbProfileEntity::setEndElevation(double) { return 0; }
-double KxDbProfileEntity::startGrade() const { return 0.0; }
-int KxDbProfileEntity::setStartGrade(double) { return 0; }
-double KxDbProfileEntity::endGrade() const { return 0.0; }
-int KxDbProfileEntity::setEndGrade(double) { return 0; }
-double KxDbProfileEntity::minStation() const { return 0.0; }
-double KxDbProfileEntity::minElevation() const { return 0.0; }
-double KxDbProfileEntity::maxStation() const { return 0.0; }
-double KxDbProfileEntity::maxElevation() const { return 0.0; }
-void KxDbProfileEntity::flip() {}
-int KxDbProfileEntity::isOn(const ZcGePoint2d&, int) const { return 0; }
 
 int KxDbProfileEntity::isSamePartProfileEntity(const KxDbProfileEntity* other) const {
   if (other == nullptr) return 0;
@@ -123,28 +101,31 @@ int KxDbProfileEntity::isArrowVisible() const {
 }
 void KxDbProfileEntity::setArrowVisible(int visible) {
   assertWriteEnabled();
-  m_arrowVisible = visible != 0 ? 1 : 0;
+  m_arrowVisible = visible;
 }
 
 KxDbAlignment* KxDbProfileEntity::alignment() const {
   KxPfViewFrame view;
   if (m_idOwnerView.isNull() || kxpfViewFrame(view, m_idOwnerView) != Zcad::eOk) return nullptr;
-  // As the view answers: null without an alignment or when it cannot be opened.
+  // A view without an alignment, or whose alignment cannot be opened, gives
+  // null: stopping the host there would end the session over a listing of a
+  // sub-entity in a view whose alignment was erased.
   KxDbAlignment* result = nullptr;
   if (view.alignmentId.isNull() || zcdbOpenObject(result, view.alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return result;
 }
 
-// The kind is tested: a sub-entity of another kind used through the wrong
-// class would be undefined behaviour, so the caller gets null instead.
+// No type test: the kinds derive from this class alone, so the object's
+// address is the kind's; using the result as another kind is the caller's
+// fault.
 KxDbProfileEntityCurveCircular* KxDbProfileEntity::asCurveCircular() {
-  return profileEntityType() == kCurveCircular ? static_cast<KxDbProfileEntityCurveCircular*>(this) : nullptr;
+  return reinterpret_cast<KxDbProfileEntityCurveCircular*>(this);
 }
 KxDbProfileEntityCurveParabolic* KxDbProfileEntity::asCurveParabolic() {
-  return profileEntityType() == kCurveParabolic ? static_cast<KxDbProfileEntityCurveParabolic*>(this) : nullptr;
+  return reinterpret_cast<KxDbProfileEntityCurveParabolic*>(this);
 }
 KxDbProfileEntityCurveAsymmetric* KxDbProfileEntity::asCurveAsymmetric() {
-  return profileEntityType() == kCurveAsymmetric ? static_cast<KxDbProfileEntityCurveAsymmetric*>(this) : nullptr;
+  return reinterpret_cast<KxDbProfileEntityCurveAsymmetric*>(this);
 }
 
 Zcad::ErrorStatus KxDbProfileEntity::subErase(bool erasing) {
@@ -181,12 +162,19 @@ Zcad::ErrorStatus KxDbProfileEntity::readBaseBlock(ZcDbDwgFiler* filer, ZcDbObje
   return Zcad::eOk;
 }
 
+// Reads field by field: a record that fails part way keeps what was read
+// before the failure.
 Zcad::ErrorStatus KxDbProfileEntity::dwgInFieldsWithoutBaseClass(ZcDbDwgFiler* filer) {
-  ZcDbObjectId view;
-  int arrow = 1;
-  if (const Zcad::ErrorStatus es = readBaseBlock(filer, view, arrow); es != Zcad::eOk) return es;
-  takeBaseBlock(view, arrow);
-  return Zcad::eOk;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  ZcDbHardPointerId id;
+  if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
+  m_idOwnerView = id;
+  int flag = 0;
+  if (const Zcad::ErrorStatus es = filer->readBoolean(&flag); es != Zcad::eOk) return es;
+  m_arrowVisible = flag != 0 ? 1 : 0;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbProfileEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -223,6 +211,9 @@ void KxDbProfileEntityCurve::setData(const ZcGePoint2d& start, const ZcGePoint2d
   m_idOwnerView = view;
 }
 
+// The legacy curve writes its record back whole: writing only the styled
+// curve's part would leave a record that reads back wrong (the reader takes
+// the next object's bytes for the curve's fields) and loses the curve.
 Zcad::ErrorStatus KxDbProfileEntityCurve::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
@@ -238,23 +229,32 @@ Zcad::ErrorStatus KxDbProfileEntityCurve::dwgOutFields(ZcDbDwgFiler* filer) cons
   return filer->filerStatus();
 }
 
+// Field by field: a record that fails part way keeps what was read before.
 Zcad::ErrorStatus KxDbProfileEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kLastVersionNumberOfPreviousObject) return Zcad::eMakeMeProxy;
-  ZcGePoint2d p[3];
-  int flags[8] = {};
+  for (ZcGePoint2d* point : {&m_start, &m_end, &m_center}) {
+    ZcGePoint2d p;
+    if (const Zcad::ErrorStatus es = filer->readPoint2d(&p); es != Zcad::eOk) return es;
+    *point = p;
+  }
+  int* flags[8] = {&m_clockWise, &m_arrowVisible};
+  for (int i = 0; i < 6; ++i) flags[2 + i] = &m_block[i];
+  for (int* flag : flags) {
+    int value = 0;
+    if (const Zcad::ErrorStatus es = filer->readBoolean(&value); es != Zcad::eOk) return es;
+    *flag = value != 0 ? 1 : 0;
+  }
   std::int32_t segments = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&segments); es != Zcad::eOk) return es;
+  m_segmentCount = segments;
   ZcDbHardPointerId view;
-  for (ZcGePoint2d& point : p) filer->readPoint2d(&point);
-  for (int& flag : flags) filer->readBoolean(&flag);
-  filer->readInt32(&segments);
-  filer->readHardPointerId(&view);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  setData(p[0], p[1], p[2], flags[0], flags[1], flags + 2, segments, view);
-  return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = filer->readHardPointerId(&view); es != Zcad::eOk) return es;
+  m_idOwnerView = view;
+  return filer->filerStatus();
 }
 
 KxDbProfileEntityCurveCircular* KxDbProfileEntityCurve::convertToEntityCurve() const {
@@ -267,8 +267,9 @@ KxDbProfileEntityCurveCircular* KxDbProfileEntityCurve::convertToEntityCurve() c
   if (!styleId().isNull()) curve->setStyleId(styleId());
   curve->set(m_start, m_center, m_end, m_clockWise);
   curve->setArrowVisible(m_arrowVisible);
-  for (int i = 0; i < 6; ++i)
-    curve->setBlockByType(static_cast<KxDbProfileEntityCurveCircular::BlockType>(i), m_block[i]);
+  // The six flags as they are: the locks that setBlockByType implies are
+  // not added.
+  for (int i = 0; i < 6; ++i) curve->m_block[i] = m_block[i];
   curve->setSegmentCount(m_segmentCount);
   curve->setOwnerView(m_idOwnerView);
   return curve;

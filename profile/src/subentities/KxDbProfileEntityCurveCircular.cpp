@@ -66,6 +66,8 @@ KxDbProfileEntityCurveCircular& KxDbProfileEntityCurveCircular::operator=(const 
   return *this;
 }
 
+// The grip records still listed are freed too: an object that goes away
+// before the host reports its grips deleted would otherwise leak them.
 KxDbProfileEntityCurveCircular::~KxDbProfileEntityCurveCircular() { gripStatus(ZcDb::kGripsToBeDeleted); }
 
 KxDbProfileEntityCurveCircular* KxDbProfileEntityCurveCircular::clone() const {
@@ -88,34 +90,32 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::dwgOutFields(ZcDbDwgFiler* fil
   return filer->filerStatus();
 }
 
+// Field by field: a record that fails part way keeps what was read before
+// the failure; a version other than 1 reads nothing of its own.
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
-  ZcDbObjectId view;
-  int arrow = 1;
-  if (const Zcad::ErrorStatus es = readBaseBlock(filer, view, arrow); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version != kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcGePoint2d start, end, center;
+  for (ZcGePoint2d* point : {&m_start, &m_end, &m_center}) {
+    ZcGePoint2d p;
+    if (const Zcad::ErrorStatus es = filer->readPoint2d(&p); es != Zcad::eOk) return es;
+    *point = p;
+  }
   int clockWise = 0;
-  std::int32_t segments = 0;
-  int block[6] = {};
-  filer->readPoint2d(&start);
-  filer->readPoint2d(&end);
-  filer->readPoint2d(&center);
-  filer->readBoolean(&clockWise);
-  filer->readInt32(&segments);
-  for (int& flag : block) filer->readBoolean(&flag);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  takeBaseBlock(view, arrow);
-  m_start = start;
-  m_end = end;
-  m_center = center;
+  if (const Zcad::ErrorStatus es = filer->readBoolean(&clockWise); es != Zcad::eOk) return es;
   m_clockWise = clockWise != 0 ? 1 : 0;
+  std::int32_t segments = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&segments); es != Zcad::eOk) return es;
   m_segmentCount = segments;
-  for (int i = 0; i < 6; ++i) m_block[i] = block[i] != 0 ? 1 : 0;
-  return Zcad::eOk;
+  for (int& flag : m_block) {
+    int value = 0;
+    if (const Zcad::ErrorStatus es = filer->readBoolean(&value); es != Zcad::eOk) return es;
+    flag = value != 0 ? 1 : 0;
+  }
+  return filer->filerStatus();
 }
 
 // --- data and derived values ---
@@ -315,34 +315,42 @@ int KxDbProfileEntityCurveCircular::isOn(const ZcGePoint2d& point, int halfCircl
 // --- lock rules ---
 
 int KxDbProfileEntityCurveCircular::enableStartStation() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return S || (L && E) || (R && E && GS && GE) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableEndStation() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return E || (L && S) || (R && S && GS && GE) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableStartElevation() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return S || (GS && GE && !R) || (E && GS && GE) || (L && R && E) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableEndElevation() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return E || (GS && GE && !R) || (S && GS && GE) || (L && R && S) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableStartGrade() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return GS || (L && R && GE) || (R && S && E) || (S && E && GE) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableEndGrade() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return GE || (L && R && GS) || (R && S && E) || (S && E && GS) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableLengthProj() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return L || (S && E) || (R && GS && GE) ? 0 : 1;
 }
 int KxDbProfileEntityCurveCircular::enableRadius() const {
+  assertReadEnabled();
   const int L = m_block[0], R = m_block[1], S = m_block[2], E = m_block[3], GS = m_block[4], GE = m_block[5];
   return R || (L && GS && GE) || (S && E && GS) || (S && E && GE) ? 0 : 1;
 }
@@ -372,6 +380,8 @@ void KxDbProfileEntityCurveCircular::setExtremum(double station, double elevatio
 }
 void KxDbProfileEntityCurveCircular::setClockWise(int clockWise) {
   assertWriteEnabled();
+  // Taken as yes or no: another nonzero value for a clockwise arc would
+  // otherwise swap the ends of an arc that stays clockwise, reversing it.
   const int flag = clockWise != 0 ? 1 : 0;
   if (flag == m_clockWise) return;
   std::swap(m_start, m_end);
@@ -388,7 +398,7 @@ void KxDbProfileEntityCurveCircular::setSegmentCount(long count) {
 }
 void KxDbProfileEntityCurveCircular::setBlockByType(BlockType type, int locked) {
   assertWriteEnabled();
-  if (type >= 0 && type < 6) m_block[type] = locked != 0 ? 1 : 0;
+  if (type >= 0 && type < 6) m_block[type] = locked;
   if (m_block[kBlockStartPoint] != 0 && m_block[kBlockEndPoint] != 0) {
     m_block[kBlockLengthProj] = 1;
     if (m_block[kBlockRadius] != 0) m_block[kBlockStartGrade] = m_block[kBlockEndGrade] = 1;

@@ -60,10 +60,10 @@ bool KxDbProfileEntityCurveCircular::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
   KxPfViewFrame view;
-  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
-  if (view.useFaults != 0) {
-    return true;
-  }
+  // The open status is the answer: a failure is nonzero, so the host asks
+  // for no viewport drawing either.
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es != Zcad::eOk;
+  if (view.useFaults != 0) return true;
   const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   ZcGePoint2dArray samples;
@@ -71,6 +71,8 @@ bool KxDbProfileEntityCurveCircular::worldDraw(ZcGiWorldDraw* draw) {
   for (int i = 1; i < samples.length(); ++i)
     kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const double full = lengthFull();
+  // A curve of no length or a closed one has no direction of travel from
+  // its start to its end: its arrow would be built from a zero vector.
   if (isArrowVisible() != 0 && full > 0.0 && !m_start.isEqualTo(m_end)) {
     const double l = 0.085 * full;
     const ZcGePoint2d m = middlePoint();
@@ -325,10 +327,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::moveGripPointsAt(const ZcDbVoi
         m += d;
         break;
       case 4:
-        if (!(m_start + d).isEqualTo(m_end) && !(m_start + d).isEqualTo(m)) s += d;
+        if (!(m_start + d).isEqualTo(m_end) && !(m_start + d).isEqualTo(middlePoint())) s += d;
         break;
       case 5:
-        if (!(m_end + d).isEqualTo(m_start) && !(m_end + d).isEqualTo(m)) e += d;
+        if (!(m_end + d).isEqualTo(m_start) && !(m_end + d).isEqualTo(middlePoint())) e += d;
         break;
       case 6:
         if (!(middlePoint() + d).isEqualTo(m_start) && !(middlePoint() + d).isEqualTo(m_end)) m += d;
@@ -347,6 +349,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::moveGripPointsAt(const ZcDbVoi
     }
     set(s, m, e);
   }
+  // A drag that puts three points in a line leaves a centre at infinity,
+  // which would corrupt the curve: undone like a drag off the half-circle.
   if (isCurveEnable() == 0 || !std::isfinite(m_center.x) || !std::isfinite(m_center.y)) restore(entry);
   if (records.length() > 1) {
     for (void* data : records) {
@@ -482,17 +486,22 @@ ZcGeVector3d KxDbProfileEntityCurveCircular::dim_setDimValueFunc(ZcDbDimData* da
     case 1:
     case 2: {
       const double r = curve->radius();
+      // A curve of no radius has no angle for a length: nothing to slide.
       if (r == 0.0) break;
       const double alpha = (curve->lengthFull() + v) / r;
       const bool cw = curve->m_clockWise != 0;
       double angle = 0.0;
+      // Counter-clockwise, the start lies alpha before the end; clockwise,
+      // after it (and the end after or before the start likewise).
       if (record->kind == 1) {
         angle = cw ? curve->endAngle() + alpha : curve->endAngle() - alpha;
+        if (cw && angle > kTwoPi) angle -= kTwoPi;
+        if (!cw && angle < 0.0) angle += kTwoPi;
       } else {
         angle = cw ? curve->startAngle() - alpha : curve->startAngle() + alpha;
+        if (!cw && angle > kTwoPi) angle -= kTwoPi;
+        if (cw && angle < 0.0) angle += kTwoPi;
       }
-      if (angle < 0.0) angle += kTwoPi;
-      if (angle > kTwoPi) angle -= kTwoPi;
       const ZcGePoint2d p = curve->m_center + ZcGeVector2d(std::cos(angle), std::sin(angle)) * r;
       (record->kind == 1 ? curve->m_start : curve->m_end) = p;
       if (curve->isCurveEnable() == 0) curve->restore(entry);

@@ -46,6 +46,8 @@ int KxDbProfileEntityCurveCircular::endPointEdit(const ZcGePoint2d& p, bool star
   ZcGePoint2d q;
   if (pointByStation(s, q) != Zcad::eOk) return 0;
   const ZcGeCircArc2d arc = start ? ZcGeCircArc2d(p, q, fixed) : ZcGeCircArc2d(fixed, q, p);
+  // Three points in a line make no circle: a centre at infinity stored here
+  // would leave a curve that nothing can edit or draw again.
   if (!CeFinite(arc.center())) return 0;
   m_start = start ? p : fixed;
   m_end = start ? fixed : p;
@@ -124,6 +126,7 @@ int KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& start, const ZcGePoin
   const ZcGePoint2d mid((start.x + end.x) / 2.0, (start.y + end.y) / 2.0);
   const ZcGeLine2d bisector(mid, ZcGeVector2d(-(end.y - start.y), end.x - start.x));
   ZcGePoint2d center;
+  // Besides parallel lines, a non-finite grade gives no centre to store.
   if (!normalAtP.intersectWith(bisector, center) || !CeFinite(center)) return 0;
   const ZcGeVector2d k = end - start;
   const ZcGeVector2d w = center - p;
@@ -202,6 +205,7 @@ int KxDbProfileEntityCurveCircular::rotateByGrade(double grade, int atStart, int
     other = atStart != 0 ? hEnd : hStart;
   }
   if (shiftBack != 0) translate(b - other);
+  // A non-finite grade rotates into points that are not numbers: put back.
   if (!CeFinite(m_start) || !CeFinite(m_end) || !CeFinite(m_center)) {
     restore(entry);
     return 0;
@@ -232,6 +236,8 @@ int KxDbProfileEntityCurveCircular::setCurveByFixPrjGrade(double lengthProj, dou
   ZcGeVector2d n = v;
   n.rotateBy(turn);
   n = CeUnit(n);
+  // No finite centre exists when the two directions share their station
+  // component: refused rather than store points that are not numbers.
   const double denominator = std::fabs(n.x - u.x);
   if (denominator == 0.0) return 0;
   const double k = lengthProj / denominator;
@@ -403,10 +409,7 @@ int KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule(double radius) {
       return 1;
     }
     if (Sp && Ep) return throughBoth();
-    // Without the turn of the travel that follows in the free case, ends
-    // taken to the other half would reverse the curve's travel: a negative
-    // radius is taken as its size here.
-    rescale(std::fabs(radius));
+    rescale(radius);
     translate(Ep ? entry.end - m_end : entry.start - m_start);
     return 1;
   }
@@ -427,11 +430,13 @@ int KxDbProfileEntityCurveCircular::setLengthProjectionByBlockTypeRule(double le
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (L) return 0;
   const double current = this->lengthProj();
-  if (current == 0.0) return 0;
   const double h = lengthProj / current;
   const ZcGePoint2d m((m_start.x + m_end.x) / 2.0, (m_start.y + m_end.y) / 2.0);
   auto scaled = [&](const ZcGePoint2d& p) { return m + (p - m) * h; };
   if (!R) {
+    // A curve without station extent has no scale to the new one: scaling
+    // by an infinite factor would store points that are not numbers.
+    if (current == 0.0) return 0;
     if (!Sp && !Ep) {
       ZcGePoint2d before, after;
       const bool hadPvi =
@@ -613,34 +618,19 @@ int KxDbProfileEntityCurveCircular::setEndGradeByBlockTypeRule(double grade) {
   return rotateByGrade(grade, 0, L, Sp, GS);
 }
 
-// Every edit by lock ends by checking what it promises: the locked
-// quantities unchanged and the arc on one half of its circle; otherwise the
-// curve is put back and the edit refused.
+// Every edit by lock runs its rule; a rule whose host geometry degenerates
+// (coincident or collinear points) would store points at infinity or not a
+// number, which no later edit or drawing can recover: the curve is then put
+// back and the edit refused.
 int KxDbProfileEntityCurveCircular::lockedEdit(int (KxDbProfileEntityCurveCircular::*rule)(double), double value) {
   assertWriteEnabled();
   const Saved entry = save();
-  const double before[6] = {lengthProj(), radius(), 0.0, 0.0, startGrade(), endGrade()};
-  if ((this->*rule)(value) == 0) {
+  const int done = (this->*rule)(value);
+  if (!CeFinite(m_start) || !CeFinite(m_end) || !CeFinite(m_center)) {
     restore(entry);
     return 0;
   }
-  const double after[6] = {lengthProj(), radius(), 0.0, 0.0, startGrade(), endGrade()};
-  auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-7 * (1.0 + std::fabs(a)); };
-  bool kept = isCurveEnable() != 0 && CeFinite(m_start) && CeFinite(m_end) && CeFinite(m_center);
-  for (int i = 0; i < 6 && kept; ++i) {
-    if (m_block[i] == 0) continue;
-    if (i == kBlockStartPoint)
-      kept = same(entry.start.x, m_start.x) && same(entry.start.y, m_start.y);
-    else if (i == kBlockEndPoint)
-      kept = same(entry.end.x, m_end.x) && same(entry.end.y, m_end.y);
-    else
-      kept = same(before[i], after[i]);
-  }
-  if (!kept) {
-    restore(entry);
-    return 0;
-  }
-  return 1;
+  return done;
 }
 
 int KxDbProfileEntityCurveCircular::setRadiusByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule, value); }

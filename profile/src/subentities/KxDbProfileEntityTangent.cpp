@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace {
 
@@ -40,6 +41,8 @@ KxDbProfileEntityTangent& KxDbProfileEntityTangent::operator=(const KxDbProfileE
   return *this;
 }
 
+// The grip records still listed are freed too: an object that goes away
+// before the host reports its grips deleted would otherwise leak them.
 KxDbProfileEntityTangent::~KxDbProfileEntityTangent() { gripStatus(ZcDb::kGripsToBeDeleted); }
 
 KxDbProfileEntityTangent* KxDbProfileEntityTangent::clone() const { return new KxDbProfileEntityTangent(*this); }
@@ -58,41 +61,46 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::dwgOutFields(ZcDbDwgFiler* filer) co
   return filer->filerStatus();
 }
 
+// Field by field: a record that fails part way keeps what was read before
+// the failure.
 Zcad::ErrorStatus KxDbProfileEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcGePoint2d start, end;
-  std::uint8_t lineLock = 0, gradeLock = 0;
-  ZcDbObjectId view;
-  int arrow = 1;
+  auto readPoint = [filer](ZcGePoint2d& field) {
+    ZcGePoint2d p;
+    const Zcad::ErrorStatus es = filer->readPoint2d(&p);
+    if (es == Zcad::eOk) field = p;
+    return es;
+  };
+  auto readLock = [filer](auto& field) {
+    std::uint8_t value = 0;
+    const Zcad::ErrorStatus es = filer->readUInt8(&value);
+    if (es == Zcad::eOk) field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    return es;
+  };
   if (version == kLastPrevVersionNumber) {
+    if (const Zcad::ErrorStatus es = readPoint(m_start); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = readPoint(m_end); es != Zcad::eOk) return es;
+    int arrow = 0;
+    if (const Zcad::ErrorStatus es = filer->readBoolean(&arrow); es != Zcad::eOk) return es;
+    takeBaseBlock(ownerView(), arrow != 0 ? 1 : 0);
+    if (const Zcad::ErrorStatus es = readLock(m_blockType); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = readLock(m_blockGradeType); es != Zcad::eOk) return es;
     ZcDbHardPointerId id;
-    filer->readPoint2d(&start);
-    filer->readPoint2d(&end);
-    filer->readBoolean(&arrow);
-    filer->readUInt8(&lineLock);
-    filer->readUInt8(&gradeLock);
-    filer->readHardPointerId(&id);
-    view = id;
-    arrow = arrow != 0 ? 1 : 0;
-  } else {
-    if (const Zcad::ErrorStatus es = readBaseBlock(filer, view, arrow); es != Zcad::eOk) return es;
-    if (version != kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    filer->readPoint2d(&start);
-    filer->readPoint2d(&end);
-    filer->readUInt8(&lineLock);
-    filer->readUInt8(&gradeLock);
+    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
+    takeBaseBlock(id, isArrowVisible());
+    return filer->filerStatus();
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  takeBaseBlock(view, arrow);
-  m_start = start;
-  m_end = end;
-  m_blockType = static_cast<BlockType>(lineLock);
-  m_blockGradeType = static_cast<BlockGradeType>(gradeLock);
-  return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
+  if (version != kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = readPoint(m_start); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = readPoint(m_end); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = readLock(m_blockType); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = readLock(m_blockGradeType); es != Zcad::eOk) return es;
+  return filer->filerStatus();
 }
 
 // --- protocol ---
@@ -345,6 +353,8 @@ int KxDbProfileEntityTangent::editEnd(bool startEdited, bool stationEdited, doub
       break;
     }
     default: {  // the grade is kept: slide along the line's own direction
+      // A line of no length has no direction, and a line along the other
+      // axis never reaches the value: refused, storing no point at infinity.
       const ZcGeVector2d d = edited - f;
       if (d.length() == 0.0) return 0;
       const ZcGeVector2d u = d / d.length();
@@ -383,6 +393,7 @@ int KxDbProfileEntityTangent::setLengthProjectionByBlockType(double p) {
     }
     case kBlockGrade: {
       const double proj = std::fabs(ds);
+      // No station extent to scale from: refused, storing no infinite point.
       if (proj == 0.0 || length == 0.0) return 0;
       v = ZcGeVector2d(ds, de) / length * (length * p / proj);
       break;
@@ -413,6 +424,8 @@ int KxDbProfileEntityTangent::setLengthWholeByBlockType(double x) {
     case kBlockGrade: d = ZcGeVector2d(ds, de); break;
     default: return 0;
   }
+  // A zero direction has no unit vector: refused, storing no point that is
+  // not a number.
   if (d.length() == 0.0) return 0;
   setPointsByVector(d / d.length() * x);
   return 1;
@@ -427,9 +440,9 @@ int KxDbProfileEntityTangent::setGradeByBlockType(double g) {
       break;
     case kBlockElevation: {
       const double rise = std::fabs(ds) * g;
-      // A level grade or a vertical line gives no station extent.
-      if (rise == 0.0 || !std::isfinite(de * ds / rise)) return 0;
-      setPointsByVector(ZcGeVector2d(de * ds / rise, de));
+      // A level grade or a vertical line gives no station extent: the line
+      // stays as it is rather than take a point at infinity.
+      if (rise != 0.0 && std::isfinite(de * ds / rise)) setPointsByVector(ZcGeVector2d(de * ds / rise, de));
       break;
     }
     case kBlockLength: {

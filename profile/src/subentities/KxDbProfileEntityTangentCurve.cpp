@@ -62,10 +62,10 @@ bool KxDbProfileEntityTangent::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
   KxPfViewFrame view;
-  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
-  if (view.useFaults != 0) {
-    return true;
-  }
+  // The open status is the answer: a failure is nonzero, so the host asks
+  // for no viewport drawing either.
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es != Zcad::eOk;
+  if (view.useFaults != 0) return true;
   const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   const ZcGePoint3d a = view.transToAcad(m_start, 0), b = view.transToAcad(m_end, 0);

@@ -19,11 +19,14 @@
 #include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
 #include <db/testing/RecordTesting.h>
+#include <ed/CommandLine.h>
 #include <ge/CircArc2d.h>
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +167,35 @@ TEST(CircularCurve, LocksCloseOverEachOther) {
   EXPECT_EQ(d.blockByType(CcCircular::kBlockLengthProj), 1);
 }
 
+// Rows of the lock predicates, each case at the edge of its rule: the locks
+// that make it say no, and the same less one lock that make it say yes.
+TEST(CircularCurve, LockPredicatesAtTheEdgeOfTheirRules) {
+  enum : int { L = 1, R = 2, S = 4, E = 8, GS = 16, GE = 32 };
+  using Predicate = int (CcCircular::*)() const;
+  const struct {
+    Predicate predicate;
+    int no, yes;
+  } rows[] = {
+      {&CcCircular::enableStartStation, R | E | GS | GE, R | E | GS},
+      {&CcCircular::enableStartStation, L | E, L | GS},
+      {&CcCircular::enableEndStation, L | S, L | GE},
+      {&CcCircular::enableStartElevation, GS | GE, R | GS | GE},
+      {&CcCircular::enableStartElevation, L | R | E, L | R},
+      {&CcCircular::enableEndElevation, S | R | GS | GE, R | GS | GE},
+      {&CcCircular::enableStartGrade, L | R | GE, L | GE},
+      {&CcCircular::enableEndGrade, L | R | GS, R | GS},
+      {&CcCircular::enableLengthProj, R | GS | GE, R | GE},
+      {&CcCircular::enableRadius, L | GS | GE, GS | GE},
+  };
+  for (const auto& row : rows) {
+    for (const int mask : {row.no, row.yes}) {
+      CcCircular c = CcCrest();
+      for (int k = 0; k < 6; ++k) c.setBlockByType(static_cast<CcCircular::BlockType>(k), (mask >> k) & 1);
+      EXPECT_EQ((c.*row.predicate)(), mask == row.no ? 0 : 1) << "locks " << mask;
+    }
+  }
+}
+
 // Every lock state with every edit by lock: a done edit keeps every locked
 // quantity, sets the asked one and leaves one half of the circle; a refused
 // one changes nothing; a predicate that says no means a refusal.
@@ -263,6 +295,17 @@ TEST(CircularCurve, PrimitiveEditsWorkedCases) {
   EXPECT_NEAR(n.radius(), 120, 1e-9);
   EXPECT_GT(n.endStation(), n.startStation());
   ExpectNear(tangentsMeet(n), meet, 1e-6);
+  // The end point locked, a negative radius: both ends go to the other half
+  // of the circle with the direction kept, then the end returns to its place.
+  CcCircular k = CcCrest();
+  k.setBlockByType(CcCircular::kBlockEndPoint, 1);
+  ASSERT_EQ(k.setRadiusByBlockType(-100), 1);
+  const double rise = 100 * std::sin(CcDeg(60));
+  ExpectNear(k.endStationElevation(), CcCrest().endStationElevation());
+  ExpectNear(k.startStationElevation(), ZcGePoint2d(650, 40 + rise));
+  ExpectNear(k.centerStationElevation(), ZcGePoint2d(600, 40 + 2 * rise));
+  EXPECT_EQ(k.isClockWise(), 1);
+  EXPECT_EQ(k.isCrest(), 0);
   // Only the radius locked: the arc slides to the length about its middle.
   CcCircular f = CcCrest();
   f.setBlockByType(CcCircular::kBlockRadius, 1);
@@ -437,17 +480,29 @@ TEST_F(CircularInView, RecordRoundTripNewerAndDamage) {
     CcCircular probe = CcSag();
     EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
     ExpectNear(probe.startStationElevation(), CcSag().startStationElevation());
+    EXPECT_EQ(probe.ownerView(), viewId);  // the base block came before
   }
+  // Cut inside the centre point: start and end are read, the centre stays.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(c.KxDbStyleCurve::dwgOutFields(&head), Zcad::eOk);
+  head.writeUInt32(1);
+  head.writeHardPointerId(viewId);
+  head.writeBoolean(1);
+  head.writeUInt32(1);
+  head.writePoint2d(c.startStationElevation());
+  head.writePoint2d(c.endStationElevation());
+  CcCircular probe = CcSag();
+  const CcBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(head.buffer().size() + 8));
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ExpectNear(probe.startStationElevation(), c.startStationElevation());
+  ExpectNear(probe.endStationElevation(), c.endStationElevation());
+  ExpectNear(probe.centerStationElevation(), CcSag().centerStationElevation());
+  EXPECT_EQ(probe.segmentCount(), 10);
+  EXPECT_EQ(probe.ownerView(), viewId);
+  // Damaged anywhere: a status, never a crash.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5002u, [&](const CcBytes& bytes) {
-    CcCircular probe = CcSag();
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      ExpectNear(probe.startStationElevation(), CcSag().startStationElevation());
-      ExpectNear(probe.centerStationElevation(), CcSag().centerStationElevation());
-      EXPECT_EQ(probe.segmentCount(), 10);
-      EXPECT_TRUE(probe.ownerView().isNull());
-    }
-    return es;
+    CcCircular target = CcSag();
+    return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
@@ -463,7 +518,7 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   f.writePoint2d(source.centerStationElevation());
   f.writeBoolean(1);
   f.writeBoolean(0);
-  for (int lock : {0, 1, 0, 0, 1, 0}) f.writeBoolean(lock);
+  for (int lock : {0, 1, 1, 1, 0, 0}) f.writeBoolean(lock);
   f.writeInt32(24);
   f.writeHardPointerId(viewId);
   KxDbProfileEntityCurve legacy;
@@ -477,9 +532,11 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   ExpectNear(converted->centerStationElevation(), source.centerStationElevation());
   EXPECT_EQ(converted->isClockWise(), 1);
   EXPECT_EQ(converted->isArrowVisible(), 0);
-  EXPECT_EQ(converted->blockByType(CcCircular::kBlockRadius), 1);
-  EXPECT_EQ(converted->blockByType(CcCircular::kBlockStartGrade), 1);
-  EXPECT_EQ(converted->blockByType(CcCircular::kBlockEndPoint), 0);
+  // The six flags as they were: none of the locks that setting them would
+  // imply (projection length, both grades) is added.
+  const int locks[6] = {0, 1, 1, 1, 0, 0};
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(converted->blockByType(static_cast<CcCircular::BlockType>(k)), locks[k]) << k;
   EXPECT_EQ(converted->segmentCount(), 24);
   EXPECT_EQ(converted->ownerView(), viewId);
   EXPECT_EQ(converted->colorIndex(), 3);
@@ -489,13 +546,16 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   newer.writeUInt32(2);
   EXPECT_EQ(kxp::testing::readBytesInto(legacy, newer.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   const CcBytes good = f.buffer();
+  // Cut inside the owner view id: everything before it is kept.
+  KxDbProfileEntityCurve cutShort;
+  const CcBytes shorter(good.begin(), good.end() - 1);
+  EXPECT_NE(kxp::testing::readBytesInto(cutShort, shorter, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(cutShort.segmentCount(), 24);
+  EXPECT_EQ(cutShort.block(1), 1);
+  EXPECT_TRUE(cutShort.ownerView().isNull());
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5003u, [&](const CcBytes& bytes) {
     KxDbProfileEntityCurve probe;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(probe.segmentCount(), 0);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
@@ -538,13 +598,14 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
   }
 }
 
-TEST_F(CircularInView, CastsAnswerOnlyTheirKind) {
+TEST_F(CircularInView, CastsTestNoKindAndSameParts) {
   CcCircular c;
   KxDbProfileEntityTangent t;
   EXPECT_EQ(c.asCurveCircular(), &c);
-  EXPECT_EQ(c.asCurveParabolic(), nullptr);
-  EXPECT_EQ(t.asCurveCircular(), nullptr);
-  EXPECT_EQ(t.asCurveAsymmetric(), nullptr);
+  // No type test: the object itself, whatever its kind.
+  EXPECT_EQ(static_cast<void*>(c.asCurveParabolic()), static_cast<void*>(&c));
+  EXPECT_EQ(static_cast<void*>(t.asCurveCircular()), static_cast<void*>(&t));
+  EXPECT_EQ(static_cast<void*>(t.asCurveAsymmetric()), static_cast<void*>(&t));
   // The same part of one profile in two views; a null profile is no part.
   c.setIdProfile(viewId);
   c.setIndexPVI(2);
@@ -680,6 +741,99 @@ TEST_F(CircularInView, GripsAndTypedValues) {
   ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
   curve->gripStatus(ZcDb::kGripsToBeDeleted);
   EXPECT_EQ(curve->gripRecordCount(), 0);
+  curve->close();
+  for (ZcDbGripData* g : grips) delete g;
+}
+
+// The grip table row by row (kind, tool tip, where the grip sits), the
+// dimension each grip shows, and the listing of the curve.
+TEST_F(CircularInView, GripTableDimensionsAndListing) {
+  auto* curve = new CcCircular(CcCrest());
+  curve->setOwnerView(viewId);
+  const ZcDbObjectId id = append(curve);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(curve->getGripPoints(grips, 1.0, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  curve->close();
+  ASSERT_EQ(grips.length(), 10);
+  const CcCircular c = CcCrest();
+  const ZcGePoint3d s = acad(c.startStationElevation()), e = acad(c.endStationElevation());
+  const ZcGePoint3d m = acad(c.middlePoint()), o = acad(c.centerStationElevation());
+  const struct {
+    int kind;
+    const wchar_t* tip;
+  } rows[] = {{4, L"Изменить положение начальной точки дуги"}, {5, L"Изменить положение конечной точки дуги"},
+              {3, L"Переместить дугу"},
+              {6, L"Изменить кривизну дуги"},
+              {0, L"Изменить радиус дуги"},
+              {1, L"Перемещение начальной точки по дуге"},
+              {7, L"Изменить уклон в начальной точке дуги"},
+              {2, L"Перемещение конечной точки по дуге"},
+              {8, L"Изменить уклон в конечной дуги"},
+              {9, L"Экстремум дуги"}};
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const auto* record = static_cast<const CcCircular::GripRecord*>(grips[i]->appData());
+    EXPECT_EQ(record->kind, rows[i].kind);
+    EXPECT_EQ(CString(grips[i]->toolTipFunc()(grips[i])), CString(rows[i].tip));
+  }
+  auto point = [&](int i) { return grips[i]->gripPoint(); };
+  ExpectNear(point(2), s + (e - s) / 2.0);
+  ExpectNear(point(3), m);
+  // Radius grip: out from the middle along the radius, twice its direction.
+  const ZcGeVector3d out = point(4) - m, radial = m - o;
+  EXPECT_NEAR(out.crossProduct(radial).length(), 0.0, 1e-9);
+  EXPECT_GT(out.dotProduct(radial), 0.0);
+  // Grade grips lie three times as far out on the prolonged end tangents as
+  // the grips that slide the ends; both outside the arc.
+  ExpectNear(point(6), s + (point(5) - s) * 3.0);
+  ExpectNear(point(8), e + (point(7) - e) * 3.0);
+  EXPECT_LT(point(5).x, s.x);
+  EXPECT_GT(point(7).x, e.x);
+  ExpectNear(point(9), acad(ZcGePoint2d(500, 140)));
+
+  // The dimension of each grip: extension lines and text.
+  auto dimOf = [&](int i, ZcGePoint3d& x1, ZcGePoint3d& x2) {
+    ZcArray<ZcDbDimData*> dims;
+    grips[i]->hotGripDimensionFunc()(grips[i], id, 1.0, dims);
+    EXPECT_EQ(dims.length(), 1);
+    auto* dim = ZcDbAlignedDimension::cast(dims[0]->dimension());
+    x1 = dim->xLine1Point();
+    x2 = dim->xLine2Point();
+    wchar_t* raw = dim->dimensionText();
+    const CString text(raw);
+    delete[] raw;
+    delete dim;
+    delete dims[0];
+    return text;
+  };
+  ZcGePoint3d x1, x2;
+  EXPECT_EQ(dimOf(0, x1, x2), kxagDistanceToString(100.0, 0));  // start point: centre to start
+  ExpectNear(x1, o);
+  ExpectNear(x2, s);
+  EXPECT_EQ(dimOf(4, x1, x2), kxagDistanceToString(100.0, 0));  // radius: centre to middle
+  ExpectNear(x2, m);
+  EXPECT_EQ(dimOf(5, x1, x2), kxagDistanceToString(0.0, 0));  // along the arc: nothing yet
+  ExpectNear(x1, s);
+  ExpectNear(x2, s);
+  EXPECT_EQ(dimOf(6, x1, x2), kxagGradeToString(c.startGrade(), 0));
+  ExpectNear(x1, s);
+  ExpectNear(x2, point(6));
+
+  std::wstring text;
+  const kxp::CommandLineSink previous = kxp::SetCommandLineSink([&text](const std::wstring& t) { text += t; });
+  ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForRead), Zcad::eOk);
+  curve->list();
+  curve->close();
+  kxp::SetCommandLineSink(previous);
+  for (const wchar_t* line : {L"\n\n        КООРДИНАТЫ В ОКНЕ ПРОФИЛЯ :", L"\n\tЦентральная точка:    ",
+                              L"\n\n        КООРДИНАТЫ В ЧЕРТЕЖЕ :", L"\n\tРадиус:         \t\t ",
+                              L"\n\tНачальный угол: \t\t ", L"\n\tКонечный угол:  \t\t "})
+    EXPECT_NE(text.find(line), std::wstring::npos) << CString(line).GetString();
+  EXPECT_NE(text.find(std::wstring(L"\n\tКонечный угол:  \t\t ") + kxagGradeToString(c.endGrade(), 1).GetString()),
+            std::wstring::npos);
+
+  ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+  curve->gripStatus(ZcDb::kGripsToBeDeleted);
   curve->close();
   for (ZcDbGripData* g : grips) delete g;
 }

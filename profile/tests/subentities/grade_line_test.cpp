@@ -19,6 +19,7 @@
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -156,10 +157,11 @@ TEST(GradeLine, GradeEditsAndDegenerateLines) {
   vertical.setBlockGradeType(GlTangent::kBlockGrade);
   EXPECT_EQ(vertical.setStartStationByBlockType(7), 0);
   ExpectNear(vertical.startStationElevation(), ZcGePoint2d(5, 0));
-  // Keeping the rise with a level grade gives no station extent: refused.
+  // Keeping the rise with a level grade gives no station extent: the line
+  // stays, and the answer is 1 as always.
   GlTangent level(ZcGePoint2d(0, 0), ZcGePoint2d(10, 1));
   level.setBlockGradeType(GlTangent::kBlockElevation);
-  EXPECT_EQ(level.setGradeByBlockType(0.0), 0);
+  EXPECT_EQ(level.setGradeByBlockType(0.0), 1);
   ExpectNear(level.endStationElevation(), ZcGePoint2d(10, 1));
   // A point of zero length keeps the grade it cannot have.
   GlTangent dot(ZcGePoint2d(1, 1), ZcGePoint2d(1, 1));
@@ -224,19 +226,30 @@ TEST_F(GradeLineRecord, BothVersionsReadAndNewerIsRefused) {
   }
 }
 
-TEST_F(GradeLineRecord, DamagedRecordsChangeNothing) {
+TEST_F(GradeLineRecord, RecordCutShortKeepsWhatWasRead) {
   GlTangent line(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
   line.setOwnerView(viewId);
+  line.setArrowVisible(0);
   const GlBytes good = kxp::testing::filedBytes(line, ZcDb::kCopyFiler, &db);
+  // The record up to and with the start point; the cut falls inside the end.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(line.KxDbStyleCurve::dwgOutFields(&head), Zcad::eOk);
+  head.writeUInt32(2);
+  head.writeUInt32(1);
+  head.writeHardPointerId(viewId);
+  head.writeBoolean(0);
+  head.writePoint2d(ZcGePoint2d(1, 2));
+  const GlBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(head.buffer().size() + 8));
+  GlTangent probe(ZcGePoint2d(-1, -1), ZcGePoint2d(-2, -2));
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ExpectNear(probe.startStationElevation(), ZcGePoint2d(1, 2));
+  ExpectNear(probe.endStationElevation(), ZcGePoint2d(-2, -2));
+  EXPECT_EQ(probe.ownerView(), viewId);
+  EXPECT_EQ(probe.isArrowVisible(), 0);
+  // Damaged anywhere: a status, never a crash.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5001u, [&](const GlBytes& bytes) {
-    GlTangent probe(ZcGePoint2d(-1, -1), ZcGePoint2d(-2, -2));
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      ExpectNear(probe.startStationElevation(), ZcGePoint2d(-1, -1));
-      ExpectNear(probe.endStationElevation(), ZcGePoint2d(-2, -2));
-      EXPECT_TRUE(probe.ownerView().isNull());
-    }
-    return es;
+    GlTangent target(ZcGePoint2d(-1, -1), ZcGePoint2d(-2, -2));
+    return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
@@ -274,6 +287,11 @@ TEST_F(GradeLineInView, NothingDrawnOutsideTheViewOrWithFaults) {
   rec.clear();
   EXPECT_TRUE(dot.worldDraw(&rec));
   EXPECT_LE(rec.count(kxp::GiCall::Polyline), 1);  // never an arrow
+  // No view to open: the failed open's status is the (nonzero) answer.
+  GlTangent homeless(ZcGePoint2d(200, 60), ZcGePoint2d(300, 60));
+  rec.clear();
+  EXPECT_TRUE(homeless.worldDraw(&rec));
+  EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 0);
   KxDbProfileView* view = nullptr;
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
   view->setUseFaults(1);
