@@ -77,8 +77,8 @@ public:
   KxDbProfileViewStyle& operator=(const KxDbProfileViewStyle& other);
   ~KxDbProfileViewStyle() override;
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
 
   std::uint8_t graphDirection() const;
   void setGraphDirection(std::uint8_t direction);
@@ -200,9 +200,9 @@ private:
   // Brings an older drawing's plan list to the current 38 components.
   void upgradeComponents();
 
-  CString m_titleContent;
   ZcDbObjectId m_titleTextStyle;
   double m_titleTextHeight = 5.0;
+  CString m_titleContent;
   std::uint8_t m_titleLocation = 4;
   std::uint8_t m_titleAttachment = 7;
   double m_titleOffsetX = 0.0;

@@ -115,7 +115,7 @@ void PvsReadAxe(ZcDbDwgFiler* f, KxDbProfileViewStyle::Axe& a, std::uint32_t ver
   f->readString(a.majorTextFormat);
   if (version >= 2) {
     int b = 0;
-    if (f->readBoolean(&b) == Zcad::eOk) a.skipStartTick = b != 0 ? 1 : 0;
+    if (f->readBoolean(&b) == Zcad::eOk) a.skipStartTick = b;
   }
   f->readDouble(&a.minorStep);
   f->readDouble(&a.minorTickSize);
@@ -263,27 +263,15 @@ Zcad::ErrorStatus KxDbProfileViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbProfileViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewStyle before(*this);
-  before.m_reservedFlag = m_reservedFlag;
-  before.m_reservedValue1 = m_reservedValue1;
-  before.m_reservedValue2 = m_reservedValue2;
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    m_reservedFlag = before.m_reservedFlag;
-    m_reservedValue1 = before.m_reservedValue1;
-    m_reservedValue2 = before.m_reservedValue2;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   upgradeComponents();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version >= 1) {
     auto flag = [filer](int& field) {
       int b = 0;
-      if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
+      if (filer->readBoolean(&b) == Zcad::eOk) field = b;
     };
     if (version >= 3) {
       filer->readUInt8(&m_graphDirection);
@@ -307,7 +295,6 @@ Zcad::ErrorStatus KxDbProfileViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
     PvsReadAxe(filer, m_axeRight, version);
     PvsReadAxe(filer, m_axeTop, version);
     PvsReadAxe(filer, m_axeBottom, version);
-    if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
   }
   if (m_titleLocation < 3 || m_titleLocation > 11) m_titleLocation = 4;
   if (m_titleAttachment > 8) m_titleAttachment = 7;

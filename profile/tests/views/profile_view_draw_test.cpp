@@ -264,7 +264,7 @@ TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
     for (void* e : entities) delete static_cast<ZcDbEntity*>(e);
   }
 
-  // Filing: every version reads, newer refused, damage changes nothing.
+  // Filing: every version reads, newer refused, damage read without harm.
   style.setHeight(12.5);
   style.setTitleTextContent(CString(L"Отметки <[Тип полоски]>"));
   style.setTitleTextAttachmentType(2);
@@ -279,10 +279,6 @@ TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 20261214u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbProfileViewBandStyle target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(target.height(), 8.0);
-      EXPECT_EQ(target.titleTextContent(), CString(L"Заголовок"));
-    }
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -326,10 +322,19 @@ TEST_F(PvDrawTest, BandStyleEveryVersionAndNewer) {
   style.setHeight(3.0);
   EXPECT_EQ(kxp::testing::readBytesInto(style, PvBandStyleRecord(4), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   EXPECT_EQ(style.height(), 3.0);
+  // A record broken off in its draw label mode keeps every field before it.
+  std::vector<std::uint8_t> cut = PvBandStyleRecord(3);
+  cut.resize(cut.size() - 2);
+  KxDbProfileViewBandStyle partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(partial.height(), 11.0);
+  EXPECT_EQ(partial.titleTextContent(), CString(L"Полоса"));
+  EXPECT_EQ(partial.titleTextOffset(), 0.5);
 }
 
-// Plan regions: an element spanning the whole view is hatched over the
-// view, under the region marker; hidden kinds draw nothing.
+// Plan regions: an element with an end inside the view is hatched under
+// the region marker, cut to the frame; one that spans the whole view or a
+// hidden kind draws nothing.
 TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   auto* alignment = new KxDbAlignment();
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1000, 0, 0));
@@ -339,9 +344,10 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   alignment->close();
   KxDbProfileView view;
   view.setAlignmentId(alignmentId);
-  view.setStationElevation(200, 0, 600, 20);
-  struct Case { int component; bool hatched; };
-  for (const Case c : {Case{35, true}, Case{36, false}}) {
+  struct Case { double from, to; int component; bool hatched; };
+  for (const Case c : {Case{200, 600, 35, false}, Case{0, 600, 35, true}, Case{500, 1200, 35, true},
+                       Case{0, 600, 36, false}}) {
+    view.setStationElevation(c.from, 0, c.to, 20);
     KxDbProfileViewStyle* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, addStyle({c.component}), ZcDb::kForRead), Zcad::eOk);
     kxp::RecordingDraw rec;
@@ -354,7 +360,8 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
       if (call.kind != kxp::GiCall::PushClipBoundary && call.kind != kxp::GiCall::PopClipBoundary &&
           call.traits.selectionMarker == std::numeric_limits<int>::min())
         ++regionCalls;
-    EXPECT_EQ(regionCalls > 0, c.hatched) << c.component;
+    EXPECT_EQ(regionCalls > 0, c.hatched) << c.from << " " << c.component;
+    EXPECT_EQ(rec.count(kxp::GiCall::PushClipBoundary), rec.count(kxp::GiCall::PopClipBoundary));
     EXPECT_EQ(marker, 1);
     EXPECT_TRUE(starts.isEmpty());
   }

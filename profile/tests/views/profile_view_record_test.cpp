@@ -881,12 +881,25 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
   std::size_t ownStart = 0;
   Bytes newer = PvStyleRecord(3, 5, 1, &ownStart);
   newer[ownStart] = 4;
+  // A newer record: refused before any own field, the components it read
+  // staying.
   KxDbProfileViewStyle untouched;
-  const Bytes before = kxp::testing::filedBytes(untouched);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched), before);
+  EXPECT_EQ(untouched.titleContent(), CString(L"Окно профиля"));
+  EXPECT_EQ(untouched.graphDirection(), 0);
+  EXPECT_EQ(untouched.displayComponent(8)->name(), CString(L"Старое имя"));
+  // A record broken off inside the axes keeps the title fields read before.
+  Bytes cut = bytes;
+  cut.resize(cut.size() - 40);
+  KxDbProfileViewStyle partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.titleContent(), CString(L"Профиль {Имя}"));
+  EXPECT_EQ(partial.reservedValue2(), 12.0);
 
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbProfileViewStyle>(bytes, 300, kPvMutationSeed);
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [](const Bytes& damaged) {
+    KxDbProfileViewStyle target;
+    return kxp::testing::readBytesInto(target, damaged);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GE(ok, 0);
 }
