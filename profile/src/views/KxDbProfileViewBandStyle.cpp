@@ -105,15 +105,21 @@ ZcDbObjectId KxDbProfileViewBandStyle::titleTextStyle() const { assertReadEnable
 void KxDbProfileViewBandStyle::setTitleTextStyle(const ZcDbObjectId& id) { assertWriteEnabled(); m_titleTextStyle = id; }
 CString KxDbProfileViewBandStyle::titleTextContent() const { assertReadEnabled(); return m_titleTextContent; }
 void KxDbProfileViewBandStyle::setTitleTextContent(const CString& text) { assertWriteEnabled(); m_titleTextContent = text; }
-std::uint8_t KxDbProfileViewBandStyle::titleTextAttachmentType() const { assertReadEnabled(); return m_titleTextAttachmentType; }
-void KxDbProfileViewBandStyle::setTitleTextAttachmentType(std::uint8_t attachment) {
+KxSt::TextAttachmentType KxDbProfileViewBandStyle::titleTextAttachmentType() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m_titleTextAttachmentType);
+}
+void KxDbProfileViewBandStyle::setTitleTextAttachmentType(KxSt::TextAttachmentType attachment) {
   assertWriteEnabled();
-  m_titleTextAttachmentType = attachment;
+  m_titleTextAttachmentType = static_cast<std::uint8_t>(attachment);
 }
 double KxDbProfileViewBandStyle::titleTextOffset() const { assertReadEnabled(); return m_titleTextOffset; }
 void KxDbProfileViewBandStyle::setTitleTextOffset(double offset) { assertWriteEnabled(); m_titleTextOffset = offset; }
-int KxDbProfileViewBandStyle::drawLabelMode() const { assertReadEnabled(); return m_drawLabelMode; }
-void KxDbProfileViewBandStyle::setDrawLabelMode(int mode) {
+KxPf::ViewBandDrawLabelMode KxDbProfileViewBandStyle::drawLabelMode() const {
+  assertReadEnabled();
+  return static_cast<KxPf::ViewBandDrawLabelMode>(m_drawLabelMode);
+}
+void KxDbProfileViewBandStyle::setDrawLabelMode(KxPf::ViewBandDrawLabelMode mode) {
   assertWriteEnabled();
   m_drawLabelMode = mode;
   updateDisplayStyleForDrawLabelMode();
@@ -135,7 +141,8 @@ KxRsDisplayStyle* KxDbProfileViewBandStyle::displayTitleText() const {
 
 // --- layouts ---
 
-void KxDbProfileViewBandStyle::layoutAppend(KxRsLabelLayout* layout, const CString& name, int mode) {
+void KxDbProfileViewBandStyle::layoutAppend(KxRsLabelLayout* layout, const CString& name,
+                                            KxPf::ViewBandDrawLabelMode mode) {
   m_layouts.append(layout);
   m_layoutNames.append(name);
   m_layoutModes.append(mode);

@@ -176,8 +176,14 @@ KxDbProfileViewStyle& KxDbProfileViewStyle::operator=(const KxDbProfileViewStyle
 
 KxDbProfileViewStyle::~KxDbProfileViewStyle() = default;
 
-std::uint8_t KxDbProfileViewStyle::graphDirection() const { assertReadEnabled(); return m_graphDirection; }
-void KxDbProfileViewStyle::setGraphDirection(std::uint8_t direction) { assertWriteEnabled(); m_graphDirection = direction; }
+KxPf::GraphDirectionType KxDbProfileViewStyle::graphDirection() const {
+  assertReadEnabled();
+  return static_cast<KxPf::GraphDirectionType>(m_graphDirection);
+}
+void KxDbProfileViewStyle::setGraphDirection(KxPf::GraphDirectionType direction) {
+  assertWriteEnabled();
+  m_graphDirection = static_cast<std::uint8_t>(direction);
+}
 int KxDbProfileViewStyle::isGraphReversed() const { assertReadEnabled(); return m_graphDirection == 1 ? 1 : 0; }
 int KxDbProfileViewStyle::useNegateOffset() const { assertReadEnabled(); return m_useNegateOffset; }
 void KxDbProfileViewStyle::setUseNegateOffset(int use) { assertWriteEnabled(); m_useNegateOffset = use; }
@@ -187,10 +193,22 @@ double KxDbProfileViewStyle::titleTextHeight() const { assertReadEnabled(); retu
 void KxDbProfileViewStyle::setTitleTextHeight(double height) { assertWriteEnabled(); m_titleTextHeight = height; }
 CString KxDbProfileViewStyle::titleContent() const { assertReadEnabled(); return m_titleContent; }
 void KxDbProfileViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m_titleContent = text; }
-std::uint8_t KxDbProfileViewStyle::titleLocation() const { assertReadEnabled(); return m_titleLocation; }
-void KxDbProfileViewStyle::setTitleLocation(std::uint8_t location) { assertWriteEnabled(); m_titleLocation = location; }
-std::uint8_t KxDbProfileViewStyle::titleAttachment() const { assertReadEnabled(); return m_titleAttachment; }
-void KxDbProfileViewStyle::setTitleAttachment(std::uint8_t attachment) { assertWriteEnabled(); m_titleAttachment = attachment; }
+KxSt::AnchorLocationType KxDbProfileViewStyle::titleLocation() const {
+  assertReadEnabled();
+  return static_cast<KxSt::AnchorLocationType>(m_titleLocation);
+}
+void KxDbProfileViewStyle::setTitleLocation(KxSt::AnchorLocationType location) {
+  assertWriteEnabled();
+  m_titleLocation = static_cast<std::uint8_t>(location);
+}
+KxSt::TextAttachmentType KxDbProfileViewStyle::titleAttachment() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m_titleAttachment);
+}
+void KxDbProfileViewStyle::setTitleAttachment(KxSt::TextAttachmentType attachment) {
+  assertWriteEnabled();
+  m_titleAttachment = static_cast<std::uint8_t>(attachment);
+}
 double KxDbProfileViewStyle::titleOffsetX() const { assertReadEnabled(); return m_titleOffsetX; }
 void KxDbProfileViewStyle::setTitleOffsetX(double offset) { assertWriteEnabled(); m_titleOffsetX = offset; }
 double KxDbProfileViewStyle::titleOffsetY() const { assertReadEnabled(); return m_titleOffsetY; }

@@ -48,7 +48,7 @@ protected:
     auto* style = new KxDbProfileViewStyle();
     for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i)
       style->displayComponent(i)->setVisible(std::find(visible.begin(), visible.end(), i) != visible.end() ? 1 : 0);
-    style->setGraphDirection(direction);
+    style->setGraphDirection(static_cast<KxPf::GraphDirectionType>(direction));
     ZcDbObjectId id;
     EXPECT_EQ(db.addZcDbObject(id, style), Zcad::eOk);
     style->close();
@@ -244,7 +244,7 @@ TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
   KxDbProfileViewBandStyle style;
   KxDbProfileView view;
   for (std::uint8_t a = 0; a <= 8; ++a) {
-    style.setTitleTextAttachmentType(a);
+    style.setTitleTextAttachmentType(static_cast<KxSt::TextAttachmentType>(a));
     KxGiWorldDraw capture;
     int marker = 1;
     ZcArray<ZcGePoint2d> starts, ends;
@@ -267,8 +267,8 @@ TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
   // Filing: every version reads, newer refused, damage read without harm.
   style.setHeight(12.5);
   style.setTitleTextContent(CString(L"Отметки <[Тип полоски]>"));
-  style.setTitleTextAttachmentType(2);
-  style.setDrawLabelMode(0);
+  style.setTitleTextAttachmentType(KxSt::kTextAttachmentTopRight);
+  style.setDrawLabelMode(KxPf::kDrawLabelSimple);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
   KxDbProfileViewBandStyle back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);

@@ -907,7 +907,7 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
 TEST_F(PvModuleTest, ReversedGraphMirrorsStations) {
   ZcDbDatabase db(true);
   auto* style = new KxDbProfileViewStyle();
-  style->setGraphDirection(1);
+  style->setGraphDirection(KxPf::kGraphReversed);
   ZcDbObjectId styleId;
   ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
   style->close();
