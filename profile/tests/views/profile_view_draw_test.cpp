@@ -120,6 +120,31 @@ TEST_F(PvDrawTest, ElevationTicksSkipMajorValuesAndStartOnMultiples) {
   }
 }
 
+// Station axes count from the view's start station by the step, without
+// rounding to multiples; the start tick left out when asked.
+TEST_F(PvDrawTest, StationTicksCountFromTheStartStation) {
+  KxDbProfileView view;
+  view.setStationElevation(1234.5, 0, 1600, 50);
+  for (const int skip : {0, 1}) {
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({22}), ZcDb::kForWrite), Zcad::eOk);
+    style->axeTop().skipStartTick = skip;
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style->drawView(&rec, &view, marker, starts, ends, nullptr);
+    style->close();
+    std::vector<double> got;
+    for (const kxp::RecordedCall* call : rec.callsOf(kxp::GiCall::Polyline))
+      got.push_back(view.transToView(call->points[0]).x);
+    const std::vector<double> want = skip != 0 ? std::vector<double>{1334.5, 1434.5, 1534.5}
+                                               : std::vector<double>{1234.5, 1334.5, 1434.5, 1534.5};
+    ASSERT_EQ(got.size(), want.size()) << skip;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << skip;
+    EXPECT_EQ(marker, 1 + static_cast<int>(want.size()));
+  }
+}
+
 TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   // Gap 5, height 8, view bottom at 100: the bottom bands lie 87..95 and
   // 74..82, the top ones mirrored above the view.
