@@ -194,6 +194,18 @@ TEST_F(BandErrorStyle, PVIOnAPlanSpiral) {
   EXPECT_EQ(f.messages[0], CString(L"Вершина профиля лежит на пререходной кривой в плане"));
   style.setCheckGeometry(0);
   EXPECT_EQ(Check(style, p, 0).result, 0);
+  // In combined mode the spiral opens the PVI's one entry, the grade that
+  // is too steep coming in on the next line.
+  KxDbProfile steep;
+  Make(steep, {{0, 0}, {mid, mid * 0.01}, {2 * mid, 0}});
+  style.setCheckGeometry(1);
+  style.setCheckGradeChange(0);
+  const BeFound c = Check(style, steep, 1);
+  ASSERT_EQ(BeCountNear(c.stations, mid), 1);
+  const int at = c.stations.find(mid);
+  EXPECT_EQ(c.kinds[at], Err::kSeveral);
+  EXPECT_EQ(c.messages[at].Find(L"Вершина профиля лежит на пререходной кривой в плане\nУклон больше допустимого (входной: "),
+            0);
 }
 
 TEST_F(BandErrorStyle, MinimumGradeZonesOfCurvesAgainstClosedForms) {
