@@ -263,6 +263,46 @@ TEST_F(PvDrawTest, TitleFeaturesAndBorder) {
   EXPECT_NEAR(lines[0]->points[0].y, anchor.y + 25.0 - 3.75, 1e-6);
 }
 
+// The view's values for title and tick templates, and the title's MText
+// attachment: the stored value plus one.
+TEST_F(PvDrawTest, TitleValuesAndAttachment) {
+  KxDbProfileView view;
+  view.setStationElevation(100, 20, 1350, 70);
+  KxDbProfileViewStyle::layout_data.view = &view;
+  KxDbProfileViewStyle::layout_data.value = 42.5;
+  KxDbProfileViewStyle::layout_data.axisValue = 7.5;
+  struct Case { const wchar_t* name; double want; };
+  for (const Case c : {Case{L"Диапазон пикетов", 1250}, Case{L"Диапазон отметок", 50}, Case{L"Нижняя отметка", 20},
+                       Case{L"Верхняя отметка", 70}, Case{L"Значение отметки", 42.5},
+                       Case{L"Значение по оси ординат", 7.5}, Case{L"Значение по оси абсцисс", 7.5}}) {
+    COleVariant v;
+    EXPECT_EQ(KxDbProfileViewStyle::layout_FeatureGetValue(CString(c.name), v, nullptr), 1);
+    EXPECT_EQ(v.vt, VT_R8) << CString(c.name).GetString();
+    EXPECT_EQ(v.dblVal, c.want) << CString(c.name).GetString();
+  }
+  COleVariant other;
+  EXPECT_EQ(KxDbProfileViewStyle::layout_FeatureGetValue(CString(L"Другое"), other, nullptr), 1);
+  EXPECT_EQ(other.vt, VT_EMPTY);
+
+  for (const int stored : {0, 8}) {
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({0}), ZcDb::kForWrite), Zcad::eOk);
+    style->setTitleAttachment(static_cast<KxSt::TextAttachmentType>(stored));
+    KxGiWorldDraw capture;
+    int marker = 1;
+    style->drawViewTitle(&capture, &view, marker);
+    style->close();
+    ZcDbVoidPtrArray entities;
+    capture.entityArray(entities);
+    const ZcDbMText* text = nullptr;
+    for (void* e : entities)
+      if (auto* t = ZcDbMText::cast(static_cast<ZcDbEntity*>(e)); t != nullptr) text = t;
+    ASSERT_NE(text, nullptr) << stored;
+    EXPECT_EQ(static_cast<int>(text->attachment()), stored + 1);
+    for (void* e : entities) delete static_cast<ZcDbEntity*>(e);
+  }
+}
+
 TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
   // Lower-left (100, 20), defaults: block 15..95, text at column a mod 3,
   // row a div 3 of the block.
