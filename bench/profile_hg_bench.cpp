@@ -104,7 +104,7 @@ void BM_HorizontalGeometryBand(benchmark::State& state) {
   view.setStationElevation(0.0, 90.0, length, 120.0);
   KxDbProfileViewBandStyleHG style;
   style.createDefault();
-  style.setDrawLabelMode(1);
+  style.setDrawLabelMode(KxPf::kDrawLabelExtended);
   for (int i : {3, 25, 26}) style.displayAt(i)->setVisible(1);
   kxp::ExtentsDraw draw;
   for (auto _ : state) {

@@ -50,7 +50,7 @@ void BM_ProfileViolationCheck(benchmark::State& state) {
   ZcArray<CString> messages, zoneTexts;
   ZcArray<ZcGePoint2d> zones;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(style.validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts, 0));
+    benchmark::DoNotOptimize(style.validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts));
     state.counters["marks"] = static_cast<double>(kinds.length());
     state.counters["zones"] = static_cast<double>(zones.length());
   }

@@ -79,7 +79,7 @@ void ProfileHGBandCommand() {
 
   auto* style = new KxDbProfileViewBandStyleHG();
   style->createDefault();
-  style->setDrawLabelMode(1);
+  style->setDrawLabelMode(KxPf::kDrawLabelExtended);
   style->setHeight(20.0);
   for (int i : {3, 24, 25, 26}) style->displayAt(i)->setVisible(1);
   style->setName(kExHgStyleName);

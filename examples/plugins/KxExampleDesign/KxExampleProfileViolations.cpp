@@ -98,7 +98,7 @@ void ExViolationsDescribe(const wchar_t* command, ZcDbDatabase* db) {
   ZcArray<CString> messages, zoneTexts;
   ZcArray<ZcGePoint2d> zones;
   if (zcdbOpenObject(profile, band->profile1Work(), ZcDb::kForRead) == Zcad::eOk) {
-    style->validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts, 0);
+    style->validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts);
     profile->close();
   }
   std::wstring letters;

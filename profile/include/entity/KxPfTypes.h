@@ -28,6 +28,14 @@ struct ProfileOffsetPart {
   double value = 0.0;
 };
 
+// Which way a profile view runs: reversed views count their stations from
+// right to left.
+enum GraphDirectionType : int { kGraphNormal = 0, kGraphReversed = 1 };
+
+// Which labels a band style draws (0 simple, 1 extended); in a style's list
+// of layouts 2 marks a layout used in both.
+enum ViewBandDrawLabelMode : int { kDrawLabelSimple = 0, kDrawLabelExtended = 1, kDrawLabelBoth = 2 };
+
 // The style kinds of the module: tree nodes and the objects they hold.
 enum StyleType : int {
   kStyleUnknown = 0,

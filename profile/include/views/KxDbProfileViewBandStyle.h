@@ -15,7 +15,10 @@
 // registry is not filed.
 #pragma once
 
+#include "KxPfTypes.h"
+
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxRsLabelEntity.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
@@ -68,13 +71,13 @@ public:
   CString titleTextContent() const;
   void setTitleTextContent(const CString& text);
   // 0..8 row by row: 0 top left, 4 middle centre, 8 bottom right.
-  std::uint8_t titleTextAttachmentType() const;
-  void setTitleTextAttachmentType(std::uint8_t attachment);
+  KxSt::TextAttachmentType titleTextAttachmentType() const;
+  void setTitleTextAttachmentType(KxSt::TextAttachmentType attachment);
   double titleTextOffset() const;
   void setTitleTextOffset(double offset);
   // 0 simple, 1 extended.
-  int drawLabelMode() const;
-  void setDrawLabelMode(int mode);
+  KxPf::ViewBandDrawLabelMode drawLabelMode() const;
+  void setDrawLabelMode(KxPf::ViewBandDrawLabelMode mode);
   virtual void createDefault();
   virtual void updateDisplayStyleForDrawLabelMode() {}
 
@@ -83,7 +86,7 @@ public:
   KxRsDisplayStyle* displayTitleText() const;
 
   // The layout registry: mode 0 simple, 1 extended, 2 both.
-  void layoutAppend(KxRsLabelLayout* layout, const CString& name, int mode);
+  void layoutAppend(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
   int layoutCount(int mode) const;
   KxRsLabelLayout* layoutObjectAt(int index, int mode) const;
   CString layoutNameAt(int index, int mode) const;
@@ -119,7 +122,7 @@ private:
   int m_drawLabelMode = 0;
   ZcArray<CString> m_layoutNames = ZcArray<CString>(0, 8);
   ZcArray<KxRsLabelLayout*> m_layouts = ZcArray<KxRsLabelLayout*>(0, 8);
-  ZcArray<int> m_layoutModes = ZcArray<int>(0, 8);
+  ZcArray<KxPf::ViewBandDrawLabelMode> m_layoutModes = ZcArray<KxPf::ViewBandDrawLabelMode>(0, 8);
   std::uint8_t m_titleTextAttachmentType = 4;
   double m_titleTextOffset = 1.0;
 };

@@ -12,8 +12,8 @@
 // gradeOut, checkGradeChange, gradeChangeCrest, gradeChangeSag,
 // checkRadius, radiusCrest, radiusSag, checkLength, length (switches as
 // Booleans, limits as Doubles). Version 0 carries no field of its own; a
-// newer version is refused with 301; a record that cannot be read leaves
-// the style as it was.
+// newer version is refused with 301; a record that breaks off keeps what
+// was read before the break.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
@@ -99,15 +99,15 @@ public:
   // combined mode one entry per PVI, its messages on separate lines) and
   // its too flat zones (x start, y end station) with their texts. The
   // lists are emptied first. 1 when anything was found; 0 and empty lists
-  // for a profile without an alignment. With `report` set, a check that
-  // finds no flat zone says so on the command line.
+  // for a profile without an alignment. A check that finds no flat zone
+  // says so on the command line.
   int validateProfile(KxDbProfile* profile, ZcArray<int>& kinds, ZcArray<double>& stations,
                       ZcArray<CString>& messages, int combined, ZcArray<ZcGePoint2d>& zones,
-                      ZcArray<CString>& zoneTexts, int report = 1) const;
+                      ZcArray<CString>& zoneTexts) const;
   // The stretches of the profile flatter than |limit|, touching stretches
-  // joined; appended to the two lists. 1 when there is one.
-  int getGradeMinimumRegion(KxDbProfile* profile, double limit, ZcArray<double>& starts, ZcArray<double>& ends,
-                            int report = 1) const;
+  // joined; appended to the two lists. 1 when there is one; without one
+  // the command line says so.
+  int getGradeMinimumRegion(KxDbProfile* profile, double limit, ZcArray<double>& starts, ZcArray<double>& ends) const;
   // The stretch of one vertical curve flatter than |limit| (x start, y end
   // station); 1 when there is one.
   static int getGradeMinimumRegionForVerticalCurve(const ZcGeCircArc2d& arc, double limit, ZcGePoint2d& zone);

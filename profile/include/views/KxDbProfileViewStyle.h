@@ -13,7 +13,11 @@
 // skipStartTick. A newer version is refused with eMakeMeProxy (301).
 #pragma once
 
+#include "KxPfTypes.h"
+
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxRsLabelEntity.h>
+#include <appearance/KxStViewTypes.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
@@ -77,11 +81,11 @@ public:
   KxDbProfileViewStyle& operator=(const KxDbProfileViewStyle& other);
   ~KxDbProfileViewStyle() override;
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
 
-  std::uint8_t graphDirection() const;
-  void setGraphDirection(std::uint8_t direction);
+  KxPf::GraphDirectionType graphDirection() const;
+  void setGraphDirection(KxPf::GraphDirectionType direction);
   // True exactly for direction 1.
   int isGraphReversed() const;
   int useNegateOffset() const;
@@ -92,10 +96,10 @@ public:
   void setTitleTextHeight(double height);
   CString titleContent() const;
   void setTitleContent(const CString& text);
-  std::uint8_t titleLocation() const;
-  void setTitleLocation(std::uint8_t location);
-  std::uint8_t titleAttachment() const;
-  void setTitleAttachment(std::uint8_t attachment);
+  KxSt::AnchorLocationType titleLocation() const;
+  void setTitleLocation(KxSt::AnchorLocationType location);
+  KxSt::TextAttachmentType titleAttachment() const;
+  void setTitleAttachment(KxSt::TextAttachmentType attachment);
   double titleOffsetX() const;
   void setTitleOffsetX(double offset);
   double titleOffsetY() const;
@@ -200,9 +204,9 @@ private:
   // Brings an older drawing's plan list to the current 38 components.
   void upgradeComponents();
 
-  CString m_titleContent;
   ZcDbObjectId m_titleTextStyle;
   double m_titleTextHeight = 5.0;
+  CString m_titleContent;
   std::uint8_t m_titleLocation = 4;
   std::uint8_t m_titleAttachment = 7;
   double m_titleOffsetX = 0.0;

@@ -105,20 +105,26 @@ ZcDbObjectId KxDbProfileViewBandStyle::titleTextStyle() const { assertReadEnable
 void KxDbProfileViewBandStyle::setTitleTextStyle(const ZcDbObjectId& id) { assertWriteEnabled(); m_titleTextStyle = id; }
 CString KxDbProfileViewBandStyle::titleTextContent() const { assertReadEnabled(); return m_titleTextContent; }
 void KxDbProfileViewBandStyle::setTitleTextContent(const CString& text) { assertWriteEnabled(); m_titleTextContent = text; }
-std::uint8_t KxDbProfileViewBandStyle::titleTextAttachmentType() const { assertReadEnabled(); return m_titleTextAttachmentType; }
-void KxDbProfileViewBandStyle::setTitleTextAttachmentType(std::uint8_t attachment) {
+KxSt::TextAttachmentType KxDbProfileViewBandStyle::titleTextAttachmentType() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m_titleTextAttachmentType);
+}
+void KxDbProfileViewBandStyle::setTitleTextAttachmentType(KxSt::TextAttachmentType attachment) {
   assertWriteEnabled();
-  m_titleTextAttachmentType = attachment;
+  m_titleTextAttachmentType = static_cast<std::uint8_t>(attachment);
 }
 double KxDbProfileViewBandStyle::titleTextOffset() const { assertReadEnabled(); return m_titleTextOffset; }
 void KxDbProfileViewBandStyle::setTitleTextOffset(double offset) { assertWriteEnabled(); m_titleTextOffset = offset; }
-int KxDbProfileViewBandStyle::drawLabelMode() const { assertReadEnabled(); return m_drawLabelMode; }
-void KxDbProfileViewBandStyle::setDrawLabelMode(int mode) {
+KxPf::ViewBandDrawLabelMode KxDbProfileViewBandStyle::drawLabelMode() const {
+  assertReadEnabled();
+  return static_cast<KxPf::ViewBandDrawLabelMode>(m_drawLabelMode);
+}
+void KxDbProfileViewBandStyle::setDrawLabelMode(KxPf::ViewBandDrawLabelMode mode) {
   assertWriteEnabled();
   m_drawLabelMode = mode;
   updateDisplayStyleForDrawLabelMode();
 }
-void KxDbProfileViewBandStyle::createDefault() { assertWriteEnabled(); }
+void KxDbProfileViewBandStyle::createDefault() {}
 
 KxRsDisplayStyle* KxDbProfileViewBandStyle::displayBandBorder() const {
   assertReadEnabled();
@@ -135,7 +141,8 @@ KxRsDisplayStyle* KxDbProfileViewBandStyle::displayTitleText() const {
 
 // --- layouts ---
 
-void KxDbProfileViewBandStyle::layoutAppend(KxRsLabelLayout* layout, const CString& name, int mode) {
+void KxDbProfileViewBandStyle::layoutAppend(KxRsLabelLayout* layout, const CString& name,
+                                            KxPf::ViewBandDrawLabelMode mode) {
   m_layouts.append(layout);
   m_layoutNames.append(name);
   m_layoutModes.append(mode);
@@ -233,9 +240,7 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
   if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight);
   text.setWidth(m_titleWidth - 4.0);
-  // An anchor outside 0..8 (a damaged or foreign record) would give no
-  // valid attachment point: such a title is drawn centred.
-  const int a = m_titleTextAttachmentType <= 8 ? m_titleTextAttachmentType : 4;
+  const int a = m_titleTextAttachmentType;
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a + 1));
   const int column = a % 3, row = a / 3;
   const double x = left + column * m_titleWidth * 0.5 - (column - 1) * m_titleTextOffset;
@@ -247,6 +252,8 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
   s_titleBand = band;
   s_titleStyle = this;
   text.setContents(kxstContentToDisplay(m_titleTextContent, &data));
+  // Cleared again: a band record freed after this drawing would otherwise
+  // be read (a dangling pointer) by a title filled outside a drawing.
   s_titleBand = nullptr;
   s_titleStyle = nullptr;
   kxstDrawMText(draw, &text);
@@ -257,7 +264,7 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
 Zcad::ErrorStatus KxDbProfileViewBandStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   filer->writeDouble(m_height);
   filer->writeHardPointerId(m_textStyle);
   filer->writeDouble(m_titleWidth);
@@ -277,41 +284,27 @@ Zcad::ErrorStatus KxDbProfileViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Read into locals; the style takes them only when the record was whole.
-  double height = m_height, titleWidth = m_titleWidth, titleOffset = m_titleOffset;
-  double titleTextHeight = m_titleTextHeight, titleTextOffset = m_titleTextOffset;
-  ZcDbObjectId textStyle = m_textStyle, titleTextStyle = m_titleTextStyle;
-  CString content = m_titleTextContent;
-  std::uint8_t attachment = m_titleTextAttachmentType;
-  std::int32_t mode = m_drawLabelMode;
   if (version >= 1) {
     ZcDbHardPointerId id;
-    filer->readDouble(&height);
-    if (filer->readHardPointerId(&id) == Zcad::eOk) textStyle = id;
-    filer->readDouble(&titleWidth);
-    filer->readDouble(&titleOffset);
-    filer->readDouble(&titleTextHeight);
-    if (filer->readHardPointerId(&id) == Zcad::eOk) titleTextStyle = id;
-    filer->readString(content);
+    filer->readDouble(&m_height);
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_textStyle = id;
+    filer->readDouble(&m_titleWidth);
+    filer->readDouble(&m_titleOffset);
+    filer->readDouble(&m_titleTextHeight);
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_titleTextStyle = id;
+    filer->readString(m_titleTextContent);
   }
   if (version >= 2) {
-    filer->readUInt8(&attachment);
-    filer->readDouble(&titleTextOffset);
+    filer->readUInt8(&m_titleTextAttachmentType);
+    filer->readDouble(&m_titleTextOffset);
   }
-  if (version >= 3) filer->readInt32(&mode);
-  else mode = 1;
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_height = height;
-  m_textStyle = textStyle;
-  m_titleWidth = titleWidth;
-  m_titleOffset = titleOffset;
-  m_titleTextHeight = titleTextHeight;
-  m_titleTextStyle = titleTextStyle;
-  m_titleTextContent = content;
-  m_titleTextAttachmentType = attachment;
-  m_titleTextOffset = titleTextOffset;
-  m_drawLabelMode = mode;
-  return Zcad::eOk;
+  if (version >= 3) {
+    std::int32_t mode = m_drawLabelMode;
+    if (filer->readInt32(&mode) == Zcad::eOk) m_drawLabelMode = mode;
+  } else {
+    m_drawLabelMode = 1;
+  }
+  return filer->filerStatus();
 }
 
 void KxDbProfileViewBandStyle::referenceUpdate() {

@@ -62,16 +62,11 @@ const wchar_t* const kErrHatchName = L"Зона минимального укл�
 
 const wchar_t* const kErrLetters[7] = {L"+", L"Г", L"У", L"У", L"Р", L"Д", L"?"};
 
-double ErrTol() { return ZcGeContext::gTol.equalPoint(); }
-
-ZcDbDatabase* ErrDatabase(const ZcDbObject* object) {
-  if (object != nullptr && object->database() != nullptr) return object->database();
+// A value in the working drawing's format of its kind, in prompt form (as
+// the module's exported value texts give it).
+CString ErrValueText(KxSt::ValueType kind, double value) {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  return services != nullptr ? services->workingDatabase() : nullptr;
-}
-
-// A value in the drawing's format of its kind, in prompt form.
-CString ErrValueText(KxSt::ValueType kind, double value, ZcDbDatabase* db) {
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
   KxStValue* format = db != nullptr ? kxstSettingsValue(kind, db) : nullptr;
   if (format == nullptr) return CString();
   if (KxStValueDouble* number = format->asDouble(); number != nullptr) return number->valueToPrompt(value);
@@ -100,6 +95,16 @@ struct ErrCollector {
     }
     kind = kind == 0 ? k : ErrStyle::kSeveral;
     text = text.IsEmpty() ? message : text + CString(L"\n") + message;
+  }
+  // A PVI on a plan spiral: an entry of its own in separate mode; in
+  // combined mode it opens the PVI's entry with its kind and text.
+  void geometry(double station, const CString& message) {
+    if (!combined) {
+      add(ErrStyle::kGeometry, station, message);
+      return;
+    }
+    kind = ErrStyle::kGeometry;
+    text = message;
   }
   void flush(double station) {
     if (combined && kind != 0) {
@@ -223,6 +228,8 @@ ZcRxObject* KxDbProfileViewBandStyleError::clone() const {
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleError::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class would be read as this one (memory past its
+  // end): it is refused.
   const auto* style = KxDbProfileViewBandStyleError::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -247,15 +254,19 @@ KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkLength, setCheckLength, 
 KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, length, setLength, m_length)
 
 KxRsDisplayStyle* KxDbProfileViewBandStyleError::displaySign() const {
+  assertReadEnabled();
   return m_arrDisplayStyles2d.length() > 3 ? m_arrDisplayStyles2d[3] : nullptr;
 }
 KxRsDisplayStyle* KxDbProfileViewBandStyleError::displaySymbol() const {
+  assertReadEnabled();
   return m_arrDisplayStyles2d.length() > 4 ? m_arrDisplayStyles2d[4] : nullptr;
 }
 KxRsDisplayStyle* KxDbProfileViewBandStyleError::displayRegion() const {
+  assertReadEnabled();
   return m_arrDisplayStyles2d.length() > 5 ? m_arrDisplayStyles2d[5] : nullptr;
 }
 KxRsDisplayHatchStyle* KxDbProfileViewBandStyleError::displayHatchRegion() const {
+  assertReadEnabled();
   return m_arrDisplayHatchStyles2d.length() > 0 ? m_arrDisplayHatchStyles2d[0] : nullptr;
 }
 
@@ -268,7 +279,7 @@ const wchar_t* KxDbProfileViewBandStyleError::kindLetter(int kind) {
 int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray<int>& kinds,
                                                    ZcArray<double>& stations, ZcArray<CString>& messages,
                                                    int combined, ZcArray<ZcGePoint2d>& zones,
-                                                   ZcArray<CString>& zoneTexts, int report) const {
+                                                   ZcArray<CString>& zoneTexts) const {
   kinds.setLogicalLength(0);
   stations.setLogicalLength(0);
   messages.setLogicalLength(0);
@@ -277,10 +288,8 @@ int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray
   if (profile == nullptr) return 0;
   KxDbAlignment* alignment = profile->alignment();
   if (alignment == nullptr) return 0;
-  ZcDbDatabase* db = ErrDatabase(profile);
-  const auto grade = [db](double v) { return ErrValueText(KxSt::kValueGrade, v, db); };
-  const auto distance = [db](double v) { return ErrValueText(KxSt::kValueDistance, v, db); };
-  const double tol = ErrTol();
+  const auto grade = [](double v) { return ErrValueText(KxSt::kValueGrade, v); };
+  const auto distance = [](double v) { return ErrValueText(KxSt::kValueDistance, v); };
   const KxRsAlignmentPlan& plan = alignment->plan();
   ErrCollector found(kinds, stations, messages, combined != 0);
 
@@ -297,13 +306,11 @@ int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray
         const KxRsPlanEntity* element = plan.at(k);
         if (element == nullptr || element->type() != KxSt::kPlanEntitySpiral) continue;
         if (element->startStation(0) < st && st < element->endStation(0))
-          found.add(kGeometry, st, CString(L"Вершина профиля лежит на пререходной кривой в плане"));
+          found.geometry(st, CString(L"Вершина профиля лежит на пререходной кривой в плане"));
       }
     }
-    // Grades towards neighbours at the same station are not defined: such
-    // a pair is left to the other checks.
-    const bool hasIn = prev != nullptr && std::fabs(st - prev->station()) > tol;
-    const bool hasOut = next != nullptr && std::fabs(next->station() - st) > tol;
+    const bool hasIn = prev != nullptr;
+    const bool hasOut = next != nullptr;
     const double in = hasIn ? (el - prev->elevation()) / (st - prev->station()) : 0.0;
     const double out = hasOut ? (next->elevation() - el) / (next->station() - st) : 0.0;
     if (m_checkGrade != 0) {
@@ -351,7 +358,7 @@ int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray
 
   if (m_checkGradeMinimum != 0) {
     ZcArray<double> starts, ends;
-    if (getGradeMinimumRegion(profile, m_gradeMinimum, starts, ends, report) != 0) {
+    if (getGradeMinimumRegion(profile, m_gradeMinimum, starts, ends) != 0) {
       for (int i = 0; i < starts.length(); ++i) {
         zones.append(ZcGePoint2d(starts[i], ends[i]));
         zoneTexts.append(CString(L"Уклон меньше допустимого (пикет начала: ") +
@@ -365,7 +372,7 @@ int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray
 }
 
 int KxDbProfileViewBandStyleError::getGradeMinimumRegion(KxDbProfile* profile, double limit, ZcArray<double>& starts,
-                                                         ZcArray<double>& ends, int report) const {
+                                                         ZcArray<double>& ends) const {
   if (profile == nullptr) return 0;
   ZcArray<KxDbProfileEntity*> pieces;
   profile->getProfileDbEntities(pieces, ZcDbObjectId::kNull);
@@ -398,17 +405,13 @@ int KxDbProfileViewBandStyleError::getGradeMinimumRegion(KxDbProfile* profile, d
     delete piece;
   }
   if (zones.isEmpty()) {
-    if (report != 0) zcutPrintf(L"\nЗоны нарушения уклона не обнаружены");
+    zcutPrintf(L"\nЗоны нарушения уклона не обнаружены");
     return 0;
   }
-  // A zone that reaches the next one's start takes in the next one. The
-  // ends of neighbouring pieces are computed apart, so ends that meet
-  // within the tolerance count as meeting (else one flat stretch would be
-  // reported as two).
-  const double tol = ErrTol();
+  // A zone that reaches the next one's start takes in the next one.
   ZcGePoint2d joined = zones[0];
   for (int i = 1; i < zones.length(); ++i) {
-    if (joined.y >= zones[i].x - tol) {
+    if (joined.y >= zones[i].x) {
       joined.y = zones[i].y;
       continue;
     }
@@ -423,10 +426,7 @@ int KxDbProfileViewBandStyleError::getGradeMinimumRegion(KxDbProfile* profile, d
 
 int KxDbProfileViewBandStyleError::getGradeMinimumRegionForVerticalCurve(const ZcGeCircArc2d& arc, double limit,
                                                                          ZcGePoint2d& zone) {
-  // The arc is taken from its end of smaller station to the other, as a
-  // profile runs.
-  ZcGePoint2d a = arc.startPoint(), b = arc.endPoint();
-  if (b.x < a.x) std::swap(a, b);
+  const ZcGePoint2d a = arc.startPoint(), b = arc.endPoint();
   const double m = std::fabs(limit);
   double plus = 0.0, minus = 0.0;
   const bool hasPlus = ErrArcCrossing(arc, m, plus);
@@ -486,15 +486,11 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
     --marker;
   };
 
-  // The band's stations: its own ends where switched on, else the view's.
-  const double low = band->useStartStation() != 0 ? band->startStation() : view->startStation();
-  const double high = band->useEndStation() != 0 ? band->endStation() : view->endStation();
-
   // A zone with an end outside the view is cut at the view's end; a zone
   // that reaches past the band's own stations is left out. A zone the view
   // holds neither end of is left out too, except one that spans the whole
-  // view: leaving that out would show a view too flat from end to end as
-  // free of flat zones.
+  // view: leaving that out would hide a violation, showing a view too flat
+  // from end to end as free of flat zones.
   KxRsDisplayHatchStyle* pattern = displayHatchRegion();
   if (!zones.isEmpty() && pattern != nullptr) {
     ZcDbHatch hatch;
@@ -514,7 +510,7 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
       if (!startIn && !endIn && !(s < viewLow && e > viewHigh)) continue;
       if (!startIn) s = view->startStation();
       if (!endIn) e = view->endStation();
-      if (inRange(s, low, high) == 0 || inRange(e, low, high) == 0) continue;
+      if (inRange(s, band) == 0 || inRange(e, band) == 0) continue;
       ZcGePoint2dArray loop;
       ZcGeDoubleArray bulges;
       const ZcGePoint2d corners[5] = {ZcGePoint2d(x(s), bandBottom), ZcGePoint2d(x(s), bandBottom + h),
@@ -545,7 +541,7 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
     text.setRotation(0.0);
     text.setAttachment(ZcDbMText::kMiddleCenter);
     for (int i = 0; i < kinds.length(); ++i) {
-      if (view->isStationValid(stations[i]) == 0 || inRange(stations[i], low, high) == 0) continue;
+      if (view->isStationValid(stations[i]) == 0 || inRange(stations[i], band) == 0) continue;
       const ZcGePoint3d p(x(stations[i]), bandBottom + 0.5 * h, 0.0);
       take(messages[i]);
       if (visible(sign)) {
@@ -590,61 +586,25 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgOutFields(ZcDbDwgFiler* file
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewBandStyleError before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
-  // A record of an older layout brings fewer components: the missing ones
-  // come back with their defaults.
-  const KxDbProfileViewBandStyleError fresh;
-  for (int i = m_arrDisplayStyles2d.length(); i < fresh.m_arrDisplayStyles2d.length(); ++i) {
-    auto* component = new KxRsDisplayStyle(*fresh.m_arrDisplayStyles2d[i]);
-    component->setOwnerDbObject(this);
-    m_arrDisplayStyles2d.append(component);
-  }
-  if (m_arrDisplayHatchStyles2d.isEmpty()) {
-    auto* hatch = new KxRsDisplayHatchStyle(*fresh.m_arrDisplayHatchStyles2d[0]);
-    hatch->setOwnerDbObject(this);
-    m_arrDisplayHatchStyles2d.append(hatch);
-  }
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  if (version == 0) return filer->filerStatus();
-  int flags[5] = {0, 0, 0, 0, 0};
-  double limits[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  filer->readBoolean(&flags[0]);
-  filer->readBoolean(&flags[1]);
-  filer->readDouble(&limits[0]);
-  filer->readBoolean(&flags[2]);
-  filer->readDouble(&limits[1]);
-  filer->readDouble(&limits[2]);
-  filer->readBoolean(&flags[3]);
-  filer->readDouble(&limits[3]);
-  filer->readDouble(&limits[4]);
-  filer->readBoolean(&flags[4]);
-  filer->readDouble(&limits[5]);
-  filer->readDouble(&limits[6]);
-  int checkLength = 0;
-  filer->readBoolean(&checkLength);
-  filer->readDouble(&limits[7]);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  m_checkGeometry = flags[0] != 0 ? 1 : 0;
-  m_checkGradeMinimum = flags[1] != 0 ? 1 : 0;
-  m_gradeMinimum = limits[0];
-  m_checkGrade = flags[2] != 0 ? 1 : 0;
-  m_gradeIn = limits[1];
-  m_gradeOut = limits[2];
-  m_checkGradeChange = flags[3] != 0 ? 1 : 0;
-  m_gradeChangeCrest = limits[3];
-  m_gradeChangeSag = limits[4];
-  m_checkRadius = flags[4] != 0 ? 1 : 0;
-  m_radiusCrest = limits[5];
-  m_radiusSag = limits[6];
-  m_checkLength = checkLength != 0 ? 1 : 0;
-  m_length = limits[7];
-  return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version >= 1) {
+    filer->readBoolean(&m_checkGeometry);
+    filer->readBoolean(&m_checkGradeMinimum);
+    filer->readDouble(&m_gradeMinimum);
+    filer->readBoolean(&m_checkGrade);
+    filer->readDouble(&m_gradeIn);
+    filer->readDouble(&m_gradeOut);
+    filer->readBoolean(&m_checkGradeChange);
+    filer->readDouble(&m_gradeChangeCrest);
+    filer->readDouble(&m_gradeChangeSag);
+    filer->readBoolean(&m_checkRadius);
+    filer->readDouble(&m_radiusCrest);
+    filer->readDouble(&m_radiusSag);
+    filer->readBoolean(&m_checkLength);
+    filer->readDouble(&m_length);
+  }
+  return filer->filerStatus();
 }

@@ -311,7 +311,7 @@ void KxDbProfileViewBandStyleHG::connectToMultiCurve(KxRsLabelLayout* l, const C
 void KxDbProfileViewBandStyleHG::connectLayout(KxRsLabelLayout* layoutPtr, const CString& name, int mode, int kind) {
   {
     KxRsLabelLayout& layout = *layoutPtr;
-    layoutAppend(&layout, name, mode);
+    layoutAppend(&layout, name, static_cast<KxPf::ViewBandDrawLabelMode>(mode));
     layout.useScale().setValue(0);
     layout.setOwnerStyle(this);
     layout.textStyle().setValue(textStyle());

@@ -288,7 +288,7 @@ namespace {
 // The part every connection shares: registration and the layout's own
 // settings.
 void PdRegister(PdStyle* style, KxRsLabelLayout* layout, const CString& name) {
-  style->layoutAppend(layout, name, 2);
+  style->layoutAppend(layout, name, KxPf::kDrawLabelBoth);
   layout->useScale().setValue(0);
   layout->setOwnerStyle(style);
   layout->textStyle().setValue(style->textStyle());

@@ -52,7 +52,7 @@ struct SdValueDef {
 
 void SdConnect(SdStyle* style, KxRsLabelLayout* layout, const CString& name, std::initializer_list<SdValueDef> values,
                bool range) {
-  style->layoutAppend(layout, name, 2);
+  style->layoutAppend(layout, name, KxPf::kDrawLabelBoth);
   layout->useScale().setValue(0);
   layout->setOwnerStyle(style);
   layout->textStyle().setValue(style->textStyle());

@@ -246,7 +246,7 @@ void KxDbProfileViewBandStyleVG::connectLayout(KxRsLabelLayout* layoutPtr, const
                                                bool tangent) {
   {
     KxRsLabelLayout& layout = *layoutPtr;
-    layoutAppend(&layout, name, mode);
+    layoutAppend(&layout, name, static_cast<KxPf::ViewBandDrawLabelMode>(mode));
     layout.useScale().setValue(0);
     layout.setOwnerStyle(this);
     layout.textStyle().setValue(textStyle());

@@ -115,7 +115,7 @@ void PvsReadAxe(ZcDbDwgFiler* f, KxDbProfileViewStyle::Axe& a, std::uint32_t ver
   f->readString(a.majorTextFormat);
   if (version >= 2) {
     int b = 0;
-    if (f->readBoolean(&b) == Zcad::eOk) a.skipStartTick = b != 0 ? 1 : 0;
+    if (f->readBoolean(&b) == Zcad::eOk) a.skipStartTick = b;
   }
   f->readDouble(&a.minorStep);
   f->readDouble(&a.minorTickSize);
@@ -176,8 +176,14 @@ KxDbProfileViewStyle& KxDbProfileViewStyle::operator=(const KxDbProfileViewStyle
 
 KxDbProfileViewStyle::~KxDbProfileViewStyle() = default;
 
-std::uint8_t KxDbProfileViewStyle::graphDirection() const { assertReadEnabled(); return m_graphDirection; }
-void KxDbProfileViewStyle::setGraphDirection(std::uint8_t direction) { assertWriteEnabled(); m_graphDirection = direction; }
+KxPf::GraphDirectionType KxDbProfileViewStyle::graphDirection() const {
+  assertReadEnabled();
+  return static_cast<KxPf::GraphDirectionType>(m_graphDirection);
+}
+void KxDbProfileViewStyle::setGraphDirection(KxPf::GraphDirectionType direction) {
+  assertWriteEnabled();
+  m_graphDirection = static_cast<std::uint8_t>(direction);
+}
 int KxDbProfileViewStyle::isGraphReversed() const { assertReadEnabled(); return m_graphDirection == 1 ? 1 : 0; }
 int KxDbProfileViewStyle::useNegateOffset() const { assertReadEnabled(); return m_useNegateOffset; }
 void KxDbProfileViewStyle::setUseNegateOffset(int use) { assertWriteEnabled(); m_useNegateOffset = use; }
@@ -187,10 +193,22 @@ double KxDbProfileViewStyle::titleTextHeight() const { assertReadEnabled(); retu
 void KxDbProfileViewStyle::setTitleTextHeight(double height) { assertWriteEnabled(); m_titleTextHeight = height; }
 CString KxDbProfileViewStyle::titleContent() const { assertReadEnabled(); return m_titleContent; }
 void KxDbProfileViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m_titleContent = text; }
-std::uint8_t KxDbProfileViewStyle::titleLocation() const { assertReadEnabled(); return m_titleLocation; }
-void KxDbProfileViewStyle::setTitleLocation(std::uint8_t location) { assertWriteEnabled(); m_titleLocation = location; }
-std::uint8_t KxDbProfileViewStyle::titleAttachment() const { assertReadEnabled(); return m_titleAttachment; }
-void KxDbProfileViewStyle::setTitleAttachment(std::uint8_t attachment) { assertWriteEnabled(); m_titleAttachment = attachment; }
+KxSt::AnchorLocationType KxDbProfileViewStyle::titleLocation() const {
+  assertReadEnabled();
+  return static_cast<KxSt::AnchorLocationType>(m_titleLocation);
+}
+void KxDbProfileViewStyle::setTitleLocation(KxSt::AnchorLocationType location) {
+  assertWriteEnabled();
+  m_titleLocation = static_cast<std::uint8_t>(location);
+}
+KxSt::TextAttachmentType KxDbProfileViewStyle::titleAttachment() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m_titleAttachment);
+}
+void KxDbProfileViewStyle::setTitleAttachment(KxSt::TextAttachmentType attachment) {
+  assertWriteEnabled();
+  m_titleAttachment = static_cast<std::uint8_t>(attachment);
+}
 double KxDbProfileViewStyle::titleOffsetX() const { assertReadEnabled(); return m_titleOffsetX; }
 void KxDbProfileViewStyle::setTitleOffsetX(double offset) { assertWriteEnabled(); m_titleOffsetX = offset; }
 double KxDbProfileViewStyle::titleOffsetY() const { assertReadEnabled(); return m_titleOffsetY; }
@@ -263,27 +281,15 @@ Zcad::ErrorStatus KxDbProfileViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbProfileViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewStyle before(*this);
-  before.m_reservedFlag = m_reservedFlag;
-  before.m_reservedValue1 = m_reservedValue1;
-  before.m_reservedValue2 = m_reservedValue2;
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    m_reservedFlag = before.m_reservedFlag;
-    m_reservedValue1 = before.m_reservedValue1;
-    m_reservedValue2 = before.m_reservedValue2;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   upgradeComponents();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version >= 1) {
     auto flag = [filer](int& field) {
       int b = 0;
-      if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
+      if (filer->readBoolean(&b) == Zcad::eOk) field = b;
     };
     if (version >= 3) {
       filer->readUInt8(&m_graphDirection);
@@ -307,7 +313,6 @@ Zcad::ErrorStatus KxDbProfileViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
     PvsReadAxe(filer, m_axeRight, version);
     PvsReadAxe(filer, m_axeTop, version);
     PvsReadAxe(filer, m_axeBottom, version);
-    if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
   }
   if (m_titleLocation < 3 || m_titleLocation > 11) m_titleLocation = 4;
   if (m_titleAttachment > 8) m_titleAttachment = 7;

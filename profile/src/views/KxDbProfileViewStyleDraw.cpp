@@ -39,8 +39,16 @@ KxDbProfileViewStyle::LayoutData KxDbProfileViewStyle::layout_data;
 namespace {
 
 // More ticks than this in one sequence means a step too small for the
-// range: the sequence is left out rather than drawn for ever.
+// range (a damaged or careless style): such a sequence is left out, since
+// drawing it would hold the host for as long as it takes to add up.
 constexpr double kPvsMaxTicks = 100000.0;
+
+// The next value of a tick sequence; a step too small to move the value
+// any more ends the sequence (it would repeat the same tick for ever).
+double PvsNextTick(double v, double step) {
+  const double next = v + step;
+  return next > v ? next : HUGE_VAL;
+}
 
 ZcGePoint2d PvsXY(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
 
@@ -112,7 +120,7 @@ int KxDbProfileViewStyle::layout_FeatureGetValue(const CString& name, COleVarian
     result = COleVariant(layout_data.axisValue);
   } else if (is(L"Значение отметки")) {
     result = COleVariant(layout_data.value);
-  } else if (view != nullptr) {
+  } else if (view != nullptr) {  // no view is pointed at before the first drawing: reading one would crash
     if (is(L"Название окна профиля")) result = COleVariant(view->name());
     else if (is(L"Масштаб горизонтальный")) PvsScaleValue(view->scaleHorizontal(), result);
     else if (is(L"Масштаб вертикальный")) PvsScaleValue(view->scaleVertical(), result);
@@ -228,16 +236,18 @@ void KxDbProfileViewStyle::drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, 
   if (dragging) return;
 
   // Lines at the geometry points of the alignment held for the view.
+  const bool pushed = m_clipVerticalGrid != 0 && clipLine != nullptr && clip != nullptr && !preview &&
+                      draw->geometry().pushClipBoundary(clip);
   KxRsDisplayStyle* hgp = displayComponent(34);
   ZcArray<double> stations;
-  if (!PvsVisible(hgp, view) || KxMtProfile::getAlignmentViewHGP(stations) == 0) return;
-  const bool pushed = m_clipVerticalGrid != 0 && clip != nullptr && !preview && draw->geometry().pushClipBoundary(clip);
-  hgp->setSubEntityTraits(draw->subEntityTraits(), view);
-  const double lower = view->startElevation(), upper = view->endElevation();
-  for (int i = 0; i < stations.length(); ++i) {
-    if (view->isStationValid(stations[i]) == 0) continue;
-    PvsMarkedLine(draw, PvsXY(view->transToAcad(stations[i], lower, 0)), PvsXY(view->transToAcad(stations[i], upper, 0)),
-                  marker, startPoints, endPoints);
+  if (PvsVisible(hgp, view) && KxMtProfile::getAlignmentViewHGP(stations) != 0) {
+    hgp->setSubEntityTraits(draw->subEntityTraits(), view);
+    const double lower = view->startElevation(), upper = view->endElevation();
+    for (int i = 0; i < stations.length(); ++i) {
+      if (view->isStationValid(stations[i]) == 0) continue;
+      PvsMarkedLine(draw, PvsXY(view->transToAcad(stations[i], lower, 0)),
+                    PvsXY(view->transToAcad(stations[i], upper, 0)), marker, startPoints, endPoints);
+    }
   }
   if (pushed) draw->geometry().popClipBoundary();
 }
@@ -245,9 +255,8 @@ void KxDbProfileViewStyle::drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, 
 void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* view) {
   KxRsDisplayStyle* regions[3] = {displayComponent(35), displayComponent(36), displayComponent(37)};
   if (!PvsVisible(regions[0], view) && !PvsVisible(regions[1], view) && !PvsVisible(regions[2], view)) return;
-  KxDbAlignment* alignment = view->alignment();
-  if (alignment == nullptr) return;
   const bool preview = kxbsIsDrawPreview() != FALSE;
+  // The view frame: the hatches are cut to it.
   ZcGiClipBoundary frame;
   frame.m_vNormal = ZcGeVector3d::kZAxis;
   frame.m_ptPoint = ZcGePoint3d::kOrigin;
@@ -260,46 +269,43 @@ void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* vie
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setSelectionMarker(INT_MIN);
   const bool pushed = !preview && draw->geometry().pushClipBoundary(&frame);
-  const double viewStart = view->startStation(), viewEnd = view->endStation();
-  const double lower = view->startElevation(), upper = view->endElevation();
-  const KxRsAlignmentPlan& plan = alignment->plan();
-  for (int i = 0; i < plan.count(); ++i) {
-    const KxRsPlanEntity* element = plan.at(i);
-    if (element == nullptr) continue;
-    const int kind = static_cast<int>(element->type());
-    if (kind < 0 || kind > 2 || !PvsVisible(regions[kind], view)) continue;
-    // The part of the element inside the view. An element that spans the
-    // whole view (neither end inside it) is hatched over the view: leaving
-    // it out would show a long tangent or curve as no region at all.
-    const double s0 = std::max(element->startStation(), viewStart);
-    const double s1 = std::min(element->endStation(), viewEnd);
-    if (s1 < s0 || (s1 - s0 <= ZcGeContext::gTol.equalPoint() && view->isStationValid(s0) == 0)) continue;
-    KxRsDisplayHatchStyle* pattern = displayHatchComponent(kind);
-    if (pattern == nullptr) continue;
-    ZcGePoint2dArray outline;
-    ZcGeDoubleArray bulges;
-    const double corners[5][2] = {{s0, lower}, {s0, upper}, {s1, upper}, {s1, lower}, {s0, lower}};
-    for (const auto& c : corners) {
-      outline.append(PvsXY(view->transToAcad(c[0], c[1], 0)));
-      bulges.append(0.0);
+  if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
+    const double lower = view->startElevation(), upper = view->endElevation();
+    const KxRsAlignmentPlan& plan = alignment->plan();
+    for (int i = 0; i < plan.count(); ++i) {
+      const KxRsPlanEntity* element = plan.at(i);
+      if (element == nullptr) continue;
+      const int kind = static_cast<int>(element->type());
+      if (kind < 0 || kind > 2) continue;
+      // Only an element with an end inside the view is hatched.
+      const double s0 = element->startStation(), s1 = element->endStation();
+      if (view->isStationValid(s0) == 0 && view->isStationValid(s1) == 0) continue;
+      KxRsDisplayHatchStyle* pattern = displayHatchComponent(kind);
+      if (!PvsVisible(regions[kind], view) || pattern == nullptr) continue;
+      ZcGePoint2dArray outline;
+      ZcGeDoubleArray bulges;
+      const double corners[5][2] = {{s0, lower}, {s0, upper}, {s1, upper}, {s1, lower}, {s0, lower}};
+      for (const auto& c : corners) {
+        outline.append(PvsXY(view->transToAcad(c[0], c[1], 0)));
+        bulges.append(0.0);
+      }
+      auto hatch = std::make_unique<ZcDbHatch>();
+      hatch->setDatabaseDefaults(view->database());
+      hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
+      hatch->appendLoop(2, outline, bulges);
+      hatch->setAssociative(false);
+      hatch->setElevation(0.0);
+      hatch->setPatternAngle(pattern->angle());
+      hatch->setPatternScale(pattern->scale());
+      hatch->setPattern(static_cast<ZcDbHatch::HatchPatternType>(pattern->type()), pattern->hatchName());
+      regions[kind]->setSubEntityTraits(traits, view);
+      regions[kind]->setEntityProperties(hatch.get(), view);
+      hatch->evaluateHatch();
+      if (preview) hatch->worldDraw(draw);
+      else kxstDrawHatch(draw, hatch.get());
     }
-    auto hatch = std::make_unique<ZcDbHatch>();
-    hatch->setDatabaseDefaults(view->database());
-    hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
-    hatch->setAssociative(false);
-    hatch->setElevation(0.0);
-    hatch->appendLoop(2, outline, bulges);
-    hatch->setPatternAngle(pattern->angle());
-    hatch->setPatternScale(pattern->scale());
-    hatch->setPattern(static_cast<ZcDbHatch::HatchPatternType>(pattern->type()), pattern->hatchName());
-    regions[kind]->setSubEntityTraits(traits, view);
-    regions[kind]->setEntityProperties(hatch.get(), view);
-    hatch->evaluateHatch();
-    traits.setSelectionMarker(INT_MIN);
-    if (preview) hatch->worldDraw(draw);
-    else kxstDrawHatch(draw, hatch.get());
+    alignment->close();
   }
-  alignment->close();
   if (pushed) draw->geometry().popClipBoundary();
 }
 
@@ -412,9 +418,7 @@ void KxDbProfileViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbProfileVie
     const CString format = minor != 0 ? axe.minorTextFormat : axe.majorTextFormat;
     const double textGap = tickSize * 0.5 + 1.0;
     int nextMajor = 0;
-    for (int i = 0;; ++i) {
-      const double v = first + i * step;
-      if (v > last) break;
+    for (double v = first; !(v > last); v = PvsNextTick(v, step)) {
       if (minor != 0) {
         // Values a major tick already took are left out.
         while (nextMajor < majors.length() && majors[nextMajor] < v - ZcGeContext::gTol.equalPoint()) ++nextMajor;

@@ -194,6 +194,18 @@ TEST_F(BandErrorStyle, PVIOnAPlanSpiral) {
   EXPECT_EQ(f.messages[0], CString(L"Вершина профиля лежит на пререходной кривой в плане"));
   style.setCheckGeometry(0);
   EXPECT_EQ(Check(style, p, 0).result, 0);
+  // In combined mode the spiral opens the PVI's one entry, the grade that
+  // is too steep coming in on the next line.
+  KxDbProfile steep;
+  Make(steep, {{0, 0}, {mid, mid * 0.01}, {2 * mid, 0}});
+  style.setCheckGeometry(1);
+  style.setCheckGradeChange(0);
+  const BeFound c = Check(style, steep, 1);
+  ASSERT_EQ(BeCountNear(c.stations, mid), 1);
+  const int at = c.stations.find(mid);
+  EXPECT_EQ(c.kinds[at], Err::kSeveral);
+  EXPECT_EQ(c.messages[at].Find(L"Вершина профиля лежит на пререходной кривой в плане\nУклон больше допустимого (входной: "),
+            0);
 }
 
 TEST_F(BandErrorStyle, MinimumGradeZonesOfCurvesAgainstClosedForms) {
@@ -278,6 +290,7 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndCutsThemAtTheView) {
   Make(p, {{-200, 0}, {300, 0.5}, {500, 2.5}, {900, 4.7}});
   Err style;
   KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  band.setOwnerDbObject(&view);  // the band's station range is the view's
   kxp::RecordingDraw rec;
   ASSERT_EQ(style.drawBand(&rec, 20.0, &view, &p, &band), 1);
   const ZcArray<int>& markers = band.errorGsMarkerArray();
@@ -400,28 +413,36 @@ TEST_F(BandErrorStyle, RecordRoundTripOlderNewerAndDamage) {
   EXPECT_EQ(back.radiusSag(), 4000.0);
   EXPECT_EQ(back.length(), 150.0);
 
-  // Version 0 (a band style with the base's components only) reads no
-  // limit and gets its own components back; version 2 is refused.
+  // Version 0 (behind a band style with the base's three components) reads
+  // no limit and brings no components of its own; version 2 is refused
+  // before any limit, the band part it read staying.
   KxDbProfileViewBandStyle plain;
+  plain.setTitleTextContent(CString(L"Полоска"));
   for (std::uint32_t version : {0u, 2u}) {
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
     ASSERT_EQ(plain.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
     f.writeUInt32(version);
     Err probe;
     probe.setLength(77.0);
-    const Bytes was = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db);
-    if (version == 0) {
-      EXPECT_EQ(es, Zcad::eOk);
-      EXPECT_EQ(probe.length(), 77.0);
-      EXPECT_EQ(probe.displayStyle2dCount(), 6);
-      EXPECT_NE(probe.displayHatchRegion(), nullptr);
-    } else {
-      EXPECT_EQ(es, Zcad::eMakeMeProxy);
-      EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), was);
-    }
+    EXPECT_EQ(es, version == 0 ? Zcad::eOk : Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(probe.length(), 77.0) << version;
+    EXPECT_EQ(probe.titleTextContent(), CString(L"Полоска")) << version;
+    EXPECT_EQ(probe.displayStyle2dCount(), 3) << version;
+    EXPECT_EQ(probe.displaySign(), nullptr) << version;
   }
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Err>(bytes, 300, 20261214u, &db);
+  // A record broken off inside the incoming grade keeps what came before.
+  Bytes cut = bytes;
+  cut.resize(cut.size() - 64);
+  Err partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(partial.checkGeometry(), 0);
+  EXPECT_EQ(partial.gradeMinimum(), 0.003);
+  // Damaged records are read without harm, fresh style by fresh style.
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, 20261214u, [this](const Bytes& damaged) {
+    Err target;
+    return kxp::testing::readBytesInto(target, damaged, ZcDb::kCopyFiler, &db);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
 }

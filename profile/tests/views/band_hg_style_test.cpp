@@ -169,11 +169,11 @@ TEST_F(BandHgStyle, NewStyleComponentsLayoutsAndLabelModes) {
       EXPECT_TRUE(own >= &copy.layoutAt(0) && own <= &copy.layoutAt(Hg::kLayoutCount - 1));
     }
   // The label modes.
-  style.setDrawLabelMode(1);
+  style.setDrawLabelMode(KxPf::kDrawLabelExtended);
   EXPECT_EQ(style.displayAt(8)->isHidden(), 0);
   EXPECT_EQ(style.displayAt(21)->isHidden(), 1);
   EXPECT_EQ(style.displayAt(27)->isHidden(), 1);
-  style.setDrawLabelMode(0);
+  style.setDrawLabelMode(KxPf::kDrawLabelSimple);
   EXPECT_EQ(style.displayAt(8)->isHidden(), 1);
   EXPECT_EQ(style.displayAt(24)->isHidden(), 1);
   EXPECT_EQ(style.displayAt(21)->isHidden(), 0);
@@ -790,7 +790,7 @@ TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
   KxDbProfileView view;
   view.setStationElevation(0, 0, 530, 100);
   Hg style;
-  style.setDrawLabelMode(1);
+  style.setDrawLabelMode(KxPf::kDrawLabelExtended);
   for (int i = 7; i <= 26; ++i) style.displayAt(i)->setVisible(i == 17 ? 1 : 0);
   auto pieces = [&] {
     kxp::RecordingDraw rec;

@@ -46,9 +46,9 @@ TEST_F(BandStyleBase, DefaultsAndComponents) {
 TEST_F(BandStyleBase, LayoutRegistryByModeAndAssignment) {
   KxRsLabelLayout simple, extended, both;
   KxDbProfileViewBandStyle style;
-  style.layoutAppend(&simple, CString(L"S"), 0);
-  style.layoutAppend(&extended, CString(L"E"), 1);
-  style.layoutAppend(&both, CString(L"B"), 2);
+  style.layoutAppend(&simple, CString(L"S"), KxPf::kDrawLabelSimple);
+  style.layoutAppend(&extended, CString(L"E"), KxPf::kDrawLabelExtended);
+  style.layoutAppend(&both, CString(L"B"), KxPf::kDrawLabelBoth);
   // Mode 0 sees the simple and the shared entry, mode 1 the other two.
   struct Case { int mode; int count; const wchar_t* names[2]; KxRsLabelLayout* layouts[2]; };
   for (const Case& c : {Case{0, 2, {L"S", L"B"}, {&simple, &both}}, Case{1, 2, {L"E", L"B"}, {&extended, &both}}}) {
@@ -69,9 +69,9 @@ TEST_F(BandStyleBase, LayoutRegistryByModeAndAssignment) {
   // The assignment copies the fields and empties the receiver's registry.
   style.setHeight(6.5);
   style.setTitleTextContent(CString(L"Т"));
-  style.setDrawLabelMode(1);
+  style.setDrawLabelMode(KxPf::kDrawLabelExtended);
   KxDbProfileViewBandStyle target;
-  target.layoutAppend(&simple, CString(L"S"), 2);
+  target.layoutAppend(&simple, CString(L"S"), KxPf::kDrawLabelBoth);
   target = style;
   EXPECT_EQ(target.height(), 6.5);
   EXPECT_EQ(target.titleTextContent(), CString(L"Т"));

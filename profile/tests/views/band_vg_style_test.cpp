@@ -104,7 +104,7 @@ TEST_F(BandVgStyle, NewStyleComponentsLayoutsAndLabelModes) {
   EXPECT_EQ(style.layoutCount(0), 5);
   EXPECT_EQ(style.layoutCount(1), 13);
   for (int i = 12; i <= 26; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), i >= 14 ? 1 : 0) << i;
-  style.setDrawLabelMode(1);
+  style.setDrawLabelMode(KxPf::kDrawLabelExtended);
   for (int i = 12; i <= 26; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), i <= 13 || i >= 24 ? 1 : 0) << i;
   EXPECT_EQ(style.setProjMinTextHeight(-0.1), 0);
   EXPECT_EQ(style.projMinTextHeight(), 0.5);
@@ -476,7 +476,7 @@ TEST_F(BandVgStyle, SmallCrestCellIsAHalfEllipse) {
 TEST_F(BandVgStyle, ReversedViewMirrorsTheFigures) {
   zcdbHostApplicationServices()->setWorkingDatabase(&db);
   auto* reversed = new KxDbProfileViewStyle();
-  reversed->setGraphDirection(1);
+  reversed->setGraphDirection(KxPf::kGraphReversed);
   ZcDbObjectId styleId;
   ASSERT_EQ(db.addZcDbObject(styleId, reversed), Zcad::eOk);
   reversed->close();
@@ -516,7 +516,7 @@ namespace {
 TEST_F(BandVgStyle, ProjectedTangentTextsByGradeAndDirection) {
   zcdbHostApplicationServices()->setWorkingDatabase(&db);
   auto* reversedStyle = new KxDbProfileViewStyle();
-  reversedStyle->setGraphDirection(1);
+  reversedStyle->setGraphDirection(KxPf::kGraphReversed);
   ZcDbObjectId reversedId;
   ASSERT_EQ(db.addZcDbObject(reversedId, reversedStyle), Zcad::eOk);
   reversedStyle->close();

@@ -48,7 +48,7 @@ protected:
     auto* style = new KxDbProfileViewStyle();
     for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i)
       style->displayComponent(i)->setVisible(std::find(visible.begin(), visible.end(), i) != visible.end() ? 1 : 0);
-    style->setGraphDirection(direction);
+    style->setGraphDirection(static_cast<KxPf::GraphDirectionType>(direction));
     ZcDbObjectId id;
     EXPECT_EQ(db.addZcDbObject(id, style), Zcad::eOk);
     style->close();
@@ -117,6 +117,31 @@ TEST_F(PvDrawTest, ElevationTicksSkipMajorValuesAndStartOnMultiples) {
     style->drawView(&none, &view, marker, starts, ends, nullptr);
     style->close();
     EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0) << step;
+  }
+}
+
+// Station axes count from the view's start station by the step, without
+// rounding to multiples; the start tick left out when asked.
+TEST_F(PvDrawTest, StationTicksCountFromTheStartStation) {
+  KxDbProfileView view;
+  view.setStationElevation(1234.5, 0, 1600, 50);
+  for (const int skip : {0, 1}) {
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({22}), ZcDb::kForWrite), Zcad::eOk);
+    style->axeTop().skipStartTick = skip;
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style->drawView(&rec, &view, marker, starts, ends, nullptr);
+    style->close();
+    std::vector<double> got;
+    for (const kxp::RecordedCall* call : rec.callsOf(kxp::GiCall::Polyline))
+      got.push_back(view.transToView(call->points[0]).x);
+    const std::vector<double> want = skip != 0 ? std::vector<double>{1334.5, 1434.5, 1534.5}
+                                               : std::vector<double>{1234.5, 1334.5, 1434.5, 1534.5};
+    ASSERT_EQ(got.size(), want.size()) << skip;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << skip;
+    EXPECT_EQ(marker, 1 + static_cast<int>(want.size()));
   }
 }
 
@@ -238,13 +263,53 @@ TEST_F(PvDrawTest, TitleFeaturesAndBorder) {
   EXPECT_NEAR(lines[0]->points[0].y, anchor.y + 25.0 - 3.75, 1e-6);
 }
 
+// The view's values for title and tick templates, and the title's MText
+// attachment: the stored value plus one.
+TEST_F(PvDrawTest, TitleValuesAndAttachment) {
+  KxDbProfileView view;
+  view.setStationElevation(100, 20, 1350, 70);
+  KxDbProfileViewStyle::layout_data.view = &view;
+  KxDbProfileViewStyle::layout_data.value = 42.5;
+  KxDbProfileViewStyle::layout_data.axisValue = 7.5;
+  struct Case { const wchar_t* name; double want; };
+  for (const Case c : {Case{L"Диапазон пикетов", 1250}, Case{L"Диапазон отметок", 50}, Case{L"Нижняя отметка", 20},
+                       Case{L"Верхняя отметка", 70}, Case{L"Значение отметки", 42.5},
+                       Case{L"Значение по оси ординат", 7.5}, Case{L"Значение по оси абсцисс", 7.5}}) {
+    COleVariant v;
+    EXPECT_EQ(KxDbProfileViewStyle::layout_FeatureGetValue(CString(c.name), v, nullptr), 1);
+    EXPECT_EQ(v.vt, VT_R8) << CString(c.name).GetString();
+    EXPECT_EQ(v.dblVal, c.want) << CString(c.name).GetString();
+  }
+  COleVariant other;
+  EXPECT_EQ(KxDbProfileViewStyle::layout_FeatureGetValue(CString(L"Другое"), other, nullptr), 1);
+  EXPECT_EQ(other.vt, VT_EMPTY);
+
+  for (const int stored : {0, 8}) {
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({0}), ZcDb::kForWrite), Zcad::eOk);
+    style->setTitleAttachment(static_cast<KxSt::TextAttachmentType>(stored));
+    KxGiWorldDraw capture;
+    int marker = 1;
+    style->drawViewTitle(&capture, &view, marker);
+    style->close();
+    ZcDbVoidPtrArray entities;
+    capture.entityArray(entities);
+    const ZcDbMText* text = nullptr;
+    for (void* e : entities)
+      if (auto* t = ZcDbMText::cast(static_cast<ZcDbEntity*>(e)); t != nullptr) text = t;
+    ASSERT_NE(text, nullptr) << stored;
+    EXPECT_EQ(static_cast<int>(text->attachment()), stored + 1);
+    for (void* e : entities) delete static_cast<ZcDbEntity*>(e);
+  }
+}
+
 TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
   // Lower-left (100, 20), defaults: block 15..95, text at column a mod 3,
   // row a div 3 of the block.
   KxDbProfileViewBandStyle style;
   KxDbProfileView view;
   for (std::uint8_t a = 0; a <= 8; ++a) {
-    style.setTitleTextAttachmentType(a);
+    style.setTitleTextAttachmentType(static_cast<KxSt::TextAttachmentType>(a));
     KxGiWorldDraw capture;
     int marker = 1;
     ZcArray<ZcGePoint2d> starts, ends;
@@ -264,11 +329,11 @@ TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
     for (void* e : entities) delete static_cast<ZcDbEntity*>(e);
   }
 
-  // Filing: every version reads, newer refused, damage changes nothing.
+  // Filing: every version reads, newer refused, damage read without harm.
   style.setHeight(12.5);
   style.setTitleTextContent(CString(L"Отметки <[Тип полоски]>"));
-  style.setTitleTextAttachmentType(2);
-  style.setDrawLabelMode(0);
+  style.setTitleTextAttachmentType(KxSt::kTextAttachmentTopRight);
+  style.setDrawLabelMode(KxPf::kDrawLabelSimple);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
   KxDbProfileViewBandStyle back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
@@ -279,10 +344,6 @@ TEST_F(PvDrawTest, BandTitleBlockAndRecord) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 20261214u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbProfileViewBandStyle target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(target.height(), 8.0);
-      EXPECT_EQ(target.titleTextContent(), CString(L"Заголовок"));
-    }
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -326,10 +387,19 @@ TEST_F(PvDrawTest, BandStyleEveryVersionAndNewer) {
   style.setHeight(3.0);
   EXPECT_EQ(kxp::testing::readBytesInto(style, PvBandStyleRecord(4), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   EXPECT_EQ(style.height(), 3.0);
+  // A record broken off in its draw label mode keeps every field before it.
+  std::vector<std::uint8_t> cut = PvBandStyleRecord(3);
+  cut.resize(cut.size() - 2);
+  KxDbProfileViewBandStyle partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(partial.height(), 11.0);
+  EXPECT_EQ(partial.titleTextContent(), CString(L"Полоса"));
+  EXPECT_EQ(partial.titleTextOffset(), 0.5);
 }
 
-// Plan regions: an element spanning the whole view is hatched over the
-// view, under the region marker; hidden kinds draw nothing.
+// Plan regions: an element with an end inside the view is hatched under
+// the region marker, cut to the frame; one that spans the whole view or a
+// hidden kind draws nothing.
 TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   auto* alignment = new KxDbAlignment();
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1000, 0, 0));
@@ -339,9 +409,10 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   alignment->close();
   KxDbProfileView view;
   view.setAlignmentId(alignmentId);
-  view.setStationElevation(200, 0, 600, 20);
-  struct Case { int component; bool hatched; };
-  for (const Case c : {Case{35, true}, Case{36, false}}) {
+  struct Case { double from, to; int component; bool hatched; };
+  for (const Case c : {Case{200, 600, 35, false}, Case{0, 600, 35, true}, Case{500, 1200, 35, true},
+                       Case{0, 600, 36, false}}) {
+    view.setStationElevation(c.from, 0, c.to, 20);
     KxDbProfileViewStyle* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, addStyle({c.component}), ZcDb::kForRead), Zcad::eOk);
     kxp::RecordingDraw rec;
@@ -354,7 +425,8 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
       if (call.kind != kxp::GiCall::PushClipBoundary && call.kind != kxp::GiCall::PopClipBoundary &&
           call.traits.selectionMarker == std::numeric_limits<int>::min())
         ++regionCalls;
-    EXPECT_EQ(regionCalls > 0, c.hatched) << c.component;
+    EXPECT_EQ(regionCalls > 0, c.hatched) << c.from << " " << c.component;
+    EXPECT_EQ(rec.count(kxp::GiCall::PushClipBoundary), rec.count(kxp::GiCall::PopClipBoundary));
     EXPECT_EQ(marker, 1);
     EXPECT_TRUE(starts.isEmpty());
   }

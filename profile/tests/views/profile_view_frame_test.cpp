@@ -19,7 +19,7 @@ class ProfileViewFrame : public pfkit::ModuleTest {
 protected:
   ZcDbObjectId newStyle(int reversed, int negateOffset = 1) {
     auto* style = new KxDbProfileViewStyle();
-    style->setGraphDirection(reversed);
+    style->setGraphDirection(static_cast<KxPf::GraphDirectionType>(reversed));
     style->setUseNegateOffset(negateOffset);
     ZcDbObjectId id;
     EXPECT_EQ(db.addZcDbObject(id, style), Zcad::eOk);

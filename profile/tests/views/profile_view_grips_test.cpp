@@ -44,7 +44,7 @@ void PvExpectAt(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 
 TEST_F(PvGripTest, KindsAtTheCornersNormalAndReversed) {
   auto* style = new KxDbProfileViewStyle();
-  style->setGraphDirection(1);
+  style->setGraphDirection(KxPf::kGraphReversed);
   ZcDbObjectId reversedStyle;
   ASSERT_EQ(db.addZcDbObject(reversedStyle, style), Zcad::eOk);
   style->close();

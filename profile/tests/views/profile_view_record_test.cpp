@@ -881,20 +881,71 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
   std::size_t ownStart = 0;
   Bytes newer = PvStyleRecord(3, 5, 1, &ownStart);
   newer[ownStart] = 4;
+  // A newer record: refused before any own field, the components it read
+  // staying.
   KxDbProfileViewStyle untouched;
-  const Bytes before = kxp::testing::filedBytes(untouched);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched), before);
+  EXPECT_EQ(untouched.titleContent(), CString(L"Окно профиля"));
+  EXPECT_EQ(untouched.graphDirection(), 0);
+  EXPECT_EQ(untouched.displayComponent(8)->name(), CString(L"Старое имя"));
+  // A record broken off inside the axes keeps the title fields read before.
+  Bytes cut = bytes;
+  cut.resize(cut.size() - 40);
+  KxDbProfileViewStyle partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.titleContent(), CString(L"Профиль {Имя}"));
+  EXPECT_EQ(partial.reservedValue2(), 12.0);
 
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbProfileViewStyle>(bytes, 300, kPvMutationSeed);
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [](const Bytes& damaged) {
+    KxDbProfileViewStyle target;
+    return kxp::testing::readBytesInto(target, damaged);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GE(ok, 0);
+}
+
+// An object style whose component lists a test shapes as older drawings
+// left them.
+struct PvOldComponentList : KxDbObjectStyle {
+  void add(const CString& name, int visible) {
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(name, this, visible, 0));
+  }
+  void addHatch(const CString& name) { m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(name, this)); }
+};
+
+// Older drawings hold 35, 36 or 39 plan components (the one at 34 since
+// dropped); all read back as the current 38, the geometry-point component
+// appended visible, the regions hidden, with three hatch components.
+TEST_F(PvModuleTest, ViewStyleOlderComponentListsComeUpToDate) {
+  const KxDbProfileViewStyle current;
+  for (const int count : {35, 36, 39, 38}) {
+    SCOPED_TRACE(count);
+    PvOldComponentList old;
+    for (int i = 0; i < 34; ++i) old.add(current.displayComponent(i)->name(), 1);
+    if (count != 38) old.add(CString(L"Старый компонент"), 1);
+    if (count >= 36) old.add(CString(L"Точки горизонтальной геометрии"), 0);
+    for (int i = 35; count >= 38 && i < 38; ++i) {
+      old.add(current.displayComponent(i)->name(), 0);
+      old.addHatch(current.displayComponent(i)->name());
+    }
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+    ASSERT_EQ(old.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(0);
+    KxDbProfileViewStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, f.buffer()), Zcad::eOk);
+    ASSERT_EQ(style.displayStyle2dCount(), 38);
+    for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayComponent(i)->name(), current.displayComponent(i)->name()) << i;
+    EXPECT_EQ(style.displayHGPGrid()->visible(), count == 35 ? 1 : 0);
+    EXPECT_EQ(style.displayRegionCurve()->visible(), 0);
+    ASSERT_EQ(style.displayHatchStyle2dCount(), 3);
+    EXPECT_EQ(style.displayHatchRegionSpiral()->name(), current.displayRegionSpiral()->name());
+  }
 }
 
 TEST_F(PvModuleTest, ReversedGraphMirrorsStations) {
   ZcDbDatabase db(true);
   auto* style = new KxDbProfileViewStyle();
-  style->setGraphDirection(1);
+  style->setGraphDirection(KxPf::kGraphReversed);
   ZcDbObjectId styleId;
   ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
   style->close();
