@@ -62,7 +62,8 @@ public:
                double lengthProj = 1);
   // The parabola through three points; the default parabola unless the
   // middle station lies strictly between the other two (decreasing stations
-  // give a negative length) and all coordinates are finite.
+  // give a negative length), and also (rather than a parabola of undefined
+  // values) unless all coordinates are finite.
   KxGeParabola(const ZcGePoint2d& start, const ZcGePoint2d& middle, const ZcGePoint2d& end);
   // The parabola from start with the grade of startDirection to end; the
   // default parabola when the direction has no station component, and also
