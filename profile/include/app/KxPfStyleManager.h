@@ -16,7 +16,9 @@
 //
 // Every leaf holds its styles keyed by name, the default one under
 // "Стандартный". Lookups of a node or object that is missing or cannot be
-// opened (a damaged or partly copied drawing) give the null id or 0; the
+// opened (a damaged or partly copied drawing, or one without the alignments
+// module root) give the null id or 0 rather than stopping the host: a stop
+// there would end the whole session over the content of one drawing. The
 // host is stopped only where an object just made or one the tree must hold
 // cannot be added or opened for write.
 #pragma once
@@ -34,37 +36,37 @@ class ZcDbDatabase;
 
 class KxPfStyleManager {
 public:
-  static constexpr long kCurrentStyleVersion = 3;
-  static const wchar_t* const kNodeKey_Module_Root;
-  static const wchar_t* const kNodeKey_Profile_Root;
-  static const wchar_t* const kNodeKey_View_Root;
-  static const wchar_t* const kNodeKey_Profile_Object_Styles;
-  static const wchar_t* const kNodeKey_Profile_Label_Styles;
-  static const wchar_t* const kNodeKey_Profile_Label_Set;
-  static const wchar_t* const kNodeKey_Profile_Label_Station;
-  static const wchar_t* const kNodeKey_Profile_Label_PVI;
-  static const wchar_t* const kNodeKey_Profile_Label_Tangent;
-  static const wchar_t* const kNodeKey_Profile_Label_Curve;
-  static const wchar_t* const kNodeKey_Profile_Label_HGP;
-  static const wchar_t* const kNodeKey_Profile_Label_VGP;
-  static const wchar_t* const kNodeKey_Profile_Label_StationData;
-  static const wchar_t* const kNodeKey_Profile_Table_Styles;
-  static const wchar_t* const kNodeKey_Profile_Table_Entity;
-  static const wchar_t* const kNodeKey_Profile_Table_Elevation;
-  static const wchar_t* const kNodeKey_Profile_Table_StationData;
-  static const wchar_t* const kNodeKey_Profile_Station_Data_Set;
-  static const wchar_t* const kNodeKey_View_Object_Styles;
-  static const wchar_t* const kNodeKey_View_Label_Styles;
-  static const wchar_t* const kNodeKey_View_Label_StationElevation;
-  static const wchar_t* const kNodeKey_View_Label_Depth;
-  static const wchar_t* const kNodeKey_View_Band_Styles;
-  static const wchar_t* const kNodeKey_View_Band_Set;
-  static const wchar_t* const kNodeKey_View_Band_Profile;
-  static const wchar_t* const kNodeKey_View_Band_VG;
-  static const wchar_t* const kNodeKey_View_Band_HG;
-  static const wchar_t* const kNodeKey_View_Band_SD;
-  static const wchar_t* const kNodeKey_View_Band_Error;
-  static const wchar_t* const kNodeKey_Profile_Settings;
+  static constexpr int kCurrentStyleVersion = 3;
+  static const CString kNodeKey_Module_Root;
+  static const CString kNodeKey_Profile_Root;
+  static const CString kNodeKey_View_Root;
+  static const CString kNodeKey_Profile_Object_Styles;
+  static const CString kNodeKey_Profile_Label_Styles;
+  static const CString kNodeKey_Profile_Label_Set;
+  static const CString kNodeKey_Profile_Label_Station;
+  static const CString kNodeKey_Profile_Label_PVI;
+  static const CString kNodeKey_Profile_Label_Tangent;
+  static const CString kNodeKey_Profile_Label_Curve;
+  static const CString kNodeKey_Profile_Label_HGP;
+  static const CString kNodeKey_Profile_Label_VGP;
+  static const CString kNodeKey_Profile_Label_StationData;
+  static const CString kNodeKey_Profile_Table_Styles;
+  static const CString kNodeKey_Profile_Table_Entity;
+  static const CString kNodeKey_Profile_Table_Elevation;
+  static const CString kNodeKey_Profile_Table_StationData;
+  static const CString kNodeKey_Profile_Station_Data_Set;
+  static const CString kNodeKey_View_Object_Styles;
+  static const CString kNodeKey_View_Label_Styles;
+  static const CString kNodeKey_View_Label_StationElevation;
+  static const CString kNodeKey_View_Label_Depth;
+  static const CString kNodeKey_View_Band_Styles;
+  static const CString kNodeKey_View_Band_Set;
+  static const CString kNodeKey_View_Band_Profile;
+  static const CString kNodeKey_View_Band_VG;
+  static const CString kNodeKey_View_Band_HG;
+  static const CString kNodeKey_View_Band_SD;
+  static const CString kNodeKey_View_Band_Error;
+  static const CString kNodeKey_Profile_Settings;
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
   KxPfStyleManager() = default;
@@ -162,5 +164,4 @@ private:
   // styles also stamped), not in a database, owned by the caller; null for
   // a kind that is no style.
   KxDbStyleObject* newDefault(KxPf::StyleType type, const CString& name);
-  ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

@@ -21,8 +21,9 @@
 //   paramAtGrade() is 0, paramAtCurvature() is 1e20, lengths are those of
 //   the line, and the tangents from an outside point are none.
 // A parameter, distance or point that is not a finite number gives no result
-// where a query can report one (0, an empty array, a null piece); the value
-// queries pass it on into their result.
+// where a query can report one (0, an empty array, a null piece), so that no
+// failure is reported as success; the value queries pass it on into their
+// result.
 //
 // The fillet members are static. A member that yields one parabola writes it
 // into `out` and returns 1 on success, 0 on failure; a member that may yield
@@ -33,8 +34,10 @@
 // tolerance (a vertical line), a direction vector without a station
 // component, and any input from which no finite curve can be built
 // (parallel grade lines, a radius of 0 where the construction divides by it,
-// a straight target parabola, values that are not finite numbers). A radius
-// of 0 between two grade lines gives the curve of length 0 at their
+// a straight target parabola, values that are not finite numbers): the
+// formulas would hand out a curve of infinite or undefined grades and
+// lengths, which the caller would store in its PVIs and draw. A radius of 0
+// between two grade lines gives the curve of length 0 at their
 // intersection.
 #pragma once
 
@@ -59,11 +62,13 @@ public:
                double lengthProj = 1);
   // The parabola through three points; the default parabola unless the
   // middle station lies strictly between the other two (decreasing stations
-  // give a negative length) and all coordinates are finite.
+  // give a negative length), and also (rather than a parabola of undefined
+  // values) unless all coordinates are finite.
   KxGeParabola(const ZcGePoint2d& start, const ZcGePoint2d& middle, const ZcGePoint2d& end);
   // The parabola from start with the grade of startDirection to end; the
-  // default parabola when the direction has no station component, the two
-  // points share their station, or a value is not finite.
+  // default parabola when the direction has no station component, and also
+  // (rather than a parabola of infinite or undefined grades) when the two
+  // points share their station or a value is not finite.
   KxGeParabola(const ZcGePoint2d& start, const ZcGeVector2d& startDirection, const ZcGePoint2d& end);
   KxGeParabola(const KxGeParabola&) = default;
   ~KxGeParabola() = default;
@@ -74,7 +79,8 @@ public:
   void set(const ZcGePoint2d& basePoint, double gradeIn, double gradeOut, double lengthProj);
   // The parabola from start to end arriving with the grade of endDirection.
   // A direction without a station component, points sharing their station or
-  // values that are not finite leave the parabola as it was.
+  // values that are not finite leave the parabola as it was, rather than
+  // storing infinite or undefined grades in it.
   void set(const ZcGePoint2d& start, const ZcGePoint2d& end, const ZcGeVector2d& endDirection);
 
   ZcGePoint2d basePoint() const { return m_basePoint; }
@@ -112,7 +118,7 @@ public:
   // 1/curvature; exactly 1e20 where the curvature is 0.
   double radiusAtParam(double t) const;
   // The magnitude of the offset at which |curvature| is |k|; 1e20 when no
-  // point of the parabola is that sharp (or that flat).
+  // point of the parabola is that sharp.
   double paramAtCurvature(double k) const;
   double paramAtRadius(double r) const;
   ZcGeVector2d tangentAtParam(double t, const ZcGeTol& tol = ZcGeContext::gTol) const;
@@ -176,7 +182,8 @@ public:
   void getSamplePoints(int n, ZcGePoint2dArray& points) const;
   // Appends a polyline whose chords deviate from the curve by h (start and
   // end included). A height that is not a positive finite number gives the
-  // start and end points only. `flag` is not used.
+  // start and end points only: a height of 0 would cut the curve into ever
+  // shorter chords without end. `flag` is not used.
   void getPointsByChordHeight(double h, ZcGePoint2dArray& points, int flag = 0) const;
   // Two new parabolas (the caller deletes them) split at the parameter; both
   // null unless 0 <= t <= L.

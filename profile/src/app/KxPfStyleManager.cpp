@@ -29,36 +29,36 @@
 #include <memory>
 #include <utility>
 
-const wchar_t* const KxPfStyleManager::kNodeKey_Module_Root = L"Alignments_Root";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Root = L"Profile";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Root = L"View";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Object_Styles = L"Profile_Object_Styles";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Styles = L"Profile_Label_Styles";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Set = L"Profile_Label_Set";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Station = L"Profile_Label_Station";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_PVI = L"Profile_Label_PVI";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Tangent = L"Profile_Label_Tangent";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_Curve = L"Profile_Label_Curve";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_HGP = L"Profile_Label_HGP";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_VGP = L"Profile_Label_VGP";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Label_StationData = L"Profile_Label_StationData";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_Styles = L"Profile_Table_Styles";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_Entity = L"Profile_Table_Entity";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_Elevation = L"Profile_Table_Elevation";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Table_StationData = L"Profile_Table_StationData";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Station_Data_Set = L"Profile_Station_Data_Set";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Object_Styles = L"View_Object_Styles";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Label_Styles = L"View_Label_Styles";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Label_StationElevation = L"View_Label_StationElevation";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Label_Depth = L"View_Label_Depth";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Styles = L"View_Band_Styles";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Set = L"View_Band_Set";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Profile = L"View_Band_Profile";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_VG = L"View_Band_VG";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_HG = L"View_Band_HG";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_SD = L"View_Band_SD";
-const wchar_t* const KxPfStyleManager::kNodeKey_View_Band_Error = L"View_Band_Error";
-const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Settings = L"Profile_Settings";
+const CString KxPfStyleManager::kNodeKey_Module_Root(L"Alignments_Root");
+const CString KxPfStyleManager::kNodeKey_Profile_Root(L"Profile");
+const CString KxPfStyleManager::kNodeKey_View_Root(L"View");
+const CString KxPfStyleManager::kNodeKey_Profile_Object_Styles(L"Profile_Object_Styles");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_Styles(L"Profile_Label_Styles");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_Set(L"Profile_Label_Set");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_Station(L"Profile_Label_Station");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_PVI(L"Profile_Label_PVI");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_Tangent(L"Profile_Label_Tangent");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_Curve(L"Profile_Label_Curve");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_HGP(L"Profile_Label_HGP");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_VGP(L"Profile_Label_VGP");
+const CString KxPfStyleManager::kNodeKey_Profile_Label_StationData(L"Profile_Label_StationData");
+const CString KxPfStyleManager::kNodeKey_Profile_Table_Styles(L"Profile_Table_Styles");
+const CString KxPfStyleManager::kNodeKey_Profile_Table_Entity(L"Profile_Table_Entity");
+const CString KxPfStyleManager::kNodeKey_Profile_Table_Elevation(L"Profile_Table_Elevation");
+const CString KxPfStyleManager::kNodeKey_Profile_Table_StationData(L"Profile_Table_StationData");
+const CString KxPfStyleManager::kNodeKey_Profile_Station_Data_Set(L"Profile_Station_Data_Set");
+const CString KxPfStyleManager::kNodeKey_View_Object_Styles(L"View_Object_Styles");
+const CString KxPfStyleManager::kNodeKey_View_Label_Styles(L"View_Label_Styles");
+const CString KxPfStyleManager::kNodeKey_View_Label_StationElevation(L"View_Label_StationElevation");
+const CString KxPfStyleManager::kNodeKey_View_Label_Depth(L"View_Label_Depth");
+const CString KxPfStyleManager::kNodeKey_View_Band_Styles(L"View_Band_Styles");
+const CString KxPfStyleManager::kNodeKey_View_Band_Set(L"View_Band_Set");
+const CString KxPfStyleManager::kNodeKey_View_Band_Profile(L"View_Band_Profile");
+const CString KxPfStyleManager::kNodeKey_View_Band_VG(L"View_Band_VG");
+const CString KxPfStyleManager::kNodeKey_View_Band_HG(L"View_Band_HG");
+const CString KxPfStyleManager::kNodeKey_View_Band_SD(L"View_Band_SD");
+const CString KxPfStyleManager::kNodeKey_View_Band_Error(L"View_Band_Error");
+const CString KxPfStyleManager::kNodeKey_Profile_Settings(L"Profile_Settings");
 const wchar_t* const KxPfStyleManager::s_strNameStandard = L"Стандартный";
 
 namespace {
@@ -84,72 +84,67 @@ void PfApplyBandPreset(const ZcDbObjectId& id, void (Style::*preset)()) {
 }
 
 // The table of kinds: kind, node key, parent kind (0 the module root),
-// caption, sort flag, type text (null: unknown), help topic.
+// caption, sort flag, type text (null: unknown), help topic. The keys are
+// read from the constants above, which this file initialises first.
 const KxStStyleKind kPfKindRows[] = {
-    {KxPf::kStyleProfileRoot, KxPfStyleManager::kNodeKey_Profile_Root, 0, L"Профиль", 0, nullptr, L""},
-    {KxPf::kStyleProfileObject, KxPfStyleManager::kNodeKey_Profile_Object_Styles, 10, L"Стили профиля",
-     1, L"Стиль профиля", L"cug_profiles28.htm"},
-    {KxPf::kStyleProfileLabelFolder, KxPfStyleManager::kNodeKey_Profile_Label_Styles, 10, L"Стили подписей",
-     0, nullptr, L""},
-    {KxPf::kStyleProfileLabelSet, KxPfStyleManager::kNodeKey_Profile_Label_Set, 30, L"Наборы подписей",
-     1, L"Набор подписей профиля",
-     L"cug_profiles46.htm"},
-    {KxPf::kStyleProfileLabelStation, KxPfStyleManager::kNodeKey_Profile_Label_Station, 30, L"Пикет",
-     1, L"Стиль подписей профиля - Пикет",
+    {KxPf::kStyleProfileRoot, KxPfStyleManager::kNodeKey_Profile_Root.GetString(), 0,
+     L"Профиль", 0, nullptr, L""},
+    {KxPf::kStyleProfileObject, KxPfStyleManager::kNodeKey_Profile_Object_Styles.GetString(), 10,
+     L"Стили профиля", 1, L"Стиль профиля", L"cug_profiles28.htm"},
+    {KxPf::kStyleProfileLabelFolder, KxPfStyleManager::kNodeKey_Profile_Label_Styles.GetString(), 10,
+     L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleProfileLabelSet, KxPfStyleManager::kNodeKey_Profile_Label_Set.GetString(), 30,
+     L"Наборы подписей", 1, L"Набор подписей профиля", L"cug_profiles46.htm"},
+    {KxPf::kStyleProfileLabelStation, KxPfStyleManager::kNodeKey_Profile_Label_Station.GetString(), 30,
+     L"Пикет", 1, L"Стиль подписей профиля - Пикет", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelPVI, KxPfStyleManager::kNodeKey_Profile_Label_PVI.GetString(), 30,
+     L"Точка перелома", 1, L"Стиль подписей профиля - Точка перелома", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelTangent, KxPfStyleManager::kNodeKey_Profile_Label_Tangent.GetString(), 30,
+     L"Прямая", 1, L"Стиль подписей профиля - Прямая", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelCurve, KxPfStyleManager::kNodeKey_Profile_Label_Curve.GetString(), 30,
+     L"Вертикальная кривая", 1, L"Стиль подписей профиля - Вертикальная кривая", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelHGP, KxPfStyleManager::kNodeKey_Profile_Label_HGP.GetString(), 30,
+     L"Точка горизонтальной геометрии", 1, L"Стиль подписей профиля - Точка горизонтальной геометрии",
      L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelPVI, KxPfStyleManager::kNodeKey_Profile_Label_PVI, 30, L"Точка перелома", 1,
-     L"Стиль подписей профиля - Точка перелома", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelTangent, KxPfStyleManager::kNodeKey_Profile_Label_Tangent, 30, L"Прямая",
-     1, L"Стиль подписей профиля - Прямая",
+    {KxPf::kStyleProfileLabelVGP, KxPfStyleManager::kNodeKey_Profile_Label_VGP.GetString(), 30,
+     L"Точка вертикальной геометрии", 1, L"Стиль подписей профиля - Точка вертикальной геометрии",
      L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelCurve, KxPfStyleManager::kNodeKey_Profile_Label_Curve, 30, L"Вертикальная кривая", 1,
-     L"Стиль подписей профиля - Вертикальная кривая", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelHGP, KxPfStyleManager::kNodeKey_Profile_Label_HGP, 30, L"Точка горизонтальной геометрии",
-     1,
-     L"Стиль подписей профиля - Точка горизонтальной геометрии", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelVGP, KxPfStyleManager::kNodeKey_Profile_Label_VGP, 30, L"Точка вертикальной геометрии", 1,
-     L"Стиль подписей профиля - Точка вертикальной геометрии", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileLabelStationData, KxPfStyleManager::kNodeKey_Profile_Label_StationData, 30, L"Пикетажные данные",
-     1,
-     L"Стиль подписей профиля - Пикетажные данные", L"cug_profiles49.htm"},
-    {KxPf::kStyleProfileTableFolder, KxPfStyleManager::kNodeKey_Profile_Table_Styles, 10, L"Стили ведомостей",
-     0, nullptr, L""},
-    {KxPf::kStyleProfileTableEntity, KxPfStyleManager::kNodeKey_Profile_Table_Entity, 40, L"Элементы профиля", 1,
-     L"Стиль ведомостей профиля - Элементы профиля", L""},
-    {KxPf::kStyleProfileTableElevation, KxPfStyleManager::kNodeKey_Profile_Table_Elevation, 40, L"Отметки профиля", 1,
-     L"Стиль ведомостей профиля - Отметки профиля", L""},
-    {KxPf::kStyleProfileTableStationData, KxPfStyleManager::kNodeKey_Profile_Table_StationData, 40, L"Пикетажные данные",
-     1,
-     L"Стиль ведомостей профиля - Пикетажные данные", L""},
-    {KxPf::kStyleProfileStationDataSet, KxPfStyleManager::kNodeKey_Profile_Station_Data_Set, 10, L"Пикетажные данные",
-     1,
-     L"Набор пикетажных данных профиля", L"set_pd.htm"},
-    {KxPf::kStyleViewRoot, KxPfStyleManager::kNodeKey_View_Root, 0, L"Окно профиля", 0, nullptr, L""},
-    {KxPf::kStyleViewObject, KxPfStyleManager::kNodeKey_View_Object_Styles, 60, L"Стили окна профиля",
-     1, L"Стиль окна профиля",
-     L"cug_profiles37.htm"},
-    {KxPf::kStyleViewLabelFolder, KxPfStyleManager::kNodeKey_View_Label_Styles, 60, L"Стили подписей", 0, nullptr, L""},
-    {KxPf::kStyleViewLabelStationElevation, KxPfStyleManager::kNodeKey_View_Label_StationElevation, 80, L"Пикет - отметка",
-     1,
-     L"Стиль подписей окна профиля - Пикет - отметка", L"cug_profiles56.htm"},
-    {KxPf::kStyleViewLabelDepth, KxPfStyleManager::kNodeKey_View_Label_Depth, 80, L"Две точки",
-     1, L"Стиль подписей окна профиля - Две точки",
-     L""},
-    {KxPf::kStyleViewBandFolder, KxPfStyleManager::kNodeKey_View_Band_Styles, 60, L"Стили полосок", 0, nullptr, L""},
-    {KxPf::kStyleViewBandSet, KxPfStyleManager::kNodeKey_View_Band_Set, 90, L"Набор полосок",
-     1, L"Набор полосок окна профиля",
-     L"cug_profiles71.htm"},
-    {KxPf::kStyleViewBandProfile, KxPfStyleManager::kNodeKey_View_Band_Profile, 90, L"Данные профиля", 1,
-     L"Стиль полоски окна профиля - Данные профиля", L"prof_dat.htm"},
-    {KxPf::kStyleViewBandVG, KxPfStyleManager::kNodeKey_View_Band_VG, 90, L"Вертикальная геометрия", 1,
-     L"Стиль полоски окна профиля - Вертикальная геометрия", L"prof_vert.htm"},
-    {KxPf::kStyleViewBandHG, KxPfStyleManager::kNodeKey_View_Band_HG, 90, L"Горизонтальная геометрия", 1,
-     L"Стиль полоски окна профиля - Горизонтальная геометрия", L"prof_gor.htm"},
-    {KxPf::kStyleViewBandSD, KxPfStyleManager::kNodeKey_View_Band_SD, 90, L"Пикетажные данные",
-     1, L"Стиль полоски окна профиля - Пикетажные данные",
-     L"pol_pic_data.htm"},
-    {KxPf::kStyleViewBandError, KxPfStyleManager::kNodeKey_View_Band_Error, 90, L"Контроль нарушений", 1,
-     L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
+    {KxPf::kStyleProfileLabelStationData, KxPfStyleManager::kNodeKey_Profile_Label_StationData.GetString(), 30,
+     L"Пикетажные данные", 1, L"Стиль подписей профиля - Пикетажные данные", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileTableFolder, KxPfStyleManager::kNodeKey_Profile_Table_Styles.GetString(), 10,
+     L"Стили ведомостей", 0, nullptr, L""},
+    {KxPf::kStyleProfileTableEntity, KxPfStyleManager::kNodeKey_Profile_Table_Entity.GetString(), 40,
+     L"Элементы профиля", 1, L"Стиль ведомостей профиля - Элементы профиля", L""},
+    {KxPf::kStyleProfileTableElevation, KxPfStyleManager::kNodeKey_Profile_Table_Elevation.GetString(), 40,
+     L"Отметки профиля", 1, L"Стиль ведомостей профиля - Отметки профиля", L""},
+    {KxPf::kStyleProfileTableStationData, KxPfStyleManager::kNodeKey_Profile_Table_StationData.GetString(), 40,
+     L"Пикетажные данные", 1, L"Стиль ведомостей профиля - Пикетажные данные", L""},
+    {KxPf::kStyleProfileStationDataSet, KxPfStyleManager::kNodeKey_Profile_Station_Data_Set.GetString(), 10,
+     L"Пикетажные данные", 1, L"Набор пикетажных данных профиля", L"set_pd.htm"},
+    {KxPf::kStyleViewRoot, KxPfStyleManager::kNodeKey_View_Root.GetString(), 0,
+     L"Окно профиля", 0, nullptr, L""},
+    {KxPf::kStyleViewObject, KxPfStyleManager::kNodeKey_View_Object_Styles.GetString(), 60,
+     L"Стили окна профиля", 1, L"Стиль окна профиля", L"cug_profiles37.htm"},
+    {KxPf::kStyleViewLabelFolder, KxPfStyleManager::kNodeKey_View_Label_Styles.GetString(), 60,
+     L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleViewLabelStationElevation, KxPfStyleManager::kNodeKey_View_Label_StationElevation.GetString(), 80,
+     L"Пикет - отметка", 1, L"Стиль подписей окна профиля - Пикет - отметка", L"cug_profiles56.htm"},
+    {KxPf::kStyleViewLabelDepth, KxPfStyleManager::kNodeKey_View_Label_Depth.GetString(), 80,
+     L"Две точки", 1, L"Стиль подписей окна профиля - Две точки", L""},
+    {KxPf::kStyleViewBandFolder, KxPfStyleManager::kNodeKey_View_Band_Styles.GetString(), 60,
+     L"Стили полосок", 0, nullptr, L""},
+    {KxPf::kStyleViewBandSet, KxPfStyleManager::kNodeKey_View_Band_Set.GetString(), 90,
+     L"Набор полосок", 1, L"Набор полосок окна профиля", L"cug_profiles71.htm"},
+    {KxPf::kStyleViewBandProfile, KxPfStyleManager::kNodeKey_View_Band_Profile.GetString(), 90,
+     L"Данные профиля", 1, L"Стиль полоски окна профиля - Данные профиля", L"prof_dat.htm"},
+    {KxPf::kStyleViewBandVG, KxPfStyleManager::kNodeKey_View_Band_VG.GetString(), 90,
+     L"Вертикальная геометрия", 1, L"Стиль полоски окна профиля - Вертикальная геометрия", L"prof_vert.htm"},
+    {KxPf::kStyleViewBandHG, KxPfStyleManager::kNodeKey_View_Band_HG.GetString(), 90,
+     L"Горизонтальная геометрия", 1, L"Стиль полоски окна профиля - Горизонтальная геометрия", L"prof_gor.htm"},
+    {KxPf::kStyleViewBandSD, KxPfStyleManager::kNodeKey_View_Band_SD.GetString(), 90,
+     L"Пикетажные данные", 1, L"Стиль полоски окна профиля - Пикетажные данные", L"pol_pic_data.htm"},
+    {KxPf::kStyleViewBandError, KxPfStyleManager::kNodeKey_View_Band_Error.GetString(), 90,
+     L"Контроль нарушений", 1, L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
 };
 
 const KxStStyleKinds kPfKinds(kPfKindRows);
@@ -164,9 +159,9 @@ int PfCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> kinds
 // A new settings object with the drawing's defaults, entered in the profile
 // node; null when it could not be made.
 ZcDbObjectId PfAddSettings(const ZcDbObjectId& profileId, ZcDbDatabase* db) {
-  auto* settings = new KxDbSettingsProfile();
+  auto* settings = new KxDbSettingsProfile(db);
   settings->createDefault(db);
-  return kxst::enterInNode(profileId, CString(KxPfStyleManager::kNodeKey_Profile_Settings), settings, db);
+  return kxst::enterInNode(profileId, KxPfStyleManager::kNodeKey_Profile_Settings, settings, db);
 }
 
 }  // namespace
@@ -181,7 +176,9 @@ CString KxPfStyleManager::styleHelpTheme(KxPf::StyleType type) { return kPfKinds
 
 // --- lookups ---
 
-ZcDbObjectId KxPfStyleManager::root(ZcDbDatabase* db) const { return db != nullptr ? kxagModuleStylesRoot(db) : ZcDbObjectId::kNull; }
+ZcDbObjectId KxPfStyleManager::root(ZcDbDatabase* db) const {
+  return db != nullptr ? kxagModuleStylesRoot(db) : ZcDbObjectId::kNull;
+}
 
 ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const {
   return kxst::treeEntry(root(db), kNodeKey_Profile_Root);
@@ -437,15 +434,6 @@ ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& 
   return result;
 }
 
-ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeId) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
-  createDefaultExpressStorage(node, node->database());
-  const ZcDbObjectId id = node->expressionStorageId();
-  node->close();
-  return id;
-}
-
 void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
   if (node == nullptr || !node->expressionStorageId().isNull() || db == nullptr) return;
   auto* storage = new KxDbExpressionStorage();
@@ -474,56 +462,61 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   // The older layout kept "Profile" and "View" directly under the styles
   // root: they move under the module root with their content.
   ZcDbObjectId moduleId;
-  if (styles->at(CString(kNodeKey_Module_Root), moduleId) != 0 && !moduleId.isNull()) {
-    ZcDbObjectId legacy[2];
-    const wchar_t* keys[2] = {kNodeKey_Profile_Root, kNodeKey_View_Root};
+  if (styles->at(kNodeKey_Module_Root, moduleId) != 0 && !moduleId.isNull()) {
     KxDbTreeNode* module = nullptr;
+    // A module root that is filed but does not open (a damaged drawing)
+    // leaves the drawing without a profile tree rather than stopping the
+    // host, which would end the session over one drawing's content.
     if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) {
       styles->close();
       return 0;
     }
-    // A node is moved only where the module root has none of that key, so
-    // that no node is left without an owner.
-    for (int i = 0; i < 2; ++i) {
-      if (styles->at(CString(keys[i]), legacy[i]) == 0 || legacy[i].isNull() || module->isKeyExist(CString(keys[i])))
-        continue;
-      styles->remove(CString(keys[i]));
-      module->setAt(CString(keys[i]), legacy[i], true);
+    for (const CString* key : {&kNodeKey_Profile_Root, &kNodeKey_View_Root}) {
+      ZcDbObjectId legacy;
+      // A node is moved only where the module root has none of that key:
+      // filed over the module root's own node, that node would be left
+      // without an owner and lost with its styles.
+      if (styles->at(*key, legacy) == 0 || legacy.isNull() || module->isKeyExist(*key)) continue;
+      styles->remove(*key);
+      module->setAt(*key, legacy, true);
     }
     module->close();
-    styles->close();
-  } else {
-    styles->close();
-    return 0;
   }
+  styles->close();
 
-  // An existing tree is brought up to date.
-  if (kxst::treeHasKey(moduleId, kNodeKey_Profile_Root)) return fixDatabaseOldStyles(db, profileRoot(db));
-  if (!kPfKinds.createNodes(moduleId, {KxPf::kStyleProfileRoot, KxPf::kStyleViewRoot}, true)) return 0;
+  KxDbTreeNode* module = nullptr;
+  if (moduleId.isNull() || zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  // An existing tree is brought up to date; nothing else is made.
+  if (module->isKeyExist(kNodeKey_Profile_Root)) {
+    const ZcDbObjectId existing = module->at(kNodeKey_Profile_Root);
+    module->close();
+    return fixDatabaseOldStyles(db, existing);
+  }
+  const auto createKind = [](KxDbTreeNode* parent, int type) {
+    const KxStStyleKind* kind = kPfKinds.find(type);
+    return parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+  };
+  const ZcDbObjectId profileId = createKind(module, KxPf::kStyleProfileRoot);
+  ZcDbObjectId viewId = module->at(kNodeKey_View_Root);
+  if (!module->isKeyExist(kNodeKey_View_Root)) viewId = createKind(module, KxPf::kStyleViewRoot);
+  module->close();
 
   const CString standard(s_strNameStandard);
-  if (!PfCreateNodes(profileRoot(db), {20, 30, 40, 50})) return 0;
+  if (!PfCreateNodes(profileId, {20, 30, 40, 50})) return 0;
   createDefault(KxPf::kStyleProfileObject, standard, db);
   createDefault(KxPf::kStyleProfileStationDataSet, standard, db);
   if (!PfCreateNodes(styleRoot(KxPf::kStyleProfileLabelFolder, db), {31, 32, 33, 34, 35, 36, 37, 38})) return 0;
-  for (int t : {32, 33, 34, 35, 36, 37, 38}) {
-    ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
-    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
-  }
+  for (int t : {32, 33, 34, 35, 36, 37, 38}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   createDefault(KxPf::kStyleProfileLabelSet, standard, db);
   if (!PfCreateNodes(styleRoot(KxPf::kStyleProfileTableFolder, db), {42, 41, 43})) return 0;
-  for (int t : {42, 41, 43}) {
-    if (t != KxPf::kStyleProfileTableEntity) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
-    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
-  }
-  if (!PfCreateNodes(viewRoot(db), {70, 80, 90})) return 0;
+  for (int t : {42, 41, 43}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+  if (!PfCreateNodes(viewId, {70, 80, 90})) return 0;
   createDefault(KxPf::kStyleViewObject, standard, db);
   if (!PfCreateNodes(styleRoot(KxPf::kStyleViewLabelFolder, db), {81, 82})) return 0;
-  for (int t : {81, 82}) {
-    ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
-    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
-  }
+  for (int t : {81, 82}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   if (!PfCreateNodes(styleRoot(KxPf::kStyleViewBandFolder, db), {91, 92, 93, 94, 95, 96})) return 0;
+  // The band set refers to the standard vertical-geometry band style: the
+  // band styles come first.
   for (int t : {92, 93, 94, 95, 96, 91}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   // The named band styles beside the standard ones: made as the defaults of
   // their kind, then given their own set-up. A name the node already holds
@@ -543,11 +536,19 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
     PfApplyBandPreset<KxDbProfileViewBandStyleProfile>(createDefault(KxPf::kStyleViewBandProfile, CString(name), db),
                                                        preset);
 
-  // The settings object.
-  const ZcDbObjectId profileId = profileRoot(db);
-  if (kxst::treeEntry(profileId, kNodeKey_Profile_Settings).isNull() && PfAddSettings(profileId, db).isNull())
+  // The settings object, then the version of the tree.
+  KxDbTreeNode* profile = nullptr;
+  if (zcdbOpenObject(profile, profileId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const bool hasSettings = profile->isKeyExist(kNodeKey_Profile_Settings) != 0;
+  profile->close();
+  if (!hasSettings) PfAddSettings(profileId, db);
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(profile, profileId, ZcDb::kForWrite); es != Zcad::eOk) {
+    PfStyleStop(__LINE__, es);
     return 0;
-  return kxst::setTreeData(profileId, kCurrentStyleVersion) ? 1 : 0;
+  }
+  profile->setData(kCurrentStyleVersion);
+  profile->close();
+  return 1;
 }
 
 // --- older drawings ---

@@ -168,8 +168,7 @@ double KxGeParabola::paramAtCurvature(double k) const {
   const double q = 1.0 / (b * k);
   const double e = std::cbrt(q * q);
   if (e - 1.0 < 0.0) return kInfiniteRadius;
-  const double t = std::fabs((std::sqrt(e - 1.0) - m_gradeIn) * b);
-  return std::isfinite(t) ? t : kInfiniteRadius;
+  return std::fabs((std::sqrt(e - 1.0) - m_gradeIn) * b);
 }
 
 double KxGeParabola::paramAtRadius(double r) const {

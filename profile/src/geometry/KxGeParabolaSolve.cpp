@@ -84,7 +84,9 @@ double polish(double x, double gap, double width, const P& poly) {
 
 // A few Newton steps after the bisection: the closed forms and a residual
 // of 1e-8 leave roots of badly scaled equations (a quartic whose leading
-// coefficient is tiny) short of the accuracy the intersections test with.
+// coefficient is tiny, as for real vertical curves) short of the
+// accuracy the intersections test with, so that real crossings of a curve
+// and an arc would be dropped.
 // A step is kept only when it lowers the residual and stays within a
 // quarter of the gap to the nearest other root.
 template <class P, class D>
@@ -294,7 +296,9 @@ int KxGeParabola::intersectWith(const ZcGeLineSeg2d& seg, ZcGePoint2dArray& poin
   auto within = [](double l) { return l >= 0.0 && l <= 1.0; };
   double lr = 0.0, lt = 0.0;
   if (A != 0.0) {
-    // A discriminant lost to rounding counts as a touching segment.
+    // A discriminant lost to rounding counts as a touching segment: taken
+    // as negative, a segment that touches the curve would be reported as
+    // missing it.
     const double D = B * B - 4.0 * A * C;
     const double Dt = D < 0.0 && -D <= 1e-12 * std::max(B * B, std::fabs(4.0 * A * C)) ? 0.0 : D;
     if (Dt < 0.0 || !std::isfinite(Dt)) return 0;

@@ -40,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -247,6 +249,159 @@ TEST_F(ProfileModule, LegacyRootsMoveUnderTheModuleRoot) {
   ASSERT_EQ(zcdbOpenObject(stylesRoot, kxstGetStylesRoot(db), ZcDb::kForRead), Zcad::eOk);
   EXPECT_FALSE(stylesRoot->isKeyExist(CString(L"Profile")));
   stylesRoot->close();
+}
+
+// The nodes of the tree in the order they were filed, with their captions,
+// sort flags and data; the kinds' type texts and help topics.
+TEST_F(ProfileModule, TreeNodesKindTextsAndHelpTopics) {
+  ZcDbDatabase* db = OpenDrawing();
+  ASSERT_EQ(styles().createDatabase(db), 1);
+  struct Node {
+    int kind;
+    const wchar_t* key;
+    const wchar_t* caption;
+    int sort;
+    std::vector<const wchar_t*> children;  // keys in filing order (grouping nodes)
+  };
+  const Node nodes[] = {
+      {10, L"Profile", L"Профиль", 0,
+       {L"Profile_Object_Styles", L"Profile_Label_Styles", L"Profile_Table_Styles", L"Profile_Station_Data_Set",
+        L"Profile_Settings"}},
+      {20, L"Profile_Object_Styles", L"Стили профиля", 1, {}},
+      {30, L"Profile_Label_Styles", L"Стили подписей", 0,
+       {L"Profile_Label_Set", L"Profile_Label_Station", L"Profile_Label_PVI", L"Profile_Label_Tangent",
+        L"Profile_Label_Curve", L"Profile_Label_HGP", L"Profile_Label_VGP", L"Profile_Label_StationData"}},
+      {31, L"Profile_Label_Set", L"Наборы подписей", 1, {}},
+      {32, L"Profile_Label_Station", L"Пикет", 1, {}},
+      {33, L"Profile_Label_PVI", L"Точка перелома", 1, {}},
+      {34, L"Profile_Label_Tangent", L"Прямая", 1, {}},
+      {35, L"Profile_Label_Curve", L"Вертикальная кривая", 1, {}},
+      {36, L"Profile_Label_HGP", L"Точка горизонтальной геометрии", 1, {}},
+      {37, L"Profile_Label_VGP", L"Точка вертикальной геометрии", 1, {}},
+      {38, L"Profile_Label_StationData", L"Пикетажные данные", 1, {}},
+      {40, L"Profile_Table_Styles", L"Стили ведомостей", 0,
+       {L"Profile_Table_Elevation", L"Profile_Table_Entity", L"Profile_Table_StationData"}},
+      {41, L"Profile_Table_Entity", L"Элементы профиля", 1, {}},
+      {42, L"Profile_Table_Elevation", L"Отметки профиля", 1, {}},
+      {43, L"Profile_Table_StationData", L"Пикетажные данные", 1, {}},
+      {50, L"Profile_Station_Data_Set", L"Пикетажные данные", 1, {}},
+      {60, L"View", L"Окно профиля", 0, {L"View_Object_Styles", L"View_Label_Styles", L"View_Band_Styles"}},
+      {70, L"View_Object_Styles", L"Стили окна профиля", 1, {}},
+      {80, L"View_Label_Styles", L"Стили подписей", 0, {L"View_Label_StationElevation", L"View_Label_Depth"}},
+      {81, L"View_Label_StationElevation", L"Пикет - отметка", 1, {}},
+      {82, L"View_Label_Depth", L"Две точки", 1, {}},
+      {90, L"View_Band_Styles", L"Стили полосок", 0,
+       {L"View_Band_Set", L"View_Band_Profile", L"View_Band_VG", L"View_Band_HG", L"View_Band_SD",
+        L"View_Band_Error"}},
+      {91, L"View_Band_Set", L"Набор полосок", 1, {}},
+      {92, L"View_Band_Profile", L"Данные профиля", 1, {}},
+      {93, L"View_Band_VG", L"Вертикальная геометрия", 1, {}},
+      {94, L"View_Band_HG", L"Горизонтальная геометрия", 1, {}},
+      {95, L"View_Band_SD", L"Пикетажные данные", 1, {}},
+      {96, L"View_Band_Error", L"Контроль нарушений", 1, {}},
+  };
+  for (const Node& n : nodes) {
+    SCOPED_TRACE(n.kind);
+    KxDbTreeNode* node = nullptr;
+    ASSERT_EQ(zcdbOpenObject(node, styles().styleRoot(static_cast<StyleType>(n.kind), db), ZcDb::kForRead),
+              Zcad::eOk);
+    EXPECT_EQ(node->key(), CString(n.key));
+    EXPECT_EQ(node->caption(), CString(n.caption));
+    EXPECT_EQ(node->needSort(), n.sort);
+    EXPECT_EQ(node->data(), n.kind == 10 ? 3 : 0);
+    if (!n.children.empty()) {
+      ASSERT_EQ(node->count(), static_cast<int>(n.children.size()));
+      for (int i = 0; i < node->count(); ++i) {
+        CString key;
+        ZcDbObjectId id;
+        node->at(i, key, id);
+        EXPECT_EQ(key, CString(n.children[i]));
+      }
+    }
+    node->close();
+  }
+  // Kind: type text, help topic.
+  const std::tuple<int, const wchar_t*, const wchar_t*> texts[] = {
+      {10, L"Неизвестный стиль", L""},
+      {20, L"Стиль профиля", L"cug_profiles28.htm"},
+      {30, L"Неизвестный стиль", L""},
+      {31, L"Набор подписей профиля", L"cug_profiles46.htm"},
+      {32, L"Стиль подписей профиля - Пикет", L"cug_profiles49.htm"},
+      {33, L"Стиль подписей профиля - Точка перелома", L"cug_profiles49.htm"},
+      {34, L"Стиль подписей профиля - Прямая", L"cug_profiles49.htm"},
+      {35, L"Стиль подписей профиля - Вертикальная кривая", L"cug_profiles49.htm"},
+      {36, L"Стиль подписей профиля - Точка горизонтальной геометрии", L"cug_profiles49.htm"},
+      {37, L"Стиль подписей профиля - Точка вертикальной геометрии", L"cug_profiles49.htm"},
+      {38, L"Стиль подписей профиля - Пикетажные данные", L"cug_profiles49.htm"},
+      {40, L"Неизвестный стиль", L""},
+      {41, L"Стиль ведомостей профиля - Элементы профиля", L""},
+      {42, L"Стиль ведомостей профиля - Отметки профиля", L""},
+      {43, L"Стиль ведомостей профиля - Пикетажные данные", L""},
+      {50, L"Набор пикетажных данных профиля", L"set_pd.htm"},
+      {60, L"Неизвестный стиль", L""},
+      {70, L"Стиль окна профиля", L"cug_profiles37.htm"},
+      {80, L"Неизвестный стиль", L""},
+      {81, L"Стиль подписей окна профиля - Пикет - отметка", L"cug_profiles56.htm"},
+      {82, L"Стиль подписей окна профиля - Две точки", L""},
+      {90, L"Неизвестный стиль", L""},
+      {91, L"Набор полосок окна профиля", L"cug_profiles71.htm"},
+      {92, L"Стиль полоски окна профиля - Данные профиля", L"prof_dat.htm"},
+      {93, L"Стиль полоски окна профиля - Вертикальная геометрия", L"prof_vert.htm"},
+      {94, L"Стиль полоски окна профиля - Горизонтальная геометрия", L"prof_gor.htm"},
+      {95, L"Стиль полоски окна профиля - Пикетажные данные", L"pol_pic_data.htm"},
+      {96, L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
+      {0, L"Неизвестный стиль", L""},
+      {45, L"Неизвестный стиль", L""},
+  };
+  for (const auto& [kind, text, help] : texts) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(KxPfStyleManager::styleTypeString(static_cast<StyleType>(kind)), CString(text));
+    EXPECT_EQ(KxPfStyleManager::styleHelpTheme(static_cast<StyleType>(kind)), CString(help));
+  }
+}
+
+// A label style nested in another object has the kind of that object; a
+// style whose owner is no node of the tree has none.
+TEST_F(ProfileModule, StyleTypeOfNestedAndLooseStyles) {
+  ZcDbDatabase* db = OpenDrawing();
+  ASSERT_EQ(styles().createDatabase(db), 1);
+  auto* inner = new KxDbLabelStyle();
+  ZcDbObjectId innerId;
+  ASSERT_EQ(db->addZcDbObject(innerId, inner), Zcad::eOk);
+  inner->setOwnerId(styles().styleStandard(kStyleProfileLabelCurve, db));
+  inner->close();
+  EXPECT_EQ(styles().styleType(innerId), kStyleProfileLabelCurve);
+  auto* loose = new KxDbLabelStyle();
+  ZcDbObjectId looseId;
+  ASSERT_EQ(db->addZcDbObject(looseId, loose), Zcad::eOk);
+  loose->close();
+  EXPECT_EQ(styles().styleType(looseId), kStyleUnknown);
+  // Filed in the table-styles node itself (kind 40, told by no key): none.
+  auto* table = new KxDbLabelStyle();
+  ZcDbObjectId tableId;
+  ASSERT_EQ(db->addZcDbObject(tableId, table), Zcad::eOk);
+  table->setOwnerId(styles().styleRoot(kStyleProfileTableFolder, db));
+  table->close();
+  EXPECT_EQ(styles().styleType(tableId), kStyleUnknown);
+}
+
+// A drawing whose styles root lacks the alignments module root gets no
+// profile tree, and every lookup in it answers null.
+TEST_F(ProfileModule, DrawingWithoutModuleRootGetsNoTree) {
+  ZcDbDatabase* db = OpenDrawing();
+  KxDbTreeNode* stylesRoot = nullptr;
+  ASSERT_EQ(zcdbOpenObject(stylesRoot, kxstGetStylesRoot(db), ZcDb::kForWrite), Zcad::eOk);
+  ZcDbObjectId moduleId;
+  if (stylesRoot->at(CString(L"Alignments_Root"), moduleId) != 0) stylesRoot->remove(CString(L"Alignments_Root"));
+  stylesRoot->close();
+  EXPECT_EQ(styles().createDatabase(db), 0);
+  for (StyleType t : {kStyleProfileRoot, kStyleProfileTableEntity, kStyleViewBandVG}) {
+    EXPECT_TRUE(styles().styleRoot(t, db).isNull());
+    EXPECT_TRUE(styles().styleStandard(t, db).isNull());
+    EXPECT_TRUE(styles().styleDefault(t, db).isNull());
+    EXPECT_TRUE(styles().styleExpressionStorage(t, db).isNull());
+  }
+  EXPECT_TRUE(styles().settings(db).isNull());
 }
 
 // A profile of the drawing (model space), closed; its id.
