@@ -57,6 +57,12 @@ TEST(AsymmetricCurve, DefaultsAndConstructors) {
     EXPECT_EQ(c.isOn(q, 0), 1);
   AsExpectJoined(c);
 
+  // A fourth point at the shift station: the second part is the unit one.
+  const AsCurve unit(ZcGePoint2d(0, 10), ZcGePoint2d(20, 10.4), ZcGePoint2d(40, 10.5), ZcGePoint2d(40, 12));
+  ExpectNear(unit.shiftPoint(), ZcGePoint2d(40, 10.5));
+  EXPECT_EQ(unit.lengthProj2(), 1);
+  EXPECT_EQ(unit.endGrade(), 1);
+
   // From a parabola and an end before its end: nothing set, the defaults stay.
   const KxGeParabola arc(ZcGePoint2d(0, 0), 0.02, 0.0, 50);
   const AsCurve refused(arc, ZcGePoint2d(30, 0));
@@ -159,6 +165,8 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   ZcGeDoubleArray at;
   at.append(25);
   ZcDbVoidPtrArray pieces;
+  c.setSegmentCount(33);
+  c.setArrowVisible(0);
   ASSERT_EQ(c.getSplitCurves(at, pieces), Zcad::eOk);
   ASSERT_EQ(pieces.length(), 2);
   auto* head = static_cast<KxDbProfileEntity*>(pieces[0]);
@@ -168,7 +176,14 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   ExpectNear(head->endStationElevation(), tail->startStationElevation());
   ExpectNear(tail->endStationElevation(), c.endStationElevation());
   EXPECT_EQ(head->ownerView(), viewId);
+  // The parabolic piece takes the common sub-entity data but keeps its own
+  // segment count; the asymmetric piece is a copy.
+  EXPECT_EQ(head->isArrowVisible(), 0);
+  EXPECT_EQ(static_cast<KxDbProfileEntityCurveParabolic*>(head)->segmentCount(), 100);
+  EXPECT_EQ(static_cast<AsCurve*>(tail)->segmentCount(), 33);
   for (void* piece : pieces) delete static_cast<KxDbProfileEntity*>(piece);
+  c.setSegmentCount(100);
+  c.setArrowVisible(1);
   ZcGeDoubleArray zero;
   zero.append(0);
   ZcDbVoidPtrArray none;
@@ -236,6 +251,40 @@ TEST_F(AsymmetricInView, ClosestPointsExtendOnlyOutward) {
   ASSERT_LT(steep.parabola2().closestPointTo(high, 1).x, steep.shiftPoint().x);
   ASSERT_EQ(steep.getClosestPointTo(acad(high), p, true), Zcad::eOk);
   ExpectNear(p, acad(steep.parabola2().closestPointTo(high, 0)), 1e-6);
+}
+
+// Extending by a parameter goes through the drawing point of the addressed
+// parabola: the curve grows along that parabola at its end or its start.
+TEST_F(AsymmetricInView, ExtendByParameterAlongTheEndParabolas) {
+  const AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  AsCurve later = c;
+  later.setOwnerView(viewId);
+  ASSERT_EQ(later.extend(110.0), Zcad::eOk);
+  EXPECT_NEAR(later.lengthProj2(), 70, 1e-6);
+  ExpectNear(later.endStationElevation(), c.parabola2().pointAtLengthProj(70), 1e-6);
+  AsCurve earlier = c;
+  earlier.setOwnerView(viewId);
+  ASSERT_EQ(earlier.extend(-10.0), Zcad::eOk);
+  EXPECT_NEAR(earlier.lengthProj1(), 50, 1e-6);
+  ExpectNear(earlier.startStationElevation(), c.parabola1().pointAtLengthProj(-10), 1e-6);
+  ExpectNear(earlier.endStationElevation(), c.endStationElevation(), 1e-6);
+  EXPECT_EQ(earlier.extend(50.0), Zcad::eInvalidInput);
+}
+
+// The asymmetric curve meets a parabolic one; the parabolic kind does not
+// look for crossings with an asymmetric curve.
+TEST_F(AsymmetricInView, CrossingsBetweenTheParabolicKinds) {
+  AsCurve a(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  KxDbProfileEntityCurveParabolic p(ZcGePoint2d(200, 60.5), 0.0, 0.0, 100);
+  a.setOwnerView(viewId);
+  p.setOwnerView(viewId);
+  ZcGePoint3dArray points;
+  ASSERT_EQ(a.intersectWith(&p, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  ASSERT_EQ(points.length(), 2);
+  for (const ZcGePoint3d& q : points) EXPECT_NEAR(stEl(q).y, 60.5, 1e-6);
+  points.setLogicalLength(0);
+  ASSERT_EQ(p.intersectWith(&a, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  EXPECT_EQ(points.length(), 0);
 }
 
 // A host line that meets a parabolic or asymmetric curve finds the same

@@ -234,12 +234,14 @@ TEST(ParabolicCurve, PlainEndSettersFlipAndElevations) {
 TEST(ParabolicCurve, AreaAgainstANumericIntegral) {
   const PbCurve crest = PbCrest();
   const PbCurve sag(ZcGePoint2d(0, -1), -0.05, 0.05, 100);  // crosses elevation zero twice
+  const PbCurve fromZero(ZcGePoint2d(0, 0), 0.04, -0.02, 100);  // starts on the datum
   struct Case {
     const PbCurve* c;
     double s1, s2, shift;
   };
   const Case cases[] = {{&crest, 0, 100, 0},     {&crest, 80, 20, 0},  {&crest, -50, 500, -11},
-                        {&crest, 10, 90, -11.5}, {&sag, 0, 100, 0},    {&sag, 10, 60, 0.5}};
+                        {&crest, 10, 90, -11.5}, {&sag, 0, 100, 0},    {&sag, 10, 60, 0.5},
+                        {&fromZero, 0, 100, 0},  {&sag, 0, 100, 2},    {&crest, 0, 100, -11}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.s1);
     const double lo = std::max(std::min(k.s1, k.s2), 0.0), hi = std::min(std::max(k.s1, k.s2), 100.0);
