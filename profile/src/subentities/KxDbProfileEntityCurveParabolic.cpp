@@ -313,8 +313,7 @@ int KxDbProfileEntityCurveParabolic::blockByType(BlockType type) const {
 
 void KxDbProfileEntityCurveParabolic::setBlockByType(BlockType type, int locked) {
   assertWriteEnabled();
-  if (type < 0 || type > 5) return;
-  m_block[type] = locked != 0 ? 1 : 0;
+  if (type >= 0 && type <= 5) m_block[type] = locked;
   if (m_block[kBlockStartPoint] != 0 && m_block[kBlockEndPoint] != 0) {
     m_block[kBlockLengthProj] = 1;
     if (m_block[kBlockRadius] != 0) m_block[kBlockStartGrade] = m_block[kBlockEndGrade] = 1;

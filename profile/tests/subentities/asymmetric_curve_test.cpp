@@ -2,6 +2,7 @@
 // its two parabolas after every edit, extremes, the area against its two
 // parabolas, splitting and the curve protocol in a view, and the record.
 #include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxGeParabola.h"
 #include "SubEntityTesting.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -141,6 +144,56 @@ TEST(AsymmetricCurve, ExtremesAndAreaAgainstTheParabolas) {
 }
 
 class AsymmetricInView : public SubEntityTest {};
+
+// The class records and class identifiers of the three curve kinds.
+TEST_F(AsymmetricInView, CurveKindsRegistration) {
+  const struct {
+    ZcRxClass* desc;
+    const wchar_t* name;
+    const wchar_t* dxf;
+    const wchar_t* product;
+    GUID id;
+    GUID (*classId)();
+  } kinds[] = {
+      {KxDbProfileEntityCurveParabolic::desc(), L"KxDbProfileEntityCurveParabolic",
+       L"KXDBPROFILEENTITYCURVEPARABOLIC", L"|Product Desc:     Примитив профиля - Парабола\t",
+       GUID{0x67B1F49E, 0xBF31, 0x460D, {0x80, 0x84, 0xD8, 0xF9, 0xF7, 0x3B, 0x08, 0xC1}},
+       [] {
+         GUID g{};
+         KxDbProfileEntityCurveParabolic().getClassID(&g);
+         return g;
+       }},
+      {AsCurve::desc(), L"KxDbProfileEntityCurveAsymmetric", L"KXDBPROFILEENTITYCURVEASYMMETRIC",
+       L"|Product Desc:     Примитив профиля - Асимметричная параболя\t",
+       GUID{0xF7D47FE9, 0x3FDB, 0x4D16, {0xB0, 0x35, 0x41, 0xCE, 0x95, 0x41, 0xC9, 0x98}},
+       [] {
+         GUID g{};
+         AsCurve().getClassID(&g);
+         return g;
+       }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(testing::Message() << k.dxf);
+    ASSERT_NE(k.desc, nullptr);
+    EXPECT_EQ(std::wstring(k.desc->name()), k.name);
+    EXPECT_EQ(std::wstring(k.desc->dxfName()), k.dxf);
+    EXPECT_EQ(std::wstring(k.desc->parentName()), L"KxDbProfileEntity");
+    int dwg = 0, maint = 0;
+    k.desc->getClassVersion(dwg, maint);
+    EXPECT_EQ(dwg, 33);
+    EXPECT_EQ(maint, 4);
+    EXPECT_EQ(k.desc->proxyFlags(), 3071);
+    const std::wstring app = k.desc->appName(), product = k.product;
+    EXPECT_EQ(app.rfind(L"\"KxProfileModel", 0), 0u);
+    EXPECT_NE(app.find(product), std::wstring::npos);
+    const GUID got = k.classId();
+    EXPECT_EQ(std::memcmp(&got, &k.id, sizeof(GUID)), 0);
+  }
+  GUID circular{};
+  ASSERT_EQ(KxDbProfileEntityCurveCircular().getClassID(&circular), Zcad::eOk);
+  const GUID expected{0x7571B6B4, 0x35DF, 0x4834, {0xB4, 0xE6, 0x5D, 0xBF, 0xD9, 0x70, 0x14, 0x6B}};
+  EXPECT_EQ(std::memcmp(&circular, &expected, sizeof(GUID)), 0);
+}
 
 TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
