@@ -14,10 +14,14 @@
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
+#include <db/Extents.h>
+#include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/SubentId.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
+#include <db/entities/Spline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/CircArc2d.h>
 #include <gi/RecordingDraw.h>
@@ -414,6 +418,40 @@ TEST_F(CircularInView, ClockwiseExtendAtItsOwnStart) {
   const ZcGePoint2d at50 = ZcGePoint2d(500, 40) + ZcGeVector2d(std::cos(CcDeg(50)), std::sin(CcDeg(50))) * 100;
   ExpectNear(d.endStationElevation(), at50, 1e-6);
   ExpectNear(d.startStationElevation(), CcCrest().startStationElevation(), 1e-6);
+}
+
+// The extents of the station-elevation arc in the drawing; a moved copy;
+// the answers the curve does not give.
+TEST_F(CircularInView, ExtentsCopiesAndAnswersNotGiven) {
+  CcCircular c = CcCrest();
+  c.setOwnerView(viewId);
+  ZcDbExtents extents;
+  ASSERT_EQ(c.getGeomExtents(extents), Zcad::eOk);
+  // From 120 to 60 degrees over the top: the chord's ends and the top.
+  ExpectNear(extents.minPoint(), acad(ZcGePoint2d(450, 40 + 100 * std::sin(CcDeg(60)))), 1e-6);
+  ExpectNear(extents.maxPoint(), acad(ZcGePoint2d(550, 140)), 1e-6);
+  ZcGeMatrix3d move;
+  move.setToTranslation(ZcGeVector3d(20, 8, 0));
+  ZcDbEntity* copy = nullptr;
+  ASSERT_EQ(c.getTransformedCopy(move, copy), Zcad::eOk);
+  auto* moved = CcCircular::cast(copy);
+  ASSERT_NE(moved, nullptr);
+  ExpectNear(moved->centerStationElevation(), ZcGePoint2d(510, 42));
+  EXPECT_EQ(moved->isClockWise(), 1);
+  ExpectNear(c.centerStationElevation(), ZcGePoint2d(500, 40));
+  delete moved;
+  ZcDbSpline* spline = nullptr;
+  EXPECT_EQ(static_cast<int>(c.getSpline(spline)), 1);
+  EXPECT_EQ(spline, nullptr);
+  ZcDbFullSubentPath path;
+  ZcArray<Adesk::GsMarker> markers;
+  EXPECT_EQ(static_cast<int>(c.getGsMarkersAtSubentPath(path, markers)), 2);
+  EXPECT_TRUE(markers.isEmpty());
+  EXPECT_EQ(c.subentPtr(path), nullptr);
+  ZcDbObject* cloned = &c;
+  ZcDbIdMapping map;
+  EXPECT_EQ(c.wblockClone(nullptr, cloned, map), Zcad::eOk);
+  EXPECT_EQ(cloned, nullptr);
 }
 
 TEST_F(CircularInView, IntersectionsAndTranslation) {

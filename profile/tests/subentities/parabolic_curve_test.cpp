@@ -13,6 +13,7 @@
 #include <app/KxAgExports.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
+#include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Arc.h>
@@ -328,6 +329,26 @@ TEST_F(ParabolicInView, CurveProtocolThroughTheView) {
   ASSERT_EQ(c.transformBy(move), Zcad::eOk);
   ExpectNear(c.startStationElevation(), ZcGePoint2d(210, 62));
   EXPECT_NEAR(c.startGrade(), 0.04, 1e-15);
+}
+
+// The extents hold the vertex only where it lies between the ends.
+TEST_F(ParabolicInView, ExtentsHoldTheVertexOnlyOnTheCurve) {
+  PbCurve crest(ZcGePoint2d(200, 60), 0.04, -0.04, 100);  // top 61 at station 250
+  PbCurve rising(ZcGePoint2d(200, 60), 0.04, 0.01, 50);    // vertex beyond its end
+  crest.setOwnerView(viewId);
+  rising.setOwnerView(viewId);
+  ZcDbExtents e;
+  ASSERT_EQ(crest.getGeomExtents(e), Zcad::eOk);
+  EXPECT_NEAR(e.maxPoint().y, acad(ZcGePoint2d(250, 61)).y, 1e-9);
+  ZcDbExtents r;
+  ASSERT_EQ(rising.getGeomExtents(r), Zcad::eOk);
+  ExpectNear(r.minPoint(), acad(rising.startStationElevation()), 1e-9);
+  ExpectNear(r.maxPoint(), acad(rising.endStationElevation()), 1e-9);
+  // A point off the curve has no parameter; one on it does.
+  double t = 0;
+  EXPECT_EQ(crest.getParamAtPoint(acad(ZcGePoint2d(250, 65)), t), Zcad::eInvalidInput);
+  ASSERT_EQ(crest.getParamAtPoint(acad(ZcGePoint2d(250, 61)), t), Zcad::eOk);
+  EXPECT_NEAR(t, 50, 1e-6);
 }
 
 TEST_F(ParabolicInView, RecordRoundTripNewerAndDamage) {
