@@ -36,6 +36,11 @@ bool KxDbProfileEntityCurveCircular::isClosed() const {
   return m_start.isEqualTo(m_end);
 }
 
+bool KxDbProfileEntityCurveCircular::isPeriodic() const {
+  assertReadEnabled();
+  return false;
+}
+
 bool KxDbProfileEntityCurveCircular::isPlanar() const {
   assertReadEnabled();
   ZcGePoint3d s, e, c;
@@ -393,11 +398,13 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getClassID(GUID* clsid) const 
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::deepClone(ZcDbObject* owner, ZcDbObject*& cloned,
                                                            ZcDbIdMapping& idMap, bool isPrimary) const {
+  assertReadEnabled();
   return ZcDbObject::deepClone(owner, cloned, idMap, isPrimary);
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::wblockClone(ZcRxObject*, ZcDbObject*& cloned, ZcDbIdMapping&,
                                                              bool) const {
+  assertReadEnabled();
   cloned = nullptr;
   return Zcad::eOk;
 }
