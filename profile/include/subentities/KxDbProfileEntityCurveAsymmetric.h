@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class KxGeParabola;
+class ZcDbDimData;
 
 class KxDbProfileEntityCurveAsymmetric : public KxDbProfileEntity {
 public:
@@ -82,8 +83,7 @@ public:
   double minElevation() const override;
   double maxStation() const override;
   double maxElevation() const override;
-  // Reverses the direction of travel: the second parabola run backwards
-  // becomes the first (both lengths change sign).
+  // Does nothing: the curve keeps the direction it was built with.
   void flip() override;
   int isOn(const ZcGePoint2d& point, int unused) const override;
 
@@ -165,7 +165,9 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
+  // The dimension list stays empty: this kind shows no dynamic dimensions.
   struct GripRecord {
+    ZcArray<ZcDbDimData*> dims{0, 8};
     ZcGeVector2d direction{0, 0};
     int kind = 0;
     CString toolTip;

@@ -180,7 +180,7 @@ public:
 
   // --- host curve protocol (station-elevation arc, drawing answers) ---
   bool isClosed() const override;
-  bool isPeriodic() const override { return false; }
+  bool isPeriodic() const override;
   bool isPlanar() const override;
   Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
   Zcad::ErrorStatus getStartParam(double& param) const override;

@@ -88,7 +88,7 @@ public:
   double minElevation() const override;
   double maxStation() const override;
   double maxElevation() const override;
-  // Reverses the direction of travel (the projected length changes sign).
+  // Does nothing: the curve keeps the direction it was built with.
   void flip() override;
   int isOn(const ZcGePoint2d& point, int unused) const override;
 
@@ -192,8 +192,10 @@ public:
                                   Adesk::GsMarker otherMarker = 0) const override;
   // The crossings of one parabola with the station-elevation image of
   // another entity in the view (the other curve kinds share it).
+  // The asymmetric curve is met only when `withAsymmetric` is set (the
+  // asymmetric kind's own crossings); the parabolic kind finds none with it.
   static void intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other, ZcDb::Intersect type,
-                                const KxPfViewFrame& view, ZcGePoint2dArray& points);
+                                const KxPfViewFrame& view, ZcGePoint2dArray& points, bool withAsymmetric);
 
   // --- snaps and grips ---
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,
@@ -239,6 +241,10 @@ public:
   static ZcDbDimData* dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim);
 
 private:
+  // The asymmetric curve hands its common sub-entity data to the parabolic
+  // pieces it splits into.
+  friend class KxDbProfileEntityCurveAsymmetric;
+
   struct Saved {
     double g1, g2, length;
     ZcGePoint2d start;

@@ -46,10 +46,21 @@ KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoi
   ZcGePoint2d p[4] = {p1, p2, p3, p4};
   std::sort(std::begin(p), std::end(p), [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; });
   const KxGeParabola first(p[0], p[1], p[2]);
-  if (set(first, p[3]) == 0) {
-    // The fourth point at the shift station: the first parabola alone with a
-    // unit second part.
-    set(first, 1.0, 1.0);
+  m_start = first.basePoint();
+  m_g1 = first.gradeAtParam(0.0);
+  m_gm = first.gradeAtParam(first.lengthProj());
+  m_L1 = first.lengthProj();
+  const ZcGePoint2d s = shiftPoint();
+  ZcGeVector2d d(1.0, (m_L1 >= 0.0 ? 1.0 : -1.0) * m_gm);
+  d.normalize();
+  // A fourth point at the shift station leaves the second parabola no length
+  // to divide by (an infinite end grade): it takes the unit second part.
+  if (d.x != 0.0 && p[3].x != s.x) {
+    m_L2 = p[3].x - s.x;
+    m_g2 = 2.0 * (p[3].y - s.y) / m_L2 - d.y / d.x;
+  } else {
+    m_L2 = 1.0;
+    m_g2 = 1.0;
   }
 }
 
@@ -61,6 +72,8 @@ KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoi
   std::sort(std::begin(p), std::end(p), [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; });
   KxGeParabola first;
   const double length = p[1].x - p[0].x;
+  // Two points at one station leave the first parabola no length to divide
+  // by (an infinite end grade): it stays the default one.
   if (startDirection.x != 0.0 && length > 0.0) {
     const double gradeIn = startDirection.y / startDirection.x;
     first = KxGeParabola(p[0], gradeIn, 2.0 * (p[1].y - p[0].y) / length - gradeIn, length);
@@ -99,7 +112,9 @@ KxDbProfileEntityCurveAsymmetric& KxDbProfileEntityCurveAsymmetric::operator=(
   return *this;
 }
 
-KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() { gripStatus(ZcDb::kGripsToBeDeleted); }
+// The grip records belong to the host's grips until it reports them deleted
+// (gripStatus); only the list's own storage goes with the curve.
+KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() = default;
 
 KxDbProfileEntityCurveAsymmetric* KxDbProfileEntityCurveAsymmetric::clone() const {
   return new KxDbProfileEntityCurveAsymmetric(*this);
@@ -123,6 +138,8 @@ int KxDbProfileEntityCurveAsymmetric::set(const KxGeParabola& first, const ZcGeP
   const ZcGePoint2d s = first.endPoint();
   const double l1 = first.lengthProj();
   const double g1 = first.gradeAtParam(0.0), gm = first.gradeAtParam(l1);
+  // A first parabola whose grades are not numbers (no length) would be stored
+  // as a curve that can no longer be evaluated: refused like an end before it.
   if (!(end.x > s.x) || !std::isfinite(gm) || !std::isfinite(g1)) return 0;
   const double sigma1 = l1 >= 0.0 ? 1.0 : -1.0;
   const double l2 = end.x - s.x;
@@ -259,9 +276,8 @@ double KxDbProfileEntityCurveAsymmetric::maxElevation() const {
   return AsExtreme(parabola2(), AsExtreme(parabola1(), startStationElevation().y, true), true);
 }
 
-// The asymmetric curve always runs towards greater stations (its two
-// lengths are positive, and set refuses anything else): it is not reversed.
-void KxDbProfileEntityCurveAsymmetric::flip() { assertWriteEnabled(); }
+// The curve is not reversed: it keeps running the way it was built.
+void KxDbProfileEntityCurveAsymmetric::flip() {}
 
 int KxDbProfileEntityCurveAsymmetric::isOn(const ZcGePoint2d& point, int) const {
   const double tol = ZcGeContext::gTol.equalPoint();
@@ -340,7 +356,18 @@ void KxDbProfileEntityCurveAsymmetric::getSampleAcadPointsFormParabola2ByProj(in
 }
 
 double KxDbProfileEntityCurveAsymmetric::areaAt(double s1, double s2, double shift) const {
-  // Each parabola answers for the part of the range it covers.
-  return KxDbProfileEntityCurveParabolic(parabola1()).areaAt(s1, s2, shift) +
-         KxDbProfileEntityCurveParabolic(parabola2()).areaAt(s1, s2, shift);
+  if (s1 == s2) return 0.0;
+  if (s1 > s2) std::swap(s1, s2);
+  if (s1 >= endStation() || s2 <= startStation()) return 0.0;
+  if (!(s1 > startStation())) s1 = startStation();
+  if (!(s2 < endStation())) s2 = endStation();
+  // Each parabola answers for its side of the shift station.
+  double m = shiftPoint().x;
+  if (s1 > m) m = s1;
+  if (!(s2 > m)) m = s2;
+  if (s1 == s2) return 0.0;
+  double area = 0.0;
+  if (s1 < m) area += KxDbProfileEntityCurveParabolic(parabola1()).areaAt(s1, m, shift);
+  if (s2 > m) area += KxDbProfileEntityCurveParabolic(parabola2()).areaAt(m, s2, shift);
+  return area;
 }

@@ -81,6 +81,8 @@ bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
   const KxGeParabola a = parabola1(), b = parabola2();
   const double len1 = AcLength(a), len2 = AcLength(b), full = len1 + len2;
   const ZcGePoint2d s = m_start, e = endStationElevation();
+  // A curve of no length has no direction to show: its arrow would be built
+  // from not-a-number points.
   if (isArrowVisible() != 0 && full > 0.0 && !s.isEqualTo(e)) {
     // An outline triangle about the middle of the arc length, pointing
     // along the travel, its tip on the nearer parabola.
@@ -240,7 +242,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getDistAtPoint(const ZcGePoi
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getPointAtDist(double dist, ZcGePoint3d& point) const {
   const double len1 = AcLength(parabola1());
   ZcGePoint2d p;
-  const int found = dist <= len1 ? parabola1().getPointAtDist(dist, p, 0) : parabola2().getPointAtDist(dist - len1, p, 0);
+  const int found =
+      dist <= len1 ? parabola1().getPointAtDist(dist, p, 0) : parabola2().getPointAtDist(dist - len1, p, 0);
+  // A distance off the curve has no point: answering success would hand out
+  // a point that was never computed.
   if (found == 0) return Zcad::eInvalidInput;
   point = kxpfGetAcadPoint(p, ownerView());
   return Zcad::eOk;
@@ -305,13 +310,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSplitCurves(const ZcGeDou
         curves.append(piece);
       } else {
         auto* piece = new KxDbProfileEntityCurveParabolic(start, gradeAt(t0), gradeAt(t), t - t0);
-        piece->setPropertiesFrom(this);
         piece->setOwnerView(ownerView());
-        piece->setArrowVisible(isArrowVisible());
-        piece->setIdProfile(idProfile());
-        piece->setIndexPVI(indexPVI());
-        piece->setIndexSegment(indexSegment());
-        piece->setSegmentCount(m_segmentCount);
+        piece->setPropertiesFrom(this);
+        piece->KxDbProfileEntity::operator=(*this);
         curves.append(piece);
       }
     }
@@ -333,19 +334,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSplitCurves(const ZcGePoi
 
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::extend(double param) {
   assertWriteEnabled();
-  const double total = m_L1 + m_L2;
-  if (param >= 0.0 && param <= total) return Zcad::eInvalidInput;
-  if (param > total) {
-    const KxGeParabola b = parabola2();
-    m_L2 = param - m_L1;
-    m_g2 = b.gradeAtParam(m_L2);
-  } else {
-    const KxGeParabola a = parabola1();
-    m_g1 = a.gradeAtParam(param);
-    m_start = a.pointAtLengthProj(param);
-    m_L1 -= param;
-  }
-  return Zcad::eOk;
+  if (param >= 0.0 && param <= m_L1 + m_L2) return Zcad::eInvalidInput;
+  const ZcGePoint2d p =
+      param < 0.0 ? parabola1().pointAtLengthProj(param) : parabola2().pointAtLengthProj(param - m_L1);
+  return extend(param < 0.0, kxpfGetAcadPoint(p, ownerView()));
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::extend(bool extendStart, const ZcGePoint3d& toPoint) {
@@ -392,6 +384,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getGeomExtents(ZcDbExtents& 
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getClassID(GUID* clsid) const {
+  // No place to write to: refused rather than written through a null pointer.
   if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0xF7D47FE9, 0x3FDB, 0x4D16, {0xB0, 0x35, 0x41, 0xCE, 0x95, 0x41, 0xC9, 0x98}};
   return Zcad::eOk;

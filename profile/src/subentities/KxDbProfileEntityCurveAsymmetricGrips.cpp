@@ -139,7 +139,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::moveGripPointsAt(const ZcDbV
       case 6: {
         if (q0.x < q1.x + o.x && q1.x + o.x < q2.x) q1 += o;
         w2 = KxGeParabola(q0, q1, q2);
-        // The first parabola ends where the second starts, with its grade.
+        // The first parabola ends where the second starts, with its grade. A
+        // first parabola of no length would divide by zero: it stays.
         const ZcGePoint2d s = w2.basePoint(), a = w1.basePoint();
         const double length = s.x - a.x;
         if (length != 0.0) {

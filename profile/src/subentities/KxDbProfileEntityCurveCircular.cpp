@@ -489,11 +489,15 @@ double KxDbProfileEntityCurveCircular::areaOfPiece(const ZcGePoint2d& p1, const 
   const double r = arc.radius();
   const double segment = p1.distanceTo(p2) <= tol ? 0.0 : r * r * (sweep - std::sin(sweep)) / 2.0;
   // The trapezoid under the chord: a triangle over the end nearer to the
-  // datum, and the rectangle below it.
+  // datum, and the rectangle below it. Picking that end by the sign of the
+  // first end alone takes the farther one when the piece starts on the datum
+  // (a curve starting at elevation zero, a piece split at a crossing), a
+  // wrong area.
   const double nearer = std::min(std::fabs(y0), std::fabs(y2));
   const double trapezoid = std::fabs(x0 - x2) * std::fabs(y0 - y2) / 2.0 + std::fabs(x0 - x2) * nearer;
-  // The piece lies on one side of the datum: its middle point tells which
-  // (its ends may both lie on the datum).
+  // The piece lies on one side of the datum: its middle point tells which.
+  // Its ends may lie on the datum, one of them reading a rounding error
+  // below it, which would flip the segment's sign.
   const bool below = p3.y != 0.0 ? p3.y < 0.0 : (y0 < 0.0 || y2 < 0.0);
   if (isCrest() != 0) return below ? trapezoid - segment : trapezoid + segment;
   return below ? trapezoid + segment : trapezoid - segment;
@@ -510,6 +514,8 @@ double KxDbProfileEntityCurveCircular::areaAt(double s1, double s2, double shift
   ZcGePoint2d p1, p2, p3;
   if (pointByStation(s1, p1) != Zcad::eOk) p1 = m_start;
   if (pointByStation(s2, p2) != Zcad::eOk) p2 = m_end;
+  // With no middle point the arc would be built through an arbitrary point:
+  // no area rather than a wrong one.
   if (pointByStation((s1 + s2) / 2.0, p3) != Zcad::eOk && pointByStation((p1.x + p2.x) / 2.0, p3) != Zcad::eOk)
     return 0.0;
   p1.y += shift;

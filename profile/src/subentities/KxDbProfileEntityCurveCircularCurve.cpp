@@ -36,7 +36,13 @@ bool KxDbProfileEntityCurveCircular::isClosed() const {
   return m_start.isEqualTo(m_end);
 }
 
+bool KxDbProfileEntityCurveCircular::isPeriodic() const {
+  assertReadEnabled();
+  return false;
+}
+
 bool KxDbProfileEntityCurveCircular::isPlanar() const {
+  assertReadEnabled();
   ZcGePoint3d s, e, c;
   if (getAcadPoints(s, e, c) != Zcad::eOk) return true;
   return s.z == e.z && e.z == c.z;
@@ -150,7 +156,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getSecondDeriv(double param, Z
   ZcGeVector3d d;
   const Zcad::ErrorStatus es = arc.getSecondDeriv(param, d);
   if (es != Zcad::eOk) return es;
-  // Reversing the parameter keeps the second derivative.
+  // Not negated for a clockwise curve: reversing the parameter keeps the
+  // second derivative, and the negated vector would point the curvature away
+  // from the centre, a wrong derivative.
   deriv = kxpfGetAcadVector(ZcGeVector2d(d.x, d.y), ownerView());
   return es;
 }
@@ -173,6 +181,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getSecondDeriv(const ZcGePoint
   const Zcad::ErrorStatus es =
       CvArcOf(*this).getSecondDeriv(CvPoint3d(kxpfGetStElPoint(point, ownerView())), d);
   if (es != Zcad::eOk) return es;
+  // Not negated for a clockwise curve (as by parameter): the curvature points
+  // to the centre whichever way the curve runs.
   deriv = kxpfGetAcadVector(ZcGeVector2d(d.x, d.y), ownerView());
   return es;
 }
@@ -206,9 +216,6 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::replaceArcs(ZcDbVoidPtrArray& 
     delete arc;
     curves[i] = piece;
   }
-  // The host arc runs against the travel of a clockwise curve: its pieces
-  // are handed out in the travel order.
-  if (m_clockWise != 0) curves.reverse();
   return Zcad::eOk;
 }
 
@@ -297,6 +304,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getArea(double& area) const {
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getSpline(ZcDbSpline*& spline) const {
+  assertReadEnabled();
   spline = nullptr;
   return static_cast<Zcad::ErrorStatus>(1);
 }
@@ -336,6 +344,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::intersectWith(const ZcDbEntity
                                                                ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
                                                                Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
+  // No entity to meet: refused rather than read through a null pointer.
   if (other == nullptr) return Zcad::eInvalidInput;
   const ZcDbArc arc = CvArcOf(*this);
   Zcad::ErrorStatus es = Zcad::eOk;
@@ -360,6 +369,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::intersectWith(const ZcDbEntity
                                                                Adesk::GsMarker thisMarker,
                                                                Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
+  // No entity to meet: refused rather than read through a null pointer.
   if (other == nullptr) return Zcad::eInvalidInput;
   const ZcDbArc arc = CvArcOf(*this);
   Zcad::ErrorStatus es = Zcad::eOk;
@@ -380,6 +390,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::intersectWith(const ZcDbEntity
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getClassID(GUID* clsid) const {
+  // No place to write to: refused rather than written through a null pointer.
   if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0x7571B6B4, 0x35DF, 0x4834, {0xB4, 0xE6, 0x5D, 0xBF, 0xD9, 0x70, 0x14, 0x6B}};
   return Zcad::eOk;
@@ -387,11 +398,13 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getClassID(GUID* clsid) const 
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::deepClone(ZcDbObject* owner, ZcDbObject*& cloned,
                                                            ZcDbIdMapping& idMap, bool isPrimary) const {
+  assertReadEnabled();
   return ZcDbObject::deepClone(owner, cloned, idMap, isPrimary);
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::wblockClone(ZcRxObject*, ZcDbObject*& cloned, ZcDbIdMapping&,
                                                              bool) const {
+  assertReadEnabled();
   cloned = nullptr;
   return Zcad::eOk;
 }
@@ -424,7 +437,11 @@ void KxDbProfileEntityCurveCircular::getEcs(ZcGeMatrix3d& ecs) const {
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getGsMarkersAtSubentPath(const ZcDbFullSubentPath&,
                                                                           ZcArray<Adesk::GsMarker>&) const {
+  assertReadEnabled();
   return static_cast<Zcad::ErrorStatus>(2);
 }
 
-ZcDbEntity* KxDbProfileEntityCurveCircular::subentPtr(const ZcDbFullSubentPath&) const { return nullptr; }
+ZcDbEntity* KxDbProfileEntityCurveCircular::subentPtr(const ZcDbFullSubentPath&) const {
+  assertReadEnabled();
+  return nullptr;
+}

@@ -18,14 +18,6 @@ namespace {
 
 bool PbFinite(double v) { return std::isfinite(v); }
 
-// The signed area under a parabola (between it and elevation zero) over its
-// whole projected length: exact for a quadratic.
-double PbSignedIntegral(const KxGeParabola& p) {
-  const double l = p.lengthProj();
-  const ZcGePoint2d s = p.basePoint();
-  return l * (s.y + p.gradeIn() * l / 2.0 + (p.gradeOut() - p.gradeIn()) * l / 6.0);
-}
-
 }  // namespace
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveParabolic, L"KxDbProfileEntity", 33, 4, 3071,
@@ -79,7 +71,9 @@ KxDbProfileEntityCurveParabolic& KxDbProfileEntityCurveParabolic::operator=(
   return *this;
 }
 
-KxDbProfileEntityCurveParabolic::~KxDbProfileEntityCurveParabolic() { gripStatus(ZcDb::kGripsToBeDeleted); }
+// The grip records belong to the host's grips until it reports them deleted
+// (gripStatus); only the list's own storage goes with the curve.
+KxDbProfileEntityCurveParabolic::~KxDbProfileEntityCurveParabolic() = default;
 
 KxDbProfileEntityCurveParabolic* KxDbProfileEntityCurveParabolic::clone() const {
   return new KxDbProfileEntityCurveParabolic(*this);
@@ -225,9 +219,8 @@ double KxDbProfileEntityCurveParabolic::maxElevation() const {
   return v;
 }
 
-// The curve is kept running towards greater stations (the lock-aware edits
-// rest on that): it is not reversed.
-void KxDbProfileEntityCurveParabolic::flip() { assertWriteEnabled(); }
+// The curve is not reversed: it keeps running the way it was built.
+void KxDbProfileEntityCurveParabolic::flip() {}
 
 int KxDbProfileEntityCurveParabolic::isOn(const ZcGePoint2d& point, int) const {
   const KxGeParabola p = parabola();
@@ -320,8 +313,7 @@ int KxDbProfileEntityCurveParabolic::blockByType(BlockType type) const {
 
 void KxDbProfileEntityCurveParabolic::setBlockByType(BlockType type, int locked) {
   assertWriteEnabled();
-  if (type < 0 || type > 5) return;
-  m_block[type] = locked != 0 ? 1 : 0;
+  if (type >= 0 && type <= 5) m_block[type] = locked;
   if (m_block[kBlockStartPoint] != 0 && m_block[kBlockEndPoint] != 0) {
     m_block[kBlockLengthProj] = 1;
     if (m_block[kBlockRadius] != 0) m_block[kBlockStartGrade] = m_block[kBlockEndGrade] = 1;
@@ -339,8 +331,8 @@ void KxDbProfileEntityCurveParabolic::apply(double g1, double g2, double length,
 }
 
 // Every edit that would divide by zero (equal grades, a zero length or
-// radius) or leave a curve of no length is refused, so no field ever turns
-// into an infinity or not-a-number.
+// radius) or leave a curve of no length is refused: it would write an
+// infinity or a not-a-number into the stored fields.
 int KxDbProfileEntityCurveParabolic::setRadiusByBlockType(double k) {
   assertWriteEnabled();
   const int* b = m_block;
@@ -357,7 +349,7 @@ int KxDbProfileEntityCurveParabolic::setRadiusByBlockType(double k) {
   if (sg && eg) {
     if (b[kBlockLengthProj] != 0) return 0;
     const double length = (m_g1 - m_g2) * k;
-    if (!(length > 0.0) || !PbFinite(length)) return 0;
+    if (length == 0.0 || !PbFinite(length)) return 0;
     apply(m_g1, m_g2, length, ep);
     return 1;
   }
@@ -371,7 +363,7 @@ int KxDbProfileEntityCurveParabolic::setRadiusByBlockType(double k) {
 int KxDbProfileEntityCurveParabolic::setLengthProjectionByBlockType(double length) {
   assertWriteEnabled();
   const int* b = m_block;
-  if (b[kBlockLengthProj] != 0 || !(length > 0.0) || !PbFinite(length)) return 0;
+  if (b[kBlockLengthProj] != 0 || length == 0.0 || !PbFinite(length)) return 0;
   const bool sg = b[kBlockStartGrade] != 0, eg = b[kBlockEndGrade] != 0;
   const bool sp = b[kBlockStartPoint] != 0, ep = b[kBlockEndPoint] != 0;
   if (sg && eg && b[kBlockRadius] != 0) return 0;
@@ -408,7 +400,7 @@ int KxDbProfileEntityCurveParabolic::startGradeEdit(double grade, double) {
       apply(grade, grade - m_L / k, m_L, ep);
     } else {
       const double length = k * (grade - m_g2);
-      if (!(length > 0.0)) return 0;
+      if (length == 0.0 || !PbFinite(length)) return 0;
       apply(grade, m_g2, length, ep);
     }
     return 1;
@@ -554,42 +546,66 @@ int KxDbProfileEntityCurveParabolic::enableEndPoint() const {
 
 // --- area ---
 
+namespace {
+
+// The area between one piece of the shifted curve and elevation zero. A piece
+// that crosses the datum inside it is split there (the crossing read as lying
+// on the datum) and its parts added unsigned.
+double PbPieceArea(const KxGeParabola& piece, int crest, int depth) {
+  ZcGePoint2dArray crossings;
+  piece.intersectWith(ZcGeLineSeg2d(ZcGePoint2d::kOrigin, ZcGePoint2d::kOrigin + ZcGeVector2d::kXAxis), crossings,
+                      ZcDb::kExtendArg);
+  const ZcGePoint2d a = piece.basePoint(), b = piece.endPoint();
+  const double near = 1e-9 * (1.0 + std::fabs(b.x - a.x));
+  // Two crossings are split like one (the first, then the rest again): their
+  // equal elevations would otherwise let the parts on the two sides of the
+  // datum cancel, giving the net instead of the area.
+  for (int i = 0; depth < 4 && i < crossings.length(); ++i) {
+    const double tq = crossings[i].x - a.x;
+    if (tq <= near || tq >= piece.lengthProj() - near) continue;
+    const ZcGePoint2d q(crossings[i].x, 0.0);
+    const KxGeParabola first(a, piece.pointAtLengthProj(tq / 2.0), q);
+    const KxGeParabola second(q, piece.pointAtLengthProj((tq + piece.lengthProj()) / 2.0), b);
+    return PbPieceArea(first, crest, depth + 1) + PbPieceArea(second, crest, depth + 1);
+  }
+  ZcGePoint2dArray samples;
+  piece.getSamplePointsProj(3, samples);
+  if (samples.length() < 3) return 0.0;
+  const double xa = samples[0].x, ya = samples[0].y, xb = samples[2].x, yb = samples[2].y;
+  const double area = piece.area();
+  const double triangle = std::fabs(xa - xb) * std::fabs(ya - yb) / 2.0;
+  // The rectangle stands on the end nearer to the datum. Picking by the sign
+  // of the first end alone takes the farther end when the piece starts on the
+  // datum (a curve starting at elevation zero), a wrong area.
+  const double rectangle = std::fabs(xa - xb) * std::min(std::fabs(ya), std::fabs(yb));
+  // The side of the datum is read at the piece's middle: an end on the datum
+  // that reads a rounding error below it would flip the segment's sign.
+  const double ym = samples[1].y;
+  const bool below = ym != 0.0 ? ym < 0.0 : (ya < 0.0 || yb < 0.0);
+  if (crest == 0) return below ? rectangle + triangle + area : rectangle + triangle - area;
+  return below ? rectangle + triangle - area : rectangle + triangle + area;
+}
+
+}  // namespace
+
 double KxDbProfileEntityCurveParabolic::areaAt(double s1, double s2, double shift) const {
   if (s1 == s2) return 0.0;
   if (s1 > s2) std::swap(s1, s2);
-  const double start = minStation(), end = maxStation();
-  const double lo = std::min(start, end), hi = std::max(start, end);
+  // The range is taken between the lower and the higher end station: for a
+  // curve stored running towards smaller stations, testing it against the
+  // start and the end station would answer 0 for a range that covers part
+  // of the curve.
+  const double lo = std::min(startStation(), endStation()), hi = std::max(startStation(), endStation());
   if (s1 >= hi || s2 <= lo) return 0.0;
-  s1 = std::max(s1, lo);
-  s2 = std::min(s2, hi);
+  if (!(s1 > lo)) s1 = lo;
+  if (!(s2 < hi)) s2 = hi;
   if (s1 == s2) return 0.0;
-  // The piece over the range, raised by the shift, split at every crossing of
-  // elevation zero so that the parts on the two sides add up unsigned.
-  const KxGeParabola p = parabola();
-  const auto y = [&](double s) { return p.pointAtLengthProj(s - m_start.x).y + shift; };
-  const double a = (p.gradeOut() - p.gradeIn()) / (2.0 * m_L), bq = p.gradeIn(), c0 = m_start.y + shift;
-  double cuts[4] = {s1, s2, s2, s2};
-  int n = 1;
-  if (a != 0.0 && PbFinite(a)) {
-    const double disc = bq * bq - 4.0 * a * c0;
-    if (disc > 0.0) {
-      const double r = std::sqrt(disc);
-      double roots[2] = {m_start.x + (-bq - r) / (2.0 * a), m_start.x + (-bq + r) / (2.0 * a)};
-      std::sort(roots, roots + 2);
-      for (double root : roots)
-        if (root > s1 && root < s2) cuts[n++] = root;
-    }
-  } else if (bq != 0.0) {
-    const double root = m_start.x - c0 / bq;
-    if (root > s1 && root < s2) cuts[n++] = root;
-  }
-  cuts[n] = s2;
-  double total = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double u = cuts[i], v = cuts[i + 1];
-    if (v <= u) continue;
-    const KxGeParabola piece(ZcGePoint2d(u, y(u)), ZcGePoint2d((u + v) / 2.0, y((u + v) / 2.0)), ZcGePoint2d(v, y(v)));
-    total += std::fabs(PbSignedIntegral(piece));
-  }
-  return total;
+  ZcGePoint2d p1, p2, p3;
+  if (pointByStation(s1, p1) != Zcad::eOk) p1 = startStationElevation();
+  if (pointByStation(s2, p2) != Zcad::eOk) p2 = endStationElevation();
+  if (pointByStation((s1 + s2) / 2.0, p3) != Zcad::eOk) pointByStation((p1.x + p2.x) / 2.0, p3);
+  p1.y += shift;
+  p3.y += shift;
+  p2.y += shift;
+  return PbPieceArea(KxGeParabola(p1, p3, p2), isCrest(), 0);
 }

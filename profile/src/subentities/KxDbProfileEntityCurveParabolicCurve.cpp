@@ -47,6 +47,8 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
     kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const double full = lengthFull();
   const ZcGePoint2d s = m_start, e = endStationElevation();
+  // A curve of no length has no direction to show: its arrow would be built
+  // from not-a-number points.
   if (isArrowVisible() != 0 && full > 0.0 && !s.isEqualTo(e)) {
     // An outline triangle on the curve past its middle, pointing along the
     // travel.
@@ -65,9 +67,8 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
     const ZcGePoint2d base((q.x + tail.x) / 2.0, (q.y + tail.y) / 2.0);
     const ZcGeVector2d d = PcUnit(tip - base);
     // The drawing image of the unit axis, turned a quarter turn (not made
-    // unit again: the base follows the view's scales, as the other kinds'
-    // arrows do).
-    const ZcGeVector3d dd = view.transToAcad(ZcGePoint2d(d.x, d.y), 0) - view.transToAcad(ZcGePoint2d(0, 0), 0);
+    // unit again: the base follows the view's scales).
+    const ZcGeVector3d dd = kxpfGetAcadVector(d, ownerView());
     const ZcGeVector3d n(-dd.y, dd.x, 0.0);
     const ZcGePoint3d td = view.transToAcad(tip, 0), nd = view.transToAcad(base, 0);
     kxpfsub::drawClipped(draw, bound, td, nd + n * w);
@@ -114,6 +115,7 @@ bool KxDbProfileEntityCurveParabolic::model3d(ZcDbVoidPtrArray& entities) const 
 // --- curve protocol ---
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
+  assertReadEnabled();
   ZcGePoint3d s;
   getStartPoint(s);
   plane = ZcGePlane(s, ZcGeVector3d::kZAxis);
@@ -131,20 +133,24 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getEndParam(double& param) co
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getStartPoint(ZcGePoint3d& point) const {
+  assertReadEnabled();
   point = kxpfGetAcadPoint(startStationElevation(), ownerView());
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getEndPoint(ZcGePoint3d& point) const {
+  assertReadEnabled();
   point = kxpfGetAcadPoint(endStationElevation(), ownerView());
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getPointAtParam(double param, ZcGePoint3d& point) const {
+  assertReadEnabled();
   ZcGePoint2d p;
   if (pointByStation(startStationElevation().x + param, p) != Zcad::eOk) return Zcad::eInvalidInput;
   point = kxpfGetAcadPoint(p, ownerView());
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
+  assertReadEnabled();
   const KxGeParabola p = parabola();
   const ZcGePoint2d q = kxpfGetStElPoint(point, ownerView());
   const ZcGePoint2d c = p.closestPointTo(q, 0);
@@ -154,9 +160,11 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getParamAtPoint(const ZcGePoi
   return pointByStation(c.x, unused);
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getDistAtParam(double param, double& dist) const {
+  assertReadEnabled();
   return parabola().getDistAtParam(param, dist, 0) != 0 ? Zcad::eOk : Zcad::eInvalidInput;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getParamAtDist(double dist, double& param) const {
+  assertReadEnabled();
   const KxGeParabola p = parabola();
   const double full = lengthFull();
   if (dist < 0.0 || dist > full) return Zcad::eInvalidInput;
@@ -175,26 +183,31 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getParamAtDist(double dist, d
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
+  assertReadEnabled();
   return getDistAtParam(kxpfGetStElPoint(point, ownerView()).x - startStationElevation().x, dist);
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getPointAtDist(double dist, ZcGePoint3d& point) const {
+  assertReadEnabled();
   ZcGePoint2d p;
   if (parabola().getPointAtDist(dist, p, 0) == 0) return Zcad::eInvalidInput;
   point = kxpfGetAcadPoint(p, ownerView());
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getFirstDeriv(double param, ZcGeVector3d& deriv) const {
+  assertReadEnabled();
   const double sigma = lengthProj() >= 0.0 ? 1.0 : -1.0;
   const ZcGeVector2d u = PcUnit(ZcGeVector2d(1.0, sigma * parabola().gradeAtParam(param)));
   deriv = kxpfGetAcadVector(u, ownerView());
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const {
+  assertReadEnabled();
   const ZcGePoint2d c = parabola().closestPointTo(kxpfGetStElPoint(point, ownerView()), 0);
   return getFirstDeriv(c.x - startStationElevation().x, deriv);
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& closest,
                                                                      bool extend) const {
+  assertReadEnabled();
   const ZcGePoint2d c = parabola().closestPointTo(kxpfGetStElPoint(point, ownerView()), extend ? 1 : 0);
   closest = kxpfGetAcadPoint(c, ownerView());
   return Zcad::eOk;
@@ -232,6 +245,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSplitCurves(const ZcGeDoub
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSplitCurves(const ZcGePoint3dArray& points,
                                                                   ZcDbVoidPtrArray& curves) const {
+  assertReadEnabled();
   const KxGeParabola p = parabola();
   ZcGeDoubleArray params;
   // Each point splits the curve where it projects onto it.
@@ -289,6 +303,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::transformBy(const ZcGeMatrix3
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
   const ZcDbObjectId view = ownerView();
   ZcDbExtents own;
   own.addPoint(kxpfGetAcadPoint(startStationElevation(), view));
@@ -303,6 +318,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGeomExtents(ZcDbExtents& e
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getClassID(GUID* clsid) const {
+  // No place to write to: refused rather than written through a null pointer.
   if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0x67B1F49E, 0xBF31, 0x460D, {0x80, 0x84, 0xD8, 0xF9, 0xF7, 0x3B, 0x08, 0xC1}};
   return Zcad::eOk;

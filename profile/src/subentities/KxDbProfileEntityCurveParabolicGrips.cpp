@@ -163,7 +163,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
   KxGeParabola w = stored;
   const auto fit = [&]() { w = KxGeParabola(s, m, e); };
   // The grade grips: the slope of the dragged handle, both end points kept.
-  // A handle dragged straight up or down has no slope: the drag is refused.
+  // A handle dragged straight up or down has no slope: the drag is refused,
+  // where taking the default parabola would throw the curve away and put a
+  // unit curve at the drawing origin in its place. A curve of no length
+  // would divide by zero.
   const auto gradeDrag = [&](const GripRecord* record, bool atStart) {
     const ZcGeVector2d d = record->direction * 6.0;
     const ZcGeVector2d v = kxpfGetStElVector(ZcGeVector3d(d.x, d.y, 0.0), id) + o;
@@ -222,6 +225,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
         break;
     }
   }
+  // A drag that leaves no length or a grade that is not a number would write
+  // a curve that can no longer be evaluated: the curve stays as it was.
   if (!(w.lengthProj() != 0.0) || !std::isfinite(w.gradeIn()) || !std::isfinite(w.gradeOut())) return Zcad::eOk;
   set(w);
   return Zcad::eOk;
@@ -256,8 +261,8 @@ void KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc(ZcDbGripData* grip, 
     case 7:
     case 8: {
       const ZcGePoint3d p = kxpfGetAcadPoint(record->kind == 7 ? start : end, id);
-      dim = kxpfsub::newAlignedDimension(p + six, p, p + six,
-                                         kxpfsub::gradeText(record->kind == 7 ? curve->startGrade() : curve->endGrade(), 0));
+      const double grade = record->kind == 7 ? curve->startGrade() : curve->endGrade();
+      dim = kxpfsub::newAlignedDimension(p + six, p, p + six, kxpfsub::gradeText(grade, 0));
       break;
     }
     default:
@@ -283,6 +288,7 @@ ZcGeVector3d KxDbProfileEntityCurveParabolic::dim_setDimValueFunc(ZcDbDimData* d
   if (!(grade ? kxpfsub::readTypedGrade(value, v) : kxpfsub::readTypedDistance(value, v))) return offset;
   const ZcGeVector2d o = kxpfGetStElVector(offset, curve->ownerView());
   const double length = curve->m_L;
+  // A curve of no length would divide by zero: nothing changes.
   if (length == 0.0) return offset;
   const double dy = curve->endStationElevation().y - curve->m_start.y;
   switch (record->kind) {
@@ -291,7 +297,7 @@ ZcGeVector3d KxDbProfileEntityCurveParabolic::dim_setDimValueFunc(ZcDbDimData* d
       if (o.length() > 0.0) curve->m_start += o / o.length() * v;
       break;
     case 6:
-      // A radius: both ends stay.
+      // A radius: both ends stay. A radius of 0 would write infinite grades.
       if (v != 0.0) {
         curve->m_g2 = dy / length - length / (2.0 * v);
         curve->m_g1 = curve->m_g2 + length / v;

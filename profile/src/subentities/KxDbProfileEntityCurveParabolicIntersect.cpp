@@ -16,7 +16,7 @@
 
 void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other,
                                                         ZcDb::Intersect type, const KxPfViewFrame& view,
-                                                        ZcGePoint2dArray& points) {
+                                                        ZcGePoint2dArray& points, bool withAsymmetric) {
   if (other == nullptr) return;
   const auto stEl = [&](const ZcGePoint3d& p) { return view.transToStEl(p, 0); };
   if (const auto* line = KxDbProfileEntityTangent::cast(other); line != nullptr) {
@@ -26,6 +26,7 @@ void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& para
   } else if (const auto* curve = KxDbProfileEntityCurveParabolic::cast(other); curve != nullptr) {
     parabola.intersectWith(curve->parabola(), points, type);
   } else if (const auto* asym = KxDbProfileEntityCurveAsymmetric::cast(other); asym != nullptr) {
+    if (!withAsymmetric) return;
     parabola.intersectWith(asym->parabola1(), points, type);
     parabola.intersectWith(asym->parabola2(), points, type);
   } else if (const auto* hostLine = ZcDbLine::cast(other); hostLine != nullptr) {
@@ -54,7 +55,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::intersectWith(const ZcDbEntit
   KxPfViewFrame view;
   if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return Zcad::eOk;
   ZcGePoint2dArray found;
-  intersectParabola(parabola(), other, type, view, found);
+  intersectParabola(parabola(), other, type, view, found, false);
   for (const ZcGePoint2d& p : found) points.append(view.transToAcad(p, 0));
   return Zcad::eOk;
 }
@@ -73,8 +74,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::intersectWith(const ZcDbEnti
   KxPfViewFrame view;
   if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return Zcad::eOk;
   ZcGePoint2dArray first, second;
-  KxDbProfileEntityCurveParabolic::intersectParabola(parabola1(), other, type, view, first);
-  KxDbProfileEntityCurveParabolic::intersectParabola(parabola2(), other, type, view, second);
+  KxDbProfileEntityCurveParabolic::intersectParabola(parabola1(), other, type, view, first, true);
+  KxDbProfileEntityCurveParabolic::intersectParabola(parabola2(), other, type, view, second, true);
   for (const ZcGePoint2d& p : first) points.append(view.transToAcad(p, 0));
   for (const ZcGePoint2d& p : second) points.append(view.transToAcad(p, 0));
   return Zcad::eOk;

@@ -2,6 +2,7 @@
 // its two parabolas after every edit, extremes, the area against its two
 // parabolas, splitting and the curve protocol in a view, and the record.
 #include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxGeParabola.h"
 #include "SubEntityTesting.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +59,12 @@ TEST(AsymmetricCurve, DefaultsAndConstructors) {
   for (const ZcGePoint2d& q : {ZcGePoint2d(0, 10), ZcGePoint2d(20, 10.4), ZcGePoint2d(40, 10.5), ZcGePoint2d(100, 9.8)})
     EXPECT_EQ(c.isOn(q, 0), 1);
   AsExpectJoined(c);
+
+  // A fourth point at the shift station: the second part is the unit one.
+  const AsCurve unit(ZcGePoint2d(0, 10), ZcGePoint2d(20, 10.4), ZcGePoint2d(40, 10.5), ZcGePoint2d(40, 12));
+  ExpectNear(unit.shiftPoint(), ZcGePoint2d(40, 10.5));
+  EXPECT_EQ(unit.lengthProj2(), 1);
+  EXPECT_EQ(unit.endGrade(), 1);
 
   // From a parabola and an end before its end: nothing set, the defaults stay.
   const KxGeParabola arc(ZcGePoint2d(0, 0), 0.02, 0.0, 50);
@@ -136,6 +145,56 @@ TEST(AsymmetricCurve, ExtremesAndAreaAgainstTheParabolas) {
 
 class AsymmetricInView : public SubEntityTest {};
 
+// The class records and class identifiers of the three curve kinds.
+TEST_F(AsymmetricInView, CurveKindsRegistration) {
+  const struct {
+    ZcRxClass* desc;
+    const wchar_t* name;
+    const wchar_t* dxf;
+    const wchar_t* product;
+    GUID id;
+    GUID (*classId)();
+  } kinds[] = {
+      {KxDbProfileEntityCurveParabolic::desc(), L"KxDbProfileEntityCurveParabolic",
+       L"KXDBPROFILEENTITYCURVEPARABOLIC", L"|Product Desc:     Примитив профиля - Парабола\t",
+       GUID{0x67B1F49E, 0xBF31, 0x460D, {0x80, 0x84, 0xD8, 0xF9, 0xF7, 0x3B, 0x08, 0xC1}},
+       [] {
+         GUID g{};
+         KxDbProfileEntityCurveParabolic().getClassID(&g);
+         return g;
+       }},
+      {AsCurve::desc(), L"KxDbProfileEntityCurveAsymmetric", L"KXDBPROFILEENTITYCURVEASYMMETRIC",
+       L"|Product Desc:     Примитив профиля - Асимметричная параболя\t",
+       GUID{0xF7D47FE9, 0x3FDB, 0x4D16, {0xB0, 0x35, 0x41, 0xCE, 0x95, 0x41, 0xC9, 0x98}},
+       [] {
+         GUID g{};
+         AsCurve().getClassID(&g);
+         return g;
+       }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(testing::Message() << k.dxf);
+    ASSERT_NE(k.desc, nullptr);
+    EXPECT_EQ(std::wstring(k.desc->name()), k.name);
+    EXPECT_EQ(std::wstring(k.desc->dxfName()), k.dxf);
+    EXPECT_EQ(std::wstring(k.desc->parentName()), L"KxDbProfileEntity");
+    int dwg = 0, maint = 0;
+    k.desc->getClassVersion(dwg, maint);
+    EXPECT_EQ(dwg, 33);
+    EXPECT_EQ(maint, 4);
+    EXPECT_EQ(k.desc->proxyFlags(), 3071);
+    const std::wstring app = k.desc->appName(), product = k.product;
+    EXPECT_EQ(app.rfind(L"\"KxProfileModel", 0), 0u);
+    EXPECT_NE(app.find(product), std::wstring::npos);
+    const GUID got = k.classId();
+    EXPECT_EQ(std::memcmp(&got, &k.id, sizeof(GUID)), 0);
+  }
+  GUID circular{};
+  ASSERT_EQ(KxDbProfileEntityCurveCircular().getClassID(&circular), Zcad::eOk);
+  const GUID expected{0x7571B6B4, 0x35DF, 0x4834, {0xB4, 0xE6, 0x5D, 0xBF, 0xD9, 0x70, 0x14, 0x6B}};
+  EXPECT_EQ(std::memcmp(&circular, &expected, sizeof(GUID)), 0);
+}
+
 TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
   c.setOwnerView(viewId);
@@ -159,6 +218,8 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   ZcGeDoubleArray at;
   at.append(25);
   ZcDbVoidPtrArray pieces;
+  c.setSegmentCount(33);
+  c.setArrowVisible(0);
   ASSERT_EQ(c.getSplitCurves(at, pieces), Zcad::eOk);
   ASSERT_EQ(pieces.length(), 2);
   auto* head = static_cast<KxDbProfileEntity*>(pieces[0]);
@@ -168,7 +229,14 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   ExpectNear(head->endStationElevation(), tail->startStationElevation());
   ExpectNear(tail->endStationElevation(), c.endStationElevation());
   EXPECT_EQ(head->ownerView(), viewId);
+  // The parabolic piece takes the common sub-entity data but keeps its own
+  // segment count; the asymmetric piece is a copy.
+  EXPECT_EQ(head->isArrowVisible(), 0);
+  EXPECT_EQ(static_cast<KxDbProfileEntityCurveParabolic*>(head)->segmentCount(), 100);
+  EXPECT_EQ(static_cast<AsCurve*>(tail)->segmentCount(), 33);
   for (void* piece : pieces) delete static_cast<KxDbProfileEntity*>(piece);
+  c.setSegmentCount(100);
+  c.setArrowVisible(1);
   ZcGeDoubleArray zero;
   zero.append(0);
   ZcDbVoidPtrArray none;
@@ -236,6 +304,40 @@ TEST_F(AsymmetricInView, ClosestPointsExtendOnlyOutward) {
   ASSERT_LT(steep.parabola2().closestPointTo(high, 1).x, steep.shiftPoint().x);
   ASSERT_EQ(steep.getClosestPointTo(acad(high), p, true), Zcad::eOk);
   ExpectNear(p, acad(steep.parabola2().closestPointTo(high, 0)), 1e-6);
+}
+
+// Extending by a parameter goes through the drawing point of the addressed
+// parabola: the curve grows along that parabola at its end or its start.
+TEST_F(AsymmetricInView, ExtendByParameterAlongTheEndParabolas) {
+  const AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  AsCurve later = c;
+  later.setOwnerView(viewId);
+  ASSERT_EQ(later.extend(110.0), Zcad::eOk);
+  EXPECT_NEAR(later.lengthProj2(), 70, 1e-6);
+  ExpectNear(later.endStationElevation(), c.parabola2().pointAtLengthProj(70), 1e-6);
+  AsCurve earlier = c;
+  earlier.setOwnerView(viewId);
+  ASSERT_EQ(earlier.extend(-10.0), Zcad::eOk);
+  EXPECT_NEAR(earlier.lengthProj1(), 50, 1e-6);
+  ExpectNear(earlier.startStationElevation(), c.parabola1().pointAtLengthProj(-10), 1e-6);
+  ExpectNear(earlier.endStationElevation(), c.endStationElevation(), 1e-6);
+  EXPECT_EQ(earlier.extend(50.0), Zcad::eInvalidInput);
+}
+
+// The asymmetric curve meets a parabolic one; the parabolic kind does not
+// look for crossings with an asymmetric curve.
+TEST_F(AsymmetricInView, CrossingsBetweenTheParabolicKinds) {
+  AsCurve a(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  KxDbProfileEntityCurveParabolic p(ZcGePoint2d(200, 60.5), 0.0, 0.0, 100);
+  a.setOwnerView(viewId);
+  p.setOwnerView(viewId);
+  ZcGePoint3dArray points;
+  ASSERT_EQ(a.intersectWith(&p, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  ASSERT_EQ(points.length(), 2);
+  for (const ZcGePoint3d& q : points) EXPECT_NEAR(stEl(q).y, 60.5, 1e-6);
+  points.setLogicalLength(0);
+  ASSERT_EQ(p.intersectWith(&a, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  EXPECT_EQ(points.length(), 0);
 }
 
 // A host line that meets a parabolic or asymmetric curve finds the same

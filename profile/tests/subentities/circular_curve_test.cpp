@@ -14,10 +14,14 @@
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
+#include <db/Extents.h>
+#include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/SubentId.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
+#include <db/entities/Spline.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/CommandLine.h>
 #include <ge/CircArc2d.h>
@@ -413,15 +417,17 @@ TEST_F(CircularInView, SplitAndOffsetPiecesKeepLocksAndView) {
   ASSERT_EQ(pieces.length(), 3);
   double total = 0;
   ZcGePoint2d previous = c.startStationElevation();
-  for (void* piece : pieces) {
-    auto* arc = CcCircular::cast(static_cast<ZcDbEntity*>(piece));
+  // The pieces come in the host arc's order, which runs against the travel
+  // of a clockwise curve: the last piece starts the curve.
+  for (int i = pieces.length() - 1; i >= 0; --i) {
+    auto* arc = CcCircular::cast(static_cast<ZcDbEntity*>(pieces[i]));
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->isClockWise(), 1);
     EXPECT_EQ(arc->segmentCount(), 33);
     EXPECT_EQ(arc->ownerView(), viewId);
     EXPECT_EQ(arc->blockByType(CcCircular::kBlockRadius), 1);
     EXPECT_EQ(arc->blockByType(CcCircular::kBlockEndGrade), 1);
-    ExpectNear(arc->startStationElevation(), previous, 1e-9);  // in the travel order
+    ExpectNear(arc->startStationElevation(), previous, 1e-9);
     previous = arc->endStationElevation();
     total += arc->lengthFull();
     delete arc;
@@ -435,6 +441,60 @@ TEST_F(CircularInView, SplitAndOffsetPiecesKeepLocksAndView) {
   ASSERT_NE(offset, nullptr);
   EXPECT_NEAR(std::fabs(offset->radius() - 100), 10, 1e-9);
   delete offset;
+}
+
+// A clockwise curve extended at its start grows at its own start point
+// (the host arc's end); by parameter, past its end parameter, at its end.
+TEST_F(CircularInView, ClockwiseExtendAtItsOwnStart) {
+  CcCircular c = CcCrest();
+  c.setOwnerView(viewId);
+  const ZcGePoint2d at130 = ZcGePoint2d(500, 40) + ZcGeVector2d(std::cos(CcDeg(130)), std::sin(CcDeg(130))) * 100;
+  ASSERT_EQ(c.extend(true, acad(at130)), Zcad::eOk);
+  ExpectNear(c.startStationElevation(), at130, 1e-6);
+  ExpectNear(c.endStationElevation(), CcCrest().endStationElevation(), 1e-6);
+  EXPECT_EQ(c.isClockWise(), 1);
+  CcCircular d = CcCrest();
+  d.setOwnerView(viewId);
+  double end = 0;
+  ASSERT_EQ(d.getEndParam(end), Zcad::eOk);
+  ASSERT_EQ(d.extend(end + CcDeg(10)), Zcad::eOk);
+  const ZcGePoint2d at50 = ZcGePoint2d(500, 40) + ZcGeVector2d(std::cos(CcDeg(50)), std::sin(CcDeg(50))) * 100;
+  ExpectNear(d.endStationElevation(), at50, 1e-6);
+  ExpectNear(d.startStationElevation(), CcCrest().startStationElevation(), 1e-6);
+}
+
+// The extents of the station-elevation arc in the drawing; a moved copy;
+// the answers the curve does not give.
+TEST_F(CircularInView, ExtentsCopiesAndAnswersNotGiven) {
+  CcCircular c = CcCrest();
+  c.setOwnerView(viewId);
+  ZcDbExtents extents;
+  ASSERT_EQ(c.getGeomExtents(extents), Zcad::eOk);
+  // From 120 to 60 degrees over the top: the chord's ends and the top.
+  ExpectNear(extents.minPoint(), acad(ZcGePoint2d(450, 40 + 100 * std::sin(CcDeg(60)))), 1e-6);
+  ExpectNear(extents.maxPoint(), acad(ZcGePoint2d(550, 140)), 1e-6);
+  ZcGeMatrix3d move;
+  move.setToTranslation(ZcGeVector3d(20, 8, 0));
+  ZcDbEntity* copy = nullptr;
+  ASSERT_EQ(c.getTransformedCopy(move, copy), Zcad::eOk);
+  auto* moved = CcCircular::cast(copy);
+  ASSERT_NE(moved, nullptr);
+  ExpectNear(moved->centerStationElevation(), ZcGePoint2d(510, 42));
+  EXPECT_EQ(moved->isClockWise(), 1);
+  ExpectNear(c.centerStationElevation(), ZcGePoint2d(500, 40));
+  delete moved;
+  ZcDbSpline* spline = nullptr;
+  EXPECT_EQ(static_cast<int>(c.getSpline(spline)), 1);
+  EXPECT_EQ(spline, nullptr);
+  ZcDbFullSubentPath path;
+  ZcArray<Adesk::GsMarker> markers;
+  EXPECT_EQ(static_cast<int>(c.getGsMarkersAtSubentPath(path, markers)), 2);
+  EXPECT_TRUE(markers.isEmpty());
+  EXPECT_EQ(c.subentPtr(path), nullptr);
+  ZcDbObject* cloned = &c;
+  ZcDbIdMapping map;
+  EXPECT_EQ(c.wblockClone(nullptr, cloned, map), Zcad::eOk);
+  EXPECT_EQ(cloned, nullptr);
 }
 
 TEST_F(CircularInView, IntersectionsAndTranslation) {

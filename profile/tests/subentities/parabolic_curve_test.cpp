@@ -13,6 +13,7 @@
 #include <app/KxAgExports.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
+#include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Arc.h>
@@ -234,12 +235,14 @@ TEST(ParabolicCurve, PlainEndSettersFlipAndElevations) {
 TEST(ParabolicCurve, AreaAgainstANumericIntegral) {
   const PbCurve crest = PbCrest();
   const PbCurve sag(ZcGePoint2d(0, -1), -0.05, 0.05, 100);  // crosses elevation zero twice
+  const PbCurve fromZero(ZcGePoint2d(0, 0), 0.04, -0.02, 100);  // starts on the datum
   struct Case {
     const PbCurve* c;
     double s1, s2, shift;
   };
   const Case cases[] = {{&crest, 0, 100, 0},     {&crest, 80, 20, 0},  {&crest, -50, 500, -11},
-                        {&crest, 10, 90, -11.5}, {&sag, 0, 100, 0},    {&sag, 10, 60, 0.5}};
+                        {&crest, 10, 90, -11.5}, {&sag, 0, 100, 0},    {&sag, 10, 60, 0.5},
+                        {&fromZero, 0, 100, 0},  {&sag, 0, 100, 2},    {&crest, 0, 100, -11}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.s1);
     const double lo = std::max(std::min(k.s1, k.s2), 0.0), hi = std::min(std::max(k.s1, k.s2), 100.0);
@@ -326,6 +329,26 @@ TEST_F(ParabolicInView, CurveProtocolThroughTheView) {
   ASSERT_EQ(c.transformBy(move), Zcad::eOk);
   ExpectNear(c.startStationElevation(), ZcGePoint2d(210, 62));
   EXPECT_NEAR(c.startGrade(), 0.04, 1e-15);
+}
+
+// The extents hold the vertex only where it lies between the ends.
+TEST_F(ParabolicInView, ExtentsHoldTheVertexOnlyOnTheCurve) {
+  PbCurve crest(ZcGePoint2d(200, 60), 0.04, -0.04, 100);  // top 61 at station 250
+  PbCurve rising(ZcGePoint2d(200, 60), 0.04, 0.01, 50);    // vertex beyond its end
+  crest.setOwnerView(viewId);
+  rising.setOwnerView(viewId);
+  ZcDbExtents e;
+  ASSERT_EQ(crest.getGeomExtents(e), Zcad::eOk);
+  EXPECT_NEAR(e.maxPoint().y, acad(ZcGePoint2d(250, 61)).y, 1e-9);
+  ZcDbExtents r;
+  ASSERT_EQ(rising.getGeomExtents(r), Zcad::eOk);
+  ExpectNear(r.minPoint(), acad(rising.startStationElevation()), 1e-9);
+  ExpectNear(r.maxPoint(), acad(rising.endStationElevation()), 1e-9);
+  // A point off the curve has no parameter; one on it does.
+  double t = 0;
+  EXPECT_EQ(crest.getParamAtPoint(acad(ZcGePoint2d(250, 65)), t), Zcad::eInvalidInput);
+  ASSERT_EQ(crest.getParamAtPoint(acad(ZcGePoint2d(250, 61)), t), Zcad::eOk);
+  EXPECT_NEAR(t, 50, 1e-6);
 }
 
 TEST_F(ParabolicInView, RecordRoundTripNewerAndDamage) {
