@@ -197,28 +197,23 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgOutFields(ZcDbDwgFiler* f
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
-  ZcDbObjectId view;
-  int arrow = 1;
-  if (const Zcad::ErrorStatus es = readBaseBlock(filer, view, arrow); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Each field takes its value once it is read: a record cut short keeps what came before the cut.
   ZcGePoint2d start;
-  double v[5] = {};
-  std::uint32_t segments = 0;
-  filer->readPoint2d(&start);
-  for (double& d : v) filer->readDouble(&d);
-  filer->readUInt32(&segments);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  takeBaseBlock(view, arrow);
+  if (const Zcad::ErrorStatus es = filer->readPoint2d(&start); es != Zcad::eOk) return es;
   m_start = start;
-  m_g1 = v[0];
-  m_gm = v[1];
-  m_g2 = v[2];
-  m_L1 = v[3];
-  m_L2 = v[4];
+  for (double* field : {&m_g1, &m_gm, &m_g2, &m_L1, &m_L2}) {
+    double value = 0.0;
+    if (const Zcad::ErrorStatus es = filer->readDouble(&value); es != Zcad::eOk) return es;
+    *field = value;
+  }
+  std::uint32_t segments = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&segments); es != Zcad::eOk) return es;
   m_segmentCount = static_cast<long>(static_cast<std::int32_t>(segments));
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- queries and plain edits ---

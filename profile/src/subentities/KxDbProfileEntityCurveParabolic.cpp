@@ -114,31 +114,28 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgOutFields(ZcDbDwgFiler* fi
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
-  ZcDbObjectId view;
-  int arrow = 1;
-  if (const Zcad::ErrorStatus es = readBaseBlock(filer, view, arrow); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Each field takes its value once it is read: a record cut short keeps what came before the cut.
   ZcGePoint2d start;
-  double g1 = 0, g2 = 0, length = 0;
-  std::uint32_t segments = 0;
-  int block[6] = {};
-  filer->readPoint2d(&start);
-  filer->readDouble(&g1);
-  filer->readDouble(&g2);
-  filer->readDouble(&length);
-  filer->readUInt32(&segments);
-  for (int& flag : block) filer->readBoolean(&flag);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  takeBaseBlock(view, arrow);
+  if (const Zcad::ErrorStatus es = filer->readPoint2d(&start); es != Zcad::eOk) return es;
   m_start = start;
-  m_g1 = g1;
-  m_g2 = g2;
-  m_L = length;
+  for (double* field : {&m_g1, &m_g2, &m_L}) {
+    double value = 0.0;
+    if (const Zcad::ErrorStatus es = filer->readDouble(&value); es != Zcad::eOk) return es;
+    *field = value;
+  }
+  std::uint32_t segments = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&segments); es != Zcad::eOk) return es;
   m_segmentCount = static_cast<long>(static_cast<std::int32_t>(segments));
-  for (int i = 0; i < 6; ++i) m_block[i] = block[i] != 0 ? 1 : 0;
-  return Zcad::eOk;
+  for (int& flag : m_block) {
+    int value = 0;
+    if (const Zcad::ErrorStatus es = filer->readBoolean(&value); es != Zcad::eOk) return es;
+    flag = value != 0 ? 1 : 0;
+  }
+  return filer->filerStatus();
 }
 
 // --- queries ---

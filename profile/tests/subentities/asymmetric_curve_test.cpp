@@ -414,16 +414,13 @@ TEST_F(AsymmetricInView, RecordRoundTripNewerAndDamage) {
     f.writeUInt32(2);
     AsCurve probe;
     EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(probe), kxp::testing::filedBytes(AsCurve()));
+    ExpectNear(probe.endStationElevation(), ZcGePoint2d(2, 1));  // no own field read
+    EXPECT_EQ(probe.ownerView(), viewId);                         // the base block came before
   }
+  // Damaged anywhere: a status, never a crash.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5116u, [&](const AsBytes& bytes) {
     AsCurve probe;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      ExpectNear(probe.endStationElevation(), ZcGePoint2d(2, 1));
-      EXPECT_TRUE(probe.ownerView().isNull());
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));

@@ -372,18 +372,33 @@ TEST_F(ParabolicInView, RecordRoundTripNewerAndDamage) {
     f.writeUInt32(2);
     PbCurve probe;
     EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(probe), kxp::testing::filedBytes(PbCurve()));
+    ExpectNear(probe.endStationElevation(), ZcGePoint2d(1, 0.5));  // no own field read
+    EXPECT_EQ(probe.ownerView(), viewId);                           // the base block came before
   }
+  {
+    // Cut inside the end grade: the start point and the start grade are read, the rest stays.
+    kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(c.KxDbStyleCurve::dwgOutFields(&head), Zcad::eOk);
+    head.writeUInt32(1);
+    head.writeHardPointerId(viewId);
+    head.writeBoolean(1);
+    head.writeUInt32(1);
+    head.writePoint2d(c.startStationElevation());
+    head.writeDouble(c.startGrade());
+    const std::size_t cutAt = head.buffer().size() + 4;
+    PbCurve probe;
+    const PbBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cutAt));
+    EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+    ExpectNear(probe.startStationElevation(), c.startStationElevation());
+    EXPECT_EQ(probe.startGrade(), c.startGrade());
+    EXPECT_EQ(probe.endGrade(), PbCurve().endGrade());
+    EXPECT_EQ(probe.segmentCount(), 100);
+    EXPECT_EQ(probe.ownerView(), viewId);
+  }
+  // Damaged anywhere: a status, never a crash.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5102u, [&](const PbBytes& bytes) {
     PbCurve probe;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      ExpectNear(probe.endStationElevation(), ZcGePoint2d(1, 0.5));
-      EXPECT_EQ(probe.segmentCount(), 100);
-      EXPECT_EQ(probe.blockByType(PbCurve::kBlockEndGrade), 0);
-      EXPECT_TRUE(probe.ownerView().isNull());
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
