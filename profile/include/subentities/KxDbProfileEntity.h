@@ -106,10 +106,8 @@ protected:
 
   // The base block alone (version, owner view, arrow flag), for the kinds.
   Zcad::ErrorStatus dwgOutFieldsWithoutBaseClass(ZcDbDwgFiler* filer) const;
-  // Reads into the two outputs; nothing of this object changes.
-  static Zcad::ErrorStatus readBaseBlock(ZcDbDwgFiler* filer, ZcDbObjectId& view, int& arrow);
   Zcad::ErrorStatus dwgInFieldsWithoutBaseClass(ZcDbDwgFiler* filer);
-  // Takes over a base block read by readBaseBlock.
+  // Sets the base block's owner view and arrow flag (records of older layouts file them elsewhere).
   void takeBaseBlock(const ZcDbObjectId& view, int arrow) {
     m_idOwnerView = view;
     m_arrowVisible = arrow;

@@ -148,20 +148,6 @@ Zcad::ErrorStatus KxDbProfileEntity::dwgOutFieldsWithoutBaseClass(ZcDbDwgFiler* 
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbProfileEntity::readBaseBlock(ZcDbDwgFiler* filer, ZcDbObjectId& view, int& arrow) {
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcDbHardPointerId id;
-  int flag = 0;
-  filer->readHardPointerId(&id);
-  filer->readBoolean(&flag);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  view = id;
-  arrow = flag != 0 ? 1 : 0;
-  return Zcad::eOk;
-}
-
 // Reads field by field: a record that fails part way keeps what was read
 // before the failure.
 Zcad::ErrorStatus KxDbProfileEntity::dwgInFieldsWithoutBaseClass(ZcDbDwgFiler* filer) {
