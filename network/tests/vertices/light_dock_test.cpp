@@ -146,11 +146,19 @@ TEST(LightKind, RecordKeepsTheSecondScale) {
   EXPECT_EQ(light.typeLight(), 2);
   EXPECT_EQ(light.hangerHeight(), 7.0);
   EXPECT_EQ(light.bracketSize(), 1.5);
-  // A newer record is refused and nothing changes.
+  // Another version holds no light fields: they keep their values and the
+  // connector's record follows the version at once.
   KxDbLight newer(&net);
-  EXPECT_EQ(ReadVertex(newer, record(3, 1.5, 3.0)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(newer.scale(), 1.0);
+  newer.setScale(4.0);
+  kxp::MemoryDwgFiler v3(ZcDb::kCopyFiler, nullptr);
+  v3.writeInt16(3);
+  std::vector<std::uint8_t> bytes3 = v3.buffer();
+  const std::vector<std::uint8_t> tail = ConnectorPart(net);
+  bytes3.insert(bytes3.end(), tail.begin(), tail.end());
+  EXPECT_EQ(ReadVertex(newer, bytes3), Zcad::eOk);
+  EXPECT_EQ(newer.scale(), 4.0);
   EXPECT_EQ(newer.typeLight(), -1);
+  EXPECT_EQ(newer.versionKxDbLight(), 3);
   // The intersected flag is not filed: a light read back is a break again.
   KxDbLight written(&net);
   written.setIntersected(0);
