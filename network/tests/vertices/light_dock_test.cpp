@@ -239,9 +239,12 @@ TEST(DockKind, StayTypesAndRecordVersions) {
   KxDbDock v3(&net);
   ASSERT_EQ(ReadVertex(v3, record(3, [](kxp::MemoryDwgFiler& f) { f.writeInt32(7); })), Zcad::eOk);
   EXPECT_EQ(v3.getTypeStay(), 7);
+  // A later version is not refused: the sizes are read, the stay type is not.
   KxDbDock v4(&net);
-  EXPECT_EQ(ReadVertex(v4, record(4, [](kxp::MemoryDwgFiler& f) { f.writeInt32(7); })), Zcad::eMakeMeProxy);
-  EXPECT_EQ(v4.getHeight(), 1.0);
+  EXPECT_EQ(ReadVertex(v4, record(4, [](kxp::MemoryDwgFiler&) {})), Zcad::eOk);
+  EXPECT_EQ(v4.getHeight(), 3.0);
+  EXPECT_EQ(v4.getTypeStay(), 1);
+  EXPECT_EQ(v4.versionKxDbDock(), 4);
 }
 
 TEST(DockKind, SizesGripsAndCopies) {
