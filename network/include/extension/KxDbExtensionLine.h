@@ -10,10 +10,11 @@
 // Vector3d X and Y axis (only without automatic inclination), Boolean
 // vertical, String text style, Double text height and space height, String
 // first and second text, Int16 drag status, Boolean dragging. A version
-// above 2 fails with eMakeMeProxy. DXF: 100 "KxDbExtensionLine", 70
-// version, 10 base, 10 cross, 290 automatic inclination, (10 X axis, 10 Y
-// axis), 290 vertical, 1 style, 40 heights, 1 texts, 70 drag status, 290
-// dragging; a group of another code fails with eInvalidDxfCode.
+// above 2 fails with eMakeMeProxy. DXF: 100 "KxDbExtensionLine", 70 version, 10 base, 10 cross, 290
+// automatic inclination, (10 X axis, 10 Y axis), 290 vertical, 1 style, 40
+// heights, 1 texts, 70 drag status, 290 dragging; read back in that order
+// whatever the group codes. Fields are read as they come: a record cut short
+// keeps what was read.
 #pragma once
 
 #include <ge/Point3d.h>
@@ -90,7 +91,6 @@ protected:
   bool getSecondPoint(ZcGePoint3d& point) const;
 
 private:
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
   // The width a text takes on the shelf (textWidth).
   virtual double GetTextWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) const;
   // Draws a text from `position` along `direction`: its pieces as host

@@ -9,8 +9,9 @@
 // Element markers are positions: the pit at position i has marker i + 1,
 // the segment at position j marker (number of pits) + j + 1. They are the
 // selection markers, the sub-entity indexes (type 5) and the object-snap
-// markers. Highlights belong to the elements and follow them through
-// removals and moves; the record keeps them as markers.
+// markers. The highlighted set maps markers to 1; it is not adjusted when
+// elements are removed or moved, so a marker then names whatever element
+// holds that position.
 //
 // A segment is drawn with the outline updateDrawingEntities last built for
 // it (filed with the segment); drawing never rebuilds outlines, so a caller
@@ -20,15 +21,16 @@
 // and the segment records, Int32 pit count and the pit records, Int32 last
 // segment number, Int32 last pit number, Boolean need to update, Boolean
 // draw on plot, Int32 count of highlighted markers and the pairs (Int32
-// marker, Int32 value 1). A later version fails with eMakeMeProxy (301);
-// version 0 reads nothing more. A record that fails leaves the trench as
-// it was.
+// marker, Int32 value). A later version fails with eMakeMeProxy (301)
+// before anything of the trench is read; version 0 reads nothing more. An
+// element record that fails ends the reading; the elements read so far
+// stay.
 #pragma once
 
 #include <primitives/KxDbEntity.h>
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <vector>
 
 class KxRsNetTrenchDitch;
@@ -76,7 +78,8 @@ public:
   void removeDitchByNumber(int number);
   void removeSegment(KxRsNetTrenchSegment* segment);
   void removeDitch(KxRsNetTrenchDitch* ditch);
-  // Destroys every element and restarts both numberings at 0.
+  // Destroys every element and restarts both numberings at 0; the update
+  // mark and the highlighted set stay.
   void clearAll();
 
   // --- earthwork and outline ---
@@ -110,8 +113,8 @@ public:
 
   // The layer left for hand digging (metres) by bucket and capacity class,
   // and by bucket and capacity in cubic metres.
-  static double shortageByBucketParams(int bucketType, int volumeType);
-  static double shortageByBucketParams(int bucketType, double volume);
+  static double shortageByBucketParams(BucketType bucketType, BucketVolumeType volumeType);
+  static double shortageByBucketParams(BucketType bucketType, double volume);
 
   // --- host ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
@@ -135,7 +138,7 @@ public:
 
 private:
   void destroyElements();
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
+  bool isMarkerHighlighted(int marker) const;
   template <class T>
   static void moveUp(std::vector<T*>& list, const ZcArray<int>& numbers);
   template <class T>
@@ -147,6 +150,7 @@ private:
   int m_lastDitchNumber = -1;
   int m_needToUpdate = 1;
   int m_drawOnPlot = 0;
-  std::set<const KxRsNetTrenchSegment*> m_highlightedSegments;
-  std::set<const KxRsNetTrenchDitch*> m_highlightedDitches;
+  // Marker -> 1 for each highlighted element (kept in marker order, so a
+  // record read and written again has the same bytes).
+  std::map<std::int32_t, std::int32_t> m_highlighted;
 };

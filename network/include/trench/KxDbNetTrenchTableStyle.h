@@ -5,8 +5,8 @@
 // type; String empty-item text; Double row height; String host table style
 // name; String separator; Boolean totals enabled, single row, group by net
 // type; Int32 column count n, then the n column records. A later version
-// fails with eMakeMeProxy (301); a record that cannot be read leaves the
-// style as it was.
+// fails with eMakeMeProxy (301) after the base record; a column record that
+// fails ends the reading, the columns read before it stay.
 #pragma once
 
 #include "KxRsNetTrenchDitch.h"
@@ -70,10 +70,10 @@ public:
   void insertAt(int index, KxRsNetTrenchTableColumn* column);
   // A new column of a segment table (type 0) or a pit table (type 1) for
   // the property, owned by the caller; not added to the style.
-  KxRsNetTrenchTableColumn* createNewSegmentColumn(KxRsNetTrenchSegment::PropertyType propertyType) const;
-  KxRsNetTrenchTableColumn* createNewDitchColumn(KxRsNetTrenchDitch::PropertyType propertyType) const;
-  // 0 when the index is outside the columns.
-  int removeAt(int index);
+  // The style is the new column's owner object.
+  KxRsNetTrenchTableColumn* createNewSegmentColumn(KxRsNetTrenchSegment::PropertyType propertyType);
+  KxRsNetTrenchTableColumn* createNewDitchColumn(KxRsNetTrenchDitch::PropertyType propertyType);
+  void removeAt(int index);
   void removeAll() { m_columns.clear(); }
   int moveColumnUp(int index);
   int moveColumnDown(int index);
@@ -87,7 +87,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
 
   int m_tableType = kTableUnknown;
   CString m_emptyItemText;

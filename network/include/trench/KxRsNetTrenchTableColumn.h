@@ -8,20 +8,26 @@
 // prefix; String suffix; String format string; Int32 value type; Boolean
 // total. The table type is the owning style's and is not filed. A later
 // version fails with eMakeMeProxy (301) and leaves the column as it was.
+//
+// Columns are made by their table style (createNewSegmentColumn,
+// createNewDitchColumn, createDefault, reading), which is their owner
+// object. A new column is invisible until its visibility is set.
 #pragma once
 
 #include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
 
 #include <cstdint>
 
 class ZcDbDwgFiler;
+class KxDbNetTrenchTableStyle;
 
-class KxRsNetTrenchTableColumn {
+class KxRsNetTrenchTableColumn : public KxRsObject {
+  friend class KxDbNetTrenchTableStyle;
+
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-
-  explicit KxRsNetTrenchTableColumn(int tableType, int propertyType = -1);
 
   // The property name of a table type's property; empty for a summary
   // table or an unknown property.
@@ -61,12 +67,16 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
+protected:
+  KxRsNetTrenchTableColumn(int tableType, int propertyType);
+  explicit KxRsNetTrenchTableColumn(int tableType);
+
 private:
   int m_tableType;
   int m_propertyType;
   CString m_caption;
   int m_captionSet = 0;
-  int m_visibility = 1;
+  int m_visibility = 0;
   int m_editable = 0;
   double m_width = 50.0;
   int m_totalValueEnabled = 0;

@@ -47,7 +47,8 @@ public:
   // The well's circle, the filled half towards the axis (a line across it
   // while dragging) and the fire action zone.
   int draw2d(ZcGiWorldDraw* draw) const override;
-  // Derives the direction when it is still unset, then files the well.
+  // Derives and stores the direction when it is still unset, then files
+  // the well.
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // Diameter grip (kind 2), direction grip (type 5), inscription grip.
   int getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, ZcArray<ZcGeVector2d>* directions,

@@ -6,8 +6,8 @@
 //
 // Record (after the connector's): Int16 version (3), Double height, Double
 // support size A and B, Vector2d axis, Double drawn size A and B, then the
-// stay type (Boolean in version 2, Int32 in version 3, absent in version
-// 1). A version above 3 fails with eMakeMeProxy.
+// stay type (Boolean in version 2, Int32 in version 3, absent in other
+// versions). A version above 3 is read as such.
 #pragma once
 
 #include "KxDbConnector.h"

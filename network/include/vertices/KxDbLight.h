@@ -7,8 +7,8 @@
 // Record (before the connector's): Int16 version (2), Int32 type, Double
 // rotation, Double scale, Double hanger height, Double bracket size, Double
 // scale again (the second wins). A net stored before version 6 holds no
-// version (version 0, same fields). A version above 2 fails with
-// eMakeMeProxy.
+// version (version 0, same fields). Any other version keeps the light's
+// fields and reads the connector's record.
 #pragma once
 
 #include "KxDbConnector.h"
@@ -24,6 +24,8 @@ public:
   int copyDrawingParam(KxDbVertex* other) override;
   int draw2d(ZcGiWorldDraw* draw) const override;
   int draw3d(ZcGiWorldDraw* draw) const override;
+  // The vertex's own test, unchanged.
+  int getIntersectPoint(ZcGePoint2d from, ZcGePoint2d to, double bulge, ZcArray<ZcGePoint2d>& points) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   // The rotation grip (type 5) 2.5 from the light, then the inscription grip.

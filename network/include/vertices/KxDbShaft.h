@@ -94,6 +94,8 @@ protected:
   double lineWidth() const;
   // The well's record with the given axis in place of the stored one.
   Zcad::ErrorStatus dwgOutShaftFields(ZcDbDwgFiler* filer, const ZcGeVector2d& axis) const;
+  // Stores the axis without asking for write access (filing fixes it).
+  void keepVectorAxis(const ZcGeVector2d& v) { m_vecAxis = v; }
 
 private:
   double m_dZLotka = 0.0;

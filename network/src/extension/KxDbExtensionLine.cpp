@@ -3,10 +3,10 @@
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <db/entities/Polyline.h>
@@ -259,6 +259,8 @@ bool KxDbExtensionLine::worldDraw(ZcGiWorldDraw* mode) {
   double s = 1.0;
   bool pAtFarEnd = false;
   if (m_bAutoInclination) {
+    m_xAxis = ucs.x;
+    m_yAxis = ucs.y;
     if (!m_bVertical) {
       u = ucs.x;
       s = qu.x < bu.x ? -1.0 : 1.0;
@@ -273,10 +275,15 @@ bool KxDbExtensionLine::worldDraw(ZcGiWorldDraw* mode) {
     pAtFarEnd = s < 0.0;
     reading = u;
   } else {
-    // The shelf keeps its own axes; a line never drawn before takes the
-    // current UCS ones (for this drawing only: drawing changes nothing).
-    const ZcGeVector3d xAxis = m_bAxesCaptured ? m_xAxis : ucs.x;
-    const ZcGeVector3d yAxis = m_bAxesCaptured ? m_yAxis : ucs.y;
+    // The shelf keeps its own axes; a line first drawn takes the current
+    // UCS ones and keeps them from then on.
+    if (!m_bAxesCaptured) {
+      m_xAxis = ucs.x;
+      m_yAxis = ucs.y;
+      m_bAxesCaptured = true;
+    }
+    const ZcGeVector3d xAxis = m_xAxis;
+    const ZcGeVector3d yAxis = m_yAxis;
     const bool horizontal = !m_bVertical;
     u = horizontal ? xAxis : yAxis;
     const ZcGeVector3d w = horizontal ? yAxis : xAxis;
@@ -355,6 +362,8 @@ Zcad::ErrorStatus KxDbExtensionLine::explode(ZcDbVoidPtrArray& entitySet) const 
   ZcDbObjectId styleId;
   kxdbGetTextStyleIdFromString(m_strTextStyle.GetString(), styleId);
   for (int i = 0; i < captured.length(); ++i) {
+    // A style that is not in the drawing is not given: a text with a null
+    // style id would be a broken entity.
     if (auto* text = ZcDbText::cast(static_cast<ZcDbEntity*>(captured[i])); text != nullptr && !styleId.isNull())
       text->setTextStyle(styleId);
     entitySet.append(captured[i]);
@@ -393,10 +402,10 @@ Zcad::ErrorStatus KxDbExtensionLine::moveGripPointsAt(const ZcDbIntArray& indice
         ZcGePoint3d end;
         if (!getSecondPoint(end)) end.set(0.0, 0.0, 0.0);
         const ZcGeVector3d d = end - m_crossPoint + offset;
+        // A zero direction has no normal: the axes stay.
         if (d.length() > 0.0) {
           m_xAxis = d.normal();
           m_yAxis = ExtRotated(m_xAxis, 1.5707963267948, ZcGeVector3d::kZAxis);
-          m_bAxesCaptured = true;
         }
         m_bDragging = m_nDragStatus == 0;
         break;
@@ -430,6 +439,7 @@ Zcad::ErrorStatus KxDbExtensionLine::transformBy(const ZcGeMatrix3d& xform) {
 }
 
 Zcad::ErrorStatus KxDbExtensionLine::getClassID(GUID* pClsid) const {
+  // A null out pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eInvalidInput;
   *pClsid = {0xF65ADBF6, 0x927C, 0x47BE, {0xA1, 0xE9, 0x5A, 0x34, 0x3A, 0x74, 0x67, 0x15}};
   return Zcad::eOk;
@@ -462,61 +472,39 @@ Zcad::ErrorStatus KxDbExtensionLine::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbExtensionLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails leaves the line as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-}
-
-Zcad::ErrorStatus KxDbExtensionLine::readFields(ZcDbDwgFiler* filer) {
-  if (const Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  ZcDbEntity::dwgInFields(filer);
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readInt16(&version);
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version != 1 && version != 2) return filer->filerStatus();
-  CString templ = m_strTemplate, styleName, first, second;
-  ZcGePoint3d base, cross;
-  bool autoInclination = false, vertical = false, dragging = false;
-  ZcGeVector3d xAxis = m_xAxis, yAxis = m_yAxis;
-  double height = 0.0, space = 0.0;
-  std::int16_t drag = 0;
-  if (version == 2) filer->readString(templ);
-  filer->readPoint3d(&base);
-  filer->readPoint3d(&cross);
-  filer->readBool(&autoInclination);
-  if (!autoInclination) {
-    filer->readVector3d(&xAxis);
-    filer->readVector3d(&yAxis);
+  if (version == 2) filer->readString(m_strTemplate);
+  filer->readPoint3d(&m_basePoint);
+  filer->readPoint3d(&m_crossPoint);
+  filer->readBool(&m_bAutoInclination);
+  if (!m_bAutoInclination) {
+    filer->readVector3d(&m_xAxis);
+    filer->readVector3d(&m_yAxis);
+    m_bAxesCaptured = true;
   }
-  filer->readBool(&vertical);
-  filer->readString(styleName);
-  filer->readDouble(&height);
-  filer->readDouble(&space);
-  filer->readString(first);
-  filer->readString(second);
+  filer->readBool(&m_bVertical);
+  filer->readString(m_strTextStyle);
+  filer->readDouble(&m_dTextHeight);
+  filer->readDouble(&m_dSpaceHeight);
+  filer->readString(m_strFirstText);
+  filer->readString(m_strSecondText);
+  std::int16_t drag = static_cast<std::int16_t>(m_nDragStatus);
   filer->readInt16(&drag);
-  filer->readBool(&dragging);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_strTemplate = templ;
-  m_basePoint = base;
-  m_crossPoint = cross;
-  m_bAutoInclination = autoInclination;
-  m_bAxesCaptured = !autoInclination;
-  m_xAxis = xAxis;
-  m_yAxis = yAxis;
-  m_bVertical = vertical;
-  m_strTextStyle = styleName;
-  m_dTextHeight = height;
-  m_dSpaceHeight = space;
-  m_strFirstText = first;
-  m_strSecondText = second;
   m_nDragStatus = drag;
-  m_bDragging = dragging;
+  filer->readBool(&m_bDragging);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbExtensionLine::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbExtensionLine");
+  // The line's items open with a subclass marker: without one the host
+  // entity's reader takes them all for its own and the line reads back empty.
+  filer->writeString(ZcDb::kDxfSubclass, L"KxDbExtensionLine");
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersionNumber);
   filer->writePoint3d(static_cast<ZcDb::DxfCode>(10), m_basePoint);
   filer->writePoint3d(static_cast<ZcDb::DxfCode>(10), m_crossPoint);
@@ -538,75 +526,78 @@ Zcad::ErrorStatus KxDbExtensionLine::dxfOutFields(ZcDbDxfFiler* filer) const {
 
 namespace {
 
-// The next group when its code is `code`; otherwise it stays next and the
-// result is eInvalidDxfCode.
-Zcad::ErrorStatus ExtReadGroup(ZcDbDxfFiler* filer, int code, resbuf& item) {
-  const Zcad::ErrorStatus es = filer->readItem(&item);
-  if (es != Zcad::eOk) return es;
-  if (item.restype != code) {
-    filer->pushBackItem();
-    return Zcad::eInvalidDxfCode;
+// The next group's value, taken by position whatever its group code. A
+// value of another kind than the one expected gives the default: reading it
+// as the expected kind would take a number for a text pointer.
+struct ExtDxfReader {
+  ZcDbDxfFiler* filer;
+  Zcad::ErrorStatus status = Zcad::eOk;
+  resbuf item{};
+
+  bool next(kxp::ResbufKind kind) {
+    if (status != Zcad::eOk) return false;
+    status = filer->readItem(&item);
+    return status == Zcad::eOk && kxp::resbufKind(item.restype) == kind;
   }
-  return Zcad::eOk;
-}
+  int integer(int fallback) {
+    if (status != Zcad::eOk) return fallback;
+    status = filer->readItem(&item);
+    if (status != Zcad::eOk) return fallback;
+    switch (kxp::resbufKind(item.restype)) {
+      case kxp::ResbufKind::kInt16: return item.resval.rint;
+      case kxp::ResbufKind::kInt32: return static_cast<int>(item.resval.rlong);
+      default: return 0;
+    }
+  }
+  void read(bool& value) {
+    if (status == Zcad::eOk) value = integer(0) != 0;
+  }
+  void read(double& value) {
+    if (status == Zcad::eOk) value = next(kxp::ResbufKind::kReal) ? item.resval.rreal : 0.0;
+  }
+  void read(ZcGePoint3d& value) {
+    if (status != Zcad::eOk) return;
+    const double* p = item.resval.rpoint;
+    value = next(kxp::ResbufKind::kPoint) ? ZcGePoint3d(p[0], p[1], p[2]) : ZcGePoint3d::kOrigin;
+  }
+  void read(ZcGeVector3d& value) {
+    ZcGePoint3d p;
+    read(p);
+    if (status == Zcad::eOk) value = p - ZcGePoint3d::kOrigin;
+  }
+  void read(CString& value) {
+    if (status != Zcad::eOk) return;
+    const bool isText = next(kxp::ResbufKind::kString) && item.resval.rstring != nullptr;
+    value = isText ? CString(item.resval.rstring) : CString();
+  }
+};
 
 }  // namespace
 
 Zcad::ErrorStatus KxDbExtensionLine::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = ZcDbEntity::dxfInFields(filer); es != Zcad::eOk) return es;
+  ZcDbEntity::dxfInFields(filer);
+  // The marker written before the line's items (see dxfOutFields).
   if (!filer->atSubclassData(L"KxDbExtensionLine")) return Zcad::eBadDxfSequence;
-  resbuf item{};
-  auto read = [&](int code) { return ExtReadGroup(filer, code, item); };
-  auto text = [&]() { return item.resval.rstring != nullptr ? CString(item.resval.rstring) : CString(); };
-  auto point = [&]() { return ZcGePoint3d(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]); };
-  Zcad::ErrorStatus es = read(70);
-  if (es != Zcad::eOk) return es;
-  if (item.resval.rint > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcGePoint3d base, cross;
-  ZcGeVector3d xAxis = m_xAxis, yAxis = m_yAxis;
-  bool autoInclination = false;
-  if ((es = read(10)) != Zcad::eOk) return es;
-  base = point();
-  if ((es = read(10)) != Zcad::eOk) return es;
-  cross = point();
-  if ((es = read(290)) != Zcad::eOk) return es;
-  autoInclination = item.resval.rint != 0;
-  if (!autoInclination) {
-    if ((es = read(10)) != Zcad::eOk) return es;
-    xAxis = point() - ZcGePoint3d::kOrigin;
-    if ((es = read(10)) != Zcad::eOk) return es;
-    yAxis = point() - ZcGePoint3d::kOrigin;
+  ExtDxfReader in{filer};
+  const int version = in.integer(0);
+  if (in.status != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  in.read(m_basePoint);
+  in.read(m_crossPoint);
+  in.read(m_bAutoInclination);
+  if (in.status == Zcad::eOk && !m_bAutoInclination) {
+    in.read(m_xAxis);
+    in.read(m_yAxis);
+    m_bAxesCaptured = true;
   }
-  if ((es = read(290)) != Zcad::eOk) return es;
-  const bool vertical = item.resval.rint != 0;
-  if ((es = read(1)) != Zcad::eOk) return es;
-  const CString styleName = text();
-  if ((es = read(40)) != Zcad::eOk) return es;
-  const double height = item.resval.rreal;
-  if ((es = read(40)) != Zcad::eOk) return es;
-  const double space = item.resval.rreal;
-  if ((es = read(1)) != Zcad::eOk) return es;
-  const CString first = text();
-  if ((es = read(1)) != Zcad::eOk) return es;
-  const CString second = text();
-  if ((es = read(70)) != Zcad::eOk) return es;
-  const std::int32_t drag = item.resval.rint;
-  if ((es = read(290)) != Zcad::eOk) return es;
-  const bool dragging = item.resval.rint != 0;
-  m_basePoint = base;
-  m_crossPoint = cross;
-  m_bAutoInclination = autoInclination;
-  m_bAxesCaptured = !autoInclination;
-  m_xAxis = xAxis;
-  m_yAxis = yAxis;
-  m_bVertical = vertical;
-  m_strTextStyle = styleName;
-  m_dTextHeight = height;
-  m_dSpaceHeight = space;
-  m_strFirstText = first;
-  m_strSecondText = second;
-  m_nDragStatus = drag;
-  m_bDragging = dragging;
+  in.read(m_bVertical);
+  in.read(m_strTextStyle);
+  in.read(m_dTextHeight);
+  in.read(m_dSpaceHeight);
+  in.read(m_strFirstText);
+  in.read(m_strSecondText);
+  if (in.status == Zcad::eOk) m_nDragStatus = in.integer(m_nDragStatus);
+  in.read(m_bDragging);
   return filer->filerStatus();
 }

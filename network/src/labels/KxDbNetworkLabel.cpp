@@ -68,19 +68,24 @@ int NlNumber(double x, COleVariant& value) {
   return 1;
 }
 
+// A number as it is, the missing-value mark included.
+int NlPlain(double x, COleVariant& value) {
+  value = COleVariant(x);
+  return 1;
+}
+
 int NlText(const CString& text, COleVariant& value) {
   value = COleVariant(text);
   return 1;
 }
 
 // The low elevation of a net at a parameter: under a casing the axis less
-// half the casing's outer diameter, else the outer bottom; -1e20 off it.
+// half the casing's outer diameter, else the outer bottom; -1e20 off the net.
 double NlBottom(const KxDbNet* net, double param) {
   ZcGePoint3d p;
   if (net == nullptr || net->getPointAtParam(param, p) != Zcad::eOk) return KxSt::kNoValue;
   if (const KxDbCase* casing = net->findCase(p)) {
-    const double axis = net->elevation(p, 3);
-    return axis == KxSt::kNoValue ? KxSt::kNoValue : axis - casing->diameterOuter() / 2.0;
+    return net->elevation(p, 3) - casing->diameterOuter() / 2.0;
   }
   return net->elevation(p, 5);
 }
@@ -89,14 +94,15 @@ double NlTop(const KxDbNet* net, double param) {
   ZcGePoint3d p;
   if (net == nullptr || net->getPointAtParam(param, p) != Zcad::eOk) return KxSt::kNoValue;
   if (const KxDbCase* casing = net->findCase(p)) {
-    const double axis = net->elevation(p, 3);
-    return axis == KxSt::kNoValue ? KxSt::kNoValue : axis + casing->diameterOuter() / 2.0;
+    return net->elevation(p, 3) + casing->diameterOuter() / 2.0;
   }
   return net->elevation(p, 1);
 }
 
 // Layout data put aside for the nested renderings (a tooltip inside a label
-// drawing, a clearance asked while another label draws).
+// drawing, a clearance asked while another label draws): emptying the record
+// at the end of the inner one would leave the outer rendering without its
+// label and net, and the rest of its values would come out empty.
 std::vector<KxDbNetworkLabel::LayoutData>& NlSaved() {
   static std::vector<KxDbNetworkLabel::LayoutData> saved;
   return saved;
@@ -155,6 +161,7 @@ KxDbNetworkLabel& KxDbNetworkLabel::operator=(const KxDbNetworkLabel& other) {
 }
 
 KxDbNetworkLabel::~KxDbNetworkLabel() {
+  // The layout record must not keep a pointer to a label that is gone.
   if (layout_data.label == this) layout_data.label = nullptr;
 }
 
@@ -209,6 +216,7 @@ CString KxDbNetworkLabel::labeledObjectString() const { return CString(L"Сет�
 int KxDbNetworkLabel::gripInsertionVisibility() const { return m_type == kVertex ? 0 : 1; }
 
 Zcad::ErrorStatus KxDbNetworkLabel::getClassID(GUID* clsid) const {
+  // A null out pointer is refused rather than written through.
   if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0xDF34D905, 0x98E3, 0x405E, {0x9E, 0x6F, 0x23, 0x06, 0x26, 0x91, 0x85, 0x1B}};
   return Zcad::eOk;
@@ -463,8 +471,8 @@ int KxDbNetworkLabel::layout_FeatureGetValue(const CString& name, COleVariant& v
   if (name == L"Сеть.Тип") return NlText(net->typeNet(), value);
   if (name == L"Сеть.Имя") return NlText(net->uniqueName(), value);
   if (name == L"Сеть.Описание") return NlText(net->description(), value);
-  if (name == L"Сеть.Длина 2D") return NlNumber(net->length2d(), value);
-  if (name == L"Сеть.Длина 3D") return NlNumber(net->length3d(), value);
+  if (name == L"Сеть.Длина 2D") return NlPlain(net->length2d(), value);
+  if (name == L"Сеть.Длина 3D") return NlPlain(net->length3d(), value);
   if (name == L"Сеть.Статус") return NlText(net->netStatus(), value);
   if (name == L"Сеть.Вид") return NlText(net->netTraceType(), value);
   if (name == L"Сеть.Парам") {
@@ -543,11 +551,11 @@ int KxDbNetworkLabel::layout_FeatureGetValueSegment(const CString& name, COleVar
   if (i < 0 || i > n - 2) return 0;
   const KxDbSegmentInfo* s = net->segmentInfo(i);
   if (s == nullptr) return 0;
-  if (name == L"Участок.Длина 2D") return NlNumber(s->length2d(), value);
-  if (name == L"Участок.Длина 3D") return NlNumber(s->length3d(), value);
-  if (name == L"Участок.Отметка начала") return NlNumber(s->zInStartOfSegment(), value);
-  if (name == L"Участок.Отметка конца") return NlNumber(s->zInEndOfSegment(), value);
-  if (name == L"Участок.Уклон") return NlNumber(-s->bias(), value);
+  if (name == L"Участок.Длина 2D") return NlPlain(s->length2d(), value);
+  if (name == L"Участок.Длина 3D") return NlPlain(s->length3d(), value);
+  if (name == L"Участок.Отметка начала") return NlPlain(s->zInStartOfSegment(), value);
+  if (name == L"Участок.Отметка конца") return NlPlain(s->zInEndOfSegment(), value);
+  if (name == L"Участок.Уклон") return NlPlain(-s->bias(), value);
   if (name == L"Труба.Тип трубы") return NlText(s->typePipe(), value);
   if (name == L"Труба.Внутренний диаметр") return NlNumber(s->pipeDiam(), value);
   if (name == L"Труба.Наружный диаметр") return NlNumber(s->pipeDiameterOuter(), value);
@@ -628,7 +636,7 @@ int KxDbNetworkLabel::layout_FeatureGetValueIntersection(const CString& name, CO
     value = COleVariant(standard);
     return 1;
   }
-  if (name == L"Общее.Разность отметок") return crossing ? NlNumber(d, value) : 0;
+  if (name == L"Общее.Разность отметок") return crossing ? NlPlain(d, value) : 0;
   // A clearance exactly equal to the standard shows neither message.
   if (name == L"Общее.Сообщение ОК")
     return crossing && d > standard && d > 0.0 ? NlText(CString(L"ОК"), value) : 0;
@@ -1021,7 +1029,8 @@ void KxDbNetworkLabel::updateLabelByReference(KxDbNet* otherNet) {
 
 double KxDbNetworkLabel::deltaCurrent() {
   KxDbNet* net = nullptr;
-  // A labelled net that does not open (a damaged drawing's id) has no delta.
+  // A labelled net that does not open (a damaged drawing's id) has no delta,
+  // rather than stopping the host over a damaged drawing.
   if (zcdbOpenObject(net, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   const NlLayoutScope scope;
   layout_data.label = this;
@@ -1029,9 +1038,8 @@ double KxDbNetworkLabel::deltaCurrent() {
   setupCrossing(net);
   double delta = KxSt::kNoValue;
   if (layout_data.upperNet != nullptr && layout_data.lowerNet != nullptr && layout_data.lowerParam != KxSt::kNoValue) {
-    const double bottom = NlBottom(layout_data.upperNet, layout_data.upperParam);
-    const double top = NlTop(layout_data.lowerNet, layout_data.lowerParam);
-    if (bottom != KxSt::kNoValue && top != KxSt::kNoValue) delta = bottom - top;
+    delta = NlBottom(layout_data.upperNet, layout_data.upperParam) -
+            NlTop(layout_data.lowerNet, layout_data.lowerParam);
   }
   if (layout_data.otherNet != nullptr) layout_data.otherNet->close();
   net->close();

@@ -5,7 +5,6 @@
 #include "KxRsNetTrenchDitch.h"
 #include "KxRsNetTrenchSegment.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/CmEntityColor.h>
@@ -16,6 +15,7 @@
 #include <db/Resbuf.h>
 #include <db/SubentId.h>
 #include <mfc/Guid.h>
+#include <rx/Abort.h>
 #include <db/entities/Polyline.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>
@@ -38,8 +38,6 @@ void KxDbNetTrench::destroyElements() {
   for (KxRsNetTrenchDitch* d : m_ditches) delete d;
   m_segments.clear();
   m_ditches.clear();
-  m_highlightedSegments.clear();
-  m_highlightedDitches.clear();
 }
 
 // --- elements ---
@@ -135,7 +133,6 @@ void KxDbNetTrench::removeSegmentAt(int index) {
   assertWriteEnabled();
   if (index < 0 || index >= static_cast<int>(m_segments.size())) return;
   KxRsNetTrenchSegment* s = m_segments[static_cast<std::size_t>(index)];
-  m_highlightedSegments.erase(s);
   m_segments.erase(m_segments.begin() + index);
   delete s;
   m_needToUpdate = 1;
@@ -145,7 +142,6 @@ void KxDbNetTrench::removeDitchAt(int index) {
   assertWriteEnabled();
   if (index < 0 || index >= static_cast<int>(m_ditches.size())) return;
   KxRsNetTrenchDitch* d = m_ditches[static_cast<std::size_t>(index)];
-  m_highlightedDitches.erase(d);
   m_ditches.erase(m_ditches.begin() + index);
   delete d;
   m_needToUpdate = 1;
@@ -156,11 +152,13 @@ void KxDbNetTrench::removeSegmentByNumber(int number) { removeSegmentAt(segmentI
 void KxDbNetTrench::removeDitchByNumber(int number) { removeDitchAt(ditchIndexByNumber(number)); }
 
 void KxDbNetTrench::removeSegment(KxRsNetTrenchSegment* segment) {
+  assertWriteEnabled();
   const auto it = std::find(m_segments.begin(), m_segments.end(), segment);
   if (it != m_segments.end()) removeSegmentAt(static_cast<int>(it - m_segments.begin()));
 }
 
 void KxDbNetTrench::removeDitch(KxRsNetTrenchDitch* ditch) {
+  assertWriteEnabled();
   const auto it = std::find(m_ditches.begin(), m_ditches.end(), ditch);
   if (it != m_ditches.end()) removeDitchAt(static_cast<int>(it - m_ditches.begin()));
 }
@@ -190,42 +188,13 @@ int KxDbNetTrench::isNeedToUpdate() const {
   return m_needToUpdate;
 }
 
-namespace {
-// The plan box of an outline; empty (min above max) without one.
-struct KxNtTrenchBox {
-  double x0 = 1.0, y0 = 1.0, x1 = 0.0, y1 = 0.0;
-};
-
-KxNtTrenchBox kxntTrenchBoxOf(const ZcDbPolyline* p) {
-  KxNtTrenchBox box;
-  ZcDbExtents ext;
-  if (p != nullptr && p->getGeomExtents(ext) == Zcad::eOk)
-    box = {ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y};
-  return box;
-}
-
-// Whether two boxes meet: far pairs cannot cut each other and are skipped.
-bool kxntTrenchBoxesMeet(const KxNtTrenchBox& a, const KxNtTrenchBox& b) {
-  const double eps = 1e-6;
-  return a.x0 <= b.x1 + eps && b.x0 <= a.x1 + eps && a.y0 <= b.y1 + eps && b.y0 <= a.y1 + eps;
-}
-}  // namespace
-
 void KxDbNetTrench::updateDrawingEntities() {
   assertWriteEnabled();
   if (m_needToUpdate == 0) return;
   m_needToUpdate = 0;
   std::vector<ZcDbPolyline*> segmentOutlines, ditchOutlines;
-  std::vector<KxNtTrenchBox> segmentBoxes, ditchBoxes;
-  for (KxRsNetTrenchSegment* s : m_segments) {
-    segmentOutlines.push_back(s->upContour());
-    segmentBoxes.push_back(kxntTrenchBoxOf(segmentOutlines.back()));
-  }
-  for (KxRsNetTrenchDitch* d : m_ditches) {
-    ditchOutlines.push_back(d->upContour());
-    ditchBoxes.push_back(kxntTrenchBoxOf(ditchOutlines.back()));
-  }
-  // The pieces of a segment lie inside its own outline's box.
+  for (KxRsNetTrenchSegment* s : m_segments) segmentOutlines.push_back(s->upContour());
+  for (KxRsNetTrenchDitch* d : m_ditches) ditchOutlines.push_back(d->upContour());
   auto cutBy = [](ZcArray<ZcDbPolyline*>& pieces, const ZcDbPolyline* clip) {
     if (clip == nullptr) return;
     ZcArray<ZcDbPolyline*> next;
@@ -239,10 +208,9 @@ void KxDbNetTrench::updateDrawingEntities() {
     ZcArray<ZcDbPolyline*> pieces;
     if (segmentOutlines[i] != nullptr) {
       pieces.append(static_cast<ZcDbPolyline*>(segmentOutlines[i]->clone()));
-      for (std::size_t k = 0; k < ditchOutlines.size(); ++k)
-        if (kxntTrenchBoxesMeet(segmentBoxes[i], ditchBoxes[k])) cutBy(pieces, ditchOutlines[k]);
+      for (std::size_t k = 0; k < ditchOutlines.size(); ++k) cutBy(pieces, ditchOutlines[k]);
       for (std::size_t j = 0; j < m_segments.size(); ++j)
-        if (j != i && kxntTrenchBoxesMeet(segmentBoxes[i], segmentBoxes[j])) cutBy(pieces, segmentOutlines[j]);
+        if (j != i) cutBy(pieces, segmentOutlines[j]);
     }
     m_segments[i]->setDrawingEntities(pieces);
   }
@@ -331,26 +299,32 @@ void KxDbNetTrench::mergeSegments() {
 
 // --- highlights and plotting ---
 
+// An element that is not in the trench has no marker and is left out.
 void KxDbNetTrench::highlightElement(const KxRsNetTrenchSegment* segment) {
   assertWriteEnabled();
-  if (markerOf(segment) != 0) m_highlightedSegments.insert(segment);
+  if (const int marker = markerOf(segment); marker != 0) m_highlighted[marker] = 1;
 }
 void KxDbNetTrench::highlightElement(const KxRsNetTrenchDitch* ditch) {
   assertWriteEnabled();
-  if (markerOf(ditch) != 0) m_highlightedDitches.insert(ditch);
+  if (const int marker = markerOf(ditch); marker != 0) m_highlighted[marker] = 1;
+}
+bool KxDbNetTrench::isMarkerHighlighted(int marker) const {
+  const auto it = m_highlighted.find(marker);
+  return it != m_highlighted.end() && it->second == 1;
 }
 int KxDbNetTrench::isElementHightlighted(const KxRsNetTrenchSegment* segment) const {
   assertReadEnabled();
-  return segment != nullptr && m_highlightedSegments.count(segment) != 0 ? 1 : 0;
+  const int marker = markerOf(segment);
+  return marker != 0 && isMarkerHighlighted(marker) ? 1 : 0;
 }
 int KxDbNetTrench::isElementHightlighted(const KxRsNetTrenchDitch* ditch) const {
   assertReadEnabled();
-  return ditch != nullptr && m_highlightedDitches.count(ditch) != 0 ? 1 : 0;
+  const int marker = markerOf(ditch);
+  return marker != 0 && isMarkerHighlighted(marker) ? 1 : 0;
 }
 void KxDbNetTrench::unhighlightElements() {
   assertWriteEnabled();
-  m_highlightedSegments.clear();
-  m_highlightedDitches.clear();
+  m_highlighted.clear();
 }
 int KxDbNetTrench::isDrawOnPlot() const {
   assertReadEnabled();
@@ -373,25 +347,25 @@ int KxDbNetTrench::markerOf(const KxRsNetTrenchDitch* ditch) const {
 
 // --- bucket table ---
 
-double KxDbNetTrench::shortageByBucketParams(int bucketType, int volumeType) {
+double KxDbNetTrench::shortageByBucketParams(BucketType bucketType, BucketVolumeType volumeType) {
   static const double table[3][5] = {
       {0.05, 0.10, 0.10, 0.15, 0.20}, {0.10, 0.15, 0.20, 0.0, 0.0}, {0.15, 0.20, 0.25, 0.30, 0.30}};
   if (bucketType < 0 || bucketType > 2 || volumeType < 0 || volumeType > 4) return 0.0;
   return table[bucketType][volumeType];
 }
 
-double KxDbNetTrench::shortageByBucketParams(int bucketType, double v) {
-  int cls = kVolumeGiven;
+double KxDbNetTrench::shortageByBucketParams(BucketType bucketType, double v) {
+  BucketVolumeType cls = kVolumeGiven;
   if (v >= 0.25 && v <= 0.4)
-    cls = 0;
+    cls = kVolume0;
   else if (v >= 0.5 && v <= 0.65)
-    cls = 1;
+    cls = kVolume1;
   else if (v >= 0.8 && v <= 1.25)
-    cls = 2;
+    cls = kVolume2;
   else if (v >= 1.5 && v <= 2.5)
-    cls = 3;
+    cls = kVolume3;
   else if (v >= 3.0 && v <= 5.0)
-    cls = 4;
+    cls = kVolume4;
   return shortageByBucketParams(bucketType, cls);
 }
 
@@ -406,7 +380,6 @@ void kxntDrawTrenchOutline(ZcGiWorldDraw* mode, const ZcDbPolyline& outline, con
     outline.getPointAt(i, p);
     pts.append(p);
   }
-  if (pts.length() < 2) return;
   mode->subEntityTraits().setTrueColor(color);
   mode->subEntityTraits().setSelectionMarker(marker);
   mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.length()), pts.asArrayPtr());
@@ -456,12 +429,12 @@ bool KxDbNetTrench::worldDraw(ZcGiWorldDraw* mode) {
   int marker = 1;
   for (const KxRsNetTrenchDitch* d : m_ditches) {
     ZcDbPolyline* outline = d->upContour();
-    const bool lit = m_highlightedDitches.count(d) != 0;
+    const bool lit = isMarkerHighlighted(marker);
     kxntDrawTrenchOutline(mode, *outline, lit ? highlight : d->m_color.entityColor(), marker++);
     delete outline;
   }
   for (const KxRsNetTrenchSegment* s : m_segments) {
-    const bool lit = m_highlightedSegments.count(s) != 0;
+    const bool lit = isMarkerHighlighted(marker);
     for (const ZcDbPolyline* p : s->m_drawingEntities)
       kxntDrawTrenchOutline(mode, *p, lit ? highlight : s->m_color.entityColor(), marker);
     ++marker;
@@ -495,17 +468,18 @@ Zcad::ErrorStatus KxDbNetTrench::getSubentPathsAtGsMarker(ZcDb::SubentType type,
   numPaths = 0;
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
-    // A drawing without its model or paper space answers a status.
+    // Without the drawing's model and paper space there is no way on: the
+    // host is stopped.
     ZcDbDatabase* db = database();
-    if (db == nullptr) return Zcad::eNullObjectPointer;
     ZcDbBlockTable* table = nullptr;
-    if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk) return es;
+    const Zcad::ErrorStatus esTable =
+        db == nullptr ? Zcad::eNullObjectPointer : db->getBlockTable(table, ZcDb::kForRead);
     ZcDbObjectId model, paper;
-    const Zcad::ErrorStatus esModel = table->getAt(L"*Model_Space", model);
+    const Zcad::ErrorStatus esModel = esTable != Zcad::eOk ? esTable : table->getAt(L"*Model_Space", model);
+    if (esModel != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbNetTrench", 805, zcadErrorStatusText(esModel));
     const Zcad::ErrorStatus esPaper = table->getAt(L"*Paper_Space", paper);
     table->close();
-    if (esModel != Zcad::eOk) return esModel;
-    if (esPaper != Zcad::eOk) return esPaper;
+    if (esPaper != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbNetTrench", 807, zcadErrorStatusText(esPaper));
     if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
@@ -585,6 +559,7 @@ Zcad::ErrorStatus KxDbNetTrench::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk
 }
 
 Zcad::ErrorStatus KxDbNetTrench::getClassID(GUID* pClsid) const {
+  // A null out pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eInvalidInput;
   // {11511B81-38FE-4D7C-9231-2ADE7CC0F7FB}
   *pClsid = GUID{0x11511B81, 0x38FE, 0x4D7C, {0x92, 0x31, 0x2A, 0xDE, 0x7C, 0xC0, 0xF7, 0xFB}};
@@ -607,26 +582,16 @@ Zcad::ErrorStatus KxDbNetTrench::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt32(m_lastDitchNumber);
   filer->writeBoolean(m_needToUpdate != 0 ? 1 : 0);
   filer->writeBoolean(m_drawOnPlot != 0 ? 1 : 0);
-  std::vector<int> markers;
-  for (const KxRsNetTrenchDitch* d : m_ditches)
-    if (m_highlightedDitches.count(d) != 0) markers.push_back(markerOf(d));
-  for (const KxRsNetTrenchSegment* s : m_segments)
-    if (m_highlightedSegments.count(s) != 0) markers.push_back(markerOf(s));
-  filer->writeInt32(static_cast<std::int32_t>(markers.size()));
-  for (int m : markers) {
-    filer->writeInt32(m);
-    filer->writeInt32(1);
+  filer->writeInt32(static_cast<std::int32_t>(m_highlighted.size()));
+  for (const auto& [marker, value] : m_highlighted) {
+    filer->writeInt32(marker);
+    filer->writeInt32(value);
   }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbNetTrench::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the trench as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-}
-
-Zcad::ErrorStatus KxDbNetTrench::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
@@ -635,13 +600,9 @@ Zcad::ErrorStatus KxDbNetTrench::readFields(ZcDbDwgFiler* filer) {
   destroyElements();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A segment record is at least its version, number, two polylines and
-  // twenty doubles.
-  if (!kxnt::countFits(filer, count, 200)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i)
     if (const Zcad::ErrorStatus es = createNewSegment()->dwgInFields(filer); es != Zcad::eOk) return es;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxnt::countFits(filer, count, 150)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i)
     if (const Zcad::ErrorStatus es = createNewDitch()->dwgInFields(filer); es != Zcad::eOk) return es;
   std::int32_t lastSegment = 0, lastDitch = 0;
@@ -650,22 +611,17 @@ Zcad::ErrorStatus KxDbNetTrench::readFields(ZcDbDwgFiler* filer) {
   filer->readInt32(&lastDitch);
   filer->readBoolean(&update);
   filer->readBoolean(&plot);
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxnt::countFits(filer, count, 8)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   m_lastSegmentNumber = lastSegment;
   m_lastDitchNumber = lastDitch;
   m_needToUpdate = update != 0 ? 1 : 0;
   m_drawOnPlot = plot != 0 ? 1 : 0;
-  const long pits = static_cast<long>(m_ditches.size());
-  for (std::int32_t i = 0; i < count; ++i) {
+  m_highlighted.clear();
+  filer->readInt32(&count);
+  for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     std::int32_t marker = 0, value = 0;
     filer->readInt32(&marker);
-    if (filer->readInt32(&value) != Zcad::eOk) return filer->filerStatus();
-    if (value != 1 || marker < 1) continue;
-    if (marker <= pits)
-      m_highlightedDitches.insert(m_ditches[static_cast<std::size_t>(marker - 1)]);
-    else if (marker - pits <= static_cast<long>(m_segments.size()))
-      m_highlightedSegments.insert(m_segments[static_cast<std::size_t>(marker - pits - 1)]);
+    if (filer->readInt32(&value) != Zcad::eOk) break;
+    m_highlighted[marker] = value;
   }
   return filer->filerStatus();
 }

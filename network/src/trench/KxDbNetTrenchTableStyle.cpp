@@ -3,7 +3,6 @@
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
@@ -43,7 +42,8 @@ void KxDbNetTrenchTableStyle::createDefault() {
   if (m_tableType == kTableSegment) {
     setTypeString(CString(L"Стиль таблицы участков траншеи"));
     for (int type = 0; type < 29; ++type) {
-      auto column = std::make_unique<KxRsNetTrenchTableColumn>(0, type);
+      std::unique_ptr<KxRsNetTrenchTableColumn> column(new KxRsNetTrenchTableColumn(kTableSegment, type));
+      column->setOwnerDbObject(this);
       column->setVisibility(NtIsOneOf(type, {10, 21, 22}) ? 0 : 1);
       column->setEditable(NtIsOneOf(type, {16, 27, 28}) ? 1 : 0);
       column->setValueType(kNtSegmentColumnValueTypes[type]);
@@ -52,7 +52,8 @@ void KxDbNetTrenchTableStyle::createDefault() {
   } else if (m_tableType == kTableDitch) {
     setTypeString(CString(L"Стиль таблицы котлованов"));
     for (int type = 0; type < 26; ++type) {
-      auto column = std::make_unique<KxRsNetTrenchTableColumn>(1, type);
+      std::unique_ptr<KxRsNetTrenchTableColumn> column(new KxRsNetTrenchTableColumn(kTableDitch, type));
+      column->setOwnerDbObject(this);
       column->setVisibility(type == 1 ? 0 : 1);
       column->setEditable(NtIsOneOf(type, {3, 7, 8, 10, 11, 25}) ? 1 : 0);
       column->setValueType(kNtDitchColumnValueTypes[type]);
@@ -81,19 +82,23 @@ void KxDbNetTrenchTableStyle::insertAt(int index, KxRsNetTrenchTableColumn* colu
 }
 
 KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::createNewSegmentColumn(
-    KxRsNetTrenchSegment::PropertyType propertyType) const {
-  return new KxRsNetTrenchTableColumn(kTableSegment, propertyType);
+    KxRsNetTrenchSegment::PropertyType propertyType) {
+  auto* column = new KxRsNetTrenchTableColumn(kTableSegment, propertyType);
+  column->setOwnerDbObject(this);
+  return column;
 }
 
 KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::createNewDitchColumn(
-    KxRsNetTrenchDitch::PropertyType propertyType) const {
-  return new KxRsNetTrenchTableColumn(kTableDitch, propertyType);
+    KxRsNetTrenchDitch::PropertyType propertyType) {
+  auto* column = new KxRsNetTrenchTableColumn(kTableDitch, propertyType);
+  column->setOwnerDbObject(this);
+  return column;
 }
 
-int KxDbNetTrenchTableStyle::removeAt(int index) {
-  if (index < 0 || index >= columnCount()) return 0;
+void KxDbNetTrenchTableStyle::removeAt(int index) {
+  // A position outside the list removes nothing rather than erasing past it.
+  if (index < 0 || index >= columnCount()) return;
   m_columns.erase(m_columns.begin() + index);
-  return 1;
 }
 
 int KxDbNetTrenchTableStyle::moveColumnUp(int index) {
@@ -143,52 +148,30 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgOutFields(ZcDbDwgFiler* filer) con
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbNetTrenchTableStyle::readOwnFields(ZcDbDwgFiler* filer) {
+Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  std::int32_t tableType = 0;
-  CString emptyText, cadStyle, separator;
-  double rowHeight = 0.0;
-  int totals = 0, single = 0, group = 0;
-  std::int32_t columns = 0;
+  std::int32_t tableType = m_tableType;
   filer->readInt32(&tableType);
-  filer->readString(emptyText);
-  filer->readDouble(&rowHeight);
-  filer->readString(cadStyle);
-  filer->readString(separator);
-  filer->readBoolean(&totals);
-  filer->readBoolean(&single);
-  filer->readBoolean(&group);
-  filer->readInt32(&columns);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A column record takes at least 24 bytes; a count that cannot fit is refused
-  // before anything is made.
-  if (!kxnt::countFits(filer, columns, 24)) return kxnt::refuse(filer, Zcad::eInvalidInput);
-  std::vector<std::unique_ptr<KxRsNetTrenchTableColumn>> read;
-  for (std::int32_t i = 0; i < columns; ++i) {
-    auto column = std::make_unique<KxRsNetTrenchTableColumn>(tableType);
-    if (const Zcad::ErrorStatus es = column->dwgInFields(filer); es != Zcad::eOk) return kxnt::refuse(filer, es);
-    read.push_back(std::move(column));
-  }
   m_tableType = tableType;
-  m_emptyItemText = emptyText;
-  m_rowHeight = rowHeight;
-  m_cadTableStyle = cadStyle;
-  m_separator = separator;
-  m_totalValuesEnabled = totals != 0 ? 1 : 0;
-  m_singleRow = single != 0 ? 1 : 0;
-  m_groupByTypeNet = group != 0 ? 1 : 0;
-  m_columns = std::move(read);
+  filer->readString(m_emptyItemText);
+  filer->readDouble(&m_rowHeight);
+  filer->readString(m_cadTableStyle);
+  filer->readString(m_separator);
+  filer->readBoolean(&m_totalValuesEnabled);
+  filer->readBoolean(&m_singleRow);
+  filer->readBoolean(&m_groupByTypeNet);
+  std::int32_t columns = 0;
+  if (filer->readInt32(&columns) != Zcad::eOk) return filer->filerStatus();
+  m_columns.clear();
+  for (std::int32_t i = 0; i < columns; ++i) {
+    std::unique_ptr<KxRsNetTrenchTableColumn> column(new KxRsNetTrenchTableColumn(m_tableType));
+    column->setOwnerDbObject(this);
+    if (const Zcad::ErrorStatus es = column->dwgInFields(filer); es != Zcad::eOk) return es;
+    m_columns.push_back(std::move(column));
+  }
   return Zcad::eOk;
-}
-
-Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  // The base record is read first; when the whole record fails the style is
-  // put back as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) {
-    const Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(f);
-    return es == Zcad::eOk ? readOwnFields(f) : es;
-  });
 }

@@ -147,8 +147,10 @@ int KxRsNetTrenchDitch::bucketType() const {
 void KxRsNetTrenchDitch::setBucketType(int v) {
   assertWriteEnabled();
   m_bucketType = v;
-  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(3, m_bucketVolume)
-                      : KxDbNetTrench::shortageByBucketParams(v, m_bucketVolumeType);
+  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kNoBucket, m_bucketVolume)
+                      : KxDbNetTrench::shortageByBucketParams(
+                            static_cast<KxDbNetTrench::BucketType>(v),
+                            static_cast<KxDbNetTrench::BucketVolumeType>(m_bucketVolumeType));
 }
 int KxRsNetTrenchDitch::bucketVolumeType() const {
   assertReadEnabled();
@@ -157,7 +159,8 @@ int KxRsNetTrenchDitch::bucketVolumeType() const {
 void KxRsNetTrenchDitch::setBucketVolumeType(int v) {
   assertWriteEnabled();
   m_bucketVolumeType = v;
-  m_shortage = KxDbNetTrench::shortageByBucketParams(m_bucketType, v);
+  m_shortage = KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(m_bucketType),
+                                                     static_cast<KxDbNetTrench::BucketVolumeType>(v));
 }
 double KxRsNetTrenchDitch::bucketVolume() const {
   assertReadEnabled();
@@ -167,7 +170,7 @@ void KxRsNetTrenchDitch::setBucketVolume(double v) {
   assertWriteEnabled();
   m_bucketVolumeType = 5;
   m_bucketVolume = v;
-  m_shortage = KxDbNetTrench::shortageByBucketParams(m_bucketType, v);
+  m_shortage = KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(m_bucketType), v);
 }
 double KxRsNetTrenchDitch::deltaVolume() const {
   assertReadEnabled();

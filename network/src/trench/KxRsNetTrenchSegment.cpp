@@ -302,8 +302,10 @@ int KxRsNetTrenchSegment::bucketType() const {
 void KxRsNetTrenchSegment::setBucketType(int v) {
   assertWriteEnabled();
   m_bucketType = v;
-  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(3, m_bucketVolume)
-                      : KxDbNetTrench::shortageByBucketParams(v, m_bucketVolumeType);
+  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kNoBucket, m_bucketVolume)
+                      : KxDbNetTrench::shortageByBucketParams(
+                            static_cast<KxDbNetTrench::BucketType>(v),
+                            static_cast<KxDbNetTrench::BucketVolumeType>(m_bucketVolumeType));
 }
 int KxRsNetTrenchSegment::bucketVolumeType() const {
   assertReadEnabled();
@@ -312,7 +314,8 @@ int KxRsNetTrenchSegment::bucketVolumeType() const {
 void KxRsNetTrenchSegment::setBucketVolumeType(int v) {
   assertWriteEnabled();
   m_bucketVolumeType = v;
-  m_shortage = KxDbNetTrench::shortageByBucketParams(m_bucketType, v);
+  m_shortage = KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(m_bucketType),
+                                                     static_cast<KxDbNetTrench::BucketVolumeType>(v));
 }
 double KxRsNetTrenchSegment::bucketVolume() const {
   assertReadEnabled();
@@ -322,7 +325,7 @@ void KxRsNetTrenchSegment::setBucketVolume(double v) {
   assertWriteEnabled();
   m_bucketVolumeType = 5;
   m_bucketVolume = v;
-  m_shortage = KxDbNetTrench::shortageByBucketParams(m_bucketType, v);
+  m_shortage = KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(m_bucketType), v);
 }
 CString KxRsNetTrenchSegment::description() const {
   assertReadEnabled();

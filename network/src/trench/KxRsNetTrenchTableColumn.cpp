@@ -8,6 +8,8 @@
 KxRsNetTrenchTableColumn::KxRsNetTrenchTableColumn(int tableType, int propertyType)
     : m_tableType(tableType), m_propertyType(propertyType) {}
 
+KxRsNetTrenchTableColumn::KxRsNetTrenchTableColumn(int tableType) : KxRsNetTrenchTableColumn(tableType, -1) {}
+
 CString KxRsNetTrenchTableColumn::segmentPropertyName(int propertyType) {
   return KxRsNetTrenchSegment::propertyName(propertyType);
 }
@@ -42,6 +44,9 @@ Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A record cut short answers the filer's failure rather than success:
+  // reported as success, the style would go on making columns out of a
+  // failed filer for as many as a damaged count says.
   std::int32_t propertyType = 0, valueType = 0;
   int captionSet = 0, visible = 0, editable = 0, total = 0;
   double width = 0.0;

@@ -254,22 +254,19 @@ ZcGeVector2d KxDbFireHydrant::derivedAxis() const {
     const KxDbNet* net = ownerNet();
     const ZcGePoint2d p = coordinate2d();
     ZcGePoint2d other;
-    if (index > 0 && net->getVertexId(index - 1, previousId) != 0 && net->getPointAt(index - 1, other) != 0) {
-      const ZcGeVector2d d = p - other;
-      if (d.length() > 0.0) return d.normal();
-    } else if (index == 0 && net->numVerts() > 1 && net->getPointAt(1, other) != 0) {
-      const ZcGeVector2d d = other - p;
-      if (d.length() > 0.0) return d.normal();
-    }
+    // Coincident points give the zero vector, as normalising it does.
+    if (index > 0 && net->getVertexId(index - 1, previousId) != 0 && net->getPointAt(index - 1, other) != 0)
+      return (p - other).normal();
+    if (index == 0 && net->numVerts() > 1 && net->getPointAt(1, other) != 0) return (other - p).normal();
   }
   const ZcGePoint2d t = turned(ZcGePoint2d(0.0, 2.0), ZcGePoint2d(0.0, 0.0), -2.356194490192345);
   return ZcGeVector2d(t.x, t.y);
 }
 
 Zcad::ErrorStatus KxDbFireHydrant::dwgOutFields(ZcDbDwgFiler* filer) const {
-  // The record holds the derived direction; the object itself is left as it
-  // is (filing must not change what it files).
-  return dwgOutShaftFields(filer, derivedAxis());
+  // The first filing fixes an unset direction in the hydrant itself.
+  if (vectorAxis().length() < 1e-10) const_cast<KxDbFireHydrant*>(this)->keepVectorAxis(derivedAxis());
+  return KxDbShaft::dwgOutFields(filer);
 }
 
 int KxDbFireHydrant::draw2d(ZcGiWorldDraw* draw) const {
@@ -277,7 +274,7 @@ int KxDbFireHydrant::draw2d(ZcGiWorldDraw* draw) const {
   KxDbShaft::draw2d(draw);
   const double s = kxntkind::outputScale();
   const ZcGePoint2d p = coordinate2d();
-  const ZcGeVector2d axis = derivedAxis();
+  const ZcGeVector2d axis = vectorAxis();
   const double d = drawShaftDiameter();
   const ZcGePoint2d tip =
       turned(ZcGePoint2d(s * d / 4, 0.0), ZcGePoint2d(0.0, 0.0), std::atan2(axis.y, axis.x) - std::numbers::pi / 2);
@@ -319,8 +316,8 @@ int KxDbFireHydrant::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* t
                                    ZcArray<ZcGeVector2d>* directions, ZcArray<int>* kinds,
                                    ZcArray<int>* ownerIds) const {
   if (isVirtualMode() != 0) return 1;
-  const ZcGeVector2d axis = derivedAxis();
-  const ZcGeVector2d n = axis.length() > 0.0 ? axis.normal() : ZcGeVector2d(1.0, 0.0);
+  // An unset (zero) axis stays zero: both grips then lie on the plan point.
+  const ZcGeVector2d n = vectorAxis().normal();
   const ZcGeVector2d v = n * (kxntkind::outputScale() * drawShaftDiameter() / 2);
   const ZcGePoint2d p = coordinate2d();
   const double top = zTop();
@@ -409,11 +406,8 @@ Zcad::ErrorStatus KxDbHydroLock::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbHydroLock::dwgInFields(ZcDbDwgFiler* filer) {
-  std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+  if (filer->readInt16(&m_nVersion) != Zcad::eOk) return filer->filerStatus();
   // The water seal has no fields of its own: every version is followed by
   // the well's record and is accepted.
-  if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
-  m_nVersion = version;
-  return filer->filerStatus();
+  return KxDbShaft::dwgInFields(filer);
 }

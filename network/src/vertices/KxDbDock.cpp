@@ -212,35 +212,25 @@ Zcad::ErrorStatus KxDbDock::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbDock::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  // A newer support would be read without the fields it adds, leaving the
-  // rest of the net record out of step: it is refused instead.
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  double height = 0.0, sa = 0.0, sb = 0.0, da = 0.0, db = 0.0;
-  ZcGeVector2d axis;
-  filer->readDouble(&height);
-  filer->readDouble(&sa);
-  filer->readDouble(&sb);
-  filer->readVector2d(&axis);
+  filer->readInt16(&m_nVersion);
+  // Every version holds the sizes; the stay type is a Boolean in version 2
+  // and an Int32 in version 3, and absent otherwise.
+  filer->readDouble(&m_dHeight);
+  filer->readDouble(&m_dSizeA);
+  filer->readDouble(&m_dSizeB);
+  filer->readVector2d(&m_vecAxis);
+  double da = m_dDrawA, db = m_dDrawB;
   filer->readDouble(&da);
-  if (filer->readDouble(&db) != Zcad::eOk) return filer->filerStatus();
-  int stay = m_nTypeStay;
-  if (version == 2) {
-    int flag = 0;
-    if (filer->readBoolean(&flag) != Zcad::eOk) return filer->filerStatus();
-    stay = flag;
-  } else if (version == 3) {
-    std::int32_t value = 0;
-    if (filer->readInt32(&value) != Zcad::eOk) return filer->filerStatus();
-    stay = value;
-  }
-  m_dHeight = height;
-  m_dSizeA = sa;
-  m_dSizeB = sb;
-  m_vecAxis = axis;
+  filer->readDouble(&db);
   setDockDrawSize(da, db);
-  m_nTypeStay = stay;
-  m_nVersion = version;
+  if (m_nVersion == 2) {
+    int flag = m_nTypeStay;
+    filer->readBoolean(&flag);
+    m_nTypeStay = flag;
+  } else if (m_nVersion == 3) {
+    std::int32_t value = m_nTypeStay;
+    filer->readInt32(&value);
+    m_nTypeStay = value;
+  }
   return filer->filerStatus();
 }

@@ -182,6 +182,10 @@ KxDbLight::KxDbLight(KxDbNet* net) : KxDbConnector(net) {}
 
 KxDbLight::~KxDbLight() = default;
 
+int KxDbLight::getIntersectPoint(ZcGePoint2d from, ZcGePoint2d to, double bulge, ZcArray<ZcGePoint2d>& points) {
+  return KxDbVertex::getIntersectPoint(from, to, bulge, points);
+}
+
 KxDbVertex::TypeVertex KxDbLight::typeVertex() const { return kLight; }
 
 int KxDbLight::isKindOf(TypeVertex type) const { return type == kLight || type == kVertex ? 1 : 0; }
@@ -360,24 +364,18 @@ Zcad::ErrorStatus KxDbLight::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  // A newer record may hold fields this reader does not know: refused
-  // before anything changes.
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  std::int32_t type = 0;
-  double angle = 0.0, scale = 0.0, hanger = 0.0, bracket = 0.0;
-  filer->readInt32(&type);
-  filer->readDouble(&angle);
-  filer->readDouble(&scale);
-  filer->readDouble(&hanger);
-  filer->readDouble(&bracket);
-  if (filer->readDouble(&scale) != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
-  m_nTypeLight = type;
-  m_dAngleRotation = angle;
-  m_dScale = scale;
-  m_dHangerHeight = hanger;
-  m_dBracketSize = bracket;
   m_nVersion = version;
-  return filer->filerStatus();
+  // Versions 0 to 2 hold the light's fields; any other keeps them and goes
+  // on with the connector's record.
+  if (version >= 0 && version <= 2) {
+    std::int32_t type = m_nTypeLight;
+    filer->readInt32(&type);
+    m_nTypeLight = type;
+    filer->readDouble(&m_dAngleRotation);
+    filer->readDouble(&m_dScale);
+    filer->readDouble(&m_dHangerHeight);
+    filer->readDouble(&m_dBracketSize);
+    filer->readDouble(&m_dScale);
+  }
+  return KxDbConnector::dwgInFields(filer);
 }

@@ -342,12 +342,14 @@ TEST(NetTrenchTableStyleRecord, RoundTripNewerVersionAndMutations) {
   EXPECT_EQ(plain.tableType(), -1);
   EXPECT_DOUBLE_EQ(plain.rowHeight(), 5.0);
   EXPECT_EQ(plain.separator(), CString(L"; "));
+  // Damaged records: a status and no crash; what was read stays and files
+  // a record that reads back.
   const auto [accepted, refused] = nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbNetTrenchTableStyle target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(target.tableType(), -1);
-      EXPECT_DOUBLE_EQ(target.rowHeight(), 5.0);
+      KxDbNetTrenchTableStyle again;
+      EXPECT_EQ(kxp::testing::readBytesInto(again, nttest::Filed(target)), Zcad::eOk);
     }
     return es;
   });
@@ -389,12 +391,16 @@ TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
   EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 15), CString(L"Объем котлована"));
   EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 17), CString(L"Объем колодца - объем котлована"));
   EXPECT_EQ(KxRsNetTrenchTableColumn::name(0, 29), CString());
-  KxRsNetTrenchTableColumn summary(2, 3);
+  struct ColumnOf : KxRsNetTrenchTableColumn {
+    ColumnOf(int table, int property) : KxRsNetTrenchTableColumn(table, property) {}
+  };
+  ColumnOf summary(2, 3);
   EXPECT_EQ(summary.name(), CString());
   EXPECT_EQ(summary.typeAsTrenchSegment(), -1);
   EXPECT_EQ(summary.typeAsTrenchDitch(), -1);
-  KxRsNetTrenchTableColumn pit(1, 15);
+  ColumnOf pit(1, 15);
   EXPECT_EQ(pit.valueType(), -1);
+  EXPECT_EQ(pit.visibility(), 0);
   pit.setCaption(CString());
   EXPECT_EQ(pit.caption(), CString());
   // Index checks of the column list.
@@ -402,7 +408,8 @@ TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
   style.createDefault();
   EXPECT_EQ(style.columnAt(29), nullptr);
   EXPECT_EQ(style.columnAt(-1), nullptr);
-  EXPECT_EQ(style.removeAt(29), 0);
+  style.removeAt(29);
+  EXPECT_EQ(style.count(), 29);
   EXPECT_EQ(style.moveColumnUp(0), 0);
   EXPECT_EQ(style.moveColumnDown(28), 0);
   EXPECT_EQ(style.moveColumnDown(0), 1);
@@ -418,6 +425,8 @@ TEST(NetTrenchTableColumns, NewColumnsAndInsertion) {
   std::unique_ptr<KxRsNetTrenchTableColumn> pit(style.createNewDitchColumn(KxRsNetTrenchDitch::kShaftMark));
   EXPECT_EQ(pipe->typeAsTrenchSegment(), KxRsNetTrenchSegment::kGrade);
   EXPECT_EQ(pipe->typeAsTrenchDitch(), -1);
+  EXPECT_EQ(pipe->ownerDbObject(), &style);
+  EXPECT_EQ(pipe->visibility(), 0);
   EXPECT_EQ(pit->typeAsTrenchDitch(), KxRsNetTrenchDitch::kShaftMark);
   EXPECT_EQ(pit->name(), KxRsNetTrenchTableColumn::ditchPropertyName(KxRsNetTrenchDitch::kShaftMark));
   EXPECT_EQ(style.count(), 0);
@@ -465,13 +474,22 @@ TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
     target.createDefault();
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(target.tableType(), 0);
-      EXPECT_EQ(target.columnCount(), 29);
+      KxDbNetTrenchTableStyle again;
+      EXPECT_EQ(kxp::testing::readBytesInto(again, nttest::Filed(target)), Zcad::eOk);
     }
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(accepted + refused, 3000);
+  // Cut inside the last column: the style's fields and the 25 columns
+  // before it are read, the old columns are gone.
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
+  KxDbNetTrenchTableStyle target(KxDbNetTrenchTableStyle::kTableSegment);
+  target.createDefault();
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.tableType(), 1);
+  EXPECT_EQ(target.columnCount(), 25);
+  EXPECT_EQ(target.columnAt(3)->caption(), CString(L"Марка"));
 }
 
 }  // namespace

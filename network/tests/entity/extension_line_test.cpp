@@ -7,6 +7,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/Polyline.h>
+#include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <gi/TextStyle.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -150,16 +151,54 @@ TEST_F(ExtensionLine, ShelfRunsTowardsTheCrossPointSide) {
     }
   }
   EXPECT_TRUE(shelf);
-  // Drawing fixes nothing: a line without automatic inclination keeps its
-  // axes uncaptured.
+}
+
+// The shelf's direction after a change of UCS: a line without automatic
+// inclination keeps the axes it took when first drawn, one with automatic
+// inclination follows the UCS (and stores its axes).
+TEST_F(ExtensionLine, FirstDrawingFixesTheShelfAxes) {
+  auto shelfDirection = [](KxDbExtensionLine& line) {
+    KxGiWorldDraw capture;
+    line.worldDraw(&capture);
+    ZcDbVoidPtrArray drawn;
+    capture.entityArray(drawn);
+    ZcGeVector3d dir;
+    for (int i = 0; i < drawn.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+      if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 3) {
+        ZcGePoint3d q, end;
+        pl->getPointAt(1u, q);
+        pl->getPointAt(2u, end);
+        dir = (end - q).normal();
+      }
+    }
+    return dir;
+  };
   KxDbExtensionLine fixed(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"x", L"", false, L"Standard", false, 2.0, 1.0);
-  const std::vector<std::uint8_t> before = nttest::Filed(fixed);
-  KxGiWorldDraw again;
-  fixed.worldDraw(&again);
-  ZcDbVoidPtrArray more;
-  again.entityArray(more);
-  for (int i = 0; i < more.length(); ++i) delete static_cast<ZcDbEntity*>(more[i]);
-  EXPECT_EQ(nttest::Filed(fixed), before);
+  KxDbExtensionLine automatic(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"x", L"", false, L"Standard", true, 2.0,
+                              1.0);
+  EXPECT_TRUE(shelfDirection(fixed).isEqualTo(ZcGeVector3d::kXAxis));
+  EXPECT_TRUE(shelfDirection(automatic).isEqualTo(ZcGeVector3d::kXAxis));
+  ZcGeMatrix3d turned;
+  turned.setToRotation(0.5, ZcGeVector3d::kZAxis);
+  ASSERT_EQ(zcedSetCurrentUCS(turned), Zcad::eOk);
+  const ZcGeVector3d ucsX = ZcGeVector3d(ZcGeVector3d::kXAxis).rotateBy(0.5, ZcGeVector3d::kZAxis);
+  EXPECT_TRUE(shelfDirection(fixed).isEqualTo(ZcGeVector3d::kXAxis));
+  EXPECT_TRUE(shelfDirection(automatic).isEqualTo(ucsX));
+  // The automatic line stored the turned axes: turned off now, it keeps them
+  // through a return to the world UCS.
+  automatic.SetAutoInclination(false);
+  ASSERT_EQ(zcedSetCurrentUCS(ZcGeMatrix3d()), Zcad::eOk);
+  EXPECT_TRUE(shelfDirection(automatic).isEqualTo(ZcGeVector3d::kXAxis));
+  automatic.SetAutoInclination(true);
+  ASSERT_EQ(zcedSetCurrentUCS(turned), Zcad::eOk);
+  shelfDirection(automatic);
+  ASSERT_EQ(zcedSetCurrentUCS(ZcGeMatrix3d()), Zcad::eOk);
+  // Stored turned axes are filed with the line once it is fixed again.
+  automatic.SetAutoInclination(false);
+  KxDbExtensionLine copy;
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, nttest::Filed(automatic)), Zcad::eOk);
+  EXPECT_TRUE(shelfDirection(copy).isEqualTo(ucsX));
 }
 
 TEST_F(ExtensionLine, RecordsByVersion) {
@@ -200,43 +239,65 @@ TEST_F(ExtensionLine, RecordsByVersion) {
   ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(old.getTemplate(), CString(L"kept"));
   EXPECT_EQ(old.GetFirstText(), CString(L"ПК0+0.00"));
-  // Damaged records: a status, and the line as it was.
+  // Damaged records: a status and no crash; what was read stays and files
+  // a record that reads back.
   const auto counts = nttest::Mutate(bytes, 1500, [&](const std::vector<std::uint8_t>& bad) {
     KxDbExtensionLine probe(ZcGePoint3d(9, 9, 9), ZcGePoint3d(8, 8, 8), L"p", L"q", false, L"Standard", true, 1.0, 1.0);
-    const std::vector<std::uint8_t> before = nttest::Filed(probe);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bad);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(nttest::Filed(probe), before);
+      KxDbExtensionLine again;
+      EXPECT_EQ(kxp::testing::readBytesInto(again, nttest::Filed(probe)), Zcad::eOk);
     }
     return es;
   });
   EXPECT_GT(counts.second, 0);
+  // Cut after the base point: the base point was read, the rest stays.
+  {
+    kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, nullptr);
+    head.writeString(CString(L"{Пикет}"));
+    const std::size_t cut = at + 2 + head.buffer().size() + 3 * sizeof(double);
+    KxDbExtensionLine part(ZcGePoint3d(9, 9, 9), ZcGePoint3d(8, 8, 8), L"p", L"q", false, L"Standard", true, 1.0, 1.0);
+    const std::vector<std::uint8_t> shortRecord(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_NE(kxp::testing::readBytesInto(part, shortRecord), Zcad::eOk);
+    EXPECT_EQ(part.getTemplate(), CString(L"{Пикет}"));
+    EXPECT_FALSE(part.GetBasePoint().isEqualTo(ZcGePoint3d(9, 9, 9)));
+  }
 }
 
-TEST_F(ExtensionLine, DxfGroupsAreChecked) {
+TEST_F(ExtensionLine, DxfItemsAreReadInOrder) {
   KxDbExtensionLine line(ZcGePoint3d(1, 2, 0), ZcGePoint3d(3, 4, 0), L"a", L"b", false, L"Standard", false, 2.6, 1.0);
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(line.dxfOutFields(&out), Zcad::eOk);
+  std::vector<kxp::DxfItem> items = out.items();
+  // The line's own items, after the host entity's: version, two points,
+  // inclination, two axes, vertical, style, two heights, two texts, drag
+  // status and dragging, after the line's subclass marker; no template.
+  const std::vector<int> codes = {70, 10, 10, 290, 10, 10, 290, 1, 40, 40, 1, 1, 70, 290};
+  ASSERT_GE(items.size(), codes.size());
+  const std::size_t own = items.size() - codes.size();
+  for (std::size_t k = 0; k < codes.size(); ++k) EXPECT_EQ(items[own + k].code, codes[k]) << k;
+  EXPECT_TRUE(items[own - 1].code == 100 && items[own - 1].s == L"KxDbExtensionLine");
+
+  // The items are taken by position: other codes of the same kind read the same.
+  std::vector<kxp::DxfItem> renamed = items;
+  const int others[] = {71, 11, 12, 291, 13, 14, 292, 2, 41, 42, 3, 4, 72, 293};
+  for (std::size_t k = 0; k < codes.size(); ++k) renamed[own + k].code = others[k];
   kxp::ResbufDxfFiler in;
-  in.setItems(out.items());
+  in.setItems(renamed);
   KxDbExtensionLine back;
   ASSERT_EQ(back.dxfInFields(&in), Zcad::eOk);
   EXPECT_TRUE(back.GetCrossPoint().isEqualTo(ZcGePoint3d(3, 4, 0)));
   EXPECT_EQ(back.GetSecondText(), CString(L"b"));
+  EXPECT_DOUBLE_EQ(back.GetTextHeight(), 2.6);
   EXPECT_FALSE(back.GetAutoInclination());
-  // Every group of the line's own part is checked by its code.
-  std::vector<kxp::DxfItem> items = out.items();
-  std::size_t own = 0;
-  while (own < items.size() && !(items[own].code == 100 && items[own].s == L"KxDbExtensionLine")) ++own;
-  ASSERT_LT(own, items.size());
-  for (std::size_t k = own + 1; k < items.size(); ++k) {
-    std::vector<kxp::DxfItem> bad = items;
-    bad[k].code = 999;
-    kxp::ResbufDxfFiler wrong;
-    wrong.setItems(bad);
-    KxDbExtensionLine probe;
-    EXPECT_EQ(probe.dxfInFields(&wrong), Zcad::eInvalidDxfCode) << k;
-  }
+
+  // A later version is refused with 301.
+  std::vector<kxp::DxfItem> newer = items;
+  newer[own].i = 3;
+  kxp::ResbufDxfFiler later;
+  later.setItems(newer);
+  KxDbExtensionLine refused;
+  EXPECT_EQ(refused.dxfInFields(&later), Zcad::eMakeMeProxy);
 }
 
 }  // namespace

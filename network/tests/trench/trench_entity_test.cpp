@@ -75,9 +75,25 @@ TEST(TrenchEntity, MarkersAndDeletingSubentities) {
   EXPECT_EQ(t.segmentAt(0), segs[0]);
   EXPECT_EQ(t.segmentAt(1), segs[2]);
   EXPECT_EQ(t.markerOf(segs[2]), 3);
-  // The highlight stayed with its segment.
+  // The highlighted set keeps marker 5, which no element holds any more.
+  EXPECT_EQ(t.isElementHightlighted(segs[2]), 0);
+  EXPECT_EQ(t.isElementHightlighted(segs[0]), 0);
+  t.highlightElement(segs[0]);  // marker 2
+  KxRsNetTrenchSegment* third = t.createNewSegment();
+  KxRsNetTrenchSegment* fourth = t.createNewSegment();
+  EXPECT_EQ(t.isElementHightlighted(fourth), 1);  // now at marker 5
+  EXPECT_EQ(t.isElementHightlighted(third), 0);
+  // Moving does not carry highlights either: marker 2 now is segs[2].
+  t.moveSegmentsUp(ZcArray<int>({segs[2]->number()}));
   EXPECT_EQ(t.isElementHightlighted(segs[2]), 1);
   EXPECT_EQ(t.isElementHightlighted(segs[0]), 0);
+  // clearAll leaves the highlighted set; a new element at marker 2 is lit.
+  t.clearAll();
+  t.createNewDitch();
+  EXPECT_EQ(t.isElementHightlighted(t.createNewDitch()), 1);
+  t.unhighlightElements();
+  EXPECT_EQ(t.isElementHightlighted(t.ditchAt(1)), 0);
+  EXPECT_EQ(t.isElementHightlighted(static_cast<const KxRsNetTrenchDitch*>(nullptr)), 0);
 
   ZcArray<Adesk::GsMarker> markers;
   EXPECT_EQ(t.getGsMarkersAtSubentPath(ZcDbFullSubentPath(ZcDb::kEdgeSubentType, 1), markers), Zcad::eWrongSubentityType);
@@ -133,10 +149,12 @@ TEST(TrenchEntity, ShortageTable) {
                         {2, 0.4, 0.15},  {2, 0.8, 0.25}, {2, 1.5, 0.30},  {2, 5.0, 0.30}, {2, 5.5, 0.0},
                         {3, 1.0, 0.0},   {-1, 1.0, 0.0}, {0, std::nan(""), 0.0}};
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(KxDbNetTrench::shortageByBucketParams(c.bucket, c.volume), c.shortage)
+    EXPECT_DOUBLE_EQ(KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(c.bucket), c.volume),
+                     c.shortage)
         << c.bucket << " " << c.volume;
-  EXPECT_EQ(KxDbNetTrench::shortageByBucketParams(0, 5), 0.0);
-  EXPECT_EQ(KxDbNetTrench::shortageByBucketParams(2, 4), 0.30);
+  EXPECT_EQ(KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kFaceShovel, KxDbNetTrench::kVolumeGiven), 0.0);
+  EXPECT_EQ(KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kDragline, KxDbNetTrench::kVolume4), 0.30);
+  EXPECT_EQ(KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kBackhoe, KxDbNetTrench::kVolume3), 0.0);
 }
 
 TEST(TrenchEntity, DrawingHighlightsAndPlotSwitch) {

@@ -72,7 +72,10 @@ TEST(TrenchRecord, FullTrenchRoundTrip) {
   EXPECT_EQ(back.segmentAt(0)->number(), 1);
   EXPECT_EQ(back.createNewSegment()->number(), 3);
   const KxRsNetTrenchSegment* b = back.segmentAt(0);
-  EXPECT_EQ(back.isElementHightlighted(b), 1);
+  // Highlights are markers (positions): marker 3 was the second segment
+  // when it was set and still names the second segment.
+  EXPECT_EQ(back.isElementHightlighted(b), 0);
+  EXPECT_EQ(back.isElementHightlighted(back.segmentAt(1)), 1);
   EXPECT_EQ(back.isElementHightlighted(back.ditchAt(0)), 1);
   EXPECT_EQ(back.isDrawOnPlot(), 1);
   EXPECT_NEAR(b->trenchVolume(), t.segmentAt(0)->trenchVolume(), 0.0);
@@ -140,26 +143,37 @@ TEST(TrenchRecord, Versions) {
   EXPECT_EQ(old.shaftDiameter(), 1.0);
 }
 
-TEST(TrenchRecord, DamagedRecordsChangeNothing) {
+// A damaged record is refused without a crash; what was read before the
+// failure stays and still files a record that reads back.
+TEST(TrenchRecord, DamagedRecordsKeepWhatWasRead) {
   KxDbNetTrench source;
   Fill(source);
   const std::vector<std::uint8_t> good = filedBytes(source);
   KxDbNetTrench target;
   AddSegment(target, {ExamplePipe(0, 0, 4, 4)});
   const std::vector<std::uint8_t> kept = filedBytes(target);
-  int changed = 0;
+  int unreadable = 0;
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 20260559u, [&](const std::vector<std::uint8_t>& bad) {
     const Zcad::ErrorStatus es = readBytesInto(target, bad);
     if (es != Zcad::eOk) {
-      if (filedBytes(target) != kept) ++changed;
-    } else {
-      EXPECT_EQ(readBytesInto(target, kept), Zcad::eOk);
+      KxDbNetTrench again;
+      if (readBytesInto(again, filedBytes(target)) != Zcad::eOk) ++unreadable;
     }
+    EXPECT_EQ(readBytesInto(target, kept), Zcad::eOk);
     return es;
   });
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(unreadable, 0);
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);
+
+  // Cut inside the pit record: both segments were read and stay, the
+  // counters and switches keep their values.
+  std::vector<std::uint8_t> cut(good.begin(), good.end() - 40);
+  KxDbNetTrench partial;
+  partial.setDrawOnPlot(0);
+  EXPECT_NE(readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.segmentNumber(), 2);
+  EXPECT_EQ(partial.isDrawOnPlot(), 0);
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST(ChamberKind, RectangleInsideAndGrips) {
 }
 
 TEST(FireHydrantKind, DirectionFiledFromThePipes) {
-  // The record of an unset direction holds the incoming pipe's, the
-  // outgoing one's at the first vertex, or (0, 2) turned by -3pi/4 alone.
+  // Filing an unset direction fixes the incoming pipe's, the outgoing one's
+  // at the first vertex, or (0, 2) turned by -3pi/4 alone.
   struct Row {
     std::vector<ZcGePoint2d> points;
     int index;
@@ -148,7 +148,9 @@ TEST(FireHydrantKind, DirectionFiledFromThePipes) {
     auto* hydrant = nttest::ChangeKind<KxDbFireHydrant>(net, r.index, KxDbVertex::kFireHydrant);
     ASSERT_NE(hydrant, nullptr);
     const std::vector<std::uint8_t> bytes = nttest::Filed(net);
-    EXPECT_EQ(hydrant->vectorAxis().length(), 0.0);  // filing leaves the object as it was
+    // Filing fixes the direction in the hydrant itself.
+    EXPECT_NEAR(hydrant->vectorAxis().x, r.expected.x, 1e-8);
+    EXPECT_NEAR(hydrant->vectorAxis().y, r.expected.y, 1e-8);
     KxDbNet back;
     ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
     auto* read = dynamic_cast<KxDbFireHydrant*>(back.vertex(r.index));

@@ -214,7 +214,8 @@ TEST(KindRecords, OlderLayoutsOfTheKinds) {
 TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   // Each kind's own version word, raised by one, makes the whole net
   // refuse with 301 and stay as it was (the water seal, which has no fields
-  // of its own, accepts every version).
+  // of its own, the street light and the trestle support read later
+  // versions: their records are checked with the kinds).
   const std::unique_ptr<KxDbNet> rich = EveryKindNet();
   const std::vector<std::uint8_t> good = NetBytes(*rich);
   struct Probe {
@@ -224,9 +225,8 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   KxDbNet net;
   ASSERT_EQ(ReadNet(net, good), Zcad::eOk);
   for (const Probe& p : {Probe{2, KxDbShaft::kCurrentVersionNumber}, Probe{9, KxDbStormCollector::kCurrentVersionNumber},
-                         Probe{13, KxDbStayBase::kCurrentVersionNumber}, Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber},
-                         Probe{19, KxDbLight::kCurrentVersionNumber},
-                         Probe{20, KxDbDock::kCurrentVersionNumber}}) {
+                         Probe{13, KxDbStayBase::kCurrentVersionNumber},
+                         Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber}}) {
     // The kind's record is the tail of the vertex's record: find the
     // version word after the vertex record written alone.
     const std::vector<std::uint8_t> own = KindBytes(*net.vertex(p.vertex));

@@ -146,11 +146,19 @@ TEST(LightKind, RecordKeepsTheSecondScale) {
   EXPECT_EQ(light.typeLight(), 2);
   EXPECT_EQ(light.hangerHeight(), 7.0);
   EXPECT_EQ(light.bracketSize(), 1.5);
-  // A newer record is refused and nothing changes.
+  // Another version holds no light fields: they keep their values and the
+  // connector's record follows the version at once.
   KxDbLight newer(&net);
-  EXPECT_EQ(ReadVertex(newer, record(3, 1.5, 3.0)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(newer.scale(), 1.0);
+  newer.setScale(4.0);
+  kxp::MemoryDwgFiler v3(ZcDb::kCopyFiler, nullptr);
+  v3.writeInt16(3);
+  std::vector<std::uint8_t> bytes3 = v3.buffer();
+  const std::vector<std::uint8_t> tail = ConnectorPart(net);
+  bytes3.insert(bytes3.end(), tail.begin(), tail.end());
+  EXPECT_EQ(ReadVertex(newer, bytes3), Zcad::eOk);
+  EXPECT_EQ(newer.scale(), 4.0);
   EXPECT_EQ(newer.typeLight(), -1);
+  EXPECT_EQ(newer.versionKxDbLight(), 3);
   // The intersected flag is not filed: a light read back is a break again.
   KxDbLight written(&net);
   written.setIntersected(0);
@@ -231,9 +239,12 @@ TEST(DockKind, StayTypesAndRecordVersions) {
   KxDbDock v3(&net);
   ASSERT_EQ(ReadVertex(v3, record(3, [](kxp::MemoryDwgFiler& f) { f.writeInt32(7); })), Zcad::eOk);
   EXPECT_EQ(v3.getTypeStay(), 7);
+  // A later version is not refused: the sizes are read, the stay type is not.
   KxDbDock v4(&net);
-  EXPECT_EQ(ReadVertex(v4, record(4, [](kxp::MemoryDwgFiler& f) { f.writeInt32(7); })), Zcad::eMakeMeProxy);
-  EXPECT_EQ(v4.getHeight(), 1.0);
+  EXPECT_EQ(ReadVertex(v4, record(4, [](kxp::MemoryDwgFiler&) {})), Zcad::eOk);
+  EXPECT_EQ(v4.getHeight(), 3.0);
+  EXPECT_EQ(v4.getTypeStay(), 1);
+  EXPECT_EQ(v4.versionKxDbDock(), 4);
 }
 
 TEST(DockKind, SizesGripsAndCopies) {
