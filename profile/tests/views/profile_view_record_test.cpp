@@ -309,28 +309,28 @@ TEST_F(ProfileViewRecord, CurrentVersionRoundTripAndNewer) {
   EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), before);
 }
 
-TEST_F(ProfileViewRecord, DamagedRecordsChangeNothing) {
+TEST_F(ProfileViewRecord, DamagedRecordsReportAndKeepWhatWasRead) {
   for (std::uint32_t v : {1u, 5u, 8u}) {
     const Bytes good = old.write(v, &db);
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPvMutationSeed + v, [&](const Bytes& bytes) {
       KxDbProfileView view;
-      view.setStationElevation(1, 2, 3, 4);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(view, bytes, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(view.startStation(), 1.0);
-        EXPECT_EQ(view.endElevation(), 4.0);
-        EXPECT_EQ(view.alignmentId(), ZcDbObjectId::kNull);
-        EXPECT_EQ(view.profileCount(), 0);
-        EXPECT_EQ(view.faults().length(), 0);
-        EXPECT_EQ(view.bandSet().bandBottomCount(), 0);
-        EXPECT_EQ(view.bandSet().aliasCount(), 0);
-        EXPECT_EQ(view.labelSet().count(), 0);
-      }
-      return es;
+      return kxp::testing::readBytesInto(view, bytes, ZcDb::kCopyFiler, &db);
     });
     EXPECT_GT(refused, 0);
     EXPECT_GT(ok + refused, static_cast<int>(good.size()));
   }
+  // A record cut in its last field: what was read before stays read.
+  Bytes cut = old.write(8, &db);
+  cut.resize(cut.size() - 2);
+  KxDbProfileView view;
+  view.setStationElevation(1, 2, 3, 4);
+  EXPECT_NE(kxp::testing::readBytesInto(view, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(view.startStation(), 100.0);
+  EXPECT_EQ(view.endElevation(), 90.0);
+  EXPECT_EQ(view.profileCount(), 1);
+  EXPECT_EQ(view.bandSet().bandBottomCount(), 1);
+  EXPECT_EQ(view.labelSet().count(), 1);
+  EXPECT_EQ(view.groundOffset(), 1.5);
 }
 
 TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
@@ -392,7 +392,7 @@ TEST_F(PvModuleTest, BandSetListsAgainstAPlainModel) {
       case 1: {
         const int at = static_cast<int>(rng() % (n + 1));
         auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
-        EXPECT_EQ(set.insertAt(at, band, loc), 1);
+        set.insertAt(at, band, loc);
         list.insert(list.begin() + at, band);
         break;
       }
@@ -432,7 +432,10 @@ TEST_F(PvModuleTest, BandSetListsAgainstAPlainModel) {
     }
   }
   EXPECT_EQ(set.count(7), set.bandBottomCount());
-  EXPECT_EQ(set.insertAt(set.count(0) + 1, nullptr, 0), 0);
+  // A place beyond the end links nothing in.
+  const int tops = set.count(0);
+  set.insertAt(tops + 1, new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData), 0);
+  EXPECT_EQ(set.count(0), tops);
 }
 
 TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
@@ -469,18 +472,31 @@ TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   KxDbProfileViewBandSet back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+  EXPECT_EQ(back.aliasCount(), 2);
+  EXPECT_EQ(back.bandTopAt(0)->location(), KxRsProfileViewBand::kTop);
+  EXPECT_EQ(back.bandBottomAt(0)->location(), KxRsProfileViewBand::kBottom);
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [&](const Bytes& b) {
     KxDbProfileViewBandSet probe;
-    probe.setBlockName(CString(L"до"));
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(probe.blockName(), CString(L"до"));
-      EXPECT_EQ(probe.bandTopCount() + probe.bandBottomCount() + probe.aliasCount(), 0);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GE(ok, 0);
+  // Cut in the last alias: the bands read before stay, the block name is
+  // the record's.
+  Bytes cut = bytes;
+  cut.resize(cut.size() - 2);
+  KxDbProfileViewBandSet probe;
+  probe.setBlockName(CString(L"до"));
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(probe.blockName(), CString());
+  EXPECT_EQ(probe.bandTopCount(), 1);
+  EXPECT_EQ(probe.bandBottomCount(), 1);
+  // A newer stored version: 301, and nothing of the set's own is read.
+  kxp::MemoryDwgFiler newer(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(KxDbProfileViewBandSet().KxDbLabelSet::dwgOutFields(&newer), Zcad::eOk);
+  newer.writeUInt32(2);
+  EXPECT_EQ(kxp::testing::readBytesInto(probe, newer.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(probe.bandTopCount(), 1);
 }
 
 TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
