@@ -176,6 +176,19 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   for (const Adesk::GsMarker bad : {Adesk::GsMarker(0), Adesk::GsMarker(markers.size() + 1)})
     EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeEnd, bad, ZcGePoint3d(), ZcGePoint3d(), identity, snaps, ids), Zcad::eNotImplementedYet);
   EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeCen, 1, ZcGePoint3d(), ZcGePoint3d(), identity, snaps, ids), Zcad::eNotImplementedYet);
+  // The stored lines go into the drawing file: a loaded view snaps without
+  // being drawn.
+  KxDbProfileView loaded;
+  ASSERT_EQ(kxp::testing::readBytesInto(loaded, kxp::testing::filedBytes(*view, ZcDb::kFileFiler, &db), ZcDb::kFileFiler,
+                                        &db),
+            Zcad::eOk);
+  ASSERT_EQ(loaded.markerSegmentStarts().length(), static_cast<int>(markers.size()));
+  snaps.setLogicalLength(0);
+  EXPECT_EQ(loaded.getOsnapPoints(ZcDb::kOsModeEnd, static_cast<Adesk::GsMarker>(markers.size()), ZcGePoint3d(),
+                                  ZcGePoint3d(), identity, snaps, ids),
+            Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 2);
+  EXPECT_DOUBLE_EQ(snaps[0].y, 74.0);
 
   // While dragging only the four axis lines.
   kxp::RecordingDraw drag;

@@ -13,6 +13,7 @@
 
 #include <db/Database.h>
 #include <db/GeDwgIO.h>
+#include <ge/GeTol.h>
 #include <ge/Polyline2d.h>
 #include <gi/ClipBoundary.h>
 #include <db/MemoryDwgFiler.h>
@@ -1072,14 +1073,17 @@ namespace {
 TEST_F(PvModuleTest, AnchorsAndRanges) {
   KxDbProfileView view;  // 0..2000 x 0..50 at scales 0.5 and 5: a 1000 x 250 frame
   struct Case { int anchor; double x, y; };
-  for (const Case c : {Case{3, 0, 250}, Case{4, 500, 250}, Case{5, 1000, 250}, Case{6, 0, 125}, Case{7, 500, 125},
-                       Case{8, 1000, 125}, Case{9, 0, 0}, Case{10, 500, 0}, Case{11, 1000, 0}, Case{12, 0, 0}}) {
+  for (const Case c : {Case{0, 0, 0}, Case{1, 500, 125}, Case{2, 1000, 250}, Case{3, 0, 250}, Case{4, 500, 250},
+                       Case{5, 1000, 250}, Case{6, 0, 125}, Case{7, 500, 125}, Case{8, 1000, 125}, Case{9, 0, 0},
+                       Case{10, 500, 0}, Case{11, 1000, 0}, Case{12, 0, 0}, Case{99, 0, 0}}) {
     const ZcGePoint2d p = view.acadLocationPoint(static_cast<KxSt::AnchorLocationType>(c.anchor));
     EXPECT_DOUBLE_EQ(p.x, c.x) << c.anchor;
     EXPECT_DOUBLE_EQ(p.y, c.y) << c.anchor;
   }
   EXPECT_EQ(view.isStationValid(2000.0), 1);
   EXPECT_EQ(view.isStationValid(2000.1), 0);
+  EXPECT_EQ(view.isStationValid(-ZcGeContext::gTol.equalPoint()), 1);
+  EXPECT_EQ(view.isStationValid(-0.01), 0);
   EXPECT_EQ(view.isElevationValid(-0.001), 0);
   EXPECT_EQ(view.acadBoundFull().getMinPoint().y, 0.0);  // no bands
 }
