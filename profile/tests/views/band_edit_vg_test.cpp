@@ -85,6 +85,20 @@ TEST_F(BandEditVGTest, GradesAsMarkedLinesUnderTheGrid) {
   ASSERT_TRUE(band.worldDraw(&rec));
   EXPECT_EQ(band.gsMarkerData().GetCount(), 7);
 
+  // Two PVIs have no interior PVI: the frame alone.
+  auto* pair = new KxDbProfile();
+  pair->pviAppend(100, 50);
+  pair->pviAppend(300, 60);
+  ZcDbObjectId pairId;
+  ASSERT_EQ(db.addZcDbObject(pairId, pair), Zcad::eOk);
+  pair->close();
+  KxDbProfileViewBandEditVG frameOnly;
+  frameOnly.setData(viewId, pairId);
+  rec.clear();
+  ASSERT_TRUE(frameOnly.worldDraw(&rec));
+  EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 4u);
+  EXPECT_EQ(frameOnly.gsMarkerData().GetCount(), 0);
+
   KxDbProfileViewBandEditVG lost;
   lost.setData(viewId, ZcDbObjectId());
   EXPECT_FALSE(lost.worldDraw(&rec));

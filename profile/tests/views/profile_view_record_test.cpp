@@ -349,6 +349,13 @@ TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
   EXPECT_EQ(view->profileAppend(other), 0);
   EXPECT_EQ(view->profileCount(), 2);
   EXPECT_EQ(band->profile1(), old.profile);
+  // A null id is listed too (it opens no profile); removing by index
+  // touches the list only.
+  EXPECT_EQ(view->profileAppend(ZcDbObjectId::kNull), 0);
+  EXPECT_EQ(view->profileCount(), 3);
+  view->profileRemoveAt(2);
+  view->profileRemoveAt(7);
+  EXPECT_EQ(view->profileCount(), 2);
   view->close();
 
   KxDbProfile* profile = nullptr;
