@@ -446,6 +446,27 @@ TEST_F(PvModuleTest, BandSetListsAgainstAPlainModel) {
   EXPECT_EQ(set.count(0), tops);
 }
 
+// An embedded band set and its records check open modes on the view.
+TEST_F(PvModuleTest, BandSetChecksGoToTheOwningView) {
+  KxDbProfileView view;
+  KxDbProfileViewBandSet& set = view.bandSet();
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kVerticalGeometry);
+  set.bandBottomAppend(band);
+  const std::uint32_t viewBefore = view.writeSerial(), setBefore = set.writeSerial();
+  set.setInsertBlock(1);
+  EXPECT_GT(view.writeSerial(), viewBefore);
+  const std::uint32_t afterSet = view.writeSerial();
+  band->setGap(2.0);
+  EXPECT_GT(view.writeSerial(), afterSet);
+  EXPECT_EQ(set.writeSerial(), setBefore);
+  // Alone, the set checks itself and is its records' owner.
+  KxDbProfileViewBandSet alone;
+  EXPECT_EQ(alone.ownerDbObject(), &alone);
+  const std::uint32_t aloneBefore = alone.writeSerial();
+  alone.setBlockName(CString(L"Штамп"));
+  EXPECT_GT(alone.writeSerial(), aloneBefore);
+}
+
 TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   ZcDbDatabase db(true);
   ZcDbObjectId profileId;
