@@ -60,7 +60,7 @@ public:
                                                 int bitflags) override;
 
 protected:
-  static void correctTextSize(ZcDbMText* text, double height, double width);
+  void correctTextSize(ZcDbMText* text, double height, double width);
 
 private:
   ZcDbObjectId m_profileViewId;
