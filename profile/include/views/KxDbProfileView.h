@@ -43,7 +43,7 @@ public:
   KxDbProfileView& operator=(const KxDbProfileView& other);
   ~KxDbProfileView() override;
 
-  KxDbProfileView* clone() const;
+  KxDbProfileView* clone() const override;
   // In plan view only: the title and the grid (once per part of a broken
   // grid) through the view styles, then the top and the bottom bands.
   // Selectable lines are numbered from 1 and their ends kept for snaps.
@@ -244,7 +244,7 @@ public:
   ZcGePoint3d transToAcad(double station, double elevation, int applyFaults) override;
   ZcGePoint3d transToAcad(const ZcGePoint2d& p, int applyFaults) override;
   ZcGePoint2d transToView(const ZcGePoint3d& p) override;
-  ZcGePoint2d transToStEl(const ZcGePoint3d& p, int applyFaults);
+  virtual ZcGePoint2d transToStEl(const ZcGePoint3d& p, int applyFaults);
   ZcGeBoundBlock2d bound() override;
   ZcGeBoundBlock2d acadBound() override;
   ZcGeBoundBlock2d acadBoundFull() override;

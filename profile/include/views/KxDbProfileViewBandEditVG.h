@@ -10,6 +10,7 @@
 #pragma once
 
 #include <appearance/KxDbStyleEntity.h>
+#include <mfc/CMap.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
@@ -35,8 +36,10 @@ public:
   void setData(const ZcDbObjectId& profileViewId, const ZcDbObjectId& profileId);
   ZcDbObjectId profileViewId() const;
   ZcDbObjectId profileId() const;
-  // The marked lines and texts of the last draw.
-  const ZcArray<GsMarkerData>& gsMarkerData() const { return m_gsMarkerData; }
+  // The marked lines and texts by marker; the draws add to it, and it is
+  // neither filed nor copied.
+  using GsMarkerMap = CMap<std::int32_t, std::int32_t, GsMarkerData, const GsMarkerData&>;
+  const GsMarkerMap& gsMarkerData() const { return m_gsMarkerData; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -57,10 +60,10 @@ public:
                                                 int bitflags) override;
 
 protected:
-  static void correctTextSize(ZcDbMText* text, double height, double width);
+  void correctTextSize(ZcDbMText* text, double height, double width);
 
 private:
   ZcDbObjectId m_profileViewId;
   ZcDbObjectId m_profileId;
-  ZcArray<GsMarkerData> m_gsMarkerData = ZcArray<GsMarkerData>(0, 10);
+  GsMarkerMap m_gsMarkerData{10};
 };

@@ -14,14 +14,13 @@
 #include "KxRsProfileViewBand.h"
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
 
-class KxDbProfileViewBandSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbProfileViewBandSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewBandSet);
 
@@ -38,14 +37,19 @@ public:
   // One vertical-geometry band with the standard style and gap 5 appended
   // to the bottom list.
   virtual void createDefault();
-  // The object the open-mode checks go to (none: the set checks itself).
+  // The open-mode checks go to the owner object, or to the set itself when
+  // it has none.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(int autoUndo = 1, int recordModified = 1);
+  // Stores the owner and passes it on to every band record.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
 
   int bandTopCount() const;
   int bandTopAppend(KxRsProfileViewBand* band);
-  // Returns 0 and takes nothing for an index outside 0..count.
-  int bandTopInsertAt(int index, KxRsProfileViewBand* band);
+  // The index lies in 0..count (a band given with another index is
+  // deleted).
+  void bandTopInsertAt(int index, KxRsProfileViewBand* band);
   // Null for an empty list or an index outside it.
   KxRsProfileViewBand* bandTopFirst() const;
   KxRsProfileViewBand* bandTopLast() const;
@@ -54,7 +58,7 @@ public:
   void bandTopRemoveAll();
   int bandBottomCount() const;
   int bandBottomAppend(KxRsProfileViewBand* band);
-  int bandBottomInsertAt(int index, KxRsProfileViewBand* band);
+  void bandBottomInsertAt(int index, KxRsProfileViewBand* band);
   KxRsProfileViewBand* bandBottomFirst() const;
   KxRsProfileViewBand* bandBottomLast() const;
   KxRsProfileViewBand* bandBottomAt(int index) const;
@@ -64,7 +68,7 @@ public:
   // Either list: location 0 the top list, any other the bottom list.
   int count(unsigned short location) const;
   int append(KxRsProfileViewBand* band, unsigned short location);
-  int insertAt(int index, KxRsProfileViewBand* band, unsigned short location);
+  void insertAt(int index, KxRsProfileViewBand* band, unsigned short location);
   KxRsProfileViewBand* at(int index, unsigned short location) const;
   void removeAt(int index, unsigned short location);
   // Move a band one place towards the view (up) or away from it; 0 at the
@@ -98,7 +102,7 @@ public:
 private:
   using BandList = ZcArray<KxRsProfileViewBand*>;
   int listAppend(BandList& list, KxRsProfileViewBand* band, KxRsProfileViewBand::BandLocation location);
-  int listInsertAt(BandList& list, int index, KxRsProfileViewBand* band, KxRsProfileViewBand::BandLocation location);
+  void listInsertAt(BandList& list, int index, KxRsProfileViewBand* band, KxRsProfileViewBand::BandLocation location);
   void listRemoveAt(BandList& list, int index);
   static void listRemoveAll(BandList& list);
   BandList& listOf(unsigned short location) { return location == 0 ? m_top : m_bottom; }
@@ -110,4 +114,5 @@ private:
   BandList m_bottom = BandList(0, 8);
   ZcArray<CString> m_aliasNames = ZcArray<CString>(0, 8);
   ZcArray<ZcDbObjectId> m_aliasProfiles = ZcArray<ZcDbObjectId>(0, 8);
+  ZcDbObject* m_owner = nullptr;
 };

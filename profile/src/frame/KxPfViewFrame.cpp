@@ -99,7 +99,8 @@ ZcGePoint2d KxPfViewFrame::transToStEl(const ZcGePoint3d& p, int applyFaults) co
 
 ZcGePoint2d KxPfViewFrame::mapToStEl(const ZcGePoint3d& p, double s0, double e0, const ZcGePoint3d& origin,
                                      int reversed, double scaleHorizontal, double scaleVertical) {
-  // A zero scale gives no coordinate along that axis: the range start.
+  // A zero scale answers the range start along that axis instead of
+  // dividing by zero, which would give an infinite or undefined coordinate.
   double dx = p.x - origin.x;
   if (reversed != 0) dx = -dx;
   const double station = scaleHorizontal != 0.0 ? s0 + dx / scaleHorizontal : s0;

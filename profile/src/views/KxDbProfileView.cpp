@@ -13,7 +13,6 @@
 #include "KxDbAlignment.h"
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbStyleCurve.h>
-#include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
@@ -192,16 +191,18 @@ void KxDbProfileView::setWipeouts(const ZcArray<ZcGePoint2d>& wipeouts) { assert
 const ZcArray<ZcGePoint2d>& KxDbProfileView::markerSegmentStarts() const { assertReadEnabled(); return m_markerSegmentStarts; }
 const ZcArray<ZcGePoint2d>& KxDbProfileView::markerSegmentEnds() const { assertReadEnabled(); return m_markerSegmentEnds; }
 
-KxDbProfileViewBandSet& KxDbProfileView::bandSet() { return *m_pBandSet; }
-const KxDbProfileViewBandSet& KxDbProfileView::bandSet() const { return *m_pBandSet; }
-KxRsProfileViewLabelSet& KxDbProfileView::labelSet() { return *m_pLabelSet; }
-const KxRsProfileViewLabelSet& KxDbProfileView::labelSet() const { return *m_pLabelSet; }
+KxDbProfileViewBandSet& KxDbProfileView::bandSet() { assertReadEnabled(); return *m_pBandSet; }
+const KxDbProfileViewBandSet& KxDbProfileView::bandSet() const { assertReadEnabled(); return *m_pBandSet; }
+KxRsProfileViewLabelSet& KxDbProfileView::labelSet() { assertReadEnabled(); return *m_pLabelSet; }
+const KxRsProfileViewLabelSet& KxDbProfileView::labelSet() const { assertReadEnabled(); return *m_pLabelSet; }
 
 CString KxDbProfileView::objectTypeName() const { return CString(L"Окно профиля"); }
 
 bool KxDbProfileView::isPlanar() const { return true; }
 
 Zcad::ErrorStatus KxDbProfileView::getClassID(GUID* classId) const {
+  // A null pointer is answered with an error instead of a write through it,
+  // which would crash the host.
   if (classId == nullptr) return Zcad::eInvalidInput;
   // {03E9FC06-56BF-46CD-AA7C-72C3B84DBD21}
   *classId = GUID{0x03E9FC06, 0x56BF, 0x46CD, {0xAA, 0x7C, 0x72, 0xC3, 0xB8, 0x4D, 0xBD, 0x21}};
@@ -224,8 +225,9 @@ int KxDbProfileView::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
 
 KxDbAlignment* KxDbProfileView::alignment() const {
   assertReadEnabled();
-  // A view without an alignment (or with one that cannot be opened) answers
-  // null instead of stopping the host: every caller draws or measures
+  // A view whose alignment is missing from the drawing (never set, erased,
+  // or lost with a damaged file) answers null: stopping the host there would
+  // end the session on bad drawing data. Every caller draws or measures
   // without the alignment then.
   KxDbAlignment* alignment = nullptr;
   if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
@@ -253,9 +255,7 @@ KxDbProfile* KxDbProfileView::profileAt(int index, ZcDb::OpenMode mode) const {
 
 int KxDbProfileView::profileAppend(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  // A null id is refused before it is listed: the list never holds a slot
-  // that names nothing.
-  if (id.isNull() || m_profileIds.contains(id)) return 0;
+  if (m_profileIds.contains(id)) return 0;
   m_profileIds.append(id);
   KxDbProfile* profile = nullptr;
   if (zcdbOpenObject(profile, id, ZcDb::kForWrite) != Zcad::eOk || profile == nullptr) return 0;
@@ -283,7 +283,7 @@ int KxDbProfileView::profileRemove(const ZcDbObjectId& id) {
   if (!m_profileIds.find(id, index)) return 0;
   m_profileIds.removeAt(index);
   KxDbProfile* profile = nullptr;
-  if (zcdbOpenObject(profile, id, ZcDb::kForWrite, true) != Zcad::eOk || profile == nullptr) return 0;
+  if (zcdbOpenObject(profile, id, ZcDb::kForWrite) != Zcad::eOk || profile == nullptr) return 0;
   profile->viewRemove(objectId());
   profile->close();
   return 1;
@@ -326,15 +326,13 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   const bool byParent = parenForErase() != nullptr || !idParenForErase().isNull();
   if (!byParent) {
-    if (!m_alignmentId.isNull()) {
-      kxagSetAlignmentRactorActive(0);
-      KxDbAlignment* alignment = nullptr;
-      if (zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
-        alignment->viewRemove(objectId());
-        alignment->close();
-      }
-      kxagSetAlignmentRactorActive(1);
+    kxagSetAlignmentRactorActive(0);
+    KxDbAlignment* alignment = nullptr;
+    if (!m_alignmentId.isNull() && zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
+      alignment->viewRemove(objectId());
+      alignment->close();
     }
+    kxagSetAlignmentRactorActive(1);
     // The profile reactor stays out of the view's own edit of its profiles.
     kxpfSetProfileRactorSwitch(0);
     for (int i = 0; i < m_profileIds.length(); ++i) {
@@ -399,16 +397,13 @@ Zcad::ErrorStatus KxDbProfileView::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (int i = 0; i < m_profileIds.length(); ++i) filer->writeSoftPointerId(m_profileIds[i]);
   filer->writeInt32(m_entityIds.length());
   for (int i = 0; i < m_entityIds.length(); ++i) filer->writeHardPointerId(m_entityIds[i]);
-  // The selection segments are built by drawing: a drawing file (and a DXF
-  // export) keeps none, so that drawing never changes what is filed; copies
-  // and undo keep them.
-  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
-  const ZcArray<ZcGePoint2d> noSegments;
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_markerSegmentStarts);
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_markerSegmentEnds);
-  // The embedded sets' statuses are passed on.
-  if (const Zcad::ErrorStatus es = m_pBandSet->dwgOutFields(filer); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = m_pLabelSet->dwgOutFields(filer); es != Zcad::eOk) return es;
+  // The lines of the last draw are filed, so snaps answer after loading
+  // without a redraw.
+  ZcGeDwgIO::outFields(filer, m_markerSegmentStarts);
+  ZcGeDwgIO::outFields(filer, m_markerSegmentEnds);
+  // The embedded sets write inline; a failure shows in the filer's status.
+  m_pBandSet->dwgOutFields(filer);
+  m_pLabelSet->dwgOutFields(filer);
   filer->writeBoolean(m_showGeology);
   filer->writeBoolean(m_overloadStyle);
   filer->writeHardPointerId(m_sectionStyleId);
@@ -429,144 +424,101 @@ Zcad::ErrorStatus KxDbProfileView::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 Zcad::ErrorStatus KxDbProfileView::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
-  // Everything is read into a scratch view and taken over only when the
-  // whole record was read: a damaged record changes nothing.
-  KxDbProfileView g;
-  auto bad = [filer]() { return filer->filerStatus() != Zcad::eOk; };
-  auto refused = [filer]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
+  // Fields are read in place; a field the stored version lacks is left as
+  // it is, and a failed read leaves what was read before it.
   auto flag = [filer](int& field) {
     int b = 0;
     if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
   };
-  auto points = [&](ZcArray<ZcGePoint2d>& list) -> bool {
-    if (!kxst::countFits(filer, 0, 1)) return false;
-    return ZcGeDwgIO::inFields(filer, list) == Zcad::eOk;
-  };
-  if (v >= 2) {
+  auto hardId = [filer](ZcDbObjectId& field) {
     ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) g.m_alignmentId = id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) field = id;
+  };
+  if (v >= 2) hardId(m_alignmentId);
+  flag(m_showTooltip);
+  flag(m_clipLabels);
+  flag(m_autoUpdate);
+  filer->readInt32(&m_clipProfile);
+  flag(m_useFaults);
+  ZcGeDwgIO::inFields(filer, m_faults);
+  refreshFaultOrder();
+  if (v < 8) {
+    // Older records hold the breaks only: a leading entry opens the first
+    // part, and every part takes the view's own style.
+    m_faultStyleIds.setLogicalLength(0);
+    if (m_faults.isEmpty()) {
+      m_useFaults = 0;
+    } else {
+      m_faults.insertAt(0, ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
+      refreshFaultOrder();
+      for (int i = 0; i < m_faults.length(); ++i) m_faultStyleIds.append(styleId());
+    }
+  } else if (m_faults.isEmpty()) {
+    m_useFaults = 0;
   }
-  flag(g.m_showTooltip);
-  flag(g.m_clipLabels);
-  flag(g.m_autoUpdate);
-  filer->readInt32(&g.m_clipProfile);
-  flag(g.m_useFaults);
-  if (bad() || !points(g.m_faults)) return bad() ? filer->filerStatus() : refused();
   if (v >= 3) {
-    flag(g.m_useWipeoutInView);
-    flag(g.m_useWipeoutInBand);
-    if (bad() || !points(g.m_wipeouts)) return bad() ? filer->filerStatus() : refused();
+    flag(m_useWipeoutInView);
+    flag(m_useWipeoutInBand);
+    ZcGeDwgIO::inFields(filer, m_wipeouts);
   }
-  filer->readPoint3d(&g.m_position);
-  filer->readDouble(&g.m_startStation);
-  filer->readDouble(&g.m_startElevation);
-  filer->readDouble(&g.m_endStation);
-  filer->readDouble(&g.m_endElevation);
-  filer->readDouble(&g.m_scaleHorizontal);
-  filer->readDouble(&g.m_scaleVertical);
-  filer->readDouble(&g.m_scaleGround);
+  filer->readPoint3d(&m_position);
+  filer->readDouble(&m_startStation);
+  filer->readDouble(&m_startElevation);
+  filer->readDouble(&m_endStation);
+  filer->readDouble(&m_endElevation);
+  filer->readDouble(&m_scaleHorizontal);
+  filer->readDouble(&m_scaleVertical);
+  filer->readDouble(&m_scaleGround);
   if (v >= 2) {
-    flag(g.m_stationDynamic);
-    flag(g.m_elevationDynamic);
+    flag(m_stationDynamic);
+    flag(m_elevationDynamic);
   }
   {
     ZcDbSoftPointerId id;
-    if (filer->readSoftPointerId(&id) == Zcad::eOk) g.m_auxiliaryObjectId = id;
+    if (filer->readSoftPointerId(&id) == Zcad::eOk) m_auxiliaryObjectId = id;
   }
-  if (v >= 4) flag(g.m_showTooltipCurveDistance);
-  if (bad()) return filer->filerStatus();
+  if (v >= 4) flag(m_showTooltipCurveDistance);
   std::int32_t n = 0;
+  m_profileIds.setLogicalLength(0);
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 1)) return refused();
   for (std::int32_t i = 0; i < n; ++i) {
     if (v == 1) {
       ZcDbHardPointerId id;
       if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      g.m_profileIds.append(id);
+      m_profileIds.append(id);
     } else {
       ZcDbSoftPointerId id;
       if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      g.m_profileIds.append(id);
+      m_profileIds.append(id);
     }
   }
   if (v >= 5) {
+    m_entityIds.setLogicalLength(0);
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (!kxst::countFits(filer, n, 1)) return refused();
     for (std::int32_t i = 0; i < n; ++i) {
       ZcDbHardPointerId id;
       if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      g.m_entityIds.append(id);
+      m_entityIds.append(id);
     }
   }
-  if (!points(g.m_markerSegmentStarts) || !points(g.m_markerSegmentEnds)) return bad() ? filer->filerStatus() : refused();
-  if (const Zcad::ErrorStatus es = g.m_pBandSet->dwgInFields(filer); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = g.m_pLabelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  ZcGeDwgIO::inFields(filer, m_markerSegmentStarts);
+  ZcGeDwgIO::inFields(filer, m_markerSegmentEnds);
+  if (const Zcad::ErrorStatus es = m_pBandSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_pLabelSet->dwgInFields(filer); es != Zcad::eOk) return es;
   if (v >= 6) {
-    flag(g.m_showGeology);
-    flag(g.m_overloadStyle);
-    ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) g.m_sectionStyleId = id;
+    flag(m_showGeology);
+    flag(m_overloadStyle);
+    hardId(m_sectionStyleId);
   }
-  if (v >= 7) filer->readDouble(&g.m_groundOffset);
-  if (bad()) return filer->filerStatus();
+  if (v >= 7) filer->readDouble(&m_groundOffset);
   if (v >= 8) {
+    m_faultStyleIds.setLogicalLength(0);
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (!kxst::countFits(filer, n, 1)) return refused();
     for (std::int32_t i = 0; i < n; ++i) {
       ZcDbHardPointerId id;
       if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      g.m_faultStyleIds.append(id);
+      m_faultStyleIds.append(id);
     }
-    // Both fault lists keep one length.
-    if (g.m_faultStyleIds.length() != g.m_faults.length()) return refused();
-    if (g.m_faults.isEmpty()) g.m_useFaults = 0;
-  } else if (g.m_faults.isEmpty()) {
-    g.m_useFaults = 0;
-  } else {
-    // Older records hold the breaks only: a leading entry opens the first
-    // part, and every part takes the view's own style.
-    g.m_faults.insertAt(0, ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
-    for (int i = 0; i < g.m_faults.length(); ++i) g.m_faultStyleIds.append(styleId());
   }
-  if (bad()) return filer->filerStatus();
-
-  m_alignmentId = g.m_alignmentId;
-  m_position = g.m_position;
-  m_startStation = g.m_startStation;
-  m_startElevation = g.m_startElevation;
-  m_endStation = g.m_endStation;
-  m_endElevation = g.m_endElevation;
-  m_stationDynamic = g.m_stationDynamic;
-  m_elevationDynamic = g.m_elevationDynamic;
-  m_scaleHorizontal = g.m_scaleHorizontal;
-  m_scaleVertical = g.m_scaleVertical;
-  m_scaleGround = g.m_scaleGround;
-  m_showTooltip = g.m_showTooltip;
-  m_clipLabels = g.m_clipLabels;
-  m_autoUpdate = g.m_autoUpdate;
-  m_clipProfile = g.m_clipProfile;
-  m_useFaults = g.m_useFaults;
-  m_faults = g.m_faults;
-  refreshFaultOrder();
-  m_faultStyleIds = g.m_faultStyleIds;
-  m_useWipeoutInView = g.m_useWipeoutInView;
-  m_useWipeoutInBand = g.m_useWipeoutInBand;
-  m_wipeouts = g.m_wipeouts;
-  m_auxiliaryObjectId = g.m_auxiliaryObjectId;
-  m_profileIds = g.m_profileIds;
-  m_entityIds = g.m_entityIds;
-  m_showTooltipCurveDistance = g.m_showTooltipCurveDistance;
-  m_showGeology = g.m_showGeology;
-  m_overloadStyle = g.m_overloadStyle;
-  m_sectionStyleId = g.m_sectionStyleId;
-  m_groundOffset = g.m_groundOffset;
-  m_markerSegmentStarts = g.m_markerSegmentStarts;
-  m_markerSegmentEnds = g.m_markerSegmentEnds;
-  *m_pBandSet = *g.m_pBandSet;
-  m_pBandSet->setOwnerDbObject(this);
-  *m_pLabelSet = *g.m_pLabelSet;
-  // Old label records move over as they are (the copy takes ids only).
-  for (int i = 0; i < g.m_pLabelSet->countOld(); ++i) m_pLabelSet->append(new KxRsProfileViewLabel(*g.m_pLabelSet->atOld(i)));
-  m_pLabelSet->setOwnerDbObject(this);
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

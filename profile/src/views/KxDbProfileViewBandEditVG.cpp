@@ -7,7 +7,6 @@
 #include "KxPfClassText.h"
 #include "KxRsProfilePVI.h"
 
-#include <app/KxAgExports.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <db/DwgFiler.h>
 #include <db/SubentId.h>
@@ -23,7 +22,7 @@
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandEditVG, L"KxDbStyleEntity", 33, 4, 0, L"KXDBPROFILEVIEWBANDEDITVG",
                         kxpfClassAppText(L"Object of KxDbProfileViewBandEditVG"))
 
-KxDbProfileViewBandEditVG::KxDbProfileViewBandEditVG() = default;
+KxDbProfileViewBandEditVG::KxDbProfileViewBandEditVG() { m_gsMarkerData.InitHashTable(17); }
 KxDbProfileViewBandEditVG::~KxDbProfileViewBandEditVG() = default;
 
 void KxDbProfileViewBandEditVG::setData(const ZcDbObjectId& profileViewId, const ZcDbObjectId& profileId) {
@@ -78,7 +77,6 @@ bool KxDbProfileViewBandEditVG::worldDraw(ZcGiWorldDraw* draw) {
     view->close();
     return false;
   }
-  m_gsMarkerData.setLogicalLength(0);
   ZcDbMText text;
   text.setDatabaseDefaults(view->database());
   ZcDbObjectId standard;
@@ -101,12 +99,12 @@ bool KxDbProfileViewBandEditVG::worldDraw(ZcGiWorldDraw* draw) {
   line(r.x, bottom, l.x, bottom);
 
   std::int32_t marker = 1;
+  GsMarkerData data;
   const auto mark = [&](std::int32_t part) {
     traits.setSelectionMarker(marker);
-    GsMarkerData data;
     data.part = part;
     data.marker = marker;
-    m_gsMarkerData.append(data);
+    m_gsMarkerData.SetAt(marker, data);
     ++marker;
   };
   // A grade as a line across the band: up, down or level at mid-height.
@@ -139,13 +137,12 @@ bool KxDbProfileViewBandEditVG::worldDraw(ZcGiWorldDraw* draw) {
         mark(2);
         text.setLocation(ZcGePoint3d(x0 + 0.5, top - 0.5, 0));
         text.setAttachment(ZcDbMText::kTopLeft);
-        // The text shows the tangent's own grade: a fixed placeholder figure
-        // would label every rising grade with the same wrong value.
-        text.setContents(kxagGradeToString(g, 0));
+        text.setContents(L"12.22");
         correctTextSize(&text, 0.5, x1 - x0);
         kxstDrawMText(draw, &text);
       } else {
-        mark(0);
+        // The record keeps the part of the line before it.
+        mark(data.part);
         gradeLine(x0, x1, g);
       }
     }

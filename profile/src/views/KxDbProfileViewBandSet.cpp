@@ -5,11 +5,9 @@
 #include "KxDbProfile.h"
 #include "KxPfClassText.h"
 
-#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
-#include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBPROFILEVIEWBANDSET", kxpfClassAppText(L"Набор полосок окна профиля"))
 
@@ -45,6 +43,16 @@ KxDbProfileViewBandSet::~KxDbProfileViewBandSet() {
   listRemoveAll(m_bottom);
 }
 
+void KxDbProfileViewBandSet::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
+
+void KxDbProfileViewBandSet::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo != 0, recordModified != 0);
+}
+
 ZcDbObject* KxDbProfileViewBandSet::ownerDbObject() const {
   return m_owner != nullptr ? m_owner : const_cast<KxDbProfileViewBandSet*>(this);
 }
@@ -73,10 +81,16 @@ int KxDbProfileViewBandSet::listAppend(BandList& list, KxRsProfileViewBand* band
   return list.length() - 1;
 }
 
-int KxDbProfileViewBandSet::listInsertAt(BandList& list, int index, KxRsProfileViewBand* band,
-                                         KxRsProfileViewBand::BandLocation location) {
+void KxDbProfileViewBandSet::listInsertAt(BandList& list, int index, KxRsProfileViewBand* band,
+                                          KxRsProfileViewBand::BandLocation location) {
   assertWriteEnabled();
-  if (band == nullptr || index < 0 || index > list.length()) return 0;
+  if (band == nullptr) return;
+  // A band for a place outside the list is not linked in: linking it would
+  // read records that do not exist. The set still owns what it was given.
+  if (index < 0 || index > list.length()) {
+    delete band;
+    return;
+  }
   band->setOwnerDbObject(ownerDbObject());
   band->setPrevRaw(index > 0 ? list[index - 1] : nullptr);
   band->setNextRaw(index < list.length() ? list[index] : nullptr);
@@ -84,7 +98,6 @@ int KxDbProfileViewBandSet::listInsertAt(BandList& list, int index, KxRsProfileV
   if (band->nextBand() != nullptr) band->nextBand()->setPrevRaw(band);
   band->setLocationRaw(location);
   list.insertAt(index, band);
-  return 1;
 }
 
 void KxDbProfileViewBandSet::listRemoveAt(BandList& list, int index) {
@@ -104,8 +117,8 @@ void KxDbProfileViewBandSet::listRemoveAll(BandList& list) {
 
 int KxDbProfileViewBandSet::bandTopCount() const { assertReadEnabled(); return m_top.length(); }
 int KxDbProfileViewBandSet::bandTopAppend(KxRsProfileViewBand* band) { return listAppend(m_top, band, KxRsProfileViewBand::kTop); }
-int KxDbProfileViewBandSet::bandTopInsertAt(int index, KxRsProfileViewBand* band) {
-  return listInsertAt(m_top, index, band, KxRsProfileViewBand::kTop);
+void KxDbProfileViewBandSet::bandTopInsertAt(int index, KxRsProfileViewBand* band) {
+  listInsertAt(m_top, index, band, KxRsProfileViewBand::kTop);
 }
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandTopFirst() const { return bandTopAt(0); }
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandTopLast() const { return bandTopAt(m_top.length() - 1); }
@@ -120,8 +133,8 @@ int KxDbProfileViewBandSet::bandBottomCount() const { assertReadEnabled(); retur
 int KxDbProfileViewBandSet::bandBottomAppend(KxRsProfileViewBand* band) {
   return listAppend(m_bottom, band, KxRsProfileViewBand::kBottom);
 }
-int KxDbProfileViewBandSet::bandBottomInsertAt(int index, KxRsProfileViewBand* band) {
-  return listInsertAt(m_bottom, index, band, KxRsProfileViewBand::kBottom);
+void KxDbProfileViewBandSet::bandBottomInsertAt(int index, KxRsProfileViewBand* band) {
+  listInsertAt(m_bottom, index, band, KxRsProfileViewBand::kBottom);
 }
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandBottomFirst() const { return bandBottomAt(0); }
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandBottomLast() const { return bandBottomAt(m_bottom.length() - 1); }
@@ -136,9 +149,10 @@ int KxDbProfileViewBandSet::count(unsigned short location) const { return locati
 int KxDbProfileViewBandSet::append(KxRsProfileViewBand* band, unsigned short location) {
   return location == 0 ? bandTopAppend(band) : bandBottomAppend(band);
 }
-int KxDbProfileViewBandSet::insertAt(int index, KxRsProfileViewBand* band, unsigned short location) {
+void KxDbProfileViewBandSet::insertAt(int index, KxRsProfileViewBand* band, unsigned short location) {
   assertReadEnabled();
-  return location == 0 ? bandTopInsertAt(index, band) : bandBottomInsertAt(index, band);
+  if (location == 0) bandTopInsertAt(index, band);
+  else bandBottomInsertAt(index, band);
 }
 KxRsProfileViewBand* KxDbProfileViewBandSet::at(int index, unsigned short location) const {
   return location == 0 ? bandTopAt(index) : bandBottomAt(index);
@@ -149,7 +163,6 @@ void KxDbProfileViewBandSet::removeAt(int index, unsigned short location) {
 }
 
 int KxDbProfileViewBandSet::moveBandUp(int index, unsigned short location) {
-  assertReadEnabled();
   const BandList& list = listOf(location);
   if (index <= 0 || index >= list.length()) return 0;
   auto* copy = new KxRsProfileViewBand(*list[index]);
@@ -289,69 +302,37 @@ Zcad::ErrorStatus KxDbProfileViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // The whole record is read into locals first: a damaged record leaves the
-  // set as it was.
-  auto refused = [filer]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
+  // Read in place: a record that fails to read is deleted and its status
+  // returned, and the records read before it stay.
   int insert = 0;
-  CString block;
   filer->readBoolean(&insert);
-  filer->readString(block);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  BandList lists[2] = {BandList(0, 8), BandList(0, 8)};
-  auto dropAll = [&lists]() {
-    listRemoveAll(lists[0]);
-    listRemoveAll(lists[1]);
-  };
-  for (auto& list : lists) {
+  m_insertBlock = insert != 0 ? 1 : 0;
+  filer->readString(m_blockName);
+  for (unsigned short location = 0; location < 2; ++location) {
+    BandList& list = listOf(location);
+    listRemoveAll(list);
     std::int32_t n = 0;
-    if (filer->readInt32(&n) != Zcad::eOk) {
-      dropAll();
-      return filer->filerStatus();
-    }
-    if (!kxst::countFits(filer, n, 40)) {
-      dropAll();
-      return refused();
-    }
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto band = std::make_unique<KxRsProfileViewBand>(KxRsProfileViewBand::kProfileData);
-      const Zcad::ErrorStatus es = band->dwgInFields(filer);
-      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-        dropAll();
-        return es != Zcad::eOk ? es : filer->filerStatus();
+    filer->readInt32(&n);
+    for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
+      auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+      if (const Zcad::ErrorStatus es = band->dwgInFields(filer); es != Zcad::eOk) {
+        delete band;
+        return es;
       }
-      list.append(band.release());
+      if (location == 0) bandTopAppend(band);
+      else bandBottomAppend(band);
     }
   }
-  ZcArray<CString> names(0, 8);
-  ZcArray<ZcDbObjectId> profiles(0, 8);
+  aliasRemoveAll();
   std::int32_t n = 0;
-  if (filer->readInt32(&n) != Zcad::eOk) {
-    dropAll();
-    return filer->filerStatus();
-  }
-  if (!kxst::countFits(filer, n, 2)) {
-    dropAll();
-    return refused();
-  }
-  for (std::int32_t i = 0; i < n; ++i) {
+  filer->readInt32(&n);
+  for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
     CString name;
     ZcDbSoftPointerId id;
     filer->readString(name);
     filer->readSoftPointerId(&id);
-    if (filer->filerStatus() != Zcad::eOk) {
-      dropAll();
-      return filer->filerStatus();
-    }
-    names.append(name);
-    profiles.append(id);
+    m_aliasNames.append(name);
+    m_aliasProfiles.append(id);
   }
-  m_insertBlock = insert != 0 ? 1 : 0;
-  m_blockName = block;
-  bandTopRemoveAll();
-  bandBottomRemoveAll();
-  for (int i = 0; i < lists[0].length(); ++i) bandTopAppend(lists[0][i]);
-  for (int i = 0; i < lists[1].length(); ++i) bandBottomAppend(lists[1][i]);
-  m_aliasNames = names;
-  m_aliasProfiles = profiles;
   return filer->filerStatus();
 }

@@ -410,6 +410,7 @@ ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) {
   assertReadEnabled();
   const double station = transToStEl(p, 0).x;
   const double top = geologyTopProfileElevationAt(station);
+  // A ground scale of 0 answers no value instead of dividing by zero.
   if (top == KxSt::kNoValue || m_scaleGround == 0.0) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   const double d = transToAcad(station, top, 0).y;
   if (d == KxSt::kNoValue) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
@@ -449,7 +450,8 @@ int KxDbProfileView::updateStationDynamic() {
       hi = std::max(hi, profile->endStation());
       profile->close();
     }
-    // No profile could be opened: the range stays.
+    // No profile could be opened: the range stays, instead of becoming the
+    // inverted range of the largest doubles, which no mapping can use.
     if (lo <= hi) {
       m_startStation = lo;
       m_endStation = hi;
@@ -619,13 +621,14 @@ int KxDbProfileView::defaultFaultNew(const ZcDbObjectId& styleId) {
 
 int KxDbProfileView::setFaultStation(int index, double station) {
   assertWriteEnabled();
-  // The leading entry has no station of its own.
+  // The leading entry is not moved: it would become a break at the
+  // no-value elevation, and the part before the first break would be lost.
   if (index <= 0 || index >= m_faults.length()) return -1;
   const double elevation = m_faults[index].y;
   int at = -1;
-  for (int i = 1; i < m_faults.length(); ++i) {
+  for (int i = 1; i < m_faults.length() && at < 0; ++i) {
     if (kxpvSameStation(m_faults[i].x, station)) return -1;
-    if (at < 0 && m_faults[i].x > station) at = i;
+    if (m_faults[i].x > station) at = i;
   }
   m_faults.removeAt(index);
   int result;

@@ -76,10 +76,11 @@ bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
     style->close();
   }
 
-  // One grid, or one per part of a broken grid, each in its own style.
+  // One grid, or one per part of a broken grid, each in its own style (no
+  // grid for a broken view of zero length, which has no parts).
   PvdPartViews parts;
   ZcArray<KxDbProfileView*> grids;
-  if (m_useFaults != 0 && !m_faults.isEmpty() && getFaultViews(parts.views) != 0 && !parts.views.isEmpty()) {
+  if (m_useFaults != 0 && !m_faults.isEmpty() && getFaultViews(parts.views) != 0) {
     for (int i = 0; i < parts.views.length(); ++i) grids.append(static_cast<KxDbProfileView*>(parts.views[i]));
   } else {
     grids.append(this);

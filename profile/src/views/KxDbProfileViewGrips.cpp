@@ -180,7 +180,8 @@ Zcad::ErrorStatus KxDbProfileView::getSubentPathsAtGsMarker(ZcDb::SubentType typ
   paths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
     // A top-level pick: only a view in model or paper space answers. A
-    // failed look-up answers as a foreign owner would.
+    // drawing without its block table or spaces answers as a foreign owner
+    // would, instead of stopping the host on damaged drawing data.
     ZcDbDatabase* db = database();
     ZcDbBlockTable* table = nullptr;
     if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
@@ -208,8 +209,8 @@ Zcad::ErrorStatus KxDbProfileView::getGsMarkersAtSubentPath(const ZcDbFullSubent
 }
 
 Zcad::ErrorStatus KxDbProfileView::deleteSubentPaths(const ZcDbFullSubentPathArray& paths) {
-  // The label set erases through the view: write access is needed.
-  assertWriteEnabled();
+  // The label set asserts write access on the view when it erases.
+  assertReadEnabled();
   ZcArray<int> positions;
   for (const ZcDbFullSubentPath& path : paths) {
     const Adesk::GsMarker index = path.subentId().index();
@@ -228,6 +229,7 @@ Zcad::ErrorStatus KxDbProfileView::getGripPointsAtSubentPath(const ZcDbFullSuben
   assertReadEnabled();
   if (PvOtherProject(*this)) return Zcad::eNotImplementedYet;
   const Adesk::GsMarker index = path.subentId().index();
+  // Index 0 names no label either: it would be read at position -1.
   if (!PvLabelMarker(index)) return Zcad::eNotImplementedYet;
   const int i = static_cast<int>(-index - 1);
   if (i >= labelSet().count()) return Zcad::eNotImplementedYet;

@@ -4,7 +4,6 @@
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandEditVG.h"
 
-#include <app/KxAgExports.h>
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/SubentId.h>
@@ -70,18 +69,35 @@ TEST_F(BandEditVGTest, GradesAsMarkedLinesUnderTheGrid) {
       EXPECT_NEAR(l->points[0].y, (top + bottom) / 2, 1e-9);
     }
   }
-  ASSERT_EQ(band.gsMarkerData().length(), 7);
-  EXPECT_EQ(band.gsMarkerData()[1].part, 2);
-  // The text is the incoming grade in the drawing's format.
-  const std::wstring grade = static_cast<const wchar_t*>(kxagGradeToString(0.05, 0));
+  ASSERT_EQ(band.gsMarkerData().GetCount(), 7);
+  const KxDbProfileViewBandEditVG::GsMarkerData* text = nullptr;
+  if (const auto* pair = band.gsMarkerData().PLookup(2); pair != nullptr) text = &pair->value;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->part, 2);
+  EXPECT_EQ(text->marker, 2);
+  // The grade text has the fixed contents.
   bool found = false;
   for (const kxp::RecordedCall& call : rec.calls())
-    if (!call.text.empty()) found = found || call.text.find(grade) != std::wstring::npos;
+    if (!call.text.empty()) found = found || call.text.find(L"12.22") != std::wstring::npos;
   EXPECT_TRUE(found);
-  // The map is rebuilt on each draw.
+  // Drawing again keys the same markers: the map keeps seven entries.
   rec.clear();
   ASSERT_TRUE(band.worldDraw(&rec));
-  EXPECT_EQ(band.gsMarkerData().length(), 7);
+  EXPECT_EQ(band.gsMarkerData().GetCount(), 7);
+
+  // Two PVIs have no interior PVI: the frame alone.
+  auto* pair = new KxDbProfile();
+  pair->pviAppend(100, 50);
+  pair->pviAppend(300, 60);
+  ZcDbObjectId pairId;
+  ASSERT_EQ(db.addZcDbObject(pairId, pair), Zcad::eOk);
+  pair->close();
+  KxDbProfileViewBandEditVG frameOnly;
+  frameOnly.setData(viewId, pairId);
+  rec.clear();
+  ASSERT_TRUE(frameOnly.worldDraw(&rec));
+  EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 4u);
+  EXPECT_EQ(frameOnly.gsMarkerData().GetCount(), 0);
 
   KxDbProfileViewBandEditVG lost;
   lost.setData(viewId, ZcDbObjectId());

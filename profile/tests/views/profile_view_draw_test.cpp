@@ -201,6 +201,19 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   for (const Adesk::GsMarker bad : {Adesk::GsMarker(0), Adesk::GsMarker(markers.size() + 1)})
     EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeEnd, bad, ZcGePoint3d(), ZcGePoint3d(), identity, snaps, ids), Zcad::eNotImplementedYet);
   EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeCen, 1, ZcGePoint3d(), ZcGePoint3d(), identity, snaps, ids), Zcad::eNotImplementedYet);
+  // The stored lines go into the drawing file: a loaded view snaps without
+  // being drawn.
+  KxDbProfileView loaded;
+  ASSERT_EQ(kxp::testing::readBytesInto(loaded, kxp::testing::filedBytes(*view, ZcDb::kFileFiler, &db), ZcDb::kFileFiler,
+                                        &db),
+            Zcad::eOk);
+  ASSERT_EQ(loaded.markerSegmentStarts().length(), static_cast<int>(markers.size()));
+  snaps.setLogicalLength(0);
+  EXPECT_EQ(loaded.getOsnapPoints(ZcDb::kOsModeEnd, static_cast<Adesk::GsMarker>(markers.size()), ZcGePoint3d(),
+                                  ZcGePoint3d(), identity, snaps, ids),
+            Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 2);
+  EXPECT_DOUBLE_EQ(snaps[0].y, 74.0);
 
   // While dragging only the four axis lines.
   kxp::RecordingDraw drag;
@@ -707,6 +720,40 @@ namespace {
 // A style that clips its grid clips it to the chosen profile's own outline
 // (a clip boundary pushed around each grid line); no valid profile index,
 // no clip.
+// With faults in use the grid is drawn once per part, each in the style of
+// its part: a part whose style shows nothing leaves its stretch empty.
+TEST_F(PvDrawTest, BrokenGridDrawsEachPartInItsStyle) {
+  const ZcDbObjectId shown = addStyle({2, 10, 18, 26, 6, 22}), empty = addStyle({});
+  auto* view = new KxDbProfileView();  // 0..2000 x 0..50 at 0.5 and 5: parts at x 0, 250 and 600
+  view->setStyleId(shown);
+  ZcArray<ZcGePoint2d> faults;
+  for (const ZcGePoint2d f : {ZcGePoint2d(-1e20, -1e20), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)}) faults.append(f);
+  ZcDbObjectIdArray styles;
+  for (const ZcDbObjectId& id : {shown, empty, shown}) styles.append(id);
+  view->setFaults(faults, styles);
+  view->setUseFaults(1);
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+  const auto linesIn = [&](double from, double to) {
+    int n = 0;
+    for (int i = 0; i < view->markerSegmentStarts().length(); ++i) {
+      const double x = (view->markerSegmentStarts()[i].x + view->markerSegmentEnds()[i].x) / 2;
+      if (x > from + 1e-9 && x < to - 1e-9) ++n;
+    }
+    return n;
+  };
+  kxp::RecordingDraw rec;
+  view->worldDraw(&rec);
+  EXPECT_GT(linesIn(0, 250), 0);
+  EXPECT_EQ(linesIn(250, 600), 0);
+  EXPECT_GT(linesIn(600, 1000), 0);
+  view->setFaultStyleId(1, shown);
+  kxp::RecordingDraw again;
+  view->worldDraw(&again);
+  EXPECT_GT(linesIn(250, 600), 0);
+  view->close();
+}
+
 TEST_F(PvDrawTest, GridClippedByTheChosenProfile) {
   const ZcDbObjectId styleId = addStyle({8});
   {

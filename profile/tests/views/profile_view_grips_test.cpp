@@ -11,6 +11,7 @@
 #include <ge/Matrix3d.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Line.h>
+#include <primitives/KxObGrips.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>
 #include <gi/RecordingDraw.h>
@@ -66,6 +67,42 @@ TEST_F(PvGripTest, KindsAtTheCornersNormalAndReversed) {
     EXPECT_EQ(view.gripRecordCount(), 4);
     view.gripStatus(ZcDb::kGripsToBeDeleted);
     EXPECT_EQ(view.gripRecordCount(), 0);
+  }
+}
+
+// Each view grip draws the glyph of its kind: corners by the corner they
+// stand at, the position as a square.
+TEST_F(PvGripTest, GlyphsOfTheViewGrips) {
+  auto* style = new KxDbProfileViewStyle();
+  style->setGraphDirection(1);
+  ZcDbObjectId reversedStyle;
+  ASSERT_EQ(db.addZcDbObject(reversedStyle, style), Zcad::eOk);
+  style->close();
+  // kinds 0, 2, 3, 6 and 0, 1, 4, 5: shapes square, lower right, upper left,
+  // upper right; square, lower left, upper right, upper left.
+  const int shapes[2][4] = {{0, 10, 7, 9}, {0, 8, 9, 7}};
+  for (int reversed : {0, 1}) {
+    SCOPED_TRACE(reversed);
+    KxDbProfileView view;
+    view.setStationElevation(100, 50, 600, 90);
+    if (reversed != 0) view.setStyleId(reversedStyle);
+    PvGrips g;
+    ASSERT_EQ(view.getGripPoints(g.grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      kxp::RecordingDraw rec;
+      EXPECT_TRUE(g.grips[i]->worldDraw()(g.grips[i], &rec, ZcDbObjectId::kNull, ZcDbGripOperations::kWarmGrip,
+                                          nullptr, 2.0));
+      ZcGePoint3d want[4];
+      const int n = kxp::GripGlyphPoints(shapes[reversed][i], g.grips[i]->gripPoint(), 2.0, ZcGeVector2d(1, 0), want);
+      ASSERT_GT(n, 0);
+      const kxp::RecordedCall* drawn = nullptr;
+      for (const kxp::RecordedCall& call : rec.calls())
+        if (drawn == nullptr && !call.points.empty()) drawn = &call;
+      ASSERT_NE(drawn, nullptr);
+      ASSERT_GE(static_cast<int>(drawn->points.size()), n);
+      for (int k = 0; k < n; ++k) PvExpectAt(drawn->points[k], want[k]);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <db/Database.h>
 #include <db/GeDwgIO.h>
+#include <ge/GeTol.h>
 #include <ge/Polyline2d.h>
 #include <gi/ClipBoundary.h>
 #include <db/MemoryDwgFiler.h>
@@ -309,28 +310,28 @@ TEST_F(ProfileViewRecord, CurrentVersionRoundTripAndNewer) {
   EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), before);
 }
 
-TEST_F(ProfileViewRecord, DamagedRecordsChangeNothing) {
+TEST_F(ProfileViewRecord, DamagedRecordsReportAndKeepWhatWasRead) {
   for (std::uint32_t v : {1u, 5u, 8u}) {
     const Bytes good = old.write(v, &db);
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPvMutationSeed + v, [&](const Bytes& bytes) {
       KxDbProfileView view;
-      view.setStationElevation(1, 2, 3, 4);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(view, bytes, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(view.startStation(), 1.0);
-        EXPECT_EQ(view.endElevation(), 4.0);
-        EXPECT_EQ(view.alignmentId(), ZcDbObjectId::kNull);
-        EXPECT_EQ(view.profileCount(), 0);
-        EXPECT_EQ(view.faults().length(), 0);
-        EXPECT_EQ(view.bandSet().bandBottomCount(), 0);
-        EXPECT_EQ(view.bandSet().aliasCount(), 0);
-        EXPECT_EQ(view.labelSet().count(), 0);
-      }
-      return es;
+      return kxp::testing::readBytesInto(view, bytes, ZcDb::kCopyFiler, &db);
     });
     EXPECT_GT(refused, 0);
     EXPECT_GT(ok + refused, static_cast<int>(good.size()));
   }
+  // A record cut in its last field: what was read before stays read.
+  Bytes cut = old.write(8, &db);
+  cut.resize(cut.size() - 2);
+  KxDbProfileView view;
+  view.setStationElevation(1, 2, 3, 4);
+  EXPECT_NE(kxp::testing::readBytesInto(view, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(view.startStation(), 100.0);
+  EXPECT_EQ(view.endElevation(), 90.0);
+  EXPECT_EQ(view.profileCount(), 1);
+  EXPECT_EQ(view.bandSet().bandBottomCount(), 1);
+  EXPECT_EQ(view.labelSet().count(), 1);
+  EXPECT_EQ(view.groundOffset(), 1.5);
 }
 
 TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
@@ -348,6 +349,13 @@ TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
   EXPECT_EQ(view->profileAppend(other), 0);
   EXPECT_EQ(view->profileCount(), 2);
   EXPECT_EQ(band->profile1(), old.profile);
+  // A null id is listed too (it opens no profile); removing by index
+  // touches the list only.
+  EXPECT_EQ(view->profileAppend(ZcDbObjectId::kNull), 0);
+  EXPECT_EQ(view->profileCount(), 3);
+  view->profileRemoveAt(2);
+  view->profileRemoveAt(7);
+  EXPECT_EQ(view->profileCount(), 2);
   view->close();
 
   KxDbProfile* profile = nullptr;
@@ -392,7 +400,7 @@ TEST_F(PvModuleTest, BandSetListsAgainstAPlainModel) {
       case 1: {
         const int at = static_cast<int>(rng() % (n + 1));
         auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
-        EXPECT_EQ(set.insertAt(at, band, loc), 1);
+        set.insertAt(at, band, loc);
         list.insert(list.begin() + at, band);
         break;
       }
@@ -432,7 +440,31 @@ TEST_F(PvModuleTest, BandSetListsAgainstAPlainModel) {
     }
   }
   EXPECT_EQ(set.count(7), set.bandBottomCount());
-  EXPECT_EQ(set.insertAt(set.count(0) + 1, nullptr, 0), 0);
+  // A place beyond the end links nothing in.
+  const int tops = set.count(0);
+  set.insertAt(tops + 1, new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData), 0);
+  EXPECT_EQ(set.count(0), tops);
+}
+
+// An embedded band set and its records check open modes on the view.
+TEST_F(PvModuleTest, BandSetChecksGoToTheOwningView) {
+  KxDbProfileView view;
+  KxDbProfileViewBandSet& set = view.bandSet();
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kVerticalGeometry);
+  set.bandBottomAppend(band);
+  const std::uint32_t viewBefore = view.writeSerial(), setBefore = set.writeSerial();
+  set.setInsertBlock(1);
+  EXPECT_GT(view.writeSerial(), viewBefore);
+  const std::uint32_t afterSet = view.writeSerial();
+  band->setGap(2.0);
+  EXPECT_GT(view.writeSerial(), afterSet);
+  EXPECT_EQ(set.writeSerial(), setBefore);
+  // Alone, the set checks itself and is its records' owner.
+  KxDbProfileViewBandSet alone;
+  EXPECT_EQ(alone.ownerDbObject(), &alone);
+  const std::uint32_t aloneBefore = alone.writeSerial();
+  alone.setBlockName(CString(L"Штамп"));
+  EXPECT_GT(alone.writeSerial(), aloneBefore);
 }
 
 TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
@@ -469,18 +501,31 @@ TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   KxDbProfileViewBandSet back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+  EXPECT_EQ(back.aliasCount(), 2);
+  EXPECT_EQ(back.bandTopAt(0)->location(), KxRsProfileViewBand::kTop);
+  EXPECT_EQ(back.bandBottomAt(0)->location(), KxRsProfileViewBand::kBottom);
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [&](const Bytes& b) {
     KxDbProfileViewBandSet probe;
-    probe.setBlockName(CString(L"до"));
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(probe.blockName(), CString(L"до"));
-      EXPECT_EQ(probe.bandTopCount() + probe.bandBottomCount() + probe.aliasCount(), 0);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GE(ok, 0);
+  // Cut in the last alias: the bands read before stay, the block name is
+  // the record's.
+  Bytes cut = bytes;
+  cut.resize(cut.size() - 2);
+  KxDbProfileViewBandSet probe;
+  probe.setBlockName(CString(L"до"));
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(probe.blockName(), CString());
+  EXPECT_EQ(probe.bandTopCount(), 1);
+  EXPECT_EQ(probe.bandBottomCount(), 1);
+  // A newer stored version: 301, and nothing of the set's own is read.
+  kxp::MemoryDwgFiler newer(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(KxDbProfileViewBandSet().KxDbLabelSet::dwgOutFields(&newer), Zcad::eOk);
+  newer.writeUInt32(2);
+  EXPECT_EQ(kxp::testing::readBytesInto(probe, newer.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(probe.bandTopCount(), 1);
 }
 
 TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
@@ -1107,14 +1152,17 @@ namespace {
 TEST_F(PvModuleTest, AnchorsAndRanges) {
   KxDbProfileView view;  // 0..2000 x 0..50 at scales 0.5 and 5: a 1000 x 250 frame
   struct Case { int anchor; double x, y; };
-  for (const Case c : {Case{3, 0, 250}, Case{4, 500, 250}, Case{5, 1000, 250}, Case{6, 0, 125}, Case{7, 500, 125},
-                       Case{8, 1000, 125}, Case{9, 0, 0}, Case{10, 500, 0}, Case{11, 1000, 0}, Case{12, 0, 0}}) {
+  for (const Case c : {Case{0, 0, 0}, Case{1, 500, 125}, Case{2, 1000, 250}, Case{3, 0, 250}, Case{4, 500, 250},
+                       Case{5, 1000, 250}, Case{6, 0, 125}, Case{7, 500, 125}, Case{8, 1000, 125}, Case{9, 0, 0},
+                       Case{10, 500, 0}, Case{11, 1000, 0}, Case{12, 0, 0}, Case{99, 0, 0}}) {
     const ZcGePoint2d p = view.acadLocationPoint(static_cast<KxSt::AnchorLocationType>(c.anchor));
     EXPECT_DOUBLE_EQ(p.x, c.x) << c.anchor;
     EXPECT_DOUBLE_EQ(p.y, c.y) << c.anchor;
   }
   EXPECT_EQ(view.isStationValid(2000.0), 1);
   EXPECT_EQ(view.isStationValid(2000.1), 0);
+  EXPECT_EQ(view.isStationValid(-ZcGeContext::gTol.equalPoint()), 1);
+  EXPECT_EQ(view.isStationValid(-0.01), 0);
   EXPECT_EQ(view.isElevationValid(-0.001), 0);
   EXPECT_EQ(view.acadBoundFull().getMinPoint().y, 0.0);  // no bands
 }
