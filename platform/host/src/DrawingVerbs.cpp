@@ -352,6 +352,22 @@ bool Render(ScenarioContext& context, const ScenarioStep& step, std::wstring& er
   return true;
 }
 
+// Draws model space as the screen does once a command ends, writing no file:
+// entities that keep what their last drawing found (a profile view's lines
+// for its snaps) are saved as a drawing shown on screen holds them.
+bool Regen(ScenarioContext&, const ScenarioStep&, std::wstring& error) {
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  Renderer renderer(RenderOptions{});
+  const Zcad::ErrorStatus es = renderer.addModelSpace(access.db());
+  if (es != Zcad::eOk) {
+    error = L"cannot draw model space: " + StatusText(es);
+    return false;
+  }
+  HostMessage(L"Regenerated " + std::to_wstring(renderer.stats().entities) + L" entities.");
+  return true;
+}
+
 bool Layer(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
   long long aci = 0;
   if (!ParseInt(step.args[1], L"colour", 1, 255, aci, error)) return false;
@@ -575,6 +591,7 @@ void AddDrawingVerbs(ScenarioRunner& runner) {
   runner.addVerb(L"dxfout", {L"dxfout <file>", L"export the current drawing as DXF", 1, 1, &DxfOutVerb});
   runner.addVerb(L"render", {L"render <file.svg|file.png> [width height]",
                              L"draw model space to an SVG or PNG file (default 1024 768)", 1, 3, &Render});
+  runner.addVerb(L"regen", {L"regen", L"draw model space as the screen does, writing no file", 0, 0, &Regen});
   runner.addVerb(L"layer", {L"layer <name> <aci>", L"add a layer with a colour (ACI 1..255)", 2, 2, &Layer});
   runner.addVerb(L"clayer", {L"clayer <name>", L"make a layer current for new entities", 1, 1, &CLayer});
   runner.addVerb(L"line", {L"line x1,y1[,z1] x2,y2[,z2]", L"add a line to model space", 2, 2, &Line});

@@ -74,7 +74,7 @@ TEST_F(PvGripTest, KindsAtTheCornersNormalAndReversed) {
 // stand at, the position as a square.
 TEST_F(PvGripTest, GlyphsOfTheViewGrips) {
   auto* style = new KxDbProfileViewStyle();
-  style->setGraphDirection(1);
+  style->setGraphDirection(KxPf::kGraphReversed);
   ZcDbObjectId reversedStyle;
   ASSERT_EQ(db.addZcDbObject(reversedStyle, style), Zcad::eOk);
   style->close();
