@@ -134,6 +134,7 @@ CString kxntStationToString(double value, int withUnit) {
 CString kxntIntegerToString(int value) { return kxstIntegerToString(value, 0, L'0'); }
 
 CString kxntVariantToString(const VARIANT* value) {
+  // A null variant would be read through a null pointer.
   if (value == nullptr) return CString();
   return kxstVariantToString(*value, nullptr);
 }

@@ -69,6 +69,7 @@ ZcRxObject* KxDbNetworkStyle::clone() const {
 Zcad::ErrorStatus KxDbNetworkStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbNetworkStyle* style = KxDbNetworkStyle::cast(other);
+  // Another class would be read through the wrong layout: it is refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -119,38 +120,21 @@ Zcad::ErrorStatus KxDbNetworkStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbNetworkStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the style as it was, the base's
-  // part included.
-  const KxDbNetworkStyle before(*this);
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk) *this = before;
-  return es;
-}
-
-Zcad::ErrorStatus KxDbNetworkStyle::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  ZcDbHardPointerId elevationStyle, gradeStyle;
-  double eh = 0.0, eo = 0.0, gh = 0.0, go = 0.0;
-  CString ef, gf;
-  filer->readHardPointerId(&elevationStyle);
-  filer->readDouble(&eh);
-  filer->readDouble(&eo);
-  filer->readString(ef);
-  filer->readHardPointerId(&gradeStyle);
-  filer->readDouble(&gh);
-  filer->readDouble(&go);
-  if (filer->readString(gf) != Zcad::eOk) return filer->filerStatus();
-  m_elevationTextStyle = elevationStyle;
-  m_dElevationTextHeight = eh;
-  m_dElevationTextOffset = eo;
-  m_strElevationTextFormat = ef;
-  m_gradeTextStyle = gradeStyle;
-  m_dGradeTextHeight = gh;
-  m_dGradeTextOffset = go;
-  m_strGradeTextFormat = gf;
+  ZcDbHardPointerId id;
+  filer->readHardPointerId(&id);
+  m_elevationTextStyle = id;
+  filer->readDouble(&m_dElevationTextHeight);
+  filer->readDouble(&m_dElevationTextOffset);
+  filer->readString(m_strElevationTextFormat);
+  filer->readHardPointerId(&id);
+  m_gradeTextStyle = id;
+  filer->readDouble(&m_dGradeTextHeight);
+  filer->readDouble(&m_dGradeTextOffset);
+  filer->readString(m_strGradeTextFormat);
   return filer->filerStatus();
 }

@@ -81,15 +81,30 @@ TEST(NetworkStyle, RecordRoundTripVersionsAndDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(v2, withVersion(2)), Zcad::eMakeMeProxy);
   EXPECT_EQ(nttest::Filed(v2), plainBytes);
 
+  // A record cut short after the elevation text height keeps the height read.
+  const std::size_t cutBytes = [] {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    f.writeDouble(-1.0);
+    f.writeString(CString(L"%.2f"));
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeDouble(1.8);
+    f.writeDouble(0.25);
+    f.writeString(CString(L"‰"));
+    return f.buffer().size();
+  }();
+  ASSERT_LT(cutBytes, good.size());
+  KxDbNetworkStyle cut;
+  EXPECT_NE(kxp::testing::readBytesInto(cut, std::vector<std::uint8_t>(good.begin(), good.end() - cutBytes)),
+            Zcad::eOk);
+  EXPECT_EQ(cut.projectElevationTextHeight(), 3.5);
+
   KxDbNetworkStyle target;
   ASSERT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
   nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
+    // A damaged record is reported; what was read before the damage stays.
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(nttest::Filed(target), good);
-    } else {
-      EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
-    }
+    EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
+    EXPECT_EQ(nttest::Filed(target), good);
     return es;
   });
 }
