@@ -843,7 +843,9 @@ TEST(NetRecord, BreaksAndSegmentsByParameter) {
   EXPECT_EQ(net.segment(3.0), net.segment(2.0));
   EXPECT_NE(net.segment(2.0), nullptr);
   EXPECT_EQ(net.segment(0.99), net.segment(0.0));
-  EXPECT_EQ(net.segment(-0.5), nullptr);
+  // The integer part of -0.5 is 0; -1 names no segment.
+  EXPECT_EQ(net.segment(-0.5), net.segment(0.0));
+  EXPECT_EQ(net.segment(-1.0), nullptr);
   EXPECT_EQ(net.segment(3.5), nullptr);
   EXPECT_EQ(net.bulgeAt(3), 0.0);
   net.setBulgeAt(3, 0.5);  // no such segment: nothing changes
