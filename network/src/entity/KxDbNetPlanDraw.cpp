@@ -10,6 +10,8 @@
 #include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Layout.h>
@@ -41,6 +43,11 @@ constexpr double kPlanTol = 1e-10;
 ZcDbDatabase* PlanWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+ZcDbDatabase* PlanDocumentDatabase() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  return doc != nullptr ? doc->database() : PlanWorkingDatabase();
 }
 
 // A text style record of the name that is no shape file.
@@ -115,18 +122,17 @@ struct KxDbNet::PlanDraw : KxNtDrawParts {
   std::vector<double> cuts;
 };
 
-bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
+int KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  if (draw == nullptr) return true;
+  if (draw == nullptr) return 1;
   if (draw->isDragging()) m_bSnapReady = 0;
   draw->subEntityTraits().setLayer(layerId());
   m_bIs2dMode = 1;
   const int n = numVerts();
-  if (n == 0) return true;
+  if (n == 0) return 1;
   if (n == 1) {
     m_vertices[0]->draw2d(draw);
-    m_bSnapReady = 1;
-    return true;
+    return 1;
   }
   PlanDraw plan;
   plan.n = n;
@@ -158,7 +164,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
     if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
   m_bSnapReady = 1;
-  return true;
+  return 1;
 }
 
 // 4. Wells cut the line.
@@ -225,12 +231,14 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   const int parts = plan.parts;
   const std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = plan.partLines;
   const std::vector<int>& partStart = plan.partStart;
-  // 5-7. Text style (Standard when the net's is missing), gap length,
-  // normal.
+  // 5-7. Text style (the net takes Standard when its own is missing), gap
+  // length, normal.
   ZcDbObjectId styleId;
   double oblique = 0.0, widthFactor = 1.0;
-  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor))
-    PlanTextStyle(CString(L"Standard"), styleId, oblique, widthFactor);
+  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
+    m_strTextStyle = L"Standard";
+    PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
+  }
   const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
@@ -274,9 +282,9 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
       text.setColor(color());
       text.setHorizontalMode(ZcDb::kTextMid);
       text.setVerticalMode(ZcDb::kTextVertMid);
-      text.setPosition(ZcGePoint3d(p.x, p.y, 0.0));
-      text.setAlignmentPoint(ZcGePoint3d(p.x, p.y, 0.0));
-      text.adjustAlignment(PlanWorkingDatabase());
+      text.setPosition(p);
+      text.setAlignmentPoint(p);
+      text.adjustAlignment(PlanDocumentDatabase());
       text.setLayer(layerId());
       draw->geometry().draw(&text);
     }
@@ -349,7 +357,6 @@ void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGe
   span.setConstantWidth(lineWidth);
   span.setColorIndex(colorIndex());
   span.setLinetype(linetypeId());
-  span.setLinetypeScale(ls);
   span.setLayer(layerId());
   const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
   if (count <= 1 || m_bDrawMultiPipe == 0) {

@@ -9,6 +9,8 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
@@ -236,7 +238,7 @@ namespace {
 
 TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
   // Two inscriptions too close together: the drawing leaves one out, the
-  // net keeps both; a missing text style is not replaced in the net.
+  // net keeps both.
   KxDbNet net;
   Build(net, Line(3));
   net.setTypeNet(L"Водопровод");
@@ -247,6 +249,29 @@ TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
   EXPECT_EQ(d.texts.size(), 1u);
   EXPECT_EQ(net.numberInscriptions(), 2);
   EXPECT_EQ(nttest::Filed(net), before);
+}
+
+TEST_F(NetPlanDraw, AMissingTextStyleBecomesStandard) {
+  ZcDbTextStyleTable* table = nullptr;
+  ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbTextStyleTableRecord();
+  record->setName(L"NtPlanGone");
+  ZcDbObjectId gone;
+  ASSERT_EQ(table->add(gone, record), Zcad::eOk);
+  record->close();
+  table->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTextStyle(CString(L"NtPlanGone"));
+  ASSERT_EQ(net.textStyle(), CString(L"NtPlanGone"));
+  Capture(net);
+  EXPECT_EQ(net.textStyle(), CString(L"NtPlanGone"));  // still there
+  ZcDbTextStyleTableRecord* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, gone, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(open->erase(true), Zcad::eOk);
+  open->close();
+  Capture(net);
+  EXPECT_EQ(net.textStyle(), CString(L"Standard"));
 }
 
 TEST_F(NetPlanDraw, NameNeverReadsUpsideDown) {
