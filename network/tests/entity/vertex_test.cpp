@@ -106,10 +106,11 @@ TEST(Vertex, NumberTextFromTheTemplate) {
       {L"{Вершина.Номер.}", {20, 0}, L"12"},
       {L"{Вершина.Номер.}<ВЕРШИНА.НОМЕР>", {20, 0}, L"12%d"},
       {L"{Сеть.Имя.}/{Сеть.Тип.}-{Вершина.Номер.}", {20, 0}, L"К1/Канализация-12"},
-      {L"У{Поворот.Угол.}", {10, 10}, L"У"},  // exactly 90 degrees
-      {L"У{Поворот.Угол.}", {10 + 10 * std::cos(a), 10 * std::sin(a)}, L"У30@30'"},
-      {L"{Расстояние от начала.}|{Расстояние от предыдущей вершины.}", {20, 0}, L"10.00|10.00"},
-      {L"{Вершина.Подключения.}", {20, 0}, L""},
+      {L"У{Поворот.Угол.}", {10, 10}, L"У%d"},  // exactly 90 degrees; no number mark
+      {L"У{Поворот.Угол.}", {10 + 10 * std::cos(a), 10 * std::sin(a)}, L"У30@30'%d"},
+      {L"{Расстояние от начала.}|{Расстояние от предыдущей вершины.}", {20, 0}, L"10.00|10.00%d"},
+      {L"{Вершина.Подключения.}", {20, 0}, L"%d"},
+      {L"<ВЕРШИНА.НОМЕР>", {20, 0}, L"%d"},
   };
   for (const Case& c : cases) {
     KxDbNet net;
@@ -130,7 +131,7 @@ TEST(Vertex, NumberTextFromTheTemplate) {
   // The first vertex has no turn and no previous vertex.
   NumberedVertex* first = Numbered(net, 0, 3);
   SetTemplate(net, L"[{Поворот.Угол.}{Расстояние от предыдущей вершины.}]");
-  EXPECT_EQ(first->vertexNumberFormatString(), CString(L"[]"));
+  EXPECT_EQ(first->vertexNumberFormatString(), CString(L"[]%d"));
 }
 
 TEST(Vertex, ElevationsDiametersAndStation) {
