@@ -94,12 +94,19 @@ public:
   void setBias(double b);
   // No access checks.
   double water() const { return m_dWater; }
-  void setWater(double w) { assertWriteEnabled(); m_dWater = w; }
+  // A change while the net is open for write is filed for undo.
+  void setWater(double w);
 
   int isInChannel() const;
   void setInChannel(int inChannel);
-  KxDbChannel* getChannel() { return &m_channel; }
-  const KxDbChannel* getChannel() const { return &m_channel; }
+  KxDbChannel* getChannel() {
+    assertReadEnabled();
+    return &m_channel;
+  }
+  const KxDbChannel* getChannel() const {
+    assertReadEnabled();
+    return &m_channel;
+  }
   int pipeCount() const;
   void setPipeCount(int n);
   int cableCount() const;
