@@ -20,7 +20,6 @@
 
 #include "KxDbNodeScheme.h"
 
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -37,7 +36,7 @@ class ZcDbDwgFiler;
 class ZcDbMText;
 class ZcGiWorldDraw;
 
-class KxDbVertex : public kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet> {
+class KxDbVertex {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 9;
 
@@ -215,6 +214,8 @@ protected:
   bool indexInNet(int& index) const;
   // The net's number template of this vertex's number type.
   CString numberTemplate() const;
+
+  KxDbNet* m_owner = nullptr;
 
 private:
   mutable int m_nIndexHint = -1;

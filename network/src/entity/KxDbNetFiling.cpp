@@ -325,6 +325,9 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   if (version >= 8) filer->readBoolean(&m_bViewNodeScheme);
   if (version >= 9) filer->readString(m_strTextStyle);
   if (version >= 12) filer->readDouble(&m_dVertexNumberTextHeight);
+  // The station-mark and pipe flags were written as one-byte bools: read
+  // as 32-bit Booleans they would take three bytes of the next field and
+  // misread the rest of the record.
   if (version >= 13) {
     bool marks = false;
     std::int16_t order = 0;

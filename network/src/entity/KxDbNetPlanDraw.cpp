@@ -248,7 +248,9 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   for (int i = 0; i < inscriptions.length(); ++i) {
     const double x = index.toLocal(inscriptions[i]);
     if (x < 0.0) continue;
-    // The last part starting at or before x.
+    // Only the last part starting at or before x takes it: an inscription
+    // at the joint of two parts would otherwise be written twice and cut
+    // the line twice, out of step with the other cuts.
     const auto after = std::upper_bound(partStart.begin(), partStart.end(), static_cast<int>(std::floor(x)));
     for (int k = static_cast<int>(after - partStart.begin()) - 1; k >= 0 && k < parts; k = -1) {
       KxDb3dPolyline& part = *partLines[k];

@@ -302,13 +302,18 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+void KxDbSegmentInfo::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+}
+
 void KxDbSegmentInfo::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner == nullptr) return;
   // The net files this record for undo, not itself whole.
-  if (autoUndo && m_owner != nullptr) {
+  if (autoUndo) {
     m_owner->segmentChanging(this, recordModified);
     return;
   }
-  EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  m_owner->assertWriteEnabled(autoUndo, recordModified);
 }
 
 Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {

@@ -130,15 +130,17 @@ CString KxDbVertex::numberTemplate() const {
 }
 
 void KxDbVertex::assertReadEnabled() const {
-  kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertReadEnabled();
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
 }
+
 void KxDbVertex::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner == nullptr) return;
   // The net files this vertex for undo, not itself whole.
-  if (autoUndo && m_owner != nullptr) {
+  if (autoUndo) {
     m_owner->vertexChanging(this, recordModified);
     return;
   }
-  kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertWriteEnabled(autoUndo, recordModified);
+  m_owner->assertWriteEnabled(autoUndo, recordModified);
 }
 
 void KxDbVertex::noteChanging() {
