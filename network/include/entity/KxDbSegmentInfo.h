@@ -32,7 +32,7 @@ class KxDbCase;
 class KxDbNet;
 class ZcDbDwgFiler;
 
-class KxDbSegmentInfo {
+class KxDbSegmentInfo final {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 5;
 
@@ -40,7 +40,7 @@ public:
   KxDbSegmentInfo(const KxDbSegmentInfo&) = delete;
   KxDbSegmentInfo& operator=(const KxDbSegmentInfo&) = delete;
   // Deletes the casings still in the list.
-  virtual ~KxDbSegmentInfo();
+  ~KxDbSegmentInfo();
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);

@@ -9,6 +9,8 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStValueBase.h>
 #include <db/Database.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 
 #include <vector>
@@ -28,9 +30,23 @@ TEST(NetworkStyle, DefaultsWithAndWithoutADocument) {
     EXPECT_EQ(bare.displayProjectGradeLabel(nullptr)->visible(), 0);
   }
   ZcDbDatabase* db = nttest::OpenDrawing()->database();
+  // The standard text style is the record "Standard", whatever style is
+  // current.
+  ZcDbObjectId standard, other;
+  {
+    ZcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(L"Standard", standard), Zcad::eOk);
+    auto* record = new ZcDbTextStyleTableRecord();
+    record->setName(L"NtStyleCurrent");
+    ASSERT_EQ(table->add(other, record), Zcad::eOk);
+    record->close();
+    table->close();
+  }
+  db->setTextstyle(other);
   KxDbNetworkStyle style;
-  EXPECT_EQ(style.projectElevationTextStyle(), db->textstyle());
-  EXPECT_EQ(style.projectGradeTextStyle(), db->textstyle());
+  EXPECT_EQ(style.projectElevationTextStyle(), standard);
+  EXPECT_EQ(style.projectGradeTextStyle(), standard);
   EXPECT_FALSE(style.projectElevationTextFormat().IsEmpty());
   // The default formats are those of the module's elevation and area value
   // objects (the area one for the grade label).
