@@ -79,8 +79,8 @@ public:
   };
 
   explicit KxDbVertex(KxDbNet* net);
-  // Member-wise copies would share the node scheme: vertices are copied
-  // with copyFrom only.
+  // Member-wise copies would share the node scheme and delete it twice:
+  // vertices are copied with copyFrom only.
   KxDbVertex(const KxDbVertex&) = delete;
   KxDbVertex& operator=(const KxDbVertex&) = delete;
   virtual ~KxDbVertex();

@@ -369,6 +369,7 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   if (version >= 17) {
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    // A count the record cannot hold would make the map grow without end.
     if (!kxnt::countFits(filer, count, kStringBytes)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     m_prefixMap.RemoveAll();
     m_prefixMap.InitHashTable(17);
