@@ -178,6 +178,40 @@ TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
   EXPECT_EQ(scheme->blockScale(), 1.0);
 }
 
+TEST_F(NetPlanDraw, APlainVertexDrawsItsShownNodeScheme) {
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"УЗЕЛ-П");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* line = new ZcDbLine(ZcGePoint3d(-1, 0, 0), ZcGePoint3d(1, 0, 0));
+  block->appendZcDbEntity(line);
+  line->close();
+  block->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  KxDbVertex* plain = net.vertex(1);
+  plain->nodeScheme()->setBlockName(L"УЗЕЛ-П");
+  plain->nodeScheme()->setScheme(L"У-2");
+  auto lines = [&] {
+    KxGiWorldDraw capture;
+    EXPECT_EQ(plain->draw2d(&capture), 1);
+    ZcDbVoidPtrArray drawn;
+    capture.entityArray(drawn);
+    int count = 0;
+    for (int i = 0; i < drawn.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+      if (ZcDbLine::cast(e.get()) != nullptr) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(lines(), 1);
+  net.setViewNodeScheme(0);
+  EXPECT_EQ(lines(), 0);
+}
+
 }  // namespace
 
 namespace {

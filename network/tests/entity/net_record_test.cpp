@@ -20,6 +20,7 @@
 #include <db/GeDwgIO.h>
 #include <db/Resbuf.h>
 #include <db/ResbufDxfFiler.h>
+#include <ge/Matrix3d.h>
 #include <db/Xrecord.h>
 #include <ed/CommandLine.h>
 
@@ -677,6 +678,23 @@ TEST(NetRecord, DxfGroups) {
   noMarker[version - 1].s = L"Other";
   KxDbNet into;
   EXPECT_EQ(readBack(noMarker, into), Zcad::eBadDxfSequence);
+}
+
+// --- transformation ---
+
+TEST(NetRecord, ABlockedNetDoesNotMove) {
+  KxDbNet net;
+  nttest::Build(net, nttest::Line(2));
+  const ZcGeMatrix3d shift = ZcGeMatrix3d::translation(ZcGeVector3d(5.0, 0.0, 0.0));
+  net.setBlocked(1);
+  EXPECT_EQ(static_cast<int>(net.transformBy(shift)), 87);
+  ZcGePoint2d p;
+  net.polyline()->getPointAt(0u, p);
+  EXPECT_EQ(p.x, 0.0);
+  net.setBlocked(0);
+  EXPECT_EQ(net.transformBy(shift), Zcad::eOk);
+  net.polyline()->getPointAt(0u, p);
+  EXPECT_EQ(p.x, 5.0);
 }
 
 // --- listing ---
