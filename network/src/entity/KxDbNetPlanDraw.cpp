@@ -14,6 +14,7 @@
 #include <ap/Document.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Extents.h>
 #include <db/Layout.h>
 #include <db/LayoutManager.h>
 #include <db/HostApplicationServices.h>
@@ -239,7 +240,19 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
     m_strTextStyle = L"Standard";
     PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
   }
-  const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
+  // The gap each inscription cuts: the measured text's extent plus 0.3.
+  double gap = 0.3;
+  {
+    ZcDbText measure;
+    measure.setTextString(m_strTypeNet.GetString());
+    if (!styleId.isNull()) measure.setTextStyle(styleId);
+    measure.setHeight(os * ls * m_dNameTextHeight + m_dPipeLineWidth);
+    measure.setOblique(oblique);
+    measure.setWidthFactor(widthFactor);
+    measure.setColorIndex(colorIndex());
+    ZcDbExtents box;
+    if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
+  }
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
   const double normalSign = up.z < 0.0 ? -1.0 : 1.0;
