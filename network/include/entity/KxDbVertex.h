@@ -218,7 +218,6 @@ protected:
   KxDbNet* m_owner = nullptr;
 
 private:
-  mutable int m_nIndexHint = -1;
   std::int32_t m_nId = -1;
   double m_dZRedTop = 0.0;
   double m_dZBlackTop = 0.0;

@@ -50,16 +50,8 @@ void KxDbVertex::setDepthUnderPipe(double d) {
 }
 
 bool KxDbVertex::indexInNet(int& index) const {
-  if (m_owner == nullptr) return false;
-  // Where the vertex was last found: walks over a net ask vertex by vertex.
-  const ZcArray<KxDbVertex*>& list = m_owner->m_vertices;
-  if (m_nIndexHint >= 0 && m_nIndexHint < list.length() && list[m_nIndexHint] == this) {
-    index = m_nIndexHint;
-    return true;
-  }
-  if (m_owner->getVertexIndex(m_nId, index) == 0) return false;
-  m_nIndexHint = index;
-  return true;
+  // Looked up by id every time: nothing is cached in the vertex.
+  return m_owner != nullptr && m_owner->getVertexIndex(m_nId, index) != 0;
 }
 
 // --- the base protocol ---
