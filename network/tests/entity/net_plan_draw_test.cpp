@@ -110,6 +110,20 @@ TEST_F(NetPlanDraw, LineIsCutAtWellsBreaksAndInscriptions) {
   EXPECT_NEAR(gapTo - gapFrom, net.nameTextWidth(net.nameTextHeight() + net.pipeLineWidth()) + 0.3, 1e-6);
 }
 
+TEST_F(NetPlanDraw, NetsOfNoneOrOneVertex) {
+  KxDbNet empty;
+  KxGiWorldDraw capture;
+  EXPECT_EQ(empty.draw2d(&capture), 1);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  EXPECT_EQ(drawn.length(), 0);
+  KxDbNet single;
+  Build(single, Line(1));
+  EXPECT_EQ(single.draw2d(&capture), 1);
+  capture.entityArray(drawn);
+  EXPECT_EQ(drawn.length(), 0);  // a plain vertex without a number draws nothing
+}
+
 TEST_F(NetPlanDraw, ParallelPipes) {
   KxDbNet net;
   Build(net, Line(2));

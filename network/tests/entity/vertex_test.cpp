@@ -68,6 +68,24 @@ TEST(Vertex, Defaults) {
   EXPECT_EQ(v.zTop(), 0.0);
 }
 
+TEST(Vertex, NamesOfTheNumberTypes) {
+  const struct {
+    int type;
+    const wchar_t* name;
+  } names[] = {{0, L"Колодец"},
+               {13, L"Ввод в здание"},
+               {14, L"Точка подключения (без колодца)"},
+               {18, L"Эстакада (фиксированна опора)"},
+               {21, L"Фиксировання опора"},
+               {25, L"Камера"},
+               {26, L""},
+               {-1, L""}};
+  for (const auto& row : names)
+    EXPECT_EQ(KxDbVertex::textTypeVertexNumber(static_cast<KxDbVertex::TypeVertexNumber>(row.type)),
+              CString(row.name))
+        << row.type;
+}
+
 TEST(Vertex, TurnAngleAndSide) {
   struct Case {
     ZcGePoint2d next;  // after (0,0) -> (10,0)
