@@ -389,6 +389,8 @@ void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGe
       if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
       line->setColorIndex(colorIndex());
       line->setLinetype(linetypeId());
+      // Passed whole to the geometry: through its own world draw an explode
+      // would get bare segments and lose the line's width.
       draw->geometry().draw(line);
     }
     for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
