@@ -399,7 +399,7 @@ int KxDbNet::setPrefixMap(const KxNtPrefixMap& map) {
 }
 
 // The copy is handed out: a getter that left its argument untouched would
-// give the caller nothing.
+// report success and give the caller nothing.
 int KxDbNet::getPrefixMap(KxNtPrefixMap& map) const {
   assertReadEnabled();
   if (&map == &m_prefixMap) return 1;
