@@ -5,6 +5,7 @@
 
 #include "KxNtObjectsApp.h"
 
+#include <appearance/KxStValueTypes.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <mfc/Variant.h>
@@ -34,7 +35,7 @@ ZcDbObjectId kxntGetNetTrenchTableStyle(int tableType);
 // --- value objects and texts ---
 // The module's value object of a KxSt::ValueType 0 to 12 (not to be
 // deleted); null for another type or without the module.
-KxStValue* kxntSettingsValue(int valueType);
+KxStValue* kxntSettingsValue(KxSt::ValueType valueType);
 CString kxntDoubleToString(double value);
 // With the double value's precision set to `precision` for the call.
 CString kxntDoubleToStringEx(double value, int precision);
@@ -50,12 +51,12 @@ CString kxntPaperToString(double value, int withUnit);
 CString kxntOffsetToString(double value, int withUnit);
 CString kxntStationToString(double value, int withUnit);
 CString kxntIntegerToString(int value);
-CString kxntVariantToString(const VARIANT* value);
+CString kxntVariantToString(VARIANT* value);
 // A distance in metres as millimetres with one decimal and the unit.
 CString kxntDistanceInMillimeterToString(double value);
 // A text in millimetres (or with its own unit) as metres; non-zero when
 // it was understood.
-int kxntStringToDistanceInMillimeter(const CString& text, double& value);
+int kxntStringToDistanceInMillimeter(CString& text, double& value);
 
 // --- reactor switches ---
 int kxntIsNetworkRactorActive();

@@ -18,7 +18,7 @@
 // migration of the extension dictionary; a version above 21 fails with
 // eMakeMeProxy and a net holding a vertex kind that is not available is
 // refused the same way (a drawing keeps it as a proxy). A record that fails
-// leaves the net as it was. A net read with fewer than two vertices erases
+// keeps what was read before the failure. A net read with fewer than two vertices erases
 // itself. DXF: group 100 "KxDbNet", 70 version, 1 unique name, 2 net name
 // (the drawing's DXF keeps the whole record besides).
 #pragma once
@@ -94,8 +94,19 @@ public:
   KxSt::EntityType entityType() const override;
   ZcDbObjectId styleId() const override;
 
-  // --- added virtual operations ---
+  // --- added virtual operations, in slot order ---
+  // The grip list, in order: casing grips (3 per casing), plan grips (one
+  // per vertex, one per segment midpoint; a closed net drops its last
+  // vertex), name inscriptions, the grips vertices own, break starts, break
+  // ends. Types, directions, kinds (KxNtGripKind) and owner ids run in
+  // parallel; any of the four may be null.
+  virtual Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes, ZcDbIntArray& geomIds,
+                                          ZcArray<int>* gripTypes, ZcArray<ZcGeVector2d>* directions,
+                                          ZcArray<int>* kinds, ZcArray<int>* ownerIds) const;
   virtual void setClosed(int closed);
+  // Makes this net look like `source`: drawing settings, inscriptions and
+  // breaks on the vertices both share (by id), vertex drawing settings.
+  virtual void copyDrawingParam(KxDbNet* source);
   // Enter the net into / take it out of its style's list of users; 1, or 0
   // when the style does not open for write (1 without a style).
   virtual int appendStyleReferences();
@@ -120,14 +131,6 @@ public:
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
   // --- grips (KxDbNetGrips.cpp) and their dynamic dimensions ---
-  // The grip list, in order: casing grips (3 per casing), plan grips (one
-  // per vertex, one per segment midpoint; a closed net drops its last
-  // vertex), name inscriptions, the grips vertices own, break starts, break
-  // ends. Types, directions, kinds (KxNtGripKind) and owner ids run in
-  // parallel; any of the four may be null.
-  virtual Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes, ZcDbIntArray& geomIds,
-                                          ZcArray<int>* gripTypes, ZcArray<ZcGeVector2d>* directions,
-                                          ZcArray<int>* kinds, ZcArray<int>* ownerIds) const;
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
                                   ZcDbIntArray& geomIds) const override;
   // eOnLockedLayer for a blocked net. Each grip carries a KxNtGripData
@@ -489,9 +492,6 @@ public:
   // whose name text would touch a well or another inscription; 1 when none
   // is left. The net itself is not changed.
   int testInscription(ZcArray<double>& list, int remove) const;
-  // Makes this net look like `source`: drawing settings, inscriptions and
-  // breaks on the vertices both share (by id), vertex drawing settings.
-  virtual void copyDrawingParam(KxDbNet* source);
   // The width of the net's name text at the given height in the net's text
   // style (Standard when that is missing).
   double nameTextWidth(double height) const;
@@ -511,7 +511,7 @@ public:
   void resetViewPrfPoints();
 
   // Plan and 3D drawing of the net.
-  virtual bool draw2d(ZcGiWorldDraw* draw);
+  int draw2d(ZcGiWorldDraw* draw);
   int draw3d(ZcGiWorldDraw* draw);
 
   // --- partial undo (KxDbNetUndo.cpp) ---

@@ -22,7 +22,6 @@
 
 #include "KxDbChannel.h"
 
-#include <appearance/KxStEmbeddedRecord.h>
 #include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
@@ -33,7 +32,7 @@ class KxDbCase;
 class KxDbNet;
 class ZcDbDwgFiler;
 
-class KxDbSegmentInfo : private kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet> {
+class KxDbSegmentInfo final {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 5;
 
@@ -41,7 +40,7 @@ public:
   KxDbSegmentInfo(const KxDbSegmentInfo&) = delete;
   KxDbSegmentInfo& operator=(const KxDbSegmentInfo&) = delete;
   // Deletes the casings still in the list.
-  virtual ~KxDbSegmentInfo();
+  ~KxDbSegmentInfo();
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
@@ -94,12 +93,19 @@ public:
   void setBias(double b);
   // No access checks.
   double water() const { return m_dWater; }
-  void setWater(double w) { assertWriteEnabled(); m_dWater = w; }
+  // A change while the net is open for write is filed for undo.
+  void setWater(double w);
 
   int isInChannel() const;
   void setInChannel(int inChannel);
-  KxDbChannel* getChannel() { return &m_channel; }
-  const KxDbChannel* getChannel() const { return &m_channel; }
+  KxDbChannel* getChannel() {
+    assertReadEnabled();
+    return &m_channel;
+  }
+  const KxDbChannel* getChannel() const {
+    assertReadEnabled();
+    return &m_channel;
+  }
   int pipeCount() const;
   void setPipeCount(int n);
   int cableCount() const;
@@ -112,8 +118,9 @@ public:
   double foundationWidth() const;
   void setFoundationWidth(double w);
 
-  // The owner net's write check; before a change, the net files this
-  // record's undo (KxDbNet::segmentChanging).
+  // The owner net's read and write checks (none without an owner); before
+  // a change, the net files this record's undo (KxDbNet::segmentChanging).
+  void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   KxDbNet* ownerNet() const { return m_owner; }
   // The text template filled with the segment label values of the segment
@@ -168,6 +175,7 @@ private:
   int m_nPipeCount = 1;
   int m_nCableCount = 1;
   double m_dWater = -1.0;
+  KxDbNet* m_owner = nullptr;
   int m_bFoundationNatural = 0;
   CString m_strFoundationName;
   double m_dFoundationWidth = 0.0;

@@ -20,7 +20,6 @@
 
 #include "KxDbNodeScheme.h"
 
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -37,7 +36,7 @@ class ZcDbDwgFiler;
 class ZcDbMText;
 class ZcGiWorldDraw;
 
-class KxDbVertex : public kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet> {
+class KxDbVertex {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 9;
 
@@ -80,8 +79,8 @@ public:
   };
 
   explicit KxDbVertex(KxDbNet* net);
-  // Member-wise copies would share the node scheme: vertices are copied
-  // with copyFrom only.
+  // Member-wise copies would share the node scheme and delete it twice:
+  // vertices are copied with copyFrom only.
   KxDbVertex(const KxDbVertex&) = delete;
   KxDbVertex& operator=(const KxDbVertex&) = delete;
   virtual ~KxDbVertex();
@@ -116,6 +115,8 @@ public:
   // The open-mode checks of the owner net; nothing without one.
   virtual void assertReadEnabled() const;
   virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  // Files the vertex for undo when the net is open for write; checks nothing.
+  void noteChanging();
   // The number text from the net's template filled with this vertex's
   // label values; empty unless the vertex shows an inscription.
   virtual CString textInscription();
@@ -138,38 +139,40 @@ public:
   virtual CString vertexNumberFormatString();
 
   // --- accessors ---
+  // They check no open mode (depthUnderPipe and setDepthUnderPipe aside); a
+  // change made while the net is open for write is filed for undo.
   KxDbNet* ownerNet() const { return m_owner; }
   void setOwnerNet(KxDbNet* net);
   int id() const { return m_nId; }
-  void setId(int id) { assertWriteEnabled(); m_nId = id; }
+  void setId(int id) { noteChanging(); m_nId = id; }
   double zRedTop() const { return m_dZRedTop; }
-  void setZRedTop(double z) { assertWriteEnabled(); m_dZRedTop = z; }
+  void setZRedTop(double z) { noteChanging(); m_dZRedTop = z; }
   double zBlackTop() const { return m_dZBlackTop; }
-  void setZBlackTop(double z) { assertWriteEnabled(); m_dZBlackTop = z; }
+  void setZBlackTop(double z) { noteChanging(); m_dZBlackTop = z; }
   int isVirtualMode() const { return m_bVirtualMode; }
-  void setVirtualMode(int on) { assertWriteEnabled(); m_bVirtualMode = on; }
+  void setVirtualMode(int on) { noteChanging(); m_bVirtualMode = on; }
   int vertexNumber() const { return m_nVertexNumber; }
-  void setVertexNumber(int n) { assertWriteEnabled(); m_nVertexNumber = n; }
+  void setVertexNumber(int n) { noteChanging(); m_nVertexNumber = n; }
   std::int16_t versionKxDbVertex() const { return m_nVersion; }
   ZcGeVector3d vectorInscription() const { return m_vecInscription; }
-  void setVectorInscription(const ZcGeVector3d& v) { assertWriteEnabled(); m_vecInscription = v; }
+  void setVectorInscription(const ZcGeVector3d& v) { noteChanging(); m_vecInscription = v; }
   KxDbNodeScheme* nodeScheme() const { return m_pNodeScheme; }
   int isDrawVertexNumber() const { return m_bDrawVertexNumber; }
-  void setDrawVertexNumber(int on) { assertWriteEnabled(); m_bDrawVertexNumber = on; }
+  void setDrawVertexNumber(int on) { noteChanging(); m_bDrawVertexNumber = on; }
   CString calculatedVertexString() const { return m_strCalculated; }
   CString textVertexNumberString() const { return m_strVertexNumber; }
-  void setVertexNumberString(const CString& s) { assertWriteEnabled(); m_strVertexNumber = s; }
+  void setVertexNumberString(const CString& s) { noteChanging(); m_strVertexNumber = s; }
   bool isVertexNumberAsString() const { return !m_strVertexNumber.IsEmpty(); }
   CString prefix() const { return m_strPrefix; }
-  void setPrefix(const CString& s) { assertWriteEnabled(); m_strPrefix = s; }
+  void setPrefix(const CString& s) { noteChanging(); m_strPrefix = s; }
   double actionRadius() const { return m_dActionRadius; }
-  void setActionRadius(double r) { assertWriteEnabled(); m_dActionRadius = r; }
+  void setActionRadius(double r) { noteChanging(); m_dActionRadius = r; }
   double depthUnderPipe() const;
   void setDepthUnderPipe(double d);
   std::int16_t getColorIndex() const { return m_nColorIndex; }
-  void setColorIndex(std::int16_t c) { assertWriteEnabled(); m_nColorIndex = c; }
+  void setColorIndex(std::int16_t c) { noteChanging(); m_nColorIndex = c; }
   std::int16_t getInscriptionColorIndex() const { return m_nInscriptionColorIndex; }
-  void setInscriptionColorIndex(std::int16_t c) { assertWriteEnabled(); m_nInscriptionColorIndex = c; }
+  void setInscriptionColorIndex(std::int16_t c) { noteChanging(); m_nInscriptionColorIndex = c; }
   // The stored number type (typeVertexNumber() is what a kind reports).
   TypeVertexNumber storedTypeVertexNumber() const { return m_nTypeVertexNumber; }
 
@@ -212,8 +215,9 @@ protected:
   // The net's number template of this vertex's number type.
   CString numberTemplate() const;
 
+  KxDbNet* m_owner = nullptr;
+
 private:
-  mutable int m_nIndexHint = -1;
   std::int32_t m_nId = -1;
   double m_dZRedTop = 0.0;
   double m_dZBlackTop = 0.0;

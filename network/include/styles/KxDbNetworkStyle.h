@@ -56,8 +56,6 @@ public:
   void setProjectGradeTextFormat(const CString& f);
 
 private:
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
-
   ZcDbObjectId m_elevationTextStyle;
   double m_dElevationTextHeight = 2.5;
   double m_dElevationTextOffset = 0.5;

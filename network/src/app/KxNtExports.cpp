@@ -85,9 +85,9 @@ ZcDbObjectId kxntGetNetTrenchTableStyle(int tableType) {
   return KxNtStyleManager().styleStandard(static_cast<KxNt::StyleType>(KxNt::kStyleTrenchTableSegment + tableType), db);
 }
 
-KxStValue* kxntSettingsValue(int valueType) {
-  if (valueType < 0 || valueType >= KxNtObjectsApp::kValueCount) return nullptr;
-  return Value(static_cast<KxSt::ValueType>(valueType));
+KxStValue* kxntSettingsValue(KxSt::ValueType valueType) {
+  if (static_cast<int>(valueType) < 0 || static_cast<int>(valueType) >= KxNtObjectsApp::kValueCount) return nullptr;
+  return Value(valueType);
 }
 
 CString kxntDoubleToString(double value) { return ValueText(KxSt::kValueDouble, value, 1); }
@@ -133,7 +133,8 @@ CString kxntStationToString(double value, int withUnit) {
 
 CString kxntIntegerToString(int value) { return kxstIntegerToString(value, 0, L'0'); }
 
-CString kxntVariantToString(const VARIANT* value) {
+CString kxntVariantToString(VARIANT* value) {
+  // A null variant would be read through a null pointer.
   if (value == nullptr) return CString();
   return kxstVariantToString(*value, nullptr);
 }
@@ -143,7 +144,7 @@ CString kxntDistanceInMillimeterToString(double value) {
   return mm != nullptr ? mm->valueToPrompt(value) : CString();
 }
 
-int kxntStringToDistanceInMillimeter(const CString& text, double& value) {
+int kxntStringToDistanceInMillimeter(CString& text, double& value) {
   const std::unique_ptr<KxStValueDistance> mm = MillimetreFormat();
   return mm != nullptr ? mm->promptToValue(text, value) : 0;
 }

@@ -45,6 +45,7 @@ int KxNtObjectManager::getObjectArray(KxNt::ObjectType type, ZcDbObjectIdArray& 
 void KxNtObjectManager::updateObjects(KxNt::ObjectType type, ZcDbDatabase*) {
   ZcDbObjectIdArray ids;
   if (const wchar_t* dxfName = DxfNameOf(type); dxfName != nullptr) kxst::selectByDxfName(dxfName, ids);
-  // An object a damaged drawing lacks is passed over.
+  // An id the host cannot name (a damaged drawing) is passed over rather than
+  // stopping the host.
   kxst::redrawEntities(ids);
 }

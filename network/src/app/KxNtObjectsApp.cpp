@@ -132,8 +132,9 @@ AppRetCode KxNtObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxNtObjectsApp::OnkUnloadAppMsg() {
-  // Neither the reactor nor the converter may outlive the library: the
-  // reactor leaves every drawing it joined, the converter is withdrawn.
+  // Neither the reactor nor the converter may outlive the library: a drawing
+  // or a label placement calling into the unloaded code would crash the host.
+  // The reactor leaves every drawing it joined, the converter is withdrawn.
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementNetworkCase,
@@ -144,11 +145,11 @@ AppRetCode KxNtObjectsApp::OnkUnloadAppMsg() {
 AppRetCode KxNtObjectsApp::OnkLoadDwgMsg() {
   ZcDbDatabase* db = CurrentDatabase();
   if (db == nullptr) return kRetOK;
+  ZcApDocument* doc = zcDocManager->curDocument();
+  if (kxstIsDrawingValid(doc)) m_styleManager.createDatabase(db);
   // Every drawing gets the reactor, a drawing the styles module does not
   // accept too.
   if (m_pDatabaseReactor != nullptr) m_pDatabaseReactor->attach(db);
-  ZcApDocument* doc = zcDocManager->curDocument();
-  if (kxstIsDrawingValid(doc)) m_styleManager.createDatabase(db);
   return kRetOK;
 }
 

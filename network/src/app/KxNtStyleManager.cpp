@@ -166,6 +166,8 @@ ZcDbObjectId KxNtStyleManager::styleRoot(KxNt::StyleType type, ZcDbDatabase* db)
   if (type == KxNt::kStyleModuleRoot) return root(db);
   const KxStStyleKind* kind = kNtStyleKinds.find(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
+  // A parent folder that a damaged drawing lacks gives the null id instead of
+  // stopping the host.
   return kxst::treeEntry(styleRoot(static_cast<KxNt::StyleType>(kind->parent), db), kind->key);
 }
 
@@ -363,7 +365,8 @@ void KxNtStyleManager::createDefaultExpressStorage(const ZcDbObjectId& folderId,
 
 bool KxNtStyleManager::upgradeLegacyTree(const ZcDbObjectId& stylesId, const ZcDbObjectId& moduleId) const {
   // Older drawings kept the trench folder as "Net" under "Styles", with its
-  // tables in "Net_Tables".
+  // tables in "Net_Tables". A node or style of it that does not open is
+  // passed over instead of stopping the host on a damaged drawing.
   KxDbTreeNode* styles = nullptr;
   if (zcdbOpenObject(styles, stylesId, ZcDb::kForWrite) != Zcad::eOk) return false;
   ZcDbObjectId netId;

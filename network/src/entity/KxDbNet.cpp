@@ -93,7 +93,8 @@ Zcad::ErrorStatus KxDbNet::getClassID(GUID* pClsid) const {
 // --- simple properties ---
 
 // Setters the callers use while the net is only open for read: no check
-// then; open for write, the check files the net before the change.
+// then; open for write, the check files the net before the change, so that
+// undo restores it.
 #define KXNT_SET_UNCHECKED(Type, name, member) \
   void KxDbNet::name(Type value) {             \
     if (isWriteEnabled()) assertWriteEnabled(); \
@@ -142,10 +143,11 @@ KXNT_SET_UNCHECKED(int, setStationOrder, m_nStationOrder)
 KXST_GETTER(KxDbNet, int, StationDrawingStatus, m_nStationDrawingStatus)
 KXNT_SET_UNCHECKED(int, setStationDrawingStatus, m_nStationDrawingStatus)
 KXST_GETTER(KxDbNet, double, stationInterval, m_dStationInterval)
-// A station interval must be positive: any other value is refused.
+// A station interval must be positive: any other value is refused, since
+// station texts divide by it.
 void KxDbNet::setStationInterval(double& interval) {
   if (!(interval > 0.0)) return;
-  assertWriteEnabled();
+  if (isWriteEnabled()) assertWriteEnabled();
   m_dStationInterval = interval;
 }
 KXST_GETTER(KxDbNet, std::int16_t, typeCase, m_nTypeCase)
@@ -239,7 +241,7 @@ void KxDbNet::setClosed(int closed) {
 }
 
 void KxDbNet::setErasedFromProject(int erased) {
-  assertWriteEnabled();
+  if (isWriteEnabled()) assertWriteEnabled();
   m_bErasedFromProject = erased;
 }
 
@@ -323,7 +325,9 @@ void KxDbNet::setLinearNet() {
 KxDbSegmentInfo* KxDbNet::segment(const double& param) const {
   assertReadEnabled();
   const int n = m_vertices.length();
-  int index = static_cast<int>(std::floor(param));
+  // The integer part of the parameter (a NaN names no segment).
+  if (std::isnan(param)) return nullptr;
+  int index = std::fabs(param) < 2147483647.0 ? static_cast<int>(param) : -1;
   if (n > 0 && param == static_cast<double>(n - 1)) index = n - 2;
   return index >= 0 && index < m_segments.length() ? m_segments[index] : nullptr;
 }
@@ -358,7 +362,7 @@ int KxDbNet::getBreakOfNet(int index, double& start, double& end) const {
 
 int KxDbNet::deleteBreakOfNet(int index) {
   if (index < 0 || index >= m_breakStarts.length() || index >= m_breakEnds.length()) return 0;
-  assertWriteEnabled();
+  if (isWriteEnabled()) assertWriteEnabled();
   m_breakStarts.removeAt(index);
   m_breakEnds.removeAt(index);
   return 1;
@@ -395,7 +399,7 @@ int KxDbNet::setPrefixMap(const KxNtPrefixMap& map) {
 }
 
 // The copy is handed out: a getter that left its argument untouched would
-// give the caller nothing.
+// report success and give the caller nothing.
 int KxDbNet::getPrefixMap(KxNtPrefixMap& map) const {
   assertReadEnabled();
   if (&map == &m_prefixMap) return 1;

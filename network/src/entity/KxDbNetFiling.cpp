@@ -229,10 +229,12 @@ ErrorStatus KxDbNet::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 ErrorStatus KxDbNet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the net as it was.
-  const ErrorStatus es = kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
+  // A record that cannot be read keeps what was read before the failure.
+  const ErrorStatus es = readFields(filer);
   if (es != Zcad::eOk) return es;
-  // A net of fewer than two vertices read from a drawing is no net.
+  // A net of fewer than two vertices read from a drawing is no net. Only a
+  // drawing file's record erases it: an undo or a copy of a net still being
+  // built would otherwise lose it.
   if (m_polyline.numVerts() < 2 && filer->filerType() == ZcDb::kFileFiler && isDatabaseResident()) erase(true);
   return Zcad::eOk;
 }
@@ -243,6 +245,7 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // No layout has a version below 1: such a record would be misread.
   if (version < 1) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   m_nVersion = version;
   if (version < 5) return readFromOldNet(filer);
@@ -256,6 +259,7 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   ZcGeDwgIO::inFields(filer, bulges);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   const int n = points.length();
+  // Lists of different lengths would be read past their ends.
   if (types.length() != n || ids.length() != n || bulges.length() != (n > 0 ? n - 1 : 0))
     return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   // A kind this build cannot make would read as something else.
@@ -264,7 +268,8 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   for (int i = 0; i < n; ++i) {
     if (addVertexAt(i, ZcGePoint3d(points[i].x, points[i].y, 0.0), types[i], ids[i]) == nullptr)
       return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    // New vertices never take an id that was read.
+    // New vertices never take an id that was read: two vertices of one id
+    // would be mistaken for each other.
     if (ids[i] > m_nVertexIdCounter) m_nVertexIdCounter = ids[i];
   }
   for (int i = 0; i + 1 < n; ++i) m_polyline.setBulgeAt(static_cast<unsigned int>(i), bulges[i]);
@@ -320,6 +325,9 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   if (version >= 8) filer->readBoolean(&m_bViewNodeScheme);
   if (version >= 9) filer->readString(m_strTextStyle);
   if (version >= 12) filer->readDouble(&m_dVertexNumberTextHeight);
+  // The station-mark and pipe flags were written as one-byte bools: read
+  // as 32-bit Booleans they would take three bytes of the next field and
+  // misread the rest of the record.
   if (version >= 13) {
     bool marks = false;
     std::int16_t order = 0;
@@ -345,7 +353,9 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (version >= 16) {
-    // The record holds the whole lists: they replace what the net had.
+    // The record holds the whole lists: they replace what the net had, so
+    // that reading a net again (undo, copy) neither doubles nor keeps stale
+    // points.
     ZcArray<ZcGePoint2d> kind1, kind0, view;
     if (!ReadPairs(filer, kind1) || !ReadPairs(filer, kind0) || !ReadPairs(filer, view))
       return filer->filerStatus();
@@ -359,6 +369,7 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   if (version >= 17) {
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    // A count the record cannot hold would make the map grow without end.
     if (!kxnt::countFits(filer, count, kStringBytes)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     m_prefixMap.RemoveAll();
     m_prefixMap.InitHashTable(17);
@@ -504,11 +515,11 @@ void KxDbNet::migrateExtensionDictionary(const ZcArray<int>& wells) {
       const resbuf* value = name->rbnext;
       const CString title = TextOf(name);
       if (title.CompareNoCase(L"диаметр трубы, мм") == 0) {
-        // The old layout kept millimetres; the record keeps metres.
+        // The old layout kept millimetres; the record keeps metres: taken
+        // unchanged, a 150 mm pipe would become 150 m wide.
         double mm = 0.0;
-        if (IsText(value) && kxobStrToDouble(TextOf(value), mm) != 0) record->setPipeDiam(mm / 1000.0);
-        else if (kxp::resbufKind(value->restype) == kxp::ResbufKind::kReal) record->setPipeDiam(value->resval.rreal / 1000.0);
-      } else if (title.CompareNoCase(L"материал трубы") == 0) {
+        if (kxobStrToDouble(TextOf(value), mm) != 0) record->setPipeDiam(mm / 1000.0);
+      } else if (title == L"материал трубы") {
         record->setMaterialPipe(TextOf(value));
       }
     }
@@ -522,7 +533,7 @@ void KxDbNet::migrateExtensionDictionary(const ZcArray<int>& wells) {
     if (chain == nullptr) break;
     KxDbVertex* well = vertex(wells[k]);
     for (const resbuf* name = chain; name != nullptr && name->rbnext != nullptr; name = name->rbnext->rbnext) {
-      if (TextOf(name).CompareNoCase(L"номер колодца") == 0) continue;
+      if (TextOf(name) == L"номер колодца") continue;
       const CString ring = TextOf(name->rbnext);
       if (well != nullptr && well->isKindOf(KxDbVertex::kShaft) != 0 && hooks.setData != nullptr)
         hooks.setData(well, -1.0, &ring);

@@ -10,8 +10,11 @@
 #include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Extents.h>
 #include <db/Layout.h>
 #include <db/LayoutManager.h>
 #include <db/HostApplicationServices.h>
@@ -41,6 +44,11 @@ constexpr double kPlanTol = 1e-10;
 ZcDbDatabase* PlanWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+ZcDbDatabase* PlanDocumentDatabase() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  return doc != nullptr ? doc->database() : PlanWorkingDatabase();
 }
 
 // A text style record of the name that is no shape file.
@@ -115,18 +123,17 @@ struct KxDbNet::PlanDraw : KxNtDrawParts {
   std::vector<double> cuts;
 };
 
-bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
+int KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  if (draw == nullptr) return true;
+  if (draw == nullptr) return 1;
   if (draw->isDragging()) m_bSnapReady = 0;
   draw->subEntityTraits().setLayer(layerId());
   m_bIs2dMode = 1;
   const int n = numVerts();
-  if (n == 0) return true;
+  if (n == 0) return 1;
   if (n == 1) {
     m_vertices[0]->draw2d(draw);
-    m_bSnapReady = 1;
-    return true;
+    return 1;
   }
   PlanDraw plan;
   plan.n = n;
@@ -158,7 +165,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
     if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
   m_bSnapReady = 1;
-  return true;
+  return 1;
 }
 
 // 4. Wells cut the line.
@@ -225,13 +232,27 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   const int parts = plan.parts;
   const std::vector<std::unique_ptr<KxDb3dPolyline>>& partLines = plan.partLines;
   const std::vector<int>& partStart = plan.partStart;
-  // 5-7. Text style (Standard when the net's is missing), gap length,
-  // normal.
+  // 5-7. Text style (the net takes Standard when its own is missing), gap
+  // length, normal.
   ZcDbObjectId styleId;
   double oblique = 0.0, widthFactor = 1.0;
-  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor))
-    PlanTextStyle(CString(L"Standard"), styleId, oblique, widthFactor);
-  const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
+  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
+    m_strTextStyle = L"Standard";
+    PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
+  }
+  // The gap each inscription cuts: the measured text's extent plus 0.3.
+  double gap = 0.3;
+  {
+    ZcDbText measure;
+    measure.setTextString(m_strTypeNet.GetString());
+    if (!styleId.isNull()) measure.setTextStyle(styleId);
+    measure.setHeight(os * ls * m_dNameTextHeight + m_dPipeLineWidth);
+    measure.setOblique(oblique);
+    measure.setWidthFactor(widthFactor);
+    measure.setColorIndex(colorIndex());
+    ZcDbExtents box;
+    if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
+  }
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
   const double normalSign = up.z < 0.0 ? -1.0 : 1.0;
@@ -240,7 +261,9 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   for (int i = 0; i < inscriptions.length(); ++i) {
     const double x = index.toLocal(inscriptions[i]);
     if (x < 0.0) continue;
-    // The last part starting at or before x.
+    // Only the last part starting at or before x takes it: an inscription
+    // at the joint of two parts would otherwise be written twice and cut
+    // the line twice, out of step with the other cuts.
     const auto after = std::upper_bound(partStart.begin(), partStart.end(), static_cast<int>(std::floor(x)));
     for (int k = static_cast<int>(after - partStart.begin()) - 1; k >= 0 && k < parts; k = -1) {
       KxDb3dPolyline& part = *partLines[k];
@@ -274,9 +297,9 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
       text.setColor(color());
       text.setHorizontalMode(ZcDb::kTextMid);
       text.setVerticalMode(ZcDb::kTextVertMid);
-      text.setPosition(ZcGePoint3d(p.x, p.y, 0.0));
-      text.setAlignmentPoint(ZcGePoint3d(p.x, p.y, 0.0));
-      text.adjustAlignment(PlanWorkingDatabase());
+      text.setPosition(p);
+      text.setAlignmentPoint(p);
+      text.adjustAlignment(PlanDocumentDatabase());
       text.setLayer(layerId());
       draw->geometry().draw(&text);
     }
@@ -349,7 +372,6 @@ void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGe
   span.setConstantWidth(lineWidth);
   span.setColorIndex(colorIndex());
   span.setLinetype(linetypeId());
-  span.setLinetypeScale(ls);
   span.setLayer(layerId());
   const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
   if (count <= 1 || m_bDrawMultiPipe == 0) {
@@ -367,6 +389,8 @@ void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGe
       if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
       line->setColorIndex(colorIndex());
       line->setLinetype(linetypeId());
+      // Passed whole to the geometry: through its own world draw an explode
+      // would get bare segments and lose the line's width.
       draw->geometry().draw(line);
     }
     for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);

@@ -37,7 +37,8 @@ void KxDbSegmentInfo::copy(const KxDbSegmentInfo* source) {
   m_owner = source->m_owner;
   assertWriteEnabled();
   // The stored values: a cable record keeps its diameters for the day it
-  // becomes a pipe again.
+  // becomes a pipe again. Taken through the getters, the copy would store
+  // the no-value mark -1e20 as a real diameter and wall.
   m_dPipeDiam = source->m_dPipeDiam;
   m_dBias = source->m_dBias;
   m_strMaterialPipe = source->m_strMaterialPipe;
@@ -122,6 +123,11 @@ void KxDbSegmentInfo::setZInEndOfSegment(double z) {
 void KxDbSegmentInfo::setBias(double b) {
   assertWriteEnabled();
   m_dBias = b;
+}
+
+void KxDbSegmentInfo::setWater(double w) {
+  if (m_owner == nullptr || m_owner->isWriteEnabled()) assertWriteEnabled();
+  m_dWater = w;
 }
 
 int KxDbSegmentInfo::isInChannel() const {
@@ -296,13 +302,18 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+void KxDbSegmentInfo::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+}
+
 void KxDbSegmentInfo::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner == nullptr) return;
   // The net files this record for undo, not itself whole.
-  if (autoUndo && m_owner != nullptr) {
+  if (autoUndo) {
     m_owner->segmentChanging(this, recordModified);
     return;
   }
-  EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+  m_owner->assertWriteEnabled(autoUndo, recordModified);
 }
 
 Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
@@ -310,7 +321,9 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (versioned && filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // No layout has a negative version: such a record would be misread.
   if (version < 0) return Zcad::eDwgObjectImproperlyRead;
+  m_nVersion = version;
   if (version >= 5) {
     filer->readDouble(&m_dWallWidth);
     filer->readDouble(&m_dDiameterConditional);
@@ -354,6 +367,8 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
     if (filer->readInt16(&count) != Zcad::eOk) return filer->filerStatus();
     // Casings of nets stored before version 6 may be empty records.
     if (!kxnt::countFits(filer, count, versioned ? 2 : 0)) return Zcad::eDwgObjectImproperlyRead;
+    // The record holds every casing: reading a segment again (undo) must
+    // not double them.
     deleteCases();
     for (int i = 0; i < count; ++i) {
       auto* casing = new KxDbCase(this);
@@ -361,7 +376,6 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
       if (const Zcad::ErrorStatus es = casing->dwgInFields(filer); es != Zcad::eOk) return es;
     }
   }
-  m_nVersion = version;
   return filer->filerStatus();
 }
 

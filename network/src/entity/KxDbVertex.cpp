@@ -50,16 +50,8 @@ void KxDbVertex::setDepthUnderPipe(double d) {
 }
 
 bool KxDbVertex::indexInNet(int& index) const {
-  if (m_owner == nullptr) return false;
-  // Where the vertex was last found: walks over a net ask vertex by vertex.
-  const ZcArray<KxDbVertex*>& list = m_owner->m_vertices;
-  if (m_nIndexHint >= 0 && m_nIndexHint < list.length() && list[m_nIndexHint] == this) {
-    index = m_nIndexHint;
-    return true;
-  }
-  if (m_owner->getVertexIndex(m_nId, index) == 0) return false;
-  m_nIndexHint = index;
-  return true;
+  // Looked up by id every time: nothing is cached in the vertex.
+  return m_owner != nullptr && m_owner->getVertexIndex(m_nId, index) != 0;
 }
 
 // --- the base protocol ---
@@ -113,6 +105,7 @@ int KxDbVertex::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types,
 
 int KxDbVertex::moveGripPoint(const ZcArray<int>&, const ZcGeVector3d& offset) {
   const double scale = OutputScale();
+  // A zero output scale would make the offset vector infinite.
   if (scale == 0.0) return 0;
   assertWriteEnabled();
   m_vecInscription += offset / scale;
@@ -129,15 +122,21 @@ CString KxDbVertex::numberTemplate() const {
 }
 
 void KxDbVertex::assertReadEnabled() const {
-  kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertReadEnabled();
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
 }
+
 void KxDbVertex::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner == nullptr) return;
   // The net files this vertex for undo, not itself whole.
-  if (autoUndo && m_owner != nullptr) {
+  if (autoUndo) {
     m_owner->vertexChanging(this, recordModified);
     return;
   }
-  kxst::EmbeddedRecord<kxst::NoOwnChecks, KxDbNet>::assertWriteEnabled(autoUndo, recordModified);
+  m_owner->assertWriteEnabled(autoUndo, recordModified);
+}
+
+void KxDbVertex::noteChanging() {
+  if (m_owner == nullptr || m_owner->isWriteEnabled()) assertWriteEnabled();
 }
 
 CString KxDbVertex::textInscription() {
@@ -185,7 +184,7 @@ int KxDbVertex::isKindOf(TypeVertex type) const { return type == kVertex ? 1 : 0
 int KxDbVertex::isBreakEntity() const { return 0; }
 
 void KxDbVertex::setTypeVertexNumber(TypeVertexNumber type) {
-  assertWriteEnabled();
+  noteChanging();
   m_nTypeVertexNumber = type;
 }
 
@@ -396,9 +395,15 @@ CString KxDbVertex::vertexNumberFormatString() {
   if (text == L"-" || text.Find(L"<ПУСТО>") >= 0 || text.Find(L"{ПУСТО}") >= 0) return CString();
   CString number;
   number.Format(L"%d", m_nVertexNumber);
+  // A template that marks no place for the number gets "%d" at its end, so
+  // that callers find where the number goes; one that marks it gets no
+  // second "%d".
+  const bool unmarked =
+      !text.IsEmpty() && text.Find(L"<ВЕРШИНА.НОМЕР>") < 0 && text.Find(L"{Вершина.Номер.}") < 0;
   if (text.IsEmpty()) text = number;
   ReplaceAll(text, L"<ВЕРШИНА.НОМЕР>", CString(L"%d"));
   ReplaceAll(text, L"{Вершина.Номер.}", number);
+  if (unmarked) text += L"%d";
   if (m_owner != nullptr) {
     ReplaceAll(text, L"{Сеть.Имя.}", m_owner->uniqueName());
     ReplaceAll(text, L"{Сеть.Тип.}", m_owner->typeNet());
@@ -482,7 +487,9 @@ Zcad::ErrorStatus KxDbVertex::dwgInFields(ZcDbDwgFiler* filer) {
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   }
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // No layout has a negative version: such a record would be misread.
   if (version < 0) return Zcad::eDwgObjectImproperlyRead;
+  m_nVersion = version;
   if (version == 6 && m_owner != nullptr) {
     const std::int16_t colour = static_cast<std::int16_t>(m_owner->colorIndex());
     m_nColorIndex = colour;
@@ -514,6 +521,5 @@ Zcad::ErrorStatus KxDbVertex::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&m_dZBlackTop);
   filer->readVector3d(&m_vecInscription);
   filer->readInt32(&m_nVertexNumber);
-  m_nVersion = version;
   return filer->filerStatus();
 }

@@ -4,6 +4,7 @@
 #include "KxDbVertex.h"
 
 #include "KxDbNet.h"
+#include "KxDbNodeScheme.h"
 
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDisplayProperties.h>
@@ -110,6 +111,8 @@ int KxDbVertex::worldDraw(ZcGiWorldDraw* draw) {
 int KxDbVertex::draw2d(ZcGiWorldDraw* draw) const {
   if (m_owner != nullptr && m_owner->isNumberShaftVisible() != 0 && m_bDrawVertexNumber != 0)
     drawInscription(draw);
+  if (m_pNodeScheme->isDefined() && m_owner != nullptr && m_owner->isViewNodeScheme() != 0)
+    m_pNodeScheme->draw2d(draw);
   return 1;
 }
 
@@ -148,8 +151,9 @@ int KxDbVertex::drawInscription(ZcGiWorldDraw* draw) const {
   const ZcDbObjectId layerId = draw->subEntityTraits().layerId();
   if (!layerId.isNull()) {
     mtext->setLayer(layerId);
-    // The mask takes the layer's colour, linetype and weight; a layer a
-    // damaged drawing lacks leaves the text without its mask.
+    // The mask takes the layer's colour, linetype and weight. A layer that
+    // does not open (a damaged drawing) leaves the text without its mask
+    // instead of stopping the host.
     ZcDbLayerTableRecord* layer = nullptr;
     if (zcdbOpenObject(layer, layerId, ZcDb::kForRead) == Zcad::eOk) {
       kxstDrawMTextBorder(draw, mtext.get(), 0, 0.1, 0, 1, layer->color(), layer->linetypeObjectId(),

@@ -10,6 +10,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/TextStyleTable.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetworkStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBNETWORKSTYLE",
                         kxntClassAppText(L"Стиль сети", true))
@@ -26,16 +27,25 @@ CString NetworkStyleFormat(int valueType) {
   return CString();
 }
 
+// The drawing's standard text style, the record named "Standard".
+ZcDbObjectId StandardTextStyle(ZcDbDatabase* db) {
+  ZcDbObjectId id;
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  table->getAt(L"Standard", id);
+  table->close();
+  return id;
+}
+
 }  // namespace
 
 KxDbNetworkStyle::KxDbNetworkStyle() {
   for (const wchar_t* name : kNetworkStyleComponents)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 0, 0));
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  if (ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr) {
-    m_elevationTextStyle = db->textstyle();
-    m_gradeTextStyle = db->textstyle();
-  }
+  const ZcDbObjectId standard = StandardTextStyle(services != nullptr ? services->workingDatabase() : nullptr);
+  m_elevationTextStyle = standard;
+  m_gradeTextStyle = standard;
   m_strElevationTextFormat = NetworkStyleFormat(KxSt::kValueElevation);
   // The grade label's default format is the module's area value format, as
   // stored styles have it.
@@ -69,6 +79,7 @@ ZcRxObject* KxDbNetworkStyle::clone() const {
 Zcad::ErrorStatus KxDbNetworkStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbNetworkStyle* style = KxDbNetworkStyle::cast(other);
+  // Another class would be read through the wrong layout: it is refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -119,38 +130,21 @@ Zcad::ErrorStatus KxDbNetworkStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbNetworkStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the style as it was, the base's
-  // part included.
-  const KxDbNetworkStyle before(*this);
-  const Zcad::ErrorStatus es = readFields(filer);
-  if (es != Zcad::eOk) *this = before;
-  return es;
-}
-
-Zcad::ErrorStatus KxDbNetworkStyle::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  ZcDbHardPointerId elevationStyle, gradeStyle;
-  double eh = 0.0, eo = 0.0, gh = 0.0, go = 0.0;
-  CString ef, gf;
-  filer->readHardPointerId(&elevationStyle);
-  filer->readDouble(&eh);
-  filer->readDouble(&eo);
-  filer->readString(ef);
-  filer->readHardPointerId(&gradeStyle);
-  filer->readDouble(&gh);
-  filer->readDouble(&go);
-  if (filer->readString(gf) != Zcad::eOk) return filer->filerStatus();
-  m_elevationTextStyle = elevationStyle;
-  m_dElevationTextHeight = eh;
-  m_dElevationTextOffset = eo;
-  m_strElevationTextFormat = ef;
-  m_gradeTextStyle = gradeStyle;
-  m_dGradeTextHeight = gh;
-  m_dGradeTextOffset = go;
-  m_strGradeTextFormat = gf;
+  ZcDbHardPointerId id;
+  filer->readHardPointerId(&id);
+  m_elevationTextStyle = id;
+  filer->readDouble(&m_dElevationTextHeight);
+  filer->readDouble(&m_dElevationTextOffset);
+  filer->readString(m_strElevationTextFormat);
+  filer->readHardPointerId(&id);
+  m_gradeTextStyle = id;
+  filer->readDouble(&m_dGradeTextHeight);
+  filer->readDouble(&m_dGradeTextOffset);
+  filer->readString(m_strGradeTextFormat);
   return filer->filerStatus();
 }

@@ -105,7 +105,6 @@ void KxDbStayBase::drawCircle(ZcGiWorldDraw* draw) const {
 int KxDbStayBase::draw2d(ZcGiWorldDraw* draw) const {
   if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return 1;
   KxDbVertex::draw2d(draw);
-  if (nodeScheme()->isDefined() && ownerNet()->isViewNodeScheme() != 0) nodeScheme()->draw2d(draw);
   if (m_nTypeDrawing == 2) return 1;
   if (m_nTypeDrawing == 3) {
     drawCircle(draw);

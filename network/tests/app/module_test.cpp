@@ -117,12 +117,12 @@ TEST(ModuleExports, PrecisionForOneCallIsRestored) {
 
 TEST(ModuleExports, ValueObjectsByType) {
   for (int type = 0; type < 13; ++type) {
-    KxStValue* value = kxntSettingsValue(type);
+    KxStValue* value = kxntSettingsValue(static_cast<KxSt::ValueType>(type));
     ASSERT_NE(value, nullptr) << type;
     EXPECT_EQ(static_cast<int>(value->valueType()), type);
   }
-  EXPECT_EQ(kxntSettingsValue(13), nullptr);
-  EXPECT_EQ(kxntSettingsValue(-1), nullptr);
+  EXPECT_EQ(kxntSettingsValue(static_cast<KxSt::ValueType>(13)), nullptr);
+  EXPECT_EQ(kxntSettingsValue(static_cast<KxSt::ValueType>(-1)), nullptr);
 }
 
 TEST(ModuleExports, MillimetreTextsAndSwitches) {
@@ -130,7 +130,8 @@ TEST(ModuleExports, MillimetreTextsAndSwitches) {
   const CString mm = kxntDistanceInMillimeterToString(0.2);
   EXPECT_NE(mm.Find(L"200.0"), -1) << mm.GetString();
   double metres = 0.0;
-  EXPECT_NE(kxntStringToDistanceInMillimeter(CString(L"315"), metres), 0);
+  CString typed(L"315");
+  EXPECT_NE(kxntStringToDistanceInMillimeter(typed, metres), 0);
   EXPECT_NEAR(metres, 0.315, 1e-12);
   EXPECT_EQ(kxntDistanceToString(0.2, 0).Find(L"200"), -1);
   EXPECT_EQ(kxntIntegerToString(42), CString(L"42"));

@@ -9,6 +9,8 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStValueBase.h>
 #include <db/Database.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 
 #include <vector>
@@ -28,9 +30,23 @@ TEST(NetworkStyle, DefaultsWithAndWithoutADocument) {
     EXPECT_EQ(bare.displayProjectGradeLabel(nullptr)->visible(), 0);
   }
   ZcDbDatabase* db = nttest::OpenDrawing()->database();
+  // The standard text style is the record "Standard", whatever style is
+  // current.
+  ZcDbObjectId standard, other;
+  {
+    ZcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(L"Standard", standard), Zcad::eOk);
+    auto* record = new ZcDbTextStyleTableRecord();
+    record->setName(L"NtStyleCurrent");
+    ASSERT_EQ(table->add(other, record), Zcad::eOk);
+    record->close();
+    table->close();
+  }
+  db->setTextstyle(other);
   KxDbNetworkStyle style;
-  EXPECT_EQ(style.projectElevationTextStyle(), db->textstyle());
-  EXPECT_EQ(style.projectGradeTextStyle(), db->textstyle());
+  EXPECT_EQ(style.projectElevationTextStyle(), standard);
+  EXPECT_EQ(style.projectGradeTextStyle(), standard);
   EXPECT_FALSE(style.projectElevationTextFormat().IsEmpty());
   // The default formats are those of the module's elevation and area value
   // objects (the area one for the grade label).
@@ -81,15 +97,30 @@ TEST(NetworkStyle, RecordRoundTripVersionsAndDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(v2, withVersion(2)), Zcad::eMakeMeProxy);
   EXPECT_EQ(nttest::Filed(v2), plainBytes);
 
+  // A record cut short after the elevation text height keeps the height read.
+  const std::size_t cutBytes = [] {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    f.writeDouble(-1.0);
+    f.writeString(CString(L"%.2f"));
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeDouble(1.8);
+    f.writeDouble(0.25);
+    f.writeString(CString(L"‰"));
+    return f.buffer().size();
+  }();
+  ASSERT_LT(cutBytes, good.size());
+  KxDbNetworkStyle cut;
+  EXPECT_NE(kxp::testing::readBytesInto(cut, std::vector<std::uint8_t>(good.begin(), good.end() - cutBytes)),
+            Zcad::eOk);
+  EXPECT_EQ(cut.projectElevationTextHeight(), 3.5);
+
   KxDbNetworkStyle target;
   ASSERT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
   nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
+    // A damaged record is reported; what was read before the damage stays.
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(nttest::Filed(target), good);
-    } else {
-      EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
-    }
+    EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
+    EXPECT_EQ(nttest::Filed(target), good);
     return es;
   });
 }

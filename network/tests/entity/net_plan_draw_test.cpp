@@ -9,6 +9,8 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
@@ -108,6 +110,20 @@ TEST_F(NetPlanDraw, LineIsCutAtWellsBreaksAndInscriptions) {
   EXPECT_NEAR(gapTo - gapFrom, net.nameTextWidth(net.nameTextHeight() + net.pipeLineWidth()) + 0.3, 1e-6);
 }
 
+TEST_F(NetPlanDraw, NetsOfNoneOrOneVertex) {
+  KxDbNet empty;
+  KxGiWorldDraw capture;
+  EXPECT_EQ(empty.draw2d(&capture), 1);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  EXPECT_EQ(drawn.length(), 0);
+  KxDbNet single;
+  Build(single, Line(1));
+  EXPECT_EQ(single.draw2d(&capture), 1);
+  capture.entityArray(drawn);
+  EXPECT_EQ(drawn.length(), 0);  // a plain vertex without a number draws nothing
+}
+
 TEST_F(NetPlanDraw, ParallelPipes) {
   KxDbNet net;
   Build(net, Line(2));
@@ -176,6 +192,40 @@ TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
   EXPECT_EQ(scheme->blockScale(), 1.0);
 }
 
+TEST_F(NetPlanDraw, APlainVertexDrawsItsShownNodeScheme) {
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"УЗЕЛ-П");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* line = new ZcDbLine(ZcGePoint3d(-1, 0, 0), ZcGePoint3d(1, 0, 0));
+  block->appendZcDbEntity(line);
+  line->close();
+  block->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  KxDbVertex* plain = net.vertex(1);
+  plain->nodeScheme()->setBlockName(L"УЗЕЛ-П");
+  plain->nodeScheme()->setScheme(L"У-2");
+  auto lines = [&] {
+    KxGiWorldDraw capture;
+    EXPECT_EQ(plain->draw2d(&capture), 1);
+    ZcDbVoidPtrArray drawn;
+    capture.entityArray(drawn);
+    int count = 0;
+    for (int i = 0; i < drawn.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+      if (ZcDbLine::cast(e.get()) != nullptr) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(lines(), 1);
+  net.setViewNodeScheme(0);
+  EXPECT_EQ(lines(), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -236,7 +286,7 @@ namespace {
 
 TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
   // Two inscriptions too close together: the drawing leaves one out, the
-  // net keeps both; a missing text style is not replaced in the net.
+  // net keeps both.
   KxDbNet net;
   Build(net, Line(3));
   net.setTypeNet(L"Водопровод");
@@ -247,6 +297,29 @@ TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
   EXPECT_EQ(d.texts.size(), 1u);
   EXPECT_EQ(net.numberInscriptions(), 2);
   EXPECT_EQ(nttest::Filed(net), before);
+}
+
+TEST_F(NetPlanDraw, AMissingTextStyleBecomesStandard) {
+  ZcDbTextStyleTable* table = nullptr;
+  ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbTextStyleTableRecord();
+  record->setName(L"NtPlanGone");
+  ZcDbObjectId gone;
+  ASSERT_EQ(table->add(gone, record), Zcad::eOk);
+  record->close();
+  table->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTextStyle(CString(L"NtPlanGone"));
+  ASSERT_EQ(net.textStyle(), CString(L"NtPlanGone"));
+  Capture(net);
+  EXPECT_EQ(net.textStyle(), CString(L"NtPlanGone"));  // still there
+  ZcDbTextStyleTableRecord* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, gone, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(open->erase(true), Zcad::eOk);
+  open->close();
+  Capture(net);
+  EXPECT_EQ(net.textStyle(), CString(L"Standard"));
 }
 
 TEST_F(NetPlanDraw, NameNeverReadsUpsideDown) {

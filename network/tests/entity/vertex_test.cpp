@@ -68,6 +68,24 @@ TEST(Vertex, Defaults) {
   EXPECT_EQ(v.zTop(), 0.0);
 }
 
+TEST(Vertex, NamesOfTheNumberTypes) {
+  const struct {
+    int type;
+    const wchar_t* name;
+  } names[] = {{0, L"Колодец"},
+               {13, L"Ввод в здание"},
+               {14, L"Точка подключения (без колодца)"},
+               {18, L"Эстакада (фиксированна опора)"},
+               {21, L"Фиксировання опора"},
+               {25, L"Камера"},
+               {26, L""},
+               {-1, L""}};
+  for (const auto& row : names)
+    EXPECT_EQ(KxDbVertex::textTypeVertexNumber(static_cast<KxDbVertex::TypeVertexNumber>(row.type)),
+              CString(row.name))
+        << row.type;
+}
+
 TEST(Vertex, TurnAngleAndSide) {
   struct Case {
     ZcGePoint2d next;  // after (0,0) -> (10,0)
@@ -106,10 +124,11 @@ TEST(Vertex, NumberTextFromTheTemplate) {
       {L"{Вершина.Номер.}", {20, 0}, L"12"},
       {L"{Вершина.Номер.}<ВЕРШИНА.НОМЕР>", {20, 0}, L"12%d"},
       {L"{Сеть.Имя.}/{Сеть.Тип.}-{Вершина.Номер.}", {20, 0}, L"К1/Канализация-12"},
-      {L"У{Поворот.Угол.}", {10, 10}, L"У"},  // exactly 90 degrees
-      {L"У{Поворот.Угол.}", {10 + 10 * std::cos(a), 10 * std::sin(a)}, L"У30@30'"},
-      {L"{Расстояние от начала.}|{Расстояние от предыдущей вершины.}", {20, 0}, L"10.00|10.00"},
-      {L"{Вершина.Подключения.}", {20, 0}, L""},
+      {L"У{Поворот.Угол.}", {10, 10}, L"У%d"},  // exactly 90 degrees; no number mark
+      {L"У{Поворот.Угол.}", {10 + 10 * std::cos(a), 10 * std::sin(a)}, L"У30@30'%d"},
+      {L"{Расстояние от начала.}|{Расстояние от предыдущей вершины.}", {20, 0}, L"10.00|10.00%d"},
+      {L"{Вершина.Подключения.}", {20, 0}, L"%d"},
+      {L"<ВЕРШИНА.НОМЕР>", {20, 0}, L"%d"},
   };
   for (const Case& c : cases) {
     KxDbNet net;
@@ -130,7 +149,7 @@ TEST(Vertex, NumberTextFromTheTemplate) {
   // The first vertex has no turn and no previous vertex.
   NumberedVertex* first = Numbered(net, 0, 3);
   SetTemplate(net, L"[{Поворот.Угол.}{Расстояние от предыдущей вершины.}]");
-  EXPECT_EQ(first->vertexNumberFormatString(), CString(L"[]"));
+  EXPECT_EQ(first->vertexNumberFormatString(), CString(L"[]%d"));
 }
 
 TEST(Vertex, ElevationsDiametersAndStation) {
