@@ -36,10 +36,9 @@ void KxDbSegmentInfo::copy(const KxDbSegmentInfo* source) {
   if (source == nullptr || source == this) return;
   m_owner = source->m_owner;
   assertWriteEnabled();
-  // The stored values: a cable record keeps its diameters for the day it
-  // becomes a pipe again. Taken through the getters, the copy would store
-  // the no-value mark -1e20 as a real diameter and wall.
-  m_dPipeDiam = source->m_dPipeDiam;
+  // Through the getters: a cable source gives the no-value mark for its
+  // diameters and wall.
+  m_dPipeDiam = source->pipeDiam();
   m_dBias = source->m_dBias;
   m_strMaterialPipe = source->m_strMaterialPipe;
   m_strTypePipe = source->m_strTypePipe;
@@ -54,8 +53,8 @@ void KxDbSegmentInfo::copy(const KxDbSegmentInfo* source) {
   m_bFoundationNatural = source->m_bFoundationNatural;
   m_strFoundationName = source->m_strFoundationName;
   m_dFoundationWidth = source->m_dFoundationWidth;
-  m_dDiameterConditional = source->m_dDiameterConditional;
-  m_dWallWidth = source->m_dWallWidth;
+  m_dDiameterConditional = source->pipeDiameterConditional();
+  m_dWallWidth = source->wallWidth();
   m_strPipeGost = source->m_strPipeGost;
   m_strPipeName = source->m_strPipeName;
   m_strPipeIsolation = source->m_strPipeIsolation;

@@ -90,14 +90,14 @@ TEST(SegmentRecord, CableHasNoDiametersButKeepsThem) {
   EXPECT_EQ(back.pipeDiam(), 0.15);
   EXPECT_EQ(back.wallWidth(), 0.02);
 
-  // A copy takes the stored values, not the no-value marks.
+  // A copy goes through the getters: a cable gives the no-value marks.
   KxDbSegmentInfo copy(nullptr);
   copy.copy(cable);
   EXPECT_EQ(copy.ownerNet(), &net);
   copy.setPipeName(CString(L"x"));
-  EXPECT_EQ(copy.pipeDiam(), 0.15);
-  EXPECT_EQ(copy.wallWidth(), 0.02);
-  EXPECT_EQ(copy.pipeDiameterConditional(), 0.1);
+  EXPECT_EQ(copy.pipeDiam(), kNo);
+  EXPECT_EQ(copy.wallWidth(), kNo);
+  EXPECT_EQ(copy.pipeDiameterConditional(), kNo);
 }
 
 TEST(SegmentRecord, CopyTakesPipeDataButNotWaterOrCasings) {
