@@ -152,6 +152,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
                   axis->getEndParam(end) == Zcad::eOk && std::fabs(param - start) > 1e-10 &&
                   std::fabs(param - end) > 1e-10 && axis->getFirstDeriv(param, deriv) == Zcad::eOk;
   delete axis;
+  // The copy is made and placed by the trench: a segment outside a trench
+  // has nowhere to put it.
   KxDbNetTrench* owner = trench();
   if (!ok || owner == nullptr) return nullptr;
   const ZcGeVector3d t(-deriv.y, deriv.x, 0.0);
@@ -184,6 +186,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
 KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) {
   if (other == nullptr) return nullptr;
   assertWriteEnabled();
+  // The matched piece is removed through the trench: without one there is
+  // nothing to remove it from.
   KxDbNetTrench* owner = trench();
   ZcDbPolyline* g = upAx();
   ZcDbPolyline* h = other->upAx();
@@ -219,7 +223,11 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) 
     for (const ZcGePoint3d& cut : cuts) {
       std::vector<KxRsNetTrenchSegment*> made;
       for (KxRsNetTrenchSegment* piece : pieces)
-        if (KxRsNetTrenchSegment* part = piece->splitByPoint(cut)) made.push_back(part);
+        if (KxRsNetTrenchSegment* part = piece->splitByPoint(cut)) {
+          piece->calculate();
+          part->calculate();
+          made.push_back(part);
+        }
       pieces.insert(pieces.end(), made.begin(), made.end());
     }
   };
@@ -269,6 +277,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) 
 void KxRsNetTrenchSegment::separate(std::vector<KxRsNetTrenchSegment*>& list) {
   assertWriteEnabled();
   if (m_params.size() <= 1) return;
+  // The new segments are the trench's: a segment outside a trench has no
+  // list to put them in.
   KxDbNetTrench* owner = trench();
   if (owner == nullptr) return;
   list.push_back(this);

@@ -311,7 +311,7 @@ TEST(TrenchVolumes, SegmentWithoutPipesComputesNothing) {
   EXPECT_EQ(s->length(), 0.0);
   EXPECT_EQ(s->upContour(), nullptr);
   EXPECT_EQ(s->upAx(), nullptr);
-  EXPECT_FALSE(s->isPointInside(ZcGePoint3d(0, 0, 0), 1.0));
+  EXPECT_FALSE(SegmentPlan::inside(*s, ZcGePoint3d(0, 0, 0), 1.0));
   EXPECT_EQ(s->splitByPoint(ZcGePoint3d(0, 0, 0)), nullptr);
   trench.updateDrawingEntities();
   EXPECT_EQ(s->numDrawingEntities(), 0);
