@@ -140,6 +140,30 @@ TEST(TrenchRecord, Versions) {
   EXPECT_EQ(old.shaftDiameter(), 1.0);
 }
 
+TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
+  KxDbNetTrench t;
+  KxRsNetTrenchSegment* source = AddSegment(t, {ExamplePipe(0, 0, 10, 0), ExamplePipe(0, 2, 10, 2)});
+  source->params(0)->setNetName(L"К1");
+  source->params(1)->setNetName(L"К2");
+  source->setDescription(L"участок");
+  std::vector<std::uint8_t> bytes = filedBytes(*source);
+  // Cut the record inside the second pipe record: what was read before it
+  // stays, the pipe records held before are gone.
+  const std::size_t second = filedBytes(*source->params(1)).size();
+  ASSERT_EQ(source->numDrawingEntities(), 0);
+  kxp::MemoryDwgFiler tail;
+  tail.writeInt32(0);
+  source->color().dwgOut(&tail);
+  bytes.resize(bytes.size() - tail.buffer().size() - second / 2);
+  KxRsNetTrenchSegment* target =
+      AddSegment(t, {ExamplePipe(0, 0, 4, 4), ExamplePipe(0, 1, 4, 5), ExamplePipe(0, 2, 4, 6)});
+  EXPECT_NE(readBytesInto(*target, bytes), Zcad::eOk);
+  EXPECT_EQ(target->description(), CString(L"участок"));
+  ASSERT_EQ(target->numberPipes(), 2);
+  EXPECT_EQ(target->params(0)->netName(), CString(L"К1"));
+  EXPECT_EQ(target->params(0)->endPipeCoordinate(), ZcGePoint3d(10, 0, 98));
+}
+
 TEST(TrenchRecord, DamagedRecordsChangeNothing) {
   KxDbNetTrench source;
   Fill(source);

@@ -2,6 +2,8 @@
 // polygon, depths, length, plan contour and the earthwork volumes.
 #include "TrenchTestSupport.h"
 
+#include <db/Extents.h>
+
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -149,6 +151,27 @@ TEST(TrenchSegmentData, RevertTwiceRestores) {
 }
 
 // --- sections ---
+
+TEST(TrenchSection, SideOfAPointByTheAngleRule) {
+  struct Case {
+    ZcGeVector3d v;
+    int sign;
+  };
+  // +1 when the angle from v to u = +X is at least a half turn: to the left
+  // and straight behind; -1 ahead and to the right.
+  const Case cases[] = {{{0, 1, 0}, 1}, {{-1, 0, 0}, 1}, {{-1, 1, 0}, 1}, {{1, 0, 0}, -1}, {{0, -1, 0}, -1},
+                        {{-1, -1, 0}, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(KxRsNetTrenchSegment::signByVectors(ZcGeVector3d(1, 0, 0), c.v), c.sign) << c.v.x << ", " << c.v.y;
+  // A second pipe starting straight behind the first lies at a positive
+  // offset of the start section.
+  KxDbNetTrench trench;
+  KxRsNetTrenchSegment* s = AddSegment(trench, {ExamplePipe(0, 0, 10, 0), ExamplePipe(-4, 0, 10, 0)});
+  ZcDbExtents ext;
+  ASSERT_EQ(s->startSectionContour().getGeomExtents(ext), Zcad::eOk);
+  EXPECT_NEAR(ext.minPoint().x, -1.55, 1e-9);
+  EXPECT_NEAR(ext.maxPoint().x, 4 + 1.55, 1e-9);
+}
 
 TEST(TrenchSection, OnePipeWorkedValues) {
   KxDbNetTrench trench;

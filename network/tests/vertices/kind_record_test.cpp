@@ -209,6 +209,22 @@ TEST(KindRecords, OlderLayoutsOfTheKinds) {
   ASSERT_EQ(ReadKind(structure, shaftThenZero, &atEnd), Zcad::eOk);
   EXPECT_TRUE(atEnd);
   EXPECT_EQ(structure.versionKxDbVertexConstruction(), 0);
+
+  // A tray offset is read as stored, even one the setter would clamp.
+  const auto shaftThenTray = [&net] {
+    KxDbShaft well(&net);
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    well.dwgOutFields(&out);
+    out.writeInt16(1);
+    out.writeInt16(150);
+    out.writeInt32(0);
+    return out.buffer();
+  }();
+  KxDbWaterInlet wide(&net);
+  ASSERT_EQ(ReadKind(wide, shaftThenTray, &atEnd), Zcad::eOk);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(wide.getOffset(), 150.0);
+  EXPECT_EQ(wide.getType(), 0);
 }
 
 TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
