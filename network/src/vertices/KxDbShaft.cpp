@@ -98,7 +98,7 @@ double KxDbShaft::zBottom() const {
 
 int KxDbShaft::copyFrom(KxDbVertex* other) {
   const int result = KxDbConnector::copyFrom(other);
-  if (other == nullptr || other == this || other->isKindOf(kShaft) == 0) return result;
+  if (other == nullptr || other->isKindOf(kShaft) == 0) return result;
   const auto* source = static_cast<const KxDbShaft*>(other);
   m_dZLotka = source->zBottom();
   m_bZLotkaDefined = source->m_bZLotkaDefined;
@@ -116,7 +116,7 @@ int KxDbShaft::copyFrom(KxDbVertex* other) {
 
 int KxDbShaft::copyDrawingParam(KxDbVertex* other) {
   const int result = KxDbConnector::copyDrawingParam(other);
-  if (other == nullptr || other == this || other->isKindOf(kShaft) == 0) return result;
+  if (other == nullptr || other->isKindOf(kShaft) == 0) return result;
   const auto* source = static_cast<const KxDbShaft*>(other);
   m_vecAxis = source->m_vecAxis;
   m_dDrawDiameter = source->m_dDrawDiameter;

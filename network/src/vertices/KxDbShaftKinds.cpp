@@ -96,10 +96,10 @@ void InletGrips(const KxDbShaft& shaft, double e, ZcArray<ZcGePoint3d>& points, 
 }
 
 // The own version word of an inlet or structure record: version 0 holds no
-// fields of the class (they keep their constructor values). A newer record
-// may hold fields this reader does not know, and reading on would lose step
-// with the rest of the net record, so it is refused; a negative word is no
-// version any writer makes.
+// fields of the class (they keep their constructor values). A newer (or
+// negative) word is no layout this reader knows: reading on as if the record
+// ended there would lose step with the rest of the net record and read the
+// next vertices from the wrong bytes, so it is refused.
 Zcad::ErrorStatus KindVersion(ZcDbDwgFiler* filer, std::int16_t version, std::int16_t current) {
   if (version > current) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
