@@ -140,6 +140,61 @@ TEST(TrenchRecord, Versions) {
   EXPECT_EQ(old.shaftDiameter(), 1.0);
 }
 
+TEST(TrenchRecord, SegmentAndPipeRecordLayout) {
+  KxDbNetTrench t;
+  KxRsNetTrenchSegment* s = AddSegment(t, {ExamplePipe(0, 0, 10, 0)});
+  Params* r = s->params(0);
+  r->setNetName(L"К1");
+  r->setPipeInscription(L"ПЭ");
+  r->setOwnerSegmentId(3);
+  r->setStartVertexId(4);
+  r->setEndVertexId(5);
+  r->setStartStation(1.5);
+  r->setEndStation(11.5);
+  r->setStartParam(0.25);
+  r->setPipeWallWidth(0.02);
+  r->setJointConnection(1);
+  s->setDescription(L"д");
+  s->setBucketVolume(0.6);
+  s->setColorIndex(3);
+  ZcArray<ZcDbPolyline*> outline;
+  outline.append(s->upContour());
+  s->setDrawingEntities(outline);
+
+  kxp::MemoryDwgFiler pipe;
+  pipe.writeUInt32(1);
+  pipe.writeString(CString(L"К1"));
+  pipe.writeString(CString(L"ПЭ"));
+  for (std::int32_t v : {3, 4, 5}) pipe.writeInt32(v);
+  for (double v : {1.5, 11.5, 0.25, 1.0}) pipe.writeDouble(v);
+  pipe.writePoint3d(ZcGePoint3d(0, 0, 98));
+  pipe.writePoint3d(ZcGePoint3d(10, 0, 98));
+  for (double v : {0.5, 0.02, 0.1, 0.2}) pipe.writeDouble(v);
+  pipe.writeInt32(1);
+  for (double v : {0.3, 100.0, 100.0}) pipe.writeDouble(v);
+  EXPECT_EQ(filedBytes(*r), pipe.buffer());
+
+  kxp::MemoryDwgFiler seg;
+  seg.writeUInt32(1);
+  seg.writeInt32(s->number());
+  s->startSectionContour().dwgOutFields(&seg);
+  s->endSectionContour().dwgOutFields(&seg);
+  for (double v : {s->startElevation(), s->endElevation(), s->length(), s->startHeight(), s->endHeight(), s->grade(),
+                   s->bottomWidth(), s->bottomArea(), s->sandVolume(), s->filingUpVolume(), s->pipesVolume(),
+                   s->trenchVolume(), s->density(), s->shortage(), s->startSectionArea(), s->endSectionArea(),
+                   s->manualDiggingVolume(), s->mechanizedDiggingVolume(), s->excessVolume(), s->excessWeight()})
+    seg.writeDouble(v);
+  for (std::int32_t v : {5, 3, 5}) seg.writeInt32(v);
+  seg.writeDouble(0.6);
+  seg.writeString(CString(L"д"));
+  seg.writeInt32(1);
+  r->dwgOutFields(&seg);
+  seg.writeInt32(1);
+  s->drawingEntity(0)->dwgOutFields(&seg);
+  s->color().dwgOut(&seg);
+  EXPECT_EQ(filedBytes(*s), seg.buffer());
+}
+
 TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
   KxDbNetTrench t;
   KxRsNetTrenchSegment* source = AddSegment(t, {ExamplePipe(0, 0, 10, 0), ExamplePipe(0, 2, 10, 2)});
