@@ -19,7 +19,9 @@
 
 namespace kxnttr {
 
-void addLine(ZcArray<ZcDbEntity*>& list, const ZcGePoint3d& a, const ZcGePoint3d& b) { list.append(new ZcDbLine(a, b)); }
+void addLine(ZcArray<ZcDbEntity*>& list, const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  list.append(new ZcDbLine(a, b));
+}
 
 void addArrow(ZcArray<ZcDbEntity*>& list, const ZcGePoint3d& end, const ZcGeVector3d& inward,
               const ZcGeVector3d& across) {

@@ -267,7 +267,8 @@ KXST_ACCESSORS(KxRsNetTrenchSegment, double, filingUpVolume, setFilingUpVolume, 
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, pipesVolume, setPipesVolume, m_pipesVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, trenchVolume, setTrenchVolume, m_trenchVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
+               m_mechanizedDiggingVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessVolume, setExcessVolume, m_excessVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessWeight, setExcessWeight, m_excessWeight)
 
@@ -654,7 +655,8 @@ void KxRsNetTrenchSegment::getDrawingEntities(ZcArray<ZcDbPolyline*>& list) cons
   // Entities of this segment's own (handed out by an earlier call) are not
   // deleted: freeing them would leave the segment with dangling outlines.
   for (int i = 0; i < list.length(); ++i)
-    if (std::find(m_drawingEntities.begin(), m_drawingEntities.end(), list[i]) == m_drawingEntities.end()) delete list[i];
+    if (std::find(m_drawingEntities.begin(), m_drawingEntities.end(), list[i]) == m_drawingEntities.end())
+      delete list[i];
   list.setLogicalLength(0);
   for (ZcDbPolyline* p : m_drawingEntities) list.append(p);
 }

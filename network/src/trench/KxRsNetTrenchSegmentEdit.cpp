@@ -169,7 +169,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
     }
     calculateZInPoint(r->m_startPipeCoordinate, r->m_endPipeCoordinate, x);
     noted.push_back(x);
-    const double whole = kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(r->m_endPipeCoordinate));
+    const double whole =
+        kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(r->m_endPipeCoordinate));
     const double part = kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(x));
     if (whole > 0.0) r->m_startParam += (r->m_endParam - r->m_startParam) * part / whole;
     r->m_startPipeCoordinate = x;
@@ -307,7 +308,8 @@ void KxRsNetTrenchSegment::convertPointsToParam(ZcArray<ZcGePoint3d>& points, co
   for (int i = 0; i < points.length(); ++i) {
     ZcGePoint3d closest;
     double param = 0.0;
-    if (curve->getClosestPointTo(points[i], closest) != Zcad::eOk || curve->getParamAtPoint(closest, param) != Zcad::eOk)
+    if (curve->getClosestPointTo(points[i], closest) != Zcad::eOk ||
+        curve->getParamAtPoint(closest, param) != Zcad::eOk)
       continue;
     const double whole = std::trunc(param + 0.5);
     if (std::fabs(param - whole) < 1e-6) param = whole;

@@ -48,7 +48,9 @@ bool kxntSameInverseSlope(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGe
 
 void kxntSortRun(ZcArray<ZcGePoint2d>& pts, int from, int count, bool ascending) {
   std::stable_sort(pts.asArrayPtr() + from, pts.asArrayPtr() + from + count,
-                   [ascending](const ZcGePoint2d& a, const ZcGePoint2d& b) { return ascending ? a.y < b.y : a.y > b.y; });
+                   [ascending](const ZcGePoint2d& a, const ZcGePoint2d& b) {
+                     return ascending ? a.y < b.y : a.y > b.y;
+                   });
 }
 
 }  // namespace
@@ -125,7 +127,8 @@ ZcDbPolyline* KxRsNetTrenchSegment::calculateSections(const ZcArray<double>& e, 
           kxntSortRun(pts, g, count, false);
         } else {
           kxntSortRun(pts, g, count, true);
-          if (std::fabs(pts[g].y - pts[g - 1].y) > kTrenchEps) std::reverse(pts.asArrayPtr() + g, pts.asArrayPtr() + g + count);
+          if (std::fabs(pts[g].y - pts[g - 1].y) > kTrenchEps)
+            std::reverse(pts.asArrayPtr() + g, pts.asArrayPtr() + g + count);
         }
       }
       g = k;

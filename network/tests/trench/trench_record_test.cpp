@@ -227,7 +227,7 @@ TEST(TrenchRecord, DamagedRecordsChangeNothing) {
   AddSegment(target, {ExamplePipe(0, 0, 4, 4)});
   const std::vector<std::uint8_t> kept = filedBytes(target);
   int changed = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 20260559u, [&](const std::vector<std::uint8_t>& bad) {
+  const auto read = [&](const std::vector<std::uint8_t>& bad) {
     const Zcad::ErrorStatus es = readBytesInto(target, bad);
     if (es != Zcad::eOk) {
       if (filedBytes(target) != kept) ++changed;
@@ -235,7 +235,8 @@ TEST(TrenchRecord, DamagedRecordsChangeNothing) {
       EXPECT_EQ(readBytesInto(target, kept), Zcad::eOk);
     }
     return es;
-  });
+  };
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 20260559u, read);
   EXPECT_EQ(changed, 0);
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);

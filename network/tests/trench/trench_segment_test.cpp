@@ -202,7 +202,8 @@ TEST(TrenchSection, SideBySideAndStepped) {
       {"stepped", 97.0, 98.0, 2.0, {{-2.05, 100}, {-0.5, 96.9}, {0.5, 96.9}, {1.0, 97.9}, {3.5, 97.9}, {4.55, 100}}},
       // Upright walls: the runs at one offset go down at the left edge, up
       // in the step and up at the right edge.
-      {"upright", 97.0, 98.0, 1e12, {{-0.55, 100}, {-0.55, 96.9}, {0.55, 96.9}, {0.55, 97.9}, {3.55, 97.9}, {3.55, 100}}},
+      {"upright", 97.0, 98.0, 1e12,
+       {{-0.55, 100}, {-0.55, 96.9}, {0.55, 96.9}, {0.55, 97.9}, {3.55, 97.9}, {3.55, 100}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
