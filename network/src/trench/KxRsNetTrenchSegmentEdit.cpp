@@ -152,8 +152,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
                   axis->getEndParam(end) == Zcad::eOk && std::fabs(param - start) > 1e-10 &&
                   std::fabs(param - end) > 1e-10 && axis->getFirstDeriv(param, deriv) == Zcad::eOk;
   delete axis;
-  // The copy is made and placed by the trench: a segment outside a trench
-  // has nowhere to put it.
+  // The copy is made and placed by the trench: for a segment outside a
+  // trench that call would go through a null trench, so nothing is split.
   KxDbNetTrench* owner = trench();
   if (!ok || owner == nullptr) return nullptr;
   const ZcGeVector3d t(-deriv.y, deriv.x, 0.0);
@@ -187,8 +187,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
 KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) {
   if (other == nullptr) return nullptr;
   assertWriteEnabled();
-  // The matched piece is removed through the trench: without one there is
-  // nothing to remove it from.
+  // The matched piece is removed through the trench: for a segment outside
+  // a trench that call would go through a null trench, so nothing is joined.
   KxDbNetTrench* owner = trench();
   ZcDbPolyline* g = upAx();
   ZcDbPolyline* h = other->upAx();
@@ -278,8 +278,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) 
 void KxRsNetTrenchSegment::separate(std::vector<KxRsNetTrenchSegment*>& list) {
   assertWriteEnabled();
   if (m_params.size() <= 1) return;
-  // The new segments are the trench's: a segment outside a trench has no
-  // list to put them in.
+  // The new segments go into the trench: for a segment outside a trench
+  // that would go through a null trench, so nothing is separated.
   KxDbNetTrench* owner = trench();
   if (owner == nullptr) return;
   list.push_back(this);
