@@ -65,8 +65,8 @@ public:
   public:
     static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-    Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-    Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+    virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+    virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
     void resetInputParams();
     void resetUserParams();
@@ -275,8 +275,6 @@ public:
   // --- calculation ---
   // Every output from the pipe records and parameters; marks the trench.
   void calculate();
-  // The two sections and the trench volume only.
-  void calculateSegmentVolume();
 
   // --- sections and plan ---
   // The section polygon enclosing the trenches of the pipes (ground E,
@@ -326,20 +324,21 @@ public:
   // owns the entities.
   void getPreviewEntities(ZcArray<ZcDbEntity*>& list, int atStart, int selectedPipe) const;
 
-  // --- utilities ---
-  static void calculateZInPoint(const ZcGePoint3d& a, const ZcGePoint3d& b, ZcGePoint3d& point);
-  static void convertPointsToParam(ZcArray<ZcGePoint3d>& points, const ZcDbCurve* curve, ZcArray<double>& params,
-                                   int sort);
-  static void sortDoubleArray(ZcArray<double>& values, int from, int to);
-
-  bool isPointInside(const ZcGePoint3d& point, double tolerance) const;
-
 protected:
   KxRsNetTrenchSegment();
+  // In or on the plan contour, or within `tolerance` of it.
+  bool isPointInside(const ZcGePoint3d& point, double tolerance) const;
   static bool isPointInsidePolyline(const ZcDbPolyline& polyline, const ZcGePoint3d& point);
   static bool isProbablyIntersects(const ZcDbPolyline& a, const ZcDbPolyline& b);
   static void getPolylinesPartsOutsidePolyline(const ZcDbPolyline& subject, const ZcDbPolyline& clip,
                                                ZcArray<ZcDbPolyline*>& list);
+  // The distinct curve parameters of the points (sorted when `sort` is set).
+  static void convertPointsToParam(ZcArray<ZcGePoint3d>& points, const ZcDbCurve* curve, ZcArray<double>& params,
+                                   int sort);
+  // The z of `point` interpolated between a and b by plan distance.
+  static void calculateZInPoint(const ZcGePoint3d& a, const ZcGePoint3d& b, ZcGePoint3d& point);
+  // In-place quicksort of values[from..to].
+  static void sortDoubleArray(ZcArray<double>& values, int from, int to);
 
 private:
   KxDbNetTrench* trench() const;
@@ -347,13 +346,14 @@ private:
   void calculateStartSectionArea();
   void calculateEndSectionArea();
   void calculateSectionAt(bool atStart);
+  // The two sections and the trench volume only.
+  void calculateSegmentVolume();
   void calculatePipesVolume();
   void calculateSandVolume();
   void calculateManualDiggingVolume();
   void calculateHeights();
   void calculateLength();
   void clearDrawingEntities();
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
 
   int m_number = -1;
   int m_indexInGroup = -1;

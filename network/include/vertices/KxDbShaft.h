@@ -11,7 +11,7 @@
 // Double drawn chamber A and B, String ring material and type, Double
 // diameter, Double chamber A and B. A net stored before version 6 holds no
 // version (version 0, same fields). A version above 1 fails with
-// eMakeMeProxy.
+// eMakeMeProxy, a negative one with eDwgObjectImproperlyRead.
 #pragma once
 
 #include "KxDbConnector.h"
@@ -79,7 +79,10 @@ public:
   void setDrawShaftDiameter(double d);
   int isZLotkaDefined() const { return m_bZLotkaDefined; }
   void setZLotka(double z);
-  void undefineZLotka(int flag) { m_bZLotkaDefined = flag; }
+  void undefineZLotka(int flag) {
+    assertWriteEnabled();
+    m_bZLotkaDefined = flag;
+  }
   // The well's bottom (zBottom), the tray when that is lower.
   double zLotka() const { return zBottom(); }
   int versionKxDbShaft() const { return m_nShaftVersion; }

@@ -4,7 +4,7 @@
 // the structure on the net (drawn as a well). Their records follow the
 // well's: Int16 version (1), then the storm inlet's Int32 type, the tray's
 // Int16 offset and Int32 type, the structure nothing. A version above 1
-// fails with eMakeMeProxy, one below with eDwgObjectImproperlyRead.
+// fails with eMakeMeProxy, a negative one with eDwgObjectImproperlyRead.
 #pragma once
 
 #include "KxDbShaft.h"

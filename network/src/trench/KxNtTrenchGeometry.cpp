@@ -1,11 +1,15 @@
 #include "KxNtTrenchGeometry.h"
 
+#include "KxRsNetTrenchSegment.h"
+
 #include <db/entities/Polyline.h>
 
 #include <cmath>
 
 namespace kxnttr {
 
+// A pipe of no plan length has no direction; +X keeps its section offsets
+// signed and its plan contour from collapsing to a line of no width.
 ZcGeVector3d planDirection(const ZcGePoint3d& a, const ZcGePoint3d& b) {
   ZcGeVector3d u(b.x - a.x, b.y - a.y, 0.0);
   const double len = u.length();
@@ -14,8 +18,7 @@ ZcGeVector3d planDirection(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 
 double signedOffset(const ZcGePoint3d& ref, const ZcGeVector3d& u, const ZcGePoint3d& p) {
   const double dx = p.x - ref.x, dy = p.y - ref.y;
-  const double dist = std::hypot(dx, dy);
-  return u.x * dy - u.y * dx > 0.0 ? dist : -dist;
+  return KxRsNetTrenchSegment::signByVectors(u, ZcGeVector3d(dx, dy, 0.0)) * std::hypot(dx, dy);
 }
 
 namespace {

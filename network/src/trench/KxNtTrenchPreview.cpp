@@ -19,7 +19,9 @@
 
 namespace kxnttr {
 
-void addLine(ZcArray<ZcDbEntity*>& list, const ZcGePoint3d& a, const ZcGePoint3d& b) { list.append(new ZcDbLine(a, b)); }
+void addLine(ZcArray<ZcDbEntity*>& list, const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  list.append(new ZcDbLine(a, b));
+}
 
 void addArrow(ZcArray<ZcDbEntity*>& list, const ZcGePoint3d& end, const ZcGeVector3d& inward,
               const ZcGeVector3d& across) {
@@ -211,7 +213,10 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
 
   // Corner lines from the first two vertices and the last three (the
   // last repeats the first) to the same corners of the inner section.
-  const int u = static_cast<int>(outer->numVerts()) - 1, ui = static_cast<int>(inner->numVerts()) - 1;
+  double outerEnd = 0.0, innerEnd = 0.0;
+  outer->getEndParam(outerEnd);
+  inner->getEndParam(innerEnd);
+  const int u = static_cast<int>(outerEnd), ui = static_cast<int>(innerEnd);
   for (int f = 0; f <= u; ++f) {
     if (f > 1 && f < u - 2) continue;
     ZcGePoint3d a, b;

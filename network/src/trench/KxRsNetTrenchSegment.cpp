@@ -5,7 +5,6 @@
 #include "KxNtTrenchGeometry.h"
 
 #include <appearance/KxStAccessors.h>
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <toolkit/KxUtConversion.h>
@@ -117,37 +116,31 @@ Zcad::ErrorStatus Params::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  // Read into a copy so that a failing record leaves this one as it was.
-  Params r(*this);
-  std::int32_t owner = 0, start = 0, end = 0, joint = 0;
-  filer->readString(r.m_netName);
-  filer->readString(r.m_pipeInscription);
+  std::int32_t owner = m_ownerSegmentId, start = m_startVertexId, end = m_endVertexId, joint = m_jointConnection;
+  filer->readString(m_netName);
+  filer->readString(m_pipeInscription);
   filer->readInt32(&owner);
+  m_ownerSegmentId = owner;
   filer->readInt32(&start);
+  m_startVertexId = start;
   filer->readInt32(&end);
-  filer->readDouble(&r.m_startStation);
-  filer->readDouble(&r.m_endStation);
-  filer->readDouble(&r.m_startParam);
-  filer->readDouble(&r.m_endParam);
-  filer->readPoint3d(&r.m_startPipeCoordinate);
-  filer->readPoint3d(&r.m_endPipeCoordinate);
-  filer->readDouble(&r.m_pipeDiameter);
-  filer->readDouble(&r.m_pipeWallWidth);
-  filer->readDouble(&r.m_pouringHeight);
-  filer->readDouble(&r.m_filingUpHeight);
+  m_endVertexId = end;
+  filer->readDouble(&m_startStation);
+  filer->readDouble(&m_endStation);
+  filer->readDouble(&m_startParam);
+  filer->readDouble(&m_endParam);
+  filer->readPoint3d(&m_startPipeCoordinate);
+  filer->readPoint3d(&m_endPipeCoordinate);
+  filer->readDouble(&m_pipeDiameter);
+  filer->readDouble(&m_pipeWallWidth);
+  filer->readDouble(&m_pouringHeight);
+  filer->readDouble(&m_filingUpHeight);
   filer->readInt32(&joint);
-  filer->readDouble(&r.m_workZone);
-  filer->readDouble(&r.m_startElevation);
-  filer->readDouble(&r.m_endElevation);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  r.m_ownerSegmentId = owner;
-  r.m_startVertexId = start;
-  r.m_endVertexId = end;
-  r.m_jointConnection = joint;
-  ZcDbObject* owner0 = ownerDbObject();
-  *this = r;
-  setOwnerDbObject(owner0);
-  return Zcad::eOk;
+  m_jointConnection = joint;
+  filer->readDouble(&m_workZone);
+  filer->readDouble(&m_startElevation);
+  filer->readDouble(&m_endElevation);
+  return filer->filerStatus();
 }
 
 // --- the segment ---
@@ -274,7 +267,8 @@ KXST_ACCESSORS(KxRsNetTrenchSegment, double, filingUpVolume, setFilingUpVolume, 
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, pipesVolume, setPipesVolume, m_pipesVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, trenchVolume, setTrenchVolume, m_trenchVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
+               m_mechanizedDiggingVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessVolume, setExcessVolume, m_excessVolume)
 KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessWeight, setExcessWeight, m_excessWeight)
 
@@ -612,17 +606,12 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxRsNetTrenchSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the segment as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-}
-
-Zcad::ErrorStatus KxRsNetTrenchSegment::readFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  std::int32_t number = 0;
-  if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
+  std::int32_t number = m_number;
+  filer->readInt32(&number);
   m_number = number;
   m_startSectionContour->reset(false, 0);
   m_endSectionContour->reset(false, 0);
@@ -633,21 +622,19 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::readFields(ZcDbDwgFiler* filer) {
                     &m_density, &m_shortage, &m_startSectionArea, &m_endSectionArea, &m_manualDiggingVolume,
                     &m_mechanizedDiggingVolume, &m_excessVolume, &m_excessWeight})
     filer->readDouble(v);
-  std::int32_t pilling = 0, bucket = 0, volumeType = 0;
+  std::int32_t pilling = m_pipePilling, bucket = m_bucketType, volumeType = m_bucketVolumeType;
   filer->readInt32(&pilling);
+  m_pipePilling = pilling;
   filer->readInt32(&bucket);
+  m_bucketType = bucket;
   filer->readInt32(&volumeType);
+  m_bucketVolumeType = volumeType;
   filer->readDouble(&m_bucketVolume);
   filer->readString(m_description);
-  m_pipePilling = pilling;
-  m_bucketType = bucket;
-  m_bucketVolumeType = volumeType;
   for (Params* p : m_params) delete p;
   m_params.clear();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A pipe record holds at least its version, two strings and 140 bytes.
-  if (!kxnt::countFits(filer, count, 148)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i) {
     auto* p = new Params;
     m_params.push_back(p);
@@ -655,7 +642,6 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::readFields(ZcDbDwgFiler* filer) {
   }
   clearDrawingEntities();
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxnt::countFits(filer, count, 16)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i) {
     auto* p = new ZcDbPolyline;
     m_drawingEntities.push_back(p);
@@ -669,9 +655,11 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::readFields(ZcDbDwgFiler* filer) {
 
 void KxRsNetTrenchSegment::getDrawingEntities(ZcArray<ZcDbPolyline*>& list) const {
   assertReadEnabled();
-  // The segment's own outlines, handed out before, are not the caller's.
+  // Entities of this segment's own (handed out by an earlier call) are not
+  // deleted: freeing them would leave the segment with dangling outlines.
   for (int i = 0; i < list.length(); ++i)
-    if (std::find(m_drawingEntities.begin(), m_drawingEntities.end(), list[i]) == m_drawingEntities.end()) delete list[i];
+    if (std::find(m_drawingEntities.begin(), m_drawingEntities.end(), list[i]) == m_drawingEntities.end())
+      delete list[i];
   list.setLogicalLength(0);
   for (ZcDbPolyline* p : m_drawingEntities) list.append(p);
 }
@@ -692,8 +680,7 @@ double KxRsNetTrenchSegment::minBottomWidthByParams(double d, int laying, int jo
       if (d < 0.4) return 0.7;
       return d <= 0.7 ? d + 0.3 : 1.5 * d;
     case kPilling1:
-      // The diameter is in metres: the limit is 219 mm.
-      return joint == kJoint0 && d < 0.219 ? d + 0.2 : d;
+      return joint == kJoint0 && d < 219.0 ? d + 0.2 : d;
     case kPilling2:
       return joint == kJoint0 ? 2.2 * d : d;
     case kPilling3:

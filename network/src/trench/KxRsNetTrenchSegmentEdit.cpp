@@ -152,6 +152,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
                   axis->getEndParam(end) == Zcad::eOk && std::fabs(param - start) > 1e-10 &&
                   std::fabs(param - end) > 1e-10 && axis->getFirstDeriv(param, deriv) == Zcad::eOk;
   delete axis;
+  // The copy is made and placed by the trench: for a segment outside a
+  // trench that call would go through a null trench, so nothing is split.
   KxDbNetTrench* owner = trench();
   if (!ok || owner == nullptr) return nullptr;
   const ZcGeVector3d t(-deriv.y, deriv.x, 0.0);
@@ -167,7 +169,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
     }
     calculateZInPoint(r->m_startPipeCoordinate, r->m_endPipeCoordinate, x);
     noted.push_back(x);
-    const double whole = kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(r->m_endPipeCoordinate));
+    const double whole =
+        kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(r->m_endPipeCoordinate));
     const double part = kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(x));
     if (whole > 0.0) r->m_startParam += (r->m_endParam - r->m_startParam) * part / whole;
     r->m_startPipeCoordinate = x;
@@ -184,6 +187,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
 KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) {
   if (other == nullptr) return nullptr;
   assertWriteEnabled();
+  // The matched piece is removed through the trench: for a segment outside
+  // a trench that call would go through a null trench, so nothing is joined.
   KxDbNetTrench* owner = trench();
   ZcDbPolyline* g = upAx();
   ZcDbPolyline* h = other->upAx();
@@ -219,7 +224,11 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) 
     for (const ZcGePoint3d& cut : cuts) {
       std::vector<KxRsNetTrenchSegment*> made;
       for (KxRsNetTrenchSegment* piece : pieces)
-        if (KxRsNetTrenchSegment* part = piece->splitByPoint(cut)) made.push_back(part);
+        if (KxRsNetTrenchSegment* part = piece->splitByPoint(cut)) {
+          piece->calculate();
+          part->calculate();
+          made.push_back(part);
+        }
       pieces.insert(pieces.end(), made.begin(), made.end());
     }
   };
@@ -269,6 +278,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) 
 void KxRsNetTrenchSegment::separate(std::vector<KxRsNetTrenchSegment*>& list) {
   assertWriteEnabled();
   if (m_params.size() <= 1) return;
+  // The new segments go into the trench: for a segment outside a trench
+  // that would go through a null trench, so nothing is separated.
   KxDbNetTrench* owner = trench();
   if (owner == nullptr) return;
   list.push_back(this);
@@ -297,7 +308,8 @@ void KxRsNetTrenchSegment::convertPointsToParam(ZcArray<ZcGePoint3d>& points, co
   for (int i = 0; i < points.length(); ++i) {
     ZcGePoint3d closest;
     double param = 0.0;
-    if (curve->getClosestPointTo(points[i], closest) != Zcad::eOk || curve->getParamAtPoint(closest, param) != Zcad::eOk)
+    if (curve->getClosestPointTo(points[i], closest) != Zcad::eOk ||
+        curve->getParamAtPoint(closest, param) != Zcad::eOk)
       continue;
     const double whole = std::trunc(param + 0.5);
     if (std::fabs(param - whole) < 1e-6) param = whole;

@@ -48,7 +48,9 @@ bool kxntSameInverseSlope(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGe
 
 void kxntSortRun(ZcArray<ZcGePoint2d>& pts, int from, int count, bool ascending) {
   std::stable_sort(pts.asArrayPtr() + from, pts.asArrayPtr() + from + count,
-                   [ascending](const ZcGePoint2d& a, const ZcGePoint2d& b) { return ascending ? a.y < b.y : a.y > b.y; });
+                   [ascending](const ZcGePoint2d& a, const ZcGePoint2d& b) {
+                     return ascending ? a.y < b.y : a.y > b.y;
+                   });
 }
 
 }  // namespace
@@ -125,7 +127,8 @@ ZcDbPolyline* KxRsNetTrenchSegment::calculateSections(const ZcArray<double>& e, 
           kxntSortRun(pts, g, count, false);
         } else {
           kxntSortRun(pts, g, count, true);
-          if (std::fabs(pts[g].y - pts[g - 1].y) > kTrenchEps) std::reverse(pts.asArrayPtr() + g, pts.asArrayPtr() + g + count);
+          if (std::fabs(pts[g].y - pts[g - 1].y) > kTrenchEps)
+            std::reverse(pts.asArrayPtr() + g, pts.asArrayPtr() + g + count);
         }
       }
       g = k;
@@ -173,7 +176,6 @@ ZcDbPolyline* KxRsNetTrenchSegment::calculateSections(const ZcArray<double>& e, 
   auto* poly = new ZcDbPolyline;
   for (int i = 0; i < pts.length(); ++i) poly->addVertexAt(poly->numVerts(), pts[i]);
   poly->addVertexAt(poly->numVerts(), pts[0]);
-  poly->setClosed(true);
   return poly;
 }
 
@@ -308,6 +310,8 @@ ZcDbPolyline* KxRsNetTrenchSegment::upContour() const {
   const ZcGeVector3d left(-u.y, u.x, 0.0);
   auto normalBetween = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
     ZcGeVector3d n = planPoint(b) - planPoint(a);
+    // Pipes that meet in plan give no direction; the turned pipe direction
+    // keeps the contour from collapsing to a line of no width.
     if (n.length() < kTrenchEps) return left;
     n.normalize();
     double ang = std::atan2(u.y, u.x) - std::atan2(n.y, n.x);
@@ -325,7 +329,6 @@ ZcDbPolyline* KxRsNetTrenchSegment::upContour() const {
   if (!kxnttr::segmentsCross(v0, v2, v1, v3, cross)) std::swap(v2, v3);
   auto* contour = new ZcDbPolyline;
   for (const ZcGePoint3d& v : {v0, v1, v2, v3, v0}) contour->addVertexAt(contour->numVerts(), ZcGePoint2d(v.x, v.y));
-  contour->setClosed(true);
   return contour;
 }
 
@@ -354,6 +357,8 @@ bool KxRsNetTrenchSegment::worldDraw(ZcGiWorldDraw* draw) {
 void KxRsNetTrenchSegment::calculateZInPoint(const ZcGePoint3d& a, const ZcGePoint3d& b, ZcGePoint3d& point) {
   const double whole = planPoint(a).distanceTo(planPoint(b));
   const double part = planPoint(a).distanceTo(planPoint(point));
+  // A pipe of no plan length would divide by zero and give the point no
+  // elevation (NaN): it takes the start's.
   point.z = whole > 0.0 ? a.z + (b.z - a.z) * part / whole : a.z;
 }
 

@@ -98,7 +98,7 @@ double KxDbShaft::zBottom() const {
 
 int KxDbShaft::copyFrom(KxDbVertex* other) {
   const int result = KxDbConnector::copyFrom(other);
-  if (other == nullptr || other == this || other->isKindOf(kShaft) == 0) return result;
+  if (other == nullptr || other->isKindOf(kShaft) == 0) return result;
   const auto* source = static_cast<const KxDbShaft*>(other);
   m_dZLotka = source->zBottom();
   m_bZLotkaDefined = source->m_bZLotkaDefined;
@@ -116,7 +116,7 @@ int KxDbShaft::copyFrom(KxDbVertex* other) {
 
 int KxDbShaft::copyDrawingParam(KxDbVertex* other) {
   const int result = KxDbConnector::copyDrawingParam(other);
-  if (other == nullptr || other == this || other->isKindOf(kShaft) == 0) return result;
+  if (other == nullptr || other->isKindOf(kShaft) == 0) return result;
   const auto* source = static_cast<const KxDbShaft*>(other);
   m_vecAxis = source->m_vecAxis;
   m_dDrawDiameter = source->m_dDrawDiameter;
@@ -194,8 +194,7 @@ int KxDbShaft::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, 
   const double r = kxntkind::outputScale() * m_dDrawDiameter * 0.5;
   ZcGeVector2d offset(-r, 0.0);
   const KxDbNodeScheme* scheme = nodeScheme();
-  if (scheme->isDefined() && ownerNet() != nullptr && ownerNet()->isViewNodeScheme() != 0 &&
-      scheme->vectorMainWay().length() > 0.0)
+  if (scheme->isDefined() && ownerNet() != nullptr && ownerNet()->isViewNodeScheme() != 0)
     offset = scheme->vectorMainWay().normal() * r;
   const ZcGePoint2d p = coordinate2d();
   points.append(ZcGePoint3d(p.x + offset.x, p.y + offset.y, zTop()));
@@ -209,6 +208,8 @@ int KxDbShaft::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, 
 
 int KxDbShaft::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
   assertWriteEnabled();
+  // An output scale of 0 would make the sizes infinite: such a move changes
+  // nothing.
   const double scale = kxntkind::outputScale();
   if (indices.contains(0)) {
     ZcArray<ZcGePoint3d> grips;
@@ -256,8 +257,10 @@ Zcad::ErrorStatus KxDbShaft::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  // A newer shaft record may hold fields this reader does not know; reading
-  // on would lose step with the rest of the net record, so it is refused.
+  // A newer (or negative) shaft version is none this reader can lay out:
+  // reading on as if it held no fields would lose step with the rest of the
+  // net record and read the next vertices from the wrong bytes, so it is
+  // refused.
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   filer->readBoolean(&m_bZLotkaDefined);

@@ -78,8 +78,7 @@ void InletGrips(const KxDbShaft& shaft, double e, ZcArray<ZcGePoint3d>& points, 
   const ZcGePoint2d corner = turned(ZcGePoint2d(p.x - a / 2, p.y + b / 2 + e), p, angle);
   points.append(ZcGePoint3d(turn.x, turn.y, top));
   points.append(ZcGePoint3d(corner.x, corner.y, top));
-  ZcGeVector2d along = turn - p;
-  along = along.length() > 0.0 ? along.normal() : ZcGeVector2d(1.0, 0.0);
+  const ZcGeVector2d along = (turn - p).normal();
   if (types != nullptr) {
     types->append(kKxObGripRhombusAlong);
     types->append(kKxObGripTriangleUp);
@@ -97,10 +96,10 @@ void InletGrips(const KxDbShaft& shaft, double e, ZcArray<ZcGePoint3d>& points, 
 }
 
 // The own version word of an inlet or structure record: version 0 holds no
-// fields of the class (they keep their constructor values). A newer record
-// may hold fields this reader does not know, and reading on would lose step
-// with the rest of the net record, so it is refused; a negative word is no
-// version any writer makes.
+// fields of the class (they keep their constructor values). A newer (or
+// negative) word is no layout this reader knows: reading on as if the record
+// ended there would lose step with the rest of the net record and read the
+// next vertices from the wrong bytes, so it is refused.
 Zcad::ErrorStatus KindVersion(ZcDbDwgFiler* filer, std::int16_t version, std::int16_t current) {
   if (version > current) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
@@ -115,20 +114,21 @@ template <class Shift>
 static int MoveInletGrip(KxDbShaft& shaft, const ZcArray<int>& indices, const ZcGeVector3d& offset, Shift shift) {
   if (shaft.isVirtualMode() != 0) return 1;
   ZcArray<ZcGePoint3d> grips;
-  shaft.getGripPoints(grips, nullptr, nullptr, nullptr, nullptr);
-  if (grips.length() < 2) return 0;
+  if (shaft.getGripPoints(grips, nullptr, nullptr, nullptr, nullptr) == 0 || grips.isEmpty()) return 0;
   const ZcGePoint2d p = shaft.coordinate2d();
   const ZcGeVector2d move(offset.x, offset.y);
   if (indices.contains(0)) {
     const ZcGePoint2d g0(grips[0].x, grips[0].y);
     const ZcGeVector2d before = g0 - p, after = g0 + move - p;
     const double by = std::atan2(after.y, after.x) - std::atan2(before.y, before.x);
+    // A new inlet has no axis vector (drawn along +X): turning the zero vector
+    // would leave it zero and the rotation grip would do nothing.
     ZcGeVector2d axis = shaft.vectorAxis();
     if (axis.length() <= 0.0) axis.set(1.0, 0.0);
     const ZcGePoint2d t = turned(ZcGePoint2d(axis.x, axis.y), ZcGePoint2d(0.0, 0.0), by);
     shaft.setVectorAxis(ZcGeVector2d(t.x, t.y).normal());
   }
-  if (indices.contains(1)) {
+  if (indices.contains(1) && grips.length() > 1) {
     double a = 0.0, b = 0.0;
     shaft.getDrawChamberSize(a, b);
     const ZcGePoint2d g1(grips[1].x + move.x, grips[1].y + move.y);
@@ -137,10 +137,7 @@ static int MoveInletGrip(KxDbShaft& shaft, const ZcArray<int>& indices, const Zc
     const double nb = 2.0 * std::fabs(local.y - p.y - shift(b));
     shaft.setDrawChamberSize(na, nb);
   }
-  if (indices.contains(2)) {
-    const double scale = kxntkind::outputScale();
-    if (scale != 0.0) shaft.setVectorInscription(shaft.vectorInscription() + offset / scale);
-  }
+  if (indices.contains(2)) shaft.KxDbVertex::moveGripPoint(indices, offset);
   return 1;
 }
 
@@ -365,9 +362,9 @@ Zcad::ErrorStatus KxDbWaterInlet::dwgInFields(ZcDbDwgFiler* filer) {
   if (version != kCurrentVersionNumber) return Zcad::eOk;
   std::int16_t offset = 0;
   std::int32_t type = 0;
-  filer->readInt16(&offset);
+  if (filer->readInt16(&offset) != Zcad::eOk) return filer->filerStatus();
+  m_nOffset = offset;
   if (filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
-  setOffset(offset);
   m_nType = type;
   return filer->filerStatus();
 }

@@ -20,6 +20,17 @@ namespace trtest {
 
 using Params = KxRsNetTrenchSegment::KxRsNetTrenchSegmentParams;
 
+// Reaches the segment's protected plan tests and utilities.
+struct SegmentPlan : KxRsNetTrenchSegment {
+  static bool inside(const KxRsNetTrenchSegment& s, const ZcGePoint3d& p, double tolerance) {
+    return (s.*(&SegmentPlan::isPointInside))(p, tolerance);
+  }
+  using KxRsNetTrenchSegment::calculateZInPoint;
+  using KxRsNetTrenchSegment::convertPointsToParam;
+  using KxRsNetTrenchSegment::isProbablyIntersects;
+  using KxRsNetTrenchSegment::sortDoubleArray;
+};
+
 struct PipeSpec {
   ZcGePoint3d start;
   ZcGePoint3d end;

@@ -211,7 +211,7 @@ TEST(TrenchEntity, OutlineOfTheUnion) {
         // The middle of every drawn edge lies outside the other segment
         // and the pit.
         const ZcGePoint2d m((v[k].x + v[k + 1].x) / 2, (v[k].y + v[k + 1].y) / 2);
-        EXPECT_FALSE(other->isPointInside(ZcGePoint3d(m.x, m.y, 0), 0.0)) << m.x << " " << m.y;
+        EXPECT_FALSE(SegmentPlan::inside(*other, ZcGePoint3d(m.x, m.y, 0), 0.0)) << m.x << " " << m.y;
         EXPECT_FALSE(pit->isPointInside(ZcGePoint3d(m.x, m.y, 0), 0.0)) << m.x << " " << m.y;
       }
     }
@@ -380,9 +380,9 @@ TEST(TrenchEditing, PointTestsAndParameters) {
   KxDbNetTrench t;
   KxRsNetTrenchSegment* s = AddSegment(t, {ExamplePipe(0, 0, 10, 0)});
   // The contour runs 1.55 either side of the pipe.
-  EXPECT_TRUE(s->isPointInside(ZcGePoint3d(5, 1.55, 7), 0.0));
-  EXPECT_FALSE(s->isPointInside(ZcGePoint3d(5, 1.56, 0), 0.0));
-  EXPECT_TRUE(s->isPointInside(ZcGePoint3d(5, 1.56, 0), 0.05));
+  EXPECT_TRUE(SegmentPlan::inside(*s, ZcGePoint3d(5, 1.55, 7), 0.0));
+  EXPECT_FALSE(SegmentPlan::inside(*s, ZcGePoint3d(5, 1.56, 0), 0.0));
+  EXPECT_TRUE(SegmentPlan::inside(*s, ZcGePoint3d(5, 1.56, 0), 0.05));
   EXPECT_EQ(t.segmentByPoint(ZcGePoint3d(5, 0, 0), 0.0), s);
   EXPECT_EQ(t.segmentByPoint(ZcGePoint3d(5, 9, 0), 0.0), nullptr);
 
@@ -391,14 +391,14 @@ TEST(TrenchEditing, PointTestsAndParameters) {
   ZcArray<ZcGePoint3d> points;
   for (double p : {2.3, 1.0000004, 1.00005, 2.3}) points.append(ZcGePoint3d(10.0 * p, 0, 0));
   ZcArray<double> params;
-  KxRsNetTrenchSegment::convertPointsToParam(points, &line, params, 1);
+  SegmentPlan::convertPointsToParam(points, &line, params, 1);
   EXPECT_EQ(points.length(), 3);
   ASSERT_EQ(params.length(), 2);
   EXPECT_EQ(params[0], 1.0);
   EXPECT_NEAR(params[1], 2.3, 1e-9);
 
   ZcArray<double> values({5.0, -1.0, 3.0, 3.0, 9.0, 0.0});
-  KxRsNetTrenchSegment::sortDoubleArray(values, 0, values.length() - 1);
+  SegmentPlan::sortDoubleArray(values, 0, values.length() - 1);
   EXPECT_EQ(values, ZcArray<double>({-1.0, 0.0, 3.0, 3.0, 5.0, 9.0}));
 
   // Edges on meeting lines: crossing in one plane, or skew (one lifted).
@@ -414,7 +414,7 @@ TEST(TrenchEditing, PointTestsAndParameters) {
   EXPECT_FALSE(KxRsNetTrenchSegmentProbe::probablyIntersects(flat, lifted));
 
   ZcGePoint3d p(5, 0, 0);
-  KxRsNetTrenchSegment::calculateZInPoint(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20), p);
+  SegmentPlan::calculateZInPoint(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20), p);
   EXPECT_DOUBLE_EQ(p.z, 15.0);
 }
 

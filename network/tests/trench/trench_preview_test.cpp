@@ -77,7 +77,8 @@ TEST(TrenchPreview, SegmentEnds) {
     for (int i : {8, 10}) {
       EXPECT_NEAR(lines[i]->endPoint().x, c.markX - 0.025, 1e-12) << i;
       EXPECT_NEAR(lines[i + 1]->endPoint().x, c.markX + 0.025, 1e-12) << i;
-      EXPECT_NEAR(std::fabs(lines[i]->endPoint().y - lines[i]->startPoint().y), 0.05 * std::cos(std::numbers::pi / 6), 1e-12);
+      EXPECT_NEAR(std::fabs(lines[i]->endPoint().y - lines[i]->startPoint().y), 0.05 * std::cos(std::numbers::pi / 6),
+                  1e-12);
     }
     EXPECT_EQ(p.texts(), (std::vector<std::wstring>{L"0.30м", L"0.10м", L"0.20м"}));
   }

@@ -143,6 +143,85 @@ TEST(TrenchRecord, Versions) {
   EXPECT_EQ(old.shaftDiameter(), 1.0);
 }
 
+TEST(TrenchRecord, SegmentAndPipeRecordLayout) {
+  KxDbNetTrench t;
+  KxRsNetTrenchSegment* s = AddSegment(t, {ExamplePipe(0, 0, 10, 0)});
+  Params* r = s->params(0);
+  r->setNetName(L"К1");
+  r->setPipeInscription(L"ПЭ");
+  r->setOwnerSegmentId(3);
+  r->setStartVertexId(4);
+  r->setEndVertexId(5);
+  r->setStartStation(1.5);
+  r->setEndStation(11.5);
+  r->setStartParam(0.25);
+  r->setPipeWallWidth(0.02);
+  r->setJointConnection(1);
+  s->setDescription(L"д");
+  s->setBucketVolume(0.6);
+  s->setColorIndex(3);
+  ZcArray<ZcDbPolyline*> outline;
+  outline.append(s->upContour());
+  s->setDrawingEntities(outline);
+
+  kxp::MemoryDwgFiler pipe;
+  pipe.writeUInt32(1);
+  pipe.writeString(CString(L"К1"));
+  pipe.writeString(CString(L"ПЭ"));
+  for (std::int32_t v : {3, 4, 5}) pipe.writeInt32(v);
+  for (double v : {1.5, 11.5, 0.25, 1.0}) pipe.writeDouble(v);
+  pipe.writePoint3d(ZcGePoint3d(0, 0, 98));
+  pipe.writePoint3d(ZcGePoint3d(10, 0, 98));
+  for (double v : {0.5, 0.02, 0.1, 0.2}) pipe.writeDouble(v);
+  pipe.writeInt32(1);
+  for (double v : {0.3, 100.0, 100.0}) pipe.writeDouble(v);
+  EXPECT_EQ(filedBytes(*r), pipe.buffer());
+
+  kxp::MemoryDwgFiler seg;
+  seg.writeUInt32(1);
+  seg.writeInt32(s->number());
+  s->startSectionContour().dwgOutFields(&seg);
+  s->endSectionContour().dwgOutFields(&seg);
+  for (double v : {s->startElevation(), s->endElevation(), s->length(), s->startHeight(), s->endHeight(), s->grade(),
+                   s->bottomWidth(), s->bottomArea(), s->sandVolume(), s->filingUpVolume(), s->pipesVolume(),
+                   s->trenchVolume(), s->density(), s->shortage(), s->startSectionArea(), s->endSectionArea(),
+                   s->manualDiggingVolume(), s->mechanizedDiggingVolume(), s->excessVolume(), s->excessWeight()})
+    seg.writeDouble(v);
+  for (std::int32_t v : {5, 3, 5}) seg.writeInt32(v);
+  seg.writeDouble(0.6);
+  seg.writeString(CString(L"д"));
+  seg.writeInt32(1);
+  r->dwgOutFields(&seg);
+  seg.writeInt32(1);
+  s->drawingEntity(0)->dwgOutFields(&seg);
+  s->color().dwgOut(&seg);
+  EXPECT_EQ(filedBytes(*s), seg.buffer());
+}
+
+TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
+  KxDbNetTrench t;
+  KxRsNetTrenchSegment* source = AddSegment(t, {ExamplePipe(0, 0, 10, 0), ExamplePipe(0, 2, 10, 2)});
+  source->params(0)->setNetName(L"К1");
+  source->params(1)->setNetName(L"К2");
+  source->setDescription(L"участок");
+  std::vector<std::uint8_t> bytes = filedBytes(*source);
+  // Cut the record inside the second pipe record: what was read before it
+  // stays, the pipe records held before are gone.
+  const std::size_t second = filedBytes(*source->params(1)).size();
+  ASSERT_EQ(source->numDrawingEntities(), 0);
+  kxp::MemoryDwgFiler tail;
+  tail.writeInt32(0);
+  source->color().dwgOut(&tail);
+  bytes.resize(bytes.size() - tail.buffer().size() - second / 2);
+  KxRsNetTrenchSegment* target =
+      AddSegment(t, {ExamplePipe(0, 0, 4, 4), ExamplePipe(0, 1, 4, 5), ExamplePipe(0, 2, 4, 6)});
+  EXPECT_NE(readBytesInto(*target, bytes), Zcad::eOk);
+  EXPECT_EQ(target->description(), CString(L"участок"));
+  ASSERT_EQ(target->numberPipes(), 2);
+  EXPECT_EQ(target->params(0)->netName(), CString(L"К1"));
+  EXPECT_EQ(target->params(0)->endPipeCoordinate(), ZcGePoint3d(10, 0, 98));
+}
+
 // A damaged record is refused without a crash; what was read before the
 // failure stays and still files a record that reads back.
 TEST(TrenchRecord, DamagedRecordsKeepWhatWasRead) {
@@ -153,7 +232,7 @@ TEST(TrenchRecord, DamagedRecordsKeepWhatWasRead) {
   AddSegment(target, {ExamplePipe(0, 0, 4, 4)});
   const std::vector<std::uint8_t> kept = filedBytes(target);
   int unreadable = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 20260559u, [&](const std::vector<std::uint8_t>& bad) {
+  const auto read = [&](const std::vector<std::uint8_t>& bad) {
     const Zcad::ErrorStatus es = readBytesInto(target, bad);
     if (es != Zcad::eOk) {
       KxDbNetTrench again;
@@ -161,7 +240,8 @@ TEST(TrenchRecord, DamagedRecordsKeepWhatWasRead) {
     }
     EXPECT_EQ(readBytesInto(target, kept), Zcad::eOk);
     return es;
-  });
+  };
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 20260559u, read);
   EXPECT_EQ(unreadable, 0);
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);

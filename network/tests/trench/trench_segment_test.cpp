@@ -2,6 +2,8 @@
 // polygon, depths, length, plan contour and the earthwork volumes.
 #include "TrenchTestSupport.h"
 
+#include <db/Extents.h>
+
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -150,6 +152,27 @@ TEST(TrenchSegmentData, RevertTwiceRestores) {
 
 // --- sections ---
 
+TEST(TrenchSection, SideOfAPointByTheAngleRule) {
+  struct Case {
+    ZcGeVector3d v;
+    int sign;
+  };
+  // +1 when the angle from v to u = +X is at least a half turn: to the left
+  // and straight behind; -1 ahead and to the right.
+  const Case cases[] = {{{0, 1, 0}, 1}, {{-1, 0, 0}, 1}, {{-1, 1, 0}, 1}, {{1, 0, 0}, -1}, {{0, -1, 0}, -1},
+                        {{-1, -1, 0}, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(KxRsNetTrenchSegment::signByVectors(ZcGeVector3d(1, 0, 0), c.v), c.sign) << c.v.x << ", " << c.v.y;
+  // A second pipe starting straight behind the first lies at a positive
+  // offset of the start section.
+  KxDbNetTrench trench;
+  KxRsNetTrenchSegment* s = AddSegment(trench, {ExamplePipe(0, 0, 10, 0), ExamplePipe(-4, 0, 10, 0)});
+  ZcDbExtents ext;
+  ASSERT_EQ(s->startSectionContour().getGeomExtents(ext), Zcad::eOk);
+  EXPECT_NEAR(ext.minPoint().x, -1.55, 1e-9);
+  EXPECT_NEAR(ext.maxPoint().x, 4 + 1.55, 1e-9);
+}
+
 TEST(TrenchSection, OnePipeWorkedValues) {
   KxDbNetTrench trench;
   KxRsNetTrenchSegment* s = AddSegment(trench, {ExamplePipe(0, 0, 10, 0)});
@@ -179,7 +202,8 @@ TEST(TrenchSection, SideBySideAndStepped) {
       {"stepped", 97.0, 98.0, 2.0, {{-2.05, 100}, {-0.5, 96.9}, {0.5, 96.9}, {1.0, 97.9}, {3.5, 97.9}, {4.55, 100}}},
       // Upright walls: the runs at one offset go down at the left edge, up
       // in the step and up at the right edge.
-      {"upright", 97.0, 98.0, 1e12, {{-0.55, 100}, {-0.55, 96.9}, {0.55, 96.9}, {0.55, 97.9}, {3.55, 97.9}, {3.55, 100}}},
+      {"upright", 97.0, 98.0, 1e12,
+       {{-0.55, 100}, {-0.55, 96.9}, {0.55, 96.9}, {0.55, 97.9}, {3.55, 97.9}, {3.55, 100}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,7 +335,7 @@ TEST(TrenchVolumes, SegmentWithoutPipesComputesNothing) {
   EXPECT_EQ(s->length(), 0.0);
   EXPECT_EQ(s->upContour(), nullptr);
   EXPECT_EQ(s->upAx(), nullptr);
-  EXPECT_FALSE(s->isPointInside(ZcGePoint3d(0, 0, 0), 1.0));
+  EXPECT_FALSE(SegmentPlan::inside(*s, ZcGePoint3d(0, 0, 0), 1.0));
   EXPECT_EQ(s->splitByPoint(ZcGePoint3d(0, 0, 0)), nullptr);
   trench.updateDrawingEntities();
   EXPECT_EQ(s->numDrawingEntities(), 0);

@@ -209,6 +209,76 @@ TEST(KindRecords, OlderLayoutsOfTheKinds) {
   ASSERT_EQ(ReadKind(structure, shaftThenZero, &atEnd), Zcad::eOk);
   EXPECT_TRUE(atEnd);
   EXPECT_EQ(structure.versionKxDbVertexConstruction(), 0);
+
+  // A tray offset is read as stored, even one the setter would clamp.
+  const auto shaftThenTray = [&net] {
+    KxDbShaft well(&net);
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    well.dwgOutFields(&out);
+    out.writeInt16(1);
+    out.writeInt16(150);
+    out.writeInt32(0);
+    return out.buffer();
+  }();
+  KxDbWaterInlet wide(&net);
+  ASSERT_EQ(ReadKind(wide, shaftThenTray, &atEnd), Zcad::eOk);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(wide.getOffset(), 150.0);
+  EXPECT_EQ(wide.getType(), 0);
+}
+
+TEST(KindRecords, WellAndInletLayouts) {
+  KxDbNet net;
+  nttest::Build(net, nttest::Line(3));
+  auto* well = nttest::ChangeKind<KxDbShaft>(net, 1, KxDbVertex::kShaft);
+  well->setZLotka(95.5);
+  well->setVectorAxis(ZcGeVector2d(0.6, 0.8));
+  well->setMaterialRing(L"бетон");
+  well->setTypeRing(L"КЦ");
+  well->setShaftDiameter(1.5);
+  well->setChamberSize(3.0, 4.0);
+  well->setDrawShaftDiameter(1.25);
+  well->setDrawChamberSize(2.5, 1.5);
+  kxp::MemoryDwgFiler expected(ZcDb::kCopyFiler, nullptr);
+  well->KxDbConnector::dwgOutFields(&expected);
+  expected.writeInt16(1);
+  expected.writeBoolean(1);
+  expected.writeDouble(95.5);
+  expected.writeVector2d(ZcGeVector2d(0.6, 0.8));
+  for (double v : {1.25, 2.5, 1.5}) expected.writeDouble(v);
+  expected.writeString(CString(L"бетон"));
+  expected.writeString(CString(L"КЦ"));
+  for (double v : {1.5, 3.0, 4.0}) expected.writeDouble(v);
+  EXPECT_EQ(KindBytes(*well), expected.buffer());
+  // Without a tray elevation none is written.
+  well->undefineZLotka(0);
+  kxp::MemoryDwgFiler noTray(ZcDb::kCopyFiler, nullptr);
+  well->KxDbConnector::dwgOutFields(&noTray);
+  noTray.writeInt16(1);
+  noTray.writeBoolean(0);
+  noTray.writeVector2d(ZcGeVector2d(0.6, 0.8));
+  for (double v : {1.25, 2.5, 1.5}) noTray.writeDouble(v);
+  noTray.writeString(CString(L"бетон"));
+  noTray.writeString(CString(L"КЦ"));
+  for (double v : {1.5, 3.0, 4.0}) noTray.writeDouble(v);
+  EXPECT_EQ(KindBytes(*well), noTray.buffer());
+
+  auto* storm = nttest::ChangeKind<KxDbStormCollector>(net, 0, KxDbVertex::kStormCollector);
+  storm->setType(2);
+  kxp::MemoryDwgFiler stormBytes(ZcDb::kCopyFiler, nullptr);
+  storm->KxDbShaft::dwgOutFields(&stormBytes);
+  stormBytes.writeInt16(1);
+  stormBytes.writeInt32(2);
+  EXPECT_EQ(KindBytes(*storm), stormBytes.buffer());
+  auto* tray = nttest::ChangeKind<KxDbWaterInlet>(net, 2, KxDbVertex::kWaterInlet);
+  tray->setOffset(-40);
+  tray->setType(0);
+  kxp::MemoryDwgFiler trayBytes(ZcDb::kCopyFiler, nullptr);
+  tray->KxDbShaft::dwgOutFields(&trayBytes);
+  trayBytes.writeInt16(1);
+  trayBytes.writeInt16(-40);
+  trayBytes.writeInt32(0);
+  EXPECT_EQ(KindBytes(*tray), trayBytes.buffer());
 }
 
 TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {

@@ -11,6 +11,7 @@
 #include "NetworkTestSupport.h"
 
 #include <db/entities/Polyline.h>
+#include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <algorithm>
@@ -131,6 +132,55 @@ TEST(ShaftKind, HitGripAndSymbol) {
   EXPECT_TRUE(strokes[0][1].isEqualTo(ZcGePoint2d(10, 1.5)));
 }
 
+TEST(ShaftKind, SolidCopiesAndInscriptionGrip) {
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setColorIndex(4);
+  net.segmentInfo(0)->setZInEndOfSegment(10.0);
+  net.segmentInfo(1)->setZInStartOfSegment(9.5);
+  net.segmentInfo(1)->setZInEndOfSegment(8.0);
+  auto* well = nttest::ChangeKind<KxDbShaft>(net, 1, KxDbVertex::kShaft);
+  well->setZRedTop(12.0);
+  // In 3D: a circle at the bottom, drawn with the well's height as
+  // thickness in the net's colour; the thickness is reset afterwards.
+  kxp::RecordingDraw draw;
+  well->draw3d(&draw);
+  ASSERT_EQ(draw.count(kxp::GiCall::Circle), 1);
+  const kxp::RecordedCall* circle = draw.first(kxp::GiCall::Circle);
+  EXPECT_TRUE(circle->points[0].isEqualTo(ZcGePoint3d(10, 0, 9.5)));
+  EXPECT_NEAR(circle->radius, 0.5, 1e-12);
+  EXPECT_NEAR(circle->traits.thickness, 2.5, 1e-12);
+  EXPECT_EQ(circle->traits.colorIndex(), 4);
+  EXPECT_EQ(draw.subEntityTraits().thickness(), 0.0);
+
+  // A copy takes the other well's bottom as its tray, but not its number.
+  auto* other = nttest::ChangeKind<KxDbShaft>(net, 2, KxDbVertex::kShaft);
+  other->setZLotka(7.0);
+  other->setShaftNumber(9);
+  other->setShaftDiameter(2.0);
+  other->setVectorAxis(ZcGeVector2d(0, 1));
+  other->setDrawShaftDiameter(4.0);
+  well->setShaftNumber(1);
+  well->copyFrom(other);
+  EXPECT_EQ(well->isZLotkaDefined(), 1);
+  EXPECT_EQ(well->zLotka(), 7.0);
+  EXPECT_EQ(well->shaftNumber(), 1);
+  EXPECT_EQ(well->shaftDiameter(), 2.0);
+  // Drawing parameters: axis and drawn sizes only.
+  auto* third = nttest::ChangeKind<KxDbShaft>(net, 0, KxDbVertex::kShaft);
+  third->copyDrawingParam(other);
+  EXPECT_EQ(third->vectorAxis(), ZcGeVector2d(0, 1));
+  EXPECT_EQ(third->drawShaftDiameter(), 4.0);
+  EXPECT_EQ(third->shaftDiameter(), 1.0);
+
+  // The inscription grip moves the inscription by the offset.
+  well->setVectorInscription(ZcGeVector3d(2, 0, 0));
+  ZcArray<int> index;
+  index.append(1);
+  well->moveGripPoint(index, ZcGeVector3d(1, 1, 0));
+  EXPECT_TRUE(well->vectorInscription().isEqualTo(ZcGeVector3d(3, 1, 0)));
+}
+
 TEST(InletKinds, StormInletShapes) {
   KxDbNet net;
   Build(net, Line(3));
@@ -160,6 +210,43 @@ TEST(InletKinds, StormInletShapes) {
   ASSERT_EQ(strokes.size(), 5u);
   for (int i = 0; i < 4; ++i)
     for (const ZcGePoint2d& p : strokes[i]) EXPECT_NEAR(p.distanceTo(ZcGePoint2d(10, 0)), 1.5, 1e-9);
+}
+
+TEST(InletKinds, Solids) {
+  KxDbNet net;
+  Build(net, Line(3));
+  net.segmentInfo(0)->setZInEndOfSegment(10.0);
+  net.segmentInfo(1)->setZInStartOfSegment(9.0);
+  auto* storm = nttest::ChangeKind<KxDbStormCollector>(net, 1, KxDbVertex::kStormCollector);
+  storm->setZRedTop(12.0);
+  storm->setType(1);
+  storm->setDrawChamberSize(2.0, 1.0);
+  kxp::RecordingDraw draw;
+  storm->draw3d(&draw);
+  // The outline at the bottom with the height as thickness, then the four
+  // lines of the grate at the top.
+  const std::vector<const kxp::RecordedCall*> lines = draw.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines[0]->points.size(), 5u);
+  EXPECT_TRUE(lines[0]->points[0].isEqualTo(ZcGePoint3d(9, -0.5, 9)));
+  EXPECT_TRUE(lines[0]->points[4].isEqualTo(lines[0]->points[0]));
+  EXPECT_NEAR(lines[0]->traits.thickness, 3.0, 1e-12);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_NEAR(lines[i]->points[0].z, 12.0, 1e-12);
+    EXPECT_EQ(lines[i]->traits.thickness, 0.0);
+  }
+  EXPECT_NEAR(lines[1]->points[0].x, 10 - 2.0 / 6, 1e-12);
+  EXPECT_NEAR(lines[3]->points[0].y, 1.0 / 6, 1e-12);
+
+  // A tray with bars repeats its plan bars at the top.
+  auto* tray = nttest::ChangeKind<KxDbWaterInlet>(net, 1, KxDbVertex::kWaterInlet);
+  tray->setZRedTop(12.0);
+  tray->setDrawChamberSize(1.0, 3.0);
+  kxp::RecordingDraw trayDraw;
+  tray->draw3d(&trayDraw);
+  EXPECT_EQ(trayDraw.count(kxp::GiCall::Polyline), 1 + 5);
+  EXPECT_EQ(tray->worldDraw(&trayDraw), 1);
+  EXPECT_EQ(trayDraw.count(kxp::GiCall::Polyline), 1 + 5);
 }
 
 TEST(InletKinds, RainTrayBarsOffsetAndGrips) {
