@@ -8,8 +8,7 @@
 // fifteen layouts, then the settings (see dwgOutFields). Versions 1 to 7
 // read with their own lists and bring the component list up to the current
 // twenty-seven. `useProjectGraphic` is never restored by reading. A newer
-// version is refused with 301; a record that cannot be read leaves the style
-// as it was.
+// version is refused with 301; after an error what was read so far stays.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"

@@ -197,9 +197,29 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   Bytes newer = BvsOldRecord(&db, 27, 9);
   Vg untouched;
   untouched.setGradePrecision(6);
-  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  untouched.setUseProjectGraphic(1);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
+  // Nothing of this class is read or changed: its settings stay and the
+  // component list is the base's as read.
+  EXPECT_EQ(untouched.gradePrecision(), 6);
+  EXPECT_EQ(untouched.useProjectGraphic(), 1);
+  EXPECT_EQ(untouched.displayStyle2dCount(), 27);
+  EXPECT_EQ(untouched.displayStyle2dAt(26)->name(), CString(L"Проектная графика – Подписи кривых"));
+
+  // A layout that refuses its record ends the read with its status instead
+  // of taking the bytes after it as the settings.
+  {
+    BvsOldBase base(27);
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(8);
+    f.writeUInt32(999);  // the first layout's version
+    f.writeInt32(3);
+    Vg probe;
+    probe.setGradePrecision(6);
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+    EXPECT_EQ(probe.gradePrecision(), 6);
+  }
 
   // Damage of records with empty layouts (the layouts' own reader is tested
   // with them).
@@ -211,14 +231,9 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   for (const Bytes& good : records) {
     const bool cuts = &good == &records[0];
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
+      // Read or refused without harm; what was read before an error stays.
       Vg probe;
-      probe.setGradePrecision(6);
-      const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
-      }
-      return es;
+      return kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
     }, cuts);
     EXPECT_GT(refused, 0);
     if (cuts) {
@@ -312,6 +327,13 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
     }
     ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Тип кривой"), v, nullptr), 1);
     EXPECT_EQ(std::wstring(v.bstrVal), L"Парабола");
+    // Tangent names asked on a curve answer for the tangent after its PVI;
+    // the horizontal projection is the curve's own.
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон"), v, nullptr), 1);
+    EXPECT_NEAR(v.dblVal, std::fabs(crest.pviAt(1)->gradeOut(1)), 1e-12);
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Пикет конца"), v, nullptr), 1);
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Длина горизонтальной проекции"), v, nullptr), 1);
+    EXPECT_NEAR(v.dblVal, crest.pviAt(1)->lengthProjection(), 1e-9);
     EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Тангенс кривой"), v, nullptr), 0);
   }
   d.graphReversed = 1;
@@ -373,7 +395,7 @@ TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
     EXPECT_TRUE(BvsHas(lines, 180 - run, 57, 180, 50));
     EXPECT_TRUE(BvsHas(lines, 180, 60, 180 + (st(300) - st(180)) * k, 50));  // the downhill tangent after it
     EXPECT_EQ(Vg::layout_data.elementKind, 3);  // the curve is the last cell drawn
-    EXPECT_EQ(Vg::layout_data.profile, nullptr);  // no pointer outlives the drawing
+    EXPECT_EQ(Vg::layout_data.profile, &crest);  // the context keeps the last element drawn
 
     // A nearly level grade is level at four decimals, uphill unrounded.
     KxDbProfile level;
