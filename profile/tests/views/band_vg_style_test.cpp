@@ -593,3 +593,101 @@ TEST_F(BandVgStyle, ProjectedTangentTextsByGradeAndDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The curve figures of a 60-wide cell (x 120..180, band 50..60, defaults):
+// a sag with opposite grades, a sag with two rising grades (flat start) and
+// the same as a three-part step; the cells of a profile drawn without
+// curves, of two PVIs and of one.
+TEST_F(BandVgStyle, CurveFiguresAndCellsByProfileShape) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    const double r = 7.0 / std::tan(40.0 * M_PI / 180.0);
+    auto curveAt150 = [&](KxDbProfile& p, double gIn, double gOut) {
+      p.pviAppend(st(0), 100 - (st(150) - st(0)) * gIn);
+      p.pviAppend(st(150), 100);
+      p.pviAppend(st(300), 100 + (st(300) - st(150)) * gOut);
+      return p.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0);
+    };
+    struct Case {
+      double gIn, gOut;
+      int split;
+      std::vector<BvsSegment> lines;
+    };
+    const Case cases[] = {
+        {-0.02, 0.03, 0, {{120, 60, 120 + r, 53}, {120 + r, 53, 180 - r, 53}, {180 - r, 53, 180, 60}}},
+        {0.01, 0.02, 0, {{120, 53, 180 - r, 53}, {180 - r, 53, 180, 60}}},
+        {0.01, 0.02, 1, {{120, 50, 120 + r, 53}, {120 + r, 53, 180 - r, 53}, {180 - r, 53, 180, 60}}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.gIn * 100 + c.gOut * 10 + c.split);
+      Vg style;
+      style.setGraphCurveSplitSameSign(c.split);
+      for (int i = 3; i <= 23; ++i)
+        if (i != 8) style.displayAt(i)->setVisible(0);  // the sag figure alone
+      KxDbProfile p;
+      ASSERT_EQ(curveAt150(p, c.gIn, c.gOut), 1);
+      ASSERT_EQ(p.pviAt(1)->curveSide(), 2);
+      kxp::RecordingDraw rec;
+      ASSERT_EQ(style.drawBand(&rec, 50, &view, &p, 0, 1000, nullptr), 1);
+      const auto lines = BvsLines(rec);
+      EXPECT_EQ(lines.size(), c.lines.size());
+      for (const BvsSegment& l : c.lines) EXPECT_TRUE(BvsHas(lines, l.x1, l.y1, l.x2, l.y2)) << l.x1 << " " << l.y1;
+    }
+
+    // Without curves the tangents run from PVI to PVI and no figure is drawn.
+    Vg style;
+    style.setCurveVisibility(0);
+    KxDbProfile crest;
+    ASSERT_EQ(curveAt150(crest, 0.02, -0.03), 1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const auto lines = BvsLines(rec);
+    EXPECT_TRUE(BvsHas(lines, 0, 50, 150, 60));
+    EXPECT_TRUE(BvsHas(lines, 150, 60, 300, 50));
+    for (const BvsSegment& l : lines) EXPECT_FALSE(std::fabs(l.y1 - 57) < 1e-6 && std::fabs(l.y2 - 57) < 1e-6);
+
+    // Two PVIs: one tangent cell (ticks and graph); one PVI: nothing.
+    KxDbProfile two;
+    two.pviAppend(st(100), 10);
+    two.pviAppend(st(200), 12);
+    kxp::RecordingDraw twoRec;
+    ASSERT_EQ(style.drawBand(&twoRec, 50, &view, &two, 0, 1000, nullptr), 1);
+    EXPECT_EQ(BvsLines(twoRec).size(), 3u);
+    EXPECT_EQ(Vg::layout_data.elementKind, 2);
+    KxDbProfile one;
+    one.pviAppend(st(100), 10);
+    kxp::RecordingDraw oneRec;
+    EXPECT_EQ(style.drawBand(&oneRec, 50, &view, &one, 0, 1000, nullptr), 1);
+    EXPECT_EQ(oneRec.calls().size(), 0u);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// Assignment rebuilds the base's layout lists with the copy's own layouts,
+// once, and copies the layouts' texts.
+TEST_F(BandVgStyle, AssignmentRebuildsTheLayoutLists) {
+  Vg source;
+  source.createDefault();
+  source.setGradePrecision(2);
+  Vg target;
+  target = source;
+  Vg copy(source);
+  for (Vg* s : {&target, &copy}) {
+    EXPECT_EQ(s->gradePrecision(), 2);
+    EXPECT_EQ(s->layoutCount(0), 5);
+    EXPECT_EQ(s->layoutCount(1), 13);
+    EXPECT_EQ(s->layoutObjectAt(0, 0), &s->layoutAt(0));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(s->layoutAt(i).count(), source.layoutAt(i).count()) << i;
+  }
+  EXPECT_EQ(target.copyFrom(&source), Zcad::eOk);
+  EXPECT_EQ(target.layoutCount(1), 13);
+}
+
+}  // namespace
