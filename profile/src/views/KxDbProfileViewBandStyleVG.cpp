@@ -334,36 +334,31 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
     return 1;
   }
   if (is(L"Радиус кривой")) return curve ? real(std::fabs(pvi->curveRadius())) : 0;
-  if (is(L"Полная длина кривой") || is(L"Длина кривой")) return curve ? real(pvi->lengthFull()) : 0;
-  if (is(L"Длина проекции кривой") || is(L"Длина горизонтальной проекции"))
-    return curve ? real(pvi->lengthProjection()) : 0;
+  if (is(L"Полная длина кривой") || is(L"Длина кривой")) return real(pvi->lengthFull());
+  if (is(L"Длина проекции кривой") || is(L"Длина горизонтальной проекции")) return real(pvi->lengthProjection());
   if (is(L"Угол поворота круговой кривой") || is(L"Угол поворота")) {
     if (type != 1) return 0;
     const ZcGeCircArc2d arc = pvi->curveCircular();
     return real(std::fabs(arc.endAng() - arc.startAng()));
   }
   if (is(L"Кривизна")) {
-    if (!curve) return 0;
     const double r = pvi->curveRadius();
     return real(r == 0.0 ? 0.0 : 1.0 / r);
   }
   if (is(L"Тангенс кривой") || is(L"Тангенс")) return type == 1 ? real(pvi->curveTangent()) : 0;
-  if (is(L"Длина хорды")) return curve ? real(pvi->curveChord()) : 0;
-  if (is(L"Домер")) return curve ? real(pvi->curveDomer()) : 0;
-  if (is(L"Биссектриса")) return curve ? real(pvi->curveBisector()) : 0;
+  if (is(L"Длина хорды")) return real(pvi->curveChord());
+  if (is(L"Домер")) return real(pvi->curveDomer());
+  if (is(L"Биссектриса")) return real(pvi->curveBisector());
   if (is(L"Длина проекции асимметричной кривой 1") || is(L"Длина асимметричный кривой 1"))
     return type == 3 ? real(pvi->lengthProjectionAsymmetric1()) : 0;
   if (is(L"Длина проекции асимметричной кривой 2") || is(L"Длина асимметричный кривой 2"))
     return type == 3 ? real(pvi->lengthProjectionAsymmetric2()) : 0;
-  if (is(L"Пикет начала кривой")) return curve ? text(pvi->curveStartPoint().x) : 0;
-  if (is(L"Отметка начала кривой")) return curve ? real(pvi->curveStartPoint().y) : 0;
-  if (is(L"Пикет конца кривой")) return curve ? text(pvi->curveEndPoint().x) : 0;
-  if (is(L"Отметка конца кривой")) return curve ? real(pvi->curveEndPoint().y) : 0;
-  if (is(L"Пикет экстремума кривой") || is(L"Отметка экстремума кривой")) {
-    if (!curve || pvi->curveIsExtremumPointExist() == 0) return 0;
-    const ZcGePoint2d p = pvi->curveExtremumPoint();
-    return is(L"Пикет экстремума кривой") ? text(p.x) : real(p.y);
-  }
+  if (is(L"Пикет начала кривой")) return text(pvi->curveStartPoint().x);
+  if (is(L"Отметка начала кривой")) return real(pvi->curveStartPoint().y);
+  if (is(L"Пикет конца кривой")) return text(pvi->curveEndPoint().x);
+  if (is(L"Отметка конца кривой")) return real(pvi->curveEndPoint().y);
+  if (is(L"Пикет экстремума кривой")) return text(pvi->curveExtremumPoint().x);
+  if (is(L"Отметка экстремума кривой")) return real(pvi->curveExtremumPoint().y);
   return 1;
 }
 

@@ -293,6 +293,22 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
   EXPECT_GT(v.dblVal, 0.0);
   ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Изменение отметки"), v, nullptr), 1);
   EXPECT_NEAR(v.dblVal, -6.0, 1e-9);
+  // A PVI without a curve: no radius, no tangent; its other curve values
+  // are those the PVI gives (no curve: length 0).
+  d.pviIndex = 1;
+  d.elementKind = 3;
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Радиус кривой"), v, nullptr), 0);
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Тангенс кривой"), v, nullptr), 0);
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Отметка на кривой"), v, nullptr), 0);
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Полная длина кривой"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, 0.0);
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Тип кривой"), v, nullptr), 1);
+  EXPECT_EQ(std::wstring(v.bstrVal), L"Нет кривой");
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Номер точки перелома"), v, nullptr), 1);
+  EXPECT_EQ(v.lVal, 2);
+  COleVariant unknown;
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"уклон"), unknown, nullptr), 1);  // names are case-sensitive
+  EXPECT_EQ(unknown.vt, VT_EMPTY);
 
   struct Crest {
     double gIn, gOut;
