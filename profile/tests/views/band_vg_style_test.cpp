@@ -7,6 +7,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <gi/ExtentsDraw.h>
@@ -118,6 +119,42 @@ TEST_F(BandVgStyle, FactoryLayouts) {
   style.createDefault();
   const int fg[15] = {3, 3, 2, 5, 5, 5, 4, 4, 4, 4, 5, 4, 4, 4, 4};
   for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
+  // The texts of the uphill tangent and of the simple-mode sag: name,
+  // anchor, height, offsets, attachment, angle in degrees.
+  struct Item {
+    int layout, index;
+    const wchar_t* name;
+    int anchor;
+    double height, dx, dy;
+    int attachment;
+    double angle;
+  };
+  const Item items[] = {
+      {0, 0, L"Уклон (Текст)", 80, 1.6, 0.5, -0.5, 0, 0},
+      {0, 1, L"Расстояние (Текст)", 88, 1.6, -0.5, 0.5, 8, 0},
+      {0, 2, L"Пикет конца (Текст)", 85, 1.0, -0.5, 0.5, 7, 90},
+      {Vg::kSagCurve, 0, L"Радиус и длина (Текст)", 1091, 1.6, 0.0, 0.5, 7, 0},
+      {Vg::kSagCurve, 3, L"Пикет конца (Текст)", 88, 1.0, -0.5, 0.5, 6, 90},
+      {Vg::kSagCurve, 4, L"Пикет экстремума (Текст)", 89, 1.0, 0.0, -0.5, 5, 90},
+  };
+  for (const Item& it : items) {
+    SCOPED_TRACE(CString(it.name).GetString());
+    const auto* t = dynamic_cast<const KxRsLabelEntityText*>(style.layoutAt(it.layout).at(it.index));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), CString(it.name));
+    EXPECT_EQ(t->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
+    EXPECT_EQ(t->anchorPoint().value(), it.anchor);
+    EXPECT_DOUBLE_EQ(t->height().value(), it.height);
+    EXPECT_DOUBLE_EQ(t->offsetX().value(), it.dx);
+    EXPECT_DOUBLE_EQ(t->offsetY().value(), it.dy);
+    EXPECT_EQ(t->attachment().value(), it.attachment);
+    EXPECT_NEAR(t->angle().value(), it.angle * M_PI / 180.0, 1e-12);
+    EXPECT_EQ(t->color().value().colorIndex(), 7);
+  }
+  const auto* rk = dynamic_cast<const KxRsLabelEntityText*>(style.layoutSagCurve().at(0));
+  ASSERT_NE(rk, nullptr);
+  EXPECT_EQ(rk->contents().value().Left(2), CString(L"R-"));
+  EXPECT_NE(rk->contents().value().Find(L" K-"), -1);
   style.updateDefaultCurve();
   for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
   style.createDefaultEG();
