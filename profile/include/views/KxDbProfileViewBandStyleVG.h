@@ -147,12 +147,15 @@ public:
   KXST_INLINE_REF_ACCESSORS(CString, projCurveRadiusFormat, setProjCurveRadiusFormat, m_projCurveRadiusFormat)
   KXST_INLINE_REF_ACCESSORS(CString, projCurveLengthFormat, setProjCurveLengthFormat, m_projCurveLengthFormat)
   KXST_INLINE_REF_ACCESSORS(double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom, m_graphCurveCrestShiftBottom)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom,
+                            m_graphCurveCrestShiftBottom)
   KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftTop, setGraphCurveSagShiftTop, m_graphCurveSagShiftTop)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle, m_graphCurveCrestShiftMiddle)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle,
+                            m_graphCurveCrestShiftMiddle)
   KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle, m_graphCurveSagShiftMiddle)
   KXST_INLINE_REF_ACCESSORS(double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
-  KXST_INLINE_REF_ACCESSORS(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength, m_graphAutoSmallSegmentLength)
+  KXST_INLINE_REF_ACCESSORS(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength,
+                            m_graphAutoSmallSegmentLength)
   KXST_INLINE_REF_ACCESSORS(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
   KXST_INLINE_REF_ACCESSORS(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
 

@@ -235,8 +235,9 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
       if (s == KxSt::kNoValue || e == KxSt::kNoValue) continue;
       const double width = std::fabs(view->transToAcad(e, 0.0, 0).x - view->transToAcad(s, 0.0, 0).x);
       KxRsDisplayStyle* component = displayRangeStation();
-      if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 || inRange(s, startStation, endStation) == 0 ||
-          inRange(e, startStation, endStation) == 0 || component == nullptr || component->visibleForDraw(view) == 0)
+      if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 ||
+          inRange(s, startStation, endStation) == 0 || inRange(e, startStation, endStation) == 0 ||
+          component == nullptr || component->visibleForDraw(view) == 0)
         continue;
       ZcDbObjectId id;
       if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
@@ -251,8 +252,8 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
     } else {
       const double s = value->realStation(profile);
       KxRsDisplayStyle* component = displayStation();
-      if (s == KxSt::kNoValue || view->isStationValid(s) == 0 || inRange(s, startStation, endStation) == 0 || component == nullptr ||
-          component->visibleForDraw(view) == 0)
+      if (s == KxSt::kNoValue || view->isStationValid(s) == 0 || inRange(s, startStation, endStation) == 0 ||
+          component == nullptr || component->visibleForDraw(view) == 0)
         continue;
       m_layoutStation.drawLayout(draw, view);
     }

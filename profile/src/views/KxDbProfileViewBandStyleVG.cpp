@@ -146,7 +146,8 @@ KxDbProfileViewBandStyleVG::KxDbProfileViewBandStyleVG() {
   m_projCurveLengthFormat = m_projTangentLengthFormat;
   m_graphCurveAngle = kxutDegToRad(40.0);
   connectAll();
-  for (const wchar_t* name : kVgComponents) m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 1, 0));
+  for (const wchar_t* name : kVgComponents)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 1, 0));
   updateDisplayStyleForDrawLabelMode();
 }
 

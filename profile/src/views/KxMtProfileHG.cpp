@@ -63,8 +63,10 @@ int MhKind(const KxRsPlanEntity* e) {
     return c->isClockWise() != 0 ? KxPf::kBandHGCurvePlus : KxPf::kBandHGCurveMinus;
   if (const KxRsPlanEntitySpiral* s = e->asSpiral(); s != nullptr) {
     const bool cw = s->isClockWise() != 0;
-    if (std::fabs(s->startRadius()) == kxmt::kInfiniteRadius) return cw ? KxPf::kBandHGSpiralPlusIn : KxPf::kBandHGSpiralMinusIn;
-    if (std::fabs(s->endRadius()) == kxmt::kInfiniteRadius) return cw ? KxPf::kBandHGSpiralPlusOut : KxPf::kBandHGSpiralMinusOut;
+    if (std::fabs(s->startRadius()) == kxmt::kInfiniteRadius)
+      return cw ? KxPf::kBandHGSpiralPlusIn : KxPf::kBandHGSpiralMinusIn;
+    if (std::fabs(s->endRadius()) == kxmt::kInfiniteRadius)
+      return cw ? KxPf::kBandHGSpiralPlusOut : KxPf::kBandHGSpiralMinusOut;
     return cw ? KxPf::kBandHGSpiralPlusBetween : KxPf::kBandHGSpiralMinusBetween;
   }
   if (e->asTangent() != nullptr) return KxPf::kBandHGTangent;

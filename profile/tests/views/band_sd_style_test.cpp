@@ -105,7 +105,8 @@ TEST_F(BandSdStyle, RangesAreLabelledOverTheirWholeCells) {
     unsigned long code;
     double x, y;
   };
-  for (const Case& c : {Case{80, 100, 58}, Case{81, 150, 58}, Case{82, 200, 58}, Case{84, 150, 54}, Case{88, 200, 50}}) {
+  for (const Case& c :
+       {Case{80, 100, 58}, Case{81, 150, 58}, Case{82, 200, 58}, Case{84, 150, 54}, Case{88, 200, 50}}) {
     ZcGePoint2d p;
     ASSERT_EQ(Sd::layout_FeatureGetLocation(c.code, p, nullptr), 1) << c.code;
     EXPECT_NEAR((p.x - x0) / k, c.x, 1e-9) << c.code;
