@@ -61,7 +61,8 @@ public:
   // The plan of the band alignment for the horizontal-geometry band, in the
   // view alignment's stationing (converted when the two differ; entries
   // outside the view alignment are dropped or clipped to its ends). Each
-  // returns 0 without a band alignment. Element kinds are KxPf::BandHG_Type
+  // returns 0 without a band alignment, the first three with their arrays
+  // untouched. Element kinds are KxPf::BandHG_Type
   // codes; a turnout, a point of the plan like a break, gets the break's
   // code, so the four arrays stay in step.
   static int getAlignmentBandHG_Elements(ZcArray<int>& kinds, ZcArray<double>& starts, ZcArray<double>& ends,

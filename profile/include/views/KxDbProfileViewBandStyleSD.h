@@ -1,11 +1,12 @@
 // KxDbProfileViewBandStyleSD: the style of a station-data band: the values
 // of one station data record of a profile drawn as labels inside the band,
 // a point value with the point layout at its station, a range value with
-// the range layout over its station range (clipped to the band's range).
+// the range layout over its station range (a range not wholly inside the
+// band's range is left out).
 //
 // Record (version 1), after the band style base's: UInt32 version, the
-// point layout, the range layout. A newer version is refused with 301; a
-// record that cannot be read leaves the style as it was.
+// point layout, the range layout. A newer version is refused with 301; after
+// an error what was read so far stays.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
@@ -58,10 +59,10 @@ public:
                double startStation, double endStation, KxRsProfileStationData* record,
                KxRsStyleSelector* selector, int index);
 
+protected:
+  // The layouts' callbacks; they read only `layout_data`.
   static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* label);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
-
-protected:
   void connectToStationLayout(KxRsLabelLayout* layout, const CString& name);
   void connectToRangeStationLayout(KxRsLabelLayout* layout, const CString& name);
 

@@ -8,8 +8,7 @@
 // fifteen layouts, then the settings (see dwgOutFields). Versions 1 to 7
 // read with their own lists and bring the component list up to the current
 // twenty-seven. `useProjectGraphic` is never restored by reading. A newer
-// version is refused with 301; a record that cannot be read leaves the style
-// as it was.
+// version is refused with 301; after an error what was read so far stays.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
@@ -85,22 +84,22 @@ public:
     kSagCurveMinusPlus, kSagCurveMinusMinus, kSagCurvePlusPlus, kSagCurveStartZeroGrade, kSagCurveEndZeroGrade,
     kLayoutCount
   };
-  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
-  KxRsLabelLayout& layoutUphillTangent() { return m_layoutsOwn[kUphillTangent]; }
-  KxRsLabelLayout& layoutDownhillTangent() { return m_layoutsOwn[kDownhillTangent]; }
-  KxRsLabelLayout& layoutHorizontalTangent() { return m_layoutsOwn[kHorizontalTangent]; }
-  KxRsLabelLayout& layoutCrestCurve() { return m_layoutsOwn[kCrestCurve]; }
-  KxRsLabelLayout& layoutSagCurve() { return m_layoutsOwn[kSagCurve]; }
-  KxRsLabelLayout& layoutCrestCurvePlusMinus() { return m_layoutsOwn[kCrestCurvePlusMinus]; }
-  KxRsLabelLayout& layoutCrestCurvePlusPlus() { return m_layoutsOwn[kCrestCurvePlusPlus]; }
-  KxRsLabelLayout& layoutCrestCurveMinusMinus() { return m_layoutsOwn[kCrestCurveMinusMinus]; }
-  KxRsLabelLayout& layoutCrestCurveStartZeroGrade() { return m_layoutsOwn[kCrestCurveStartZeroGrade]; }
-  KxRsLabelLayout& layoutCrestCurveEndZeroGrade() { return m_layoutsOwn[kCrestCurveEndZeroGrade]; }
-  KxRsLabelLayout& layoutSagCurveMinusPlus() { return m_layoutsOwn[kSagCurveMinusPlus]; }
-  KxRsLabelLayout& layoutSagCurveMinusMinus() { return m_layoutsOwn[kSagCurveMinusMinus]; }
-  KxRsLabelLayout& layoutSagCurvePlusPlus() { return m_layoutsOwn[kSagCurvePlusPlus]; }
-  KxRsLabelLayout& layoutSagCurveStartZeroGrade() { return m_layoutsOwn[kSagCurveStartZeroGrade]; }
-  KxRsLabelLayout& layoutSagCurveEndZeroGrade() { return m_layoutsOwn[kSagCurveEndZeroGrade]; }
+  KxRsLabelLayout& layoutAt(int index) { return ownLayout(index); }
+  KxRsLabelLayout& layoutUphillTangent() { return ownLayout(kUphillTangent); }
+  KxRsLabelLayout& layoutDownhillTangent() { return ownLayout(kDownhillTangent); }
+  KxRsLabelLayout& layoutHorizontalTangent() { return ownLayout(kHorizontalTangent); }
+  KxRsLabelLayout& layoutCrestCurve() { return ownLayout(kCrestCurve); }
+  KxRsLabelLayout& layoutSagCurve() { return ownLayout(kSagCurve); }
+  KxRsLabelLayout& layoutCrestCurvePlusMinus() { return ownLayout(kCrestCurvePlusMinus); }
+  KxRsLabelLayout& layoutCrestCurvePlusPlus() { return ownLayout(kCrestCurvePlusPlus); }
+  KxRsLabelLayout& layoutCrestCurveMinusMinus() { return ownLayout(kCrestCurveMinusMinus); }
+  KxRsLabelLayout& layoutCrestCurveStartZeroGrade() { return ownLayout(kCrestCurveStartZeroGrade); }
+  KxRsLabelLayout& layoutCrestCurveEndZeroGrade() { return ownLayout(kCrestCurveEndZeroGrade); }
+  KxRsLabelLayout& layoutSagCurveMinusPlus() { return ownLayout(kSagCurveMinusPlus); }
+  KxRsLabelLayout& layoutSagCurveMinusMinus() { return ownLayout(kSagCurveMinusMinus); }
+  KxRsLabelLayout& layoutSagCurvePlusPlus() { return ownLayout(kSagCurvePlusPlus); }
+  KxRsLabelLayout& layoutSagCurveStartZeroGrade() { return ownLayout(kSagCurveStartZeroGrade); }
+  KxRsLabelLayout& layoutSagCurveEndZeroGrade() { return ownLayout(kSagCurveEndZeroGrade); }
 
   // Display components 3..26 (null when the list is shorter): 3 element
   // borders, 4..8 graphs, 9..23 labels, 24..26 projected labels.
@@ -148,12 +147,15 @@ public:
   KXST_INLINE_REF_ACCESSORS(CString, projCurveRadiusFormat, setProjCurveRadiusFormat, m_projCurveRadiusFormat)
   KXST_INLINE_REF_ACCESSORS(CString, projCurveLengthFormat, setProjCurveLengthFormat, m_projCurveLengthFormat)
   KXST_INLINE_REF_ACCESSORS(double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom, m_graphCurveCrestShiftBottom)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom,
+                            m_graphCurveCrestShiftBottom)
   KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftTop, setGraphCurveSagShiftTop, m_graphCurveSagShiftTop)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle, m_graphCurveCrestShiftMiddle)
+  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle,
+                            m_graphCurveCrestShiftMiddle)
   KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle, m_graphCurveSagShiftMiddle)
   KXST_INLINE_REF_ACCESSORS(double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
-  KXST_INLINE_REF_ACCESSORS(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength, m_graphAutoSmallSegmentLength)
+  KXST_INLINE_REF_ACCESSORS(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength,
+                            m_graphAutoSmallSegmentLength)
   KXST_INLINE_REF_ACCESSORS(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
   KXST_INLINE_REF_ACCESSORS(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
 
@@ -255,6 +257,12 @@ private:
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
   void createDefaultCrestCurve(KxRsLabelLayout& layout, int withExtremum);
   void createDefaultSagCurve(KxRsLabelLayout& layout, int withExtremum);
+
+  // The owned layout at `index`, asserting read access.
+  KxRsLabelLayout& ownLayout(int index) {
+    assertReadEnabled();
+    return m_layoutsOwn[index];
+  }
 
   KxRsLabelLayout m_layoutsOwn[kLayoutCount];
   int m_gradePrecision = 4;

@@ -51,15 +51,15 @@ struct SdValueDef {
 };
 
 void SdConnect(SdStyle* style, KxRsLabelLayout* layout, const CString& name, std::initializer_list<SdValueDef> values,
-               bool range) {
+               bool range, KxStFeatureData::GetLocationFunc location, KxStFeatureData::GetValueFunc valueOf) {
   style->layoutAppend(layout, name, KxPf::kDrawLabelBoth);
   layout->useScale().setValue(0);
   layout->setOwnerStyle(style);
   layout->textStyle().setValue(style->textStyle());
   KxStFeatureData& data = layout->featureData();
   data.removeAll();
-  data.setFeatureGetLocationFunc(&SdStyle::layout_FeatureGetLocation);
-  data.setFeatureGetValueFunc(&SdStyle::layout_FeatureGetValue);
+  data.setFeatureGetLocationFunc(location);
+  data.setFeatureGetValueFunc(valueOf);
   for (const SdValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
   for (int i = 1; i <= 20; ++i) {
     const CString numbered = CString(kSdDataName) + kxutStringFormat(L" %d", i);
@@ -122,6 +122,8 @@ ZcRxObject* KxDbProfileViewBandStyleSD::clone() const {
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleSD::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class would be read as this one (memory past its
+  // end): it is refused.
   const auto* style = KxDbProfileViewBandStyleSD::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -144,7 +146,7 @@ void KxDbProfileViewBandStyleSD::connectToStationLayout(KxRsLabelLayout* layout,
             {{KxSt::kValueStation, L"Пикет - значение"}, {KxSt::kValueElevation, L"Пикет - отметка на профиле"},
              {KxSt::kValueElevation, L"Отметка"}, {KxSt::kValueElevation, L"Отметка начала"},
              {KxSt::kValueElevation, L"Отметка конца"}, {KxSt::kValueString, kSdDataName}},
-            false);
+            false, &layout_FeatureGetLocation, &layout_FeatureGetValue);
 }
 
 void KxDbProfileViewBandStyleSD::connectToRangeStationLayout(KxRsLabelLayout* layout, const CString& name) {
@@ -158,7 +160,7 @@ void KxDbProfileViewBandStyleSD::connectToRangeStationLayout(KxRsLabelLayout* la
              {KxSt::kValueElevation, L"Отметка начала"},
              {KxSt::kValueElevation, L"Отметка конца"},
              {KxSt::kValueString, kSdDataName}},
-            true);
+            true, &layout_FeatureGetLocation, &layout_FeatureGetValue);
 }
 
 void KxDbProfileViewBandStyleSD::createDefault() {
@@ -221,7 +223,6 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
   d.profile = profile;
   d.topY = bandBottom + height();
   d.bottomY = bandBottom;
-  const double low = std::min(startStation, endStation), high = std::max(startStation, endStation);
   const int first = index < 0 ? 0 : index, last = index < 0 ? record->count() - 1 : index;
   for (int i = first; i <= last; ++i) {
     const KxRsProfileStationDataValue* value = record->at(i);
@@ -234,8 +235,9 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
       if (s == KxSt::kNoValue || e == KxSt::kNoValue) continue;
       const double width = std::fabs(view->transToAcad(e, 0.0, 0).x - view->transToAcad(s, 0.0, 0).x);
       KxRsDisplayStyle* component = displayRangeStation();
-      if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 || inRange(s, low, high) == 0 ||
-          inRange(e, low, high) == 0 || component == nullptr || component->visibleForDraw(view) == 0)
+      if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 ||
+          inRange(s, startStation, endStation) == 0 || inRange(e, startStation, endStation) == 0 ||
+          component == nullptr || component->visibleForDraw(view) == 0)
         continue;
       ZcDbObjectId id;
       if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
@@ -250,16 +252,13 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
     } else {
       const double s = value->realStation(profile);
       KxRsDisplayStyle* component = displayStation();
-      if (s == KxSt::kNoValue || view->isStationValid(s) == 0 || inRange(s, low, high) == 0 || component == nullptr ||
-          component->visibleForDraw(view) == 0)
+      if (s == KxSt::kNoValue || view->isStationValid(s) == 0 || inRange(s, startStation, endStation) == 0 ||
+          component == nullptr || component->visibleForDraw(view) == 0)
         continue;
       m_layoutStation.drawLayout(draw, view);
     }
   }
-  // The context points at nothing once the band is drawn.
-  d.record = nullptr;
-  d.view = nullptr;
-  d.profile = nullptr;
+  // The context keeps the last value drawn until the next drawing.
   return 1;
 }
 
@@ -306,9 +305,14 @@ int KxDbProfileViewBandStyleSD::layout_FeatureGetValue(const CString& name, COle
   if (is(L"Пикет конца - значение")) return text(v->realEndStation(d.profile));
   if (is(L"Пикет начала - отметка на профиле")) return SdSetReal(value, SdElevation(v->realStartStation(d.profile)));
   if (is(L"Пикет конца - отметка на профиле")) return SdSetReal(value, SdElevation(v->realEndStation(d.profile)));
-  if (is(L"Отметка")) return d.record->useElevation() != 0 ? SdSetReal(value, v->elevation()) : 0;
-  if (is(L"Отметка начала")) return d.record->useStartElevation() != 0 ? SdSetReal(value, v->startElevation()) : 0;
-  if (is(L"Отметка конца")) return d.record->useEndElevation() != 0 ? SdSetReal(value, v->endElevation()) : 0;
+  auto own = [&value](int used, double elevation) {
+    if (used == 0) return 0;
+    value = elevation;
+    return 1;
+  };
+  if (is(L"Отметка")) return own(d.record->useElevation(), v->elevation());
+  if (is(L"Отметка начала")) return own(d.record->useStartElevation(), v->startElevation());
+  if (is(L"Отметка конца")) return own(d.record->useEndElevation(), v->endElevation());
   const int at = name.Find(kSdDataName);
   if (at < 0) return 1;
   if (at > 0) return 0;
@@ -340,21 +344,18 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleSD::dwgOutFields(ZcDbDwgFiler* filer) 
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleSD::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewBandStyleSD before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // What is read before an error stays.
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 1) {
-    for (KxRsLabelLayout* layout : {&m_layoutStation, &m_layoutRangeStation}) {
-      if (const Zcad::ErrorStatus es = layout->dwgInFields(filer); es != Zcad::eOk) return fail(es);
-      if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-    }
+    // A point layout that refuses its record (a newer version, a bad
+    // component kind) leaves the filer where it stopped: reading the range
+    // layout on from there would take foreign bytes and report success, so
+    // its error ends the record.
+    if (const Zcad::ErrorStatus es = m_layoutStation.dwgInFields(filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = m_layoutRangeStation.dwgInFields(filer); es != Zcad::eOk) return es;
   }
   return filer->filerStatus();
 }

@@ -146,7 +146,8 @@ KxDbProfileViewBandStyleVG::KxDbProfileViewBandStyleVG() {
   m_projCurveLengthFormat = m_projTangentLengthFormat;
   m_graphCurveAngle = kxutDegToRad(40.0);
   connectAll();
-  for (const wchar_t* name : kVgComponents) m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 1, 0));
+  for (const wchar_t* name : kVgComponents)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 1, 0));
   updateDisplayStyleForDrawLabelMode();
 }
 
@@ -194,6 +195,8 @@ ZcRxObject* KxDbProfileViewBandStyleVG::clone() const {
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleVG::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class would be read as this one (memory past its
+  // end): it is refused.
   const auto* style = KxDbProfileViewBandStyleVG::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -300,19 +303,20 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
     value = COleVariant(VgStationText(station, definition));
     return 1;
   };
-  const bool tangentKind = d.elementKind == 1 || d.elementKind == 2;
-  if (tangentKind) {
-    const ZcGeLineSeg2d seg = d.elementKind == 1 ? pvi->tangentBefore(d.noCurves) : pvi->tangentAfter(d.noCurves);
-    const ZcGePoint2d s = seg.startPoint(), e = seg.endPoint();
-    if (is(L"Длина горизонтальной проекции")) return real(e.x - s.x);
-    if (is(L"Длина уклона")) return real(s.distanceTo(e));
-    if (is(L"Уклон")) return real(std::fabs(d.elementKind == 1 ? pvi->gradeIn(1) : pvi->gradeOut(1)));
-    if (is(L"Пикет начала")) return text(s.x);
-    if (is(L"Отметка начала")) return real(s.y);
-    if (is(L"Пикет конца")) return text(e.x);
-    if (is(L"Отметка конца")) return real(e.y);
-    if (is(L"Изменение отметки")) return real(e.y - s.y);
-  }
+  // The tangent names come first and answer for any element: the tangent
+  // before the PVI for kind 1, the one after it otherwise; the horizontal
+  // projection of a curve element is the curve's own.
+  const bool curveKind = d.elementKind == 3 || d.elementKind == 4;
+  const ZcGeLineSeg2d seg = d.elementKind == 1 ? pvi->tangentBefore(d.noCurves) : pvi->tangentAfter(d.noCurves);
+  const ZcGePoint2d s = seg.startPoint(), e = seg.endPoint();
+  if (!curveKind && is(L"Длина горизонтальной проекции")) return real(e.x - s.x);
+  if (is(L"Длина уклона")) return real(s.distanceTo(e));
+  if (is(L"Уклон")) return real(std::fabs(d.elementKind == 1 ? pvi->gradeIn(1) : pvi->gradeOut(1)));
+  if (is(L"Пикет начала")) return text(s.x);
+  if (is(L"Отметка начала")) return real(s.y);
+  if (is(L"Пикет конца")) return text(e.x);
+  if (is(L"Отметка конца")) return real(e.y);
+  if (is(L"Изменение отметки")) return real(e.y - s.y);
   const int type = static_cast<int>(pvi->curveType());
   const bool curve = type != 0;
   if (is(L"Номер точки перелома")) {
@@ -331,36 +335,31 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
     return 1;
   }
   if (is(L"Радиус кривой")) return curve ? real(std::fabs(pvi->curveRadius())) : 0;
-  if (is(L"Полная длина кривой") || is(L"Длина кривой")) return curve ? real(pvi->lengthFull()) : 0;
-  if (is(L"Длина проекции кривой") || is(L"Длина горизонтальной проекции"))
-    return curve ? real(pvi->lengthProjection()) : 0;
+  if (is(L"Полная длина кривой") || is(L"Длина кривой")) return real(pvi->lengthFull());
+  if (is(L"Длина проекции кривой") || is(L"Длина горизонтальной проекции")) return real(pvi->lengthProjection());
   if (is(L"Угол поворота круговой кривой") || is(L"Угол поворота")) {
     if (type != 1) return 0;
     const ZcGeCircArc2d arc = pvi->curveCircular();
     return real(std::fabs(arc.endAng() - arc.startAng()));
   }
   if (is(L"Кривизна")) {
-    if (!curve) return 0;
     const double r = pvi->curveRadius();
     return real(r == 0.0 ? 0.0 : 1.0 / r);
   }
   if (is(L"Тангенс кривой") || is(L"Тангенс")) return type == 1 ? real(pvi->curveTangent()) : 0;
-  if (is(L"Длина хорды")) return curve ? real(pvi->curveChord()) : 0;
-  if (is(L"Домер")) return curve ? real(pvi->curveDomer()) : 0;
-  if (is(L"Биссектриса")) return curve ? real(pvi->curveBisector()) : 0;
+  if (is(L"Длина хорды")) return real(pvi->curveChord());
+  if (is(L"Домер")) return real(pvi->curveDomer());
+  if (is(L"Биссектриса")) return real(pvi->curveBisector());
   if (is(L"Длина проекции асимметричной кривой 1") || is(L"Длина асимметричный кривой 1"))
     return type == 3 ? real(pvi->lengthProjectionAsymmetric1()) : 0;
   if (is(L"Длина проекции асимметричной кривой 2") || is(L"Длина асимметричный кривой 2"))
     return type == 3 ? real(pvi->lengthProjectionAsymmetric2()) : 0;
-  if (is(L"Пикет начала кривой")) return curve ? text(pvi->curveStartPoint().x) : 0;
-  if (is(L"Отметка начала кривой")) return curve ? real(pvi->curveStartPoint().y) : 0;
-  if (is(L"Пикет конца кривой")) return curve ? text(pvi->curveEndPoint().x) : 0;
-  if (is(L"Отметка конца кривой")) return curve ? real(pvi->curveEndPoint().y) : 0;
-  if (is(L"Пикет экстремума кривой") || is(L"Отметка экстремума кривой")) {
-    if (!curve || pvi->curveIsExtremumPointExist() == 0) return 0;
-    const ZcGePoint2d p = pvi->curveExtremumPoint();
-    return is(L"Пикет экстремума кривой") ? text(p.x) : real(p.y);
-  }
+  if (is(L"Пикет начала кривой")) return text(pvi->curveStartPoint().x);
+  if (is(L"Отметка начала кривой")) return real(pvi->curveStartPoint().y);
+  if (is(L"Пикет конца кривой")) return text(pvi->curveEndPoint().x);
+  if (is(L"Отметка конца кривой")) return real(pvi->curveEndPoint().y);
+  if (is(L"Пикет экстремума кривой")) return text(pvi->curveExtremumPoint().x);
+  if (is(L"Отметка экстремума кривой")) return real(pvi->curveExtremumPoint().y);
   return 1;
 }
 
@@ -437,10 +436,7 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetDirectionOnLocation(ZcGeVector2
                                                                      unsigned long location) {
   const LayoutData& d = layout_data;
   if (location < 1090 || location > 1092 || d.hasGraphSegment == 0) return 0;
-  // The unit direction of the graph line; a line of no length has none.
-  const ZcGeVector2d v = d.graphSegment.endPoint() - d.graphSegment.startPoint();
-  if (v.length() == 0.0) return 0;
-  direction = v * (1.0 / v.length());
+  direction = d.graphSegment.direction();
   return 1;
 }
 
@@ -539,7 +535,10 @@ void VgUpgradeComponents(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner, st
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleVG::readFields(ZcDbDwgFiler* filer, std::uint32_t v) {
   kxst::FieldReader r(filer);
-  // A layout that cannot be read fails the whole record.
+  // A layout that refuses its record (a newer version, a bad component
+  // kind) leaves the filer where it stopped: reading on would store the
+  // bytes after it as the settings and report success, so the first
+  // layout error ends the record with its status.
   auto layouts = [&](std::initializer_list<int> list) {
     for (int i : list) {
       if (const Zcad::ErrorStatus es = m_layoutsOwn[i - 1].dwgInFields(filer); es != Zcad::eOk) return es;
@@ -584,22 +583,17 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleVG::readFields(ZcDbDwgFiler* filer, st
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleVG::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewBandStyleVG before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // What is read before an error stays.
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   // The component list is brought forward by its length whatever the
   // version (a version-0 record reads no field of its own but still gets
   // the current components).
   VgUpgradeComponents(m_arrDisplayStyles2d, this, version);
   if (version >= 1) {
-    if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return fail(es);
+    if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return es;
   }
   if (version < 7) updateDisplayStyleForDrawLabelMode();
   m_useProjectGraphic = 0;

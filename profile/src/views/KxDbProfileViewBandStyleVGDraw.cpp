@@ -96,10 +96,7 @@ int KxDbProfileViewBandStyleVG::drawBandFull(ZcGiWorldDraw* draw, double bottom,
         drawFullBandCurve(draw, side, rounded(pvi->gradeIn(0)), rounded(pvi->gradeOut(0)), p1, p2, view, selector);
     }
   }
-  // The context points at nothing once the band is drawn.
-  d.view = nullptr;
-  d.style = nullptr;
-  d.profile = nullptr;
+  // The context keeps the last element drawn until the next drawing.
   return 1;
 }
 

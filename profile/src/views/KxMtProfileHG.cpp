@@ -63,8 +63,10 @@ int MhKind(const KxRsPlanEntity* e) {
     return c->isClockWise() != 0 ? KxPf::kBandHGCurvePlus : KxPf::kBandHGCurveMinus;
   if (const KxRsPlanEntitySpiral* s = e->asSpiral(); s != nullptr) {
     const bool cw = s->isClockWise() != 0;
-    if (std::fabs(s->startRadius()) == kxmt::kInfiniteRadius) return cw ? KxPf::kBandHGSpiralPlusIn : KxPf::kBandHGSpiralMinusIn;
-    if (std::fabs(s->endRadius()) == kxmt::kInfiniteRadius) return cw ? KxPf::kBandHGSpiralPlusOut : KxPf::kBandHGSpiralMinusOut;
+    if (std::fabs(s->startRadius()) == kxmt::kInfiniteRadius)
+      return cw ? KxPf::kBandHGSpiralPlusIn : KxPf::kBandHGSpiralMinusIn;
+    if (std::fabs(s->endRadius()) == kxmt::kInfiniteRadius)
+      return cw ? KxPf::kBandHGSpiralPlusOut : KxPf::kBandHGSpiralMinusOut;
     return cw ? KxPf::kBandHGSpiralPlusBetween : KxPf::kBandHGSpiralMinusBetween;
   }
   if (e->asTangent() != nullptr) return KxPf::kBandHGTangent;
@@ -95,11 +97,11 @@ COleVariant MhText(const CString& text) { return COleVariant(text); }
 
 int KxMtProfile::getAlignmentBandHG_Elements(ZcArray<int>& kinds, ZcArray<double>& starts, ZcArray<double>& ends,
                                              ZcArray<int>& indices) {
+  if (s_pAlignmentBandHG == nullptr) return 0;
   kinds.setLogicalLength(0);
   starts.setLogicalLength(0);
   ends.setLogicalLength(0);
   indices.setLogicalLength(0);
-  if (s_pAlignmentBandHG == nullptr) return 0;
   const KxRsAlignmentPlan& plan = s_pAlignmentBandHG->plan();
   const KxRsAlignmentPlan* viewPlan = MhViewPlan();
   double sum = 0.0;
@@ -118,10 +120,10 @@ int KxMtProfile::getAlignmentBandHG_Elements(ZcArray<int>& kinds, ZcArray<double
 
 int KxMtProfile::getAlignmentBandHG_Break(ZcArray<double>& stations, ZcArray<int>& clockwise,
                                           ZcArray<int>& indices) {
+  if (s_pAlignmentBandHG == nullptr) return 0;
   stations.setLogicalLength(0);
   clockwise.setLogicalLength(0);
   indices.setLogicalLength(0);
-  if (s_pAlignmentBandHG == nullptr) return 0;
   const KxRsAlignmentPlan& plan = s_pAlignmentBandHG->plan();
   const KxRsAlignmentPlan* viewPlan = MhViewPlan();
   double sum = 0.0;
@@ -143,6 +145,7 @@ int KxMtProfile::getAlignmentBandHG_Break(ZcArray<double>& stations, ZcArray<int
 int KxMtProfile::getAlignmentBandHG_PI_Data(ZcArray<KxRsAlignmentPlan::PIInfo>& pis, ZcArray<int>& sides,
                                             ZcArray<int>& numbers, ZcArray<CString>& descriptions,
                                             ZcArray<int>& curves, ZcArray<int>& spiralsIn, ZcArray<int>& spiralsOut) {
+  if (s_pAlignmentBandHG == nullptr) return 0;
   pis.setLogicalLength(0);
   sides.setLogicalLength(0);
   numbers.setLogicalLength(0);
@@ -150,7 +153,6 @@ int KxMtProfile::getAlignmentBandHG_PI_Data(ZcArray<KxRsAlignmentPlan::PIInfo>& 
   curves.setLogicalLength(0);
   spiralsIn.setLogicalLength(0);
   spiralsOut.setLogicalLength(0);
-  if (s_pAlignmentBandHG == nullptr) return 0;
   const KxRsAlignmentPlan& plan = s_pAlignmentBandHG->plan();
   ZcArray<KxRsAlignmentPlan::PIInfo> all;
   if (plan.getTangentIntersectionPoints(all, 1, 0, 0) == 0) return 0;
@@ -160,8 +162,9 @@ int KxMtProfile::getAlignmentBandHG_PI_Data(ZcArray<KxRsAlignmentPlan::PIInfo>& 
     const double station = MhConvert(pi.station, viewPlan);
     if (station == KxSt::kNoValue) continue;
     pi.station = station;
-    // The second station (where the extended drawing labels the PI) is in
-    // the view's stationing too.
+    // The second station is where the extended drawing labels the PI; left
+    // in the band alignment's stationing it would put the label at a wrong
+    // station of the view, so it is converted like the PI station.
     pi.nearestStation = MhConvert(pi.nearestStation, viewPlan);
     int curve = -1, in = -1, out = -1;
     const int f = pi.firstIndex, l = pi.lastIndex;
@@ -313,20 +316,14 @@ int KxMtProfile::getAlignmentBandHG_Value(int element, const CString& key,
     return 1;
   }
   if (const KxRsPlanEntityCurve* c = e->asCurve(); c != nullptr) {
-    // The PI groups hold disjoint element ranges and labels are asked
-    // element after element: the search starts where the last one ended, so
-    // a band's labels cost one pass over the list.
-    static int s_hint = 0;
+    // The first PI of a curve kind whose elements enclose this one.
     int position = -1;
-    const int count = pis.length();
-    for (int k = 0; k < count && position < 0; ++k) {
-      const int j = (s_hint + k) % count;
+    for (int j = 0; j < pis.length() && position < 0; ++j) {
       const KxSt::PIType type = pis[j].type;
       if (type >= KxSt::kPICurve && type <= KxSt::kPIGroup && pis[j].firstIndex <= element &&
           element <= pis[j].lastIndex)
         position = j;
     }
-    if (position >= 0) s_hint = position;
     if (position < 0) return 0;
     const KxRsAlignmentPlan::PIInfo& pi = pis[position];
     const bool roundType = pi.type == KxSt::kPICurve || pi.type == KxSt::kPISpiralCurveSpiral;

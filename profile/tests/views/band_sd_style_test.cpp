@@ -26,7 +26,11 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Sd = KxDbProfileViewBandStyleSD;
+// The style with its layouts' callbacks in reach.
+struct Sd : KxDbProfileViewBandStyleSD {
+  using KxDbProfileViewBandStyleSD::layout_FeatureGetLocation;
+  using KxDbProfileViewBandStyleSD::layout_FeatureGetValue;
+};
 
 class BandSdStyle : public pfkit::ModuleTest {
 protected:
@@ -82,6 +86,7 @@ TEST_F(BandSdStyle, RangesAreLabelledOverTheirWholeCells) {
   EXPECT_EQ(draw(record, 0, 900).first, 2);   // the bridge reaches past the band: dropped, not clipped
   EXPECT_EQ(draw(record, 0, 150).first, 0);   // so is the culvert
   EXPECT_EQ(draw(record, 250, 700).first, 0);
+  EXPECT_EQ(draw(record, 1000, 0).first, 0);  // a range given high to low holds no station
   int result = -1;
   EXPECT_EQ(draw(record, 0, 1000, 1, &result).first, 0);
   EXPECT_EQ(result, 1);
@@ -100,7 +105,8 @@ TEST_F(BandSdStyle, RangesAreLabelledOverTheirWholeCells) {
     unsigned long code;
     double x, y;
   };
-  for (const Case& c : {Case{80, 100, 58}, Case{81, 150, 58}, Case{82, 200, 58}, Case{84, 150, 54}, Case{88, 200, 50}}) {
+  for (const Case& c :
+       {Case{80, 100, 58}, Case{81, 150, 58}, Case{82, 200, 58}, Case{84, 150, 54}, Case{88, 200, 50}}) {
     ZcGePoint2d p;
     ASSERT_EQ(Sd::layout_FeatureGetLocation(c.code, p, nullptr), 1) << c.code;
     EXPECT_NEAR((p.x - x0) / k, c.x, 1e-9) << c.code;
@@ -140,7 +146,7 @@ TEST_F(BandSdStyle, PointsAtTheirStations) {
   const int one = draw(record, 0, 1000).second;
   EXPECT_GT(one, 0);
   EXPECT_EQ(Sd::layout_data.index, 0);  // the hidden value is skipped
-  EXPECT_EQ(Sd::layout_data.view, nullptr);
+  EXPECT_EQ(Sd::layout_data.view, &view);  // the context outlives the drawing
   record.at(1)->setVisibility(1);
   EXPECT_EQ(draw(record, 0, 1000).second, 2 * one);
   EXPECT_EQ(draw(record, 200, 1000).second, one);
@@ -166,6 +172,14 @@ TEST_F(BandSdStyle, PointsAtTheirStations) {
   COleVariant v;
   ASSERT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет - отметка на профиле"), v, nullptr), 1);
   EXPECT_NEAR(v.dblVal, 14.0, 1e-9);
+  // The value's own elevation answers whenever the record uses it, the
+  // no-value mark included (shown as its missing form).
+  record.setUseElevation(0);
+  EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Отметка"), v, nullptr), 0);
+  record.setUseElevation(1);
+  record.at(1)->setElevation(-1e20);
+  ASSERT_EQ(Sd::layout_FeatureGetValue(CString(L"Отметка"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, -1e20);
 }
 
 TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
@@ -184,10 +198,16 @@ TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
   ASSERT_EQ(plain.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
   f.writeUInt32(2);
   Sd untouched;
-  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  untouched.createDefault();
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Sd>(bytes, 300, 20261214u, &db);
+  EXPECT_EQ(untouched.layoutStation().count(), 1);  // nothing of the newer record's own is read
+  EXPECT_EQ(untouched.layoutRangeStation().count(), 3);
+  // Damaged copies are read or refused without harm; what was read before
+  // an error stays.
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, 20261214u, [&](const Bytes& b) {
+    Sd target;
+    return kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, &db);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
 }

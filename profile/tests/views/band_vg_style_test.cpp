@@ -7,6 +7,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <gi/ExtentsDraw.h>
@@ -118,6 +119,42 @@ TEST_F(BandVgStyle, FactoryLayouts) {
   style.createDefault();
   const int fg[15] = {3, 3, 2, 5, 5, 5, 4, 4, 4, 4, 5, 4, 4, 4, 4};
   for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
+  // The texts of the uphill tangent and of the simple-mode sag: name,
+  // anchor, height, offsets, attachment, angle in degrees.
+  struct Item {
+    int layout, index;
+    const wchar_t* name;
+    int anchor;
+    double height, dx, dy;
+    int attachment;
+    double angle;
+  };
+  const Item items[] = {
+      {0, 0, L"Уклон (Текст)", 80, 1.6, 0.5, -0.5, 0, 0},
+      {0, 1, L"Расстояние (Текст)", 88, 1.6, -0.5, 0.5, 8, 0},
+      {0, 2, L"Пикет конца (Текст)", 85, 1.0, -0.5, 0.5, 7, 90},
+      {Vg::kSagCurve, 0, L"Радиус и длина (Текст)", 1091, 1.6, 0.0, 0.5, 7, 0},
+      {Vg::kSagCurve, 3, L"Пикет конца (Текст)", 88, 1.0, -0.5, 0.5, 6, 90},
+      {Vg::kSagCurve, 4, L"Пикет экстремума (Текст)", 89, 1.0, 0.0, -0.5, 5, 90},
+  };
+  for (const Item& it : items) {
+    SCOPED_TRACE(CString(it.name).GetString());
+    const auto* t = dynamic_cast<const KxRsLabelEntityText*>(style.layoutAt(it.layout).at(it.index));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), CString(it.name));
+    EXPECT_EQ(t->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
+    EXPECT_EQ(t->anchorPoint().value(), it.anchor);
+    EXPECT_DOUBLE_EQ(t->height().value(), it.height);
+    EXPECT_DOUBLE_EQ(t->offsetX().value(), it.dx);
+    EXPECT_DOUBLE_EQ(t->offsetY().value(), it.dy);
+    EXPECT_EQ(t->attachment().value(), it.attachment);
+    EXPECT_NEAR(t->angle().value(), it.angle * M_PI / 180.0, 1e-12);
+    EXPECT_EQ(t->color().value().colorIndex(), 7);
+  }
+  const auto* rk = dynamic_cast<const KxRsLabelEntityText*>(style.layoutSagCurve().at(0));
+  ASSERT_NE(rk, nullptr);
+  EXPECT_EQ(rk->contents().value().Left(2), CString(L"R-"));
+  EXPECT_NE(rk->contents().value().Find(L" K-"), -1);
   style.updateDefaultCurve();
   for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
   style.createDefaultEG();
@@ -197,9 +234,29 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   Bytes newer = BvsOldRecord(&db, 27, 9);
   Vg untouched;
   untouched.setGradePrecision(6);
-  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  untouched.setUseProjectGraphic(1);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
+  // Nothing of this class is read or changed: its settings stay and the
+  // component list is the base's as read.
+  EXPECT_EQ(untouched.gradePrecision(), 6);
+  EXPECT_EQ(untouched.useProjectGraphic(), 1);
+  EXPECT_EQ(untouched.displayStyle2dCount(), 27);
+  EXPECT_EQ(untouched.displayStyle2dAt(26)->name(), CString(L"Проектная графика – Подписи кривых"));
+
+  // A layout that refuses its record ends the read with its status instead
+  // of taking the bytes after it as the settings.
+  {
+    BvsOldBase base(27);
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(8);
+    f.writeUInt32(999);  // the first layout's version
+    f.writeInt32(3);
+    Vg probe;
+    probe.setGradePrecision(6);
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+    EXPECT_EQ(probe.gradePrecision(), 6);
+  }
 
   // Damage of records with empty layouts (the layouts' own reader is tested
   // with them).
@@ -211,14 +268,9 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   for (const Bytes& good : records) {
     const bool cuts = &good == &records[0];
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
+      // Read or refused without harm; what was read before an error stays.
       Vg probe;
-      probe.setGradePrecision(6);
-      const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
-      }
-      return es;
+      return kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
     }, cuts);
     EXPECT_GT(refused, 0);
     if (cuts) {
@@ -278,6 +330,22 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
   EXPECT_GT(v.dblVal, 0.0);
   ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Изменение отметки"), v, nullptr), 1);
   EXPECT_NEAR(v.dblVal, -6.0, 1e-9);
+  // A PVI without a curve: no radius, no tangent; its other curve values
+  // are those the PVI gives (no curve: length 0).
+  d.pviIndex = 1;
+  d.elementKind = 3;
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Радиус кривой"), v, nullptr), 0);
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Тангенс кривой"), v, nullptr), 0);
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Отметка на кривой"), v, nullptr), 0);
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Полная длина кривой"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, 0.0);
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Тип кривой"), v, nullptr), 1);
+  EXPECT_EQ(std::wstring(v.bstrVal), L"Нет кривой");
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Номер точки перелома"), v, nullptr), 1);
+  EXPECT_EQ(v.lVal, 2);
+  COleVariant unknown;
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"уклон"), unknown, nullptr), 1);  // names are case-sensitive
+  EXPECT_EQ(unknown.vt, VT_EMPTY);
 
   struct Crest {
     double gIn, gOut;
@@ -312,6 +380,13 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
     }
     ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Тип кривой"), v, nullptr), 1);
     EXPECT_EQ(std::wstring(v.bstrVal), L"Парабола");
+    // Tangent names asked on a curve answer for the tangent after its PVI;
+    // the horizontal projection is the curve's own.
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон"), v, nullptr), 1);
+    EXPECT_NEAR(v.dblVal, std::fabs(crest.pviAt(1)->gradeOut(1)), 1e-12);
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Пикет конца"), v, nullptr), 1);
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Длина горизонтальной проекции"), v, nullptr), 1);
+    EXPECT_NEAR(v.dblVal, crest.pviAt(1)->lengthProjection(), 1e-9);
     EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Тангенс кривой"), v, nullptr), 0);
   }
   d.graphReversed = 1;
@@ -373,7 +448,7 @@ TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
     EXPECT_TRUE(BvsHas(lines, 180 - run, 57, 180, 50));
     EXPECT_TRUE(BvsHas(lines, 180, 60, 180 + (st(300) - st(180)) * k, 50));  // the downhill tangent after it
     EXPECT_EQ(Vg::layout_data.elementKind, 3);  // the curve is the last cell drawn
-    EXPECT_EQ(Vg::layout_data.profile, nullptr);  // no pointer outlives the drawing
+    EXPECT_EQ(Vg::layout_data.profile, &crest);  // the context keeps the last element drawn
 
     // A nearly level grade is level at four decimals, uphill unrounded.
     KxDbProfile level;
@@ -568,6 +643,104 @@ TEST_F(BandVgStyle, ProjectedTangentTextsByGradeAndDirection) {
     EXPECT_NEAR(station->points[0].x, c.reversed ? x2 + 0.2 + 1.6 : x2 - 0.2, 1e-9);
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The curve figures of a 60-wide cell (x 120..180, band 50..60, defaults):
+// a sag with opposite grades, a sag with two rising grades (flat start) and
+// the same as a three-part step; the cells of a profile drawn without
+// curves, of two PVIs and of one.
+TEST_F(BandVgStyle, CurveFiguresAndCellsByProfileShape) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    const double r = 7.0 / std::tan(40.0 * M_PI / 180.0);
+    auto curveAt150 = [&](KxDbProfile& p, double gIn, double gOut) {
+      p.pviAppend(st(0), 100 - (st(150) - st(0)) * gIn);
+      p.pviAppend(st(150), 100);
+      p.pviAppend(st(300), 100 + (st(300) - st(150)) * gOut);
+      return p.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0);
+    };
+    struct Case {
+      double gIn, gOut;
+      int split;
+      std::vector<BvsSegment> lines;
+    };
+    const Case cases[] = {
+        {-0.02, 0.03, 0, {{120, 60, 120 + r, 53}, {120 + r, 53, 180 - r, 53}, {180 - r, 53, 180, 60}}},
+        {0.01, 0.02, 0, {{120, 53, 180 - r, 53}, {180 - r, 53, 180, 60}}},
+        {0.01, 0.02, 1, {{120, 50, 120 + r, 53}, {120 + r, 53, 180 - r, 53}, {180 - r, 53, 180, 60}}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.gIn * 100 + c.gOut * 10 + c.split);
+      Vg style;
+      style.setGraphCurveSplitSameSign(c.split);
+      for (int i = 3; i <= 23; ++i)
+        if (i != 8) style.displayAt(i)->setVisible(0);  // the sag figure alone
+      KxDbProfile p;
+      ASSERT_EQ(curveAt150(p, c.gIn, c.gOut), 1);
+      ASSERT_EQ(p.pviAt(1)->curveSide(), 2);
+      kxp::RecordingDraw rec;
+      ASSERT_EQ(style.drawBand(&rec, 50, &view, &p, 0, 1000, nullptr), 1);
+      const auto lines = BvsLines(rec);
+      EXPECT_EQ(lines.size(), c.lines.size());
+      for (const BvsSegment& l : c.lines) EXPECT_TRUE(BvsHas(lines, l.x1, l.y1, l.x2, l.y2)) << l.x1 << " " << l.y1;
+    }
+
+    // Without curves the tangents run from PVI to PVI and no figure is drawn.
+    Vg style;
+    style.setCurveVisibility(0);
+    KxDbProfile crest;
+    ASSERT_EQ(curveAt150(crest, 0.02, -0.03), 1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const auto lines = BvsLines(rec);
+    EXPECT_TRUE(BvsHas(lines, 0, 50, 150, 60));
+    EXPECT_TRUE(BvsHas(lines, 150, 60, 300, 50));
+    for (const BvsSegment& l : lines) EXPECT_FALSE(std::fabs(l.y1 - 57) < 1e-6 && std::fabs(l.y2 - 57) < 1e-6);
+
+    // Two PVIs: one tangent cell (ticks and graph); one PVI: nothing.
+    KxDbProfile two;
+    two.pviAppend(st(100), 10);
+    two.pviAppend(st(200), 12);
+    kxp::RecordingDraw twoRec;
+    ASSERT_EQ(style.drawBand(&twoRec, 50, &view, &two, 0, 1000, nullptr), 1);
+    EXPECT_EQ(BvsLines(twoRec).size(), 3u);
+    EXPECT_EQ(Vg::layout_data.elementKind, 2);
+    KxDbProfile one;
+    one.pviAppend(st(100), 10);
+    kxp::RecordingDraw oneRec;
+    EXPECT_EQ(style.drawBand(&oneRec, 50, &view, &one, 0, 1000, nullptr), 1);
+    EXPECT_EQ(oneRec.calls().size(), 0u);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// Assignment rebuilds the base's layout lists with the copy's own layouts,
+// once, and copies the layouts' texts.
+TEST_F(BandVgStyle, AssignmentRebuildsTheLayoutLists) {
+  Vg source;
+  source.createDefault();
+  source.setGradePrecision(2);
+  Vg target;
+  target = source;
+  Vg copy(source);
+  for (Vg* s : {&target, &copy}) {
+    EXPECT_EQ(s->gradePrecision(), 2);
+    EXPECT_EQ(s->layoutCount(0), 5);
+    EXPECT_EQ(s->layoutCount(1), 13);
+    EXPECT_EQ(s->layoutObjectAt(0, 0), &s->layoutAt(0));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(s->layoutAt(i).count(), source.layoutAt(i).count()) << i;
+  }
+  EXPECT_EQ(target.copyFrom(&source), Zcad::eOk);
+  EXPECT_EQ(target.layoutCount(1), 13);
 }
 
 }  // namespace
