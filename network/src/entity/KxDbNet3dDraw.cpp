@@ -87,6 +87,7 @@ struct KxDbNet::SpaceDraw : KxNtDrawParts {
 int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   m_bIs2dMode = 0;
+  // Without a draw context there is nothing to draw into.
   if (draw == nullptr) return 1;
   const int n = numVerts();
   if (n == 1 && numShafts() == 1) {
@@ -143,7 +144,7 @@ void KxDbNet::spaceCutAtWells(SpaceDraw& space) {
       cuts.push_back({s + t, 1});
       return true;
     };
-    const int first = static_cast<int>(std::floor(index.toGlobal(s) + 1e-9));
+    const int first = static_cast<int>(index.toGlobal(s));
     if (first >= 0 && first < n) {
       double b = 0.0;
       part.getBulgeAt(0, b);
@@ -350,21 +351,23 @@ void KxDbNet::spaceDrawLine(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcG
 void KxDbNet::spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b,
                             const KxDbSegmentInfo* record, double os) {
   const double diameter = record != nullptr ? record->pipeDiam() : KxSt::kNoValue;
-  // Without pipe data a span draws as a line.
-  if (!(diameter > 0.0)) {
+  // Without pipe data (no diameter) a span draws as a line.
+  if (diameter <= KxSt::kNoValue) {
     spaceDrawLine(draw, a, b, nullptr);
     return;
   }
   const double radius = os * diameter / 2.0;
-  const ZcGePoint3d from(a.x, a.y, a.z + radius), to(b.x, b.y, b.z + radius);
+  const ZcGePoint3d from(a.x, a.y, a.z + diameter / 2.0), to(b.x, b.y, b.z + diameter / 2.0);
   const ZcGeVector3d axis = to - from;
   const double length = axis.length();
+  // A zero-length axis has no direction to give the circle's normal: nothing
+  // is drawn for it rather than a circle facing nowhere.
   if (!(length > kSpaceTol)) return;
   const ZcGeVector3d normal = axis / length;
   draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colorIndex()));
   draw->subEntityTraits().setThickness(length);
   const int count = record->pipeCount();
-  if (m_bDrawMultiPipe == 0 || count <= 1) {
+  if (m_bDrawMultiPipe == 0) {
     draw->geometry().circle(from, radius, normal);
   } else {
     ZcGeVector3d side(-axis.y, axis.x, 0.0);
@@ -377,7 +380,7 @@ void KxDbNet::spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcG
 
 // The ground along the net, in red, while nothing is dragged.
 void KxDbNet::spaceDrawGround(ZcGiWorldDraw* draw) {
-  if (m_bViewSrfSection != 0 && !draw->isDragging() && !m_viewPrfPoints.isEmpty()) {
+  if (m_bViewSrfSection != 0 && !draw->isDragging()) {
     KxDb3dPolyline ground(1.0, 0.0);
     for (int i = 0; i < m_viewPrfPoints.length(); ++i) {
       ZcGePoint3d p;
@@ -392,18 +395,7 @@ void KxDbNet::spaceDrawGround(ZcGiWorldDraw* draw) {
 
 bool KxDbNet::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  auto* copy = new ZcDbPolyline();
-  for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) {
-    ZcGePoint2d p;
-    double bulge = 0.0, sw = 0.0, ew = 0.0;
-    m_polyline.getPointAt(i, p);
-    m_polyline.getBulgeAt(i, bulge);
-    m_polyline.getWidthsAt(i, sw, ew);
-    copy->addVertexAt(i, p, bulge, sw, ew);
-  }
-  copy->setClosed(m_polyline.isClosed());
-  copy->setElevation(m_polyline.elevation());
-  copy->setNormal(m_polyline.normal());
+  auto* copy = ZcDbEntity::cast(m_polyline.clone());
   entities.append(copy);
   return true;
 }
