@@ -128,7 +128,7 @@ Zcad::ErrorStatus KxDbCompensator::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  // Nothing follows the version: any value reads alike.
   m_nVersion = version;
   return filer->filerStatus();
 }
