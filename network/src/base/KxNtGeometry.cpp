@@ -182,7 +182,10 @@ void kxobSplitArc(const ZcGeCircArc2d& arc, const ZcGePoint2d& point, double& fi
     return ZcGePoint3d(p.x, p.y, 0.0);
   };
   const ZcGePoint3d split(point.x, point.y, 0.0);
-  // The middle of each piece, measured from the arc's own start.
+  // The middle of each piece, measured from the arc's own start (t / 2 for
+  // an arc starting at angle 0; for one that does not, the point at t / 2
+  // would lie off the piece and give the other arc through the three
+  // points).
   kxobGetBulgeFrom3Point(at(start), at(start + (t - start) / 2.0), split, first);
   kxobGetBulgeFrom3Point(split, at(t + std::fabs(end - t) / 2.0), at(end), second);
 }

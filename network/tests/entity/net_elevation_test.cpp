@@ -96,7 +96,9 @@ TEST(NetElevation, KindsTopBottomTrayAndGround) {
   EXPECT_NEAR(net.elevationRed(2.0), 104.0, 1e-12);
   EXPECT_NEAR(net.elevationBlack(ZcGePoint3d(15.0, 0.0, 0.0)), 25.0, 1e-9);
   EXPECT_NEAR(net.elevationRed(ZcGePoint3d(15.0, 8.0, 0.0)), 107.0, 1e-9);  // by its closest point
-  EXPECT_EQ(net.elevationRed(2.5), KxNt::kNoValue);
+  // Past the last vertex the last span's line runs on.
+  EXPECT_NEAR(net.elevationRed(2.5), 101.0, 1e-12);
+  EXPECT_EQ(net.elevationRed(3.0), KxNt::kNoValue);
 }
 
 TEST(NetElevation, GradeFollowsTheFlow) {
