@@ -224,7 +224,7 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   KxDbNet net;
   ASSERT_EQ(ReadNet(net, good), Zcad::eOk);
   for (const Probe& p : {Probe{2, KxDbShaft::kCurrentVersionNumber}, Probe{9, KxDbStormCollector::kCurrentVersionNumber},
-                         Probe{13, KxDbStayBase::kCurrentVersionNumber}, Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber},
+                         Probe{13, KxDbFixedStay::kCurrentVersionNumber}, Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber},
                          Probe{19, KxDbLight::kCurrentVersionNumber},
                          Probe{20, KxDbDock::kCurrentVersionNumber}}) {
     // The kind's record is the tail of the vertex's record: find the
