@@ -12,8 +12,11 @@
 #include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
 #include <appearance/KxStNoValue.h>
 #include <db/Database.h>
+#include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
@@ -44,7 +47,14 @@ ZcDbDatabase* SpaceWorkingDatabase() {
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
 
-bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& width) {
+// The database of the current document (alignment is adjusted against it).
+ZcDbDatabase* SpaceDocumentDatabase() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  return doc != nullptr ? doc->database() : SpaceWorkingDatabase();
+}
+
+// A text style record of the name that is no shape file.
+bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
   ZcDbDatabase* db = SpaceWorkingDatabase();
   ZcDbTextStyleTable* table = nullptr;
   if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
@@ -53,6 +63,7 @@ bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& width) {
   if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
     if (!record->isShapeFile()) {
       id = record->objectId();
+      oblique = record->obliquingAngle();
       width = record->xScale();
       found = true;
     }
@@ -180,9 +191,24 @@ void KxDbNet::spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space) {
   const std::vector<int>& partStart = space.partStart;
   const std::vector<int>& partEnd = space.partEnd;
   ZcDbObjectId styleId;
-  double widthFactor = 1.0;
-  if (!SpaceTextStyle(m_strTextStyle, styleId, widthFactor)) SpaceTextStyle(CString(L"Standard"), styleId, widthFactor);
-  const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
+  double oblique = 0.0, widthFactor = 1.0;
+  if (!SpaceTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
+    m_strTextStyle = L"Standard";
+    SpaceTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
+  }
+  // The gap each inscription cuts: the measured text's extent plus 0.3.
+  double gap = 0.3;
+  {
+    ZcDbText measure;
+    measure.setTextString(m_strTypeNet.GetString());
+    if (!styleId.isNull()) measure.setTextStyle(styleId);
+    measure.setHeight(os * ls * m_dNameTextHeight + m_dPipeLineWidth);
+    measure.setOblique(oblique);
+    measure.setWidthFactor(widthFactor);
+    measure.setColorIndex(colorIndex());
+    ZcDbExtents box;
+    if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
+  }
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
   const double normalSign = up.z < 0.0 ? -1.0 : 1.0;
@@ -225,7 +251,7 @@ void KxDbNet::spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space) {
       text.setVerticalMode(ZcDb::kTextVertMid);
       text.setPosition(p);
       text.setAlignmentPoint(p);
-      text.adjustAlignment(SpaceWorkingDatabase());
+      text.adjustAlignment(SpaceDocumentDatabase());
       text.setLayer(layerId());
       draw->geometry().draw(&text);
     }
