@@ -39,8 +39,8 @@ public:
   int versionKxDbCompensatorVertex() const { return m_nVersion; }
 
 private:
-  std::int32_t m_nNumber = -1;
   std::int16_t m_nVersion = kCurrentVersionNumber;
+  std::int32_t m_nNumber = -1;
 };
 
 // The fixed and the slide stay: a bar across the net with a cross at each

@@ -29,8 +29,8 @@ public:
   int versionKxDbConnectorToBuilding() const { return m_nVersion; }
 
 private:
-  int m_bDirection = 1;
   std::int16_t m_nVersion = kCurrentVersionNumber;
+  int m_bDirection = 1;
 };
 
 class KxDbConnectorToConstruction : public KxDbVertex {
