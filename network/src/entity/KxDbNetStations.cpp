@@ -223,7 +223,7 @@ CString KxDbNet::getStringCornerVertex(const KxDbVertex* vertex, int forward) co
   const ZcGeVector3d ob(b.x - o.x, b.y - o.y, 0.0), oa(a.x - o.x, a.y - o.y, 0.0);
   if (ob.length() <= 0.0 || oa.length() <= 0.0) return CString();
   // Whole degrees; a hair of slack so that 150 degrees computed as
-  // 149.9999999 stays 150.
+  // 149.9999999 stays 150 (cut off bare, a 30-degree turn would read 31).
   const int angle = static_cast<int>(ob.angleTo(oa) * 180.0 / std::numbers::pi + 1e-7);
   const int turn = std::abs(180 - angle);
   const ZcGePoint2d a2(a.x, a.y), b2(b.x, b.y), v2(o.x, o.y);
