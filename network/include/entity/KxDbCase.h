@@ -43,8 +43,24 @@ public:
   // The outline in plan by the net's casing drawing kind: a closed band (0),
   // sides with ticks at the ends (1 turned, 2 straight) or bare sides (3).
   virtual int draw2d(ZcGiWorldDraw* draw) const;
+  // The cylinder about the pipe axis of its own span, from the axis point
+  // nearest its start to the one nearest its end (a cable span takes the
+  // casing's own outer diameter); 1, 0 without a net.
+  virtual int draw3d(ZcGiWorldDraw* draw) const;
+  // Start, end (grip type 4, kind 3) and middle (type 2, kind 4), each with
+  // the casing id.
+  virtual int getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, ZcArray<ZcGeVector2d>* directions,
+                            ZcArray<int>* kinds, ZcArray<int>* ids) const;
+  // Moves the start (0), the end (1, never below 0) or the whole casing (2,
+  // only while both ends stay on its segment); 0 without an owner segment.
+  virtual int moveGripPoint(int index, const ZcGeVector3d& offset);
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  // True when the plan point lies inside the outline (a ray along +X
+  // crosses it an odd number of times).
+  virtual bool isInside(const ZcGePoint3d& point) const;
+  // The closest point of the straight outline; its host status.
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& result) const;
 
   int id() const { return m_nId; }
   void setId(int id) { m_nId = id; }
@@ -96,19 +112,6 @@ public:
   // point's projection on a side.
   ZcGePoint3d pointAtParam(double param, int side) const;
 
-  // The cylinder about the pipe axis of its own span, from the axis point
-  // nearest its start to the one nearest its end (a cable span takes the
-  // casing's own outer diameter); 1, 0 without a net.
-  virtual int draw3d(ZcGiWorldDraw* draw) const;
-  // Start, end (grip type 4, kind 3) and middle (type 2, kind 4), each with
-  // the casing id.
-  virtual int getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, ZcArray<ZcGeVector2d>* directions,
-                            ZcArray<int>* kinds, ZcArray<int>* ids) const;
-  // Moves the start (0), the end (1, never below 0) or the whole casing (2,
-  // only while both ends stay on its segment); 0 without an owner segment.
-  virtual int moveGripPoint(int index, const ZcGeVector3d& offset);
-  // The closest point of the straight outline; its host status.
-  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& result) const;
   // Plan and 3D distance from start to end.
   double length2d() const;
   double length3d() const;
@@ -123,9 +126,6 @@ public:
   // The net's plan direction at its point nearest to the side point.
   ZcGeVector2d directionAtParam(double param, int side) const;
 
-  // True when the plan point lies inside the outline (a ray along +X
-  // crosses it an odd number of times).
-  virtual bool isInside(const ZcGePoint3d& point) const;
   double paramAtPoint(const ZcGePoint3d& point, int side) const;
 
 protected:

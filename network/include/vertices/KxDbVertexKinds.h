@@ -29,8 +29,8 @@ public:
   int versionKxDbConnectorToBuilding() const { return m_nVersion; }
 
 private:
-  int m_bDirection = 1;
   std::int16_t m_nVersion = kCurrentVersionNumber;
+  int m_bDirection = 1;
 };
 
 class KxDbConnectorToConstruction : public KxDbVertex {
@@ -80,53 +80,59 @@ private:
 };
 
 // The three gas fittings: no inscription, no node scheme, the same symbol
-// in plan and 3D.
-class KxDbGasFitting : public KxDbVertex {
+// in plan and 3D; the vertex record alone.
+class KxDbGasTransition : public KxDbVertex {
 public:
+  explicit KxDbGasTransition(KxDbNet* net);
+  ~KxDbGasTransition() override;
   int copyFrom(KxDbVertex* other) override;
   int copyDrawingParam(KxDbVertex* other) override;
   int draw2d(ZcGiWorldDraw* draw) const override;
   int draw3d(ZcGiWorldDraw* draw) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-
-protected:
-  explicit KxDbGasFitting(KxDbNet* net);
-  ~KxDbGasFitting() override;
-  virtual void drawSymbol(ZcGiWorldDraw* draw) const = 0;
-};
-
-class KxDbGasTransition : public KxDbGasFitting {
-public:
-  explicit KxDbGasTransition(KxDbNet* net);
-  ~KxDbGasTransition() override;
   TypeVertex typeVertex() const override;
   int isKindOf(TypeVertex type) const override;
 
-protected:
-  void drawSymbol(ZcGiWorldDraw* draw) const override;
+private:
+  // The symbol: a filled triangle behind the vertex pointing along the net.
+  void drawSymbol(ZcGiWorldDraw* draw) const;
 };
 
-class KxDbGasRegulator : public KxDbGasFitting {
+class KxDbGasRegulator : public KxDbVertex {
 public:
   explicit KxDbGasRegulator(KxDbNet* net);
   ~KxDbGasRegulator() override;
+  int copyFrom(KxDbVertex* other) override;
+  int copyDrawingParam(KxDbVertex* other) override;
+  int draw2d(ZcGiWorldDraw* draw) const override;
+  int draw3d(ZcGiWorldDraw* draw) const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   TypeVertex typeVertex() const override;
   int isKindOf(TypeVertex type) const override;
 
-protected:
-  void drawSymbol(ZcGiWorldDraw* draw) const override;
+private:
+  // The symbol: a triangle outline behind the vertex (ahead of the first).
+  void drawSymbol(ZcGiWorldDraw* draw) const;
 };
 
-class KxDbGasBibb : public KxDbGasFitting {
+class KxDbGasBibb : public KxDbVertex {
 public:
   explicit KxDbGasBibb(KxDbNet* net);
   ~KxDbGasBibb() override;
+  int copyFrom(KxDbVertex* other) override;
+  int copyDrawingParam(KxDbVertex* other) override;
+  int draw2d(ZcGiWorldDraw* draw) const override;
+  int draw3d(ZcGiWorldDraw* draw) const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   TypeVertex typeVertex() const override;
   int isKindOf(TypeVertex type) const override;
 
-protected:
-  void drawSymbol(ZcGiWorldDraw* draw) const override;
+private:
+  // The symbol: a bar across the net.
+  void drawSymbol(ZcGiWorldDraw* draw) const;
 };
 
 namespace kxnt {

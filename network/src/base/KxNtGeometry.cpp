@@ -101,6 +101,8 @@ ZcDbPolyline* NtOffsetPlan(const ZcDbPolyline& source, double distance) {
   if (closed) in.push_back(NtPlanVertex{in[0].point, 0.0, false, ZcGePoint2d()});
   std::vector<NtPlanVertex> out(2);
   if (!NtOffsetSpan(in[0], in[1].point, distance, out[0], out[1])) return nullptr;
+  // The offset closing span's own first point, before it is joined.
+  ZcGePoint2d closingStart = out[0].point;
   for (std::size_t i = 1; i + 1 < in.size(); ++i) {
     NtPlanVertex s, e;
     if (!NtOffsetSpan(in[i], in[i + 1].point, distance, s, e)) return nullptr;
@@ -108,6 +110,7 @@ ZcDbPolyline* NtOffsetPlan(const ZcDbPolyline& source, double distance) {
     NtRefitBulge(out[out.size() - 2], out.back().point);
     if (!NtCrossSpans(out[out.size() - 2], out.back(), s, e, crossings)) return nullptr;
     const ZcGePoint2d joint = crossings.isEmpty() ? s.point : NtNearest(crossings, out.back().point);
+    closingStart = s.point;
     out.back() = s;
     out.back().point = joint;
     out.push_back(e);
@@ -120,10 +123,12 @@ ZcDbPolyline* NtOffsetPlan(const ZcDbPolyline& source, double distance) {
     NtRefitBulge(out[0], out[1].point);
     ZcGePoint3dArray crossings;
     if (!NtCrossSpans(lastStart, out.back(), out[0], out[1], crossings)) return nullptr;
-    out[0].point = crossings.isEmpty() ? lastStart.point : NtNearest(crossings, out[1].point);
+    out[0].point = crossings.isEmpty() ? closingStart : NtNearest(crossings, out[1].point);
     out.pop_back();
   }
-  // Arcs whose ends moved keep their circle: their sweep changes.
+  // Arcs whose ends moved keep their circle: their sweep changes. Kept as it
+  // was, the bulge would bend the arc off the offset circle between the
+  // moved ends.
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (i + 1 < out.size()) NtRefitBulge(out[i], out[i + 1].point);
     else if (closed) NtRefitBulge(out[i], out[0].point);
@@ -177,7 +182,10 @@ void kxobSplitArc(const ZcGeCircArc2d& arc, const ZcGePoint2d& point, double& fi
     return ZcGePoint3d(p.x, p.y, 0.0);
   };
   const ZcGePoint3d split(point.x, point.y, 0.0);
-  // The middle of each piece, measured from the arc's own start.
+  // The middle of each piece, measured from the arc's own start (t / 2 for
+  // an arc starting at angle 0; for one that does not, the point at t / 2
+  // would lie off the piece and give the other arc through the three
+  // points).
   kxobGetBulgeFrom3Point(at(start), at(start + (t - start) / 2.0), split, first);
   kxobGetBulgeFrom3Point(split, at(t + std::fabs(end - t) / 2.0), at(end), second);
 }

@@ -199,8 +199,6 @@ Zcad::ErrorStatus KxDbCase::dwgInFields(ZcDbDwgFiler* filer) {
   if (net == nullptr || net->versionKxDbNet() >= 6) {
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   }
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version < 0) return Zcad::eDwgObjectImproperlyRead;
   if (version >= 1) {
     filer->readInt32(&m_nId);
     filer->readDouble(&m_dStartDist);
@@ -396,14 +394,14 @@ int KxDbCase::moveGripPoint(int index, const ZcGeVector3d& offset) {
   if (m_pOwnerSegment == nullptr) return 0;
   KxDbNet* net = ownerNet();
   if (net == nullptr) return 1;
-  const int grip = ((index % 3) + 3) % 3;
+  const int grip = index % 3;
   if (grip == 0) {
     const ZcGePoint3d s = startPoint();
     m_dStartDist = std::max(0.0, m_dStartDist + getDistForPnt(s, s + offset));
   } else if (grip == 1) {
     const ZcGePoint3d e = endPoint();
     m_dEndDist = std::max(0.0, m_dEndDist + getDistForPnt(e, e + offset));
-  } else {
+  } else if (grip == 2) {
     const int segment = net->segmentIndex(m_pOwnerSegment);
     const ZcGePoint3d m = middlePoint();
     const double d = getDistForPnt(m, m + offset);
@@ -425,7 +423,10 @@ int KxDbCase::draw3d(ZcGiWorldDraw* draw) const {
   KxDbNet* net = ownerNet();
   if (draw == nullptr || net == nullptr) return 0;
   // The axis of the casing's own span, rim to rim, whichever span of its
-  // part it lies on; a cable span has no pipe: the casing's own diameter.
+  // part it lies on. An axis found from the crossings at the ends of the
+  // whole part would run off the net where the part bends, and would have
+  // no start at all where the part begins at a vertex without a body. A
+  // cable span has no pipe: the casing's own diameter.
   const int segment = net->segmentIndex(m_pOwnerSegment);
   ZcGePoint3d p, q;
   double bulge = 0.0;

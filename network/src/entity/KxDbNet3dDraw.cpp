@@ -12,8 +12,11 @@
 #include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
 #include <appearance/KxStNoValue.h>
 #include <db/Database.h>
+#include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
@@ -44,7 +47,14 @@ ZcDbDatabase* SpaceWorkingDatabase() {
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
 
-bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& width) {
+// The database of the current document (alignment is adjusted against it).
+ZcDbDatabase* SpaceDocumentDatabase() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  return doc != nullptr ? doc->database() : SpaceWorkingDatabase();
+}
+
+// A text style record of the name that is no shape file.
+bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
   ZcDbDatabase* db = SpaceWorkingDatabase();
   ZcDbTextStyleTable* table = nullptr;
   if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
@@ -53,6 +63,7 @@ bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& width) {
   if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
     if (!record->isShapeFile()) {
       id = record->objectId();
+      oblique = record->obliquingAngle();
       width = record->xScale();
       found = true;
     }
@@ -87,6 +98,7 @@ struct KxDbNet::SpaceDraw : KxNtDrawParts {
 int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   m_bIs2dMode = 0;
+  // Without a draw context there is nothing to draw into.
   if (draw == nullptr) return 1;
   const int n = numVerts();
   if (n == 1 && numShafts() == 1) {
@@ -143,7 +155,7 @@ void KxDbNet::spaceCutAtWells(SpaceDraw& space) {
       cuts.push_back({s + t, 1});
       return true;
     };
-    const int first = static_cast<int>(std::floor(index.toGlobal(s) + 1e-9));
+    const int first = static_cast<int>(index.toGlobal(s));
     if (first >= 0 && first < n) {
       double b = 0.0;
       part.getBulgeAt(0, b);
@@ -179,9 +191,24 @@ void KxDbNet::spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space) {
   const std::vector<int>& partStart = space.partStart;
   const std::vector<int>& partEnd = space.partEnd;
   ZcDbObjectId styleId;
-  double widthFactor = 1.0;
-  if (!SpaceTextStyle(m_strTextStyle, styleId, widthFactor)) SpaceTextStyle(CString(L"Standard"), styleId, widthFactor);
-  const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
+  double oblique = 0.0, widthFactor = 1.0;
+  if (!SpaceTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
+    m_strTextStyle = L"Standard";
+    SpaceTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
+  }
+  // The gap each inscription cuts: the measured text's extent plus 0.3.
+  double gap = 0.3;
+  {
+    ZcDbText measure;
+    measure.setTextString(m_strTypeNet.GetString());
+    if (!styleId.isNull()) measure.setTextStyle(styleId);
+    measure.setHeight(os * ls * m_dNameTextHeight + m_dPipeLineWidth);
+    measure.setOblique(oblique);
+    measure.setWidthFactor(widthFactor);
+    measure.setColorIndex(colorIndex());
+    ZcDbExtents box;
+    if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
+  }
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
   const double normalSign = up.z < 0.0 ? -1.0 : 1.0;
@@ -224,7 +251,7 @@ void KxDbNet::spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space) {
       text.setVerticalMode(ZcDb::kTextVertMid);
       text.setPosition(p);
       text.setAlignmentPoint(p);
-      text.adjustAlignment(SpaceWorkingDatabase());
+      text.adjustAlignment(SpaceDocumentDatabase());
       text.setLayer(layerId());
       draw->geometry().draw(&text);
     }
@@ -350,21 +377,23 @@ void KxDbNet::spaceDrawLine(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcG
 void KxDbNet::spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcGePoint3d& b,
                             const KxDbSegmentInfo* record, double os) {
   const double diameter = record != nullptr ? record->pipeDiam() : KxSt::kNoValue;
-  // Without pipe data a span draws as a line.
-  if (!(diameter > 0.0)) {
+  // Without pipe data (no diameter) a span draws as a line.
+  if (diameter <= KxSt::kNoValue) {
     spaceDrawLine(draw, a, b, nullptr);
     return;
   }
   const double radius = os * diameter / 2.0;
-  const ZcGePoint3d from(a.x, a.y, a.z + radius), to(b.x, b.y, b.z + radius);
+  const ZcGePoint3d from(a.x, a.y, a.z + diameter / 2.0), to(b.x, b.y, b.z + diameter / 2.0);
   const ZcGeVector3d axis = to - from;
   const double length = axis.length();
+  // A zero-length axis has no direction to give the circle's normal: nothing
+  // is drawn for it rather than a circle facing nowhere.
   if (!(length > kSpaceTol)) return;
   const ZcGeVector3d normal = axis / length;
   draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colorIndex()));
   draw->subEntityTraits().setThickness(length);
   const int count = record->pipeCount();
-  if (m_bDrawMultiPipe == 0 || count <= 1) {
+  if (m_bDrawMultiPipe == 0) {
     draw->geometry().circle(from, radius, normal);
   } else {
     ZcGeVector3d side(-axis.y, axis.x, 0.0);
@@ -377,7 +406,7 @@ void KxDbNet::spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcG
 
 // The ground along the net, in red, while nothing is dragged.
 void KxDbNet::spaceDrawGround(ZcGiWorldDraw* draw) {
-  if (m_bViewSrfSection != 0 && !draw->isDragging() && !m_viewPrfPoints.isEmpty()) {
+  if (m_bViewSrfSection != 0 && !draw->isDragging()) {
     KxDb3dPolyline ground(1.0, 0.0);
     for (int i = 0; i < m_viewPrfPoints.length(); ++i) {
       ZcGePoint3d p;
@@ -392,18 +421,7 @@ void KxDbNet::spaceDrawGround(ZcGiWorldDraw* draw) {
 
 bool KxDbNet::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  auto* copy = new ZcDbPolyline();
-  for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) {
-    ZcGePoint2d p;
-    double bulge = 0.0, sw = 0.0, ew = 0.0;
-    m_polyline.getPointAt(i, p);
-    m_polyline.getBulgeAt(i, bulge);
-    m_polyline.getWidthsAt(i, sw, ew);
-    copy->addVertexAt(i, p, bulge, sw, ew);
-  }
-  copy->setClosed(m_polyline.isClosed());
-  copy->setElevation(m_polyline.elevation());
-  copy->setNormal(m_polyline.normal());
+  auto* copy = ZcDbEntity::cast(m_polyline.clone());
   entities.append(copy);
   return true;
 }

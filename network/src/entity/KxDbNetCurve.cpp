@@ -31,7 +31,8 @@ int NextCentre(const ZcArray<int>& flags, int from) {
 }
 
 // The point on the plane of the working polyline's plan polyline: the
-// working polyline answers point queries in plan.
+// working polyline answers point queries in plan only, so a point the net
+// itself gives out (at the pipe's elevation) would not be found on it.
 ZcGePoint3d OnPlan(const KxDb3dPolyline& poly, const ZcGePoint3d& p) {
   return ZcGePoint3d(p.x, p.y, poly.polyline()->elevation());
 }

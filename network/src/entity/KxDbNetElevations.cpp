@@ -106,10 +106,12 @@ namespace {
 template <class Ground>
 double NtGroundAt(const KxDbNet& net, double param, Ground ground) {
   const int n = net.numVerts();
-  if (n == 0 || !(param >= 0.0) || param > n - 1 + kNtElevTol) return KxNt::kNoValue;
+  if (n == 0 || !std::isfinite(param)) return KxNt::kNoValue;
   if (n == 1) return ground(net.vertex(0));
-  int k = static_cast<int>(std::floor(param));
-  if (k >= n - 1) k = n - 2;
+  int k = static_cast<int>(param);
+  if (k == n - 1) k = n - 2;
+  // A parameter that names no span would read vertices that do not exist.
+  if (k < 0 || k > n - 2) return KxNt::kNoValue;
   const double g0 = ground(net.vertex(k)), g1 = ground(net.vertex(k + 1));
   return g0 + (g1 - g0) * (param - k);
 }
@@ -292,6 +294,7 @@ Zcad::ErrorStatus KxDbNet::getTextStyleParam(const CString& name, ZcDbObjectId& 
 double KxDbNet::ceil(double value) {
   const double k = std::trunc(value);
   if (std::fabs(value - k) < kNtElevTol) return k;
-  // Below zero the next whole number up is the truncated value itself.
+  // Below zero the next whole number up is the truncated value itself: one
+  // more would skip a whole number (-2.5 would give -1).
   return value < 0.0 ? k : k + 1.0;
 }

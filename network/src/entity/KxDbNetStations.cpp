@@ -6,6 +6,7 @@
 #include "KxDbVertex.h"
 #include "KxNtTypes.h"
 
+#include <db/Resbuf.h>
 #include <db/TextStyleTableRecord.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
@@ -22,8 +23,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double kStationTol = 1e-10;
 
 double StationNetLength(const KxDbNet& net) {
   double length = 0.0;
@@ -53,7 +52,7 @@ int KxDbNet::getDistAtStation(double station, double& dist) const {
   if (length < 0.0) return 0;
   const double s0 = startStation();
   const double lo = std::min(s0, s0 + length), hi = std::max(s0, s0 + length);
-  if (station < lo - kStationTol || station > hi + kStationTol) return 0;
+  if (station < lo || station > hi) return 0;
   dist = stationOrder() != 0 ? length - (station - s0) : station - s0;
   return 1;
 }
@@ -188,18 +187,22 @@ int KxDbNet::createInscriprionStations(ZcGiWorldDraw* draw) const {
   for (int i = 0; i < leaders.length(); ++i) {
     std::unique_ptr<KxDbExtensionLine> leader(static_cast<KxDbExtensionLine*>(leaders[i]));
     leader->setLayer(layerId());
-    leader->setColorIndex(colorIndex());
+    leader->setColor(color());
     leader->SetTextHeight(2.0);
     leader->worldDraw(draw);
   }
   CString colour;
   colour.Format(L"%d", static_cast<int>(colorIndex()));
+  CString layerName;
+  if (wchar_t* name = layer(); name != nullptr) {
+    layerName = name;
+    zcutDelString(name);
+  }
   ZcArray<ZcDbEntity*> marks;
-  getStation(textStyle(), colour, CString(), 2.0, marks);
+  getStation(textStyle(), colour, layerName, 2.0, marks);
   const double rotation = m_bUseRotate != 0 ? m_dUCSRotationAngle : kxutUcsAngle2Wcs(0.0);
   for (int i = 0; i < marks.length(); ++i) {
     std::unique_ptr<ZcDbEntity> mark(marks[i]);
-    mark->setLayer(layerId());
     if (auto* text = ZcDbText::cast(mark.get())) text->setRotation(rotation);
     draw->geometry().draw(mark.get());
   }
@@ -220,7 +223,7 @@ CString KxDbNet::getStringCornerVertex(const KxDbVertex* vertex, int forward) co
   const ZcGeVector3d ob(b.x - o.x, b.y - o.y, 0.0), oa(a.x - o.x, a.y - o.y, 0.0);
   if (ob.length() <= 0.0 || oa.length() <= 0.0) return CString();
   // Whole degrees; a hair of slack so that 150 degrees computed as
-  // 149.9999999 stays 150.
+  // 149.9999999 stays 150 (cut off bare, a 30-degree turn would read 31).
   const int angle = static_cast<int>(ob.angleTo(oa) * 180.0 / std::numbers::pi + 1e-7);
   const int turn = std::abs(180 - angle);
   const ZcGePoint2d a2(a.x, a.y), b2(b.x, b.y), v2(o.x, o.y);

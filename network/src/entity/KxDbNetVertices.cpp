@@ -246,7 +246,8 @@ KxDbVertex* KxDbNet::vertexById(int id) const {
 KxDbVertex* KxDbNet::changeTypeVertex(int index, int type) {
   KxDbVertex* old = vertex(index);
   if (old == nullptr || old->typeVertex() == type) return nullptr;
-  // A kind that is not available cannot be made: nothing changes.
+  // A kind whose maker is not installed cannot be made: a plain vertex
+  // would stand in for it and the vertex would lose its kind. Nothing changes.
   if (kxnt::isKindType(type) && kxnt::vertexMaker(type) == nullptr) return nullptr;
   assertWriteEnabled(false, true);
   fileVertexUndo(index);

@@ -192,7 +192,8 @@ Zcad::ErrorStatus KxDbConnector::dwgInFields(ZcDbDwgFiler* filer) {
   ZcGeDwgIO::inFields(filer, projections);
   ZcGeDwgIO::inFields(filer, elevations);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // The five lists belong together entry by entry.
+  // The five lists belong together entry by entry: lists of other lengths
+  // would be indexed past their end by every join operation.
   if (ids.length() != count || offsets.length() != count || projections.length() != count ||
       elevations.length() != count)
     return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);

@@ -66,28 +66,26 @@ Zcad::ErrorStatus KxDbCompensatorVertex::dwgInFields(ZcDbDwgFiler* filer) {
 
 // --- stays ---
 
-KxDbStayBase::KxDbStayBase(KxDbNet* net) : KxDbCornerVertex(net) {}
-KxDbStayBase::~KxDbStayBase() = default;
+namespace {
 
-int KxDbStayBase::isBreakEntity() const { return m_nTypeDrawing == 3 ? 1 : 0; }
+// What the two stays draw and file alike, taken from either one.
+struct StayShape {
+  std::int16_t type = 0;
+  double length = 6.0;
+  double across = 2.0;
+  double size = 4.0;
+  double drawDiam = 2.0;
+};
 
-void KxDbStayBase::copyStay(const KxDbStayBase& other) {
-  m_nTypeDrawing = other.m_nTypeDrawing;
-  m_dLength = other.m_dLength;
-  m_dAcross = other.m_dAcross;
-  m_dSize = other.m_dSize;
-  m_dDrawDiam = other.m_dDrawDiam;
-}
-
-void KxDbStayBase::drawCircle(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return;
-  const ZcGePoint2d v = coordinate2d();
+void StayCircle(const KxDbVertex& stay, const StayShape& shape, bool dragInNetColour, ZcGiWorldDraw* draw) {
+  const KxDbNet* net = stay.ownerNet();
+  if (stay.isVirtualMode() != 0 || draw == nullptr || net == nullptr) return;
+  const ZcGePoint2d v = stay.coordinate2d();
   const double s = kxntkind::outputScale();
-  const double r = s * m_dDrawDiam / 2.0;
+  const double r = s * shape.drawDiam / 2.0;
   if (draw->isDragging()) {
     ZcDbCircle circle(ZcGePoint3d(v.x, v.y, 0.0), ZcGeVector3d::kZAxis, r);
-    circle.setColorIndex(dragCircleInNetColour() ? ownerNet()->colorIndex()
-                                                 : static_cast<std::uint16_t>(getColorIndex()));
+    circle.setColorIndex(dragInNetColour ? net->colorIndex() : static_cast<std::uint16_t>(stay.getColorIndex()));
     circle.worldDraw(draw);
     return;
   }
@@ -95,28 +93,23 @@ void KxDbStayBase::drawCircle(ZcGiWorldDraw* draw) const {
   ring.addVertexAt(0, ZcGePoint2d(v.x, v.y - r), 1.0);
   ring.addVertexAt(1, ZcGePoint2d(v.x, v.y + r), 1.0);
   ring.setClosed(true);
-  ring.setConstantWidth(s * ownerNet()->linetypeScale() * ownerNet()->shaftLineWidth());
-  ring.setColorIndex(static_cast<std::uint16_t>(getColorIndex()));
+  ring.setConstantWidth(s * net->linetypeScale() * net->shaftLineWidth());
+  ring.setColorIndex(static_cast<std::uint16_t>(stay.getColorIndex()));
   const ZcDbObjectId layer = draw->subEntityTraits().layerId();
   if (!layer.isNull()) ring.setLayer(layer);
   draw->geometry().draw(&ring);
 }
 
-int KxDbStayBase::draw2d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return 1;
-  KxDbVertex::draw2d(draw);
-  if (m_nTypeDrawing == 2) return 1;
-  if (m_nTypeDrawing == 3) {
-    drawCircle(draw);
-    return 1;
-  }
+// The bar and crosses of types 0 and 1 (the inscription and the node scheme
+// are the base's; type 3 draws its circle).
+void StaySymbol(const KxDbVertex& stay, const StayShape& shape, ZcGiWorldDraw* draw) {
   int index = -1;
-  if (!indexInNet(index) || ownerNet()->numVerts() < 2) return 1;
-  const KxDbNet* net = ownerNet();
+  const KxDbNet* net = stay.ownerNet();
+  if (net->getVertexIndex(stay.id(), index) == 0 || net->numVerts() < 2) return;
   const int n = net->numVerts();
   const double s = kxntkind::outputScale();
-  const ZcGePoint2d v = coordinate2d();
-  const double h = s * (m_nTypeDrawing == 1 ? m_dSize : m_dAcross);
+  const ZcGePoint2d v = stay.coordinate2d();
+  const double h = s * (shape.type == 1 ? shape.size : shape.across);
   ZcGePoint2d prev, next;
   ZcGeVector2d u;
   if (index == 0) {
@@ -135,13 +128,13 @@ int KxDbStayBase::draw2d(ZcGiWorldDraw* draw) const {
     const ZcGePoint2d t = kxntkind::turned(ZcGePoint2d(toNext.x, toNext.y), ZcGePoint2d(0.0, 0.0), half);
     u.set(t.x, t.y);
   }
-  if (u.length() <= 0.0) return 1;
+  if (u.length() <= 0.0) return;
   u = u.normal();
-  const ZcGePoint2d a = v - u * (s * m_dLength), b = v + u * (s * m_dLength);
-  const int colour = getColorIndex();
+  const ZcGePoint2d a = v - u * (s * shape.length), b = v + u * (s * shape.length);
+  const int colour = stay.getColorIndex();
   const double width = draw->isDragging() ? 0.0 : s * net->linetypeScale() * net->shaftLineWidth();
   draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colour));
-  if (m_nTypeDrawing == 0) kxntkind::drawPolyline(draw, {a, b}, false, colour, width);
+  if (shape.type == 0) kxntkind::drawPolyline(draw, {a, b}, false, colour, width);
   const double q = std::numbers::pi / 4.0;
   const ZcGeVector2d c(u.x * std::cos(q) - u.y * std::sin(q), u.x * std::sin(q) + u.y * std::cos(q));
   const ZcGeVector2d c2(-c.y, c.x);
@@ -149,69 +142,154 @@ int KxDbStayBase::draw2d(ZcGiWorldDraw* draw) const {
     kxntkind::drawPolyline(draw, {centre - c * h, centre + c * h}, false, colour, width);
     kxntkind::drawPolyline(draw, {centre - c2 * h, centre + c2 * h}, false, colour, width);
   };
-  if (m_nTypeDrawing == 0) {
+  if (shape.type == 0) {
     cross(a);
     cross(b);
-  } else if (m_nTypeDrawing == 1) {
+  } else if (shape.type == 1) {
     cross(v);
   }
-  return 1;
 }
 
-int KxDbStayBase::draw3d(ZcGiWorldDraw* draw) const { return KxDbVertex::draw3d(draw); }
-
-Zcad::ErrorStatus KxDbStayBase::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (const Zcad::ErrorStatus es = KxDbVertex::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeInt16(kCurrentVersionNumber);
-  filer->writeDouble(m_dDrawDiam);
-  filer->writeInt16(m_nTypeDrawing);
-  filer->writeDouble(m_dLength);
-  filer->writeDouble(m_dAcross);
-  filer->writeDouble(m_dSize);
-  return filer->filerStatus();
+void StayOut(ZcDbDwgFiler* filer, std::int16_t version, const StayShape& shape) {
+  filer->writeInt16(version);
+  filer->writeDouble(shape.drawDiam);
+  filer->writeInt16(shape.type);
+  filer->writeDouble(shape.length);
+  filer->writeDouble(shape.across);
+  filer->writeDouble(shape.size);
 }
 
-Zcad::ErrorStatus KxDbStayBase::dwgInFields(ZcDbDwgFiler* filer) {
-  if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::int16_t version = 0;
+// The stay's own part after the vertex record; the version read, or the
+// refusal of a version that is not listed.
+Zcad::ErrorStatus StayIn(ZcDbDwgFiler* filer, std::int16_t current, StayShape& shape, std::int16_t& version) {
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (version > current) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version < 1) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  if (version == 2) filer->readDouble(&m_dDrawDiam);
-  filer->readInt16(&m_nTypeDrawing);
-  filer->readDouble(&m_dLength);
-  filer->readDouble(&m_dAcross);
-  filer->readDouble(&m_dSize);
-  m_nVersion = version;
+  if (version == 2) filer->readDouble(&shape.drawDiam);
+  filer->readInt16(&shape.type);
+  filer->readDouble(&shape.length);
+  filer->readDouble(&shape.across);
+  filer->readDouble(&shape.size);
   return filer->filerStatus();
 }
 
-KxDbFixedStay::KxDbFixedStay(KxDbNet* net) : KxDbStayBase(net) {}
+StayShape ShapeOf(const KxDbFixedStay& stay) {
+  return StayShape{stay.getTypeDrawing(), stay.getFStayLength(), stay.getFStayAccros(), stay.getFStaySize(),
+                   stay.drawDiam()};
+}
+
+StayShape ShapeOf(const KxDbSlideStay& stay) {
+  return StayShape{stay.getTypeDrawing(), stay.getSStayLength(), stay.getSStayAccros(), stay.getSStaySize(),
+                   stay.drawDiam()};
+}
+
+}  // namespace
+
+KxDbFixedStay::KxDbFixedStay(KxDbNet* net) : KxDbCornerVertex(net) {}
 KxDbFixedStay::~KxDbFixedStay() = default;
 KxDbVertex::TypeVertex KxDbFixedStay::typeVertex() const { return kFixedStay; }
 int KxDbFixedStay::isKindOf(TypeVertex type) const {
   return type == kFixedStay || KxDbCornerVertex::isKindOf(type) != 0 ? 1 : 0;
 }
 KxDbVertex::TypeVertexNumber KxDbFixedStay::typeVertexNumber() const { return static_cast<TypeVertexNumber>(21); }
+int KxDbFixedStay::isBreakEntity() const { return m_nTypeDrawing == 3 ? 1 : 0; }
 
 int KxDbFixedStay::copyFrom(KxDbVertex* other) {
-  const int result = KxDbStayBase::copyFrom(other);
-  if (other != nullptr && other != this && other->isKindOf(kFixedStay) != 0)
-    copyStay(*static_cast<const KxDbStayBase*>(other));
+  const int result = KxDbCornerVertex::copyFrom(other);
+  if (other != nullptr && other != this && other->isKindOf(kFixedStay) != 0) {
+    const auto* source = static_cast<const KxDbFixedStay*>(other);
+    m_nTypeDrawing = source->m_nTypeDrawing;
+    m_dLength = source->m_dLength;
+    m_dAcross = source->m_dAcross;
+    m_dSize = source->m_dSize;
+    m_dDrawDiam = source->m_dDrawDiam;
+  }
   return result;
 }
 
-KxDbSlideStay::KxDbSlideStay(KxDbNet* net) : KxDbStayBase(net) {}
+void KxDbFixedStay::drawCircle(ZcGiWorldDraw* draw) const { StayCircle(*this, ShapeOf(*this), true, draw); }
+
+int KxDbFixedStay::draw2d(ZcGiWorldDraw* draw) const {
+  if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return 1;
+  KxDbVertex::draw2d(draw);
+  if (m_nTypeDrawing == 3) drawCircle(draw);
+  else if (m_nTypeDrawing != 2) StaySymbol(*this, ShapeOf(*this), draw);
+  return 1;
+}
+
+Zcad::ErrorStatus KxDbFixedStay::dwgOutFields(ZcDbDwgFiler* filer) const {
+  if (const Zcad::ErrorStatus es = KxDbVertex::dwgOutFields(filer); es != Zcad::eOk) return es;
+  StayOut(filer, kCurrentVersionNumber, ShapeOf(*this));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbFixedStay::dwgInFields(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
+  StayShape shape = ShapeOf(*this);
+  std::int16_t version = 0;
+  const Zcad::ErrorStatus es = StayIn(filer, kCurrentVersionNumber, shape, version);
+  if (version >= 1 && version <= kCurrentVersionNumber) {
+    m_nTypeDrawing = shape.type;
+    m_dLength = shape.length;
+    m_dAcross = shape.across;
+    m_dSize = shape.size;
+    m_dDrawDiam = shape.drawDiam;
+    m_nVersion = version;
+  }
+  return es;
+}
+
+KxDbSlideStay::KxDbSlideStay(KxDbNet* net) : KxDbCornerVertex(net) {}
 KxDbSlideStay::~KxDbSlideStay() = default;
 KxDbVertex::TypeVertex KxDbSlideStay::typeVertex() const { return kSlideStay; }
 int KxDbSlideStay::isKindOf(TypeVertex type) const {
   return type == kSlideStay || KxDbCornerVertex::isKindOf(type) != 0 ? 1 : 0;
 }
 KxDbVertex::TypeVertexNumber KxDbSlideStay::typeVertexNumber() const { return static_cast<TypeVertexNumber>(22); }
+int KxDbSlideStay::isBreakEntity() const { return m_nTypeDrawing == 3 ? 1 : 0; }
 
 int KxDbSlideStay::copyFrom(KxDbVertex* other) {
-  const int result = KxDbStayBase::copyFrom(other);
-  if (other != nullptr && other != this && other->isKindOf(kSlideStay) != 0)
-    copyStay(*static_cast<const KxDbStayBase*>(other));
+  const int result = KxDbCornerVertex::copyFrom(other);
+  if (other != nullptr && other != this && other->isKindOf(kSlideStay) != 0) {
+    const auto* source = static_cast<const KxDbSlideStay*>(other);
+    m_nTypeDrawing = source->m_nTypeDrawing;
+    m_dLength = source->m_dLength;
+    m_dAcross = source->m_dAcross;
+    m_dSize = source->m_dSize;
+    m_dDrawDiam = source->m_dDrawDiam;
+  }
   return result;
 }
+
+void KxDbSlideStay::drawCircle(ZcGiWorldDraw* draw) const { StayCircle(*this, ShapeOf(*this), false, draw); }
+
+int KxDbSlideStay::draw2d(ZcGiWorldDraw* draw) const {
+  if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return 1;
+  KxDbVertex::draw2d(draw);
+  if (m_nTypeDrawing == 3) drawCircle(draw);
+  else if (m_nTypeDrawing != 2) StaySymbol(*this, ShapeOf(*this), draw);
+  return 1;
+}
+
+Zcad::ErrorStatus KxDbSlideStay::dwgOutFields(ZcDbDwgFiler* filer) const {
+  if (const Zcad::ErrorStatus es = KxDbVertex::dwgOutFields(filer); es != Zcad::eOk) return es;
+  StayOut(filer, kCurrentVersionNumber, ShapeOf(*this));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSlideStay::dwgInFields(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
+  StayShape shape = ShapeOf(*this);
+  std::int16_t version = 0;
+  const Zcad::ErrorStatus es = StayIn(filer, kCurrentVersionNumber, shape, version);
+  if (version >= 1 && version <= kCurrentVersionNumber) {
+    m_nTypeDrawing = shape.type;
+    m_dLength = shape.length;
+    m_dAcross = shape.across;
+    m_dSize = shape.size;
+    m_dDrawDiam = shape.drawDiam;
+    m_nVersion = version;
+  }
+  return es;
+}
+

@@ -128,28 +128,34 @@ Zcad::ErrorStatus KxDbCompensator::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  // Nothing follows the version: any value reads alike.
   m_nVersion = version;
   return filer->filerStatus();
 }
 
 // --- gas fittings ---
 
-KxDbGasFitting::KxDbGasFitting(KxDbNet* net) : KxDbVertex(net) {}
-KxDbGasFitting::~KxDbGasFitting() = default;
-int KxDbGasFitting::copyFrom(KxDbVertex* other) { return KxDbVertex::copyFrom(other); }
-int KxDbGasFitting::copyDrawingParam(KxDbVertex* other) { return KxDbVertex::copyDrawingParam(other); }
-Zcad::ErrorStatus KxDbGasFitting::dwgOutFields(ZcDbDwgFiler* filer) const { return KxDbVertex::dwgOutFields(filer); }
-Zcad::ErrorStatus KxDbGasFitting::dwgInFields(ZcDbDwgFiler* filer) { return KxDbVertex::dwgInFields(filer); }
+// The symbol in plan and 3D alike, nothing in virtual mode.
+#define KXNT_GAS_FITTING(Cls)                                                                                        \
+  Cls::Cls(KxDbNet* net) : KxDbVertex(net) {}                                                                        \
+  Cls::~Cls() = default;                                                                                             \
+  int Cls::copyFrom(KxDbVertex* other) { return KxDbVertex::copyFrom(other); }                                      \
+  int Cls::copyDrawingParam(KxDbVertex* other) { return KxDbVertex::copyDrawingParam(other); }                      \
+  Zcad::ErrorStatus Cls::dwgOutFields(ZcDbDwgFiler* filer) const { return KxDbVertex::dwgOutFields(filer); }       \
+  Zcad::ErrorStatus Cls::dwgInFields(ZcDbDwgFiler* filer) { return KxDbVertex::dwgInFields(filer); }               \
+  int Cls::draw2d(ZcGiWorldDraw* draw) const {                                                                       \
+    if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return 1;                                 \
+    draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(getColorIndex()));                                  \
+    drawSymbol(draw);                                                                                                \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  int Cls::draw3d(ZcGiWorldDraw* draw) const { return draw2d(draw); }
 
-int KxDbGasFitting::draw2d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr || ownerNet() == nullptr) return 1;
-  draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(getColorIndex()));
-  drawSymbol(draw);
-  return 1;
-}
+KXNT_GAS_FITTING(KxDbGasTransition)
+KXNT_GAS_FITTING(KxDbGasRegulator)
+KXNT_GAS_FITTING(KxDbGasBibb)
 
-int KxDbGasFitting::draw3d(ZcGiWorldDraw* draw) const { return draw2d(draw); }
+#undef KXNT_GAS_FITTING
 
 namespace {
 
@@ -195,8 +201,6 @@ void GasTriangle(ZcGiWorldDraw* draw, const KxDbNet& net, const ZcGePoint2d& p, 
 
 }  // namespace
 
-KxDbGasTransition::KxDbGasTransition(KxDbNet* net) : KxDbGasFitting(net) {}
-KxDbGasTransition::~KxDbGasTransition() = default;
 KxDbVertex::TypeVertex KxDbGasTransition::typeVertex() const { return kGasTransition; }
 int KxDbGasTransition::isKindOf(TypeVertex type) const { return type == kGasTransition || type == kVertex ? 1 : 0; }
 
@@ -238,8 +242,6 @@ void KxDbGasTransition::drawSymbol(ZcGiWorldDraw* draw) const {
   GasTriangle(draw, net, p, dir, getColorIndex(), net.colorIndex());
 }
 
-KxDbGasRegulator::KxDbGasRegulator(KxDbNet* net) : KxDbGasFitting(net) {}
-KxDbGasRegulator::~KxDbGasRegulator() = default;
 KxDbVertex::TypeVertex KxDbGasRegulator::typeVertex() const { return kGasRegulator; }
 int KxDbGasRegulator::isKindOf(TypeVertex type) const { return type == kGasRegulator || type == kVertex ? 1 : 0; }
 
@@ -260,8 +262,6 @@ void KxDbGasRegulator::drawSymbol(ZcGiWorldDraw* draw) const {
   GasTriangle(draw, net, p, (v - p) * s, getColorIndex(), getColorIndex());
 }
 
-KxDbGasBibb::KxDbGasBibb(KxDbNet* net) : KxDbGasFitting(net) {}
-KxDbGasBibb::~KxDbGasBibb() = default;
 KxDbVertex::TypeVertex KxDbGasBibb::typeVertex() const { return kGasBibb; }
 int KxDbGasBibb::isKindOf(TypeVertex type) const { return type == kGasBibb || type == kVertex ? 1 : 0; }
 

@@ -12,6 +12,7 @@
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxObServices.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,21 @@ TEST_F(NetSpaceDraw, PipeCylindersLieOnTheLiftedAxis) {
     EXPECT_NEAR(c.traits.thickness, from.distanceTo(to), 1e-9);
     EXPECT_TRUE(c.normal.isParallelTo(to - from)) << i;
   }
+}
+
+TEST_F(NetSpaceDraw, OutputScaleWidensTheCylinderButNotItsLift) {
+  kxobSetOutputScale(2.0, db);
+  KxDbNet net;
+  SpacePipeNet(net, 2);
+  kxp::RecordingDraw rec;
+  net.draw3d(&rec);
+  kxobSetOutputScale(1.0, db);
+  const auto circles = TopCircles(rec);
+  ASSERT_EQ(circles.size(), 1u);
+  // The axis lies D/2 above the stored bottom whatever the scale; the drawn
+  // radius is OS x D/2.
+  EXPECT_NEAR(circles[0]->points[0].z, 100.1, 1e-9);
+  EXPECT_DOUBLE_EQ(circles[0]->radius, 0.2);
 }
 
 TEST_F(NetSpaceDraw, ADropAtAWellGivesTwoCylindersAtTheStoredEnds) {

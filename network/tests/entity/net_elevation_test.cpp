@@ -9,8 +9,11 @@
 #include "NetworkTestSupport.h"
 #include "NetworkTestWell.h"
 
+#include <db/entities/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxGiWorldDraw.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -96,7 +99,9 @@ TEST(NetElevation, KindsTopBottomTrayAndGround) {
   EXPECT_NEAR(net.elevationRed(2.0), 104.0, 1e-12);
   EXPECT_NEAR(net.elevationBlack(ZcGePoint3d(15.0, 0.0, 0.0)), 25.0, 1e-9);
   EXPECT_NEAR(net.elevationRed(ZcGePoint3d(15.0, 8.0, 0.0)), 107.0, 1e-9);  // by its closest point
-  EXPECT_EQ(net.elevationRed(2.5), KxNt::kNoValue);
+  // Past the last vertex the last span's line runs on.
+  EXPECT_NEAR(net.elevationRed(2.5), 101.0, 1e-12);
+  EXPECT_EQ(net.elevationRed(3.0), KxNt::kNoValue);
 }
 
 TEST(NetElevation, GradeFollowsTheFlow) {
@@ -173,6 +178,67 @@ TEST(NetParts, PartRunsBetweenRimsWithRecordElevations) {
   piece->getPointAt(3, p3);
   EXPECT_TRUE(p0.isEqualTo(ZcGePoint2d(20, 0)));
   EXPECT_TRUE(p3.isEqualTo(ZcGePoint2d(50, 0)));
+}
+
+// The plan outline of a casing as captured polylines: their vertex counts
+// and closed flags, and the largest |y| of any vertex.
+struct CasingOutline {
+  std::vector<unsigned int> counts;
+  std::vector<bool> closed;
+  double halfWidth = 0.0;
+};
+
+CasingOutline DrawnCasing(const KxDbCase& casing) {
+  KxGiWorldDraw capture;
+  casing.draw2d(&capture);
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  CasingOutline out;
+  for (int i = 0; i < entities.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(entities[i]));
+    auto* pl = ZcDbPolyline::cast(e.get());
+    if (pl == nullptr) continue;
+    out.counts.push_back(pl->numVerts());
+    out.closed.push_back(pl->isClosed());
+    for (unsigned int k = 0; k < pl->numVerts(); ++k) {
+      ZcGePoint2d p;
+      pl->getPointAt(k, p);
+      out.halfWidth = std::max(out.halfWidth, std::fabs(p.y));
+    }
+  }
+  return out;
+}
+
+TEST(NetCasing, HalfWidthAndDrawingKinds) {
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setDrawCaseWidth(1.0);
+  net.setPipeLineWidth(0.5);
+  auto* casing = new KxDbCase(net.segmentInfo(1));
+  casing->setStartDist(2.0);
+  casing->setEndDist(8.0);
+  net.segmentInfo(1)->addCase(casing);
+  // A closed band 1.0 to each side of the line.
+  net.setTypeCase(0);
+  CasingOutline band = DrawnCasing(*casing);
+  ASSERT_EQ(band.counts, std::vector<unsigned int>({4u}));
+  EXPECT_TRUE(band.closed[0]);
+  EXPECT_NEAR(band.halfWidth, 1.0, 1e-9);
+  // Three pipes drawn side by side widen it by (3 - 1) x 0.5; one pipe not.
+  net.setDrawMultiPipe(1);
+  EXPECT_NEAR(DrawnCasing(*casing).halfWidth, 1.0, 1e-9);
+  net.segmentInfo(1)->setPipeCount(3);
+  EXPECT_NEAR(DrawnCasing(*casing).halfWidth, 2.0, 1e-9);
+  // The net's own line width adds half of it.
+  net.setUseNetWidthInCase(1);
+  EXPECT_NEAR(DrawnCasing(*casing).halfWidth, 2.25, 1e-9);
+  // Kind 3: two bare sides; kind 2: two sides with their end ticks.
+  net.setTypeCase(3);
+  const CasingOutline sides = DrawnCasing(*casing);
+  EXPECT_EQ(sides.counts, std::vector<unsigned int>({2u, 2u}));
+  EXPECT_FALSE(sides.closed[0]);
+  net.setTypeCase(2);
+  EXPECT_EQ(DrawnCasing(*casing).counts, std::vector<unsigned int>({4u, 4u}));
 }
 
 TEST(NetCasing, InsideTestAgainstTheBand) {

@@ -324,11 +324,18 @@ TEST(SegmentRecord, NewerVersionIsRefused) {
   std::vector<std::uint8_t> bytes = f.buffer();
   bytes[0] = 6;
   EXPECT_EQ(kxp::testing::readBytesInto(*net.segmentInfo(0), bytes), Zcad::eMakeMeProxy);
-  // Casing and channel records of a later version too.
+  // A casing record of a later version reads as version 2 does.
   KxDbCase c(net.segmentInfo(0));
+  c.setId(7);
+  c.setTag3(L"t3");
   std::vector<std::uint8_t> casing = Filed(c);
   casing[0] = 3;
-  EXPECT_EQ(kxp::testing::readBytesInto(c, casing), Zcad::eMakeMeProxy);
+  KxDbCase back(net.segmentInfo(0));
+  EXPECT_EQ(kxp::testing::readBytesInto(back, casing), Zcad::eOk);
+  EXPECT_EQ(back.id(), 7);
+  EXPECT_EQ(back.tag3(), CString(L"t3"));
+  EXPECT_EQ(back.versionKxDbCase(), 3);
+  // Channel records of a later version are refused.
   KxDbChannel channel(net.segmentInfo(0));
   std::vector<std::uint8_t> duct = Filed(channel);
   duct[0] = 2;

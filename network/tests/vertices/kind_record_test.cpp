@@ -295,7 +295,7 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   KxDbNet net;
   ASSERT_EQ(ReadNet(net, good), Zcad::eOk);
   for (const Probe& p : {Probe{2, KxDbShaft::kCurrentVersionNumber}, Probe{9, KxDbStormCollector::kCurrentVersionNumber},
-                         Probe{13, KxDbStayBase::kCurrentVersionNumber},
+                         Probe{13, KxDbFixedStay::kCurrentVersionNumber},
                          Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber}}) {
     // The kind's record is the tail of the vertex's record: find the
     // version word after the vertex record written alone.

@@ -394,6 +394,36 @@ TEST(OtherKinds, NumberTypesAndCopies) {
   EXPECT_EQ(regulator->isKindOf(KxDbVertex::kGasTransition), 0);
 }
 
+TEST(OtherKinds, TheTableOfKinds) {
+  // Type asked for -> type made, number type (-2: not fixed here), the
+  // types it is a kind of.
+  struct Row {
+    int type, made, number;
+    std::vector<int> kinds;
+  };
+  const Row rows[] = {
+      {0, 0, -1, {0}},          {1, 1, -1, {1, 0}},         {2, 2, 0, {2, 1, 0}},       {3, 3, 25, {3, 2, 1, 0}},
+      {4, 4, 2, {4, 2, 1, 0}},  {5, 5, 1, {5, 0}},          {6, 6, -2, {6, 0}},         {7, 0, -1, {0}},
+      {8, 8, 3, {8, 0}},        {9, 0, -1, {0}},            {10, 10, -1, {10, 0}},      {11, 11, -1, {11, 0}},
+      {12, 12, -1, {12, 0}},    {13, 13, -1, {13, 0}},      {14, 14, 15, {14, 2, 1, 0}}, {15, 15, 16, {15, 2, 1, 0}},
+      {16, 16, 17, {16, 2, 1, 0}}, {17, 17, -2, {17, 1, 0}}, {18, 18, 19, {18, 0}},     {19, 19, 20, {19, 5, 0}},
+      {20, 20, 21, {20, 5, 0}}, {21, 21, 22, {21, 5, 0}},   {22, 22, 26, {22, 2, 1, 0}}, {23, 0, -1, {0}},
+  };
+  KxDbNet net;
+  for (const Row& row : rows) {
+    std::unique_ptr<KxDbVertex> v(net.createVertex(row.type, 0));
+    ASSERT_NE(v, nullptr) << row.type;
+    EXPECT_EQ(static_cast<int>(v->typeVertex()), row.made) << row.type;
+    if (row.number != -2) {
+      EXPECT_EQ(static_cast<int>(v->typeVertexNumber()), row.number) << row.type;
+    }
+    for (int k = 0; k <= 23; ++k) {
+      const bool expected = std::find(row.kinds.begin(), row.kinds.end(), k) != row.kinds.end();
+      EXPECT_EQ(v->isKindOf(static_cast<KxDbVertex::TypeVertex>(k)) != 0, expected) << row.type << " of " << k;
+    }
+  }
+}
+
 TEST(StayKinds, BarCrossesAndCircle) {
   KxDbNet net;
   Build(net, Line(3));
