@@ -87,8 +87,8 @@ public:
   void updateDefaultCurve();
 
   // The owned layouts by registration index (no access check).
-  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
-  const KxRsLabelLayout& layoutAt(int index) const { return m_layoutsOwn[index]; }
+  KxRsLabelLayout& layoutAt(int index) { return own(index); }
+  const KxRsLabelLayout& layoutAt(int index) const { return own(index); }
   KxRsLabelLayout& layoutTangent() { return ownLayout(kTangent); }
   KxRsLabelLayout& layoutSpiralPlus_T_C() { return ownLayout(kSpiralPlus_T_C); }
   KxRsLabelLayout& layoutCurvePlus() { return ownLayout(kCurvePlus); }
@@ -204,7 +204,7 @@ protected:
 private:
   KxRsLabelLayout& ownLayout(int index) {
     assertReadEnabled();
-    return m_layoutsOwn[index];
+    return own(index);
   }
   void connectLayout(KxRsLabelLayout* layout, const CString& name, int mode, int kind);
   int drawFull(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
@@ -213,9 +213,26 @@ private:
   void connectAll();
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
 
-  KxRsLabelLayout m_layoutsOwn[kLayoutCount];
+  // The owned layouts by registration index.
+  KxRsLabelLayout& own(int index) { return this->*kLayoutMembers[index]; }
+  const KxRsLabelLayout& own(int index) const { return this->*kLayoutMembers[index]; }
+  static KxRsLabelLayout KxDbProfileViewBandStyleHG::* const kLayoutMembers[kLayoutCount];
+
+  KxRsLabelLayout m_layoutTangent;
+  KxRsLabelLayout m_layoutSpiralPlus_T_C;
+  KxRsLabelLayout m_layoutCurvePlus;
+  KxRsLabelLayout m_layoutSpiralPlus_C_T;
+  KxRsLabelLayout m_layoutSpiralMinus_T_C;
+  KxRsLabelLayout m_layoutCurveMinus;
+  KxRsLabelLayout m_layoutSpiralMinus_C_T;
+  KxRsLabelLayout m_layoutSpiralPlus_C_C;
+  KxRsLabelLayout m_layoutSpiralMinus_C_C;
+  KxRsLabelLayout m_layoutPI_Left;
+  KxRsLabelLayout m_layoutPI_Right;
+  KxRsLabelLayout m_layoutBreakLeft;
   int m_legacyFlag = 0;
   int m_curvePIVisibility = 1;
+  KxRsLabelLayout m_layoutBreakRight;
   int m_reservedValue = 0;
   int m_useProjectGraphic = 0;
   CString m_projStationFormat;
@@ -228,6 +245,14 @@ private:
   double m_projTangentTextHeight = 1.6;
   double m_projCurveTextHeight = 1.6;
   double m_projSpiralTextHeight = 1.6;
+  KxRsLabelLayout m_layoutComboSpiCurSpiPlus;
+  KxRsLabelLayout m_layoutComboSpiCurSpiMinus;
+  KxRsLabelLayout m_layoutComboSpiSpiPlus;
+  KxRsLabelLayout m_layoutComboSpiSpiMinus;
+  KxRsLabelLayout m_layoutMultiCurve;
+  KxRsLabelLayout m_layoutSpiralStart;
+  KxRsLabelLayout m_layoutSpiralMiddle;
+  KxRsLabelLayout m_layoutSpiralEnd;
   double m_graphCurveShift = 0.2;
   int m_graphRoundCurve = 0;
   int m_graphRoundSpiral = 0;

@@ -27,6 +27,19 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleHG, L"KxDbProfileViewBandStyle",
 
 KxDbProfileViewBandStyleHG::LayoutData KxDbProfileViewBandStyleHG::layout_data;
 
+KxRsLabelLayout KxDbProfileViewBandStyleHG::* const KxDbProfileViewBandStyleHG::kLayoutMembers[kLayoutCount] = {
+    &KxDbProfileViewBandStyleHG::m_layoutTangent,          &KxDbProfileViewBandStyleHG::m_layoutSpiralPlus_T_C,
+    &KxDbProfileViewBandStyleHG::m_layoutCurvePlus,        &KxDbProfileViewBandStyleHG::m_layoutSpiralPlus_C_T,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralMinus_T_C,  &KxDbProfileViewBandStyleHG::m_layoutCurveMinus,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralMinus_C_T,  &KxDbProfileViewBandStyleHG::m_layoutSpiralPlus_C_C,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralMinus_C_C,  &KxDbProfileViewBandStyleHG::m_layoutComboSpiCurSpiPlus,
+    &KxDbProfileViewBandStyleHG::m_layoutComboSpiCurSpiMinus, &KxDbProfileViewBandStyleHG::m_layoutComboSpiSpiPlus,
+    &KxDbProfileViewBandStyleHG::m_layoutComboSpiSpiMinus, &KxDbProfileViewBandStyleHG::m_layoutMultiCurve,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralStart,      &KxDbProfileViewBandStyleHG::m_layoutSpiralMiddle,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralEnd,        &KxDbProfileViewBandStyleHG::m_layoutBreakLeft,
+    &KxDbProfileViewBandStyleHG::m_layoutBreakRight,       &KxDbProfileViewBandStyleHG::m_layoutPI_Left,
+    &KxDbProfileViewBandStyleHG::m_layoutPI_Right};
+
 namespace {
 
 using HgStyle = KxDbProfileViewBandStyleHG;
@@ -210,7 +223,7 @@ KxDbProfileViewBandStyleHG& KxDbProfileViewBandStyleHG::operator=(const KxDbProf
   assertWriteEnabled();
   if (this == &o) return *this;
   KxDbProfileViewBandStyle::operator=(o);
-  for (int i = 0; i < kLayoutCount; ++i) m_layoutsOwn[i] = o.m_layoutsOwn[i];
+  for (int i = 0; i < kLayoutCount; ++i) own(i) = o.own(i);
   m_curvePIVisibility = o.m_curvePIVisibility;
   m_reservedValue = o.m_reservedValue;
   m_drawComboOnly = o.m_drawComboOnly;
@@ -269,7 +282,7 @@ void KxDbProfileViewBandStyleHG::updateDisplayStyleForDrawLabelMode() {
 
 void KxDbProfileViewBandStyleHG::connectAll() {
   for (int i = 0; i < kLayoutCount; ++i) {
-    KxRsLabelLayout* layout = &m_layoutsOwn[i];
+    KxRsLabelLayout* layout = &own(i);
     const HgLayoutDef& def = kHgLayouts[i];
     const CString name(def.name);
     const auto mode = static_cast<KxPf::ViewBandDrawLabelMode>(def.mode);
@@ -562,7 +575,7 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::dwgOutFields(ZcDbDwgFiler* filer) 
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   // A layout's own status is not examined: the filer's status at the end
   // reports a failed write.
-  for (const KxRsLabelLayout& layout : m_layoutsOwn) layout.dwgOutFields(filer);
+  for (int i = 0; i < kLayoutCount; ++i) own(i).dwgOutFields(filer);
   filer->writeInt32(m_reservedValue);
   filer->writeBoolean(m_curvePIVisibility);
   filer->writeBoolean(m_drawComboOnly);
@@ -625,7 +638,7 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::readFields(ZcDbDwgFiler* filer, st
   // A layout's own status is not examined; the filer's status at the end
   // reports a failed read.
   auto layouts = [&](std::initializer_list<int> list) {
-    for (int i : list) m_layoutsOwn[i].dwgInFields(filer);
+    for (int i : list) own(i).dwgInFields(filer);
   };
   auto flag = [filer](int& target) {
     int x = 0;

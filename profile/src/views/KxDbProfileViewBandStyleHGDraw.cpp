@@ -177,12 +177,12 @@ void KxDbProfileViewBandStyleHG::drawLabel(ZcGiWorldDraw* draw, int layout, doub
   if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
     KxDbProfileViewBandStyleHG* other = nullptr;
     if (zcdbOpenObject(other, id, ZcDb::kForRead) == Zcad::eOk && other != nullptr) {
-      other->m_layoutsOwn[layout].drawLayout(draw, view);
+      other->own(layout).drawLayout(draw, view);
       other->close();
     }
     return;
   }
-  m_layoutsOwn[layout].drawLayout(draw, view);
+  own(layout).drawLayout(draw, view);
 }
 
 int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view,
@@ -243,8 +243,8 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
         d.curveIndex = curves[j];
         d.spiral1Index = spiralsIn[j];
         d.spiral2Index = spiralsOut[j];
-        if (sides[j] == KxPf::kBandHGPILeft && visible(25)) m_layoutsOwn[kPI_Left].drawLayout(draw, view);
-        else if (sides[j] == KxPf::kBandHGPIRight && visible(26)) m_layoutsOwn[kPI_Right].drawLayout(draw, view);
+        if (sides[j] == KxPf::kBandHGPILeft && visible(25)) own(kPI_Left).drawLayout(draw, view);
+        else if (sides[j] == KxPf::kBandHGPIRight && visible(26)) own(kPI_Right).drawLayout(draw, view);
       }
     }
   }
@@ -258,7 +258,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       if (view->isStationValid(stations[j]) == 0 || inRange(stations[j], stationFrom, stationTo) == 0) continue;
       d.elementIndex = indices[j];
       d.labelStartX = d.labelEndX = x(stations[j]);
-      m_layoutsOwn[clockwise[j] != 0 ? kBreakRight : kBreakLeft].drawLayout(draw, view);
+      own(clockwise[j] != 0 ? kBreakRight : kBreakLeft).drawLayout(draw, view);
     }
   }
 
@@ -294,7 +294,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       } else {
         d.curveIndex = d.spiral1Index = d.spiral2Index = -1;
       }
-      m_layoutsOwn[kComboSpiCurSpiPlus + (code - KxPf::kBandHGComboSpiCurSpiPlus)].drawLayout(draw, view);
+      own(kComboSpiCurSpiPlus + (code - KxPf::kBandHGComboSpiCurSpiPlus)).drawLayout(draw, view);
       drawnCombos.append(piIndices[k]);
     }
   }

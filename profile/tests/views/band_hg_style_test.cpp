@@ -175,7 +175,9 @@ TEST_F(BandHgStyle, NewStyleComponentsLayoutsAndLabelModes) {
     for (int i = 0; i < style.layoutCount(mode); ++i) {
       EXPECT_EQ(copy.layoutNameAt(i, mode), style.layoutNameAt(i, mode));
       const KxRsLabelLayout* own = copy.layoutObjectAt(i, mode);
-      EXPECT_TRUE(own >= &copy.layoutAt(0) && own <= &copy.layoutAt(Hg::kLayoutCount - 1));
+      bool member = false;
+      for (int k = 0; k < Hg::kLayoutCount; ++k) member = member || own == &copy.layoutAt(k);
+      EXPECT_TRUE(member) << i << " " << mode;
     }
   // The label modes.
   style.setDrawLabelMode(KxPf::kDrawLabelExtended);
