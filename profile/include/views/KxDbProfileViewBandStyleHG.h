@@ -81,7 +81,7 @@ public:
   // Extended-mode labels hidden in simple mode, the three simple spiral
   // labels in extended mode, the projected components always.
   void updateDisplayStyleForDrawLabelMode() override;
-  // The 21 default texts and lines in 15 layouts (replacing what they held).
+  // The 21 default texts and lines in 16 layouts (replacing what they held).
   void createDefault() override;
   // Fills the empty spiral-in-combination layouts an older style lacks.
   void updateDefaultCurve();

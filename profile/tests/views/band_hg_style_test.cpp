@@ -906,4 +906,16 @@ TEST_F(BandHgStyle, ProjectedSpiralGroupIsBracketedWithItsLengths) {
     const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
     EXPECT_TRUE(found) << std::string(start, start + std::wcslen(start));
   }
+  // With the border texts hidden and the spiral texts shown the bracket
+  // and its ticks still stand under the group.
+  style.displayAt(32)->setVisible(0);
+  rec.clear();
+  ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
+  EXPECT_TRUE(drawn(x(120.0), 3.125, x(440.0), 3.125));
+  EXPECT_TRUE(drawn(x(440.0), 12.5, x(440.0), 3.125));
+  // With the spiral texts hidden too there is no bracket.
+  style.displayAt(31)->setVisible(0);
+  rec.clear();
+  ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
+  EXPECT_FALSE(drawn(x(120.0), 3.125, x(440.0), 3.125));
 }
