@@ -390,6 +390,8 @@ void HpStrip::drawTexts() {
 int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view,
                                              const KxRsAlignmentPlan& plan, double stationFrom, double stationTo) {
   assertReadEnabled();
+  // Without a drawing or a view there is nowhere to draw (using either
+  // would stop the host).
   if (draw == nullptr || view == nullptr || plan.count() == 0) return 0;
   HpStrip strip(*this, draw, bandY, view, plan, stationFrom, stationTo);
   strip.drawLineWork();
