@@ -569,6 +569,18 @@ TEST_F(BandHgStyle, PlanListsAndValuesAgainstClosedForms) {
   // Without a curve index the prefixed name goes to the PI lookup whole.
   ASSERT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Радиус"), radius, nullptr), 1);
   EXPECT_NEAR(std::fabs(radius.dblVal), R, 1e-9);
+  // A name of the group's curve goes whole to the curve element when the
+  // PI has one, else to the PI lookup.
+  d.piList = list;
+  d.curveIndex = 1;
+  COleVariant ofCurve, ofPI, direct;
+  ASSERT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"Кривая - Радиус"), ofCurve, nullptr), 1);
+  EXPECT_NEAR(std::fabs(ofCurve.dblVal), R, 1e-9);
+  d.curveIndex = -1;
+  KxRsAlignmentPlan::PIInfo pi = pis[0];
+  const int answered = KxMtProfile::getAlignmentBandHG_PI_Value(pi, CString(L"Кривая - Радиус"), direct, nullptr);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"Кривая - Радиус"), ofPI, nullptr), answered);
+  EXPECT_EQ(ofPI.vt, direct.vt);
 }
 
 TEST_F(BandHgStyle, TurnoutKeepsTheElementArraysInStep) {
