@@ -50,8 +50,9 @@ public:
     CString piDescription;
     double labelStartX = 0.0, labelEndX = 0.0;
     double bandTopY = 0.0, bandBottomY = 0.0;
-    double spiral1StartX = KxSt::kNoValue, spiral1EndX = KxSt::kNoValue, curveStartX = KxSt::kNoValue, curveEndX = KxSt::kNoValue,
-           spiral2StartX = KxSt::kNoValue, spiral2EndX = KxSt::kNoValue;
+    double spiral1StartX = KxSt::kNoValue, spiral1EndX = KxSt::kNoValue;
+    double curveStartX = KxSt::kNoValue, curveEndX = KxSt::kNoValue;
+    double spiral2StartX = KxSt::kNoValue, spiral2EndX = KxSt::kNoValue;
     int hasGraphSegment = 0;
     ZcGeLineSeg2d graphSegment;
     int graphReversed = 0;

@@ -155,8 +155,9 @@ int KxDbProfileViewBandStyleHG::drawBand(ZcGiWorldDraw* draw, double bandY, KxDb
     if (alignment == nullptr) return 0;
     return drawBandProj(draw, bandY, view, alignment->plan(), stationFrom, stationTo);
   }
-  return drawLabelMode() != 0 ? drawBandFullExtend(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo)
-                              : drawBandFullSimple(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo);
+  if (drawLabelMode() != 0)
+    return drawBandFullExtend(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo);
+  return drawBandFullSimple(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo);
 }
 
 int KxDbProfileViewBandStyleHG::drawBandFullExtend(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view,
@@ -207,7 +208,9 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     KxRsDisplayStyle* c = displayAt(index);
     return c != nullptr && c->visibleForDraw(view) != 0;
   };
-  auto x = [view](double station) { return station == KxSt::kNoValue ? KxSt::kNoValue : view->transToAcad(station, 0.0, 0).x; };
+  auto x = [view](double station) {
+    return station == KxSt::kNoValue ? KxSt::kNoValue : view->transToAcad(station, 0.0, 0).x;
+  };
   const double viewStart = view->startStation(), viewEnd = view->endStation();
   // The stations drawn: the band's range within the view's. An element or
   // a combination is drawn where it overlaps that range, cut to it: one

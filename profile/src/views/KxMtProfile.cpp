@@ -38,7 +38,8 @@ CString MtStationText(double length, KxDbAlignment* alignment, const KxStValue* 
   // No alignment: pickets of 100 m counted from 0, in the given format or
   // the drawing's station format.
   const KxStValue* source = format;
-  if (source == nullptr) source = kxstSettingsValue(KxSt::kValueStation, zcdbHostApplicationServices()->workingDatabase());
+  if (source == nullptr)
+    source = kxstSettingsValue(KxSt::kValueStation, zcdbHostApplicationServices()->workingDatabase());
   std::unique_ptr<KxStValue> copy(source != nullptr ? source->clone() : nullptr);
   KxStValueStation fallback;
   KxStValueStation* station = copy != nullptr && copy->asStation() != nullptr ? copy->asStation() : &fallback;

@@ -678,7 +678,8 @@ TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
     for (const kxp::RecordedCall& c : rec.calls()) {
       if (c.kind != kxp::GiCall::Text && c.kind != kxp::GiCall::StyledText) continue;
       int items = 0;
-      for (const wchar_t* item : {L"У- ", L"Р- ", L"К- ", L"Т- "}) items += c.text.find(item) != std::wstring::npos ? 1 : 0;
+      for (const wchar_t* item : {L"У- ", L"Р- ", L"К- ", L"Т- "})
+        items += c.text.find(item) != std::wstring::npos ? 1 : 0;
       if (items == 0) continue;
       EXPECT_EQ(items, 1) << "one line per item";
       ++lines;
@@ -790,7 +791,8 @@ void BhSpiralGroupPlan(KxRsAlignmentPlan& plan) {
     plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
   }
   plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
-  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  plan.append(new KxRsPlanEntityTangent(
+      plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
 }
 
 }  // namespace
@@ -856,7 +858,8 @@ TEST_F(BandHgStyle, CurveThenSpiralGroupHasNoCombination) {
     plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
   }
   plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
-  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  plan.append(new KxRsPlanEntityTangent(
+      plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
   ZcDbObjectId id;
   ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
   alignment->close();
@@ -915,7 +918,8 @@ TEST_F(BandHgStyle, ProjectedSpiralGroupIsBracketedWithItsLengths) {
   for (const kxp::RecordedCall& c : rec.calls())
     if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) texts.push_back(c.text);
   for (const wchar_t* start : {L"120", L"90", L" L1- 60", L"  L2- 80"}) {
-    const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
+    const bool found =
+        std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
     EXPECT_TRUE(found) << std::string(start, start + std::wcslen(start));
   }
   // With the border texts hidden and the spiral texts shown the bracket
