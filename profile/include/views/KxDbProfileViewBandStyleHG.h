@@ -11,8 +11,8 @@
 // projected heights and the curve shift), Booleans round curve and round
 // spiral. Versions 0 to 9 read with their own lists and bring the component
 // list up to the current 33. `useProjectGraphic` is never restored by
-// reading. A newer version is refused with 301; a record that cannot be read
-// leaves the style as it was.
+// reading. A newer version is refused with 301 (after the component list
+// has been brought forward); a failed read keeps what it read.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
@@ -50,8 +50,9 @@ public:
     CString piDescription;
     double labelStartX = 0.0, labelEndX = 0.0;
     double bandTopY = 0.0, bandBottomY = 0.0;
-    double spiral1StartX = KxSt::kNoValue, spiral1EndX = KxSt::kNoValue, curveStartX = KxSt::kNoValue, curveEndX = KxSt::kNoValue,
-           spiral2StartX = KxSt::kNoValue, spiral2EndX = KxSt::kNoValue;
+    double spiral1StartX = KxSt::kNoValue, spiral1EndX = KxSt::kNoValue;
+    double curveStartX = KxSt::kNoValue, curveEndX = KxSt::kNoValue;
+    double spiral2StartX = KxSt::kNoValue, spiral2EndX = KxSt::kNoValue;
     int hasGraphSegment = 0;
     ZcGeLineSeg2d graphSegment;
     int graphReversed = 0;
@@ -81,34 +82,35 @@ public:
   // Extended-mode labels hidden in simple mode, the three simple spiral
   // labels in extended mode, the projected components always.
   void updateDisplayStyleForDrawLabelMode() override;
-  // The 21 default texts and lines in 15 layouts (replacing what they held).
+  // The 21 default texts and lines in 16 layouts (replacing what they held).
   void createDefault() override;
   // Fills the empty spiral-in-combination layouts an older style lacks.
   void updateDefaultCurve();
 
-  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
-  const KxRsLabelLayout& layoutAt(int index) const { return m_layoutsOwn[index]; }
-  KxRsLabelLayout& layoutTangent() { return m_layoutsOwn[kTangent]; }
-  KxRsLabelLayout& layoutSpiralPlus_T_C() { return m_layoutsOwn[kSpiralPlus_T_C]; }
-  KxRsLabelLayout& layoutCurvePlus() { return m_layoutsOwn[kCurvePlus]; }
-  KxRsLabelLayout& layoutSpiralPlus_C_T() { return m_layoutsOwn[kSpiralPlus_C_T]; }
-  KxRsLabelLayout& layoutSpiralMinus_T_C() { return m_layoutsOwn[kSpiralMinus_T_C]; }
-  KxRsLabelLayout& layoutCurveMinus() { return m_layoutsOwn[kCurveMinus]; }
-  KxRsLabelLayout& layoutSpiralMinus_C_T() { return m_layoutsOwn[kSpiralMinus_C_T]; }
-  KxRsLabelLayout& layoutSpiralPlus_C_C() { return m_layoutsOwn[kSpiralPlus_C_C]; }
-  KxRsLabelLayout& layoutSpiralMinus_C_C() { return m_layoutsOwn[kSpiralMinus_C_C]; }
-  KxRsLabelLayout& layoutComboSpiCurSpiPlus() { return m_layoutsOwn[kComboSpiCurSpiPlus]; }
-  KxRsLabelLayout& layoutComboSpiCurSpiMinus() { return m_layoutsOwn[kComboSpiCurSpiMinus]; }
-  KxRsLabelLayout& layoutComboSpiSpiPlus() { return m_layoutsOwn[kComboSpiSpiPlus]; }
-  KxRsLabelLayout& layoutComboSpiSpiMinus() { return m_layoutsOwn[kComboSpiSpiMinus]; }
-  KxRsLabelLayout& layoutMultiCurve() { return m_layoutsOwn[kMultiCurve]; }
-  KxRsLabelLayout& layoutSpiralStart() { return m_layoutsOwn[kSpiralStart]; }
-  KxRsLabelLayout& layoutSpiralMiddle() { return m_layoutsOwn[kSpiralMiddle]; }
-  KxRsLabelLayout& layoutSpiralEnd() { return m_layoutsOwn[kSpiralEnd]; }
-  KxRsLabelLayout& layoutBreakLeft() { return m_layoutsOwn[kBreakLeft]; }
-  KxRsLabelLayout& layoutBreakRight() { return m_layoutsOwn[kBreakRight]; }
-  KxRsLabelLayout& layoutPI_Left() { return m_layoutsOwn[kPI_Left]; }
-  KxRsLabelLayout& layoutPI_Right() { return m_layoutsOwn[kPI_Right]; }
+  // The owned layouts by registration index (no access check).
+  KxRsLabelLayout& layoutAt(int index) { return own(index); }
+  const KxRsLabelLayout& layoutAt(int index) const { return own(index); }
+  KxRsLabelLayout& layoutTangent() { return ownLayout(kTangent); }
+  KxRsLabelLayout& layoutSpiralPlus_T_C() { return ownLayout(kSpiralPlus_T_C); }
+  KxRsLabelLayout& layoutCurvePlus() { return ownLayout(kCurvePlus); }
+  KxRsLabelLayout& layoutSpiralPlus_C_T() { return ownLayout(kSpiralPlus_C_T); }
+  KxRsLabelLayout& layoutSpiralMinus_T_C() { return ownLayout(kSpiralMinus_T_C); }
+  KxRsLabelLayout& layoutCurveMinus() { return ownLayout(kCurveMinus); }
+  KxRsLabelLayout& layoutSpiralMinus_C_T() { return ownLayout(kSpiralMinus_C_T); }
+  KxRsLabelLayout& layoutSpiralPlus_C_C() { return ownLayout(kSpiralPlus_C_C); }
+  KxRsLabelLayout& layoutSpiralMinus_C_C() { return ownLayout(kSpiralMinus_C_C); }
+  KxRsLabelLayout& layoutComboSpiCurSpiPlus() { return ownLayout(kComboSpiCurSpiPlus); }
+  KxRsLabelLayout& layoutComboSpiCurSpiMinus() { return ownLayout(kComboSpiCurSpiMinus); }
+  KxRsLabelLayout& layoutComboSpiSpiPlus() { return ownLayout(kComboSpiSpiPlus); }
+  KxRsLabelLayout& layoutComboSpiSpiMinus() { return ownLayout(kComboSpiSpiMinus); }
+  KxRsLabelLayout& layoutMultiCurve() { return ownLayout(kMultiCurve); }
+  KxRsLabelLayout& layoutSpiralStart() { return ownLayout(kSpiralStart); }
+  KxRsLabelLayout& layoutSpiralMiddle() { return ownLayout(kSpiralMiddle); }
+  KxRsLabelLayout& layoutSpiralEnd() { return ownLayout(kSpiralEnd); }
+  KxRsLabelLayout& layoutBreakLeft() { return ownLayout(kBreakLeft); }
+  KxRsLabelLayout& layoutBreakRight() { return ownLayout(kBreakRight); }
+  KxRsLabelLayout& layoutPI_Left() { return ownLayout(kPI_Left); }
+  KxRsLabelLayout& layoutPI_Right() { return ownLayout(kPI_Right); }
 
   // Display components 3..32 (null when the list is shorter): 3 element
   // borders, 4..6 diagram, 7..26 labels, 27..32 projected graphic.
@@ -176,11 +178,12 @@ public:
 
   // One element's diagram piece (kind, prev, next: element kind codes, -1
   // for none) from `layout_data`'s x range and band lines.
-  void drawFullBandGrahp(ZcGiWorldDraw* draw, int kind, int prev, int next) const;
+  void drawFullBandGrahp(ZcGiWorldDraw* draw, KxPf::BandHG_Type kind, KxPf::BandHG_Type prev, KxPf::BandHG_Type next);
   // The straight segment that stands for that piece (none for tangents and
   // breaks).
-  void calculateGrahpSegment(int kind, int prev, int next) const;
+  void calculateGrahpSegment(KxPf::BandHG_Type kind, KxPf::BandHG_Type prev, KxPf::BandHG_Type next);
 
+protected:
   // The layouts' callbacks; they read only `layout_data`.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);
@@ -188,19 +191,22 @@ public:
   static int layout_FeatureGetDirectionOnLocation(ZcGeVector2d& direction, unsigned long id);
   static int layout_FeatureGetIsGraphReversed(int& reversed);
 
-protected:
   // Each registers the layout with the base under its name and mode and
   // wires its feature data (values, locations, callbacks) for its kind.
-  void connectToTangentLayout(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToSpiralLayout(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToBreakLayout(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToPILayout(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToComboSpiCurSpi(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToComboSpiSpi(KxRsLabelLayout* layout, const CString& name, int mode);
-  void connectToMultiCurve(KxRsLabelLayout* layout, const CString& name, int mode);
+  void connectToTangentLayout(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToSpiralLayout(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToBreakLayout(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToPILayout(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToComboSpiCurSpi(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToComboSpiSpi(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
+  void connectToMultiCurve(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
 
 private:
+  KxRsLabelLayout& ownLayout(int index) {
+    assertReadEnabled();
+    return own(index);
+  }
   void connectLayout(KxRsLabelLayout* layout, const CString& name, int mode, int kind);
   int drawFull(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
                KxDbProfile* profile2, KxRsStyleSelector* selector, double stationFrom, double stationTo, bool extended);
@@ -208,9 +214,26 @@ private:
   void connectAll();
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
 
-  KxRsLabelLayout m_layoutsOwn[kLayoutCount];
+  // The owned layouts by registration index.
+  KxRsLabelLayout& own(int index) { return this->*kLayoutMembers[index]; }
+  const KxRsLabelLayout& own(int index) const { return this->*kLayoutMembers[index]; }
+  static KxRsLabelLayout KxDbProfileViewBandStyleHG::* const kLayoutMembers[kLayoutCount];
+
+  KxRsLabelLayout m_layoutTangent;
+  KxRsLabelLayout m_layoutSpiralPlus_T_C;
+  KxRsLabelLayout m_layoutCurvePlus;
+  KxRsLabelLayout m_layoutSpiralPlus_C_T;
+  KxRsLabelLayout m_layoutSpiralMinus_T_C;
+  KxRsLabelLayout m_layoutCurveMinus;
+  KxRsLabelLayout m_layoutSpiralMinus_C_T;
+  KxRsLabelLayout m_layoutSpiralPlus_C_C;
+  KxRsLabelLayout m_layoutSpiralMinus_C_C;
+  KxRsLabelLayout m_layoutPI_Left;
+  KxRsLabelLayout m_layoutPI_Right;
+  KxRsLabelLayout m_layoutBreakLeft;
   int m_legacyFlag = 0;
   int m_curvePIVisibility = 1;
+  KxRsLabelLayout m_layoutBreakRight;
   int m_reservedValue = 0;
   int m_useProjectGraphic = 0;
   CString m_projStationFormat;
@@ -223,6 +246,14 @@ private:
   double m_projTangentTextHeight = 1.6;
   double m_projCurveTextHeight = 1.6;
   double m_projSpiralTextHeight = 1.6;
+  KxRsLabelLayout m_layoutComboSpiCurSpiPlus;
+  KxRsLabelLayout m_layoutComboSpiCurSpiMinus;
+  KxRsLabelLayout m_layoutComboSpiSpiPlus;
+  KxRsLabelLayout m_layoutComboSpiSpiMinus;
+  KxRsLabelLayout m_layoutMultiCurve;
+  KxRsLabelLayout m_layoutSpiralStart;
+  KxRsLabelLayout m_layoutSpiralMiddle;
+  KxRsLabelLayout m_layoutSpiralEnd;
   double m_graphCurveShift = 0.2;
   int m_graphRoundCurve = 0;
   int m_graphRoundSpiral = 0;

@@ -27,6 +27,19 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleHG, L"KxDbProfileViewBandStyle",
 
 KxDbProfileViewBandStyleHG::LayoutData KxDbProfileViewBandStyleHG::layout_data;
 
+KxRsLabelLayout KxDbProfileViewBandStyleHG::* const KxDbProfileViewBandStyleHG::kLayoutMembers[kLayoutCount] = {
+    &KxDbProfileViewBandStyleHG::m_layoutTangent,          &KxDbProfileViewBandStyleHG::m_layoutSpiralPlus_T_C,
+    &KxDbProfileViewBandStyleHG::m_layoutCurvePlus,        &KxDbProfileViewBandStyleHG::m_layoutSpiralPlus_C_T,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralMinus_T_C,  &KxDbProfileViewBandStyleHG::m_layoutCurveMinus,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralMinus_C_T,  &KxDbProfileViewBandStyleHG::m_layoutSpiralPlus_C_C,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralMinus_C_C,  &KxDbProfileViewBandStyleHG::m_layoutComboSpiCurSpiPlus,
+    &KxDbProfileViewBandStyleHG::m_layoutComboSpiCurSpiMinus, &KxDbProfileViewBandStyleHG::m_layoutComboSpiSpiPlus,
+    &KxDbProfileViewBandStyleHG::m_layoutComboSpiSpiMinus, &KxDbProfileViewBandStyleHG::m_layoutMultiCurve,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralStart,      &KxDbProfileViewBandStyleHG::m_layoutSpiralMiddle,
+    &KxDbProfileViewBandStyleHG::m_layoutSpiralEnd,        &KxDbProfileViewBandStyleHG::m_layoutBreakLeft,
+    &KxDbProfileViewBandStyleHG::m_layoutBreakRight,       &KxDbProfileViewBandStyleHG::m_layoutPI_Left,
+    &KxDbProfileViewBandStyleHG::m_layoutPI_Right};
+
 namespace {
 
 using HgStyle = KxDbProfileViewBandStyleHG;
@@ -125,7 +138,8 @@ const HgValues kHgPIGroup = {{kHgL, L"ВУ - Длина"},       {kHgL, L"ВУ -
                              {kHgL, L"ВУ - Домер"},       {kHgL, L"ВУ - Биссектриса"}};
 const HgValues kHgSpiralData = {
     {kHgL, L"Длина"},          {kHgA, L"Угол поворота"},      {kHgL, L"Смещение"},          {kHgT, L"Начало - Пикет"},
-    {kHgC, L"Начало - Восток"}, {kHgC, L"Начало - Север"},     {kHgL, L"Начала - Радиус"},   {kHgD, L"Начала - Кривизна"},
+    {kHgC, L"Начало - Восток"}, {kHgC, L"Начало - Север"},     {kHgL, L"Начала - Радиус"},
+    {kHgD, L"Начала - Кривизна"},
     {kHgR, L"Начало - Направление"}, {kHgT, L"Конец - Пикет"}, {kHgC, L"Конец - Восток"},    {kHgC, L"Конец - Север"},
     {kHgL, L"Конец - Радиус"}, {kHgD, L"Конец - Кривизна"},    {kHgR, L"Конец - Направление"}, {kHgT, L"ВУ - Пикет"},
     {kHgC, L"ВУ - Восток"},    {kHgC, L"ВУ - Север"}};
@@ -137,7 +151,8 @@ const HgValues kHgCurveData = {
     {kHgR, L"Начало - Направление"}, {kHgT, L"Конец - Пикет"}, {kHgC, L"Конец - Восток"}, {kHgC, L"Конец - Север"},
     {kHgR, L"Конец - Направление"}};
 const HgValues kHgComboIn = {{kHgL, L"Длина"},          {kHgA, L"Угол поворота"},        {kHgT, L"Начало - Пикет"},
-                             {kHgC, L"Начало - Восток"}, {kHgC, L"Начало - Север"},       {kHgR, L"Начало - Направление"},
+                             {kHgC, L"Начало - Восток"}, {kHgC, L"Начало - Север"},
+                             {kHgR, L"Начало - Направление"},
                              {kHgC, L"ВУ - Восток"},     {kHgC, L"ВУ - Север"}};
 const HgValues kHgComboOut = {{kHgL, L"Длина"},         {kHgA, L"Угол поворота"},       {kHgT, L"Конец - Пикет"},
                               {kHgC, L"Конец - Восток"}, {kHgC, L"Конец - Север"},       {kHgR, L"Конец - Направление"},
@@ -210,7 +225,7 @@ KxDbProfileViewBandStyleHG& KxDbProfileViewBandStyleHG::operator=(const KxDbProf
   assertWriteEnabled();
   if (this == &o) return *this;
   KxDbProfileViewBandStyle::operator=(o);
-  for (int i = 0; i < kLayoutCount; ++i) m_layoutsOwn[i] = o.m_layoutsOwn[i];
+  for (int i = 0; i < kLayoutCount; ++i) own(i) = o.own(i);
   m_curvePIVisibility = o.m_curvePIVisibility;
   m_reservedValue = o.m_reservedValue;
   m_drawComboOnly = o.m_drawComboOnly;
@@ -241,6 +256,8 @@ ZcRxObject* KxDbProfileViewBandStyleHG::clone() const {
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleHG::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class is refused: taking it for this class would
+  // read memory that is not a style's fields.
   const auto* style = KxDbProfileViewBandStyleHG::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -267,44 +284,53 @@ void KxDbProfileViewBandStyleHG::updateDisplayStyleForDrawLabelMode() {
 
 void KxDbProfileViewBandStyleHG::connectAll() {
   for (int i = 0; i < kLayoutCount; ++i) {
-    KxRsLabelLayout* layout = &m_layoutsOwn[i];
+    KxRsLabelLayout* layout = &own(i);
     const HgLayoutDef& def = kHgLayouts[i];
     const CString name(def.name);
+    const auto mode = static_cast<KxPf::ViewBandDrawLabelMode>(def.mode);
     switch (def.kind) {
-      case kHgTangentKind: connectToTangentLayout(layout, name, def.mode); break;
-      case kHgCurveKind: connectToCurveLayout(layout, name, def.mode); break;
-      case kHgSpiralKind: connectToSpiralLayout(layout, name, def.mode); break;
-      case kHgBreakKind: connectToBreakLayout(layout, name, def.mode); break;
-      case kHgPIKind: connectToPILayout(layout, name, def.mode); break;
-      case kHgComboSCS: connectToComboSpiCurSpi(layout, name, def.mode); break;
-      case kHgComboSS: connectToComboSpiSpi(layout, name, def.mode); break;
-      case kHgMulti: connectToMultiCurve(layout, name, def.mode); break;
+      case kHgTangentKind: connectToTangentLayout(layout, name, mode); break;
+      case kHgCurveKind: connectToCurveLayout(layout, name, mode); break;
+      case kHgSpiralKind: connectToSpiralLayout(layout, name, mode); break;
+      case kHgBreakKind: connectToBreakLayout(layout, name, mode); break;
+      case kHgPIKind: connectToPILayout(layout, name, mode); break;
+      case kHgComboSCS: connectToComboSpiCurSpi(layout, name, mode); break;
+      case kHgComboSS: connectToComboSpiSpi(layout, name, mode); break;
+      case kHgMulti: connectToMultiCurve(layout, name, mode); break;
     }
   }
 }
 
-void KxDbProfileViewBandStyleHG::connectToTangentLayout(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToTangentLayout(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgTangentKind);
 }
-void KxDbProfileViewBandStyleHG::connectToCurveLayout(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToCurveLayout(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgCurveKind);
 }
-void KxDbProfileViewBandStyleHG::connectToSpiralLayout(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToSpiralLayout(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgSpiralKind);
 }
-void KxDbProfileViewBandStyleHG::connectToBreakLayout(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToBreakLayout(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgBreakKind);
 }
-void KxDbProfileViewBandStyleHG::connectToPILayout(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToPILayout(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgPIKind);
 }
-void KxDbProfileViewBandStyleHG::connectToComboSpiCurSpi(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToComboSpiCurSpi(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgComboSCS);
 }
-void KxDbProfileViewBandStyleHG::connectToComboSpiSpi(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToComboSpiSpi(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgComboSS);
 }
-void KxDbProfileViewBandStyleHG::connectToMultiCurve(KxRsLabelLayout* l, const CString& n, int m) {
+void KxDbProfileViewBandStyleHG::connectToMultiCurve(KxRsLabelLayout* l, const CString& n,
+                                                   KxPf::ViewBandDrawLabelMode m) {
   connectLayout(l, n, m, kHgMulti);
 }
 
@@ -420,9 +446,7 @@ double HgRowY(int row) {
 }
 
 double HgTurnAngle(const KxRsAlignmentPlan::PIInfo& pi) {
-  const ZcGeVector2d in = pi.point - pi.backPoint, out = pi.aheadPoint - pi.point;
-  if (in.length() == 0.0 || out.length() == 0.0) return 0.0;
-  return in.angleTo(out);
+  return (pi.point - pi.backPoint).angleTo(pi.aheadPoint - pi.point);
 }
 
 double HgProfileElevation(KxDbProfile* profile, double station) {
@@ -475,9 +499,7 @@ int KxDbProfileViewBandStyleHG::layout_FeatureGetIsGraphReversed(int& reversed) 
 int KxDbProfileViewBandStyleHG::layout_FeatureGetDirectionOnLocation(ZcGeVector2d& direction, unsigned long id) {
   const LayoutData& d = layout_data;
   if (id < 1090 || id > 1092 || d.hasGraphSegment == 0) return 0;
-  const ZcGeVector2d v = d.graphSegment.endPoint() - d.graphSegment.startPoint();
-  if (v.length() == 0.0) return 0;
-  direction = v * (1.0 / v.length());
+  direction = d.graphSegment.direction();
   return 1;
 }
 
@@ -553,8 +575,9 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::dwgOutFields(ZcDbDwgFiler* filer) 
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  for (const KxRsLabelLayout& layout : m_layoutsOwn)
-    if (const Zcad::ErrorStatus es = layout.dwgOutFields(filer); es != Zcad::eOk) return es;
+  // A layout's own status is not examined: the filer's status at the end
+  // reports a failed write.
+  for (int i = 0; i < kLayoutCount; ++i) own(i).dwgOutFields(filer);
   filer->writeInt32(m_reservedValue);
   filer->writeBoolean(m_curvePIVisibility);
   filer->writeBoolean(m_drawComboOnly);
@@ -614,12 +637,10 @@ void HgConvertComponents(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner) {
 }  // namespace
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleHG::readFields(ZcDbDwgFiler* filer, std::uint32_t v) {
+  // A layout's own status is not examined; the filer's status at the end
+  // reports a failed read.
   auto layouts = [&](std::initializer_list<int> list) {
-    for (int i : list) {
-      if (const Zcad::ErrorStatus es = m_layoutsOwn[i].dwgInFields(filer); es != Zcad::eOk) return es;
-      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    }
-    return Zcad::eOk;
+    for (int i : list) own(i).dwgInFields(filer);
   };
   auto flag = [filer](int& target) {
     int x = 0;
@@ -645,20 +666,20 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::readFields(ZcDbDwgFiler* filer, st
                                                kSpiralPlus_C_T,  kSpiralMinus_T_C, kCurveMinus,
                                                kSpiralMinus_C_T, kSpiralPlus_C_C, kSpiralMinus_C_C};
   if (v <= 1) return filer->filerStatus();
-  Zcad::ErrorStatus es = layouts(nine);
-  if (es != Zcad::eOk) return es;
-  if (v == 2) return layouts({kPI_Left, kPI_Right});
+  layouts(nine);
+  if (v == 2) {
+    layouts({kPI_Left, kPI_Right});
+    return filer->filerStatus();
+  }
   if (v == 3 || v == 4) {
-    if ((es = layouts({kBreakLeft, kPI_Left, kPI_Right})) != Zcad::eOk) return es;
+    layouts({kBreakLeft, kPI_Left, kPI_Right});
     flag(m_legacyFlag);
     if (v == 4) flag(m_curvePIVisibility);
     return filer->filerStatus();
   }
-  if (v >= 9 && (es = layouts({kComboSpiCurSpiPlus, kComboSpiCurSpiMinus, kComboSpiSpiPlus, kComboSpiSpiMinus,
-                               kMultiCurve})) != Zcad::eOk)
-    return es;
-  if (v >= 10 && (es = layouts({kSpiralStart, kSpiralMiddle, kSpiralEnd})) != Zcad::eOk) return es;
-  if ((es = layouts({kBreakLeft, kBreakRight, kPI_Left, kPI_Right})) != Zcad::eOk) return es;
+  if (v >= 9) layouts({kComboSpiCurSpiPlus, kComboSpiCurSpiMinus, kComboSpiSpiPlus, kComboSpiSpiMinus, kMultiCurve});
+  if (v >= 10) layouts({kSpiralStart, kSpiralMiddle, kSpiralEnd});
+  layouts({kBreakLeft, kBreakRight, kPI_Left, kPI_Right});
   if (v == 5) {
     flag(m_legacyFlag);
     m_reservedValue = m_legacyFlag != 0 ? 1 : 0;
@@ -680,22 +701,18 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::readFields(ZcDbDwgFiler* filer, st
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleHG::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // The state before the record, put back when it cannot be read.
-  KxDbProfileViewBandStyleHG before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // What a failed read has already read (the component list included)
+  // stays; the fields it did not reach keep their values.
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   HgGrowComponents(m_arrDisplayStyles2d, this);
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version < kCurrentVersionNumber) {
     HgConvertComponents(m_arrDisplayStyles2d, this);
     updateDisplayStyleForDrawLabelMode();
   }
-  if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return fail(es);
+  readFields(filer, version);
   m_useProjectGraphic = 0;
   return filer->filerStatus();
 }

@@ -88,28 +88,28 @@ void KxDbProfileViewBandStyleHG::createDefault() {
   for (int i : {kTangent, kSpiralPlus_T_C, kCurvePlus, kSpiralPlus_C_T, kSpiralMinus_T_C, kCurveMinus,
                 kSpiralMinus_C_T, kSpiralPlus_C_C, kSpiralMinus_C_C, kBreakLeft, kBreakRight, kPI_Left, kPI_Right,
                 kSpiralStart, kSpiralMiddle, kSpiralEnd})
-    m_layoutsOwn[i].removeAll();
-  HdText(m_layoutsOwn[kTangent], L"Длина (Текст)", HdLength(), 84, 3.0, -1.0, 1);
-  HdText(m_layoutsOwn[kTangent], L"Азимут (Текст)",
+    own(i).removeAll();
+  HdText(own(kTangent), L"Длина (Текст)", HdLength(), 84, 3.0, -1.0, 1);
+  HdText(own(kTangent), L"Азимут (Текст)",
          HdField(KxSt::kValueDirection, L"Направление", L"<[Направление(Uan_deg|Fan_dms_s|Mms_a|P4|Rn|Sn|Ap|Ey|Of)]>"),
          84, 3.0, 1.0, 7);
-  HdSpiral(m_layoutsOwn[kSpiralPlus_T_C], 1.0, 7);
-  HdText(m_layoutsOwn[kCurvePlus], L"Показатели (Текст)", HdCurveText(), 1091, 2.0, -2.0, 1);
-  HdSpiral(m_layoutsOwn[kSpiralPlus_C_T], 1.0, 7);
-  HdSpiral(m_layoutsOwn[kSpiralMinus_T_C], 1.0, 7);
-  HdText(m_layoutsOwn[kCurveMinus], L"Показатели (Текст)", HdCurveText(), 1091, 2.0, 2.0, 7);
-  HdSpiral(m_layoutsOwn[kSpiralMinus_C_T], 1.0, 7);
-  HdSpiral(m_layoutsOwn[kSpiralPlus_C_C], -1.0, 1);
-  HdSpiral(m_layoutsOwn[kSpiralMinus_C_C], 1.0, 7);
-  HdText(m_layoutsOwn[kBreakLeft], L"Угол излома (Текст)", HdBreakText(), 84, 2.6, -2.0, 1);
-  HdText(m_layoutsOwn[kBreakRight], L"Угол излома (Текст)", HdBreakText(), 84, 2.6, 2.0, 7);
-  HdPI(m_layoutsOwn[kPI_Left], 5.0);
-  HdPI(m_layoutsOwn[kPI_Right], -5.0);
-  for (int i : {kSpiralStart, kSpiralMiddle, kSpiralEnd}) HdSpiral(m_layoutsOwn[i], 1.0, 7);
+  HdSpiral(own(kSpiralPlus_T_C), 1.0, 7);
+  HdText(own(kCurvePlus), L"Показатели (Текст)", HdCurveText(), 1091, 2.0, -2.0, 1);
+  HdSpiral(own(kSpiralPlus_C_T), 1.0, 7);
+  HdSpiral(own(kSpiralMinus_T_C), 1.0, 7);
+  HdText(own(kCurveMinus), L"Показатели (Текст)", HdCurveText(), 1091, 2.0, 2.0, 7);
+  HdSpiral(own(kSpiralMinus_C_T), 1.0, 7);
+  HdSpiral(own(kSpiralPlus_C_C), -1.0, 1);
+  HdSpiral(own(kSpiralMinus_C_C), 1.0, 7);
+  HdText(own(kBreakLeft), L"Угол излома (Текст)", HdBreakText(), 84, 2.6, -2.0, 1);
+  HdText(own(kBreakRight), L"Угол излома (Текст)", HdBreakText(), 84, 2.6, 2.0, 7);
+  HdPI(own(kPI_Left), 5.0);
+  HdPI(own(kPI_Right), -5.0);
+  for (int i : {kSpiralStart, kSpiralMiddle, kSpiralEnd}) HdSpiral(own(i), 1.0, 7);
 }
 
 void KxDbProfileViewBandStyleHG::updateDefaultCurve() {
   assertWriteEnabled();
   for (int i : {kSpiralStart, kSpiralMiddle, kSpiralEnd})
-    if (m_layoutsOwn[i].count() == 0) HdSpiral(m_layoutsOwn[i], 1.0, 7);
+    if (own(i).count() == 0) HdSpiral(own(i), 1.0, 7);
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-using HwStyle = KxDbProfileViewBandStyleHG;
 constexpr double kHwPi = std::numbers::pi;
 
 void HwLine(ZcGiWorldDraw* draw, double x0, double y0, double x1, double y1) {
@@ -45,7 +44,8 @@ bool HwStraight(int kind) { return kind == 0 || kind == 9 || kind == -1; }
 
 // --- diagram geometry ---
 
-void KxDbProfileViewBandStyleHG::calculateGrahpSegment(int kind, int prev, int next) const {
+void KxDbProfileViewBandStyleHG::calculateGrahpSegment(KxPf::BandHG_Type kind, KxPf::BandHG_Type prev,
+                                                       KxPf::BandHG_Type next) {
   LayoutData& d = layout_data;
   d.hasGraphSegment = 0;
   if (kind < 1 || kind > 8) return;
@@ -75,7 +75,8 @@ void KxDbProfileViewBandStyleHG::calculateGrahpSegment(int kind, int prev, int n
   d.hasGraphSegment = 1;
 }
 
-void KxDbProfileViewBandStyleHG::drawFullBandGrahp(ZcGiWorldDraw* draw, int kind, int prev, int next) const {
+void KxDbProfileViewBandStyleHG::drawFullBandGrahp(ZcGiWorldDraw* draw, KxPf::BandHG_Type kind,
+                                                   KxPf::BandHG_Type prev, KxPf::BandHG_Type next) {
   const LayoutData& d = layout_data;
   if (draw == nullptr || kind < 0 || kind > 8) return;
   const double h = height(), e = h * m_graphCurveShift, ym = d.bandBottomY + h / 2.0;
@@ -97,11 +98,11 @@ void KxDbProfileViewBandStyleHG::drawFullBandGrahp(ZcGiWorldDraw* draw, int kind
       return;
     case 4:
       if (!round) HwLine(draw, x0, ym, x1, yl);
-      else HwEllipse(draw, x1, ym, m, e, r ? 1.5 * kHwPi : kHwPi, r ? 2.0 * kHwPi : 1.5 * kHwPi);
+      else HwEllipse(draw, x1, ym, m, e, r ? 1.5 * kHwPi : kHwPi, r ? 0.0 : 1.5 * kHwPi);
       return;
     case 6:
       if (!round) HwLine(draw, x0, yl, x1, ym);
-      else HwEllipse(draw, x0, ym, m, e, r ? kHwPi : 1.5 * kHwPi, r ? 1.5 * kHwPi : 2.0 * kHwPi);
+      else HwEllipse(draw, x0, ym, m, e, r ? kHwPi : 1.5 * kHwPi, r ? 1.5 * kHwPi : 0.0);
       return;
     default: break;
   }
@@ -116,7 +117,7 @@ void KxDbProfileViewBandStyleHG::drawFullBandGrahp(ZcGiWorldDraw* draw, int kind
     } else if (halves) {
       const double cx = r ? x0 - m / 2.0 : x0 + m / 2.0;
       if (plus) HwEllipse(draw, cx, ym, m / 2.0, e, r ? 0.0 : kHwPi / 2.0, r ? kHwPi / 2.0 : kHwPi);
-      else HwEllipse(draw, cx, ym, m / 2.0, e, r ? 1.5 * kHwPi : kHwPi, r ? 2.0 * kHwPi : 1.5 * kHwPi);
+      else HwEllipse(draw, cx, ym, m / 2.0, e, r ? 1.5 * kHwPi : kHwPi, r ? 0.0 : 1.5 * kHwPi);
     } else {
       x0 += r ? -e : e;
       const ZcGeVector3d start = plus ? (r ? ZcGeVector3d(1, 0, 0) : ZcGeVector3d(0, 1, 0))
@@ -130,7 +131,7 @@ void KxDbProfileViewBandStyleHG::drawFullBandGrahp(ZcGiWorldDraw* draw, int kind
     } else if (halves) {
       const double cx = r ? x1 + m / 2.0 : x1 - m / 2.0;
       if (plus) HwEllipse(draw, cx, ym, m / 2.0, e, r ? kHwPi / 2.0 : 0.0, r ? kHwPi : kHwPi / 2.0);
-      else HwEllipse(draw, cx, ym, m / 2.0, e, r ? kHwPi : 1.5 * kHwPi, r ? 1.5 * kHwPi : 2.0 * kHwPi);
+      else HwEllipse(draw, cx, ym, m / 2.0, e, r ? kHwPi : 1.5 * kHwPi, r ? 1.5 * kHwPi : 0.0);
     } else {
       x1 += r ? e : -e;
       const ZcGeVector3d start = plus ? (r ? ZcGeVector3d(0, 1, 0) : ZcGeVector3d(1, 0, 0))
@@ -148,12 +149,15 @@ int KxDbProfileViewBandStyleHG::drawBand(ZcGiWorldDraw* draw, double bandY, KxDb
                                          double stationTo, KxRsStyleSelector* selector) {
   assertReadEnabled();
   if (m_useProjectGraphic != 0) {
+    // Without a band alignment there is no plan to draw (reading one would
+    // stop the host).
     KxDbAlignment* alignment = KxMtProfile::alignmentBandHG();
     if (alignment == nullptr) return 0;
     return drawBandProj(draw, bandY, view, alignment->plan(), stationFrom, stationTo);
   }
-  return drawLabelMode() != 0 ? drawBandFullExtend(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo)
-                              : drawBandFullSimple(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo);
+  if (drawLabelMode() != 0)
+    return drawBandFullExtend(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo);
+  return drawBandFullSimple(draw, bandY, view, profile1, profile2, selector, stationFrom, stationTo);
 }
 
 int KxDbProfileViewBandStyleHG::drawBandFullExtend(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view,
@@ -174,33 +178,23 @@ void KxDbProfileViewBandStyleHG::drawLabel(ZcGiWorldDraw* draw, int layout, doub
   if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
     KxDbProfileViewBandStyleHG* other = nullptr;
     if (zcdbOpenObject(other, id, ZcDb::kForRead) == Zcad::eOk && other != nullptr) {
-      other->m_layoutsOwn[layout].drawLayout(draw, view);
+      other->own(layout).drawLayout(draw, view);
       other->close();
     }
     return;
   }
-  m_layoutsOwn[layout].drawLayout(draw, view);
+  own(layout).drawLayout(draw, view);
 }
-
-namespace {
-
-// Clears the label context on every exit, so that no pointer outlives the
-// drawing that set it.
-struct HwContextReset {
-  ~HwContextReset() { HwStyle::layout_data = HwStyle::LayoutData(); }
-};
-
-}  // namespace
 
 int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view,
                                          KxDbProfile* profile1, KxDbProfile* profile2, KxRsStyleSelector* selector,
                                          double stationFrom, double stationTo, bool extended) {
   assertReadEnabled();
+  // A band without a drawing or a view has nowhere to draw (using either
+  // would stop the host).
   if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 0;
-  KxDbAlignment* alignment = KxMtProfile::alignmentBandHG();
-  if (alignment == nullptr) return 0;
-  const KxRsAlignmentPlan& plan = alignment->plan();
-  HwContextReset reset;
+  // The label context is started afresh for each band and keeps what the
+  // last label needed after it.
   LayoutData& d = layout_data;
   d = LayoutData();
   d.profile1 = profile1;
@@ -214,7 +208,9 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     KxRsDisplayStyle* c = displayAt(index);
     return c != nullptr && c->visibleForDraw(view) != 0;
   };
-  auto x = [view](double station) { return station == KxSt::kNoValue ? KxSt::kNoValue : view->transToAcad(station, 0.0, 0).x; };
+  auto x = [view](double station) {
+    return station == KxSt::kNoValue ? KxSt::kNoValue : view->transToAcad(station, 0.0, 0).x;
+  };
   const double viewStart = view->startStation(), viewEnd = view->endStation();
   // The stations drawn: the band's range within the view's. An element or
   // a combination is drawn where it overlaps that range, cut to it: one
@@ -233,8 +229,8 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     ZcArray<CString> descriptions;
     if (KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, spiralsIn, spiralsOut) !=
         0) {
+      const KxRsAlignmentPlan& plan = KxMtProfile::alignmentBandHG()->plan();
       d.elementIndex = -1;
-      d.hasGraphSegment = 0;
       for (int j = 0; j < pis.length(); ++j) {
         const KxRsAlignmentPlan::PIInfo& pi = pis[j];
         const double station = extended ? pi.nearestStation : pi.station;
@@ -250,8 +246,8 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
         d.curveIndex = curves[j];
         d.spiral1Index = spiralsIn[j];
         d.spiral2Index = spiralsOut[j];
-        if (sides[j] == KxPf::kBandHGPILeft && visible(25)) m_layoutsOwn[kPI_Left].drawLayout(draw, view);
-        else if (sides[j] == KxPf::kBandHGPIRight && visible(26)) m_layoutsOwn[kPI_Right].drawLayout(draw, view);
+        if (sides[j] == KxPf::kBandHGPILeft && visible(25)) own(kPI_Left).drawLayout(draw, view);
+        else if (sides[j] == KxPf::kBandHGPIRight && visible(26)) own(kPI_Right).drawLayout(draw, view);
       }
     }
   }
@@ -261,12 +257,11 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     ZcArray<double> stations;
     ZcArray<int> clockwise, indices;
     KxMtProfile::getAlignmentBandHG_Break(stations, clockwise, indices);
-    d.hasGraphSegment = 0;
     for (int j = 0; j < stations.length(); ++j) {
       if (view->isStationValid(stations[j]) == 0 || inRange(stations[j], stationFrom, stationTo) == 0) continue;
       d.elementIndex = indices[j];
       d.labelStartX = d.labelEndX = x(stations[j]);
-      m_layoutsOwn[clockwise[j] != 0 ? kBreakRight : kBreakLeft].drawLayout(draw, view);
+      own(clockwise[j] != 0 ? kBreakRight : kBreakLeft).drawLayout(draw, view);
     }
   }
 
@@ -288,9 +283,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       d.labelStartX = x(std::max(starts[k], stationFrom));
       d.labelEndX = x(std::min(ends[k], stationTo));
       d.elementIndex = -1;
-      d.hasGraphSegment = 0;
       const int f = d.piInfo.firstIndex, l = d.piInfo.lastIndex;
-      d.spiral1StartX = d.spiral1EndX = d.curveStartX = d.curveEndX = d.spiral2StartX = d.spiral2EndX = KxSt::kNoValue;
       if (code == KxPf::kBandHGComboSpiCurSpiPlus || code == KxPf::kBandHGComboSpiCurSpiMinus) {
         d.spiral1Index = f, d.curveIndex = f + 1, d.spiral2Index = l;
         d.spiral1StartX = x(in0[k]), d.spiral1EndX = x(in1[k]);
@@ -299,11 +292,12 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       } else if (code == KxPf::kBandHGComboSpiSpiPlus || code == KxPf::kBandHGComboSpiSpiMinus) {
         d.spiral1Index = f, d.curveIndex = -1, d.spiral2Index = l;
         d.spiral1StartX = x(in0[k]), d.spiral1EndX = x(in1[k]);
+        d.curveStartX = d.curveEndX = KxSt::kNoValue;
         d.spiral2StartX = x(out0[k]), d.spiral2EndX = x(out1[k]);
       } else {
         d.curveIndex = d.spiral1Index = d.spiral2Index = -1;
       }
-      m_layoutsOwn[kComboSpiCurSpiPlus + (code - KxPf::kBandHGComboSpiCurSpiPlus)].drawLayout(draw, view);
+      own(kComboSpiCurSpiPlus + (code - KxPf::kBandHGComboSpiCurSpiPlus)).drawLayout(draw, view);
       drawnCombos.append(piIndices[k]);
     }
   }
@@ -319,7 +313,6 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
   ZcArray<int> kinds, indices;
   ZcArray<double> es, ee;
   if (KxMtProfile::getAlignmentBandHG_Elements(kinds, es, ee, indices) == 0) return 0;
-  d.curveIndex = d.spiral1Index = d.spiral2Index = -1;
   for (int i = 0; i < kinds.length(); ++i) {
     d.elementIndex = indices[i];
     // An element is drawn where it overlaps the drawn range, clipped to it.
@@ -336,8 +329,9 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
         inCombo = inCombo || (d.piList[p].firstIndex <= indices[i] && indices[i] <= d.piList[p].lastIndex);
       if (inCombo) continue;
     }
-    const int prev = i > 0 ? kinds[i - 1] : -1, next = i + 1 < kinds.length() ? kinds[i + 1] : -1;
-    calculateGrahpSegment(kind, prev, next);
+    const auto prev = static_cast<KxPf::BandHG_Type>(i > 0 ? kinds[i - 1] : -1);
+    const auto next = static_cast<KxPf::BandHG_Type>(i + 1 < kinds.length() ? kinds[i + 1] : -1);
+    calculateGrahpSegment(static_cast<KxPf::BandHG_Type>(kind), prev, next);
     if (visible(3)) {
       displayAt(3)->setSubEntityTraits(draw->subEntityTraits(), view);
       HwLine(draw, d.labelStartX, d.bandBottomY, d.labelStartX, d.bandTopY);
@@ -347,7 +341,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     const int graph = kind == 0 ? 4 : (kind == 2 || kind == 5) ? 5 : 6;
     if (visible(graph)) {
       displayAt(graph)->setSubEntityTraits(draw->subEntityTraits(), view);
-      drawFullBandGrahp(draw, kind, prev, next);
+      drawFullBandGrahp(draw, static_cast<KxPf::BandHG_Type>(kind), prev, next);
     }
     int component = 7 + kind, layout = kind;
     if (!extended) {

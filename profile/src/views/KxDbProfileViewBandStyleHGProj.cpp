@@ -240,22 +240,20 @@ void HpStrip::spiralGroup(int t, double tangentLength) const {
   while (next < n && !isTangent(next)) ++next;
   if (next >= n) return;
   const double from = ends[t], to = ends[next - 1], yB = yM - H * 3.0 / 8.0;
-  const bool endsInView = view->isStationValid(to) != 0 && to <= stationTo;
-  const double drawnTo = endsInView ? to : std::min(view->endStation(), stationTo);
+  const bool endsInView = view->isStationValid(to) != 0;
+  const double drawnTo = endsInView ? to : view->endStation();
   const double groupWidth = std::fabs(x(drawnTo) - x(from));
-  if (visible(32)) {
-    traits(32);
-    HpLine(draw, x(from), yM, x(from), yB);
-    HpLine(draw, x(from), yB, x(drawnTo), yB);
-    if (endsInView) HpLine(draw, x(to), yM, x(to), yB);
-  }
+  traits(32);
+  HpLine(draw, x(from), yM, x(from), yB);
+  HpLine(draw, x(from), yB, x(drawnTo), yB);
+  if (endsInView) HpLine(draw, x(to), yM, x(to), yB);
   const KxRsPlanEntity* first = plan.at(t + 1);
   groupStation(from, tangentLength * hs, yB);
   if (view->isStationValid(ends[t + 1]) != 0)
     groupLength(CString(L" L1- ") + HpFormat(spiralLen, first->length(0)), CString(L" L1"), x(from), d > 0 ? 7 : 9,
                 yB, groupWidth);
   const int lastIndex = next - 1;
-  if (lastIndex > t + 1 && kindOf(lastIndex) == KxSt::kPlanEntitySpiral &&
+  if (kindOf(lastIndex) == KxSt::kPlanEntitySpiral &&
       view->isStationValid(ends[lastIndex - 1]) != 0) {
     groupStation(drawnTo, groupWidth, yB);
     groupLength(CString(L"  L2- ") + HpFormat(spiralLen, plan.at(lastIndex)->length(0)), CString(L"  L2"),
@@ -265,7 +263,6 @@ void HpStrip::spiralGroup(int t, double tangentLength) const {
 
 // A rotated station ending at the group's bracket, fitted to its room.
 void HpStrip::groupStation(double at, double room, double yB) const {
-  if (!visible(32)) return;
   const CString text = HpFormat(stationValue, at);
   double h = style.projStationTextHeight();
   const double width = measure(text, h);
@@ -376,6 +373,8 @@ void HpStrip::drawTexts() {
     if (k != KxSt::kPlanEntityTangent) elementBorders(p, k);
     if (k == KxSt::kPlanEntityTangent) {
       if (visible(29)) tangentText(p);
+      // The joint of two tangents only where the next one is drawn too: a
+      // tangent cut at the band's end would put a wrong station there.
       if (isTangent(p.index + 1) && j + 1 < pieces.size()) border(p.t, H * 0.3125, CString());
       if (kindOf(p.index + 1) == KxSt::kPlanEntitySpiral && (visible(31) || visible(32)))
         spiralGroup(p.index, p.t - p.s);
@@ -391,6 +390,8 @@ void HpStrip::drawTexts() {
 int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view,
                                              const KxRsAlignmentPlan& plan, double stationFrom, double stationTo) {
   assertReadEnabled();
+  // Without a drawing or a view there is nowhere to draw (using either
+  // would stop the host).
   if (draw == nullptr || view == nullptr || plan.count() == 0) return 0;
   HpStrip strip(*this, draw, bandY, view, plan, stationFrom, stationTo);
   strip.drawLineWork();

@@ -3,7 +3,6 @@
 
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
-#include "KxDbProfileViewStyle.h"
 
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
@@ -39,7 +38,8 @@ CString MtStationText(double length, KxDbAlignment* alignment, const KxStValue* 
   // No alignment: pickets of 100 m counted from 0, in the given format or
   // the drawing's station format.
   const KxStValue* source = format;
-  if (source == nullptr) source = kxstSettingsValue(KxSt::kValueStation, zcdbHostApplicationServices()->workingDatabase());
+  if (source == nullptr)
+    source = kxstSettingsValue(KxSt::kValueStation, zcdbHostApplicationServices()->workingDatabase());
   std::unique_ptr<KxStValue> copy(source != nullptr ? source->clone() : nullptr);
   KxStValueStation fallback;
   KxStValueStation* station = copy != nullptr && copy->asStation() != nullptr ? copy->asStation() : &fallback;
@@ -67,14 +67,14 @@ int KxMtProfile::closeAlignmentView() {
 
 int KxMtProfile::openAlignmentProfile(KxDbProfile* profile) {
   MtCloseSlot(s_pAlignmentProfile);
-  if (profile != nullptr) s_pAlignmentProfile = MtOpenAlignment(profile->alignmentId());
+  if (profile != nullptr) s_pAlignmentProfile = profile->alignment();
   return s_pAlignmentProfile != nullptr ? 1 : 0;
 }
 
 int KxMtProfile::openAlignmentProfile(KxDbProfile* profile, KxDbProfileView* view) {
   MtCloseSlot(s_pAlignmentProfile);
   if (profile != nullptr && profile->hasProject() != 0 && (view == nullptr || profile->number() != view->number()))
-    s_pAlignmentProfile = MtOpenAlignment(profile->alignmentId());
+    s_pAlignmentProfile = profile->alignment();
   return 1;
 }
 
@@ -84,7 +84,9 @@ int KxMtProfile::closeAlignmentProfile() {
 }
 
 int KxMtProfile::openAlignmentBandHG(KxDbAlignment* alignment) {
-  if (alignment != s_pAlignmentBandHG) MtCloseSlot(s_pAlignmentBandHG);
+  // The caller opened the alignment again for read even when the slot holds
+  // the same object, so the held open is always closed.
+  MtCloseSlot(s_pAlignmentBandHG);
   s_pAlignmentBandHG = alignment;
   return 1;
 }
@@ -141,5 +143,4 @@ KxMtProfileSlotsGuard::~KxMtProfileSlotsGuard() {
   KxMtProfile::closeAlignmentView();
   KxMtProfile::closeAlignmentProfile();
   KxMtProfile::closeAlignmentBandHG();
-  KxDbProfileViewStyle::layout_data = KxDbProfileViewStyle::LayoutData();
 }

@@ -95,6 +95,15 @@ protected:
 
 double BhReal(const COleVariant& v) { return v.dblVal; }
 
+// The label callbacks as the layouts' feature data reaches them.
+struct BhCallbacks : Hg {
+  using Hg::layout_FeatureGetDirectionOnLocation;
+  using Hg::layout_FeatureGetIsGraphReversed;
+  using Hg::layout_FeatureGetLocation;
+  using Hg::layout_FeatureGetLocationCombo;
+  using Hg::layout_FeatureGetValue;
+};
+
 // An older record: a base with `components` plan components, then the own
 // fields of version `v` with empty layouts.
 struct BhOldBase : KxDbProfileViewBandStyle {
@@ -166,7 +175,9 @@ TEST_F(BandHgStyle, NewStyleComponentsLayoutsAndLabelModes) {
     for (int i = 0; i < style.layoutCount(mode); ++i) {
       EXPECT_EQ(copy.layoutNameAt(i, mode), style.layoutNameAt(i, mode));
       const KxRsLabelLayout* own = copy.layoutObjectAt(i, mode);
-      EXPECT_TRUE(own >= &copy.layoutAt(0) && own <= &copy.layoutAt(Hg::kLayoutCount - 1));
+      bool member = false;
+      for (int k = 0; k < Hg::kLayoutCount; ++k) member = member || own == &copy.layoutAt(k);
+      EXPECT_TRUE(member) << i << " " << mode;
     }
   // The label modes.
   style.setDrawLabelMode(KxPf::kDrawLabelExtended);
@@ -293,33 +304,39 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     EXPECT_EQ(odd.displayStyle2dCount(), 12);
   }
 
-  // A newer version is refused and changes nothing.
-  Bytes newer = BhOldRecord(&db, 33, 11);
+  // A newer version is refused with 301 after the component list of a
+  // three-component record has been brought forward to 26; no own field is
+  // read.
+  Bytes newer = BhOldRecord(&db, 3, 11);
   Hg untouched;
   untouched.setReservedValue(9);
-  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
+  EXPECT_EQ(untouched.displayStyle2dCount(), 26);
+  EXPECT_EQ(untouched.reservedValue(), 9);
+
+  // A record cut inside its last field fails and keeps what it read before.
+  {
+    Bytes cut = bytes;
+    cut.pop_back();
+    Hg probe;
+    EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(probe.reservedValue(), 4);
+    EXPECT_EQ(probe.graphCurveShift(), 0.25);
+    EXPECT_EQ(BhLabelCount(probe), 21);
+    EXPECT_EQ(probe.graphRoundSpiral(), 0);
+  }
 
   // Damage: every cut of the current record; bytes changed in it and in
-  // two old ones. A failed read leaves the style as it was.
+  // two old ones. Each is read without harm.
   Hg plain;
   plain.setReservedValue(3);
   const Bytes records[3] = {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BhOldRecord(&db, 3, 5, 1),
                             BhOldRecord(&db, 21, 9)};
-  Hg pristine;
-  pristine.setReservedValue(6);
-  const Bytes before = kxp::testing::filedBytes(pristine, ZcDb::kCopyFiler, &db);
   for (const Bytes& good : records) {
     const bool cuts = &good == &records[0];
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
       Hg probe;
-      probe.setReservedValue(6);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
-      }
-      return es;
+      return kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
     }, cuts);
     EXPECT_GT(refused, 0);
     if (cuts) {
@@ -342,34 +359,34 @@ TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
     d.graphReversed = c.reversed;
     d.labelStartX = c.start;
     d.labelEndX = c.end;
-    ASSERT_EQ(Hg::layout_FeatureGetLocation(84, p, nullptr), 1);
+    ASSERT_EQ(BhCallbacks::layout_FeatureGetLocation(84, p, nullptr), 1);
     EXPECT_EQ(p, ZcGePoint2d(80.0, 20.0));
-    ASSERT_EQ(Hg::layout_FeatureGetLocation(80, p, nullptr), 1);
+    ASSERT_EQ(BhCallbacks::layout_FeatureGetLocation(80, p, nullptr), 1);
     EXPECT_EQ(p, ZcGePoint2d(c.start, 30.0));
-    ASSERT_EQ(Hg::layout_FeatureGetLocation(88, p, nullptr), 1);
+    ASSERT_EQ(BhCallbacks::layout_FeatureGetLocation(88, p, nullptr), 1);
     EXPECT_EQ(p, ZcGePoint2d(c.end, 10.0));
     d.spiral1StartX = c.start;
     d.spiral1EndX = c.end;
-    ASSERT_EQ(Hg::layout_FeatureGetLocationCombo(114, p, nullptr), 1);
+    ASSERT_EQ(BhCallbacks::layout_FeatureGetLocationCombo(114, p, nullptr), 1);
     EXPECT_EQ(p, ZcGePoint2d(80.0, 20.0));
   }
   // No diagram segment yet, no curve in a spiral-spiral group, no id 119.
   p.set(-5, -5);
-  EXPECT_EQ(Hg::layout_FeatureGetLocation(1091, p, nullptr), 0);
-  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(119, p, nullptr), 0);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetLocation(1091, p, nullptr), 0);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetLocationCombo(119, p, nullptr), 0);
   EXPECT_EQ(p, ZcGePoint2d(-5, -5));
-  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
   // Reversed graph counts only with the style's negate offset.
   int reversed = 7;
   d.graphReversed = 1;
-  EXPECT_EQ(Hg::layout_FeatureGetIsGraphReversed(reversed), 0);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetIsGraphReversed(reversed), 0);
   EXPECT_EQ(reversed, 0);
   d.useNegateOffset = 1;
-  EXPECT_EQ(Hg::layout_FeatureGetIsGraphReversed(reversed), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetIsGraphReversed(reversed), 1);
   // Differences of elevations need both profiles.
   COleVariant v(3.5);
   d.elementIndex = -1;
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"Разность отметок Профиль 1 - Профиль 2"), v, nullptr), 0);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"Разность отметок Профиль 1 - Профиль 2"), v, nullptr), 0);
   EXPECT_EQ(v.dblVal, 3.5);
 
   // A PI label: a left turn of a right angle at (10, 20), PI number 3.
@@ -380,23 +397,25 @@ TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
   d.piInfo.aheadPoint.set(10, 30);
   d.piInfo.isCounterClockWise = 1;
   COleVariant number, side, description, turn, east;
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Номер"), number, nullptr), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Номер"), number, nullptr), 1);
   EXPECT_EQ(number.lVal, 3);
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
   EXPECT_EQ(CString(side.bstrVal), CString(L"Влево"));
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Описание"), description, nullptr), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Описание"), description, nullptr), 1);
   EXPECT_EQ(CString(description.bstrVal), CString(L"ВУ3"));
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), turn, nullptr), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), turn, nullptr), 1);
   EXPECT_NEAR(turn.dblVal, kBhPi / 2.0, 1e-12);
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Восток"), east, nullptr), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Восток"), east, nullptr), 1);
   EXPECT_EQ(east.dblVal, 10.0);
   d.piInfo.isCounterClockWise = 0;
-  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Сторона поворота"), side, nullptr), 1);
   EXPECT_EQ(CString(side.bstrVal), CString(L"Вправо"));
   Hg::layout_data = Hg::LayoutData();
 }
 
 namespace {
+
+KxPf::BandHG_Type BhK(int kind) { return static_cast<KxPf::BandHG_Type>(kind); }
 
 struct BhPieces {
   int lines = 0, arcs = 0, ellipses = 0;
@@ -412,7 +431,7 @@ BhPieces BhDiagram(Hg& style, int kind, int prev, int next, double x0, double x1
   d.labelEndX = x1;
   d.graphReversed = reversed;
   kxp::RecordingDraw rec;
-  style.drawFullBandGrahp(&rec, kind, prev, next);
+  style.drawFullBandGrahp(&rec, BhK(kind), BhK(prev), BhK(next));
   BhPieces out;
   for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
     if (c->points.size() == 2) {
@@ -439,7 +458,7 @@ ZcDbExtents BhExtents(Hg& style, int kind, int prev, int next, double x0, double
   d.labelEndX = x1;
   d.graphReversed = reversed;
   kxp::ExtentsDraw draw;
-  style.drawFullBandGrahp(&draw, kind, prev, next);
+  style.drawFullBandGrahp(&draw, BhK(kind), BhK(prev), BhK(next));
   return draw.extents();
 }
 
@@ -483,16 +502,16 @@ TEST_F(BandHgStyle, DiagramPiecesAndSegments) {
   // Segments: none for tangents and breaks; a rounded curve's moves inward.
   Hg::LayoutData& d = Hg::layout_data;
   d.labelStartX = 100.0, d.labelEndX = 140.0, d.graphReversed = 0;
-  style.calculateGrahpSegment(0, -1, 2);
+  style.calculateGrahpSegment(BhK(0), BhK(-1), BhK(2));
   EXPECT_EQ(d.hasGraphSegment, 0);
-  style.calculateGrahpSegment(2, 0, 4);
+  style.calculateGrahpSegment(BhK(2), BhK(0), BhK(4));
   ASSERT_EQ(d.hasGraphSegment, 1);
   EXPECT_EQ(d.graphSegment.startPoint(), ZcGePoint2d(105.0, 17.5));
   EXPECT_EQ(d.graphSegment.endPoint(), ZcGePoint2d(140.0, 17.5));
-  style.calculateGrahpSegment(1, 0, 2);
+  style.calculateGrahpSegment(BhK(1), BhK(0), BhK(2));
   EXPECT_EQ(d.graphSegment.endPoint(), ZcGePoint2d(140.0, 17.5));
   ZcGeVector2d dir;
-  ASSERT_EQ(Hg::layout_FeatureGetDirectionOnLocation(dir, 1091), 1);
+  ASSERT_EQ(BhCallbacks::layout_FeatureGetDirectionOnLocation(dir, 1091), 1);
   EXPECT_NEAR(dir.length(), 1.0, 1e-12);
 }
 
@@ -545,11 +564,23 @@ TEST_F(BandHgStyle, PlanListsAndValuesAgainstClosedForms) {
   d.curveIndex = -1;
   d.piInfo = pis[0];
   COleVariant angle, radius;
-  ASSERT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), angle, nullptr), 1);
+  ASSERT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), angle, nullptr), 1);
   EXPECT_NEAR(angle.dblVal, delta, 1e-9);
   // Without a curve index the prefixed name goes to the PI lookup whole.
-  ASSERT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Радиус"), radius, nullptr), 1);
+  ASSERT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"ВУ - Радиус"), radius, nullptr), 1);
   EXPECT_NEAR(std::fabs(radius.dblVal), R, 1e-9);
+  // A name of the group's curve goes whole to the curve element when the
+  // PI has one, else to the PI lookup.
+  d.piList = list;
+  d.curveIndex = 1;
+  COleVariant ofCurve, ofPI, direct;
+  ASSERT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"Кривая - Радиус"), ofCurve, nullptr), 1);
+  EXPECT_NEAR(std::fabs(ofCurve.dblVal), R, 1e-9);
+  d.curveIndex = -1;
+  KxRsAlignmentPlan::PIInfo pi = pis[0];
+  const int answered = KxMtProfile::getAlignmentBandHG_PI_Value(pi, CString(L"Кривая - Радиус"), direct, nullptr);
+  EXPECT_EQ(BhCallbacks::layout_FeatureGetValue(CString(L"Кривая - Радиус"), ofPI, nullptr), answered);
+  EXPECT_EQ(ofPI.vt, direct.vt);
 }
 
 TEST_F(BandHgStyle, TurnoutKeepsTheElementArraysInStep) {
@@ -590,8 +621,13 @@ TEST_F(BandHgStyle, FullDrawingOfThePlanAndNoAlignment) {
   EXPECT_TRUE(midLine);
   EXPECT_TRUE(step);
   EXPECT_TRUE(plateau);
-  EXPECT_EQ(Hg::layout_data.profile1, nullptr);  // no context outlives the drawing
-  EXPECT_EQ(Hg::layout_data.piList.length(), 0);
+  // The PI list stays filled after the drawing: the band alignment's PIs.
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ZcArray<int> codes, piIndices;
+  ZcArray<double> starts, ends, in0, in1, c0, c1, out0, out1;
+  KxMtProfile::getAlignmentBandHG_PI_Array(pis, codes, starts, ends, piIndices, in0, in1, c0, c1, out0, out1);
+  EXPECT_GT(pis.length(), 0);
+  EXPECT_EQ(Hg::layout_data.piList.length(), pis.length());
 }
 
 TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
@@ -642,7 +678,8 @@ TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
     for (const kxp::RecordedCall& c : rec.calls()) {
       if (c.kind != kxp::GiCall::Text && c.kind != kxp::GiCall::StyledText) continue;
       int items = 0;
-      for (const wchar_t* item : {L"У- ", L"Р- ", L"К- ", L"Т- "}) items += c.text.find(item) != std::wstring::npos ? 1 : 0;
+      for (const wchar_t* item : {L"У- ", L"Р- ", L"К- ", L"Т- "})
+        items += c.text.find(item) != std::wstring::npos ? 1 : 0;
       if (items == 0) continue;
       EXPECT_EQ(items, 1) << "one line per item";
       ++lines;
@@ -754,7 +791,8 @@ void BhSpiralGroupPlan(KxRsAlignmentPlan& plan) {
     plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
   }
   plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
-  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  plan.append(new KxRsPlanEntityTangent(
+      plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
 }
 
 }  // namespace
@@ -820,7 +858,8 @@ TEST_F(BandHgStyle, CurveThenSpiralGroupHasNoCombination) {
     plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
   }
   plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
-  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  plan.append(new KxRsPlanEntityTangent(
+      plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
   ZcDbObjectId id;
   ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
   alignment->close();
@@ -879,7 +918,20 @@ TEST_F(BandHgStyle, ProjectedSpiralGroupIsBracketedWithItsLengths) {
   for (const kxp::RecordedCall& c : rec.calls())
     if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) texts.push_back(c.text);
   for (const wchar_t* start : {L"120", L"90", L" L1- 60", L"  L2- 80"}) {
-    const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
+    const bool found =
+        std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
     EXPECT_TRUE(found) << std::string(start, start + std::wcslen(start));
   }
+  // With the border texts hidden and the spiral texts shown the bracket
+  // and its ticks still stand under the group.
+  style.displayAt(32)->setVisible(0);
+  rec.clear();
+  ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
+  EXPECT_TRUE(drawn(x(120.0), 3.125, x(440.0), 3.125));
+  EXPECT_TRUE(drawn(x(440.0), 12.5, x(440.0), 3.125));
+  // With the spiral texts hidden too there is no bracket.
+  style.displayAt(31)->setVisible(0);
+  rec.clear();
+  ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
+  EXPECT_FALSE(drawn(x(120.0), 3.125, x(440.0), 3.125));
 }

@@ -83,6 +83,25 @@ TEST_F(ProfileSlots, WhichProfileAlignmentIsHeld) {
   EXPECT_EQ(KxMtProfile::equationsAlignmentView(), nullptr);
 }
 
+TEST_F(ProfileSlots, BandSlotClosesWhatItHeldEvenWhenHandedItAgain) {
+  // The band record opens its alignment for read for every band; handing
+  // the same object over again closes the earlier open, so that after the
+  // slot is closed nothing is left open.
+  for (int handovers : {1, 2, 3}) {
+    for (int k = 0; k < handovers; ++k) {
+      KxDbAlignment* alignment = nullptr;
+      ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(KxMtProfile::openAlignmentBandHG(alignment), 1);
+      EXPECT_EQ(KxMtProfile::alignmentBandHG(), alignment);
+    }
+    EXPECT_EQ(KxMtProfile::closeAlignmentBandHG(), 1);
+    EXPECT_EQ(KxMtProfile::alignmentBandHG(), nullptr);
+    KxDbAlignment* writer = nullptr;
+    ASSERT_EQ(zcdbOpenObject(writer, alignmentId, ZcDb::kForWrite), Zcad::eOk) << handovers;
+    writer->close();
+  }
+}
+
 TEST_F(ProfileSlots, PlanFilletsTouchBothTangents) {
   // Corner (0,0)-(100,0)-(200,100), radius 50: the centre lies 50 from
   // both tangent lines, and the arc ends on them.

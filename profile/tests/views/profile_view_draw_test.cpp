@@ -228,7 +228,8 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   EXPECT_EQ(view->markerSegmentStarts().length(), 0);
   view->close();
   EXPECT_EQ(KxMtProfile::alignmentView(), nullptr);
-  EXPECT_EQ(KxDbProfileViewStyle::layout_data.view, nullptr);
+  // The view style's label context keeps the last view drawn.
+  EXPECT_EQ(KxDbProfileViewStyle::layout_data.view, view);
 }
 
 TEST_F(PvDrawTest, TitleFeaturesAndBorder) {
