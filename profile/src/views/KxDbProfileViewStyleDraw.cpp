@@ -277,9 +277,16 @@ void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* vie
       if (element == nullptr) continue;
       const int kind = static_cast<int>(element->type());
       if (kind < 0 || kind > 2) continue;
-      // Only an element with an end inside the view is hatched.
-      const double s0 = element->startStation(), s1 = element->endStation();
-      if (view->isStationValid(s0) == 0 && view->isStationValid(s1) == 0) continue;
+      // An element with an end inside the view is hatched over its own stations.
+      double s0 = element->startStation(), s1 = element->endStation();
+      if (view->isStationValid(s0) == 0 && view->isStationValid(s1) == 0) {
+        // One that spans the whole view (neither end inside it) is hatched over
+        // the view: leaving it out would show a long tangent or curve under a
+        // short view as no region at all.
+        if (!(s0 < view->startStation() && s1 > view->endStation())) continue;
+        s0 = view->startStation();
+        s1 = view->endStation();
+      }
       KxRsDisplayHatchStyle* pattern = displayHatchComponent(kind);
       if (!PvsVisible(regions[kind], view) || pattern == nullptr) continue;
       ZcGePoint2dArray outline;

@@ -424,8 +424,9 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   KxDbProfileView view;
   view.setAlignmentId(alignmentId);
   struct Case { double from, to; int component; bool hatched; };
-  for (const Case c : {Case{200, 600, 35, false}, Case{0, 600, 35, true}, Case{500, 1200, 35, true},
-                       Case{0, 600, 36, false}}) {
+  // A view inside the element has neither of its ends: it is hatched over the view all the same.
+  for (const Case c : {Case{200, 600, 35, true}, Case{0, 600, 35, true}, Case{500, 1200, 35, true},
+                       Case{1200, 1500, 35, false}, Case{0, 600, 36, false}}) {
     view.setStationElevation(c.from, 0, c.to, 20);
     KxDbProfileViewStyle* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, addStyle({c.component}), ZcDb::kForRead), Zcad::eOk);
