@@ -7,7 +7,8 @@
 // caption set; Boolean visible; Boolean editable; Double width; String
 // prefix; String suffix; String format string; Int32 value type; Boolean
 // total. The table type is the owning style's and is not filed. A later
-// version fails with eMakeMeProxy (301) and leaves the column as it was.
+// version fails with eMakeMeProxy (301) and leaves the column as it was; a
+// record cut short keeps the fields read before the failure.
 //
 // Columns are made by their table style (createNewSegmentColumn,
 // createNewDitchColumn, createDefault, reading), which is their owner
