@@ -65,8 +65,8 @@ public:
   int valueType() const { return m_valueType; }
   void setValueType(int type) { m_valueType = type; }
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
   KxRsNetTrenchTableColumn(int tableType, int propertyType);
