@@ -103,7 +103,8 @@ KXST_ACCESSORS(KxRsNetTrenchDitch, double, filingUpVolume, setFilingUpVolume, m_
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessVolume, setExcessVolume, m_excessVolume)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessWeight, setExcessWeight, m_excessWeight)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
+               m_mechanizedDiggingVolume)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, perimeter, setPerimeter, m_perimeter)
 
 double KxRsNetTrenchDitch::shaftDiameter() const {
@@ -382,7 +383,8 @@ ZcDbPolyline* KxRsNetTrenchDitch::upContour() const {
                                   {p.x + hx, p.y - hy}, {p.x - hx, p.y - hy}};
   for (const ZcGePoint2d& c : corners) contour->addVertexAt(contour->numVerts(), c);
   const double angle = m_direction.angle();
-  if (angle != 0.0) contour->transformBy(ZcGeMatrix3d::rotation(angle, ZcGeVector3d::kZAxis, ZcGePoint3d(p.x, p.y, 0.0)));
+  if (angle != 0.0)
+    contour->transformBy(ZcGeMatrix3d::rotation(angle, ZcGeVector3d::kZAxis, ZcGePoint3d(p.x, p.y, 0.0)));
   return contour;
 }
 
@@ -406,7 +408,8 @@ bool KxRsNetTrenchDitch::isPointInside(const ZcGePoint3d& point, double toleranc
   KxMtMathematics math;
   int location = 0;
   const ZcGePoint3d flat(point.x, point.y, 0.0);
-  bool inside = math.kxmtPointLocationContour(ZcGePolyline3d(pts), flat, location) == 0 && (location == 1 || location == 2);
+  bool inside =
+      math.kxmtPointLocationContour(ZcGePolyline3d(pts), flat, location) == 0 && (location == 1 || location == 2);
   if (!inside && tolerance > 1e-10) {
     ZcGePoint3d closest;
     if (contour->getClosestPointTo(flat, closest) == Zcad::eOk) inside = closest.distanceTo(flat) <= tolerance;

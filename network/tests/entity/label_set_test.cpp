@@ -95,7 +95,8 @@ TEST_F(LabelSetRecord, ChangesAreCheckedOnTheOwningNet) {
 
 TEST_F(LabelSetRecord, RoundTripAndVersions) {
   KxDbNetworkLabelSet back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, nttest::Filed(full, ZcDb::kCopyFiler, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = nttest::Filed(full, ZcDb::kCopyFiler, db);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(Ids(back.getLabelsArray()), (std::vector<ZcDbObjectId>{a, b, a}));
   EXPECT_EQ(Ids(back.getReferencesArray()), (std::vector<ZcDbObjectId>{c}));
 
