@@ -6,16 +6,16 @@
 // Record after the KxDbLabelSet fields: UInt32 version (1), Int32 label
 // count and the label ids as soft pointers, Int32 reference count and the
 // reference ids. A version above 1 fails with eMakeMeProxy; version 0 reads
-// no lists. A failed read leaves both lists as they were.
+// no lists. Each list is emptied and refilled as it is read: a read that
+// fails part way keeps the ids read before the failure.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 
 #include <cstdint>
 
-class KxDbNetworkLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbNetworkLabelSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbNetworkLabelSet);
 
@@ -59,4 +59,6 @@ public:
 private:
   ZcDbObjectIdArray m_labels;
   ZcDbObjectIdArray m_references;
+  // The object that embeds the set (the net); null for a set of its own.
+  ZcDbObject* m_owner = nullptr;
 };

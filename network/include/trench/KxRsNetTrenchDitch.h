@@ -14,7 +14,8 @@
 // bottom and top areas, pit, shaft, sand, backfill and excess volumes,
 // excess weight, perimeter, String description, the colour. The bucket, the
 // shaft number and the index in group are not filed. A later version fails
-// with eMakeMeProxy (301); version 0 reads nothing more.
+// with eMakeMeProxy (301); version 0 reads nothing more. A record that
+// fails part way keeps what was read before the failure.
 #pragma once
 
 #include <db/CmColor.h>
@@ -55,8 +56,8 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // Draws the top outline.
   virtual bool worldDraw(ZcGiWorldDraw* draw);
-  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color, int flag = 1);
-  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index, int flag = 1);
+  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color);
+  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index);
   ZcCmColor color() const;
 
   void resetInputParams();
@@ -164,7 +165,8 @@ public:
   // The top rectangle turned by the direction about the shaft; caller owns.
   ZcDbPolyline* upContour() const;
   bool isPointInside(const ZcGePoint3d& point, double tolerance) const;
-  static bool isPointInsidePolyline(const ZcDbPolyline& polyline, const ZcGePoint3d& point);
+  // On the polyline, or inside it by the parity of a ray's crossings.
+  bool isPointInsidePolyline(const ZcDbPolyline& polyline, const ZcGePoint3d& point) const;
 
   // The dimensioned 3D wire picture of the pit for dialogs, in its own frame
   // (origin at the foot of the shaft); appended, the caller owns them.

@@ -7,7 +7,8 @@
 // caption set; Boolean visible; Boolean editable; Double width; String
 // prefix; String suffix; String format string; Int32 value type; Boolean
 // total. The table type is the owning style's and is not filed. A later
-// version fails with eMakeMeProxy (301) and leaves the column as it was.
+// version fails with eMakeMeProxy (301) and leaves the column as it was; a
+// record cut short keeps the fields read before the failure.
 //
 // Columns are made by their table style (createNewSegmentColumn,
 // createNewDitchColumn, createDefault, reading), which is their owner
@@ -64,8 +65,8 @@ public:
   int valueType() const { return m_valueType; }
   void setValueType(int type) { m_valueType = type; }
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
   KxRsNetTrenchTableColumn(int tableType, int propertyType);

@@ -1,7 +1,6 @@
 #include "KxDbNetworkLabelSet.h"
 
 #include "KxNtClassText.h"
-#include "KxNtFiling.h"
 
 #include <db/DwgFiler.h>
 
@@ -9,9 +8,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbNetworkLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBNE
                         kxntClassAppText(L"Набор подписей сети"))
 
 namespace {
-
-// An id is filed as an 8-byte handle.
-constexpr std::int64_t kIdBytes = 8;
 
 void removeAt(ZcDbObjectIdArray& ids, int index) {
   if (index >= 0 && index < ids.length()) ids.removeAt(index);
@@ -35,19 +31,18 @@ void writeIds(ZcDbDwgFiler* filer, const ZcDbObjectIdArray& ids) {
   for (int i = 0; i < ids.length(); ++i) filer->writeSoftPointerId(ids[i]);
 }
 
-bool readIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+// Empties the list and refills it from a count and that many soft pointer
+// ids. The reading stops at the first id that fails: going on to a damaged
+// count would append up to two billion null ids and exhaust the memory.
+void readIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+  ids.setLogicalLength(0);
   std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return false;
-  if (!kxnt::countFits(filer, count, kIdBytes)) {
-    filer->setFilerStatus(Zcad::eDwgObjectImproperlyRead);
-    return false;
-  }
+  if (filer->readInt32(&count) != Zcad::eOk) return;
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbSoftPointerId id;
-    if (filer->readSoftPointerId(&id) != Zcad::eOk) return false;
+    if (filer->readSoftPointerId(&id) != Zcad::eOk) return;
     ids.append(id);
   }
-  return true;
 }
 
 }  // namespace
@@ -55,7 +50,7 @@ bool readIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
 KxDbNetworkLabelSet::KxDbNetworkLabelSet() : m_labels(0, 8), m_references(0, 8) {}
 
 KxDbNetworkLabelSet::KxDbNetworkLabelSet(const KxDbNetworkLabelSet& other)
-    : EmbeddedRecord(other), m_labels(other.m_labels), m_references(other.m_references) {}
+    : KxDbLabelSet(other), m_labels(other.m_labels), m_references(other.m_references) {}
 
 KxDbNetworkLabelSet& KxDbNetworkLabelSet::operator=(const KxDbNetworkLabelSet& other) {
   if (this == &other) return *this;
@@ -72,9 +67,13 @@ ZcDbObject* KxDbNetworkLabelSet::ownerDbObject() const {
   return m_owner != nullptr ? m_owner : const_cast<KxDbNetworkLabelSet*>(this);
 }
 
-void KxDbNetworkLabelSet::assertReadEnabled() const { kxst::EmbeddedRecord<KxDbLabelSet>::assertReadEnabled(); }
+void KxDbNetworkLabelSet::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
 void KxDbNetworkLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  kxst::EmbeddedRecord<KxDbLabelSet>::assertWriteEnabled(autoUndo, recordModified);
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
 }
 void KxDbNetworkLabelSet::setOwnerDbObject(ZcDbObject* owner) { m_owner = owner; }
 
@@ -164,9 +163,7 @@ Zcad::ErrorStatus KxDbNetworkLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  ZcDbObjectIdArray labels(0, 8), references(0, 8);
-  if (!readIds(filer, labels) || !readIds(filer, references)) return filer->filerStatus();
-  m_labels = labels;
-  m_references = references;
+  readIds(filer, m_labels);
+  readIds(filer, m_references);
   return filer->filerStatus();
 }

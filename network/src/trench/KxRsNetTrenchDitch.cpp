@@ -6,6 +6,7 @@
 #include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Ray.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
 #include <numerics/KxMtMathematics.h>
@@ -102,7 +103,8 @@ KXST_ACCESSORS(KxRsNetTrenchDitch, double, filingUpVolume, setFilingUpVolume, m_
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessVolume, setExcessVolume, m_excessVolume)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessWeight, setExcessWeight, m_excessWeight)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume, m_mechanizedDiggingVolume)
+KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
+               m_mechanizedDiggingVolume)
 KXST_ACCESSORS(KxRsNetTrenchDitch, double, perimeter, setPerimeter, m_perimeter)
 
 double KxRsNetTrenchDitch::shaftDiameter() const {
@@ -181,12 +183,12 @@ ZcCmColor KxRsNetTrenchDitch::color() const {
   assertReadEnabled();
   return m_color;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color, int) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color) {
   assertWriteEnabled();
   m_color = color;
   return Zcad::eOk;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index, int) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index) {
   assertWriteEnabled();
   m_color.setColorIndex(index);
   return Zcad::eOk;
@@ -209,10 +211,15 @@ bool KxRsNetTrenchDitch::getProperty(int code, int& value) const {
   if (code == kNumber) {
     if (m_indexInGroup != -1) {
       value = m_indexInGroup;
-    } else {
-      const KxDbNetTrench* t = trench();
-      value = (t != nullptr ? t->ditchIndexByNumber(m_number) : -1) + 1;
+      return true;
     }
+    // The one-based position of this pit in its trench's list.
+    int position = -1;
+    if (const KxDbNetTrench* t = trench()) {
+      for (int i = 0; i < t->ditchNumber() && position < 0; ++i)
+        if (t->ditchAt(i) == this) position = i;
+    }
+    value = position + 1;
     return true;
   }
   if (code == kShaftNumber) {
@@ -221,7 +228,6 @@ bool KxRsNetTrenchDitch::getProperty(int code, int& value) const {
   }
   return false;
 }
-
 
 bool KxRsNetTrenchDitch::getProperty(int code, double& value) const {
   assertReadEnabled();
@@ -377,7 +383,8 @@ ZcDbPolyline* KxRsNetTrenchDitch::upContour() const {
                                   {p.x + hx, p.y - hy}, {p.x - hx, p.y - hy}};
   for (const ZcGePoint2d& c : corners) contour->addVertexAt(contour->numVerts(), c);
   const double angle = m_direction.angle();
-  if (angle != 0.0) contour->transformBy(ZcGeMatrix3d::rotation(angle, ZcGeVector3d::kZAxis, ZcGePoint3d(p.x, p.y, 0.0)));
+  if (angle != 0.0)
+    contour->transformBy(ZcGeMatrix3d::rotation(angle, ZcGeVector3d::kZAxis, ZcGePoint3d(p.x, p.y, 0.0)));
   return contour;
 }
 
@@ -401,7 +408,8 @@ bool KxRsNetTrenchDitch::isPointInside(const ZcGePoint3d& point, double toleranc
   KxMtMathematics math;
   int location = 0;
   const ZcGePoint3d flat(point.x, point.y, 0.0);
-  bool inside = math.kxmtPointLocationContour(ZcGePolyline3d(pts), flat, location) == 0 && (location == 1 || location == 2);
+  bool inside =
+      math.kxmtPointLocationContour(ZcGePolyline3d(pts), flat, location) == 0 && (location == 1 || location == 2);
   if (!inside && tolerance > 1e-10) {
     ZcGePoint3d closest;
     if (contour->getClosestPointTo(flat, closest) == Zcad::eOk) inside = closest.distanceTo(flat) <= tolerance;
@@ -410,22 +418,18 @@ bool KxRsNetTrenchDitch::isPointInside(const ZcGePoint3d& point, double toleranc
   return inside;
 }
 
-bool KxRsNetTrenchDitch::isPointInsidePolyline(const ZcDbPolyline& polyline, const ZcGePoint3d& point) {
+bool KxRsNetTrenchDitch::isPointInsidePolyline(const ZcDbPolyline& polyline, const ZcGePoint3d& point) const {
   double param = 0.0;
   if (polyline.getParamAtPoint(point, param) == Zcad::eOk) return true;
   ZcGePoint3d closest;
   if (polyline.getClosestPointTo(point, closest) == Zcad::eOk && closest.distanceTo(point) <= 1e-6) return true;
+  // A ray from the point towards the polyline's point at parameter 0.5: an
+  // odd number of crossings puts the point inside.
   ZcGePoint3d toward;
-  if (polyline.getPointAtParam(0.5, toward) != Zcad::eOk) return false;
-  // A ray from the point through the polyline's point at parameter 0.5:
-  // an odd number of crossings puts the point inside.
-  ZcGeVector3d dir = toward - point;
-  const double reach = 1e7;
-  if (dir.length() <= 0.0) return false;
-  dir = dir / dir.length() * reach;
-  ZcDbPolyline ray;
-  ray.addVertexAt(0, ZcGePoint2d(point.x, point.y));
-  ray.addVertexAt(1, ZcGePoint2d(point.x + dir.x, point.y + dir.y));
+  polyline.getPointAtParam(0.5, toward);
+  ZcDbRay ray;
+  ray.setBasePoint(point);
+  ray.setSecondPoint(toward);
   ZcGePoint3dArray hits;
   if (ray.intersectWith(&polyline, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() == 0) return false;
   return hits.length() % 2 == 1;
@@ -461,37 +465,23 @@ Zcad::ErrorStatus KxRsNetTrenchDitch::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  // Read into a copy: a failing record leaves the pit as it was.
-  KxRsNetTrenchDitch r(*this);
-  r.setOwnerDbObject(nullptr);
-  std::int32_t shaftId = 0, number = 0;
-  filer->readInt32(&shaftId);
-  filer->readInt32(&number);
-  filer->readString(r.m_netName);
-  filer->readInt32(&number);
-  filer->readString(r.m_shaftMark);
-  filer->readDouble(&r.m_shaftDiameter);
-  filer->readDouble(&r.m_shaftA);
-  filer->readDouble(&r.m_shaftB);
-  filer->readPoint3d(&r.m_shaftPosition);
-  filer->readVector2d(&r.m_direction);
-  for (double* v : {&r.m_grade, &r.m_shaftHeight, &r.m_sandBaseHeight, &r.m_density, &r.m_workZone, &r.m_shortage,
-                    &r.m_manualDiggingVolume, &r.m_mechanizedDiggingVolume, &r.m_bottomArea, &r.m_upArea,
-                    &r.m_ditchVolume, &r.m_shaftVolume, &r.m_sandVolume, &r.m_filingUpVolume, &r.m_excessVolume,
-                    &r.m_excessWeight, &r.m_perimeter})
+  std::int32_t value = 0;
+  if (filer->readInt32(&value) == Zcad::eOk) m_shaftId = value;
+  if (filer->readInt32(&value) == Zcad::eOk) m_number = value;
+  filer->readString(m_netName);
+  // The number is filed twice; the second copy is read into it again.
+  if (filer->readInt32(&value) == Zcad::eOk) m_number = value;
+  filer->readString(m_shaftMark);
+  filer->readDouble(&m_shaftDiameter);
+  filer->readDouble(&m_shaftA);
+  filer->readDouble(&m_shaftB);
+  filer->readPoint3d(&m_shaftPosition);
+  filer->readVector2d(&m_direction);
+  for (double* v : {&m_grade, &m_shaftHeight, &m_sandBaseHeight, &m_density, &m_workZone, &m_shortage,
+                    &m_manualDiggingVolume, &m_mechanizedDiggingVolume, &m_bottomArea, &m_upArea, &m_ditchVolume,
+                    &m_shaftVolume, &m_sandVolume, &m_filingUpVolume, &m_excessVolume, &m_excessWeight, &m_perimeter})
     filer->readDouble(v);
-  filer->readString(r.m_description);
-  r.m_color.dwgIn(filer);
-  // The bucket is not filed: a pit read back has the default bucket.
-  r.m_bucketType = 3;
-  r.m_bucketVolumeType = 5;
-  r.m_bucketVolume = 0.0;
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  r.m_shaftId = shaftId;
-  r.m_number = number;
-  r.m_indexInGroup = -1;
-  ZcDbObject* owner = ownerDbObject();
-  *this = r;
-  setOwnerDbObject(owner);
-  return Zcad::eOk;
+  filer->readString(m_description);
+  m_color.dwgIn(filer);
+  return filer->filerStatus();
 }

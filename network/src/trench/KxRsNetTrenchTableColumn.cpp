@@ -25,6 +25,7 @@ CString KxRsNetTrenchTableColumn::name(int tableType, int propertyType) {
 }
 
 Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
   if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) return filer->filerStatus();
   filer->writeInt32(m_propertyType);
   filer->writeString(m_caption);
@@ -41,38 +42,24 @@ Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgOutFields(ZcDbDwgFiler* filer) co
 }
 
 Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // A record cut short answers the filer's failure rather than success:
-  // reported as success, the style would go on making columns out of a
-  // failed filer for as many as a damaged count says.
-  std::int32_t propertyType = 0, valueType = 0;
-  int captionSet = 0, visible = 0, editable = 0, total = 0;
-  double width = 0.0;
-  CString caption, prefix, suffix, format;
-  filer->readInt32(&propertyType);
-  filer->readString(caption);
-  filer->readBoolean(&captionSet);
-  filer->readBoolean(&visible);
-  filer->readBoolean(&editable);
-  filer->readDouble(&width);
-  filer->readString(prefix);
-  filer->readString(suffix);
-  filer->readString(format);
-  filer->readInt32(&valueType);
-  filer->readBoolean(&total);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_propertyType = propertyType;
-  m_caption = caption;
-  m_captionSet = captionSet != 0 ? 1 : 0;
-  m_visibility = visible != 0 ? 1 : 0;
-  m_editable = editable != 0 ? 1 : 0;
-  m_width = width;
-  m_prefix = prefix;
-  m_suffix = suffix;
-  m_formatString = format;
-  m_valueType = valueType;
-  m_totalValueEnabled = total != 0 ? 1 : 0;
-  return Zcad::eOk;
+  std::int32_t value = 0;
+  if (filer->readInt32(&value) == Zcad::eOk) m_propertyType = value;
+  filer->readString(m_caption);
+  filer->readBoolean(&m_captionSet);
+  filer->readBoolean(&m_visibility);
+  filer->readBoolean(&m_editable);
+  filer->readDouble(&m_width);
+  filer->readString(m_prefix);
+  filer->readString(m_suffix);
+  filer->readString(m_formatString);
+  if (filer->readInt32(&value) == Zcad::eOk) m_valueType = value;
+  filer->readBoolean(&m_totalValueEnabled);
+  // A record cut short answers the filer's failure, not success: reported
+  // as success, the failure would pass unseen and the style would go on
+  // making columns out of a failed filer for as many as a damaged count says.
+  return filer->filerStatus();
 }

@@ -76,6 +76,8 @@ TEST(ModuleClasses, EightClassesWithTheirNamesFlagsAndTexts) {
   EXPECT_NE(std::wstring(static_cast<const ZcRxClass*>(zcrxClassDictionary->at(L"KxDbSettingsNetwork"))->appName())
                 .find(L"Установки модуля СЕТИ " + tabs),
             std::wstring::npos);
+  EXPECT_NE(std::wstring(KxDbNetworkLabelSet::desc()->appName()).find(L"|Product Desc:     Набор подписей сети"),
+            std::wstring::npos);
   EXPECT_NE(zcrxServiceDictionary->at(L"KxUtilityModelService"), nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include <appearance/KxStDrawing.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -451,6 +452,58 @@ TEST(NetTrenchTableColumns, NewColumnsAndInsertion) {
   }
   EXPECT_EQ(style.count(), 2);
   EXPECT_EQ(style.at(1)->typeAsTrenchSegment(), KxRsNetTrenchSegment::kLength);
+}
+
+struct TrenchColumnRecord : KxRsNetTrenchTableColumn {
+  TrenchColumnRecord(int table, int property) : KxRsNetTrenchTableColumn(table, property) {}
+  explicit TrenchColumnRecord(int table) : KxRsNetTrenchTableColumn(table) {}
+};
+
+// A column's own record: every field comes back, the table type is the
+// reader's; a later version is refused and a record cut short keeps what
+// was read before the cut.
+TEST(NetTrenchTableColumns, ColumnRecord) {
+  TrenchColumnRecord source(1, 15);
+  source.setCaption(CString(L"Котлован"));
+  source.setVisibility(1);
+  source.setEditable(1);
+  source.setWidth(72.5);
+  source.setPrefix(CString(L"V="));
+  source.setSuffix(CString(L" м3"));
+  source.setFormatString(CString(L"%.2f"));
+  source.setValueType(3);
+  source.setTotalValueEnabled(1);
+  const std::vector<std::uint8_t> good = nttest::Filed(source);
+  TrenchColumnRecord back(0);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(back.typeAsInt(), 15);
+  EXPECT_EQ(back.typeAsTrenchSegment(), 15);
+  EXPECT_EQ(back.typeAsTrenchDitch(), -1);
+  EXPECT_EQ(back.caption(), CString(L"Котлован"));
+  EXPECT_EQ(back.visibility(), 1);
+  EXPECT_EQ(back.editable(), 1);
+  EXPECT_EQ(back.width(), 72.5);
+  EXPECT_EQ(back.prefix(), CString(L"V="));
+  EXPECT_EQ(back.suffix(), CString(L" м3"));
+  EXPECT_EQ(back.formatString(), CString(L"%.2f"));
+  EXPECT_EQ(back.valueType(), 3);
+  EXPECT_EQ(back.totalValueEnabled(), 1);
+
+  std::vector<std::uint8_t> newer = good;
+  const std::uint32_t two = 2;
+  std::memcpy(newer.data(), &two, sizeof two);
+  TrenchColumnRecord kept(1);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kept.typeAsInt(), -1);
+  EXPECT_EQ(kept.width(), 50.0);
+
+  // Cut inside the last field (the total switch): the others were read.
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
+  TrenchColumnRecord partial(1);
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.typeAsTrenchDitch(), 15);
+  EXPECT_EQ(partial.caption(), CString(L"Котлован"));
+  EXPECT_EQ(partial.valueType(), 3);
 }
 
 TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {

@@ -95,7 +95,8 @@ TEST_F(LabelSetRecord, ChangesAreCheckedOnTheOwningNet) {
 
 TEST_F(LabelSetRecord, RoundTripAndVersions) {
   KxDbNetworkLabelSet back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, nttest::Filed(full, ZcDb::kCopyFiler, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = nttest::Filed(full, ZcDb::kCopyFiler, db);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(Ids(back.getLabelsArray()), (std::vector<ZcDbObjectId>{a, b, a}));
   EXPECT_EQ(Ids(back.getReferencesArray()), (std::vector<ZcDbObjectId>{c}));
 
@@ -108,21 +109,42 @@ TEST_F(LabelSetRecord, RoundTripAndVersions) {
   EXPECT_EQ(kept.referenceCount(), 1);
 }
 
-TEST_F(LabelSetRecord, DamagedRecordsGiveAStatusAndChangeNothing) {
+// A damaged record gives a status without a crash. Each list is emptied and
+// refilled as it is read: a record cut inside a list keeps the ids read
+// before the cut, and a list not reached is emptied too.
+TEST_F(LabelSetRecord, DamagedRecordsKeepWhatWasRead) {
   const std::vector<std::uint8_t> good = nttest::Filed(full, ZcDb::kCopyFiler, db);
   KxDbNetworkLabelSet target;
   target.referenceAppend(b);
   const auto [ok, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbNetworkLabelSet copy(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(copy, bytes, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(Ids(copy.getLabelsArray()), Ids(target.getLabelsArray()));
-      EXPECT_EQ(Ids(copy.getReferencesArray()), Ids(target.getReferencesArray()));
-    }
-    return es;
+    return kxp::testing::readBytesInto(copy, bytes, ZcDb::kCopyFiler, db);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);  // every truncation at least
   EXPECT_GT(ok, 0);
+
+  // The size of one filed id: a set of one label less an empty set.
+  KxDbNetworkLabelSet one, none;
+  one.labelAppend(a);
+  const std::size_t idBytes =
+      nttest::Filed(one, ZcDb::kCopyFiler, db).size() - nttest::Filed(none, ZcDb::kCopyFiler, db).size();
+  ASSERT_GT(idBytes, 0u);
+  struct Case {
+    std::size_t cut;  // bytes cut off the end of the good record
+    std::vector<ZcDbObjectId> labels, references;
+  };
+  // The good record ends: labels a b a, reference count 1, reference c.
+  const Case cases[] = {{1, {a, b, a}, {}}, {idBytes + 4 + 1, {a, b}, {}}, {2 * idBytes + 4 + 1, {a}, {}}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.cut);
+    KxDbNetworkLabelSet set;
+    set.labelAppend(c);
+    set.referenceAppend(b);
+    const std::vector<std::uint8_t> cut(good.begin(), good.end() - static_cast<std::ptrdiff_t>(row.cut));
+    EXPECT_NE(kxp::testing::readBytesInto(set, cut, ZcDb::kCopyFiler, db), Zcad::eOk);
+    EXPECT_EQ(Ids(set.getLabelsArray()), row.labels);
+    EXPECT_EQ(Ids(set.getReferencesArray()), row.references);
+  }
 }
 
 }  // namespace

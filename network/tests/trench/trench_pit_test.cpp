@@ -86,6 +86,13 @@ TEST(TrenchPit, PropertiesByNumber) {
   int n = 0;
   ASSERT_TRUE(pit->getProperty(KxRsNetTrenchDitch::kNumber, n));
   EXPECT_EQ(n, 2);
+  // The position in the list, not the first pit of the same number.
+  pit->setNumber(trench.ditchAt(0)->number());
+  ASSERT_TRUE(pit->getProperty(KxRsNetTrenchDitch::kNumber, n));
+  EXPECT_EQ(n, 2);
+  pit->setIndexInGroup(7);
+  ASSERT_TRUE(pit->getProperty(KxRsNetTrenchDitch::kNumber, n));
+  EXPECT_EQ(n, 7);
   int shaft = 12;
   EXPECT_TRUE(pit->setProperty(KxRsNetTrenchDitch::kShaftNumber, shaft));
   EXPECT_EQ(pit->shaftNumber(), 12);
@@ -121,8 +128,8 @@ TEST(TrenchPit, TopOutlineTurnsWithTheDirection) {
   EXPECT_TRUE(pit.isPointInside(ZcGePoint3d(10, 5.9, 0), 0.0));
   EXPECT_FALSE(pit.isPointInside(ZcGePoint3d(10.7, 5, 0), 0.0));
   EXPECT_TRUE(pit.isPointInside(ZcGePoint3d(10.7, 5, 0), 0.25));
-  EXPECT_TRUE(KxRsNetTrenchDitch::isPointInsidePolyline(*turned, ZcGePoint3d(10, 5, 0)));
-  EXPECT_FALSE(KxRsNetTrenchDitch::isPointInsidePolyline(*turned, ZcGePoint3d(12, 5, 0)));
+  EXPECT_TRUE(pit.isPointInsidePolyline(*turned, ZcGePoint3d(10, 5, 0)));
+  EXPECT_FALSE(pit.isPointInsidePolyline(*turned, ZcGePoint3d(12, 5, 0)));
 }
 
 }  // namespace

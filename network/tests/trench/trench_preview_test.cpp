@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <numbers>
 
 using namespace trtest;
@@ -141,6 +143,72 @@ TEST(TrenchPreview, PitWiresAndDimensions) {
         found = found || (l->startPoint() == ZcGePoint3d(0.6, 0, 2.0) && l->endPoint().x > 2.0);
       EXPECT_TRUE(found);
     }
+  }
+}
+
+// The circular pit D 1, H 2, S 0.1, w 0.5, grade 1: bottom sides 2, top
+// sides 2 + 2 * 2.1 = 6.2, bx = by = 1, tx = ty = 3.1. Each dimension text
+// with its place and attachment, and the working zone's lines and arrows.
+TEST(TrenchPreview, PitDimensionPlaces) {
+  KxRsNetTrenchDitch pit;
+  pit.setShaftDiameter(1.0);
+  pit.setShaftHeight(2.0);
+  pit.setSandBaseHeight(0.1);
+  pit.setWorkZone(0.5);
+  pit.setGrade(1.0);
+  Preview p;
+  pit.getPreviewEntities(p.list);
+  struct Text {
+    const wchar_t* contents;
+    ZcGePoint3d at;
+    int attachment;
+    ZcGeVector3d direction;  // zero: along the normal, which a text cannot take
+  };
+  const ZcGeVector3d none(0, 0, 0), x(1, 0, 0), y(0, 1, 0);
+  const Text expected[] = {
+      {L"2.10м", {-3.6, 0, 0.95}, 8, none},  // full depth
+      {L"2.00м", {3.6, 0, 1.0}, 2, none},    // shaft height
+      {L"0.10м", {3.6, 0, -0.2}, 3, none},   // sand base
+      {L"2.00м", {-1.5, 0, -0.1}, 9, y},     // bottom side Y
+      {L"2.00м", {0, -1.5, -0.1}, 8, x},     // bottom side X
+      {L"6.20м", {3.6, 0, 2.0}, 9, y},       // top side Y
+      {L"6.20м", {0, 3.6, 2.0}, 8, x},       // top side X
+      {L"0.50м", {1.5, -1.1, -0.1}, 9, y},   // working zone
+  };
+  const std::vector<ZcDbMText*> texts = p.all<ZcDbMText>();
+  ASSERT_EQ(texts.size(), std::size(expected));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::wstring(texts[i]->contentsConst()), std::wstring(expected[i].contents));
+    EXPECT_TRUE(texts[i]->location().isEqualTo(expected[i].at, Tol()));
+    EXPECT_EQ(static_cast<int>(texts[i]->attachment()), expected[i].attachment);
+    EXPECT_EQ(texts[i]->normal(), ZcGeVector3d(0, 0, 1));
+    EXPECT_DOUBLE_EQ(texts[i]->textHeight(), 0.1);
+    if (expected[i].direction.length() > 0) {
+      EXPECT_TRUE(texts[i]->direction().isEqualTo(expected[i].direction, Tol()));
+    }
+  }
+  // The working zone ends the picture: two extension lines, the dimension
+  // line, the arrowhead at y = w - by pointing +Y and the one at y = -by
+  // pointing -Y, then its text.
+  const int n = p.list.length();
+  auto line = [&](int from_end) { return ZcDbLine::cast(p.list[n - from_end]); };
+  for (int k = 2; k <= 8; ++k) ASSERT_NE(line(k), nullptr) << k;
+  EXPECT_TRUE(line(8)->startPoint().isEqualTo(ZcGePoint3d(1, -0.5, -0.1), Tol()));
+  EXPECT_TRUE(line(8)->endPoint().isEqualTo(ZcGePoint3d(1.6, -0.5, -0.1), Tol()));
+  EXPECT_TRUE(line(7)->startPoint().isEqualTo(ZcGePoint3d(1, -1, -0.1), Tol()));
+  EXPECT_TRUE(line(7)->endPoint().isEqualTo(ZcGePoint3d(1.6, -1, -0.1), Tol()));
+  EXPECT_TRUE(line(6)->startPoint().isEqualTo(ZcGePoint3d(1.5, -0.5, -0.1), Tol()));
+  EXPECT_TRUE(line(6)->endPoint().isEqualTo(ZcGePoint3d(1.5, -1.6, -0.1), Tol()));
+  const double l = 0.05 * std::cos(std::numbers::pi / 6), m = 0.05 * std::sin(std::numbers::pi / 6);
+  for (int k : {5, 4}) {
+    EXPECT_TRUE(line(k)->startPoint().isEqualTo(ZcGePoint3d(1.5, -0.5, -0.1), Tol()));
+    EXPECT_NEAR(line(k)->endPoint().y, -0.5 - l, 1e-12);
+    EXPECT_NEAR(std::fabs(line(k)->endPoint().x - 1.5), m, 1e-12);
+  }
+  for (int k : {3, 2}) {
+    EXPECT_TRUE(line(k)->startPoint().isEqualTo(ZcGePoint3d(1.5, -1, -0.1), Tol()));
+    EXPECT_NEAR(line(k)->endPoint().y, -1 + l, 1e-12);
   }
 }
 

@@ -126,18 +126,25 @@ TEST(TrenchRecord, Versions) {
   PutUInt32(pipe, 0, 2);
   EXPECT_EQ(readBytesInto(*s->params(0), pipe), Zcad::eMakeMeProxy);
 
-  // A pit record has no bucket or shaft number.
+  // A pit record has no bucket, shaft number or index in group: reading
+  // leaves them as they are.
   KxRsNetTrenchDitch* pit = t.ditchAt(0);
   std::vector<std::uint8_t> pitBytes = filedBytes(*pit);
   const std::vector<std::uint8_t> v1 = pitBytes;
   KxRsNetTrenchDitch old;
   old.setShaftNumber(-5);
+  old.setBucketType(1);
+  old.setBucketVolume(0.5);
+  old.setIndexInGroup(4);
   ASSERT_EQ(readBytesInto(old, v1), Zcad::eOk);
-  EXPECT_EQ(old.bucketType(), 3);
+  EXPECT_EQ(old.bucketType(), 1);
   EXPECT_EQ(old.bucketVolumeType(), 5);
+  EXPECT_EQ(old.bucketVolume(), 0.5);
+  EXPECT_EQ(old.indexInGroup(), 4);
   EXPECT_EQ(old.shaftNumber(), -5);
   EXPECT_EQ(old.netName(), CString(L"К1"));
   EXPECT_EQ(old.shaftDiameter(), 1.0);
+  EXPECT_EQ(old.number(), pit->number());
   PutUInt32(pitBytes, 0, 2);
   EXPECT_EQ(readBytesInto(old, pitBytes), Zcad::eMakeMeProxy);
   EXPECT_EQ(old.shaftDiameter(), 1.0);
@@ -220,6 +227,24 @@ TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
   ASSERT_EQ(target->numberPipes(), 2);
   EXPECT_EQ(target->params(0)->netName(), CString(L"К1"));
   EXPECT_EQ(target->params(0)->endPipeCoordinate(), ZcGePoint3d(10, 0, 98));
+}
+
+// A pit record cut short fails and keeps the fields read before the cut.
+TEST(TrenchRecord, PitCutShortKeepsWhatWasRead) {
+  KxRsNetTrenchDitch source;
+  source.setNetName(L"К7");
+  source.setShaftDiameter(1.5);
+  source.setDescription(L"котлован");
+  source.setGrade(0.5);
+  const std::vector<std::uint8_t> bytes = filedBytes(source);
+  KxRsNetTrenchDitch target;
+  target.setDescription(L"прежний");
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);  // inside the colour
+  EXPECT_NE(readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.netName(), CString(L"К7"));
+  EXPECT_EQ(target.shaftDiameter(), 1.5);
+  EXPECT_EQ(target.grade(), 0.5);
+  EXPECT_EQ(target.description(), CString(L"котлован"));
 }
 
 // A damaged record is refused without a crash; what was read before the
