@@ -1,6 +1,7 @@
 // The plan drawing of a net captured: the pipe line cut at wells, name
 // inscriptions and breaks, parallel pipes, and the node scheme block.
 #include "KxDbNet.h"
+#include "KxDbNodeScheme.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
 #include "KxNtHooks.h"
@@ -12,10 +13,12 @@
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <db/entities/Line.h>
+#include <db/entities/MText.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObServices.h>
 #include "KxDbChannel.h"
 
 #include <algorithm>
@@ -190,6 +193,72 @@ TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
   flat->close();
   scheme->setBlockName(L"ТОЧКА");
   EXPECT_EQ(scheme->blockScale(), 1.0);
+}
+
+TEST_F(NetPlanDraw, NodeSchemeBlockLeavesOutTextsAndWidensPolylines) {
+  // A block with a polyline, a line, a text and a multi-line text, shown at
+  // a plain vertex turned by 90 degrees.
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"УЗЕЛ-Т");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* pl = new ZcDbPolyline();
+  pl->addVertexAt(0, ZcGePoint2d(0, 0));
+  pl->addVertexAt(1, ZcGePoint2d(2, 0));
+  auto* text = new ZcDbText(ZcGePoint3d(0, 1, 0), L"Т");
+  auto* mtext = new ZcDbMText();
+  mtext->setContents(L"М");
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 1, 0));
+  for (ZcDbEntity* e : std::initializer_list<ZcDbEntity*>{pl, text, mtext, line}) {
+    ASSERT_EQ(block->appendZcDbEntity(e), Zcad::eOk);
+    e->close();
+  }
+  block->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setPipeLineWidth(0.4);
+  net.setLinetypeScale(2.0);
+  KxDbNodeScheme* scheme = net.vertex(1)->nodeScheme();
+  scheme->setBlockName(L"УЗЕЛ-Т");
+  scheme->setVectorMainWay(ZcGeVector2d(0, 1));
+  scheme->setScheme(L"У-3");
+  EXPECT_EQ(scheme->blockScale(), 1.0);  // not at a well
+  KxGiWorldDraw capture;
+  ASSERT_EQ(scheme->draw2d(&capture), 1);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  int polylines = 0, lines = 0, others = 0;
+  for (int i = 0; i < drawn.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+    if (auto* p = ZcDbPolyline::cast(e.get())) {
+      ++polylines;
+      double width = 0.0;
+      ASSERT_EQ(p->getConstantWidth(width), Zcad::eOk);
+      EXPECT_NEAR(width, kxobGetOutputScale(db) * 2.0 * 0.4, 1e-12);
+      // Turned by 90 degrees about the vertex (10, 0).
+      ZcGePoint3d end;
+      p->getPointAt(1, end);
+      EXPECT_TRUE(end.isEqualTo(ZcGePoint3d(10, 2, 0))) << end.x << " " << end.y;
+    } else if (ZcDbLine::cast(e.get()) != nullptr) {
+      ++lines;
+    } else {
+      ++others;
+    }
+  }
+  EXPECT_EQ(polylines, 1);
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(others, 0);
+  // Explode gives the same plan drawing to the caller; nothing in 3D.
+  ZcArray<void*> parts;
+  EXPECT_EQ(scheme->explode(parts, 1), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 2);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+  parts.setLogicalLength(0);
+  EXPECT_EQ(scheme->explode(parts, 0), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 0);
 }
 
 TEST_F(NetPlanDraw, APlainVertexDrawsItsShownNodeScheme) {
