@@ -173,19 +173,20 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
   }
 
   // 3. Name inscriptions, turned towards the vertex that starts their span.
+  // Every inscription and break has its grip, so that the moves find them
+  // by their place in the list.
   auto alongTo = [this](double param, double vertexParam, ZcGePoint3d& p, ZcGeVector2d& direction) {
     ZcGePoint3d v;
-    if (getPointAtParam(param, p) != Zcad::eOk) return false;
+    if (getPointAtParam(param, p) != Zcad::eOk) return;
     double z = 0.0;
     if (getZInParam(param, z) != 0) p.z = z;
     if (getPointAtParam(vertexParam, v) == Zcad::eOk) direction.set(v.x - p.x, v.y - p.y);
-    return true;
   };
   for (int i = 0; i < m_inscriptions.length(); ++i) {
     ZcGePoint3d p;
     ZcGeVector2d direction(1.0, 0.0);
-    if (alongTo(m_inscriptions[i], std::floor(m_inscriptions[i]), p, direction))
-      sink.add(p, kKxObGripDiamond, direction, kKxNtGripOther, 0);
+    alongTo(m_inscriptions[i], std::floor(m_inscriptions[i]), p, direction);
+    sink.add(p, kKxObGripDiamond, direction, kKxNtGripOther, 0);
   }
 
   // 4. The grips the vertices own.
@@ -196,15 +197,15 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
   for (int i = 0; i < m_breakStarts.length(); ++i) {
     ZcGePoint3d p;
     ZcGeVector2d direction(1.0, 0.0);
-    if (alongTo(m_breakStarts[i], std::floor(m_breakStarts[i]), p, direction))
-      sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
+    alongTo(m_breakStarts[i], std::floor(m_breakStarts[i]), p, direction);
+    sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
   }
   for (int i = 0; i < m_breakEnds.length(); ++i) {
     ZcGePoint3d p;
     ZcGeVector2d direction(1.0, 0.0);
     const double start = i < m_breakStarts.length() ? m_breakStarts[i] : m_breakEnds[i];
-    if (alongTo(m_breakEnds[i], std::floor(start) + 1.0, p, direction))
-      sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
+    alongTo(m_breakEnds[i], std::floor(start) + 1.0, p, direction);
+    sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
   }
   return Zcad::eOk;
 }

@@ -349,6 +349,51 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
   EXPECT_EQ(loose.draw2d(&tube), 0);
 }
 
+// The channel's size comes from the net's settings and the segment's
+// pipes: in plan the half-width b grows by W / 2 with the net width and by
+// (n - 1) W with parallel pipes; in 3D the tube is 0.2 high for a cable
+// net and the inner diameter high for a pipe net, on the stored elevations.
+TEST_F(NetPlanDraw, ChannelSizeFollowsTheNetSettings) {
+  KxDbNet net;
+  Build(net, Line(2));
+  net.setDrawChannelWidth(1.0);
+  net.setPipeLineWidth(0.2);
+  KxDbSegmentInfo* seg = net.segmentInfo(0);
+  seg->setInChannel(1);
+  seg->setPipeCount(3);
+  const double os = kxobGetOutputScale(db), w = os * net.linetypeScale() * 0.2;
+  struct Case {
+    int netWidth, multi;
+    double b;
+  };
+  for (const Case& c : {Case{0, 0, os}, Case{1, 0, os + w / 2}, Case{1, 1, os + w / 2 + 2 * w}}) {
+    net.setUseNetWidthInChannel(c.netWidth);
+    net.setDrawMultiPipe(c.multi);
+    const auto walls = Walls(net, 0);
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_NEAR(walls[0].first.y, -c.b, 1e-9) << c.netWidth << c.multi;  // the right wall first
+    EXPECT_NEAR(walls[1].first.y, c.b, 1e-9) << c.netWidth << c.multi;
+  }
+  net.setDrawMultiPipe(0);
+  seg->setZInStartOfSegment(100.0);
+  seg->setZInEndOfSegment(99.0);
+  seg->setPipeDiam(0.5);
+  for (const int pipe : {0, 1}) {
+    net.setIsPipe(pipe);
+    kxp::RecordingDraw tube;
+    ASSERT_EQ(seg->getChannel()->draw3d(&tube), 1);
+    double low = 1e9, high = -1e9;
+    for (const kxp::RecordedCall* call : tube.callsOf(kxp::GiCall::Polyline))
+      for (const ZcGePoint3d& p : call->worldPoints) {
+        if (std::fabs(p.x) > 1e-9) continue;  // the section at the start
+        low = std::min(low, p.z);
+        high = std::max(high, p.z);
+      }
+    EXPECT_NEAR(low, 100.0, 1e-9) << pipe;
+    EXPECT_NEAR(high - low, pipe != 0 ? os * seg->pipeDiam() : 0.2, 1e-9) << pipe;
+  }
+}
+
 }  // namespace
 
 namespace {
