@@ -251,7 +251,8 @@ int KxDbChannel::draw3d(ZcGiWorldDraw* draw) const {
   if (net->isDrawMultiPipe() != 0) extra = (n - 1) * (pipe ? os * m_pOwnerSegment->pipeDiam() : 0.1);
   ZcGePoint2d s(from3.x, from3.y), e(to3.x, to3.y);
   ZcArray<ZcGePoint2d> points;
-  if (KxDbVertex* v = net->vertex(index); v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 && !points.isEmpty())
+  if (KxDbVertex* v = net->vertex(index);
+      v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 && !points.isEmpty())
     s = points[0];
   points.setLogicalLength(0);
   if (KxDbVertex* v = net->vertex(index + 1); v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 &&

@@ -101,7 +101,8 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
 int KxDbNodeScheme::worldDraw(ZcGiWorldDraw* draw) {
   if (draw == nullptr) return 1;
   const ZcGiRegenType regen = draw->regenType();
-  const bool planKind = regen == kZcGiStandardDisplay || regen == kZcGiForExplode || regen == kZcGiSaveWorldDrawForProxy;
+  const bool planKind =
+      regen == kZcGiStandardDisplay || regen == kZcGiForExplode || regen == kZcGiSaveWorldDrawForProxy;
   if (planKind && KxDbNet::isView2d() && kxutIsPlanView(draw) != 0) draw2d(draw);
   else if (planKind || regen == kZcGiHideOrShadeCommand || regen == kZcGiShadedDisplay) draw3d(draw);
   return 1;

@@ -309,7 +309,8 @@ std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> Walls(const KxDbNet& net, int s
   for (int i = 0; i < drawn.length(); ++i) {
     std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
     if (auto* l = ZcDbLine::cast(e.get()))
-      walls.emplace_back(ZcGePoint2d(l->startPoint().x, l->startPoint().y), ZcGePoint2d(l->endPoint().x, l->endPoint().y));
+      walls.emplace_back(ZcGePoint2d(l->startPoint().x, l->startPoint().y),
+                         ZcGePoint2d(l->endPoint().x, l->endPoint().y));
   }
   return walls;
 }
@@ -334,7 +335,8 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
   // the mitre point (21, -1).
   net.segmentInfo(1)->setInChannel(1);
   walls = Walls(net, 0);
-  EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol())) << walls[0].second.x << " " << walls[0].second.y;
+  EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol()))
+      << walls[0].second.x << " " << walls[0].second.y;
   const auto after = Walls(net, 1);
   EXPECT_TRUE(after[0].first.isEqualTo(ZcGePoint2d(21, -1))) << after[0].first.x << " " << after[0].first.y;
   // The inner (left) walls end where they cross each other.
