@@ -161,6 +161,8 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
         // A chamber's midpoint grip stands on the span leaving its outlet.
         const bool chamber = m_vertices[n]->isKindOf(KxDbVertex::kChamber) != 0;
         const int h = chamber ? g + 2 : g;
+        // A chamber at the net's end has no span after its outlet: reading
+        // past the host grips would run off the array.
         if (h >= hostCount) continue;
         const double t = chamber ? v + 1.5 : v + 0.5;
         ZcGePoint3d p = host[h];
@@ -393,6 +395,7 @@ void KxDbNet::GripMove::moveBreaks() {
   for (int b : otherList) {
     if (b < V) continue;
     const int d = b - V;
+    // An index past the break ends would name a break that is not there.
     if (d >= 2 * breaks) continue;
     double& stored = d < breaks ? net.m_breakStarts[d] : net.m_breakEnds[d - breaks];
     ZcGePoint3d at, on;
