@@ -86,6 +86,7 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readString(block);
     filer->readVector2d(&main);
     filer->readVector2d(&offset);
+    // A filer that broke off is reported, not taken as read.
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
     m_strScheme = scheme;
     m_strBlockName = block;
