@@ -5,7 +5,7 @@
 // files them.
 //
 // Record after the KxDbSettings record: UInt32 version (1). A later version
-// fails with eMakeMeProxy (301) and leaves every value as it was.
+// fails with eMakeMeProxy (301); the values read before it stay.
 #pragma once
 
 #include "KxNtTypes.h"

@@ -4,9 +4,8 @@
 //
 // Record (inside the segment record): Int16 version (1), Int32 id, Double
 // width, Double height, Double thickness. A net stored before version 6
-// holds no version (version 0, same fields). A version above 1 fails with
-// eMakeMeProxy, a negative one with eDwgObjectImproperlyRead. The bulge is
-// never filed.
+// holds no version (version 0, same fields). A version above 1 (taken as
+// unsigned) is kept and fails with eMakeMeProxy. The bulge is never filed.
 #pragma once
 
 #include <rx/ErrorStatus.h>
@@ -17,7 +16,7 @@ class KxDbSegmentInfo;
 class ZcDbDwgFiler;
 class ZcGiWorldDraw;
 
-class KxDbChannel {
+class KxDbChannel final {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 1;
 
@@ -25,7 +24,7 @@ public:
   explicit KxDbChannel(KxDbSegmentInfo* owner);
   KxDbChannel(const KxDbChannel&) = default;
   KxDbChannel& operator=(const KxDbChannel&) = default;
-  virtual ~KxDbChannel();
+  ~KxDbChannel();
 
   // Width, height and thickness of the other channel; the owner stays.
   void copyFrom(const KxDbChannel* other);

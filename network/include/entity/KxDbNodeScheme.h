@@ -6,7 +6,7 @@
 // Record (inside the vertex record): Int16 version (1), String scheme,
 // String block name, Vector2d main direction, Vector2d offset. A net stored
 // before version 6 holds no version (version 0, no fields). A version above
-// 1 fails with eMakeMeProxy, a negative one with eDwgObjectImproperlyRead.
+// 1 (taken as unsigned) fails with eMakeMeProxy.
 #pragma once
 
 #include <ge/Vector2d.h>
@@ -21,7 +21,7 @@ class KxDbVertex;
 class ZcDbDwgFiler;
 class ZcGiWorldDraw;
 
-class KxDbNodeScheme {
+class KxDbNodeScheme final {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 1;
 
@@ -29,14 +29,15 @@ public:
   KxDbNodeScheme(KxDbNet* net, KxDbVertex* node);
   KxDbNodeScheme(const KxDbNodeScheme&) = default;
   KxDbNodeScheme& operator=(const KxDbNodeScheme&) = default;
-  virtual ~KxDbNodeScheme();
+  ~KxDbNodeScheme();
 
   // Scheme, block name, main direction and offset; 1.
   virtual int copyFrom(const KxDbNodeScheme* other);
   // Block name, main direction and offset (not the scheme); 1.
   virtual int copyDrawingParam(const KxDbNodeScheme* other);
 
-  // Plan or 3D by the regeneration type and the view; 1.
+  // Regeneration types 2, 5 and 6 in a plan view of a net drawn in 2D: the
+  // plan drawing; 3 and 4, and 2, 5 and 6 otherwise: 3D; 1.
   virtual int worldDraw(ZcGiWorldDraw* draw);
   // The block at the vertex, turned along the main direction and scaled by
   // blockScale; its polylines take the net's pipe width, its texts are left
@@ -72,6 +73,8 @@ public:
 private:
   // The write check of the vertex that holds the scheme (its net files the
   // vertex with the scheme for undo), else of the net; none without either.
+  // Without it an edit of the scheme would not be filed, and undo or cancel
+  // would not give the old scheme back.
   void writeCheck();
 
   KxDbNet* m_pOwnerNet = nullptr;

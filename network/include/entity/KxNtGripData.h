@@ -6,7 +6,8 @@
 //
 // The record owns every dimension data it was given (and each data's
 // dimension): they go when the record goes, at the net's
-// gripStatus(kGripsToBeDeleted) or with the net.
+// gripStatus(kGripsToBeDeleted) or with the net. The host frees none of
+// them, so they would leak otherwise.
 #pragma once
 
 #include <ge/Vector2d.h>

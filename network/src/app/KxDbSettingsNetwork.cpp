@@ -3,6 +3,7 @@
 #include "KxNtClassText.h"
 #include "KxNtStyleManager.h"
 
+#include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsNetwork, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSNETWORK",
@@ -88,6 +89,8 @@ void KxDbSettingsNetwork::copyValues(const KxDbSettingsNetwork& other) {
   m_savedSettingsVersion = other.m_savedSettingsVersion;
 }
 
+// A label folder that the style tree lacks gives the null id: stopping the
+// host there would end the session on a damaged drawing.
 void KxDbSettingsNetwork::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   CString* layers[7] = {&m_layerType,    &m_layerStation, &m_layerVertex,      &m_layerSegment,
@@ -191,5 +194,10 @@ Zcad::ErrorStatus KxDbSettingsNetwork::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSettingsNetwork::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -11,13 +11,10 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxObServices.h>
 
+#include <db/DwgFiler.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include "KxDbNet.h"
-#include "KxDbSegmentInfo.h"
-
-#include <db/DwgFiler.h>
 
 KxDbChannel::KxDbChannel() = default;
 
@@ -48,21 +45,18 @@ Zcad::ErrorStatus KxDbChannel::dwgInFields(ZcDbDwgFiler* filer) {
   if (net == nullptr || net->versionKxDbNet() >= 6) {
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   }
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version < 0) return Zcad::eDwgObjectImproperlyRead;
-  std::int32_t id = 0;
-  double width = 0, height = 0, thickness = 0;
-  filer->readInt32(&id);
-  filer->readDouble(&width);
-  filer->readDouble(&height);
-  filer->readDouble(&thickness);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_nId = id;
-  m_dWidth = width;
-  m_dHeight = height;
-  m_dThickness = thickness;
   m_nVersion = version;
-  return Zcad::eOk;
+  // A later record read as nothing would leave the rest of the segment
+  // record out of step (its fields read from the channel's bytes): it is
+  // refused instead.
+  if (static_cast<std::uint16_t>(version) > static_cast<std::uint16_t>(kCurrentVersionNumber))
+    return Zcad::eMakeMeProxy;
+  filer->readInt32(&m_nId);
+  filer->readDouble(&m_dWidth);
+  filer->readDouble(&m_dHeight);
+  filer->readDouble(&m_dThickness);
+  // A filer that broke off is reported, not taken as read.
+  return filer->filerStatus();
 }
 
 // --- plan drawing ---
@@ -127,19 +121,24 @@ int KxDbChannel::draw2d(ZcGiWorldDraw* draw) const {
   for (int w = 0; w < 2; ++w) {
     const double side = w == 0 ? -1.0 : 1.0;
     const ZcGePoint2d s = from + v * side, e = to + v * side;
-    // Three chords long until the wells at both ends cut it.
-    const ZcGePoint2d farS = s - chord, farE = e + chord;
+    // Three chords long until the wells at both ends cut it: the start at
+    // the crossing with the first well nearest the wall's end, then the end
+    // at the crossing with the second well nearest the (new) start.
     Wall& wall = walls[w];
-    wall.start = s;
-    wall.end = e;
+    wall.start = s - chord;
+    wall.end = e + chord;
     ZcGePoint2d cut;
-    if (ChannelCut(net->vertex(index), farS, farE, farE, cut)) {
+    if (ChannelCut(net->vertex(index), wall.start, wall.end, wall.end, cut)) {
       wall.start = cut;
       wall.startCut = true;
+    } else {
+      wall.start = s;
     }
-    if (ChannelCut(net->vertex(index + 1), farS, farE, farS, cut)) {
+    if (ChannelCut(net->vertex(index + 1), wall.start, wall.end, wall.start, cut)) {
       wall.end = cut;
       wall.endCut = true;
+    } else {
+      wall.end = e;
     }
   }
   // Joins with the channels of the neighbouring spans: each wall meets the
@@ -252,7 +251,8 @@ int KxDbChannel::draw3d(ZcGiWorldDraw* draw) const {
   if (net->isDrawMultiPipe() != 0) extra = (n - 1) * (pipe ? os * m_pOwnerSegment->pipeDiam() : 0.1);
   ZcGePoint2d s(from3.x, from3.y), e(to3.x, to3.y);
   ZcArray<ZcGePoint2d> points;
-  if (KxDbVertex* v = net->vertex(index); v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 && !points.isEmpty())
+  if (KxDbVertex* v = net->vertex(index);
+      v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 && !points.isEmpty())
     s = points[0];
   points.setLogicalLength(0);
   if (KxDbVertex* v = net->vertex(index + 1); v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 &&

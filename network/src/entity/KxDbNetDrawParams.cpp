@@ -19,14 +19,19 @@ double InscOutputScale(const KxDbNet& net) {
   return kxobGetOutputScale(net.database() != nullptr ? net.database() : nullptr);
 }
 
+// The width of `text` at `height` in the text style `name`, or in the style
+// `fallback` when that one cannot be had.
+double InscTextWidth(const CString& name, const CString& text, double height, const wchar_t* fallback) {
+  ZcGiTextStyle style;
+  if (fromZcDbTextStyle(style, name.GetString()) != Zcad::eOk) fromZcDbTextStyle(style, fallback);
+  style.setTextSize(height);
+  return style.extents(text.GetString(), false, -1, true).x;
+}
+
 }  // namespace
 
 double KxDbNet::nameTextWidth(double height) const {
-  ZcGiTextStyle style;
-  if (fromZcDbTextStyle(style, m_strTextStyle.GetString()) != Zcad::eOk)
-    fromZcDbTextStyle(style, L"Standard");
-  style.setTextSize(height);
-  return style.extents(m_strTypeNet.GetString(), false, -1, true).x;
+  return InscTextWidth(m_strTextStyle, m_strTypeNet, height, L"Standard");
 }
 
 int KxDbNet::delInscription(const ZcGePoint3d& point) {
@@ -40,7 +45,7 @@ int KxDbNet::delInscription(const ZcGePoint3d& point) {
   const double a = convertParamToGlobal(local, poly, flags);
   if (a < 0.0) return 0;
   const double size = m_dNameTextHeight * linetypeScale() * InscOutputScale(*this);
-  const double w = nameTextWidth(size) + 0.6;
+  const double w = InscTextWidth(m_strTextStyle, m_strTypeNet, size, L"STANDARD") + 0.6;
   for (int i = 0; i < m_inscriptions.length(); ++i) {
     const double p = m_inscriptions[i];
     if (std::floor(p) != std::floor(a)) continue;
@@ -57,6 +62,9 @@ int KxDbNet::delInscription(const ZcGePoint3d& point) {
 int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
   assertReadEnabled();
   const double size = m_dNameTextHeight * linetypeScale() * InscOutputScale(*this);
+  // A missing text style is replaced by "Standard" for the measure only: the
+  // net's own style name is kept, since renaming it here would change a net
+  // opened for read and lose the name the user chose.
   const double t = nameTextWidth(size + m_dPipeLineWidth);
   const int n = numVerts();
   // One working polyline for every position.
@@ -107,6 +115,8 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
 }
 
 void KxDbNet::copyDrawingParam(KxDbNet* source) {
+  // A net copied onto itself would empty its inscriptions before reading
+  // them back: it is left as it is.
   if (source == nullptr || source == this || source->numVerts() == 0) return;
   assertWriteEnabled();
   m_dPipeLineWidth = source->m_dPipeLineWidth;

@@ -155,17 +155,19 @@ bool KxDbNet::dim_refresh(KxNtGripData* record) const {
   };
   const double s = DimOutputScale();
   const int n = numVerts();
+  // Vertex positions of the moved net: the plan point with the vertex's
+  // elevation.
+  auto at = [this](int i) {
+    ZcGePoint2d p;
+    double z = 0.0;
+    getPointAt(i, p);
+    getZInVertex(i, z);
+    return ZcGePoint3d(p.x, p.y, z);
+  };
   switch (record->kind) {
     case kKxNtGripVertex: {
       int k = -1;
       if (n < 2 || getVertexIndex(record->ownerId, k) == 0) return true;
-      auto at = [this](int i) {
-        ZcGePoint2d p;
-        double z = 0.0;
-        getPointAt(i, p);
-        getZInVertex(i, z);
-        return ZcGePoint3d(p.x, p.y, z);
-      };
       if (k == 0) {
         place(0, DimMiddle(at(0), at(1)), DimLengthText(this, 0, true));
         hide(1);
@@ -182,13 +184,14 @@ bool KxDbNet::dim_refresh(KxNtGripData* record) const {
     }
     case kKxNtGripWellSize: {
       if (record->ownerId == 0) return true;
-      const KxDbVertex* well = vertexById(record->ownerId);
-      if (well == nullptr) return false;
+      int k = -1;
+      if (getVertexIndex(record->ownerId, k) == 0 || k < 0 || k >= n) return false;
+      const KxDbVertex* well = vertex(k);
       ZcGePoint3dArray own;
       well->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
       const KxNtWellHooks& wells = kxnt::wellHooks();
       if (!own.isEmpty() && wells.diameter != nullptr)
-        place(0, DimMiddle(own[0], well->coordinate3d()), CString(L"D=") + DimNumber(wells.diameter(well) * 1000.0));
+        place(0, DimMiddle(own[0], at(k)), CString(L"D=") + DimNumber(wells.diameter(well) * 1000.0));
       return true;
     }
     case kKxNtGripCaseEnd: {

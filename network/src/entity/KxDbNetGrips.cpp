@@ -56,22 +56,6 @@ struct NetGripSink {
   }
 };
 
-// The number of plan grips of a polyline: one per vertex, one per segment
-// middle, the closing segment's when the polyline is closed and its ends
-// differ (the order of the polyline's own grip list).
-int NetGripPlanGripCount(const ZcDbPolyline& poly) {
-  const unsigned int n = poly.numVerts();
-  if (n < 2) return static_cast<int>(n);
-  int count = static_cast<int>(2 * n - 1);
-  if (poly.isClosed()) {
-    ZcGePoint2d first, last;
-    poly.getPointAt(0, first);
-    poly.getPointAt(n - 1, last);
-    if (!last.isEqualTo(first)) ++count;
-  }
-  return count;
-}
-
 // The vertices a move of these plan grips may change, ascending: grip 2i is
 // vertex i, grip 2i + 1 the middle of the segment from vertex i to the next
 // (a straight middle moves both ends, an arc middle the bulge at i). Grips
@@ -177,6 +161,8 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
         // A chamber's midpoint grip stands on the span leaving its outlet.
         const bool chamber = m_vertices[n]->isKindOf(KxDbVertex::kChamber) != 0;
         const int h = chamber ? g + 2 : g;
+        // A chamber at the net's end has no span after its outlet: reading
+        // past the host grips would run off the array.
         if (h >= hostCount) continue;
         const double t = chamber ? v + 1.5 : v + 0.5;
         ZcGePoint3d p = host[h];
@@ -189,19 +175,20 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
   }
 
   // 3. Name inscriptions, turned towards the vertex that starts their span.
+  // Every inscription and break has its grip, so that the moves find them
+  // by their place in the list.
   auto alongTo = [this](double param, double vertexParam, ZcGePoint3d& p, ZcGeVector2d& direction) {
     ZcGePoint3d v;
-    if (getPointAtParam(param, p) != Zcad::eOk) return false;
+    if (getPointAtParam(param, p) != Zcad::eOk) return;
     double z = 0.0;
     if (getZInParam(param, z) != 0) p.z = z;
     if (getPointAtParam(vertexParam, v) == Zcad::eOk) direction.set(v.x - p.x, v.y - p.y);
-    return true;
   };
   for (int i = 0; i < m_inscriptions.length(); ++i) {
     ZcGePoint3d p;
     ZcGeVector2d direction(1.0, 0.0);
-    if (alongTo(m_inscriptions[i], std::floor(m_inscriptions[i]), p, direction))
-      sink.add(p, kKxObGripDiamond, direction, kKxNtGripOther, 0);
+    alongTo(m_inscriptions[i], std::floor(m_inscriptions[i]), p, direction);
+    sink.add(p, kKxObGripDiamond, direction, kKxNtGripOther, 0);
   }
 
   // 4. The grips the vertices own.
@@ -212,15 +199,15 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
   for (int i = 0; i < m_breakStarts.length(); ++i) {
     ZcGePoint3d p;
     ZcGeVector2d direction(1.0, 0.0);
-    if (alongTo(m_breakStarts[i], std::floor(m_breakStarts[i]), p, direction))
-      sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
+    alongTo(m_breakStarts[i], std::floor(m_breakStarts[i]), p, direction);
+    sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
   }
   for (int i = 0; i < m_breakEnds.length(); ++i) {
     ZcGePoint3d p;
     ZcGeVector2d direction(1.0, 0.0);
     const double start = i < m_breakStarts.length() ? m_breakStarts[i] : m_breakEnds[i];
-    if (alongTo(m_breakEnds[i], std::floor(start) + 1.0, p, direction))
-      sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
+    alongTo(m_breakEnds[i], std::floor(start) + 1.0, p, direction);
+    sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
   }
   return Zcad::eOk;
 }
@@ -279,7 +266,8 @@ bool KxDbNet::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDb
 
 Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset, int) {
   assertWriteEnabled();
-  // Only the records this net handed out are taken.
+  // Only the records this net handed out are taken: any other pointer
+  // would be read as a grip record it is not.
   std::vector<KxNtGripData*> records;
   ZcDbIntArray list;
   for (int i = 0; i < appData.length(); ++i) {
@@ -352,6 +340,7 @@ std::vector<int> KxDbNet::GripMove::moveCasings(const ZcDbIntArray& indices) {
   std::vector<int> rest;
   for (int i = 0; i < indices.length(); ++i) {
     const int e = indices[i];
+    // A negative index would name a casing before the first one.
     if (e < 0) continue;
     if (e >= G) {
       rest.push_back(e - G);
@@ -367,7 +356,10 @@ std::vector<int> KxDbNet::GripMove::moveCasings(const ZcDbIntArray& indices) {
 // Sorted into plan grips, inscriptions and the rest (vertex-owned grips
 // and breaks).
 void KxDbNet::GripMove::sortByPart(const std::vector<int>& rest) {
-  int P = NetGripPlanGripCount(net.m_polyline);
+  ZcGePoint3dArray planGrips;
+  ZcDbIntArray modes, geomIds;
+  net.m_polyline.getGripPoints(planGrips, modes, geomIds);
+  int P = planGrips.length();
   if (net.isClosed() && P > 0) --P;
   const int I = net.m_inscriptions.length();
   const int T = P + I;
@@ -403,6 +395,7 @@ void KxDbNet::GripMove::moveBreaks() {
   for (int b : otherList) {
     if (b < V) continue;
     const int d = b - V;
+    // An index past the break ends would name a break that is not there.
     if (d >= 2 * breaks) continue;
     double& stored = d < breaks ? net.m_breakStarts[d] : net.m_breakEnds[d - breaks];
     ZcGePoint3d at, on;
@@ -416,7 +409,10 @@ void KxDbNet::GripMove::moveBreaks() {
   }
 }
 
-// Inscriptions, first pass: every moved one must land on the net.
+// Inscriptions, first pass: every moved one must land on the net. Each
+// point is moved by the offset itself: moving the grips 0 to n - 1 of a
+// polyline through the inscriptions would leave the later ones where they
+// were, since half of those grips are segment middles.
 void KxDbNet::GripMove::placeInscriptions() {
   for (int j : inscriptionList) {
     ZcGePoint3d at, on;
@@ -469,7 +465,7 @@ void KxDbNet::GripMove::dragPlanParts() {
   for (int k = 0; k < planList.length(); ++k) {
     const int w = planList[k];
     const int walked = std::min((w + 1) / 2, std::max(n - 1, 0));
-    drag(std::max(walked - 2, 0), std::min(walked + 1, n - 1));
+    drag(walked >= 1 ? walked - 2 : 0, std::min(walked + 1, n - 1));
     if (net.isClosed() && n >= 2 && (w == 0 || w == 1 || w == 2 * n - 3)) {
       ZcGePoint2d first;
       net.m_polyline.getPointAt(0, first);
@@ -492,7 +488,8 @@ double KxDbNet::GripMove::slope(const KxDbSegmentInfo* s) const {
   return std::tan(b);
 }
 
-// Grip fix types: one plan grip that moved exactly one vertex.
+// Grip fix types: one plan grip that moved exactly one vertex (the first and
+// the last moving together count as one).
 void KxDbNet::GripMove::keepGrades() {
   if (m_eGripFixType == kGripFixNone || planList.length() != 1) return;
   std::vector<int> changed;
@@ -502,7 +499,7 @@ void KxDbNet::GripMove::keepGrades() {
     if (!keptPoints[k].isEqualTo(b)) changed.push_back(static_cast<int>(touched[k]));
   }
   int distinct = static_cast<int>(changed.size());
-  if (net.isClosed() && distinct == 2 && changed.front() == 0 && changed.back() == n - 1) distinct = 1;
+  if (distinct == 2 && changed.front() == 0 && changed.back() == n - 1) distinct = 1;
   if (distinct != 1) return;
   const KxNtGripCallbacks callbacks = kxnt::gripCallbacks();
   for (int k : changed) keepGradesAt(k, callbacks);

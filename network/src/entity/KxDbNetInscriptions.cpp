@@ -53,7 +53,7 @@ int KxDbNet::addPrfPoint(double x, double y, int kind) {
   assertWriteEnabled();
   ZcArray<ZcGePoint2d>& points = prfPoints(kind);
   for (int i = 0; i < points.length(); ++i) {
-    if (std::fabs(points[i].x - x) < 1e-10) {
+    if (std::fabs(points[i].x - x) <= 1e-10) {
       points[i].y = y;
       return 1;
     }

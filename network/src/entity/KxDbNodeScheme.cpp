@@ -75,10 +75,10 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
   if (m_pOwnerNet == nullptr || m_pOwnerNet->versionKxDbNet() >= 6) {
     if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   }
-  // A newer scheme would leave the rest of the net record unread in step:
-  // it is refused rather than read as nothing.
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version < 0) return Zcad::eDwgObjectImproperlyRead;
+  // A later scheme (version above 1 taken as unsigned) read as nothing would
+  // leave the rest of the net record out of step: it is refused instead.
+  if (static_cast<std::uint16_t>(version) > static_cast<std::uint16_t>(kCurrentVersionNumber))
+    return Zcad::eMakeMeProxy;
   if (version == 1) {
     CString scheme, block;
     ZcGeVector2d main, offset;
@@ -86,6 +86,7 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readString(block);
     filer->readVector2d(&main);
     filer->readVector2d(&offset);
+    // A filer that broke off is reported, not taken as read.
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
     m_strScheme = scheme;
     m_strBlockName = block;
@@ -101,9 +102,10 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
 int KxDbNodeScheme::worldDraw(ZcGiWorldDraw* draw) {
   if (draw == nullptr) return 1;
   const ZcGiRegenType regen = draw->regenType();
-  const bool planKind = regen == kZcGiStandardDisplay || regen == kZcGiForExplode || regen == kZcGiSaveWorldDrawForProxy;
+  const bool planKind =
+      regen == kZcGiStandardDisplay || regen == kZcGiForExplode || regen == kZcGiSaveWorldDrawForProxy;
   if (planKind && KxDbNet::isView2d() && kxutIsPlanView(draw) != 0) draw2d(draw);
-  else draw3d(draw);
+  else if (planKind || regen == kZcGiHideOrShadeCommand || regen == kZcGiShadedDisplay) draw3d(draw);
   return 1;
 }
 

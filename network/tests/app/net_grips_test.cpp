@@ -175,10 +175,14 @@ TEST_P(NetGripFix, GradesKeptAsTheFixTypeSays) {
   auto L = [&](int i) { return At(net, i).distanceTo(At(net, i + 1)); };
   auto s = [&](int i) { return net.segmentInfo(i); };
   if (c.type == KxDbNet::kGripFixIncomingGrade || c.type == KxDbNet::kGripFixGrades) {
-    // The incoming segment keeps its start and grade.
-    EXPECT_DOUBLE_EQ(s(k - 1)->zInStartOfSegment(), zs[k - 1]);
-    EXPECT_NEAR(s(k - 1)->zInStartOfSegment() - s(k - 1)->zInEndOfSegment(), tanB[k - 1] * L(k - 1), 1e-9);
-    const double delta = s(k - 1)->zInEndOfSegment() - ze[k - 1];
+    // The incoming segment keeps its start and grade (the first vertex has
+    // none: the outgoing start stays).
+    double delta = 0.0;
+    if (k >= 1) {
+      EXPECT_DOUBLE_EQ(s(k - 1)->zInStartOfSegment(), zs[k - 1]);
+      EXPECT_NEAR(s(k - 1)->zInStartOfSegment() - s(k - 1)->zInEndOfSegment(), tanB[k - 1] * L(k - 1), 1e-9);
+      delta = s(k - 1)->zInEndOfSegment() - ze[k - 1];
+    }
     EXPECT_NEAR(s(k)->zInStartOfSegment(), zs[k] + delta, 1e-9);
     if (c.type == KxDbNet::kGripFixIncomingGrade) {
       EXPECT_DOUBLE_EQ(s(k)->zInEndOfSegment(), ze[k]);
@@ -201,7 +205,8 @@ TEST_P(NetGripFix, GradesKeptAsTheFixTypeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NetGripFix,
-                         ::testing::Values(FixCase{KxDbNet::kGripFixGrades, 1}, FixCase{KxDbNet::kGripFixGrades, 2},
+                         ::testing::Values(FixCase{KxDbNet::kGripFixGrades, 0}, FixCase{KxDbNet::kGripFixGrades, 1},
+                                           FixCase{KxDbNet::kGripFixGrades, 2},
                                            FixCase{KxDbNet::kGripFixIncomingGrade, 1},
                                            FixCase{KxDbNet::kGripFixOutgoingGrade, 2}));
 
@@ -268,6 +273,19 @@ TEST_F(NetGrips, InscriptionBreakAndWellGripsMove) {
   ZcArray<ZcGePoint3d> own;
   net.vertex(2)->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NEAR(own[0].x, 19.0, 1e-9);
+}
+
+// Several inscriptions dragged together all move by the offset.
+TEST_F(NetGrips, InscriptionsDraggedTogetherAllMove) {
+  KxDbNet net;
+  Build(net, Line(8));
+  net.setTypeNet(L"В1");
+  for (const double x : {5.0, 25.0, 45.0}) ASSERT_EQ(net.addInscription(ZcGePoint3d(x, 0.0, 0.0)), 1);
+  // Plan grips 0 to 14, then the three inscriptions.
+  Move(net, {15, 16, 17}, ZcGeVector3d(3.0, 1.0, 0.0));
+  EXPECT_NEAR(net.inscription(0), 0.8, 1e-9);
+  EXPECT_NEAR(net.inscription(1), 2.8, 1e-9);
+  EXPECT_NEAR(net.inscription(2), 4.8, 1e-9);
 }
 
 TEST_F(NetGrips, CasingsArePulledBackOntoAShortenedSegment) {

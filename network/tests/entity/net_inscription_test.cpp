@@ -91,6 +91,34 @@ TEST_F(NetInscriptions, DrawingSettingsFollowTheSharedVertices) {
   EXPECT_EQ(stranger.numBreakOfNet(), 0);
 }
 
+// Each kind keeps its points in increasing x; an x within 1e-10 of a
+// stored one replaces its y.
+TEST_F(NetInscriptions, ProfilePointsStaySortedPerKind) {
+  KxDbNet net;
+  Build(net, Line(2));
+  const double adds[][2] = {{5.0, 1.0}, {2.0, 2.0}, {8.0, 3.0}, {6.0, 4.0}, {6.0 + 1e-11, 5.0}, {1.0, 6.0}};
+  for (const auto& a : adds) EXPECT_EQ(net.addPrfPoint(a[0], a[1], 7), 1);
+  EXPECT_EQ(net.addPrfPoint(3.0, 9.0, 0), 1);  // the other list
+  const double expected[][2] = {{1.0, 6.0}, {2.0, 2.0}, {5.0, 1.0}, {6.0, 5.0}, {8.0, 3.0}};
+  ASSERT_EQ(net.numberPrfPoints(1), 5);
+  for (int i = 0; i < 5; ++i) {
+    double x = 0.0, y = 0.0;
+    ASSERT_EQ(net.getPrfPoint(i, x, y, 1), 1);
+    EXPECT_EQ(x, expected[i][0]) << i;
+    EXPECT_EQ(y, expected[i][1]) << i;
+  }
+  EXPECT_EQ(net.numberPrfPoints(0), 1);
+  double x = -1.0, y = -1.0;
+  EXPECT_EQ(net.getPrfPoint(-1, x, y, 1), 0);
+  EXPECT_EQ(net.getPrfPoint(5, x, y, 1), 0);
+  EXPECT_EQ(x, -1.0);
+  EXPECT_EQ(net.removePrfPoint(-1, 1), 0);
+  EXPECT_EQ(net.removePrfPoint(1, 1), 1);
+  ASSERT_EQ(net.getPrfPoint(1, x, y, 1), 1);
+  EXPECT_EQ(x, 5.0);
+  EXPECT_EQ(net.numberPrfPoints(1), 4);
+}
+
 TEST_F(NetInscriptions, CasingGripsAndLengths) {
   KxDbNet net;
   Build(net, Line(4));

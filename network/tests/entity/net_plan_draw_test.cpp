@@ -1,6 +1,7 @@
 // The plan drawing of a net captured: the pipe line cut at wells, name
 // inscriptions and breaks, parallel pipes, and the node scheme block.
 #include "KxDbNet.h"
+#include "KxDbNodeScheme.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
 #include "KxNtHooks.h"
@@ -12,10 +13,12 @@
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <db/entities/Line.h>
+#include <db/entities/MText.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObServices.h>
 #include "KxDbChannel.h"
 
 #include <algorithm>
@@ -192,6 +195,72 @@ TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
   EXPECT_EQ(scheme->blockScale(), 1.0);
 }
 
+TEST_F(NetPlanDraw, NodeSchemeBlockLeavesOutTextsAndWidensPolylines) {
+  // A block with a polyline, a line, a text and a multi-line text, shown at
+  // a plain vertex turned by 90 degrees.
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"УЗЕЛ-Т");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* pl = new ZcDbPolyline();
+  pl->addVertexAt(0, ZcGePoint2d(0, 0));
+  pl->addVertexAt(1, ZcGePoint2d(2, 0));
+  auto* text = new ZcDbText(ZcGePoint3d(0, 1, 0), L"Т");
+  auto* mtext = new ZcDbMText();
+  mtext->setContents(L"М");
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 1, 0));
+  for (ZcDbEntity* e : std::initializer_list<ZcDbEntity*>{pl, text, mtext, line}) {
+    ASSERT_EQ(block->appendZcDbEntity(e), Zcad::eOk);
+    e->close();
+  }
+  block->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setPipeLineWidth(0.4);
+  net.setLinetypeScale(2.0);
+  KxDbNodeScheme* scheme = net.vertex(1)->nodeScheme();
+  scheme->setBlockName(L"УЗЕЛ-Т");
+  scheme->setVectorMainWay(ZcGeVector2d(0, 1));
+  scheme->setScheme(L"У-3");
+  EXPECT_EQ(scheme->blockScale(), 1.0);  // not at a well
+  KxGiWorldDraw capture;
+  ASSERT_EQ(scheme->draw2d(&capture), 1);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  int polylines = 0, lines = 0, others = 0;
+  for (int i = 0; i < drawn.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+    if (auto* p = ZcDbPolyline::cast(e.get())) {
+      ++polylines;
+      double width = 0.0;
+      ASSERT_EQ(p->getConstantWidth(width), Zcad::eOk);
+      EXPECT_NEAR(width, kxobGetOutputScale(db) * 2.0 * 0.4, 1e-12);
+      // Turned by 90 degrees about the vertex (10, 0).
+      ZcGePoint3d end;
+      p->getPointAt(1, end);
+      EXPECT_TRUE(end.isEqualTo(ZcGePoint3d(10, 2, 0))) << end.x << " " << end.y;
+    } else if (ZcDbLine::cast(e.get()) != nullptr) {
+      ++lines;
+    } else {
+      ++others;
+    }
+  }
+  EXPECT_EQ(polylines, 1);
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(others, 0);
+  // Explode gives the same plan drawing to the caller; nothing in 3D.
+  ZcArray<void*> parts;
+  EXPECT_EQ(scheme->explode(parts, 1), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 2);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+  parts.setLogicalLength(0);
+  EXPECT_EQ(scheme->explode(parts, 0), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 0);
+}
+
 TEST_F(NetPlanDraw, APlainVertexDrawsItsShownNodeScheme) {
   ZcDbBlockTable* table = nullptr;
   ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
@@ -240,7 +309,8 @@ std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> Walls(const KxDbNet& net, int s
   for (int i = 0; i < drawn.length(); ++i) {
     std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
     if (auto* l = ZcDbLine::cast(e.get()))
-      walls.emplace_back(ZcGePoint2d(l->startPoint().x, l->startPoint().y), ZcGePoint2d(l->endPoint().x, l->endPoint().y));
+      walls.emplace_back(ZcGePoint2d(l->startPoint().x, l->startPoint().y),
+                         ZcGePoint2d(l->endPoint().x, l->endPoint().y));
   }
   return walls;
 }
@@ -265,7 +335,8 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
   // the mitre point (21, -1).
   net.segmentInfo(1)->setInChannel(1);
   walls = Walls(net, 0);
-  EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol())) << walls[0].second.x << " " << walls[0].second.y;
+  EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol()))
+      << walls[0].second.x << " " << walls[0].second.y;
   const auto after = Walls(net, 1);
   EXPECT_TRUE(after[0].first.isEqualTo(ZcGePoint2d(21, -1))) << after[0].first.x << " " << after[0].first.y;
   // The inner (left) walls end where they cross each other.
@@ -278,6 +349,51 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
   KxDbChannel loose;
   EXPECT_EQ(loose.draw3d(&tube), 0);
   EXPECT_EQ(loose.draw2d(&tube), 0);
+}
+
+// The channel's size comes from the net's settings and the segment's
+// pipes: in plan the half-width b grows by W / 2 with the net width and by
+// (n - 1) W with parallel pipes; in 3D the tube is 0.2 high for a cable
+// net and the inner diameter high for a pipe net, on the stored elevations.
+TEST_F(NetPlanDraw, ChannelSizeFollowsTheNetSettings) {
+  KxDbNet net;
+  Build(net, Line(2));
+  net.setDrawChannelWidth(1.0);
+  net.setPipeLineWidth(0.2);
+  KxDbSegmentInfo* seg = net.segmentInfo(0);
+  seg->setInChannel(1);
+  seg->setPipeCount(3);
+  const double os = kxobGetOutputScale(db), w = os * net.linetypeScale() * 0.2;
+  struct Case {
+    int netWidth, multi;
+    double b;
+  };
+  for (const Case& c : {Case{0, 0, os}, Case{1, 0, os + w / 2}, Case{1, 1, os + w / 2 + 2 * w}}) {
+    net.setUseNetWidthInChannel(c.netWidth);
+    net.setDrawMultiPipe(c.multi);
+    const auto walls = Walls(net, 0);
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_NEAR(walls[0].first.y, -c.b, 1e-9) << c.netWidth << c.multi;  // the right wall first
+    EXPECT_NEAR(walls[1].first.y, c.b, 1e-9) << c.netWidth << c.multi;
+  }
+  net.setDrawMultiPipe(0);
+  seg->setZInStartOfSegment(100.0);
+  seg->setZInEndOfSegment(99.0);
+  seg->setPipeDiam(0.5);
+  for (const int pipe : {0, 1}) {
+    net.setIsPipe(pipe);
+    kxp::RecordingDraw tube;
+    ASSERT_EQ(seg->getChannel()->draw3d(&tube), 1);
+    double low = 1e9, high = -1e9;
+    for (const kxp::RecordedCall* call : tube.callsOf(kxp::GiCall::Polyline))
+      for (const ZcGePoint3d& p : call->worldPoints) {
+        if (std::fabs(p.x) > 1e-9) continue;  // the section at the start
+        low = std::min(low, p.z);
+        high = std::max(high, p.z);
+      }
+    EXPECT_NEAR(low, 100.0, 1e-9) << pipe;
+    EXPECT_NEAR(high - low, pipe != 0 ? os * seg->pipeDiam() : 0.2, 1e-9) << pipe;
+  }
 }
 
 }  // namespace

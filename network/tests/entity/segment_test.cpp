@@ -3,6 +3,7 @@
 #include "KxDbCase.h"
 #include "KxDbChannel.h"
 #include "KxDbNet.h"
+#include "KxDbNodeScheme.h"
 #include "KxDbSegmentInfo.h"
 #include "KxNtTypes.h"
 
@@ -340,6 +341,26 @@ TEST(SegmentRecord, NewerVersionIsRefused) {
   std::vector<std::uint8_t> duct = Filed(channel);
   duct[0] = 2;
   EXPECT_EQ(kxp::testing::readBytesInto(channel, duct), Zcad::eMakeMeProxy);
+  // A channel or node scheme version is taken as unsigned: -1 is a later one
+  // too, and the channel keeps the version it read.
+  for (const std::uint8_t byte : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
+    KxDbChannel duct2(net.segmentInfo(0));
+    std::vector<std::uint8_t> later = Filed(duct2);
+    later[0] = byte;
+    later[1] = byte == 0xFF ? 0xFF : 0;
+    EXPECT_EQ(kxp::testing::readBytesInto(duct2, later), Zcad::eMakeMeProxy) << int(byte);
+    EXPECT_EQ(duct2.versionKxDbChannel(), byte == 0xFF ? -1 : 2);
+    EXPECT_EQ(duct2.width(), 1.0);
+    KxDbNodeScheme scheme(&net, net.vertex(0));
+    std::vector<std::uint8_t> node = Filed(scheme);
+    node[0] = byte;
+    node[1] = later[1];
+    EXPECT_EQ(kxp::testing::readBytesInto(scheme, node), Zcad::eMakeMeProxy) << int(byte);
+  }
+  // Without an owner segment nothing is read.
+  KxDbChannel loose;
+  EXPECT_EQ(kxp::testing::readBytesInto(loose, duct), Zcad::eOk);
+  EXPECT_EQ(loose.versionKxDbChannel(), 1);
 }
 
 }  // namespace
