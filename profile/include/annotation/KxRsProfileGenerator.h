@@ -6,15 +6,15 @@
 // sources and styles of work elevations, the dimension offset. A
 // major-station generator owns its minor-station generators.
 //
-// Record after the KxRsLabelGenerator part: UInt32 version (5), UInt8 kind,
+// Record after the KxRsLabelGenerator part: UInt32 version (4), UInt8 kind,
 // Double reserved, SoftPointerId profile, String station data name, UInt8
 // dimension type, Double dimension value, Int32 minor count and the minors;
 // from version 2: 11 Booleans of work point sources (intersections before
 // station data), from version 3 the two extremum switches, from version 2
 // Boolean use work elevation styles and 3 HardPointerId styles, from
-// version 4 Boolean PVI labels in curves, from version 5 Int32 count of
-// dragged labels, each UInt32 number and the KxRsLabel record. A newer
-// version is refused with 301; a failed read changes nothing.
+// version 4 Boolean PVI labels in curves. A newer version is refused with
+// 301 and leaves what was read before it. The labels dragged by grips are
+// neither filed nor copied.
 //
 // Drawing: generateLabels draws one label item per pick of the kind into a
 // view with the generator's label style. The style's layout reads the values
@@ -49,7 +49,7 @@ class ZcGiWorldDraw;
 
 class KxRsProfileGenerator : public KxRsLabelGenerator {
 public:
-  static constexpr std::uint32_t kCurrentVersionNumber = 5;
+  static constexpr std::uint32_t kCurrentVersionNumber = 4;
 
   enum GeneratorType : int {
     kStationMajor = 0,
@@ -154,8 +154,7 @@ public:
 
   CString generatorName() const;
 
-  // Minor-station generators of a major-station generator; indexes are
-  // checked (minorAt gives null, minorRemoveAt does nothing when invalid).
+  // Minor-station generators of a major-station generator (valid indexes).
   int minorCount() const;
   KxRsProfileGenerator* minorAt(int index) const;
   void minorAppend(KxRsProfileGenerator* generator);
@@ -224,8 +223,6 @@ private:
   void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
   // The range rule: 0 for a station below an own start or above an own end.
   int inRange(double station) const;
-  void drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number, const KxDbProfile* profile,
-                   const KxPfViewFrame* view);
 
   void copyOwnFields(const KxRsProfileGenerator& other);
   ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxPfViewFrame* view) const;

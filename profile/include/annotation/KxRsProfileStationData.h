@@ -85,10 +85,13 @@ public:
   double endElevationDefault() const;
   void setEndElevationDefault(double value);
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+protected:
+  // Filed inline by the record or set that holds it.
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
+  friend class KxDbProfileStationDataSet;
   void copyFieldsFrom(const KxRsProfileStationData& other);
   void takeValue(KxRsProfileStationDataValue* value);
 

@@ -100,8 +100,10 @@ public:
                std::vector<int>& integers, std::vector<double>& reals, std::vector<CString>& texts,
                int& visibility) const;
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+protected:
+  // Filed inline by the record or set that holds it.
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
   friend class KxRsProfileStationData;

@@ -12,7 +12,6 @@
 #include <db/DwgFiler.h>
 #include <ge/LinearEnt2d.h>
 
-#include <memory>
 
 // --- label item ---
 
@@ -73,21 +72,18 @@ KxRsProfileGenerator& KxRsProfileGenerator::operator=(const KxRsProfileGenerator
   for (KxRsProfileGenerator* minor : m_minors) delete minor;
   m_minors.clear();
   for (const KxRsProfileGenerator* minor : other.m_minors) minorAppend(new KxRsProfileGenerator(*minor));
-  // Dragged labels travel with copies, so that a copied profile keeps
-  // where its labels were moved to.
-  m_overrideLabels = other.m_overrideLabels;
-  for (auto& entry : m_overrideLabels) entry.second.setOwnerDbObject(ownerDbObject());
+  // The dragged labels are neither copied nor cleared.
   return *this;
 }
 
 KxRsProfileGenerator::~KxRsProfileGenerator() {
   for (KxRsProfileGenerator* minor : m_minors) delete minor;
+  m_overrideLabels.clear();
 }
 
 void KxRsProfileGenerator::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
   for (KxRsProfileGenerator* minor : m_minors) minor->setOwnerDbObject(owner);
-  for (auto& entry : m_overrideLabels) entry.second.setOwnerDbObject(owner);
 }
 
 KxRsProfileGenerator::GeneratorType KxRsProfileGenerator::generatorType() const {
@@ -177,11 +173,13 @@ int KxRsProfileGenerator::minorCount() const {
 
 KxRsProfileGenerator* KxRsProfileGenerator::minorAt(int index) const {
   assertReadEnabled();
+  // An index outside the list gives null instead of reading past it.
   if (index < 0 || index >= static_cast<int>(m_minors.size())) return nullptr;
   return m_minors[static_cast<std::size_t>(index)];
 }
 
 void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
+  // A null generator is not listed: every user of the list would crash on it.
   if (generator == nullptr) return;
   assertWriteEnabled();
   generator->setOwnerDbObject(ownerDbObject());
@@ -190,6 +188,7 @@ void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
 }
 
 void KxRsProfileGenerator::minorRemoveAt(int index) {
+  // An index outside the list changes nothing instead of freeing a stray pointer.
   if (index < 0 || index >= static_cast<int>(m_minors.size())) return;
   assertWriteEnabled();
   delete m_minors[static_cast<std::size_t>(index)];
@@ -226,6 +225,7 @@ ZcGePoint3d KxRsProfileGenerator::gripAnchor(int number, const KxDbProfile* prof
   const int type = generatorType();
   if ((type != kPVI && type != kTangent) || profile == nullptr || view == nullptr) return ZcGePoint3d::kOrigin;
   const KxRsProfilePVI* pvi = profile->pviFindByNumber(static_cast<std::uint32_t>(number));
+  // A PVI number that is gone (or no view) gives the origin instead of a null dereference.
   if (pvi == nullptr) return ZcGePoint3d::kOrigin;
   const KxPfViewFrame* drawView = view;
   if (type == kPVI) return drawView->transToAcad(pvi->station(), pvi->elevation(), 1);
@@ -280,99 +280,72 @@ Zcad::ErrorStatus KxRsProfileGenerator::dwgOutFields(ZcDbDwgFiler* filer) const 
   filer->writeHardPointerId(ZcDbHardPointerId(m_styleNegative));
   filer->writeHardPointerId(ZcDbHardPointerId(m_styleZero));
   filer->writeBoolean(m_showPVILabelInCurve);
-  // Version 5 adds the dragged labels: without them a saved drawing would
-  // put every label the user moved back in place when it is read again.
-  filer->writeInt32(static_cast<std::int32_t>(m_overrideLabels.size()));
-  for (const auto& [number, item] : m_overrideLabels) {
-    filer->writeUInt32(static_cast<std::uint32_t>(number));
-    if (const Zcad::ErrorStatus es = item.dwgOutFields(filer); es != Zcad::eOk) return es;
-  }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxRsProfileGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read into a copy: a failed read leaves this generator as it was.
-  KxRsProfileGenerator in(*this);
-  if (const Zcad::ErrorStatus es = in.KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version >= 1) {
-    std::uint8_t byte = 0;
-    ZcDbSoftPointerId profile;
-    filer->readUInt8(&byte);
-    in.m_type = byte;
-    filer->readDouble(&in.m_reservedDouble);
-    filer->readSoftPointerId(&profile);
-    in.m_profile = profile;
-    filer->readString(in.m_stationDataName);
-    filer->readUInt8(&byte);
-    in.m_dimensionType = byte;
-    filer->readDouble(&in.m_dimensionValue);
-    std::int32_t minors = 0;
-    if (filer->readInt32(&minors) != Zcad::eOk) return filer->filerStatus();
-    // A generator's record is at least its base's and its own fixed part.
-    if (!kxst::countFits(filer, minors, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    for (KxRsProfileGenerator* minor : in.m_minors) delete minor;
-    in.m_minors.clear();
-    for (std::int32_t i = 0; i < minors; ++i) {
-      auto minor = std::make_unique<KxRsProfileGenerator>(nullptr);
-      if (const Zcad::ErrorStatus es = minor->dwgInFields(filer); es != Zcad::eOk) {
-        if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
-        return es;
-      }
-      in.minorAppend(minor.release());
-    }
-    int flag = 0;
-    if (version >= 2) {
-      for (int slot : {kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2,
-                       kPfWpVG1, kPfWpVG2, kPfWpIntersect, kPfWpStationData}) {
-        filer->readBoolean(&flag);
-        in.m_workPoints[slot] = flag;
-      }
-    }
-    if (version >= 3) {
-      filer->readBoolean(&flag);
-      in.m_workPoints[kPfWpExtremum1] = flag;
-      filer->readBoolean(&flag);
-      in.m_workPoints[kPfWpExtremum2] = flag;
-    }
-    if (version >= 2) {
-      filer->readBoolean(&flag);
-      in.m_useWorkElevationStyles = flag;
-      ZcDbHardPointerId id;
-      filer->readHardPointerId(&id);
-      in.m_stylePositive = id;
-      filer->readHardPointerId(&id);
-      in.m_styleNegative = id;
-      filer->readHardPointerId(&id);
-      in.m_styleZero = id;
-    }
-    if (version >= 4) {
-      filer->readBoolean(&flag);
-      in.m_showPVILabelInCurve = flag;
-    }
-    if (version >= 5) {
-      std::int32_t labels = 0;
-      if (filer->readInt32(&labels) != Zcad::eOk) return filer->filerStatus();
-      if (!kxst::countFits(filer, labels, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-      in.m_overrideLabels.clear();
-      for (std::int32_t i = 0; i < labels && filer->filerStatus() == Zcad::eOk; ++i) {
-        std::uint32_t number = 0;
-        filer->readUInt32(&number);
-        KxRsLabel item(nullptr);
-        if (const Zcad::ErrorStatus es = item.dwgInFields(filer); es != Zcad::eOk) {
-          if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
-          return es;
-        }
-        in.m_overrideLabels.insert_or_assign(number, item);
-      }
+  if (version < 1) return filer->filerStatus();
+  std::uint8_t byte = 0;
+  ZcDbSoftPointerId profile;
+  filer->readUInt8(&byte);
+  m_type = byte;
+  filer->readDouble(&m_reservedDouble);
+  filer->readSoftPointerId(&profile);
+  m_profile = profile;
+  filer->readString(m_stationDataName);
+  filer->readUInt8(&byte);
+  m_dimensionType = byte;
+  filer->readDouble(&m_dimensionValue);
+  for (KxRsProfileGenerator* minor : m_minors) delete minor;
+  m_minors.clear();
+  std::int32_t minors = 0;
+  if (filer->readInt32(&minors) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would make the reader allocate and loop without end.
+  if (!kxst::countFits(filer, minors, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < minors; ++i) {
+    auto* minor = new KxRsProfileGenerator(nullptr);
+    const Zcad::ErrorStatus es = minor->dwgInFields(filer);
+    minorAppend(minor);
+    // A minor refused for its version would leave the filer in place and the
+    // rest of the record read from the wrong bytes as a success.
+    if (es != Zcad::eOk) {
+      if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
+      return es;
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  KxRsProfileGenerator* major = m_pMajor;
-  *this = in;
-  m_pMajor = major;
-  return Zcad::eOk;
+  int flag = 0;
+  if (version >= 2) {
+    for (int slot : {kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2, kPfWpVG1,
+                     kPfWpVG2, kPfWpIntersect, kPfWpStationData}) {
+      filer->readBoolean(&flag);
+      m_workPoints[slot] = flag;
+    }
+  }
+  if (version >= 3) {
+    filer->readBoolean(&flag);
+    m_workPoints[kPfWpExtremum1] = flag;
+    filer->readBoolean(&flag);
+    m_workPoints[kPfWpExtremum2] = flag;
+  }
+  if (version >= 2) {
+    filer->readBoolean(&flag);
+    m_useWorkElevationStyles = flag;
+    ZcDbHardPointerId id;
+    filer->readHardPointerId(&id);
+    m_stylePositive = id;
+    filer->readHardPointerId(&id);
+    m_styleNegative = id;
+    filer->readHardPointerId(&id);
+    m_styleZero = id;
+  }
+  if (version >= 4) {
+    filer->readBoolean(&flag);
+    m_showPVILabelInCurve = flag;
+  }
+  return filer->filerStatus();
 }

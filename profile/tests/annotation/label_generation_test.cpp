@@ -352,9 +352,9 @@ TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {
   EXPECT_EQ(Texts(withZero), (std::vector<std::wstring>{L"N=", L"P=", L"N=", L"Z="}));
 }
 
-// A PVI label moved by grips draws moved by its offset, pinned or not; the
-// others stay in place.
-TEST_F(ProfileLabelGeneration, GripMovedLabelsDrawMoved) {
+// Generation draws fresh label items in place: a PVI label stored as moved
+// by grips, pinned or not, still draws at its PVI.
+TEST_F(ProfileLabelGeneration, GripMovedLabelsStillDrawInPlace) {
   LnGen g;
   g.setGeneratorType(LnGen::kPVI);
   g.setStyleId(AddStyle(10, {{L"Т", L""}}));
@@ -373,20 +373,16 @@ TEST_F(ProfileLabelGeneration, GripMovedLabelsDrawMoved) {
   ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
   const auto last = static_cast<unsigned long>(p->pviAt(3)->number());
   p->close();
-  KxRsProfileLabel moved;
-  moved.setOffset(ZcGeVector2d(5.0, 7.0));
-  g.setOverrideLabel(last, moved);
-  std::vector<ZcGePoint2d> after = positions();
-  ASSERT_EQ(after.size(), 2u);
-  EXPECT_TRUE(after[0].isEqualTo(before[0]));
-  EXPECT_TRUE((after[1] - before[1]).isEqualTo(ZcGeVector2d(5.0, 7.0)));
-  // Pinned: the stored point is absolute (P3 draws at (1300, 150)).
-  KxRsProfileLabel pinned;
-  pinned.setIsPinned(1);
-  pinned.setOffset(ZcGeVector2d(1300.0 + 5.0, 150.0 + 7.0));
-  g.setOverrideLabel(last, pinned);
-  after = positions();
-  EXPECT_TRUE((after[1] - before[1]).isEqualTo(ZcGeVector2d(5.0, 7.0)));
+  for (int pinnedFlag : {0, 1}) {
+    KxRsProfileLabel moved;
+    moved.setIsPinned(pinnedFlag);
+    g.setOverrideLabel(last, moved);
+    g.moveGripPoint(static_cast<int>(last), 0.0, ZcGeVector2d(5.0, 7.0), nullptr, nullptr);
+    const std::vector<ZcGePoint2d> after = positions();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after[0].isEqualTo(before[0]));
+    EXPECT_TRUE(after[1].isEqualTo(before[1]));
+  }
 }
 
 TEST_F(ProfileLabelGeneration, PVITangentCurveAndPlanValues) {
