@@ -23,19 +23,20 @@
 // Generation runs on the host's thread, one generator at a time.
 #pragma once
 
+#include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
 #include <appearance/KxStValueTypes.h>
 #include <ge/Point3d.h>
+#include <mfc/CMap.h>
 
 #include <climits>
-#include <map>
+#include <cstdint>
 #include <vector>
 
 class COleVariant;
 class KxDbLabelStyle;
 class KxDbProfile;
 struct KxPfViewFrame;
-class KxRsLabel;
 class KxRsLabelEntity;
 class KxRsProfileLabel;
 class KxRsProfilePVI;
@@ -165,7 +166,7 @@ public:
   // tangent labels).
   void setOverrideLabel(unsigned long number, const KxRsProfileLabel& label);
   const KxRsLabel* overrideLabel(unsigned long number) const;
-  int overrideLabelCount() const { return static_cast<int>(m_overrideLabels.size()); }
+  int overrideLabelCount() const { return static_cast<int>(m_overrideLabels.GetCount()); }
   void removeAll();
   void cleanUp();
   ZcGePoint3d gripPoint(int number, double, const KxDbProfile* profile, const KxPfViewFrame* view) const;
@@ -227,9 +228,9 @@ private:
   void copyOwnFields(const KxRsProfileGenerator& other);
   ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxPfViewFrame* view) const;
 
-  std::map<unsigned long, KxRsLabel> m_overrideLabels;
-  int m_type = kPVI;
-  int m_dimensionType = kDimensionUp;
+  CMap<unsigned long, unsigned long, KxRsLabel, const KxRsLabel&> m_overrideLabels;
+  std::uint8_t m_type = kPVI;
+  std::uint8_t m_dimensionType = kDimensionUp;
   double m_dimensionValue = 0.0;
   KxRsProfileGenerator* m_pMajor = nullptr;
   std::vector<KxRsProfileGenerator*> m_minors;

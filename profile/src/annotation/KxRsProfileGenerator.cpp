@@ -40,11 +40,16 @@ enum PfGenWorkPoint {
   kPfWpVG1, kPfWpVG2, kPfWpStationData, kPfWpIntersect, kPfWpExtremum1, kPfWpExtremum2
 };
 
+constexpr UINT kPfGenOverrideBuckets = 1000;
+
 }  // namespace
 
-KxRsProfileGenerator::KxRsProfileGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {}
+KxRsProfileGenerator::KxRsProfileGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {
+  m_overrideLabels.InitHashTable(kPfGenOverrideBuckets);
+}
 
 KxRsProfileGenerator::KxRsProfileGenerator(const KxRsProfileGenerator& other) : KxRsLabelGenerator(nullptr) {
+  m_overrideLabels.InitHashTable(kPfGenOverrideBuckets);
   KxRsObject::setOwnerDbObject(nullptr);
   *this = other;
 }
@@ -78,7 +83,7 @@ KxRsProfileGenerator& KxRsProfileGenerator::operator=(const KxRsProfileGenerator
 
 KxRsProfileGenerator::~KxRsProfileGenerator() {
   for (KxRsProfileGenerator* minor : m_minors) delete minor;
-  m_overrideLabels.clear();
+  m_overrideLabels.RemoveAll();
 }
 
 void KxRsProfileGenerator::setOwnerDbObject(ZcDbObject* owner) {
@@ -90,12 +95,18 @@ KxRsProfileGenerator::GeneratorType KxRsProfileGenerator::generatorType() const 
   assertReadEnabled();
   return static_cast<GeneratorType>(m_type);
 }
-void KxRsProfileGenerator::setGeneratorType(GeneratorType type) { assertWriteEnabled(); m_type = type; }
+void KxRsProfileGenerator::setGeneratorType(GeneratorType type) {
+  assertWriteEnabled();
+  m_type = static_cast<std::uint8_t>(type);
+}
 KxRsProfileGenerator::DimensionType KxRsProfileGenerator::dimensionType() const {
   assertReadEnabled();
   return static_cast<DimensionType>(m_dimensionType);
 }
-void KxRsProfileGenerator::setDimensionType(DimensionType type) { assertWriteEnabled(); m_dimensionType = type; }
+void KxRsProfileGenerator::setDimensionType(DimensionType type) {
+  assertWriteEnabled();
+  m_dimensionType = static_cast<std::uint8_t>(type);
+}
 double KxRsProfileGenerator::dimensionValue() const { assertReadEnabled(); return m_dimensionValue; }
 void KxRsProfileGenerator::setDimensionValue(double value) { assertWriteEnabled(); m_dimensionValue = value; }
 
@@ -199,20 +210,18 @@ void KxRsProfileGenerator::minorRemoveAt(int index) {
 
 void KxRsProfileGenerator::setOverrideLabel(unsigned long number, const KxRsProfileLabel& label) {
   assertWriteEnabled();
-  KxRsLabel item(static_cast<const KxRsLabel&>(label));
-  item.setOwnerDbObject(ownerDbObject());
-  m_overrideLabels.insert_or_assign(number, item);
+  m_overrideLabels.SetAt(number, static_cast<const KxRsLabel&>(label));
 }
 
 const KxRsLabel* KxRsProfileGenerator::overrideLabel(unsigned long number) const {
   assertReadEnabled();
-  const auto it = m_overrideLabels.find(number);
-  return it != m_overrideLabels.end() ? &it->second : nullptr;
+  const auto* pair = m_overrideLabels.PLookup(number);
+  return pair != nullptr ? &pair->value : nullptr;
 }
 
 void KxRsProfileGenerator::removeAll() {
   assertWriteEnabled();
-  m_overrideLabels.clear();
+  m_overrideLabels.RemoveAll();
 }
 
 void KxRsProfileGenerator::cleanUp() { assertWriteEnabled(); }
@@ -246,11 +255,10 @@ int KxRsProfileGenerator::moveGripPoint(int number, double, const ZcGeVector2d& 
                                         const KxPfViewFrame* view) {
   assertWriteEnabled();
   const auto key = static_cast<unsigned long>(number);
-  KxRsLabel item(ownerDbObject());
-  if (const auto it = m_overrideLabels.find(key); it != m_overrideLabels.end()) item = it->second;
+  KxRsLabel item(m_overrideLabels[key]);
   const ZcGePoint3d anchor = gripAnchor(number, profile, view);
   item.setOffset(item.isPinned() ? drag + ZcGeVector2d(anchor.x, anchor.y) : drag);
-  m_overrideLabels.insert_or_assign(key, item);
+  m_overrideLabels.SetAt(key, item);
   return 1;
 }
 

@@ -559,10 +559,16 @@ TEST_F(ProfileLabelGeneration, StationDataValuesAndPerValueStyles) {
   EXPECT_EQ(Text(v), L"Прямоугольная");
   for (const wchar_t* none : {L"Значение данных 0", L"Значение данных x", L"Значение данных 4", L"Моё Значение данных"})
     EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(none, v, nullptr), 0) << none;
-  // No second profile: the stored-elevation differences against it are empty.
-  COleVariant untouched(L"прежнее");
-  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Разность отметок Отметка - Другой", untouched, nullptr), 1);
-  EXPECT_EQ(Text(untouched), L"прежнее");
+  // No second profile: all four stored-elevation differences are empty,
+  // those against this profile too; the stored elevation itself answers.
+  for (const wchar_t* difference : {L"Разность отметок Отметка - Другой", L"Разность отметок Отметка - Этот",
+                                    L"Разность отметок Этот - Отметка"}) {
+    COleVariant untouched(L"прежнее");
+    EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(difference, untouched, nullptr), 1) << difference;
+    EXPECT_EQ(Text(untouched), L"прежнее") << difference;
+  }
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Отметка", v, nullptr), 1);
+  EXPECT_EQ(Real(v), 0.0);
   EXPECT_EQ(LnGen::layout_FeatureGetStationData(L"Тип", KxSt::kValueString, v), 1);
   EXPECT_EQ(LnGen::layout_FeatureGetStationData(L"Тип", KxSt::kValueElevation, v), 0);
   LnGen::layout_data.stationDataValue = c.drawn->stationDataSet().at(L"Мосты")->at(0);
