@@ -81,7 +81,8 @@ void KxDbProfileStationDataSet::append(const KxDbProfileStationDataSet* other) {
     }
     for (int c = 0; c < record->columnCount(); ++c) {
       const CString caption = record->valueCaption(c);
-      if (same->columnIndex(caption) < 0) same->columnAppend(caption, record->valueType(c), record->valueFormat(c));
+      if (same->columnIndex(caption) < 0)
+        same->columnAppend(caption, static_cast<KxSt::ValueType>(record->valueType(c)), record->valueFormat(c));
     }
   }
 }

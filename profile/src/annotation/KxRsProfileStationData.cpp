@@ -179,7 +179,7 @@ int KxRsProfileStationData::columnCount() const {
   return static_cast<int>(m_captions.size());
 }
 
-int KxRsProfileStationData::columnAppend(const CString& caption, int valueType, const CString& format) {
+int KxRsProfileStationData::columnAppend(const CString& caption, KxSt::ValueType valueType, const CString& format) {
   if (caption.IsEmpty() || columnIndex(caption) >= 0) return 0;
   assertWriteEnabled();
   m_captions.push_back(caption);
@@ -305,6 +305,65 @@ double KxRsProfileStationData::defaultValueDouble(int index) const {
 CString KxRsProfileStationData::defaultValueString(int index) const {
   assertReadEnabled();
   return PfSdValidColumn(m_captions, index) ? m_defaultTexts[static_cast<std::size_t>(index)] : CString();
+}
+
+void KxRsProfileStationData::setData(const CString& name, const CString& description, int isValueRange,
+                                     int useElevation, double elevationDefault, int useStartElevation,
+                                     double startElevationDefault, int useEndElevation, double endElevationDefault,
+                                     int columnCount, const std::vector<CString>& captions,
+                                     const std::vector<int>& valueTypes, const std::vector<CString>& valueFormats,
+                                     const std::vector<int>& defaultIntegers, const std::vector<double>& defaultReals,
+                                     const std::vector<CString>& defaultTexts) {
+  assertWriteEnabled();
+  m_name = name;
+  m_description = description;
+  m_isValueRange = isValueRange;
+  m_useElevation = useElevation;
+  m_elevationDefault = elevationDefault;
+  m_useStartElevation = useStartElevation;
+  m_startElevationDefault = startElevationDefault;
+  m_useEndElevation = useEndElevation;
+  m_endElevationDefault = endElevationDefault;
+  // The column count is the length of the arrays; arrays of another length
+  // are brought to it so that no column access reads past them.
+  const std::size_t n = columnCount > 0 ? static_cast<std::size_t>(columnCount) : 0;
+  m_captions = captions;
+  m_captions.resize(n);
+  m_valueTypes = valueTypes;
+  m_valueTypes.resize(n, KxSt::kValueString);
+  m_valueFormats = valueFormats;
+  m_valueFormats.resize(n);
+  m_defaultIntegers = defaultIntegers;
+  m_defaultIntegers.resize(n, 0);
+  m_defaultReals = defaultReals;
+  m_defaultReals.resize(n, 0.0);
+  m_defaultTexts = defaultTexts;
+  m_defaultTexts.resize(n);
+}
+
+void KxRsProfileStationData::getData(CString& name, CString& description, int& isValueRange, int& useElevation,
+                                     double& elevationDefault, int& useStartElevation, double& startElevationDefault,
+                                     int& useEndElevation, double& endElevationDefault, int& columnCount,
+                                     std::vector<CString>& captions, std::vector<int>& valueTypes,
+                                     std::vector<CString>& valueFormats, std::vector<int>& defaultIntegers,
+                                     std::vector<double>& defaultReals, std::vector<CString>& defaultTexts) const {
+  assertReadEnabled();
+  name = m_name;
+  description = m_description;
+  isValueRange = m_isValueRange;
+  useElevation = m_useElevation;
+  elevationDefault = m_elevationDefault;
+  useStartElevation = m_useStartElevation;
+  startElevationDefault = m_startElevationDefault;
+  useEndElevation = m_useEndElevation;
+  endElevationDefault = m_endElevationDefault;
+  columnCount = static_cast<int>(m_captions.size());
+  captions = m_captions;
+  valueTypes = m_valueTypes;
+  valueFormats = m_valueFormats;
+  defaultIntegers = m_defaultIntegers;
+  defaultReals = m_defaultReals;
+  defaultTexts = m_defaultTexts;
 }
 
 // --- filing ---

@@ -238,10 +238,12 @@ double KxRsProfileStationDataValue::valueForExpression(int index) const {
 }
 
 int KxRsProfileStationDataValue::valueType(int index) const {
+  assertReadEnabled();
   return m_pParent != nullptr ? m_pParent->valueType(index) : KxSt::kValueString;
 }
 
 int KxRsProfileStationDataValue::isValueRange() const {
+  assertReadEnabled();
   return m_pParent != nullptr ? m_pParent->isValueRange() : 0;
 }
 
