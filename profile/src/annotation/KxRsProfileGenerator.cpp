@@ -138,8 +138,10 @@ KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile1, setWorkPointVGPro
 KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile2, setWorkPointVGProfile2, m_workPoints[kPfWpVG2])
 KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationData, setWorkPointStationData, m_workPoints[kPfWpStationData])
 KXST_ACCESSORS(KxRsProfileGenerator, int, workPointIntersect, setWorkPointIntersect, m_workPoints[kPfWpIntersect])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1, m_workPoints[kPfWpExtremum1])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2, m_workPoints[kPfWpExtremum2])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1,
+               m_workPoints[kPfWpExtremum1])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2,
+               m_workPoints[kPfWpExtremum2])
 
 int KxRsProfileGenerator::useWorkElevationStyles() const { assertReadEnabled(); return m_useWorkElevationStyles; }
 void KxRsProfileGenerator::setUseWorkElevationStyles(int value) {
