@@ -99,7 +99,11 @@ const KxRsProfileGenerator::Services& KxRsProfileGenerator::services() { return 
 
 void KxRsProfileGenerator::clearLayout() { layout_data = LayoutData(); }
 
-int KxRsProfileGenerator::inRange(double station) const { return isValueValid(station); }
+int KxRsProfileGenerator::inRange(double station) const {
+  if (useStart() == 0 && station < start()) return 0;
+  if (useEnd() == 0 && station > end()) return 0;
+  return 1;
+}
 
 void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   if (visibility() == 0) return;
