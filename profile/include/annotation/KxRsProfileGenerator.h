@@ -6,15 +6,15 @@
 // sources and styles of work elevations, the dimension offset. A
 // major-station generator owns its minor-station generators.
 //
-// Record after the KxRsLabelGenerator part: UInt32 version (5), UInt8 kind,
+// Record after the KxRsLabelGenerator part: UInt32 version (4), UInt8 kind,
 // Double reserved, SoftPointerId profile, String station data name, UInt8
 // dimension type, Double dimension value, Int32 minor count and the minors;
 // from version 2: 11 Booleans of work point sources (intersections before
 // station data), from version 3 the two extremum switches, from version 2
 // Boolean use work elevation styles and 3 HardPointerId styles, from
-// version 4 Boolean PVI labels in curves, from version 5 Int32 count of
-// dragged labels, each UInt32 number and the KxRsLabel record. A newer
-// version is refused with 301; a failed read changes nothing.
+// version 4 Boolean PVI labels in curves. A newer version is refused with
+// 301 and leaves what was read before it. The labels dragged by grips are
+// neither filed nor copied.
 //
 // Drawing: generateLabels draws one label item per pick of the kind into a
 // view with the generator's label style. The style's layout reads the values
@@ -23,19 +23,20 @@
 // Generation runs on the host's thread, one generator at a time.
 #pragma once
 
+#include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
 #include <appearance/KxStValueTypes.h>
 #include <ge/Point3d.h>
+#include <mfc/CMap.h>
 
 #include <climits>
-#include <map>
+#include <cstdint>
 #include <vector>
 
 class COleVariant;
 class KxDbLabelStyle;
 class KxDbProfile;
 struct KxPfViewFrame;
-class KxRsLabel;
 class KxRsLabelEntity;
 class KxRsProfileLabel;
 class KxRsProfilePVI;
@@ -49,7 +50,7 @@ class ZcGiWorldDraw;
 
 class KxRsProfileGenerator : public KxRsLabelGenerator {
 public:
-  static constexpr std::uint32_t kCurrentVersionNumber = 5;
+  static constexpr std::uint32_t kCurrentVersionNumber = 4;
 
   enum GeneratorType : int {
     kStationMajor = 0,
@@ -154,8 +155,7 @@ public:
 
   CString generatorName() const;
 
-  // Minor-station generators of a major-station generator; indexes are
-  // checked (minorAt gives null, minorRemoveAt does nothing when invalid).
+  // Minor-station generators of a major-station generator (valid indexes).
   int minorCount() const;
   KxRsProfileGenerator* minorAt(int index) const;
   void minorAppend(KxRsProfileGenerator* generator);
@@ -166,7 +166,7 @@ public:
   // tangent labels).
   void setOverrideLabel(unsigned long number, const KxRsProfileLabel& label);
   const KxRsLabel* overrideLabel(unsigned long number) const;
-  int overrideLabelCount() const { return static_cast<int>(m_overrideLabels.size()); }
+  int overrideLabelCount() const { return static_cast<int>(m_overrideLabels.GetCount()); }
   void removeAll();
   void cleanUp();
   ZcGePoint3d gripPoint(int number, double, const KxDbProfile* profile, const KxPfViewFrame* view) const;
@@ -224,15 +224,13 @@ private:
   void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
   // The range rule: 0 for a station below an own start or above an own end.
   int inRange(double station) const;
-  void drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number, const KxDbProfile* profile,
-                   const KxPfViewFrame* view);
 
   void copyOwnFields(const KxRsProfileGenerator& other);
   ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxPfViewFrame* view) const;
 
-  std::map<unsigned long, KxRsLabel> m_overrideLabels;
-  int m_type = kPVI;
-  int m_dimensionType = kDimensionUp;
+  CMap<unsigned long, unsigned long, KxRsLabel, const KxRsLabel&> m_overrideLabels;
+  std::uint8_t m_type = kPVI;
+  std::uint8_t m_dimensionType = kDimensionUp;
   double m_dimensionValue = 0.0;
   KxRsProfileGenerator* m_pMajor = nullptr;
   std::vector<KxRsProfileGenerator*> m_minors;

@@ -10,8 +10,12 @@ public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
   explicit KxRsProfileLabel(ZcDbObject* owner = nullptr) : KxRsLabel(owner) {}
-  KxRsProfileLabel(const KxRsProfileLabel& other) = default;
-  KxRsProfileLabel& operator=(const KxRsProfileLabel& other) = default;
+  // Copies take only the owner; the label's own settings stay as made.
+  KxRsProfileLabel(const KxRsProfileLabel& other) : KxRsLabel(other.ownerDbObject()) {}
+  KxRsProfileLabel& operator=(const KxRsProfileLabel& other) {
+    KxRsObject::setOwnerDbObject(other.ownerDbObject());
+    return *this;
+  }
   ~KxRsProfileLabel() override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

@@ -8,10 +8,11 @@
 // column count n, n times (caption, UInt8 value type, format, Int32 default
 // integer, double default real, default text), Int32 value count m and the
 // m values. Versions 1 to 3 still read (version 1 has one column
-// "Значение"); a newer one is refused with 301; a failed read changes
-// nothing.
+// "Значение"); a newer one is refused with 301 and nothing more is read; a
+// row that fails to read stops the record, the rows before it staying.
 #pragma once
 
+#include <appearance/KxStValueTypes.h>
 #include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
 
@@ -52,7 +53,7 @@ public:
 
   // Columns.
   int columnCount() const;
-  int columnAppend(const CString& caption, int valueType, const CString& format);
+  int columnAppend(const CString& caption, KxSt::ValueType valueType, const CString& format);
   void columnRemoveAt(int index);
   int columnIndex(const CString& caption) const;
   CString valueCaption(int index) const;
@@ -85,10 +86,28 @@ public:
   double endElevationDefault() const;
   void setEndElevationDefault(double value);
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  // Every field but the values at once (the arrays copied); the caller
+  // keeps the values in step with the columns.
+  void setData(const CString& name, const CString& description, int isValueRange, int useElevation,
+               double elevationDefault, int useStartElevation, double startElevationDefault, int useEndElevation,
+               double endElevationDefault, int columnCount, const std::vector<CString>& captions,
+               const std::vector<int>& valueTypes, const std::vector<CString>& valueFormats,
+               const std::vector<int>& defaultIntegers, const std::vector<double>& defaultReals,
+               const std::vector<CString>& defaultTexts);
+  void getData(CString& name, CString& description, int& isValueRange, int& useElevation, double& elevationDefault,
+               int& useStartElevation, double& startElevationDefault, int& useEndElevation,
+               double& endElevationDefault, int& columnCount, std::vector<CString>& captions,
+               std::vector<int>& valueTypes, std::vector<CString>& valueFormats,
+               std::vector<int>& defaultIntegers, std::vector<double>& defaultReals,
+               std::vector<CString>& defaultTexts) const;
+
+protected:
+  // Filed inline by the record or set that holds it.
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
+  friend class KxDbProfileStationDataSet;
   void copyFieldsFrom(const KxRsProfileStationData& other);
   void takeValue(KxRsProfileStationDataValue* value);
 

@@ -9,7 +9,7 @@
 // startStation, Int32 startStationPVI, endStation, Int32 endStationPVI,
 // startElevation, endElevation (doubles), Boolean visibility, Int32 column
 // count n, n times (Int32, double, string). Versions 1 to 4 still read; a
-// newer one is refused with 301; a failed read changes nothing.
+// newer one is refused with 301; a failed read keeps what it read.
 #pragma once
 
 #include <primitives/KxRsObject.h>
@@ -100,8 +100,10 @@ public:
                std::vector<int>& integers, std::vector<double>& reals, std::vector<CString>& texts,
                int& visibility) const;
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+protected:
+  // Filed inline by the record or set that holds it.
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
   friend class KxRsProfileStationData;

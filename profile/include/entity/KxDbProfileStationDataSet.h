@@ -5,7 +5,7 @@
 //
 // Record after the KxDbStationDataSet fields: UInt32 version (1), Int32
 // record count and the records. A newer version is refused with
-// eMakeMeProxy (301); a failed read changes nothing.
+// eMakeMeProxy (301) after the base fields; the records stay as they were.
 #pragma once
 
 #include <appearance/KxDbStationDataSet.h>

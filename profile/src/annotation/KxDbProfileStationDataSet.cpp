@@ -2,13 +2,11 @@
 #include "KxDbProfileStationDataSet.h"
 
 #include "KxPfClassText.h"
-#include "KxPfScratchFiling.h"
 #include "KxRsProfileStationData.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
-#include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStationDataSet, L"KxDbStationDataSet", 33, 4, 0, L"KXDBPROFILESTATIONDATASET",
                         kxpfClassAppText(L"Набор пикетажных данных для профиля"))
@@ -49,6 +47,7 @@ int KxDbProfileStationDataSet::count() const {
 
 KxRsProfileStationData* KxDbProfileStationDataSet::at(int index) const {
   assertReadEnabled();
+  // An index outside the list gives null instead of reading past it.
   if (index < 0 || index >= static_cast<int>(m_records.size())) return nullptr;
   return m_records[static_cast<std::size_t>(index)];
 }
@@ -63,6 +62,7 @@ KxRsProfileStationData* KxDbProfileStationDataSet::at(const CString& name) const
 int KxDbProfileStationDataSet::isExist(const CString& name) const { return at(name) != nullptr ? 1 : 0; }
 
 void KxDbProfileStationDataSet::append(KxRsProfileStationData* record) {
+  // A null record is not listed: every user of the list would crash on it.
   if (record == nullptr) return;
   assertWriteEnabled();
   record->setOwnerDbObject(ownerDbObject());
@@ -70,6 +70,7 @@ void KxDbProfileStationDataSet::append(KxRsProfileStationData* record) {
 }
 
 void KxDbProfileStationDataSet::append(const KxDbProfileStationDataSet* other) {
+  // Merged into itself every record finds itself with all its columns: nothing changes.
   if (other == nullptr || other == this) return;
   assertWriteEnabled();
   for (const KxRsProfileStationData* record : other->m_records) {
@@ -80,12 +81,14 @@ void KxDbProfileStationDataSet::append(const KxDbProfileStationDataSet* other) {
     }
     for (int c = 0; c < record->columnCount(); ++c) {
       const CString caption = record->valueCaption(c);
-      if (same->columnIndex(caption) < 0) same->columnAppend(caption, record->valueType(c), record->valueFormat(c));
+      if (same->columnIndex(caption) < 0)
+        same->columnAppend(caption, static_cast<KxSt::ValueType>(record->valueType(c)), record->valueFormat(c));
     }
   }
 }
 
 void KxDbProfileStationDataSet::removeAt(int index) {
+  // An index outside the list changes nothing instead of freeing a stray pointer.
   if (index < 0 || index >= static_cast<int>(m_records.size())) return;
   assertWriteEnabled();
   delete m_records[static_cast<std::size_t>(index)];
@@ -126,36 +129,26 @@ Zcad::ErrorStatus KxDbProfileStationDataSet::dwgOutFields(ZcDbDwgFiler* filer) c
 
 Zcad::ErrorStatus KxDbProfileStationDataSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read into a scratch set, base part included: a failed read leaves this
-  // one as it was.
-  KxDbProfileStationDataSet in;
-  if (const Zcad::ErrorStatus es = in.KxDbStationDataSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxDbStationDataSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
+  removeAll();
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  // A record holds at least its version, two strings, switches and counts.
+  // A damaged count would make the reader allocate and loop without end.
   if (!kxst::countFits(filer, n, 4 + 2 + 2 + 4 + 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  // Read every record first: a failed read leaves the set as it was.
-  std::vector<std::unique_ptr<KxRsProfileStationData>> read;
   for (std::int32_t i = 0; i < n; ++i) {
-    auto record = std::make_unique<KxRsProfileStationData>(nullptr);
-    if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) {
+    auto* record = new KxRsProfileStationData(nullptr);
+    const Zcad::ErrorStatus es = record->dwgInFields(filer);
+    append(record);
+    // A record refused for its version would leave the filer in place and
+    // the rest read from the wrong bytes as a success.
+    if (es != Zcad::eOk) {
       if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
       return es;
     }
-    read.push_back(std::move(record));
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  KxDbStationDataSet::operator=(in);
-  KxPfTakeObjectFields(*this, in);
-  for (KxRsProfileStationData* record : m_records) delete record;
-  m_records.clear();
-  for (auto& record : read) {
-    record->setOwnerDbObject(ownerDbObject());
-    m_records.push_back(record.release());
-  }
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

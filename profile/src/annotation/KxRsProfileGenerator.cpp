@@ -12,7 +12,6 @@
 #include <db/DwgFiler.h>
 #include <ge/LinearEnt2d.h>
 
-#include <memory>
 
 // --- label item ---
 
@@ -41,11 +40,16 @@ enum PfGenWorkPoint {
   kPfWpVG1, kPfWpVG2, kPfWpStationData, kPfWpIntersect, kPfWpExtremum1, kPfWpExtremum2
 };
 
+constexpr UINT kPfGenOverrideBuckets = 1000;
+
 }  // namespace
 
-KxRsProfileGenerator::KxRsProfileGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {}
+KxRsProfileGenerator::KxRsProfileGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {
+  m_overrideLabels.InitHashTable(kPfGenOverrideBuckets);
+}
 
 KxRsProfileGenerator::KxRsProfileGenerator(const KxRsProfileGenerator& other) : KxRsLabelGenerator(nullptr) {
+  m_overrideLabels.InitHashTable(kPfGenOverrideBuckets);
   KxRsObject::setOwnerDbObject(nullptr);
   *this = other;
 }
@@ -73,33 +77,36 @@ KxRsProfileGenerator& KxRsProfileGenerator::operator=(const KxRsProfileGenerator
   for (KxRsProfileGenerator* minor : m_minors) delete minor;
   m_minors.clear();
   for (const KxRsProfileGenerator* minor : other.m_minors) minorAppend(new KxRsProfileGenerator(*minor));
-  // Dragged labels travel with copies, so that a copied profile keeps
-  // where its labels were moved to.
-  m_overrideLabels = other.m_overrideLabels;
-  for (auto& entry : m_overrideLabels) entry.second.setOwnerDbObject(ownerDbObject());
+  // The dragged labels are neither copied nor cleared.
   return *this;
 }
 
 KxRsProfileGenerator::~KxRsProfileGenerator() {
   for (KxRsProfileGenerator* minor : m_minors) delete minor;
+  m_overrideLabels.RemoveAll();
 }
 
 void KxRsProfileGenerator::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
   for (KxRsProfileGenerator* minor : m_minors) minor->setOwnerDbObject(owner);
-  for (auto& entry : m_overrideLabels) entry.second.setOwnerDbObject(owner);
 }
 
 KxRsProfileGenerator::GeneratorType KxRsProfileGenerator::generatorType() const {
   assertReadEnabled();
   return static_cast<GeneratorType>(m_type);
 }
-void KxRsProfileGenerator::setGeneratorType(GeneratorType type) { assertWriteEnabled(); m_type = type; }
+void KxRsProfileGenerator::setGeneratorType(GeneratorType type) {
+  assertWriteEnabled();
+  m_type = static_cast<std::uint8_t>(type);
+}
 KxRsProfileGenerator::DimensionType KxRsProfileGenerator::dimensionType() const {
   assertReadEnabled();
   return static_cast<DimensionType>(m_dimensionType);
 }
-void KxRsProfileGenerator::setDimensionType(DimensionType type) { assertWriteEnabled(); m_dimensionType = type; }
+void KxRsProfileGenerator::setDimensionType(DimensionType type) {
+  assertWriteEnabled();
+  m_dimensionType = static_cast<std::uint8_t>(type);
+}
 double KxRsProfileGenerator::dimensionValue() const { assertReadEnabled(); return m_dimensionValue; }
 void KxRsProfileGenerator::setDimensionValue(double value) { assertWriteEnabled(); m_dimensionValue = value; }
 
@@ -131,8 +138,10 @@ KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile1, setWorkPointVGPro
 KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile2, setWorkPointVGProfile2, m_workPoints[kPfWpVG2])
 KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationData, setWorkPointStationData, m_workPoints[kPfWpStationData])
 KXST_ACCESSORS(KxRsProfileGenerator, int, workPointIntersect, setWorkPointIntersect, m_workPoints[kPfWpIntersect])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1, m_workPoints[kPfWpExtremum1])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2, m_workPoints[kPfWpExtremum2])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1,
+               m_workPoints[kPfWpExtremum1])
+KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2,
+               m_workPoints[kPfWpExtremum2])
 
 int KxRsProfileGenerator::useWorkElevationStyles() const { assertReadEnabled(); return m_useWorkElevationStyles; }
 void KxRsProfileGenerator::setUseWorkElevationStyles(int value) {
@@ -177,11 +186,13 @@ int KxRsProfileGenerator::minorCount() const {
 
 KxRsProfileGenerator* KxRsProfileGenerator::minorAt(int index) const {
   assertReadEnabled();
+  // An index outside the list gives null instead of reading past it.
   if (index < 0 || index >= static_cast<int>(m_minors.size())) return nullptr;
   return m_minors[static_cast<std::size_t>(index)];
 }
 
 void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
+  // A null generator is not listed: every user of the list would crash on it.
   if (generator == nullptr) return;
   assertWriteEnabled();
   generator->setOwnerDbObject(ownerDbObject());
@@ -190,6 +201,7 @@ void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
 }
 
 void KxRsProfileGenerator::minorRemoveAt(int index) {
+  // An index outside the list changes nothing instead of freeing a stray pointer.
   if (index < 0 || index >= static_cast<int>(m_minors.size())) return;
   assertWriteEnabled();
   delete m_minors[static_cast<std::size_t>(index)];
@@ -200,20 +212,18 @@ void KxRsProfileGenerator::minorRemoveAt(int index) {
 
 void KxRsProfileGenerator::setOverrideLabel(unsigned long number, const KxRsProfileLabel& label) {
   assertWriteEnabled();
-  KxRsLabel item(static_cast<const KxRsLabel&>(label));
-  item.setOwnerDbObject(ownerDbObject());
-  m_overrideLabels.insert_or_assign(number, item);
+  m_overrideLabels.SetAt(number, static_cast<const KxRsLabel&>(label));
 }
 
 const KxRsLabel* KxRsProfileGenerator::overrideLabel(unsigned long number) const {
   assertReadEnabled();
-  const auto it = m_overrideLabels.find(number);
-  return it != m_overrideLabels.end() ? &it->second : nullptr;
+  const auto* pair = m_overrideLabels.PLookup(number);
+  return pair != nullptr ? &pair->value : nullptr;
 }
 
 void KxRsProfileGenerator::removeAll() {
   assertWriteEnabled();
-  m_overrideLabels.clear();
+  m_overrideLabels.RemoveAll();
 }
 
 void KxRsProfileGenerator::cleanUp() { assertWriteEnabled(); }
@@ -226,6 +236,7 @@ ZcGePoint3d KxRsProfileGenerator::gripAnchor(int number, const KxDbProfile* prof
   const int type = generatorType();
   if ((type != kPVI && type != kTangent) || profile == nullptr || view == nullptr) return ZcGePoint3d::kOrigin;
   const KxRsProfilePVI* pvi = profile->pviFindByNumber(static_cast<std::uint32_t>(number));
+  // A PVI number that is gone (or no view) gives the origin instead of a null dereference.
   if (pvi == nullptr) return ZcGePoint3d::kOrigin;
   const KxPfViewFrame* drawView = view;
   if (type == kPVI) return drawView->transToAcad(pvi->station(), pvi->elevation(), 1);
@@ -246,11 +257,10 @@ int KxRsProfileGenerator::moveGripPoint(int number, double, const ZcGeVector2d& 
                                         const KxPfViewFrame* view) {
   assertWriteEnabled();
   const auto key = static_cast<unsigned long>(number);
-  KxRsLabel item(ownerDbObject());
-  if (const auto it = m_overrideLabels.find(key); it != m_overrideLabels.end()) item = it->second;
+  KxRsLabel item(m_overrideLabels[key]);
   const ZcGePoint3d anchor = gripAnchor(number, profile, view);
   item.setOffset(item.isPinned() ? drag + ZcGeVector2d(anchor.x, anchor.y) : drag);
-  m_overrideLabels.insert_or_assign(key, item);
+  m_overrideLabels.SetAt(key, item);
   return 1;
 }
 
@@ -280,99 +290,72 @@ Zcad::ErrorStatus KxRsProfileGenerator::dwgOutFields(ZcDbDwgFiler* filer) const 
   filer->writeHardPointerId(ZcDbHardPointerId(m_styleNegative));
   filer->writeHardPointerId(ZcDbHardPointerId(m_styleZero));
   filer->writeBoolean(m_showPVILabelInCurve);
-  // Version 5 adds the dragged labels: without them a saved drawing would
-  // put every label the user moved back in place when it is read again.
-  filer->writeInt32(static_cast<std::int32_t>(m_overrideLabels.size()));
-  for (const auto& [number, item] : m_overrideLabels) {
-    filer->writeUInt32(static_cast<std::uint32_t>(number));
-    if (const Zcad::ErrorStatus es = item.dwgOutFields(filer); es != Zcad::eOk) return es;
-  }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxRsProfileGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read into a copy: a failed read leaves this generator as it was.
-  KxRsProfileGenerator in(*this);
-  if (const Zcad::ErrorStatus es = in.KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version >= 1) {
-    std::uint8_t byte = 0;
-    ZcDbSoftPointerId profile;
-    filer->readUInt8(&byte);
-    in.m_type = byte;
-    filer->readDouble(&in.m_reservedDouble);
-    filer->readSoftPointerId(&profile);
-    in.m_profile = profile;
-    filer->readString(in.m_stationDataName);
-    filer->readUInt8(&byte);
-    in.m_dimensionType = byte;
-    filer->readDouble(&in.m_dimensionValue);
-    std::int32_t minors = 0;
-    if (filer->readInt32(&minors) != Zcad::eOk) return filer->filerStatus();
-    // A generator's record is at least its base's and its own fixed part.
-    if (!kxst::countFits(filer, minors, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    for (KxRsProfileGenerator* minor : in.m_minors) delete minor;
-    in.m_minors.clear();
-    for (std::int32_t i = 0; i < minors; ++i) {
-      auto minor = std::make_unique<KxRsProfileGenerator>(nullptr);
-      if (const Zcad::ErrorStatus es = minor->dwgInFields(filer); es != Zcad::eOk) {
-        if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
-        return es;
-      }
-      in.minorAppend(minor.release());
-    }
-    int flag = 0;
-    if (version >= 2) {
-      for (int slot : {kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2,
-                       kPfWpVG1, kPfWpVG2, kPfWpIntersect, kPfWpStationData}) {
-        filer->readBoolean(&flag);
-        in.m_workPoints[slot] = flag;
-      }
-    }
-    if (version >= 3) {
-      filer->readBoolean(&flag);
-      in.m_workPoints[kPfWpExtremum1] = flag;
-      filer->readBoolean(&flag);
-      in.m_workPoints[kPfWpExtremum2] = flag;
-    }
-    if (version >= 2) {
-      filer->readBoolean(&flag);
-      in.m_useWorkElevationStyles = flag;
-      ZcDbHardPointerId id;
-      filer->readHardPointerId(&id);
-      in.m_stylePositive = id;
-      filer->readHardPointerId(&id);
-      in.m_styleNegative = id;
-      filer->readHardPointerId(&id);
-      in.m_styleZero = id;
-    }
-    if (version >= 4) {
-      filer->readBoolean(&flag);
-      in.m_showPVILabelInCurve = flag;
-    }
-    if (version >= 5) {
-      std::int32_t labels = 0;
-      if (filer->readInt32(&labels) != Zcad::eOk) return filer->filerStatus();
-      if (!kxst::countFits(filer, labels, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-      in.m_overrideLabels.clear();
-      for (std::int32_t i = 0; i < labels && filer->filerStatus() == Zcad::eOk; ++i) {
-        std::uint32_t number = 0;
-        filer->readUInt32(&number);
-        KxRsLabel item(nullptr);
-        if (const Zcad::ErrorStatus es = item.dwgInFields(filer); es != Zcad::eOk) {
-          if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
-          return es;
-        }
-        in.m_overrideLabels.insert_or_assign(number, item);
-      }
+  if (version < 1) return filer->filerStatus();
+  std::uint8_t byte = 0;
+  ZcDbSoftPointerId profile;
+  filer->readUInt8(&byte);
+  m_type = byte;
+  filer->readDouble(&m_reservedDouble);
+  filer->readSoftPointerId(&profile);
+  m_profile = profile;
+  filer->readString(m_stationDataName);
+  filer->readUInt8(&byte);
+  m_dimensionType = byte;
+  filer->readDouble(&m_dimensionValue);
+  for (KxRsProfileGenerator* minor : m_minors) delete minor;
+  m_minors.clear();
+  std::int32_t minors = 0;
+  if (filer->readInt32(&minors) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would make the reader allocate and loop without end.
+  if (!kxst::countFits(filer, minors, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < minors; ++i) {
+    auto* minor = new KxRsProfileGenerator(nullptr);
+    const Zcad::ErrorStatus es = minor->dwgInFields(filer);
+    minorAppend(minor);
+    // A minor refused for its version would leave the filer in place and the
+    // rest of the record read from the wrong bytes as a success.
+    if (es != Zcad::eOk) {
+      if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
+      return es;
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  KxRsProfileGenerator* major = m_pMajor;
-  *this = in;
-  m_pMajor = major;
-  return Zcad::eOk;
+  int flag = 0;
+  if (version >= 2) {
+    for (int slot : {kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2, kPfWpVG1,
+                     kPfWpVG2, kPfWpIntersect, kPfWpStationData}) {
+      filer->readBoolean(&flag);
+      m_workPoints[slot] = flag;
+    }
+  }
+  if (version >= 3) {
+    filer->readBoolean(&flag);
+    m_workPoints[kPfWpExtremum1] = flag;
+    filer->readBoolean(&flag);
+    m_workPoints[kPfWpExtremum2] = flag;
+  }
+  if (version >= 2) {
+    filer->readBoolean(&flag);
+    m_useWorkElevationStyles = flag;
+    ZcDbHardPointerId id;
+    filer->readHardPointerId(&id);
+    m_stylePositive = id;
+    filer->readHardPointerId(&id);
+    m_styleNegative = id;
+    filer->readHardPointerId(&id);
+    m_styleZero = id;
+  }
+  if (version >= 4) {
+    filer->readBoolean(&flag);
+    m_showPVILabelInCurve = flag;
+  }
+  return filer->filerStatus();
 }

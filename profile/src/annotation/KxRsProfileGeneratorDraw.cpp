@@ -57,21 +57,20 @@ void PfGenCloseStyle(KxDbLabelStyle* style) {
   style->close();
 }
 
+// The second profile open for read; null when it does not open, so that a
+// profile erased or damaged since the check draws nothing instead of
+// stopping the host.
 KxDbProfile* PfGenOpenProfile(const ZcDbObjectId& id) {
   KxDbProfile* profile = nullptr;
   if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return profile;
 }
 
-// Draws one label of the pick in the context; the pick is forgotten after
-// it, so that nothing of one label is read by the next.
+// Draws one label item of the pick set in the context, in place.
 void PfGenDraw(ZcGiWorldDraw* draw, KxDbLabelStyle* style) {
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(PfGen::kLabelMarker));
   KxRsLabel label(nullptr);
   label.drawLabel(draw, style, PfGen::layout_data.drawnProfile);
-  PfGen::layout_data.pviIndex = -1;
-  PfGen::layout_data.station = 0.0;
-  PfGen::layout_data.stationDataValue = nullptr;
 }
 
 // A station inside the view's station range, either end within the global
@@ -100,30 +99,16 @@ const KxRsProfileGenerator::Services& KxRsProfileGenerator::services() { return 
 
 void KxRsProfileGenerator::clearLayout() { layout_data = LayoutData(); }
 
-int KxRsProfileGenerator::inRange(double station) const { return isValueValid(station); }
-
-// A PVI or tangent label that grips moved is drawn moved by its offset from
-// its anchor (a pinned one stores its point).
-void KxRsProfileGenerator::drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number,
-                                       const KxDbProfile* profile, const KxPfViewFrame* view) {
-  const KxRsLabel* item = overrideLabel(number);
-  if (item == nullptr || item->isDragged() == 0) {
-    PfGenDraw(draw, style);
-    return;
-  }
-  ZcGeVector2d offset = item->offset();
-  if (item->isPinned() != 0) {
-    const ZcGePoint3d anchor = gripAnchor(static_cast<int>(number), profile, view);
-    offset -= ZcGeVector2d(anchor.x, anchor.y);
-  }
-  KxStFeatureData& data = style->featureData();
-  data.setDraggedParams(1, offset);
-  PfGenDraw(draw, style);
-  data.resetDraggedParams();
+int KxRsProfileGenerator::inRange(double station) const {
+  if (useStart() == 0 && station < start()) return 0;
+  if (useEnd() == 0 && station > end()) return 0;
+  return 1;
 }
 
 void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
   if (visibility() == 0) return;
+  // Without a draw context, profile or view there is nothing to draw into;
+  // going on would dereference null.
   if (draw == nullptr || profile == nullptr || view == nullptr) return;
   layout_data.generator = this;
   layout_data.drawnProfile = profile;
@@ -203,8 +188,7 @@ void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* pr
         if (view->isStationValid(s) == 0 || profile->isStationValid(s) == 0 || inRange(s) == 0) continue;
         if (pvi->curveType() != KxRsProfilePVI::kCurveNone && showPVILabelInCurve() == 0) continue;
         layout_data.pviIndex = i;
-        layout_data.station = s;
-        drawDragged(draw, style, pvi->number(), profile, view);
+        PfGenDraw(draw, style);
       }
     }
     if (layout_data.otherProfile != nullptr) layout_data.otherProfile->close();
@@ -228,8 +212,7 @@ void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile
       if (tangent.length() <= tol) continue;
       if (inRange(tangent.midPoint().x) == 0) continue;
       layout_data.pviIndex = i;
-      layout_data.station = tangent.midPoint().x;
-      drawDragged(draw, style, pvi->number(), profile, view);
+      PfGenDraw(draw, style);
     }
   }
   PfGenCloseStyle(style);
@@ -249,7 +232,6 @@ void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* 
       if (useStart() == 0 && start() > a) continue;
       if (useEnd() == 0 && b > end()) continue;
       layout_data.pviIndex = i;
-      layout_data.station = pvi->station();
       PfGenDraw(draw, style);
     }
   }
@@ -338,7 +320,7 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
     style->close();
     return;
   }
-  connectToLabelStyleDataStationData(style->featureData(), style);
+  connectToLabelStyle(style);
   const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
   layout_data.otherProfile = PfGenOpenProfile(otherId);
   KxRsProfileStationData* record = profile->stationDataSet().at(stationDataName());
@@ -352,6 +334,8 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
     const int c = record->columnIndex(styleName.Mid(1));
     if (c >= 0 && record->valueType(c) == KxSt::kValueString && services().styleRoot != nullptr) {
       const ZcDbObjectId nodeId = services().styleRoot(38, profile->database());
+      // A style node that does not open (a damaged drawing) leaves every
+      // value with the generator's style instead of stopping the host.
       if (!nodeId.isNull() && zcdbOpenObject(node, nodeId, ZcDb::kForRead) == Zcad::eOk) column = c;
     }
   }
@@ -367,14 +351,13 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
       continue;
     }
     layout_data.stationDataValue = value;
-    layout_data.station = record->isValueRange() != 0 ? value->realStartStation(profile) : value->realStation(profile);
     if (column < 0) {
       PfGenDraw(draw, style);
       continue;
     }
     KxDbLabelStyle* child = PfGenOpenStyle(node->at(value->valueString(column)));
     if (child == nullptr) continue;
-    connectToLabelStyleDataStationData(child->featureData(), child);
+    connectToLabelStyle(child);
     PfGenDraw(draw, child);
     PfGenCloseStyle(child);
   }

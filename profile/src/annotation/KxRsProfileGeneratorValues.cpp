@@ -427,8 +427,8 @@ int KxRsProfileGenerator::layout_FeatureGetValueStation(const CString& name, COl
   }
   if (PfGenIs(name, L"Уклон на пикете")) {
     if (d.drawnProfile == nullptr) return 0;
-    return PfGenSetReal(value,
-                        d.drawnProfile->gradeAt(d.station, kxstRoundProfileGradePrecision(PfGenWorkingDatabase())));
+    value = d.drawnProfile->gradeAt(d.station, kxstRoundProfileGradePrecision(PfGenWorkingDatabase()));
+    return 1;
   }
   return 1;
 }
@@ -578,8 +578,8 @@ int KxRsProfileGenerator::layout_FeatureGetValueHGP(const CString& name, COleVar
   if (PfGenIs(name, L"Отметка на пикете")) return PfGenSetReal(value, PfGenElevation(d.drawnProfile, d.station));
   if (PfGenIs(name, L"Уклон на пикете")) {
     if (d.drawnProfile == nullptr) return 0;
-    return PfGenSetReal(value,
-                        d.drawnProfile->gradeAt(d.station, kxstRoundProfileGradePrecision(PfGenWorkingDatabase())));
+    value = d.drawnProfile->gradeAt(d.station, kxstRoundProfileGradePrecision(PfGenWorkingDatabase()));
+    return 1;
   }
   const bool east = PfGenIs(name, L"Координата - Восток"), north = PfGenIs(name, L"Координата - Север");
   const bool direction = PfGenIs(name, L"Направление"), normal = PfGenIs(name, L"Перпендикуляр");
@@ -656,17 +656,19 @@ int KxRsProfileGenerator::layout_FeatureGetValueStationData(const CString& name,
       value = stored;
       return 1;
     }
+    // The four differences need the stored value and both profiles'
+    // elevations at the group's station (each resolved against its profile).
     const int position = k == 0 ? 0 : k == 1 ? 1 : 3;
-    const bool againstThis = which <= 2;
-    const KxDbProfile* profile = againstThis ? d.drawnProfile : d.otherProfile;
-    if (profile == nullptr) return 1;
-    const double e = profile->elevationAt(PfSdStation(v, position, profile));
-    if (stored == KxSt::kNoValue || e == KxSt::kNoValue) return 1;
+    if (d.drawnProfile == nullptr || d.otherProfile == nullptr) return 1;
+    const double e1 = d.drawnProfile->elevationAt(PfSdStation(v, position, d.drawnProfile));
+    const double e2 = d.otherProfile->elevationAt(PfSdStation(v, position, d.otherProfile));
+    if (stored == KxSt::kNoValue || e1 == KxSt::kNoValue || e2 == KxSt::kNoValue) return 1;
+    const double e = which <= 2 ? e1 : e2;
     value = which == 1 || which == 3 ? PfGenRound(stored) - PfGenRound(e) : PfGenRound(e) - PfGenRound(stored);
     return 1;
   }
-  // Column values: "Значение данных" alone is column 1, followed by a
-  // number n it is column n.
+  // Column values: "Значение данных" alone is the first column, followed by
+  // blanks and a number n the n-th.
   const int at = name.Find(kPfSdColumnName);
   if (at < 0) return 1;
   if (at > 0) return 0;
@@ -680,6 +682,7 @@ int KxRsProfileGenerator::layout_FeatureGetValueStationData(const CString& name,
     column = static_cast<int>(n - 1);
   }
   const int columns = record != nullptr ? record->columnCount() : v->columnCount();
+  // A row shorter than its record (damaged) gives no value instead of reading past it.
   if (column >= columns || column >= v->columnCount()) return 0;
   const CString text = v->valueDisplay(column);
   if (text == L".") return 0;

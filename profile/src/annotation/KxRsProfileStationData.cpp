@@ -24,6 +24,8 @@ CString PfSdDefaultFormat(int type) {
   return kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type));
 }
 
+// Column operations given an index outside the columns do nothing (or give
+// an empty answer) instead of reading or writing past the arrays.
 bool PfSdValidColumn(const std::vector<CString>& captions, int index) {
   return index >= 0 && index < static_cast<int>(captions.size());
 }
@@ -92,6 +94,7 @@ KxRsProfileStationDataValue* KxRsProfileStationData::newValue() {
 }
 
 int KxRsProfileStationData::append(KxRsProfileStationDataValue* value) {
+  // A null row is refused (0): every user of the list would crash on it.
   if (value == nullptr) return 0;
   assertWriteEnabled();
   takeValue(value);
@@ -99,6 +102,7 @@ int KxRsProfileStationData::append(KxRsProfileStationDataValue* value) {
 }
 
 int KxRsProfileStationData::insertAt(int index, KxRsProfileStationDataValue* value) {
+  // A null row or a place outside the list is refused (0) instead of corrupting the list.
   if (value == nullptr || index < 0 || index > count()) return 0;
   assertWriteEnabled();
   takeValue(value);
@@ -109,6 +113,7 @@ int KxRsProfileStationData::insertAt(int index, KxRsProfileStationDataValue* val
 
 KxRsProfileStationDataValue* KxRsProfileStationData::at(int index) const {
   assertReadEnabled();
+  // An index outside the list gives null instead of reading past it.
   if (index < 0 || index >= static_cast<int>(m_values.size())) return nullptr;
   return m_values[static_cast<std::size_t>(index)];
 }
@@ -119,6 +124,7 @@ int KxRsProfileStationData::count() const {
 }
 
 void KxRsProfileStationData::removeAt(int index) {
+  // An index outside the list changes nothing instead of freeing a stray pointer.
   if (index < 0 || index >= static_cast<int>(m_values.size())) return;
   assertWriteEnabled();
   delete m_values[static_cast<std::size_t>(index)];
@@ -135,8 +141,8 @@ void KxRsProfileStationData::removeAll() {
 
 CString KxRsProfileStationData::name() const { assertReadEnabled(); return m_name; }
 void KxRsProfileStationData::setName(const CString& name) {
-  if (name == m_name) return;
   assertWriteEnabled();
+  if (name == m_name) return;
   m_name = name;
 }
 CString KxRsProfileStationData::description() const { assertReadEnabled(); return m_description; }
@@ -173,7 +179,7 @@ int KxRsProfileStationData::columnCount() const {
   return static_cast<int>(m_captions.size());
 }
 
-int KxRsProfileStationData::columnAppend(const CString& caption, int valueType, const CString& format) {
+int KxRsProfileStationData::columnAppend(const CString& caption, KxSt::ValueType valueType, const CString& format) {
   if (caption.IsEmpty() || columnIndex(caption) >= 0) return 0;
   assertWriteEnabled();
   m_captions.push_back(caption);
@@ -301,6 +307,65 @@ CString KxRsProfileStationData::defaultValueString(int index) const {
   return PfSdValidColumn(m_captions, index) ? m_defaultTexts[static_cast<std::size_t>(index)] : CString();
 }
 
+void KxRsProfileStationData::setData(const CString& name, const CString& description, int isValueRange,
+                                     int useElevation, double elevationDefault, int useStartElevation,
+                                     double startElevationDefault, int useEndElevation, double endElevationDefault,
+                                     int columnCount, const std::vector<CString>& captions,
+                                     const std::vector<int>& valueTypes, const std::vector<CString>& valueFormats,
+                                     const std::vector<int>& defaultIntegers, const std::vector<double>& defaultReals,
+                                     const std::vector<CString>& defaultTexts) {
+  assertWriteEnabled();
+  m_name = name;
+  m_description = description;
+  m_isValueRange = isValueRange;
+  m_useElevation = useElevation;
+  m_elevationDefault = elevationDefault;
+  m_useStartElevation = useStartElevation;
+  m_startElevationDefault = startElevationDefault;
+  m_useEndElevation = useEndElevation;
+  m_endElevationDefault = endElevationDefault;
+  // The column count is the length of the arrays; arrays of another length
+  // are brought to it so that no column access reads past them.
+  const std::size_t n = columnCount > 0 ? static_cast<std::size_t>(columnCount) : 0;
+  m_captions = captions;
+  m_captions.resize(n);
+  m_valueTypes = valueTypes;
+  m_valueTypes.resize(n, KxSt::kValueString);
+  m_valueFormats = valueFormats;
+  m_valueFormats.resize(n);
+  m_defaultIntegers = defaultIntegers;
+  m_defaultIntegers.resize(n, 0);
+  m_defaultReals = defaultReals;
+  m_defaultReals.resize(n, 0.0);
+  m_defaultTexts = defaultTexts;
+  m_defaultTexts.resize(n);
+}
+
+void KxRsProfileStationData::getData(CString& name, CString& description, int& isValueRange, int& useElevation,
+                                     double& elevationDefault, int& useStartElevation, double& startElevationDefault,
+                                     int& useEndElevation, double& endElevationDefault, int& columnCount,
+                                     std::vector<CString>& captions, std::vector<int>& valueTypes,
+                                     std::vector<CString>& valueFormats, std::vector<int>& defaultIntegers,
+                                     std::vector<double>& defaultReals, std::vector<CString>& defaultTexts) const {
+  assertReadEnabled();
+  name = m_name;
+  description = m_description;
+  isValueRange = m_isValueRange;
+  useElevation = m_useElevation;
+  elevationDefault = m_elevationDefault;
+  useStartElevation = m_useStartElevation;
+  startElevationDefault = m_startElevationDefault;
+  useEndElevation = m_useEndElevation;
+  endElevationDefault = m_endElevationDefault;
+  columnCount = static_cast<int>(m_captions.size());
+  captions = m_captions;
+  valueTypes = m_valueTypes;
+  valueFormats = m_valueFormats;
+  defaultIntegers = m_defaultIntegers;
+  defaultReals = m_defaultReals;
+  defaultTexts = m_defaultTexts;
+}
+
 // --- filing ---
 
 Zcad::ErrorStatus KxRsProfileStationData::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -336,20 +401,15 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version < 1) return filer->filerStatus();
-  // Read into a fresh record: a failed read leaves this one as it was.
   // Settings an older version does not store keep their present values.
-  KxRsProfileStationData in(nullptr);
-  in.copyFieldsFrom(*this);
-  in.m_captions.clear();
-  in.m_valueTypes.clear();
-  in.m_valueFormats.clear();
-  in.m_defaultIntegers.clear();
-  in.m_defaultReals.clear();
-  in.m_defaultTexts.clear();
+  removeAll();
+  m_captions.clear();
+  m_valueTypes.clear();
+  m_valueFormats.clear();
+  m_defaultIntegers.clear();
+  m_defaultReals.clear();
+  m_defaultTexts.clear();
   int flag = 0;
-  filer->readString(in.m_name);
-  filer->readString(in.m_description);
   auto readColumn = [&](const CString& caption) {
     std::uint8_t type = 0;
     std::int32_t integer = 0;
@@ -360,17 +420,18 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readInt32(&integer);
     filer->readDouble(&real);
     filer->readString(text);
-    in.m_captions.push_back(caption);
-    in.m_valueTypes.push_back(type);
-    in.m_valueFormats.push_back(format);
-    in.m_defaultIntegers.push_back(integer);
-    in.m_defaultReals.push_back(real);
-    in.m_defaultTexts.push_back(text);
+    m_captions.push_back(caption);
+    m_valueTypes.push_back(type);
+    m_valueFormats.push_back(format);
+    m_defaultIntegers.push_back(integer);
+    m_defaultReals.push_back(real);
+    m_defaultTexts.push_back(text);
   };
   auto readColumns = [&]() {
     std::int32_t n = 0;
     filer->readInt32(&n);
     if (filer->filerStatus() != Zcad::eOk) return;
+    // A damaged count would make the reader allocate and loop without end.
     if (!kxst::countFits(filer, n, 2 + 1 + 2 + 4 + 8 + 2)) {
       kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
       return;
@@ -382,6 +443,8 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
     }
   };
   if (version == 1) {
+    filer->readString(m_name);
+    filer->readString(m_description);
     std::uint8_t type = 0;
     std::int32_t integer = 0;
     double real = 0.0;
@@ -389,53 +452,55 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readUInt8(&type);
     filer->readString(format);
     filer->readBoolean(&flag);
-    in.m_isValueRange = flag;
+    m_isValueRange = flag;
     filer->readInt32(&integer);
     filer->readDouble(&real);
     filer->readString(text);
-    in.m_captions.push_back(CString(L"Значение"));
-    in.m_valueTypes.push_back(type);
-    in.m_valueFormats.push_back(format);
-    in.m_defaultIntegers.push_back(integer);
-    in.m_defaultReals.push_back(real);
-    in.m_defaultTexts.push_back(text);
-  } else {
+    m_captions.push_back(CString(L"Значение"));
+    m_valueTypes.push_back(type);
+    m_valueFormats.push_back(format);
+    m_defaultIntegers.push_back(integer);
+    m_defaultReals.push_back(real);
+    m_defaultTexts.push_back(text);
+  } else if (version >= 2) {
+    filer->readString(m_name);
+    filer->readString(m_description);
     filer->readBoolean(&flag);
-    in.m_isValueRange = flag;
+    m_isValueRange = flag;
     if (version >= 3) {
       filer->readBoolean(&flag);
-      in.m_useElevation = flag;
-      filer->readDouble(&in.m_elevationDefault);
+      m_useElevation = flag;
+      filer->readDouble(&m_elevationDefault);
     }
     if (version >= 4) {
       filer->readBoolean(&flag);
-      in.m_useStartElevation = flag;
-      filer->readDouble(&in.m_startElevationDefault);
+      m_useStartElevation = flag;
+      filer->readDouble(&m_startElevationDefault);
       filer->readBoolean(&flag);
-      in.m_useEndElevation = flag;
-      filer->readDouble(&in.m_endElevationDefault);
+      m_useEndElevation = flag;
+      filer->readDouble(&m_endElevationDefault);
     }
     readColumns();
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   std::int32_t m = 0;
   if (filer->readInt32(&m) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would make the reader allocate and loop without end.
   if (!kxst::countFits(filer, m, 4 + 8 * 3 + 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < m; ++i) {
-    auto value = std::make_unique<KxRsProfileStationDataValue>(nullptr);
-    if (const Zcad::ErrorStatus es = value->dwgInFields(filer); es != Zcad::eOk) return es;
-    // Every row keeps one entry per column of its record, whatever it held.
-    const std::size_t columns = in.m_captions.size();
+    auto* value = new KxRsProfileStationDataValue(nullptr);
+    if (const Zcad::ErrorStatus es = value->dwgInFields(filer); es != Zcad::eOk) {
+      delete value;
+      return es;
+    }
+    // A row filed with another number of columns than its record would be
+    // read past its end by every column access: it is brought to the
+    // record's columns (missing entries 0, 0.0 and "").
+    const std::size_t columns = m_captions.size();
     value->m_integers.resize(columns, 0);
     value->m_reals.resize(columns, 0.0);
     value->m_texts.resize(columns, CString());
-    in.takeValue(value.release());
+    takeValue(value);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  copyFieldsFrom(in);
-  for (KxRsProfileStationDataValue* value : m_values) delete value;
-  m_values.clear();
-  for (KxRsProfileStationDataValue* value : in.m_values) takeValue(value);
-  in.m_values.clear();
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -238,10 +238,12 @@ double KxRsProfileStationDataValue::valueForExpression(int index) const {
 }
 
 int KxRsProfileStationDataValue::valueType(int index) const {
+  assertReadEnabled();
   return m_pParent != nullptr ? m_pParent->valueType(index) : KxSt::kValueString;
 }
 
 int KxRsProfileStationDataValue::isValueRange() const {
+  assertReadEnabled();
   return m_pParent != nullptr ? m_pParent->isValueRange() : 0;
 }
 
@@ -334,82 +336,75 @@ Zcad::ErrorStatus KxRsProfileStationDataValue::dwgInFields(ZcDbDwgFiler* filer) 
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Read into a copy: a failed read leaves this value as it was.
-  KxRsProfileStationDataValue in(*this);
-  in.m_integers.clear();
-  in.m_reals.clear();
-  in.m_texts.clear();
+  m_integers.clear();
+  m_reals.clear();
+  m_texts.clear();
   std::int32_t pvi = 0;
   int flag = 0;
   auto readColumns = [&]() {
     std::int32_t n = 0;
     filer->readInt32(&n);
     if (filer->filerStatus() != Zcad::eOk) return;
+    // A damaged count would make the reader allocate and loop without end.
     if (!kxst::countFits(filer, n, 4 + 8 + 2)) {
       kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
       return;
     }
     for (std::int32_t c = 0; c < n && filer->filerStatus() == Zcad::eOk; ++c)
-      PfSdReadColumn(filer, in.m_integers, in.m_reals, in.m_texts);
+      PfSdReadColumn(filer, m_integers, m_reals, m_texts);
   };
   switch (version) {
     case 1:
-      filer->readDouble(&in.m_station);
-      filer->readDouble(&in.m_startStation);
-      filer->readDouble(&in.m_endStation);
-      PfSdReadColumn(filer, in.m_integers, in.m_reals, in.m_texts);
+      filer->readDouble(&m_station);
+      filer->readDouble(&m_startStation);
+      filer->readDouble(&m_endStation);
+      PfSdReadColumn(filer, m_integers, m_reals, m_texts);
       filer->readBoolean(&flag);
-      in.m_visibility = flag;
+      m_visibility = flag;
       break;
     case 2:
-      filer->readDouble(&in.m_station);
-      filer->readDouble(&in.m_startStation);
-      filer->readDouble(&in.m_endStation);
+      filer->readDouble(&m_station);
+      filer->readDouble(&m_startStation);
+      filer->readDouble(&m_endStation);
       filer->readBoolean(&flag);
-      in.m_visibility = flag;
+      m_visibility = flag;
       readColumns();
       break;
     case 3:
     case 4:
-      filer->readDouble(&in.m_station);
+      filer->readDouble(&m_station);
       filer->readInt32(&pvi);
-      in.m_stationPVI = pvi;
-      filer->readDouble(&in.m_startStation);
+      m_stationPVI = pvi;
+      filer->readDouble(&m_startStation);
       filer->readInt32(&pvi);
-      in.m_startStationPVI = pvi;
-      filer->readDouble(&in.m_endStation);
+      m_startStationPVI = pvi;
+      filer->readDouble(&m_endStation);
       filer->readInt32(&pvi);
-      in.m_endStationPVI = pvi;
-      if (version == 4) filer->readDouble(&in.m_elevation);
+      m_endStationPVI = pvi;
+      if (version == 4) filer->readDouble(&m_elevation);
       filer->readBoolean(&flag);
-      in.m_visibility = flag;
+      m_visibility = flag;
       readColumns();
       break;
     case 5:
-      filer->readDouble(&in.m_station);
+      filer->readDouble(&m_station);
       filer->readInt32(&pvi);
-      in.m_stationPVI = pvi;
-      filer->readDouble(&in.m_elevation);
-      filer->readDouble(&in.m_startStation);
+      m_stationPVI = pvi;
+      filer->readDouble(&m_elevation);
+      filer->readDouble(&m_startStation);
       filer->readInt32(&pvi);
-      in.m_startStationPVI = pvi;
-      filer->readDouble(&in.m_endStation);
+      m_startStationPVI = pvi;
+      filer->readDouble(&m_endStation);
       filer->readInt32(&pvi);
-      in.m_endStationPVI = pvi;
-      filer->readDouble(&in.m_startElevation);
-      filer->readDouble(&in.m_endElevation);
+      m_endStationPVI = pvi;
+      filer->readDouble(&m_startElevation);
+      filer->readDouble(&m_endElevation);
       filer->readBoolean(&flag);
-      in.m_visibility = flag;
+      m_visibility = flag;
       readColumns();
       break;
     default:
-      return filer->filerStatus();
+      break;
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  ZcDbObject* owner = ownerDbObject();
-  KxRsProfileStationData* parent = m_pParent;
-  *this = in;
-  m_pParent = parent;
-  KxRsObject::setOwnerDbObject(owner);
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

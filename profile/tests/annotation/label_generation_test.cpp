@@ -352,9 +352,9 @@ TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {
   EXPECT_EQ(Texts(withZero), (std::vector<std::wstring>{L"N=", L"P=", L"N=", L"Z="}));
 }
 
-// A PVI label moved by grips draws moved by its offset, pinned or not; the
-// others stay in place.
-TEST_F(ProfileLabelGeneration, GripMovedLabelsDrawMoved) {
+// Generation draws fresh label items in place: a PVI label stored as moved
+// by grips, pinned or not, still draws at its PVI.
+TEST_F(ProfileLabelGeneration, GripMovedLabelsStillDrawInPlace) {
   LnGen g;
   g.setGeneratorType(LnGen::kPVI);
   g.setStyleId(AddStyle(10, {{L"Т", L""}}));
@@ -373,20 +373,16 @@ TEST_F(ProfileLabelGeneration, GripMovedLabelsDrawMoved) {
   ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
   const auto last = static_cast<unsigned long>(p->pviAt(3)->number());
   p->close();
-  KxRsProfileLabel moved;
-  moved.setOffset(ZcGeVector2d(5.0, 7.0));
-  g.setOverrideLabel(last, moved);
-  std::vector<ZcGePoint2d> after = positions();
-  ASSERT_EQ(after.size(), 2u);
-  EXPECT_TRUE(after[0].isEqualTo(before[0]));
-  EXPECT_TRUE((after[1] - before[1]).isEqualTo(ZcGeVector2d(5.0, 7.0)));
-  // Pinned: the stored point is absolute (P3 draws at (1300, 150)).
-  KxRsProfileLabel pinned;
-  pinned.setIsPinned(1);
-  pinned.setOffset(ZcGeVector2d(1300.0 + 5.0, 150.0 + 7.0));
-  g.setOverrideLabel(last, pinned);
-  after = positions();
-  EXPECT_TRUE((after[1] - before[1]).isEqualTo(ZcGeVector2d(5.0, 7.0)));
+  for (int pinnedFlag : {0, 1}) {
+    KxRsProfileLabel moved;
+    moved.setIsPinned(pinnedFlag);
+    g.setOverrideLabel(last, moved);
+    g.moveGripPoint(static_cast<int>(last), 0.0, ZcGeVector2d(5.0, 7.0), nullptr, nullptr);
+    const std::vector<ZcGePoint2d> after = positions();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after[0].isEqualTo(before[0]));
+    EXPECT_TRUE(after[1].isEqualTo(before[1]));
+  }
 }
 
 TEST_F(ProfileLabelGeneration, PVITangentCurveAndPlanValues) {
@@ -563,10 +559,16 @@ TEST_F(ProfileLabelGeneration, StationDataValuesAndPerValueStyles) {
   EXPECT_EQ(Text(v), L"Прямоугольная");
   for (const wchar_t* none : {L"Значение данных 0", L"Значение данных x", L"Значение данных 4", L"Моё Значение данных"})
     EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(none, v, nullptr), 0) << none;
-  // No second profile: the stored-elevation differences against it are empty.
-  COleVariant untouched(L"прежнее");
-  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Разность отметок Отметка - Другой", untouched, nullptr), 1);
-  EXPECT_EQ(Text(untouched), L"прежнее");
+  // No second profile: all four stored-elevation differences are empty,
+  // those against this profile too; the stored elevation itself answers.
+  for (const wchar_t* difference : {L"Разность отметок Отметка - Другой", L"Разность отметок Отметка - Этот",
+                                    L"Разность отметок Этот - Отметка"}) {
+    COleVariant untouched(L"прежнее");
+    EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(difference, untouched, nullptr), 1) << difference;
+    EXPECT_EQ(Text(untouched), L"прежнее") << difference;
+  }
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Отметка", v, nullptr), 1);
+  EXPECT_EQ(Real(v), 0.0);
   EXPECT_EQ(LnGen::layout_FeatureGetStationData(L"Тип", KxSt::kValueString, v), 1);
   EXPECT_EQ(LnGen::layout_FeatureGetStationData(L"Тип", KxSt::kValueElevation, v), 0);
   LnGen::layout_data.stationDataValue = c.drawn->stationDataSet().at(L"Мосты")->at(0);

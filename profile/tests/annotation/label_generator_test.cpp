@@ -62,7 +62,7 @@ TEST(ProfileLabelGenerator, DefaultsNamesAndCopies) {
   EXPECT_EQ(target.minorCount(), 3);
 }
 
-TEST(ProfileLabelGenerator, DraggedLabelsMoveAndTravel) {
+TEST(ProfileLabelGenerator, DraggedLabelsMoveButNeitherCopyNorFile) {
   LgGen g;
   g.setGeneratorType(LgGen::kStationMajor);  // anchored at the origin
   EXPECT_EQ(g.moveGripPoint(7, 0.0, ZcGeVector2d(3, 4), nullptr, nullptr), 1);
@@ -75,15 +75,36 @@ TEST(ProfileLabelGenerator, DraggedLabelsMoveAndTravel) {
   g.moveGripPoint(8, 0.0, ZcGeVector2d(1, 2), nullptr, nullptr);
   EXPECT_TRUE(g.overrideLabel(8)->offset().isEqualTo(ZcGeVector2d(1, 2)));
 
-  // Dragged labels survive a copy and a round trip of the record.
+  // A copy starts without them; assignment neither copies nor clears them;
+  // the record does not hold them.
   LgGen copy(g);
-  ASSERT_NE(copy.overrideLabel(7), nullptr);
+  EXPECT_EQ(copy.overrideLabelCount(), 0);
+  LgGen target;
+  target.moveGripPoint(9, 0.0, ZcGeVector2d(1, 1), nullptr, nullptr);
+  target = g;
+  EXPECT_EQ(target.overrideLabelCount(), 1);
+  EXPECT_NE(target.overrideLabel(9), nullptr);
   LgGen back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(g)), Zcad::eOk);
-  ASSERT_EQ(back.overrideLabelCount(), 2);
-  EXPECT_TRUE(back.overrideLabel(7)->offset().isEqualTo(ZcGeVector2d(3, 4)));
-  EXPECT_EQ(back.overrideLabel(8)->isPinned(), 1);
-  EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(g));
+  EXPECT_EQ(back.overrideLabelCount(), 0);
+  EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(LgGen(g)));
+  g.removeAll();
+  EXPECT_EQ(g.overrideLabelCount(), 0);
+
+  // A profile label copies only its owner; its record is its version alone.
+  KxRsProfileLabel moved;
+  moved.setIsPinned(1);
+  moved.setOffset(ZcGeVector2d(2, 2));
+  const KxRsProfileLabel copied(moved);
+  EXPECT_EQ(copied.isPinned(), KxRsProfileLabel().isPinned());
+  EXPECT_TRUE(copied.offset().isEqualTo(KxRsProfileLabel().offset()));
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  f.writeUInt32(1);
+  EXPECT_EQ(kxp::testing::filedBytes(moved), f.buffer());
+  kxp::MemoryDwgFiler newer(ZcDb::kCopyFiler);
+  newer.writeUInt32(2);
+  KxRsProfileLabel item;
+  EXPECT_EQ(kxp::testing::readBytesInto(item, newer.buffer()), Zcad::eMakeMeProxy);
 }
 
 // A generator record of version v written field by field after the base
@@ -117,12 +138,11 @@ LgBytes LgRecord(std::uint32_t v) {
     for (int i = 0; i < 3; ++i) f.writeHardPointerId(ZcDbHardPointerId());
   }
   if (v >= 4) f.writeBoolean(1);
-  if (v >= 5) f.writeInt32(0);
   return f.buffer();
 }
 
 TEST(ProfileLabelGeneratorRecord, EveryVersionReadsAndNewerIsRefused) {
-  for (std::uint32_t v = 1; v <= 5; ++v) {
+  for (std::uint32_t v = 1; v <= 4; ++v) {
     SCOPED_TRACE(v);
     LgGen g;
     g.setWorkPointIntersect(1);
@@ -142,21 +162,21 @@ TEST(ProfileLabelGeneratorRecord, EveryVersionReadsAndNewerIsRefused) {
     EXPECT_EQ(g.showPVILabelInCurve(), v >= 4 ? 1 : 0);
   }
   LgGen g;
-  ASSERT_EQ(kxp::testing::readBytesInto(g, LgRecord(5)), Zcad::eOk);
-  EXPECT_EQ(kxp::testing::filedBytes(g), LgRecord(5));  // intersections before station data
+  ASSERT_EQ(kxp::testing::readBytesInto(g, LgRecord(4)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(g), LgRecord(4));  // intersections before station data
 
-  LgBytes newer = LgRecord(5);
+  LgBytes newer = LgRecord(4);
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
   LgGen base;
   base.setName(L"Рабочие");
   base.setStep(25.0);
   base.KxRsLabelGenerator::dwgOutFields(&f);
-  newer[f.buffer().size()] = 6;
+  newer[f.buffer().size()] = 5;
   LgGen untouched;
   untouched.setDimensionValue(9.0);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.dimensionValue(), 9.0);
-  EXPECT_TRUE(untouched.name().IsEmpty());
+  EXPECT_EQ(untouched.name(), CString(L"Рабочие"));  // the base part read before the version stays
 }
 
 KxDbProfileLabelSet* LgSet(KxDbProfileLabelSet& set) {
@@ -237,7 +257,7 @@ TEST(ProfileLabelSet, RoundTripReadsMinorsIntoMajorsAndDamageChangesNothing) {
   ASSERT_EQ(back.count(), 2);
   EXPECT_EQ(back.at(0)->minorAt(0)->majorGenerator(), back.at(0));
   EXPECT_EQ(back.at(1)->showPVILabelInCurve(), 1);
-  ASSERT_NE(back.at(0)->overrideLabel(3), nullptr);
+  EXPECT_EQ(back.at(0)->overrideLabel(3), nullptr);  // dragged labels are not filed
 
   // A top-level minor after a major joins it; one after a PVI generator is
   // dropped (and freed).

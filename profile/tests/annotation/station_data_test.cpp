@@ -24,6 +24,16 @@ using SdBytes = std::vector<std::uint8_t>;
 constexpr double kSdNone = -1e20;
 constexpr int kSdLast = KxRsProfileStationDataValue::kLastPVI;
 
+// Records and rows are filed by what holds them; these expose their filing.
+struct SdRecordIO : KxRsProfileStationData {
+  using KxRsProfileStationData::dwgInFields;
+  using KxRsProfileStationData::dwgOutFields;
+};
+struct SdValueIO : KxRsProfileStationDataValue {
+  using KxRsProfileStationDataValue::dwgInFields;
+  using KxRsProfileStationDataValue::dwgOutFields;
+};
+
 std::unique_ptr<KxDbProfile> SdProfile(std::initializer_list<double> stations) {
   auto p = std::make_unique<KxDbProfile>();
   for (double s : stations) p->pviAppend(s, 100.0);
@@ -272,7 +282,7 @@ TEST(ProfileStationDataRecord, EveryVersionReadsAndNewerIsRefused) {
   for (std::uint32_t v = 1; v <= 4; ++v) {
     for (std::uint32_t w = 1; w <= 5; ++w) {
       SCOPED_TRACE(testing::Message() << "record " << v << " row " << w);
-      KxRsProfileStationData r;
+      SdRecordIO r;
       r.setEndElevationDefault(9.0);  // kept by versions that do not store it
       ASSERT_EQ(kxp::testing::readBytesInto(r, SdRecordBytes(v, w)), Zcad::eOk);
       EXPECT_EQ(r.name(), CString(L"Мосты"));
@@ -299,22 +309,48 @@ TEST(ProfileStationDataRecord, EveryVersionReadsAndNewerIsRefused) {
     }
   }
   // The current version is what the writer gives.
-  KxRsProfileStationData r;
+  SdRecordIO r;
   ASSERT_EQ(kxp::testing::readBytesInto(r, SdRecordBytes(4, 5)), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(r), SdRecordBytes(4, 5));
 
   SdBytes newer = SdRecordBytes(4, 5);
   newer[0] = 5;
   EXPECT_EQ(kxp::testing::readBytesInto(r, newer), Zcad::eMakeMeProxy);
-  KxRsProfileStationDataValue row;
+  EXPECT_EQ(r.name(), CString(L"Мосты"));  // nothing after the version is read
+  SdValueIO row;
   row.setStation(42.0);
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
   f.writeUInt32(6);
   EXPECT_EQ(kxp::testing::readBytesInto(row, f.buffer()), Zcad::eMakeMeProxy);
   EXPECT_EQ(row.station(), 42.0);
+
+  // A row that fails stops the record; the rows read before it stay, and a
+  // row of version 0 reads nothing but loses its columns.
+  SdRecordIO one;
+  one.setName(L"Два");
+  one.columnAppend(L"Тип", KxSt::kValueString, L"");
+  one.newValue()->setStation(10.0);
+  const std::size_t secondRowAt = kxp::testing::filedBytes(one).size();
+  one.newValue()->setStation(20.0);
+  SdBytes damaged = kxp::testing::filedBytes(one);
+  damaged[secondRowAt] = 9;
+  SdRecordIO partial;
+  partial.setDescription(L"прежнее");
+  EXPECT_EQ(kxp::testing::readBytesInto(partial, damaged), Zcad::eMakeMeProxy);
+  EXPECT_EQ(partial.name(), CString(L"Два"));
+  ASSERT_EQ(partial.count(), 1);
+  EXPECT_EQ(partial.at(0)->station(), 10.0);
+  SdValueIO zero;
+  zero.setColumnCount(2);
+  zero.setStation(5.0);
+  kxp::MemoryDwgFiler z(ZcDb::kCopyFiler);
+  z.writeUInt32(0);
+  EXPECT_EQ(kxp::testing::readBytesInto(zero, z.buffer()), Zcad::eOk);
+  EXPECT_EQ(zero.columnCount(), 0);
+  EXPECT_EQ(zero.station(), 5.0);
 }
 
-TEST(ProfileStationDataRecord, SetRoundTripsAndDamageChangesNothing) {
+TEST(ProfileStationDataRecord, SetRoundTripsAndNewerKeepsRecords) {
   KxDbProfileStationDataSet set;
   set.append(SdRecord(L"Трубы").release());
   set.append(SdRecord(L"Мосты").release());
@@ -337,18 +373,22 @@ TEST(ProfileStationDataRecord, SetRoundTripsAndDamageChangesNothing) {
   ASSERT_EQ(kxp::testing::readBytesInto(ownedBack, owned, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(ownedBack.ownerId(), db.continuousLinetype());
 
+  // Damaged copies are refused or read without a crash; a newer set version
+  // leaves the records as they were.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 53u, [&](const SdBytes& bytes) {
     KxDbProfileStationDataSet target;
     target.append(SdRecord(L"старый").release());
-    const SdBytes before = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), before);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+  SdBytes newer = good;
+  newer[kxp::testing::filedBytes(static_cast<const KxDbStationDataSet&>(KxDbStationDataSet())).size()] = 2;
+  KxDbProfileStationDataSet kept;
+  kept.append(SdRecord(L"старый").release());
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, newer), Zcad::eMakeMeProxy);
+  ASSERT_EQ(kept.count(), 1);
+  EXPECT_EQ(kept.at(0)->name(), CString(L"старый"));
 }
 
 TEST(ProfileStationDataRecord, EmbeddedSetTravelsWithTheProfile) {
