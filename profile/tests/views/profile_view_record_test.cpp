@@ -630,23 +630,35 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
   EXPECT_EQ(old.atOld(0)->type(), 82);
   EXPECT_EQ(old.atOld(0)->middleSE(), ZcGePoint2d(150, 20));
 
-  // A failed old record fails the read and changes nothing.
+  // A cut old record fails the read; reading starts from an empty set and
+  // keeps the record as far as it was read.
   Bytes cut = f.buffer();
   cut.resize(cut.size() - 4);
   EXPECT_NE(kxp::testing::readBytesInto(back, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
-  EXPECT_EQ(back.getLabelsArray(), set.getLabelsArray());
+  EXPECT_EQ(back.count(), 0);
+  EXPECT_EQ(back.countOld(), 1);
+  // Version 2: null ids are dropped, the others kept as stored.
+  {
+    kxp::MemoryDwgFiler ids(ZcDb::kCopyFiler, &db);
+    ids.writeUInt32(2);
+    ids.writeInt32(3);
+    ids.writeSoftPointerId(ZcDbSoftPointerId(b));
+    ids.writeSoftPointerId(ZcDbSoftPointerId());
+    ids.writeSoftPointerId(ZcDbSoftPointerId(a));
+    ASSERT_EQ(kxp::testing::readBytesInto(back, ids.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    ASSERT_EQ(back.count(), 2);
+    EXPECT_EQ(back.at(0), b);
+    EXPECT_EQ(back.at(1), a);
+  }
   Bytes newer = two;
   newer[0] = 3;
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   for (const Bytes& good : {two, f.buffer()}) {
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, kPvMutationSeed, [&](const Bytes& bytes) {
+      // Damaged bytes give an error status, never a crash.
       KxRsProfileViewLabelSet probe;
       probe.append(a);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(probe.count(), 1);
-      }
-      return es;
+      return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
     });
     EXPECT_GT(refused, 0);
     EXPECT_GE(ok, 0);
