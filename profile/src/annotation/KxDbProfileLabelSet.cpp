@@ -146,8 +146,9 @@ void KxDbProfileLabelSet::createDefault() {
   assertWriteEnabled();
   const DefaultStyleLookup lookup = PfLabelSetStyleLookup();
   if (lookup == nullptr) return;
-  // The set's own drawing once it has one, so that a set made for a drawing
-  // that is not the working one takes that drawing's styles.
+  // The set's own drawing once it has one: the working drawing's styles
+  // would leave a set of another drawing pointing at objects it does not
+  // hold, references that are lost when the drawing is saved.
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = database();
   if (db == nullptr) db = services != nullptr ? services->workingDatabase() : nullptr;
