@@ -665,6 +665,43 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
   }
 }
 
+// The list rules of the set and the record's own edits: no duplicate on
+// append, removing an absent id does nothing, assignment copies the ids and
+// drops the target's old records; swap exchanges the ends, the middle stays.
+TEST_F(PvModuleTest, LabelSetListRulesAndRecordSwap) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId a = PvNewObject(db), b = PvNewObject(db), c = PvNewObject(db);
+  KxRsProfileViewLabelSet set;
+  set.append(a);
+  set.append(b);
+  set.append(a);
+  set.remove(c);
+  ASSERT_EQ(set.count(), 2);
+  EXPECT_EQ(set.at(0), a);
+  EXPECT_EQ(set.at(1), b);
+  KxRsProfileViewLabelSet target;
+  target.append(c);
+  target.append(new KxRsProfileViewLabel());
+  target = set;
+  EXPECT_EQ(target.getLabelsArray(), set.getLabelsArray());
+  EXPECT_EQ(target.countOld(), 0);
+  set.remove(a);
+  ASSERT_EQ(set.count(), 1);
+  EXPECT_EQ(set.at(0), b);
+
+  KxRsProfileViewLabel record;
+  record.setType(82);
+  record.setType(83);
+  EXPECT_EQ(record.type(), 82);
+  record.setStartSE(ZcGePoint2d(100, 10));
+  record.setEndSE(ZcGePoint2d(150, 12.5));
+  const ZcGePoint2d middle = record.middleSE();
+  record.swap();
+  EXPECT_EQ(record.startSE(), ZcGePoint2d(150, 12.5));
+  EXPECT_EQ(record.endSE(), ZcGePoint2d(100, 10));
+  EXPECT_EQ(record.middleSE(), middle);
+}
+
 // An old two-point record answers its style from its own points: grade,
 // lengths and differences of (100, 10) to (150, 12.5), its ends and their
 // middle in the view's drawing, and the unit direction between them.
