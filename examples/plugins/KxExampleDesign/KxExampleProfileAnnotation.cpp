@@ -126,9 +126,13 @@ void ProfileAnnotationCommand() {
   data.append(bridges);
 
   KxDbProfileLabelSet& labels = profile->labelSet();
-  labels.append(KxRsProfileGenerator::kStationMajor, ZcDbObjectId::kNull);
-  if (KxRsProfileGenerator* minor = labels.append(KxRsProfileGenerator::kStationMinor, ZcDbObjectId::kNull))
+  // Minor stations are drawn by the major-station generator that holds them.
+  if (KxRsProfileGenerator* major = labels.append(KxRsProfileGenerator::kStationMajor, ZcDbObjectId::kNull)) {
+    auto* minor = new KxRsProfileGenerator(nullptr);
+    minor->setGeneratorType(KxRsProfileGenerator::kStationMinor);
     minor->setStep(20.0);
+    major->minorAppend(minor);
+  }
   labels.append(KxRsProfileGenerator::kPVI, ZcDbObjectId::kNull);
   if (KxRsProfileGenerator* stations = labels.append(KxRsProfileGenerator::kStationData, ZcDbObjectId::kNull))
     stations->setStationDataName(L"Трубы");

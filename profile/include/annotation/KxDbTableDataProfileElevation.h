@@ -10,7 +10,7 @@
 // Boolean use additional, Double step, eight Booleans (horizontal geometry,
 // black geometry, extremum, PVI, red geometry, extremum, PVI, manual) and
 // the manual stations as an array of doubles. A newer version is refused
-// with 301; a failed read changes nothing.
+// with 301; a failed read keeps what was read before the failure.
 #pragma once
 
 #include <appearance/KxDbTableData.h>

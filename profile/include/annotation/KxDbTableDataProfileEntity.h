@@ -6,7 +6,7 @@
 //
 // Record after the KxDbTableData fields: UInt32 version (1), SoftPointerId
 // alignment, SoftPointerId profile. A newer version is refused with 301; a
-// failed read changes nothing.
+// failed read keeps what was read before the failure.
 #pragma once
 
 #include <appearance/KxDbTableData.h>

@@ -6,8 +6,8 @@
 //
 // Record after the KxDbTableData fields: UInt32 version (1), SoftPointerIds
 // alignment, profile and other profile, String record name, Boolean show
-// all data. A newer version is refused with 301; a failed read changes
-// nothing.
+// all data. A newer version is refused with 301; a failed read keeps what
+// was read before the failure.
 #pragma once
 
 #include <appearance/KxDbTableData.h>

@@ -213,6 +213,10 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // The label set links a minor-station generator that stands in its list
+  // to the major-station generator before it.
+  friend class KxDbProfileLabelSet;
+
   void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
   void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
   void generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);

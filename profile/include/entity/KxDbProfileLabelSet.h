@@ -2,23 +2,22 @@
 // that label a profile, kept as a style in the style tree and embedded in
 // every profile and per-view record. An embedded set sends its read and
 // write checks, and those of its generators, to the object that embeds it.
-// A minor-station generator belongs to the major-station generator before
-// it, which owns and files it.
+// A minor-station generator stands in the list right behind the
+// major-station generator it belongs to, and is linked to it.
 //
 // Record after the KxDbLabelSet fields: UInt32 version (1), Int32 generator
 // count and the generators. A newer version is refused with eMakeMeProxy
-// (301); a failed read changes nothing.
+// (301); a failed read keeps what was read before the failure.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 
 #include <cstdint>
 #include <vector>
 
 class KxRsProfileGenerator;
 
-class KxDbProfileLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbProfileLabelSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileLabelSet);
 
@@ -41,23 +40,21 @@ public:
   // The host's open checks on the owner when the set has one, else on the
   // set itself, so that an embedded set reads and changes as a field of the
   // object that holds it.
-  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
-    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
-  }
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
   int count() const;
   // The generator at a valid index (null otherwise).
   KxRsProfileGenerator* at(int index) const;
-  // Takes ownership and returns 1; a minor-station generator joins the
-  // major-station generator at the end of the set, and is refused (0, it
-  // stays with the caller) when there is none.
+  // Takes ownership and returns 1; a minor-station generator is linked to
+  // the major-station generator at the end of the set, and is refused (0,
+  // it stays with the caller) when there is none.
   int append(KxRsProfileGenerator* generator);
   // A new generator of the kind and label style; null when refused.
   KxRsProfileGenerator* append(int type, const ZcDbObjectId& styleId);
   // Takes ownership at the index (0 <= index <= count; 0 otherwise); a
-  // minor-station generator joins a major-station one just before the
-  // index, and stands in the list itself when there is none.
+  // minor-station generator is linked to a major-station one just before
+  // the index, and is inserted unlinked when there is none.
   int insertAt(int index, KxRsProfileGenerator* generator);
   void removeAt(int index);
   void removeAll();
@@ -73,4 +70,5 @@ private:
   void copyGenerators(const KxDbProfileLabelSet& other);
 
   std::vector<KxRsProfileGenerator*> m_generators;
+  ZcDbObject* m_owner = nullptr;
 };

@@ -56,7 +56,7 @@ public:
   void swap();
 
 private:
-  int m_type = 81;
+  std::uint8_t m_type = 81;
   ZcGePoint2d m_position;
   ZcDbObjectId m_profile1;
   ZcDbObjectId m_profile2;
@@ -75,7 +75,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed old record fails the read; a failed read changes nothing.
+  // Reading starts from an empty set; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

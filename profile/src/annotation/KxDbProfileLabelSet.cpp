@@ -6,10 +6,8 @@
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxPfClassText.h"
-#include "KxPfScratchFiling.h"
 #include "KxRsProfileGenerator.h"
 
-#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -32,18 +30,27 @@ void KxDbProfileLabelSet::setDefaultStyleLookup(DefaultStyleLookup lookup) { PfL
 
 KxDbProfileLabelSet::KxDbProfileLabelSet() = default;
 
-KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : EmbeddedRecord(other) {
+KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : KxDbLabelSet(other) {
   copyGenerators(other);
 }
 
-// Copies keep the list as it stands (a minor-station generator standing in
-// the list stays there).
+// Each copy goes through append; a copy that append refuses (a
+// minor-station generator with no major-station one before it) is freed.
 void KxDbProfileLabelSet::copyGenerators(const KxDbProfileLabelSet& other) {
   for (const KxRsProfileGenerator* generator : other.m_generators) {
-    auto* copy = new KxRsProfileGenerator(*generator);
-    copy->setOwnerDbObject(ownerDbObject());
-    m_generators.push_back(copy);
+    auto copy = std::make_unique<KxRsProfileGenerator>(*generator);
+    if (append(copy.get()) != 0) copy.release();
   }
+}
+
+void KxDbProfileLabelSet::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
+
+void KxDbProfileLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
 }
 
 KxDbProfileLabelSet& KxDbProfileLabelSet::operator=(const KxDbProfileLabelSet& other) {
@@ -81,11 +88,16 @@ KxRsProfileGenerator* KxDbProfileLabelSet::at(int index) const {
 
 int KxDbProfileLabelSet::append(KxRsProfileGenerator* generator) {
   if (generator == nullptr) return 0;
+  assertWriteEnabled();
   // A minor-station generator needs the major one at the end of the set.
-  if (generator->generatorType() == KxRsProfileGenerator::kStationMinor &&
-      (m_generators.empty() || m_generators.back()->generatorType() != KxRsProfileGenerator::kStationMajor))
-    return 0;
-  return insertAt(static_cast<int>(m_generators.size()), generator);
+  if (generator->generatorType() == KxRsProfileGenerator::kStationMinor) {
+    if (m_generators.empty() || m_generators.back()->generatorType() != KxRsProfileGenerator::kStationMajor)
+      return 0;
+    generator->m_pMajor = m_generators.back();
+  }
+  generator->setOwnerDbObject(ownerDbObject());
+  m_generators.push_back(generator);
+  return 1;
 }
 
 KxRsProfileGenerator* KxDbProfileLabelSet::append(int type, const ZcDbObjectId& styleId) {
@@ -100,14 +112,8 @@ int KxDbProfileLabelSet::insertAt(int index, KxRsProfileGenerator* generator) {
   if (generator == nullptr || index < 0 || index > static_cast<int>(m_generators.size())) return 0;
   assertWriteEnabled();
   if (generator->generatorType() == KxRsProfileGenerator::kStationMinor && index > 0) {
-    // A minor-station generator joins the major one just before it: the
-    // major draws the labels of its own minors only, so a minor left
-    // standing in the list beside it would never be drawn.
     KxRsProfileGenerator* major = m_generators[static_cast<std::size_t>(index - 1)];
-    if (major->generatorType() == KxRsProfileGenerator::kStationMajor) {
-      major->minorAppend(generator);
-      return 1;
-    }
+    if (major->generatorType() == KxRsProfileGenerator::kStationMajor) generator->m_pMajor = major;
   }
   generator->setOwnerDbObject(ownerDbObject());
   m_generators.insert(m_generators.begin() + index, generator);
@@ -140,8 +146,9 @@ void KxDbProfileLabelSet::createDefault() {
   assertWriteEnabled();
   const DefaultStyleLookup lookup = PfLabelSetStyleLookup();
   if (lookup == nullptr) return;
-  // The set's own drawing once it has one, so that a set made for a drawing
-  // that is not the working one takes that drawing's styles.
+  // The set's own drawing once it has one: the working drawing's styles
+  // would leave a set of another drawing pointing at objects it does not
+  // hold, references that are lost when the drawing is saved.
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = database();
   if (db == nullptr) db = services != nullptr ? services->workingDatabase() : nullptr;
@@ -172,34 +179,23 @@ Zcad::ErrorStatus KxDbProfileLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbProfileLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read into a scratch set, base part included: a failed read leaves this
-  // one as it was.
-  KxDbProfileLabelSet in;
-  if (const Zcad::ErrorStatus es = in.KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
+  removeAll();
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  for (std::int32_t i = 0; i < n; ++i) {
+  // Each pass stops once the filer has failed: a damaged count would
+  // otherwise run up to 2^31 passes over nothing and hang the host.
+  for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
     auto generator = std::make_unique<KxRsProfileGenerator>(nullptr);
-    if (const Zcad::ErrorStatus es = generator->dwgInFields(filer); es != Zcad::eOk) {
-      if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
-      return es;
-    }
-    // A minor-station generator without a major one before it is dropped.
-    if (in.append(generator.get()) != 0) generator.release();
+    generator->dwgInFields(filer);
+    // A minor-station generator without a major one before it is freed.
+    if (append(generator.get()) != 0) generator.release();
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  KxDbLabelSet::operator=(in);
-  KxPfTakeObjectFields(*this, in);
-  for (KxRsProfileGenerator* generator : m_generators) delete generator;
-  m_generators = std::move(in.m_generators);
-  in.m_generators.clear();
-  for (KxRsProfileGenerator* generator : m_generators) generator->setOwnerDbObject(ownerDbObject());
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {

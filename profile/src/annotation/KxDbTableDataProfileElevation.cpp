@@ -381,23 +381,20 @@ Zcad::ErrorStatus KxDbTableDataProfileElevation::dwgInFields(ZcDbDwgFiler* filer
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  Fields in = m;
   ZcDbSoftPointerId id;
   filer->readSoftPointerId(&id);
-  in.alignment = id;
+  m.alignment = id;
   filer->readSoftPointerId(&id);
-  in.black = id;
+  m.black = id;
   filer->readSoftPointerId(&id);
-  in.red = id;
-  filer->readBoolean(&in.useMajor);
-  filer->readBoolean(&in.useAdditional);
-  filer->readDouble(&in.step);
-  for (int* flag : {&in.useHorizontalGeometry, &in.useBlackGeometry, &in.useBlackExtremum, &in.useBlackPVI,
-                    &in.useRedGeometry, &in.useRedExtremum, &in.useRedPVI, &in.useManual})
+  m.red = id;
+  filer->readBoolean(&m.useMajor);
+  filer->readBoolean(&m.useAdditional);
+  filer->readDouble(&m.step);
+  for (int* flag : {&m.useHorizontalGeometry, &m.useBlackGeometry, &m.useBlackExtremum, &m.useBlackPVI,
+                    &m.useRedGeometry, &m.useRedExtremum, &m.useRedPVI, &m.useManual})
     filer->readBoolean(flag);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, in.manual); es != Zcad::eOk) return es;
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m = in;
-  return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m.manual); es != Zcad::eOk) return es;
+  return filer->filerStatus();
 }

@@ -112,7 +112,8 @@ int KxDbTableDataProfileEntity::buildRows(const KxDbProfile* profile, const CStr
     }
     const int type = pvi->curveType();
     if (type != KxRsProfilePVI::kCurveNone && isInsideRange(pvi->curveStartStation(), pvi->curveEndStation()) != 0) {
-      if (rows != nullptr) rows->append(TableItem{n, captions[type], pvi, true});
+      // Element kinds without a caption of their own show an empty one.
+      if (rows != nullptr) rows->append(TableItem{n, type < 4 ? captions[type] : CString(), pvi, true});
       ++n;
     }
   }
@@ -252,11 +253,10 @@ Zcad::ErrorStatus KxDbTableDataProfileEntity::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  ZcDbSoftPointerId alignment, profile;
-  filer->readSoftPointerId(&alignment);
-  filer->readSoftPointerId(&profile);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_alignment = alignment;
-  m_profile = profile;
-  return Zcad::eOk;
+  ZcDbSoftPointerId id;
+  filer->readSoftPointerId(&id);
+  m_alignment = id;
+  filer->readSoftPointerId(&id);
+  m_profile = id;
+  return filer->filerStatus();
 }

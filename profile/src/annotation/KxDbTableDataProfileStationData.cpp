@@ -15,6 +15,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsTableStyleColumn.h>
+#include <appearance/KxStConversion.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
@@ -163,6 +164,8 @@ void KxDbTableDataProfileStationData::connectToTableStyle(KxDbTableStyle* style)
 }
 
 int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
+  // A build that never reached its finish would keep its objects open for
+  // read for good, so that they could no longer be changed: close them.
   PfSdCloseState();
   feature_table_data.setLogicalLength(0);
   KxDbAlignment* alignment = KxPfOpenForRead<KxDbAlignment>(m_alignment);
@@ -252,19 +255,21 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
   if (at > 0) return 0;
   CString rest = name.Mid(static_cast<int>(std::wcslen(kPfSdTableColumn)));
   rest.Trim();
-  int column = 0;
+  long long column = 0;
   if (!rest.IsEmpty()) {
-    wchar_t* tail = nullptr;
-    const long n = std::wcstol(rest.GetString(), &tail, 10);
-    if (tail == rest.GetString() || *tail != L'\0') return 0;
-    column = static_cast<int>(n - 1);
+    int n = 0;
+    if (kxstStringToInteger(rest, n) == 0) return 0;
+    column = static_cast<long long>(n) - 1;
   }
-  if (column < 0 || column >= record->columnCount() || column >= v->columnCount()) return 0;
+  if (column < 0 || column >= record->columnCount()) return 0;
+  // A value filed with fewer columns than its record would make the column
+  // access below throw and stop the host; such a cell is left empty.
+  if (column >= v->columnCount()) return 0;
   if (format == nullptr) {
-    value = v->valueForExpression(column);
+    value = v->valueForExpression(static_cast<int>(column));
     return 1;
   }
-  const CString text = v->valueDisplay(column);
+  const CString text = v->valueDisplay(static_cast<int>(column));
   if (text == L".") return 0;
   value = text;
   return 1;
@@ -333,19 +338,14 @@ Zcad::ErrorStatus KxDbTableDataProfileStationData::dwgInFields(ZcDbDwgFiler* fil
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  ZcDbSoftPointerId alignment, profile, other;
-  CString name;
-  int all = 0;
-  filer->readSoftPointerId(&alignment);
-  filer->readSoftPointerId(&profile);
-  filer->readSoftPointerId(&other);
-  filer->readString(name);
-  filer->readBoolean(&all);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_alignment = alignment;
-  m_profile = profile;
-  m_profileOther = other;
-  m_stationDataName = name;
-  m_showAllData = all;
-  return Zcad::eOk;
+  ZcDbSoftPointerId id;
+  filer->readSoftPointerId(&id);
+  m_alignment = id;
+  filer->readSoftPointerId(&id);
+  m_profile = id;
+  filer->readSoftPointerId(&id);
+  m_profileOther = id;
+  filer->readString(m_stationDataName);
+  filer->readBoolean(&m_showAllData);
+  return filer->filerStatus();
 }

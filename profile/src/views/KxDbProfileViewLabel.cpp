@@ -181,7 +181,9 @@ void KxDbProfileViewLabel::endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) { layout_d
 
 Zcad::ErrorStatus KxDbProfileViewLabel::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  // The locked layer is tested before anything changes.
+  // The locked layer is tested before the base erase: that erase drops the
+  // label's style references, and a label that then stays (the refused
+  // erase) could see its style purged while it still uses it.
   if (kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabel::subErase(erasing); es != Zcad::eOk) return es;
   if (eraseWithOwner() != 0) return Zcad::eOk;
@@ -218,27 +220,25 @@ Zcad::ErrorStatus KxDbProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  std::uint8_t type = 0;
-  CString name, description;
-  ZcDbSoftPointerId p1, p2;
-  filer->readUInt8(&type);
-  filer->readString(name);
-  filer->readString(description);
-  filer->readSoftPointerId(&p1);
-  filer->readSoftPointerId(&p2);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_type = type;
-  KxDbLabel::setName(name);
-  setDescription(description);
-  m_profile1 = p1;
-  m_profile2 = p2;
-  return Zcad::eOk;
+  filer->readUInt8(&m_type);
+  CString text;
+  filer->readString(text);
+  KxDbLabel::setName(text);
+  text.Empty();
+  filer->readString(text);
+  setDescription(text);
+  ZcDbSoftPointerId id;
+  filer->readSoftPointerId(&id);
+  m_profile1 = id;
+  filer->readSoftPointerId(&id);
+  m_profile2 = id;
+  return filer->filerStatus();
 }
 
 // --- the label style's feature data ---
 
 void KxDbProfileViewLabel::connectToLabelStyleDataStationElevation(KxStFeatureData& data) {
-  data.clearData();
+  data.removeAll();
   data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
@@ -256,7 +256,7 @@ void KxDbProfileViewLabel::connectToLabelStyleDataStationElevation(KxStFeatureDa
 }
 
 void KxDbProfileViewLabel::connectToLabelDataStyleDepth(KxStFeatureData& data) {
-  data.clearData();
+  data.removeAll();
   data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
@@ -307,7 +307,8 @@ int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVarian
       return 1;
     }
     if (name == L"Разность отметок Профиль 1 - Профиль 2" || name == L"Разность отметок Профиль 2 - Профиль 1") {
-      ZcDbDatabase* db = view->database();
+      ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+      ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
       const double y1 = PlElevation(label->m_profile1, s, true, db), y2 = PlElevation(label->m_profile2, s, true, db);
       if (y1 == KxSt::kNoValue || y2 == KxSt::kNoValue) return 0;
       value = name == L"Разность отметок Профиль 1 - Профиль 2" ? y1 - y2 : y2 - y1;
@@ -346,7 +347,8 @@ int KxDbProfileViewLabel::twoPointValue(const CString& name, const ZcGePoint2d& 
   } else if (name == L"Отметка Точки 2") {
     value = p2.y;
   } else if (name == L"Уклон между Точкой 1 и Точкой 2") {
-    // A vertical segment has no grade.
+    // A vertical segment would divide by a zero run and show an infinite
+    // or undefined grade: it has no grade.
     if (p2.x == p1.x) return 0;
     value = (p2.y - p1.y) / (p2.x - p1.x);
   } else if (name == L"Длина горизонтальной проекции") {

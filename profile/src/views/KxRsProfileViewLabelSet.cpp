@@ -13,6 +13,7 @@
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 #include <entity/KxDbAlignment.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
@@ -27,7 +28,7 @@ KxRsProfileViewLabel::~KxRsProfileViewLabel() = default;
 int KxRsProfileViewLabel::type() const { assertReadEnabled(); return m_type; }
 void KxRsProfileViewLabel::setType(int type) {
   assertWriteEnabled();
-  if (type == 81 || type == 82) m_type = type;
+  if (type == 81 || type == 82) m_type = static_cast<std::uint8_t>(type);
 }
 ZcGePoint2d KxRsProfileViewLabel::positionSE() const { assertReadEnabled(); return m_position; }
 void KxRsProfileViewLabel::setPositionSE(const ZcGePoint2d& p) { assertWriteEnabled(); m_position = p; }
@@ -63,7 +64,7 @@ Zcad::ErrorStatus KxRsProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeUInt8(static_cast<std::uint8_t>(m_type));
+  filer->writeUInt8(m_type);
   filer->writePoint2d(m_position);
   filer->writeHardPointerId(m_profile1);
   filer->writeHardPointerId(m_profile2);
@@ -74,28 +75,22 @@ Zcad::ErrorStatus KxRsProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxRsProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxRsProfileViewLabel g(*this);
-  if (const Zcad::ErrorStatus es = g.KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 1) {
-    std::uint8_t kind = 0;
-    ZcDbHardPointerId p1, p2;
-    filer->readUInt8(&kind);
-    filer->readPoint2d(&g.m_position);
-    filer->readHardPointerId(&p1);
-    filer->readHardPointerId(&p2);
-    filer->readPoint2d(&g.m_start);
-    filer->readPoint2d(&g.m_end);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    g.m_type = kind;
-    g.m_profile1 = p1;
-    g.m_profile2 = p2;
+    filer->readUInt8(&m_type);
+    filer->readPoint2d(&m_position);
+    ZcDbHardPointerId id;
+    filer->readHardPointerId(&id);
+    m_profile1 = id;
+    filer->readHardPointerId(&id);
+    m_profile2 = id;
+    filer->readPoint2d(&m_start);
+    filer->readPoint2d(&m_end);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = g;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 KxRsProfileViewLabelSet::KxRsProfileViewLabelSet(ZcDbObject* owner) : KxRsObject(owner) {}
@@ -175,36 +170,24 @@ Zcad::ErrorStatus KxRsProfileViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<KxRsProfileViewLabel*> old(0, 8);
-  ZcDbObjectIdArray labels(0, 8);
-  auto dropOld = [&old]() {
-    for (int i = 0; i < old.length(); ++i) delete old[i];
-  };
-  std::int32_t n = 0;
-  if (version >= 1) {
-    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (!kxst::countFits(filer, n, version == 1 ? 8 : 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  }
-  if (version == 1) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto record = std::make_unique<KxRsProfileViewLabel>(nullptr);
-      const Zcad::ErrorStatus es = record->dwgInFields(filer);
-      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-        dropOld();
-        return es != Zcad::eOk ? es : filer->filerStatus();
-      }
-      old.append(record.release());
-    }
-  } else if (version == 2) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      ZcDbSoftPointerId id;
-      if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      if (!id.isNull()) labels.append(id);
-    }
-  }
   removeAll();
-  m_labels = labels;
-  for (int i = 0; i < old.length(); ++i) append(old[i]);
+  if (version != 1 && version != 2) return filer->filerStatus();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  // Each pass stops once the filer has failed: a damaged count would
+  // otherwise run up to 2^31 passes over nothing, hanging the host and
+  // filling the set with empty records.
+  for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
+    if (version == 1) {
+      auto* record = new KxRsProfileViewLabel(nullptr);
+      record->dwgInFields(filer);
+      append(record);
+    } else {
+      ZcDbSoftPointerId id;
+      filer->readSoftPointerId(&id);
+      if (!id.isNull()) m_labels.append(id);
+    }
+  }
   return filer->filerStatus();
 }
 
@@ -318,7 +301,8 @@ int KxRsProfileViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
     }
     const bool oneTwo = name == L"Разность отметок Профиль 1 - Профиль 2";
     if (oneTwo || name == L"Разность отметок Профиль 2 - Профиль 1") {
-      ZcDbDatabase* db = view->database();
+      ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+      ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
       const double y1 = PvElevation(record->profile1(), at.x, db), y2 = PvElevation(record->profile2(), at.x, db);
       if (y1 == KxSt::kNoValue || y2 == KxSt::kNoValue) return 0;
       value = oneTwo ? y1 - y2 : y2 - y1;
@@ -379,7 +363,8 @@ int KxRsProfileViewLabelSet::layout_FeatureGetDirection(ZcGeVector2d& direction)
   }
   if (record->type() == KxDbProfileViewLabel::kTwoPoint) {
     const ZcGeVector2d d = PvDrawing(view, record->endSE()) - PvDrawing(view, record->startSE());
-    // Coincident ends keep the X axis rather than a direction of no length.
+    // Coincident ends keep the X axis: scaling a vector of no length to unit
+    // length would divide by zero and give an undefined direction.
     direction = d.length() > 0.0 ? d / d.length() : ZcGeVector2d(1.0, 0.0);
     return 1;
   }

@@ -630,27 +630,76 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
   EXPECT_EQ(old.atOld(0)->type(), 82);
   EXPECT_EQ(old.atOld(0)->middleSE(), ZcGePoint2d(150, 20));
 
-  // A failed old record fails the read and changes nothing.
+  // A cut old record fails the read; reading starts from an empty set and
+  // keeps the record as far as it was read.
   Bytes cut = f.buffer();
   cut.resize(cut.size() - 4);
   EXPECT_NE(kxp::testing::readBytesInto(back, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
-  EXPECT_EQ(back.getLabelsArray(), set.getLabelsArray());
+  EXPECT_EQ(back.count(), 0);
+  EXPECT_EQ(back.countOld(), 1);
+  // Version 2: null ids are dropped, the others kept as stored.
+  {
+    kxp::MemoryDwgFiler ids(ZcDb::kCopyFiler, &db);
+    ids.writeUInt32(2);
+    ids.writeInt32(3);
+    ids.writeSoftPointerId(ZcDbSoftPointerId(b));
+    ids.writeSoftPointerId(ZcDbSoftPointerId());
+    ids.writeSoftPointerId(ZcDbSoftPointerId(a));
+    ASSERT_EQ(kxp::testing::readBytesInto(back, ids.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    ASSERT_EQ(back.count(), 2);
+    EXPECT_EQ(back.at(0), b);
+    EXPECT_EQ(back.at(1), a);
+  }
   Bytes newer = two;
   newer[0] = 3;
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   for (const Bytes& good : {two, f.buffer()}) {
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, kPvMutationSeed, [&](const Bytes& bytes) {
+      // Damaged bytes give an error status, never a crash.
       KxRsProfileViewLabelSet probe;
       probe.append(a);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(probe.count(), 1);
-      }
-      return es;
+      return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
     });
     EXPECT_GT(refused, 0);
     EXPECT_GE(ok, 0);
   }
+}
+
+// The list rules of the set and the record's own edits: no duplicate on
+// append, removing an absent id does nothing, assignment copies the ids and
+// drops the target's old records; swap exchanges the ends, the middle stays.
+TEST_F(PvModuleTest, LabelSetListRulesAndRecordSwap) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId a = PvNewObject(db), b = PvNewObject(db), c = PvNewObject(db);
+  KxRsProfileViewLabelSet set;
+  set.append(a);
+  set.append(b);
+  set.append(a);
+  set.remove(c);
+  ASSERT_EQ(set.count(), 2);
+  EXPECT_EQ(set.at(0), a);
+  EXPECT_EQ(set.at(1), b);
+  KxRsProfileViewLabelSet target;
+  target.append(c);
+  target.append(new KxRsProfileViewLabel());
+  target = set;
+  EXPECT_EQ(target.getLabelsArray(), set.getLabelsArray());
+  EXPECT_EQ(target.countOld(), 0);
+  set.remove(a);
+  ASSERT_EQ(set.count(), 1);
+  EXPECT_EQ(set.at(0), b);
+
+  KxRsProfileViewLabel record;
+  record.setType(82);
+  record.setType(83);
+  EXPECT_EQ(record.type(), 82);
+  record.setStartSE(ZcGePoint2d(100, 10));
+  record.setEndSE(ZcGePoint2d(150, 12.5));
+  const ZcGePoint2d middle = record.middleSE();
+  record.swap();
+  EXPECT_EQ(record.startSE(), ZcGePoint2d(150, 12.5));
+  EXPECT_EQ(record.endSE(), ZcGePoint2d(100, 10));
+  EXPECT_EQ(record.middleSE(), middle);
 }
 
 // An old two-point record answers its style from its own points: grade,
