@@ -54,25 +54,6 @@ ZcDbDatabase* SpaceDocumentDatabase() {
 }
 
 // A text style record of the name that is no shape file.
-bool SpaceTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
-  ZcDbDatabase* db = SpaceWorkingDatabase();
-  ZcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
-  ZcDbTextStyleTableRecord* record = nullptr;
-  bool found = false;
-  if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
-    if (!record->isShapeFile()) {
-      id = record->objectId();
-      oblique = record->obliquingAngle();
-      width = record->xScale();
-      found = true;
-    }
-    record->close();
-  }
-  table->close();
-  return found;
-}
-
 // A vertex of a piece: its plan point with elevation, and the bulge to the
 // next one.
 struct SpaceVertex {
@@ -192,23 +173,12 @@ void KxDbNet::spaceDrawInscriptions(ZcGiWorldDraw* draw, SpaceDraw& space) {
   const std::vector<int>& partEnd = space.partEnd;
   ZcDbObjectId styleId;
   double oblique = 0.0, widthFactor = 1.0;
-  if (!SpaceTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
+  if (!KxNtNetTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
     m_strTextStyle = L"Standard";
-    SpaceTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
+    KxNtNetTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
   }
-  // The gap each inscription cuts: the measured text's extent plus 0.3.
-  double gap = 0.3;
-  {
-    ZcDbText measure;
-    measure.setTextString(m_strTypeNet.GetString());
-    if (!styleId.isNull()) measure.setTextStyle(styleId);
-    measure.setHeight(os * ls * m_dNameTextHeight + m_dPipeLineWidth);
-    measure.setOblique(oblique);
-    measure.setWidthFactor(widthFactor);
-    measure.setColorIndex(colorIndex());
-    ZcDbExtents box;
-    if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
-  }
+  const double gap = KxNtInscriptionGap(m_strTypeNet, styleId, os * ls * m_dNameTextHeight + m_dPipeLineWidth, oblique,
+                                        widthFactor, colorIndex());
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
   const double normalSign = up.z < 0.0 ? -1.0 : 1.0;

@@ -52,25 +52,6 @@ ZcDbDatabase* PlanDocumentDatabase() {
 }
 
 // A text style record of the name that is no shape file.
-bool PlanTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
-  ZcDbDatabase* db = PlanWorkingDatabase();
-  ZcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
-  ZcDbTextStyleTableRecord* record = nullptr;
-  bool found = false;
-  if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
-    if (!record->isShapeFile()) {
-      id = record->objectId();
-      oblique = record->obliquingAngle();
-      width = record->xScale();
-      found = true;
-    }
-    record->close();
-  }
-  table->close();
-  return found;
-}
-
 // The angle on the screen of a plan direction at angle `a`: the direction
 // carried from world to display coordinates as a displacement.
 double PlanScreenAngle(double a, ZcGiWorldDraw* draw) {
@@ -115,6 +96,40 @@ ZcGePoint2d PlanFarthest(const ZcArray<ZcGePoint2d>& points, const ZcGePoint2d& 
 }
 
 }  // namespace
+
+bool KxNtNetTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
+  ZcDbDatabase* db = PlanWorkingDatabase();
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
+  ZcDbTextStyleTableRecord* record = nullptr;
+  bool found = false;
+  if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
+    if (!record->isShapeFile()) {
+      id = record->objectId();
+      oblique = record->obliquingAngle();
+      width = record->xScale();
+      found = true;
+    }
+    record->close();
+  }
+  table->close();
+  return found;
+}
+
+double KxNtInscriptionGap(const CString& text, const ZcDbObjectId& style, double height, double oblique, double width,
+                          int colorIndex) {
+  double gap = 0.3;
+  ZcDbText measure;
+  measure.setTextString(text.GetString());
+  if (!style.isNull()) measure.setTextStyle(style);
+  measure.setHeight(height);
+  measure.setOblique(oblique);
+  measure.setWidthFactor(width);
+  measure.setColorIndex(colorIndex);
+  ZcDbExtents box;
+  if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
+  return gap;
+}
 
 // What the steps of the plan drawing share: the parts, the line width and
 // the cuts of the line.
@@ -236,23 +251,12 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   // length, normal.
   ZcDbObjectId styleId;
   double oblique = 0.0, widthFactor = 1.0;
-  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
+  if (!KxNtNetTextStyle(m_strTextStyle, styleId, oblique, widthFactor)) {
     m_strTextStyle = L"Standard";
-    PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
+    KxNtNetTextStyle(m_strTextStyle, styleId, oblique, widthFactor);
   }
-  // The gap each inscription cuts: the measured text's extent plus 0.3.
-  double gap = 0.3;
-  {
-    ZcDbText measure;
-    measure.setTextString(m_strTypeNet.GetString());
-    if (!styleId.isNull()) measure.setTextStyle(styleId);
-    measure.setHeight(os * ls * m_dNameTextHeight + m_dPipeLineWidth);
-    measure.setOblique(oblique);
-    measure.setWidthFactor(widthFactor);
-    measure.setColorIndex(colorIndex());
-    ZcDbExtents box;
-    if (measure.getGeomExtents(box) == Zcad::eOk) gap += box.maxPoint().x - box.minPoint().x;
-  }
+  const double gap = KxNtInscriptionGap(m_strTypeNet, styleId, os * ls * m_dNameTextHeight + m_dPipeLineWidth, oblique,
+                                        widthFactor, colorIndex());
   ZcGePoint3d up(0.0, 0.0, 1.0);
   kxutTransToWcs(up);
   const double normalSign = up.z < 0.0 ? -1.0 : 1.0;

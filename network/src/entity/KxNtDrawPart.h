@@ -36,6 +36,14 @@ struct KxNtDrawParts {
   std::vector<int> partStart, partEnd;
 };
 
+// The working drawing's text style of that name that is no shape file: its
+// id, slant and width factor; false when there is none.
+bool KxNtNetTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width);
+// The length an inscription cuts out of the net's line: the extent of the
+// text measured in the net's style, plus 0.3.
+double KxNtInscriptionGap(const CString& text, const ZcDbObjectId& style, double height, double oblique, double width,
+                          int colorIndex);
+
 inline void KxNtBuildDrawPart(const KxDbNet& net, const ZcDbPolyline& plan, const KxNtWorkingIndex& index, int from,
                               int to, KxDb3dPolyline& part, int& s, int& e) {
   constexpr double kPartTol = 1e-10;
