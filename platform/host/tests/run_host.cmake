@@ -11,8 +11,14 @@
 #   REJECT_OUTPUTS  files (a list) that must not exist after the run
 #   EXPECT_STDERR_LINES  the number of lines standard error must have (each
 #                   ending in a newline, none blank)
+#   FRESH_DIR       a folder emptied before the run (the run's output folder,
+#                   so that files of an earlier, interrupted run are not taken
+#                   for this run's)
 cmake_minimum_required(VERSION 3.25)
 
+if(DEFINED FRESH_DIR AND NOT "${FRESH_DIR}" STREQUAL "")
+  file(REMOVE_RECURSE "${FRESH_DIR}")
+endif()
 foreach(f IN LISTS REJECT_OUTPUTS)
   file(REMOVE "${f}")
 endforeach()
