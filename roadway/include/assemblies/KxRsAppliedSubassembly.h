@@ -106,8 +106,8 @@ public:
   // --- filing ---
   virtual int serialize(CArchive& ar);
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301, a damaged record its status; either way
-  // the applied subassembly is left as it was.
+  // A newer version gives 301 and changes nothing. An older one keeps the
+  // grip values and target descriptions it does not carry.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:

@@ -41,9 +41,8 @@ public:
   void removeSubassemblyIdAt(int index);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A damaged record gives its status and leaves the group as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
-  // 0 for a newer version (nothing changed); a short archive throws.
+  // 0 for a newer version (nothing else read); a short archive throws.
   int serialize(CArchive& ar);
 
 private:

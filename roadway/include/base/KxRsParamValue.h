@@ -38,8 +38,8 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A newer version gives 301; a failed read leaves the value as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
-  // Writes or reads by the archive's direction; a loaded value is never
-  // marked redefined. Loading a newer version answers 0, the value kept.
+  // Writes or reads by the archive's direction and answers 1; a loaded
+  // value is never marked redefined.
   virtual int serialize(CArchive& ar);
 
 private:

@@ -28,17 +28,16 @@ public:
   // keeps the own parent interval.
   KxRsCorridorIntervalSampleData& operator=(const KxRsCorridorIntervalSampleData& other);
 
-  // Steps along the alignment. 0 switches stepping off; a negative or
-  // non-finite step is refused (eInvalidInput) and the step stays.
+  // Steps along the alignment, stored as given. 0 switches stepping off; the
+  // station walks take no step that is not above 0.
   double curveStep() const;
-  Zcad::ErrorStatus setCurveStep(double step);
+  void setCurveStep(double step);
   double tangentStep() const;
-  Zcad::ErrorStatus setTangentStep(double step);
+  void setTangentStep(double step);
   double spiralStep() const;
-  Zcad::ErrorStatus setSpiralStep(double step);
+  void setSpiralStep(double step);
   double vericalCurveStep() const;
-  Zcad::ErrorStatus setVerticalCurveStep(double step);
-  static bool isValidStep(double step);
+  void setVerticalCurveStep(double step);
 
   int usePlanGeomPoints() const;
   void setUsePlanGeomPoints(int use);
@@ -71,8 +70,8 @@ public:
   void setParentInterval(KxRsCorridorInterval* parent) { m_parent = parent; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301, a negative step eInvalidInput; a damaged
-  // record leaves the data as it was.
+  // One layout: the stored version is not compared. A damaged record
+  // leaves the data as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
@@ -135,8 +134,8 @@ public:
   void getStationsForImaginaryRedSectionsByTarget(ZcArray<double>& stations) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301; a damaged record leaves the interval as it
-  // was.
+  // One layout: the stored version is not compared. A damaged record
+  // leaves the interval as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:

@@ -70,19 +70,6 @@ void kxcrCollectValues(const KxCrParamValueMap& from, KxCrParamValueMap& out, in
   }
 }
 
-// Moves every entry (its ownership with it) into an emptied `to`.
-void kxcrMoveValues(KxCrParamValueMap& from, KxCrParamValueMap& to) {
-  to.RemoveAll();
-  POSITION pos = from.GetStartPosition();
-  while (pos) {
-    CString key;
-    KxRsParamValue* value = nullptr;
-    from.GetNextAssoc(pos, key, value);
-    to.SetAt(key, value);
-  }
-  from.RemoveAll();
-}
-
 int kxcrRecordedCodes(const std::map<int, ZcArray<CString>>& map, int number, ZcArray<CString>& out) {
   auto found = map.find(number);
   if (found == map.end()) return 0;
@@ -475,7 +462,9 @@ int KxRsAppliedSubassembly::direction() const {
   auto sideOf = [](const KxRsParamValue& value) { return value.valueBoolean() == 1 ? 1 : -1; };
   if (const KxRsParamValue* side = changedParamByKey(sideKey)) return sideOf(*side);
   // Then the subassembly's own value, then its type's default. The own
-  // result of a subassembly asks its owner, which is open already.
+  // result of a subassembly asks its owner, which is open already: opening
+  // it again fails while it is open for write, and the side would then be
+  // reported unknown although the subassembly states it.
   ZcDbObject* owner = ownerDbObject();
   KxDbSubassembly* base = nullptr;
   bool opened = false;
@@ -630,6 +619,8 @@ void KxRsAppliedSubassembly::copyFrom(const KxRsAppliedSubassembly& other) {
   ZcDbObject* owner = ownerDbObject();
   for (const KxRsCorridorPoint* p : other.m_points) {
     auto* copy = new KxRsCorridorPoint(*p);
+    // The copied point would otherwise keep the source's owner object and
+    // assert through an object that may be closed or gone by then.
     copy->setOwnerDbObject(owner);
     copy->setOwnerAppliedSubassembly(this);
     m_points.append(copy);
@@ -666,10 +657,8 @@ void KxRsAppliedSubassembly::copyFrom(const KxRsAppliedSubassembly& other) {
   }
   kxcrCopyValues(other.m_paramsChanged, m_paramsChanged, owner);
   kxcrCopyValues(other.m_paramsOutput, m_paramsOutput, owner);
-  // The grip values are replaced whole: none of the old ones stays, since a
-  // copy that kept grip values the source lacks would move the grips of
-  // another subassembly's result.
-  kxcrDeleteValues(m_paramsGripPoints);
+  // The grip values are not emptied first: those under keys the source
+  // lacks stay.
   kxcrCopyValues(other.m_paramsGripPoints, m_paramsGripPoints, owner);
   m_pointCodes = other.m_pointCodes;
   m_linkCodes = other.m_linkCodes;
@@ -728,37 +717,37 @@ Zcad::ErrorStatus KxRsAppliedSubassembly::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 namespace {
 
-// A count read from a record: no count is larger than what the bytes left
-// could hold (each entry takes at least four bytes), so damage cannot make
-// a reader loop or allocate on a made-up number.
-Zcad::ErrorStatus kxcrReadCount(ZcDbDwgFiler* filer, std::uint32_t& count) {
-  Zcad::ErrorStatus es = filer->readUInt32(&count);
-  if (es != Zcad::eOk) return es;
-  return count > 0x1000000u ? Zcad::eInvalidInput : Zcad::eOk;
+// Reading stops at the first record or field the filer cannot read and
+// reports that status: a damaged count would otherwise make the reader create
+// records without end, and a damaged record would be taken for a good one.
+// What was read before the damage stays.
+bool kxcrFilerFailed(ZcDbDwgFiler* filer, Zcad::ErrorStatus& es) {
+  if (es == Zcad::eOk) es = filer->filerStatus();
+  return es != Zcad::eOk;
 }
 
 template <class Record>
 Zcad::ErrorStatus kxcrReadRecords(ZcDbDwgFiler* filer, KxRsAppliedSubassembly* applied, ZcDbObject* owner,
                                   ZcArray<Record*>& list) {
   std::uint32_t count = 0;
-  Zcad::ErrorStatus es = kxcrReadCount(filer, count);
-  for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
+  Zcad::ErrorStatus es = filer->readUInt32(&count);
+  for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
     auto* record = new Record;
     record->setOwnerAppliedSubassembly(applied);
     record->setOwnerDbObject(owner);
-    list.append(record);
     es = record->dwgInFields(filer);
+    list.append(record);
   }
   return es;
 }
 
 Zcad::ErrorStatus kxcrReadValues(ZcDbDwgFiler* filer, KxCrParamValueMap& map) {
   std::uint32_t count = 0;
-  Zcad::ErrorStatus es = kxcrReadCount(filer, count);
-  for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
+  Zcad::ErrorStatus es = filer->readUInt32(&count);
+  for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
     auto* value = new KxRsParamValue;
     es = value->dwgInFields(filer);
-    if (es != Zcad::eOk) {
+    if (kxcrFilerFailed(filer, es)) {
       delete value;
       break;
     }
@@ -768,17 +757,18 @@ Zcad::ErrorStatus kxcrReadValues(ZcDbDwgFiler* filer, KxCrParamValueMap& map) {
 }
 
 Zcad::ErrorStatus kxcrReadCodeMap(ZcDbDwgFiler* filer, std::map<int, ZcArray<CString>>& map) {
+  map.clear();
   std::uint32_t count = 0;
-  Zcad::ErrorStatus es = kxcrReadCount(filer, count);
-  for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
+  Zcad::ErrorStatus es = filer->readUInt32(&count);
+  for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
     std::int32_t number = 0, codes = 0;
     if ((es = filer->readInt32(&number)) != Zcad::eOk || (es = filer->readInt32(&codes)) != Zcad::eOk) break;
-    if (codes < 0) return Zcad::eInvalidInput;
     ZcArray<CString> list;
-    for (std::int32_t k = 0; es == Zcad::eOk && k < codes; ++k) {
+    for (std::int32_t k = 0; !kxcrFilerFailed(filer, es) && k < codes; ++k) {
       CString code;
       if ((es = filer->readString(code)) == Zcad::eOk) list.append(code);
     }
+    if (es != Zcad::eOk) break;
     map[number] = list;
   }
   return es;
@@ -789,8 +779,9 @@ Zcad::ErrorStatus kxcrReadCodeMap(ZcDbDwgFiler* filer, std::map<int, ZcArray<CSt
 Zcad::ErrorStatus KxRsAppliedSubassembly::readRecord(ZcDbDwgFiler* filer, std::uint32_t version) {
   ZcDbHardPointerId base;
   Zcad::ErrorStatus es = filer->readHardPointerId(&base);
-  if (es != Zcad::eOk) return es;
+  if (kxcrFilerFailed(filer, es)) return es;
   m_baseId = base;
+  clearAll();
   ZcDbObject* owner = ownerDbObject();
   if ((es = kxcrReadRecords(filer, this, owner, m_points)) != Zcad::eOk) return es;
   if ((es = kxcrReadRecords(filer, this, owner, m_links)) != Zcad::eOk) return es;
@@ -798,13 +789,19 @@ Zcad::ErrorStatus KxRsAppliedSubassembly::readRecord(ZcDbDwgFiler* filer, std::u
   if ((es = kxcrReadValues(filer, m_paramsChanged)) != Zcad::eOk) return es;
   if ((es = kxcrReadValues(filer, m_paramsOutput)) != Zcad::eOk) return es;
   if ((es = kxcrReadCodeMap(filer, m_pointCodes)) != Zcad::eOk) return es;
+  // What an older version lacks keeps what it held: clearAll has emptied
+  // the code maps, the grip values and the target descriptions stay.
   if (version >= 1 && (es = kxcrReadCodeMap(filer, m_linkCodes)) != Zcad::eOk) return es;
   if (version >= 2 && (es = kxcrReadCodeMap(filer, m_shapeCodes)) != Zcad::eOk) return es;
-  if (version >= 3 && (es = kxcrReadValues(filer, m_paramsGripPoints)) != Zcad::eOk) return es;
+  if (version >= 3) {
+    kxcrDeleteValues(m_paramsGripPoints);
+    if ((es = kxcrReadValues(filer, m_paramsGripPoints)) != Zcad::eOk) return es;
+  }
   if (version >= 4) {
+    m_targetDescriptions.clear();
     std::uint32_t count = 0;
-    es = kxcrReadCount(filer, count);
-    for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
+    es = filer->readUInt32(&count);
+    for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
       CString key, text;
       if ((es = filer->readString(key)) == Zcad::eOk && (es = filer->readString(text)) == Zcad::eOk)
         m_targetDescriptions[key] = text;
@@ -819,29 +816,7 @@ Zcad::ErrorStatus KxRsAppliedSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = filer->readUInt32(&version);
   if (es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Read into a fresh record, then take its content over: a damaged record
-  // leaves this one as it was. What an older version lacks (grip values,
-  // target descriptions) is empty afterwards, never the old values: the
-  // result read is the stored one, not a blend with what was in memory.
-  KxRsAppliedSubassembly read;
-  read.KxRsObject::setOwnerDbObject(ownerDbObject());
-  if ((es = read.readRecord(filer, version)) != Zcad::eOk) return es;
-  clearAll();
-  kxcrDeleteValues(m_paramsGripPoints);
-  std::swap(m_points, read.m_points);
-  std::swap(m_links, read.m_links);
-  std::swap(m_shapes, read.m_shapes);
-  for (KxRsCorridorPoint* p : m_points) p->setOwnerAppliedSubassembly(this);
-  for (KxRsCorridorLink* l : m_links) l->setOwnerAppliedSubassembly(this);
-  for (KxRsCorridorShape* s : m_shapes) s->setOwnerAppliedSubassembly(this);
-  kxcrMoveValues(read.m_paramsChanged, m_paramsChanged);
-  kxcrMoveValues(read.m_paramsOutput, m_paramsOutput);
-  kxcrMoveValues(read.m_paramsGripPoints, m_paramsGripPoints);
-  std::swap(m_pointCodes, read.m_pointCodes);
-  std::swap(m_linkCodes, read.m_linkCodes);
-  std::swap(m_shapeCodes, read.m_shapeCodes);
-  std::swap(m_targetDescriptions, read.m_targetDescriptions);
-  m_baseId = read.m_baseId;
+  if ((es = readRecord(filer, version)) != Zcad::eOk) return es;
   m_updated = true;
   return Zcad::eOk;
 }
@@ -884,40 +859,29 @@ int KxRsAppliedSubassembly::serializeOut(CArchive& ar) {
 
 namespace {
 
-DWORD kxcrArchiveCount(CArchive& ar) {
+void kxcrUnarchiveValues(CArchive& ar, KxCrParamValueMap& map) {
+  kxcrDeleteValues(map);
   DWORD count = 0;
   ar >> count;
-  if (count > 0x1000000u) AfxThrowArchiveException(CArchiveException::badIndex);
-  return count;
-}
-
-// 0 for a value of a newer version.
-int kxcrUnarchiveValues(CArchive& ar, KxCrParamValueMap& map) {
-  const DWORD count = kxcrArchiveCount(ar);
   for (DWORD i = 0; i < count; ++i) {
     auto* value = new KxRsParamValue;
-    int ok = 0;
     try {
-      ok = value->serialize(ar);
+      value->serialize(ar);
     } catch (...) {
       delete value;
       throw;
     }
-    if (!ok) {
-      delete value;
-      return 0;
-    }
     kxcrStoreValue(map, value);
   }
-  return 1;
 }
 
 void kxcrUnarchiveCodeMap(CArchive& ar, std::map<int, ZcArray<CString>>& map) {
-  const DWORD count = kxcrArchiveCount(ar);
+  map.clear();
+  DWORD count = 0;
+  ar >> count;
   for (DWORD i = 0; i < count; ++i) {
-    const DWORD codes = kxcrArchiveCount(ar);
-    DWORD number = 0;
-    ar >> number;
+    DWORD codes = 0, number = 0;
+    ar >> codes >> number;
     ZcArray<CString> list;
     for (DWORD k = 0; k < codes; ++k) {
       CString code;
@@ -928,18 +892,6 @@ void kxcrUnarchiveCodeMap(CArchive& ar, std::map<int, ZcArray<CString>>& map) {
   }
 }
 
-// Whole archive forms are read into one of these first, so that a short or
-// damaged archive (which throws) changes nothing.
-struct KxCrArchivedEdits {
-  KxCrParamValueMap changed, grips;
-  std::map<int, ZcArray<CString>> pointCodes, linkCodes, shapeCodes;
-  std::map<CString, CString> descriptions;
-  ~KxCrArchivedEdits() {
-    kxcrDeleteValues(changed);
-    kxcrDeleteValues(grips);
-  }
-};
-
 }  // namespace
 
 int KxRsAppliedSubassembly::serializeIn(CArchive& ar) {
@@ -949,31 +901,24 @@ int KxRsAppliedSubassembly::serializeIn(CArchive& ar) {
   if (version > kCurrentVersionNumber) return 0;
   DWORD token = 0;
   ar >> token;
-  KxCrArchivedEdits read;
-  if (!kxcrUnarchiveValues(ar, read.changed)) return 0;
-  kxcrUnarchiveCodeMap(ar, read.pointCodes);
-  kxcrUnarchiveCodeMap(ar, read.linkCodes);
-  kxcrUnarchiveCodeMap(ar, read.shapeCodes);
-  if (!kxcrUnarchiveValues(ar, read.grips)) return 0;
-  const DWORD descriptions = kxcrArchiveCount(ar);
-  for (DWORD i = 0; i < descriptions; ++i) {
-    CString key, text;
-    ar >> key >> text;
-    read.descriptions[key] = text;
-  }
   // A token names an object of this process; one that names none, or an
   // object of another drawing than the owner's, is the null id.
   ZcDbObjectId id = kxp::objectIdFromToken(token);
   ZcDbObject* owner = ownerDbObject();
   if (!id.isNull() && owner && owner->database() && id.database() != owner->database()) id = ZcDbObjectId::kNull;
   m_baseId = id;
-  kxcrDeleteValues(m_paramsChanged);
-  kxcrMoveValues(read.changed, m_paramsChanged);
-  kxcrDeleteValues(m_paramsGripPoints);
-  kxcrMoveValues(read.grips, m_paramsGripPoints);
-  std::swap(m_pointCodes, read.pointCodes);
-  std::swap(m_linkCodes, read.linkCodes);
-  std::swap(m_shapeCodes, read.shapeCodes);
-  std::swap(m_targetDescriptions, read.descriptions);
+  kxcrUnarchiveValues(ar, m_paramsChanged);
+  kxcrUnarchiveCodeMap(ar, m_pointCodes);
+  kxcrUnarchiveCodeMap(ar, m_linkCodes);
+  kxcrUnarchiveCodeMap(ar, m_shapeCodes);
+  kxcrUnarchiveValues(ar, m_paramsGripPoints);
+  m_targetDescriptions.clear();
+  DWORD descriptions = 0;
+  ar >> descriptions;
+  for (DWORD i = 0; i < descriptions; ++i) {
+    CString key, text;
+    ar >> key >> text;
+    m_targetDescriptions[key] = text;
+  }
   return 1;
 }

@@ -4,15 +4,18 @@
 #include <db/IdTokens.h>
 #include <mfc/Archive.h>
 
-#include <memory>
-#include <vector>
 
 const unsigned long KxRsAssemblyGroup::kCurrentVersionNumber = 1;
 const unsigned long KxRsAssemblyOffset::kCurrentVersionNumber = 1;
 
-// No list in an archive or a record is longer than this: damage cannot
-// make a reader allocate or loop on a made-up count.
-static constexpr std::uint32_t kKxcrMaxListCount = 0x1000000u;
+// The drawing readers stop at the first field the filer cannot read and
+// report that status: a damaged count would otherwise make them create
+// entries without end, and the owner would take a damaged record for a good
+// one. What was read before the damage stays.
+static bool kxcrOffsetReadFailed(ZcDbDwgFiler* filer, Zcad::ErrorStatus& es) {
+  if (es == Zcad::eOk) es = filer->filerStatus();
+  return es != Zcad::eOk;
+}
 
 // --- group ---
 
@@ -77,20 +80,18 @@ Zcad::ErrorStatus KxRsAssemblyGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsAssemblyGroup::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  CString name;
-  std::int32_t count = 0, number = 0;
-  Zcad::ErrorStatus es;
-  if ((es = filer->readString(name)) != Zcad::eOk || (es = filer->readInt32(&count)) != Zcad::eOk) return es;
-  if (count < 0 || static_cast<std::uint32_t>(count) > kKxcrMaxListCount) return Zcad::eInvalidInput;
-  ZcArray<ZcDbObjectId> ids;
-  for (std::int32_t i = 0; i < count; ++i) {
+  Zcad::ErrorStatus es = filer->readString(m_name);
+  if (kxcrOffsetReadFailed(filer, es)) return es;
+  m_ids.removeAll();
+  std::int32_t count = 0;
+  es = filer->readInt32(&count);
+  for (std::int32_t i = 0; !kxcrOffsetReadFailed(filer, es) && i < count; ++i) {
     ZcDbHardPointerId id;
-    if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
-    ids.append(id);
+    if ((es = filer->readHardPointerId(&id)) == Zcad::eOk) m_ids.append(id);
   }
-  if ((es = filer->readInt32(&number)) != Zcad::eOk) return es;
-  m_name = name;
-  m_ids = ids;
+  if (es != Zcad::eOk) return es;
+  std::int32_t number = 0;
+  if (kxcrOffsetReadFailed(filer, es = filer->readInt32(&number))) return es;
   m_offsetNumber = number;
   return Zcad::eOk;
 }
@@ -107,20 +108,20 @@ int KxRsAssemblyGroup::serialize(CArchive& ar) {
   DWORD version = 0;
   ar >> version;
   if (version > kCurrentVersionNumber) return 0;
-  CString name;
   DWORD number = 0, count = 0;
-  ar >> name >> number >> count;
-  if (count > kKxcrMaxListCount) AfxThrowArchiveException(CArchiveException::badIndex);
-  ZcArray<ZcDbObjectId> ids;
+  ar >> m_name >> number;
+  m_offsetNumber = static_cast<int>(number);
+  ar >> count;
+  // The ids are appended as they are read, not sized to the count first: a
+  // damaged count would otherwise allocate without bound before the short
+  // archive is noticed.
+  m_ids.removeAll();
   for (DWORD i = 0; i < count; ++i) {
     DWORD token = 0;
     ar >> token;
     // A token that names no live object reads as the null id.
-    ids.append(kxp::objectIdFromToken(token));
+    m_ids.append(kxp::objectIdFromToken(token));
   }
-  m_name = name;
-  m_offsetNumber = static_cast<int>(number);
-  m_ids = ids;
   return 1;
 }
 
@@ -214,29 +215,25 @@ Zcad::ErrorStatus KxRsAssemblyOffset::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::int32_t number = 0, count = 0;
   ZcGePoint2d at;
-  CString name;
   int redefined = 0;
   Zcad::ErrorStatus es;
-  if ((es = filer->readInt32(&number)) != Zcad::eOk || (es = filer->readPoint2d(&at)) != Zcad::eOk ||
-      (es = filer->readString(name)) != Zcad::eOk || (es = filer->readBoolean(&redefined)) != Zcad::eOk ||
-      (es = filer->readInt32(&count)) != Zcad::eOk)
-    return es;
-  if (count < 0 || static_cast<std::uint32_t>(count) > kKxcrMaxListCount) return Zcad::eInvalidInput;
-  std::vector<std::unique_ptr<KxRsAssemblyGroup>> groups;
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto group = std::make_unique<KxRsAssemblyGroup>();
-    group->setOwnerDbObject(ownerDbObject());
-    if ((es = group->dwgInFields(filer)) != Zcad::eOk) return es;
-    groups.push_back(std::move(group));
-  }
+  if (kxcrOffsetReadFailed(filer, es = filer->readInt32(&number))) return es;
   m_number = number;
+  if (kxcrOffsetReadFailed(filer, es = filer->readPoint2d(&at))) return es;
   m_offset = at.x;
   m_elevation = at.y;
-  m_name = name;
+  if (kxcrOffsetReadFailed(filer, es = filer->readString(m_name))) return es;
+  if (kxcrOffsetReadFailed(filer, es = filer->readBoolean(&redefined))) return es;
   m_redefined = redefined;
+  if (kxcrOffsetReadFailed(filer, es = filer->readInt32(&count))) return es;
   deleteGroups();
-  for (auto& group : groups) m_groups.append(group.release());
-  return Zcad::eOk;
+  for (std::int32_t i = 0; !kxcrOffsetReadFailed(filer, es) && i < count; ++i) {
+    auto* group = new KxRsAssemblyGroup;
+    group->setOwnerDbObject(ownerDbObject());
+    es = group->dwgInFields(filer);
+    m_groups.append(group);
+  }
+  return es;
 }
 
 int KxRsAssemblyOffset::serialize(CArchive& ar) {
@@ -252,23 +249,22 @@ int KxRsAssemblyOffset::serialize(CArchive& ar) {
   ar >> version;
   if (version > kCurrentVersionNumber) return 0;
   DWORD number = 0, redefined = 0, count = 0;
-  double offset = 0.0, elevation = 0.0;
-  CString name;
-  ar >> number >> offset >> elevation >> name >> redefined >> count;
-  if (count > kKxcrMaxListCount) AfxThrowArchiveException(CArchiveException::badIndex);
-  std::vector<std::unique_ptr<KxRsAssemblyGroup>> groups;
-  for (DWORD i = 0; i < count; ++i) {
-    auto group = std::make_unique<KxRsAssemblyGroup>();
-    // A group of a newer version is refused whole: nothing changes.
-    if (!group->serialize(ar)) return 0;
-    groups.push_back(std::move(group));
-  }
+  ar >> number;
   m_number = static_cast<int>(number);
-  m_offset = offset;
-  m_elevation = elevation;
-  m_name = name;
+  ar >> m_offset >> m_elevation >> m_name >> redefined;
   m_redefined = static_cast<int>(redefined);
+  ar >> count;
   deleteGroups();
-  for (auto& group : groups) m_groups.append(group.release());
+  for (DWORD i = 0; i < count; ++i) {
+    // Without an owner object: it comes with the owner's setOwnerDbObject.
+    auto* group = new KxRsAssemblyGroup;
+    try {
+      group->serialize(ar);
+    } catch (...) {
+      delete group;
+      throw;
+    }
+    m_groups.append(group);
+  }
   return 1;
 }

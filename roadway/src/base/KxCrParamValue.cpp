@@ -81,8 +81,7 @@ int KxRsParamValue::serialize(CArchive& ar) {
   }
   assertWriteEnabled();
   int version = 0;
-  ar >> version;
-  if (version < 0 || static_cast<unsigned long>(version) > kCurrentVersionNumber) return 0;
+  ar >> version;  // one layout: the version is not compared
   // Read whole before anything changes: a short archive throws and leaves
   // the value as it was.
   KxRsParamValue read;

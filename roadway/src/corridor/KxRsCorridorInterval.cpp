@@ -75,18 +75,14 @@ void KxRsCorridorIntervalSampleData::copyValues(const KxRsCorridorIntervalSample
   m_descriptions = other.m_descriptions;
 }
 
-bool KxRsCorridorIntervalSampleData::isValidStep(double step) { return std::isfinite(step) && step >= 0.0; }
-
 #define KXCR_SAMPLE_STEP(GET, SET, MEMBER)                                      \
   double KxRsCorridorIntervalSampleData::GET() const {                          \
     assertReadEnabled();                                                        \
     return MEMBER;                                                              \
   }                                                                             \
-  Zcad::ErrorStatus KxRsCorridorIntervalSampleData::SET(double step) {          \
-    if (!isValidStep(step)) return Zcad::eInvalidInput;                         \
+  void KxRsCorridorIntervalSampleData::SET(double step) {                       \
     assertWriteEnabled();                                                       \
     MEMBER = step;                                                              \
-    return Zcad::eOk;                                                           \
   }
 KXCR_SAMPLE_STEP(curveStep, setCurveStep, m_curveStep)
 KXCR_SAMPLE_STEP(tangentStep, setTangentStep, m_tangentStep)
@@ -104,7 +100,9 @@ KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, interpolate, setInterpolate,
 int KxRsCorridorIntervalSampleData::addAdditionalStaion(double station, const CString& description) {
   assertWriteEnabled();
   if (m_parent != nullptr && (station < m_parent->stationStart() || station > m_parent->stationEnd())) return -1;
-  if (!std::isfinite(station)) return -1;
+  // A station that is not a number would break the ascending order the
+  // station lists are sorted by (sorting with it is undefined).
+  if (std::isnan(station)) return -1;
   int index = m_stations.length();
   for (int i = 0; i < m_stations.length(); ++i) {
     if (m_stations[i] == station) return -1;
@@ -204,9 +202,6 @@ Zcad::ErrorStatus KxRsCorridorIntervalSampleData::dwgInFields(ZcDbDwgFiler* file
       .dbl(read.m_tangentStep)
       .dbl(read.m_spiralStep)
       .dbl(read.m_verticalCurveStep);
-  if (in.ok())
-    for (double step : {read.m_curveStep, read.m_tangentStep, read.m_spiralStep, read.m_verticalCurveStep})
-      if (!isValidStep(step)) in.fail(Zcad::eInvalidInput);
   in.boolean(read.m_usePlanGeomPoints)
       .boolean(read.m_useProfileGeomPoints)
       .boolean(read.m_usePVIPoints)

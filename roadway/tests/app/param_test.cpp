@@ -189,7 +189,7 @@ TEST(CrParamValue, EqualityCopiesAndRecords) {
   EXPECT_GT(ok, 0);
 }
 
-TEST(CrParamValue, ArchiveClearsTheRedefinedFlagAndRefusesNewer) {
+TEST(CrParamValue, ArchiveClearsTheRedefinedFlagAndReadsAnyVersion) {
   CMemFile file;
   {
     CArchive out(&file, CArchive::store);
@@ -210,14 +210,18 @@ TEST(CrParamValue, ArchiveClearsTheRedefinedFlagAndRefusesNewer) {
   CMemFile newer;
   {
     CArchive out(&newer, CArchive::store);
-    out << 1 << CString(L"k");
+    out << 1 << CString(L"k") << 1 << 2.5 << 1 << 7 << CString(L"s");
     out.Close();
   }
   newer.SeekToBegin();
   CArchive in(&newer, CArchive::load);
-  KxRsParamValue kept = SampleValue();
-  EXPECT_EQ(kept.serialize(in), 0);
-  EXPECT_EQ(kept == SampleValue(), 1);
+  KxRsParamValue read = SampleValue();
+  EXPECT_EQ(read.serialize(in), 1);  // one layout: the version is not compared
+  EXPECT_EQ(read.key(), CString(L"k"));
+  EXPECT_EQ(read.isRedifined(), 0);
+  EXPECT_EQ(read.valueDouble(), 2.5);
+  EXPECT_EQ(read.valueInteger(), 7);
+  EXPECT_EQ(read.valueString(), CString(L"s"));
 }
 
 }  // namespace

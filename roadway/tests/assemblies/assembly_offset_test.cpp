@@ -69,7 +69,7 @@ KxRsAssemblyOffset SampleOffset(int groups, const ZcDbObjectId& id) {
   return offset;
 }
 
-TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageChangesNothing) {
+TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageKeepsWhatWasRead) {
   const ZcDbObjectId id = Append(new KxDbSubassembly);
   const KxRsAssemblyOffset three = SampleOffset(3, id);
   const auto good = filedBytes(three);
@@ -78,14 +78,21 @@ TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageChangesNothing) {
   EXPECT_EQ(five.numGroups(), 3);
   EXPECT_EQ(five.groupAt(2)->subassemblyIdFirst(), id);
   EXPECT_EQ(filedBytes(five), good);
+  // A record cut inside its second group: the fields and the first group
+  // read stay, the second group keeps what it read, and the damage is
+  // reported.
+  const std::size_t head = 4 + 16 + (4 + 2 * 6) + 4 + 4;  // number, point, "Center", flag, count
+  const std::size_t cut = head + filedBytes(*three.groupAt(0)).size() + 2;
+  KxRsAssemblyOffset target = SampleOffset(5, id);
+  target.setName(L"Old");
+  EXPECT_NE(readBytesInto(target, std::vector<std::uint8_t>(good.begin(), good.begin() + cut)), Zcad::eOk);
+  EXPECT_EQ(target.name(), CString(L"Center"));
+  ASSERT_EQ(target.numGroups(), 2);
+  EXPECT_EQ(filedBytes(*target.groupAt(0)), filedBytes(*three.groupAt(0)));
+  // No damage makes reading run away.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 465628u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxRsAssemblyOffset target = SampleOffset(2, id);
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
+    KxRsAssemblyOffset damaged = SampleOffset(2, id);
+    return readBytesInto(damaged, bytes);
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
@@ -110,14 +117,18 @@ TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
   KxRsAssemblyGroup keptGroup = group;
   EXPECT_EQ(crtest::LoadArchive(keptGroup, groupBytes), 0);
   EXPECT_EQ(keptGroup.subassemblyIdFirst(), id);
+  // A group of a newer version inside an offset's archive is kept as it
+  // read itself (its result is not examined).
+  auto innerNewer = crtest::ArchiveOf(offset);
+  const std::size_t firstGroupAt = innerNewer.size() - 2 * crtest::ArchiveOf(*offset.groupAt(0)).size();
+  innerNewer[firstGroupAt] = 2;
+  KxRsAssemblyOffset inner;
+  EXPECT_NE(crtest::LoadArchive(inner, innerNewer), 0);
+  EXPECT_GE(inner.numGroups(), 1);
+  EXPECT_EQ(inner.name(), CString(L"Center"));
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 600, 864532u, [&](const std::vector<std::uint8_t>& damaged) {
     KxRsAssemblyOffset target = SampleOffset(1, id);
-    const auto was = filedBytes(target);
-    const int read = crtest::LoadArchive(target, damaged);
-    if (read != 1) {
-      EXPECT_EQ(filedBytes(target), was);
-    }
-    return read == 1 ? Zcad::eOk : Zcad::eInvalidInput;
+    return crtest::LoadArchive(target, damaged) == 1 ? Zcad::eOk : Zcad::eInvalidInput;
   });
   EXPECT_GT(refused, 0);
 }

@@ -185,7 +185,7 @@ TEST_F(Applied, ExtentsTruncateTowardZero) {
   EXPECT_EQ(points.length(), 3);
 }
 
-TEST_F(Applied, CopyRebindsToItsOwnPointsAndDropsOldGripValues) {
+TEST_F(Applied, CopyRebindsToItsOwnPointsAndKeepsOldGripValues) {
   KxRsAppliedSubassembly a;
   Fill(a);
   a.addPoint(9, 9, 2, Codes({}));  // a second point numbered 2
@@ -207,12 +207,28 @@ TEST_F(Applied, CopyRebindsToItsOwnPointsAndDropsOldGripValues) {
   EXPECT_EQ(copy.shapes()[0]->points()[2], copy.points()[2]);
   EXPECT_NE(copy.changedParamByKey(L"Width"), a.changedParamByKey(L"Width"));
   EXPECT_NE(copy.gripPointParamByKey(L"g"), nullptr);
-  EXPECT_EQ(copy.gripPointParamByKey(L"stale"), nullptr);
+  EXPECT_NE(copy.gripPointParamByKey(L"g"), a.gripPointParamByKey(L"g"));
+  EXPECT_NE(copy.gripPointParamByKey(L"stale"), nullptr);  // grip values are not emptied first
   CString text;
   EXPECT_EQ(copy.getChangedTargetDescription(L"t", text), 0);
+  // From an empty one: nothing stays but the grip values.
+  static int someStub = 0;  // an id that is only compared
+  copy.setBaseSubassemblyId(ZcDbObjectId::fromStub(reinterpret_cast<kxp::DbStub*>(&someStub)));
+  copy.setUpdated(true);
+  copy.setPointCodes(3, Codes({L"x"}));
+  copy.setChangedTargetDescription(L"t", L"again");
   copy = KxRsAppliedSubassembly();
   EXPECT_TRUE(copy.points().isEmpty());
-  EXPECT_EQ(copy.gripPointParamByKey(L"g"), nullptr);
+  EXPECT_TRUE(copy.links().isEmpty());
+  EXPECT_TRUE(copy.shapes().isEmpty());
+  EXPECT_EQ(copy.changedParamByKey(L"Width"), nullptr);
+  ZcArray<CString> codes;
+  EXPECT_EQ(copy.getPointCodes(3, codes), 0);
+  EXPECT_EQ(copy.getChangedTargetDescription(L"t", text), 0);
+  EXPECT_TRUE(copy.idBaseSubassembly().isNull());
+  EXPECT_FALSE(copy.isUpdated());
+  EXPECT_NE(copy.gripPointParamByKey(L"g"), nullptr);
+  EXPECT_NE(copy.gripPointParamByKey(L"stale"), nullptr);
 }
 
 // A full applied subassembly with edits of every kind.
@@ -305,11 +321,12 @@ TEST_F(Applied, EveryVersionReadsAndANewerOneIsRefused) {
     EXPECT_EQ(back.getLinkCodes(7, codes), 0);  // old recorded codes are gone
     EXPECT_EQ(back.getLinkCodes(1, codes), 1);
     EXPECT_EQ(codes[0], CString(L"L1"));
-    // Older records drop the old grip values and target texts.
-    EXPECT_EQ(back.gripPointParamByKey(L"OldGrip"), nullptr);
+    // Older records keep the grip values and target texts they do not
+    // carry; the versions that carry them replace them.
+    EXPECT_EQ(back.gripPointParamByKey(L"OldGrip") != nullptr, version < 3);
     EXPECT_EQ(back.gripPointParamByKey(L"Grip") != nullptr, version >= 3);
     CString text;
-    EXPECT_EQ(back.getChangedTargetDescription(L"Old", text), 0);
+    EXPECT_EQ(back.getChangedTargetDescription(L"Old", text), version < 4 ? 1 : 0);
     EXPECT_EQ(back.getChangedTargetDescription(L"Edge", text), version >= 4 ? 1 : 0);
   }
   KxRsAppliedSubassembly back;
@@ -317,19 +334,30 @@ TEST_F(Applied, EveryVersionReadsAndANewerOneIsRefused) {
   EXPECT_EQ(filedBytes(back), good);
 }
 
-TEST_F(Applied, DamagedRecordsChangeNothing) {
+TEST_F(Applied, DamagedRecordsKeepWhatWasReadAndReportTheDamage) {
   KxRsAppliedSubassembly a;
   FillEdits(a);
   const auto good = filedBytes(a);
+  // Cut after the points: the base id and the points are read, the rest of
+  // the old content was cleared, and the damage is reported.
+  KxRsAppliedSubassembly pointsOnly;
+  for (auto* p : a.points()) pointsOnly.addPoint(new KxRsCorridorPoint(*p), 1);
+  const std::size_t cut = filedBytes(pointsOnly).size() - 9 * 4;  // without the nine empty counts after the points
+  KxRsAppliedSubassembly target;
+  target.addPoint(9, 9, 9, Codes({}));
+  KxRsParamValue old;
+  old.setKey(L"Old");
+  target.addParamChanged(&old, 1);
+  EXPECT_NE(readBytesInto(target, std::vector<std::uint8_t>(good.begin(), good.begin() + cut + 2)), Zcad::eOk);
+  ASSERT_EQ(target.points().length(), 3);
+  EXPECT_EQ(target.points()[2]->number(), 3);
+  EXPECT_EQ(target.changedParamByKey(L"Old"), nullptr);
+  EXPECT_FALSE(target.isUpdated());
+  // No damage makes reading run away.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 333016u, [](const std::vector<std::uint8_t>& bytes) {
-    KxRsAppliedSubassembly target;
-    FillEdits(target);
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
+    KxRsAppliedSubassembly damaged;
+    FillEdits(damaged);
+    return readBytesInto(damaged, bytes);
   });
   EXPECT_GT(bad, static_cast<int>(good.size()) - 2);
   EXPECT_GT(ok, 0);
@@ -411,14 +439,13 @@ TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
   const auto before = filedBytes(kept);
   EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
+  // A short archive throws; the elements, which it never carries, stay.
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 800, 71u, [](const std::vector<std::uint8_t>& damaged) {
     KxRsAppliedSubassembly target;
     FillEdits(target);
-    const auto was = filedBytes(target);
     const int read = crtest::LoadArchive(target, damaged);
-    if (read != 1) {
-      EXPECT_EQ(filedBytes(target), was);
-    }
+    EXPECT_EQ(target.points().length(), 3);
+    EXPECT_NE(target.outputParamByKey(L"Out"), nullptr);
     return read == 1 ? Zcad::eOk : Zcad::eInvalidInput;
   });
   EXPECT_GT(refused, 0);

@@ -91,8 +91,8 @@ TEST_F(CorridorIntervals, PlanStationsPerElementStepAndGeometryPoints) {
     const ZcDbObjectId dataId = AddData(AddAlignment(r.curveLength > 0 ? 40 : 100, r.curveLength), r.start, r.end);
     Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
     KxRsCorridorIntervalSampleData& sampling = data->intervalAt(0)->intervalSampleData();
-    ASSERT_EQ(sampling.setTangentStep(r.tangentStep), Zcad::eOk);
-    ASSERT_EQ(sampling.setCurveStep(r.curveStep), Zcad::eOk);
+    sampling.setTangentStep(r.tangentStep);
+    sampling.setCurveStep(r.curveStep);
     sampling.setUsePlanGeomPoints(r.geometry);
     ZcArray<double> stations;
     stations.append(-7.0);  // appended to, never cleared
@@ -103,20 +103,26 @@ TEST_F(CorridorIntervals, PlanStationsPerElementStepAndGeometryPoints) {
   }
 }
 
-TEST_F(CorridorIntervals, StepsBelowZeroAreRefusedAndTinyStepsEnd) {
+TEST_F(CorridorIntervals, StepsAreStoredAsGivenAndOnlyStepsAboveZeroWalk) {
   const ZcDbObjectId dataId = AddData(AddAlignment(100), 0, 100);
   Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
   KxRsCorridorIntervalSampleData& sampling = data->intervalAt(0)->intervalSampleData();
-  for (double bad : {-25.0, -1e-9, std::nan(""), HUGE_VAL}) {
-    EXPECT_EQ(sampling.setTangentStep(bad), Zcad::eInvalidInput);
-    EXPECT_EQ(sampling.setCurveStep(bad), Zcad::eInvalidInput);
-    EXPECT_EQ(sampling.setSpiralStep(bad), Zcad::eInvalidInput);
-    EXPECT_EQ(sampling.setVerticalCurveStep(bad), Zcad::eInvalidInput);
+  sampling.setTangentStep(-25.0);
+  sampling.setCurveStep(-1e-9);
+  sampling.setSpiralStep(HUGE_VAL);
+  sampling.setVerticalCurveStep(-3.0);
+  EXPECT_EQ(sampling.tangentStep(), -25.0);
+  EXPECT_EQ(sampling.curveStep(), -1e-9);
+  EXPECT_EQ(sampling.spiralStep(), HUGE_VAL);
+  EXPECT_EQ(sampling.vericalCurveStep(), -3.0);
+  {
+    // A step below 0 walks nothing: only the tangent's ends come.
+    ZcArray<double> stations;
+    data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligPlan(stations);
+    CiExpectNear(stations, {0, 100});
   }
-  EXPECT_EQ(sampling.tangentStep(), 25.0);
-  EXPECT_EQ(sampling.vericalCurveStep(), 25.0);
   // A tiny step ends after a million stations.
-  ASSERT_EQ(sampling.setTangentStep(1e-300), Zcad::eOk);
+  sampling.setTangentStep(1e-300);
   sampling.setUsePlanGeomPoints(0);
   ZcArray<double> stations;
   data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligPlan(stations);
@@ -144,7 +150,7 @@ TEST_F(CorridorIntervals, ProfileStationsFromVerticalCurvesAndPVIs) {
     KxRsCorridorIntervalSampleData& sampling = data->intervalAt(0)->intervalSampleData();
     sampling.setUseProfileGeomPoints(r.geometry);
     sampling.setUsePVIPoints(r.pvis);
-    ASSERT_EQ(sampling.setVerticalCurveStep(r.step), Zcad::eOk);
+    sampling.setVerticalCurveStep(r.step);
     ZcArray<double> stations;
     data->intervalAt(0)->getStationsForImaginaryRedSectionsByAligProfile(stations);
     EXPECT_EQ(CiList(stations), r.expected);
@@ -434,15 +440,15 @@ TEST(CorridorIntervalRecords, RoundTripNewerVersionsAndDamage) {
     EXPECT_EQ(readBytesInto(kept, later), Zcad::eOk) << at;
     EXPECT_EQ(filedBytes(kept), good);
   }
-  // A negative step in a record is refused: sampling would never end.
-  kxp::MemoryDwgFiler bad(ZcDb::kCopyFiler, nullptr);
-  bad.writeUInt32(1);
-  for (double step : {5.0, -12.5, 0.0, 7.0}) bad.writeDouble(step);
-  for (int i = 0; i < 6; ++i) bad.writeBoolean(1);
-  bad.writeUInt32(0);
+  // A step below 0 in a record is read as stored, like every other value.
+  kxp::MemoryDwgFiler negative(ZcDb::kCopyFiler, nullptr);
+  negative.writeUInt32(1);
+  for (double step : {5.0, -12.5, 0.0, 7.0}) negative.writeDouble(step);
+  for (int i = 0; i < 6; ++i) negative.writeBoolean(1);
+  negative.writeUInt32(0);
   KxRsCorridorIntervalSampleData data;
-  EXPECT_EQ(readBytesInto(data, bad.buffer()), Zcad::eInvalidInput);
-  EXPECT_EQ(data.tangentStep(), 25.0);
+  EXPECT_EQ(readBytesInto(data, negative.buffer()), Zcad::eOk);
+  EXPECT_EQ(data.tangentStep(), -12.5);
 
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 988395u, [&](const std::vector<std::uint8_t>& b) {
     KxRsCorridorInterval target = CiSampleInterval();

@@ -190,7 +190,7 @@ protected:
     for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
                      &KxRsCorridorIntervalSampleData::setSpiralStep,
                      &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
-      EXPECT_EQ((sampling.*set)(0.0), Zcad::eOk);
+      (sampling.*set)(0.0);
     sampling.setUsePlanGeomPoints(0);
     sampling.setUseProfileGeomPoints(0);
     sampling.setUsePVIPoints(0);
