@@ -69,6 +69,8 @@ void KxRsAssemblyGroup::removeSubassemblyIdAt(int index) {
   m_ids.removeAt(index);
 }
 
+// The writers answer the filer's status, so that a failed write is not
+// reported as success.
 Zcad::ErrorStatus KxRsAssemblyGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   filer->writeString(m_name);

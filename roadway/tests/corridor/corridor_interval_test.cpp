@@ -205,6 +205,7 @@ TEST_F(CorridorIntervals, AdditionalStationsKeepOrderAndTheirEnds) {
   EXPECT_EQ(s.addAdditionalStaion(20, L"again"), -1);
   EXPECT_EQ(s.addAdditionalStaion(100.5, L"out"), -1);
   EXPECT_EQ(s.addAdditionalStaion(-0.5, L"out"), -1);
+  EXPECT_EQ(s.addAdditionalStaion(std::nan(""), L"not a number"), -1);
   EXPECT_EQ(s.addAdditionalStaion(0, L"start"), 0);
   EXPECT_EQ(s.addAdditionalStaion(100, L"end"), 4);
   ASSERT_EQ(s.additionalStaionCount(), 5);
