@@ -5,6 +5,8 @@
 #include "KxDbSubassembly.h"
 #include "KxRsAssemblyOffset.h"
 
+#include <db/IdTokens.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Archive.h>
 #include <mfc/File.h>
@@ -73,6 +75,22 @@ TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageKeepsWhatWasRead) {
   const ZcDbObjectId id = Append(new KxDbSubassembly);
   const KxRsAssemblyOffset three = SampleOffset(3, id);
   const auto good = filedBytes(three);
+  {
+    // The layout, item by item: no version of its own.
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeInt32(3);
+    out.writePoint2d(ZcGePoint2d(1.5, -0.25));
+    out.writeString(CString(L"Center"));
+    out.writeBoolean(0);
+    out.writeInt32(3);
+    for (const wchar_t* name : {L"Группа 1", L"Группа 2", L"Группа 3"}) {
+      out.writeString(CString(name));
+      out.writeInt32(1);
+      out.writeHardPointerId(id);
+      out.writeInt32(3);
+    }
+    EXPECT_EQ(out.buffer(), good);
+  }
   KxRsAssemblyOffset five = SampleOffset(5, id);
   ASSERT_EQ(readBytesInto(five, good), Zcad::eOk);
   EXPECT_EQ(five.numGroups(), 3);
@@ -102,6 +120,12 @@ TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
   const ZcDbObjectId id = Append(new KxDbSubassembly);
   KxRsAssemblyOffset offset = SampleOffset(2, id);
   const auto bytes = crtest::ArchiveOf(offset);
+  const auto layout = kxp::testing::ArchiveStore([&](CArchive& ar) {
+    ar << DWORD{1} << DWORD{3} << 1.5 << -0.25 << CString(L"Center") << DWORD{0} << DWORD{2};
+    for (const wchar_t* name : {L"Группа 1", L"Группа 2"})
+      ar << DWORD{1} << CString(name) << DWORD{3} << DWORD{1} << static_cast<DWORD>(kxp::objectIdToken(id));
+  });
+  EXPECT_EQ(bytes, layout);
   KxRsAssemblyOffset back;
   ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
   EXPECT_EQ(filedBytes(back), filedBytes(offset));

@@ -268,7 +268,8 @@ std::vector<std::uint8_t> RecordOfVersion(const KxRsAppliedSubassembly& a, std::
   for (auto* s : a.shapes()) s->dwgOutFields(&out);
   out.writeUInt32(1);
   a.changedParamByKey(L"Width")->dwgOutFields(&out);
-  out.writeUInt32(0);  // no output values
+  out.writeUInt32(1);
+  a.outputParamByKey(L"Out")->dwgOutFields(&out);
   auto codeMap = [&](int number, const wchar_t* code) {
     out.writeUInt32(1);
     out.writeInt32(number);
@@ -294,6 +295,7 @@ TEST_F(Applied, EveryVersionReadsAndANewerOneIsRefused) {
   KxRsAppliedSubassembly a;
   FillEdits(a);
   const auto good = filedBytes(a);
+  EXPECT_EQ(RecordOfVersion(a, 5), good);  // the layout, item by item
   for (std::uint32_t version = 0; version <= 6; ++version) {
     SCOPED_TRACE(version);
     KxRsAppliedSubassembly back;
@@ -412,6 +414,19 @@ TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
   FillEdits(a);
   a.setBaseSubassemblyId(line);
   const auto bytes = crtest::ArchiveOf(a);
+  // The layout, item by item: no elements and no output values; in the code
+  // entries the count of codes comes before the number.
+  const auto layout = kxp::testing::ArchiveStore([&](CArchive& ar) {
+    ar << DWORD{5} << static_cast<DWORD>(kxp::objectIdToken(line)) << DWORD{1};
+    a.changedParamByKey(L"Width")->serialize(ar);
+    ar << DWORD{1} << DWORD{1} << DWORD{1} << CString(L"C1");
+    ar << DWORD{1} << DWORD{1} << DWORD{1} << CString(L"L1");
+    ar << DWORD{1} << DWORD{1} << DWORD{0} << CString(L"S0");
+    ar << DWORD{1};
+    a.gripPointParamByKey(L"Grip")->serialize(ar);
+    ar << DWORD{1} << CString(L"Edge") << CString(L"Left edge");
+  });
+  EXPECT_EQ(bytes, layout);
   KxRsAppliedSubassembly back;
   back.addPoint(7, 7, 7, Codes({}));
   ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);

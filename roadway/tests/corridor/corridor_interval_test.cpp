@@ -430,6 +430,19 @@ TEST(CorridorIntervalRecords, RoundTripNewerVersionsAndDamage) {
   KxRsCorridorInterval copy(sample);
   EXPECT_EQ(filedBytes(copy), good);
 
+  {
+    // The sampling data's layout, item by item.
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeUInt32(1);
+    for (double step : {5.0, 12.5, 0.0, 7.0}) out.writeDouble(step);
+    for (int flag : {1, 1, 1, 0, 0, 0}) out.writeBoolean(flag);
+    out.writeUInt32(2);
+    out.writeDouble(15.0);
+    out.writeDouble(20.0);
+    out.writeString(CString(L""));
+    out.writeString(CString(L"мост"));
+    EXPECT_EQ(out.buffer(), filedBytes(sample.intervalSampleData()));
+  }
   // The interval's version leads; the sampling data's follows the target.
   // A newer stored version of either reads with the one layout there is.
   const auto sampling = filedBytes(sample.intervalSampleData());
