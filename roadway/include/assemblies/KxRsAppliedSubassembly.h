@@ -40,8 +40,10 @@ public:
   const ZcArray<KxRsCorridorLink*>& links() const;
   const ZcArray<KxRsCorridorShape*>& shapes() const;
   // The first point numbered n, else the last numbered 10000, else null.
+  KxRsCorridorPoint* pointByNumber(int number);
   KxRsCorridorPoint* pointByNumber(int number) const;
   KxRsCorridorPoint* pointByOffsetElevation(double offset, double elevation) const;
+  KxRsCorridorLink* linkByNumber(int number);
   KxRsCorridorLink* linkByNumber(int number) const;
   KxRsCorridorPoint* addPoint(double offset, double elevation, int number, const ZcArray<CString>& codes);
   int addLink(int startNumber, int endNumber, int number, const ZcArray<CString>& codes);

@@ -127,6 +127,14 @@ KxRsCorridorPoint* KxRsAppliedSubassembly::pointByNumber(int number) const {
   return nullptr;
 }
 
+KxRsCorridorPoint* KxRsAppliedSubassembly::pointByNumber(int number) {
+  return static_cast<const KxRsAppliedSubassembly*>(this)->pointByNumber(number);
+}
+
+KxRsCorridorLink* KxRsAppliedSubassembly::linkByNumber(int number) {
+  return static_cast<const KxRsAppliedSubassembly*>(this)->linkByNumber(number);
+}
+
 KxRsCorridorPoint* KxRsAppliedSubassembly::pointByOffsetElevation(double offset, double elevation) const {
   assertReadEnabled();
   for (KxRsCorridorPoint* p : m_points)
