@@ -35,8 +35,8 @@ void KxDbVolumeMaterialSection::calculate(KxRsVolumeMaterial* material) {
   m_second.removeAll();
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForRead) != Zcad::eOk) return;
-  const double left = -std::fabs(line->leftWidth());
-  const double right = std::fabs(line->rightWidth());
+  const double left = line->leftWidth();
+  const double right = line->rightWidth();
   ZcGePoint2dArray ends;
   ends.append(line->pointLocation(left));
   ends.append(line->pointLocation(right));
@@ -66,9 +66,11 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
       if (kxcrGetSurfaceSectionPtr(data.value, planLine, lines3d, lines2d) == 0 || lines3d.isEmpty()) continue;
       for (int j = 0; j < lines3d.length(); ++j) {
         const auto* line3d = static_cast<const ZcGePolyline3d*>(lines3d[j]);
+        // The provider is another program: a missing 2D line, or one shorter
+        // than its 3D line, would be read past its end (a crash); such lines
+        // are read no further than what there is.
         const auto* line2d = j < lines2d.length() ? static_cast<const ZcGePolyline2d*>(lines2d[j]) : nullptr;
         if (line3d == nullptr || line2d == nullptr) continue;
-        // A 2D line shorter than its 3D line is read no further than its end.
         const int count = std::min(line3d->numFitPoints(), line2d->numFitPoints());
         ZcGePoint2dArray line;
         for (int l = 0; l < count; ++l)
@@ -103,7 +105,7 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
   for (const ZcGePoint2dArray& bottom : lower)
     for (const ZcGePoint2dArray& top : upper) {
       kxvl::LineList scratch, below, above;
-      kxvl::joinSurfacePolyline(bottom, top, scratch, 1, &below, &above);
+      joinSurfacePolyline(bottom, top, scratch, 1, &below, &above);
       m_first.append(below);
       m_second.append(above);
     }
@@ -145,7 +147,7 @@ void KxDbVolumeMaterialSection::createSurfacePolyline(const kxvl::LineList& line
   for (int i = 0; i < lines.length(); ++i) {
     for (int k = 0; k < envelopes.length(); ++k) {
       kxvl::LineList scratch;
-      if (kxvl::joinSurfacePolyline(lines[i], envelopes[k], scratch, upper, nullptr, nullptr) == 0) continue;
+      if (joinSurfacePolyline(lines[i], envelopes[k], scratch, upper, nullptr, nullptr) == 0) continue;
       envelopes[k] = scratch.first();
       for (int rest = i + 1; rest < lines.length(); ++rest) envelopes.append(lines[rest]);
       kxvl::LineList again;
