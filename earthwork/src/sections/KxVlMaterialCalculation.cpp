@@ -45,7 +45,8 @@ void KxDbVolumeMaterialSection::calculate(KxRsVolumeMaterial* material) {
   const KxVl::CriteriaType type = material->type();
   for (int i = 0; i < material->crieriaCount(); ++i) {
     KxRsVolumeMaterialCriteria* criteria = material->criteriaAt(i);
-    if (type >= KxVl::kCriteriaCut && type <= KxVl::kCriteriaPaired) calculateSurfaces(criteria, &planLine, left, right);
+    if (type >= KxVl::kCriteriaCut && type <= KxVl::kCriteriaPaired)
+      calculateSurfaces(criteria, &planLine, left, right);
     else if (type == KxVl::kCriteriaShapes) calculateRedSectionShapes(criteria);
   }
   m_typeCriteria = type;

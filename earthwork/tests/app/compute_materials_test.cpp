@@ -296,10 +296,11 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
   EXPECT_EQ(partial->sampleGroupId(), groupId);
 
   // Damaged records: refused with a status, never read past their end.
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 423675u, [&](const std::vector<std::uint8_t>& bytes) {
-    auto probe = target();
-    return kxp::testing::readBytesInto(*probe, bytes, ZcDb::kCopyFiler, db);
-  });
+  const auto [ok, refused] =
+      kxp::testing::mutateRecord(good, 300, 423675u, [&](const std::vector<std::uint8_t>& bytes) {
+        auto probe = target();
+        return kxp::testing::readBytesInto(*probe, bytes, ZcDb::kCopyFiler, db);
+      });
   EXPECT_GT(refused, static_cast<int>(good.size()) / 2);
   EXPECT_GT(ok, 0);
 }

@@ -120,10 +120,11 @@ TEST(MaterialSection, ARecordCutShortKeepsWhatWasRead) {
   EXPECT_EQ(probe.secondPolygons().length(), 1);
   EXPECT_TRUE(probe.firstPolygons()[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
 
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 708037u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbVolumeMaterialSection damaged;
-    return kxp::testing::readBytesInto(damaged, bytes);
-  });
+  const auto [ok, refused] =
+      kxp::testing::mutateRecord(good, 400, 708037u, [&](const std::vector<std::uint8_t>& bytes) {
+        KxDbVolumeMaterialSection damaged;
+        return kxp::testing::readBytesInto(damaged, bytes);
+      });
   EXPECT_GT(refused, static_cast<int>(good.size()) / 2);
   EXPECT_GT(ok, 0);
 }
