@@ -390,6 +390,7 @@ ZcRxObject* KxDbVolumeMaterialSet::clone() const {
 
 Zcad::ErrorStatus KxDbVolumeMaterialSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // Another kind of object would be read as a set (unsafe): refused.
   const KxDbVolumeMaterialSet* set = KxDbVolumeMaterialSet::cast(other);
   if (set == nullptr) return Zcad::eWrongObjectType;
   *this = *set;
