@@ -7,6 +7,7 @@
 #include "KxDbVolumeMaterialSet.h"
 #include "KxVlObjectsApp.h"
 
+#include <KxDbSectionView.h>
 #include <KxScExports.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -338,6 +339,21 @@ TEST_F(ComputeMaterialsDrawing, AChangedCrossSectionRecalculatesItsLine) {
   EXPECT_NEAR(areaOf(2), 40.0, 1e-9);
   EXPECT_NEAR(areaOf(1), 20.0, 1e-9);  // no catching up
   EXPECT_NEAR(areaOf(0), 20.0, 1e-9);
+
+  // A changed section view of a line only redraws its sections: a stale
+  // area stays stale.
+  kxscSetSectionRactorActive(0);
+  raise(3, 103);
+  kxscSetSectionRactorActive(1);
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(lines[3]);
+  view->setOffsetRange(-20, 20);
+  view->setElevationRange(90, 110);
+  const ZcDbObjectId viewId = Append(view);
+  Opened<KxDbSampleLine>(lines[3], ZcDb::kForWrite)->viewAppend(viewId);
+  ASSERT_NE(kxscIsViewRactorActive(), 0);
+  Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->setPosition(ZcGePoint3d(50, 0, 0));
+  EXPECT_NEAR(areaOf(3), 20.0, 1e-9);
 }
 
 }  // namespace
