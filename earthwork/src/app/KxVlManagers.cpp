@@ -57,6 +57,8 @@ ZcDbObjectId KxVlObjectManager::kxdbAppendComputeMaterial(KxDbVolumeComputeMater
                                                           const ZcDbObjectId& sampleGroupId, ZcDbDatabase* db) {
   const ZcDbObjectId volumeId = root(db);
   ZcDbDictionary* volume = nullptr;
+  // No object (a wrong argument of an outside module) would crash: the null
+  // id, as for a drawing without the "Volume" dictionary.
   if (object == nullptr || volumeId.isNull() || zcdbOpenObject(volume, volumeId, ZcDb::kForWrite) != Zcad::eOk)
     return ZcDbObjectId::kNull;
   volume->close();

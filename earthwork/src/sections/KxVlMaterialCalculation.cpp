@@ -91,6 +91,8 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
     }
   }
   const KxRsVolumeMaterial* material = criteria->volumeMaterial();
+  // A criterion held by no material has no type to read (a crash): it
+  // contributes nothing.
   if (bottoms.isEmpty() || tops.isEmpty() || material == nullptr) return;
   const KxVl::CriteriaType type = material->type();
   kxvl::LineList lower, upper;
