@@ -3,7 +3,7 @@
 // managers and the database reactor, which it attaches to every valid drawing
 // at load and detaches at unload. The reactor attaches every new material
 // section to its sample line, recalculates a sample line's material sections
-// when one of its cross sections changes and redraws them when one of its
+// when its design section or one of its cross sections changes and redraws them when one of its
 // section views changes or is erased.
 #pragma once
 
@@ -14,6 +14,9 @@
 
 #include <vector>
 
+// The reactor keeps the drawings it joined (and leaves one that says
+// goodbye) so that it can leave them all when the module unloads: a reactor
+// left in a drawing would be called after the module is gone (a crash).
 class KxVlDatabaseReactor : public ZcDbDatabaseReactor {
 public:
   ~KxVlDatabaseReactor() override;

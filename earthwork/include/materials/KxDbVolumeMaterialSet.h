@@ -8,8 +8,9 @@
 // name, HardPointerId style, UInt32 type, UInt32 criterion count and each
 // criterion (UInt32 version 1, String name, UInt32 data count, then per datum
 // String value, Int32 type, Int32 boundary), Double cut, slope and
-// additional-slope coefficients. A later version of any of the three is
-// refused (eMakeMeProxy) and a failed read leaves the set as it was.
+// additional-slope coefficients. A set of a later version is refused
+// (eMakeMeProxy) and left as it was; material and criterion records are read
+// whatever version they carry. A read that fails later keeps what was read.
 #pragma once
 
 #include "KxVlTypes.h"

@@ -6,8 +6,8 @@
 // DWG filing after the style-object fields: Int32 version 3, HardPointerId
 // alignment, Int32 calculation mode, UInt32 set count and each set's whole
 // record, (2+) HardPointerId sample group, (3) UInt32 section count and
-// HardPointerId per section. Versions 0 to 3 are read; a later one is
-// refused (eMakeMeProxy); a failed read changes nothing.
+// HardPointerId per section. Versions 0 to 3 are read (the fields an older
+// version lacks keep their values); a later one is refused (eMakeMeProxy).
 #pragma once
 
 #include "KxVlTypes.h"

@@ -3,14 +3,13 @@
 // points, drawn inside the sample line's section views with the material's
 // corridor shape style and measured by getArea.
 //
-// DWG filing after the style-entity fields: Int32 version 2, HardPointerId
+// DWG filing after the style-entity fields: Int32 version 1, HardPointerId
 // sample line, HardPointerId compute-materials object, the first and the
 // second polygon list (Int32 polygon count, then per polygon Int32 point
 // count and Point2d points), String material name, String material set name,
-// UInt32 criteria type, and (version 2) Double cut, slope and additional-slope
-// coefficients. Versions 0 to 2 are read; a later one is refused
-// (eMakeMeProxy), and a failed read changes nothing. A version-1 record
-// carries no coefficients: they are taken from the material when it is found.
+// UInt32 criteria type. A later version is refused (eMakeMeProxy); version 0
+// reads nothing of the section's own. The three coefficients are a cache of
+// the last calculation: neither filed nor copied.
 #pragma once
 
 #include "KxVlSurfaceLines.h"
@@ -27,7 +26,7 @@ class KxDbVolumeMaterialSection : public KxDbStyleEntity {
 
 public:
   ZCRX_DECLARE_MEMBERS(KxDbVolumeMaterialSection);
-  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
   KxDbVolumeMaterialSection();
   KxDbVolumeMaterialSection(const KxDbVolumeMaterialSection& other);
@@ -54,16 +53,21 @@ public:
 
   bool worldDraw(ZcGiWorldDraw* draw) override;
   void viewportDraw(ZcGiViewportDraw* draw) override;
+  Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
-  Zcad::ErrorStatus subErase(bool erasing) override;
   void setSampleLineId(const ZcDbObjectId& id);
   void calculateSurfaces(KxRsVolumeMaterialCriteria* criteria, ZcGePolyline2d* planLine, double leftWidth,
                          double rightWidth);
   void calculateRedSectionShapes(KxRsVolumeMaterialCriteria* criteria);
   static void createSurfacePolyline(const kxvl::LineList& lines, kxvl::LineList& envelopes, int upper);
+  // The line geometry under the calculation (the geometry area's functions).
+  static int joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second,
+                                 kxvl::LineList& result, int upper, kxvl::LineList* below, kxvl::LineList* above);
+  static void trimPolyAt(ZcDbPolyline* polyline, double x, ZcDbPolyline*& left, ZcDbPolyline*& right);
+  static double elevationAt(ZcDbPolyline* polyline, double x);
 
 private:
   ZcDbObjectId m_sampleLineId;

@@ -57,12 +57,17 @@ ZcDbObjectId KxVlObjectManager::kxdbAppendComputeMaterial(KxDbVolumeComputeMater
                                                           const ZcDbObjectId& sampleGroupId, ZcDbDatabase* db) {
   const ZcDbObjectId volumeId = root(db);
   ZcDbDictionary* volume = nullptr;
+  // No object (a wrong argument of an outside module) would crash: the null
+  // id, as for a drawing without the "Volume" dictionary.
   if (object == nullptr || volumeId.isNull() || zcdbOpenObject(volume, volumeId, ZcDb::kForWrite) != Zcad::eOk)
     return ZcDbObjectId::kNull;
   volume->close();
   CString name = object->name();
   if (isObjectExist(KxVl::kObjectComputeMaterials, name, 1) == 0) object->setName(name);
   // Into the drawing first: the sections it builds take its id as their link.
+  // It goes into the drawing whose registry it joins (not whichever drawing
+  // is current): otherwise the registry would name an object of another
+  // drawing.
   ZcDbObjectId id;
   if (db->addZcDbObject(id, object) != Zcad::eOk) return ZcDbObjectId::kNull;
   if (!sampleGroupId.isNull()) object->create(sampleGroupId);
@@ -115,8 +120,9 @@ int KxVlObjectManager::isObjectExist(int type, CString& name, int makeUnique) co
       return 0;
     }
     if (makeUnique == 0) return 1;
-    // The suffix goes after the trimmed name, so that the candidate compares
-    // with trimmed names.
+    // The suffix goes after the trimmed name: a candidate that kept the
+    // surrounding blanks never equals a (trimmed) listed name, so a taken
+    // name would be handed back as free and two objects would share it.
     candidate = VlTrimmed(name) + L" (" + kxutIntToStr(i, 0) + L")";
   }
   return 1;
@@ -186,7 +192,7 @@ int KxVlStyleManager::createDatabase(ZcDbDatabase* db) {
   KxDbTreeNode* corridorRoot = nullptr;
   // The corridors' root comes from the drawing: a node that does not open as
   // one (a damaged file, a record of a later version) gets no material-set
-  // folder rather than stopping the host.
+  // folder (0) instead of stopping the host on bad data read from a file.
   if (zcdbOpenObject(corridorRoot, root(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
   corridorRoot->create(CString(kVlMaterialSet), CString(L"Набор материалов"), 0, 1, -1);
   corridorRoot->setNeedSort(0);
@@ -197,12 +203,16 @@ int KxVlStyleManager::createDatabase(ZcDbDatabase* db) {
 ZcDbObjectId KxVlStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   if (type == KxVl::kStyleRoot) return root(db);
   if (type != KxVl::kStyleMaterialSet) return ZcDbObjectId::kNull;
-  // A root or folder that does not open as a node (a damaged drawing) has no
-  // entries: the style is not found.
+  // A root that does not open as a node (a damaged drawing) has no entries:
+  // the node is not found (null) instead of the host being stopped on bad
+  // data read from a file.
   return kxst::treeEntry(root(db), kVlMaterialSet);
 }
 
 ZcDbObjectId KxVlStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
+  // A kind without a node (a wrong argument of an outside module) or a node
+  // that does not open (a damaged drawing) has no standard style: null,
+  // instead of stopping the host.
   const ZcDbObjectId nodeId = styleRoot(type, db);
   return kxst::treeEntry(nodeId, kVlStandard);
 }

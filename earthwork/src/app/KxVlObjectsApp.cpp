@@ -93,17 +93,11 @@ void KxVlDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<Zc
 void KxVlDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || object->isA() != KxDbVolumeMaterialSection::desc()) return;
   const auto* section = static_cast<const KxDbVolumeMaterialSection*>(object);
-  // Only the line's list of material sections changes: the sections
-  // module's reactions to a changed line (its views, sections, order and
-  // groups) stay quiet meanwhile, as they do when a section leaves the list.
-  const int lineReactor = kxscIsLineRactorActive();
-  kxscSetLineRactorActive(0);
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForWrite) == Zcad::eOk) {
     line->volumeSectionAppend(section->objectId());
     line->close();
   }
-  kxscSetLineRactorActive(lineReactor);
 }
 
 void KxVlDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
@@ -135,7 +129,9 @@ KxVlObjectsApp::~KxVlObjectsApp() {
 }
 
 AppRetCode KxVlObjectsApp::OnkUnloadAppMsg() {
-  // The reactor leaves every drawing it joined before the module goes.
+  // The reactor leaves every drawing it joined before the module goes: left
+  // in a drawing, it would be called after its classes are deleted and the
+  // library unloaded (a crash).
   if (m_pReactor != nullptr) m_pReactor->detachAll();
   return kRetOK;
 }

@@ -232,7 +232,7 @@ bool vlParamsIndexed(const ZcGePoint3dArray& points, const ZcGePoint2dArray& lin
 namespace kxvl {
 
 double elevationAt(ZcDbPolyline* polyline, double x) {
-  if (polyline == nullptr) return kNoElevation;
+  if (polyline == nullptr) return kNoElevation;  // no polyline to ask (a crash): no elevation
   ZcDbLine vertical(ZcGePoint3d(x, 0.0, 0.0), ZcGePoint3d(x, 1.0, 0.0));
   ZcGePoint3dArray points;
   polyline->intersectWith(&vertical, ZcDb::kExtendArg, points);
@@ -243,6 +243,7 @@ void trimPolyAt(ZcDbPolyline* polyline, double x, ZcDbPolyline*& left, ZcDbPolyl
   left = nullptr;
   right = nullptr;
   ZcGePoint3dArray points;
+  // No polyline to cut (it would crash) gives no crossing: two empty parts.
   if (polyline != nullptr) {
     ZcDbLine vertical(ZcGePoint3d(x, 0.0, 0.0), ZcGePoint3d(x, 1.0, 0.0));
     if (polyline->intersectWith(&vertical, ZcDb::kExtendArg, points) == Zcad::eOk && !points.isEmpty())
@@ -290,7 +291,8 @@ namespace {
 int vlJoin(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result, int upper,
            LineList* below, LineList* above, bool indexed) {
   if (first.isEmpty() || second.isEmpty()) {
-    // Not a line: what there is passes through.
+    // Not a line: reading its first or last point would read past an empty
+    // array (a crash), so what there is passes through unjoined.
     if (!first.isEmpty()) result.append(first);
     if (!second.isEmpty()) result.append(second);
     return 0;
@@ -367,6 +369,8 @@ int vlJoin(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineLi
     ZcDbPolyline* pieceB = secondPieces[i];
     const ZcGePoint2dArray va = vlVerticesOf(pieceA);
     const ZcGePoint2dArray vb = vlVerticesOf(pieceB);
+    // A piece without vertices has no start or end point to read (a crash):
+    // it pairs with nothing.
     if (va.isEmpty()) continue;
     const double xm = (va.first().x + va.last().x) * 0.5;
     const double u = elevationAt(pieceA, xm);

@@ -1,7 +1,7 @@
 // Material sets, materials and criteria.
 #include "KxDbVolumeMaterialSet.h"
 
-#include "KxVlFiling.h"
+#include <appearance/KxStFilingLimits.h>
 #include "KxVlNames.h"
 
 #include <db/DwgFiler.h>
@@ -140,22 +140,26 @@ Zcad::ErrorStatus KxRsVolumeMaterialCriteria::dwgOutFields(ZcDbDwgFiler* filer) 
 
 Zcad::ErrorStatus KxRsVolumeMaterialCriteria::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // The stored version is read and not compared: every version has this
+  // layout.
   std::uint32_t version = 0, count = 0;
-  if (const Zcad::ErrorStatus es = kxvl::readVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-  CString name;
-  if (filer->readString(name) != Zcad::eOk || filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readString(m_name);
+  m_data.clear();
+  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would otherwise allocate without bound or read far past
+  // the record.
   if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  std::vector<Data> data(count);
-  for (Data& d : data) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Data d;
     std::int32_t type = 0, boundary = 0;
-    if (filer->readString(d.value) != Zcad::eOk || filer->readInt32(&type) != Zcad::eOk ||
-        filer->readInt32(&boundary) != Zcad::eOk)
-      return filer->filerStatus();
+    filer->readString(d.value);
+    filer->readInt32(&type);
+    filer->readInt32(&boundary);
     d.type = type;
     d.boundary = boundary;
+    m_data.push_back(d);
   }
-  m_name = name;
-  m_data = std::move(data);
   return filer->filerStatus();
 }
 
@@ -327,37 +331,33 @@ Zcad::ErrorStatus KxRsVolumeMaterial::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsVolumeMaterial::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // The stored version is read and not compared: every version has this
+  // layout. Only a failed read of the version is reported; the set's read
+  // returns the filer's status at its end.
   std::uint32_t version = 0, type = 0, count = 0;
-  if (const Zcad::ErrorStatus es = kxvl::readVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-  CString name;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readString(m_name);
   ZcDbHardPointerId style;
-  if (filer->readString(name) != Zcad::eOk || filer->readHardPointerId(&style) != Zcad::eOk ||
-      filer->readUInt32(&type) != Zcad::eOk || filer->readUInt32(&count) != Zcad::eOk)
-    return filer->filerStatus();
-  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  // Read into a material of its own: a failed read leaves this one as it was.
-  KxRsVolumeMaterial read;
-  read.KxRsObject::setOwnerDbObject(ownerDbObject());
-  for (std::uint32_t i = 0; i < count; ++i) {
-    auto* criterion = new KxRsVolumeMaterialCriteria();
-    criterion->setOwnerVolumeMaterial(&read, 1);
-    read.m_criteria.push_back(criterion);
-    if (const Zcad::ErrorStatus es = criterion->dwgInFields(filer); es != Zcad::eOk) return es;
-  }
-  double cut = 1.0, slope = 1.0, additional = 1.0;
-  if (filer->readDouble(&cut) != Zcad::eOk || filer->readDouble(&slope) != Zcad::eOk ||
-      filer->readDouble(&additional) != Zcad::eOk)
-    return filer->filerStatus();
-  m_name = name;
+  filer->readHardPointerId(&style);
   m_styleId = style;
+  filer->readUInt32(&type);
   m_type = static_cast<KxVl::CriteriaType>(type);
   deleteCriteria();
-  m_criteria.swap(read.m_criteria);
-  for (KxRsVolumeMaterialCriteria* c : m_criteria) c->setOwnerVolumeMaterial(this, 1);
-  m_coeffCut = cut;
-  m_coeffSlope = slope;
-  m_coeffAdditionalSlope = additional;
-  return filer->filerStatus();
+  filer->readUInt32(&count);
+  // A damaged count would otherwise allocate without bound or read far past
+  // the record.
+  if (!kxst::countFits(filer, count, 8)) kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  else
+    for (std::uint32_t i = 0; i < count; ++i) {
+      auto* criterion = new KxRsVolumeMaterialCriteria();
+      criterion->setOwnerVolumeMaterial(this, 1);
+      m_criteria.push_back(criterion);
+      criterion->dwgInFields(filer);
+    }
+  filer->readDouble(&m_coeffCut);
+  filer->readDouble(&m_coeffSlope);
+  filer->readDouble(&m_coeffAdditionalSlope);
+  return Zcad::eOk;
 }
 
 // --- set ---
@@ -390,6 +390,7 @@ ZcRxObject* KxDbVolumeMaterialSet::clone() const {
 
 Zcad::ErrorStatus KxDbVolumeMaterialSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // Another kind of object would be read as a set (unsafe): refused.
   const KxDbVolumeMaterialSet* set = KxDbVolumeMaterialSet::cast(other);
   if (set == nullptr) return Zcad::eWrongObjectType;
   *this = *set;
@@ -472,26 +473,23 @@ Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    std::vector<KxRsVolumeMaterial*> read;
-    if (version >= 1) {
-      std::int32_t count = 0;
-      if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
-      if (!kxst::countFits(in, count, 32)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-      if (const Zcad::ErrorStatus es = kxvl::readOwned(in, count, read,
-                                                       [this] {
-                                                         auto* material = new KxRsVolumeMaterial();
-                                                         material->setOwnerDbObject(this);
-                                                         return material;
-                                                       });
-          es != Zcad::eOk)
-        return es;
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  materialRemoveAll();
+  if (version >= 1) {
+    std::int32_t count = 0;
+    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    // A damaged count would otherwise allocate without bound or read far
+    // past the record.
+    if (!kxst::countFits(filer, count, 32)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < count; ++i) {
+      auto* material = new KxRsVolumeMaterial();
+      material->setOwnerDbObject(this);
+      m_materials.push_back(material);
+      if (const Zcad::ErrorStatus es = material->dwgInFields(filer); es != Zcad::eOk) return es;
     }
-    materialRemoveAll();
-    m_materials = std::move(read);
-    return in->filerStatus();
-  });
+  }
+  return filer->filerStatus();
 }

@@ -4,13 +4,12 @@
 
 #include "KxDbVolumeMaterialSection.h"
 #include "KxDbVolumeMaterialSet.h"
-#include "KxVlFiling.h"
 #include "KxVlNames.h"
 
 #include <KxDbAlignment.h>
 #include <KxDbSampleGroup.h>
 #include <KxDbSampleLine.h>
-#include <KxScExports.h>
+#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtConversion.h>
@@ -165,10 +164,7 @@ void KxDbVolumeComputeMaterials::eraseListed() {
 void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleLineIds) {
   // Every material section of these lines goes, whichever object built it:
   // this object's list is cleaned here, another object's by the erased
-  // section itself. Only the lines' lists of material sections change: the
-  // sections module's reactions to a changed line stay quiet meanwhile.
-  const int lineReactor = kxscIsLineRactorActive();
-  kxscSetLineRactorActive(0);
+  // section itself.
   for (const ZcDbObjectId& lineId : sampleLineIds) {
     KxDbSampleLine* line = nullptr;
     if (zcdbOpenObject(line, lineId, ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -184,7 +180,6 @@ void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleL
     line->volumeSectionRemoveAll();
     line->close();
   }
-  kxscSetLineRactorActive(lineReactor);
 }
 
 void KxDbVolumeComputeMaterials::update() {
@@ -258,44 +253,45 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgOutFields(ZcDbDwgFiler* filer) 
 
 Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version >= 1) {
-      ZcDbHardPointerId alignment;
-      std::int32_t mode = 0;
-      std::uint32_t count = 0;
-      if (in->readHardPointerId(&alignment) != Zcad::eOk || in->readInt32(&mode) != Zcad::eOk ||
-          in->readUInt32(&count) != Zcad::eOk)
-        return in->filerStatus();
-      if (!kxst::countFits(in, count, 16)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-      std::vector<KxDbVolumeMaterialSet*> sets;
-      if (const Zcad::ErrorStatus es = kxvl::readOwned(in, count, sets, [] { return new KxDbVolumeMaterialSet(); });
-          es != Zcad::eOk)
-        return es;
-      m_alignmentId = alignment;
-      m_mode = static_cast<KxVl::CalculationModeType>(mode);
-      for (KxDbVolumeMaterialSet* set : m_sets) delete set;
-      m_sets = std::move(sets);
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version >= 1) {
+    ZcDbHardPointerId alignment;
+    std::int32_t mode = 0;
+    std::uint32_t count = 0;
+    filer->readHardPointerId(&alignment);
+    m_alignmentId = alignment;
+    filer->readInt32(&mode);
+    m_mode = static_cast<KxVl::CalculationModeType>(mode);
+    for (KxDbVolumeMaterialSet* set : m_sets) delete set;
+    m_sets.clear();
+    if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    // A damaged count would otherwise allocate without bound or read far
+    // past the record.
+    if (!kxst::countFits(filer, count, 16)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      auto* set = new KxDbVolumeMaterialSet();
+      m_sets.push_back(set);
+      if (const Zcad::ErrorStatus es = set->dwgInFields(filer); es != Zcad::eOk) return es;
     }
-    if (version >= 2) {
-      ZcDbHardPointerId group;
-      if (in->readHardPointerId(&group) != Zcad::eOk) return in->filerStatus();
-      m_sampleGroupId = group;
+  }
+  if (version >= 2) {
+    ZcDbHardPointerId group;
+    if (filer->readHardPointerId(&group) != Zcad::eOk) return filer->filerStatus();
+    m_sampleGroupId = group;
+  }
+  if (version >= 3) {
+    std::uint32_t count = 0;
+    if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    if (!kxst::countFits(filer, count, 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    m_sectionIds.removeAll();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      ZcDbHardPointerId id;
+      if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+      m_sectionIds.append(id);
     }
-    if (version >= 3) {
-      std::uint32_t count = 0;
-      if (in->readUInt32(&count) != Zcad::eOk) return in->filerStatus();
-      if (!kxst::countFits(in, count, 1)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-      ZcDbObjectIdArray ids;
-      for (std::uint32_t i = 0; i < count; ++i) {
-        ZcDbHardPointerId id;
-        if (in->readHardPointerId(&id) != Zcad::eOk) return in->filerStatus();
-        ids.append(id);
-      }
-      m_sectionIds = ids;
-    }
-    return in->filerStatus();
-  });
+  }
+  return filer->filerStatus();
 }

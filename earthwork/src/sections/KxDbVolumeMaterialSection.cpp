@@ -3,7 +3,6 @@
 
 #include "KxDbVolumeComputeMaterials.h"
 #include "KxDbVolumeMaterialSet.h"
-#include "KxVlFiling.h"
 
 #include <KxCrExports.h>
 #include <KxCrStyleManager.h>
@@ -12,6 +11,7 @@
 #include <KxDbSectionView.h>
 #include <KxDbSettingsCorridor.h>
 #include <KxScExports.h>
+#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Polyline.h>
@@ -39,13 +39,18 @@ void MsecWriteList(ZcDbDwgFiler* filer, const kxvl::LineList& list) {
   }
 }
 
+// Empties the list, sizes it to the stored number of empty polygons and
+// appends each polygon's points in file order; a failed read keeps what was
+// read.
 Zcad::ErrorStatus MsecReadList(ZcDbDwgFiler* filer, kxvl::LineList& list) {
+  list.removeAll();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would otherwise allocate without bound or read far past
+  // the record.
   if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  kxvl::LineList read;
-  read.setLogicalLength(count);
-  for (ZcGePoint2dArray& ring : read) {
+  list.setLogicalLength(count);
+  for (ZcGePoint2dArray& ring : list) {
     std::int32_t points = 0;
     if (filer->readInt32(&points) != Zcad::eOk) return filer->filerStatus();
     if (!kxst::countFits(filer, points, 16)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
@@ -55,7 +60,6 @@ Zcad::ErrorStatus MsecReadList(ZcDbDwgFiler* filer, kxvl::LineList& list) {
       ring.append(p);
     }
   }
-  list = read;
   return Zcad::eOk;
 }
 
@@ -76,12 +80,8 @@ KxDbVolumeMaterialSection& KxDbVolumeMaterialSection::operator=(const KxDbVolume
   m_typeCriteria = other.m_typeCriteria;
   m_first = other.m_first;
   m_second = other.m_second;
-  // The coefficients go with the areas they weight (copied, and filed from
-  // record version 2 on): otherwise a copy, or a drawing saved and opened
-  // again, would weigh the same areas with 1.0 until recalculated.
-  m_coeffCut = other.m_coeffCut;
-  m_coeffSlope = other.m_coeffSlope;
-  m_coeffAdditionalSlope = other.m_coeffAdditionalSlope;
+  // The coefficients are a cache of the last calculation and stay as they
+  // were.
   return *this;
 }
 KxDbVolumeMaterialSection::~KxDbVolumeMaterialSection() = default;
@@ -189,14 +189,16 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId parent = idParenForErase();
-  // The compute-materials object erasing its own sections keeps its lists.
-  if (!parent.isNull() && m_materialDataId == parent) return Zcad::eOk;
+  // The compute-materials object erasing its own sections keeps its lists
+  // (and a section without one, erased with no parent recorded, leaves every
+  // list alone: the two null ids are equal).
+  if (m_materialDataId == parent) return Zcad::eOk;
   KxDbVolumeComputeMaterials* owner = nullptr;
-  if (!m_materialDataId.isNull() && zcdbOpenObject(owner, m_materialDataId, ZcDb::kForWrite) == Zcad::eOk) {
+  if (zcdbOpenObject(owner, m_materialDataId, ZcDb::kForWrite) == Zcad::eOk) {
     owner->volumeSectionRemove(objectId());
     owner->close();
   }
-  if (!parent.isNull() && m_sampleLineId == parent) return Zcad::eOk;
+  if (m_sampleLineId == parent) return Zcad::eOk;
   const int active = kxscIsLineRactorActive();
   kxscSetLineRactorActive(0);
   KxDbSampleLine* line = nullptr;
@@ -221,44 +223,42 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgOutFields(ZcDbDwgFiler* filer) c
   filer->writeString(m_materialName);
   filer->writeString(m_materialSetName);
   filer->writeUInt32(static_cast<std::uint32_t>(m_typeCriteria));
-  filer->writeDouble(m_coeffCut);
-  filer->writeDouble(m_coeffSlope);
-  filer->writeDouble(m_coeffAdditionalSlope);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxvl::readVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId line, data;
-    kxvl::LineList first, second;
-    CString material, set;
-    std::uint32_t type = 0;
-    if (in->readHardPointerId(&line) != Zcad::eOk || in->readHardPointerId(&data) != Zcad::eOk)
-      return in->filerStatus();
-    if (const Zcad::ErrorStatus es = MsecReadList(in, first); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = MsecReadList(in, second); es != Zcad::eOk) return es;
-    if (in->readString(material) != Zcad::eOk || in->readString(set) != Zcad::eOk ||
-        in->readUInt32(&type) != Zcad::eOk)
-      return in->filerStatus();
-    double cut = m_coeffCut, slope = m_coeffSlope, additional = m_coeffAdditionalSlope;
-    if (version >= 2 && (in->readDouble(&cut) != Zcad::eOk || in->readDouble(&slope) != Zcad::eOk ||
-                         in->readDouble(&additional) != Zcad::eOk))
-      return in->filerStatus();
-    m_sampleLineId = line;
-    m_materialDataId = data;
-    m_first = first;
-    m_second = second;
-    m_materialName = material;
-    m_materialSetName = set;
-    m_typeCriteria = static_cast<KxVl::CriteriaType>(type);
-    m_coeffCut = cut;
-    m_coeffSlope = slope;
-    m_coeffAdditionalSlope = additional;
-    return in->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId line, data;
+  filer->readHardPointerId(&line);
+  m_sampleLineId = line;
+  filer->readHardPointerId(&data);
+  m_materialDataId = data;
+  if (const Zcad::ErrorStatus es = MsecReadList(filer, m_first); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = MsecReadList(filer, m_second); es != Zcad::eOk) return es;
+  filer->readString(m_materialName);
+  filer->readString(m_materialSetName);
+  std::uint32_t type = 0;
+  filer->readUInt32(&type);
+  m_typeCriteria = static_cast<KxVl::CriteriaType>(type);
+  return filer->filerStatus();
+}
+
+int KxDbVolumeMaterialSection::joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second,
+                                                   kxvl::LineList& result, int upper, kxvl::LineList* below,
+                                                   kxvl::LineList* above) {
+  return kxvl::joinSurfacePolyline(first, second, result, upper, below, above);
+}
+
+void KxDbVolumeMaterialSection::trimPolyAt(ZcDbPolyline* polyline, double x, ZcDbPolyline*& left,
+                                           ZcDbPolyline*& right) {
+  kxvl::trimPolyAt(polyline, x, left, right);
+}
+
+double KxDbVolumeMaterialSection::elevationAt(ZcDbPolyline* polyline, double x) {
+  return kxvl::elevationAt(polyline, x);
 }

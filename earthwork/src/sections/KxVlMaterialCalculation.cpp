@@ -35,8 +35,8 @@ void KxDbVolumeMaterialSection::calculate(KxRsVolumeMaterial* material) {
   m_second.removeAll();
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForRead) != Zcad::eOk) return;
-  const double left = -std::fabs(line->leftWidth());
-  const double right = std::fabs(line->rightWidth());
+  const double left = line->leftWidth();
+  const double right = line->rightWidth();
   ZcGePoint2dArray ends;
   ends.append(line->pointLocation(left));
   ends.append(line->pointLocation(right));
@@ -45,7 +45,8 @@ void KxDbVolumeMaterialSection::calculate(KxRsVolumeMaterial* material) {
   const KxVl::CriteriaType type = material->type();
   for (int i = 0; i < material->crieriaCount(); ++i) {
     KxRsVolumeMaterialCriteria* criteria = material->criteriaAt(i);
-    if (type >= KxVl::kCriteriaCut && type <= KxVl::kCriteriaPaired) calculateSurfaces(criteria, &planLine, left, right);
+    if (type >= KxVl::kCriteriaCut && type <= KxVl::kCriteriaPaired)
+      calculateSurfaces(criteria, &planLine, left, right);
     else if (type == KxVl::kCriteriaShapes) calculateRedSectionShapes(criteria);
   }
   m_typeCriteria = type;
@@ -66,9 +67,11 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
       if (kxcrGetSurfaceSectionPtr(data.value, planLine, lines3d, lines2d) == 0 || lines3d.isEmpty()) continue;
       for (int j = 0; j < lines3d.length(); ++j) {
         const auto* line3d = static_cast<const ZcGePolyline3d*>(lines3d[j]);
+        // The provider is another program: a missing 2D line, or one shorter
+        // than its 3D line, would be read past its end (a crash); such lines
+        // are read no further than what there is.
         const auto* line2d = j < lines2d.length() ? static_cast<const ZcGePolyline2d*>(lines2d[j]) : nullptr;
         if (line3d == nullptr || line2d == nullptr) continue;
-        // A 2D line shorter than its 3D line is read no further than its end.
         const int count = std::min(line3d->numFitPoints(), line2d->numFitPoints());
         ZcGePoint2dArray line;
         for (int l = 0; l < count; ++l)
@@ -88,6 +91,8 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
     }
   }
   const KxRsVolumeMaterial* material = criteria->volumeMaterial();
+  // A criterion held by no material has no type to read (a crash): it
+  // contributes nothing.
   if (bottoms.isEmpty() || tops.isEmpty() || material == nullptr) return;
   const KxVl::CriteriaType type = material->type();
   kxvl::LineList lower, upper;
@@ -103,7 +108,7 @@ void KxDbVolumeMaterialSection::calculateSurfaces(KxRsVolumeMaterialCriteria* cr
   for (const ZcGePoint2dArray& bottom : lower)
     for (const ZcGePoint2dArray& top : upper) {
       kxvl::LineList scratch, below, above;
-      kxvl::joinSurfacePolyline(bottom, top, scratch, 1, &below, &above);
+      joinSurfacePolyline(bottom, top, scratch, 1, &below, &above);
       m_first.append(below);
       m_second.append(above);
     }
@@ -145,7 +150,7 @@ void KxDbVolumeMaterialSection::createSurfacePolyline(const kxvl::LineList& line
   for (int i = 0; i < lines.length(); ++i) {
     for (int k = 0; k < envelopes.length(); ++k) {
       kxvl::LineList scratch;
-      if (kxvl::joinSurfacePolyline(lines[i], envelopes[k], scratch, upper, nullptr, nullptr) == 0) continue;
+      if (joinSurfacePolyline(lines[i], envelopes[k], scratch, upper, nullptr, nullptr) == 0) continue;
       envelopes[k] = scratch.first();
       for (int rest = i + 1; rest < lines.length(); ++rest) envelopes.append(lines[rest]);
       kxvl::LineList again;

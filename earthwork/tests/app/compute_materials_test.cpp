@@ -7,6 +7,7 @@
 #include "KxDbVolumeMaterialSet.h"
 #include "KxVlObjectsApp.h"
 
+#include <KxDbSectionView.h>
 #include <KxScExports.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -274,25 +275,35 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
     EXPECT_EQ(read->sampleGroupId(), version >= 2 ? groupId : group2);
     EXPECT_EQ(read->volumeSectionCount(), version >= 3 ? 4 : 1);
   }
+  // A later version is refused before any field of the object's own.
   auto kept = target();
-  const auto before = kxp::testing::filedBytes(*kept, ZcDb::kCopyFiler, db);
   EXPECT_EQ(kxp::testing::readBytesInto(*kept, CmRecord(db, 4, alignmentId, 1, &set, groupId, listed),
                                         ZcDb::kCopyFiler, db),
             Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(*kept, ZcDb::kCopyFiler, db), before);
+  EXPECT_EQ(kept->alignmentId(), ZcDbObjectId::kNull);
+  EXPECT_EQ(kept->materialSetCount(), 0);
+  EXPECT_EQ(kept->sampleGroupId(), group2);
+  EXPECT_EQ(kept->volumeSectionCount(), 1);
 
-  // Damaged records: refused with a status, the object unchanged.
+  // A record cut short in its section list keeps what was read before: the
+  // alignment, mode, sets and sample group are the record's.
   const auto good = kxp::testing::filedBytes(written, ZcDb::kCopyFiler, db);
-  int changedOnFailure = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 423675u, [&](const std::vector<std::uint8_t>& bytes) {
-    auto probe = target();
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*probe, bytes, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk && kxp::testing::filedBytes(*probe, ZcDb::kCopyFiler, db) != before) ++changedOnFailure;
-    return es;
-  });
+  auto cut = good;
+  cut.resize(good.size() - 2);
+  auto partial = target();
+  EXPECT_NE(kxp::testing::readBytesInto(*partial, cut, ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(partial->alignmentId(), alignmentId);
+  EXPECT_EQ(partial->materialSetCount(), 1);
+  EXPECT_EQ(partial->sampleGroupId(), groupId);
+
+  // Damaged records: refused with a status, never read past their end.
+  const auto [ok, refused] =
+      kxp::testing::mutateRecord(good, 300, 423675u, [&](const std::vector<std::uint8_t>& bytes) {
+        auto probe = target();
+        return kxp::testing::readBytesInto(*probe, bytes, ZcDb::kCopyFiler, db);
+      });
   EXPECT_GT(refused, static_cast<int>(good.size()) / 2);
   EXPECT_GT(ok, 0);
-  EXPECT_EQ(changedOnFailure, 0);
 }
 
 }  // namespace
@@ -328,6 +339,21 @@ TEST_F(ComputeMaterialsDrawing, AChangedCrossSectionRecalculatesItsLine) {
   EXPECT_NEAR(areaOf(2), 40.0, 1e-9);
   EXPECT_NEAR(areaOf(1), 20.0, 1e-9);  // no catching up
   EXPECT_NEAR(areaOf(0), 20.0, 1e-9);
+
+  // A changed section view of a line only redraws its sections: a stale
+  // area stays stale.
+  kxscSetSectionRactorActive(0);
+  raise(3, 103);
+  kxscSetSectionRactorActive(1);
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(lines[3]);
+  view->setOffsetRange(-20, 20);
+  view->setElevationRange(90, 110);
+  const ZcDbObjectId viewId = Append(view);
+  Opened<KxDbSampleLine>(lines[3], ZcDb::kForWrite)->viewAppend(viewId);
+  ASSERT_NE(kxscIsViewRactorActive(), 0);
+  Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->setPosition(ZcGePoint3d(50, 0, 0));
+  EXPECT_NEAR(areaOf(3), 20.0, 1e-9);
 }
 
 }  // namespace

@@ -186,17 +186,25 @@ TEST(MaterialSetRecord, TheWrittenLayoutAndEveryVersion) {
   EXPECT_EQ(read.materialCount(), 0);
   EXPECT_STREQ(read.name().GetString(), L"Набор");
 
-  // A newer set, material or criterion is refused and the set stays.
+  // A newer set is refused and keeps its materials (its style-object fields,
+  // read before the version, are the record's); material and criterion
+  // records are read whatever version they carry.
   KxDbVolumeMaterialSet kept;
   MatFill(kept);
-  const auto before = kxp::testing::filedBytes(kept);
-  for (const auto& record : {MatRecord(2, 1, 1), MatRecord(1, 2, 1), MatRecord(1, 1, 2)}) {
-    EXPECT_EQ(kxp::testing::readBytesInto(kept, record), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(kept), before);
+  EXPECT_EQ(kxp::testing::readBytesInto(kept, MatRecord(2, 1, 1)), Zcad::eMakeMeProxy);
+  ASSERT_EQ(kept.materialCount(), 2);
+  EXPECT_STREQ(kept.materialAt(1)->name().GetString(), L"Покрытие");
+  EXPECT_EQ(kept.materialAt(1)->crieriaCount(), 2);
+  for (const auto& record : {MatRecord(1, 2, 1), MatRecord(1, 1, 2), MatRecord(1, 7, 0)}) {
+    ASSERT_EQ(kxp::testing::readBytesInto(kept, record), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::filedBytes(kept), MatRecord(1, 1, 1));
   }
 }
 
-TEST(MaterialSetRecord, DamagedRecordsAreRefusedAndChangeNothing) {
+// A read that fails after the version keeps what was read: the set's old
+// materials are gone and those read so far stay. Damaged records are refused
+// without reading past their end.
+TEST(MaterialSetRecord, AFailedReadKeepsWhatWasRead) {
   KxDbVolumeMaterialSet source;
   MatFill(source);
   const auto good = kxp::testing::filedBytes(source);
@@ -204,17 +212,21 @@ TEST(MaterialSetRecord, DamagedRecordsAreRefusedAndChangeNothing) {
   target.setName(CString(L"Цель"));
   target.materialAppend(CString(L"Старый"));
   const auto before = kxp::testing::filedBytes(target);
-  int changedOnFailure = 0;
+  auto cut = good;
+  cut.resize(good.size() - 12);  // inside the second material's coefficients
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  ASSERT_EQ(target.materialCount(), 2);
+  EXPECT_STREQ(target.materialAt(0)->name().GetString(), L"Выемка");
+  EXPECT_EQ(target.materialAt(0)->coeffCut(), 1.2);
+  EXPECT_EQ(target.materialAt(1)->crieriaCount(), 2);
+
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 71u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbVolumeMaterialSet probe;
     kxp::testing::readBytesInto(probe, before);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
-    if (es != Zcad::eOk && kxp::testing::filedBytes(probe) != before) ++changedOnFailure;
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) / 2);
   EXPECT_GT(ok, 0);
-  EXPECT_EQ(changedOnFailure, 0);
 }
 
 }  // namespace

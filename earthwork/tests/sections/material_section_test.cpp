@@ -20,7 +20,6 @@ struct MsContent {
   const wchar_t* material = L"Выемка";
   const wchar_t* set = L"Набор";
   std::uint32_t type = 0;
-  double cut = 1.0, slope = 1.0, additional = 1.0;
 };
 
 // The record laid out as the format says.
@@ -42,11 +41,6 @@ std::vector<std::uint8_t> MsRecord(std::uint32_t version, const MsContent& c, Zc
   f.writeString(CString(c.material));
   f.writeString(CString(c.set));
   f.writeUInt32(c.type);
-  if (version >= 2) {
-    f.writeDouble(c.cut);
-    f.writeDouble(c.slope);
-    f.writeDouble(c.additional);
-  }
   return f.buffer();
 }
 
@@ -63,103 +57,79 @@ double MsShoelace(const std::vector<std::pair<double, double>>& ring) {
 const Rings kMsFirst = {{{0, 0}, {4, 0}, {4, 3}, {0, 0}}, {{-2, 1}, {-1, 5}, {-6, 2}, {-2, 1}}};
 const Rings kMsSecond = {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}};
 
-TEST(MaterialSection, AreasAgainstTheShoelaceWithTheWeightsOfEachType) {
-  KxDbVolumeMaterialSection empty;
-  double a = -1, b = -1;
-  empty.getArea(a, b, 1);
-  EXPECT_EQ(a, 0.0);
-  EXPECT_EQ(b, 0.0);
-  double first = 0, second = 0;
-  for (const auto& r : kMsFirst) first += MsShoelace(r);
-  for (const auto& r : kMsSecond) second += MsShoelace(r);
-  ASSERT_NEAR(first, 6.0 + 8.5, 1e-12);
-  struct Row {
-    std::uint32_t type;
-    double w1, w2;
-  };
-  // cut 1.2, slope 0.9, additional 1.5
-  for (const Row& r : {Row{0, 1.2, 1.0}, Row{1, 0.9, 1.0}, Row{2, 1.5, 1.0}, Row{3, 1.2, 0.9}, Row{4, 1.0, 1.0},
-                       Row{9, 1.0, 1.0}}) {
-    SCOPED_TRACE(r.type);
-    MsContent c;
-    c.first = kMsFirst;
-    c.second = kMsSecond;
-    c.type = r.type;
-    c.cut = 1.2, c.slope = 0.9, c.additional = 1.5;
-    KxDbVolumeMaterialSection section;
-    ASSERT_EQ(kxp::testing::readBytesInto(section, MsRecord(2, c)), Zcad::eOk);
-    section.getArea(a, b, 0);
-    EXPECT_NEAR(a, first, 1e-9);
-    EXPECT_NEAR(b, second, 1e-9);
-    section.getArea(a, b, 1);
-    EXPECT_NEAR(a, first * r.w1, 1e-9);
-    EXPECT_NEAR(b, second * r.w2, 1e-9);
-  }
-}
-
 TEST(MaterialSection, RecordsOfEveryVersionAndCopies) {
   MsContent c;
   c.first = kMsFirst;
   c.second = kMsSecond;
   c.type = 3;
-  c.cut = 1.2;
-  c.slope = 0.9;
   KxDbVolumeMaterialSection read;
-  ASSERT_EQ(kxp::testing::readBytesInto(read, MsRecord(2, c)), Zcad::eOk);
-  EXPECT_EQ(kxp::testing::filedBytes(read), MsRecord(2, c));  // what it writes is the same layout
+  ASSERT_EQ(kxp::testing::readBytesInto(read, MsRecord(1, c)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(read), MsRecord(1, c));  // what it writes is the same layout
   EXPECT_STREQ(read.materialName().GetString(), L"Выемка");
   EXPECT_STREQ(read.materialSetName().GetString(), L"Набор");
   EXPECT_EQ(read.typeCriteria(), KxVl::kCriteriaPaired);
   ASSERT_EQ(read.firstPolygons().length(), 2);
   EXPECT_TRUE(read.firstPolygons()[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
+  double a = 0, b = 0;
+  read.getArea(a, b, 1);  // read from a file: the coefficients are 1.0
+  EXPECT_NEAR(a, 6.0 + 8.5, 1e-9);
+  EXPECT_NEAR(b, 4.0, 1e-9);
 
-  // A copy takes the lists and the coefficients that weight them.
+  // A copy takes both lists deeply.
   KxDbVolumeMaterialSection copy;
   copy = read;
-  EXPECT_EQ(kxp::testing::filedBytes(copy), MsRecord(2, c));
-
-  // Version 1 has no coefficients: those held stay.
-  KxDbVolumeMaterialSection older;
-  ASSERT_EQ(kxp::testing::readBytesInto(older, MsRecord(2, c)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), MsRecord(1, c));
   MsContent d = c;
   d.material = L"Другой";
-  ASSERT_EQ(kxp::testing::readBytesInto(older, MsRecord(1, d)), Zcad::eOk);
-  EXPECT_STREQ(older.materialName().GetString(), L"Другой");
-  double a = 0, b = 0;
-  older.getArea(a, b, 1);
-  EXPECT_NEAR(b, 4.0 * 0.9, 1e-9);
+  d.first = kMsSecond;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, MsRecord(1, d)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), MsRecord(1, c));
 
-  // Version 0 reads nothing of its own; version 3 is refused.
+  // Version 0 reads nothing of its own: the fields keep their values.
+  ASSERT_EQ(kxp::testing::readBytesInto(read, MsRecord(0, c)), Zcad::eOk);
+  EXPECT_STREQ(read.materialName().GetString(), L"Другой");
   KxDbVolumeMaterialSection fresh;
   ASSERT_EQ(kxp::testing::readBytesInto(fresh, MsRecord(0, c)), Zcad::eOk);
   EXPECT_EQ(fresh.firstPolygons().length(), 0);
+  // Version 2 is refused and changes nothing of the section's own.
   const auto before = kxp::testing::filedBytes(read);
-  EXPECT_EQ(kxp::testing::readBytesInto(read, MsRecord(3, d)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, MsRecord(2, c)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(read), before);
 }
 
-TEST(MaterialSection, DamagedRecordsAreRefusedAndChangeNothing) {
+// A record cut short keeps what was read before the cut; damaged records are
+// refused without reading past their end.
+TEST(MaterialSection, ARecordCutShortKeepsWhatWasRead) {
   MsContent c;
   c.first = kMsFirst;
   c.second = kMsSecond;
-  const auto good = MsRecord(2, c);
+  c.type = 3;
+  const auto good = MsRecord(1, c);
   MsContent other;
   other.first = kMsSecond;
-  const auto before = MsRecord(2, other);
-  int changedOnFailure = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 708037u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbVolumeMaterialSection probe;
-    kxp::testing::readBytesInto(probe, before);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
-    if (es != Zcad::eOk && kxp::testing::filedBytes(probe) != before) ++changedOnFailure;
-    return es;
-  });
+  other.material = L"Старый";
+  const auto before = MsRecord(1, other);
+  // Cut inside the material name: both lists are the new ones, the material
+  // name is not.
+  auto cut = good;
+  cut.resize(good.size() - 30);
+  KxDbVolumeMaterialSection probe;
+  ASSERT_EQ(kxp::testing::readBytesInto(probe, before), Zcad::eOk);
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut), Zcad::eOk);
+  ASSERT_EQ(probe.firstPolygons().length(), 2);
+  EXPECT_EQ(probe.secondPolygons().length(), 1);
+  EXPECT_TRUE(probe.firstPolygons()[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
+
+  const auto [ok, refused] =
+      kxp::testing::mutateRecord(good, 400, 708037u, [&](const std::vector<std::uint8_t>& bytes) {
+        KxDbVolumeMaterialSection damaged;
+        return kxp::testing::readBytesInto(damaged, bytes);
+      });
   EXPECT_GT(refused, static_cast<int>(good.size()) / 2);
   EXPECT_GT(ok, 0);
-  EXPECT_EQ(changedOnFailure, 0);
 }
 
-class MaterialSectionErase : public vltest::Drawing {
+class MaterialSectionDrawing : public vltest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
@@ -196,7 +166,62 @@ protected:
   ZcDbObjectId line, owner;
 };
 
-TEST_F(MaterialSectionErase, WhoErasesDecidesWhichListsLoseIt) {
+// The coefficients come only from a calculation (they are not filed): the
+// section is calculated from a material without criteria, then its rings
+// and type are read from a record, which leaves the coefficients as they
+// were.
+TEST_F(MaterialSectionDrawing, AreasAgainstTheShoelaceWithTheWeightsOfEachType) {
+  KxDbVolumeMaterialSection empty;
+  double a = -1, b = -1;
+  empty.getArea(a, b, 1);
+  EXPECT_EQ(a, 0.0);
+  EXPECT_EQ(b, 0.0);
+  empty.getArea(a, b, 0);
+  EXPECT_EQ(a, 0.0);
+  EXPECT_EQ(b, 0.0);
+  double first = 0, second = 0;
+  for (const auto& r : kMsFirst) first += MsShoelace(r);
+  for (const auto& r : kMsSecond) second += MsShoelace(r);
+  ASSERT_NEAR(first, 6.0 + 8.5, 1e-12);
+  struct Row {
+    std::uint32_t type;
+    double w1, w2;
+  };
+  // cut 1.2, slope 0.9, additional 1.5; type 1 weights its only (first)
+  // area with the slope coefficient.
+  for (const Row& r : {Row{0, 1.2, 1.0}, Row{1, 0.9, 1.0}, Row{2, 1.5, 1.0}, Row{3, 1.2, 0.9}, Row{4, 1.0, 1.0},
+                       Row{9, 1.0, 1.0}}) {
+    SCOPED_TRACE(r.type);
+    KxRsVolumeMaterial material;
+    material.setType(static_cast<KxVl::CriteriaType>(r.type));
+    material.setCoeffCut(1.2);
+    material.setCoeffSlope(0.9);
+    material.setCoeffAdditionalSlope(1.5);
+    vltest::SectionAccess section;
+    section.setSampleLineId(line);
+    section.calculate(&material);
+    MsContent c;
+    c.line = line;
+    c.first = kMsFirst;
+    c.second = kMsSecond;
+    c.type = r.type;
+    ASSERT_EQ(kxp::testing::readBytesInto(section, MsRecord(1, c, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+    section.getArea(a, b, 0);
+    EXPECT_NEAR(a, first, 1e-9);
+    EXPECT_NEAR(b, second, 1e-9);
+    section.getArea(a, b, 1);
+    EXPECT_NEAR(a, first * r.w1, 1e-9);
+    EXPECT_NEAR(b, second * r.w2, 1e-9);
+    // A copy takes the rings but keeps its own coefficients (1.0 here).
+    KxDbVolumeMaterialSection copy;
+    copy = section;
+    copy.getArea(a, b, 1);
+    EXPECT_NEAR(a, first, 1e-9);
+    EXPECT_NEAR(b, second, 1e-9);
+  }
+}
+
+TEST_F(MaterialSectionDrawing, WhoErasesDecidesWhichListsLoseIt) {
   struct Row {
     const char* name;
     bool withOwner;
@@ -204,7 +229,7 @@ TEST_F(MaterialSectionErase, WhoErasesDecidesWhichListsLoseIt) {
     int ownerAfter, lineAfter;
   };
   for (const Row& r : {Row{"by itself", true, 0, 0, 0}, Row{"by its owner", true, 1, 1, 1},
-                       Row{"by its sample line", true, 2, 0, 1}, Row{"without an owner", false, 0, 0, 0}}) {
+                       Row{"by its sample line", true, 2, 0, 1}, Row{"without an owner", false, 0, 0, 1}}) {
     SCOPED_TRACE(r.name);
     {
       Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
@@ -226,7 +251,7 @@ TEST_F(MaterialSectionErase, WhoErasesDecidesWhichListsLoseIt) {
   }
 }
 
-TEST_F(MaterialSectionErase, TheLineSwitchComesBackAsItWas) {
+TEST_F(MaterialSectionDrawing, TheLineSwitchComesBackAsItWas) {
   for (int state : {0, 1}) {
     const ZcDbObjectId id = MakeSectionOf(owner);
     kxscSetLineRactorActive(state);
@@ -238,13 +263,13 @@ TEST_F(MaterialSectionErase, TheLineSwitchComesBackAsItWas) {
 
 // Drawing: every ring of both lists once in each section view of the
 // line, in the view's coordinates; nothing without views or a line.
-TEST_F(MaterialSectionErase, DrawsItsRingsInEverySectionViewOfItsLine) {
+TEST_F(MaterialSectionDrawing, DrawsItsRingsInEverySectionViewOfItsLine) {
   MsContent c;
   c.line = line;
   c.first = kMsFirst;
   c.second = kMsSecond;
   auto* section = new KxDbVolumeMaterialSection();
-  ASSERT_EQ(kxp::testing::readBytesInto(*section, MsRecord(2, c, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(*section, MsRecord(1, c, db), ZcDb::kCopyFiler, db), Zcad::eOk);
   const ZcDbObjectId id = Append(section);
   // The points of every polyline drawn (copied: the recording goes).
   auto polylines = [&] {
