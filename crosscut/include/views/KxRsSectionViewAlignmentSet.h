@@ -45,7 +45,7 @@ public:
   ~KxRsSectionViewAlignment() override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the record as it was.
+  // Version 0 reads nothing further; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int number() const;
@@ -68,7 +68,7 @@ public:
   ZcGePoint2d position() const;
   void setPosition(const ZcGePoint2d& point);
   bool isValid() const;
-  // -1e20 without the elevation or without the other profile.
+  // The elevation minus the other profile's; -1e20 when either has no value.
   double elevationDifference() const;
   int visibility() const;
   void setVisibility(int visible);
@@ -127,7 +127,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Replaces the records by those read; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

@@ -43,7 +43,7 @@ public:
   ~KxRsSectionViewIntertrack() override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the record as it was.
+  // Version 0 reads nothing further; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int number() const;
@@ -80,7 +80,8 @@ public:
   // most negative and the largest double without any.
   double dimensionValueAbove() const;
   double dimensionValueBelow() const;
-  // -1e20 for types 1 and 2 without any alignment found.
+  // The reference of the dimension type plus the dimension value; type 0
+  // the dimension value alone.
   double dimensionElevation() const;
   void setDimensionElevation(double elevation);
   ZcGePoint2dArray dimensionPointEndArray() const;
@@ -89,8 +90,8 @@ public:
 
 private:
   friend class KxRsSectionViewIntertrackSet;
-  // The reference of the dimension type; false when it has none.
-  bool reference(double& value) const;
+  // The reference of the dimension type (0 for types 0 and unknown ones).
+  double reference() const;
 
   int m_number = -1;
   CString m_name, m_description;
@@ -121,7 +122,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Replaces the records by those read; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

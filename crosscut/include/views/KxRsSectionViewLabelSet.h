@@ -9,8 +9,8 @@
 // Label record: the label's fields, UInt32 version (1), UInt8 kind,
 // Point2d position, String section codes 1 and 2, Point2d start and end.
 // Label set: UInt32 version (2), Int32 count, SoftPointerId per label.
-// Version 1 held a count of label records instead; a set that holds such
-// records and no label ids yet is written back in that form.
+// Version 1 held a count of label records instead; they are read as legacy
+// records and never written back.
 #pragma once
 
 #include <appearance/KxRsLabel.h>
@@ -40,8 +40,9 @@ public:
   ~KxRsSectionViewLabel() override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the record as it was.
+  // The label's fields, then the own ones; a failed read keeps what was read.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  void drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* labelledEntity) override;
 
   int type() const;
   // Stores 81 and 82 only.
@@ -85,7 +86,8 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Empties both lists, then reads the ids (version 2) or the legacy records
+  // (version 1); a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

@@ -43,7 +43,8 @@ public:
   ~KxRsSectionViewProjection() override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the projection as it was.
+  // Version 1 leaves the object name and layer as they were; a failed read
+  // keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   CString name() const;
@@ -126,7 +127,8 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Replaces the projections by those read, each appended (so renamed apart);
+  // a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

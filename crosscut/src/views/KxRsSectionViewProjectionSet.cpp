@@ -78,9 +78,9 @@ KxRsSectionViewProjection::~KxRsSectionViewProjection() = default;
 
 CString KxRsSectionViewProjection::name() const { assertReadEnabled(); return m_name; }
 int KxRsSectionViewProjection::setName(const CString& name) {
+  assertWriteEnabled();
   if (name.IsEmpty() || name.CompareNoCase(m_name) == 0) return 0;
   if (KxDbSectionView* view = ownerSectionView(); view != nullptr && view->projectionSet().contains(name)) return 0;
-  assertWriteEnabled();
   m_name = name;
   return 1;
 }
@@ -193,6 +193,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
   }
   if (o == KxSt::kNoValue) return 0;
   m_offset = o;
+  // An object elevation without a value stays without one: adding the delta
+  // to -1e20 would store a plainly wrong elevation for a large delta.
   auto shifted = [this](double v) { return v != KxSt::kNoValue ? v + m_delta : KxSt::kNoValue; };
   double e = z;
   switch (m_elevationType) {
@@ -252,40 +254,32 @@ Zcad::ErrorStatus KxRsSectionViewProjection::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  KxRsSectionViewProjection g(*this);
-  std::int32_t kind = 0, count = 0, rule = 1;
-  int visible = 1;
-  ZcDbHardPointerId style;
-  ZcDbSoftPointerId entity;
-  filer->readString(g.m_name);
-  filer->readString(g.m_description);
-  filer->readDouble(&g.m_offset);
-  filer->readDouble(&g.m_elevation);
+  int visible = m_visibility;
+  ZcDbHardPointerId style = m_labelStyle;
+  ZcDbSoftPointerId entity = m_entity;
+  filer->readString(m_name);
+  filer->readString(m_description);
+  filer->readDouble(&m_offset);
+  filer->readDouble(&m_elevation);
   filer->readBoolean(&visible);
+  m_visibility = visible;
   filer->readHardPointerId(&style);
-  filer->readInt32(&kind);
-  filer->readString(g.m_material);
-  filer->readDouble(&g.m_diameter);
-  filer->readInt32(&count);
-  filer->readString(g.m_note);
-  filer->readInt32(&rule);
-  filer->readDouble(&g.m_delta);
-  filer->readString(g.m_surface);
+  m_labelStyle = style;
+  filer->readInt32(&m_objectType);
+  filer->readString(m_material);
+  filer->readDouble(&m_diameter);
+  filer->readInt32(&m_count);
+  filer->readString(m_note);
+  filer->readInt32(&m_elevationType);
+  filer->readDouble(&m_delta);
+  filer->readString(m_surface);
   filer->readSoftPointerId(&entity);
+  m_entity = entity;
   if (version >= 2) {
-    filer->readString(g.m_objectName);
-    filer->readString(g.m_layerName);
+    filer->readString(m_objectName);
+    filer->readString(m_layerName);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  g.m_visibility = visible != 0 ? 1 : 0;
-  g.m_labelStyle = style;
-  // A kind the reader does not know is a user-placed point.
-  g.m_objectType = kind >= 0 && kind <= 13 ? kind : 0;
-  g.m_count = count;
-  g.m_elevationType = rule;
-  g.m_entity = entity;
-  *this = g;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- set ---
@@ -357,18 +351,10 @@ Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer)
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into a set of their own (which names repeated names apart), then
-  // taken over.
-  KxRsSectionViewProjectionSet read(nullptr);
-  const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewProjection>(
-      filer, 4, [] { return std::make_unique<KxRsSectionViewProjection>(KxSt::kNoValue, 0.0, nullptr); },
-      [&read](KxRsSectionViewProjection* p) { read.append(p); });
-  if (es != Zcad::eOk) return es;
   removeAll();
-  kxsc::setRecordsOwner(read.m_items, ownerDbObject());
-  m_items.append(read.m_items);
-  read.m_items.setLogicalLength(0);
-  return Zcad::eOk;
+  return kxsc::readRecords<KxRsSectionViewProjection>(
+      filer, 4, [] { return new KxRsSectionViewProjection(KxSt::kNoValue, 0.0, nullptr); },
+      [this](KxRsSectionViewProjection* p) { append(p); });
 }
 
 // --- labels ---
