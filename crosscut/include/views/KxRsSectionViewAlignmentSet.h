@@ -13,6 +13,8 @@
 // Int32 count, the records.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -74,8 +76,8 @@ public:
   void setVisibility(int visible);
   ZcDbObjectId labelStyleId() const;
   void setLabelStyleId(const ZcDbObjectId& id);
-  int alignmentType() const;
-  void setAlignmentType(int type);
+  KxSc::AlignmentType alignmentType() const;
+  void setAlignmentType(KxSc::AlignmentType type);
   ZcDbObjectId alignmentEntityId() const;
   void setAlignmentEntityId(const ZcDbObjectId& id);
   ZcDbObjectId profileEntityId() const;
@@ -102,7 +104,7 @@ private:
   double m_otherElevation = 0.0;
   int m_visibility = 1;
   ZcDbObjectId m_labelStyle;
-  int m_type = 0;
+  KxSc::AlignmentType m_type = KxSc::kAlignmentExisting;
   ZcDbObjectId m_alignment, m_profile, m_otherProfile;
   int m_useIntertrack = 0;
   int m_intertrackNumber = -1;

@@ -12,6 +12,8 @@
 // UInt32 version (1), Int32 next number, Int32 count, the records.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <db/ObjectId.h>
 #include <ge/GeArrays.h>
 #include <ge/Point2d.h>
@@ -57,8 +59,8 @@ public:
   void setVisibility(int visible);
   ZcDbObjectId labelStyleId() const;
   void setLabelStyleId(const ZcDbObjectId& id);
-  int dimensionType() const;
-  void setDimensionType(int type);
+  KxSc::DimensionType dimensionType() const;
+  void setDimensionType(KxSc::DimensionType type);
   double dimensionValue() const;
   void setDimensionValue(double value);
   bool isValid() const;
@@ -97,7 +99,7 @@ private:
   CString m_name, m_description;
   int m_visibility = 1;
   ZcDbObjectId m_labelStyle;
-  int m_type = 1;
+  KxSc::DimensionType m_type = KxSc::kDimensionAboveHighest;
   double m_value = 2.0;
   ZcArray<int> m_numbers = ZcArray<int>(0, 4);
 };

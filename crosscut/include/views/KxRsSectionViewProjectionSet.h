@@ -13,6 +13,7 @@
 #pragma once
 
 #include <appearance/KxStNoValue.h>
+#include <appearance/KxStProjectionTypes.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -63,7 +64,7 @@ public:
   void setVisibility(int visible);
   ZcDbObjectId labelStyleId() const;
   void setLabelStyleId(const ZcDbObjectId& id);
-  int objectType() const;
+  KxSt::ProjectionObjectType objectType() const;
   CString semanticMaterial() const;
   void setSemanticMaterial(const CString& text);
   double semanticDiameter() const;
@@ -72,8 +73,8 @@ public:
   void setSemanticCount(int value);
   CString semanticNote() const;
   void setSemanticNote(const CString& text);
-  int elevationType() const;
-  void setElevationType(int type);
+  KxSt::ProjectionElevationType elevationType() const;
+  void setElevationType(KxSt::ProjectionElevationType type);
   double elevationDelta() const;
   void setElevationDelta(double delta);
   CString elevationSurface() const;
@@ -98,12 +99,12 @@ private:
   double m_offset, m_elevation;
   int m_visibility = 1;
   ZcDbObjectId m_labelStyle;
-  int m_objectType = 0;
+  KxSt::ProjectionObjectType m_objectType = KxSt::kProjectionUser;
   CString m_material;
   double m_diameter = 0.0;
   int m_count = 0;
   CString m_note;
-  int m_elevationType = 1;
+  KxSt::ProjectionElevationType m_elevationType = KxSt::kProjectionElevationUser;
   double m_delta = 0.0;
   CString m_surface;
   ZcDbObjectId m_entity;

@@ -80,8 +80,8 @@ int KxRsSectionViewAlignment::visibility() const { assertReadEnabled(); return m
 void KxRsSectionViewAlignment::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
 ZcDbObjectId KxRsSectionViewAlignment::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
 void KxRsSectionViewAlignment::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
-int KxRsSectionViewAlignment::alignmentType() const { assertReadEnabled(); return m_type; }
-void KxRsSectionViewAlignment::setAlignmentType(int type) { assertWriteEnabled(); m_type = type; }
+KxSc::AlignmentType KxRsSectionViewAlignment::alignmentType() const { assertReadEnabled(); return m_type; }
+void KxRsSectionViewAlignment::setAlignmentType(KxSc::AlignmentType type) { assertWriteEnabled(); m_type = type; }
 ZcDbObjectId KxRsSectionViewAlignment::alignmentEntityId() const { assertReadEnabled(); return m_alignment; }
 void KxRsSectionViewAlignment::setAlignmentEntityId(const ZcDbObjectId& id) { assertWriteEnabled(); m_alignment = id; }
 ZcDbObjectId KxRsSectionViewAlignment::profileEntityId() const { assertReadEnabled(); return m_profile; }
@@ -170,6 +170,7 @@ Zcad::ErrorStatus KxRsSectionViewAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   int visible = m_visibility, use = m_useIntertrack;
+  std::int32_t type = m_type;
   ZcDbHardPointerId style = m_labelStyle;
   ZcDbSoftPointerId alignment = m_alignment, profile = m_profile, other = m_otherProfile;
   filer->readInt32(&m_number);
@@ -184,7 +185,8 @@ Zcad::ErrorStatus KxRsSectionViewAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   m_visibility = visible;
   filer->readHardPointerId(&style);
   m_labelStyle = style;
-  filer->readInt32(&m_type);
+  filer->readInt32(&type);
+  m_type = static_cast<KxSc::AlignmentType>(type);
   filer->readSoftPointerId(&alignment);
   m_alignment = alignment;
   filer->readSoftPointerId(&profile);

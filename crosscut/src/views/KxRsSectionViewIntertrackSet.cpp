@@ -42,8 +42,8 @@ int KxRsSectionViewIntertrack::visibility() const { assertReadEnabled(); return 
 void KxRsSectionViewIntertrack::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
 ZcDbObjectId KxRsSectionViewIntertrack::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
 void KxRsSectionViewIntertrack::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
-int KxRsSectionViewIntertrack::dimensionType() const { assertReadEnabled(); return m_type; }
-void KxRsSectionViewIntertrack::setDimensionType(int type) { assertWriteEnabled(); m_type = type; }
+KxSc::DimensionType KxRsSectionViewIntertrack::dimensionType() const { assertReadEnabled(); return m_type; }
+void KxRsSectionViewIntertrack::setDimensionType(KxSc::DimensionType type) { assertWriteEnabled(); m_type = type; }
 double KxRsSectionViewIntertrack::dimensionValue() const { assertReadEnabled(); return m_value; }
 void KxRsSectionViewIntertrack::setDimensionValue(double value) { assertWriteEnabled(); m_value = value; }
 bool KxRsSectionViewIntertrack::isValid() const { assertReadEnabled(); return m_numbers.length() > 1; }
@@ -173,6 +173,7 @@ Zcad::ErrorStatus KxRsSectionViewIntertrack::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   int visible = m_visibility;
+  std::int32_t type = m_type;
   ZcDbHardPointerId style = m_labelStyle;
   filer->readInt32(&m_number);
   filer->readString(m_name);
@@ -181,7 +182,8 @@ Zcad::ErrorStatus KxRsSectionViewIntertrack::dwgInFields(ZcDbDwgFiler* filer) {
   m_visibility = visible;
   filer->readHardPointerId(&style);
   m_labelStyle = style;
-  filer->readInt32(&m_type);
+  filer->readInt32(&type);
+  m_type = static_cast<KxSc::DimensionType>(type);
   filer->readDouble(&m_value);
   ZcGeDwgIO::inFields(filer, m_numbers);
   return filer->filerStatus();

@@ -52,22 +52,22 @@ const wchar_t* const kSvpTypeValues[] = {L"Пользовательский", L"
                                          L"Линия платформы",  L"Линия",           L"Дуга платформы", L"Дуга",
                                          L"Клотоида",         L"Инженерная сеть"};
 
-int SvpKind(const ZcDbObject* object) {
+KxSt::ProjectionObjectType SvpKind(const ZcDbObject* object) {
   const ZcRxClass* c = object->isA();
-  if (c == ZcDbPoint::desc()) return 1;
-  if (c == ZcDbBlockReference::desc() || c == ZcDbMInsertBlock::desc()) return 2;
-  if (c == ZcDbPolyline::desc()) return 3;
-  if (c == ZcDb3dPolyline::desc()) return 4;
-  if (c == ZcDbSpline::desc()) return 5;
-  if (c == KxDbPoint::desc()) return 6;
-  if (object->isKindOf(KxDb3dPolyline::desc())) return 7;
-  if (object->isKindOf(ZcDbLine::desc())) return 8;
-  if (object->isKindOf(KxDbLine::desc())) return 9;
-  if (object->isKindOf(ZcDbArc::desc()) || object->isKindOf(ZcDbCircle::desc())) return 10;
-  if (object->isKindOf(KxDbArc::desc())) return 11;
-  if (object->isKindOf(KxDbSpiral::desc())) return 12;
-  if (object->isKindOf(KxDbNet::desc())) return 13;
-  return 0;
+  if (c == ZcDbPoint::desc()) return KxSt::kProjectionPlatformPoint;
+  if (c == ZcDbBlockReference::desc() || c == ZcDbMInsertBlock::desc()) return KxSt::kProjectionPlatformBlock;
+  if (c == ZcDbPolyline::desc()) return KxSt::kProjectionPolyline2d;
+  if (c == ZcDb3dPolyline::desc()) return KxSt::kProjectionPolyline3d;
+  if (c == ZcDbSpline::desc()) return KxSt::kProjectionSpline;
+  if (c == KxDbPoint::desc()) return KxSt::kProjectionGeoPoint;
+  if (object->isKindOf(KxDb3dPolyline::desc())) return KxSt::kProjectionGeoLine;
+  if (object->isKindOf(ZcDbLine::desc())) return KxSt::kProjectionPlatformLine;
+  if (object->isKindOf(KxDbLine::desc())) return KxSt::kProjectionLine;
+  if (object->isKindOf(ZcDbArc::desc()) || object->isKindOf(ZcDbCircle::desc())) return KxSt::kProjectionPlatformArc;
+  if (object->isKindOf(KxDbArc::desc())) return KxSt::kProjectionArc;
+  if (object->isKindOf(KxDbSpiral::desc())) return KxSt::kProjectionSpiral;
+  if (object->isKindOf(KxDbNet::desc())) return KxSt::kProjectionNetwork;
+  return KxSt::kProjectionUser;
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ int KxRsSectionViewProjection::visibility() const { assertReadEnabled(); return 
 void KxRsSectionViewProjection::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
 ZcDbObjectId KxRsSectionViewProjection::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
 void KxRsSectionViewProjection::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
-int KxRsSectionViewProjection::objectType() const { assertReadEnabled(); return m_objectType; }
+KxSt::ProjectionObjectType KxRsSectionViewProjection::objectType() const { assertReadEnabled(); return m_objectType; }
 CString KxRsSectionViewProjection::semanticMaterial() const { assertReadEnabled(); return m_material; }
 void KxRsSectionViewProjection::setSemanticMaterial(const CString& text) { assertWriteEnabled(); m_material = text; }
 double KxRsSectionViewProjection::semanticDiameter() const { assertReadEnabled(); return m_diameter; }
@@ -109,8 +109,14 @@ int KxRsSectionViewProjection::semanticCount() const { assertReadEnabled(); retu
 void KxRsSectionViewProjection::setSemanticCount(int value) { assertWriteEnabled(); m_count = value; }
 CString KxRsSectionViewProjection::semanticNote() const { assertReadEnabled(); return m_note; }
 void KxRsSectionViewProjection::setSemanticNote(const CString& text) { assertWriteEnabled(); m_note = text; }
-int KxRsSectionViewProjection::elevationType() const { assertReadEnabled(); return m_elevationType; }
-void KxRsSectionViewProjection::setElevationType(int type) { assertWriteEnabled(); m_elevationType = type; }
+KxSt::ProjectionElevationType KxRsSectionViewProjection::elevationType() const {
+  assertReadEnabled();
+  return m_elevationType;
+}
+void KxRsSectionViewProjection::setElevationType(KxSt::ProjectionElevationType type) {
+  assertWriteEnabled();
+  m_elevationType = type;
+}
 double KxRsSectionViewProjection::elevationDelta() const { assertReadEnabled(); return m_delta; }
 void KxRsSectionViewProjection::setElevationDelta(double delta) { assertWriteEnabled(); m_delta = delta; }
 CString KxRsSectionViewProjection::elevationSurface() const { assertReadEnabled(); return m_surface; }
@@ -134,7 +140,7 @@ KxDbSectionView* KxRsSectionViewProjection::ownerSectionView() const { return Kx
 
 void KxRsSectionViewProjection::setProjectionEntityId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  m_objectType = 0;
+  m_objectType = KxSt::kProjectionUser;
   m_objectName.Empty();
   m_layerName.Empty();
   ZcDbEntity* entity = nullptr;
@@ -255,6 +261,7 @@ Zcad::ErrorStatus KxRsSectionViewProjection::dwgInFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   int visible = m_visibility;
+  std::int32_t kind = m_objectType, rule = m_elevationType;
   ZcDbHardPointerId style = m_labelStyle;
   ZcDbSoftPointerId entity = m_entity;
   filer->readString(m_name);
@@ -265,12 +272,14 @@ Zcad::ErrorStatus KxRsSectionViewProjection::dwgInFields(ZcDbDwgFiler* filer) {
   m_visibility = visible;
   filer->readHardPointerId(&style);
   m_labelStyle = style;
-  filer->readInt32(&m_objectType);
+  filer->readInt32(&kind);
+  m_objectType = static_cast<KxSt::ProjectionObjectType>(kind);
   filer->readString(m_material);
   filer->readDouble(&m_diameter);
   filer->readInt32(&m_count);
   filer->readString(m_note);
-  filer->readInt32(&m_elevationType);
+  filer->readInt32(&rule);
+  m_elevationType = static_cast<KxSt::ProjectionElevationType>(rule);
   filer->readDouble(&m_delta);
   filer->readString(m_surface);
   filer->readSoftPointerId(&entity);

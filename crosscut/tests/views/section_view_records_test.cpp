@@ -405,25 +405,25 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   alignments.at(3)->setElevation(100.7);  // number 4 at offset -3
   auto* track = new KxRsSectionViewIntertrack();
   view.intertrackSet().append(track);
-  track->setDimensionType(0);
+  track->setDimensionType(KxSc::kDimensionElevation);
   track->setDimensionValue(12.5);
   EXPECT_DOUBLE_EQ(track->dimensionElevation(), 12.5);
   track->setDimensionElevation(14);
   EXPECT_DOUBLE_EQ(track->dimensionValue(), 14);
   // Types 1 and 2 over no alignment refer to the most negative and the
   // largest double; there are no points to draw.
-  track->setDimensionType(1);
+  track->setDimensionType(KxSc::kDimensionAboveHighest);
   track->setDimensionValue(2);
   EXPECT_EQ(track->dimensionValueAbove(), -1.7976931348623157e308);
   EXPECT_EQ(track->dimensionValueBelow(), 1.7976931348623157e308);
   EXPECT_EQ(track->dimensionElevation(), -1.7976931348623157e308 + 2);
   EXPECT_TRUE(track->dimensionPointEndArray().isEmpty());
   // An unknown type refers to 0 and keeps its value on setDimensionElevation.
-  track->setDimensionType(7);
+  track->setDimensionType(static_cast<KxSc::DimensionType>(7));
   EXPECT_DOUBLE_EQ(track->dimensionElevation(), 2);
   track->setDimensionElevation(50);
   EXPECT_DOUBLE_EQ(track->dimensionValue(), 2);
-  track->setDimensionType(1);
+  track->setDimensionType(KxSc::kDimensionAboveHighest);
 
   track->append(2, false);
   EXPECT_FALSE(track->isValid());
@@ -439,7 +439,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   const ZcGePoint2dArray mids = track->dimensionPointMidArray();
   ASSERT_EQ(mids.length(), 2);
   EXPECT_TRUE(mids[1].isEqualTo(ZcGePoint2d(2.5, 104)));
-  track->setDimensionType(3);
+  track->setDimensionType(KxSc::kDimensionViewTop);
   EXPECT_DOUBLE_EQ(track->dimensionElevation(), 110 + 2.8);
 
   auto* other = new KxRsSectionViewIntertrack();
