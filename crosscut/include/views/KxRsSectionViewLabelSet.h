@@ -13,6 +13,8 @@
 // records and never written back.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <appearance/KxRsLabel.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -61,7 +63,7 @@ public:
   void swap();
 
 private:
-  int m_type = 81;
+  KxSc::StyleType m_type = KxSc::kViewLabelStyleOffsetElevation;
   ZcGePoint2d m_position;
   CString m_code1, m_code2;
   ZcGePoint2d m_start, m_end;

@@ -33,7 +33,7 @@ KxRsSectionViewLabel::~KxRsSectionViewLabel() = default;
 int KxRsSectionViewLabel::type() const { assertReadEnabled(); return m_type; }
 void KxRsSectionViewLabel::setType(int type) {
   assertWriteEnabled();
-  if (type == KxSc::kViewLabelStyleOffsetElevation || type == KxSc::kViewLabelStyleGrade) m_type = type;
+  if (type == KxSc::kViewLabelStyleOffsetElevation || type == KxSc::kViewLabelStyleGrade) m_type = static_cast<KxSc::StyleType>(type);
 }
 ZcGePoint2d KxRsSectionViewLabel::positionOE() const { assertReadEnabled(); return m_position; }
 void KxRsSectionViewLabel::setPositionOE(const ZcGePoint2d& p) { assertWriteEnabled(); m_position = p; }
@@ -76,7 +76,7 @@ Zcad::ErrorStatus KxRsSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   if (version == 1) {
     std::uint8_t kind = static_cast<std::uint8_t>(m_type);
     filer->readUInt8(&kind);
-    m_type = kind;
+    m_type = static_cast<KxSc::StyleType>(kind);
     filer->readPoint2d(&m_position);
     filer->readString(m_code1);
     filer->readString(m_code2);
