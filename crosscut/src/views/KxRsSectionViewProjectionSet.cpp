@@ -188,10 +188,11 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
         if (net->getZInPoint(plan, onNet) != 0) z = onNet;
         double param = 0.0;
         if (rule != 5 && net->getParamAtPoint(ZcGePoint3d(plan.x, plan.y, 0.0), param) == Zcad::eOk) {
-          // A segment without data, or a pipe without a diameter, adds nothing.
+          // A segment without data adds nothing; nor does a cable, whose
+          // diameter is -1e20: adding it would lose the elevation.
           const KxDbSegmentInfo* info = net->segmentInfo(static_cast<int>(param));
           const double d = info != nullptr ? info->pipeDiam() : KxSt::kNoValue;
-          if (d != KxSt::kNoValue && z != KxSt::kNoValue) z += rule == 4 ? d : d / 2.0;
+          if (d != KxSt::kNoValue) z += rule == 4 ? d : d / 2.0;
         }
       }
     }
