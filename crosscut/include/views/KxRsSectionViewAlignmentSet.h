@@ -41,7 +41,8 @@ class KxRsSectionViewAlignment : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  explicit KxRsSectionViewAlignment(double offset = KxSt::kNoValue, double elevation = 0.0, ZcDbObject* owner = nullptr);
+  explicit KxRsSectionViewAlignment(double offset = KxSt::kNoValue, double elevation = 0.0,
+                                    ZcDbObject* owner = nullptr);
   KxRsSectionViewAlignment(const KxRsSectionViewAlignment& other) = default;
   KxRsSectionViewAlignment& operator=(const KxRsSectionViewAlignment& other) = default;
   ~KxRsSectionViewAlignment() override;

@@ -38,7 +38,8 @@ class KxRsSectionViewProjection : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
 
-  explicit KxRsSectionViewProjection(double offset = KxSt::kNoValue, double elevation = KxSt::kNoValue, ZcDbObject* owner = nullptr);
+  explicit KxRsSectionViewProjection(double offset = KxSt::kNoValue, double elevation = KxSt::kNoValue,
+                                     ZcDbObject* owner = nullptr);
   KxRsSectionViewProjection(const KxRsSectionViewProjection& other) = default;
   KxRsSectionViewProjection& operator=(const KxRsSectionViewProjection& other) = default;
   ~KxRsSectionViewProjection() override;

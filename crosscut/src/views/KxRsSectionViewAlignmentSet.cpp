@@ -57,7 +57,10 @@ double KxRsSectionViewAlignment::elevation() const { assertReadEnabled(); return
 void KxRsSectionViewAlignment::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
 double KxRsSectionViewAlignment::profileOtherElevation() const { assertReadEnabled(); return m_otherElevation; }
 void KxRsSectionViewAlignment::setProfileOtherElevation(double e) { assertWriteEnabled(); m_otherElevation = e; }
-ZcGePoint2d KxRsSectionViewAlignment::position() const { assertReadEnabled(); return ZcGePoint2d(m_offset, m_elevation); }
+ZcGePoint2d KxRsSectionViewAlignment::position() const {
+  assertReadEnabled();
+  return ZcGePoint2d(m_offset, m_elevation);
+}
 void KxRsSectionViewAlignment::setPosition(const ZcGePoint2d& p) {
   assertWriteEnabled();
   m_offset = p.x;
@@ -87,7 +90,10 @@ void KxRsSectionViewAlignment::setAlignmentEntityId(const ZcDbObjectId& id) { as
 ZcDbObjectId KxRsSectionViewAlignment::profileEntityId() const { assertReadEnabled(); return m_profile; }
 void KxRsSectionViewAlignment::setProfileEntityId(const ZcDbObjectId& id) { assertWriteEnabled(); m_profile = id; }
 ZcDbObjectId KxRsSectionViewAlignment::profileOtherEntityId() const { assertReadEnabled(); return m_otherProfile; }
-void KxRsSectionViewAlignment::setProfileOtherEntityId(const ZcDbObjectId& id) { assertWriteEnabled(); m_otherProfile = id; }
+void KxRsSectionViewAlignment::setProfileOtherEntityId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_otherProfile = id;
+}
 int KxRsSectionViewAlignment::useIntertrack() const { assertReadEnabled(); return m_useIntertrack; }
 void KxRsSectionViewAlignment::setUseIntertrack(int use) {
   assertWriteEnabled();
@@ -203,7 +209,8 @@ Zcad::ErrorStatus KxRsSectionViewAlignment::dwgInFields(ZcDbDwgFiler* filer) {
 
 KxRsSectionViewAlignmentSet::KxRsSectionViewAlignmentSet(ZcDbObject* owner) : KxRsObject(owner) {}
 
-KxRsSectionViewAlignmentSet::KxRsSectionViewAlignmentSet(const KxRsSectionViewAlignmentSet& other) : KxRsObject(nullptr) {
+KxRsSectionViewAlignmentSet::KxRsSectionViewAlignmentSet(const KxRsSectionViewAlignmentSet& other)
+    : KxRsObject(nullptr) {
   *this = other;
 }
 
@@ -275,7 +282,9 @@ void KxRsSectionViewAlignmentSet::updateAlignments(KxDbSampleLine* line) {
   assertWriteEnabled();
   for (int i = 0; i < m_records.length(); ++i) m_records[i]->updateAlignment(line);
 }
-KxDbSectionView* KxRsSectionViewAlignmentSet::ownerSectionView() const { return KxDbSectionView::cast(ownerDbObject()); }
+KxDbSectionView* KxRsSectionViewAlignmentSet::ownerSectionView() const {
+  return KxDbSectionView::cast(ownerDbObject());
+}
 
 Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -262,7 +262,9 @@ void KxRsSectionViewIntertrackSet::removeAtNumber(int number) {
 void KxRsSectionViewIntertrackSet::removeAll() {
   kxsc::deleteRecords(m_records);
 }
-KxDbSectionView* KxRsSectionViewIntertrackSet::ownerSectionView() const { return KxDbSectionView::cast(ownerDbObject()); }
+KxDbSectionView* KxRsSectionViewIntertrackSet::ownerSectionView() const {
+  return KxDbSectionView::cast(ownerDbObject());
+}
 
 Zcad::ErrorStatus KxRsSectionViewIntertrackSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -298,8 +300,9 @@ void KxRsSectionViewIntertrackSet::connectToLabelStyleDataIntertrack(KxStFeature
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
   data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSviValueName), 1, 0, 0);
-  const wchar_t* const names[] = {L"Начало сегмента",         L"Середина сегмента",         L"Конец сегмента",
-                                  L"Начало сегмента - размер", L"Середина сегмента - размер", L"Конец сегмента - размер"};
+  const wchar_t* const names[] = {
+      L"Начало сегмента",          L"Середина сегмента",          L"Конец сегмента",
+      L"Начало сегмента - размер", L"Середина сегмента - размер", L"Конец сегмента - размер"};
   for (unsigned long i = 0; i < 6; ++i) data.locationAppend(CString(names[i]), 80 + i, 0);
   kxsc::attachStyleStorage(data, KxSc::kViewLabelStyleIntertrack);
 }

@@ -33,7 +33,8 @@ KxRsSectionViewLabel::~KxRsSectionViewLabel() = default;
 int KxRsSectionViewLabel::type() const { assertReadEnabled(); return m_type; }
 void KxRsSectionViewLabel::setType(int type) {
   assertWriteEnabled();
-  if (type == KxSc::kViewLabelStyleOffsetElevation || type == KxSc::kViewLabelStyleGrade) m_type = static_cast<KxSc::StyleType>(type);
+  if (type == KxSc::kViewLabelStyleOffsetElevation || type == KxSc::kViewLabelStyleGrade)
+    m_type = static_cast<KxSc::StyleType>(type);
 }
 ZcGePoint2d KxRsSectionViewLabel::positionOE() const { assertReadEnabled(); return m_position; }
 void KxRsSectionViewLabel::setPositionOE(const ZcGePoint2d& p) { assertWriteEnabled(); m_position = p; }
@@ -316,7 +317,8 @@ int KxRsSectionViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
     else if (is(kSvlGradeValues[3])) value = COleVariant(t.y);
     else if (is(kSvlGradeValues[4])) {
       // Equal offsets give the quotient of floating-point arithmetic.
-      value = COleVariant((kxstRoundSectionGradeElevation(t.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / (t.x - s.x));
+      value = COleVariant((kxstRoundSectionGradeElevation(t.y, db) - kxstRoundSectionGradeElevation(s.y, db)) /
+                          (t.x - s.x));
     } else if (is(kSvlGradeValues[5])) value = COleVariant(t.x - s.x);
     else if (is(kSvlGradeValues[6])) value = COleVariant(s.distanceTo(t));
     else if (is(kSvlGradeValues[7])) value = COleVariant(round(s.y) - round(t.y));

@@ -86,7 +86,10 @@ int KxRsSectionViewProjection::setName(const CString& name) {
 }
 CString KxRsSectionViewProjection::description() const { assertReadEnabled(); return m_description; }
 void KxRsSectionViewProjection::setDescription(const CString& text) { assertWriteEnabled(); m_description = text; }
-ZcGePoint2d KxRsSectionViewProjection::position() const { assertReadEnabled(); return ZcGePoint2d(m_offset, m_elevation); }
+ZcGePoint2d KxRsSectionViewProjection::position() const {
+  assertReadEnabled();
+  return ZcGePoint2d(m_offset, m_elevation);
+}
 void KxRsSectionViewProjection::setPosition(const ZcGePoint2d& p) {
   assertWriteEnabled();
   m_offset = p.x;
@@ -172,7 +175,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
     if (isPoint) {
       if (line != nullptr && access.projectPoint != nullptr) access.projectPoint(line, p, o);
       z = m_objectType == 6 ? static_cast<KxDbPoint*>(entity)->GetDescElevation() : p.z;
-    } else if (auto* curve = ZcDbCurve::cast(entity); curve != nullptr && line != nullptr && access.projectCurve != nullptr) {
+    } else if (auto* curve = ZcDbCurve::cast(entity);
+               curve != nullptr && line != nullptr && access.projectCurve != nullptr) {
       ZcArray<ZcGePoint2d> crossings;
       access.projectCurve(line, curve, crossings);
       if (!crossings.isEmpty()) {
@@ -182,8 +186,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
       auto* net = entity->isA() == KxDbNet::desc() ? static_cast<KxDbNet*>(entity) : nullptr;
       const int rule = m_elevationType;
       ZcGePoint2d plan;
-      if (net != nullptr && o != KxSt::kNoValue && (rule == 0 || rule == 4 || rule == 5) && access.pointLocation != nullptr &&
-          access.pointLocation(line, o, plan)) {
+      if (net != nullptr && o != KxSt::kNoValue && (rule == 0 || rule == 4 || rule == 5) &&
+          access.pointLocation != nullptr && access.pointLocation(line, o, plan)) {
         double onNet = KxSt::kNoValue;
         if (net->getZInPoint(plan, onNet) != 0) z = onNet;
         double param = 0.0;
@@ -220,8 +224,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
       ZcGePoint2d plan;
       double onSurface = KxSt::kNoValue;
       KxScSurfaceElevationFunc relief = kxsc::callbacks().reliefSurfaceElevation;
-      if (relief != nullptr && line != nullptr && access.pointLocation != nullptr && access.pointLocation(line, o, plan) &&
-          relief(m_surface, plan, onSurface) != 0)
+      if (relief != nullptr && line != nullptr && access.pointLocation != nullptr &&
+          access.pointLocation(line, o, plan) && relief(m_surface, plan, onSurface) != 0)
         e = onSurface + m_delta;
       break;
     }

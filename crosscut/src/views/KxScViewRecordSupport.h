@@ -31,7 +31,8 @@ CString firstFreeName(const CString& base, Taken taken) {
 }
 
 inline void attachStyleStorage(KxStFeatureData& data, int styleType) {
-  ZcDbDatabase* db = zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
+  ZcDbDatabase* db =
+      zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
   if (db != nullptr) data.expressionStorageAttach(styleStorage(styleType, db));
 }
 
