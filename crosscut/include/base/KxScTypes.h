@@ -78,6 +78,20 @@ enum StyleType : int {
   kStyleGradeLabel = 82,
 };
 
+// Kind of an alignment crossing a section view.
+enum AlignmentType : int { kAlignmentExisting = 0, kAlignmentDesigned = 1, kAlignmentBoth = 2 };
+
+// What the dimension line of an intertrack refers to: 0 its value is the
+// elevation; 1 and 2 the highest and the lowest of its alignments; 3 and 4
+// the top and the bottom of the view.
+enum DimensionType : int {
+  kDimensionElevation = 0,
+  kDimensionAboveHighest = 1,
+  kDimensionBelowLowest = 2,
+  kDimensionViewTop = 3,
+  kDimensionViewBottom = 4
+};
+
 }  // namespace KxSc
 
 // Host status of an object on a locked layer.

@@ -13,6 +13,8 @@
 // Int32 count, the records.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -39,13 +41,14 @@ class KxRsSectionViewAlignment : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  explicit KxRsSectionViewAlignment(double offset = KxSt::kNoValue, double elevation = 0.0, ZcDbObject* owner = nullptr);
+  explicit KxRsSectionViewAlignment(double offset = KxSt::kNoValue, double elevation = 0.0,
+                                    ZcDbObject* owner = nullptr);
   KxRsSectionViewAlignment(const KxRsSectionViewAlignment& other) = default;
   KxRsSectionViewAlignment& operator=(const KxRsSectionViewAlignment& other) = default;
   ~KxRsSectionViewAlignment() override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the record as it was.
+  // Version 0 reads nothing further; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int number() const;
@@ -68,14 +71,14 @@ public:
   ZcGePoint2d position() const;
   void setPosition(const ZcGePoint2d& point);
   bool isValid() const;
-  // -1e20 without the elevation or without the other profile.
+  // The elevation minus the other profile's; -1e20 when either has no value.
   double elevationDifference() const;
   int visibility() const;
   void setVisibility(int visible);
   ZcDbObjectId labelStyleId() const;
   void setLabelStyleId(const ZcDbObjectId& id);
-  int alignmentType() const;
-  void setAlignmentType(int type);
+  KxSc::AlignmentType alignmentType() const;
+  void setAlignmentType(KxSc::AlignmentType type);
   ZcDbObjectId alignmentEntityId() const;
   void setAlignmentEntityId(const ZcDbObjectId& id);
   ZcDbObjectId profileEntityId() const;
@@ -102,7 +105,7 @@ private:
   double m_otherElevation = 0.0;
   int m_visibility = 1;
   ZcDbObjectId m_labelStyle;
-  int m_type = 0;
+  KxSc::AlignmentType m_type = KxSc::kAlignmentExisting;
   ZcDbObjectId m_alignment, m_profile, m_otherProfile;
   int m_useIntertrack = 0;
   int m_intertrackNumber = -1;
@@ -127,7 +130,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Replaces the records by those read; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

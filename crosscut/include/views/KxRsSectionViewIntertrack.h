@@ -12,6 +12,8 @@
 // UInt32 version (1), Int32 next number, Int32 count, the records.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <db/ObjectId.h>
 #include <ge/GeArrays.h>
 #include <ge/Point2d.h>
@@ -43,7 +45,7 @@ public:
   ~KxRsSectionViewIntertrack() override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the record as it was.
+  // Version 0 reads nothing further; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int number() const;
@@ -57,8 +59,8 @@ public:
   void setVisibility(int visible);
   ZcDbObjectId labelStyleId() const;
   void setLabelStyleId(const ZcDbObjectId& id);
-  int dimensionType() const;
-  void setDimensionType(int type);
+  KxSc::DimensionType dimensionType() const;
+  void setDimensionType(KxSc::DimensionType type);
   double dimensionValue() const;
   void setDimensionValue(double value);
   bool isValid() const;
@@ -80,7 +82,8 @@ public:
   // most negative and the largest double without any.
   double dimensionValueAbove() const;
   double dimensionValueBelow() const;
-  // -1e20 for types 1 and 2 without any alignment found.
+  // The reference of the dimension type plus the dimension value; type 0
+  // the dimension value alone.
   double dimensionElevation() const;
   void setDimensionElevation(double elevation);
   ZcGePoint2dArray dimensionPointEndArray() const;
@@ -89,14 +92,14 @@ public:
 
 private:
   friend class KxRsSectionViewIntertrackSet;
-  // The reference of the dimension type; false when it has none.
-  bool reference(double& value) const;
+  // The reference of the dimension type (0 for types 0 and unknown ones).
+  double reference() const;
 
   int m_number = -1;
   CString m_name, m_description;
   int m_visibility = 1;
   ZcDbObjectId m_labelStyle;
-  int m_type = 1;
+  KxSc::DimensionType m_type = KxSc::kDimensionAboveHighest;
   double m_value = 2.0;
   ZcArray<int> m_numbers = ZcArray<int>(0, 4);
 };
@@ -121,7 +124,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Replaces the records by those read; a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

@@ -9,9 +9,11 @@
 // Label record: the label's fields, UInt32 version (1), UInt8 kind,
 // Point2d position, String section codes 1 and 2, Point2d start and end.
 // Label set: UInt32 version (2), Int32 count, SoftPointerId per label.
-// Version 1 held a count of label records instead; a set that holds such
-// records and no label ids yet is written back in that form.
+// Version 1 held a count of label records instead; they are read as legacy
+// records and never written back.
 #pragma once
+
+#include "KxScTypes.h"
 
 #include <appearance/KxRsLabel.h>
 #include <db/ObjectId.h>
@@ -40,8 +42,9 @@ public:
   ~KxRsSectionViewLabel() override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the record as it was.
+  // The label's fields, then the own ones; a failed read keeps what was read.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  void drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* labelledEntity) override;
 
   int type() const;
   // Stores 81 and 82 only.
@@ -60,7 +63,7 @@ public:
   void swap();
 
 private:
-  int m_type = 81;
+  KxSc::StyleType m_type = KxSc::kViewLabelStyleOffsetElevation;
   ZcGePoint2d m_position;
   CString m_code1, m_code2;
   ZcGePoint2d m_start, m_end;
@@ -85,7 +88,8 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Empties both lists, then reads the ids (version 2) or the legacy records
+  // (version 1); a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <appearance/KxStNoValue.h>
+#include <appearance/KxStProjectionTypes.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -37,13 +38,15 @@ class KxRsSectionViewProjection : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
 
-  explicit KxRsSectionViewProjection(double offset = KxSt::kNoValue, double elevation = KxSt::kNoValue, ZcDbObject* owner = nullptr);
+  explicit KxRsSectionViewProjection(double offset = KxSt::kNoValue, double elevation = KxSt::kNoValue,
+                                     ZcDbObject* owner = nullptr);
   KxRsSectionViewProjection(const KxRsSectionViewProjection& other) = default;
   KxRsSectionViewProjection& operator=(const KxRsSectionViewProjection& other) = default;
   ~KxRsSectionViewProjection() override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the projection as it was.
+  // Version 1 leaves the object name and layer as they were; a failed read
+  // keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   CString name() const;
@@ -62,7 +65,7 @@ public:
   void setVisibility(int visible);
   ZcDbObjectId labelStyleId() const;
   void setLabelStyleId(const ZcDbObjectId& id);
-  int objectType() const;
+  KxSt::ProjectionObjectType objectType() const;
   CString semanticMaterial() const;
   void setSemanticMaterial(const CString& text);
   double semanticDiameter() const;
@@ -71,8 +74,8 @@ public:
   void setSemanticCount(int value);
   CString semanticNote() const;
   void setSemanticNote(const CString& text);
-  int elevationType() const;
-  void setElevationType(int type);
+  KxSt::ProjectionElevationType elevationType() const;
+  void setElevationType(KxSt::ProjectionElevationType type);
   double elevationDelta() const;
   void setElevationDelta(double delta);
   CString elevationSurface() const;
@@ -97,12 +100,12 @@ private:
   double m_offset, m_elevation;
   int m_visibility = 1;
   ZcDbObjectId m_labelStyle;
-  int m_objectType = 0;
+  KxSt::ProjectionObjectType m_objectType = KxSt::kProjectionUser;
   CString m_material;
   double m_diameter = 0.0;
   int m_count = 0;
   CString m_note;
-  int m_elevationType = 1;
+  KxSt::ProjectionElevationType m_elevationType = KxSt::kProjectionElevationUser;
   double m_delta = 0.0;
   CString m_surface;
   ZcDbObjectId m_entity;
@@ -126,7 +129,8 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing.
+  // Replaces the projections by those read, each appended (so renamed apart);
+  // a failed read keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int count() const;

@@ -31,8 +31,8 @@ namespace {
 const CString kSvaNoValue(L"<НЕТ ЗНАЧЕНИЯ>");
 
 bool SvaSetName(KxRsObject* record, CString& field, const CString& name) {
-  if (name.IsEmpty() || name.CompareNoCase(field) == 0) return false;
   record->assertWriteEnabled();
+  if (name.IsEmpty() || name.CompareNoCase(field) == 0) return false;
   field = name;
   return true;
 }
@@ -57,7 +57,10 @@ double KxRsSectionViewAlignment::elevation() const { assertReadEnabled(); return
 void KxRsSectionViewAlignment::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
 double KxRsSectionViewAlignment::profileOtherElevation() const { assertReadEnabled(); return m_otherElevation; }
 void KxRsSectionViewAlignment::setProfileOtherElevation(double e) { assertWriteEnabled(); m_otherElevation = e; }
-ZcGePoint2d KxRsSectionViewAlignment::position() const { assertReadEnabled(); return ZcGePoint2d(m_offset, m_elevation); }
+ZcGePoint2d KxRsSectionViewAlignment::position() const {
+  assertReadEnabled();
+  return ZcGePoint2d(m_offset, m_elevation);
+}
 void KxRsSectionViewAlignment::setPosition(const ZcGePoint2d& p) {
   assertWriteEnabled();
   m_offset = p.x;
@@ -69,9 +72,10 @@ bool KxRsSectionViewAlignment::isValid() const {
 }
 double KxRsSectionViewAlignment::elevationDifference() const {
   assertReadEnabled();
-  // An other elevation without a value (the other profile has none at the
-  // crossing) gives no difference rather than one near 1e20. Without an other
-  // profile its elevation is 0, so the difference is the elevation itself.
+  // An other elevation without a value (-1e20: the other profile has none at
+  // the crossing) gives no difference: subtracting it would show a plainly
+  // wrong difference near 1e20. Without an other profile its elevation is 0,
+  // so the difference is the elevation itself.
   if (m_elevation == KxSt::kNoValue || m_otherElevation == KxSt::kNoValue) return KxSt::kNoValue;
   return m_elevation - m_otherElevation;
 }
@@ -79,14 +83,17 @@ int KxRsSectionViewAlignment::visibility() const { assertReadEnabled(); return m
 void KxRsSectionViewAlignment::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
 ZcDbObjectId KxRsSectionViewAlignment::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
 void KxRsSectionViewAlignment::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
-int KxRsSectionViewAlignment::alignmentType() const { assertReadEnabled(); return m_type; }
-void KxRsSectionViewAlignment::setAlignmentType(int type) { assertWriteEnabled(); m_type = type; }
+KxSc::AlignmentType KxRsSectionViewAlignment::alignmentType() const { assertReadEnabled(); return m_type; }
+void KxRsSectionViewAlignment::setAlignmentType(KxSc::AlignmentType type) { assertWriteEnabled(); m_type = type; }
 ZcDbObjectId KxRsSectionViewAlignment::alignmentEntityId() const { assertReadEnabled(); return m_alignment; }
 void KxRsSectionViewAlignment::setAlignmentEntityId(const ZcDbObjectId& id) { assertWriteEnabled(); m_alignment = id; }
 ZcDbObjectId KxRsSectionViewAlignment::profileEntityId() const { assertReadEnabled(); return m_profile; }
 void KxRsSectionViewAlignment::setProfileEntityId(const ZcDbObjectId& id) { assertWriteEnabled(); m_profile = id; }
 ZcDbObjectId KxRsSectionViewAlignment::profileOtherEntityId() const { assertReadEnabled(); return m_otherProfile; }
-void KxRsSectionViewAlignment::setProfileOtherEntityId(const ZcDbObjectId& id) { assertWriteEnabled(); m_otherProfile = id; }
+void KxRsSectionViewAlignment::setProfileOtherEntityId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_otherProfile = id;
+}
 int KxRsSectionViewAlignment::useIntertrack() const { assertReadEnabled(); return m_useIntertrack; }
 void KxRsSectionViewAlignment::setUseIntertrack(int use) {
   assertWriteEnabled();
@@ -168,46 +175,42 @@ Zcad::ErrorStatus KxRsSectionViewAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  KxRsSectionViewAlignment g(*this);
-  std::int32_t number = -1, type = 0, intertrack = -1;
-  int visible = 1, use = 0;
-  ZcDbHardPointerId style;
-  ZcDbSoftPointerId alignment, profile, other;
-  filer->readInt32(&number);
-  filer->readString(g.m_name);
-  filer->readString(g.m_description);
-  filer->readString(g.m_profileName);
-  filer->readString(g.m_otherName);
-  filer->readDouble(&g.m_offset);
-  filer->readDouble(&g.m_elevation);
-  filer->readDouble(&g.m_otherElevation);
+  int visible = m_visibility, use = m_useIntertrack;
+  std::int32_t type = m_type;
+  ZcDbHardPointerId style = m_labelStyle;
+  ZcDbSoftPointerId alignment = m_alignment, profile = m_profile, other = m_otherProfile;
+  filer->readInt32(&m_number);
+  filer->readString(m_name);
+  filer->readString(m_description);
+  filer->readString(m_profileName);
+  filer->readString(m_otherName);
+  filer->readDouble(&m_offset);
+  filer->readDouble(&m_elevation);
+  filer->readDouble(&m_otherElevation);
   filer->readBoolean(&visible);
+  m_visibility = visible;
   filer->readHardPointerId(&style);
+  m_labelStyle = style;
   filer->readInt32(&type);
+  m_type = static_cast<KxSc::AlignmentType>(type);
   filer->readSoftPointerId(&alignment);
+  m_alignment = alignment;
   filer->readSoftPointerId(&profile);
+  m_profile = profile;
   filer->readSoftPointerId(&other);
+  m_otherProfile = other;
   filer->readBoolean(&use);
-  filer->readInt32(&intertrack);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  g.m_number = number;
-  g.m_visibility = visible != 0 ? 1 : 0;
-  g.m_labelStyle = style;
-  g.m_type = type;
-  g.m_alignment = alignment;
-  g.m_profile = profile;
-  g.m_otherProfile = other;
-  g.m_useIntertrack = use != 0 ? 1 : 0;
-  g.m_intertrackNumber = intertrack;
-  *this = g;
-  return Zcad::eOk;
+  m_useIntertrack = use;
+  filer->readInt32(&m_intertrackNumber);
+  return filer->filerStatus();
 }
 
 // --- set ---
 
 KxRsSectionViewAlignmentSet::KxRsSectionViewAlignmentSet(ZcDbObject* owner) : KxRsObject(owner) {}
 
-KxRsSectionViewAlignmentSet::KxRsSectionViewAlignmentSet(const KxRsSectionViewAlignmentSet& other) : KxRsObject(nullptr) {
+KxRsSectionViewAlignmentSet::KxRsSectionViewAlignmentSet(const KxRsSectionViewAlignmentSet& other)
+    : KxRsObject(nullptr) {
   *this = other;
 }
 
@@ -264,6 +267,7 @@ void KxRsSectionViewAlignmentSet::removeAt(int index) {
   m_records.removeAt(index);
 }
 void KxRsSectionViewAlignmentSet::removeAtNumber(int number) {
+  assertWriteEnabled();
   for (int i = 0; i < m_records.length(); ++i) {
     if (m_records[i]->m_number == number) {
       removeAt(i);
@@ -278,7 +282,9 @@ void KxRsSectionViewAlignmentSet::updateAlignments(KxDbSampleLine* line) {
   assertWriteEnabled();
   for (int i = 0; i < m_records.length(); ++i) m_records[i]->updateAlignment(line);
 }
-KxDbSectionView* KxRsSectionViewAlignmentSet::ownerSectionView() const { return KxDbSectionView::cast(ownerDbObject()); }
+KxDbSectionView* KxRsSectionViewAlignmentSet::ownerSectionView() const {
+  return KxDbSectionView::cast(ownerDbObject());
+}
 
 Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -294,17 +300,12 @@ Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgInFields(ZcDbDwgFiler* filer) 
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  std::int32_t next = 1;
-  filer->readInt32(&next);
-  ZcArray<KxRsSectionViewAlignment*> read;
-  const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewAlignment>(
-      filer, 4, [] { return std::make_unique<KxRsSectionViewAlignment>(KxSt::kNoValue, 0.0, nullptr); }, [&read](KxRsSectionViewAlignment* r) { read.append(r); });
-  if (es != Zcad::eOk) return es;
+  filer->readInt32(&m_nextNumber);
   removeAll();
-  m_nextNumber = next;
-  kxsc::setRecordsOwner(read, ownerDbObject());
-  m_records.append(read);
-  return Zcad::eOk;
+  ZcDbObject* owner = ownerDbObject();
+  return kxsc::readRecords<KxRsSectionViewAlignment>(
+      filer, 4, [owner] { return new KxRsSectionViewAlignment(KxSt::kNoValue, 0.0, owner); },
+      [this](KxRsSectionViewAlignment* r) { m_records.append(r); });
 }
 
 // --- labels ---
@@ -351,8 +352,7 @@ int KxRsSectionViewAlignmentSet::layout_FeatureGetValue(const CString& name, COl
   else if (name.Compare(kSvaValues[5].name) == 0) value = COleVariant(r->description());
   else if (name.Compare(kSvaValues[6].name) == 0) value = COleVariant(r->profileName());
   else if (name.Compare(kSvaValues[7].name) == 0) value = COleVariant(r->profileOtherName());
-  else return 0;
-  return 1;
+  return 1;  // a name view alignments do not know: answered, the value left as it was
 }
 
 int KxRsSectionViewAlignmentSet::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
@@ -366,7 +366,7 @@ int KxRsSectionViewAlignmentSet::layout_FeatureGetLocation(unsigned long code, Z
     case 71: e = layout_data.intertrackHeight; break;
     case 72: e = view->maximumElevation(); break;
     case 73: e = view->datumElevation(); break;
-    default: return 0;
+    default: return 1;  // not a point of view alignments: answered, the point left as it was
   }
   const ZcGePoint3d p = view->transToAcad(r->offset(), e, 0);
   point.set(p.x, p.y);
@@ -392,8 +392,7 @@ void KxRsSectionViewAlignmentSet::generateAlignments(ZcGiWorldDraw* draw) {
     if (style->visibility().value() != 0) {
       layout_data.alignment = r;
       const KxRsSectionViewIntertrack* track = r->useIntertrack() != 0 ? r->intertrack() : nullptr;
-      const double height = track != nullptr ? track->dimensionElevation() : KxSt::kNoValue;
-      layout_data.intertrackHeight = height != KxSt::kNoValue ? height : r->elevation();
+      layout_data.intertrackHeight = track != nullptr ? track->dimensionElevation() : r->elevation();
       draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
       connectToLabelStyleDataAlignment(style->featureData());
       item.drawLabel(draw, style, view);

@@ -30,9 +30,9 @@ KxRsSectionViewIntertrack::~KxRsSectionViewIntertrack() = default;
 int KxRsSectionViewIntertrack::number() const { assertReadEnabled(); return m_number; }
 CString KxRsSectionViewIntertrack::name() const { assertReadEnabled(); return m_name; }
 bool KxRsSectionViewIntertrack::setName(const CString& name) {
+  assertWriteEnabled();
   if (name.IsEmpty() || name.CompareNoCase(m_name) == 0) return false;
   if (KxDbSectionView* view = ownerSectionView(); view != nullptr && view->intertrackSet().contains(name)) return false;
-  assertWriteEnabled();
   m_name = name;
   return true;
 }
@@ -42,8 +42,8 @@ int KxRsSectionViewIntertrack::visibility() const { assertReadEnabled(); return 
 void KxRsSectionViewIntertrack::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
 ZcDbObjectId KxRsSectionViewIntertrack::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
 void KxRsSectionViewIntertrack::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
-int KxRsSectionViewIntertrack::dimensionType() const { assertReadEnabled(); return m_type; }
-void KxRsSectionViewIntertrack::setDimensionType(int type) { assertWriteEnabled(); m_type = type; }
+KxSc::DimensionType KxRsSectionViewIntertrack::dimensionType() const { assertReadEnabled(); return m_type; }
+void KxRsSectionViewIntertrack::setDimensionType(KxSc::DimensionType type) { assertWriteEnabled(); m_type = type; }
 double KxRsSectionViewIntertrack::dimensionValue() const { assertReadEnabled(); return m_value; }
 void KxRsSectionViewIntertrack::setDimensionValue(double value) { assertWriteEnabled(); m_value = value; }
 bool KxRsSectionViewIntertrack::isValid() const { assertReadEnabled(); return m_numbers.length() > 1; }
@@ -93,6 +93,7 @@ void KxRsSectionViewIntertrack::sortAlignment() {
 }
 
 double KxRsSectionViewIntertrack::dimensionValueAbove() const {
+  assertReadEnabled();
   double best = -DBL_MAX;
   for (int i = 0; i < m_numbers.length(); ++i)
     if (const KxRsSectionViewAlignment* a = at(i); a != nullptr && a->elevation() > best) best = a->elevation();
@@ -100,48 +101,42 @@ double KxRsSectionViewIntertrack::dimensionValueAbove() const {
 }
 
 double KxRsSectionViewIntertrack::dimensionValueBelow() const {
+  assertReadEnabled();
   double best = DBL_MAX;
   for (int i = 0; i < m_numbers.length(); ++i)
     if (const KxRsSectionViewAlignment* a = at(i); a != nullptr && a->elevation() < best) best = a->elevation();
   return best;
 }
 
-bool KxRsSectionViewIntertrack::reference(double& value) const {
-  value = 0.0;
+double KxRsSectionViewIntertrack::reference() const {
   switch (m_type) {
-    case 0: return true;
-    case 1: value = dimensionValueAbove(); return value != -DBL_MAX;
-    case 2: value = dimensionValueBelow(); return value != DBL_MAX;
+    case 1: return dimensionValueAbove();
+    case 2: return dimensionValueBelow();
     case 3:
     case 4: {
+      // Without its view a record has no top or bottom to refer to.
       KxDbSectionView* view = ownerSectionView();
-      if (view == nullptr) return false;
-      value = m_type == 3 ? view->maximumElevation() : view->datumElevation();
-      return true;
+      if (view == nullptr) return 0.0;
+      return m_type == 3 ? view->maximumElevation() : view->datumElevation();
     }
-    default: return true;
+    default: return 0.0;
   }
 }
 
 double KxRsSectionViewIntertrack::dimensionElevation() const {
   assertReadEnabled();
-  double ref = 0.0;
-  if (!reference(ref)) return KxSt::kNoValue;
-  return m_type == 0 ? m_value : ref + m_value;
+  return m_type == 0 ? m_value : reference() + m_value;
 }
 
 void KxRsSectionViewIntertrack::setDimensionElevation(double elevation) {
   assertWriteEnabled();
   if (m_type < 0 || m_type > 4) return;
-  double ref = 0.0;
-  if (!reference(ref)) return;
-  m_value = m_type == 0 ? elevation : elevation - ref;
+  m_value = m_type == 0 ? elevation : elevation - reference();
 }
 
 ZcGePoint2dArray KxRsSectionViewIntertrack::dimensionPointEndArray() const {
   ZcGePoint2dArray points;
   const double e = dimensionElevation();
-  if (e == KxSt::kNoValue) return points;
   for (int i = 0; i < m_numbers.length(); ++i)
     if (const KxRsSectionViewAlignment* a = at(i)) points.append(ZcGePoint2d(a->offset(), e));
   return points;
@@ -177,27 +172,21 @@ Zcad::ErrorStatus KxRsSectionViewIntertrack::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  KxRsSectionViewIntertrack g(*this);
-  std::int32_t number = -1, type = 1;
-  int visible = 1;
-  ZcDbHardPointerId style;
-  filer->readInt32(&number);
-  filer->readString(g.m_name);
-  filer->readString(g.m_description);
+  int visible = m_visibility;
+  std::int32_t type = m_type;
+  ZcDbHardPointerId style = m_labelStyle;
+  filer->readInt32(&m_number);
+  filer->readString(m_name);
+  filer->readString(m_description);
   filer->readBoolean(&visible);
+  m_visibility = visible;
   filer->readHardPointerId(&style);
+  m_labelStyle = style;
   filer->readInt32(&type);
-  filer->readDouble(&g.m_value);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  g.m_numbers.setLogicalLength(0);
-  if (ZcGeDwgIO::inFields(filer, g.m_numbers) != Zcad::eOk || filer->filerStatus() != Zcad::eOk)
-    return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  g.m_number = number;
-  g.m_visibility = visible != 0 ? 1 : 0;
-  g.m_labelStyle = style;
-  g.m_type = type;
-  *this = g;
-  return Zcad::eOk;
+  m_type = static_cast<KxSc::DimensionType>(type);
+  filer->readDouble(&m_value);
+  ZcGeDwgIO::inFields(filer, m_numbers);
+  return filer->filerStatus();
 }
 
 // --- set ---
@@ -262,6 +251,7 @@ void KxRsSectionViewIntertrackSet::removeAt(int index) {
   m_records.removeAt(index);
 }
 void KxRsSectionViewIntertrackSet::removeAtNumber(int number) {
+  assertWriteEnabled();
   for (int i = 0; i < m_records.length(); ++i) {
     if (m_records[i]->m_number == number) {
       removeAt(i);
@@ -272,7 +262,9 @@ void KxRsSectionViewIntertrackSet::removeAtNumber(int number) {
 void KxRsSectionViewIntertrackSet::removeAll() {
   kxsc::deleteRecords(m_records);
 }
-KxDbSectionView* KxRsSectionViewIntertrackSet::ownerSectionView() const { return KxDbSectionView::cast(ownerDbObject()); }
+KxDbSectionView* KxRsSectionViewIntertrackSet::ownerSectionView() const {
+  return KxDbSectionView::cast(ownerDbObject());
+}
 
 Zcad::ErrorStatus KxRsSectionViewIntertrackSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -288,17 +280,12 @@ Zcad::ErrorStatus KxRsSectionViewIntertrackSet::dwgInFields(ZcDbDwgFiler* filer)
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  std::int32_t next = 1;
-  filer->readInt32(&next);
-  ZcArray<KxRsSectionViewIntertrack*> read;
-  const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewIntertrack>(
-      filer, 4, [] { return std::make_unique<KxRsSectionViewIntertrack>(nullptr); }, [&read](KxRsSectionViewIntertrack* r) { read.append(r); });
-  if (es != Zcad::eOk) return es;
+  filer->readInt32(&m_nextNumber);
   removeAll();
-  m_nextNumber = next;
-  kxsc::setRecordsOwner(read, ownerDbObject());
-  m_records.append(read);
-  return Zcad::eOk;
+  ZcDbObject* owner = ownerDbObject();
+  return kxsc::readRecords<KxRsSectionViewIntertrack>(
+      filer, 4, [owner] { return new KxRsSectionViewIntertrack(owner); },
+      [this](KxRsSectionViewIntertrack* r) { m_records.append(r); });
 }
 
 // --- labels ---
@@ -313,8 +300,9 @@ void KxRsSectionViewIntertrackSet::connectToLabelStyleDataIntertrack(KxStFeature
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
   data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSviValueName), 1, 0, 0);
-  const wchar_t* const names[] = {L"Начало сегмента",         L"Середина сегмента",         L"Конец сегмента",
-                                  L"Начало сегмента - размер", L"Середина сегмента - размер", L"Конец сегмента - размер"};
+  const wchar_t* const names[] = {
+      L"Начало сегмента",          L"Середина сегмента",          L"Конец сегмента",
+      L"Начало сегмента - размер", L"Середина сегмента - размер", L"Конец сегмента - размер"};
   for (unsigned long i = 0; i < 6; ++i) data.locationAppend(CString(names[i]), 80 + i, 0);
   kxsc::attachStyleStorage(data, KxSc::kViewLabelStyleIntertrack);
 }
@@ -324,8 +312,9 @@ void KxRsSectionViewIntertrackSet::disconnectFromLabelStyle(KxDbLabelStyle* styl
 }
 
 int KxRsSectionViewIntertrackSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
-  if (layout_data.start == nullptr || layout_data.end == nullptr || name.Compare(kSviValueName) != 0) return 0;
-  value = COleVariant(layout_data.end->offset() - layout_data.start->offset());
+  if (layout_data.start == nullptr || layout_data.end == nullptr) return 0;
+  // A name intertracks do not know is answered with the value left as it was.
+  if (name.Compare(kSviValueName) == 0) value = COleVariant(layout_data.end->offset() - layout_data.start->offset());
   return 1;
 }
 
@@ -334,7 +323,8 @@ int KxRsSectionViewIntertrackSet::layout_FeatureGetLocation(unsigned long code, 
   const KxRsSectionViewAlignment* s = layout_data.start;
   const KxRsSectionViewAlignment* t = layout_data.end;
   KxDbSectionView* view = layout_data.view;
-  if (s == nullptr || t == nullptr || view == nullptr || code < 80 || code > 85) return 0;
+  if (s == nullptr || t == nullptr || view == nullptr) return 0;
+  if (code < 80 || code > 85) return 1;  // not a point of intertracks: answered, the point left as it was
   const double mid = (s->offset() + t->offset()) / 2.0;
   const double e = layout_data.elevation;
   ZcGePoint2d oe;
@@ -367,17 +357,14 @@ void KxRsSectionViewIntertrackSet::generateIntertracks(ZcGiWorldDraw* draw, cons
   for (int k = 0; k < n; ++k) {
     const KxRsSectionViewIntertrack* track = at(indices != nullptr ? (*indices)[k] : k);
     if (track == nullptr || track->visibility() == 0 || !track->isValid()) continue;
-    const double elevation = track->dimensionElevation();
-    // Types 1 and 2 without any alignment found have no dimension line.
-    if (elevation == KxSt::kNoValue) continue;
     KxDbLabelStyle* style = nullptr;
     if (track->labelStyleId().isNull() || zcdbOpenObject(style, track->labelStyleId(), ZcDb::kForRead) != Zcad::eOk)
       continue;
     if (style->visibility().value() != 0) {
       layout_data.intertrack = track;
-      layout_data.elevation = elevation;
       draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(-(labels + 1 + k)));
       connectToLabelStyleDataIntertrack(style->featureData());
+      layout_data.elevation = track->dimensionElevation();
       const KxRsSectionViewAlignment* start = track->at(0);
       for (int i = 1; i < track->count(); ++i) {
         const KxRsSectionViewAlignment* current = track->at(i);

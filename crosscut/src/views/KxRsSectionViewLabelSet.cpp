@@ -33,7 +33,8 @@ KxRsSectionViewLabel::~KxRsSectionViewLabel() = default;
 int KxRsSectionViewLabel::type() const { assertReadEnabled(); return m_type; }
 void KxRsSectionViewLabel::setType(int type) {
   assertWriteEnabled();
-  if (type == KxSc::kViewLabelStyleOffsetElevation || type == KxSc::kViewLabelStyleGrade) m_type = type;
+  if (type == KxSc::kViewLabelStyleOffsetElevation || type == KxSc::kViewLabelStyleGrade)
+    m_type = static_cast<KxSc::StyleType>(type);
 }
 ZcGePoint2d KxRsSectionViewLabel::positionOE() const { assertReadEnabled(); return m_position; }
 void KxRsSectionViewLabel::setPositionOE(const ZcGePoint2d& p) { assertWriteEnabled(); m_position = p; }
@@ -69,24 +70,26 @@ Zcad::ErrorStatus KxRsSectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxRsSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxRsSectionViewLabel g(*this);
-  if (const Zcad::ErrorStatus es = g.KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 1) {
-    std::uint8_t kind = 0;
+    std::uint8_t kind = static_cast<std::uint8_t>(m_type);
     filer->readUInt8(&kind);
-    filer->readPoint2d(&g.m_position);
-    filer->readString(g.m_code1);
-    filer->readString(g.m_code2);
-    filer->readPoint2d(&g.m_start);
-    filer->readPoint2d(&g.m_end);
-    g.m_type = kind;
+    m_type = static_cast<KxSc::StyleType>(kind);
+    filer->readPoint2d(&m_position);
+    filer->readString(m_code1);
+    filer->readString(m_code2);
+    filer->readPoint2d(&m_start);
+    filer->readPoint2d(&m_end);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = g;
-  return Zcad::eOk;
+  return filer->filerStatus();
+}
+
+void KxRsSectionViewLabel::drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* labelledEntity) {
+  assertReadEnabled();
+  KxRsLabel::drawLabel(draw, style, labelledEntity);
 }
 
 // --- set ---
@@ -163,14 +166,8 @@ void KxRsSectionViewLabelSet::generateLabels(ZcGiWorldDraw*, const ZcArray<int>&
 
 Zcad::ErrorStatus KxRsSectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  // Legacy records not yet converted into label entities are written back
-  // in their own form, so that a save before the conversion keeps them.
-  if (!m_old.isEmpty() && m_labels.isEmpty()) {
-    filer->writeUInt32(1);
-    filer->writeInt32(m_old.length());
-    for (int i = 0; i < m_old.length(); ++i) m_old[i]->dwgOutFields(filer);
-    return filer->filerStatus();
-  }
+  // Legacy records are never written back: the load-time conversion has made
+  // label entities of them by the time a drawing is saved.
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeInt32(m_labels.length());
   for (int i = 0; i < m_labels.length(); ++i) filer->writeSoftPointerId(m_labels[i]);
@@ -182,36 +179,24 @@ Zcad::ErrorStatus KxRsSectionViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<KxRsSectionViewLabel*> old(0, 8);
-  ZcDbObjectIdArray labels(0, 8);
-  auto dropOld = [&old]() {
-    for (int i = 0; i < old.length(); ++i) delete old[i];
-  };
-  std::int32_t n = 0;
-  if (version == 1 || version == 2) {
-    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (!kxst::countFits(filer, n, version == 1 ? 4 : 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  }
-  if (version == 1) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto record = std::make_unique<KxRsSectionViewLabel>(nullptr);
-      const Zcad::ErrorStatus es = record->dwgInFields(filer);
-      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-        dropOld();
-        return es != Zcad::eOk ? es : filer->filerStatus();
-      }
-      old.append(record.release());
-    }
-  } else if (version == 2) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      ZcDbSoftPointerId id;
-      if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      labels.append(id);
-    }
-  }
   removeAll();
-  m_labels = labels;
-  for (int i = 0; i < old.length(); ++i) append(old[i]);
+  if (version != 1 && version != 2) return filer->filerStatus();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count larger than the file still holds is refused: reading it
+  // would append millions of empty entries and exhaust memory.
+  if (!kxst::countFits(filer, n, version == 1 ? 4 : 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (version == 2) {
+      ZcDbSoftPointerId id;
+      filer->readSoftPointerId(&id);
+      m_labels.append(id);
+    } else {
+      auto* record = new KxRsSectionViewLabel(nullptr);
+      record->dwgInFields(filer);
+      append(record);
+    }
+  }
   return filer->filerStatus();
 }
 
@@ -331,9 +316,9 @@ int KxRsSectionViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
     else if (is(kSvlGradeValues[2])) value = COleVariant(t.x);
     else if (is(kSvlGradeValues[3])) value = COleVariant(t.y);
     else if (is(kSvlGradeValues[4])) {
-      // A grade over no horizontal distance has no value.
-      if (t.x == s.x) return 0;
-      value = COleVariant((kxstRoundSectionGradeElevation(t.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / (t.x - s.x));
+      // Equal offsets give the quotient of floating-point arithmetic.
+      value = COleVariant((kxstRoundSectionGradeElevation(t.y, db) - kxstRoundSectionGradeElevation(s.y, db)) /
+                          (t.x - s.x));
     } else if (is(kSvlGradeValues[5])) value = COleVariant(t.x - s.x);
     else if (is(kSvlGradeValues[6])) value = COleVariant(s.distanceTo(t));
     else if (is(kSvlGradeValues[7])) value = COleVariant(round(s.y) - round(t.y));
@@ -380,6 +365,8 @@ int KxRsSectionViewLabelSet::layout_FeatureGetDirection(ZcGeVector2d& direction)
   const ZcGePoint3d a = layout_data.view->transToAcad(label->startOE(), 0);
   const ZcGePoint3d b = layout_data.view->transToAcad(label->endOE(), 0);
   ZcGeVector2d d(b.x - a.x, b.y - a.y);
+  // Two equal points have no direction; a unit vector made of a zero one
+  // would turn the label's text by an undefined angle.
   if (d.length() == 0.0) return 0;
   direction = d.normal();
   return 1;

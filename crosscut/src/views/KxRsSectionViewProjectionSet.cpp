@@ -52,22 +52,22 @@ const wchar_t* const kSvpTypeValues[] = {L"Пользовательский", L"
                                          L"Линия платформы",  L"Линия",           L"Дуга платформы", L"Дуга",
                                          L"Клотоида",         L"Инженерная сеть"};
 
-int SvpKind(const ZcDbObject* object) {
+KxSt::ProjectionObjectType SvpKind(const ZcDbObject* object) {
   const ZcRxClass* c = object->isA();
-  if (c == ZcDbPoint::desc()) return 1;
-  if (c == ZcDbBlockReference::desc() || c == ZcDbMInsertBlock::desc()) return 2;
-  if (c == ZcDbPolyline::desc()) return 3;
-  if (c == ZcDb3dPolyline::desc()) return 4;
-  if (c == ZcDbSpline::desc()) return 5;
-  if (c == KxDbPoint::desc()) return 6;
-  if (object->isKindOf(KxDb3dPolyline::desc())) return 7;
-  if (object->isKindOf(ZcDbLine::desc())) return 8;
-  if (object->isKindOf(KxDbLine::desc())) return 9;
-  if (object->isKindOf(ZcDbArc::desc()) || object->isKindOf(ZcDbCircle::desc())) return 10;
-  if (object->isKindOf(KxDbArc::desc())) return 11;
-  if (object->isKindOf(KxDbSpiral::desc())) return 12;
-  if (object->isKindOf(KxDbNet::desc())) return 13;
-  return 0;
+  if (c == ZcDbPoint::desc()) return KxSt::kProjectionPlatformPoint;
+  if (c == ZcDbBlockReference::desc() || c == ZcDbMInsertBlock::desc()) return KxSt::kProjectionPlatformBlock;
+  if (c == ZcDbPolyline::desc()) return KxSt::kProjectionPolyline2d;
+  if (c == ZcDb3dPolyline::desc()) return KxSt::kProjectionPolyline3d;
+  if (c == ZcDbSpline::desc()) return KxSt::kProjectionSpline;
+  if (c == KxDbPoint::desc()) return KxSt::kProjectionGeoPoint;
+  if (object->isKindOf(KxDb3dPolyline::desc())) return KxSt::kProjectionGeoLine;
+  if (object->isKindOf(ZcDbLine::desc())) return KxSt::kProjectionPlatformLine;
+  if (object->isKindOf(KxDbLine::desc())) return KxSt::kProjectionLine;
+  if (object->isKindOf(ZcDbArc::desc()) || object->isKindOf(ZcDbCircle::desc())) return KxSt::kProjectionPlatformArc;
+  if (object->isKindOf(KxDbArc::desc())) return KxSt::kProjectionArc;
+  if (object->isKindOf(KxDbSpiral::desc())) return KxSt::kProjectionSpiral;
+  if (object->isKindOf(KxDbNet::desc())) return KxSt::kProjectionNetwork;
+  return KxSt::kProjectionUser;
 }
 
 }  // namespace
@@ -78,15 +78,18 @@ KxRsSectionViewProjection::~KxRsSectionViewProjection() = default;
 
 CString KxRsSectionViewProjection::name() const { assertReadEnabled(); return m_name; }
 int KxRsSectionViewProjection::setName(const CString& name) {
+  assertWriteEnabled();
   if (name.IsEmpty() || name.CompareNoCase(m_name) == 0) return 0;
   if (KxDbSectionView* view = ownerSectionView(); view != nullptr && view->projectionSet().contains(name)) return 0;
-  assertWriteEnabled();
   m_name = name;
   return 1;
 }
 CString KxRsSectionViewProjection::description() const { assertReadEnabled(); return m_description; }
 void KxRsSectionViewProjection::setDescription(const CString& text) { assertWriteEnabled(); m_description = text; }
-ZcGePoint2d KxRsSectionViewProjection::position() const { assertReadEnabled(); return ZcGePoint2d(m_offset, m_elevation); }
+ZcGePoint2d KxRsSectionViewProjection::position() const {
+  assertReadEnabled();
+  return ZcGePoint2d(m_offset, m_elevation);
+}
 void KxRsSectionViewProjection::setPosition(const ZcGePoint2d& p) {
   assertWriteEnabled();
   m_offset = p.x;
@@ -100,7 +103,7 @@ int KxRsSectionViewProjection::visibility() const { assertReadEnabled(); return 
 void KxRsSectionViewProjection::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
 ZcDbObjectId KxRsSectionViewProjection::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
 void KxRsSectionViewProjection::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
-int KxRsSectionViewProjection::objectType() const { assertReadEnabled(); return m_objectType; }
+KxSt::ProjectionObjectType KxRsSectionViewProjection::objectType() const { assertReadEnabled(); return m_objectType; }
 CString KxRsSectionViewProjection::semanticMaterial() const { assertReadEnabled(); return m_material; }
 void KxRsSectionViewProjection::setSemanticMaterial(const CString& text) { assertWriteEnabled(); m_material = text; }
 double KxRsSectionViewProjection::semanticDiameter() const { assertReadEnabled(); return m_diameter; }
@@ -109,8 +112,14 @@ int KxRsSectionViewProjection::semanticCount() const { assertReadEnabled(); retu
 void KxRsSectionViewProjection::setSemanticCount(int value) { assertWriteEnabled(); m_count = value; }
 CString KxRsSectionViewProjection::semanticNote() const { assertReadEnabled(); return m_note; }
 void KxRsSectionViewProjection::setSemanticNote(const CString& text) { assertWriteEnabled(); m_note = text; }
-int KxRsSectionViewProjection::elevationType() const { assertReadEnabled(); return m_elevationType; }
-void KxRsSectionViewProjection::setElevationType(int type) { assertWriteEnabled(); m_elevationType = type; }
+KxSt::ProjectionElevationType KxRsSectionViewProjection::elevationType() const {
+  assertReadEnabled();
+  return m_elevationType;
+}
+void KxRsSectionViewProjection::setElevationType(KxSt::ProjectionElevationType type) {
+  assertWriteEnabled();
+  m_elevationType = type;
+}
 double KxRsSectionViewProjection::elevationDelta() const { assertReadEnabled(); return m_delta; }
 void KxRsSectionViewProjection::setElevationDelta(double delta) { assertWriteEnabled(); m_delta = delta; }
 CString KxRsSectionViewProjection::elevationSurface() const { assertReadEnabled(); return m_surface; }
@@ -134,7 +143,7 @@ KxDbSectionView* KxRsSectionViewProjection::ownerSectionView() const { return Kx
 
 void KxRsSectionViewProjection::setProjectionEntityId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  m_objectType = 0;
+  m_objectType = KxSt::kProjectionUser;
   m_objectName.Empty();
   m_layerName.Empty();
   ZcDbEntity* entity = nullptr;
@@ -166,7 +175,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
     if (isPoint) {
       if (line != nullptr && access.projectPoint != nullptr) access.projectPoint(line, p, o);
       z = m_objectType == 6 ? static_cast<KxDbPoint*>(entity)->GetDescElevation() : p.z;
-    } else if (auto* curve = ZcDbCurve::cast(entity); curve != nullptr && line != nullptr && access.projectCurve != nullptr) {
+    } else if (auto* curve = ZcDbCurve::cast(entity);
+               curve != nullptr && line != nullptr && access.projectCurve != nullptr) {
       ZcArray<ZcGePoint2d> crossings;
       access.projectCurve(line, curve, crossings);
       if (!crossings.isEmpty()) {
@@ -176,16 +186,17 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
       auto* net = entity->isA() == KxDbNet::desc() ? static_cast<KxDbNet*>(entity) : nullptr;
       const int rule = m_elevationType;
       ZcGePoint2d plan;
-      if (net != nullptr && o != KxSt::kNoValue && (rule == 0 || rule == 4 || rule == 5) && access.pointLocation != nullptr &&
-          access.pointLocation(line, o, plan)) {
+      if (net != nullptr && o != KxSt::kNoValue && (rule == 0 || rule == 4 || rule == 5) &&
+          access.pointLocation != nullptr && access.pointLocation(line, o, plan)) {
         double onNet = KxSt::kNoValue;
         if (net->getZInPoint(plan, onNet) != 0) z = onNet;
         double param = 0.0;
         if (rule != 5 && net->getParamAtPoint(ZcGePoint3d(plan.x, plan.y, 0.0), param) == Zcad::eOk) {
-          // A segment without data, or a pipe without a diameter, adds nothing.
+          // A segment without data adds nothing; nor does a cable, whose
+          // diameter is -1e20: adding it would lose the elevation.
           const KxDbSegmentInfo* info = net->segmentInfo(static_cast<int>(param));
           const double d = info != nullptr ? info->pipeDiam() : KxSt::kNoValue;
-          if (d != KxSt::kNoValue && z != KxSt::kNoValue) z += rule == 4 ? d : d / 2.0;
+          if (d != KxSt::kNoValue) z += rule == 4 ? d : d / 2.0;
         }
       }
     }
@@ -193,6 +204,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
   }
   if (o == KxSt::kNoValue) return 0;
   m_offset = o;
+  // An object elevation without a value stays without one: adding the delta
+  // to -1e20 would store a plainly wrong elevation for a large delta.
   auto shifted = [this](double v) { return v != KxSt::kNoValue ? v + m_delta : KxSt::kNoValue; };
   double e = z;
   switch (m_elevationType) {
@@ -211,8 +224,8 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
       ZcGePoint2d plan;
       double onSurface = KxSt::kNoValue;
       KxScSurfaceElevationFunc relief = kxsc::callbacks().reliefSurfaceElevation;
-      if (relief != nullptr && line != nullptr && access.pointLocation != nullptr && access.pointLocation(line, o, plan) &&
-          relief(m_surface, plan, onSurface) != 0)
+      if (relief != nullptr && line != nullptr && access.pointLocation != nullptr &&
+          access.pointLocation(line, o, plan) && relief(m_surface, plan, onSurface) != 0)
         e = onSurface + m_delta;
       break;
     }
@@ -252,40 +265,35 @@ Zcad::ErrorStatus KxRsSectionViewProjection::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  KxRsSectionViewProjection g(*this);
-  std::int32_t kind = 0, count = 0, rule = 1;
-  int visible = 1;
-  ZcDbHardPointerId style;
-  ZcDbSoftPointerId entity;
-  filer->readString(g.m_name);
-  filer->readString(g.m_description);
-  filer->readDouble(&g.m_offset);
-  filer->readDouble(&g.m_elevation);
+  int visible = m_visibility;
+  std::int32_t kind = m_objectType, rule = m_elevationType;
+  ZcDbHardPointerId style = m_labelStyle;
+  ZcDbSoftPointerId entity = m_entity;
+  filer->readString(m_name);
+  filer->readString(m_description);
+  filer->readDouble(&m_offset);
+  filer->readDouble(&m_elevation);
   filer->readBoolean(&visible);
+  m_visibility = visible;
   filer->readHardPointerId(&style);
+  m_labelStyle = style;
   filer->readInt32(&kind);
-  filer->readString(g.m_material);
-  filer->readDouble(&g.m_diameter);
-  filer->readInt32(&count);
-  filer->readString(g.m_note);
+  m_objectType = static_cast<KxSt::ProjectionObjectType>(kind);
+  filer->readString(m_material);
+  filer->readDouble(&m_diameter);
+  filer->readInt32(&m_count);
+  filer->readString(m_note);
   filer->readInt32(&rule);
-  filer->readDouble(&g.m_delta);
-  filer->readString(g.m_surface);
+  m_elevationType = static_cast<KxSt::ProjectionElevationType>(rule);
+  filer->readDouble(&m_delta);
+  filer->readString(m_surface);
   filer->readSoftPointerId(&entity);
+  m_entity = entity;
   if (version >= 2) {
-    filer->readString(g.m_objectName);
-    filer->readString(g.m_layerName);
+    filer->readString(m_objectName);
+    filer->readString(m_layerName);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  g.m_visibility = visible != 0 ? 1 : 0;
-  g.m_labelStyle = style;
-  // A kind the reader does not know is a user-placed point.
-  g.m_objectType = kind >= 0 && kind <= 13 ? kind : 0;
-  g.m_count = count;
-  g.m_elevationType = rule;
-  g.m_entity = entity;
-  *this = g;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- set ---
@@ -357,18 +365,10 @@ Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer)
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into a set of their own (which names repeated names apart), then
-  // taken over.
-  KxRsSectionViewProjectionSet read(nullptr);
-  const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewProjection>(
-      filer, 4, [] { return std::make_unique<KxRsSectionViewProjection>(KxSt::kNoValue, 0.0, nullptr); },
-      [&read](KxRsSectionViewProjection* p) { read.append(p); });
-  if (es != Zcad::eOk) return es;
   removeAll();
-  kxsc::setRecordsOwner(read.m_items, ownerDbObject());
-  m_items.append(read.m_items);
-  read.m_items.setLogicalLength(0);
-  return Zcad::eOk;
+  return kxsc::readRecords<KxRsSectionViewProjection>(
+      filer, 4, [] { return new KxRsSectionViewProjection(KxSt::kNoValue, 0.0, nullptr); },
+      [this](KxRsSectionViewProjection* p) { append(p); });
 }
 
 // --- labels ---

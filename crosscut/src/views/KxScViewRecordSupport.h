@@ -13,26 +13,26 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace kxsc {
 
-// `base` when `taken` refuses it; else `base (i)` for the first i from 1 on
-// that is free, every candidate tried (a set holds fewer names than there
-// are candidates, so one is always free).
+// `base` when `taken` refuses it; else `base (i)` for the first free i from
+// 1 up to 999999; when every candidate is taken, the one with 999999.
 template <class Taken>
 CString firstFreeName(const CString& base, Taken taken) {
   if (!taken(base)) return base;
   CString candidate;
-  for (int i = 1;; ++i) {
+  for (int i = 1; i <= 999999; ++i) {
     candidate.Format(L"%s (%d)", base.GetString(), i);
     if (!taken(candidate)) return candidate;
   }
+  return candidate;
 }
 
 inline void attachStyleStorage(KxStFeatureData& data, int styleType) {
-  ZcDbDatabase* db = zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
+  ZcDbDatabase* db =
+      zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
   if (db != nullptr) data.expressionStorageAttach(styleStorage(styleType, db));
 }
 
@@ -87,24 +87,22 @@ void writeRecords(ZcDbDwgFiler* filer, const ZcArray<R*>& records) {
   for (int i = 0; i < records.length(); ++i) records[i]->dwgOutFields(filer);
 }
 
-// Reads the count and that many records, each made by make() and read by
-// its own dwgInFields; then adopt(record) takes each (in order) once all are
-// read. A failed read takes none (and frees what was read), so the set is
-// left as it was; `minimumBytes` is the least a record takes in the file.
+// Reads the count and that many records, each made by make(), read by its
+// own dwgInFields (whose status is ignored) and handed to adopt(record) at
+// once; the result is the filer's status. `minimumBytes` is the least a
+// record takes in the file.
 template <class R, class Make, class Adopt>
 Zcad::ErrorStatus readRecords(ZcDbDwgFiler* filer, std::int64_t minimumBytes, Make make, Adopt adopt) {
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  // A damaged count larger than the records the file still holds is refused:
+  // reading it would make millions of empty records and exhaust memory.
   if (!kxst::countFits(filer, n, minimumBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  std::vector<std::unique_ptr<R>> read;
-  read.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
-    std::unique_ptr<R> record = make();
-    const Zcad::ErrorStatus es = record->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
-    read.push_back(std::move(record));
+    R* record = make();
+    record->dwgInFields(filer);
+    adopt(record);
   }
-  for (std::unique_ptr<R>& record : read) adopt(record.release());
   return filer->filerStatus();
 }
 

@@ -217,7 +217,7 @@ TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
   EXPECT_EQ(p.objectType(), 8);
   EXPECT_EQ(p.objectTypeName(), CString(L"Линия платформы"));
   EXPECT_EQ(p.objectLayerName(), CString(L"0"));
-  p.setElevationType(5);
+  p.setElevationType(KxSt::kProjectionElevationObjectAxis);
   p.setElevationDelta(0.5);
   ASSERT_EQ(p.updateProjection(line.object), 1);
   EXPECT_NEAR(p.offset(), -2, 1e-9);
@@ -230,7 +230,7 @@ TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
   // keep the object's own elevation without the delta.
   p.setProjectionEntityId(crossing);
   for (int rule : {2, 3}) {
-    p.setElevationType(rule);
+    p.setElevationType(static_cast<KxSt::ProjectionElevationType>(rule));
     p.setElevationSurface(CString(L"Нет"));
     ASSERT_EQ(p.updateProjection(line.object), 1) << rule;
     EXPECT_NEAR(p.elevation(), 55, 1e-9) << rule;
@@ -240,7 +240,7 @@ TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
   KxRsSectionViewProjection user(3.5, 102);
   EXPECT_EQ(user.updateProjection(line.object), 1);
   EXPECT_DOUBLE_EQ(user.elevation(), 102);
-  user.setElevationType(0);
+  user.setElevationType(KxSt::kProjectionElevationObject);
   EXPECT_EQ(user.updateProjection(line.object), 0);
   EXPECT_DOUBLE_EQ(user.elevation(), 102);
   EXPECT_EQ(user.objectTypeValue(), CString(L"Пользовательский"));
@@ -458,7 +458,7 @@ TEST_F(SectionViewRecordLabels, OnlyWhatLiesInTheViewIsLabelled) {
 
   // One dimension from -6 to 6 at elevation 105: its middle at (0, 15).
   auto* spacing = new KxRsSectionViewIntertrack();
-  spacing->setDimensionType(0);
+  spacing->setDimensionType(KxSc::kDimensionElevation);
   spacing->setDimensionValue(105);
   spacing->setLabelStyleId(Anchored(84));
   for (int n : {1, 2, 3}) spacing->append(n, false);

@@ -32,6 +32,19 @@ void RecLaterRefused(std::uint32_t later) {
   sctest::ExpectLaterVersionRefused<T>(out.buffer());
 }
 
+// Damaged copies of a good set (every truncation, then `rounds` variants
+// drawn from `seed`) read into fresh sets: some are refused, none crashes.
+// A refused read keeps what it read, so the set is not compared.
+template <class T>
+void RecDamageReadsSafely(const RecBytes& good, int rounds, std::uint32_t seed) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, rounds, seed, [](const RecBytes& bytes) {
+    T target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, rounds);
+}
+
 // --- bands ---
 
 std::wstring BandOrder(const KxDbSectionViewBandSet& set, unsigned short location) {
@@ -181,13 +194,17 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
   EXPECT_EQ(set.atOld(1)->type(), 82);
   EXPECT_EQ(set.atOld(1)->ownerDbObject(), &view);
   EXPECT_EQ(set.atOld(0)->sectionCode1(), CString(L"Земля"));
-  // Saved before their conversion they stay as they were; a copy leaves
-  // them out.
-  EXPECT_EQ(kxp::testing::filedBytes(set), out.buffer());
+  // They are never written back: the set files as version 2 without ids.
+  // A copy leaves them out.
+  KxRsSectionViewLabelSet empty;
+  EXPECT_EQ(kxp::testing::filedBytes(set), kxp::testing::filedBytes(empty));
+  EXPECT_EQ(kxp::testing::filedBytes(set), RecBytes({2, 0, 0, 0, 0, 0, 0, 0}));
   KxRsSectionViewLabelSet copy(set);
   EXPECT_EQ(copy.countOld(), 0);
-  KxRsSectionViewLabelSet empty;
-  EXPECT_EQ(kxp::testing::filedBytes(copy), kxp::testing::filedBytes(empty));
+  // Reading again empties both lists first.
+  ASSERT_EQ(kxp::testing::readBytesInto(set, good), Zcad::eOk);
+  EXPECT_EQ(set.count(), 3);
+  EXPECT_EQ(set.countOld(), 0);
 
   KxRsSectionViewLabel record;
   record.setType(83);
@@ -203,7 +220,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     EXPECT_EQ(kxp::testing::readBytesInto(record, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(record.type(), 82);
   }
-  sctest::ExpectDamageChangesNothing<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
+  RecDamageReadsSafely<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
 }
 
 double LabelValue(const wchar_t* name, int& ok) {
@@ -235,12 +252,13 @@ TEST(SectionViewLabelSet, GradeValuesFromTwoPoints) {
   ZcGePoint2d at;
   ASSERT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(63, at, nullptr), 1);
   EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(15, 10.5)));
-  // Nothing for a vertical segment or an unknown name; a point the label
-  // does not know answers and leaves the point alone.
+  // A vertical segment divides by zero: an infinite grade. Nothing for an
+  // unknown name; a point the label does not know answers and leaves the
+  // point alone.
   record.setStartOE(ZcGePoint2d(10, 100));
   record.setEndOE(ZcGePoint2d(10, 104));
-  LabelValue(L"Уклон между Точкой 1 и Точкой 2", ok);
-  EXPECT_EQ(ok, 0);
+  EXPECT_TRUE(std::isinf(LabelValue(L"Уклон между Точкой 1 и Точкой 2", ok)));
+  EXPECT_EQ(ok, 1);
   LabelValue(L"Нет такого", ok);
   EXPECT_EQ(ok, 0);
   at.set(7, 7);
@@ -293,7 +311,89 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_EQ(back.at(1)->number(), 2);
   RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
   RecLaterRefused<KxRsSectionViewAlignment>(2);
-  sctest::ExpectDamageChangesNothing<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
+  RecDamageReadsSafely<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
+
+  // A set cut short in its second record: the present records are gone, the
+  // first is read whole, the second keeps what was read before the cut, and
+  // the count is still made up (records read from nothing keep defaults).
+  const std::size_t firstBytes = kxp::testing::filedBytes(*set.at(0)).size();
+  const std::size_t secondBytes = kxp::testing::filedBytes(*set.at(1)).size();
+  const RecBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(12 + firstBytes + secondBytes - 4));
+  ASSERT_NE(kxp::testing::readBytesInto(back, cut), Zcad::eOk);
+  ASSERT_EQ(back.count(), 4);
+  EXPECT_EQ(back.at(0)->name(), CString(L"N"));
+  EXPECT_DOUBLE_EQ(back.at(0)->profileOtherElevation(), 99.5);
+  EXPECT_EQ(back.at(1)->number(), 2);
+  EXPECT_EQ(back.at(1)->name(), CString(L"n (1)"));
+  EXPECT_EQ(back.at(3)->number(), -1);
+  EXPECT_EQ(back.at(3)->ownerDbObject(), back.ownerDbObject());
+}
+
+// What the label style of the view alignment being drawn reads, in a view
+// of scales 2 and 4 (offsets 0 .. 30, elevations 90 .. 110).
+TEST(SectionViewAlignments, LabelValuesAndPointsOfTheRecordBeingDrawn) {
+  using Set = KxRsSectionViewAlignmentSet;
+  KxDbSectionView view;
+  view.setScale(2, 4);
+  view.setOffsetElevation(0, 30, 90, 110);
+  KxRsSectionViewAlignment a(5, 100);
+  a.setName(CString(L"Путь 2"));
+  a.setProfileOtherElevation(99.5);
+  Set::layout_data = {&view, &a, 105};
+  COleVariant v;
+  const std::pair<const wchar_t*, double> numbers[] = {
+      {L"Смещение оси", 5}, {L"Отметка профиля", 100}, {L"Отметка другого профиля", 99.5}, {L"Разность отметок", 0.5}};
+  for (const auto& [name, number] : numbers) {
+    ASSERT_EQ(Set::layout_FeatureGetValue(CString(name), v, nullptr), 1) << CString(name).GetString();
+    EXPECT_DOUBLE_EQ(v.dblVal, number);
+  }
+  ASSERT_EQ(Set::layout_FeatureGetValue(CString(L"Трасса - Название"), v, nullptr), 1);
+  EXPECT_EQ(CString(v.bstrVal), CString(L"Путь 2"));
+  // Names and points the records do not know are answered, leaving the
+  // output as it was.
+  v = COleVariant(7.0);
+  EXPECT_EQ(Set::layout_FeatureGetValue(CString(L"Нет такого"), v, nullptr), 1);
+  EXPECT_DOUBLE_EQ(v.dblVal, 7.0);
+  // The crossing, its intertrack point and the view's top and bottom.
+  const std::pair<unsigned long, ZcGePoint2d> points[] = {{70, ZcGePoint2d(10, 40)},
+                                                          {71, ZcGePoint2d(10, 60)},
+                                                          {72, ZcGePoint2d(10, 80)},
+                                                          {73, ZcGePoint2d(10, 0)},
+                                                          {74, ZcGePoint2d(5, 5)}};
+  for (const auto& [code, want] : points) {
+    ZcGePoint2d at(5, 5);
+    ASSERT_EQ(Set::layout_FeatureGetLocation(code, at, nullptr), 1) << code;
+    EXPECT_TRUE(at.isEqualTo(want)) << code << ": " << at.x << ", " << at.y;
+  }
+  Set::layout_data = {};
+}
+
+// What the label style of an intertrack segment reads: the segment from
+// (-6, 100) to (6, 102) with its dimension line at 105, in a view of scale 1
+// (elevations from 90).
+TEST(SectionViewIntertracks, LabelValueAndPointsOfTheSegmentBeingDrawn) {
+  using Set = KxRsSectionViewIntertrackSet;
+  KxDbSectionView view;
+  view.setScale(1, 1);
+  view.setOffsetElevation(-20, 20, 90, 110);
+  KxRsSectionViewAlignment start(-6, 100), end(6, 102);
+  KxRsSectionViewIntertrack track;
+  Set::layout_data = {&view, &track, &start, &end, 105};
+  COleVariant v;
+  ASSERT_EQ(Set::layout_FeatureGetValue(CString(L"Значение междупутья"), v, nullptr), 1);
+  EXPECT_DOUBLE_EQ(v.dblVal, 12);
+  v = COleVariant(7.0);
+  EXPECT_EQ(Set::layout_FeatureGetValue(CString(L"Нет такого"), v, nullptr), 1);
+  EXPECT_DOUBLE_EQ(v.dblVal, 7.0);
+  const std::pair<unsigned long, ZcGePoint2d> points[] = {
+      {80, ZcGePoint2d(-6, 10)}, {81, ZcGePoint2d(0, 11)}, {82, ZcGePoint2d(6, 12)}, {83, ZcGePoint2d(-6, 15)},
+      {84, ZcGePoint2d(0, 15)},  {85, ZcGePoint2d(6, 15)}, {86, ZcGePoint2d(5, 5)}};
+  for (const auto& [code, want] : points) {
+    ZcGePoint2d at(5, 5);
+    ASSERT_EQ(Set::layout_FeatureGetLocation(code, at, nullptr), 1) << code;
+    EXPECT_TRUE(at.isEqualTo(want)) << code << ": " << at.x << ", " << at.y;
+  }
+  Set::layout_data = {};
 }
 
 TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
@@ -305,18 +405,25 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   alignments.at(3)->setElevation(100.7);  // number 4 at offset -3
   auto* track = new KxRsSectionViewIntertrack();
   view.intertrackSet().append(track);
-  track->setDimensionType(0);
+  track->setDimensionType(KxSc::kDimensionElevation);
   track->setDimensionValue(12.5);
   EXPECT_DOUBLE_EQ(track->dimensionElevation(), 12.5);
   track->setDimensionElevation(14);
   EXPECT_DOUBLE_EQ(track->dimensionValue(), 14);
-  // Types 1 and 2 over no alignment have no dimension line.
-  track->setDimensionType(1);
+  // Types 1 and 2 over no alignment refer to the most negative and the
+  // largest double; there are no points to draw.
+  track->setDimensionType(KxSc::kDimensionAboveHighest);
   track->setDimensionValue(2);
-  EXPECT_EQ(track->dimensionElevation(), -1e20);
+  EXPECT_EQ(track->dimensionValueAbove(), -1.7976931348623157e308);
+  EXPECT_EQ(track->dimensionValueBelow(), 1.7976931348623157e308);
+  EXPECT_EQ(track->dimensionElevation(), -1.7976931348623157e308 + 2);
+  EXPECT_TRUE(track->dimensionPointEndArray().isEmpty());
+  // An unknown type refers to 0 and keeps its value on setDimensionElevation.
+  track->setDimensionType(static_cast<KxSc::DimensionType>(7));
+  EXPECT_DOUBLE_EQ(track->dimensionElevation(), 2);
   track->setDimensionElevation(50);
   EXPECT_DOUBLE_EQ(track->dimensionValue(), 2);
-  EXPECT_TRUE(track->dimensionPointEndArray().isEmpty());
+  track->setDimensionType(KxSc::kDimensionAboveHighest);
 
   track->append(2, false);
   EXPECT_FALSE(track->isValid());
@@ -332,7 +439,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   const ZcGePoint2dArray mids = track->dimensionPointMidArray();
   ASSERT_EQ(mids.length(), 2);
   EXPECT_TRUE(mids[1].isEqualTo(ZcGePoint2d(2.5, 104)));
-  track->setDimensionType(3);
+  track->setDimensionType(KxSc::kDimensionViewTop);
   EXPECT_DOUBLE_EQ(track->dimensionElevation(), 110 + 2.8);
 
   auto* other = new KxRsSectionViewIntertrack();
@@ -354,7 +461,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
   RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
   RecLaterRefused<KxRsSectionViewIntertrack>(2);
-  sctest::ExpectDamageChangesNothing<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
+  RecDamageReadsSafely<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
 }
 
 // --- projections ---
@@ -404,7 +511,7 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);
-  sctest::ExpectDamageChangesNothing<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
+  RecDamageReadsSafely<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
 }
 
 // What the label style of the projection being drawn reads, in a view of

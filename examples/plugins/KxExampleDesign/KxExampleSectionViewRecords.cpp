@@ -70,7 +70,7 @@ void SectionViewRecordsCommand() {
     for (double offset : {-6.0, 6.0}) {
       auto* track = new KxRsSectionViewAlignment(offset, SvrGroundAt(line, offset));
       track->setName(tracks.nextName(CString(L"Путь")));
-      track->setAlignmentType(1);
+      track->setAlignmentType(KxSc::kAlignmentDesigned);
       track->setLabelStyleId(standard(KxSc::kViewLabelStyleAlignment));
       tracks.append(track);
     }
@@ -82,7 +82,7 @@ void SectionViewRecordsCommand() {
     // The network where it meets the line, else a point placed by hand.
     auto* pipe = new KxRsSectionViewProjection(3.5, SvrGroundAt(line, 3.5) - 2.0);
     pipe->setProjectionEntityId(netId);
-    pipe->setElevationType(5);
+    pipe->setElevationType(KxSt::kProjectionElevationObjectAxis);
     if (netId.isNull() || pipe->updateProjection(line) == 0) {
       delete pipe;
       pipe = new KxRsSectionViewProjection(3.5, SvrGroundAt(line, 3.5) - 2.0);
