@@ -17,6 +17,7 @@
 #include <string>
 
 class KxCrSubassembly;
+class KxDbCorridorData;
 
 class KxCrObjectsApp : public KxBsApp {
 public:
@@ -24,6 +25,9 @@ public:
   // Empties the registry without destroying the instances.
   ~KxCrObjectsApp() override;
 
+  // Prepares a valid drawing: the style and object trees, the reactor, the
+  // assemblies filed by name, corridor data brought up to date and given to
+  // every alignment.
   AppRetCode OnkLoadDwgMsg() override;
   AppRetCode OnkUnloadDwgMsg() override;
   const wchar_t* GetModuleName() override;
@@ -45,6 +49,20 @@ public:
   KxCrSubassembly* subassembly(int index) const;
   int subassemblyCount() const { return static_cast<int>(m_types.size()); }
   bool hasSubassemblies() const { return !m_types.empty(); }
+
+  // The "DRAWING_VERSION" record of the product dictionary of the current
+  // document's drawing; -1 without a document, the dictionary or the record.
+  int readDrawingVersion();
+  // Drawings of version 30 or less (or without a version) get fresh copies of
+  // their corridor data; newer ones have the version check cleared.
+  void upgradeCorridorData();
+  // One interval per run of sample lines with the same assembly: a change of
+  // assembly ends the interval and the next starts at the following line
+  // with an assembly; then the legacy surface descriptions are converted.
+  void buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId);
+  // Converts a legacy tree of surface descriptions into surface and slope
+  // descriptions of the corridor data, emptying its nodes.
+  void convertLegacySurfaceDescTree(const ZcDbObjectId& id, KxDbCorridorData* data);
 
   // The design-section bounds provider of the sections module: 0 and both
   // points untouched when the id is not an openable design section.

@@ -339,11 +339,21 @@ ZcDbObjectId KxCrObjectManager::kxdbAppendSurfaceDescription(KxDbCorridorSurface
 // --- settings questions ---
 
 CString KxCrObjectManager::objectLayer(KxCr::ObjectType type, ZcDbDatabase*) const {
-  // A drawing without an openable settings object answers no layer (the
-  // current one is used) instead of stopping the host, which would lose the
-  // user's unsaved work.
-  return kxst::readSettings(ComOpenSettings(), CString(),
-                            [type](KxDbSettingsCorridor* s) { return s->layerName(type); });
+  KxCrObjectsApp* app = kxcrGetApp();
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  if (app == nullptr || db == nullptr) return CString();
+  KxDbSettingsCorridor* settings = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(settings, app->styleManager().settings(db), ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    // A drawing without a usable settings object (see kxcr::isDrawingDamage)
+    // answers no layer, so the current one is used, instead of stopping the
+    // host and losing the user's unsaved work.
+    if (kxcr::isDrawingDamage(es)) return CString();
+    kxcr::failStatus(L"KxCrObjectManager", __LINE__, es);
+  }
+  const CString layer = settings->layerName(type);
+  settings->close();
+  return layer;
 }
 
 int KxCrObjectManager::objectShowTooltip(KxCr::ObjectType type, ZcDbDatabase*) const {

@@ -166,8 +166,8 @@ void KxDbSettingsCorridor::setDefaultVersion1(ZcDbDatabase* db) {
   m_subassemblyTooltipContent = defaultTooltipContent();
   m_redSectionTooltipContent = defaultTooltipContent();
   m_updateAutomatically = 1;
-  m_assemblyStyle = kxcr::styleInNode(KxCr::kStyleObjectAssembly, L"Стандартный", db);
-  m_assemblyStyleSet = kxcr::styleInNode(KxCr::kStyleSet, L"Стандартный", db);
+  m_assemblyStyle = kxcr::standardStyle(KxCr::kStyleObjectAssembly, db);
+  m_assemblyStyleSet = kxcr::standardStyle(KxCr::kStyleSet, db);
   m_formats[0] = KxStValueInteger::formatStringDefault();
   m_formats[1] = KxStValueString::formatStringDefault();
   m_formats[2] = KxStValueDouble::formatStringDefault();

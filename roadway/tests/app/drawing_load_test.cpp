@@ -6,9 +6,9 @@
 // drawing is replaced by a copy; a second load changes nothing.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrDrawingLoad.h"
 #include "KxCrExports.h"
 #include "KxCrObjects.h"
+#include "KxCrObjectsApp.h"
 #include "KxCrSubassembly.h"
 #include "KxDbCorridorData.h"
 #include "KxRsTarget.h"
@@ -139,7 +139,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   AddLine(10, assemblyA);
   AddLine(20, assemblyB);
   SetDrawingVersion(30);
-  EXPECT_EQ(kxcr::readDrawingVersion(), 30);
+  EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), 30);
   Load();
   const ZcDbObjectId first = DataId();
   ASSERT_FALSE(first.isNull());
@@ -153,7 +153,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   // The B line ends A's interval and nothing follows it to start B's.
   EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 20, assemblyA}}));
   SetDrawingVersion(41);
-  EXPECT_EQ(kxcr::readDrawingVersion(), 41);
+  EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), 41);
   Load();
   EXPECT_EQ(DataId(), copy);
   EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
@@ -167,7 +167,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
     EXPECT_EQ(ZcDbDictionary::cast(object)->remove(L"DRAWING_VERSION"), Zcad::eOk);
     object->close();
   }
-  EXPECT_EQ(kxcr::readDrawingVersion(), -1);
+  EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), -1);
 }
 
 // Refreshing design sections: every sample line of an interval gets a
