@@ -38,6 +38,7 @@ public:
 
   KxCrStyleManager& styleManager() { return m_styleManager; }
   KxCrObjectManager& objectManager() { return m_objectManager; }
+  KxCrDatabaseReactor* databaseReactor() { return m_dbReactor.get(); }
 
   // The registry of subassembly types, keyed by className() (exact case).
   // A null type is ignored; a type under a taken key destroys the one

@@ -14,6 +14,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
+#include <toolkit/KxUtColor.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <initializer_list>
@@ -103,9 +104,7 @@ KxDbLabelStyle* CrTextStyle(const CString& styleName, const wchar_t* component, 
   text->offsetX().setValue(0.0);
   text->offsetY().setValue(0.0);
   text->attachment().setValue(7);
-  ZcCmColor byBlock;
-  byBlock.setColorIndex(0);
-  text->color().setValue(byBlock);
+  text->color().setValue(kxedStringToColor(CString(L"BYBLOCK")));
   auto* style = new KxDbLabelStyle();
   style->setName(styleName);
   style->layout().useScale().setValue(0);
