@@ -7,6 +7,7 @@
 #pragma once
 
 #include "KxCrDatabaseReactor.h"
+#include "KxCrHooks.h"
 #include "KxCrObjectManager.h"
 #include "KxCrStyleManager.h"
 
@@ -39,6 +40,13 @@ public:
   KxCrStyleManager& styleManager() { return m_styleManager; }
   KxCrObjectManager& objectManager() { return m_objectManager; }
   KxCrDatabaseReactor* databaseReactor() { return m_dbReactor.get(); }
+  // The surface-section provider and the event sink outside modules install
+  // (null: none). Setting one also hands it to the lower areas of the module
+  // (kxcr::links()), which call it.
+  KxCrSurfaceSectionFunc surfaceSectionFunc() const { return m_surfaceSectionFunc; }
+  void setSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
+  KxCrRiseEventFunc riseEventFunc() const { return m_riseEventFunc; }
+  void setRiseEventFunc(KxCrRiseEventFunc func);
 
   // The registry of subassembly types, keyed by className() (exact case).
   // A null type is ignored; a type under a taken key destroys the one
@@ -75,6 +83,8 @@ private:
   std::map<std::wstring, KxCrSubassembly*> m_types;
   // Watches every loaded drawing from its load to its unload.
   std::unique_ptr<KxCrDatabaseReactor> m_dbReactor = std::make_unique<KxCrDatabaseReactor>();
+  KxCrSurfaceSectionFunc m_surfaceSectionFunc = nullptr;
+  KxCrRiseEventFunc m_riseEventFunc = nullptr;
 };
 
 // The module's application object; null outside the library's lifetime.

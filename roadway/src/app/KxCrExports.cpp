@@ -158,15 +158,20 @@ int kxcrStringToSlope(const CString& text, double& value) {
   return CrxParse(KxSt::kValueGrade, KxSt::kValueNone, text, value);
 }
 
-extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func) { kxcr::links().surfaceSection = func; }
+extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func) {
+  if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr) app->setSurfaceSectionFunc(func);
+}
 
 int kxcrGetSurfaceSectionPtr(const CString& surfaceName, ZcGePolyline2d* planLine, ZcArray<void*>& polylines3d,
                              ZcArray<void*>& polylines2d) {
-  const KxCrSurfaceSectionFunc func = kxcr::links().surfaceSection;
+  KxCrObjectsApp* app = kxcrGetApp();
+  const KxCrSurfaceSectionFunc func = app != nullptr ? app->surfaceSectionFunc() : nullptr;
   return func != nullptr ? func(surfaceName, planLine, polylines3d, polylines2d) : 0;
 }
 
-void kxcrSetRiseEventFunc(KxCrRiseEventFunc func) { kxcr::links().riseEvent = func; }
+void kxcrSetRiseEventFunc(KxCrRiseEventFunc func) {
+  if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr) app->setRiseEventFunc(func);
+}
 
 KxDbSettingsCorridor* kxcrOpenCorridorSettings(ZcDb::OpenMode mode) {
   KxCrObjectsApp* app = kxcrGetApp();

@@ -162,6 +162,16 @@ int KxCrObjectsApp::getRedSectionBound(const ZcDbObjectId& id, ZcGePoint2d& uppe
   return 1;
 }
 
+void KxCrObjectsApp::setSurfaceSectionFunc(KxCrSurfaceSectionFunc func) {
+  m_surfaceSectionFunc = func;
+  kxcr::links().surfaceSection = func;
+}
+
+void KxCrObjectsApp::setRiseEventFunc(KxCrRiseEventFunc func) {
+  m_riseEventFunc = func;
+  kxcr::links().riseEvent = func;
+}
+
 // --- registry of subassembly types ---
 
 void KxCrObjectsApp::registerSubassembly(KxCrSubassembly* type) {
