@@ -7,6 +7,7 @@
 #include "RoadwayTestSupport.h"
 
 #include "KxCrExports.h"
+#include "KxCrObjectManager.h"
 #include "KxCrObjects.h"
 #include "KxCrObjectsApp.h"
 #include "KxCrSubassembly.h"
@@ -18,6 +19,7 @@
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
 #include <SectionsTestKit.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/Dictionary.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
@@ -199,6 +201,24 @@ TEST_F(DrawingLoad, RefreshedSectionsTakeTheIntervalsAssemblyAndThenItsTargets) 
     for (const KxRsTarget* t : targets) got.push_back(t->key());
     EXPECT_EQ(got, keys);
   }
+}
+
+// Opening files every assembly of the drawing under its name without the
+// blanks around it, replacing an entry of that key.
+TEST_F(DrawingLoad, AssembliesAreFiledUnderTheirTrimmedNames) {
+  auto* assembly = new KxDbAssembly;
+  assembly->setName(CString(L"  Дорога  "));
+  const ZcDbObjectId id = Append(assembly);
+  const ZcDbObjectId nodeId = kxcrObjectManager()->root(KxCr::kObjectAssembly, db);
+  {
+    Opened<KxDbTreeNode> node(nodeId, ZcDb::kForWrite);
+    node->removeAll();
+    node->setAtReference(CString(L"Дорога"), assemblyA);
+  }
+  Load();
+  Opened<KxDbTreeNode> node(nodeId);
+  EXPECT_EQ(node->at(CString(L"Дорога")), id);
+  EXPECT_TRUE(node->at(CString(L"  Дорога  ")).isNull());
 }
 
 }  // namespace
