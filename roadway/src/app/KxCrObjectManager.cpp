@@ -43,7 +43,8 @@ bool ComEntityName(const ZcDbObjectId& id, CString& name) {
 // letter case, except those of assemblies (`ignoreCase`): assemblies are
 // filed in the assembly node under their names, whose keys compare ignoring
 // case, so an assembly name free only by its letter case would be filed under
-// an existing key and replace the other assembly's entry.
+// an existing key and replace the other assembly's entry; that assembly would
+// drop out of the tree and be lost to every list, lookup and name check.
 int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique, bool ignoreCase) {
   CString candidate = ComTrimmed(name);
   for (int pass = 1; pass <= 999; ++pass) {
