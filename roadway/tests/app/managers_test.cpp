@@ -75,6 +75,12 @@ TEST_F(CorridorManagers, ANewDrawingGetsTheTreeItsStylesAndSettings) {
   {
     Opened<KxDbCorridorLinkStyle> no(kxcr::styleInNode(KxCr::kStyleObjectLink, L"Компоновка - нет", db));
     EXPECT_EQ(no->displayStyle2dAt(0)->color().colorIndex(), 5);
+    // The marked point: marker 3 with the additional marker 3, in red.
+    Opened<KxDbCorridorPointStyle> marked(kxcr::styleInNode(KxCr::kStyleObjectPoint, L"Помеченная точка", db));
+    EXPECT_EQ(marked->markerType(), 3);
+    EXPECT_EQ(marked->additionalMarkerType(), 3);
+    EXPECT_EQ(marked->displayStyle2dAt(0)->color().colorIndex(), 1);
+    EXPECT_EQ(marked->typeString(), CString(L"Стиль объекта точка"));
   }
   EXPECT_EQ(KxCrStyleManager::styleTypeString(KxCr::kStyleObjects), CString(L"Неизвестный стиль"));
   EXPECT_EQ(KxCrStyleManager::styleTypeString(KxCr::kStyleLabelLink), CString(L"Стиль подписи звено"));
