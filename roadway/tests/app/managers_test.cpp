@@ -249,7 +249,7 @@ TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {
   EXPECT_EQ(objects().objectShowTooltip(KxCr::kObjectAssembly, db), 0);
   EXPECT_EQ(objects().objectMaxTooltipStrings(KxCr::kObjectAssembly, db), 2);
   EXPECT_TRUE(objects().objectLayer(KxCr::kObjectVolumeSection, db).IsEmpty());
-  // Without the settings entry: defaults, never a stop.
+  // Without the settings entry (the drawing itself is damaged): defaults, no stop.
   {
     Opened<KxDbTreeNode> root(styles().root(db), ZcDb::kForWrite);
     root->remove(CString(KxCrStyleManager::kSettingsKey));
