@@ -55,7 +55,8 @@ constexpr const wchar_t* kCrSmSource = L"KxCrStyleManager";
 
 // Whether a node of the branch opens for read. A node that must exist and
 // does not open stops the host, except when the drawing itself is the cause
-// (see kxcr::isDrawingDamage): then it is taken as missing.
+// (see kxcr::isDrawingDamage): then it is taken as missing, since stopping
+// the host on a damaged drawing would lose the user's work.
 bool CrNodeOpens(const ZcDbObjectId& id, int line) {
   KxDbTreeNode* node = nullptr;
   const Zcad::ErrorStatus es = zcdbOpenObject(node, id, ZcDb::kForRead);
@@ -180,6 +181,8 @@ KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
       ZcDbObject* owner = nullptr;
       const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead);
       if (es != Zcad::eOk) {
+        // A damaged drawing answers no kind rather than stopping the host and
+        // losing the user's work.
         if (kxcr::isDrawingDamage(es)) return KxCr::kStyleUnknown;
         kxcr::failStatus(kCrSmSource, __LINE__, es);
       }
