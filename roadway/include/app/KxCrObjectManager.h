@@ -5,7 +5,8 @@
 // corridor object, finds the legacy surface descriptions that alignments
 // keep and answers per-kind questions from the corridor settings. It has no
 // state; a node or object that does not open is skipped or gives null, 0 or
-// the documented default.
+// the documented default, except the settings object asked for a layer,
+// whose failed open stops the host unless the drawing itself is the cause.
 #pragma once
 
 #include "KxCrTypes.h"
@@ -76,7 +77,8 @@ public:
   CString formatSurfaceName(const KxRsCorridorSurfaceDescription* desc) const;
 
   // Questions to the working drawing's corridor settings; without settings
-  // the layer is empty, tooltips are off and the line limit is 2.
+  // (see kxcr::isDrawingDamage) the layer is empty, tooltips are off and the
+  // line limit is 2.
   CString objectLayer(KxCr::ObjectType type, ZcDbDatabase* db) const;
   int objectShowTooltip(KxCr::ObjectType type, ZcDbDatabase* db) const;
   int objectMaxTooltipStrings(KxCr::ObjectType type, ZcDbDatabase* db) const;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "KxCrDatabaseReactor.h"
+#include "KxCrHooks.h"
 #include "KxCrObjectManager.h"
 #include "KxCrStyleManager.h"
 
@@ -17,6 +18,7 @@
 #include <string>
 
 class KxCrSubassembly;
+class KxDbCorridorData;
 
 class KxCrObjectsApp : public KxBsApp {
 public:
@@ -24,6 +26,9 @@ public:
   // Empties the registry without destroying the instances.
   ~KxCrObjectsApp() override;
 
+  // Prepares a valid drawing: the style and object trees, the reactor, the
+  // assemblies filed by name, corridor data brought up to date and given to
+  // every alignment.
   AppRetCode OnkLoadDwgMsg() override;
   AppRetCode OnkUnloadDwgMsg() override;
   const wchar_t* GetModuleName() override;
@@ -34,6 +39,14 @@ public:
 
   KxCrStyleManager& styleManager() { return m_styleManager; }
   KxCrObjectManager& objectManager() { return m_objectManager; }
+  KxCrDatabaseReactor* databaseReactor() { return m_dbReactor.get(); }
+  // The surface-section provider and the event sink outside modules install
+  // (null: none). Setting one also hands it to the lower areas of the module
+  // (kxcr::links()), which call it.
+  KxCrSurfaceSectionFunc surfaceSectionFunc() const { return m_surfaceSectionFunc; }
+  void setSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
+  KxCrRiseEventFunc riseEventFunc() const { return m_riseEventFunc; }
+  void setRiseEventFunc(KxCrRiseEventFunc func);
 
   // The registry of subassembly types, keyed by className() (exact case).
   // A null type is ignored; a type under a taken key destroys the one
@@ -46,6 +59,20 @@ public:
   int subassemblyCount() const { return static_cast<int>(m_types.size()); }
   bool hasSubassemblies() const { return !m_types.empty(); }
 
+  // The "DRAWING_VERSION" record of the product dictionary of the current
+  // document's drawing; -1 without a document, the dictionary or the record.
+  int readDrawingVersion();
+  // Drawings of version 30 or less (or without a version) get fresh copies of
+  // their corridor data; newer ones have the version check cleared.
+  void upgradeCorridorData();
+  // One interval per run of sample lines with the same assembly: a change of
+  // assembly ends the interval and the next starts at the following line
+  // with an assembly; then the legacy surface descriptions are converted.
+  void buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId);
+  // Converts a legacy tree of surface descriptions into surface and slope
+  // descriptions of the corridor data, emptying its nodes.
+  void convertLegacySurfaceDescTree(const ZcDbObjectId& id, KxDbCorridorData* data);
+
   // The design-section bounds provider of the sections module: 0 and both
   // points untouched when the id is not an openable design section.
   static int getRedSectionBound(const ZcDbObjectId& id, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight);
@@ -56,6 +83,8 @@ private:
   std::map<std::wstring, KxCrSubassembly*> m_types;
   // Watches every loaded drawing from its load to its unload.
   std::unique_ptr<KxCrDatabaseReactor> m_dbReactor = std::make_unique<KxCrDatabaseReactor>();
+  KxCrSurfaceSectionFunc m_surfaceSectionFunc = nullptr;
+  KxCrRiseEventFunc m_riseEventFunc = nullptr;
 };
 
 // The module's application object; null outside the library's lifetime.

@@ -11,9 +11,9 @@
 //       "Assembly": "Assembly_style"                50: 51
 //
 // Every style node holds its styles keyed by name, the default one under
-// "Стандартный". The manager keeps no data. A node or object that is missing
-// or cannot be opened gives the null id, 0 or nothing created, never a stop
-// of the host.
+// "Стандартный". The manager keeps no data. A node that must exist and does
+// not open stops the host, unless the drawing itself is the cause (a missing,
+// erased or foreign object): that gives the null id, 0 or nothing created.
 #pragma once
 
 #include "KxCrTypes.h"
@@ -61,6 +61,19 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxCr::StyleType type, const CString& name);
 
 protected:
+  // The default styles of each kind under `name` in their node when the name
+  // is free there; the id, null when nothing was made. A new point style
+  // brings "Помеченная точка", a new link style the three layout links.
+  ZcDbObjectId createDefaultObjectStylePoint(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultObjectStyleLink(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultObjectStyleShape(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultCorridorStyleSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultCorridorLabelStylePoint(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultCorridorLabelStyleLink(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultCorridorLabelStyleShape(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultObjectStyleSlope(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultObjectStyleSurfaceDesc(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultObjectStyleAssembly(const CString& name, ZcDbDatabase* db);
   KxDbLabelStyle* createDefaultLabelStylePoint(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleLink(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleShape(const CString& name);
@@ -69,5 +82,4 @@ private:
   // Creates the default style of a kind under `name` in its node when the
   // name is free; the id, null when nothing was made.
   ZcDbObjectId createDefault(KxCr::StyleType type, const CString& name, ZcDbDatabase* db);
-  void createDefaultStyles(KxCr::StyleType type, ZcDbDatabase* db);
 };

@@ -8,6 +8,7 @@
 #include "KxCrTypes.h"
 
 #include <mfc/CString.h>
+#include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
 class KxCrSubassembly;
@@ -33,6 +34,9 @@ struct Links {
   KxCrRiseEventFunc riseEvent = nullptr;
   // The node of a style kind in a drawing.
   ZcDbObjectId (*styleRoot)(int type, ZcDbDatabase* db) = nullptr;
+  // The "Стандартный" style of a kind in a drawing (the style manager's
+  // styleStandard).
+  ZcDbObjectId (*styleStandard)(int type, ZcDbDatabase* db) = nullptr;
   // Whether an assembly holds a subassembly of the name (see the object
   // manager's isSubassemblyExist).
   int (*subassemblyExist)(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) = nullptr;
@@ -65,6 +69,17 @@ Links& links();
 // The style of `name` in the node of a style kind of a drawing; null when
 // there is no node or no such style.
 ZcDbObjectId styleInNode(int type, const wchar_t* name, ZcDbDatabase* db);
+// The style manager's standard style of a kind; null without the link.
+ZcDbObjectId standardStyle(int type, ZcDbDatabase* db);
+// Stops the host with "!<source>@<line>: <status text>", the message of an
+// open that must succeed and did not.
+[[noreturn]] void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es);
+// True for the failed opens that what a drawing holds can cause by itself: a
+// null or unknown id, an erased object, an object of another class. Where
+// the module stops the host on a failed open, these are passed over instead:
+// a damaged or partly copied drawing must not stop the host and lose the
+// user's work in every other open drawing.
+bool isDrawingDamage(Zcad::ErrorStatus es);
 // The working drawing of the host; null when there is none.
 ZcDbDatabase* workingDatabase();
 

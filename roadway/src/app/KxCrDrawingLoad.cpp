@@ -3,7 +3,7 @@
 // copies, every alignment gets corridor data, and new corridor data takes
 // its intervals from the design sections at the alignment's sample lines
 // and the surface descriptions from the alignment's legacy tree.
-#include "KxCrDrawingLoad.h"
+#include "KxCrObjectsApp.h"
 
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
@@ -16,39 +16,25 @@
 #include <KxScExports.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectTree.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Resbuf.h>
+#include <ed/SelectionSet.h>
 #include <toolkit/KxUtDatabase.h>
-
-#include <vector>
 
 namespace {
 
-// The model-space entities of a class, in drawing order.
-template <class T>
-std::vector<ZcDbObjectId> DlEntitiesOf(ZcDbDatabase* db) {
-  std::vector<ZcDbObjectId> ids;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return ids;
-  ZcDbBlockTableRecord* space = nullptr;
-  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
-  table->close();
-  if (es != Zcad::eOk) return ids;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done(); it->step()) {
-      ZcDbEntity* entity = nullptr;
-      if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
-      if (T::cast(entity) != nullptr) ids.push_back(entity->objectId());
-      entity->close();
-    }
-    delete it;
-  }
-  space->close();
+constexpr const wchar_t* kDlSource = L"KxCrObjectsApp";
+
+// The entities of the DXF name in the whole working drawing (the host's
+// selection of all objects with a type filter); the pick-first set is
+// cleared after.
+ZcArray<ZcDbObjectId> DlSelect(const wchar_t* dxfName) {
+  ZcArray<ZcDbObjectId> ids;
+  kxst::selectByDxfName(dxfName, ids);
+  zcedSSSetFirst(nullptr, nullptr);
   return ids;
 }
 
@@ -59,31 +45,82 @@ void DlTakeAlignmentFields(KxDbCorridorData* data, const KxDbAlignment* alignmen
   data->setLayer(alignment->layerId(), true);
 }
 
+// Opens an object that must open while intervals are built. A failure stops
+// the host, except where the drawing itself is the cause (see
+// kxcr::isDrawingDamage) or the object lies on a locked layer: such an
+// object is passed over, since stopping the host while a drawing opens
+// would lose the work in every other open drawing.
+template <class T>
+bool DlOpenOrFail(T*& object, const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
+  const Zcad::ErrorStatus es = zcdbOpenObject(object, id, mode);
+  if (es == Zcad::eOk) return true;
+  if (!kxcr::isDrawingDamage(es) && es != Zcad::eOnLockedLayer) kxcr::failStatus(kDlSource, line, es);
+  return false;
+}
+
 }  // namespace
 
-namespace kxcr {
-
-int readDrawingVersion() {
+int KxCrObjectsApp::readDrawingVersion() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   return doc != nullptr && doc->database() != nullptr ? kxstDrawingVersion(doc) : -1;
 }
 
-void fileAssemblies(ZcDbDatabase* db, const ZcDbObjectId& assemblyNode) {
-  for (const ZcDbObjectId& id : DlEntitiesOf<KxDbAssembly>(db)) {
+AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  ZcDbDatabase* db = doc->database();
+  m_styleManager.createDatabase(db);
+  m_objectManager.createDatabase(db);
+  db->addReactor(m_dbReactor.get());
+
+  // The assemblies, filed under their trimmed names.
+  for (const ZcDbObjectId& id : DlSelect(L"KXDBASSEMBLY")) {
     KxDbAssembly* assembly = nullptr;
     if (zcdbOpenObject(assembly, id, ZcDb::kForRead) != Zcad::eOk) continue;
     CString name = assembly->name();
     assembly->close();
     name.Trim();
     KxDbTreeNode* node = nullptr;
-    if (assemblyNode.isNull() || zcdbOpenObject(node, assemblyNode, ZcDb::kForWrite) != Zcad::eOk) continue;
+    const ZcDbObjectId nodeId = m_objectManager.root(KxCr::kObjectAssembly, kxcr::workingDatabase());
+    if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) continue;
     node->setAtReference(name, id);
     node->close();
   }
+
+  upgradeCorridorData();
+
+  const ZcArray<ZcDbObjectId> alignments = DlSelect(L"KXDBALIGNMENT");
+  kxscSetAlignmentRactorActive(0);
+  for (const ZcDbObjectId& id : alignments) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    KxDbCorridorData* existing = nullptr;
+    if (!alignment->corridorDataId().isNull()) {
+      if (zcdbOpenObject(existing, alignment->corridorDataId(), ZcDb::kForRead) == Zcad::eOk) existing->close();
+      else alignment->setCorridorDataId(ZcDbObjectId::kNull);
+    }
+    bool created = false;
+    if (alignment->corridorDataId().isNull()) {
+      auto* data = new KxDbCorridorData(id, 0);
+      DlTakeAlignmentFields(data, alignment);
+      data->setCorridorStyleSet(m_styleManager.styleStandard(KxCr::kStyleSet, kxcr::workingDatabase()));
+      ZcDbObjectId dataId;
+      if (kxdbAppendEntityWithID(data, dataId, 1) == Zcad::eOk) {
+        data->close();
+        alignment->setCorridorDataId(dataId);
+        created = true;
+      }
+    }
+    alignment->close();
+    if (created && hasSubassemblies()) buildCorridorIntervalsFromRedSections(id);
+  }
+  kxscSetAlignmentRactorActive(1);
+  return kRetOK;
 }
 
-void upgradeCorridorData(ZcDbDatabase* db, int version) {
-  for (const ZcDbObjectId& id : DlEntitiesOf<KxDbCorridorData>(db)) {
+void KxCrObjectsApp::upgradeCorridorData() {
+  const int version = readDrawingVersion();
+  for (const ZcDbObjectId& id : DlSelect(L"KXDBCORRIDORDATA")) {
     KxDbCorridorData* data = nullptr;
     if (zcdbOpenObject(data, id, ZcDb::kForWrite) != Zcad::eOk) continue;
     if (version <= 30) {
@@ -111,7 +148,7 @@ void upgradeCorridorData(ZcDbDatabase* db, int version) {
   }
 }
 
-void convertLegacySurfaceDescTree(const ZcDbObjectId& id, KxDbCorridorData* data) {
+void KxCrObjectsApp::convertLegacySurfaceDescTree(const ZcDbObjectId& id, KxDbCorridorData* data) {
   if (id.isNull()) return;
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, id, ZcDb::kForWrite) == Zcad::eOk) {
@@ -130,28 +167,27 @@ void convertLegacySurfaceDescTree(const ZcDbObjectId& id, KxDbCorridorData* data
   legacy->close();
 }
 
-int buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId) {
+void KxCrObjectsApp::buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId) {
   KxDbAlignment* alignment = nullptr;
-  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (!DlOpenOrFail(alignment, alignmentId, ZcDb::kForRead, __LINE__)) return;
   ZcDbObjectIdArray lines;
   alignment->lineGetObjectIdArray(lines);
   const ZcDbObjectId treeId = alignment->idCorridorSurfaceDescTree();
   const ZcDbObjectId dataId = alignment->corridorDataId();
   alignment->close();
   KxDbCorridorData* data = nullptr;
-  if (zcdbOpenObject(data, dataId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (!DlOpenOrFail(data, dataId, ZcDb::kForWrite, __LINE__)) return;
   ZcDbObjectId previous;
   KxRsCorridorInterval* current = nullptr;
   for (const ZcDbObjectId& lineId : lines) {
-    // A sample line that does not open is passed over.
     KxDbSampleLine* line = nullptr;
-    if (zcdbOpenObject(line, lineId, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (!DlOpenOrFail(line, lineId, ZcDb::kForRead, __LINE__)) continue;
     const ZcDbObjectId sectionId = line->redSectionId();
     const double station = line->station();
     line->close();
     ZcDbObjectId assembly;
     KxDbRedSection* section = nullptr;
-    if (!sectionId.isNull() && zcdbOpenObject(section, sectionId, ZcDb::kForRead) == Zcad::eOk) {
+    if (!sectionId.isNull() && DlOpenOrFail(section, sectionId, ZcDb::kForRead, __LINE__)) {
       assembly = section->assemblyId();
       section->close();
     }
@@ -171,7 +207,7 @@ int buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId) {
     current->setStationStart(station);
     current->setAssemblyId(assembly);
     previous = assembly;
-    if (zcdbOpenObject(section, sectionId, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (!DlOpenOrFail(section, sectionId, ZcDb::kForRead, __LINE__)) continue;
     ZcArray<KxRsTarget*> own;
     section->getTargets(own);
     for (KxRsTarget* target : current->targets())
@@ -189,35 +225,4 @@ int buildCorridorIntervalsFromRedSections(const ZcDbObjectId& alignmentId) {
     kxdbEraseObject(treeId);
   }
   data->close();
-  return 1;
 }
-
-void prepareAlignments(ZcDbDatabase* db, const ZcDbObjectId& standardStyleSet, int typesRegistered, int create) {
-  kxscSetAlignmentRactorActive(0);
-  for (const ZcDbObjectId& id : DlEntitiesOf<KxDbAlignment>(db)) {
-    KxDbAlignment* alignment = nullptr;
-    if (zcdbOpenObject(alignment, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    KxDbCorridorData* existing = nullptr;
-    if (!alignment->corridorDataId().isNull()) {
-      if (zcdbOpenObject(existing, alignment->corridorDataId(), ZcDb::kForRead) == Zcad::eOk) existing->close();
-      else alignment->setCorridorDataId(ZcDbObjectId::kNull);
-    }
-    bool created = false;
-    if (create != 0 && alignment->corridorDataId().isNull()) {
-      auto* data = new KxDbCorridorData(id, 0);
-      DlTakeAlignmentFields(data, alignment);
-      data->setCorridorStyleSet(standardStyleSet);
-      ZcDbObjectId dataId;
-      if (kxdbAppendEntityWithID(data, dataId, 1) == Zcad::eOk) {
-        data->close();
-        alignment->setCorridorDataId(dataId);
-        created = true;
-      }
-    }
-    alignment->close();
-    if (created && typesRegistered != 0) buildCorridorIntervalsFromRedSections(id);
-  }
-  kxscSetAlignmentRactorActive(1);
-}
-
-}  // namespace kxcr

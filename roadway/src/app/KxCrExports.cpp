@@ -18,14 +18,22 @@
 
 namespace {
 
-// The format of a value kind in the working drawing's settings; empty
-// without settings (the value then keeps its defaults). A drawing without an
-// openable settings object formats with the defaults instead of stopping the
-// host: converters are called from labels and tooltips of any drawing, and an
-// abort there would lose the user's unsaved work.
+// The format of a value kind in the working drawing's settings. A settings
+// object that fails to open stops the host, except when the drawing itself
+// is the cause (no settings entry, an erased or foreign object): then the
+// format is empty and the value keeps its defaults, since converters run
+// from labels and tooltips of any drawing and a stop there would lose the
+// user's unsaved work.
 CString CrxFormat(KxSt::ValueType type) {
-  KxDbSettingsCorridor* settings = kxcrOpenCorridorSettings(ZcDb::kForRead);
-  if (settings == nullptr) return CString();
+  KxCrObjectsApp* app = kxcrGetApp();
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  if (app == nullptr || db == nullptr) return CString();
+  KxDbSettingsCorridor* settings = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(settings, app->styleManager().settings(db), ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    if (kxcr::isDrawingDamage(es)) return CString();
+    kxcr::failStatus(L"KxRoadwayModel", __LINE__, es);
+  }
   const CString format = settings->valueFormat(type);
   settings->close();
   return format;
@@ -150,15 +158,20 @@ int kxcrStringToSlope(const CString& text, double& value) {
   return CrxParse(KxSt::kValueGrade, KxSt::kValueNone, text, value);
 }
 
-extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func) { kxcr::links().surfaceSection = func; }
+extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func) {
+  if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr) app->setSurfaceSectionFunc(func);
+}
 
 int kxcrGetSurfaceSectionPtr(const CString& surfaceName, ZcGePolyline2d* planLine, ZcArray<void*>& polylines3d,
                              ZcArray<void*>& polylines2d) {
-  const KxCrSurfaceSectionFunc func = kxcr::links().surfaceSection;
+  KxCrObjectsApp* app = kxcrGetApp();
+  const KxCrSurfaceSectionFunc func = app != nullptr ? app->surfaceSectionFunc() : nullptr;
   return func != nullptr ? func(surfaceName, planLine, polylines3d, polylines2d) : 0;
 }
 
-void kxcrSetRiseEventFunc(KxCrRiseEventFunc func) { kxcr::links().riseEvent = func; }
+void kxcrSetRiseEventFunc(KxCrRiseEventFunc func) {
+  if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr) app->setRiseEventFunc(func);
+}
 
 KxDbSettingsCorridor* kxcrOpenCorridorSettings(ZcDb::OpenMode mode) {
   KxCrObjectsApp* app = kxcrGetApp();

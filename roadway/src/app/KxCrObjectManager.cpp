@@ -43,7 +43,8 @@ bool ComEntityName(const ZcDbObjectId& id, CString& name) {
 // letter case, except those of assemblies (`ignoreCase`): assemblies are
 // filed in the assembly node under their names, whose keys compare ignoring
 // case, so an assembly name free only by its letter case would be filed under
-// an existing key and replace the other assembly's entry.
+// an existing key and replace the other assembly's entry; that assembly would
+// drop out of the tree and be lost to every list, lookup and name check.
 int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique, bool ignoreCase) {
   CString candidate = ComTrimmed(name);
   for (int pass = 1; pass <= 999; ++pass) {
@@ -339,11 +340,21 @@ ZcDbObjectId KxCrObjectManager::kxdbAppendSurfaceDescription(KxDbCorridorSurface
 // --- settings questions ---
 
 CString KxCrObjectManager::objectLayer(KxCr::ObjectType type, ZcDbDatabase*) const {
-  // A drawing without an openable settings object answers no layer (the
-  // current one is used) instead of stopping the host, which would lose the
-  // user's unsaved work.
-  return kxst::readSettings(ComOpenSettings(), CString(),
-                            [type](KxDbSettingsCorridor* s) { return s->layerName(type); });
+  KxCrObjectsApp* app = kxcrGetApp();
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  if (app == nullptr || db == nullptr) return CString();
+  KxDbSettingsCorridor* settings = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(settings, app->styleManager().settings(db), ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    // A drawing without a usable settings object (see kxcr::isDrawingDamage)
+    // answers no layer, so the current one is used, instead of stopping the
+    // host and losing the user's unsaved work.
+    if (kxcr::isDrawingDamage(es)) return CString();
+    kxcr::failStatus(L"KxCrObjectManager", __LINE__, es);
+  }
+  const CString layer = settings->layerName(type);
+  settings->close();
+  return layer;
 }
 
 int KxCrObjectManager::objectShowTooltip(KxCr::ObjectType type, ZcDbDatabase*) const {

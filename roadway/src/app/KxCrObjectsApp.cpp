@@ -1,7 +1,6 @@
 // The library entry and the application object of KxRoadwayModel20.
 #include "KxCrObjectsApp.h"
 
-#include "KxCrDrawingLoad.h"
 #include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
@@ -58,20 +57,6 @@ KxCrObjectsApp::KxCrObjectsApp() {
 
 KxCrObjectsApp::~KxCrObjectsApp() { m_types.clear(); }
 
-AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
-  ZcDbDatabase* db = doc->database();
-  m_styleManager.createDatabase(db);
-  m_objectManager.createDatabase(db);
-  db->addReactor(m_dbReactor.get());
-  kxcr::fileAssemblies(db, m_objectManager.root(KxCr::kObjectAssembly, db));
-  kxcr::upgradeCorridorData(db, kxcr::readDrawingVersion());
-  kxcr::prepareAlignments(db, m_styleManager.styleStandard(KxCr::kStyleSet, db),
-                          kxcrSubassembliesRegisteredCount() > 0 ? 1 : 0, 1);
-  return kRetOK;
-}
-
 AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_dbReactor.get());
@@ -98,6 +83,11 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
   kxcr::links().styleRoot = [](int type, ZcDbDatabase* db) {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr ? app->m_styleManager.styleRoot(static_cast<KxCr::StyleType>(type), db)
+                          : ZcDbObjectId::kNull;
+  };
+  kxcr::links().styleStandard = [](int type, ZcDbDatabase* db) {
+    KxCrObjectsApp* app = kxcrGetApp();
+    return app != nullptr ? app->m_styleManager.styleStandard(static_cast<KxCr::StyleType>(type), db)
                           : ZcDbObjectId::kNull;
   };
   kxcr::links().subassemblyExist = [](const ZcDbObjectId& assemblyId, CString& name, int makeUnique) {
@@ -145,6 +135,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   // The sections module must not call into an unloaded module.
   kxscSetRedSectionBoundFunc(nullptr);
   kxcr::links().styleRoot = nullptr;
+  kxcr::links().styleStandard = nullptr;
   kxcr::links().subassemblyExist = nullptr;
   kxcr::links().settings = nullptr;
   kxcr::links().subassemblyType = nullptr;
@@ -169,6 +160,16 @@ int KxCrObjectsApp::getRedSectionBound(const ZcDbObjectId& id, ZcGePoint2d& uppe
   section->getBoundaries(upperLeft, lowerRight);
   section->close();
   return 1;
+}
+
+void KxCrObjectsApp::setSurfaceSectionFunc(KxCrSurfaceSectionFunc func) {
+  m_surfaceSectionFunc = func;
+  kxcr::links().surfaceSection = func;
+}
+
+void KxCrObjectsApp::setRiseEventFunc(KxCrRiseEventFunc func) {
+  m_riseEventFunc = func;
+  kxcr::links().riseEvent = func;
 }
 
 // --- registry of subassembly types ---

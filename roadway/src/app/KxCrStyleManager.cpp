@@ -1,5 +1,6 @@
 #include "KxCrStyleManager.h"
 
+#include "KxCrHooks.h"
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
@@ -13,6 +14,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
+#include <toolkit/KxUtColor.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <initializer_list>
@@ -49,9 +51,34 @@ const KxStStyleKinds kCrKinds(kCrKindRows);
 
 bool CrIsLabelKind(int type) { return type == 31 || type == 32 || type == 33; }
 
+constexpr const wchar_t* kCrSmSource = L"KxCrStyleManager";
+
+// Whether a node of the branch opens for read. A node that must exist and
+// does not open stops the host, except when the drawing itself is the cause
+// (see kxcr::isDrawingDamage): then it is taken as missing, since stopping
+// the host on a damaged drawing would lose the user's work.
+bool CrNodeOpens(const ZcDbObjectId& id, int line) {
+  KxDbTreeNode* node = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(node, id, ZcDb::kForRead);
+  if (es == Zcad::eOk) {
+    node->close();
+    return true;
+  }
+  if (!kxcr::isDrawingDamage(es)) kxcr::failStatus(kCrSmSource, line, es);
+  return false;
+}
+
+// The entry under `key` of a node that must open (see CrNodeOpens); null
+// when the node is missing or lacks the key.
+ZcDbObjectId CrEntryOf(const ZcDbObjectId& nodeId, const wchar_t* key, int line) {
+  return CrNodeOpens(nodeId, line) ? kxst::treeEntry(nodeId, key) : ZcDbObjectId::kNull;
+}
+
 // Creates the child nodes of the kinds at the end of a parent node that
 // lacks them; with `unsort` the parent's sort flag is switched off after.
-bool CrCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types, bool unsort = false) {
+// A parent that does not open stops the host (see CrNodeOpens).
+bool CrCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types, int line, bool unsort = false) {
+  if (!CrNodeOpens(parentId, line)) return false;
   if (!kCrKinds.createNodes(parentId, types, true)) return false;
   KxDbTreeNode* parent = nullptr;
   if (unsort && zcdbOpenObject(parent, parentId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -78,9 +105,7 @@ KxDbLabelStyle* CrTextStyle(const CString& styleName, const wchar_t* component, 
   text->offsetX().setValue(0.0);
   text->offsetY().setValue(0.0);
   text->attachment().setValue(7);
-  ZcCmColor byBlock;
-  byBlock.setColorIndex(0);
-  text->color().setValue(byBlock);
+  text->color().setValue(kxedStringToColor(CString(L"BYBLOCK")));
   auto* style = new KxDbLabelStyle();
   style->setName(styleName);
   style->layout().useScale().setValue(0);
@@ -121,18 +146,19 @@ ZcDbObjectId KxCrStyleManager::styleRoot(KxCr::StyleType type, ZcDbDatabase* db)
   }
   const KxStStyleKind* kind = kCrKinds.find(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return kxst::treeEntry(styleRoot(static_cast<KxCr::StyleType>(kind->parent), db), kind->key);
+  return CrEntryOf(styleRoot(static_cast<KxCr::StyleType>(kind->parent), db), kind->key, __LINE__);
 }
 
 ZcDbObjectId KxCrStyleManager::styleStandard(KxCr::StyleType type, ZcDbDatabase* db) const {
-  return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
+  return CrEntryOf(styleRoot(type, db), s_strNameStandard, __LINE__);
 }
 
 ZcDbObjectId KxCrStyleManager::settings(ZcDbDatabase* db) const { return kxst::treeEntry(root(db), kSettingsKey); }
 
 KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
-  // A label style held by another label style takes that one's kind; the
-  // walk up is bounded so that a cyclic owner chain ends.
+  // A label style held by another object takes that one's kind. The walk up
+  // is bounded: a cyclic owner chain read from a damaged drawing would
+  // otherwise never end and hang the host.
   ZcDbObjectId current = id;
   for (int depth = 0; depth < 64; ++depth) {
     ZcDbObject* obj = nullptr;
@@ -151,10 +177,20 @@ KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
     else if (cls == KxDbLabelStyle::desc()) {
       const ZcDbObjectId ownerId = obj->ownerId();
       obj->close();
-      const KxStStyleOwner where = kxst::styleOwner(ownerId, current);
-      if (where.inFolder) return static_cast<KxCr::StyleType>(kCrKinds.kindOfKey(where.folderKey, {31, 32, 33}));
-      if (where.nestedIn.isNull()) return KxCr::kStyleUnknown;
-      current = where.nestedIn;
+      if (ownerId.isNull()) return KxCr::kStyleUnknown;
+      ZcDbObject* owner = nullptr;
+      const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead);
+      if (es != Zcad::eOk) {
+        // A damaged drawing answers no kind rather than stopping the host and
+        // losing the user's work.
+        if (kxcr::isDrawingDamage(es)) return KxCr::kStyleUnknown;
+        kxcr::failStatus(kCrSmSource, __LINE__, es);
+      }
+      const bool inFolder = owner->isA() == KxDbTreeNode::desc();
+      const CString folderKey = inFolder ? static_cast<KxDbTreeNode*>(owner)->key() : CString();
+      owner->close();
+      if (inFolder) return static_cast<KxCr::StyleType>(kCrKinds.kindOfKey(folderKey, {31, 32, 33}));
+      current = ownerId;
       continue;
     }
     obj->close();
@@ -215,66 +251,114 @@ ZcDbObjectId KxCrStyleManager::createDefault(KxCr::StyleType type, const CString
   }
   // Stamped as made by the drawing's user, not as the product's default.
   kxst::finishStyle(style.get(), name, styleTypeString(type), 0);
-  const ZcDbObjectId id = kxst::enterInFolder(node, name, style.release(), db);
+  ZcDbObjectId id;
+  const Zcad::ErrorStatus es = db->addZcDbObject(id, style.get());
+  if (es != Zcad::eOk) {
+    if (type == KxCr::kStyleSet) kxcr::failStatus(kCrSmSource, __LINE__, es);
+    node->close();
+    return ZcDbObjectId::kNull;
+  }
+  style.release()->close();
+  node->setAt(name, id, true);
   node->close();
   return id;
 }
 
-void KxCrStyleManager::createDefaultStyles(KxCr::StyleType type, ZcDbDatabase* db) {
-  const CString standard(s_strNameStandard);
-  const ZcDbObjectId id = createDefault(type, standard, db);
-  if (id.isNull()) return;
-  // The extra styles come only with a new "Стандартный" one.
-  auto firstComponent = [](KxDbObjectStyle* style) {
-    return style->displayStyle2dCount() > 0 ? style->displayStyle2dAt(0) : nullptr;
-  };
-  auto colour = [](int index) {
-    ZcCmColor c;
-    c.setColorIndex(static_cast<std::uint16_t>(index));
-    return c;
-  };
-  if (type == KxCr::kStyleObjectPoint) {
-    const ZcDbObjectId marked = createDefault(type, CString(L"Помеченная точка"), db);
-    KxDbCorridorPointStyle* style = nullptr;
-    if (!marked.isNull() && zcdbOpenObject(style, marked, ZcDb::kForWrite) == Zcad::eOk) {
-      if (KxRsDisplayStyle* c = firstComponent(style); c != nullptr) c->setColor(colour(1));
-      // A turned cross with both the rectangle and the circle around it.
-      style->setMarkerType(KxCr::kMarkerDiagonalCross);
-      style->setAdditionalMarkerType(3);
-      style->close();
-    }
-  } else if (type == KxCr::kStyleObjectLink) {
-    ZcDbObjectId dashed;
-    if (kxdbGetLinetypeIdFromString(L"Dashed", dashed) != Zcad::eOk) dashed = ZcDbObjectId::kNull;
-    for (auto [name, index] : {std::pair{L"Компоновка", 1}, std::pair{L"Компоновка - да", 1},
-                               std::pair{L"Компоновка - нет", 5}}) {
-      const ZcDbObjectId linkId = createDefault(type, CString(name), db);
-      KxDbCorridorLinkStyle* style = nullptr;
-      if (linkId.isNull() || zcdbOpenObject(style, linkId, ZcDb::kForWrite) != Zcad::eOk) continue;
-      if (KxRsDisplayStyle* c = firstComponent(style); c != nullptr) {
-        c->setColor(colour(index));
-        if (!dashed.isNull()) c->setLinetypeId(dashed);
-      }
-      style->close();
-    }
+namespace {
+
+KxRsDisplayStyle* CrFirstComponent(KxDbObjectStyle* style) {
+  return style->displayStyle2dCount() > 0 ? style->displayStyle2dAt(0) : nullptr;
+}
+
+ZcCmColor CrColour(int index) {
+  ZcCmColor c;
+  c.setColorIndex(static_cast<std::uint16_t>(index));
+  return c;
+}
+
+}  // namespace
+
+ZcDbObjectId KxCrStyleManager::createDefaultObjectStylePoint(const CString& name, ZcDbDatabase* db) {
+  const ZcDbObjectId id = createDefault(KxCr::kStyleObjectPoint, name, db);
+  if (id.isNull()) return id;
+  // The marked point comes only with a new default one.
+  const ZcDbObjectId marked = createDefault(KxCr::kStyleObjectPoint, CString(L"Помеченная точка"), db);
+  KxDbCorridorPointStyle* style = nullptr;
+  if (!marked.isNull() && zcdbOpenObject(style, marked, ZcDb::kForWrite) == Zcad::eOk) {
+    if (KxRsDisplayStyle* c = CrFirstComponent(style); c != nullptr) c->setColor(CrColour(1));
+    // A turned cross with both the rectangle and the circle around it.
+    style->setMarkerType(KxCr::kMarkerDiagonalCross);
+    style->setAdditionalMarkerType(3);
+    style->close();
   }
+  return id;
+}
+
+ZcDbObjectId KxCrStyleManager::createDefaultObjectStyleLink(const CString& name, ZcDbDatabase* db) {
+  const ZcDbObjectId id = createDefault(KxCr::kStyleObjectLink, name, db);
+  if (id.isNull()) return id;
+  // The three layout links come only with a new default one.
+  ZcDbObjectId dashed;
+  if (kxdbGetLinetypeIdFromString(L"Dashed", dashed) != Zcad::eOk) dashed = ZcDbObjectId::kNull;
+  for (auto [extra, index] : {std::pair{L"Компоновка", 1}, std::pair{L"Компоновка - да", 1},
+                              std::pair{L"Компоновка - нет", 5}}) {
+    const ZcDbObjectId linkId = createDefault(KxCr::kStyleObjectLink, CString(extra), db);
+    KxDbCorridorLinkStyle* style = nullptr;
+    if (linkId.isNull() || zcdbOpenObject(style, linkId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (KxRsDisplayStyle* c = CrFirstComponent(style); c != nullptr) {
+      if (!dashed.isNull()) c->setLinetypeId(dashed);
+      c->setColor(CrColour(index));
+    }
+    style->close();
+  }
+  return id;
+}
+
+ZcDbObjectId KxCrStyleManager::createDefaultObjectStyleShape(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleObjectShape, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultCorridorStyleSet(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleSet, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultCorridorLabelStylePoint(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleLabelPoint, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultCorridorLabelStyleLink(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleLabelLink, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultCorridorLabelStyleShape(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleLabelShape, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultObjectStyleSlope(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleObjectSlope, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultObjectStyleSurfaceDesc(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleObjectSurfaceDesc, name, db);
+}
+ZcDbObjectId KxCrStyleManager::createDefaultObjectStyleAssembly(const CString& name, ZcDbDatabase* db) {
+  return createDefault(KxCr::kStyleObjectAssembly, name, db);
 }
 
 int KxCrStyleManager::createDatabase(ZcDbDatabase* db) {
   if (db == nullptr) return 0;
-  const ZcDbObjectId stylesId = kxstGetStylesRoot(db);
-  if (!CrCreateNodes(stylesId, {1})) return 0;
-  if (!CrCreateNodes(root(db), {10, 40, 50})) return 1;
-  CrCreateNodes(rootCommon(db), {15, 20, 30});
-  if (CrCreateNodes(rootObjects(db), {21, 22, 23}, true)) {
-    for (int t : {21, 22, 23}) createDefaultStyles(static_cast<KxCr::StyleType>(t), db);
-    createDefaultStyles(KxCr::kStyleSet, db);
+  if (!kCrKinds.createNodes(kxstGetStylesRoot(db), {1}, true)) return 0;
+  const CString standard(s_strNameStandard);
+  CrCreateNodes(root(db), {10, 40, 50}, __LINE__);
+  CrCreateNodes(rootCommon(db), {15, 20, 30}, __LINE__);
+  if (CrCreateNodes(rootObjects(db), {21, 22, 23}, __LINE__, true)) {
+    createDefaultObjectStylePoint(standard, db);
+    createDefaultObjectStyleLink(standard, db);
+    createDefaultObjectStyleShape(standard, db);
+    createDefaultCorridorStyleSet(standard, db);
   }
-  if (CrCreateNodes(rootLabels(db), {31, 32, 33}, true))
-    for (int t : {31, 32, 33}) createDefaultStyles(static_cast<KxCr::StyleType>(t), db);
-  if (CrCreateNodes(rootSurfaceDesc(db), {41})) createDefaultStyles(KxCr::kStyleObjectSlope, db);
-  if (CrCreateNodes(rootSurfaceDesc(db), {42})) createDefaultStyles(KxCr::kStyleObjectSurfaceDesc, db);
-  if (CrCreateNodes(rootAssembly(db), {51})) createDefaultStyles(KxCr::kStyleObjectAssembly, db);
+  if (CrCreateNodes(rootLabels(db), {31, 32, 33}, __LINE__, true)) {
+    createDefaultCorridorLabelStylePoint(standard, db);
+    createDefaultCorridorLabelStyleLink(standard, db);
+    createDefaultCorridorLabelStyleShape(standard, db);
+  }
+  if (CrCreateNodes(rootSurfaceDesc(db), {41}, __LINE__)) createDefaultObjectStyleSlope(standard, db);
+  if (CrCreateNodes(rootSurfaceDesc(db), {42}, __LINE__)) createDefaultObjectStyleSurfaceDesc(standard, db);
+  if (CrCreateNodes(rootAssembly(db), {51}, __LINE__)) createDefaultObjectStyleAssembly(standard, db);
 
   // The settings: an existing object is marked modified, a missing one made.
   const ZcDbObjectId existing = settings(db);

@@ -3,6 +3,7 @@
 #include <appearance/KxStStyleTree.h>
 #include <db/HostApplicationServices.h>
 #include <db/ObjectId.h>
+#include <rx/Abort.h>
 
 #include <set>
 #include <string>
@@ -22,6 +23,20 @@ ZcDbDatabase* workingDatabase() {
 ZcDbObjectId styleInNode(int type, const wchar_t* name, ZcDbDatabase* db) {
   if (links().styleRoot == nullptr || db == nullptr) return ZcDbObjectId::kNull;
   return kxst::treeEntry(links().styleRoot(type, db), name);
+}
+
+ZcDbObjectId standardStyle(int type, ZcDbDatabase* db) {
+  if (links().styleStandard == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  return links().styleStandard(type, db);
+}
+
+void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es) {
+  zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
+}
+
+bool isDrawingDamage(Zcad::ErrorStatus es) {
+  return es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||
+         es == Zcad::ePermanentlyErased || es == Zcad::eNotThatKindOfClass;
 }
 
 const wchar_t* classAppText(const wchar_t* module, const wchar_t* description, int tabs, bool blank) {

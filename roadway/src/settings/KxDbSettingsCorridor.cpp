@@ -12,6 +12,7 @@
 #include <appearance/KxStValueAngle.h>
 #include <appearance/KxStValueCoordinate.h>
 #include <appearance/KxStValueStation.h>
+#include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
 #include <cstdlib>
@@ -166,8 +167,8 @@ void KxDbSettingsCorridor::setDefaultVersion1(ZcDbDatabase* db) {
   m_subassemblyTooltipContent = defaultTooltipContent();
   m_redSectionTooltipContent = defaultTooltipContent();
   m_updateAutomatically = 1;
-  m_assemblyStyle = kxcr::styleInNode(KxCr::kStyleObjectAssembly, L"Стандартный", db);
-  m_assemblyStyleSet = kxcr::styleInNode(KxCr::kStyleSet, L"Стандартный", db);
+  m_assemblyStyle = kxcr::standardStyle(KxCr::kStyleObjectAssembly, db);
+  m_assemblyStyleSet = kxcr::standardStyle(KxCr::kStyleSet, db);
   m_formats[0] = KxStValueInteger::formatStringDefault();
   m_formats[1] = KxStValueString::formatStringDefault();
   m_formats[2] = KxStValueDouble::formatStringDefault();
@@ -397,6 +398,13 @@ Zcad::ErrorStatus KxDbSettingsCorridor::dwgOutFields(ZcDbDwgFiler* filer) const 
   return dwgOutVersionRecord(filer, kCurrentVersionNumber);
 }
 
+// The named values first, each stored as it is read; then the own version.
+// A later version fails with 301 and leaves the values read before it.
 Zcad::ErrorStatus KxDbSettingsCorridor::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -6,9 +6,10 @@
 // drawing is replaced by a copy; a second load changes nothing.
 #include "RoadwayTestSupport.h"
 
-#include "KxCrDrawingLoad.h"
 #include "KxCrExports.h"
+#include "KxCrObjectManager.h"
 #include "KxCrObjects.h"
+#include "KxCrObjectsApp.h"
 #include "KxCrSubassembly.h"
 #include "KxDbCorridorData.h"
 #include "KxRsTarget.h"
@@ -18,6 +19,7 @@
 #include <KxDbSections.h>
 #include <AlignmentTestKit.h>
 #include <SectionsTestKit.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/Dictionary.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
@@ -139,7 +141,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   AddLine(10, assemblyA);
   AddLine(20, assemblyB);
   SetDrawingVersion(30);
-  EXPECT_EQ(kxcr::readDrawingVersion(), 30);
+  EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), 30);
   Load();
   const ZcDbObjectId first = DataId();
   ASSERT_FALSE(first.isNull());
@@ -153,7 +155,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   // The B line ends A's interval and nothing follows it to start B's.
   EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 20, assemblyA}}));
   SetDrawingVersion(41);
-  EXPECT_EQ(kxcr::readDrawingVersion(), 41);
+  EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), 41);
   Load();
   EXPECT_EQ(DataId(), copy);
   EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
@@ -167,7 +169,7 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
     EXPECT_EQ(ZcDbDictionary::cast(object)->remove(L"DRAWING_VERSION"), Zcad::eOk);
     object->close();
   }
-  EXPECT_EQ(kxcr::readDrawingVersion(), -1);
+  EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), -1);
 }
 
 // Refreshing design sections: every sample line of an interval gets a
@@ -199,6 +201,24 @@ TEST_F(DrawingLoad, RefreshedSectionsTakeTheIntervalsAssemblyAndThenItsTargets) 
     for (const KxRsTarget* t : targets) got.push_back(t->key());
     EXPECT_EQ(got, keys);
   }
+}
+
+// Opening files every assembly of the drawing under its name without the
+// blanks around it, replacing an entry of that key.
+TEST_F(DrawingLoad, AssembliesAreFiledUnderTheirTrimmedNames) {
+  auto* assembly = new KxDbAssembly;
+  assembly->setName(CString(L"  Дорога  "));
+  const ZcDbObjectId id = Append(assembly);
+  const ZcDbObjectId nodeId = kxcrObjectManager()->root(KxCr::kObjectAssembly, db);
+  {
+    Opened<KxDbTreeNode> node(nodeId, ZcDb::kForWrite);
+    node->removeAll();
+    node->setAtReference(CString(L"Дорога"), assemblyA);
+  }
+  Load();
+  Opened<KxDbTreeNode> node(nodeId);
+  EXPECT_EQ(node->at(CString(L"Дорога")), id);
+  EXPECT_TRUE(node->at(CString(L"  Дорога  ")).isNull());
 }
 
 }  // namespace

@@ -12,8 +12,12 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
 #include <appearance/KxStDrawing.h>
 #include <ed/EntityUpdate.h>
+#include <rx/testing/AbortCapture.h>
 #include <toolkit/KxUtDatabase.h>
 
 namespace {
@@ -71,6 +75,12 @@ TEST_F(CorridorManagers, ANewDrawingGetsTheTreeItsStylesAndSettings) {
   {
     Opened<KxDbCorridorLinkStyle> no(kxcr::styleInNode(KxCr::kStyleObjectLink, L"Компоновка - нет", db));
     EXPECT_EQ(no->displayStyle2dAt(0)->color().colorIndex(), 5);
+    // The marked point: marker 3 with the additional marker 3, in red.
+    Opened<KxDbCorridorPointStyle> marked(kxcr::styleInNode(KxCr::kStyleObjectPoint, L"Помеченная точка", db));
+    EXPECT_EQ(marked->markerType(), 3);
+    EXPECT_EQ(marked->additionalMarkerType(), 3);
+    EXPECT_EQ(marked->displayStyle2dAt(0)->color().colorIndex(), 1);
+    EXPECT_EQ(marked->typeString(), CString(L"Стиль объекта точка"));
   }
   EXPECT_EQ(KxCrStyleManager::styleTypeString(KxCr::kStyleObjects), CString(L"Неизвестный стиль"));
   EXPECT_EQ(KxCrStyleManager::styleTypeString(KxCr::kStyleLabelLink), CString(L"Стиль подписи звено"));
@@ -127,16 +137,26 @@ TEST_F(CorridorManagers, DefaultLabelStylesCarryTheCurrentCode) {
     KxCr::StyleType type;
     const wchar_t* component;
     const wchar_t* value;
+    int anchor;
   };
-  for (const Case& c : {Case{KxCr::kStyleLabelPoint, L"Текст", L"Текущий код точки"},
-                        Case{KxCr::kStyleLabelLink, L"Уклон (Текст)", L"Текущий код звена"},
-                        Case{KxCr::kStyleLabelShape, L"Площадь (Текст)", L"Текущий код фигуры"}}) {
+  for (const Case& c : {Case{KxCr::kStyleLabelPoint, L"Текст", L"Текущий код точки", 0},
+                        Case{KxCr::kStyleLabelLink, L"Уклон (Текст)", L"Текущий код звена", 4},
+                        Case{KxCr::kStyleLabelShape, L"Площадь (Текст)", L"Текущий код фигуры", 0}}) {
     std::unique_ptr<KxDbLabelStyle> style(styles().createDefaultLabelStyle(c.type, CString(L"S")));
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->name(), CString(L"S"));
     EXPECT_EQ(style->typeString(), KxCrStyleManager::styleTypeString(c.type));
     ASSERT_EQ(style->layout().count(), 1);
     EXPECT_EQ(style->layout().at(0)->name(), CString(c.component));
+    const auto* text = dynamic_cast<const KxRsLabelEntityText*>(style->layout().at(0));
+    ASSERT_NE(text, nullptr);
+    std::unique_ptr<KxStValue> field(kxstDefaultValue(KxSt::kValueString, c.value));
+    EXPECT_EQ(text->contents().value(), field->formatString());
+    EXPECT_EQ(text->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
+    EXPECT_EQ(text->anchorPoint().value(), c.anchor);
+    EXPECT_EQ(text->attachment().value(), 7);
+    EXPECT_DOUBLE_EQ(text->height().value(), 0.2);
+    EXPECT_TRUE(text->color().value().isByBlock());
   }
   EXPECT_EQ(styles().createDefaultLabelStyle(KxCr::kStyleObjectLink, CString(L"S")), nullptr);
   // A label style filed in a label node is classified by the node.
@@ -229,7 +249,7 @@ TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {
   EXPECT_EQ(objects().objectShowTooltip(KxCr::kObjectAssembly, db), 0);
   EXPECT_EQ(objects().objectMaxTooltipStrings(KxCr::kObjectAssembly, db), 2);
   EXPECT_TRUE(objects().objectLayer(KxCr::kObjectVolumeSection, db).IsEmpty());
-  // Without the settings entry: defaults, never a stop.
+  // Without the settings entry (the drawing itself is damaged): defaults, no stop.
   {
     Opened<KxDbTreeNode> root(styles().root(db), ZcDb::kForWrite);
     root->remove(CString(KxCrStyleManager::kSettingsKey));
@@ -241,6 +261,55 @@ TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {
   EXPECT_EQ(kxcrUseAutomaticalUpdate(), 0);
   EXPECT_EQ(kxcrIntegerToString(-2147483647 - 1), CString(L"."));
   EXPECT_FALSE(kxcrGradeToString(0.02, 0).IsEmpty());
+}
+
+// A node or settings object that exists but does not open (held open for
+// write elsewhere) stops the host with the unit's name; a missing one (the
+// drawing's own damage) is passed over, as the test above shows.
+TEST_F(CorridorManagers, AnObjectThatMustOpenAndDoesNotStopsTheHost) {
+  const ZcDbObjectId settingsId = styles().settings(db);
+  const ZcDbObjectId objectNode = styles().styleRoot(KxCr::kStyleObjects, db);
+  const ZcDbObjectId pointNode = styles().styleRoot(KxCr::kStyleObjectPoint, db);
+  struct Case {
+    ZcDbObjectId held;
+    std::function<void()> call;
+    const wchar_t* unit;
+  };
+  const Case cases[] = {
+      {settingsId, [] { kxcrDistanceToString(1.5, 0); }, L"!KxRoadwayModel@"},
+      {settingsId, [] { double v = 0; kxcrStringToGrade(CString(L"1"), v); }, L"!KxRoadwayModel@"},
+      {settingsId, [this] { objects().objectLayer(KxCr::kObjectAssembly, db); }, L"!KxCrObjectManager@"},
+      {objectNode, [this] { styles().styleRoot(KxCr::kStyleObjectPoint, db); }, L"!KxCrStyleManager@"},
+      {pointNode, [this] { styles().styleStandard(KxCr::kStyleObjectPoint, db); }, L"!KxCrStyleManager@"},
+      {objectNode, [this] { styles().createDatabase(db); }, L"!KxCrStyleManager@"},
+  };
+  for (const Case& c : cases) {
+    Opened<ZcDbObject> held(c.held, ZcDb::kForWrite);
+    ASSERT_NE(held.object, nullptr);
+    const std::optional<CString> message = kxp::testing::CaptureAbort(c.call);
+    ASSERT_TRUE(message.has_value()) << CString(c.unit).GetString();
+    EXPECT_EQ(message->Find(c.unit), 0) << CString(*message).GetString();
+  }
+  // Still answered without a settings object: the converters and the
+  // settings questions only read it.
+  EXPECT_FALSE(kxp::testing::CaptureAbort([] { kxcrIntegerToString(-2147483647 - 1); }).has_value());
+}
+
+// A label style is classified by the label node that files it; filed in any
+// other node it is of no kind.
+TEST_F(CorridorManagers, ALabelStyleFiledOutsideTheLabelNodesIsOfNoKind) {
+  KxDbLabelStyle* style = styles().createDefaultLabelStyle(KxCr::kStyleLabelPoint, CString(L"Чужой"));
+  ASSERT_NE(style, nullptr);
+  ZcDbObjectId id;
+  ASSERT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+  style->close();
+  {
+    Opened<KxDbTreeNode> node(styles().styleRoot(KxCr::kStyleObjectPoint, db), ZcDb::kForWrite);
+    node->setAt(CString(L"Чужой"), id, true);
+  }
+  EXPECT_EQ(styles().styleType(id), KxCr::kStyleUnknown);
+  EXPECT_EQ(styles().styleType(styles().styleStandard(KxCr::kStyleLabelPoint, db)), KxCr::kStyleLabelPoint);
+  EXPECT_EQ(styles().styleType(styles().styleStandard(KxCr::kStyleObjectPoint, db)), KxCr::kStyleObjectPoint);
 }
 
 }  // namespace
