@@ -4,9 +4,11 @@
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
+#include <rx/Abort.h>
 
 #include <utility>
 
@@ -220,24 +222,34 @@ void KxDbCorridorCodeStyleSet::createDefault() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || !kxstIsDrawingValid(doc)) return;
   ZcDbDatabase* db = kxcr::workingDatabase();
-  const wchar_t* standard = L"Стандартный";
-  const ZcDbObjectId point = kxcr::styleInNode(KxCr::kStyleObjectPoint, standard, db);
-  const ZcDbObjectId link = kxcr::styleInNode(KxCr::kStyleObjectLink, standard, db);
-  const ZcDbObjectId shape = kxcr::styleInNode(KxCr::kStyleObjectShape, standard, db);
-  for (auto [entry, style] : {std::pair{&m_pointDefault, point}, std::pair{&m_pointNoCodes, point},
-                              std::pair{&m_linkDefault, link}, std::pair{&m_linkNoCodes, link},
-                              std::pair{&m_shapeDefault, shape}, std::pair{&m_shapeNoCodes, shape}}) {
-    entry->setObjectStyleId(style);
+  auto styleRoot = kxcr::links().styleRoot;
+  auto nodeOf = [&](int kind) { return styleRoot != nullptr ? styleRoot(kind, db) : ZcDbObjectId::kNull; };
+  const ZcDbObjectId pointNode = nodeOf(KxCr::kStyleObjectPoint);
+  const ZcDbObjectId linkNode = nodeOf(KxCr::kStyleObjectLink);
+  const ZcDbObjectId shapeNode = nodeOf(KxCr::kStyleObjectShape);
+  for (auto [entry, nodeId] : {std::pair{&m_pointDefault, pointNode}, std::pair{&m_pointNoCodes, pointNode},
+                               std::pair{&m_linkDefault, linkNode}, std::pair{&m_linkNoCodes, linkNode},
+                               std::pair{&m_shapeDefault, shapeNode}, std::pair{&m_shapeNoCodes, shapeNode}}) {
+    KxDbTreeNode* node = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
+      zcrx_abort(L"!%s@%d: %s", L"KxCrStyleManager", 394, zcadErrorStatusText(es));
+    entry->setObjectStyleId(node->at(CString(L"Стандартный")));
+    node->close();
     entry->setLabelStyleId(ZcDbObjectId::kNull);
   }
-  auto styleRoot = kxcr::links().styleRoot;
-  if (styleRoot != nullptr && !styleRoot(KxCr::kStyleObjectPoint, db).isNull()) {
-    const wchar_t* marked = L"Помеченная точка";
-    pointsAppend(CString(marked))->setObjectStyleId(kxcr::styleInNode(KxCr::kStyleObjectPoint, marked, db));
+  KxDbTreeNode* node = nullptr;
+  if (!pointNode.isNull() && zcdbOpenObject(node, pointNode, ZcDb::kForRead) == Zcad::eOk) {
+    const CString marked(L"Помеченная точка");
+    const ZcDbObjectId style = node->at(marked);
+    node->close();
+    pointsAppend(marked)->setObjectStyleId(style);
   }
-  if (styleRoot == nullptr || styleRoot(KxCr::kStyleObjectLink, db).isNull()) return;
-  for (const wchar_t* name : {L"Компоновка", L"Компоновка - да", L"Компоновка - нет"})
-    linksAppend(CString(name))->setObjectStyleId(kxcr::styleInNode(KxCr::kStyleObjectLink, name, db));
+  if (linkNode.isNull() || zcdbOpenObject(node, linkNode, ZcDb::kForRead) != Zcad::eOk) return;
+  const CString names[] = {CString(L"Компоновка"), CString(L"Компоновка - да"), CString(L"Компоновка - нет")};
+  ZcDbObjectId styles[3];
+  for (int i = 0; i < 3; ++i) styles[i] = node->at(names[i]);
+  node->close();
+  for (int i = 0; i < 3; ++i) linksAppend(names[i])->setObjectStyleId(styles[i]);
 }
 
 // --- the lists ---

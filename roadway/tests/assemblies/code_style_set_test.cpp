@@ -7,6 +7,7 @@
 #include "KxDbRedSection.h"
 
 #include <db/testing/RecordTesting.h>
+#include <rx/testing/AbortCapture.h>
 
 namespace {
 
@@ -83,6 +84,13 @@ TEST_F(CodeStyleSet, DefaultsOfADrawingReferToItsStyles) {
   set.createDefault();
   EXPECT_EQ(set.pointAt(1)->code(), CString(L"Помеченная точка (1)"));
   EXPECT_EQ(set.linksCount(), 6);
+
+  // A style-tree node that cannot be opened stops the host.
+  auto* const root = kxcr::links().styleRoot;
+  kxcr::links().styleRoot = [](int, ZcDbDatabase*) { return ZcDbObjectId::kNull; };
+  KxDbCorridorCodeStyleSet bare;
+  EXPECT_ZCRX_ABORT(bare.createDefault(), L"!KxCrStyleManager@394: ");
+  kxcr::links().styleRoot = root;
 }
 
 TEST_F(CodeStyleSet, FilingRoundTripsReadsVersionZeroAndRefusesLaterOnes) {
