@@ -9,6 +9,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStValue.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
@@ -60,6 +61,26 @@ TEST_F(CorridorGenerator, LinkValuesOfAWorkedLink) {
   GenT::data().linkEnd.set(-3, 5);  // vertical
   EXPECT_DOUBLE_EQ(Number(L"Уклон"), 0.0);
   EXPECT_EQ(Text(L"Направление смещения конечной точки звеня"), CString(L"Лево"));
+}
+
+// The grade and the elevation change come from the elevations rounded by
+// the drawing's settings; the other answers from the stored values.
+TEST_F(CorridorGenerator, ElevationChangeAndGradeUseRoundedElevations) {
+  KxStSettingsDrawing* settings = KxStSettingsDrawing::ofDatabase(db);
+  ASSERT_NE(settings, nullptr);
+  const int use = settings->useRoundProfileElevation(), grade = settings->useRoundProfileGrade();
+  const int precision = settings->roundProfilePrecision();
+  settings->setUseRoundProfileElevation(1);
+  settings->setUseRoundProfileGrade(1);
+  settings->setRoundProfileElevationPrecision(2);
+  GenT::data().linkStart.set(0, 10.004);
+  GenT::data().linkEnd.set(2, 10.016);
+  EXPECT_NEAR(Number(L"Изменение отметки звена"), 0.02, 1e-12);
+  EXPECT_NEAR(Number(L"Уклон"), 0.01, 1e-12);
+  EXPECT_DOUBLE_EQ(Number(L"Относительная отметка конечной точки звена"), 10.016);
+  settings->setUseRoundProfileElevation(use);
+  settings->setUseRoundProfileGrade(grade);
+  settings->setRoundProfileElevationPrecision(precision);
 }
 
 TEST_F(CorridorGenerator, PointValuesAddTheElevationShift) {
