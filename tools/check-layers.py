@@ -398,6 +398,8 @@ SPLIT_ALLOWED = {
     "roadway": {
         "KxCrParam": "the parameter's text conversions use the drawing's corridor formats, "
                      "which sit in app",
+        "KxDbCorridorAssemblyStyle": "the assembly title in a design section is placed at the section's "
+                                     "anchor point, and design sections sit above the assemblies",
         "KxDbSettingsCorridor": "the settings' tooltips read subassemblies and design sections, "
                                 "which sit above the settings",
     },

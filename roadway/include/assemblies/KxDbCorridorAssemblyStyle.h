@@ -23,8 +23,8 @@
 // Double offset X, Double offset Y, Boolean use for design sections, and
 // from version 2 HardPointerId title text style and Double title height
 // (older records take the defaults). A later version fails with
-// eMakeMeProxy (301); a record that cannot be read leaves the style as it
-// was. A list of four components read from an old record gains "Заголовок".
+// eMakeMeProxy (301); a record that breaks off keeps what was read before the
+// break. A list of four components read from an old record gains "Заголовок".
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -39,6 +39,7 @@
 class COleVariant;
 class KxDbAssembly;
 class KxDbCorridorCodeStyleSet;
+class KxDbRedSection;
 class KxDbSectionView;
 class KxStFeatureData;
 class KxStValue;
@@ -52,71 +53,54 @@ enum MarkerSizeType : int { kSizeOutputScale = 0, kSizeAbsolute = 1, kSizeViewPe
 enum MarkerFormType : int { kFormPoint = 0, kFormDrawn = 1, kFormBlock = 2 };
 }  // namespace KxCr
 
-// The marker fields and figures both styles share (not a registered class).
-class KxDbCorridorMarkerStyle : public KxDbObjectStyle {
-public:
-  int markerType() const;
-  void setMarkerType(int type);
-  unsigned char additionalMarkerType() const;
-  void setAdditionalMarkerType(unsigned char flags);
-  int markerRotationType() const;
-  bool setMarkerRotationType(int type);
-  double markerRotation() const;
-  void setMarkerRotation(double rotation);
-  int useIndividualMarkerRotation() const;
-  void setUseIndividualMarkerRotation(int value);
-  int markerSizeType() const;
-  void setMarkerSizeType(int type);
-  double markerSize() const;
-  // A negative size is refused (0).
-  int setMarkerSize(double size);
-  ZcGeScale3d markerScale() const;
-  void setMarkerScale(double x, double y, double z);
-  int markerForm() const;
-  void setMarkerForm(int form);
-  ZcDbObjectId markerBlock() const;
-  // 0 without a working drawing or when its block table lacks the id.
-  int setMarkerBlock(const ZcDbObjectId& id);
-
-protected:
-  struct Marker {
-    int type = 1;
-    std::uint8_t additional = 2;
-    int rotationType = 0;
-    double rotation = 0.0;
-    int useIndividual = 0;
-    int sizeType = 0;
-    double size = 0.02;
-    ZcGeScale3d scale{1.0, 1.0, 1.0};
-    int form = 1;
-    ZcDbObjectId block;
-  };
-
-  explicit KxDbCorridorMarkerStyle(const Marker& defaults) : m_marker(defaults) {}
-
-  // Half height and half width in drawing units; 0 when "VIEWSIZE" cannot
-  // be read.
-  int getMarkerSize(double& height, double& width) const;
-  // Always 1: the marker of the style's form at the point.
-  int drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
-  // 1 when drawn or nothing to draw; 0 when the host asked to stop or the
-  // size could not be had.
-  virtual int drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
-  virtual int drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
-
-  void writeMarker(ZcDbDwgFiler* filer) const;
-  void readMarker(ZcDbDwgFiler* filer, Marker& into) const;
-  void copyMarker(const KxDbCorridorMarkerStyle& other) { m_marker = other.m_marker; }
-
-  Marker m_marker;
+// The marker fields of both styles, in their order (defaults of the point
+// style; the assembly style sets its own).
+struct KxCrMarkerFields {
+  KxCr::MarkerType type = KxCr::kMarkerDot;
+  std::uint8_t additional = 2;
+  KxCr::MarkerRotationType rotationType = KxCr::kRotationWorld;
+  double rotation = 0.0;
+  int useIndividual = 0;
+  KxCr::MarkerSizeType sizeType = KxCr::kSizeOutputScale;
+  double size = 0.02;
+  ZcGeScale3d scale{1.0, 1.0, 1.0};
+  KxCr::MarkerFormType form = KxCr::kFormDrawn;
+  ZcDbObjectId block;
 };
 
-class KxDbCorridorAssemblyStyle : public KxDbCorridorMarkerStyle {
+// The marker accessors both styles declare.
+#define KXCR_MARKER_ACCESSORS                         \
+  int markerType() const;                             \
+  void setMarkerType(int type);                       \
+  unsigned char additionalMarkerType() const;         \
+  void setAdditionalMarkerType(unsigned char flags);  \
+  int markerRotationType() const;                     \
+  bool setMarkerRotationType(int type);               \
+  double markerRotation() const;                      \
+  void setMarkerRotation(double rotation);            \
+  int useIndividualMarkerRotation() const;            \
+  void setUseIndividualMarkerRotation(int value);     \
+  int markerSizeType() const;                         \
+  void setMarkerSizeType(int type);                   \
+  double markerSize() const;                          \
+  /* A negative size is refused (0). */               \
+  int setMarkerSize(double size);                     \
+  ZcGeScale3d markerScale() const;                    \
+  void setMarkerScale(double x, double y, double z);  \
+  int markerForm() const;                             \
+  void setMarkerForm(int form);                       \
+  ZcDbObjectId markerBlock() const;                   \
+  /* 0 without a working drawing or when its block table lacks the id. */ \
+  int setMarkerBlock(const ZcDbObjectId& id);
+
+class KxDbCorridorAssemblyStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorAssemblyStyle);
   // Version 2 adds the title's text style and height to the record: without
   // them a saved drawing lost both (they came back as the defaults).
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
+
+  KXCR_MARKER_ACCESSORS
 
   // The assembly whose title is being formatted.
   struct LayoutData {
@@ -164,18 +148,26 @@ public:
   void drawBasePoint(ZcGiWorldDraw* draw, KxDbAssembly* assembly, const ZcGePoint2d& point) const;
   // An offset point's marker and its vertical line.
   void drawOffsetPoint(ZcGiWorldDraw* draw, KxDbAssembly* assembly, const ZcGePoint2d& point) const;
-  // The title beside a design section, placed at `sectionAnchor` (the
-  // section's anchor point for titleLocation()) and scaled by the view's
-  // scales (1 without a view); only with the design-section flag set.
-  void drawTitleInRedSetion(ZcGiWorldDraw* draw, KxDbAssembly* assembly, ZcDbEntity* section,
-                            const ZcGePoint2d& sectionAnchor, KxDbSectionView* view) const;
+  // The title beside a design section, at the section's anchor point for
+  // titleLocation() and scaled by the view's scales (1 without a view);
+  // only with the design-section flag set.
+  void drawTitleInRedSetion(ZcGiWorldDraw* draw, KxDbAssembly* assembly, KxDbRedSection* section,
+                            KxDbSectionView* view) const;
   // Binds the three title values to the assembly in layout_data.
   void connectToTitleData(KxStFeatureData& featureData) const;
 
 protected:
+  // 1 when drawn or nothing to draw; 0 when the host asked to stop or the
+  // size could not be had.
+  virtual int drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
+  virtual int drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
 private:
+  // Half height and half width in drawing units; 0 when "VIEWSIZE" cannot
+  // be read.
+  int getMarkerSize(double& height, double& width) const;
+  // Always 1: the marker of the style's form at the point, at elevation 0.
   int drawMarker(const ZcGePoint2d& point, double rotation, ZcGiWorldDraw* draw) const;
   void drawTitle(ZcGiWorldDraw* draw, const ZcDbEntity* entity, const ZcGePoint2d& anchor, double hScale,
                  double vScale) const;
@@ -183,20 +175,23 @@ private:
   // marker size cannot be had.
   bool drawVerticalLine(ZcGiWorldDraw* draw, const ZcGePoint2d& point) const;
 
+  KxCrMarkerFields m_marker;
   ZcDbObjectId m_titleTextStyle;
   double m_titleTextHeight = 0.3;
   CString m_titleContent;
-  int m_titleLocation = 0;
-  int m_titleAttachment = 7;
+  std::uint8_t m_titleLocation = 0;    // KxSt::AnchorLocationType
+  std::uint8_t m_titleAttachment = 7;  // KxSt::TextAttachmentType
   double m_titleOffsetX = 0.0;
   double m_titleOffsetY = 1.5;
   int m_titleUseForRedSection = 0;
 };
 
-class KxDbCorridorPointStyle : public KxDbCorridorMarkerStyle {
+class KxDbCorridorPointStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorPointStyle);
   static constexpr std::uint32_t kCurrentVersionNumber = 0;
+
+  KXCR_MARKER_ACCESSORS
 
   KxDbCorridorPointStyle();
   KxDbCorridorPointStyle(const KxDbCorridorPointStyle& other);
@@ -218,7 +213,16 @@ public:
   // The marker at the point with the style's rotation.
   void drawPoint(ZcGiWorldDraw* draw, const ZcGePoint3d& point) const;
 
+protected:
+  // As the assembly style's.
+  virtual int drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
+  virtual int drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
+
 private:
   friend class KxDbCorridorCodeStyleSet;
-  using KxDbCorridorMarkerStyle::drawMarker;
+  int getMarkerSize(double& height, double& width) const;
+  // Always 1: the marker of the style's form at the point.
+  int drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
+
+  KxCrMarkerFields m_marker;
 };

@@ -12,12 +12,11 @@
 // entry: UInt32 version (1), String code, String description, Boolean
 // visibility, HardPointerId object style, HardPointerId label style. A
 // version 0 set carries nothing more. A later version of the set or an
-// entry fails with eMakeMeProxy (301); a record that cannot be read leaves
-// the set as it was.
+// entry fails with eMakeMeProxy (301) before anything changes; a record that
+// breaks off keeps the entries read before the break.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
@@ -57,7 +56,7 @@ public:
 
 protected:
   friend class KxDbCorridorCodeStyleSet;
-  explicit KxRsCorridorCodeStyle(ZcDbObject* owner = nullptr, const CString& code = CString());
+  explicit KxRsCorridorCodeStyle(ZcDbObject* owner);
   KxRsCorridorCodeStyle(const KxRsCorridorCodeStyle& other);
   ~KxRsCorridorCodeStyle() override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
@@ -71,7 +70,7 @@ private:
   ZcDbObjectId m_labelStyle;
 };
 
-class KxDbCorridorCodeStyleSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbCorridorCodeStyleSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorCodeStyleSet);
 
@@ -94,10 +93,8 @@ public:
   // with the styles of their names. Nothing without a valid drawing.
   virtual void createDefault();
   // Read and write checks go to the owner while there is one, else to the set.
-  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
-    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
-  }
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(int autoUndo = 1, int recordModified = 1);
   // The owner of every listed entry from now on.
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
@@ -215,4 +212,5 @@ private:
   KxRsCorridorCodeStyle m_shapeDefault;
   KxRsCorridorCodeStyle m_shapeNoCodes;
   CodeList m_shapes;
+  ZcDbObject* m_ownerDbObject = nullptr;  // not filed
 };

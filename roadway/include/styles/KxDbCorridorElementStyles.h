@@ -12,8 +12,8 @@
 //
 // Filing: the object style's record, then UInt32 version (link and shape 0,
 // slope 1 followed by its fields). A later version fails with eMakeMeProxy
-// (301); a record that cannot be read leaves the style as it was. A version
-// 0 slope style gains the "Границы откоса" component in both lists.
+// (301); a record that breaks off keeps what was read before the break. A
+// version 0 slope style gains the "Границы откоса" component in both lists.
 #pragma once
 
 #include "KxCrTypes.h"

@@ -26,8 +26,8 @@ public:
   // 15 for null, 0 for itself, 46 for another class.
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // Versions 1 to 3; a newer one gives 301. A damaged record leaves the
-  // style as it was.
+  // Versions 1 to 3; a newer one gives 301. A record that breaks off keeps
+  // the fields read before the break.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
   int zoomAfterBuild() const;
@@ -138,5 +138,5 @@ private:
   int m_buildSurface = 1;
   int m_clearBreaklinesLayer = 1;
   std::uint32_t m_breaklinesColor = 0;
-  std::uint32_t m_breaklinesWidth = 0;
+  ZcDb::LineWeight m_breaklinesWidth = static_cast<ZcDb::LineWeight>(0);
 };

@@ -22,7 +22,7 @@ class KxStValue;
 class KxRsCorridorGenerator : public KxRsLabelGenerator {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 0;
-  enum GeneratorType : int { kGeneratorPoint = 0, kGeneratorLink = 1, kGeneratorShape = 2 };
+  enum GeneratorType : std::uint8_t { kGeneratorPoint = 0, kGeneratorLink = 1, kGeneratorShape = 2 };
 
   struct LayoutData {
     CString currentCode;
@@ -43,8 +43,6 @@ public:
     double area = 0.0;
     int edgeLocationUsed = 0;
   };
-  // Written by the drawing of coded elements, read by the callbacks.
-  static LayoutData layout_data;
 
   explicit KxRsCorridorGenerator(ZcDbObject* owner = nullptr);
   KxRsCorridorGenerator(const KxRsCorridorGenerator& other);
@@ -58,20 +56,30 @@ public:
   void connectToLabelStyle(KxDbLabelStyle* style) const;
   // Each empties the style's feature data, installs the callbacks and
   // declares the values and locations of its element kind. Binding starts
-  // a new label: the section-view and edge-location flags are cleared.
+  // a new label: the section-view and edge-location flags are cleared, so
+  // that a label drawn in a section view leaves no edge locations and no
+  // forced direction to the plan labels drawn after it.
   static void connectToLabelStylePoint(KxDbLabelStyle* style);
   static void connectToLabelStyleLink(KxDbLabelStyle* style);
   static void connectToLabelStyleShape(KxDbLabelStyle* style);
   static void disconnectFromLabelStyle(KxDbLabelStyle* style);
 
-  // The callbacks (public for the label layout and for tests); each answers 1.
-  static int layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);
-  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
-  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // The code style set writes the layout data before each label it draws;
+  // the tests of the module fill it to ask the callbacks.
+  friend class KxDbCorridorCodeStyleSet;
+  friend struct KxRsCorridorGeneratorTesting;
+
+  // The callbacks the connect operations install; each answers 1.
+  static int layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+
+  // Written by the drawing of coded elements, read by the callbacks.
+  static LayoutData layout_data;
+
   GeneratorType m_type = kGeneratorPoint;
 };

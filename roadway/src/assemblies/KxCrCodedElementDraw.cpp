@@ -154,9 +154,9 @@ namespace {
 
 // The current code and its description of a pass: the element's first
 // code for a no-code entry of an element that has codes.
-void CedCurrentCode(const KxDbCorridorCodeStyleSet& set, KxDbCorridorCodeStyleSet::Kind kind,
-                    const ZcArray<CString>& codes, const KxRsCorridorCodeStyle& entry) {
-  KxRsCorridorGenerator::LayoutData& d = KxRsCorridorGenerator::layout_data;
+void CedCurrentCode(KxRsCorridorGenerator::LayoutData& d, const KxDbCorridorCodeStyleSet& set,
+                    KxDbCorridorCodeStyleSet::Kind kind, const ZcArray<CString>& codes,
+                    const KxRsCorridorCodeStyle& entry) {
   d.allCodes = CedJoin(codes);
   if (entry.code() == CString(kCedNoCode) && !codes.isEmpty()) {
     d.currentCode = codes[0];
@@ -219,7 +219,7 @@ void KxDbCorridorCodeStyleSet::drawSinglePoint(ZcGiWorldDraw* draw, ZcDbEntity* 
         KxRsCorridorGenerator::LayoutData& d = KxRsCorridorGenerator::layout_data;
         d.startLocation = d.endLocation = ZcGePoint2d(x, y);
         d.direction = ZcGeVector2d(1, 0);
-        CedCurrentCode(*this, kPoints, codes, entry);
+        CedCurrentCode(d, *this, kPoints, codes, entry);
         d.elevationShift = shift;
         d.offset = std::fabs(origin.x - x) / s.h;
         d.relativeElevation = (y - origin.y) / s.v;
@@ -268,7 +268,7 @@ void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* e
         d.startLocation = ZcGePoint2d(sx, sy);
         d.endLocation = ZcGePoint2d(tx, ty);
         d.direction = ZcGeVector2d(tx - sx, ty - sy);
-        CedCurrentCode(*this, kLinks, codes, entry);
+        CedCurrentCode(d, *this, kLinks, codes, entry);
         d.elevationShift = shift;
         d.linkStart = ZcGePoint2d((origin.x - sx) / s.h, (sy - origin.y) / s.v);
         d.linkEnd = ZcGePoint2d((origin.x - tx) / s.h, (ty - origin.y) / s.v);
@@ -333,7 +333,7 @@ void KxDbCorridorCodeStyleSet::drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* 
         KxRsCorridorGenerator::LayoutData& d = KxRsCorridorGenerator::layout_data;
         d.startLocation = d.endLocation = ZcGePoint2d(cx, cy);
         d.direction = ZcGeVector2d(1, 0);
-        CedCurrentCode(*this, kShapes, codes, entry);
+        CedCurrentCode(d, *this, kShapes, codes, entry);
         d.offset = std::fabs(origin.x - cx) / s.h;
         d.relativeElevation = (cy - origin.y) / s.v;
         d.side = CString(cx >= origin.x ? L"Право" : L"Лево");

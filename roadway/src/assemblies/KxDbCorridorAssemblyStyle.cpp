@@ -8,13 +8,13 @@
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDrawing.h>
-#include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
+#include <db/TextStyleTable.h>
 #include <db/entities/BlockReference.h>
 #include <db/entities/Point.h>
 #include <ed/SysVars.h>
@@ -73,9 +73,15 @@ struct CmsComponent {
 constexpr CmsComponent kCmsAssemblyComponents[] = {
     {L"Точка вставки", 1}, {L"Базовая линия", 1}, {L"Точка смещения", 5}, {L"Смещение", 5}, {L"Заголовок", 0}};
 
-ZcDbObjectId CmsStandardTextStyle(ZcDbDatabase* db = nullptr) {
-  if (db == nullptr) db = kxcr::workingDatabase();
-  return db != nullptr ? db->textstyle() : ZcDbObjectId::kNull;
+// The working drawing's standard text style, the record named "Standard".
+ZcDbObjectId CmsStandardTextStyle() {
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  ZcDbObjectId id;
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  table->getAt(L"Standard", id);
+  table->close();
+  return id;
 }
 
 template <class Style>
@@ -88,65 +94,9 @@ Zcad::ErrorStatus CmsCopyFrom(Style* self, const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-}  // namespace
+// --- the marker both styles draw ---
 
-// --- marker fields ---
-
-KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, markerType, setMarkerType, m_marker.type)
-KXST_ACCESSORS(KxDbCorridorMarkerStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_marker.additional)
-KXST_ACCESSORS(KxDbCorridorMarkerStyle, double, markerRotation, setMarkerRotation, m_marker.rotation)
-KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_marker.useIndividual)
-KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, markerSizeType, setMarkerSizeType, m_marker.sizeType)
-KXST_ACCESSORS(KxDbCorridorMarkerStyle, int, markerForm, setMarkerForm, m_marker.form)
-
-int KxDbCorridorMarkerStyle::markerRotationType() const {
-  assertReadEnabled();
-  return m_marker.rotationType;
-}
-bool KxDbCorridorMarkerStyle::setMarkerRotationType(int type) {
-  assertWriteEnabled();
-  m_marker.rotationType = type;
-  return true;
-}
-double KxDbCorridorMarkerStyle::markerSize() const {
-  assertReadEnabled();
-  return m_marker.size;
-}
-int KxDbCorridorMarkerStyle::setMarkerSize(double size) {
-  assertWriteEnabled();
-  if (size < 0.0) return 0;
-  m_marker.size = size;
-  return 1;
-}
-ZcGeScale3d KxDbCorridorMarkerStyle::markerScale() const {
-  assertReadEnabled();
-  return m_marker.scale;
-}
-void KxDbCorridorMarkerStyle::setMarkerScale(double x, double y, double z) {
-  assertWriteEnabled();
-  m_marker.scale = ZcGeScale3d(x, y, z);
-}
-ZcDbObjectId KxDbCorridorMarkerStyle::markerBlock() const {
-  assertReadEnabled();
-  return m_marker.block;
-}
-int KxDbCorridorMarkerStyle::setMarkerBlock(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  ZcDbDatabase* db = kxcr::workingDatabase();
-  if (db == nullptr) return 0;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const bool has = table->has(id);
-  table->close();
-  if (!has) return 0;
-  m_marker.block = id;
-  return 1;
-}
-
-// --- marker size and figures ---
-
-int KxDbCorridorMarkerStyle::getMarkerSize(double& height, double& width) const {
-  const Marker& m = m_marker;
+int CmsMarkerSize(const KxCrMarkerFields& m, double& height, double& width) {
   switch (m.sizeType) {
     case KxCr::kSizeOutputScale: height = width = kxstOutputScale(kxcr::workingDatabase()) * m.size; break;
     case KxCr::kSizeAbsolute: height = width = m.size; break;
@@ -167,41 +117,38 @@ int KxDbCorridorMarkerStyle::getMarkerSize(double& height, double& width) const 
   return 1;
 }
 
-int KxDbCorridorMarkerStyle::drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const {
-  if (draw == nullptr) return 1;
-  const Marker& m = m_marker;
-  if (m.rotationType == KxCr::kRotationUcs) rotation = KxUtCoordinateTransformation::transUCStoWCS(rotation);
+// Forms 0 (a host point) and 2 (a block reference); true when the form is
+// one of them.
+bool CmsDrawEntityMarker(const KxCrMarkerFields& m, const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) {
   ZcDbDatabase* db = kxcr::workingDatabase();
   if (m.form == KxCr::kFormPoint) {
     ZcDbPoint host(point);
     if (db != nullptr) host.setDatabaseDefaults(db);
     host.setEcsRotation(-rotation);
     draw->geometry().draw(&host);
-  } else if (m.form == KxCr::kFormDrawn) {
-    drawBaseMarker(point, rotation, draw);
-    drawAdditionalMarker(point, rotation, draw);
-  } else if (m.form == KxCr::kFormBlock && !m.block.isNull()) {
-    ZcDbBlockReference reference(point, m.block);
-    if (db != nullptr) reference.setDatabaseDefaults(db);
-    reference.setBlockTableRecord(m.block);
-    reference.setRotation(rotation);
-    reference.setScaleFactors(m.sizeType == KxCr::kSizeScaled ? m.scale : ZcGeScale3d(1.0, 1.0, 1.0));
-    if (draw->isKindOf(KxGiWorldDraw::desc())) {
-      ZcDbVoidPtrArray pieces;
-      reference.explode(pieces);
-      static_cast<KxGiWorldDraw*>(draw)->appendEntities(pieces);
-    } else {
-      kxstDrawBlock(draw, &reference, 0);
-    }
+    return true;
   }
-  return 1;
+  if (m.form != KxCr::kFormBlock) return false;
+  if (m.block.isNull()) return true;
+  ZcDbBlockReference reference(point, m.block);
+  if (db != nullptr) reference.setDatabaseDefaults(db);
+  reference.setBlockTableRecord(m.block);
+  reference.setRotation(rotation);
+  reference.setScaleFactors(m.sizeType == KxCr::kSizeScaled ? m.scale : ZcGeScale3d(1.0, 1.0, 1.0));
+  if (draw->isKindOf(KxGiWorldDraw::desc())) {
+    ZcDbVoidPtrArray pieces;
+    reference.explode(pieces);
+    static_cast<KxGiWorldDraw*>(draw)->appendEntities(pieces);
+  } else {
+    kxstDrawBlock(draw, &reference, 0);
+  }
+  return true;
 }
 
-int KxDbCorridorMarkerStyle::drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const {
-  const Marker& m = m_marker;
+int CmsBaseFigure(const KxCrMarkerFields& m, const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) {
   if (draw == nullptr || !(m.size > 0.0)) return 1;
   double h = 0.0, w = 0.0;
-  if (!getMarkerSize(h, w)) return 0;
+  if (!CmsMarkerSize(m, h, w)) return 0;
   ZcGiWorldGeometry& geometry = draw->geometry();
   if (m.type == KxCr::kMarkerDot) {
     const ZcGePoint3d dot[2] = {point, point};
@@ -227,12 +174,11 @@ int KxDbCorridorMarkerStyle::drawBaseMarker(const ZcGePoint3d& point, double rot
   return aborted ? 0 : 1;
 }
 
-int KxDbCorridorMarkerStyle::drawAdditionalMarker(const ZcGePoint3d& point, double rotation,
-                                                  ZcGiWorldDraw* draw) const {
-  const Marker& m = m_marker;
+int CmsAdditionalFigure(const KxCrMarkerFields& m, const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) {
+  // Without a world draw there is nothing to draw on.
   if (draw == nullptr || m.size == 0.0) return 1;
   double h = 0.0, w = 0.0;
-  if (!getMarkerSize(h, w)) return 0;
+  if (!CmsMarkerSize(m, h, w)) return 0;
   bool aborted = false;
   if (m.additional & 1) {
     const ZcGePoint3d corners[5] = {CmsPlace(point, rotation, -w, -h), CmsPlace(point, rotation, -w, h),
@@ -244,10 +190,7 @@ int KxDbCorridorMarkerStyle::drawAdditionalMarker(const ZcGePoint3d& point, doub
   return aborted ? 0 : 1;
 }
 
-// --- marker filing ---
-
-void KxDbCorridorMarkerStyle::writeMarker(ZcDbDwgFiler* filer) const {
-  const Marker& m = m_marker;
+void CmsWriteMarker(const KxCrMarkerFields& m, ZcDbDwgFiler* filer) {
   filer->writeUInt8(static_cast<std::uint8_t>(m.type));
   filer->writeUInt8(m.additional);
   filer->writeUInt8(static_cast<std::uint8_t>(m.rotationType));
@@ -260,34 +203,155 @@ void KxDbCorridorMarkerStyle::writeMarker(ZcDbDwgFiler* filer) const {
   filer->writeHardPointerId(ZcDbHardPointerId(m.block));
 }
 
-void KxDbCorridorMarkerStyle::readMarker(ZcDbDwgFiler* filer, Marker& into) const {
+// Reads straight into the fields: a record that breaks off keeps what was
+// read before the break.
+void CmsReadMarker(KxCrMarkerFields& m, ZcDbDwgFiler* filer) {
   std::uint8_t byte = 0;
   int flag = 0;
-  filer->readUInt8(&byte);
-  into.type = byte;
-  filer->readUInt8(&into.additional);
-  filer->readUInt8(&byte);
-  into.rotationType = byte;
-  filer->readDouble(&into.rotation);
-  filer->readBoolean(&flag);
-  into.useIndividual = flag != 0 ? 1 : 0;
-  filer->readUInt8(&byte);
-  into.sizeType = byte;
-  filer->readDouble(&into.size);
-  filer->readScale3d(&into.scale);
-  filer->readUInt8(&byte);
-  into.form = byte;
+  if (filer->readUInt8(&byte) == Zcad::eOk) m.type = static_cast<KxCr::MarkerType>(byte);
+  filer->readUInt8(&m.additional);
+  if (filer->readUInt8(&byte) == Zcad::eOk) m.rotationType = static_cast<KxCr::MarkerRotationType>(byte);
+  filer->readDouble(&m.rotation);
+  if (filer->readBoolean(&flag) == Zcad::eOk) m.useIndividual = flag != 0 ? 1 : 0;
+  if (filer->readUInt8(&byte) == Zcad::eOk) m.sizeType = static_cast<KxCr::MarkerSizeType>(byte);
+  filer->readDouble(&m.size);
+  filer->readScale3d(&m.scale);
+  if (filer->readUInt8(&byte) == Zcad::eOk) m.form = static_cast<KxCr::MarkerFormType>(byte);
   ZcDbHardPointerId block;
-  filer->readHardPointerId(&block);
-  into.block = block;
+  if (filer->readHardPointerId(&block) == Zcad::eOk) m.block = block;
+}
+
+int CmsSetMarkerBlock(KxCrMarkerFields& m, const ZcDbObjectId& id) {
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  if (db == nullptr) return 0;
+  ZcDbBlockTable* table = nullptr;
+  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const bool has = table->has(id);
+  table->close();
+  if (!has) return 0;
+  m.block = id;
+  return 1;
+}
+
+}  // namespace
+
+// --- marker fields of both styles ---
+
+#define KXCR_MARKER_DEFINE(CLASS)                                                                   \
+  int CLASS::markerType() const {                                                                   \
+    assertReadEnabled();                                                                            \
+    return m_marker.type;                                                                           \
+  }                                                                                                 \
+  void CLASS::setMarkerType(int type) {                                                             \
+    assertWriteEnabled();                                                                           \
+    m_marker.type = static_cast<KxCr::MarkerType>(type);                                            \
+  }                                                                                                 \
+  unsigned char CLASS::additionalMarkerType() const {                                               \
+    assertReadEnabled();                                                                            \
+    return m_marker.additional;                                                                     \
+  }                                                                                                 \
+  void CLASS::setAdditionalMarkerType(unsigned char flags) {                                        \
+    assertWriteEnabled();                                                                           \
+    m_marker.additional = flags;                                                                    \
+  }                                                                                                 \
+  int CLASS::markerRotationType() const {                                                           \
+    assertReadEnabled();                                                                            \
+    return m_marker.rotationType;                                                                   \
+  }                                                                                                 \
+  bool CLASS::setMarkerRotationType(int type) {                                                     \
+    assertWriteEnabled();                                                                           \
+    m_marker.rotationType = static_cast<KxCr::MarkerRotationType>(type);                            \
+    return true;                                                                                    \
+  }                                                                                                 \
+  double CLASS::markerRotation() const {                                                            \
+    assertReadEnabled();                                                                            \
+    return m_marker.rotation;                                                                       \
+  }                                                                                                 \
+  void CLASS::setMarkerRotation(double rotation) {                                                  \
+    assertWriteEnabled();                                                                           \
+    m_marker.rotation = rotation;                                                                   \
+  }                                                                                                 \
+  int CLASS::useIndividualMarkerRotation() const {                                                  \
+    assertReadEnabled();                                                                            \
+    return m_marker.useIndividual;                                                                  \
+  }                                                                                                 \
+  void CLASS::setUseIndividualMarkerRotation(int value) {                                           \
+    assertWriteEnabled();                                                                           \
+    m_marker.useIndividual = value;                                                                 \
+  }                                                                                                 \
+  int CLASS::markerSizeType() const {                                                               \
+    assertReadEnabled();                                                                            \
+    return m_marker.sizeType;                                                                       \
+  }                                                                                                 \
+  void CLASS::setMarkerSizeType(int type) {                                                         \
+    assertWriteEnabled();                                                                           \
+    m_marker.sizeType = static_cast<KxCr::MarkerSizeType>(type);                                    \
+  }                                                                                                 \
+  double CLASS::markerSize() const {                                                                \
+    assertReadEnabled();                                                                            \
+    return m_marker.size;                                                                           \
+  }                                                                                                 \
+  int CLASS::setMarkerSize(double size) {                                                           \
+    assertWriteEnabled();                                                                           \
+    if (size < 0.0) return 0;                                                                       \
+    m_marker.size = size;                                                                           \
+    return 1;                                                                                       \
+  }                                                                                                 \
+  ZcGeScale3d CLASS::markerScale() const {                                                          \
+    assertReadEnabled();                                                                            \
+    return m_marker.scale;                                                                          \
+  }                                                                                                 \
+  void CLASS::setMarkerScale(double x, double y, double z) {                                        \
+    assertWriteEnabled();                                                                           \
+    m_marker.scale = ZcGeScale3d(x, y, z);                                                          \
+  }                                                                                                 \
+  int CLASS::markerForm() const {                                                                   \
+    assertReadEnabled();                                                                            \
+    return m_marker.form;                                                                           \
+  }                                                                                                 \
+  void CLASS::setMarkerForm(int form) {                                                             \
+    assertWriteEnabled();                                                                           \
+    m_marker.form = static_cast<KxCr::MarkerFormType>(form);                                        \
+  }                                                                                                 \
+  ZcDbObjectId CLASS::markerBlock() const {                                                         \
+    assertReadEnabled();                                                                            \
+    return m_marker.block;                                                                          \
+  }                                                                                                 \
+  int CLASS::setMarkerBlock(const ZcDbObjectId& id) {                                               \
+    assertWriteEnabled();                                                                           \
+    return CmsSetMarkerBlock(m_marker, id);                                                         \
+  }                                                                                                 \
+  int CLASS::getMarkerSize(double& height, double& width) const {                                   \
+    return CmsMarkerSize(m_marker, height, width);                                                  \
+  }                                                                                                 \
+  int CLASS::drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const { \
+    return CmsBaseFigure(m_marker, point, rotation, draw);                                          \
+  }                                                                                                 \
+  int CLASS::drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw)   \
+      const {                                                                                       \
+    return CmsAdditionalFigure(m_marker, point, rotation, draw);                                    \
+  }
+
+KXCR_MARKER_DEFINE(KxDbCorridorAssemblyStyle)
+KXCR_MARKER_DEFINE(KxDbCorridorPointStyle)
+#undef KXCR_MARKER_DEFINE
+
+int KxDbCorridorPointStyle::drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const {
+  if (draw == nullptr) return 1;
+  if (m_marker.rotationType == KxCr::kRotationUcs) rotation = KxUtCoordinateTransformation::transUCStoWCS(rotation);
+  if (!CmsDrawEntityMarker(m_marker, point, rotation, draw) && m_marker.form == KxCr::kFormDrawn) {
+    drawBaseMarker(point, rotation, draw);
+    drawAdditionalMarker(point, rotation, draw);
+  }
+  return 1;
 }
 
 // --- assembly style ---
 
 
-// Marker defaults are the protected Marker's; the assembly's differ.
 KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle()
-    : KxDbCorridorMarkerStyle(Marker{3, 2, 0, 0.0, 0, 1, 0.5, ZcGeScale3d(1.0, 1.0, 1.0), 1, ZcDbObjectId()}),
+    : m_marker{KxCr::kMarkerDiagonalCross, 2,   KxCr::kRotationWorld, 0.0, 0, KxCr::kSizeAbsolute, 0.5,
+               ZcGeScale3d(1.0, 1.0, 1.0), KxCr::kFormDrawn, ZcDbObjectId()},
       m_titleTextStyle(CmsStandardTextStyle()),
       m_titleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции")) {
   for (const CmsComponent& c : kCmsAssemblyComponents) {
@@ -295,15 +359,14 @@ KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle()
     CmsAppend(this, m_arrDisplayStyles3d, c.name, c.colour);
   }
 }
-KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle(const KxDbCorridorAssemblyStyle& other)
-    : KxDbCorridorMarkerStyle(other.m_marker) {
+KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle(const KxDbCorridorAssemblyStyle& other) : KxDbObjectStyle() {
   *this = other;
 }
 KxDbCorridorAssemblyStyle& KxDbCorridorAssemblyStyle::operator=(const KxDbCorridorAssemblyStyle& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  copyMarker(other);
+  m_marker = other.m_marker;
   m_titleTextStyle = other.m_titleTextStyle;
   m_titleTextHeight = other.m_titleTextHeight;
   m_titleContent = other.m_titleContent;
@@ -323,11 +386,26 @@ ZcRxObject* KxDbCorridorAssemblyStyle::clone() const {
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::copyFrom(const ZcRxObject* other) { return CmsCopyFrom(this, other); }
 
 KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
-KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleLocation, setTitleLocation, m_titleLocation)
-KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleAttachment, setTitleAttachment, m_titleAttachment)
 KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetX, setTitleOffsetX, m_titleOffsetX)
 KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetY, setTitleOffsetY, m_titleOffsetY)
 KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleUseForRedSection, setTitleUseForRedSection, m_titleUseForRedSection)
+
+int KxDbCorridorAssemblyStyle::titleLocation() const {
+  assertReadEnabled();
+  return m_titleLocation;
+}
+void KxDbCorridorAssemblyStyle::setTitleLocation(int location) {
+  assertWriteEnabled();
+  m_titleLocation = static_cast<std::uint8_t>(location);
+}
+int KxDbCorridorAssemblyStyle::titleAttachment() const {
+  assertReadEnabled();
+  return m_titleAttachment;
+}
+void KxDbCorridorAssemblyStyle::setTitleAttachment(int attachment) {
+  assertWriteEnabled();
+  m_titleAttachment = static_cast<std::uint8_t>(attachment);
+}
 
 ZcDbObjectId KxDbCorridorAssemblyStyle::titleTextStyle() const {
   assertReadEnabled();
@@ -365,7 +443,14 @@ KxRsDisplayStyle* KxDbCorridorAssemblyStyle::display2dView3d() const { return di
 KxRsDisplayStyle* KxDbCorridorAssemblyStyle::display3dView3d() const { return display3dMarker(0); }
 
 int KxDbCorridorAssemblyStyle::drawMarker(const ZcGePoint2d& point, double rotation, ZcGiWorldDraw* draw) const {
-  return KxDbCorridorMarkerStyle::drawMarker(ZcGePoint3d(point.x, point.y, 0.0), rotation, draw);
+  if (draw == nullptr) return 1;
+  if (m_marker.rotationType == KxCr::kRotationUcs) rotation = KxUtCoordinateTransformation::transUCStoWCS(rotation);
+  const ZcGePoint3d at(point.x, point.y, 0.0);
+  if (!CmsDrawEntityMarker(m_marker, at, rotation, draw) && m_marker.form == KxCr::kFormDrawn) {
+    drawBaseMarker(at, rotation, draw);
+    drawAdditionalMarker(at, rotation, draw);
+  }
+  return 1;
 }
 
 bool KxDbCorridorAssemblyStyle::drawVerticalLine(ZcGiWorldDraw* draw, const ZcGePoint2d& point) const {
@@ -380,10 +465,10 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) c
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  writeMarker(filer);
+  CmsWriteMarker(m_marker, filer);
   filer->writeString(m_titleContent);
-  filer->writeUInt8(static_cast<std::uint8_t>(m_titleLocation));
-  filer->writeUInt8(static_cast<std::uint8_t>(m_titleAttachment));
+  filer->writeUInt8(m_titleLocation);
+  filer->writeUInt8(m_titleAttachment);
   filer->writeDouble(m_titleOffsetX);
   filer->writeDouble(m_titleOffsetY);
   filer->writeBoolean(m_titleUseForRedSection != 0);
@@ -397,67 +482,50 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) c
 
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(from);
-    if (es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    Marker marker;
-    readMarker(from, marker);
-    // Records before the title keep the title's defaults, and those before
-    // version 2 the default text style and height.
-    CString content = kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции");
-    std::uint8_t location = 0, attachment = 7;
-    double offsetX = 0.0, offsetY = 1.5, height = 0.3;
-    int useForSection = 0;
-    ZcDbObjectId textStyle = CmsStandardTextStyle(from->database());
-    if (version >= 1) {
-      from->readString(content);
-      from->readUInt8(&location);
-      from->readUInt8(&attachment);
-      from->readDouble(&offsetX);
-      from->readDouble(&offsetY);
-      from->readBoolean(&useForSection);
-    }
-    if (version >= 2) {
-      ZcDbHardPointerId stored;
-      from->readHardPointerId(&stored);
-      textStyle = stored;
-      from->readDouble(&height);
-    }
-    if ((es = from->filerStatus()) != Zcad::eOk) return es;
-    m_marker = marker;
-    m_titleContent = content;
-    m_titleLocation = location;
-    m_titleAttachment = attachment;
-    m_titleOffsetX = offsetX;
-    m_titleOffsetY = offsetY;
-    m_titleUseForRedSection = useForSection != 0 ? 1 : 0;
-    m_titleTextStyle = textStyle;
-    m_titleTextHeight = height;
-    // Styles stored before the title existed gain its component.
-    for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
-      if (list->length() == 4) CmsAppend(this, *list, L"Заголовок", 0);
-    return Zcad::eOk;
-  });
+  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Read straight into the style: a record that breaks off keeps what was
+  // read before the break. A version 0 record has no title fields, and
+  // records before version 2 no text style and height: the style keeps its
+  // own.
+  CmsReadMarker(m_marker, filer);
+  if (version != 0) {
+    filer->readString(m_titleContent);
+    filer->readUInt8(&m_titleLocation);
+    filer->readUInt8(&m_titleAttachment);
+    filer->readDouble(&m_titleOffsetX);
+    filer->readDouble(&m_titleOffsetY);
+    int flag = 0;
+    if (filer->readBoolean(&flag) == Zcad::eOk) m_titleUseForRedSection = flag != 0 ? 1 : 0;
+  }
+  if (version >= 2) {
+    ZcDbHardPointerId stored;
+    if (filer->readHardPointerId(&stored) == Zcad::eOk) m_titleTextStyle = stored;
+    filer->readDouble(&m_titleTextHeight);
+  }
+  // Styles stored before the title existed gain its component.
+  for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
+    if (list->length() == 4) CmsAppend(this, *list, L"Заголовок", 0);
+  return filer->filerStatus();
 }
 
 // --- point style ---
 
-KxDbCorridorPointStyle::KxDbCorridorPointStyle() : KxDbCorridorMarkerStyle(Marker{}) {
+KxDbCorridorPointStyle::KxDbCorridorPointStyle() {
   CmsAppend(this, m_arrDisplayStyles2d, L"Точка", -1);
   CmsAppend(this, m_arrDisplayStyles3d, L"Точка", -1);
 }
-KxDbCorridorPointStyle::KxDbCorridorPointStyle(const KxDbCorridorPointStyle& other)
-    : KxDbCorridorMarkerStyle(other.m_marker) {
+KxDbCorridorPointStyle::KxDbCorridorPointStyle(const KxDbCorridorPointStyle& other) : KxDbObjectStyle() {
   *this = other;
 }
 KxDbCorridorPointStyle& KxDbCorridorPointStyle::operator=(const KxDbCorridorPointStyle& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  copyMarker(other);
+  m_marker = other.m_marker;
   return *this;
 }
 KxDbCorridorPointStyle::~KxDbCorridorPointStyle() = default;
@@ -484,7 +552,6 @@ KxRsDisplayStyle* KxDbCorridorPointStyle::display3dMarker() const {
 KxRsDisplayStyle* KxDbCorridorPointStyle::display3dView3d() const { return display3dMarker(); }
 
 void KxDbCorridorPointStyle::drawPoint(ZcGiWorldDraw* draw, const ZcGePoint3d& point) const {
-  assertReadEnabled();
   drawMarker(point, m_marker.rotation, draw);
 }
 
@@ -492,22 +559,17 @@ Zcad::ErrorStatus KxDbCorridorPointStyle::dwgOutFields(ZcDbDwgFiler* filer) cons
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  writeMarker(filer);
+  CmsWriteMarker(m_marker, filer);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorPointStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(from);
-    if (es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    Marker marker;
-    readMarker(from, marker);
-    if ((es = from->filerStatus()) != Zcad::eOk) return es;
-    m_marker = marker;
-    return Zcad::eOk;
-  });
+  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  CmsReadMarker(m_marker, filer);
+  return filer->filerStatus();
 }

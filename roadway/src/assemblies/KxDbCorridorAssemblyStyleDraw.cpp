@@ -4,7 +4,6 @@
 #include "KxDbAssembly.h"
 #include "KxDbCorridorAssemblyStyle.h"
 
-#include <KxDbSectionView.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
@@ -13,6 +12,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
+#include <toolkit/KxUtConversion.h>
 
 namespace {
 
@@ -47,18 +47,6 @@ void KxDbCorridorAssemblyStyle::drawOffsetPoint(ZcGiWorldDraw* draw, KxDbAssembl
   if (AsdApply(displayMarker(draw, 3), draw, assembly)) drawVerticalLine(draw, point);
 }
 
-void KxDbCorridorAssemblyStyle::drawTitleInRedSetion(ZcGiWorldDraw* draw, KxDbAssembly* assembly,
-                                                     ZcDbEntity* section, const ZcGePoint2d& sectionAnchor,
-                                                     KxDbSectionView* view) const {
-  if (draw == nullptr || titleUseForRedSection() == 0) return;
-  KxRsDisplayStyle* title = displayTitleText(draw);
-  if (title == nullptr || !title->visibleForDraw(assembly)) return;
-  const double h = view != nullptr ? view->scaleHorizontal() : 1.0;
-  const double v = view != nullptr ? view->scaleVertical() : 1.0;
-  layout_data.assembly = assembly;
-  drawTitle(draw, section, sectionAnchor, h, v);
-}
-
 void KxDbCorridorAssemblyStyle::drawTitle(ZcGiWorldDraw* draw, const ZcDbEntity* entity, const ZcGePoint2d& anchor,
                                           double hScale, double vScale) const {
   KxStFeatureData data;
@@ -84,10 +72,10 @@ void KxDbCorridorAssemblyStyle::connectToTitleData(KxStFeatureData& featureData)
 
 int KxDbCorridorAssemblyStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const KxDbAssembly* assembly = layout_data.assembly;
+  // Without an assembly there is nothing to read the values from.
   if (assembly == nullptr) return 1;
   if (name == kAsdName) value = COleVariant(assembly->name());
   else if (name == kAsdDescription) value = COleVariant(assembly->description());
-  // The count is declared an integer value: it is given as one.
-  else if (name == kAsdOffsets) value = COleVariant(static_cast<long>(assembly->offsetsCount()), VT_I4);
+  else if (name == kAsdOffsets) value = COleVariant(kxutIntToStr(assembly->offsetsCount(), 0));
   return 1;
 }

@@ -4,10 +4,11 @@
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
-#include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
+#include <rx/Abort.h>
 
 #include <utility>
 
@@ -28,13 +29,12 @@ bool CcsSame(const CString& a, const CString& b) { return a.CompareNoCase(b.GetS
 
 // --- entries ---
 
-KxRsCorridorCodeStyle::KxRsCorridorCodeStyle(ZcDbObject* owner, const CString& code)
-    : KxRsObject(owner), m_code(code) {}
+KxRsCorridorCodeStyle::KxRsCorridorCodeStyle(ZcDbObject* owner) : KxRsObject(owner) {}
 
-// The copy reports to no owner until the set that takes it gives it one; the
-// source's owner may be open for read only.
+// The copy reports to the source's owner until the set that takes it gives it
+// its own.
 KxRsCorridorCodeStyle::KxRsCorridorCodeStyle(const KxRsCorridorCodeStyle& other)
-    : KxRsObject(nullptr),
+    : KxRsObject(other),
       m_code(other.m_code),
       m_description(other.m_description),
       m_visibility(other.m_visibility),
@@ -111,35 +111,33 @@ Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  CString code, description;
-  int visibility = 1;
-  ZcDbHardPointerId objectStyle, labelStyle;
-  filer->readString(code);
-  filer->readString(description);
-  filer->readBoolean(&visibility);
-  filer->readHardPointerId(&objectStyle);
-  filer->readHardPointerId(&labelStyle);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_code = code;
-  m_description = description;
-  m_visibility = visibility != 0 ? 1 : 0;
-  m_objectStyle = objectStyle;
-  m_labelStyle = labelStyle;
-  return Zcad::eOk;
+  // Read straight into the entry: a record that breaks off keeps what was
+  // read before the break.
+  filer->readString(m_code);
+  filer->readString(m_description);
+  int visibility = 0;
+  if (filer->readBoolean(&visibility) == Zcad::eOk) m_visibility = visibility != 0 ? 1 : 0;
+  ZcDbHardPointerId id;
+  if (filer->readHardPointerId(&id) == Zcad::eOk) m_objectStyle = id;
+  if (filer->readHardPointerId(&id) == Zcad::eOk) m_labelStyle = id;
+  return filer->filerStatus();
 }
 
 // --- the set ---
 
 KxDbCorridorCodeStyleSet::KxDbCorridorCodeStyleSet()
-    : m_pointDefault(this, CString(kCcsDefault)),
-      m_pointNoCodes(this, CString(kCcsNoCode)),
+    : m_pointDefault(this),
+      m_pointNoCodes(this),
       m_points(0, 8),
-      m_linkDefault(this, CString(kCcsDefault)),
-      m_linkNoCodes(this, CString(kCcsNoCode)),
+      m_linkDefault(this),
+      m_linkNoCodes(this),
       m_links(0, 8),
-      m_shapeDefault(this, CString(kCcsDefault)),
-      m_shapeNoCodes(this, CString(kCcsNoCode)),
-      m_shapes(0, 8) {}
+      m_shapeDefault(this),
+      m_shapeNoCodes(this),
+      m_shapes(0, 8) {
+  for (KxRsCorridorCodeStyle* entry : {&m_pointDefault, &m_linkDefault, &m_shapeDefault}) entry->m_code = kCcsDefault;
+  for (KxRsCorridorCodeStyle* entry : {&m_pointNoCodes, &m_linkNoCodes, &m_shapeNoCodes}) entry->m_code = kCcsNoCode;
+}
 
 KxDbCorridorCodeStyleSet::KxDbCorridorCodeStyleSet(const KxDbCorridorCodeStyleSet& other)
     : KxDbCorridorCodeStyleSet() {
@@ -190,22 +188,33 @@ ZcRxObject* KxDbCorridorCodeStyleSet::clone() const {
 Zcad::ErrorStatus KxDbCorridorCodeStyleSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbCorridorCodeStyleSet* set = KxDbCorridorCodeStyleSet::cast(other);
+  // A null object or one of another class would be read as a set it is not
+  // (a crash or a corrupted set): refused, the set unchanged.
   if (set == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *set;
   return Zcad::eOk;
 }
 
-ZcDbObject* KxDbCorridorCodeStyleSet::codeOwner() { return m_owner != nullptr ? m_owner : this; }
+ZcDbObject* KxDbCorridorCodeStyleSet::codeOwner() { return m_ownerDbObject != nullptr ? m_ownerDbObject : this; }
+
+void KxDbCorridorCodeStyleSet::assertReadEnabled() const {
+  if (m_ownerDbObject != nullptr) m_ownerDbObject->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
+
+void KxDbCorridorCodeStyleSet::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (m_ownerDbObject != nullptr) m_ownerDbObject->assertWriteEnabled(autoUndo != 0, recordModified != 0);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo != 0, recordModified != 0);
+}
 
 ZcDbObject* KxDbCorridorCodeStyleSet::ownerDbObject() const {
-  return m_owner != nullptr ? m_owner : const_cast<KxDbCorridorCodeStyleSet*>(this);
+  return m_ownerDbObject != nullptr ? m_ownerDbObject : const_cast<KxDbCorridorCodeStyleSet*>(this);
 }
 
 void KxDbCorridorCodeStyleSet::setOwnerDbObject(ZcDbObject* owner) {
-  m_owner = owner;
-  ZcDbObject* codes = codeOwner();
+  m_ownerDbObject = owner;
   for (CodeList* list : {&m_points, &m_links, &m_shapes})
-    for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(codes);
+    for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(owner);
 }
 
 void KxDbCorridorCodeStyleSet::createDefault() {
@@ -213,24 +222,34 @@ void KxDbCorridorCodeStyleSet::createDefault() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || !kxstIsDrawingValid(doc)) return;
   ZcDbDatabase* db = kxcr::workingDatabase();
-  const wchar_t* standard = L"Стандартный";
-  const ZcDbObjectId point = kxcr::styleInNode(KxCr::kStyleObjectPoint, standard, db);
-  const ZcDbObjectId link = kxcr::styleInNode(KxCr::kStyleObjectLink, standard, db);
-  const ZcDbObjectId shape = kxcr::styleInNode(KxCr::kStyleObjectShape, standard, db);
-  for (auto [entry, style] : {std::pair{&m_pointDefault, point}, std::pair{&m_pointNoCodes, point},
-                              std::pair{&m_linkDefault, link}, std::pair{&m_linkNoCodes, link},
-                              std::pair{&m_shapeDefault, shape}, std::pair{&m_shapeNoCodes, shape}}) {
-    entry->setObjectStyleId(style);
+  auto styleRoot = kxcr::links().styleRoot;
+  auto nodeOf = [&](int kind) { return styleRoot != nullptr ? styleRoot(kind, db) : ZcDbObjectId::kNull; };
+  const ZcDbObjectId pointNode = nodeOf(KxCr::kStyleObjectPoint);
+  const ZcDbObjectId linkNode = nodeOf(KxCr::kStyleObjectLink);
+  const ZcDbObjectId shapeNode = nodeOf(KxCr::kStyleObjectShape);
+  for (auto [entry, nodeId] : {std::pair{&m_pointDefault, pointNode}, std::pair{&m_pointNoCodes, pointNode},
+                               std::pair{&m_linkDefault, linkNode}, std::pair{&m_linkNoCodes, linkNode},
+                               std::pair{&m_shapeDefault, shapeNode}, std::pair{&m_shapeNoCodes, shapeNode}}) {
+    KxDbTreeNode* node = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
+      zcrx_abort(L"!%s@%d: %s", L"KxCrStyleManager", 394, zcadErrorStatusText(es));
+    entry->setObjectStyleId(node->at(CString(L"Стандартный")));
+    node->close();
     entry->setLabelStyleId(ZcDbObjectId::kNull);
   }
-  auto styleRoot = kxcr::links().styleRoot;
-  if (styleRoot != nullptr && !styleRoot(KxCr::kStyleObjectPoint, db).isNull()) {
-    const wchar_t* marked = L"Помеченная точка";
-    pointsAppend(CString(marked))->setObjectStyleId(kxcr::styleInNode(KxCr::kStyleObjectPoint, marked, db));
+  KxDbTreeNode* node = nullptr;
+  if (!pointNode.isNull() && zcdbOpenObject(node, pointNode, ZcDb::kForRead) == Zcad::eOk) {
+    const CString marked(L"Помеченная точка");
+    const ZcDbObjectId style = node->at(marked);
+    node->close();
+    pointsAppend(marked)->setObjectStyleId(style);
   }
-  if (styleRoot == nullptr || styleRoot(KxCr::kStyleObjectLink, db).isNull()) return;
-  for (const wchar_t* name : {L"Компоновка", L"Компоновка - да", L"Компоновка - нет"})
-    linksAppend(CString(name))->setObjectStyleId(kxcr::styleInNode(KxCr::kStyleObjectLink, name, db));
+  if (linkNode.isNull() || zcdbOpenObject(node, linkNode, ZcDb::kForRead) != Zcad::eOk) return;
+  const CString names[] = {CString(L"Компоновка"), CString(L"Компоновка - да"), CString(L"Компоновка - нет")};
+  ZcDbObjectId styles[3];
+  for (int i = 0; i < 3; ++i) styles[i] = node->at(names[i]);
+  node->close();
+  for (int i = 0; i < 3; ++i) linksAppend(names[i])->setObjectStyleId(styles[i]);
 }
 
 // --- the lists ---
@@ -257,17 +276,14 @@ KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::codeNoCodes(Kind kind) {
 }
 
 int KxDbCorridorCodeStyleSet::count(Kind kind) const {
-  assertReadEnabled();
   return entries(kind).list->length();
 }
 
 int KxDbCorridorCodeStyleSet::contains(Kind kind, const CString& name) const {
-  assertReadEnabled();
   return find(*entries(kind).list, name) >= 0 ? 1 : 0;
 }
 
 CString KxDbCorridorCodeStyleSet::next(Kind kind, const CString& name) const {
-  assertReadEnabled();
   const CodeList& list = *entries(kind).list;
   if (find(list, name) < 0) return name;
   CString candidate;
@@ -281,7 +297,8 @@ CString KxDbCorridorCodeStyleSet::next(Kind kind, const CString& name) const {
 KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::append(Kind kind, const CString& name) {
   assertWriteEnabled();
   const KindEntries e = entries(kind);
-  auto* entry = new KxRsCorridorCodeStyle(codeOwner(), next(kind, name));
+  auto* entry = new KxRsCorridorCodeStyle(codeOwner());
+  entry->m_code = next(kind, name);
   entry->m_objectStyle = e.fixedDefault->m_objectStyle;
   entry->m_labelStyle = e.fixedDefault->m_labelStyle;
   e.list->append(entry);
@@ -291,6 +308,7 @@ KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::append(Kind kind, const CString
 int KxDbCorridorCodeStyleSet::rename(Kind kind, int index, const CString& name) {
   assertWriteEnabled();
   CodeList& list = *entries(kind).list;
+  // An index outside the list would write past it: refused.
   if (index < 0 || index >= list.length()) return 0;
   for (int i = 0; i < list.length(); ++i) {
     if (!CcsSame(list[i]->m_code, name)) continue;
@@ -303,13 +321,12 @@ int KxDbCorridorCodeStyleSet::rename(Kind kind, int index, const CString& name) 
 }
 
 KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::at(Kind kind, int index) const {
-  assertReadEnabled();
   const CodeList& list = *entries(kind).list;
+  // An index outside the list would read past it: no entry.
   return index >= 0 && index < list.length() ? list[index] : nullptr;
 }
 
 KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::at(Kind kind, const CString& name) const {
-  assertReadEnabled();
   const CodeList& list = *entries(kind).list;
   const int i = find(list, name);
   return i >= 0 ? list[i] : nullptr;
@@ -332,7 +349,6 @@ int KxDbCorridorCodeStyleSet::remove(Kind kind, const CString& name) {
 }
 
 void KxDbCorridorCodeStyleSet::removeAll(Kind kind) {
-  assertWriteEnabled();
   clear(*entries(kind).list);
 }
 
@@ -354,57 +370,36 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(from);
-    if (es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) {
-      clear(m_points);
-      clear(m_links);
-      clear(m_shapes);
-      return from->filerStatus();
+  Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  clear(m_points);
+  clear(m_links);
+  clear(m_shapes);
+  if (version == 0) return filer->filerStatus();
+  // Read straight into the set: a record that breaks off keeps the entries
+  // read before the break.
+  // An entry refused for its newer version leaves the filer sound but the
+  // rest of the record unreadable: its status is returned, so that the
+  // failure is not reported as success.
+  ZcDbObject* owner = codeOwner();
+  for (Kind kind : {kPoints, kLinks, kShapes}) {
+    const KindEntries e = entries(kind);
+    if ((es = e.fixedDefault->dwgInFields(filer)) != Zcad::eOk) return es;
+    if ((es = e.fixedNoCodes->dwgInFields(filer)) != Zcad::eOk) return es;
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) != Zcad::eOk) break;
+    // A damaged count would make the set build entries without end: a count
+    // larger than the bytes left can hold is refused.
+    if (!kxst::countFits(filer, n, kCcsMinEntryBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto* entry = new KxRsCorridorCodeStyle(owner);
+      es = entry->dwgInFields(filer);
+      e.list->append(entry);
+      if (es != Zcad::eOk) return es;
     }
-    ZcDbObject* owner = codeOwner();
-    KxRsCorridorCodeStyle fixed[6] = {KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
-                                      KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
-                                      KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner)};
-    CodeList lists[3] = {CodeList(0, 8), CodeList(0, 8), CodeList(0, 8)};
-    auto readKind = [&](int k) {
-      if ((es = fixed[2 * k].dwgInFields(from)) != Zcad::eOk) return false;
-      if ((es = fixed[2 * k + 1].dwgInFields(from)) != Zcad::eOk) return false;
-      std::int32_t n = 0;
-      if ((es = from->readInt32(&n)) != Zcad::eOk) return false;
-      if (!kxst::countFits(from, n, kCcsMinEntryBytes)) {
-        es = kxst::refuse(from, Zcad::eDwgObjectImproperlyRead);
-        return false;
-      }
-      for (std::int32_t i = 0; i < n; ++i) {
-        auto* entry = new KxRsCorridorCodeStyle(owner);
-        if ((es = entry->dwgInFields(from)) != Zcad::eOk) {
-          delete entry;
-          return false;
-        }
-        lists[k].append(entry);
-      }
-      return true;
-    };
-    for (int k = 0; k < 3; ++k) {
-      if (!readKind(k)) {
-        for (CodeList& list : lists) clear(list);
-        return es;
-      }
-    }
-    int k = 0;
-    for (Kind kind : {kPoints, kLinks, kShapes}) {
-      const KindEntries e = entries(kind);
-      *e.fixedDefault = fixed[2 * k];
-      *e.fixedNoCodes = fixed[2 * k + 1];
-      clear(*e.list);
-      *e.list = lists[k];
-      ++k;
-    }
-    return from->filerStatus();
-  });
+  }
+  return filer->filerStatus();
 }

@@ -92,7 +92,7 @@ void KxDbRedSection::viewportDraw(ZcGiViewportDraw* draw) { KxDbStyleEntity::vie
 void KxDbRedSection::drawTitle(ZcGiWorldDraw* draw, KxDbAssembly* assembly, KxDbSectionView* view) {
   KxDbCorridorAssemblyStyle* style = nullptr;
   if (zcdbOpenObject(style, assembly->styleId(), ZcDb::kForRead) != Zcad::eOk) return;
-  style->drawTitleInRedSetion(draw, assembly, this, acadLocationPoint(style->titleLocation()), view);
+  style->drawTitleInRedSetion(draw, assembly, this, view);
   style->close();
 }
 

@@ -6,7 +6,6 @@
 #include <KxDbSectionView.h>
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
 #include <gi/Geometry.h>
@@ -67,14 +66,12 @@ Zcad::ErrorStatus CesCopyFrom(Style* self, const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-// Reads a style with no own fields; a refused record leaves it unchanged.
+// Reads a style with no own fields.
 template <class Style>
 Zcad::ErrorStatus CesReadPlain(Style* self, ZcDbDwgFiler* filer, std::uint32_t current) {
   self->assertWriteEnabled();
-  return kxst::readOrRestore(*self, filer, [&](ZcDbDwgFiler* from) {
-    std::uint32_t version = 0;
-    return CesReadHead(self, from, current, version);
-  });
+  std::uint32_t version = 0;
+  return CesReadHead(self, filer, current, version);
 }
 
 }  // namespace
@@ -264,41 +261,26 @@ Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    std::uint32_t version = 0;
-    Zcad::ErrorStatus es = CesReadHead(this, from, kCurrentVersionNumber, version);
-    std::int32_t longType = 0, shortType = 0, direction = 0;
-    double longLength = 0, longPercent = 0, shortLength = 0, shortPercent = 0;
-    int clear = 0, in2d = 0;
-    CString prefix;
-    if (es == Zcad::eOk) {
-      from->readInt32(&longType);
-      from->readDouble(&longLength);
-      from->readDouble(&longPercent);
-      from->readInt32(&shortType);
-      from->readDouble(&shortLength);
-      from->readDouble(&shortPercent);
-      from->readInt32(&direction);
-      from->readBoolean(&clear);
-      from->readString(prefix);
-      from->readBoolean(&in2d);
-      es = from->filerStatus();
-    }
-    if (es != Zcad::eOk) return es;
-    m_longType = longType;
-    m_longLength = longLength;
-    m_longPercent = longPercent;
-    m_shortType = shortType;
-    m_shortLength = shortLength;
-    m_shortPercent = shortPercent;
-    m_directionType = direction;
-    m_clearLayer = clear != 0 ? 1 : 0;
-    m_layerPrefix = prefix;
-    m_createIn2D = in2d != 0 ? 1 : 0;
-    // The first styles had only the two stroke components.
-    if (version == 0) CesAppendComponent(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Границы откоса", 1);
-    return Zcad::eOk;
-  });
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = CesReadHead(this, filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  // Read straight into the style: a record that breaks off keeps what was
+  // read before the break.
+  std::int32_t i32 = 0;
+  int flag = 0;
+  if (filer->readInt32(&i32) == Zcad::eOk) m_longType = i32;
+  filer->readDouble(&m_longLength);
+  filer->readDouble(&m_longPercent);
+  if (filer->readInt32(&i32) == Zcad::eOk) m_shortType = i32;
+  filer->readDouble(&m_shortLength);
+  filer->readDouble(&m_shortPercent);
+  if (filer->readInt32(&i32) == Zcad::eOk) m_directionType = i32;
+  if (filer->readBoolean(&flag) == Zcad::eOk) m_clearLayer = flag != 0 ? 1 : 0;
+  filer->readString(m_layerPrefix);
+  if (filer->readBoolean(&flag) == Zcad::eOk) m_createIn2D = flag != 0 ? 1 : 0;
+  // The first styles had only the two stroke components.
+  if (version == 0) CesAppendComponent(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Границы откоса", 1);
+  return filer->filerStatus();
 }
 
 KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, longLinesLengthType, setLongLinesLengthType, m_longType)

@@ -3,7 +3,6 @@
 #include "KxCrHooks.h"
 
 #include <appearance/KxStAccessors.h>
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSURFACEDESCSTYLE",
@@ -114,69 +113,66 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgOutFields(ZcDbDwgFiler* filer
   filer->writeBoolean(m_buildSurface);
   filer->writeBoolean(m_clearBreaklinesLayer);
   filer->writeUInt32(m_breaklinesColor);
-  filer->writeUInt32(m_breaklinesWidth);
+  filer->writeUInt32(static_cast<std::uint32_t>(m_breaklinesWidth));
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(from);
-    if (es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if ((es = from->readUInt32(&version)) != Zcad::eOk) return es;
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    KxDbCorridorSurfaceDescStyle r;
-    r.copyFields(*this);
-    int flag = 0;
-    std::int32_t i32 = 0;
-    auto boolean = [&](int& out) {
-      if (from->readBoolean(&flag) == Zcad::eOk) out = flag ? 1 : 0;
-    };
-    auto int32 = [&](int& out) {
-      if (from->readInt32(&i32) == Zcad::eOk) out = i32;
-    };
-    boolean(r.m_zoomAfterBuild);
-    boolean(r.m_drawAfterBuild);
-    boolean(r.m_saveAfterBuild);
-    int32(r.m_drawType);
-    from->readUInt16(&r.m_surfaceColor);
-    for (CString* text : {&r.m_layerPrefix, &r.m_layerView, &r.m_layerBoundaries, &r.m_layerBreaklines,
-                          &r.m_layerBorders, &r.m_layerRedPrefix, &r.m_layerRedContours, &r.m_layerRedContoursMinor,
-                          &r.m_layerRedContoursMajor})
-      from->readString(*text);
-    boolean(r.m_drawContours);
-    from->readDouble(&r.m_stepMin);
-    from->readDouble(&r.m_stepMaj);
-    from->readUInt16(&r.m_colorMin);
-    from->readUInt16(&r.m_colorMaj);
-    if (version >= 3) {
-      from->readUInt8(&r.m_countourType);
-    } else {
-      int type = 0;
-      boolean(type);
-      r.m_countourType = static_cast<std::uint8_t>(type);
-    }
-    int32(r.m_smoothingType);
-    boolean(r.m_desegmentation);
-    from->readDouble(&r.m_desegmentationAngle);
-    boolean(r.m_fix);
-    boolean(r.m_generalization);
-    from->readDouble(&r.m_smoothSegLen);
-    from->readDouble(&r.m_generalizationDiam);
-    int32(r.m_splineFactor);
-    from->readDouble(&r.m_widthMin);
-    from->readDouble(&r.m_widthMaj);
-    if (version >= 2) {
-      boolean(r.m_buildSurface);
-      boolean(r.m_clearBreaklinesLayer);
-      from->readUInt32(&r.m_breaklinesColor);
-      from->readUInt32(&r.m_breaklinesWidth);
-    }
-    if ((es = from->filerStatus()) != Zcad::eOk) return es;
-    copyFields(r);
-    return Zcad::eOk;
-  });
+  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Fields are read straight into the style: a record that breaks off keeps
+  // what was read before the break.
+  int flag = 0;
+  std::int32_t i32 = 0;
+  auto boolean = [&](int& out) {
+    if (filer->readBoolean(&flag) == Zcad::eOk) out = flag ? 1 : 0;
+  };
+  auto int32 = [&](int& out) {
+    if (filer->readInt32(&i32) == Zcad::eOk) out = i32;
+  };
+  boolean(m_zoomAfterBuild);
+  boolean(m_drawAfterBuild);
+  boolean(m_saveAfterBuild);
+  int32(m_drawType);
+  filer->readUInt16(&m_surfaceColor);
+  for (CString* text : {&m_layerPrefix, &m_layerView, &m_layerBoundaries, &m_layerBreaklines, &m_layerBorders,
+                        &m_layerRedPrefix, &m_layerRedContours, &m_layerRedContoursMinor, &m_layerRedContoursMajor})
+    filer->readString(*text);
+  boolean(m_drawContours);
+  filer->readDouble(&m_stepMin);
+  filer->readDouble(&m_stepMaj);
+  filer->readUInt16(&m_colorMin);
+  filer->readUInt16(&m_colorMaj);
+  if (version >= 3) {
+    filer->readUInt8(&m_countourType);
+  } else {
+    int type = m_countourType;
+    boolean(type);
+    m_countourType = static_cast<std::uint8_t>(type);
+  }
+  int32(m_smoothingType);
+  boolean(m_desegmentation);
+  filer->readDouble(&m_desegmentationAngle);
+  boolean(m_fix);
+  boolean(m_generalization);
+  filer->readDouble(&m_smoothSegLen);
+  filer->readDouble(&m_generalizationDiam);
+  int32(m_splineFactor);
+  filer->readDouble(&m_widthMin);
+  filer->readDouble(&m_widthMaj);
+  if (version >= 2) {
+    boolean(m_buildSurface);
+    boolean(m_clearBreaklinesLayer);
+    filer->readUInt32(&m_breaklinesColor);
+    std::uint32_t width = 0;
+    if (filer->readUInt32(&width) == Zcad::eOk)
+      m_breaklinesWidth = static_cast<ZcDb::LineWeight>(static_cast<std::int32_t>(width));
+  }
+  return filer->filerStatus();
 }
 
 KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, zoomAfterBuild, setZoomAfterBuid, m_zoomAfterBuild)
@@ -247,9 +243,9 @@ void KxDbCorridorSurfaceDescStyle::setBreaklinesColor(unsigned long value) {
 }
 ZcDb::LineWeight KxDbCorridorSurfaceDescStyle::breaklinesWidth() const {
   assertReadEnabled();
-  return static_cast<ZcDb::LineWeight>(static_cast<std::int32_t>(m_breaklinesWidth));
+  return m_breaklinesWidth;
 }
 void KxDbCorridorSurfaceDescStyle::setBreaklinesWidth(ZcDb::LineWeight value) {
   assertWriteEnabled();
-  m_breaklinesWidth = static_cast<std::uint32_t>(value);
+  m_breaklinesWidth = value;
 }

@@ -75,17 +75,27 @@ const CgLocationRow kCgLinkLocations[] = {
     {L"Нижний край вида сечения - в конце", 11}};
 const CgLocationRow kCgShapeLocations[] = {{L"Положение метки", 0}};
 
+// The generator's layout data and callbacks, handed over by its connect
+// operations.
+struct CgCallbacks {
+  KxRsCorridorGenerator::LayoutData& data;
+  int (*location)(unsigned long, ZcGePoint2d&, const KxRsLabelEntity*);
+  int (*value)(const CString&, COleVariant&, const KxStValue*);
+  int (*direction)(ZcGeVector2d&);
+};
+
 template <std::size_t NV, std::size_t NL>
-void CgBind(KxDbLabelStyle* style, const CgValueRow (&values)[NV], const CgLocationRow (&locations)[NL]) {
+void CgBind(KxDbLabelStyle* style, const CgCallbacks& callbacks, const CgValueRow (&values)[NV],
+            const CgLocationRow (&locations)[NL]) {
   // Binding starts a new label: nothing of an earlier label's view stays.
-  KxRsCorridorGenerator::layout_data.inSectionView = 0;
-  KxRsCorridorGenerator::layout_data.edgeLocationUsed = 0;
+  callbacks.data.inSectionView = 0;
+  callbacks.data.edgeLocationUsed = 0;
   if (style == nullptr) return;
   KxStFeatureData& data = style->layout().featureData();
   data.removeAll();
-  data.setFeatureGetLocationFunc(&KxRsCorridorGenerator::layout_FeatureGetLocation);
-  data.setFeatureGetValueFunc(&KxRsCorridorGenerator::layout_FeatureGetValue);
-  data.setFeatureGetDirectionFunc(&KxRsCorridorGenerator::layout_FeatureGetDirection);
+  data.setFeatureGetLocationFunc(callbacks.location);
+  data.setFeatureGetValueFunc(callbacks.value);
+  data.setFeatureGetDirectionFunc(callbacks.direction);
   for (const CgValueRow& row : values) data.valueAppend(kxstDefaultValue(row.kind, row.caption), 1, 0, 0);
   for (const CgLocationRow& row : locations) data.locationAppend(CString(row.caption), row.id, 0);
 }
@@ -130,15 +140,19 @@ void KxRsCorridorGenerator::connectToLabelStyle(KxDbLabelStyle* style) const {
 }
 
 void KxRsCorridorGenerator::connectToLabelStylePoint(KxDbLabelStyle* style) {
-  CgBind(style, kCgPointValues, kCgPointLocations);
+  CgBind(style, {layout_data, &layout_FeatureGetLocation, &layout_FeatureGetValue, &layout_FeatureGetDirection},
+         kCgPointValues, kCgPointLocations);
 }
 void KxRsCorridorGenerator::connectToLabelStyleLink(KxDbLabelStyle* style) {
-  CgBind(style, kCgLinkValues, kCgLinkLocations);
+  CgBind(style, {layout_data, &layout_FeatureGetLocation, &layout_FeatureGetValue, &layout_FeatureGetDirection},
+         kCgLinkValues, kCgLinkLocations);
 }
 void KxRsCorridorGenerator::connectToLabelStyleShape(KxDbLabelStyle* style) {
-  CgBind(style, kCgShapeValues, kCgShapeLocations);
+  CgBind(style, {layout_data, &layout_FeatureGetLocation, &layout_FeatureGetValue, &layout_FeatureGetDirection},
+         kCgShapeValues, kCgShapeLocations);
 }
 void KxRsCorridorGenerator::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  // A null style would be dereferenced: nothing to disconnect.
   if (style != nullptr) style->disconnectFeatureData();
 }
 
@@ -221,18 +235,11 @@ Zcad::ErrorStatus KxRsCorridorGenerator::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxRsCorridorGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const KxRsCorridorGenerator before(*this);
-  auto fail = [&](Zcad::ErrorStatus status) {
-    KxRsLabelGenerator::operator=(before);
-    m_type = before.m_type;
-    return status;
-  };
-  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   std::uint8_t type = 0;
-  if (filer->readUInt8(&type) != Zcad::eOk) return fail(filer->filerStatus());
-  m_type = static_cast<GeneratorType>(type);
-  return Zcad::eOk;
+  if (filer->readUInt8(&type) == Zcad::eOk) m_type = static_cast<GeneratorType>(type);
+  return filer->filerStatus();
 }

@@ -3,6 +3,8 @@
 // texts following a section view, and the plain drawing of drags.
 #include "RoadwayTestSupport.h"
 
+#include "CorridorGeneratorTesting.h"
+
 #include "KxCrHooks.h"
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
@@ -23,12 +25,13 @@
 namespace {
 
 using Gen = KxRsCorridorGenerator;
+using GenT = KxRsCorridorGeneratorTesting;
 
 class CodedDrawing : public crtest::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    Gen::layout_data = Gen::LayoutData();
+    GenT::data() = GenT::LayoutData();
   }
 
   template <class Style>
@@ -136,7 +139,7 @@ TEST_F(CodedDrawing, PointLabelsOnePerCodeWithEntryMeasuredFromTheOrigin) {
   for (const kxp::RecordedCall* t : Texts(rec)) drawn.push_back(t->text);
   EXPECT_EQ(drawn, (std::vector<std::wstring>{L"Верх", L"Край"}));
   // The last pass's values; scales 1 without a view.
-  const Gen::LayoutData& d = Gen::layout_data;
+  const GenT::LayoutData& d = GenT::data();
   EXPECT_EQ(d.allCodes, CString(L"Верх, Нет, Край"));
   EXPECT_EQ(d.currentCode, CString(L"Край"));
   EXPECT_DOUBLE_EQ(d.offset, 3.0);
@@ -151,8 +154,8 @@ TEST_F(CodedDrawing, PointLabelsOnePerCodeWithEntryMeasuredFromTheOrigin) {
   kxp::RecordingDraw once;
   set.drawSinglePoint(&once, nullptr, ZcGePoint2d(5, 4), bare.get(), nullptr);
   EXPECT_EQ(Texts(once).size(), 1u);
-  EXPECT_EQ(Gen::layout_data.side, CString(L"Право"));
-  EXPECT_EQ(Gen::layout_data.currentCode, CString(L"<БЕЗ КОДА>"));
+  EXPECT_EQ(GenT::data().side, CString(L"Право"));
+  EXPECT_EQ(GenT::data().currentCode, CString(L"<БЕЗ КОДА>"));
 }
 
 TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
@@ -166,7 +169,7 @@ TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
   link.setEndPoint(&t);
   kxp::RecordingDraw rec;
   set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, nullptr);
-  const Gen::LayoutData& d = Gen::layout_data;
+  const GenT::LayoutData& d = GenT::data();
   EXPECT_TRUE(d.linkStart.isEqualTo(ZcGePoint2d(0, 0)));
   EXPECT_TRUE(d.linkEnd.isEqualTo(ZcGePoint2d(-10, 1)));
   EXPECT_DOUBLE_EQ(d.bottomElevation, 2.0);
@@ -268,7 +271,7 @@ TEST_F(CodedDrawing, ShapesAreLabelledAtTheirCentroidEvenWithAHiddenStyle) {
   set.drawSingleShape(&rec, nullptr, ZcGePoint2d(1, 1), &shape, nullptr);
   EXPECT_TRUE(PolylineColours(rec).empty());
   EXPECT_EQ(Texts(rec).size(), 1u);
-  const Gen::LayoutData& d = Gen::layout_data;
+  const GenT::LayoutData& d = GenT::data();
   EXPECT_TRUE(d.startLocation.isEqualTo(ZcGePoint2d(4, -1)));
   EXPECT_DOUBLE_EQ(d.offset, 3.0);
   EXPECT_DOUBLE_EQ(d.relativeElevation, -2.0);

@@ -5,11 +5,13 @@
 #include "KxCrHooks.h"
 #include "KxDbAssembly.h"
 #include "KxDbCorridorAssemblyStyle.h"
+#include "KxDbRedSection.h"
 
 #include <KxDbSectionView.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/TextStyleTable.h>
 #include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/Ucs.h>
@@ -184,7 +186,12 @@ TEST_F(MarkerStyles, NewStylesAndTheMarkedPointStyleOfANewDrawing) {
   EXPECT_DOUBLE_EQ(assembly.markerSize(), 0.5);
   EXPECT_DOUBLE_EQ(assembly.titleTextHeight(), 0.3);
   EXPECT_EQ(assembly.titleAttachment(), 7);
-  EXPECT_EQ(assembly.titleTextStyle(), db->textstyle());
+  ZcDbTextStyleTable* styles = nullptr;
+  ASSERT_EQ(db->getTextStyleTable(styles, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId standard;
+  styles->getAt(L"Standard", standard);
+  styles->close();
+  EXPECT_EQ(assembly.titleTextStyle(), standard);  // the "Standard" record, not the current style
   const wchar_t* names[] = {L"Точка вставки", L"Базовая линия", L"Точка смещения", L"Смещение", L"Заголовок"};
   const int colours[] = {1, 1, 5, 5, 0};
   ASSERT_EQ(assembly.displayStyle2dCount(), 5);
@@ -278,7 +285,8 @@ TEST_F(MarkerStyles, TitleValuesComeFromTheAssembly) {
   auto value = [&](const wchar_t* name) {
     COleVariant v(CString(L"нет"));
     data.featureGetValueFunc()(CString(name), v, nullptr);
-    return v.vt == VT_I4 ? CString(std::to_wstring(v.lVal).c_str()) : CString(v.bstrVal);
+    EXPECT_EQ(v.vt, VT_BSTR);  // the count too is answered as its decimal text
+    return CString(v.bstrVal);
   };
   EXPECT_EQ(value(L"Название констуркции"), CString(L"Дорога"));
   EXPECT_EQ(value(L"Описание констуркции"), CString(L"двухполосная"));
@@ -292,9 +300,10 @@ TEST_F(MarkerStyles, TitleInADesignSectionOnlyWithItsFlagAndScaledByTheView) {
   KxDbCorridorAssemblyStyle style;
   KxDbSectionView view;
   view.setScales(2.0, 10.0);
+  KxDbRedSection section;
   auto heights = [&](KxDbSectionView* v) {
     kxp::RecordingDraw rec;
-    style.drawTitleInRedSetion(&rec, &a.assembly, nullptr, ZcGePoint2d(100, 50), v);
+    style.drawTitleInRedSetion(&rec, &a.assembly, &section, v);
     std::vector<double> out;
     for (const kxp::RecordedCall& c : rec.calls())
       if (c.kind == kxp::GiCall::StyledText || c.kind == kxp::GiCall::Text) out.push_back(c.height);
@@ -361,7 +370,12 @@ TEST_F(MarkerStyles, AssemblyStyleReadsEveryVersion) {
       EXPECT_DOUBLE_EQ(style.markerSize(), 1.5);
       EXPECT_EQ(style.titleLocation(), version == 0 ? 0 : 5);
       EXPECT_EQ(style.titleContent() == CString(L"заголовок"), version == 1);
-      EXPECT_DOUBLE_EQ(style.titleTextHeight(), 0.3);
+      // Records before version 2 carry no text height: the style keeps its
+      // own, so one loaded from a drawing has the constructor's.
+      EXPECT_DOUBLE_EQ(style.titleTextHeight(), 0.5);
+      KxDbCorridorAssemblyStyle loaded;
+      ASSERT_EQ(readBytesInto(loaded, MsOldAssemblyRecord(version, four)), Zcad::eOk);
+      EXPECT_DOUBLE_EQ(loaded.titleTextHeight(), 0.3);
       EXPECT_EQ(style.displayStyle2dCount(), 5);
       EXPECT_EQ(style.displayStyle3dCount(), 5);
       EXPECT_EQ(style.display3dMarker(4)->name(), CString(L"Заголовок"));
@@ -378,10 +392,15 @@ TEST_F(MarkerStyles, AssemblyStyleReadsEveryVersion) {
   EXPECT_DOUBLE_EQ(back.titleTextHeight(), 0.5);
   EXPECT_TRUE(back.titleTextStyle().isNull());
   EXPECT_EQ(filedBytes(back), good);
+  // A record that breaks off in the title height keeps the fields before it.
+  KxDbCorridorAssemblyStyle cut;
+  EXPECT_NE(readBytesInto(cut, good, good.size() - 2), Zcad::eOk);
+  EXPECT_EQ(cut.titleUseForRedSection(), 1);
+  EXPECT_TRUE(cut.titleTextStyle().isNull());
 }
 
-// A later version is refused with 301 and leaves the style; damaged records
-// give a status and change nothing.
+// A later version is refused with 301 before the style's own fields are
+// read; damaged records give a status.
 template <class Style>
 void MsCheckStyleRecord(Style& style, std::size_t versionAt, std::uint32_t seed) {
   const auto good = filedBytes(style);
@@ -391,7 +410,10 @@ void MsCheckStyleRecord(Style& style, std::size_t versionAt, std::uint32_t seed)
   const auto before = filedBytes(target);
   EXPECT_EQ(static_cast<int>(readBytesInto(target, later)), 301);
   EXPECT_EQ(filedBytes(target), before);
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<Style>(good, 500, seed);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 500, seed, [](const std::vector<std::uint8_t>& bytes) {
+    Style fresh;
+    return readBytesInto(fresh, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
 }

@@ -1,6 +1,6 @@
 // The records of the classes that file only their version for now, and of
-// the link style: a round trip, a later version refused with 301 leaving the
-// object as it was, and damaged records refused cleanly.
+// the link style: a round trip, a later version refused with 301 before any
+// own field is read, and damaged records answered with a status.
 #include "RoadwayTestSupport.h"
 
 #include "KxCrObjects.h"
@@ -27,7 +27,10 @@ void CheckVersionRecord(std::uint32_t seed) {
   later[later.size() - 4] = 1;
   EXPECT_EQ(static_cast<int>(readBytesInto(back, later)), 301);
   EXPECT_EQ(filedBytes(back), good);
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<T>(good, 600, seed);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, seed, [](const std::vector<std::uint8_t>& bytes) {
+    T fresh;
+    return readBytesInto(fresh, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_EQ(ok + bad, static_cast<int>(good.size()) + 600);
 }

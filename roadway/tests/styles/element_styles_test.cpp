@@ -170,9 +170,15 @@ TEST_F(ElementStyles, FilingRoundTripsVersionsAndDamage) {
   auto version2 = fields;
   version2[versionAt] = 2;
   KxDbCorridorSlopeStyle refused;
-  const auto clean = filedBytes(refused);
   EXPECT_EQ(static_cast<int>(readBytesInto(refused, version2)), 301);
-  EXPECT_EQ(filedBytes(refused), clean);
+  EXPECT_EQ(refused.displayStyle2dAt(2)->visible(), 0);  // the object style's record is taken
+  EXPECT_DOUBLE_EQ(refused.shortLinesPercent(), 0.33);    // its own fields are not read
+  // A record that breaks off in its last value keeps the fields before it.
+  KxDbCorridorSlopeStyle cut;
+  EXPECT_NE(readBytesInto(cut, good, good.size() - 1), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(cut.shortLinesPercent(), 0.4);
+  EXPECT_EQ(cut.slopeDirectionType(), 1);
+  EXPECT_EQ(cut.createIn2DMode(), 0);
 
   // Link and shape styles write version 0 as their last four bytes.
   for (int kind = 0; kind < 2; ++kind) {
@@ -186,11 +192,17 @@ TEST_F(ElementStyles, FilingRoundTripsVersionsAndDamage) {
     EXPECT_EQ(static_cast<int>(es), 301);
   }
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbCorridorSlopeStyle>(good, 3000, 563920u);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 563920u, [](const std::vector<std::uint8_t>& b) {
+    KxDbCorridorSlopeStyle target;
+    return readBytesInto(target, b);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
   const auto shapeGood = filedBytes(KxDbCorridorShapeStyle());
-  const auto [sok, sbad] = kxp::testing::mutateIntoFresh<KxDbCorridorShapeStyle>(shapeGood, 2000, 331968u);
+  const auto [sok, sbad] = kxp::testing::mutateRecord(shapeGood, 2000, 331968u, [](const std::vector<std::uint8_t>& b) {
+    KxDbCorridorShapeStyle target;
+    return readBytesInto(target, b);
+  });
   EXPECT_GT(sbad, 0);
   EXPECT_GT(sok + sbad, 2000);
 }

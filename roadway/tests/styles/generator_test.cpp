@@ -2,11 +2,14 @@
 // callbacks answer from the layout data, its binding and its record.
 #include "RoadwayTestSupport.h"
 
+#include "CorridorGeneratorTesting.h"
+
 #include "KxRsCorridorGenerator.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStValue.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
@@ -15,17 +18,18 @@ namespace {
 
 using crtest::Drawing;
 using Gen = KxRsCorridorGenerator;
+using GenT = KxRsCorridorGeneratorTesting;
 
 double Number(const wchar_t* caption) {
   COleVariant value;
-  EXPECT_EQ(Gen::layout_FeatureGetValue(CString(caption), value, nullptr), 1);
+  EXPECT_EQ(GenT::value(CString(caption), value), 1);
   EXPECT_EQ(value.vt, VT_R8) << CString(caption).GetString();
   return value.dblVal;
 }
 
 CString Text(const wchar_t* caption) {
   COleVariant value;
-  Gen::layout_FeatureGetValue(CString(caption), value, nullptr);
+  GenT::value(CString(caption), value);
   return value.vt == VT_BSTR ? CString(value.bstrVal) : CString(L"<none>");
 }
 
@@ -33,15 +37,15 @@ class CorridorGenerator : public Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    Gen::layout_data = Gen::LayoutData();
+    GenT::data() = GenT::LayoutData();
   }
 };
 
 TEST_F(CorridorGenerator, LinkValuesOfAWorkedLink) {
-  Gen::layout_data.linkStart.set(2, 0);
-  Gen::layout_data.linkEnd.set(6, 0.2);
-  Gen::layout_data.elevationShift = 120.0;
-  Gen::layout_data.currentCode = L"Top";
+  GenT::data().linkStart.set(2, 0);
+  GenT::data().linkEnd.set(6, 0.2);
+  GenT::data().elevationShift = 120.0;
+  GenT::data().currentCode = L"Top";
   EXPECT_DOUBLE_EQ(Number(L"Длина звена"), 4.0);
   EXPECT_NEAR(Number(L"Длина откоса звена"), std::sqrt(16.04), 1e-12);
   EXPECT_NEAR(Number(L"Уклон"), 0.05, 1e-12);
@@ -53,50 +57,70 @@ TEST_F(CorridorGenerator, LinkValuesOfAWorkedLink) {
   // Captions match exactly: other case, or the corrected spelling, get nothing.
   EXPECT_EQ(Text(L"текущий код точки"), CString(L"<none>"));
   EXPECT_EQ(Text(L"Направление смещения начальной точки звена"), CString(L"<none>"));
-  Gen::layout_data.linkStart.set(-3, 1);
-  Gen::layout_data.linkEnd.set(-3, 5);  // vertical
+  GenT::data().linkStart.set(-3, 1);
+  GenT::data().linkEnd.set(-3, 5);  // vertical
   EXPECT_DOUBLE_EQ(Number(L"Уклон"), 0.0);
   EXPECT_EQ(Text(L"Направление смещения конечной точки звеня"), CString(L"Лево"));
 }
 
+// The grade and the elevation change come from the elevations rounded by
+// the drawing's settings; the other answers from the stored values.
+TEST_F(CorridorGenerator, ElevationChangeAndGradeUseRoundedElevations) {
+  KxStSettingsDrawing* settings = KxStSettingsDrawing::ofDatabase(db);
+  ASSERT_NE(settings, nullptr);
+  const int use = settings->useRoundProfileElevation(), grade = settings->useRoundProfileGrade();
+  const int precision = settings->roundProfilePrecision();
+  settings->setUseRoundProfileElevation(1);
+  settings->setUseRoundProfileGrade(1);
+  settings->setRoundProfileElevationPrecision(2);
+  GenT::data().linkStart.set(0, 10.004);
+  GenT::data().linkEnd.set(2, 10.016);
+  EXPECT_NEAR(Number(L"Изменение отметки звена"), 0.02, 1e-12);
+  EXPECT_NEAR(Number(L"Уклон"), 0.01, 1e-12);
+  EXPECT_DOUBLE_EQ(Number(L"Относительная отметка конечной точки звена"), 10.016);
+  settings->setUseRoundProfileElevation(use);
+  settings->setUseRoundProfileGrade(grade);
+  settings->setRoundProfileElevationPrecision(precision);
+}
+
 TEST_F(CorridorGenerator, PointValuesAddTheElevationShift) {
-  Gen::layout_data.relativeElevation = 1.5;
-  Gen::layout_data.elevationShift = 120.0;
+  GenT::data().relativeElevation = 1.5;
+  GenT::data().elevationShift = 120.0;
   EXPECT_DOUBLE_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), 121.5);
-  Gen::layout_data.elevationShift = -1e20;  // not a design section: no value
+  GenT::data().elevationShift = -1e20;  // not a design section: no value
   EXPECT_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), -1e20);
 }
 
 TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndEveryBindingStartsAfresh) {
-  Gen::layout_data.startLocation.set(10, 20);
-  Gen::layout_data.endLocation.set(14, 22);
-  Gen::layout_data.topElevation = 50;
-  Gen::layout_data.bottomElevation = 5;
-  Gen::layout_data.direction.set(0.6, 0.8);
+  GenT::data().startLocation.set(10, 20);
+  GenT::data().endLocation.set(14, 22);
+  GenT::data().topElevation = 50;
+  GenT::data().bottomElevation = 5;
+  GenT::data().direction.set(0.6, 0.8);
   ZcGePoint2d p(-1, -1);
-  Gen::layout_FeatureGetLocation(6, p, nullptr);
+  GenT::location(6, p);
   EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(-1, -1)));
   ZcGeVector2d dir;
-  Gen::layout_FeatureGetDirection(dir);
+  GenT::direction(dir);
   EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(0.6, 0.8)));
-  Gen::layout_FeatureGetLocation(4, p, nullptr);
+  GenT::location(4, p);
   EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(12, 21)));
-  Gen::layout_data.inSectionView = 1;
+  GenT::data().inSectionView = 1;
   struct Case {
     unsigned long id;
     ZcGePoint2d expected;
   };
   for (const Case& c : {Case{6, {10, 50}}, Case{7, {12, 50}}, Case{11, {14, 5}}, Case{2, {10, 5}}}) {
-    Gen::layout_FeatureGetLocation(c.id, p, nullptr);
+    GenT::location(c.id, p);
     EXPECT_TRUE(p.isEqualTo(c.expected)) << c.id;
   }
-  Gen::layout_FeatureGetDirection(dir);
+  GenT::direction(dir);
   EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(1, 0)));
   // The next label binds its style: the flags of the last one are gone.
   KxDbLabelStyle style;
   Gen::connectToLabelStylePoint(&style);
-  EXPECT_EQ(Gen::layout_data.inSectionView, 0);
-  EXPECT_EQ(Gen::layout_data.edgeLocationUsed, 0);
+  EXPECT_EQ(GenT::data().inSectionView, 0);
+  EXPECT_EQ(GenT::data().edgeLocationUsed, 0);
   EXPECT_EQ(style.layout().featureData().valueCount(), 7);
   Gen::connectToLabelStyleLink(&style);
   EXPECT_EQ(style.layout().featureData().valueCount(), 15);
@@ -203,7 +227,15 @@ TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
   Gen refused;
   EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(refused, later, ZcDb::kCopyFiler, db)), 301);
   EXPECT_EQ(refused.generatorType(), Gen::kGeneratorPoint);
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<Gen>(good, 2000, 693905u, db);
+  // A record that ends before the type byte keeps the base record read.
+  Gen cut;
+  EXPECT_NE(kxp::testing::readBytesInto(cut, good, good.size() - 1), Zcad::eOk);
+  EXPECT_EQ(cut.name(), CString(L"Звенья"));
+  EXPECT_EQ(cut.generatorType(), Gen::kGeneratorPoint);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 693905u, [&](const std::vector<std::uint8_t>& bytes) {
+    Gen target;
+    return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 2000);
 }

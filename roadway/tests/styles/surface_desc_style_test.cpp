@@ -1,6 +1,6 @@
 // The corridor surface-description style: defaults, colours by index,
 // copying, and its record in versions 1 to 3 (a newer one refused with
-// 301, damaged records refused cleanly).
+// 301, a record cut short keeping what was read).
 #include "RoadwayTestSupport.h"
 
 #include "KxDbCorridorElementStyles.h"
@@ -161,14 +161,19 @@ TEST(SurfaceDescStyle, EveryVersionReadsNewerRefused) {
   const auto keptBytes = filedBytes(kept);
   EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
   EXPECT_EQ(filedBytes(kept), keptBytes);
+  // A record that breaks off keeps what was read before the break: cut
+  // inside the last value, the contour width and the three values before it
+  // are taken, the line weight keeps the object's.
+  KxDbCorridorSurfaceDescStyle cut;
+  EXPECT_NE(readBytesInto(cut, good, good.size() - 2), Zcad::eOk);
+  EXPECT_EQ(cut.layerView(), CString(L"ВИД"));
+  EXPECT_EQ(cut.countourType(), 5);
+  EXPECT_EQ(cut.buildSurface(), 0);
+  EXPECT_EQ(cut.breaklinesColor(), 0x00FF8000ul);
+  EXPECT_EQ(cut.breaklinesWidth(), 0);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 444938u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorSurfaceDescStyle target = SdsChanged();
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
+    return readBytesInto(target, b);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
