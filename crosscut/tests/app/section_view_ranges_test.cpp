@@ -366,7 +366,7 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
   ASSERT_EQ(view->labelSet().countOld(), 3);
   const ZcDbObjectId viewId = Append(view);
 
-  EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 2);
+  KxScObjectsApp::convertOldViewLabels();
   ZcDbObjectIdArray labels;
   {
     Opened<KxDbSectionView> open(viewId);
@@ -402,7 +402,10 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     EXPECT_GT(bad, 0);
     EXPECT_GT(ok + bad, 2000);
   }
-  EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 0);
+  // A second run finds no records left and makes no more labels.
+  KxScObjectsApp::convertOldViewLabels();
+  Opened<KxDbSectionView> again(viewId);
+  EXPECT_EQ(again->labelSet().getLabelsArray().length(), 2);
 }
 
 

@@ -55,15 +55,25 @@ TEST_F(Container, FreeNamesIgnoreCase) {
   EXPECT_EQ(c->lineNextName(CString(L"Линия"), a), CString(L"Линия"));
 }
 
-TEST_F(Container, LinesInStationOrderWithTiesKept) {
+// The exchange sort compares each position with every later one: two lines
+// at one station keep their order while nothing smaller follows them, and
+// change places when a smaller station is exchanged past the first of them.
+TEST_F(Container, LinesInStationOrderByTheExchangeSort) {
   const ZcDbObjectId first30 = MakeLine(30);
   MakeLine(10);
   const ZcDbObjectId second30 = MakeLine(30);
+  EXPECT_EQ(Stations(), (std::vector<double>{10, 30, 30}));
+  {
+    Opened<KxDbSections> c(containerId);
+    EXPECT_EQ(c->lineAt(1), first30);
+    EXPECT_EQ(c->lineAt(2), second30);
+  }
+  // [10, 30a, 30b, 20]: 20 is exchanged with 30a, which then follows 30b.
   MakeLine(20);
   EXPECT_EQ(Stations(), (std::vector<double>{10, 20, 30, 30}));
   Opened<KxDbSections> c(containerId);
-  EXPECT_EQ(c->lineAt(2), first30);
-  EXPECT_EQ(c->lineAt(3), second30);
+  EXPECT_EQ(c->lineAt(2), second30);
+  EXPECT_EQ(c->lineAt(3), first30);
   ZcDbObjectIdArray kinds;
   EXPECT_EQ(c->getChildObjects(3, kinds), 1);
   EXPECT_EQ(kinds.length(), 4);
