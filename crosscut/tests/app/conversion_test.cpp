@@ -9,6 +9,7 @@
 #include "KxDbSectionStyleSet.h"
 #include "KxDbSectionView.h"
 #include "KxRsCrossSectionOverride.h"
+#include "KxScHooks.h"
 #include "KxScObjectsApp.h"
 
 #include <appearance/KxDbTreeNode.h>
@@ -101,7 +102,11 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
 
   LegacyEraseWatch watch;
   db->addReactor(&watch);
+  // The line switch is off for the lines' phase and on afterwards, whatever
+  // it was before.
+  kxsc::switches().line = 0;
   EXPECT_EQ(KxScObjectsApp::convertOldSections(), 1);
+  EXPECT_EQ(kxsc::switches().line, 1);
   db->removeReactor(&watch);
   // The switch is on only while the converted section is erased.
   EXPECT_EQ(watch.seen, std::vector<int>{1});

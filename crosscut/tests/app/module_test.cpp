@@ -31,26 +31,59 @@ TEST(CrossCutModule, LoadsAfterItsDependenciesAndRegistersItsClasses) {
   ASSERT_EQ(deps.GetSize(), 2);
   EXPECT_EQ(deps[0], CString(L"KxProfileModel"));
   EXPECT_EQ(deps[1], CString(L"KxUtilityModel"));
+  // Every class: its parent, DXF name, proxy flags, the module its text
+  // names and its product description; drawing version 33, release 4.
   struct Expected {
     const wchar_t *name, *parent, *dxf;
+    int proxy;
+    const wchar_t *module, *description;
   };
-  for (const Expected& e : {Expected{L"KxDbSampleLineStyle", L"KxDbObjectStyle", L"KXDBSAMPLELINESTYLE"},
-                            Expected{L"KxDbSampleLine", L"KxDbStyleEntity", L"KXDBSAMPLELINE"},
-                            Expected{L"KxDbSectionViewGroup", L"KxDbStyleEntity", L"KXDBSECTIONVIEWGROUP"},
-                            Expected{L"KxDbSections", L"KxDbStyleEntity", L"KXDBSECTIONS"},
-                            Expected{L"KxDbCrossSection", L"KxDbStyleEntity", L"KXDBCROSSSECTION"},
-                            Expected{L"KxDbSectionStyleSet", L"KxDbLabelSet", L"KXDBSECTIONSTYLESET"},
-                            Expected{L"KxDbSectionViewBandStyleSegment", L"KxDbSectionViewBandStyle",
-                                     L"KXDBSECTIONVIEWBANDSTYLESEGMENT"},
-                            Expected{L"KxDbSectionView", L"KxDbBaseView", L"KXDBSECTIONVIEW"},
-                            Expected{L"KxDbSettingsSection", L"KxDbSettings", L"KXDBSETTINGSSECTION"},
-                            Expected{L"KxDbCrossSectionLabelSet", L"KxDbLabelSet", L"KxDbCrossSectionLabelSet"},
-                            Expected{L"KxDbSectionViewLabel", L"KxDbLabel", L"KXDBSECTIONVIEWLABEL"}}) {
+  const wchar_t* const cc = L"KxCrossCutModel";
+  const wchar_t* const st = L"KxAppearance";
+  const Expected table[] = {
+      {L"KxDbSampleLineStyle", L"KxDbObjectStyle", L"KXDBSAMPLELINESTYLE", 0, cc, L"Стиль линии сечения"},
+      {L"KxDbSampleLine", L"KxDbStyleEntity", L"KXDBSAMPLELINE", 0, cc, L"Линия сечения"},
+      {L"KxDbSectionViewGroup", L"KxDbStyleEntity", L"KXDBSECTIONVIEWGROUP", 3071, st, L"Группа окон сечения"},
+      {L"KxDbSampleGroup", L"KxDbStyleEntity", L"KXDBSAMPLEGROUP", 3071, st, L"Группа линий сечения"},
+      {L"KxDbCrossSectionSource", L"KxDbStyleEntity", L"KXDBCROSSSECTIONSOURCE", 3071, st, L"Источник сечения"},
+      {L"KxDbSections", L"KxDbStyleEntity", L"KXDBSECTIONS", 3071, st, L"Группа линий сечения"},
+      {L"KxDbSectionStyleSection", L"KxDbObjectStyle", L"KXDBSECTIONSTYLESECTION", 0, cc, L"Стиль сечения"},
+      {L"KxDbSectionStylePoint", L"KxDbObjectStyle", L"KXDBSECTIONSTYLEPOINT", 0, cc, L"Стиль точек сечения"},
+      {L"KxDbSectionStyleSurface", L"KxDbObjectStyle", L"KXDBSECTIONSTYLESURFACE", 0, cc,
+       L"Стиль поверхностей сечения"},
+      {L"KxDbSectionStyleVolume", L"KxDbObjectStyle", L"KXDBSECTIONSTYLEVOLUME", 0, cc, L"Стиль обемов сечения"},
+      {L"KxDbSectionStyleSet", L"KxDbLabelSet", L"KXDBSECTIONSTYLESET", 0, cc, L"Стиль точек сечения"},
+      {L"KxDbSection", L"KxDbStyleEntity", L"KXDBSECTION", 0, cc, L"Сечение"},
+      {L"KxDbCrossSection", L"KxDbStyleEntity", L"KXDBCROSSSECTION", 0, cc, L"Сечение"},
+      {L"KxDbSectionViewBandStyle", L"KxDbObjectStyle", L"KXDBSECTIONVIEWBANDSTYLE", 0, cc,
+       L"Базовый стиль полоски"},
+      {L"KxDbSectionViewBandStyleSection", L"KxDbSectionViewBandStyle", L"KXDBSECTIONVIEWBANDSTYLESECTION", 0, cc,
+       L"Стиль полоски данных сечения"},
+      {L"KxDbSectionViewBandStyleSegment", L"KxDbSectionViewBandStyle", L"KXDBSECTIONVIEWBANDSTYLESEGMENT", 0, cc,
+       L"Стиль полоски сегменты сечения"},
+      {L"KxDbSectionViewBandSet", L"KxDbLabelSet", L"KXDBSECTIONVIEWBANDSET", 0, cc, L"Набор полосок окна сечения"},
+      {L"KxDbGroupPlotStyle", L"KxDbObjectStyle", L"KXDBGROUPPLOTSTYLE", 0, cc,
+       L"Стиль вычерчивания окон сечения"},
+      {L"KxDbSectionViewStyle", L"KxDbObjectStyle", L"KXDBSECTIONVIEWSTYLE", 0, cc, L"Стиль окна сечения"},
+      {L"KxDbSectionView", L"KxDbBaseView", L"KXDBSECTIONVIEW", 0, cc, L"Окно сечения"},
+      {L"KxDbSettingsSection", L"KxDbSettings", L"KXDBSETTINGSSECTION", 0, cc, L"Установки сечения "},
+      {L"KxDbCrossSectionLabelSet", L"KxDbLabelSet", L"KxDbCrossSectionLabelSet", 0, cc, L"Набор подписей сечения"},
+      {L"KxDbSectionViewLabel", L"KxDbLabel", L"KXDBSECTIONVIEWLABEL", 0, cc, L"Класс подписи окна сечения"},
+  };
+  for (const Expected& e : table) {
     SCOPED_TRACE(e.name);
     ZcRxClass* cls = kxp::rxFindClass(e.name);
     ASSERT_NE(cls, nullptr);
     EXPECT_STREQ(cls->parentName(), e.parent);
     EXPECT_STREQ(cls->dxfName(), e.dxf);
+    EXPECT_EQ(cls->proxyFlags(), e.proxy);
+    int dwg = 0, maintenance = 0;
+    cls->getClassVersion(dwg, maintenance);
+    EXPECT_EQ(dwg, 33);
+    EXPECT_EQ(maintenance, 4);
+    const std::wstring text = cls->appName();
+    EXPECT_EQ(text.rfind(std::wstring(L"\"") + e.module + L"\t", 0), 0u) << text;
+    EXPECT_NE(text.find(std::wstring(L"|Product Desc:     ") + e.description + L"\t"), std::wstring::npos) << text;
   }
   EXPECT_TRUE(zcrxServiceIsRegistered(L"KxCrossCutModelService"));
 }
@@ -133,6 +166,36 @@ TEST_F(CrossCutDrawing, ReactorTracesAndSwitches) {
   }
   EXPECT_EQ(kxscIsViewRactorActive(), 1);
   EXPECT_EQ(gLineModified, 2);
+}
+
+// A moved alignment updates each of its lines; each changed line then runs
+// its own reaction and reaches the line callback. With the alignment switch
+// off the lines stay where they were.
+TEST_F(CrossCutDrawing, AMovedAlignmentCarriesEachLineThroughItsOwnReaction) {
+  const ZcDbObjectId lines[] = {MakeLine(10), MakeLine(20)};
+  gLineModified = 0;
+  kxscSetLineRactorModifiedFunc([](ZcDbObject*) { ++gLineModified; });
+  auto lineY = [&](const ZcDbObjectId& id) {
+    Opened<KxDbSampleLine> open(id);
+    return open->coordinate().y;
+  };
+  const double before = lineY(lines[1]);
+  for (int alignmentSwitch : {0, 1}) {
+    kxscSetAlignmentRactorActive(alignmentSwitch);
+    traces.clear();
+    {
+      Opened<KxDbAlignment> alignment(alignmentId, ZcDb::kForWrite);
+      alignment->plan().removeAll();
+      const double y = 5.0 * (alignmentSwitch + 1);
+      ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, y), ZcGePoint2d(200, y))));
+      alignment->assertWriteEnabled(true, true);
+    }
+    const double shift = alignmentSwitch != 0 ? 10 : 0;
+    EXPECT_NEAR(lineY(lines[1]) - before, shift, 1e-9) << alignmentSwitch;
+    EXPECT_EQ(gLineModified, alignmentSwitch != 0 ? 2 : 0);
+    const auto lineTraces = std::count(traces.begin(), traces.end(), L"\n\tРеактор MODIFY - KxDbSampleLine");
+    EXPECT_EQ(lineTraces, alignmentSwitch != 0 ? 2 : 0);
+  }
 }
 
 TEST_F(CrossCutDrawing, UndoTouchesNoDependentButCallsBack) {

@@ -10,6 +10,7 @@
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxRsSectionViewIntertrack.h"
 #include "KxRsSectionViewProjectionSet.h"
+#include "KxScHooks.h"
 #include "KxScObjectsApp.h"
 
 #include <KxDbProfile.h>
@@ -366,7 +367,11 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
   ASSERT_EQ(view->labelSet().countOld(), 3);
   const ZcDbObjectId viewId = Append(view);
 
+  // The view switch is off while the labels are made and on afterwards,
+  // whatever it was before.
+  kxsc::switches().view = 0;
   KxScObjectsApp::convertOldViewLabels();
+  EXPECT_EQ(kxsc::switches().view, 1);
   ZcDbObjectIdArray labels;
   {
     Opened<KxDbSectionView> open(viewId);
