@@ -16,6 +16,9 @@
 #include <rx/ZcRxService.h>
 #include <win/DebugOutput.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using sctest::Drawing;
@@ -196,6 +199,47 @@ TEST_F(CrossCutDrawing, AMovedAlignmentCarriesEachLineThroughItsOwnReaction) {
     const auto lineTraces = std::count(traces.begin(), traces.end(), L"\n\tРеактор MODIFY - KxDbSampleLine");
     EXPECT_EQ(lineTraces, alignmentSwitch != 0 ? 2 : 0);
   }
+}
+
+int gReactorCalls[4] = {};
+
+// Appended alignments, sources and sections reach their callbacks while
+// their switch is on; appended lines write no trace. The erased callbacks
+// and the group-modified callback are never called.
+TEST_F(CrossCutDrawing, AppendedObjectsReachTheirCallbacksUnderTheirSwitches) {
+  kxscSetSectionsRactorAppendFunc([](ZcDbObject*) { ++gReactorCalls[0]; });
+  kxscSetSourceRactorAppendFunc([](ZcDbObject*) { ++gReactorCalls[1]; });
+  kxscSetSectionRactorAppendFunc([](ZcDbObject*) { ++gReactorCalls[2]; });
+  for (auto set : {&kxscSetSourceRactorErasedFunc, &kxscSetSectionRactorErasedFunc, &kxscSetGroupRactorModifiedFunc,
+                   &kxscSetGroupRactorErasedFunc, &kxscSetLineRactorErasedFunc})
+    set([](ZcDbObject*) { ++gReactorCalls[3]; });
+  std::vector<ZcDbObjectId> appended;
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    kxscSetAlignmentRactorActive(on);
+    kxscSetSourceRactorActive(on);
+    kxscSetSectionRactorActive(on);
+    std::fill(std::begin(gReactorCalls), std::end(gReactorCalls), 0);
+    traces.clear();
+    Append(agkit::StraightAlignment(50.0));
+    appended.push_back(Append(new KxDbCrossSectionSource()));
+    appended.push_back(Append(new KxDbCrossSection()));
+    EXPECT_EQ(gReactorCalls[0], on);
+    EXPECT_EQ(gReactorCalls[1], on);
+    EXPECT_EQ(gReactorCalls[2], on);
+    ASSERT_FALSE(traces.empty());
+    EXPECT_EQ(traces[0], L"\n\tРеактор APPEND - KxDbAlignment");
+  }
+  kxsc::switches() = kxsc::Switches{};
+  traces.clear();
+  const ZcDbObjectId line = MakeLine(10);
+  EXPECT_EQ(std::count(traces.begin(), traces.end(), L"\n\tРеактор APPEND - KxDbSampleLine"), 0);
+  appended.push_back(line);
+  for (const ZcDbObjectId& id : appended) {
+    Opened<ZcDbEntity> open(id, ZcDb::kForWrite);
+    EXPECT_EQ(open->erase(), Zcad::eOk);
+  }
+  EXPECT_EQ(gReactorCalls[3], 0);
 }
 
 TEST_F(CrossCutDrawing, UndoTouchesNoDependentButCallsBack) {
