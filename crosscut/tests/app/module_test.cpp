@@ -3,6 +3,7 @@
 #include "CrossCutTestSupport.h"
 
 #include "KxDbCrossSectionSource.h"
+#include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxScDatabaseReactor.h"
@@ -327,6 +328,30 @@ TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {
   kxscGetApp()->OnkLoadDwgMsg();
   kxscGetApp()->OnkLoadDwgMsg();
   EXPECT_TRUE(reactor->isAttached(db));
+}
+
+// Every load names the group of all lines (found through the project's
+// alignments); groups of other kinds keep their names.
+TEST_F(CrossCutProject, EveryLoadNamesTheGroupOfAllLines) {
+  ZcDbObjectId groups[2];
+  for (int type : {KxSc::kSampleGroupAll, KxSc::kSampleGroupSelected}) {
+    auto* group = new KxDbSampleGroup();
+    group->setType(type);
+    group->setName(CString(L"Старое имя"));
+    group->setSectionsId(containerId);
+    const ZcDbObjectId id = Append(group);
+    groups[type == KxSc::kSampleGroupAll ? 0 : 1] = id;
+    Opened<KxDbSections> container(containerId, ZcDb::kForWrite);
+    container->groupAppend(id, 1);
+  }
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    EXPECT_EQ(kxscGetApp()->OnkLoadDwgMsg(), kRetOK);
+    Opened<KxDbSampleGroup> all(groups[0]);
+    EXPECT_EQ(all->name(), CString(L"<ВСЕ ЛИНИИ>"));
+    Opened<KxDbSampleGroup> other(groups[1]);
+    EXPECT_EQ(other->name(), CString(L"Старое имя"));
+  }
 }
 
 // The module is loaded again at the end.
