@@ -5,6 +5,7 @@
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
+#include "KxScHooks.h"
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
@@ -221,6 +222,29 @@ TEST_F(Container, ErasedDirectlyItKeepsItsMembers) {
   Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
   ASSERT_EQ(c->erase(), Zcad::eOk);
   EXPECT_FALSE(line.isErased());
+}
+
+// Leaving the project: without the project flag only the container is
+// marked; with it its lines follow, with the line switch off around them and
+// back to what it was.
+TEST_F(Container, LeavingTheProjectTakesTheMembersOnlyWithTheProjectFlag) {
+  const ZcDbObjectId line = MakeLine(10);
+  auto lineMarked = [&] {
+    Opened<KxDbSampleLine> open(line);
+    return open->isErasedFromProject();
+  };
+  kxsc::switches().line = 5;
+  for (int project : {0, 1}) {
+    SCOPED_TRACE(project);
+    {
+      Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+      c->setErasedFromProject(1, project);
+      EXPECT_EQ(c->isErasedFromProject(), 1);
+    }
+    EXPECT_EQ(lineMarked(), project);
+    EXPECT_EQ(kxsc::switches().line, 5);
+  }
+  kxsc::switches().line = 1;
 }
 
 TEST_F(Container, LineErasedAloneLeavesItsContainerAndTakesItsSections) {
