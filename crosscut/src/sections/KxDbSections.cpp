@@ -64,6 +64,8 @@ void SectionsSortByName(ZcDbObjectIdArray& ids, bool allLinesFirst) {
 Zcad::ErrorStatus SectionsReadIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
   std::int32_t count = 0;
   if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  // A count the bytes left cannot hold (a damaged drawing) is refused rather
+  // than read on without bound.
   if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbHardPointerId id;
