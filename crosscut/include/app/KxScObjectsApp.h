@@ -36,13 +36,14 @@ public:
                                         int toPoint);
   // Names the group of all lines and ties views back to their groups.
   static void fixSampleGroups(ZcDbDatabase* db);
-  // Turns the legacy sections of an older drawing into containers, groups,
-  // sources and cross sections (lines whose alignment has a container join
-  // it); answers the number of legacy sections converted.
-  static int convertOldSections(ZcDbDatabase* db);
-  // Turns the label records older drawings kept inside section views into
-  // label entities listed by their views; answers the number made.
-  static int convertOldViewLabels(ZcDbDatabase* db);
+  // Turns the legacy sections of the working drawing into containers,
+  // groups, sources and cross sections (only alignments without a container
+  // get one, and only lines without a container join one); answers the
+  // number of legacy sections converted.
+  static int convertOldSections();
+  // Turns the label records older drawings kept inside section views of the
+  // working drawing into label entities listed by their views.
+  static void convertOldViewLabels();
 
   KxScDatabaseReactor* reactor() const { return m_pReactor; }
   KxScStyleManager m_styleManager;

@@ -12,7 +12,7 @@
 #include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsSection, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSSECTION",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Установки сечения"))
+                        kxsc::classAppText(L"KxCrossCutModel", L"Установки сечения "))
 
 namespace {
 

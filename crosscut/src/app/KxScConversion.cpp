@@ -21,10 +21,10 @@
 #include "KxScTypes.h"
 
 #include <KxDbAlignment.h>
-#include <db/BlockTable.h>
-#include <db/BlockTableRecord.h>
+#include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/Resbuf.h>
+#include <ed/SelectionSet.h>
 #include <rx/ZcRxClass.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -33,25 +33,22 @@
 
 namespace {
 
-// The ids of the entities of a class in model and paper space.
-void CvCollect(ZcDbDatabase* db, ZcRxClass* cls, ZcDbObjectIdArray& ids) {
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
-  for (const wchar_t* name : {ZcDbBlockTableRecord::kModelSpace, ZcDbBlockTableRecord::kPaperSpace}) {
-    ZcDbBlockTableRecord* space = nullptr;
-    if (table->getAt(name, space, ZcDb::kForRead) != Zcad::eOk) continue;
-    ZcDbBlockTableRecordIterator* it = nullptr;
-    if (space->newIterator(it) == Zcad::eOk) {
-      for (; !it->done(); it->step()) {
-        ZcDbObjectId id;
-        it->getEntityId(id);
-        if (id.objectClass() != nullptr && id.objectClass()->isDerivedFrom(cls)) ids.append(id);
-      }
-      delete it;
-    }
-    space->close();
+// The ids of the entities of a DXF name in the whole working drawing, in
+// selection order; empty when none is found.
+void CvSelect(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
+  resbuf* filter = zcutBuildList(RTDXF0, dxfName, 0);
+  ads_name ss = {0, 0};
+  const int status = zcedSSGet(L"_X", nullptr, nullptr, filter, ss);
+  zcutRelRb(filter);
+  if (status != RTNORM) return;
+  std::int32_t count = 0;
+  zcedSSLength(ss, &count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ads_name name = {0, 0};
+    ZcDbObjectId id;
+    if (zcedSSName(ss, i, name) == RTNORM && zcdbGetObjectId(id, name) == Zcad::eOk) ids.append(id);
   }
-  table->close();
+  zcedSSFree(ss);
 }
 
 // Appends an entity to model space; the entity stays open for the caller,
@@ -104,8 +101,9 @@ void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& co
         if (CvAppend(source, sourceId)) {
           if (KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectSectionSource) f(source);
           source->updateReferences(container);
-          kxsc::SwitchOff quiet(kxsc::switches().source);
+          kxsc::switches().source = 0;
           source->close();
+          kxsc::switches().source = 1;
         } else {
           sourceId = ZcDbObjectId::kNull;
         }
@@ -166,21 +164,18 @@ void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& co
 
 }  // namespace
 
-int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
-  if (db == nullptr) return 0;
+int KxScObjectsApp::convertOldSections() {
   ZcDbObjectIdArray lines, alignments;
-  CvCollect(db, KxDbSampleLine::desc(), lines);
-  CvCollect(db, KxDbAlignment::desc(), alignments);
+  CvSelect(L"KXDBSAMPLELINE", lines);
+  CvSelect(L"KXDBALIGNMENT", alignments);
 
   // One container with the group of all lines per alignment without one;
-  // alignments that have one take their lines too.
+  // alignments that already have one are left out of the map.
   std::map<long, ZcDbObjectId> containers;
-  bool created = false;
   for (int i = 0; i < alignments.length(); ++i) {
     KxDbAlignment* alignment = nullptr;
     if (zcdbOpenObject(alignment, alignments[i], ZcDb::kForRead) != Zcad::eOk) continue;
     if (!alignment->sectionsId().isNull()) {
-      containers.emplace(alignment->number(), alignment->sectionsId());
       alignment->close();
       continue;
     }
@@ -220,15 +215,14 @@ int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
     }
     alignment->setSectionsId(containerId);
     containers[number] = containerId;
-    created = true;
     alignment->close();
   }
   // A drawing in which no alignment needed a container is no older drawing:
   // its sample lines are left alone.
-  if (!created) return 0;
+  if (containers.empty()) return 0;
 
   int converted = 0;
-  kxsc::SwitchOff quiet(kxsc::switches().line);
+  kxsc::switches().line = 0;
   for (int i = 0; i < lines.length(); ++i) {
     KxDbSampleLine* line = nullptr;
     if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -291,17 +285,16 @@ int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
       }
     }
   }
+  kxsc::switches().line = 1;
   return converted;
 }
 
-int KxScObjectsApp::convertOldViewLabels(ZcDbDatabase* db) {
-  if (db == nullptr) return 0;
+void KxScObjectsApp::convertOldViewLabels() {
   ZcDbObjectIdArray views;
-  CvCollect(db, KxDbSectionView::desc(), views);
+  CvSelect(L"KXDBSECTIONVIEW", views);
   // The views change without their reactions, which would redraw labels
   // that are only being made.
-  kxsc::SwitchOff quiet(kxsc::switches().view);
-  int made = 0;
+  kxsc::switches().view = 0;
   for (int i = 0; i < views.length(); ++i) {
     KxDbSectionView* view = nullptr;
     if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -322,10 +315,9 @@ int KxScObjectsApp::convertOldViewLabels(ZcDbDatabase* db) {
       if (label != nullptr && CvAppend(label, id)) {
         label->close();
         set.append(id);
-        ++made;
       }
     }
     view->close();
   }
-  return made;
+  kxsc::switches().view = 1;
 }

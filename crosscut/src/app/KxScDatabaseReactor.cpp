@@ -15,6 +15,7 @@
 #include <KxDbAlignment.h>
 #include <appearance/KxStConversion.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <rx/ZcRxClass.h>
 #include <win/DebugOutput.h>
 
@@ -50,6 +51,9 @@ void ReactorTouch(const ZcDbObjectId& id) {
 
 }  // namespace
 
+// The reactor keeps the drawings it joined and leaves them when it is
+// deleted or a drawing goes: a reactor deleted at unload while drawings still
+// hold it would otherwise be called through a dangling pointer and crash.
 KxScDatabaseReactor::~KxScDatabaseReactor() { detachAll(); }
 
 void KxScDatabaseReactor::attach(ZcDbDatabase* db) {
@@ -99,45 +103,15 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   if (KxDbAlignment* alignment = ReactorAs<KxDbAlignment>(object)) {
     ReactorTrace(L"MODIFY", object);
     if (!sw.alignment || alignment->isUndoing()) return;
+    // Each line follows its alignment; its own modified reaction then
+    // updates its views, sections, container order and groups.
     ZcDbObjectIdArray lines;
     alignment->lineGetObjectIdArray(lines);
-    {
-      // Each line follows its alignment; what a changed line sets off
-      // (views, sections, the container's order, the groups) is done once
-      // for all of them below, not once per line.
-      kxsc::SwitchOff quiet(sw.sectionByLine);
-      for (int i = 0; i < lines.length(); ++i) {
-        KxDbSampleLine* line = nullptr;
-        if (zcdbOpenObject(line, lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-        line->updateLine(alignment);
-        line->close();
-      }
-    }
-    if (!sw.line || !sw.sectionByLine) return;
-    ZcDbObjectId containerId;
     for (int i = 0; i < lines.length(); ++i) {
       KxDbSampleLine* line = nullptr;
-      if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
-      ReactorTrace(L"MODIFY", line);
-      {
-        ReactorSwitchOff quietViews(sw.view);
-        line->updateAllView(0);
-      }
-      {
-        ReactorSwitchOff quietSections(sw.section);
-        line->updateAllSection();
-      }
-      containerId = line->sectionsId();
-      if (cb.lineRactorModified) cb.lineRactorModified(line);
+      if (zcdbOpenObject(line, lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      line->updateLine(alignment);
       line->close();
-    }
-    KxDbSections* container = nullptr;
-    if (!containerId.isNull() && zcdbOpenObject(container, containerId, ZcDb::kForWrite) == Zcad::eOk) {
-      container->sortLines(nullptr);
-      container->downgradeOpen();
-      ReactorSwitchOff quietGroups(sw.group);
-      container->updateAllGroups(alignment);
-      container->close();
     }
     return;
   }
@@ -210,7 +184,7 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   if (ReactorAs<KxDbSampleGroup>(object)) ReactorTrace(L"MODIFY", object);
 }
 
-void KxScDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased) {
+void KxScDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool erased) {
   if (object == nullptr) return;
   kxsc::Switches& sw = kxsc::switches();
   if (ReactorAs<KxDbAlignment>(object)) {
@@ -219,7 +193,7 @@ void KxScDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject*
     KxAgObjectManager* objects = kxagObjectManager();
     if (objects == nullptr) return;
     ZcDbObjectIdArray views;
-    objects->getObjectArray(KxAg::kObjectSectionView, views, const_cast<ZcDbDatabase*>(db));
+    objects->getObjectArray(KxAg::kObjectSectionView, views, zcdbHostApplicationServices()->workingDatabase());
     const ZcDbObjectId gone = object->objectId();
     const CString none(L"<НЕТ ЗНАЧЕНИЯ>");
     for (int i = 0; i < views.length(); ++i) {
@@ -232,8 +206,8 @@ void KxScDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject*
         r->setAlignmentEntityId(ZcDbObjectId::kNull);
         r->setProfileEntityId(ZcDbObjectId::kNull);
         r->setProfileOtherEntityId(ZcDbObjectId::kNull);
-        r->setProfileName(none);
-        r->setProfileOtherName(none);
+        if (!isStringEqual(r->profileName(), none, 1)) r->setProfileName(none);
+        if (!isStringEqual(r->profileOtherName(), none, 1)) r->setProfileOtherName(none);
       }
       view->close();
     }

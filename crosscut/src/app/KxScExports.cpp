@@ -107,9 +107,7 @@ int kxscCreateInProjectCrossSection(ZcDbEntity* entity) {
 CString kxscCurrentSectionItem() { return kxsc::callbacks().currentSectionItem; }
 void kxscSetCurrentSectionItem(const CString& item) { kxsc::callbacks().currentSectionItem = item; }
 
-void kxscConvertOldSections() {
-  KxScObjectsApp::convertOldSections(zcdbHostApplicationServices()->workingDatabase());
-}
+void kxscConvertOldSections() { KxScObjectsApp::convertOldSections(); }
 
 CString kxscRemoveMessage(const ZcDbObjectId& id) {
   const CString fallback(L"Удалить объект из чертежа ?");

@@ -30,6 +30,7 @@
 #include "KxDbSectionViewStyle.h"
 #include "KxDbSettingsSection.h"
 #include "KxScDatabaseReactor.h"
+#include "KxScExports.h"
 
 #include <KxAgExports.h>
 #include <KxAgObjectManager.h>
@@ -38,6 +39,7 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <foundation/KxBsModuleEntry.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
@@ -110,11 +112,6 @@ const CrossCutClass kCrossCutDeletion[] = {
 
 #undef KXSC_CLASS
 
-ZcDbDatabase* CrossCutCurrentDatabase() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  return doc != nullptr ? doc->database() : nullptr;
-}
-
 }  // namespace
 
 KxScObjectsApp::KxScObjectsApp() = default;
@@ -171,19 +168,20 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
   ZcDbDatabase* db = doc->database();
   if (m_pReactor != nullptr) m_pReactor->attach(db);
   m_styleManager.createDatabase(db);
-  // Older drawings convert once; the mark is set when the conversion is
-  // done, so that one that could not finish runs again at the next load.
+  // The data of the section-styles node marks a drawing whose older objects
+  // were converted: the mark is set first, so the conversions run once.
+  // A node that does not open (a damaged style branch) skips the conversions
+  // instead of stopping the host on bad data read from the drawing.
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, m_styleManager.sectionRoot(db), ZcDb::kForRead) == Zcad::eOk) {
-    const bool converted = node->data() != 0;
-    node->close();
-    if (!converted) {
-      convertOldSections(db);
-      convertOldViewLabels(db);
-      if (zcdbOpenObject(node, m_styleManager.sectionRoot(db), ZcDb::kForWrite) == Zcad::eOk) {
-        node->setData(1);
-        node->close();
-      }
+    if (node->data() != 0) {
+      node->close();
+    } else {
+      const bool marked = node->upgradeOpen() == Zcad::eOk;
+      if (marked) node->setData(1);
+      node->close();
+      kxscConvertOldSections();
+      convertOldViewLabels();
     }
   }
   fixSampleGroups(db);
@@ -191,8 +189,8 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
 }
 
 AppRetCode KxScObjectsApp::OnkUnloadDwgMsg() {
-  // The closing drawing is the one being unloaded.
-  if (ZcDbDatabase* db = CrossCutCurrentDatabase(); db != nullptr && m_pReactor != nullptr) m_pReactor->detach(db);
+  if (ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase(); db != nullptr && m_pReactor != nullptr)
+    m_pReactor->detach(db);
   return kRetOK;
 }
 

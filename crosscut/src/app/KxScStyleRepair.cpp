@@ -272,10 +272,11 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     SrRepairBandNode(styleRootOld(92, db));
 
     // The converted section styles move to where the current form keeps
-    // them, in place of the old folder. Without that node nothing moves and
-    // the repair still goes on to the storages, the settings and the version
-    // mark, so that the branch is not repaired again at every load.
-    if (!SrEntry(styleRootOld(40, db), L"Section_Object_Section").isNull()) {
+    // them, in place of the old folder; without that node the repair ends
+    // here. The nodes of the move that do not open (a damaged branch) end
+    // the repair with 0 instead of stopping the host on bad drawing data.
+    if (SrEntry(styleRootOld(40, db), L"Section_Object_Section").isNull()) return 1;
+    {
       KxDbTreeNode* oldFolder = SrOpenNode(styleRootOld(40, db), ZcDb::kForWrite);
       if (oldFolder == nullptr) return 0;
       const ZcDbObjectId movedId = oldFolder->at(CString(L"Section_Object_Section"));
@@ -299,11 +300,11 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   }
   ensureSettings(db);
 
+  // A node that does not open (a damaged branch) answers 0 instead of
+  // stopping the host on bad drawing data.
   KxDbTreeNode* stamp = SrOpenNode(lineRootId, ZcDb::kForWrite);
   if (stamp == nullptr) return 0;
-  // A mark of a later version stays: lowering it would have the module that
-  // wrote it redo its own upgrades on a branch already in its form.
-  if (stamp->data() < kCurrentStyleVersion) stamp->setData(kCurrentStyleVersion);
+  stamp->setData(kCurrentStyleVersion);
   stamp->close();
   return 1;
 }

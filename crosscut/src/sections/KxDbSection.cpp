@@ -21,6 +21,8 @@ namespace {
 Zcad::ErrorStatus LsReadStrings(ZcDbDwgFiler* filer, CStringArray& out) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A count the bytes left cannot hold (a damaged drawing) is refused rather
+  // than sizing the list from it without bound.
   if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
   CStringArray read;
   read.SetSize(count);
@@ -288,7 +290,8 @@ template <class Record, class Make>
 Zcad::ErrorStatus LsReadList(ZcDbDwgFiler* filer, std::vector<std::unique_ptr<Record>>& list, Make make) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A record takes at least its version.
+  // A record takes at least its version: a count the bytes left cannot hold
+  // (a damaged drawing) is refused rather than read on without bound.
   if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
   std::vector<std::unique_ptr<Record>> read;
   for (std::int32_t i = 0; i < count; ++i) {

@@ -64,6 +64,8 @@ void SectionsSortByName(ZcDbObjectIdArray& ids, bool allLinesFirst) {
 Zcad::ErrorStatus SectionsReadIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
   std::int32_t count = 0;
   if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  // A count the bytes left cannot hold (a damaged drawing) is refused rather
+  // than read on without bound.
   if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbHardPointerId id;
@@ -98,7 +100,7 @@ KxDbSections::~KxDbSections() = default;
 
 KxDbAlignment* KxDbSections::alignment(ZcDb::OpenMode mode) const {
   // A damaged drawing can hold a container without its alignment: the
-  // caller gets null, the host goes on.
+  // caller gets null instead of the host being stopped on bad drawing data.
   KxDbAlignment* result = nullptr;
   if (alignmentId().isNull() || zcdbOpenObject(result, m_alignmentId, mode) != Zcad::eOk) return nullptr;
   return result;
@@ -119,6 +121,8 @@ int KxDbSections::lineCount() const {
   assertReadEnabled();
   return m_lines.length();
 }
+// An index outside a list answers the null id: reading past the array's
+// end would be unsafe.
 ZcDbObjectId KxDbSections::lineAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
@@ -175,20 +179,26 @@ void KxDbSections::updateAllLines() const {
   }
 }
 
-// Orders the lines by station, ties in their order; lines that do not open
-// keep their places. One open per line.
+// Orders the lines by station with the exchange sort of the member lists:
+// each position against every later one, exchanged when its station is
+// strictly greater; lines that do not open keep their places and are not
+// compared. Stations are read once per line.
 void SectionsStationOrder(ZcDbObjectIdArray& ids, const KxDbSampleLine* open) {
   std::vector<int> places;
-  std::vector<std::pair<double, ZcDbObjectId>> known;
+  std::vector<double> stations;
   for (int i = 0; i < ids.length(); ++i) {
     double station = 0;
     if (!SectionsLineStation(ids[i], open, station)) continue;
     places.push_back(i);
-    known.emplace_back(station, ids[i]);
+    stations.push_back(station);
   }
-  std::stable_sort(known.begin(), known.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t k = 0; k < places.size(); ++k) ids[places[k]] = known[k].second;
+  for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+    for (std::size_t j = i + 1; j < places.size(); ++j) {
+      if (!(stations[i] > stations[j])) continue;
+      std::swap(stations[i], stations[j]);
+      std::swap(ids[places[i]], ids[places[j]]);
+    }
+  }
 }
 
 void KxDbSections::lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
@@ -222,6 +232,7 @@ int KxDbSections::groupCount() const {
   assertReadEnabled();
   return m_groups.length();
 }
+// Outside the list the null id, as for lineAt.
 ZcDbObjectId KxDbSections::groupAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_groups.length() ? m_groups[index] : ZcDbObjectId::kNull;
@@ -231,7 +242,9 @@ int KxDbSections::groupIsNameExist(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_groups.length(); ++i) {
     KxDbStyleEntity* group = nullptr;
-    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForRead) != Zcad::eOk) continue;  // damaged drawing
+    // A group that does not open (a damaged drawing) is passed over instead
+    // of stopping the host on bad drawing data.
+    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForRead) != Zcad::eOk) continue;
     const bool same = isStringEqual(group->name(), name, 1) != 0;
     group->close();
     if (same) return 1;
@@ -310,6 +323,7 @@ int KxDbSections::sourceCount() const {
   assertReadEnabled();
   return m_sources.length();
 }
+// Outside the list the null id, as for lineAt.
 ZcDbObjectId KxDbSections::sourceAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_sources.length() ? m_sources[index] : ZcDbObjectId::kNull;
@@ -472,8 +486,10 @@ void SectionsMembersLeaveProject(const ZcDbObjectIdArray& ids, int& sw, int eras
 Zcad::ErrorStatus KxDbSections::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   // Members follow only when the alignment erases or restores the container.
-  if (m_alignmentId.isNull() || idParenForErase() != m_alignmentId) return Zcad::eOk;
-  // Refused before anything changes: a member on a locked layer.
+  if (idParenForErase() != m_alignmentId) return Zcad::eOk;
+  // A member on a locked layer refuses the erase before the base class
+  // drops the container's style references: refused after it, the erase
+  // would leave the container without them (corrupted data).
   if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectIdArray sources = m_sources, lines = m_lines, groups = m_groups;

@@ -9,6 +9,7 @@
 #include "KxDbSectionStyleSet.h"
 #include "KxDbSectionView.h"
 #include "KxRsCrossSectionOverride.h"
+#include "KxScHooks.h"
 #include "KxScObjectsApp.h"
 
 #include <appearance/KxDbTreeNode.h>
@@ -46,7 +47,7 @@ protected:
 TEST_F(Conversion, NoNewContainerLeavesTheLinesAlone) {
   MakeAlignment();  // with a container
   const ZcDbObjectId orphan = OldLine(9, 10);
-  EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 0);
+  EXPECT_EQ(KxScObjectsApp::convertOldSections(), 0);
   EXPECT_FALSE(orphan.isErased());
   Opened<KxDbSampleLine> line(orphan);
   EXPECT_TRUE(line->sectionsId().isNull());
@@ -101,7 +102,11 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
 
   LegacyEraseWatch watch;
   db->addReactor(&watch);
-  EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 1);
+  // The line switch is off for the lines' phase and on afterwards, whatever
+  // it was before.
+  kxsc::switches().line = 0;
+  EXPECT_EQ(KxScObjectsApp::convertOldSections(), 1);
+  EXPECT_EQ(kxsc::switches().line, 1);
   db->removeReactor(&watch);
   // The switch is on only while the converted section is erased.
   EXPECT_EQ(watch.seen, std::vector<int>{1});
@@ -114,11 +119,9 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
   ASSERT_FALSE(containerId5.isNull());
   EXPECT_TRUE(orphan.isErased());
   EXPECT_TRUE(legacyId.isErased());
-  {
-    // The line whose alignment had a container joins it.
-    Opened<KxDbSampleLine> line(joining);
-    EXPECT_EQ(line->sectionsId(), containerId);
-  }
+  // The alignment that had a container gets no entry in the map: a line
+  // numbered like it without a container is erased, not tied to it.
+  EXPECT_TRUE(joining.isErased());
   Opened<KxDbSections> container(containerId5);
   ASSERT_EQ(container->groupCount(), 1);
   {
@@ -153,7 +156,7 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
     EXPECT_TRUE(converted->clipSection().isNull());
   }
   // A second run finds nothing to convert.
-  EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 0);
+  EXPECT_EQ(KxScObjectsApp::convertOldSections(), 0);
   EXPECT_EQ(container->sourceCount(), 2);
 }
 

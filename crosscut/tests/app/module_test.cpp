@@ -3,6 +3,7 @@
 #include "CrossCutTestSupport.h"
 
 #include "KxDbCrossSectionSource.h"
+#include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxScDatabaseReactor.h"
@@ -15,6 +16,9 @@
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxService.h>
 #include <win/DebugOutput.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,26 +35,59 @@ TEST(CrossCutModule, LoadsAfterItsDependenciesAndRegistersItsClasses) {
   ASSERT_EQ(deps.GetSize(), 2);
   EXPECT_EQ(deps[0], CString(L"KxProfileModel"));
   EXPECT_EQ(deps[1], CString(L"KxUtilityModel"));
+  // Every class: its parent, DXF name, proxy flags, the module its text
+  // names and its product description; drawing version 33, release 4.
   struct Expected {
     const wchar_t *name, *parent, *dxf;
+    int proxy;
+    const wchar_t *module, *description;
   };
-  for (const Expected& e : {Expected{L"KxDbSampleLineStyle", L"KxDbObjectStyle", L"KXDBSAMPLELINESTYLE"},
-                            Expected{L"KxDbSampleLine", L"KxDbStyleEntity", L"KXDBSAMPLELINE"},
-                            Expected{L"KxDbSectionViewGroup", L"KxDbStyleEntity", L"KXDBSECTIONVIEWGROUP"},
-                            Expected{L"KxDbSections", L"KxDbStyleEntity", L"KXDBSECTIONS"},
-                            Expected{L"KxDbCrossSection", L"KxDbStyleEntity", L"KXDBCROSSSECTION"},
-                            Expected{L"KxDbSectionStyleSet", L"KxDbLabelSet", L"KXDBSECTIONSTYLESET"},
-                            Expected{L"KxDbSectionViewBandStyleSegment", L"KxDbSectionViewBandStyle",
-                                     L"KXDBSECTIONVIEWBANDSTYLESEGMENT"},
-                            Expected{L"KxDbSectionView", L"KxDbBaseView", L"KXDBSECTIONVIEW"},
-                            Expected{L"KxDbSettingsSection", L"KxDbSettings", L"KXDBSETTINGSSECTION"},
-                            Expected{L"KxDbCrossSectionLabelSet", L"KxDbLabelSet", L"KxDbCrossSectionLabelSet"},
-                            Expected{L"KxDbSectionViewLabel", L"KxDbLabel", L"KXDBSECTIONVIEWLABEL"}}) {
+  const wchar_t* const cc = L"KxCrossCutModel";
+  const wchar_t* const st = L"KxAppearance";
+  const Expected table[] = {
+      {L"KxDbSampleLineStyle", L"KxDbObjectStyle", L"KXDBSAMPLELINESTYLE", 0, cc, L"Стиль линии сечения"},
+      {L"KxDbSampleLine", L"KxDbStyleEntity", L"KXDBSAMPLELINE", 0, cc, L"Линия сечения"},
+      {L"KxDbSectionViewGroup", L"KxDbStyleEntity", L"KXDBSECTIONVIEWGROUP", 3071, st, L"Группа окон сечения"},
+      {L"KxDbSampleGroup", L"KxDbStyleEntity", L"KXDBSAMPLEGROUP", 3071, st, L"Группа линий сечения"},
+      {L"KxDbCrossSectionSource", L"KxDbStyleEntity", L"KXDBCROSSSECTIONSOURCE", 3071, st, L"Источник сечения"},
+      {L"KxDbSections", L"KxDbStyleEntity", L"KXDBSECTIONS", 3071, st, L"Группа линий сечения"},
+      {L"KxDbSectionStyleSection", L"KxDbObjectStyle", L"KXDBSECTIONSTYLESECTION", 0, cc, L"Стиль сечения"},
+      {L"KxDbSectionStylePoint", L"KxDbObjectStyle", L"KXDBSECTIONSTYLEPOINT", 0, cc, L"Стиль точек сечения"},
+      {L"KxDbSectionStyleSurface", L"KxDbObjectStyle", L"KXDBSECTIONSTYLESURFACE", 0, cc,
+       L"Стиль поверхностей сечения"},
+      {L"KxDbSectionStyleVolume", L"KxDbObjectStyle", L"KXDBSECTIONSTYLEVOLUME", 0, cc, L"Стиль обемов сечения"},
+      {L"KxDbSectionStyleSet", L"KxDbLabelSet", L"KXDBSECTIONSTYLESET", 0, cc, L"Стиль точек сечения"},
+      {L"KxDbSection", L"KxDbStyleEntity", L"KXDBSECTION", 0, cc, L"Сечение"},
+      {L"KxDbCrossSection", L"KxDbStyleEntity", L"KXDBCROSSSECTION", 0, cc, L"Сечение"},
+      {L"KxDbSectionViewBandStyle", L"KxDbObjectStyle", L"KXDBSECTIONVIEWBANDSTYLE", 0, cc,
+       L"Базовый стиль полоски"},
+      {L"KxDbSectionViewBandStyleSection", L"KxDbSectionViewBandStyle", L"KXDBSECTIONVIEWBANDSTYLESECTION", 0, cc,
+       L"Стиль полоски данных сечения"},
+      {L"KxDbSectionViewBandStyleSegment", L"KxDbSectionViewBandStyle", L"KXDBSECTIONVIEWBANDSTYLESEGMENT", 0, cc,
+       L"Стиль полоски сегменты сечения"},
+      {L"KxDbSectionViewBandSet", L"KxDbLabelSet", L"KXDBSECTIONVIEWBANDSET", 0, cc, L"Набор полосок окна сечения"},
+      {L"KxDbGroupPlotStyle", L"KxDbObjectStyle", L"KXDBGROUPPLOTSTYLE", 0, cc,
+       L"Стиль вычерчивания окон сечения"},
+      {L"KxDbSectionViewStyle", L"KxDbObjectStyle", L"KXDBSECTIONVIEWSTYLE", 0, cc, L"Стиль окна сечения"},
+      {L"KxDbSectionView", L"KxDbBaseView", L"KXDBSECTIONVIEW", 0, cc, L"Окно сечения"},
+      {L"KxDbSettingsSection", L"KxDbSettings", L"KXDBSETTINGSSECTION", 0, cc, L"Установки сечения "},
+      {L"KxDbCrossSectionLabelSet", L"KxDbLabelSet", L"KxDbCrossSectionLabelSet", 0, cc, L"Набор подписей сечения"},
+      {L"KxDbSectionViewLabel", L"KxDbLabel", L"KXDBSECTIONVIEWLABEL", 0, cc, L"Класс подписи окна сечения"},
+  };
+  for (const Expected& e : table) {
     SCOPED_TRACE(e.name);
     ZcRxClass* cls = kxp::rxFindClass(e.name);
     ASSERT_NE(cls, nullptr);
     EXPECT_STREQ(cls->parentName(), e.parent);
     EXPECT_STREQ(cls->dxfName(), e.dxf);
+    EXPECT_EQ(cls->proxyFlags(), e.proxy);
+    int dwg = 0, maintenance = 0;
+    cls->getClassVersion(dwg, maintenance);
+    EXPECT_EQ(dwg, 33);
+    EXPECT_EQ(maintenance, 4);
+    const std::wstring text = cls->appName();
+    EXPECT_EQ(text.rfind(std::wstring(L"\"") + e.module + L"\t", 0), 0u) << text;
+    EXPECT_NE(text.find(std::wstring(L"|Product Desc:     ") + e.description + L"\t"), std::wstring::npos) << text;
   }
   EXPECT_TRUE(zcrxServiceIsRegistered(L"KxCrossCutModelService"));
 }
@@ -133,6 +170,77 @@ TEST_F(CrossCutDrawing, ReactorTracesAndSwitches) {
   }
   EXPECT_EQ(kxscIsViewRactorActive(), 1);
   EXPECT_EQ(gLineModified, 2);
+}
+
+// A moved alignment updates each of its lines; each changed line then runs
+// its own reaction and reaches the line callback. With the alignment switch
+// off the lines stay where they were.
+TEST_F(CrossCutDrawing, AMovedAlignmentCarriesEachLineThroughItsOwnReaction) {
+  const ZcDbObjectId lines[] = {MakeLine(10), MakeLine(20)};
+  gLineModified = 0;
+  kxscSetLineRactorModifiedFunc([](ZcDbObject*) { ++gLineModified; });
+  auto lineY = [&](const ZcDbObjectId& id) {
+    Opened<KxDbSampleLine> open(id);
+    return open->coordinate().y;
+  };
+  const double before = lineY(lines[1]);
+  for (int alignmentSwitch : {0, 1}) {
+    kxscSetAlignmentRactorActive(alignmentSwitch);
+    traces.clear();
+    {
+      Opened<KxDbAlignment> alignment(alignmentId, ZcDb::kForWrite);
+      alignment->plan().removeAll();
+      const double y = 5.0 * (alignmentSwitch + 1);
+      ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, y), ZcGePoint2d(200, y))));
+      alignment->assertWriteEnabled(true, true);
+    }
+    const double shift = alignmentSwitch != 0 ? 10 : 0;
+    EXPECT_NEAR(lineY(lines[1]) - before, shift, 1e-9) << alignmentSwitch;
+    EXPECT_EQ(gLineModified, alignmentSwitch != 0 ? 2 : 0);
+    const auto lineTraces = std::count(traces.begin(), traces.end(), L"\n\tРеактор MODIFY - KxDbSampleLine");
+    EXPECT_EQ(lineTraces, alignmentSwitch != 0 ? 2 : 0);
+  }
+}
+
+int gReactorCalls[4] = {};
+
+// Appended alignments, sources and sections reach their callbacks while
+// their switch is on; appended lines write no trace. The erased callbacks
+// and the group-modified callback are never called.
+TEST_F(CrossCutDrawing, AppendedObjectsReachTheirCallbacksUnderTheirSwitches) {
+  kxscSetSectionsRactorAppendFunc([](ZcDbObject*) { ++gReactorCalls[0]; });
+  kxscSetSourceRactorAppendFunc([](ZcDbObject*) { ++gReactorCalls[1]; });
+  kxscSetSectionRactorAppendFunc([](ZcDbObject*) { ++gReactorCalls[2]; });
+  for (auto set : {&kxscSetSourceRactorErasedFunc, &kxscSetSectionRactorErasedFunc, &kxscSetGroupRactorModifiedFunc,
+                   &kxscSetGroupRactorErasedFunc, &kxscSetLineRactorErasedFunc})
+    set([](ZcDbObject*) { ++gReactorCalls[3]; });
+  std::vector<ZcDbObjectId> appended;
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    kxscSetAlignmentRactorActive(on);
+    kxscSetSourceRactorActive(on);
+    kxscSetSectionRactorActive(on);
+    std::fill(std::begin(gReactorCalls), std::end(gReactorCalls), 0);
+    traces.clear();
+    Append(agkit::StraightAlignment(50.0));
+    appended.push_back(Append(new KxDbCrossSectionSource()));
+    appended.push_back(Append(new KxDbCrossSection()));
+    EXPECT_EQ(gReactorCalls[0], on);
+    EXPECT_EQ(gReactorCalls[1], on);
+    EXPECT_EQ(gReactorCalls[2], on);
+    ASSERT_FALSE(traces.empty());
+    EXPECT_EQ(traces[0], L"\n\tРеактор APPEND - KxDbAlignment");
+  }
+  kxsc::switches() = kxsc::Switches{};
+  traces.clear();
+  const ZcDbObjectId line = MakeLine(10);
+  EXPECT_EQ(std::count(traces.begin(), traces.end(), L"\n\tРеактор APPEND - KxDbSampleLine"), 0);
+  appended.push_back(line);
+  for (const ZcDbObjectId& id : appended) {
+    Opened<ZcDbEntity> open(id, ZcDb::kForWrite);
+    EXPECT_EQ(open->erase(), Zcad::eOk);
+  }
+  EXPECT_EQ(gReactorCalls[3], 0);
 }
 
 TEST_F(CrossCutDrawing, UndoTouchesNoDependentButCallsBack) {
@@ -220,6 +328,30 @@ TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {
   kxscGetApp()->OnkLoadDwgMsg();
   kxscGetApp()->OnkLoadDwgMsg();
   EXPECT_TRUE(reactor->isAttached(db));
+}
+
+// Every load names the group of all lines (found through the project's
+// alignments); groups of other kinds keep their names.
+TEST_F(CrossCutProject, EveryLoadNamesTheGroupOfAllLines) {
+  ZcDbObjectId groups[2];
+  for (int type : {KxSc::kSampleGroupAll, KxSc::kSampleGroupSelected}) {
+    auto* group = new KxDbSampleGroup();
+    group->setType(type);
+    group->setName(CString(L"Старое имя"));
+    group->setSectionsId(containerId);
+    const ZcDbObjectId id = Append(group);
+    groups[type == KxSc::kSampleGroupAll ? 0 : 1] = id;
+    Opened<KxDbSections> container(containerId, ZcDb::kForWrite);
+    container->groupAppend(id, 1);
+  }
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    EXPECT_EQ(kxscGetApp()->OnkLoadDwgMsg(), kRetOK);
+    Opened<KxDbSampleGroup> all(groups[0]);
+    EXPECT_EQ(all->name(), CString(L"<ВСЕ ЛИНИИ>"));
+    Opened<KxDbSampleGroup> other(groups[1]);
+    EXPECT_EQ(other->name(), CString(L"Старое имя"));
+  }
 }
 
 // The module is loaded again at the end.

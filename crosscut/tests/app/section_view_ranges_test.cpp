@@ -10,6 +10,7 @@
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxRsSectionViewIntertrack.h"
 #include "KxRsSectionViewProjectionSet.h"
+#include "KxScHooks.h"
 #include "KxScObjectsApp.h"
 
 #include <KxDbProfile.h>
@@ -366,7 +367,11 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
   ASSERT_EQ(view->labelSet().countOld(), 3);
   const ZcDbObjectId viewId = Append(view);
 
-  EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 2);
+  // The view switch is off while the labels are made and on afterwards,
+  // whatever it was before.
+  kxsc::switches().view = 0;
+  KxScObjectsApp::convertOldViewLabels();
+  EXPECT_EQ(kxsc::switches().view, 1);
   ZcDbObjectIdArray labels;
   {
     Opened<KxDbSectionView> open(viewId);
@@ -402,7 +407,10 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     EXPECT_GT(bad, 0);
     EXPECT_GT(ok + bad, 2000);
   }
-  EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 0);
+  // A second run finds no records left and makes no more labels.
+  KxScObjectsApp::convertOldViewLabels();
+  Opened<KxDbSectionView> again(viewId);
+  EXPECT_EQ(again->labelSet().getLabelsArray().length(), 2);
 }
 
 

@@ -193,7 +193,8 @@ TEST_F(StyleRepair, AStepThatCannotOpenItsNodeLeavesTheOldVersionForTheNextLoad)
 
 TEST_F(StyleRepair, LaterBranchesGetStoragesAndSettingsOnly) {
   const ZcDbObjectId stylesId = manager()->styleRoot(KxSc::kSectionObjectStyle, db);
-  for (long version : {1L, 2L}) {
+  // A later mark is brought back to the current version too.
+  for (long version : {1L, 2L, 3L}) {
     {
       Opened<KxDbTreeNode> node(Node(81), ZcDb::kForWrite);
       node->setExpressionStorageId(ZcDbObjectId::kNull);
@@ -205,7 +206,7 @@ TEST_F(StyleRepair, LaterBranchesGetStoragesAndSettingsOnly) {
     EXPECT_FALSE(manager()->settings(db).isNull()) << version;
     // Version 1 gets the storages back; a current branch is not looked at.
     Opened<KxDbTreeNode> node(Node(81));
-    EXPECT_EQ(node->expressionStorageId().isNull(), version == 2) << version;
+    EXPECT_EQ(node->expressionStorageId().isNull(), version >= 2) << version;
     EXPECT_EQ(manager()->styleRoot(KxSc::kSectionObjectStyle, db), stylesId);
   }
   // The old form's lookups: retired and current-only codes have no node.

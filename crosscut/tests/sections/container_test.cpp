@@ -5,6 +5,7 @@
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
+#include "KxScHooks.h"
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
@@ -55,15 +56,25 @@ TEST_F(Container, FreeNamesIgnoreCase) {
   EXPECT_EQ(c->lineNextName(CString(L"Линия"), a), CString(L"Линия"));
 }
 
-TEST_F(Container, LinesInStationOrderWithTiesKept) {
+// The exchange sort compares each position with every later one: two lines
+// at one station keep their order while nothing smaller follows them, and
+// change places when a smaller station is exchanged past the first of them.
+TEST_F(Container, LinesInStationOrderByTheExchangeSort) {
   const ZcDbObjectId first30 = MakeLine(30);
   MakeLine(10);
   const ZcDbObjectId second30 = MakeLine(30);
+  EXPECT_EQ(Stations(), (std::vector<double>{10, 30, 30}));
+  {
+    Opened<KxDbSections> c(containerId);
+    EXPECT_EQ(c->lineAt(1), first30);
+    EXPECT_EQ(c->lineAt(2), second30);
+  }
+  // [10, 30a, 30b, 20]: 20 is exchanged with 30a, which then follows 30b.
   MakeLine(20);
   EXPECT_EQ(Stations(), (std::vector<double>{10, 20, 30, 30}));
   Opened<KxDbSections> c(containerId);
-  EXPECT_EQ(c->lineAt(2), first30);
-  EXPECT_EQ(c->lineAt(3), second30);
+  EXPECT_EQ(c->lineAt(2), second30);
+  EXPECT_EQ(c->lineAt(3), first30);
   ZcDbObjectIdArray kinds;
   EXPECT_EQ(c->getChildObjects(3, kinds), 1);
   EXPECT_EQ(kinds.length(), 4);
@@ -211,6 +222,29 @@ TEST_F(Container, ErasedDirectlyItKeepsItsMembers) {
   Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
   ASSERT_EQ(c->erase(), Zcad::eOk);
   EXPECT_FALSE(line.isErased());
+}
+
+// Leaving the project: without the project flag only the container is
+// marked; with it its lines follow, with the line switch off around them and
+// back to what it was.
+TEST_F(Container, LeavingTheProjectTakesTheMembersOnlyWithTheProjectFlag) {
+  const ZcDbObjectId line = MakeLine(10);
+  auto lineMarked = [&] {
+    Opened<KxDbSampleLine> open(line);
+    return open->isErasedFromProject();
+  };
+  kxsc::switches().line = 5;
+  for (int project : {0, 1}) {
+    SCOPED_TRACE(project);
+    {
+      Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+      c->setErasedFromProject(1, project);
+      EXPECT_EQ(c->isErasedFromProject(), 1);
+    }
+    EXPECT_EQ(lineMarked(), project);
+    EXPECT_EQ(kxsc::switches().line, 5);
+  }
+  kxsc::switches().line = 1;
 }
 
 TEST_F(Container, LineErasedAloneLeavesItsContainerAndTakesItsSections) {
