@@ -53,13 +53,6 @@ ZcDbGripData* KxDbSubassembly::grip_create(const ZcGePoint3d& point, GripRecord*
 Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                                  const ZcGeVector3d& viewDirection, int flags) const {
   assertReadEnabled();
-  // Without corridor settings the subassembly offers no grips: a drawing
-  // that lost its settings object must not stop the host on a selection.
-  KxDbSettingsCorridor* settings = kxcrGripSettings();
-  if (settings == nullptr) return Zcad::eOk;
-  const int typeGrips = settings->showSubassemblyGripPoints();
-  settings->close();
-
   // Where the subassembly hangs, without its shift.
   ZcGePoint2d base = m_position;
   if (!m_link.baseSubassemblyId.isNull()) {
@@ -84,6 +77,12 @@ Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, do
   };
   grips.append(grip_create(ZcGePoint3d(m_position.x, m_position.y, 0.0), record(1)));
   grips.append(grip_create(ZcGePoint3d(base.x, base.y, 0.0), record(0)));
+  // Without corridor settings the type adds no grips: a drawing read without
+  // its settings object must not stop the host on a selection.
+  KxDbSettingsCorridor* settings = kxcrGripSettings();
+  if (settings == nullptr) return Zcad::eOk;
+  const int typeGrips = settings->showSubassemblyGripPoints();
+  settings->close();
   if (typeGrips == 0) return Zcad::eOk;
   KxCrSubassembly* type = kxcrGripType(m_typeName);
   if (type == nullptr) return Zcad::eOk;

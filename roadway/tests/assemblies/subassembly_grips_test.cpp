@@ -141,7 +141,7 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
   EXPECT_EQ(grips.length(), 2);
   Free(grips);
 
-  // Without corridor settings: no grips, and no stop.
+  // Without corridor settings: only the own two grips, and no stop.
   {
     ZcDbObject* settings = nullptr;
     ASSERT_EQ(zcdbOpenObject(settings, kxcr::links().settings(db), ZcDb::kForWrite), Zcad::eOk);
@@ -149,7 +149,8 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
     settings->close();
   }
   ASSERT_EQ(Opened<KxDbSubassembly>(laneId)->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
-  EXPECT_EQ(grips.length(), 0);
+  EXPECT_EQ(grips.length(), 2);
+  Free(grips);
 }
 
 TEST_F(SubassemblyGrips, MovingGripsShiftsOrReshapesAndMarksTheEdit) {

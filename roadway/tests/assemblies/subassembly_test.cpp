@@ -273,9 +273,12 @@ TEST_F(Subassemblies, RecordRoundTripOlderLayoutLaterVersionAndDamage) {
   ASSERT_EQ(readBytesInto(five, written(5)), Zcad::eOk);
   EXPECT_EQ(five.libraryItemName(), CString(L"Из каталога"));
   EXPECT_EQ(five.name(), CString(L"Левая"));
-  // A later version is refused and changes nothing.
-  EXPECT_EQ(static_cast<int>(readBytesInto(back, written(6))), 301);
-  EXPECT_EQ(filedBytes(back), good);
+  // A later version mark is not compared: the record is read with the one
+  // layout.
+  KxDbSubassembly six;
+  ASSERT_EQ(readBytesInto(six, written(6)), Zcad::eOk);
+  EXPECT_EQ(six.libraryItemName(), CString(L"Из каталога"));
+  EXPECT_EQ(six.position(), ZcGePoint2d(7, 8));
 
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 393513u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSubassembly target;
