@@ -87,7 +87,7 @@ Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, do
   KxCrSubassembly* type = kxcrGripType(m_typeName);
   if (type == nullptr) return Zcad::eOk;
   ZcArray<KxCrSubassembly::GripData> typeData;
-  if (type->getGripPoints(*m_applied, typeData, viewUnitSize, gripSize, viewDirection, flags, 0) != Zcad::eOk)
+  if (type->getGripPoints(*m_applied, typeData, viewUnitSize, gripSize, viewDirection, flags, KxCr::kCalculateModeLayout) != Zcad::eOk)
     return Zcad::eOk;
   for (const KxCrSubassembly::GripData& data : typeData) {
     GripRecord* r = record(100);
@@ -114,8 +114,8 @@ Zcad::ErrorStatus KxDbSubassembly::moveGripPointsAt(const ZcDbVoidPtrArray& reco
     } else if (r->kind == 100) {
       KxCrSubassembly* type = kxcrGripType(m_typeName);
       if (type == nullptr) continue;
-      if (type->moveGripPointAt(*m_applied, r->gripData, offset, flags, 0) == Zcad::eOk) recalculate = true;
-      if (r->dimension != nullptr) type->dim_changeText(m_applied, &r->gripData, r->dimension, 0);
+      if (type->moveGripPointAt(*m_applied, r->gripData, offset, flags, KxCr::kCalculateModeLayout) == Zcad::eOk) recalculate = true;
+      if (r->dimension != nullptr) type->dim_changeText(m_applied, &r->gripData, r->dimension, KxCr::kCalculateModeLayout);
     }
   }
   if (recalculate) calculate();
@@ -141,7 +141,7 @@ bool KxDbSubassembly::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, co
   KxDbSubassembly* sub = nullptr;
   if (!r->subassemblyId.isNull() && zcdbOpenObject(sub, r->subassemblyId, ZcDb::kForRead) == Zcad::eOk) {
     subType->grip_worldDraw(*sub->appliedSubassembly(), r->gripData, draw, entityId, type, imageGripPoint, gripSize,
-                            0);
+                            KxCr::kCalculateModeLayout);
     sub->close();
   }
   draw->geometry().popModelTransform();
@@ -176,7 +176,8 @@ void KxDbSubassembly::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObject
     KxDbSubassembly* sub = nullptr;
     if (type == nullptr || zcdbOpenObject(sub, r->subassemblyId, ZcDb::kForRead) != Zcad::eOk) return;
     r->dimension = type->dim_gripDimensionFunc(sub->appliedSubassembly(), &r->gripData, entityId, dimData,
-                                               &KxDbSubassembly::dim_setDimValueFunc, viewUnitSize, r, 0);
+                                               &KxDbSubassembly::dim_setDimValueFunc, viewUnitSize, r,
+                                               KxCr::kCalculateModeLayout);
     sub->close();
   }
 }
@@ -189,7 +190,7 @@ ZcGeVector3d KxDbSubassembly::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEnti
   sub->assertWriteEnabled();
   if (r->kind == 100) {
     if (KxCrSubassembly* type = kxcrGripType(sub->m_typeName)) {
-      type->dim_setDimValueFunc(sub->m_applied, &r->gripData, value, offset, 0);
+      type->dim_setDimValueFunc(sub->m_applied, &r->gripData, value, offset, KxCr::kCalculateModeLayout);
       sub->calculate();
       sub->m_gripPointModified = 1;
     }
