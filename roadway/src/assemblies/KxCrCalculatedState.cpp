@@ -166,6 +166,7 @@ void KxCrCalculatedState::addOutputParameter(KxRsParamValue* value, int replace)
 }
 
 const KxRsTarget* KxCrCalculatedState::findTarget(const CString& key, const ZcDbObjectId& subassemblyId) const {
+  // A null entry of the caller's array is passed over, not dereferenced.
   for (const KxRsTarget* target : m_targets)
     if (target && target->key().CompareNoCase(key) == 0 && target->subassemblyId() == subassemblyId) return target;
   return nullptr;

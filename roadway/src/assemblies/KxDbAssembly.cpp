@@ -53,9 +53,9 @@ void KxDbAssembly::deleteOffsets() {
 }
 
 void KxDbAssembly::copyFrom(const KxDbAssembly& other) {
-  setPropertiesFrom(&other);
-  KxDbStyleEntity::setName(other.name());
-  setDescription(other.description());
+  // The host entity properties and the whole KxDbStyleEntity part (name,
+  // description, stamps, style and the rest).
+  KxDbStyleEntity::operator=(other);
   m_styleSetId = other.m_styleSetId;
   m_position = other.m_position;
   deleteOffsets();
@@ -215,6 +215,8 @@ ZcGePoint2d KxDbAssembly::acadLocationPoint(int anchor) const {
   for (const ZcDbObjectId& id : ids) {
     KxDbSubassembly* subassembly = nullptr;
     if (zcdbOpenObject(subassembly, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    // A subassembly without a result has the host's empty extents, whose
+    // inverted corners would stretch the box to infinity: it adds nothing.
     ZcDbExtents own;
     if (subassembly->getGeomExtents(own) == Zcad::eOk && !subassembly->appliedSubassembly()->points().isEmpty()) {
       box.addPoint(own.minPoint());

@@ -57,9 +57,9 @@ KxDbSubassembly& KxDbSubassembly::operator=(const KxDbSubassembly& other) {
 KxDbSubassembly::~KxDbSubassembly() { delete m_applied; }
 
 void KxDbSubassembly::copyFrom(const KxDbSubassembly& other) {
-  setPropertiesFrom(&other);
-  KxDbStyleEntity::setName(other.name());
-  setDescription(other.description());
+  // The host entity properties and the whole KxDbStyleEntity part (name,
+  // description, stamps, style and the rest).
+  KxDbStyleEntity::operator=(other);
   m_assemblyId = other.m_assemblyId;
   m_position = other.m_position;
   m_link = other.m_link;
