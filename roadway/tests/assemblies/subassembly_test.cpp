@@ -127,8 +127,16 @@ TEST_F(Subassemblies, PlacedByTheirLinkOnAShiftOrABasePoint) {
     // No fallback to 10000 here: a missing number answers the position.
     EXPECT_EQ(s->point2dByNumber(5), ZcGePoint2d(-9, -9));
   }
-  // A clone carries the link, the type and its own copy of the result.
+  {
+    Opened<KxDbSubassembly> s(onEdge, ZcDb::kForWrite);
+    s->setDescription(L"Кромка");
+    s->setCreatedName(L"Проектировщик");
+  }
+  // A clone carries the styled-entity part, the link, the type and its own
+  // copy of the result.
   std::unique_ptr<KxDbSubassembly> copy(static_cast<KxDbSubassembly*>(Opened<KxDbSubassembly>(onEdge)->clone()));
+  EXPECT_EQ(copy->description(), CString(L"Кромка"));
+  EXPECT_EQ(copy->createdName(), CString(L"Проектировщик"));
   EXPECT_EQ(copy->basePointLink().baseSubassemblyId, free);
   EXPECT_EQ(copy->subassemblyBaseClassName(), CString(L"TestLane"));
   EXPECT_EQ(copy->point2dByNumber(0), ZcGePoint2d(3.5, 1));
