@@ -380,6 +380,8 @@ Zcad::ErrorStatus KxDbAssembly::moveGripPointsAt(const ZcDbVoidPtrArray& tags, c
   for (void* data : tags) {
     const auto* tag = static_cast<const GripTag*>(data);
     if (tag == nullptr) continue;
+    // A tag of an offset removed since the grips were made is skipped: its
+    // index would reach past the offsets.
     if (tag->kind == 0) {
       m_position.set(m_position.x + offset.x, m_position.y + offset.y);
     } else if (tag->kind == 1 && m_offsets.isValid(tag->index)) {
