@@ -71,6 +71,18 @@ ZcDbObjectId AeSubassembly(ZcDbDatabase* db, const ZcDbObjectId& assemblyId, con
   return id;
 }
 
+// 1 when the subassembly hangs where the link says (a move was made), else 0.
+int AeLinkedAs(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link) {
+  KxDbSubassembly* sub = nullptr;
+  if (zcdbOpenObject(sub, id, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const KxDbSubassembly::BasePointLink now = sub->basePointLink();
+  sub->close();
+  return now.baseSubassemblyId == link.baseSubassemblyId && now.pointNumber == link.pointNumber &&
+                 now.assemblyOffsetNumber == link.assemblyOffsetNumber
+             ? 1
+             : 0;
+}
+
 void AeSayAssembly(const ZcDbObjectId& assemblyId) {
   KxDbAssembly* assembly = nullptr;
   if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) return;
@@ -142,11 +154,13 @@ void AssemblyEditCommand() {
   if (zcdbOpenObject(open, assemblyId, ZcDb::kForWrite) == Zcad::eOk) {
     KxDbSubassembly::BasePointLink missing;
     missing.assemblyOffsetNumber = 9;
-    Say(L"  move to offset 9: " + std::to_wstring(open->cahngeSubassemblyBasePointLink(left, missing)));
+    open->cahngeSubassemblyBasePointLink(left, missing);
+    Say(L"  move to offset 9: " + std::to_wstring(AeLinkedAs(left, missing)));
     KxDbSubassembly::BasePointLink onShoulder;
     onShoulder.baseSubassemblyId = shoulder;
     onShoulder.pointNumber = 3;
-    Say(L"  move onto the shoulder: " + std::to_wstring(open->cahngeSubassemblyBasePointLink(left, onShoulder)));
+    open->cahngeSubassemblyBasePointLink(left, onShoulder);
+    Say(L"  move onto the shoulder: " + std::to_wstring(AeLinkedAs(left, onShoulder)));
     open->close();
   }
   AeSayAssembly(assemblyId);

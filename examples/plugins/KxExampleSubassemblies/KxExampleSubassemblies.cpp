@@ -130,7 +130,7 @@ public:
 
   // One grip: the lane's edge (point 2) of the result.
   Zcad::ErrorStatus getGripPoints(const KxRsAppliedSubassembly& applied, ZcArray<GripData>& grips, double, int,
-                                  const ZcGeVector3d&, int, int) override {
+                                  const ZcGeVector3d&, int, KxCr::CalculateMode) override {
     const KxRsCorridorPoint* edge = applied.pointByNumber(2);
     if (edge == nullptr) return Zcad::eInvalidInput;
     grips.append(GripData{1, edge->offset(), edge->elevation()});

@@ -3,8 +3,9 @@
 // points, links, shapes and output values coming out, the assembly's
 // marker points and the superelevation values at the station. The state
 // owns what it made until setAppliedSubassembly hands it over (or
-// deletePointsShapesLinks deletes it); whatever it still owns when it is
-// destroyed or assigned over is freed then.
+// deletePointsShapesLinks deletes it); destroying, clearing or assigning
+// over a state only forgets what it lists, so every evaluation ends with a
+// hand-over or a delete.
 #pragma once
 
 #include "KxRsAppliedSubassembly.h"
@@ -35,14 +36,16 @@ struct KxCrMarkerPoint {
 
 class KxCrCalculatedState {
 public:
-  enum CalculateMode : int { kModeLayout = 0, kModeStation = 1 };
+  // The type operations of KxCrSubassembly take the same mode.
+  using CalculateMode = KxCr::CalculateMode;
+  static constexpr CalculateMode kModeLayout = KxCr::kCalculateModeLayout;
+  static constexpr CalculateMode kModeStation = KxCr::kCalculateModeStation;
 
   KxCrCalculatedState(const ZcDbObjectId& subassemblyId, CalculateMode mode);
   KxCrCalculatedState(const KxCrCalculatedState& other);
-  // Copies the source's elements (links and shapes refer to the copied
-  // points) and output values; keeps the own subassembly id. The copies do
-  // not point into the source: the source frees or hands over its own
-  // records, which would leave a copy's links and shapes dangling.
+  // Forgets the own elements and lists new copies of the source's (copied
+  // links and shapes refer to the source's points); shares the source's
+  // targets and parameter values; keeps the own subassembly id.
   KxCrCalculatedState& operator=(const KxCrCalculatedState& other);
   ~KxCrCalculatedState();
 
@@ -57,17 +60,20 @@ public:
   int addLink(KxRsCorridorPoint* first, KxRsCorridorPoint* second, int number, const ZcArray<CString>& codes);
   int addShape(const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<CString>& codes);
   int pointsCont() const { return m_points.length(); }
-  // Null for an index outside the points.
-  KxRsCorridorPoint* pointAt(int index) const { return m_points.isValid(index) ? m_points[index] : nullptr; }
+  // The caller keeps the index between 0 and the count - 1.
+  KxRsCorridorPoint* pointAt(int index) const { return m_points[index]; }
   // Forgets the elements (a caller that took them over owns them).
   void clearPointsShapesLinks();
   void deletePointsShapesLinks();
-  // Hands the elements and output values over to `applied`.
-  void setAppliedSubassembly(KxRsAppliedSubassembly* applied);
+  // Hands the elements and output values over to `applied`, which owns them
+  // from then on; the state no longer lists them.
+  void setAppliedSubassembly(KxRsAppliedSubassembly* applied) const;
 
   void setInputParameters(const KxCrParamValueMap& values);
   void addInputParameters(const KxCrParamValueMap& values);
   KxCrParamValueMap& inputParameters() { return m_input; }
+  // With `replace` an earlier value under the key is deleted, without it
+  // only dropped from the map.
   void addOutputParameter(KxRsParamValue* value, int replace);
   const KxCrParamValueMap& outputParameters() const { return m_output; }
 
@@ -80,8 +86,8 @@ public:
   int getShiftedAssemblyTargetElevation(int offsetNumber, double& value) const;
 
   int markerPointsCont() const { return m_markers.length(); }
-  // An empty marker for an index outside the markers.
-  KxCrMarkerPoint markerPointAt(int index) const { return m_markers.isValid(index) ? m_markers[index] : KxCrMarkerPoint(); }
+  // The caller keeps the index in range.
+  KxCrMarkerPoint markerPointAt(int index) const { return m_markers[index]; }
   int markerPointAt(const CString& name, KxCrMarkerPoint& marker) const;
   void setMarkerPoints(const ZcArray<KxCrMarkerPoint>& markers) { m_markers = markers; }
   void setMarkerPointAt(const CString& name, const KxCrMarkerPoint& marker);
@@ -101,7 +107,6 @@ protected:
 
 private:
   const KxRsTarget* findTarget(const CString& key, const ZcDbObjectId& subassemblyId) const;
-  void deleteOutput();
 
   ZcGePoint2d m_basePoint;
   ZcDbObjectId m_subassemblyId;

@@ -56,8 +56,8 @@ public:
   void recalcAllSubassemblies(bool update) const;
 
   // In a database the name is made unique among the drawing's assemblies
-  // and the object tree follows it; offset 0 takes the name too. The
-  // assembly's own name again changes nothing.
+  // (its own current name included) and the object tree follows it; offset
+  // 0 takes the name too.
   void setName(const CString& name) override;
   void setNameWithoutCheck(const CString& name);
 
@@ -65,7 +65,8 @@ public:
   // A copy made by the copy constructor.
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A newer version gives 301; a failed read leaves the assembly as it was.
+  // Every stored version is read with the one layout; a failed read leaves
+  // the assembly as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
@@ -90,8 +91,7 @@ public:
   };
 
   // Erasing takes the assembly out of the object tree and erases its
-  // design sections and subassemblies; unerasing puts the tree entry and
-  // the design sections back.
+  // design sections and subassemblies; unerasing does nothing more.
   Zcad::ErrorStatus subErase(bool erasing) override;
   bool isPlanar() const override { return true; }
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
@@ -118,23 +118,24 @@ public:
   // The same for a subassembly already open (as the reactor has it).
   int addSubassembly(const KxDbSubassembly* subassembly);
   // Out of its group; what hung on it takes over its link. 0 when the
-  // assembly does not hold it.
+  // assembly does not hold it. The design sections drop it only when the
+  // corridor settings update them automatically.
   int removeSubassembly(const KxDbSubassembly* subassembly);
   void removeAllSubassemblies();
   // Moves the subassembly with everything that hangs on it to the place the
-  // link names and recalculates it. Refused (0, nothing changed) when the
+  // link names and recalculates it. Refused (nothing changed) when the
   // assembly does not hold it or the new base is missing or moves with it.
-  int cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link);
+  void cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link);
+
+protected:
+  // A host grip at the point carrying the tag, which the assembly records.
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, GripTag* tag) const;
 
 private:
   void copyFrom(const KxDbAssembly& other);
   // Erases every design section of the working drawing that applies this
-  // assembly, remembering them for an unerase outside undo.
+  // assembly.
   void eraseRedSections();
-  void restoreRedSections();
-  // The subassemblies this assembly's erase took come back on its unerase.
-  void eraseSubassemblies();
-  void restoreSubassemblies();
   void deleteOffsets();
 
   ZcDbObjectId m_styleSetId;
@@ -142,6 +143,4 @@ private:
   ZcArray<KxRsAssemblyOffset*> m_offsets;
   int m_recalc = 0;
   mutable ZcArray<GripTag*> m_gripTags;
-  ZcArray<ZcDbObjectId> m_erasedRedSections;
-  ZcArray<ZcDbObjectId> m_erasedSubassemblies;
 };

@@ -123,7 +123,8 @@ public:
   // A copy made by the copy constructor.
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A newer version gives 301; a failed read leaves the entity as it was.
+  // Every stored version is read with the one layout; a failed read leaves
+  // the entity as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   // The snaps of every link as a line; the result points too for end
@@ -150,7 +151,8 @@ public:
     BasePointLink link;
   };
   // The position and base-point grips and, when the corridor settings show
-  // subassembly grips, the type's; no grips without corridor settings.
+  // subassembly grips, the type's; only the own two without corridor
+  // settings.
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                   const ZcGeVector3d& viewDirection, int flags) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int flags) override;

@@ -31,7 +31,8 @@ class ZcGiWorldDraw;
 class KxCrSubassembly {
 public:
   // One grip of a type: a number whose meaning is the type's, and the
-  // position in the frame of the calculation mode.
+  // position in the frame of the calculation mode (0 the drawing plane of
+  // the assembly layout, 1 offset and elevation of the section).
   struct GripData {
     int data = 0;
     double x = 0.0;
@@ -55,19 +56,20 @@ public:
   virtual CString className() = 0;
   virtual Zcad::ErrorStatus getGripPoints(const KxRsAppliedSubassembly& applied, ZcArray<GripData>& grips,
                                           double viewUnitSize, int gripSize, const ZcGeVector3d& viewDirection,
-                                          int flags, int mode);
+                                          int flags, KxCr::CalculateMode mode);
   virtual Zcad::ErrorStatus moveGripPointAt(KxRsAppliedSubassembly& applied, const GripData& grip,
-                                            const ZcGeVector3d& offset, int flags, int mode);
+                                            const ZcGeVector3d& offset, int flags, KxCr::CalculateMode mode);
   virtual bool grip_worldDraw(const KxRsAppliedSubassembly& applied, const GripData& grip, ZcGiWorldDraw* draw,
                               const ZcDbObjectId& entityId, ZcDbGripOperations::DrawType drawType,
-                              ZcGePoint3d* imageGripPoint, double gripSize, int mode) const;
+                              ZcGePoint3d* imageGripPoint, double gripSize, KxCr::CalculateMode mode) const;
   virtual ZcDbDimension* dim_gripDimensionFunc(KxRsAppliedSubassembly* applied, GripData* grip,
                                                const ZcDbObjectId& entityId, ZcArray<ZcDbDimData*>& dimData,
-                                               DimValueFunc valueFunc, double viewUnitSize, void* appData, int mode);
+                                               DimValueFunc valueFunc, double viewUnitSize, void* appData,
+                                               KxCr::CalculateMode mode);
   virtual ZcGeVector3d dim_setDimValueFunc(KxRsAppliedSubassembly* applied, GripData* grip, double value,
-                                           const ZcGeVector3d& offset, int mode);
+                                           const ZcGeVector3d& offset, KxCr::CalculateMode mode);
   virtual void dim_changeText(const KxRsAppliedSubassembly* applied, GripData* grip, ZcDbDimension* dimension,
-                              int mode);
+                              KxCr::CalculateMode mode);
   virtual ~KxCrSubassembly();
 
   // The display name of the type (not the registry key).

@@ -43,6 +43,10 @@ enum ScaleType : int { kScaleNone = 0, kScaleHorizontal = 1, kScaleVertical = 2 
 
 enum SubassemblyType : int { kSubassemblyDefault = 0 };
 
+// Where a subassembly is evaluated: 0 in the layout of its assembly, 1 at a
+// station of a corridor. The evaluation state names it CalculateMode.
+enum CalculateMode : int { kCalculateModeLayout = 0, kCalculateModeStation = 1 };
+
 enum SubassemblyElementType : int { kElementPoint = 0, kElementLink = 1, kElementShape = 2 };
 
 enum SlopeLinesLengthType : int {};

@@ -72,6 +72,8 @@ int KxDbSubassembly::serialize(CArchive& ar) {
   ar >> entityName >> entityDescription >> libraryItem >> creator >> modifier;
   auto applied = std::make_unique<KxRsAppliedSubassembly>(*m_applied);
   applied->setOwnerDbObject(this);
+  // A result record this reader refuses answers 0: answering 1 would report
+  // a copy whose parameters and result were never read as read.
   if (!applied->serialize(ar)) return 0;
   // A token names the base subassembly only while its object lives here.
   link.baseSubassemblyId = kxp::objectIdFromToken(static_cast<std::uint32_t>(baseToken));
@@ -114,7 +116,9 @@ bool KxDbAssembly::serialize(CArchive& ar) {
   ZcGePoint2d position;
   std::uint32_t count = 0;
   ar >> creator >> modifier >> position.x >> position.y >> count;
-  // Offset 0, the base point, is always there.
+  // Refused as a damaged archive: without offset 0 (the base point) naming
+  // and drawing the assembly would reach an offset that is not there, and an
+  // absurd count would allocate offsets for it.
   if (count == 0 || count > kArcMaxOffsets) AfxThrowArchiveException(CArchiveException::badIndex);
   std::vector<std::unique_ptr<KxRsAssemblyOffset>> offsets;
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -20,36 +20,37 @@ KxCrCalculatedState::KxCrCalculatedState(const KxCrCalculatedState& other)
 KxCrCalculatedState& KxCrCalculatedState::operator=(const KxCrCalculatedState& other) {
   if (this == &other) return *this;
   m_basePoint = other.m_basePoint;
-  deletePointsShapesLinks();
-  for (const KxRsCorridorPoint* p : other.m_points) m_points.append(new KxRsCorridorPoint(*p));
-  // The copies refer to the copied points: the n-th point of the source is
-  // the n-th copy.
-  auto mine = [&](const KxRsCorridorPoint* theirs) -> KxRsCorridorPoint* {
-    const int index = other.m_points.find(const_cast<KxRsCorridorPoint*>(theirs));
-    return index >= 0 ? m_points[index] : const_cast<KxRsCorridorPoint*>(theirs);
-  };
+  // The records held so far are forgotten, not deleted; the copies are new
+  // records, and copied links and shapes still refer to the source's points.
+  m_points.removeAll();
+  m_links.removeAll();
+  m_shapes.removeAll();
+  for (const KxRsCorridorPoint* p : other.m_points) {
+    auto* copy = new KxRsCorridorPoint;
+    *copy = *p;
+    m_points.append(copy);
+  }
   for (const KxRsCorridorLink* l : other.m_links) {
-    auto* copy = new KxRsCorridorLink(*l);
-    copy->setStartPoint(mine(l->startPoint()));
-    copy->setEndPoint(mine(l->endPoint()));
+    auto* copy = new KxRsCorridorLink;
+    *copy = *l;
     m_links.append(copy);
   }
-  for (const KxRsCorridorShape* s : other.m_shapes) {
-    auto* copy = new KxRsCorridorShape(*s);
-    for (int i = 0; i < s->points().length(); ++i) copy->setPointAt(i, mine(s->points()[i]));
+  for (const KxRsCorridorShape* sh : other.m_shapes) {
+    auto* copy = new KxRsCorridorShape;
+    *copy = *sh;
     m_shapes.append(copy);
   }
   m_targets = other.m_targets;
+  // Both maps share the source's value objects.
   m_input.RemoveAll();
   addInputParameters(other.m_input);
-  // Output values are owned: each state has copies of its own.
-  deleteOutput();
+  m_output.RemoveAll();
   POSITION pos = other.m_output.GetStartPosition();
   while (pos) {
     CString key;
     KxRsParamValue* value = nullptr;
     other.m_output.GetNextAssoc(pos, key, value);
-    m_output.SetAt(key, new KxRsParamValue(*value));
+    m_output.SetAt(key, value);
   }
   m_mode = other.m_mode;
   m_markers = other.m_markers;
@@ -58,21 +59,9 @@ KxCrCalculatedState& KxCrCalculatedState::operator=(const KxCrCalculatedState& o
   return *this;
 }
 
-KxCrCalculatedState::~KxCrCalculatedState() {
-  deletePointsShapesLinks();
-  deleteOutput();
-}
-
-void KxCrCalculatedState::deleteOutput() {
-  POSITION pos = m_output.GetStartPosition();
-  while (pos) {
-    CString key;
-    KxRsParamValue* value = nullptr;
-    m_output.GetNextAssoc(pos, key, value);
-    delete value;
-  }
-  m_output.RemoveAll();
-}
+// The records and values the state still lists are only forgotten: every
+// evaluation ends by handing them over or deleting them.
+KxCrCalculatedState::~KxCrCalculatedState() = default;
 
 KxRsCorridorPoint* KxCrCalculatedState::addPoint(double x, double y, int number, const ZcArray<CString>& codes) {
   if (isPointExist(number)) return nullptr;
@@ -131,7 +120,7 @@ void KxCrCalculatedState::deletePointsShapesLinks() {
   m_links.removeAll();
 }
 
-void KxCrCalculatedState::setAppliedSubassembly(KxRsAppliedSubassembly* applied) {
+void KxCrCalculatedState::setAppliedSubassembly(KxRsAppliedSubassembly* applied) const {
   if (applied == nullptr) return;
   applied->removePoints();
   applied->removeLinks();
@@ -139,10 +128,14 @@ void KxCrCalculatedState::setAppliedSubassembly(KxRsAppliedSubassembly* applied)
   for (KxRsCorridorPoint* p : m_points) applied->addPoint(p, 1);
   for (KxRsCorridorLink* l : m_links) applied->addLink(l, 1);
   for (KxRsCorridorShape* s : m_shapes) applied->addShape(s, 1);
-  clearPointsShapesLinks();
   applied->setParamsOutput(m_output);
-  m_output.RemoveAll();
   applied->setBaseSubassemblyId(m_subassemblyId);
+  // What was handed over is no longer listed: a state reused for the next
+  // subassembly would otherwise hand the same records and values to a second
+  // owner, or delete what the applied subassembly now owns.
+  auto& self = const_cast<KxCrCalculatedState&>(*this);
+  self.clearPointsShapesLinks();
+  self.m_output.RemoveAll();
 }
 
 void KxCrCalculatedState::setInputParameters(const KxCrParamValueMap& values) {
@@ -161,17 +154,19 @@ void KxCrCalculatedState::addInputParameters(const KxCrParamValueMap& values) {
 }
 
 void KxCrCalculatedState::addOutputParameter(KxRsParamValue* value, int replace) {
+  // A null value has no key: ignored rather than dereferenced.
   if (value == nullptr) return;
   const CString key = value->key();
   KxRsParamValue* old = nullptr;
-  // The state owns its output values: one dropped from the map is freed
-  // whatever the flag says (a value stored again under its key is kept).
-  if (m_output.Lookup(key, old) && old != value) delete old;
-  (void)replace;
+  // With the flag the value held under the key is deleted, unless it is the
+  // very value being stored again (deleting it would leave the map holding a
+  // freed value); without the flag it is only dropped from the map.
+  if (replace != 0 && m_output.Lookup(key, old) && old != value) delete old;
   m_output.SetAt(key, value);
 }
 
 const KxRsTarget* KxCrCalculatedState::findTarget(const CString& key, const ZcDbObjectId& subassemblyId) const {
+  // A null entry of the caller's array is passed over, not dereferenced.
   for (const KxRsTarget* target : m_targets)
     if (target && target->key().CompareNoCase(key) == 0 && target->subassemblyId() == subassemblyId) return target;
   return nullptr;

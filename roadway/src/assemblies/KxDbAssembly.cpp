@@ -53,9 +53,9 @@ void KxDbAssembly::deleteOffsets() {
 }
 
 void KxDbAssembly::copyFrom(const KxDbAssembly& other) {
-  setPropertiesFrom(&other);
-  KxDbStyleEntity::setName(other.name());
-  setDescription(other.description());
+  // The host entity properties and the whole KxDbStyleEntity part (name,
+  // description, stamps, style and the rest).
+  KxDbStyleEntity::operator=(other);
   m_styleSetId = other.m_styleSetId;
   m_position = other.m_position;
   deleteOffsets();
@@ -215,6 +215,8 @@ ZcGePoint2d KxDbAssembly::acadLocationPoint(int anchor) const {
   for (const ZcDbObjectId& id : ids) {
     KxDbSubassembly* subassembly = nullptr;
     if (zcdbOpenObject(subassembly, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    // A subassembly without a result has the host's empty extents, whose
+    // inverted corners would stretch the box to infinity: it adds nothing.
     ZcDbExtents own;
     if (subassembly->getGeomExtents(own) == Zcad::eOk && !subassembly->appliedSubassembly()->points().isEmpty()) {
       box.addPoint(own.minPoint());
@@ -265,10 +267,8 @@ void KxDbAssembly::recalcAllSubassemblies(bool update) const {
 void KxDbAssembly::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
-  // The own name given again changes nothing: the uniqueness test would
-  // find the assembly itself and rename it to "name (1)" each time a caller
-  // (a property sheet, an archive read back into it) sets the name it has.
-  if (name == old) return;
+  // The uniqueness test finds the assembly itself too: its own name given
+  // again becomes "name (1)".
   CString unique = name;
   if (database() != nullptr) {
     const kxcr::Links& links = kxcr::links();
@@ -300,8 +300,8 @@ Zcad::ErrorStatus KxDbAssembly::dwgInFields(ZcDbDwgFiler* filer) {
   return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
     Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
     std::uint32_t version = 0;
+    // Every stored version is read with the one layout.
     if (es == Zcad::eOk) es = from->readUInt32(&version);
-    if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
     ZcDbHardPointerId styleSet, style;
     ZcGePoint2d position;
     std::int32_t count = 0;
@@ -309,7 +309,8 @@ Zcad::ErrorStatus KxDbAssembly::dwgInFields(ZcDbDwgFiler* filer) {
     if (es == Zcad::eOk) es = from->readHardPointerId(&style);
     if (es == Zcad::eOk) es = from->readPoint2d(&position);
     if (es == Zcad::eOk) es = from->readInt32(&count);
-    // Each offset record takes at least its number, point, name and count.
+    // A negative or absurd count from a damaged record is refused rather
+    // than allocating offsets for it.
     if (es == Zcad::eOk && (count < 0 || count > 100000)) es = Zcad::eInvalidInput;
     ZcArray<KxRsAssemblyOffset*> offsets;
     for (int i = 0; es == Zcad::eOk && i < count; ++i) {
@@ -323,6 +324,7 @@ Zcad::ErrorStatus KxDbAssembly::dwgInFields(ZcDbDwgFiler* filer) {
       return es;
     }
     m_styleSetId = styleSet;
+    setStyleId(style);
     m_position = position;
     deleteOffsets();
     m_offsets = offsets;
@@ -359,14 +361,18 @@ Zcad::ErrorStatus KxDbAssembly::getOsnapPoints(ZcDb::OsnapMode, Adesk::GsMarker,
 Zcad::ErrorStatus KxDbAssembly::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
                                              int) const {
   assertReadEnabled();
-  for (int i = 0; i < m_offsets.length(); ++i) {
-    auto* tag = new GripTag{i == 0 ? 0 : 1, i};
-    m_gripTags.append(tag);
+  grips.append(grip_create(ZcGePoint3d(m_position.x, m_position.y, 0), new GripTag{0, 0}));
+  for (int i = 1; i < m_offsets.length(); ++i) {
     const ZcGePoint3d at(m_position.x + m_offsets[i]->offset(), m_position.y + m_offsets[i]->elevation(), 0);
-    grips.append(new ZcDbGripData(at, tag, nullptr, nullptr, nullptr, &KxDbAssembly::grip_worldDraw,
-                                  &KxDbAssembly::grip_viewportDraw));
+    grips.append(grip_create(at, new GripTag{1, i}));
   }
   return Zcad::eOk;
+}
+
+ZcDbGripData* KxDbAssembly::grip_create(const ZcGePoint3d& point, GripTag* tag) const {
+  m_gripTags.append(tag);
+  return new ZcDbGripData(point, tag, nullptr, nullptr, nullptr, &KxDbAssembly::grip_worldDraw,
+                          &KxDbAssembly::grip_viewportDraw);
 }
 
 Zcad::ErrorStatus KxDbAssembly::moveGripPointsAt(const ZcDbVoidPtrArray& tags, const ZcGeVector3d& offset, int) {
@@ -374,6 +380,8 @@ Zcad::ErrorStatus KxDbAssembly::moveGripPointsAt(const ZcDbVoidPtrArray& tags, c
   for (void* data : tags) {
     const auto* tag = static_cast<const GripTag*>(data);
     if (tag == nullptr) continue;
+    // A tag of an offset removed since the grips were made is skipped: its
+    // index would reach past the offsets.
     if (tag->kind == 0) {
       m_position.set(m_position.x + offset.x, m_position.y + offset.y);
     } else if (tag->kind == 1 && m_offsets.isValid(tag->index)) {
@@ -406,49 +414,19 @@ void KxDbAssembly::grip_viewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcD
 
 Zcad::ErrorStatus KxDbAssembly::subErase(bool erasing) {
   const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing);
-  if (es != Zcad::eOk) return es;
+  if (es != Zcad::eOk || !erasing) return es;
   const kxcr::Links& links = kxcr::links();
-  if (!erasing) {
-    // An unerase outside undo gets its tree entry back.
-    if (links.renameObject != nullptr) links.renameObject(KxCr::kObjectAssembly, CString(), name(), objectId());
-    restoreSubassemblies();
-    restoreRedSections();
-    return Zcad::eOk;
-  }
   if (links.removeObject != nullptr) links.removeObject(KxCr::kObjectAssembly, objectId());
   eraseRedSections();
-  eraseSubassemblies();
-  return Zcad::eOk;
-}
-
-void KxDbAssembly::eraseSubassemblies() {
-  m_erasedSubassemblies.removeAll();
   for (const KxRsAssemblyOffset* offset : m_offsets)
     for (int g = 0; g < offset->numGroups(); ++g) {
       const KxRsAssemblyGroup* group = offset->groupAt(g);
-      for (int i = group->numSubassemblies() - 1; i >= 0; --i) {
-        const ZcDbObjectId id = group->subassemblyIdAt(i);
-        // Only those this erase takes come back: one erased before stays.
-        if (id.isNull() || id.isErased()) continue;
-        if (kxdbEraseObject(id) && id.isErased()) m_erasedSubassemblies.append(id);
-      }
+      for (int i = group->numSubassemblies() - 1; i >= 0; --i) kxdbEraseObject(group->subassemblyIdAt(i));
     }
-}
-
-void KxDbAssembly::restoreSubassemblies() {
-  // Undo brings the subassemblies back by itself.
-  if (isUndoing()) return;
-  for (const ZcDbObjectId& id : m_erasedSubassemblies) {
-    ZcDbObject* sub = nullptr;
-    if (zcdbOpenObject(sub, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
-    if (sub->isErased()) sub->erase(false);
-    sub->close();
-  }
-  m_erasedSubassemblies.removeAll();
+  return Zcad::eOk;
 }
 
 void KxDbAssembly::eraseRedSections() {
-  m_erasedRedSections.removeAll();
   ZcArray<ZcDbObjectId> sections;
   if (kxcr::links().objectIds != nullptr) kxcr::links().objectIds(KxCr::kObjectRedSection, sections);
   for (const ZcDbObjectId& id : sections) {
@@ -462,21 +440,9 @@ void KxDbAssembly::eraseRedSections() {
     if (!ours) continue;
     const int enabled = kxobIsEraseEnabled();
     kxobSetEraseEnabled(1);
-    if (kxdbEraseEntity(id)) m_erasedRedSections.append(id);
+    kxdbEraseEntity(id);
     kxobSetEraseEnabled(enabled);
   }
-}
-
-void KxDbAssembly::restoreRedSections() {
-  // Undo brings the sections back by itself.
-  if (isUndoing()) return;
-  for (const ZcDbObjectId& id : m_erasedRedSections) {
-    ZcDbObject* section = nullptr;
-    if (zcdbOpenObject(section, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
-    if (section->isErased()) section->erase(false);
-    section->close();
-  }
-  m_erasedRedSections.removeAll();
 }
 
 ZcRxObject* KxDbAssembly::clone() const {

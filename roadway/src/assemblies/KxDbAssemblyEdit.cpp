@@ -42,6 +42,18 @@ CString kxcrEditNewGroupName(const KxRsAssemblyOffset& offset) {
   return CString(L"Группа");
 }
 
+// Whether the working drawing's corridor settings update the design
+// sections automatically; no when there are no settings.
+bool kxcrEditUpdatesAutomatically() {
+  auto settingsOf = kxcr::links().settings;
+  const ZcDbObjectId id = settingsOf != nullptr ? settingsOf(kxcr::workingDatabase()) : ZcDbObjectId();
+  KxDbSettingsCorridor* settings = nullptr;
+  if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return false;
+  const bool update = settings->updateAutomatically() != 0;
+  settings->close();
+  return update;
+}
+
 struct KxcrEditPlace {
   KxRsAssemblyOffset* offset = nullptr;
   KxRsAssemblyGroup* group = nullptr;
@@ -184,11 +196,10 @@ int KxDbAssembly::removeSubassembly(const KxDbSubassembly* subassembly) {
     }
     follower->close();
   }
-  // The design sections drop its results and targets whatever the
-  // automatic update says: kept, they would show a subassembly the assembly
-  // no longer holds, and taking it back (an unerase adds its targets again)
-  // would leave each of its targets twice in the sections.
-  kxcrEditEachRedSection(objectId(), [&](ZcDbObject*, KxCrAssemblySection& section) { section.dropSubassembly(id); });
+  // The design sections drop its results and targets only when the drawing
+  // updates them automatically; otherwise they stay as they are.
+  if (kxcrEditUpdatesAutomatically())
+    kxcrEditEachRedSection(objectId(), [&](ZcDbObject*, KxCrAssemblySection& section) { section.dropSubassembly(id); });
   if (place.group->numSubassemblies() == 0) place.offset->removeGroupAt(place.groupIndex);
   return 1;
 }
@@ -202,10 +213,10 @@ void KxDbAssembly::removeAllSubassemblies() {
     }
 }
 
-int KxDbAssembly::cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link) {
+void KxDbAssembly::cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link) {
   assertWriteEnabled();
   const KxcrEditPlace place = kxcrEditFind(m_offsets, id);
-  if (place.group == nullptr) return 0;
+  if (place.group == nullptr) return;
   // Who moves: the subassembly and the later ids of its group that hang on
   // a moving one.
   ZcArray<ZcDbObjectId> moving;
@@ -223,20 +234,22 @@ int KxDbAssembly::cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const K
   KxRsAssemblyOffset* target = nullptr;
   if (link.baseSubassemblyId.isNull()) {
     target = offsetAtNumber(link.assemblyOffsetNumber);
-    if (target == nullptr) return 0;
+    if (target == nullptr) return;
   } else {
-    if (movingSet.count(link.baseSubassemblyId) != 0) return 0;
-    if (kxcrEditFind(m_offsets, link.baseSubassemblyId).group == nullptr) return 0;
+    if (movingSet.count(link.baseSubassemblyId) != 0) return;
+    if (kxcrEditFind(m_offsets, link.baseSubassemblyId).group == nullptr) return;
   }
 
   for (int i = place.group->numSubassemblies() - 1; i >= place.index; --i)
     if (movingSet.count(place.group->subassemblyIdAt(i)) != 0) place.group->removeSubassemblyIdAt(i);
   if (place.group->numSubassemblies() == 0) place.offset->removeGroupAt(place.groupIndex);
   if (target != nullptr) {
-    // A new group takes the first free number, as an added one does.
+    // A moved group is named after the offset's group count plus one.
     auto* group = new KxRsAssemblyGroup;
     group->setAssembyOffsetNumber(link.assemblyOffsetNumber);
-    group->setName(kxcrEditNewGroupName(*target));
+    CString name;
+    name.Format(L"Группа %d", target->numGroups() + 1);
+    group->setName(name);
     for (const ZcDbObjectId& m : moving) group->addSubassemblyId(m);
     group->setOwnerDbObject(this);
     target->addGroup(group);
@@ -251,5 +264,4 @@ int KxDbAssembly::cahngeSubassemblyBasePointLink(const ZcDbObjectId& id, const K
     sub->updateModified();
     sub->close();
   }
-  return 1;
 }

@@ -57,9 +57,9 @@ KxDbSubassembly& KxDbSubassembly::operator=(const KxDbSubassembly& other) {
 KxDbSubassembly::~KxDbSubassembly() { delete m_applied; }
 
 void KxDbSubassembly::copyFrom(const KxDbSubassembly& other) {
-  setPropertiesFrom(&other);
-  KxDbStyleEntity::setName(other.name());
-  setDescription(other.description());
+  // The host entity properties and the whole KxDbStyleEntity part (name,
+  // description, stamps, style and the rest).
+  KxDbStyleEntity::operator=(other);
   m_assemblyId = other.m_assemblyId;
   m_position = other.m_position;
   m_link = other.m_link;
@@ -436,8 +436,9 @@ Zcad::ErrorStatus KxDbSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
   return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
     Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
     std::uint32_t version = 0;
+    // Every stored version is read with the one layout, the library item
+    // name from version 2 on.
     if (es == Zcad::eOk) es = from->readUInt32(&version);
-    if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
     CString typeName, name, library;
     ZcDbHardPointerId assemblyId, baseId;
     ZcGePoint2d position, shift;
@@ -464,7 +465,9 @@ Zcad::ErrorStatus KxDbSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
     m_link.pointNumber = pointNumber;
     m_link.shiftX = shift.x;
     m_link.shiftY = shift.y;
-    // A name read back is restored as it was filed: the tree keeps its entry.
+    // The name read back is stored as filed, not made unique through
+    // setName: while a drawing is read the assembly is not yet there to check
+    // against, and that failed check would drop the filed name.
     storeName(name);
     if (const KxCrSubassembly* type = subassemblyBaseClass(); type != nullptr && this->name().IsEmpty())
       storeName(type->name());
@@ -487,6 +490,8 @@ Zcad::ErrorStatus KxDbSubassembly::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::G
   assertReadEnabled();
   snaps.setLogicalLength(0);
   for (const KxRsCorridorLink* link : m_applied->links()) {
+    // A link read from a damaged record may lack a point: skipped, not
+    // dereferenced.
     if (link->startPoint() == nullptr || link->endPoint() == nullptr) continue;
     ZcDbLine line(link->startPoint()->asPoint3d(), link->endPoint()->asPoint3d());
     ZcGePoint3dArray own;

@@ -53,13 +53,6 @@ ZcDbGripData* KxDbSubassembly::grip_create(const ZcGePoint3d& point, GripRecord*
 Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                                  const ZcGeVector3d& viewDirection, int flags) const {
   assertReadEnabled();
-  // Without corridor settings the subassembly offers no grips: a drawing
-  // that lost its settings object must not stop the host on a selection.
-  KxDbSettingsCorridor* settings = kxcrGripSettings();
-  if (settings == nullptr) return Zcad::eOk;
-  const int typeGrips = settings->showSubassemblyGripPoints();
-  settings->close();
-
   // Where the subassembly hangs, without its shift.
   ZcGePoint2d base = m_position;
   if (!m_link.baseSubassemblyId.isNull()) {
@@ -84,11 +77,17 @@ Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, do
   };
   grips.append(grip_create(ZcGePoint3d(m_position.x, m_position.y, 0.0), record(1)));
   grips.append(grip_create(ZcGePoint3d(base.x, base.y, 0.0), record(0)));
+  // Without corridor settings the type adds no grips: a drawing read without
+  // its settings object must not stop the host on a selection.
+  KxDbSettingsCorridor* settings = kxcrGripSettings();
+  if (settings == nullptr) return Zcad::eOk;
+  const int typeGrips = settings->showSubassemblyGripPoints();
+  settings->close();
   if (typeGrips == 0) return Zcad::eOk;
   KxCrSubassembly* type = kxcrGripType(m_typeName);
   if (type == nullptr) return Zcad::eOk;
   ZcArray<KxCrSubassembly::GripData> typeData;
-  if (type->getGripPoints(*m_applied, typeData, viewUnitSize, gripSize, viewDirection, flags, 0) != Zcad::eOk)
+  if (type->getGripPoints(*m_applied, typeData, viewUnitSize, gripSize, viewDirection, flags, KxCr::kCalculateModeLayout) != Zcad::eOk)
     return Zcad::eOk;
   for (const KxCrSubassembly::GripData& data : typeData) {
     GripRecord* r = record(100);
@@ -115,8 +114,8 @@ Zcad::ErrorStatus KxDbSubassembly::moveGripPointsAt(const ZcDbVoidPtrArray& reco
     } else if (r->kind == 100) {
       KxCrSubassembly* type = kxcrGripType(m_typeName);
       if (type == nullptr) continue;
-      if (type->moveGripPointAt(*m_applied, r->gripData, offset, flags, 0) == Zcad::eOk) recalculate = true;
-      if (r->dimension != nullptr) type->dim_changeText(m_applied, &r->gripData, r->dimension, 0);
+      if (type->moveGripPointAt(*m_applied, r->gripData, offset, flags, KxCr::kCalculateModeLayout) == Zcad::eOk) recalculate = true;
+      if (r->dimension != nullptr) type->dim_changeText(m_applied, &r->gripData, r->dimension, KxCr::kCalculateModeLayout);
     }
   }
   if (recalculate) calculate();
@@ -142,7 +141,7 @@ bool KxDbSubassembly::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, co
   KxDbSubassembly* sub = nullptr;
   if (!r->subassemblyId.isNull() && zcdbOpenObject(sub, r->subassemblyId, ZcDb::kForRead) == Zcad::eOk) {
     subType->grip_worldDraw(*sub->appliedSubassembly(), r->gripData, draw, entityId, type, imageGripPoint, gripSize,
-                            0);
+                            KxCr::kCalculateModeLayout);
     sub->close();
   }
   draw->geometry().popModelTransform();
@@ -177,7 +176,8 @@ void KxDbSubassembly::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObject
     KxDbSubassembly* sub = nullptr;
     if (type == nullptr || zcdbOpenObject(sub, r->subassemblyId, ZcDb::kForRead) != Zcad::eOk) return;
     r->dimension = type->dim_gripDimensionFunc(sub->appliedSubassembly(), &r->gripData, entityId, dimData,
-                                               &KxDbSubassembly::dim_setDimValueFunc, viewUnitSize, r, 0);
+                                               &KxDbSubassembly::dim_setDimValueFunc, viewUnitSize, r,
+                                               KxCr::kCalculateModeLayout);
     sub->close();
   }
 }
@@ -190,7 +190,7 @@ ZcGeVector3d KxDbSubassembly::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEnti
   sub->assertWriteEnabled();
   if (r->kind == 100) {
     if (KxCrSubassembly* type = kxcrGripType(sub->m_typeName)) {
-      type->dim_setDimValueFunc(sub->m_applied, &r->gripData, value, offset, 0);
+      type->dim_setDimValueFunc(sub->m_applied, &r->gripData, value, offset, KxCr::kCalculateModeLayout);
       sub->calculate();
       sub->m_gripPointModified = 1;
     }

@@ -28,32 +28,34 @@ double KxCrSubassembly::distanceToSurface(KxCrCalculatedState&) const { return K
 bool KxCrSubassembly::canBeCalculatedWithoutBaseSubassembly(KxCrCalculatedState&) const { return false; }
 
 Zcad::ErrorStatus KxCrSubassembly::getGripPoints(const KxRsAppliedSubassembly&, ZcArray<GripData>&, double, int,
-                                                 const ZcGeVector3d&, int, int) {
+                                                 const ZcGeVector3d&, int, KxCr::CalculateMode) {
   return Zcad::eNotImplementedYet;
 }
 
 Zcad::ErrorStatus KxCrSubassembly::moveGripPointAt(KxRsAppliedSubassembly&, const GripData&, const ZcGeVector3d&, int,
-                                                   int) {
+                                                   KxCr::CalculateMode) {
   return Zcad::eNotImplementedYet;
 }
 
 bool KxCrSubassembly::grip_worldDraw(const KxRsAppliedSubassembly&, const GripData&, ZcGiWorldDraw*,
                                      const ZcDbObjectId&, ZcDbGripOperations::DrawType, ZcGePoint3d*, double,
-                                     int) const {
+                                     KxCr::CalculateMode) const {
   return false;
 }
 
 ZcDbDimension* KxCrSubassembly::dim_gripDimensionFunc(KxRsAppliedSubassembly*, GripData*, const ZcDbObjectId&,
-                                                      ZcArray<ZcDbDimData*>&, DimValueFunc, double, void*, int) {
+                                                      ZcArray<ZcDbDimData*>&, DimValueFunc, double, void*,
+                                                      KxCr::CalculateMode) {
   return nullptr;
 }
 
 ZcGeVector3d KxCrSubassembly::dim_setDimValueFunc(KxRsAppliedSubassembly*, GripData*, double, const ZcGeVector3d&,
-                                                  int) {
+                                                  KxCr::CalculateMode) {
   return ZcGeVector3d::kXAxis;
 }
 
-void KxCrSubassembly::dim_changeText(const KxRsAppliedSubassembly*, GripData*, ZcDbDimension*, int) {}
+void KxCrSubassembly::dim_changeText(const KxRsAppliedSubassembly*, GripData*, ZcDbDimension*, KxCr::CalculateMode) {
+}
 
 void KxCrSubassembly::getCodesFromString(const CString& text, ZcArray<CString>& codes) const {
   CString rest = text;

@@ -19,7 +19,7 @@
 namespace {
 
 // Types get the evaluation mode of a section.
-constexpr int kRsGripSectionMode = 1;
+constexpr KxCr::CalculateMode kRsGripSectionMode = KxCr::kCalculateModeStation;
 
 KxCrSubassembly* kxcrRsGripType(const CString& name) {
   auto lookup = kxcr::links().subassemblyType;

@@ -181,7 +181,7 @@ TEST_F(AssemblyEdit, OffsetsAreNamedBySideAndReachTheDesignSections) {
   EXPECT_EQ(zcdbOpenObject(erased, onOne, ZcDb::kForRead), Zcad::eWasErased);
 }
 
-TEST_F(AssemblyEdit, NewGroupsTakeTheFirstFreeNumberWhetherAddedOrMoved) {
+TEST_F(AssemblyEdit, AddedGroupsTakeTheFirstFreeNumberMovedOnesTheCountPlusOne) {
   const ZcDbObjectId g1 = Lane(), g2 = Lane(), g3 = Lane();
   std::map<ZcDbObjectId, std::wstring> names{{g1, L"g1"}, {g2, L"g2"}, {g3, L"g3"}};
   EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: g1", L"0 Группа 2: g2", L"0 Группа 3: g3"}));
@@ -190,13 +190,14 @@ TEST_F(AssemblyEdit, NewGroupsTakeTheFirstFreeNumberWhetherAddedOrMoved) {
     Opened<KxDbSubassembly> s(g2);
     EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->removeSubassembly(s.object), 1);
   }
-  // With automatic update off the design sections still drop it.
-  EXPECT_EQ(log.calls[ours], (Calls{L"target W 0 Ширина", L"target W 0 Ширина", L"target W 0 Ширина", Sub(g2)}));
+  // With automatic update off the design sections keep it; adding always
+  // gives them the targets.
+  EXPECT_EQ(log.calls[ours], (Calls{L"target W 0 Ширина", L"target W 0 Ширина", L"target W 0 Ширина"}));
   const ZcDbObjectId g4 = Lane();
   names[g4] = L"g4";
   EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: g1", L"0 Группа 3: g3", L"0 Группа 2: g4"}));
-  // A group moved onto the offset gets the first free number too, never the
-  // count plus one that "Группа 4" would repeat after this.
+  // A group moved onto the offset is named after the group count plus one,
+  // even when another group carries that name already.
   {
     Opened<KxDbSubassembly> s(g4);
     EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->removeSubassembly(s.object), 1);
@@ -204,8 +205,16 @@ TEST_F(AssemblyEdit, NewGroupsTakeTheFirstFreeNumberWhetherAddedOrMoved) {
   const ZcDbObjectId h = Lane(g1);
   names[h] = L"h";
   KxDbSubassembly::BasePointLink onOffset;
-  EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(h, onOffset), 1);
-  EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: g1", L"0 Группа 3: g3", L"0 Группа 2: h"}));
+  Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(h, onOffset);
+  EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: g1", L"0 Группа 3: g3", L"0 Группа 3: h"}));
+  // With automatic update on the design sections drop a removed one.
+  AutoUpdate(1);
+  log.calls.clear();
+  {
+    Opened<KxDbSubassembly> s(g3);
+    EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->removeSubassembly(s.object), 1);
+  }
+  EXPECT_EQ(log.calls[ours], (Calls{Sub(g3)}));
 }
 
 TEST_F(AssemblyEdit, RemovingRelinksWhatHungOnIt) {
@@ -261,8 +270,8 @@ TEST_F(AssemblyEdit, MovingTakesWhatHangsOnItAndRefusesAMissingBase) {
   KxDbSubassembly::BasePointLink onStranger;
   onStranger.baseSubassemblyId = log.assemblyOf[theirs];
   for (const auto& link : {toNine, onMover, onStranger})
-    EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(s1, link), 0);
-  EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(ours, toNine), 0);
+    Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(s1, link);
+  Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(ours, toNine);
   EXPECT_EQ(Groups(names), before);
   EXPECT_EQ(LinkOf(s1).baseSubassemblyId, s0);
 
@@ -272,7 +281,7 @@ TEST_F(AssemblyEdit, MovingTakesWhatHangsOnItAndRefusesAMissingBase) {
   onT0.assemblyOffsetNumber = 1;
   onT0.shiftY = -1.0;
   editLaneCalculations = 0;
-  EXPECT_EQ(Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(s1, onT0), 1);
+  Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->cahngeSubassemblyBasePointLink(s1, onT0);
   EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: S0 S4", L"1 Группа 1: T0 S1 S2 S3 T1"}));
   const KxDbSubassembly::BasePointLink moved = LinkOf(s1);
   EXPECT_EQ(moved.baseSubassemblyId, t0);

@@ -170,7 +170,7 @@ TEST_F(Assemblies, SubassembliesHangOnOffsetsAndFeedTheQueries) {
   for (KxRsTarget* t : targets) delete t;
 }
 
-TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseBringsThemAndTheTreeEntryBack) {
+TEST_F(Assemblies, ErasingTakesTheSubassembliesAndTheTreeEntryUneraseNothingMore) {
   auto* made = Sample();
   made->setName(L"Сносимая");
   const ZcDbObjectId assembly = Append(made);
@@ -193,34 +193,9 @@ TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseBringsThemAndTheTreeEnt
     EXPECT_EQ(a->erase(false), Zcad::eOk);
     a->close();
   }
-  EXPECT_TRUE(listed());
-  // The subassemblies come back, still listed in their groups.
-  for (const ZcDbObjectId& id : {right, left}) EXPECT_FALSE(id.isErased());
-  ZcArray<ZcDbObjectId> ids;
-  Opened<KxDbAssembly>(assembly)->getAllSubassemblies(ids);
-  EXPECT_EQ(ids.length(), 2);
-  EXPECT_TRUE(ids.contains(right) && ids.contains(left));
-
-  // A second erase and unerase works the same; one erased on its own in
-  // between is no longer the assembly's and stays erased.
-  Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->erase(true);
-  {
-    KxDbAssembly* a = nullptr;
-    ASSERT_EQ(zcdbOpenObject(a, assembly, ZcDb::kForWrite, true), Zcad::eOk);
-    EXPECT_EQ(a->erase(false), Zcad::eOk);
-    a->close();
-  }
-  for (const ZcDbObjectId& id : {right, left}) EXPECT_FALSE(id.isErased());
-  Opened<KxDbSubassembly>(left, ZcDb::kForWrite)->erase(true);
-  Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->erase(true);
-  {
-    KxDbAssembly* a = nullptr;
-    ASSERT_EQ(zcdbOpenObject(a, assembly, ZcDb::kForWrite, true), Zcad::eOk);
-    EXPECT_EQ(a->erase(false), Zcad::eOk);
-    a->close();
-  }
-  EXPECT_FALSE(right.isErased());
-  EXPECT_TRUE(left.isErased());
+  EXPECT_FALSE(assembly.isErased());
+  EXPECT_FALSE(listed());
+  for (const ZcDbObjectId& id : {right, left}) EXPECT_TRUE(id.isErased());
 }
 
 TEST_F(Assemblies, GripsMoveTheBasePointOrOneOffset) {
@@ -262,15 +237,26 @@ TEST_F(Assemblies, NamingInADrawing) {
   EXPECT_EQ(first->offsetAt(0)->name(), CString(L"Дорога"));
   const ZcDbObjectId id = Append(first);
   Opened<KxDbAssembly> a(id, ZcDb::kForWrite);
-  // The own name again changes nothing.
+  // The existence test skips what does not open: the assembly itself, open
+  // for write here, does not count, so its own name again stays.
   a->setName(L"Дорога");
   EXPECT_EQ(a->name(), CString(L"Дорога"));
   a->setName(L"Улица");
   EXPECT_EQ(a->name(), CString(L"Улица"));
   EXPECT_EQ(a->offsetAt(0)->name(), CString(L"Улица"));
+  a.object->close();
+  a.object = nullptr;
+  // A name another assembly of the drawing carries takes the first free
+  // number, in the entity and in offset 0.
+  auto* second = new KxDbAssembly;
+  const ZcDbObjectId secondId = Append(second);
+  Opened<KxDbAssembly> b(secondId, ZcDb::kForWrite);
+  b->setName(L"Улица");
+  EXPECT_EQ(b->name(), CString(L"Улица (1)"));
+  EXPECT_EQ(b->offsetAt(0)->name(), CString(L"Улица (1)"));
 }
 
-TEST_F(Assemblies, RecordRoundTripLaterVersionAndDamage) {
+TEST_F(Assemblies, RecordRoundTripEveryVersionAndDamage) {
   std::unique_ptr<KxDbAssembly> a(Sample());
   a->offsetAtNumber(1)->addGroup(new KxRsAssemblyGroup);
   const auto good = filedBytes(*a);
@@ -279,16 +265,17 @@ TEST_F(Assemblies, RecordRoundTripLaterVersionAndDamage) {
   EXPECT_EQ(filedBytes(back), good);
   EXPECT_EQ(back.offsetsCount(), 3);
   EXPECT_EQ(back.assemblyOffsetPosition(2), ZcGePoint2d(8, 6));
-  // A later version: the version follows the base part.
+  // Every stored version is read with the one layout: the version follows
+  // the base part.
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
   ASSERT_EQ(a->KxDbStyleEntity::dwgOutFields(&out), Zcad::eOk);
   const std::size_t at = out.buffer().size();
   auto later = good;
   later[at] = 3;
   KxDbAssembly fresh;
-  const auto before = filedBytes(fresh);
-  EXPECT_EQ(static_cast<int>(readBytesInto(fresh, later)), 301);
-  EXPECT_EQ(filedBytes(fresh), before);
+  EXPECT_EQ(readBytesInto(fresh, later), Zcad::eOk);
+  EXPECT_EQ(fresh.offsetsCount(), 3);
+  EXPECT_EQ(fresh.assemblyOffsetPosition(2), ZcGePoint2d(8, 6));
   auto older = good;
   older[at] = 1;
   EXPECT_EQ(readBytesInto(fresh, older), Zcad::eOk);

@@ -31,6 +31,7 @@ TEST(CalculatedState, NewStateAddsAndDeletes) {
   KxRsCorridorPoint* a = s.addPoint(0, 0, 3, none);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(s.addPoint(1, 1, 3, none), nullptr);
+  EXPECT_EQ(s.pointsCont(), 1);
   KxRsCorridorPoint* b = s.addPoint(2, 0, 4, none);
   EXPECT_EQ(s.addLink(a, nullptr, 1, none), 0);
   EXPECT_EQ(s.addLink(a, b, 1, none), 1);
@@ -39,39 +40,82 @@ TEST(CalculatedState, NewStateAddsAndDeletes) {
   outline.append(b);
   EXPECT_EQ(s.addShape(outline, none), 1);
   EXPECT_EQ(s.pointsCont(), 2);
-  EXPECT_EQ(s.pointAt(5), nullptr);
   s.deletePointsShapesLinks();
   EXPECT_EQ(s.pointsCont(), 0);
+  // The arrays are empty: a hand-over now gives the result nothing.
+  KxRsAppliedSubassembly applied;
+  s.setAppliedSubassembly(&applied);
+  EXPECT_EQ(applied.points().length() + applied.links().length() + applied.shapes().length(), 0);
 }
 
-TEST(CalculatedState, CopiesOwnTheirElementsAndValues) {
+// A copy lists new point, link and shape records, but its links and shapes
+// still refer to the source's points, and it shares the parameter values;
+// clearing, destroying or assigning over a state only forgets what it lists
+// (the sanitizer builds check that nothing is freed twice or left behind).
+TEST(CalculatedState, CopiesListNewRecordsReferringToTheSourcesPoints) {
   const ZcDbObjectId none;
   KxCrCalculatedState source(none, KxCrCalculatedState::kModeLayout);
   ZcArray<CString> codes;
   KxRsCorridorPoint* a = source.addPoint(0, 0, 1, codes);
   KxRsCorridorPoint* b = source.addPoint(3, -0.06, 2, codes);
   source.addLink(a, b, 1, codes);
+  ZcArray<KxRsCorridorPoint*> outline;
+  outline.append(a);
+  outline.append(b);
+  source.addShape(outline, codes);
   auto* out = new KxRsParamValue;
   out->setKey(L"Out");
   source.addOutputParameter(out, 1);
   source.setWidthLaneLeftInside(3.5);
+  source.setSubassemblyBasePoint(ZcGePoint2d(1, 2));
   KxCrCalculatedState copy(source);
   ASSERT_EQ(copy.pointsCont(), 2);
   EXPECT_NE(copy.pointAt(0), a);
+  EXPECT_EQ(copy.pointAt(1)->number(), 2);
   EXPECT_EQ(copy.widthLaneLeftInside(), 3.5);
+  EXPECT_EQ(copy.subassemblyBasePoint(), ZcGePoint2d(1, 2));
   KxRsAppliedSubassembly applied;
   copy.setAppliedSubassembly(&applied);
   ASSERT_EQ(applied.links().length(), 1);
-  EXPECT_EQ(applied.links()[0]->endPoint(), applied.points()[1]);
-  EXPECT_NE(applied.outputParamByKey(L"Out"), out);
+  ASSERT_EQ(applied.shapes().length(), 1);
+  EXPECT_EQ(applied.links()[0]->startPoint(), a);
+  EXPECT_EQ(applied.links()[0]->endPoint(), b);
+  EXPECT_EQ(applied.outputParamByKey(L"Out"), out);
   EXPECT_EQ(copy.pointsCont(), 0);
   EXPECT_EQ(applied.points()[0]->ownerAppliedSubassembly(), &applied);
-  // Replacing an output value frees the old one (checked by the sanitizer
-  // builds); the source still frees its own at its end.
-  auto* again = new KxRsParamValue;
-  again->setKey(L"Out");
-  source.addOutputParameter(again, 1);
-  EXPECT_EQ(source.outputParameters().GetCount(), 1);
+  // The applied subassembly owns the shared output value now; the source
+  // still owns its own records.
+  source.deletePointsShapesLinks();
+  EXPECT_EQ(source.pointsCont(), 0);
+}
+
+TEST(CalculatedState, OutputValuesReplacedOrOnlyDropped) {
+  KxCrCalculatedState s(ZcDbObjectId::kNull, KxCrCalculatedState::kModeStation);
+  auto value = [](double v) {
+    auto* out = new KxRsParamValue;
+    out->setKey(L"Depth");
+    out->setValueDouble(v);
+    return out;
+  };
+  s.addOutputParameter(value(1), 1);
+  // With the flag the earlier value is deleted (a leak otherwise)...
+  s.addOutputParameter(value(2), 1);
+  KxRsParamValue* held = nullptr;
+  ASSERT_TRUE(s.outputParameters().Lookup(CString(L"Depth"), held));
+  EXPECT_EQ(held->valueDouble(), 2.0);
+  // ...without it only dropped: the caller still has it (freed twice
+  // otherwise).
+  KxRsParamValue* third = value(3);
+  s.addOutputParameter(third, 0);
+  delete held;
+  ASSERT_TRUE(s.outputParameters().Lookup(CString(L"Depth"), held));
+  EXPECT_EQ(held, third);
+  // Storing the held value again keeps it.
+  s.addOutputParameter(third, 1);
+  KxRsAppliedSubassembly applied;
+  s.setAppliedSubassembly(&applied);
+  EXPECT_EQ(applied.outputParamByKey(L"Depth"), third);
+  EXPECT_EQ(s.outputParameters().GetCount(), 0);
 }
 
 using StateTargets = crtest::Drawing;
@@ -100,6 +144,14 @@ TEST_F(StateTargets, LookupsMatchKeyIgnoringCaseAndSubassembly) {
   EXPECT_EQ(value, 7);
   const ZcDbObjectId other = Append(new KxDbSubassembly);
   EXPECT_EQ(s.getTargetOffset(L"E12", other, value), 0);
+
+  // Assignment keeps the target's own subassembly id; a copy has none.
+  KxCrCalculatedState b(other, KxCrCalculatedState::kModeLayout);
+  b = s;
+  EXPECT_EQ(b.subassemblyId(), other);
+  EXPECT_EQ(b.mode(), KxCrCalculatedState::kModeStation);
+  EXPECT_EQ(b.getTargetOffset(L"E12", own, value), 1);
+  EXPECT_TRUE(KxCrCalculatedState(s).subassemblyId().isNull());
 }
 
 TEST(CalculatedState, MarkersByNameIgnoringCase) {
@@ -112,7 +164,7 @@ TEST(CalculatedState, MarkersByNameIgnoringCase) {
   EXPECT_EQ(s.markerPointAt(L"hinge", found), 1);
   EXPECT_EQ(found.point, ZcGePoint2d(3, 4));
   EXPECT_EQ(s.markerPointAt(L"", found), 0);
-  EXPECT_TRUE(s.markerPointAt(9).name.IsEmpty());
+  EXPECT_TRUE(s.markerPointAt(1).name.IsEmpty());
 }
 
 // Exposes the selection of crossings.

@@ -39,20 +39,20 @@ public:
   }
   CString className() override { return L"GripsLane"; }
   Zcad::ErrorStatus getGripPoints(const KxRsAppliedSubassembly& applied, ZcArray<GripData>& grips, double, int,
-                                  const ZcGeVector3d&, int, int) override {
+                                  const ZcGeVector3d&, int, KxCr::CalculateMode) override {
     const KxRsCorridorPoint* end = applied.pointByNumber(1);
     if (end == nullptr) return Zcad::eInvalidInput;
     grips.append(GripData{7, end->offset(), end->elevation()});
     return Zcad::eOk;
   }
   Zcad::ErrorStatus moveGripPointAt(KxRsAppliedSubassembly& applied, const GripData& grip, const ZcGeVector3d& offset,
-                                    int, int) override {
+                                    int, KxCr::CalculateMode) override {
     if (grip.data != 7) return Zcad::eInvalidInput;
     setWidth(applied, width(applied) + offset.x);
     return Zcad::eOk;
   }
   ZcGeVector3d dim_setDimValueFunc(KxRsAppliedSubassembly* applied, GripData*, double value, const ZcGeVector3d& offset,
-                                   int) override {
+                                   KxCr::CalculateMode) override {
     ++gripsTypeDimValues;
     setWidth(*applied, value);
     return offset;
@@ -141,7 +141,7 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
   EXPECT_EQ(grips.length(), 2);
   Free(grips);
 
-  // Without corridor settings: no grips, and no stop.
+  // Without corridor settings: only the own two grips, and no stop.
   {
     ZcDbObject* settings = nullptr;
     ASSERT_EQ(zcdbOpenObject(settings, kxcr::links().settings(db), ZcDb::kForWrite), Zcad::eOk);
@@ -149,7 +149,8 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
     settings->close();
   }
   ASSERT_EQ(Opened<KxDbSubassembly>(laneId)->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
-  EXPECT_EQ(grips.length(), 0);
+  EXPECT_EQ(grips.length(), 2);
+  Free(grips);
 }
 
 TEST_F(SubassemblyGrips, MovingGripsShiftsOrReshapesAndMarksTheEdit) {

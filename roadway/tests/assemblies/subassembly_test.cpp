@@ -127,8 +127,16 @@ TEST_F(Subassemblies, PlacedByTheirLinkOnAShiftOrABasePoint) {
     // No fallback to 10000 here: a missing number answers the position.
     EXPECT_EQ(s->point2dByNumber(5), ZcGePoint2d(-9, -9));
   }
-  // A clone carries the link, the type and its own copy of the result.
+  {
+    Opened<KxDbSubassembly> s(onEdge, ZcDb::kForWrite);
+    s->setDescription(L"Кромка");
+    s->setCreatedName(L"Проектировщик");
+  }
+  // A clone carries the styled-entity part, the link, the type and its own
+  // copy of the result.
   std::unique_ptr<KxDbSubassembly> copy(static_cast<KxDbSubassembly*>(Opened<KxDbSubassembly>(onEdge)->clone()));
+  EXPECT_EQ(copy->description(), CString(L"Кромка"));
+  EXPECT_EQ(copy->createdName(), CString(L"Проектировщик"));
   EXPECT_EQ(copy->basePointLink().baseSubassemblyId, free);
   EXPECT_EQ(copy->subassemblyBaseClassName(), CString(L"TestLane"));
   EXPECT_EQ(copy->point2dByNumber(0), ZcGePoint2d(3.5, 1));
@@ -273,9 +281,12 @@ TEST_F(Subassemblies, RecordRoundTripOlderLayoutLaterVersionAndDamage) {
   ASSERT_EQ(readBytesInto(five, written(5)), Zcad::eOk);
   EXPECT_EQ(five.libraryItemName(), CString(L"Из каталога"));
   EXPECT_EQ(five.name(), CString(L"Левая"));
-  // A later version is refused and changes nothing.
-  EXPECT_EQ(static_cast<int>(readBytesInto(back, written(6))), 301);
-  EXPECT_EQ(filedBytes(back), good);
+  // A later version mark is not compared: the record is read with the one
+  // layout.
+  KxDbSubassembly six;
+  ASSERT_EQ(readBytesInto(six, written(6)), Zcad::eOk);
+  EXPECT_EQ(six.libraryItemName(), CString(L"Из каталога"));
+  EXPECT_EQ(six.position(), ZcGePoint2d(7, 8));
 
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 393513u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSubassembly target;

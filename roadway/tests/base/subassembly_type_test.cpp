@@ -36,11 +36,27 @@ TEST(SubassemblyType, DefaultsGiveNoParametersTargetsGripsOrDistance) {
   EXPECT_EQ(type.distanceToSurface(state), 1e20);
   ZcArray<KxCrSubassembly::GripData> grips;
   EXPECT_FALSE(type.canBeCalculatedWithoutBaseSubassembly(state));
-  EXPECT_EQ(static_cast<int>(type.getGripPoints(applied, grips, 1.0, 5, ZcGeVector3d::kZAxis, 0, 0)), 1);
+  const KxCr::CalculateMode layout = KxCr::kCalculateModeLayout;
+  EXPECT_EQ(static_cast<int>(type.getGripPoints(applied, grips, 1.0, 5, ZcGeVector3d::kZAxis, 0, layout)), 1);
   EXPECT_EQ(grips.length(), 0);
-  EXPECT_TRUE(type.dim_setDimValueFunc(nullptr, nullptr, 2.0, ZcGeVector3d::kYAxis, 0).isEqualTo(ZcGeVector3d::kXAxis));
+  auto& result = *reinterpret_cast<KxRsAppliedSubassembly*>(storage);
+  EXPECT_EQ(static_cast<int>(type.moveGripPointAt(result, KxCrSubassembly::GripData{}, ZcGeVector3d::kXAxis, 0,
+                                                  KxCr::kCalculateModeStation)),
+            1);
+  EXPECT_TRUE(
+      type.dim_setDimValueFunc(nullptr, nullptr, 2.0, ZcGeVector3d::kYAxis, layout).isEqualTo(ZcGeVector3d::kXAxis));
   ZcArray<ZcDbDimData*> dims;
-  EXPECT_EQ(type.dim_gripDimensionFunc(nullptr, nullptr, ZcDbObjectId::kNull, dims, nullptr, 1.0, nullptr, 0), nullptr);
+  EXPECT_EQ(type.dim_gripDimensionFunc(nullptr, nullptr, ZcDbObjectId::kNull, dims, nullptr, 1.0, nullptr, layout),
+            nullptr);
+  // The target array is emptied and its storage freed.
+  ZcArray<KxRsTarget*> targets;
+  targets.append(nullptr);
+  type.GetTargets(targets, state);
+  EXPECT_EQ(targets.length(), 0);
+  EXPECT_EQ(targets.physicalLength(), 0);
+  params.append(KxCrParam());
+  type.GetOutputParameters(applied, params);
+  EXPECT_EQ(params.length(), 0);
   EXPECT_EQ(dims.length(), 0);
   type.setName(CString(L"Полоса"));
   EXPECT_EQ(type.name(), CString(L"Полоса"));

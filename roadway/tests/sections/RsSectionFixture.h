@@ -95,7 +95,7 @@ public:
     targets.append(new KxRsTarget(CString(L"Edge"), CString(L"fan"), KxRsTarget::kTargetOffset, CString(L"W")));
   }
   Zcad::ErrorStatus getGripPoints(const KxRsAppliedSubassembly& applied, ZcArray<GripData>& grips, double, int,
-                                  const ZcGeVector3d&, int, int mode) override {
+                                  const ZcGeVector3d&, int, KxCr::CalculateMode mode) override {
     const KxRsCorridorPoint* last = applied.points().isEmpty() ? nullptr : applied.points().last();
     if (last == nullptr || mode != 1) return Zcad::eInvalidInput;
     grips.append(GripData{7, last->offset(), last->elevation()});
@@ -104,14 +104,14 @@ public:
   // A dimension whose typed values are recorded.
   ZcDbDimension* dim_gripDimensionFunc(KxRsAppliedSubassembly*, GripData* grip, const ZcDbObjectId&,
                                        ZcArray<ZcDbDimData*>& dimData, DimValueFunc valueFunc, double, void* appData,
-                                       int mode) override {
+                                       KxCr::CalculateMode mode) override {
     if (grip == nullptr || grip->data != 7 || mode != 1) return nullptr;
     auto* dimension = new ZcDbAlignedDimension;
     dimData.append(new ZcDbDimData(dimension, valueFunc, 0, appData));
     return dimension;
   }
   ZcGeVector3d dim_setDimValueFunc(KxRsAppliedSubassembly* applied, GripData*, double value, const ZcGeVector3d&,
-                                   int mode) override {
+                                   KxCr::CalculateMode mode) override {
     if (applied != nullptr && mode == 1) typedValues().push_back(value);
     return ZcGeVector3d(99, 99, 99);
   }
@@ -120,7 +120,7 @@ public:
     return values;
   }
   Zcad::ErrorStatus moveGripPointAt(KxRsAppliedSubassembly&, const GripData& grip, const ZcGeVector3d& offset, int,
-                                    int mode) override {
+                                    KxCr::CalculateMode mode) override {
     if (grip.data != 7 || mode != 1) return Zcad::eInvalidInput;
     ++moves();
     lastDelta() = offset;

@@ -304,7 +304,7 @@ TEST_F(RedSections, ErasingLeavesTheSampleLineAndUnerasingComesBack) {
   EXPECT_EQ(LinkOf(lineId), id);
 }
 
-TEST_F(RedSections, AnAssemblyTakesItsSectionsAlongAndBringsThemBack) {
+TEST_F(RedSections, AnAssemblyTakesItsSectionsAlongAndItsUneraseLeavesThemErased) {
   Assembly();
   const ZcDbObjectId second = Line(20.0);
   const ZcDbObjectId mine = Section(lineId, assemblyId);
@@ -323,9 +323,8 @@ TEST_F(RedSections, AnAssemblyTakesItsSectionsAlongAndBringsThemBack) {
     ASSERT_EQ(a->erase(false), Zcad::eOk);
     a->close();
   }
-  ASSERT_EQ(zcdbOpenObject(s, mine, ZcDb::kForRead), Zcad::eOk);
-  s->close();
-  EXPECT_EQ(LinkOf(lineId), mine);
+  EXPECT_EQ(zcdbOpenObject(s, mine, ZcDb::kForRead), Zcad::eWasErased);
+  EXPECT_TRUE(LinkOf(lineId).isNull());
 }
 
 TEST_F(RedSections, NamesAreUniqueAmongTheDrawingsSections) {
