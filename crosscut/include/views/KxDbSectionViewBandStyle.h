@@ -6,12 +6,13 @@
 // Record after the object style's part: UInt32 version (2), height,
 // textStyle, titleWidth, titleOffset, titleTextHeight, titleTextStyle,
 // titleTextContent, and since version 2 titleTextAttachmentType [UInt8] and
-// titleTextOffset. A newer version fails with eMakeMeProxy.
+// titleTextOffset. A newer version fails with eMakeMeProxy (301).
 #pragma once
 
 #include "KxScViewFrame.h"
 
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <db/ObjectId.h>
 #include <ge/GeArrays.h>
@@ -57,8 +58,8 @@ public:
   void setTitleTextStyle(const ZcDbObjectId& id);
   CString titleTextContent() const;
   void setTitleTextContent(const CString& text);
-  int titleTextAttachmentType() const;
-  void setTitleTextAttachmentType(int value);
+  KxSt::TextAttachmentType titleTextAttachmentType() const;
+  void setTitleTextAttachmentType(KxSt::TextAttachmentType value);
   double titleTextOffset() const;
   void setTitleTextOffset(double value);
 
@@ -121,7 +122,7 @@ private:
     double titleTextHeight = 2.0;
     ZcDbObjectId titleTextStyle;
     CString titleTextContent = CString(L"Заголовок");
-    int titleTextAttachmentType = 4;
+    std::uint8_t titleTextAttachmentType = 4;
     double titleTextOffset = 1.0;
   } m;
   std::vector<CString> m_layoutNames;

@@ -8,7 +8,7 @@
 // eight source flags [Boolean] and muteDistance [Double]. Versions 1 and 2
 // hold five layouts and fewer flags; before version 3 the two last
 // components are appended hidden. A newer version fails with eMakeMeProxy;
-// a failed read leaves the style as it was.
+// a record cut short keeps what was read.
 #pragma once
 
 #include "KxDbSectionViewBandStyle.h"

@@ -3,8 +3,8 @@
 // layout of an uphill, downhill or horizontal segment (components 3 to 5).
 //
 // Record after the band style base: UInt32 version (1), the three layouts,
-// gradePrecision [Int32]. A newer version fails with eMakeMeProxy; a failed
-// read leaves the style as it was.
+// gradePrecision [Int32]. A newer version fails with eMakeMeProxy; a record
+// cut short keeps what was read.
 #pragma once
 
 #include "KxDbSectionViewBandStyle.h"

@@ -142,7 +142,7 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, const KxScVie
   if (!m.titleTextStyle.isNull()) text.setTextStyle(m.titleTextStyle);
   text.setTextHeight(m.titleTextHeight);
   text.setWidth(m.titleWidth - 4.0);
-  const int a = m.titleTextAttachmentType <= 8 ? m.titleTextAttachmentType : 4;
+  const int a = m.titleTextAttachmentType;
   const int column = a % 3, row = a / 3;
   const double x = left + column * m.titleWidth * 0.5 - (column - 1) * m.titleTextOffset;
   const double y = std::max(min.y, max.y) - row * m.height * 0.5 + (row - 1) * m.titleTextOffset;

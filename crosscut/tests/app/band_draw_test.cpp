@@ -190,7 +190,7 @@ TEST_F(BandDraw, SegmentBandCellsAndBorder) {
   // Title text at attachment 0: one text offset inside the box's left edge
   // (85 left of the band).
   style.setTitleTextContent(CString(L"Сегменты"));
-  style.setTitleTextAttachmentType(0);
+  style.setTitleTextAttachmentType(KxSt::kTextAttachmentTopLeft);
   kxp::RecordingDraw titled;
   style.drawBandBorder(&titled, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
   const kxp::RecordedCall* text = titled.first(kxp::GiCall::Text);

@@ -147,7 +147,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     later.writeUInt32(2);
     sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
   }
-  sctest::ExpectDamageChangesNothing<KxDbSectionViewBandSet>(good, 3000, 805386u);
+  sctest::ExpectDamageReadsSafely<KxDbSectionViewBandSet>(good, 3000, 805386u);
 }
 
 // --- view labels ---
