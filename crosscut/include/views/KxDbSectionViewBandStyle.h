@@ -26,11 +26,8 @@ class COleVariant;
 class KxStFeatureData;
 class KxStValue;
 
-// What a band's title shows of the band being drawn.
-struct KxScBandInfo {
-  CString typeString;  // "Данные сечения" or "Сегменты сечения"
-  CString description;
-};
+class KxDbSectionView;
+class KxRsSectionViewBand;
 
 class KxDbSectionViewBandStyle : public KxDbObjectStyle {
 public:
@@ -79,16 +76,17 @@ public:
   // The band's border (four selectable edges: left, top, right, bottom,
   // each taking the counter's marker and adding its ends to the lists) and
   // its title block left of the band; `min` and `max` are the band's corners.
-  void drawBandBorder(ZcGiWorldDraw* draw, const KxScViewFrame& view, const KxScBandInfo& band,
-                      const ZcGePoint2d& min, const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts,
-                      ZcGePoint2dArray& ends) const;
+  // The view decides what is visible; the title reads the band's type and
+  // description (none without a band).
+  void drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionView* view, KxRsSectionViewBand* band, const ZcGePoint2d& min,
+                      const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts, ZcGePoint2dArray& ends) const;
   static void connectToTitleData(KxStFeatureData& data);
   // The band title's values; 0 for a name it does not know.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
   // The band and the style whose title is being filled.
   struct LayoutData {
-    const KxScBandInfo* band = nullptr;
+    const KxRsSectionViewBand* band = nullptr;
     const KxDbSectionViewBandStyle* style = nullptr;
   };
   static LayoutData layout_data;

@@ -138,30 +138,41 @@ void KxRsSectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& counter, ZcArray<Z
   ZcDbObject* owner = ownerDbObject();
   if (draw == nullptr || owner == nullptr || owner->isA() != KxDbSectionView::desc()) return;
   KxDbSectionView* view = KxDbSectionView::cast(owner);
+  const ZcGeBoundBlock2d box = acadBound();
   // A band whose style does not open draws nothing.
   KxDbSectionViewBandStyle* style = nullptr;
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
-  const KxScViewFrame frame = kxscDrawingFrame(view);
-  const ZcGeBoundBlock2d box = acadBound();
-  style->drawBandBorder(draw, frame, KxScBandInfo{typeString(), m_description}, box.getMinPoint(),
-                        box.getMaxPoint(), counter, starts, ends);
-  if (m_visibility) {
-    // The sections the band labels, by their names in the view's line.
-    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-    KxScBandSection first, second;
-    const bool hasFirst = access.bandSection != nullptr &&
-                          access.bandSection(view->sampleLineId(), m_code1, first) != 0;
-    const bool hasSecond = access.bandSection != nullptr &&
-                           access.bandSection(view->sampleLineId(), m_code2, second) != 0;
-    const double bottom = box.getMinPoint().y;
-    if (auto* data = KxDbSectionViewBandStyleSection::cast(style); data != nullptr && m_type == kSectionData)
-      data->drawBand(draw, bottom, frame, hasFirst ? &first : nullptr, hasSecond ? &second : nullptr, m_weeding,
-                     &m_selector);
-    else if (auto* segment = KxDbSectionViewBandStyleSegment::cast(style);
-             segment != nullptr && m_type == kSectionSegments && hasFirst)
-      segment->drawBand(draw, bottom, frame, first.usedPoints, &m_selector);
-  }
+  style->drawBandBorder(draw, view, this, box.getMinPoint(), box.getMaxPoint(), counter, starts, ends);
   style->close();
+  if (m_visibility == 0) return;
+  // The cross sections the band labels, by their names in the view's line,
+  // opened for read; null where the line or the section is missing.
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  const auto openNamed = [&access, view](const CString& name) -> KxDbCrossSection* {
+    if (access.sectionAtName == nullptr || access.openSection == nullptr) return nullptr;
+    return access.openSection(access.sectionAtName(view->sampleLineId(), name));
+  };
+  const auto close = [&access](KxDbCrossSection* section) {
+    if (section != nullptr && access.closeSection != nullptr) access.closeSection(section);
+  };
+  if (m_type == kSectionSegments) {
+    KxDbSectionViewBandStyleSegment* segment = nullptr;
+    if (zcdbOpenObject(segment, m_style, ZcDb::kForRead) != Zcad::eOk || segment == nullptr) return;
+    if (KxDbCrossSection* section = openNamed(m_code1); section != nullptr) {
+      segment->drawBand(draw, bottom(), view, section, &m_selector);
+      close(section);
+    }
+    segment->close();
+  } else if (m_type == kSectionData) {
+    KxDbSectionViewBandStyleSection* data = nullptr;
+    if (zcdbOpenObject(data, m_style, ZcDb::kForRead) != Zcad::eOk || data == nullptr) return;
+    KxDbCrossSection* first = openNamed(m_code1);
+    KxDbCrossSection* second = openNamed(m_code2);
+    data->drawBand(draw, bottom(), view, first, second, m_weeding, &m_selector);
+    close(first);
+    close(second);
+    data->close();
+  }
 }
 
 Zcad::ErrorStatus KxRsSectionViewBand::dwgOutFields(ZcDbDwgFiler* filer) const {

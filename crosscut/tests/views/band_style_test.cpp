@@ -2,6 +2,7 @@
 // layouts and elevation and distance forms, the segment band style's cells,
 // and their filing.
 #include "KxDbGroupPlotStyle.h"
+#include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 #include "RecordDamageTesting.h"
@@ -119,9 +120,8 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
 TEST(BandStyleTitle, AnswersTheBandAndStyleAndEveryOtherName) {
   KxDbSectionViewBandStyleSection style;
   style.setName(CString(L"Отметки"));
-  KxScBandInfo band;
-  band.typeString = CString(L"Данные сечения");
-  band.description = CString(L"земля");
+  KxRsSectionViewBand band(KxRsSectionViewBand::kSectionData);
+  band.setDescription(CString(L"земля"));
   KxDbSectionViewBandStyle::layout_data = {&band, &style};
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
       {L"Тип полоски", L"Данные сечения"}, {L"Описание полоски", L"земля"}, {L"Стиль полоски", L"Отметки"}};
