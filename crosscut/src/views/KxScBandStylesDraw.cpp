@@ -242,6 +242,8 @@ double BdRoundedElevation(int k) {
   return kxstRoundSectionElevation(e, BdWorkingDatabase());
 }
 
+// A number, or no value for -1e20 (a missing elevation), which would
+// otherwise be shown as a huge negative number.
 void BdSetNumber(COleVariant& value, double number) {
   if (number != KxSt::kNoValue && std::isfinite(number)) value = COleVariant(number);
 }
@@ -250,6 +252,9 @@ void BdSetNumber(COleVariant& value, double number) {
 
 int KxDbSectionViewBandStyleSection::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                            const KxStValue*) {
+  // Projection and alignment values need the record being labelled; asked
+  // while there is none (another layout), they give no value instead of
+  // reading through a null record.
   const LayoutData& d = layout_data;
   const auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
   if (is(L"Значение смещения")) value = COleVariant(d.offset);
@@ -308,7 +313,8 @@ int KxDbSectionViewBandStyleSection::layout_FeatureGetLocation(unsigned long cod
 std::vector<double> KxDbSectionViewBandStyleSection::offsetSeries(double interval, double left, double right) {
   std::vector<double> series;
   if (!(interval > 0.0) || !std::isfinite(left) || !std::isfinite(right)) return series;
-  // A range of more than a million intervals gives no series.
+  // A range of more than a million intervals gives no series: a tiny
+  // interval would otherwise fill memory and hang the drawing.
   if ((std::max(std::abs(left), std::abs(right))) / interval > 1.0e6) return series;
   // The two runs share only their start, 0.
   if (left < 0.0)
@@ -516,7 +522,7 @@ int KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(const CString& name,
   else if (is(L"Уклон")) {
     const double dx = e.x - s.x;
     const double grade = (kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx;
-    // A vertical segment has no grade.
+    // A vertical segment has no grade: the division would show an infinite one.
     if (dx == 0.0 || !std::isfinite(grade)) return 0;
     value = COleVariant(grade);
   } else if (is(L"Смещение начала")) value = COleVariant(s.x);
