@@ -386,7 +386,8 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
                                               double weeding, const KxRsStyleSelector* selector) const {
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
   KxScBandSection first, second;
-  const bool hasFirst = section1 != nullptr && access.sectionBand != nullptr && access.sectionBand(section1, first) != 0;
+  const bool hasFirst =
+      section1 != nullptr && access.sectionBand != nullptr && access.sectionBand(section1, first) != 0;
   const bool hasSecond =
       section2 != nullptr && access.sectionBand != nullptr && access.sectionBand(section2, second) != 0;
   return drawBand(draw, bandBottom, kxscDrawingFrame(view), hasFirst ? &first : nullptr,
