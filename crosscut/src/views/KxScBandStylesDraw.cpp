@@ -161,6 +161,7 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionVi
   layout_data.band = band;
   layout_data.style = this;
   text.setContents(kxstContentToDisplay(m.titleTextContent, &data));
+  // Emptied at once: a band read through it later may have been deleted.
   layout_data = LayoutData();
   kxstDrawMText(draw, &text);
 }
