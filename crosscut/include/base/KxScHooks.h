@@ -67,6 +67,10 @@ ZcDbObjectId styleStorage(int type, ZcDbDatabase* db);
 // way (without it the null id).
 void setStyleStandardFunc(StyleStorageFunc func);
 ZcDbObjectId styleStandard(int type, ZcDbDatabase* db);
+// The node of a style code's styles, installed the same way (without it the
+// null id).
+void setStyleRootFunc(StyleStorageFunc func);
+ZcDbObjectId styleRoot(int type, ZcDbDatabase* db);
 // The default style of a style code in a drawing's section settings,
 // installed the same way (without it the null id).
 void setStyleDefaultFunc(StyleStorageFunc func);

@@ -45,7 +45,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read leaves the band as it was.
+  // Reads in place: a record cut short keeps what was read.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // Border and title through the band style, then the labels of a visible
   // band; only bands held by a section view draw.
@@ -111,8 +111,9 @@ public:
   KxDbSectionViewBandSet& operator=(const KxDbSectionViewBandSet& other);
   ~KxDbSectionViewBandSet() override;
 
-  // Appends one section data band with the standard style and gap 5 to the
-  // bottom list.
+  // Appends one section data band with the standard section data band style
+  // of the working drawing and gap 5 to the bottom list; stops the host when
+  // that drawing has no node of those styles.
   virtual void createDefault();
   // Read and write checks go to the owner while there is one, else to the set.
   virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
@@ -168,7 +169,6 @@ private:
   int listInsert(BandList& list, int index, KxRsSectionViewBand* band, KxRsSectionViewBand::BandLocation location);
   void listRemoveAt(BandList& list, int index);
   static void listRemoveAll(BandList& list);
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   int m_insertBlock = 0;
   CString m_blockName;

@@ -6,12 +6,13 @@
 // Record after the object style's part: UInt32 version (2), height,
 // textStyle, titleWidth, titleOffset, titleTextHeight, titleTextStyle,
 // titleTextContent, and since version 2 titleTextAttachmentType [UInt8] and
-// titleTextOffset. A newer version fails with eMakeMeProxy.
+// titleTextOffset. A newer version fails with eMakeMeProxy (301).
 #pragma once
 
 #include "KxScViewFrame.h"
 
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <db/ObjectId.h>
 #include <ge/GeArrays.h>
@@ -25,11 +26,8 @@ class COleVariant;
 class KxStFeatureData;
 class KxStValue;
 
-// What a band's title shows of the band being drawn.
-struct KxScBandInfo {
-  CString typeString;  // "Данные сечения" or "Сегменты сечения"
-  CString description;
-};
+class KxDbSectionView;
+class KxRsSectionViewBand;
 
 class KxDbSectionViewBandStyle : public KxDbObjectStyle {
 public:
@@ -57,8 +55,8 @@ public:
   void setTitleTextStyle(const ZcDbObjectId& id);
   CString titleTextContent() const;
   void setTitleTextContent(const CString& text);
-  int titleTextAttachmentType() const;
-  void setTitleTextAttachmentType(int value);
+  KxSt::TextAttachmentType titleTextAttachmentType() const;
+  void setTitleTextAttachmentType(KxSt::TextAttachmentType value);
   double titleTextOffset() const;
   void setTitleTextOffset(double value);
 
@@ -78,16 +76,17 @@ public:
   // The band's border (four selectable edges: left, top, right, bottom,
   // each taking the counter's marker and adding its ends to the lists) and
   // its title block left of the band; `min` and `max` are the band's corners.
-  void drawBandBorder(ZcGiWorldDraw* draw, const KxScViewFrame& view, const KxScBandInfo& band,
-                      const ZcGePoint2d& min, const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts,
-                      ZcGePoint2dArray& ends) const;
+  // The view decides what is visible; the title reads the band's type and
+  // description (none without a band).
+  void drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionView* view, KxRsSectionViewBand* band, const ZcGePoint2d& min,
+                      const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts, ZcGePoint2dArray& ends) const;
   static void connectToTitleData(KxStFeatureData& data);
   // The band title's values; 0 for a name it does not know.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
   // The band and the style whose title is being filled.
   struct LayoutData {
-    const KxScBandInfo* band = nullptr;
+    const KxRsSectionViewBand* band = nullptr;
     const KxDbSectionViewBandStyle* style = nullptr;
   };
   static LayoutData layout_data;
@@ -121,7 +120,7 @@ private:
     double titleTextHeight = 2.0;
     ZcDbObjectId titleTextStyle;
     CString titleTextContent = CString(L"Заголовок");
-    int titleTextAttachmentType = 4;
+    std::uint8_t titleTextAttachmentType = 4;
     double titleTextOffset = 1.0;
   } m;
   std::vector<CString> m_layoutNames;

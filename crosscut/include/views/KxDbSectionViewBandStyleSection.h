@@ -8,7 +8,7 @@
 // eight source flags [Boolean] and muteDistance [Double]. Versions 1 and 2
 // hold five layouts and fewer flags; before version 3 the two last
 // components are appended hidden. A newer version fails with eMakeMeProxy;
-// a failed read leaves the style as it was.
+// a record cut short keeps what was read.
 #pragma once
 
 #include "KxDbSectionViewBandStyle.h"
@@ -16,6 +16,7 @@
 #include <functional>
 #include <appearance/KxStNoValue.h>
 
+class KxDbCrossSection;
 class KxRsStyleSelector;
 
 // A cross section as the data band reads it: its used points in point
@@ -91,8 +92,12 @@ public:
   std::vector<double> distanceOffsets(const KxScViewFrame& view, const KxScBandSection* section1,
                                       const KxScBandSection* section2, double weeding) const;
 
-  // The band's labels above `bandBottom`: offsets, section points,
-  // projections, alignment axes and distance cells; 1.
+  // The band's labels above `bandBottom` in a view open for read, for its
+  // cross sections open for read (either may be null): offsets, section
+  // points, projections, alignment axes and distance cells; 1.
+  int drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view, KxDbCrossSection* section1,
+               KxDbCrossSection* section2, double weeding, const KxRsStyleSelector* selector) const;
+  // The same for a view's frame and the sections' used points.
   int drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view, const KxScBandSection* section1,
                const KxScBandSection* section2, double weeding, const KxRsStyleSelector* selector) const;
 

@@ -3,12 +3,13 @@
 // layout of an uphill, downhill or horizontal segment (components 3 to 5).
 //
 // Record after the band style base: UInt32 version (1), the three layouts,
-// gradePrecision [Int32]. A newer version fails with eMakeMeProxy; a failed
-// read leaves the style as it was.
+// gradePrecision [Int32]. A newer version fails with eMakeMeProxy; a record
+// cut short keeps what was read.
 #pragma once
 
 #include "KxDbSectionViewBandStyle.h"
 
+class KxDbCrossSection;
 class KxRsStyleSelector;
 
 class KxDbSectionViewBandStyleSegment : public KxDbSectionViewBandStyle {
@@ -38,8 +39,12 @@ public:
   // 0 uphill, 1 downhill, 2 horizontal: the sign of the grade rounded to
   // gradePrecision decimals (not rounded for -1).
   int segmentKind(const ZcGePoint2d& start, const ZcGePoint2d& end) const;
-  // One cell per segment between consecutive used points inside the view;
-  // 0 when the draw is not a plan or there are no used points, else 1.
+  // One cell per segment between consecutive used points of the cross
+  // section (open for read) inside the view (open for read); 0 when the draw
+  // is not a plan or there are no used points, else 1.
+  int drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view, KxDbCrossSection* section,
+               const KxRsStyleSelector* selector) const;
+  // The same for a view's frame and the section's used points.
   int drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
                const std::vector<ZcGePoint2d>& usedPoints, const KxRsStyleSelector* selector) const;
 

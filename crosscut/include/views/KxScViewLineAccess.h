@@ -10,6 +10,7 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
+class KxDbCrossSection;
 class KxDbSampleGroup;
 class KxDbSampleLine;
 class KxDbSectionView;
@@ -75,9 +76,12 @@ struct ViewLineAccess {
   // The frame value of a view open for read with its sample line's texts
   // (name, description, station, alignment); 0 when it cannot be given.
   int (*viewFrame)(KxDbSectionView* view, KxScViewFrame& frame) = nullptr;
-  // The used points of the line's cross section of a name and its
-  // elevations, for a band; 0 when the line or the section is missing.
-  int (*bandSection)(const ZcDbObjectId& line, const CString& name, KxScBandSection& band) = nullptr;
+  // A cross section opened for read (null when it does not open) and closed
+  // again; the used points and elevations of an open cross section, for a
+  // band (0 without a section).
+  KxDbCrossSection* (*openSection)(const ZcDbObjectId& section) = nullptr;
+  void (*closeSection)(KxDbCrossSection* section) = nullptr;
+  int (*sectionBand)(const KxDbCrossSection* section, KxScBandSection& band) = nullptr;
 };
 
 ViewLineAccess& viewLineAccess();

@@ -138,6 +138,11 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
     return app != nullptr ? app->m_styleManager.styleDefault(static_cast<KxSc::StyleType>(type), db)
                           : ZcDbObjectId::kNull;
   });
+  kxsc::setStyleRootFunc([](int type, ZcDbDatabase* db) {
+    KxScObjectsApp* app = kxscGetApp();
+    return app != nullptr && db != nullptr ? app->m_styleManager.styleRoot(static_cast<KxSc::StyleType>(type), db)
+                                           : ZcDbObjectId::kNull;
+  });
   kxsc::setStyleStorageFunc([](int type, ZcDbDatabase* db) {
     KxScObjectsApp* app = kxscGetApp();
     return app != nullptr ? app->m_styleManager.styleExpressionStorage(static_cast<KxSc::StyleType>(type), db)
@@ -156,6 +161,7 @@ AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
+  kxsc::setStyleRootFunc(nullptr);
   kxsc::setStyleStandardFunc(nullptr);
   kxsc::setStyleDefaultFunc(nullptr);
   kxsc::installViewLineAccess(false);

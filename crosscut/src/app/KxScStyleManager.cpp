@@ -236,7 +236,12 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
     }
     case KxSc::kViewObjectStyle: style = std::make_unique<KxDbSectionViewStyle>(); break;
     case KxSc::kViewGroupPlotStyle: style = std::make_unique<KxDbGroupPlotStyle>(); break;
-    case KxSc::kViewBandSet: style = std::make_unique<KxDbSectionViewBandSet>(); break;
+    case KxSc::kViewBandSet: {
+      auto set = std::make_unique<KxDbSectionViewBandSet>();
+      set->createDefault();
+      style = std::move(set);
+      break;
+    }
     case KxSc::kViewBandStyleSection: {
       auto band = std::make_unique<KxDbSectionViewBandStyleSection>();
       band->createDefault();

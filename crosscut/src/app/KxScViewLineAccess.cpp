@@ -194,16 +194,19 @@ int VlaViewFrame(KxDbSectionView* view, KxScViewFrame& frame) {
 
 // The band reads the section's elevations while it draws: each answer opens
 // the section by id, so the band holds no open object.
-int VlaBandSection(const ZcDbObjectId& lineId, const CString& name, KxScBandSection& band) {
-  const ZcDbObjectId id = VlaSectionAtName(lineId, name);
+KxDbCrossSection* VlaOpenSection(const ZcDbObjectId& id) {
   KxDbCrossSection* section = nullptr;
-  if (id.isNull() || zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk || section == nullptr) return 0;
+  if (id.isNull() || zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return section;
+}
+
+void VlaCloseSection(KxDbCrossSection* section) {
+  if (section != nullptr) section->close();
+}
+
+int VlaSectionBand(const KxDbCrossSection* section, KxScBandSection& band) {
+  if (section == nullptr) return 0;
   band = kxscBandSection(section);
-  section->close();
-  band.elevationAt = [id](double offset) {
-    double elevation = KxSt::kNoValue;
-    return VlaSectionElevation(id, offset, elevation) != 0 ? elevation : KxSt::kNoValue;
-  };
   return 1;
 }
 
@@ -232,7 +235,9 @@ void installViewLineAccess(bool install) {
   access.viewNameValue = &VlaViewNameValue;
   access.styleType = &VlaStyleType;
   access.viewFrame = &VlaViewFrame;
-  access.bandSection = &VlaBandSection;
+  access.openSection = &VlaOpenSection;
+  access.closeSection = &VlaCloseSection;
+  access.sectionBand = &VlaSectionBand;
 }
 
 }  // namespace kxsc

@@ -23,6 +23,7 @@ Callbacks& callbacks() {
 namespace {
 StyleStorageFunc g_scStyleStorageFunc = nullptr;
 StyleStorageFunc g_scStyleStandardFunc = nullptr;
+StyleStorageFunc g_scStyleRootFunc = nullptr;
 StyleStorageFunc g_scStyleDefaultFunc = nullptr;
 }  // namespace
 
@@ -39,6 +40,12 @@ ZcDbObjectId styleStandard(int type, ZcDbDatabase* db) {
 }
 
 void setStyleStorageFunc(StyleStorageFunc func) { g_scStyleStorageFunc = func; }
+
+void setStyleRootFunc(StyleStorageFunc func) { g_scStyleRootFunc = func; }
+
+ZcDbObjectId styleRoot(int type, ZcDbDatabase* db) {
+  return g_scStyleRootFunc != nullptr ? g_scStyleRootFunc(type, db) : ZcDbObjectId::kNull;
+}
 
 ZcDbObjectId styleStorage(int type, ZcDbDatabase* db) {
   return g_scStyleStorageFunc != nullptr ? g_scStyleStorageFunc(type, db) : ZcDbObjectId::kNull;

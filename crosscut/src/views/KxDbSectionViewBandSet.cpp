@@ -10,6 +10,7 @@
 #include "KxScViewFrame.h"
 #include "KxScViewLineAccess.h"
 
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
@@ -137,30 +138,41 @@ void KxRsSectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& counter, ZcArray<Z
   ZcDbObject* owner = ownerDbObject();
   if (draw == nullptr || owner == nullptr || owner->isA() != KxDbSectionView::desc()) return;
   KxDbSectionView* view = KxDbSectionView::cast(owner);
+  const ZcGeBoundBlock2d box = acadBound();
   // A band whose style does not open draws nothing.
   KxDbSectionViewBandStyle* style = nullptr;
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
-  const KxScViewFrame frame = kxscDrawingFrame(view);
-  const ZcGeBoundBlock2d box = acadBound();
-  style->drawBandBorder(draw, frame, KxScBandInfo{typeString(), m_description}, box.getMinPoint(),
-                        box.getMaxPoint(), counter, starts, ends);
-  if (m_visibility) {
-    // The sections the band labels, by their names in the view's line.
-    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-    KxScBandSection first, second;
-    const bool hasFirst = access.bandSection != nullptr && !m_code1.IsEmpty() &&
-                          access.bandSection(view->sampleLineId(), m_code1, first) != 0;
-    const bool hasSecond = access.bandSection != nullptr && !m_code2.IsEmpty() &&
-                           access.bandSection(view->sampleLineId(), m_code2, second) != 0;
-    const double bottom = box.getMinPoint().y;
-    if (auto* data = KxDbSectionViewBandStyleSection::cast(style); data != nullptr && m_type == kSectionData)
-      data->drawBand(draw, bottom, frame, hasFirst ? &first : nullptr, hasSecond ? &second : nullptr, m_weeding,
-                     &m_selector);
-    else if (auto* segment = KxDbSectionViewBandStyleSegment::cast(style);
-             segment != nullptr && m_type == kSectionSegments && hasFirst)
-      segment->drawBand(draw, bottom, frame, first.usedPoints, &m_selector);
-  }
+  style->drawBandBorder(draw, view, this, box.getMinPoint(), box.getMaxPoint(), counter, starts, ends);
   style->close();
+  if (m_visibility == 0) return;
+  // The cross sections the band labels, by their names in the view's line,
+  // opened for read; null where the line or the section is missing.
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  const auto openNamed = [&access, view](const CString& name) -> KxDbCrossSection* {
+    if (access.sectionAtName == nullptr || access.openSection == nullptr) return nullptr;
+    return access.openSection(access.sectionAtName(view->sampleLineId(), name));
+  };
+  const auto close = [&access](KxDbCrossSection* section) {
+    if (section != nullptr && access.closeSection != nullptr) access.closeSection(section);
+  };
+  if (m_type == kSectionSegments) {
+    KxDbSectionViewBandStyleSegment* segment = nullptr;
+    if (zcdbOpenObject(segment, m_style, ZcDb::kForRead) != Zcad::eOk || segment == nullptr) return;
+    if (KxDbCrossSection* section = openNamed(m_code1); section != nullptr) {
+      segment->drawBand(draw, bottom(), view, section, &m_selector);
+      close(section);
+    }
+    segment->close();
+  } else if (m_type == kSectionData) {
+    KxDbSectionViewBandStyleSection* data = nullptr;
+    if (zcdbOpenObject(data, m_style, ZcDb::kForRead) != Zcad::eOk || data == nullptr) return;
+    KxDbCrossSection* first = openNamed(m_code1);
+    KxDbCrossSection* second = openNamed(m_code2);
+    data->drawBand(draw, bottom(), view, first, second, m_weeding, &m_selector);
+    close(first);
+    close(second);
+    data->close();
+  }
 }
 
 Zcad::ErrorStatus KxRsSectionViewBand::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -184,32 +196,26 @@ Zcad::ErrorStatus KxRsSectionViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t v = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&v); es != Zcad::eOk) return es;
   if (v > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (v == 0) return filer->filerStatus();
-  KxRsSectionViewBand g(*this);
-  g.m_selector = KxRsStyleSelector();
-  std::uint8_t location = 0, type = 0;
-  int visible = 1;
-  ZcDbHardPointerId style;
-  filer->readUInt8(&location);
-  filer->readUInt8(&type);
-  filer->readBoolean(&visible);
-  filer->readHardPointerId(&style);
-  filer->readString(g.m_description);
-  filer->readDouble(&g.m_gap);
-  filer->readString(g.m_code1);
-  filer->readString(g.m_code2);
-  filer->readDouble(&g.m_weeding);
+  if (v != 1 && v != 2) return filer->filerStatus();
+  // Fields are read in place; a record cut short keeps what was read.
+  std::uint8_t location = m_location, type = m_type;
+  int visible = m_visibility;
+  ZcDbHardPointerId style = m_style;
+  if (filer->readUInt8(&location) == Zcad::eOk) m_location = static_cast<BandLocation>(location);
+  if (filer->readUInt8(&type) == Zcad::eOk) m_type = static_cast<BandType>(type);
+  if (filer->readBoolean(&visible) == Zcad::eOk) m_visibility = visible;
+  if (filer->readHardPointerId(&style) == Zcad::eOk) m_style = style;
+  filer->readString(m_description);
+  filer->readDouble(&m_gap);
+  filer->readString(m_code1);
+  filer->readString(m_code2);
+  filer->readDouble(&m_weeding);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (v >= 2) {
-    if (const Zcad::ErrorStatus es = g.m_selector.dwgInFields(filer); es != Zcad::eOk) return es;
+  // A version-1 record has no selector: the band keeps its own.
+  if (v == 2) {
+    if (const Zcad::ErrorStatus es = m_selector.dwgInFields(filer); es != Zcad::eOk) return es;
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  g.m_location = location == kTop ? kTop : kBottom;
-  g.m_type = static_cast<BandType>(type);
-  g.m_visibility = visible != 0 ? 1 : 0;
-  g.m_style = style;
-  *this = g;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- band set ---
@@ -244,15 +250,19 @@ ZcDbObject* KxDbSectionViewBandSet::ownerDbObject() const {
 
 void KxDbSectionViewBandSet::setOwnerDbObject(ZcDbObject* owner) {
   m_owner = owner;
-  for (int i = 0; i < m_top.length(); ++i) m_top[i]->setOwnerDbObject(ownerDbObject());
-  for (int i = 0; i < m_bottom.length(); ++i) m_bottom[i]->setOwnerDbObject(ownerDbObject());
+  for (int i = 0; i < m_top.length(); ++i) m_top[i]->setOwnerDbObject(owner);
+  for (int i = 0; i < m_bottom.length(); ++i) m_bottom[i]->setOwnerDbObject(owner);
 }
 
 int KxDbSectionViewBandSet::listInsert(BandList& list, int index, KxRsSectionViewBand* band,
                                        KxRsSectionViewBand::BandLocation location) {
   assertWriteEnabled();
+  // An index outside the list would write past its end: the band is not taken.
   if (band == nullptr || index < 0 || index > list.length()) return -1;
   band->setOwnerDbObject(ownerDbObject());
+  // Appending also clears links the band brought along (a copy carries its
+  // source's neighbours), which would otherwise point into another list or
+  // at deleted bands.
   band->m_prev = index > 0 ? list[index - 1] : nullptr;
   band->m_next = index < list.length() ? list[index] : nullptr;
   if (band->m_prev != nullptr) band->m_prev->m_next = band;
@@ -264,6 +274,7 @@ int KxDbSectionViewBandSet::listInsert(BandList& list, int index, KxRsSectionVie
 
 void KxDbSectionViewBandSet::listRemoveAt(BandList& list, int index) {
   assertWriteEnabled();
+  // An index outside the list would delete memory the set does not own.
   if (index < 0 || index >= list.length()) return;
   KxRsSectionViewBand* band = list[index];
   if (band->m_prev != nullptr) band->m_prev->m_next = band->m_next;
@@ -291,6 +302,7 @@ void KxDbSectionViewBandSet::bandTopInsertAt(int index, KxRsSectionViewBand* ban
 void KxDbSectionViewBandSet::bandBottomInsertAt(int index, KxRsSectionViewBand* band) {
   listInsert(m_bottom, index, band, KxRsSectionViewBand::kBottom);
 }
+// An index outside the list gives null rather than reading past its end.
 KxRsSectionViewBand* KxDbSectionViewBandSet::bandTopAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_top.length() ? m_top[index] : nullptr;
@@ -328,6 +340,7 @@ void KxDbSectionViewBandSet::removeAt(int index, unsigned short location) {
 
 int KxDbSectionViewBandSet::moveBandUp(int index, unsigned short location) {
   const BandList& list = listOf(location);
+  // An index past the list would copy a band that is not there.
   if (index <= 0 || index >= list.length()) return 0;
   auto* copy = new KxRsSectionViewBand(*list[index]);
   removeAt(index, location);
@@ -337,6 +350,7 @@ int KxDbSectionViewBandSet::moveBandUp(int index, unsigned short location) {
 
 int KxDbSectionViewBandSet::moveBandDown(int index, unsigned short location) {
   const BandList& list = listOf(location);
+  // A negative index would copy a band that is not there.
   if (index < 0 || index + 1 >= list.length()) return 0;
   auto* copy = new KxRsSectionViewBand(*list[index]);
   removeAt(index, location);
@@ -352,9 +366,15 @@ void KxDbSectionViewBandSet::setBlockName(const CString& name) { assertWriteEnab
 void KxDbSectionViewBandSet::createDefault() {
   assertWriteEnabled();
   auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData);
-  // Without the module's style tree the band keeps a null style.
-  ZcDbDatabase* db = zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
-  band->setStyle(db != nullptr ? kxsc::styleStandard(KxSc::kViewBandStyleSection, db) : ZcDbObjectId::kNull);
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  KxDbTreeNode* node = nullptr;
+  const Zcad::ErrorStatus es =
+      zcdbOpenObject(node, kxsc::styleRoot(KxSc::kViewBandStyleSection, db), ZcDb::kForRead);
+  if (es != Zcad::eOk || node == nullptr) kxsc::failStatus(L"KxScStyleManager", __LINE__, es);
+  const ZcDbObjectId standard = node->at(CString(L"Стандартный"));
+  node->close();
+  band->setStyle(standard);
   band->setGap(5.0);
   bandBottomAppend(band);
 }
@@ -374,52 +394,31 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Held by a view, the view's own reader restores the whole view.
-  if (m_owner != nullptr) return readRecord(filer);
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionViewBandSet::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  int insert = 0;
-  CString block;
-  filer->readBoolean(&insert);
-  filer->readString(block);
+  // Read in place: a record cut short keeps the bands read before the damage.
+  int insert = m_insertBlock;
+  if (filer->readBoolean(&insert) == Zcad::eOk) m_insertBlock = insert;
+  filer->readString(m_blockName);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  BandList lists[2] = {BandList(0, 8), BandList(0, 8)};
-  auto dropRead = [&lists]() {
-    listRemoveAll(lists[0]);
-    listRemoveAll(lists[1]);
-  };
-  for (auto& list : lists) {
+  bandTopRemoveAll();
+  bandBottomRemoveAll();
+  for (unsigned short location : {0, 1}) {
     std::int32_t n = 0;
-    if (filer->readInt32(&n) != Zcad::eOk) {
-      dropRead();
-      return filer->filerStatus();
-    }
-    if (!kxst::countFits(filer, n, 4)) {
-      dropRead();
-      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    }
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    // A damaged count would make up to 2^31 bands before the reads fail.
+    if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     for (std::int32_t i = 0; i < n; ++i) {
-      auto band = std::make_unique<KxRsSectionViewBand>(KxRsSectionViewBand::kSectionData);
+      auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData);
       const Zcad::ErrorStatus es = band->dwgInFields(filer);
-      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-        dropRead();
-        return es != Zcad::eOk ? es : filer->filerStatus();
-      }
-      list.append(band.release());
+      append(band, location);
+      // The bands after one that cannot be read cannot be found in the record.
+      if (es != Zcad::eOk) return es;
+      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
     }
   }
-  m_insertBlock = insert != 0 ? 1 : 0;
-  m_blockName = block;
-  listRemoveAll(m_top);
-  listRemoveAll(m_bottom);
-  for (int i = 0; i < lists[0].length(); ++i) bandTopAppend(lists[0][i]);
-  for (int i = 0; i < lists[1].length(); ++i) bandBottomAppend(lists[1][i]);
   return filer->filerStatus();
 }

@@ -78,13 +78,6 @@ ZcDbObjectId BsStandardTextStyle() {
   return db != nullptr ? db->textstyle() : ZcDbObjectId::kNull;
 }
 
-Zcad::ErrorStatus BsReadLayout(ZcDbDwgFiler* filer, KxRsLabelLayout& layout) {
-  KxRsLabelLayout read(nullptr);
-  if (const Zcad::ErrorStatus es = read.dwgInFields(filer); es != Zcad::eOk) return es;
-  layout = read;
-  return Zcad::eOk;
-}
-
 }  // namespace
 
 // --- base ---
@@ -180,7 +173,7 @@ void KxDbSectionViewBandStyle::setTitleTextStyle(const ZcDbObjectId& id) {
   m.titleTextStyle = id;
 }
 // Kept in one byte, as filed.
-void KxDbSectionViewBandStyle::setTitleTextAttachmentType(int value) {
+void KxDbSectionViewBandStyle::setTitleTextAttachmentType(KxSt::TextAttachmentType value) {
   assertWriteEnabled();
   m.titleTextAttachmentType = static_cast<std::uint8_t>(value);
 }
@@ -196,9 +189,9 @@ void KxDbSectionViewBandStyle::setTitleTextContent(const CString& text) {
   assertWriteEnabled();
   m.titleTextContent = text;
 }
-int KxDbSectionViewBandStyle::titleTextAttachmentType() const {
+KxSt::TextAttachmentType KxDbSectionViewBandStyle::titleTextAttachmentType() const {
   assertReadEnabled();
-  return m.titleTextAttachmentType;
+  return static_cast<KxSt::TextAttachmentType>(m.titleTextAttachmentType);
 }
 double KxDbSectionViewBandStyle::titleTextOffset() const {
   assertReadEnabled();
@@ -234,43 +227,37 @@ Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgOutFields(ZcDbDwgFiler* filer) co
   filer->writeDouble(m.titleTextHeight);
   filer->writeHardPointerId(m.titleTextStyle);
   filer->writeString(m.titleTextContent);
-  filer->writeUInt8(static_cast<std::uint8_t>(m.titleTextAttachmentType));
+  filer->writeUInt8(m.titleTextAttachmentType);
   filer->writeDouble(m.titleTextOffset);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readBase(f); });
+  return readBase(filer);
 }
 
+// Read in place: a record cut short keeps what was read; fields an older
+// version lacks keep their values.
 Zcad::ErrorStatus KxDbSectionViewBandStyle::readBase(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1 && version != 2) return filer->filerStatus();
-  Fields f = m;
-  ZcDbHardPointerId text, title;
-  filer->readDouble(&f.height);
-  filer->readHardPointerId(&text);
-  filer->readDouble(&f.titleWidth);
-  filer->readDouble(&f.titleOffset);
-  filer->readDouble(&f.titleTextHeight);
-  filer->readHardPointerId(&title);
-  filer->readString(f.titleTextContent);
+  ZcDbHardPointerId text = m.textStyle, title = m.titleTextStyle;
+  filer->readDouble(&m.height);
+  if (filer->readHardPointerId(&text) == Zcad::eOk) m.textStyle = text;
+  filer->readDouble(&m.titleWidth);
+  filer->readDouble(&m.titleOffset);
+  filer->readDouble(&m.titleTextHeight);
+  if (filer->readHardPointerId(&title) == Zcad::eOk) m.titleTextStyle = title;
+  filer->readString(m.titleTextContent);
   if (version == 2) {
-    std::uint8_t attachment = 4;
-    filer->readUInt8(&attachment);
-    filer->readDouble(&f.titleTextOffset);
-    if (attachment > 8) return kxst::refuse(filer, Zcad::eInvalidInput);
-    f.titleTextAttachmentType = attachment;
+    filer->readUInt8(&m.titleTextAttachmentType);
+    filer->readDouble(&m.titleTextOffset);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  f.textStyle = text;
-  f.titleTextStyle = title;
-  m = f;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- section data band style ---
@@ -322,6 +309,7 @@ ZcRxObject* KxDbSectionViewBandStyleSection::clone() const {
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSection::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class cannot be copied as this one.
   const auto* style = KxDbSectionViewBandStyleSection::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
@@ -418,9 +406,11 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgOutFields(ZcDbDwgFiler* fi
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return readRecord(filer);
 }
 
+// Read in place: a record cut short keeps what was read; fields an older
+// version lacks keep their values.
 Zcad::ErrorStatus KxDbSectionViewBandStyleSection::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = readBase(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
@@ -434,28 +424,23 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::readRecord(ZcDbDwgFiler* file
   if (version < 1) return filer->filerStatus();
   const int layouts = version == 3 ? kLayoutCount : 5;
   for (int i = 0; i < layouts; ++i)
-    if (const Zcad::ErrorStatus es = BsReadLayout(filer, m_layouts[i]); es != Zcad::eOk) return es;
-  registerOwnLayouts();
-  Fields f = m;
-  std::int32_t precision = 4;
-  filer->readInt32(&precision);
-  filer->readDouble(&f.majorOffsetInterval);
-  filer->readDouble(&f.minorOffsetInterval);
-  filer->readBoolean(&f.centerlineUse);
+    if (const Zcad::ErrorStatus es = m_layouts[i].dwgInFields(filer); es != Zcad::eOk) return es;
+  std::int32_t precision = 0;
+  if (filer->readInt32(&precision) == Zcad::eOk) m.precision = precision;
+  filer->readDouble(&m.majorOffsetInterval);
+  filer->readDouble(&m.minorOffsetInterval);
+  filer->readBoolean(&m.centerlineUse);
   if (version >= 2) {
-    filer->readBoolean(&f.alignmentExistingUse);
-    filer->readBoolean(&f.alignmentDesignedUse);
+    filer->readBoolean(&m.alignmentExistingUse);
+    filer->readBoolean(&m.alignmentDesignedUse);
   }
-  filer->readBoolean(&f.majorOffsetUse);
-  filer->readBoolean(&f.minorOffsetUse);
-  filer->readBoolean(&f.surface1UsePoint);
-  filer->readBoolean(&f.surface2UsePoint);
-  if (version == 3) filer->readBoolean(&f.projectionUse);
-  filer->readDouble(&f.muteDistance);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  f.precision = precision;
-  m = f;
-  return Zcad::eOk;
+  filer->readBoolean(&m.majorOffsetUse);
+  filer->readBoolean(&m.minorOffsetUse);
+  filer->readBoolean(&m.surface1UsePoint);
+  filer->readBoolean(&m.surface2UsePoint);
+  if (version == 3) filer->readBoolean(&m.projectionUse);
+  filer->readDouble(&m.muteDistance);
+  return filer->filerStatus();
 }
 
 // --- segment band style ---
@@ -506,6 +491,7 @@ ZcRxObject* KxDbSectionViewBandStyleSegment::clone() const {
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // An object of another class cannot be copied as this one.
   const auto* style = KxDbSectionViewBandStyleSegment::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
@@ -572,9 +558,10 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgOutFields(ZcDbDwgFiler* fi
 
 Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return readRecord(filer);
 }
 
+// Read in place: a record cut short keeps what was read.
 Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = readBase(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
@@ -582,10 +569,8 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::readRecord(ZcDbDwgFiler* file
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   for (KxRsLabelLayout& layout : m_layouts)
-    if (const Zcad::ErrorStatus es = BsReadLayout(filer, layout); es != Zcad::eOk) return es;
-  registerOwnLayouts();
-  std::int32_t precision = 4;
-  if (filer->readInt32(&precision) != Zcad::eOk) return filer->filerStatus();
-  m_gradePrecision = precision;
-  return Zcad::eOk;
+    if (const Zcad::ErrorStatus es = layout.dwgInFields(filer); es != Zcad::eOk) return es;
+  std::int32_t precision = 0;
+  if (filer->readInt32(&precision) == Zcad::eOk) m_gradePrecision = precision;
+  return filer->filerStatus();
 }

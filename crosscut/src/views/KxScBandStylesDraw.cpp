@@ -2,9 +2,12 @@
 // shares, the section data band's offset, point, projection, alignment and
 // distance labels, the segment band's cells, and the values and cell
 // anchors their label layouts read while they draw.
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyle.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
+#include "KxScViewLineAccess.h"
 
 #include <appearance/KxStNoValue.h>
 #include <KxAgExports.h>
@@ -34,9 +37,11 @@ KxDbSectionViewBandStyleSegment::LayoutData KxDbSectionViewBandStyleSegment::lay
 
 namespace {
 
-bool BdShown(KxRsDisplayStyle* component, const KxScViewFrame& view) {
-  return component != nullptr && component->visibleForDraw(view.entity) != 0;
+bool BdShown(KxRsDisplayStyle* component, ZcDbEntity* entity) {
+  return component != nullptr && component->visibleForDraw(entity) != 0;
 }
+
+bool BdShown(KxRsDisplayStyle* component, const KxScViewFrame& view) { return BdShown(component, view.entity); }
 
 void BdLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcGePoint3d line[2] = {ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0)};
@@ -57,7 +62,9 @@ const wchar_t* const kBdCellNames[9] = {L"Вверх влево",       L"Вве
                                         L"Середина влево",    L"Середина по центру", L"Середина вправо",
                                         L"Вниз влево",        L"Вниз по центру",     L"Вниз вправо"};
 
-// The static drawing contexts hold for one call only.
+// The static drawing contexts are emptied when a call ends: what they point
+// at (the frame of the view, the sections' points) is gone then, and a later
+// read through them would reach freed memory.
 template <class Data>
 struct BdResetAfter {
   Data& data;
@@ -93,9 +100,9 @@ void KxDbSectionViewBandStyle::connectToTitleData(KxStFeatureData& data) {
 int KxDbSectionViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const LayoutData& d = layout_data;
   if (name.Compare(L"Тип полоски") == 0) {
-    if (d.band != nullptr) value = COleVariant(d.band->typeString);
+    if (d.band != nullptr) value = COleVariant(d.band->typeString());
   } else if (name.Compare(L"Описание полоски") == 0) {
-    if (d.band != nullptr) value = COleVariant(d.band->description);
+    if (d.band != nullptr) value = COleVariant(d.band->description());
   } else if (name.Compare(L"Стиль полоски") == 0) {
     if (d.style != nullptr) value = COleVariant(d.style->name());
   }
@@ -108,15 +115,15 @@ void KxDbSectionViewBandStyle::referenceUpdate() {
     manager->updateObjects(static_cast<KxAg::ObjectType>(5), database());
 }
 
-void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, const KxScViewFrame& view,
-                                              const KxScBandInfo& band, const ZcGePoint2d& min,
+void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionView* view,
+                                              KxRsSectionViewBand* band, const ZcGePoint2d& min,
                                               const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts,
                                               ZcGePoint2dArray& ends) const {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   if (KxRsDisplayStyle* border = displayBandBorder(); BdShown(border, view)) {
-    border->setSubEntityTraits(traits, view.entity);
+    border->setSubEntityTraits(traits, view);
     const ZcGePoint2d corners[5] = {min, ZcGePoint2d(min.x, max.y), max, ZcGePoint2d(max.x, min.y), min};
     for (int i = 0; i < 4; ++i) {
       traits.setSelectionMarker(counter++);
@@ -128,7 +135,7 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, const KxScVie
   const double left = min.x - m.titleOffset - m.titleWidth;
   const double right = min.x - m.titleOffset;
   if (KxRsDisplayStyle* box = displayTitleBorder(); BdShown(box, view)) {
-    box->setSubEntityTraits(traits, view.entity);
+    box->setSubEntityTraits(traits, view);
     BdLine(draw, ZcGePoint2d(left, min.y), ZcGePoint2d(left, max.y));
     BdLine(draw, ZcGePoint2d(left, max.y), ZcGePoint2d(right, max.y));
     BdLine(draw, ZcGePoint2d(right, max.y), ZcGePoint2d(right, min.y));
@@ -137,23 +144,24 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, const KxScVie
   KxRsDisplayStyle* title = displayTitleText();
   if (!BdShown(title, view)) return;
   ZcDbMText text;
-  ZcDbDatabase* db = view.entity != nullptr ? view.entity->database() : nullptr;
+  ZcDbDatabase* db = view != nullptr ? view->database() : nullptr;
   text.setDatabaseDefaults(db != nullptr ? db : BdWorkingDatabase());
   if (!m.titleTextStyle.isNull()) text.setTextStyle(m.titleTextStyle);
   text.setTextHeight(m.titleTextHeight);
   text.setWidth(m.titleWidth - 4.0);
-  const int a = m.titleTextAttachmentType <= 8 ? m.titleTextAttachmentType : 4;
+  const int a = m.titleTextAttachmentType;
   const int column = a % 3, row = a / 3;
   const double x = left + column * m.titleWidth * 0.5 - (column - 1) * m.titleTextOffset;
   const double y = std::max(min.y, max.y) - row * m.height * 0.5 + (row - 1) * m.titleTextOffset;
   text.setLocation(ZcGePoint3d(x, y, 0.0));
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a + 1));
-  title->setSubEntityTraits(traits, view.entity);
+  title->setSubEntityTraits(traits, view);
   KxStFeatureData data;
   connectToTitleData(data);
-  layout_data.band = &band;
+  layout_data.band = band;
   layout_data.style = this;
   text.setContents(kxstContentToDisplay(m.titleTextContent, &data));
+  // Emptied at once: a band read through it later may have been deleted.
   layout_data = LayoutData();
   kxstDrawMText(draw, &text);
 }
@@ -235,6 +243,8 @@ double BdRoundedElevation(int k) {
   return kxstRoundSectionElevation(e, BdWorkingDatabase());
 }
 
+// A number, or no value for -1e20 (a missing elevation), which would
+// otherwise be shown as a huge negative number.
 void BdSetNumber(COleVariant& value, double number) {
   if (number != KxSt::kNoValue && std::isfinite(number)) value = COleVariant(number);
 }
@@ -243,6 +253,9 @@ void BdSetNumber(COleVariant& value, double number) {
 
 int KxDbSectionViewBandStyleSection::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                            const KxStValue*) {
+  // Projection and alignment values need the record being labelled; asked
+  // while there is none (another layout), they give no value instead of
+  // reading through a null record.
   const LayoutData& d = layout_data;
   const auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
   if (is(L"Значение смещения")) value = COleVariant(d.offset);
@@ -301,7 +314,8 @@ int KxDbSectionViewBandStyleSection::layout_FeatureGetLocation(unsigned long cod
 std::vector<double> KxDbSectionViewBandStyleSection::offsetSeries(double interval, double left, double right) {
   std::vector<double> series;
   if (!(interval > 0.0) || !std::isfinite(left) || !std::isfinite(right)) return series;
-  // A range of more than a million intervals gives no series.
+  // A range of more than a million intervals gives no series: a tiny
+  // interval would otherwise fill memory and hang the drawing.
   if ((std::max(std::abs(left), std::abs(right))) / interval > 1.0e6) return series;
   // The two runs share only their start, 0.
   if (left < 0.0)
@@ -366,6 +380,19 @@ std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(const KxScV
   for (double v : list)
     if (merged.empty() || !(std::abs(v - merged.back()) <= tolerance)) merged.push_back(v);
   return merged;
+}
+
+int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view,
+                                              KxDbCrossSection* section1, KxDbCrossSection* section2,
+                                              double weeding, const KxRsStyleSelector* selector) const {
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  KxScBandSection first, second;
+  const bool hasFirst =
+      section1 != nullptr && access.sectionBand != nullptr && access.sectionBand(section1, first) != 0;
+  const bool hasSecond =
+      section2 != nullptr && access.sectionBand != nullptr && access.sectionBand(section2, second) != 0;
+  return drawBand(draw, bandBottom, kxscDrawingFrame(view), hasFirst ? &first : nullptr,
+                  hasSecond ? &second : nullptr, weeding, selector);
 }
 
 int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
@@ -497,7 +524,7 @@ int KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(const CString& name,
   else if (is(L"Уклон")) {
     const double dx = e.x - s.x;
     const double grade = (kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx;
-    // A vertical segment has no grade.
+    // A vertical segment has no grade: the division would show an infinite one.
     if (dx == 0.0 || !std::isfinite(grade)) return 0;
     value = COleVariant(grade);
   } else if (is(L"Смещение начала")) value = COleVariant(s.x);
@@ -527,6 +554,14 @@ int KxDbSectionViewBandStyleSegment::segmentKind(const ZcGePoint2d& start, const
     if (kxstStringToDouble(kxstDoubleToString(grade, static_cast<int>(m_gradePrecision)), rounded) != 0) grade = rounded;
   }
   return grade > 0.0 ? 0 : grade < 0.0 ? 1 : 2;
+}
+
+int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view,
+                                              KxDbCrossSection* section, const KxRsStyleSelector* selector) const {
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  KxScBandSection band;
+  if (section != nullptr && access.sectionBand != nullptr) access.sectionBand(section, band);
+  return drawBand(draw, bandBottom, kxscDrawingFrame(view), band.usedPoints, selector);
 }
 
 int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,

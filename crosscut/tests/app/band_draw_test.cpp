@@ -2,6 +2,8 @@
 // merged and muted distances, the cells of the data band and of the segment
 // band with the values their labels show, and the border every band draws.
 #include "CrossCutTestSupport.h"
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -180,9 +183,9 @@ TEST_F(BandDraw, SegmentBandCellsAndBorder) {
   // The border: four marked edges; hidden, none.
   ZcGePoint2dArray starts, ends;
   int counter = 7;
-  KxScBandInfo band{CString(L"Сегменты сечения"), CString()};
+  KxRsSectionViewBand band(KxRsSectionViewBand::kSectionSegments);
   kxp::RecordingDraw border;
-  style.drawBandBorder(&border, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  style.drawBandBorder(&border, nullptr, &band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
   EXPECT_EQ(counter, 11);
   ASSERT_EQ(starts.length(), 4);
   EXPECT_EQ(starts[1], ZcGePoint2d(0, 0));
@@ -190,9 +193,9 @@ TEST_F(BandDraw, SegmentBandCellsAndBorder) {
   // Title text at attachment 0: one text offset inside the box's left edge
   // (85 left of the band).
   style.setTitleTextContent(CString(L"Сегменты"));
-  style.setTitleTextAttachmentType(0);
+  style.setTitleTextAttachmentType(KxSt::kTextAttachmentTopLeft);
   kxp::RecordingDraw titled;
-  style.drawBandBorder(&titled, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  style.drawBandBorder(&titled, nullptr, &band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
   const kxp::RecordedCall* text = titled.first(kxp::GiCall::Text);
   if (text == nullptr) text = titled.first(kxp::GiCall::StyledText);
   ASSERT_NE(text, nullptr);
@@ -203,9 +206,86 @@ TEST_F(BandDraw, SegmentBandCellsAndBorder) {
   ends.setLogicalLength(4);
   style.displayBandBorder()->setVisible(0);
   kxp::RecordingDraw hidden;
-  style.drawBandBorder(&hidden, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  style.drawBandBorder(&hidden, nullptr, &band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
   EXPECT_EQ(counter, 11);
   EXPECT_EQ(starts.length(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers shown by the drawn texts that are numbers (the title is not).
+std::vector<double> BdtNumbers(const kxp::RecordingDraw& rec) {
+  std::vector<double> numbers;
+  for (const kxp::RecordedCall& call : rec.calls())
+    if ((call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) && !call.text.empty() &&
+        (std::iswdigit(call.text[0]) != 0 || call.text[0] == L'-'))
+      numbers.push_back(std::wcstod(call.text.c_str(), nullptr));
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+int BdtTexts(const kxp::RecordingDraw& rec) {
+  return rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText);
+}
+
+// A band held by a view finds its cross sections by name in the view's line
+// (ignoring case), draws border and title, and labels only when visible.
+TEST_F(BandDraw, AViewsBandLabelsTheSectionsItsLineNames) {
+  MakeAlignment();
+  const ZcDbObjectId lineId = MakeLine(50);
+  MakeSection(lineId, {{-10, 100}, {0, 101}, {10, 102.5}}, L"Земля");
+  auto* data = new KxDbSectionViewBandStyleSection();
+  data->createDefaultElevation();  // section points only
+  auto* segments = new KxDbSectionViewBandStyleSegment();
+  segments->createDefault();
+  ZcDbObjectId dataId, segmentId;
+  ASSERT_EQ(db->addZcDbObject(dataId, data), Zcad::eOk);
+  data->close();
+  ASSERT_EQ(db->addZcDbObject(segmentId, segments), Zcad::eOk);
+  segments->close();
+  KxDbSectionView sectionView;
+  sectionView.setSampleLineId(lineId);
+  sectionView.setScale(1, 1);
+  sectionView.setOffsetElevation(-20, 20, 90, 110);
+  KxDbSectionViewBandSet& set = sectionView.bandSet();
+  const auto add = [&set](KxRsSectionViewBand::BandType type, const ZcDbObjectId& style, const wchar_t* code) {
+    auto* band = new KxRsSectionViewBand(type);
+    band->setStyle(style);
+    band->setSectionCode1(CString(code));
+    set.bandBottomAppend(band);
+    return band;
+  };
+  KxRsSectionViewBand* elevations = add(KxRsSectionViewBand::kSectionData, dataId, L"ЗЕМЛЯ");
+  KxRsSectionViewBand* grades = add(KxRsSectionViewBand::kSectionSegments, segmentId, L"земля");
+  KxRsSectionViewBand* other = add(static_cast<KxRsSectionViewBand::BandType>(7), dataId, L"Земля");
+  KxRsSectionViewBand* missing = add(KxRsSectionViewBand::kSectionData, dataId, L"Проект");
+  struct Case {
+    KxRsSectionViewBand* band;
+    std::vector<double> numbers;
+    int texts;
+  };
+  const Case cases[] = {{elevations, {100, 101, 102.5}, 4}, {grades, {10, 10}, 5}, {other, {}, 1}, {missing, {}, 1}};
+  for (const Case& c : cases) {
+    kxp::RecordingDraw rec;
+    int counter = 3;
+    ZcArray<ZcGePoint2d> starts, ends;
+    c.band->worldDraw(&rec, counter, starts, ends);
+    EXPECT_EQ(counter, 7) << c.texts;
+    EXPECT_EQ(starts.length(), 4);
+    EXPECT_EQ(BdtTexts(rec), c.texts);
+    const std::vector<double> numbers = BdtNumbers(rec);
+    for (double n : c.numbers) EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n;
+  }
+  // Hidden labels: border and title only.
+  elevations->setVisibility(0);
+  kxp::RecordingDraw hidden;
+  int counter = 1;
+  ZcArray<ZcGePoint2d> starts, ends;
+  elevations->worldDraw(&hidden, counter, starts, ends);
+  EXPECT_EQ(counter, 5);
+  EXPECT_EQ(BdtTexts(hidden), 1);
 }
 
 }  // namespace

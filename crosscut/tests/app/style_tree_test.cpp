@@ -6,6 +6,7 @@
 #include "KxDbCrossSectionLabelSet.h"
 #include "KxDbSampleLineStyle.h"
 #include "KxDbSectionStyleSection.h"
+#include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 #include "KxDbSettingsSection.h"
@@ -145,6 +146,14 @@ TEST_F(StyleTree, ALoadedDrawingHoldsTheWholeBranchAndASecondLoadChangesNothing)
     }
     Opened<KxDbSectionViewBandStyleSegment> segment(entries[L"View_Band_Segment/Стандартный"]);
     EXPECT_EQ(segment->layoutUphillSegment().count(), 5);
+    // The default band set: one bottom band of the standard section data
+    // style, 5 below the frame.
+    Opened<KxDbSectionViewBandSet> set(entries[L"View_Band_Set/Стандартный"]);
+    EXPECT_EQ(set->bandTopCount(), 0);
+    ASSERT_EQ(set->bandBottomCount(), 1);
+    EXPECT_EQ(set->bandBottomFirst()->style(), entries[L"View_Band_Section/Стандартный"]);
+    EXPECT_EQ(set->bandBottomFirst()->type(), KxRsSectionViewBand::kSectionData);
+    EXPECT_DOUBLE_EQ(set->bandBottomFirst()->gap(), 5.0);
   }
 
   // A second load builds nothing.

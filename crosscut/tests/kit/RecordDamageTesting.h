@@ -34,4 +34,17 @@ void ExpectDamageChangesNothing(const std::vector<std::uint8_t>& good, int round
   EXPECT_GT(ok + bad, rounds);
 }
 
+// Damaged copies of a good record read into fresh objects, for records that
+// read in place: some are refused and none crashes; a refused read keeps
+// what it read, so the object is not compared.
+template <class T>
+void ExpectDamageReadsSafely(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    T target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, rounds);
+}
+
 }  // namespace sctest

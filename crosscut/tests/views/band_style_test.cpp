@@ -2,6 +2,7 @@
 // layouts and elevation and distance forms, the segment band style's cells,
 // and their filing.
 #include "KxDbGroupPlotStyle.h"
+#include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 #include "RecordDamageTesting.h"
@@ -104,14 +105,14 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
     EXPECT_TRUE(layout >= first && layout < first + sizeof(Style)) << i;
     EXPECT_NE(copy->layoutObjectAt(i), back.layoutObjectAt(i)) << i;
   }
-  // A later own version is refused and changes nothing.
+  // A later own version is refused and leaves the style's own fields (the
+  // base part before it is read as it stands, here a fresh style's).
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
-  style.KxDbSectionViewBandStyle::dwgOutFields(&later);
+  Style fresh;
+  fresh.KxDbSectionViewBandStyle::dwgOutFields(&later);
   later.writeUInt32(Style::kCurrentVersionNumber + 1);
   sctest::ExpectLaterVersionRefused<Style>(later.buffer());
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<Style>(good, 1500, seed);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 1500);
+  sctest::ExpectDamageReadsSafely<Style>(good, 1500, seed);
 }
 
 // The title answers its three values from the band and style being drawn,
@@ -119,9 +120,8 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
 TEST(BandStyleTitle, AnswersTheBandAndStyleAndEveryOtherName) {
   KxDbSectionViewBandStyleSection style;
   style.setName(CString(L"Отметки"));
-  KxScBandInfo band;
-  band.typeString = CString(L"Данные сечения");
-  band.description = CString(L"земля");
+  KxRsSectionViewBand band(KxRsSectionViewBand::kSectionData);
+  band.setDescription(CString(L"земля"));
   KxDbSectionViewBandStyle::layout_data = {&band, &style};
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
       {L"Тип полоски", L"Данные сечения"}, {L"Описание полоски", L"земля"}, {L"Стиль полоски", L"Отметки"}};

@@ -160,7 +160,17 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     later.writeUInt32(2);
     sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
   }
-  sctest::ExpectDamageChangesNothing<KxDbSectionViewBandSet>(good, 3000, 805386u);
+  // A record cut inside its last band: the lists were emptied, and the bands
+  // read before the cut stay, the last one with what it read.
+  {
+    const RecBytes cut(good.begin(), good.end() - 4);
+    KxDbSectionViewBandSet part;
+    part.bandBottomAppend(NamedBand(L"old"));
+    EXPECT_NE(kxp::testing::readBytesInto(part, cut), Zcad::eOk);
+    EXPECT_EQ(BandOrder(part, 0), L"ab");
+    EXPECT_EQ(BandOrder(part, 1), L"c");
+  }
+  sctest::ExpectDamageReadsSafely<KxDbSectionViewBandSet>(good, 3000, 805386u);
 }
 
 // --- view labels ---

@@ -5,6 +5,7 @@
 #include <KxDbGroupPlotStyle.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
+#include <KxDbSectionViewBandSet.h>
 #include <KxDbSectionViewBandStyleSection.h>
 #include <KxDbSectionViewBandStyleSegment.h>
 #include <KxDbSectionViewStyle.h>
@@ -134,8 +135,9 @@ void SectionViewStylesCommand() {
   double top = lowerLeft.y - 5.0;
   if (data != nullptr) {
     const double bottom = top - data->height();
-    data->drawBandBorder(&rec, frame, KxScBandInfo{CString(L"Данные сечения"), CString()},
-                         ZcGePoint2d(lowerLeft.x, bottom), ZcGePoint2d(lowerRight.x, top), marker, starts, ends);
+    KxRsSectionViewBand band(KxRsSectionViewBand::kSectionData);
+    data->drawBandBorder(&rec, nullptr, &band, ZcGePoint2d(lowerLeft.x, bottom), ZcGePoint2d(lowerRight.x, top),
+                         marker, starts, ends);
     data->drawBand(&rec, bottom, frame, ground != nullptr ? &groundBand : nullptr,
                    design != nullptr ? &designBand : nullptr, 1.0, nullptr);
     top = bottom - 5.0;
@@ -143,8 +145,9 @@ void SectionViewStylesCommand() {
   }
   if (segment != nullptr) {
     const double bottom = top - segment->height();
-    segment->drawBandBorder(&rec, frame, KxScBandInfo{CString(L"Сегменты сечения"), CString()},
-                            ZcGePoint2d(lowerLeft.x, bottom), ZcGePoint2d(lowerRight.x, top), marker, starts, ends);
+    KxRsSectionViewBand band(KxRsSectionViewBand::kSectionSegments);
+    segment->drawBandBorder(&rec, nullptr, &band, ZcGePoint2d(lowerLeft.x, bottom), ZcGePoint2d(lowerRight.x, top),
+                            marker, starts, ends);
     segment->drawBand(&rec, bottom, frame, designBand.usedPoints, nullptr);
     segment->close();
   }
