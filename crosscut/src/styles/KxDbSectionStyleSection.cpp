@@ -99,6 +99,7 @@ ZcRxObject* KxDbSectionStyleSection::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleSection::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSectionStyleSection* style = KxDbSectionStyleSection::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -248,6 +249,7 @@ ZcRxObject* KxDbSectionStyleSurface::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleSurface::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSectionStyleSurface* style = KxDbSectionStyleSurface::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;

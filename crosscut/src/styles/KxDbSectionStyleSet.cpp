@@ -106,9 +106,11 @@ KxDbSectionStyleSet::KxDbSectionStyleSet() {
 
 KxDbSectionStyleSet::KxDbSectionStyleSet(const KxDbSectionStyleSet& other) : KxDbSectionStyleSet() { *this = other; }
 
+// The listed entries of the three groups first, then the fixed ones.
 KxDbSectionStyleSet::~KxDbSectionStyleSet() {
-  for (Codes& g : m_groups) {
+  for (Codes& g : m_groups)
     for (KxRsSectionStyleSetCode* c : g.list) delete c;
+  for (Codes& g : m_groups) {
     delete g.defaultCode;
     delete g.noCodes;
   }
@@ -146,6 +148,7 @@ ZcRxObject* KxDbSectionStyleSet::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSectionStyleSet* set = KxDbSectionStyleSet::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (set == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *set;
   return Zcad::eOk;

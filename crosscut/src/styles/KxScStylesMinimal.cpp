@@ -67,6 +67,7 @@ ZcRxObject* KxDbSectionStylePoint::clone() const {
 Zcad::ErrorStatus KxDbSectionStylePoint::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const auto* style = KxDbSectionStylePoint::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -150,6 +151,7 @@ ZcRxObject* KxDbSectionStyleVolume::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleVolume::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const auto* style = KxDbSectionStyleVolume::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
