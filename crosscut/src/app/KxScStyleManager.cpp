@@ -450,12 +450,16 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   if (!ScCreateNodes(styleRoot(KxSc::kViewLabelStyles, db), {81, 82, 83, 84, 85})) return 0;
   for (int t : {81, 82, 83, 84, 85}) make(t);
   if (!ScCreateNodes(styleRoot(KxSc::kViewBandStyles, db), {91, 92, 93})) return 0;
-  // "Стандартный" and "Отметки" label elevations, "Расстояния" distances.
-  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"}) {
-    const ZcDbObjectId bandId = createDefault(KxSc::kViewBandStyleSection, CString(name), db);
+  // Three section-data band styles; then "Стандартный" and "Отметки" label
+  // elevations, "Расстояния" distances. A name taken already (a damaged
+  // drawing with views but no sample-line node) leaves that style as it is.
+  const wchar_t* const bandNames[] = {L"Стандартный", L"Отметки", L"Расстояния"};
+  ZcDbObjectId bandIds[3];
+  for (int i = 0; i < 3; ++i) bandIds[i] = createDefault(KxSc::kViewBandStyleSection, CString(bandNames[i]), db);
+  for (int i = 0; i < 3; ++i) {
     KxDbSectionViewBandStyleSection* band = nullptr;
-    if (bandId.isNull() || zcdbOpenObject(band, bandId, ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (CString(name) == CString(L"Расстояния")) band->createDefaultDistance();
+    if (bandIds[i].isNull() || zcdbOpenObject(band, bandIds[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (i == 2) band->createDefaultDistance();
     else band->createDefaultElevation();
     band->close();
   }

@@ -1,8 +1,13 @@
-// The section point style in a drawing: a change redraws every cross
-// section once some object refers to the style, and nothing before.
+// Section styles in a current drawing: a new section style takes the
+// drawing's elevation and area formats and its text style; a point style
+// change redraws every cross section once some object refers to the style,
+// and nothing before.
 #include "CrossCutTestSupport.h"
 
 #include "KxDbSectionStylePoint.h"
+#include "KxDbSectionStyleSection.h"
+
+#include <appearance/KxStValue.h>
 
 #include <ed/EntityUpdate.h>
 
@@ -42,6 +47,19 @@ TEST_F(SectionPointStyle, AReferencedStyleRedrawsEveryCrossSection) {
   EXPECT_GT(kxp::ShownGraphics(first).regenerations, before[0]);
   EXPECT_GT(kxp::ShownGraphics(second).regenerations, before[1]);  // not only the referring one
   style->close();
+}
+
+TEST_F(SectionPointStyle, ANewSectionStyleTakesTheDrawingsFormats) {
+  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db);
+  KxStValue* area = kxstSettingsValue(KxSt::kValueArea, db);
+  ASSERT_NE(elevation, nullptr);
+  ASSERT_NE(area, nullptr);
+  ASSERT_FALSE(elevation->formatString().IsEmpty());
+  KxDbSectionStyleSection style;
+  EXPECT_EQ(style.workTextFormat(), elevation->formatString());
+  EXPECT_EQ(style.volumeTextFormat(), area->formatString());
+  EXPECT_EQ(style.workTextStyle(), db->textstyle());
+  EXPECT_EQ(style.volumeTextStyle(), db->textstyle());
 }
 
 }  // namespace

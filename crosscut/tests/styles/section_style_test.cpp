@@ -69,6 +69,11 @@ TEST(SectionStyle, ANewStyleHasTenPlanComponentsTwoHatchesAndNoModelComponents) 
   EXPECT_DOUBLE_EQ(style.workTextHeight(), 2.5);
   EXPECT_DOUBLE_EQ(style.workTextOffset(), 0.5);
   EXPECT_EQ(style.useOtherSurfacePoints(), 1);
+  // No current drawing here: the format strings stay empty, the heights are
+  // set all the same.
+  EXPECT_TRUE(style.workTextFormat().IsEmpty());
+  EXPECT_TRUE(style.volumeTextFormat().IsEmpty());
+  EXPECT_DOUBLE_EQ(style.volumeTextHeight(), 2.5);
 }
 
 // Only a list of exactly three (a style saved before the design components)
