@@ -152,7 +152,7 @@ struct SectionsDrawBench {
         design = id;
         KxDbSectionStyleSection* style = nullptr;
         if (zcdbOpenObject(style, s->styleId(), ZcDb::kForWrite) == Zcad::eOk) {
-          for (int k : {6, 7}) style->display(k)->setVisible(1);
+          for (int k : {6, 7}) style->displayStyle2dAt(k)->setVisible(1);
           style->close();
         }
       }

@@ -8,7 +8,8 @@
 // Filed by the settings base as 57 named values (in registration order; the
 // keys are the stored format, "LineIbjectStyle" and
 // "ViewLabelStyleIntertracs" spelled so), then UInt32 version 1; a later
-// version fails with eMakeMeProxy (301). Content layouts: 1 added the label
+// version fails with eMakeMeProxy (301), the values read before it kept.
+// Content layouts: 1 added the label
 // set, the offset label style and three view label kinds, 2 the source
 // defaults, 3 the offset-elevation label and marker styles on sections.
 #pragma once

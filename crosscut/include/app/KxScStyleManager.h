@@ -18,7 +18,8 @@
 // Every style node holds its styles keyed by name, the default one under
 // "Стандартный". The manager keeps no data. A node or object that is missing
 // or cannot be opened (a damaged or partly copied drawing) gives the null id
-// or 0, never a stop of the host.
+// or 0, never a stop of the host. The retired codes 35 and 40 to 43 show a
+// message wherever their node is asked for.
 #pragma once
 
 #include "KxScTypes.h"
@@ -70,7 +71,7 @@ public:
   // module root. A drawing that has the branch keeps it; only its settings
   // are made or brought up to the current layout. 1 when done; 0 when a node
   // to change cannot be opened (what was made stays).
-  virtual int createDatabase(ZcDbDatabase* db);
+  int createDatabase(ZcDbDatabase* db);
 
   ZcDbObjectId root(ZcDbDatabase* db) const;
   ZcDbObjectId lineRoot(ZcDbDatabase* db) const;
@@ -99,6 +100,28 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxSc::StyleType type, const CString& name);
 
 protected:
+  // One creator per style code: the default style entered under `name` in
+  // the code's node; null when the node does not open for write or holds the
+  // name already. The label style creators give the node its expression
+  // storage also when the name was taken.
+  ZcDbObjectId createDefaultLineObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultLineLabelStyleLine(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStylePoint(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStyleTangent(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStyleOffset(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewGroupPlotStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewLabelStyleOffsetElevation(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewLabelStyleGrade(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewLabelStyleAlignment(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewLabelStyleIntertrack(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewLabelStyleProjection(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewBandSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewBandStyleSection(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultViewBandStyleSegment(const CString& name, ZcDbDatabase* db);
+
   // The contents of the default label styles, new and not in a drawing.
   KxDbLabelStyle* createDefaultLabelStyleLine(const CString& name);
   KxDbLabelStyle* createDefaultLabelStylePoint(const CString& name);
@@ -126,5 +149,6 @@ protected:
 
 private:
   ZcDbObjectId enterNew(KxSc::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId enterNewLabelStyle(KxSc::StyleType type, const CString& name, ZcDbDatabase* db);
   int ensureSettings(ZcDbDatabase* db);
 };

@@ -3,9 +3,9 @@
 // (plan components, each with a hidden model copy). Changing a style that
 // objects refer to redraws every cross section of the drawing.
 //
-// Record after the object style's part: UInt32 version (1). A stored list
-// shorter than two components is completed. A newer version fails with
-// eMakeMeProxy.
+// Record after the object style's part: UInt32 version (1). The lists stay
+// as stored (a position they lack reads as null). A newer version fails with
+// eMakeMeProxy after the object style's part has been read.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>

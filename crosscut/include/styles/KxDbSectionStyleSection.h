@@ -7,11 +7,12 @@
 // and area labels. The model (3D) lists stay empty.
 //
 // Record after the object style's part: UInt32 version (2), then the nine own
-// fields; versions 0 and 1 have no own fields. A stored list shorter than
-// the drawing code needs gets the missing components and hatch styles as
-// defaults; the 3D display list is emptied at every load. A newer version
-// fails with eMakeMeProxy (301); a record that cannot be read leaves the
-// style as it was.
+// fields; versions 0 and 1 have no own fields (the style keeps its values).
+// A stored plan list of exactly three components (a style saved before the
+// design components) gets components 3 to 9 and the two hatch styles; any
+// other count stays; a position the list lacks reads as null. The 3D display
+// list is emptied at every load. A newer version fails with eMakeMeProxy
+// (301) after the object style's part has been read.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -52,7 +53,6 @@ public:
   KxRsDisplayStyle* displayVolumeCutLabel(ZcGiWorldDraw* draw) const;
   KxRsDisplayHatchStyle* displayHatchAreaFill(ZcGiWorldDraw* draw) const;
   KxRsDisplayHatchStyle* displayHatchAreaCut(ZcGiWorldDraw* draw) const;
-  KxRsDisplayStyle* display(int position) const;
 
   ZcDbObjectId workTextStyle() const;
   void setWorkTextStyle(const ZcDbObjectId& id);
@@ -76,14 +76,14 @@ public:
   // Takes over the plan components of an old surface style, position by
   // position, renamed to the section style's names; the later components,
   // the hatch styles and the text settings stay as they are.
-  void converFromOldStyle(const KxDbSectionStyleSurface* old);
+  void converFromOldStyle(KxDbSectionStyleSurface* old);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  KxRsDisplayStyle* component(int position) const;
   void completeComponents();
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   struct Fields {
     ZcDbObjectId workTextStyle;

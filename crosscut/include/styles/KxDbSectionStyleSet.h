@@ -11,11 +11,12 @@
 // label set's part: UInt32 version (2), per group the default and no-code
 // entries, Int32 count and the listed entries, then optionFlag [Boolean] and
 // optionValue [Double] (version 2). A newer version fails with eMakeMeProxy
-// (301); a record that cannot be read leaves the set as it was.
+// (301): an entry before any of its fields is read, the set after its label
+// set part and before any list is touched. Reading is in place: what was
+// read before a failure stays.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
@@ -48,11 +49,11 @@ public:
 
 private:
   friend class KxDbSectionStyleSet;
-  explicit KxRsSectionStyleSetCode(ZcDbObject* owner = nullptr, const wchar_t* code = L"");
+  explicit KxRsSectionStyleSetCode(ZcDbObject* owner = nullptr);
   KxRsSectionStyleSetCode(const KxRsSectionStyleSetCode& other);
   ~KxRsSectionStyleSetCode() override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   CString m_code;
   CString m_description;
@@ -63,7 +64,7 @@ private:
   CString m_otherSurface;
 };
 
-class KxDbSectionStyleSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbSectionStyleSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionStyleSet);
 
@@ -94,10 +95,8 @@ public:
   double optionValue() const;
 
   // Read and write checks go to the owner while there is one, else to the set.
-  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
-    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
-  }
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
 
@@ -111,9 +110,9 @@ private:
     std::vector<KxRsSectionStyleSetCode*> list;
   };
   void removeAll(Group group);
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   Codes m_groups[3];
+  ZcDbObject* m_owner = nullptr;  // the holder; not filed
   int m_optionFlag = 0;
   double m_optionValue = 0.0;
 };

@@ -8,7 +8,7 @@
 // Record after the object style's part: UInt32 version (2), then the six own
 // fields; versions 0 and 1 have none. A stored plan list of three components
 // gets the three later ones (with their hidden model copies). A newer
-// version fails with eMakeMeProxy; a failed read leaves the style as it was.
+// version fails with eMakeMeProxy after the object style's part is read.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -35,8 +35,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   struct Fields {
     ZcDbObjectId workTextStyle;
     double workTextHeight = 2.5;

@@ -31,6 +31,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  void appendDisplay(const wchar_t* name, int visible, int colorIndex);
+  void appendDisplay(const wchar_t* name, int visible, const wchar_t* color);
   void appendHatch(const wchar_t* name);
 };

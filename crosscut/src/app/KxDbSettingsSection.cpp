@@ -306,5 +306,11 @@ Zcad::ErrorStatus KxDbSettingsSection::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSettingsSection::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  // A refused class version keeps the values read before it.
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -147,7 +147,6 @@ ZcDbObjectId KxScStyleManager::styleRoot(KxSc::StyleType type, ZcDbDatabase* db)
 }
 
 ZcDbObjectId KxScStyleManager::styleStandard(KxSc::StyleType type, ZcDbDatabase* db) const {
-  if (ScRetiredMessage(type) != nullptr) return ZcDbObjectId::kNull;
   return kxst::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
@@ -160,7 +159,7 @@ ZcDbObjectId KxScStyleManager::styleDefault(KxSc::StyleType type, ZcDbDatabase* 
 }
 
 ZcDbObjectId KxScStyleManager::styleExpressionStorage(KxSc::StyleType type, ZcDbDatabase* db) const {
-  if (root(db).isNull() || ScRetiredMessage(type) != nullptr) return ZcDbObjectId::kNull;
+  if (root(db).isNull()) return ZcDbObjectId::kNull;
   return kxst::treeExpressionStorage(styleRoot(type, db));
 }
 
@@ -275,12 +274,91 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
   return id;
 }
 
-ZcDbObjectId KxScStyleManager::createDefault(KxSc::StyleType type, const CString& name, ZcDbDatabase* db) {
-  if (db == nullptr || ScRetiredMessage(type) != nullptr) return ZcDbObjectId::kNull;
+ZcDbObjectId KxScStyleManager::enterNewLabelStyle(KxSc::StyleType type, const CString& name, ZcDbDatabase* db) {
   const ZcDbObjectId id = enterNew(type, name, db);
   // A label node gets its expression storage also when the name was taken.
-  if (id.isNull() && ScIsLabelCode(type)) createDefaultExpressStorage(type, db);
+  if (id.isNull()) createDefaultExpressStorage(type, db);
   return id;
+}
+
+ZcDbObjectId KxScStyleManager::createDefaultLineObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kLineObjectStyle, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultLineLabelStyleLine(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kLineLabelStyleLine, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultSectionObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kSectionObjectStyle, name, db);
+}
+// A label set the drawing refuses gives the null id and leaves the node as
+// it was: stopping the host there would end the session over one style.
+ZcDbObjectId KxScStyleManager::createDefaultSectionLabelSet(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kSectionLabelSet, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultSectionLabelStylePoint(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kSectionLabelStylePoint, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultSectionLabelStyleTangent(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kSectionLabelStyleTangent, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultSectionLabelStyleOffset(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kSectionLabelStyleOffset, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewObjectStyle(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kViewObjectStyle, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewGroupPlotStyle(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kViewGroupPlotStyle, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleOffsetElevation(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kViewLabelStyleOffsetElevation, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleGrade(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kViewLabelStyleGrade, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleAlignment(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kViewLabelStyleAlignment, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleIntertrack(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kViewLabelStyleIntertrack, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleProjection(const CString& name, ZcDbDatabase* db) {
+  return enterNewLabelStyle(KxSc::kViewLabelStyleProjection, name, db);
+}
+// A band set the drawing refuses gives the null id and leaves the node as it
+// was: stopping the host there would end the session over one style.
+ZcDbObjectId KxScStyleManager::createDefaultViewBandSet(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kViewBandSet, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewBandStyleSection(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kViewBandStyleSection, name, db);
+}
+ZcDbObjectId KxScStyleManager::createDefaultViewBandStyleSegment(const CString& name, ZcDbDatabase* db) {
+  return enterNew(KxSc::kViewBandStyleSegment, name, db);
+}
+
+ZcDbObjectId KxScStyleManager::createDefault(KxSc::StyleType type, const CString& name, ZcDbDatabase* db) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  switch (type) {
+    case KxSc::kLineObjectStyle: return createDefaultLineObjectStyle(name, db);
+    case KxSc::kLineLabelStyleLine: return createDefaultLineLabelStyleLine(name, db);
+    case KxSc::kSectionObjectStyle: return createDefaultSectionObjectStyle(name, db);
+    case KxSc::kSectionLabelSet: return createDefaultSectionLabelSet(name, db);
+    case KxSc::kSectionLabelStylePoint: return createDefaultSectionLabelStylePoint(name, db);
+    case KxSc::kSectionLabelStyleTangent: return createDefaultSectionLabelStyleTangent(name, db);
+    case KxSc::kSectionLabelStyleOffset: return createDefaultSectionLabelStyleOffset(name, db);
+    case KxSc::kViewObjectStyle: return createDefaultViewObjectStyle(name, db);
+    case KxSc::kViewGroupPlotStyle: return createDefaultViewGroupPlotStyle(name, db);
+    case KxSc::kViewLabelStyleOffsetElevation: return createDefaultViewLabelStyleOffsetElevation(name, db);
+    case KxSc::kViewLabelStyleGrade: return createDefaultViewLabelStyleGrade(name, db);
+    case KxSc::kViewLabelStyleAlignment: return createDefaultViewLabelStyleAlignment(name, db);
+    case KxSc::kViewLabelStyleIntertrack: return createDefaultViewLabelStyleIntertrack(name, db);
+    case KxSc::kViewLabelStyleProjection: return createDefaultViewLabelStyleProjection(name, db);
+    case KxSc::kViewBandSet: return createDefaultViewBandSet(name, db);
+    case KxSc::kViewBandStyleSection: return createDefaultViewBandStyleSection(name, db);
+    case KxSc::kViewBandStyleSegment: return createDefaultViewBandStyleSegment(name, db);
+    default: return ZcDbObjectId::kNull;
+  }
 }
 
 void KxScStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db) {
@@ -288,7 +366,7 @@ void KxScStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatab
 }
 
 void KxScStyleManager::createDefaultExpressStorage(KxSc::StyleType type, ZcDbDatabase* db) {
-  if (ScRetiredMessage(type) == nullptr) kxst::addExpressionStorage(styleRoot(type, db), db);
+  kxst::addExpressionStorage(styleRoot(type, db), db);
 }
 
 // --- building the branch ---
@@ -372,12 +450,16 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   if (!ScCreateNodes(styleRoot(KxSc::kViewLabelStyles, db), {81, 82, 83, 84, 85})) return 0;
   for (int t : {81, 82, 83, 84, 85}) make(t);
   if (!ScCreateNodes(styleRoot(KxSc::kViewBandStyles, db), {91, 92, 93})) return 0;
-  // "Стандартный" and "Отметки" label elevations, "Расстояния" distances.
-  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"}) {
-    const ZcDbObjectId bandId = createDefault(KxSc::kViewBandStyleSection, CString(name), db);
+  // Three section-data band styles; then "Стандартный" and "Отметки" label
+  // elevations, "Расстояния" distances. A name taken already (a damaged
+  // drawing with views but no sample-line node) leaves that style as it is.
+  const wchar_t* const bandNames[] = {L"Стандартный", L"Отметки", L"Расстояния"};
+  ZcDbObjectId bandIds[3];
+  for (int i = 0; i < 3; ++i) bandIds[i] = createDefault(KxSc::kViewBandStyleSection, CString(bandNames[i]), db);
+  for (int i = 0; i < 3; ++i) {
     KxDbSectionViewBandStyleSection* band = nullptr;
-    if (bandId.isNull() || zcdbOpenObject(band, bandId, ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (CString(name) == CString(L"Расстояния")) band->createDefaultDistance();
+    if (bandIds[i].isNull() || zcdbOpenObject(band, bandIds[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (i == 2) band->createDefaultDistance();
     else band->createDefaultElevation();
     band->close();
   }

@@ -11,6 +11,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <toolkit/KxUtColor.h>
 
 #include <algorithm>
 
@@ -22,19 +23,19 @@ namespace {
 struct SssComponent {
   const wchar_t* name;
   int visible;
-  int color;  // colour index; 256 by layer
+  const wchar_t* color;  // colour index as text; null: by layer
 };
 const SssComponent kSssComponents[KxDbSectionStyleSection::kComponentCount] = {
-    {L"Точка сечения", 1, 6},
-    {L"Линия сечения", 1, 153},
-    {L"Линия к низу окна", 0, 6},
-    {L"Проектирование - Отметки насыпи", 0, 256},
-    {L"Проектирование - Отметки выемки", 0, 256},
-    {L"Проектирование - Линия между сечениями", 0, 256},
-    {L"Проектирование - Площадь насыпи", 0, 256},
-    {L"Проектирование - Площадь выемки", 0, 256},
-    {L"Проектирование - Подпись площади насыпи", 0, 256},
-    {L"Проектирование - Подпись площади выемки", 0, 256},
+    {L"Точка сечения", 1, L"6"},
+    {L"Линия сечения", 1, L"153"},
+    {L"Линия к низу окна", 0, L"6"},
+    {L"Проектирование - Отметки насыпи", 0, nullptr},
+    {L"Проектирование - Отметки выемки", 0, nullptr},
+    {L"Проектирование - Линия между сечениями", 0, nullptr},
+    {L"Проектирование - Площадь насыпи", 0, nullptr},
+    {L"Проектирование - Площадь выемки", 0, nullptr},
+    {L"Проектирование - Подпись площади насыпи", 0, nullptr},
+    {L"Проектирование - Подпись площади выемки", 0, nullptr},
 };
 const wchar_t* const kSssHatchNames[KxDbSectionStyleSection::kHatchCount] = {L"Площадь насыпи", L"Площадь выемки"};
 
@@ -55,14 +56,11 @@ void SssDrawingFormat(ZcDbDatabase* db, KxSt::ValueType type, CString& format) {
 KxDbSectionStyleSection::KxDbSectionStyleSection() {
   for (const SssComponent& c : kSssComponents) {
     auto* display = new KxRsDisplayStyle(CString(c.name), this, c.visible, 0);
-    if (c.color != 256) {
-      ZcCmColor color;
-      color.setColorIndex(static_cast<std::uint16_t>(c.color));
-      display->setColor(color);
-    }
+    if (c.color != nullptr) display->setColor(kxedStringToColor(CString(c.color)));
     m_arrDisplayStyles2d.append(display);
   }
-  completeComponents();
+  for (const wchar_t* name : kSssHatchNames)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   ZcDbDatabase* db = SssWorkingDatabase();
   if (db != nullptr) m.workTextStyle = m.volumeTextStyle = db->textstyle();
   SssDrawingFormat(db, KxSt::kValueElevation, m.workTextFormat);
@@ -83,13 +81,14 @@ KxDbSectionStyleSection& KxDbSectionStyleSection::operator=(const KxDbSectionSty
 
 KxDbSectionStyleSection::~KxDbSectionStyleSection() = default;
 
-// Positions the stored lists lack get the default components (visible 0, no
-// colour set) and hatch styles.
+// A style saved before the design components existed (three plan
+// components) gets components 3 to 9, hidden and without a colour, and the
+// two hatch styles.
 void KxDbSectionStyleSection::completeComponents() {
-  for (int i = m_arrDisplayStyles2d.length(); i < kComponentCount; ++i)
+  for (int i = 3; i < kComponentCount; ++i)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSssComponents[i].name), this, 0, 0));
-  for (int i = m_arrDisplayHatchStyles2d.length(); i < kHatchCount; ++i)
-    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(kSssHatchNames[i]), this));
+  for (const wchar_t* name : kSssHatchNames)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
 }
 
 ZcRxObject* KxDbSectionStyleSection::clone() const {
@@ -100,26 +99,28 @@ ZcRxObject* KxDbSectionStyleSection::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleSection::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSectionStyleSection* style = KxDbSectionStyleSection::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
 }
 
-KxRsDisplayStyle* KxDbSectionStyleSection::display(int position) const {
+// A position the stored list lacks gives null; the drawing skips it.
+KxRsDisplayStyle* KxDbSectionStyleSection::component(int position) const {
   assertReadEnabled();
   return position >= 0 && position < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[position] : nullptr;
 }
 
-KxRsDisplayStyle* KxDbSectionStyleSection::displayPoint(ZcGiWorldDraw*) const { return display(0); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displaySegment(ZcGiWorldDraw*) const { return display(1); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayLineDown(ZcGiWorldDraw*) const { return display(2); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationFillLabel(ZcGiWorldDraw*) const { return display(3); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationCutLabel(ZcGiWorldDraw*) const { return display(4); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationLine(ZcGiWorldDraw*) const { return display(5); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeFillArea(ZcGiWorldDraw*) const { return display(6); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeCutArea(ZcGiWorldDraw*) const { return display(7); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeFillLabel(ZcGiWorldDraw*) const { return display(8); }
-KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeCutLabel(ZcGiWorldDraw*) const { return display(9); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayPoint(ZcGiWorldDraw*) const { return component(0); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displaySegment(ZcGiWorldDraw*) const { return component(1); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayLineDown(ZcGiWorldDraw*) const { return component(2); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationFillLabel(ZcGiWorldDraw*) const { return component(3); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationCutLabel(ZcGiWorldDraw*) const { return component(4); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationLine(ZcGiWorldDraw*) const { return component(5); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeFillArea(ZcGiWorldDraw*) const { return component(6); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeCutArea(ZcGiWorldDraw*) const { return component(7); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeFillLabel(ZcGiWorldDraw*) const { return component(8); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeCutLabel(ZcGiWorldDraw*) const { return component(9); }
 
 KxRsDisplayHatchStyle* KxDbSectionStyleSection::displayHatchAreaFill(ZcGiWorldDraw*) const {
   assertReadEnabled();
@@ -157,44 +158,31 @@ Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) con
   return filer->filerStatus();
 }
 
-// A record that cannot be read leaves the style as it was: its own record,
-// saved first, is read back.
+// Reads in place: a refused version leaves the object style's part read and
+// the own fields as they were; a filer error after the version surfaces as
+// the filer's status at the end.
 Zcad::ErrorStatus KxDbSectionStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSection::readRecord(ZcDbDwgFiler* filer) {
-  auto fail = [](Zcad::ErrorStatus es) { return es; };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  completeComponents();
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (m_arrDisplayStyles2d.length() == 3) completeComponents();
   if (version == 2) {
-    Fields f = m;
-    int current = 1, other = 1;
-    ZcDbHardPointerId work, volume;
-    if (filer->readHardPointerId(&work) != Zcad::eOk || filer->readDouble(&f.workTextHeight) != Zcad::eOk ||
-        filer->readDouble(&f.workTextOffset) != Zcad::eOk || filer->readString(f.workTextFormat) != Zcad::eOk ||
-        filer->readBoolean(&current) != Zcad::eOk || filer->readBoolean(&other) != Zcad::eOk ||
-        filer->readHardPointerId(&volume) != Zcad::eOk ||
-        filer->readDouble(&f.volumeTextHeight) != Zcad::eOk || filer->readString(f.volumeTextFormat) != Zcad::eOk)
-      return fail(filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eDwgObjectImproperlyRead);
-    f.workTextStyle = work;
-    f.volumeTextStyle = volume;
-    f.useCurrentSurfacePoints = current != 0 ? 1 : 0;
-    f.useOtherSurfacePoints = other != 0 ? 1 : 0;
-    m = f;
+    kxst::FieldReader r(filer);
+    r.id(m.workTextStyle).dbl(m.workTextHeight).dbl(m.workTextOffset).str(m.workTextFormat);
+    r.boolean(m.useCurrentSurfacePoints).boolean(m.useOtherSurfacePoints);
+    r.id(m.volumeTextStyle).dbl(m.volumeTextHeight).str(m.volumeTextFormat);
   }
   for (int i = 0; i < m_arrDisplayStyles3d.length(); ++i) delete m_arrDisplayStyles3d[i];
   m_arrDisplayStyles3d.setLogicalLength(0);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
-void KxDbSectionStyleSection::converFromOldStyle(const KxDbSectionStyleSurface* old) {
+void KxDbSectionStyleSection::converFromOldStyle(KxDbSectionStyleSurface* old) {
   assertWriteEnabled();
+  // Without an old style there is nothing to take over (and nothing to read
+  // through a null pointer).
   if (old == nullptr) return;
   const int n = std::min(old->displayStyle2dCount(), m_arrDisplayStyles2d.length());
   for (int i = 0; i < n; ++i) {
@@ -215,12 +203,12 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSurface, L"KxDbObjectStyle", 33, 4, 0, L
 namespace {
 
 const SssComponent kSsfComponents[6] = {
-    {L"Точка сечения", 1, 6},
-    {L"Поверхность сечения", 1, 153},
-    {L"Линия к низу окна", 0, 6},
-    {L"Отметки насыпи", 0, 256},
-    {L"Отметки выемки", 0, 256},
-    {L"Линия между поверхностями", 0, 256},
+    {L"Точка сечения", 1, L"6"},
+    {L"Поверхность сечения", 1, L"153"},
+    {L"Линия к низу окна", 0, L"6"},
+    {L"Отметки насыпи", 0, nullptr},
+    {L"Отметки выемки", 0, nullptr},
+    {L"Линия между поверхностями", 0, nullptr},
 };
 
 }  // namespace
@@ -228,11 +216,7 @@ const SssComponent kSsfComponents[6] = {
 KxDbSectionStyleSurface::KxDbSectionStyleSurface() {
   for (const SssComponent& c : kSsfComponents) {
     auto* display = new KxRsDisplayStyle(CString(c.name), this, c.visible, 0);
-    if (c.color != 256) {
-      ZcCmColor color;
-      color.setColorIndex(static_cast<std::uint16_t>(c.color));
-      display->setColor(color);
-    }
+    if (c.color != nullptr) display->setColor(kxedStringToColor(CString(c.color)));
     m_arrDisplayStyles2d.append(display);
     auto* model = new KxRsDisplayStyle(*display);
     model->setVisible(0);
@@ -265,6 +249,7 @@ ZcRxObject* KxDbSectionStyleSurface::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleSurface::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSectionStyleSurface* style = KxDbSectionStyleSurface::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -283,12 +268,9 @@ Zcad::ErrorStatus KxDbSectionStyleSurface::dwgOutFields(ZcDbDwgFiler* filer) con
   return filer->filerStatus();
 }
 
+// Reads in place, as the section style does.
 Zcad::ErrorStatus KxDbSectionStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSurface::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
@@ -303,20 +285,9 @@ Zcad::ErrorStatus KxDbSectionStyleSurface::readRecord(ZcDbDwgFiler* filer) {
     }
   }
   if (version == 2) {
-    Fields f = m;
-    int current = 1, other = 1;
-    ZcDbHardPointerId work;
-    filer->readHardPointerId(&work);
-    filer->readDouble(&f.workTextHeight);
-    filer->readDouble(&f.workTextOffset);
-    filer->readString(f.workTextFormat);
-    filer->readBoolean(&current);
-    filer->readBoolean(&other);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    f.workTextStyle = work;
-    f.useCurrentSurfacePoints = current != 0 ? 1 : 0;
-    f.useOtherSurfacePoints = other != 0 ? 1 : 0;
-    m = f;
+    kxst::FieldReader r(filer);
+    r.id(m.workTextStyle).dbl(m.workTextHeight).dbl(m.workTextOffset).str(m.workTextFormat);
+    r.boolean(m.useCurrentSurfacePoints).boolean(m.useOtherSurfacePoints);
   }
   return filer->filerStatus();
 }

@@ -18,8 +18,7 @@ const wchar_t* const kSetNoCode = L"<БЕЗ КОДА>";
 
 // --- entries ---
 
-KxRsSectionStyleSetCode::KxRsSectionStyleSetCode(ZcDbObject* owner, const wchar_t* code)
-    : KxRsObject(owner), m_code(code) {}
+KxRsSectionStyleSetCode::KxRsSectionStyleSetCode(ZcDbObject* owner) : KxRsObject(owner) {}
 KxRsSectionStyleSetCode::KxRsSectionStyleSetCode(const KxRsSectionStyleSetCode& other) : KxRsObject(other) {
   *this = other;
 }
@@ -80,27 +79,17 @@ Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) con
   return filer->filerStatus();
 }
 
+// Fields a version does not hold keep their values.
 Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  int visible = 1;
-  ZcDbHardPointerId object, label, additional;
-  filer->readString(m_code);
-  filer->readString(m_description);
-  filer->readBoolean(&visible);
-  filer->readHardPointerId(&object);
-  filer->readHardPointerId(&label);
-  m_visibility = visible != 0 ? 1 : 0;
-  m_objectStyleId = object;
-  m_labelStyleId = label;
-  if (version >= 2) {
-    filer->readHardPointerId(&additional);
-    m_labelStyleIdAdditional = additional;
-  }
-  if (version >= 3) filer->readString(m_otherSurface);
+  kxst::FieldReader r(filer);
+  r.str(m_code).str(m_description).boolean(m_visibility).id(m_objectStyleId).id(m_labelStyleId);
+  if (version >= 2) r.id(m_labelStyleIdAdditional);
+  if (version >= 3) r.str(m_otherSurface);
   return filer->filerStatus();
 }
 
@@ -108,16 +97,20 @@ Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
 
 KxDbSectionStyleSet::KxDbSectionStyleSet() {
   for (Codes& g : m_groups) {
-    g.defaultCode = new KxRsSectionStyleSetCode(this, kSetDefaultCode);
-    g.noCodes = new KxRsSectionStyleSetCode(this, kSetNoCode);
+    g.defaultCode = new KxRsSectionStyleSetCode(this);
+    g.defaultCode->m_code = kSetDefaultCode;
+    g.noCodes = new KxRsSectionStyleSetCode(this);
+    g.noCodes->m_code = kSetNoCode;
   }
 }
 
 KxDbSectionStyleSet::KxDbSectionStyleSet(const KxDbSectionStyleSet& other) : KxDbSectionStyleSet() { *this = other; }
 
+// The listed entries of the three groups first, then the fixed ones.
 KxDbSectionStyleSet::~KxDbSectionStyleSet() {
-  for (Codes& g : m_groups) {
+  for (Codes& g : m_groups)
     for (KxRsSectionStyleSetCode* c : g.list) delete c;
+  for (Codes& g : m_groups) {
     delete g.defaultCode;
     delete g.noCodes;
   }
@@ -155,9 +148,20 @@ ZcRxObject* KxDbSectionStyleSet::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSectionStyleSet* set = KxDbSectionStyleSet::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (set == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *set;
   return Zcad::eOk;
+}
+
+void KxDbSectionStyleSet::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
+
+void KxDbSectionStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
 }
 
 ZcDbObject* KxDbSectionStyleSet::ownerDbObject() const {
@@ -246,14 +250,10 @@ Zcad::ErrorStatus KxDbSectionStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-// A record that cannot be read leaves the set as it was: its own record,
-// saved first, is read back.
+// Reads in place: a refused version leaves the label set part read and the
+// lists untouched; the entries read before a failure stay.
 Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSet::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
@@ -262,11 +262,16 @@ Zcad::ErrorStatus KxDbSectionStyleSet::readRecord(ZcDbDwgFiler* filer) {
   if (version == 0) return filer->filerStatus();
   ZcDbObject* owner = ownerDbObject();
   for (Codes& g : m_groups) {
+    // An entry that refuses its record (a later entry version) stops the
+    // read: going on would take the rest of the record out of step and
+    // report the set as read.
     if (const Zcad::ErrorStatus es = g.defaultCode->dwgInFields(filer); es != Zcad::eOk) return es;
     if (const Zcad::ErrorStatus es = g.noCodes->dwgInFields(filer); es != Zcad::eOk) return es;
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-    // Every entry takes at least its version's four bytes.
+    // A count the record cannot hold (negative, or more entries of at least
+    // their version's four bytes than are left) would make millions of
+    // entries out of a damaged record: refused as not read.
     if (count < 0 || !kxst::countFits(filer, count, 4)) return Zcad::eDwgObjectImproperlyRead;
     for (std::int32_t k = 0; k < count; ++k) {
       auto* c = new KxRsSectionStyleSetCode(owner);
@@ -274,12 +279,6 @@ Zcad::ErrorStatus KxDbSectionStyleSet::readRecord(ZcDbDwgFiler* filer) {
       if (const Zcad::ErrorStatus es = c->dwgInFields(filer); es != Zcad::eOk) return es;
     }
   }
-  if (version >= 2) {
-    int flag = 0;
-    double value = 0.0;
-    if (filer->readBoolean(&flag) != Zcad::eOk || filer->readDouble(&value) != Zcad::eOk) return filer->filerStatus();
-    m_optionFlag = flag != 0 ? 1 : 0;
-    m_optionValue = value;
-  }
+  if (version >= 2) kxst::FieldReader(filer).boolean(m_optionFlag).dbl(m_optionValue);
   return filer->filerStatus();
 }

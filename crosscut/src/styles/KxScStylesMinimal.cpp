@@ -7,8 +7,8 @@
 
 #include <KxAgObjectManager.h>
 #include <KxAgExports.h>
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
+#include <toolkit/KxUtColor.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStylePoint, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLEPOINT",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
@@ -19,18 +19,17 @@ namespace {
 
 // A plan component with its colour, and its hidden model copy.
 void SpvAppend(KxDbObjectStyle* style, ZcArray<KxRsDisplayStyle*>& plan, ZcArray<KxRsDisplayStyle*>& model,
-               const wchar_t* name, int visible, int colorIndex) {
+               const wchar_t* name, int visible, const wchar_t* color) {
   auto* display = new KxRsDisplayStyle(CString(name), style, visible, 0);
-  ZcCmColor color;
-  color.setColorIndex(static_cast<std::uint16_t>(colorIndex));
-  display->setColor(color);
+  display->setColor(kxedStringToColor(CString(color)));
   plan.append(display);
   auto* copy = new KxRsDisplayStyle(*display);
   copy->setVisible(0);
   model.append(copy);
 }
 
-// Reads the object style's part and the version; 301 for a later one.
+// Reads the object style's part and the version in place; 301 for a later
+// one, after the object style's part has been read.
 Zcad::ErrorStatus SpvReadVersion(KxDbObjectStyle* style, ZcDbDwgFiler* filer, std::uint32_t current) {
   if (const Zcad::ErrorStatus es = style->KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
@@ -44,8 +43,8 @@ Zcad::ErrorStatus SpvReadVersion(KxDbObjectStyle* style, ZcDbDwgFiler* filer, st
 // --- point style ---
 
 KxDbSectionStylePoint::KxDbSectionStylePoint() {
-  SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Точка сечения", 1, 6);
-  SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Линия к низу окна", 0, 6);
+  SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Точка сечения", 1, L"6");
+  SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, L"Линия к низу окна", 0, L"6");
 }
 
 KxDbSectionStylePoint::KxDbSectionStylePoint(const KxDbSectionStylePoint& other) : KxDbObjectStyle() {
@@ -68,6 +67,7 @@ ZcRxObject* KxDbSectionStylePoint::clone() const {
 Zcad::ErrorStatus KxDbSectionStylePoint::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const auto* style = KxDbSectionStylePoint::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -86,7 +86,8 @@ KxRsDisplayStyle* KxDbSectionStylePoint::displayLineDown(ZcGiWorldDraw* draw) co
 }
 
 // Cross sections draw their points with the style: a referenced style
-// redraws them all.
+// redraws them all. Without the alignment module there is no object manager,
+// and asking through a null one would stop the host.
 void KxDbSectionStylePoint::referenceUpdate() {
   assertReadEnabled();
   if (referenceCount() > 0 && kxagObjectManager() != nullptr)
@@ -100,35 +101,22 @@ Zcad::ErrorStatus KxDbSectionStylePoint::dwgOutFields(ZcDbDwgFiler* filer) const
   return filer->filerStatus();
 }
 
+// The lists stay as stored; a position they lack reads as null.
 Zcad::ErrorStatus KxDbSectionStylePoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) {
-    const Zcad::ErrorStatus es = SpvReadVersion(this, f, kCurrentVersionNumber);
-    // Positions the drawing reads are never missing.
-    if (es == Zcad::eOk && m_arrDisplayStyles2d.length() < 2) {
-      const wchar_t* names[] = {L"Точка сечения", L"Линия к низу окна"};
-      for (int i = m_arrDisplayStyles2d.length(); i < 2; ++i)
-        SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, names[i], i == 0 ? 1 : 0, 6);
-    }
-    while (es == Zcad::eOk && m_arrDisplayStyles3d.length() < m_arrDisplayStyles2d.length()) {
-      auto* copy = new KxRsDisplayStyle(*m_arrDisplayStyles2d[m_arrDisplayStyles3d.length()]);
-      copy->setVisible(0);
-      m_arrDisplayStyles3d.append(copy);
-    }
-    return es;
-  });
+  return SpvReadVersion(this, filer, kCurrentVersionNumber);
 }
 
 // --- volume style ---
 
 KxDbSectionStyleVolume::KxDbSectionStyleVolume() {
-  appendDisplay(L"Граница объема", 0, 53);
-  appendDisplay(L"Площадь объема", 1, 252);
+  appendDisplay(L"Граница объема", 0, L"53");
+  appendDisplay(L"Площадь объема", 1, L"252");
   appendHatch(L"Площадь объема");
-  appendDisplay(L"Граница насыпи", 0, 53);
-  appendDisplay(L"Граница выемки", 0, 53);
-  appendDisplay(L"Площадь насыпи", 0, 5);
-  appendDisplay(L"Площадь выемки", 0, 1);
+  appendDisplay(L"Граница насыпи", 0, L"53");
+  appendDisplay(L"Граница выемки", 0, L"53");
+  appendDisplay(L"Площадь насыпи", 0, L"5");
+  appendDisplay(L"Площадь выемки", 0, L"1");
   appendHatch(L"Площадь насыпи");
   appendHatch(L"Площадь выемки");
 }
@@ -145,8 +133,8 @@ KxDbSectionStyleVolume& KxDbSectionStyleVolume::operator=(const KxDbSectionStyle
 
 KxDbSectionStyleVolume::~KxDbSectionStyleVolume() = default;
 
-void KxDbSectionStyleVolume::appendDisplay(const wchar_t* name, int visible, int colorIndex) {
-  SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, name, visible, colorIndex);
+void KxDbSectionStyleVolume::appendDisplay(const wchar_t* name, int visible, const wchar_t* color) {
+  SpvAppend(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, name, visible, color);
 }
 
 void KxDbSectionStyleVolume::appendHatch(const wchar_t* name) {
@@ -163,6 +151,7 @@ ZcRxObject* KxDbSectionStyleVolume::clone() const {
 Zcad::ErrorStatus KxDbSectionStyleVolume::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const auto* style = KxDbSectionStyleVolume::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -175,18 +164,19 @@ Zcad::ErrorStatus KxDbSectionStyleVolume::dwgOutFields(ZcDbDwgFiler* filer) cons
   return filer->filerStatus();
 }
 
+// A volume style saved before fill and cut existed (two plan components)
+// gets them and their hatch styles; any other count stays.
 Zcad::ErrorStatus KxDbSectionStyleVolume::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) {
-    const Zcad::ErrorStatus es = SpvReadVersion(this, f, kCurrentVersionNumber);
-    if (es == Zcad::eOk && m_arrDisplayStyles2d.length() == 2) {
-      appendDisplay(L"Граница насыпи", 0, 53);
-      appendDisplay(L"Граница выемки", 0, 53);
-      appendDisplay(L"Площадь насыпи", 0, 5);
-      appendDisplay(L"Площадь выемки", 0, 1);
-      appendHatch(L"Площадь насыпи");
-      appendHatch(L"Площадь выемки");
-    }
-    return es;
-  });
+  const Zcad::ErrorStatus es = SpvReadVersion(this, filer, kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  if (m_arrDisplayStyles2d.length() == 2) {
+    appendDisplay(L"Граница насыпи", 0, L"53");
+    appendDisplay(L"Граница выемки", 0, L"53");
+    appendDisplay(L"Площадь насыпи", 0, L"5");
+    appendDisplay(L"Площадь выемки", 0, L"1");
+    appendHatch(L"Площадь насыпи");
+    appendHatch(L"Площадь выемки");
+  }
+  return filer->filerStatus();
 }

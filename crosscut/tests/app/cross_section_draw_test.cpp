@@ -38,10 +38,10 @@ protected:
     Opened<KxDbCrossSection> s(designId);
     Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
     for (int i : {6, 7, 8, 9}) {
-      style->display(i)->setVisible(1);
+      style->displayStyle2dAt(i)->setVisible(1);
       ZcCmColor color;
       color.setColorIndex(i % 2 == 0 ? 1 : 3);
-      style->display(i)->setColor(color);
+      style->displayStyle2dAt(i)->setColor(color);
     }
     // Two views: one at the origin in true scale, one to the right twice
     // as wide; both show offsets -20 .. 20 and elevations 90 .. 120.
@@ -121,7 +121,7 @@ TEST_F(CrossSectionDraw, EachViewDrawsUnderItsOwnMarkerInsideItsFrame) {
   {
     Opened<KxDbCrossSection> s(designId);
     Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
-    style->display(2)->setVisible(1);
+    style->displayStyle2dAt(2)->setVisible(1);
   }
   kxp::RecordingDraw down;
   {

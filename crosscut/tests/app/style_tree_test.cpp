@@ -21,6 +21,8 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
 
+#include <win/MessageBox.h>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -217,6 +219,44 @@ TEST_F(StyleTree, LookupsTextsAndRefusedDefaults) {
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(free->typeString(), CString(L"Стиль подписей сечения - Смещение"));
   EXPECT_EQ(m->createDefaultLabelStyle(KxSc::kSectionObjectStyle, CString(L"A")), nullptr);
+}
+
+// The retired codes name no node: asking for one shows its message box
+// (exclamation icon, OK) and gives null, also through the lookups that go by
+// the node; other codes without a node give null silently.
+TEST_F(StyleTree, RetiredCodesShowTheirMessage) {
+  std::vector<std::pair<std::wstring, UINT>> shown;
+  const auto previous = kxp::SetMessageBoxSink([&](HWND, const wchar_t* text, const wchar_t*, UINT type) {
+    shown.emplace_back(text, type);
+    return IDOK;
+  });
+  KxScStyleManager* m = manager();
+  for (int code : {0, 1, 99}) EXPECT_TRUE(m->styleRoot(static_cast<KxSc::StyleType>(code), db).isNull()) << code;
+  EXPECT_TRUE(shown.empty());
+  const std::pair<int, const wchar_t*> retired[] = {
+      {35, L"Ошибка обращения к типу KxSc::kSectionStyleSet"},
+      {40, L"Ошибка обращения к типу kSectionObjectStyles"},
+      {41, L"Ошибка обращения к типу kSectionObjectStylePoint"},
+      {42, L"Ошибка обращения к типу kSectionObjectStyleSection"},
+      {43, L"Ошибка обращения к типу kSectionObjectStyleVolume"}};
+  for (const auto& [code, text] : retired) {
+    shown.clear();
+    EXPECT_TRUE(m->styleRoot(static_cast<KxSc::StyleType>(code), db).isNull());
+    EXPECT_TRUE(m->styleStandard(static_cast<KxSc::StyleType>(code), db).isNull());
+    ASSERT_EQ(shown.size(), 2u) << code;
+    EXPECT_EQ(shown[0].first, text);
+    EXPECT_EQ(shown[1].first, text);
+    EXPECT_EQ(shown[0].second, 48u);
+  }
+  kxp::SetMessageBoxSink(previous);
+}
+
+// The default band set holds one section-data band below the view, of the
+// standard section-data band style.
+TEST_F(StyleTree, TheDefaultBandSetRefersToTheStandardBandStyle) {
+  Opened<KxDbSectionViewBandSet> set(manager()->styleStandard(KxSc::kViewBandSet, db));
+  ASSERT_EQ(set->bandBottomCount(), 1);
+  EXPECT_EQ(set->bandBottomAt(0)->style(), manager()->styleStandard(KxSc::kViewBandStyleSection, db));
 }
 
 TEST_F(StyleTree, StyleTypeClassifiesStylesLabelStylesStoragesAndNodes) {

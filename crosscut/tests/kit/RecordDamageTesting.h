@@ -48,3 +48,23 @@ void ExpectDamageReadsSafely(const std::vector<std::uint8_t>& good, int rounds, 
 }
 
 }  // namespace sctest
+
+namespace sctest {
+
+// Damaged copies of a good record read into fresh objects of a class that
+// reads in place (what was read before a failure stays): every copy either
+// reads or is refused with a status, some are refused, and the object can
+// be filed out again afterwards.
+template <class T>
+void ExpectDamageReadSafely(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    T target;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    kxp::testing::filedBytes(target);
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, rounds);
+}
+
+}  // namespace sctest

@@ -110,9 +110,7 @@ TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SsetRecord(2, 4, {L"a"})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionStyleSet>(good, 3000, 782438u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 3000);
+  sctest::ExpectDamageReadSafely<KxDbSectionStyleSet>(good, 3000, 782438u);
 }
 
 // A set held by another object: every entry, fixed, read or copied in,

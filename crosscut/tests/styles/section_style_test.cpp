@@ -60,8 +60,8 @@ TEST(SectionStyle, ANewStyleHasTenPlanComponentsTwoHatchesAndNoModelComponents) 
   EXPECT_EQ(style.displayHatchStyle3dCount(), 0);
   const int colors[10] = {6, 153, 6, 256, 256, 256, 256, 256, 256, 256};
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(style.display(i)->visible(), i < 2 ? 1 : 0) << i;
-    EXPECT_EQ(style.display(i)->color().colorIndex(), colors[i]) << i;
+    EXPECT_EQ(style.displayStyle2dAt(i)->visible(), i < 2 ? 1 : 0) << i;
+    EXPECT_EQ(style.displayStyle2dAt(i)->color().colorIndex(), colors[i]) << i;
   }
   EXPECT_EQ(style.displaySegment(nullptr)->name(), CString(L"Линия сечения"));
   EXPECT_EQ(style.displayVolumeCutLabel(nullptr)->name(), CString(L"Проектирование - Подпись площади выемки"));
@@ -69,25 +69,42 @@ TEST(SectionStyle, ANewStyleHasTenPlanComponentsTwoHatchesAndNoModelComponents) 
   EXPECT_DOUBLE_EQ(style.workTextHeight(), 2.5);
   EXPECT_DOUBLE_EQ(style.workTextOffset(), 0.5);
   EXPECT_EQ(style.useOtherSurfacePoints(), 1);
+  // No current drawing here: the format strings stay empty, the heights are
+  // set all the same.
+  EXPECT_TRUE(style.workTextFormat().IsEmpty());
+  EXPECT_TRUE(style.volumeTextFormat().IsEmpty());
+  EXPECT_DOUBLE_EQ(style.volumeTextHeight(), 2.5);
 }
 
-TEST(SectionStyle, ShorterListsAreCompletedFromThreeToTen) {
+// Only a list of exactly three (a style saved before the design components)
+// is completed; any other count loads as stored.
+TEST(SectionStyle, AStoredListOfThreeIsCompletedOtherCountsStay) {
   struct Case {
     std::uint32_t version;
     int components;
+    int loaded;
+    int hatches;
     double height;
   };
-  for (const Case& c : {Case{1, 3, 2.5}, Case{2, 3, 4.0}, Case{2, 6, 4.0}, Case{0, 10, 2.5}, Case{2, 10, 4.0}}) {
+  for (const Case& c : {Case{1, 3, 10, 2, 2.5}, Case{2, 3, 10, 2, 4.0}, Case{2, 6, 6, 0, 4.0}, Case{2, 2, 2, 0, 4.0},
+                        Case{0, 10, 10, 2, 2.5}, Case{2, 10, 10, 2, 4.0}}) {
     SCOPED_TRACE(testing::Message() << c.version << " " << c.components);
     KxDbSectionStyleSection read;
     ASSERT_EQ(kxp::testing::readBytesInto(read, SssRecord(c.version, c.components, true)), Zcad::eOk);
-    EXPECT_EQ(read.displayStyle2dCount(), 10);
-    EXPECT_EQ(read.displayHatchStyle2dCount(), 2);
+    ASSERT_EQ(read.displayStyle2dCount(), c.loaded);
+    EXPECT_EQ(read.displayHatchStyle2dCount(), c.hatches);
     EXPECT_EQ(read.displayStyle3dCount(), 0);
-    EXPECT_EQ(read.display(0)->visible(), 0);  // the stored component kept
-    EXPECT_EQ(read.display(9)->name(), CString(L"Проектирование - Подпись площади выемки"));
-    EXPECT_EQ(read.display(9)->visible(), 0);
+    EXPECT_EQ(read.displayStyle2dAt(0)->visible(), 0);  // the stored component kept
     EXPECT_DOUBLE_EQ(read.workTextHeight(), c.height);
+    if (c.loaded == 10) {
+      EXPECT_EQ(read.displayStyle2dAt(9)->name(), CString(L"Проектирование - Подпись площади выемки"));
+      EXPECT_EQ(read.displayStyle2dAt(9)->visible(), 0);
+      EXPECT_EQ(read.displayHatchAreaCut(nullptr)->name(), CString(L"Площадь выемки"));
+    } else {
+      // Positions the stored list lacks read as null.
+      EXPECT_EQ(read.displayVolumeCutLabel(nullptr), nullptr);
+      EXPECT_EQ(read.displayHatchAreaFill(nullptr), nullptr);
+    }
   }
 }
 
@@ -96,7 +113,7 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   style.setWorkTextFormat(CString(L"<[Отметка(P2)]>"));
   style.setUseCurrentSurfacePoints(0);
   style.setVolumeTextHeight(1.75);
-  style.display(7)->setVisible(1);
+  style.displayStyle2dAt(7)->setVisible(1);
   const auto good = kxp::testing::filedBytes(style);
   KxDbSectionStyleSection back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
@@ -106,14 +123,23 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   std::unique_ptr<KxDbSectionStyleSection> copy(static_cast<KxDbSectionStyleSection*>(back.clone()));
   EXPECT_EQ(kxp::testing::filedBytes(*copy), good);
 
+  // A later version: the object style's part has been read (its first
+  // component hidden), the own fields have not.
   KxDbSectionStyleSection refused;
-  const auto before = kxp::testing::filedBytes(refused);
+  refused.setWorkTextHeight(9.0);
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SssRecord(3, 10)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  EXPECT_EQ(refused.displayStyle2dAt(0)->visible(), 0);
+  EXPECT_DOUBLE_EQ(refused.workTextHeight(), 9.0);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionStyleSection>(good, 3000, 709315u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 3000);
+  // A record cut short in the own fields keeps what was read before the cut.
+  const auto full = SssRecord(2, 10);
+  KxDbSectionStyleSection cut;
+  const std::vector<std::uint8_t> shorter(full.begin(), full.end() - 2);
+  EXPECT_NE(kxp::testing::readBytesInto(cut, shorter), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(cut.workTextHeight(), 4.0);
+  EXPECT_DOUBLE_EQ(cut.volumeTextHeight(), 3.5);
+
+  sctest::ExpectDamageReadSafely<KxDbSectionStyleSection>(good, 3000, 709315u);
 }
 
 TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition) {
@@ -157,8 +183,8 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   EXPECT_EQ(converted.displaySegment(nullptr)->name(), CString(L"Линия сечения"));
   EXPECT_EQ(converted.displaySegment(nullptr)->visible(), 0);
   EXPECT_EQ(converted.displaySegment(nullptr)->color().colorIndex(), 153);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(converted.display(i)->name(), fresh.display(i)->name()) << i;
-  for (int i = 6; i < 10; ++i) EXPECT_EQ(converted.display(i)->visible(), fresh.display(i)->visible()) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(converted.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << i;
+  for (int i = 6; i < 10; ++i) EXPECT_EQ(converted.displayStyle2dAt(i)->visible(), fresh.displayStyle2dAt(i)->visible()) << i;
   EXPECT_EQ(converted.displayHatchStyle2dCount(), 2);
   EXPECT_EQ(converted.displayStyle3dCount(), 0);
 
@@ -170,10 +196,10 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
   old.KxDbObjectStyle::dwgOutFields(&out);
   out.writeUInt32(3);
-  sctest::ExpectLaterVersionRefused<KxDbSectionStyleSurface>(out.buffer());
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionStyleSurface>(good, 1500, 462573u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 1500);
+  KxDbSectionStyleSurface refused;
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, out.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(refused.displayStyle2dAt(2)->visible(), 1);  // the object style's part is read
+  sctest::ExpectDamageReadSafely<KxDbSectionStyleSurface>(good, 1500, 462573u);
 }
 
 TEST(SectionStyle, PointAndVolumeStylesAndTheEarlierVolumeForm) {
@@ -231,6 +257,21 @@ TEST(SectionStyle, PointAndVolumeStylesAndTheEarlierVolumeForm) {
     EXPECT_EQ(read.displayStyle2dAt(i)->color().colorIndex(), colors[i - 2]) << i;
     EXPECT_EQ(read.displayStyle2dAt(i)->visible(), 0) << i;
   }
+
+  // A point style stored with one component loads as stored.
+  struct OnePoint : KxDbSectionStylePoint {
+    void keep() {
+      for (auto* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d}) {
+        delete list->last();
+        list->removeLast();
+      }
+    }
+  } one;
+  one.keep();
+  KxDbSectionStylePoint readOne;
+  ASSERT_EQ(kxp::testing::readBytesInto(readOne, kxp::testing::filedBytes(one)), Zcad::eOk);
+  EXPECT_EQ(readOne.displayStyle2dCount(), 1);
+  EXPECT_EQ(readOne.displayStyle3dCount(), 1);
 
   // Round trips, and version 2 refused for both.
   for (KxDbObjectStyle* style : std::initializer_list<KxDbObjectStyle*>{&point, &volume}) {

@@ -1,6 +1,7 @@
 // The section view: its range setters, transformations, dynamic ranges,
 // copies and filing of every version.
 #include "KxDbSectionView.h"
+#include "KxDbSectionStyleSet.h"
 #include "KxDbSectionViewBandSet.h"
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxRsSectionViewIntertrack.h"
@@ -12,6 +13,7 @@
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
+#include <ge/Matrix3d.h>
 
 #include <cmath>
 #include <limits>

@@ -156,10 +156,10 @@ void SectionViewsCommand() {
   if (zcdbOpenObject(style, kxscStyleManager()->styleStandard(KxSc::kSectionObjectStyle, db), ZcDb::kForWrite) ==
       Zcad::eOk) {
     for (int i : {6, 7, 8, 9}) {
-      style->display(i)->setVisible(1);
+      style->displayStyle2dAt(i)->setVisible(1);
       ZcCmColor color;
       color.setColorIndex(i % 2 == 0 ? 1 : 3);
-      style->display(i)->setColor(color);
+      style->displayStyle2dAt(i)->setColor(color);
     }
     style->close();
   }
