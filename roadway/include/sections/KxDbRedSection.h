@@ -176,8 +176,8 @@ public:
   // way the section is left as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
-  // Everything drawn: the elements in every section view and in the
-  // section plane.
+  // The link ends (one per offset) placed in the first section view, with a
+  // margin of 5 drawing units; unchanged without section views.
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
                                    const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
