@@ -235,8 +235,7 @@ public:
   // Calculated mode: the base-point grip where the section was drawn last
   // and the types' grips in every section view (when the corridor settings
   // show them); edited mode: one grip per point in every section view.
-  // None while no subassembly type is registered or without corridor
-  // settings.
+  // None while no subassembly type is registered.
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                   const ZcGeVector3d& viewDirection, int flags) const override;
   // The base point shifts assembly offset 0, a point grip moves its point
