@@ -141,10 +141,13 @@ static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorri
   if (work.isEmpty()) return;
   // The cut runs as a sweep that orders the pieces and hangs the vertical
   // links itself, so the two ordering steps (sortLinksByMinOffset,
-  // sortLinksByElevation) are not run here: cutting pairwise in that order
-  // drops the part of a link beyond a vertical link that cuts it, and the
-  // second ordering drops a vertical link that stands above the line where
-  // both sides meet it, so the line would lose a stretch or a spike.
+  // sortLinksByElevation) are not run here. Cutting neighbours pairwise in
+  // start order gives a wrong line: of two links that cross, it keeps only
+  // the one beyond at the later start (the other's part beyond the crossing
+  // is lost), it drops the part of a link beyond a vertical link that cuts
+  // it, and the second ordering drops a vertical link that stands above the
+  // line where both sides meet it, so the line would lose a stretch or a
+  // spike.
   KxCrLinkEnvelope::changeLinkPointsByMinOffset(work, top);
   envTrunc(work, points, top, plain);
   KxCrLinkEnvelope::removeVerticalPoints(work, top, tol);
