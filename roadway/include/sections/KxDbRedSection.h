@@ -33,7 +33,7 @@ class ZcGeMatrix3d;
 class ZcGiViewportDraw;
 class ZcDbDimension;
 
-class KxDbRedSection : public KxDbStyleEntity, public KxCrAssemblySection {
+class KxDbRedSection : public KxDbStyleEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbRedSection);
   static const unsigned long kCurrentVersionNumber;
@@ -115,12 +115,8 @@ public:
   // elements find a design section's origin.
   static void installLinks(bool install);
 
-  // --- what the assemblies ask of the section ---
-  ZcDbObjectId sectionAssemblyId() const override;
-  void takeTargets(ZcArray<KxRsTarget*>& targets) override;
-  void dropAssemblyOffset(int number) override;
-  void dropSubassembly(const ZcDbObjectId& subassemblyId) override;
-  const KxRsAppliedAssembly& sectionAppliedAssembly() const override;
+  // What the assemblies ask of the section (KxCrAssemblySection::of).
+  KxCrAssemblySection& assemblySection() { return m_assemblySection; }
 
   void getCodes(ZcArray<CString>& pointCodes, ZcArray<CString>& linkCodes, ZcArray<CString>& shapeCodes) const;
 
@@ -278,6 +274,20 @@ protected:
                                              ZcArray<Adesk::GsMarker>& gsMarkers) const override;
 
 private:
+  // Answers the assemblies for the section it is part of.
+  class AssemblyLink : public KxCrAssemblySection {
+  public:
+    explicit AssemblyLink(KxDbRedSection& section) : m_section(section) {}
+    ZcDbObjectId sectionAssemblyId() const override;
+    void takeTargets(ZcArray<KxRsTarget*>& targets) override;
+    void dropAssemblyOffset(int number) override;
+    void dropSubassembly(const ZcDbObjectId& subassemblyId) override;
+    const KxRsAppliedAssembly& sectionAppliedAssembly() const override;
+
+  private:
+    KxDbRedSection& m_section;
+  };
+
   void copyFrom(const KxDbRedSection& other);
   void linkSampleLine(bool link) const;
   // The assembly style's title of the section in a view; nothing when the
@@ -298,4 +308,5 @@ private:
   std::map<int, GsMarkerData> m_markers;
   int m_lastMarker = 0;
   mutable std::vector<std::unique_ptr<GripAppData>> m_gripRecords;
+  AssemblyLink m_assemblySection{*this};
 };

@@ -260,8 +260,13 @@ void KxDbRedSection::getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const 
 void KxDbRedSection::installLinks(bool install) {
   if (!install) {
     kxcr::links().designSectionOrigin = nullptr;
+    kxcr::links().assemblySectionOf = nullptr;
     return;
   }
+  kxcr::links().assemblySectionOf = [](ZcDbObject* object) -> KxCrAssemblySection* {
+    KxDbRedSection* section = KxDbRedSection::cast(object);
+    return section != nullptr ? &section->assemblySection() : nullptr;
+  };
   // Labels of coded elements drawn by a design section show elevations
   // shifted by its origin.
   kxcr::links().designSectionOrigin = [](const ZcDbEntity* entity, ZcGePoint3d& origin) -> int {
@@ -272,15 +277,19 @@ void KxDbRedSection::installLinks(bool install) {
   };
 }
 
-ZcDbObjectId KxDbRedSection::sectionAssemblyId() const { return assemblyId(); }
+ZcDbObjectId KxDbRedSection::AssemblyLink::sectionAssemblyId() const { return m_section.assemblyId(); }
 
-void KxDbRedSection::takeTargets(ZcArray<KxRsTarget*>& targets) {
-  addTargets(targets, 0);
+void KxDbRedSection::AssemblyLink::takeTargets(ZcArray<KxRsTarget*>& targets) {
+  m_section.addTargets(targets, 0);
   targets.setLogicalLength(0);
 }
 
-void KxDbRedSection::dropAssemblyOffset(int number) { removeAssemblyOffset(number); }
+void KxDbRedSection::AssemblyLink::dropAssemblyOffset(int number) { m_section.removeAssemblyOffset(number); }
 
-void KxDbRedSection::dropSubassembly(const ZcDbObjectId& subassemblyId) { removeSubassembly(subassemblyId); }
+void KxDbRedSection::AssemblyLink::dropSubassembly(const ZcDbObjectId& subassemblyId) {
+  m_section.removeSubassembly(subassemblyId);
+}
 
-const KxRsAppliedAssembly& KxDbRedSection::sectionAppliedAssembly() const { return appliedAssembly(); }
+const KxRsAppliedAssembly& KxDbRedSection::AssemblyLink::sectionAppliedAssembly() const {
+  return m_section.appliedAssembly();
+}
