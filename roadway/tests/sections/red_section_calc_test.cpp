@@ -329,6 +329,46 @@ TEST_F(RedSectionCalc, AnInMemorySectionWithoutAProfileLiesAtElevationZero) {
   EXPECT_NE(events[0].text.Find(L"сеченияВ памяти на ПК "), -1);
 }
 
+TEST_F(RedSectionCalc, ExtentsOfNoPointOnePointAndSeveral) {
+  KxDbRedSection section;  // origin z 0 until a point list is read in
+  ZcGePoint2d upperLeft(7, 7), lowerRight(8, 8), lo(9, 9), hi(9, 9);
+  double low = 5.0, high = 5.0;
+  // No point: the outputs stay, the elevations are 0 and 0.
+  section.getBoundaries(upperLeft, lowerRight);
+  EXPECT_EQ(upperLeft, ZcGePoint2d(7, 7));
+  EXPECT_EQ(lowerRight, ZcGePoint2d(8, 8));
+  section.getMinMaxElevations(low, high);
+  EXPECT_EQ(low, 0.0);
+  EXPECT_EQ(high, 0.0);
+  EXPECT_EQ(section.getMinMax2DPoints(lo, hi), 0);
+  EXPECT_EQ(lo, ZcGePoint2d(9, 9));
+
+  KxRsAppliedAssembly& applied = section.appliedAssembly();
+  applied.setModeCalculated(0);
+  auto add = [&](double offset, double elevation) {
+    auto* p = new KxRsCorridorPoint;
+    p->set(offset, elevation, 10);
+    applied.addPoint(p);
+  };
+  // One point: both corners are that point.
+  add(-2, 1);
+  section.getBoundaries(upperLeft, lowerRight);
+  EXPECT_EQ(upperLeft, ZcGePoint2d(-2, 1));
+  EXPECT_EQ(lowerRight, ZcGePoint2d(-2, 1));
+  // Several: upper left is the smallest offset with the highest elevation.
+  add(3, -4);
+  add(1, 2.5);
+  section.getBoundaries(upperLeft, lowerRight);
+  EXPECT_EQ(upperLeft, ZcGePoint2d(-2, 2.5));
+  EXPECT_EQ(lowerRight, ZcGePoint2d(3, -4));
+  section.getMinMaxElevations(low, high);
+  EXPECT_EQ(low, -4.0);
+  EXPECT_EQ(high, 2.5);
+  ASSERT_EQ(section.getMinMax2DPoints(lo, hi), 1);
+  EXPECT_EQ(lo, ZcGePoint2d(-2, -4));
+  EXPECT_EQ(hi, ZcGePoint2d(3, 2.5));
+}
+
 TEST_F(RedSectionCalc, SurfaceEntriesAreDistinctByNameWithoutCaseAndByKind) {
   KxDbRedSection section;
   auto surfaceTarget = [](std::initializer_list<KxTargetSurface> list) {
