@@ -82,7 +82,8 @@ double RsCalcEvaluate(KxRsAppliedAssembly& applied, KxDbAssembly* assembly, doub
   else
     applied.create(targets);
   if (openedHere) applied.closeSubassemblies();
-  // The assembly closes after this; the applied assembly keeps no pointer.
+  // The assembly closes after this: a pointer kept to it would later be used
+  // on a closed, perhaps deleted, object.
   applied.setDbAssembly(nullptr);
   return distance;
 }

@@ -1,8 +1,9 @@
 // The design section's drawing, selection and snapping: in its section
 // plane at the sample line and, in plan views, inside every section view of
 // the line. For a view the applied assembly is scaled in place by the view's
-// scales and afterwards given back its exact coordinates, so that drawing
-// never changes what is stored.
+// scales and afterwards given back its exact coordinates: scaling back by
+// the inverse scales would change the stored coordinates by rounding at
+// every regeneration (and make them infinite for a view of scale 0).
 #include "KxDbRedSection.h"
 
 #include "KxCrRedSectionViews.h"
