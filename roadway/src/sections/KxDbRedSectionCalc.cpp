@@ -81,6 +81,8 @@ double RsCalcEvaluate(KxRsAppliedAssembly& applied, KxDbAssembly* assembly, doub
     applied.update(targets);
   else
     applied.create(targets);
+  // Subassemblies a caller had opened stay open for it: closing them here
+  // would leave the caller working on closed objects.
   if (openedHere) applied.closeSubassemblies();
   // The assembly closes after this: a pointer kept to it would later be used
   // on a closed, perhaps deleted, object.
