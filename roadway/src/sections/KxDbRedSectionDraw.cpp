@@ -241,7 +241,8 @@ Zcad::ErrorStatus KxDbRedSection::getGeomExtents(ZcDbExtents& extents) const {
       kxcr::RsViewFrame frame;
       kxcr::RsReadView(view, frame);
       for (std::size_t i = 0; i < kept.size(); ++i) {
-        const ZcGePoint2d at = placeInView(kept[i], m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+        const ZcGePoint2d at =
+            placeInView(kept[i], m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
         if (i == 0) lo = hi = at;
         lo.set(std::min(lo.x, at.x), std::min(lo.y, at.y));
         hi.set(std::max(hi.x, at.x), std::max(hi.y, at.y));
