@@ -281,8 +281,10 @@ Zcad::ErrorStatus KxDbRedSection::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::Gs
       const KxRsCorridorPoint* s = link->startPoint();
       const KxRsCorridorPoint* e = link->endPoint();
       if (s == nullptr || e == nullptr) continue;
-      const ZcGePoint2d a = placeInView(s->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
-      const ZcGePoint2d b = placeInView(e->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+      const ZcGePoint2d a =
+          placeInView(s->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+      const ZcGePoint2d b =
+          placeInView(e->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
       snapLine(ZcGePoint3d(a.x, a.y, s->station()), ZcGePoint3d(b.x, b.y, e->station()));
     }
   }

@@ -308,7 +308,8 @@ TEST_F(RedSectionDrawing, TooltipsNameTheElementUnderAMarker) {
   ASSERT_GT(pointMarker, 0);
   ASSERT_GT(bareLinkMarker, 0);
   ASSERT_GT(shapeMarker, 0);
-  const CString middle = L"Имя: " + subName + L"\r\nТип:  " + library + L"\r\nСлой: 0\r\nНабор стилей кодов: " + setName;
+  const CString middle =
+      L"Имя: " + subName + L"\r\nТип:  " + library + L"\r\nСлой: 0\r\nНабор стилей кодов: " + setName;
   EXPECT_EQ(settings->formatRedSectionTooltip(section.object, pointMarker), head + middle + L"\r\nТочка: Верх");
   EXPECT_EQ(settings->formatRedSectionTooltip(section.object, bareLinkMarker),
             head + middle + L"\r\nЗвено: <Без кода>");
