@@ -99,14 +99,16 @@ public:
   void setModeCalculated(int calculated);
   // At the sample line's station from its alignment, the profile and the
   // targets; without a profile elevation the elements are emptied and the
-  // event sink told; a station outside the plan empties the elements and
-  // keeps the origin. Nothing in edited mode.
+  // event sink told. A station outside the plan keeps the origin's plan
+  // point. Nothing in edited mode.
   void calculate();
   // The same at a station of an alignment without a sample line (an
-  // in-memory section); surface targets keep what was set beforehand.
+  // in-memory section); without a profile at the plan point's elevation (0).
+  // Surface targets keep what was set beforehand.
   void calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, double station);
   // The distance the subassembly reports to its surface; 1e20 when there is
-  // none. The section's elements and shifts stay as they were.
+  // none. The section's elements, origin and shifts stay as they were. The
+  // form at a station checks no elevation.
   double distanceToSurface(const ZcDbObjectId& subassemblyId);
   double distanceToSurface(const ZcDbObjectId& subassemblyId, const ZcDbObjectId& alignmentId, double station);
   // The distinct surface entries of the surface targets (names without case).
