@@ -170,8 +170,8 @@ public:
   // while undoing or when erased by the sample line itself.
   Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A newer version gives 301, a damaged record the filer's status; either
-  // way the section is left as it was.
+  // A newer version gives 301 before any own field is read; a damaged
+  // record gives the filer's status and keeps what was read before it.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
   // The link ends (one per offset) placed in the first section view, with a
