@@ -372,8 +372,61 @@ TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSection
   }
 }
 
+// The first section is used even when the next implicit station lies beyond
+// the end of its interval; the sections after it up to that end are passed
+// over, and the next interval's sections follow.
+TEST_F(SurfaceLines, FirstSectionIsUsedBeforeAnIntervalWithoutImplicitStationsEnds) {
+  for (double s : {10, 20, 40, 50, 60}) AddSection(s);
+  AddCorridor(10, 20, 0);
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    KxRsCorridorInterval* second = data->appendInterval();
+    ASSERT_NE(second, nullptr);
+    second->setStationStart(40);
+    second->setStationEnd(60);
+    KxRsCorridorIntervalSampleData& sampling = second->intervalSampleData();
+    for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                     &KxRsCorridorIntervalSampleData::setSpiralStep,
+                     &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+      EXPECT_EQ((sampling.*set)(0.0), Zcad::eOk);
+    const int number = static_cast<int>(data->nextIntervalNumber()) - 1;
+    data->surfaceDescriptionAt(0)->addInterval(number, 1);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 40, 50, 60}));
+}
+
+// A design section whose sample line does not open is still used, at the
+// station of the section before it.
+TEST_F(SurfaceLines, ASectionWithoutItsSampleLineIsStillJoined) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(10, 30, 0);
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    const ZcDbObjectIdArray sections = data->formatRedSectionIds(all);
+    ASSERT_EQ(sections.length(), 3);
+    Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->setSampleLineId(profileId);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  const std::vector<ZcGePoint3d> edge = Points(*got.lines[4]);
+  ASSERT_EQ(edge.size(), 3u);
+  EXPECT_EQ(edge.front(), World(10, 3));
+  EXPECT_EQ(edge.back(), World(30, 3));
+}
+
 // The characteristic lines make no in-memory section next to a section in
-// edited mode, before it or after it.
+// edited mode, before it or after it: a copy of an edited section would
+// keep its old origin and lie off the corridor.
 TEST_F(SurfaceLines, NoInMemorySectionBesideAnEditedSection) {
   AddSection(10);
   AddSection(20);
