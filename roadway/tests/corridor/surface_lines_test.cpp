@@ -581,6 +581,77 @@ TEST_F(SurfaceLines, ContourOfADescriptionWithoutIntervalsOrMatchingCodesIsEmpty
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
 }
 
+// The slope's point lists as the stations of their points.
+class SlSlopeProbe : public KxRsCorridorSlopeDescription {
+public:
+  explicit SlSlopeProbe(const KxRsCorridorSlopeDescription& from) : KxRsCorridorSlopeDescription(from) {}
+  std::vector<std::vector<double>> Stations(int isMin, double& largest) const {
+    ZcArray<ZcArray<ZcGePoint3d>*> lines;
+    createCharacteristicLinesForSlope(lines, isMin, &largest);
+    std::vector<std::vector<double>> out;
+    for (ZcArray<ZcGePoint3d>* line : lines) {
+      out.emplace_back();
+      for (const ZcGePoint3d& p : *line) out.back().push_back(std::round(p.x * 1e6) / 1e6);
+      delete line;
+    }
+    return out;
+  }
+};
+
+// The slope's walk: in-memory sections at implicit stations between and
+// after the design sections; a section visited while the next implicit
+// station lies beyond its interval's end gives no point, the first one too.
+TEST_F(SurfaceLines, SlopePointListsFollowTheSectionsAndImplicitStations) {
+  for (double s : {10, 20, 40, 50, 60}) AddSection(s);
+  struct Interval {
+    double start, end;
+    int useImplicit;
+    std::vector<double> additional;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Interval> intervals;
+    std::vector<std::vector<double>> stations;
+  };
+  const std::vector<Case> cases = {
+      {"an in-memory section between", {{40, 60, 1, {45}}}, {{40, 45, 50, 60}}},
+      {"in-memory sections after the last", {{40, 70, 1, {}}}, {{40, 50, 60, 70}}},
+      {"an interval without implicit stations first", {{10, 20, 0, {}}, {40, 60, 1, {}}}, {{20, 40, 50, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* data = new KxDbCorridorData(alignmentId, 0);
+    const int index = data->createSlopeDescription();
+    for (const Interval& in : c.intervals) {
+      KxRsCorridorInterval* interval = data->appendInterval();
+      ASSERT_NE(interval, nullptr);
+      interval->setStationStart(in.start);
+      interval->setStationEnd(in.end);
+      KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
+      for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                       &KxRsCorridorIntervalSampleData::setSpiralStep,
+                       &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+        EXPECT_EQ((sampling.*set)(0.0), Zcad::eOk);
+      for (auto set : {&KxRsCorridorIntervalSampleData::setUsePlanGeomPoints,
+                       &KxRsCorridorIntervalSampleData::setUseProfileGeomPoints,
+                       &KxRsCorridorIntervalSampleData::setUsePVIPoints,
+                       &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
+                       &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
+        (sampling.*set)(0);
+      for (double a : in.additional) EXPECT_GE(sampling.addAdditionalStaion(a, CString(L"")), 0);
+      data->slopeDescriptionAt(index)->addInterval(static_cast<int>(data->nextIntervalNumber()) - 1, in.useImplicit);
+    }
+    data->slopeDescriptionAt(index)->appendSlopeCodeMin(L"Crest");
+    data->slopeDescriptionAt(index)->setSlopeCalculateDirectionMin(KxRsCorridorSlopeDescription::kFromBoth);
+    const ZcDbObjectId id = Append(data);
+    Opened<KxDbCorridorData> open(id, ZcDb::kForWrite);
+    const SlSlopeProbe probe(*open->slopeDescriptionAt(index));
+    double largest = -1.0;
+    EXPECT_EQ(probe.Stations(1, largest), c.stations);
+    EXPECT_DOUBLE_EQ(largest, 3.0);
+  }
+}
+
 // Slope lines between the crest (first edge) and the toe (second edge).
 class SlopeLines : public SurfaceLines {
 protected:
@@ -660,29 +731,32 @@ TEST_F(SlopeLines, StrokesEveryOneAndAHalfOutputScalesAlternateLongAndShortFromT
   }
 }
 
-TEST_F(SlopeLines, RedrawingClearsOnlyItsOwnMarkedEntitiesAndAScaleNotPositiveDrawsNoStrokes) {
+TEST_F(SlopeLines, RedrawingErasesEverythingOnItsLayerAndAScaleNotPositiveDrawsNoStrokes) {
   Draw();
   std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> first, again;
   int polylines = 0, others = 0;
   OnLayer(L"Откос1_Откос", first, polylines, others);
+  ASSERT_FALSE(first.empty());
   ZcDbObjectId layerId;
   ASSERT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);
-  // A user's line on the same layer stays through a redraw.
+  // The layer belongs to the slope: a line put on it goes with a redraw.
   auto* user = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
   user->setLayer(layerId);
   const ZcDbObjectId userId = Append(user);
   Draw();
   OnLayer(L"Откос1_Откос", again, polylines, others);
-  EXPECT_EQ(again.size(), first.size() + 1);
-  Opened<ZcDbLine> kept(userId);
-  EXPECT_FALSE(kept->isErased());
+  EXPECT_EQ(again.size(), first.size());
+  ZcDbLine* gone = nullptr;
+  ASSERT_EQ(zcdbOpenObject(gone, userId, ZcDb::kForRead, true), Zcad::eOk);
+  EXPECT_TRUE(gone->isErased());
+  gone->close();
 
   kxobSetOutputScale(-1.0, db);
   if (kxstOutputScale(db) <= 0.0) {
     const int made = Draw();
     OnLayer(L"Откос1_Откос", again, polylines, others);
     EXPECT_EQ(made, polylines);
-    EXPECT_EQ(again.size(), 1u);  // the user's line alone
+    EXPECT_TRUE(again.empty());
   }
 }
 
