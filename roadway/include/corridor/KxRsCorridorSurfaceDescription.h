@@ -105,7 +105,7 @@ public:
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Any stored version reads with the one layout there is; a damaged record
-  // leaves the description as it was.
+  // keeps what was read before the damage.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
