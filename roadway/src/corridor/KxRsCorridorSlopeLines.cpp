@@ -199,7 +199,8 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
 
   const KxRsAlignmentPlan& plan = alignment->plan();
   const double step = kxstOutputScale(db) * 1.5;
-  // A scale that is not positive would never advance.
+  // A scale that is not positive draws no strokes: the stroke loop would
+  // never advance and the host would hang.
   if (step > 0.0 && std::isfinite(step)) {
     const bool in2d = style->createIn2DMode() != 0;
     for (const SpList& p : first) {

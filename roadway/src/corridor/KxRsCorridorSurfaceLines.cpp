@@ -584,9 +584,10 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
     const KxRsCorridorInterval* first = data->intervalByNumber(m_intervals->numbers.first());
     const KxRsCorridorInterval* last = data->intervalByNumber(m_intervals->numbers.last());
     const double tol = ZcGeContext::gTol.equalPoint();
-    if (first != nullptr && (walk.implicit.empty() || first->stationStart() < walk.implicit.front() - tol))
+    const bool none = walk.implicit.empty();
+    if (first != nullptr && (none || first->stationStart() < walk.implicit.front() - tol))
       walk.implicit.push_front(first->stationStart());
-    if (last != nullptr && (walk.implicit.empty() || last->stationEnd() > walk.implicit.back() + tol))
+    if (last != nullptr && (none || last->stationEnd() > walk.implicit.back() + tol))
       walk.implicit.push_back(last->stationEnd());
   }
   walk.interpolated = [this](double station) { return isInterpolated(station); };
