@@ -2,9 +2,10 @@
 // merged with in-memory sections at the intervals' implicit stations. The
 // surface description's lines across the sections and its contour and the
 // slope description's lines walk this way (the characteristic lines have a
-// walk of their own that keeps the previous section at hand). Each section used is handed to the visitor with its station
-// and its frame (section coordinates to drawing coordinates); an in-memory
-// section lives only for the visit.
+// walk of their own that keeps the previous section at hand). Each section
+// used is handed to the visitor with its station and its frame (section
+// coordinates to drawing coordinates); an in-memory section lives only for
+// the visit.
 #pragma once
 
 #include "KxCrIntervalList.h"

@@ -236,13 +236,19 @@ void KxRsCorridorSurfaceDescription::removeAllCodes() {
 }
 
 KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType, boundaryType, setBoundaryType, m_boundaryType)
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, useDifferentTypeLinks, setUseDifferentTypeLinks, m_useDifferentTypeLinks)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMin, setSlopeDirectionTypeMin, m_directionTypeMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection, slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType,
+               boundaryType, setBoundaryType, m_boundaryType)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int,
+               useDifferentTypeLinks, setUseDifferentTypeLinks, m_useDifferentTypeLinks)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
+               slopeDirectionTypeMin, setSlopeDirectionTypeMin, m_directionTypeMin)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+               slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
 KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMax, setSlopeDirectionTypeMax, m_directionTypeMax)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection, slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
+               slopeDirectionTypeMax, setSlopeDirectionTypeMax, m_directionTypeMax)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+               slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
 KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
 // The parts the surface and slope descriptions share: the owning data,
 // the name kept unique in the data's list of that kind (COUNT and AT name
