@@ -36,8 +36,7 @@ public:
   ZcArray<CString> additionalStationDescriptions;
 
   // Version 2 (the caption from version 2 on). Both answer 0; the owner reads
-  // the filer's status. A negative step in a record fails the filer
-  // (eInvalidInput) and leaves the set as it was.
+  // the filer's status. A damaged record keeps what was read before it.
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 };
@@ -54,8 +53,9 @@ public:
 
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // Versions 1 to 6; a newer one gives 301. A damaged record leaves the
-  // object as it was.
+  // Versions 1 to 6, a newer one read as 6; the fields a version does not
+  // reach keep their values, and so does a damaged record from the damage
+  // on.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
   // Into a new surface description of `data` (nothing for a slope), or a new
@@ -68,7 +68,7 @@ public:
   ZcArray<KxCrSelectedCode> codes;
   ZcArray<ZcDbObjectId> objectIds;
   int reservedFlag1 = 0;
-  ZcDbObjectId styleIdValue;
+  ZcDbObjectId styleId;
   int reservedFlag2 = 1;
   int reservedInt1 = 0;
   double reservedDouble1 = 10.0;

@@ -15,7 +15,9 @@
 #include <memory>
 
 class KxDbCorridorData;
+class KxRsCorridorPoint;
 class ZcDbDwgFiler;
+class ZcGePoint3d;
 namespace kxcr {
 struct IntervalList;
 }
@@ -95,18 +97,29 @@ public:
 
   ZcDbObjectIdArray getSampleLines() const;
   // Draws the slope's edges and strokes into model space on the layer of
-  // the description's name and its style's prefix, after clearing what an
-  // earlier call drew there (when the style asks); answers how many
-  // entities it made. Strokes come every 1.5 output scales.
+  // the description's name and its style's prefix, after erasing every
+  // entity on that layer (when the style asks); answers how many entities
+  // it made. Strokes come every 1.5 output scales.
   int drawSlope() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Any stored version reads with the one layout there is; a damaged record
-  // leaves the description as it was.
+  // keeps what was read before the damage.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
   int isInterpolated(double station) const;
+  // The point lists of the first edge (isMin not 0) or the second, in
+  // drawing coordinates, one list per run of design sections that give a
+  // point; the caller owns the lists. `largest` (when given) receives the
+  // largest absolute offset of the points picked.
+  void createCharacteristicLinesForSlope(ZcArray<ZcArray<ZcGePoint3d>*>& lines, int isMin,
+                                         double* largest = nullptr) const;
+  // The point of the first edge (isMin not 0) or the second among a
+  // section's points left of the alignment (leftmost first) and right of it
+  // (rightmost first); null when the settings name no point there.
+  KxRsCorridorPoint* getPointForSlopeFromOneSection(ZcArray<KxRsCorridorPoint*>& left,
+                                                    ZcArray<KxRsCorridorPoint*>& right, int isMin) const;
 
 private:
   CString m_name;

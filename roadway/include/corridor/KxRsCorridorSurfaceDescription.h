@@ -13,9 +13,12 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
+#include <map>
 #include <memory>
 
 class KxDbCorridorData;
+class KxRsCorridorLink;
+class KxRsCorridorPoint;
 class ZcDbDwgFiler;
 class ZcGePoint3d;
 namespace kxcr {
@@ -102,7 +105,7 @@ public:
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Any stored version reads with the one layout there is; a damaged record
-  // leaves the description as it was.
+  // keeps what was read before the damage.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
@@ -110,7 +113,36 @@ protected:
   // ends included).
   int isInterpolated(double station) const;
 
+  // The open lines of a section by element index.
+  using SampleLineMap = std::map<long, ZcArray<ZcGePoint3d>*>;
+
+  // The index in the previous section's list of the same element: of a
+  // subassembly of the same name and type, with the same number (links of
+  // subassemblies that both have a "side" also on the same side); -1 when
+  // there is none or the element's subassembly does not open.
+  int getPointIndexForCharacteristicLines(KxRsCorridorPoint* point, ZcArray<KxRsCorridorPoint*>& points) const;
+  int getLinkIndexForCharacteristicLines(KxRsCorridorLink* link, ZcArray<KxRsCorridorLink*>& links) const;
+  // The indices of the elements of the list that carry one of the element's
+  // codes among `codes` (letter case aside); links of another side refused.
+  void getPointIndexForCharacteristicLines(const ZcArray<CString>& codes, KxRsCorridorPoint* point,
+                                           const ZcArray<KxRsCorridorPoint*>& points, ZcArray<int>& indices) const;
+  void getLinkIndexForCharacteristicLines(const ZcArray<CString>& codes, KxRsCorridorLink* link,
+                                          const ZcArray<KxRsCorridorLink*>& links, ZcArray<int>& indices) const;
+  // 0, with that line in `found`, when a line of the section's maps with
+  // more than one point ends with the segment from the last point of `line`
+  // to `point`; else 1 (at once for a line without points).
+  int isSampleLineUnique(const SampleLineMap& startLines, const SampleLineMap& endLines,
+                         const SampleLineMap& pointLines, ZcArray<ZcGePoint3d>* line, const ZcGePoint3d& point,
+                         ZcArray<ZcGePoint3d>*& found) const;
+  // 1, with that line in `found`, when a start line with more than two
+  // points or an end line with more than one ends with the last two points
+  // of `line` (it was continued in this section already); else 0.
+  int startNewSampleLine(const SampleLineMap& startLines, const SampleLineMap& endLines,
+                         const SampleLineMap& pointLines, ZcArray<ZcGePoint3d>* line, const ZcGePoint3d& point,
+                         ZcArray<ZcGePoint3d>*& found) const;
+
 private:
+  struct LineJoiner;
   CString m_name;
   CString m_description;
   KxDbCorridorData* m_data = nullptr;

@@ -1,9 +1,11 @@
 // The walk over the design sections of corridor intervals in station order,
 // merged with in-memory sections at the intervals' implicit stations. The
-// surface description's lines and contour and the slope description's lines
-// walk this way. Each section used is handed to the visitor with its station
-// and its frame (section coordinates to drawing coordinates); an in-memory
-// section lives only for the visit.
+// surface description's lines across the sections and its contour and the
+// slope description's lines walk this way (the characteristic lines have a
+// walk of their own that keeps the previous section at hand). Each section
+// used is handed to the visitor with its station and its frame (section
+// coordinates to drawing coordinates); an in-memory section lives only for
+// the visit.
 #pragma once
 
 #include "KxCrIntervalList.h"
@@ -41,57 +43,41 @@ struct SectionWalk {
   // A section whose sample line does not open: skipped (false) or taken at
   // station -1e20 (true).
   bool keepWithoutLine = false;
-  // The walk of the characteristic lines, which joins each section to the
-  // one used before it: the end stations before the first section are
-  // dropped, a section in edited mode takes no in-memory section before it
-  // (the implicit stations up to it are dropped), and an in-memory section
-  // is calculated with the profile of the design section after it. The
-  // other walks take the profile of the section before. No walk makes an
-  // in-memory section after a section in edited mode: a copy of it keeps
-  // its edited points and its own origin (it is not calculated again), and
-  // would be placed at the new station through that old origin. The first
-  // section, too, is passed over when the next implicit station lies beyond
-  // the first end station: used, it would leave that end station in place,
-  // and every section of the next interval would be passed over for it.
-  bool characteristic = false;
+  // The slope lines' walk: it goes on after the last end station is used
+  // up, takes station 0 (and the alignment of the last sample line that
+  // opened) for a section whose sample line does not open, makes the first
+  // section the previous one at its own station, and takes the ratio 0 only
+  // when the stations of the two neighbours do not rise.
+  bool slope = false;
 
   void run(const std::function<void(const WalkedSection&)>& visit) {
     const double tol = ZcGeContext::gTol.equalPoint();
     ZcDbObjectId previousId;
-    double previousStation = 0.0;
+    double previousStation = slope ? -1.0 : 0.0;
+    ZcDbObjectId alignmentId;
     bool intervalChanged = false;
     bool lastUsed = false;
-    bool visitedAny = false;
     int index = 0;
-    int guard = 0;
-    const int guardLimit = 4 * (ids.length() + static_cast<int>(implicit.size())) + 16;
-    while (index < ids.length() && !ends.empty() && ++guard < guardLimit) {
+    while (index < ids.length() && (slope || !ends.empty())) {
       const ZcDbObjectId id = ids[index];
       KxDbRedSection* current = nullptr;
       if (id.isNull() || zcdbOpenObject(current, id, ZcDb::kForRead) != Zcad::eOk) {
         ++index;
         continue;
       }
-      double station = KxSt::kNoValue;
-      ZcDbObjectId alignmentId;
+      double station = 0.0;
+      if (!slope) alignmentId = ZcDbObjectId::kNull;
       KxDbSampleLine* line = nullptr;
       if (zcdbOpenObject(line, current->sampleLineId(), ZcDb::kForRead) == Zcad::eOk) {
         station = line->station();
         alignmentId = line->alignmentId();
         line->close();
-      } else if (!keepWithoutLine) {
+      } else if (!slope && keepWithoutLine) {
+        station = KxSt::kNoValue;
+      } else if (!slope) {
         current->close();
         ++index;
         continue;
-      }
-      if (characteristic && !visitedAny) {
-        while (!ends.empty() && ends.front() < station) ends.pop_front();
-        if (ends.empty()) {
-          current->close();
-          break;
-        }
-      } else if (characteristic && current->appliedAssembly().isModeCalculated() == 0) {
-        dropUpTo(station);
       }
       if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
       if (lastUsed) {
@@ -101,12 +87,16 @@ struct SectionWalk {
         }
         station = implicit.back() + 1.0;
       }
-      if (!implicit.empty() && implicit.front() > ends.front()) {
+      if (!implicit.empty() && !ends.empty() && implicit.front() > ends.front()) {
         ends.pop_front();
         intervalChanged = true;
         current->close();
         ++index;
         continue;
+      }
+      if (slope && previousId.isNull()) {
+        previousId = id;
+        previousStation = station;
       }
       if (!implicit.empty() && station > implicit.front()) {
         const double at = implicit.front();
@@ -114,41 +104,49 @@ struct SectionWalk {
           previousId = id;
           previousStation = at;
         }
-        KxDbRedSection* previous = current;
-        if (previousId != id && zcdbOpenObject(previous, previousId, ZcDb::kForRead) != Zcad::eOk) {
+        KxDbRedSection* previous = nullptr;
+        if (zcdbOpenObject(previous, previousId, ZcDb::kForRead) != Zcad::eOk) {
           dropUpTo(station);
           current->close();
           previousId = id;
           previousStation = station;
           continue;
         }
-        if (previous->appliedAssembly().isModeCalculated() == 0) {
+        // As beside a previous section in edited mode, no in-memory section
+        // is copied from a current one in edited mode: the copy would keep
+        // its old origin and throw its points off the corridor at the new
+        // station.
+        if (previous->isModeCalculated() == 0 || (intervalChanged && current->isModeCalculated() == 0)) {
           dropUpTo(station);
-          if (previous != current) previous->close();
+          previous->close();
           current->close();
           continue;
         }
         auto copy = std::make_unique<KxDbRedSection>(intervalChanged ? *current : *previous);
         if (interpolated && interpolated(at) == 1) {
-          double ratio = station - previousStation > 0.0 ? (at - previousStation) / (station - previousStation) : 0.0;
-          if (ratio < 0.0) ratio = 0.0;
+          double ratio = 0.0;
+          if (slope) {
+            if (station - previousStation > 0.0) ratio = (at - previousStation) / (station - previousStation);
+          } else {
+            ratio = (at - previousStation) / (station - previousStation);
+            if (!(ratio >= 0.0)) ratio = 0.0;
+          }
           KxCrUtilities::interpolateRedSectionParasms(copy.get(), previous, current, ratio);
         }
-        const ZcDbObjectId profileId = characteristic ? current->profileId() : previous->profileId();
+        const ZcDbObjectId profileId = previous->profileId();
         const ZcDbObjectId previousLineId = previous->sampleLineId();
         const ZcDbObjectId currentLineId = current->sampleLineId();
-        if (previous != current) previous->close();
+        previous->close();
         current->close();
-        implicit.pop_front();
         KxCrUtilities::calculateImaginaryRedSection(copy.get(), profileId, previousLineId, currentLineId, at);
         WalkedSection walked;
         walked.section = copy.get();
         walked.station = at;
         walked.imaginary = true;
-        if (KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint())) {
-          visitedAny = true;
-          visit(walked);
-        }
+        walked.frame.setToIdentity();
+        KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint());
+        implicit.pop_front();
+        visit(walked);
         continue;
       }
       WalkedSection walked;
@@ -156,7 +154,6 @@ struct SectionWalk {
       walked.station = station;
       if (current->getTransformMatrix(walked.frame) == 0) walked.frame.setToIdentity();
       intervalChanged = false;
-      visitedAny = true;
       visit(walked);
       current->close();
       previousId = id;

@@ -8,7 +8,6 @@
 #include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
-#include <cmath>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDesc, L"KxDbStyleObject", 33, 4, 3071, L"KXDBCORRIDORSURFACEDESC",
                         kxcr::classAppText(L"KxCrObjects", L"Object of KxDbCorridorSurfaceDesc", 6, true))
@@ -20,8 +19,6 @@ namespace {
 
 constexpr std::int64_t kLegacyMinCodeBytes = 4 + 1 + 1 + 4;
 constexpr std::int64_t kLegacyMinSetBytes = 4 + 6 * 8 + 6 + 4;
-
-bool LegacyStepOk(double step) { return std::isfinite(step) && step >= 0.0; }
 
 void LegacyWriteTexts(ZcDbDwgFiler* filer, const ZcArray<CString>& texts) {
   filer->writeUInt32(static_cast<std::uint32_t>(texts.length()));
@@ -61,34 +58,29 @@ Zcad::ErrorStatus KxCrAdditionalStationSet::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxCrAdditionalStationSet::dwgInFields(ZcDbDwgFiler* filer) {
   kxst::FieldReader in(filer);
-  KxCrAdditionalStationSet r(*this);
   std::uint32_t version = 0, n = 0;
   in.version(version, kCurrentVersionNumber);
-  for (double* v : {&r.stationStart, &r.stationEnd, &r.curveStep, &r.tangentStep, &r.spiralStep,
-                    &r.verticalCurveStep})
-    in.dbl(*v);
-  for (int* f : {&r.usePlanGeomPoints, &r.useProfileGeomPoints, &r.usePVIPoints, &r.useHorisontalTargetGeomPoints,
-                 &r.useVerticalTargetGeomPoints, &r.interpolate})
+  for (double* v : {&stationStart, &stationEnd, &curveStep, &tangentStep, &spiralStep, &verticalCurveStep}) in.dbl(*v);
+  for (int* f : {&usePlanGeomPoints, &useProfileGeomPoints, &usePVIPoints, &useHorisontalTargetGeomPoints,
+                 &useVerticalTargetGeomPoints, &interpolate})
     in.boolean(*f);
-  if (in.ok() && !(LegacyStepOk(r.curveStep) && LegacyStepOk(r.tangentStep) && LegacyStepOk(r.spiralStep) &&
-                   LegacyStepOk(r.verticalCurveStep)))
-    in.fail(kxst::refuse(filer, Zcad::eInvalidInput));
   in.signedCount(n, 12);
-  r.additionalStations.setLogicalLength(0);
-  r.additionalStationDescriptions.setLogicalLength(0);
+  if (in.ok()) {
+    additionalStations.setLogicalLength(0);
+    additionalStationDescriptions.setLogicalLength(0);
+  }
   for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
     double s = 0.0;
     in.dbl(s);
-    r.additionalStations.append(s);
+    if (in.ok()) additionalStations.append(s);
   }
   for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
     CString d;
     in.str(d);
-    r.additionalStationDescriptions.append(d);
+    if (in.ok()) additionalStationDescriptions.append(d);
   }
-  if (version > 1) in.str(r.caption);
+  if (version > 1) in.str(caption);
   if (in.status() == Zcad::eMakeMeProxy) kxst::refuse(filer, Zcad::eMakeMeProxy);
-  if (in.ok()) *this = r;
   return Zcad::eOk;
 }
 
@@ -112,7 +104,7 @@ void KxDbCorridorSurfaceDesc::copyFields(const KxDbCorridorSurfaceDesc& o) {
   codes = o.codes;
   objectIds = o.objectIds;
   reservedFlag1 = o.reservedFlag1;
-  styleIdValue = o.styleIdValue;
+  styleId = o.styleId;
   reservedFlag2 = o.reservedFlag2;
   reservedInt1 = o.reservedInt1;
   reservedDouble1 = o.reservedDouble1;
@@ -172,7 +164,7 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeInt32(boundaryType);
   filer->writeHardPointerId(relatedObjectId);
   filer->writeHardPointerId(ownerId());
-  filer->writeHardPointerId(styleIdValue);
+  filer->writeHardPointerId(styleId);
   filer->writeInt32(directionType);
   filer->writeBoolean(isSlope);
   LegacyWriteTexts(filer, slopeCodesMin);
@@ -188,85 +180,82 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeUInt32(static_cast<std::uint32_t>(stationSets.length()));
   for (const KxCrAdditionalStationSet& s : stationSets) s.dwgOutFields(filer);
   filer->writeHardPointerId(formerOwnerId);
+  // A failed write answers the filer's status, not 0: 0 would report a
+  // record cut short as written.
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    kxst::FieldReader in(from);
-    in.fail(KxDbStyleObject::dwgInFields(from));
-    std::uint32_t version = 0, n = 0;
-    in.version(version, kCurrentVersionNumber);
-    KxDbCorridorSurfaceDesc r;
-    r.copyFields(*this);
-    in.count(n, kLegacyMinCodeBytes);
-    r.codes.setLogicalLength(0);
+  KxDbStyleObject::dwgInFields(filer);
+  kxst::FieldReader in(filer);
+  std::uint32_t version = 0, n = 0;
+  in.version(version, kCurrentVersionNumber);
+  if (!in.ok()) return in.status();
+  in.count(n, kLegacyMinCodeBytes);
+  if (in.ok()) codes.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    KxCrSelectedCode code;
+    code.dwgInFields(filer);
+    in.fail(filer->filerStatus());
+    if (in.ok()) codes.append(code);
+  }
+  in.count(n, 1);
+  if (in.ok()) objectIds.setLogicalLength(0);
+  for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    ZcDbObjectId id;
+    in.id(id);
+    if (in.ok()) objectIds.append(id);
+  }
+  in.boolean(reservedFlag1)
+      .boolean(reservedFlag2)
+      .i32(reservedInt1)
+      .dbl(reservedDouble1)
+      .i32(reservedInt2)
+      .i32(reservedInt3)
+      .dbl(reservedDouble2)
+      .i32(reservedInt4)
+      .i32(reservedInt5)
+      .dbl(reservedDouble3)
+      .i32(reservedInt6)
+      .i32(boundaryType)
+      .id(relatedObjectId);
+  ZcDbObjectId owner;
+  in.id(owner);
+  if (in.ok()) setOwnerId(owner);
+  in.id(styleId).i32(directionType);
+  if (version >= 2) {
+    in.boolean(isSlope);
+    LegacyReadTexts(in, slopeCodesMin);
+    in.i32(slopeDirectionTypeMin).i32(slopeCalculateDirectionMin).i32(slopeLineNumberMin);
+    LegacyReadTexts(in, slopeCodesMax);
+    in.i32(slopeDirectionTypeMax).i32(slopeCalculateDirectionMax).i32(slopeLineNumberMax);
+  }
+  if (version >= 3) in.i32(priorityLink);
+  if (version == 4) {
+    int dropped = 0;
+    double droppedValue = 0.0;
+    in.boolean(dropped).dbl(droppedValue);
+  }
+  if (version >= 4) in.boolean(useDifferentTypeLinks);
+  if (version >= 5) {
+    in.count(n, kLegacyMinSetBytes);
+    if (in.ok()) stationSets.setLogicalLength(0);
     for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
-      KxCrSelectedCode code;
-      code.dwgInFields(from);
-      in.fail(from->filerStatus());
-      r.codes.append(code);
+      KxCrAdditionalStationSet set;
+      set.dwgInFields(filer);
+      in.fail(filer->filerStatus());
+      if (in.ok()) stationSets.append(set);
     }
-    in.count(n, 1);
-    r.objectIds.setLogicalLength(0);
-    for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
-      ZcDbObjectId id;
-      in.id(id);
-      r.objectIds.append(id);
-    }
-    ZcDbObjectId owner;
-    in.boolean(r.reservedFlag1)
-        .boolean(r.reservedFlag2)
-        .i32(r.reservedInt1)
-        .dbl(r.reservedDouble1)
-        .i32(r.reservedInt2)
-        .i32(r.reservedInt3)
-        .dbl(r.reservedDouble2)
-        .i32(r.reservedInt4)
-        .i32(r.reservedInt5)
-        .dbl(r.reservedDouble3)
-        .i32(r.reservedInt6)
-        .i32(r.boundaryType)
-        .id(r.relatedObjectId)
-        .id(owner)
-        .id(r.styleIdValue)
-        .i32(r.directionType);
-    if (version >= 2) {
-      in.boolean(r.isSlope);
-      LegacyReadTexts(in, r.slopeCodesMin);
-      in.i32(r.slopeDirectionTypeMin).i32(r.slopeCalculateDirectionMin).i32(r.slopeLineNumberMin);
-      LegacyReadTexts(in, r.slopeCodesMax);
-      in.i32(r.slopeDirectionTypeMax).i32(r.slopeCalculateDirectionMax).i32(r.slopeLineNumberMax);
-    }
-    if (version >= 3) in.i32(r.priorityLink);
-    if (version == 4) {
-      int dropped = 0;
-      double droppedValue = 0.0;
-      in.boolean(dropped).dbl(droppedValue);
-    }
-    if (version >= 4) in.boolean(r.useDifferentTypeLinks);
-    if (version >= 5) {
-      in.count(n, kLegacyMinSetBytes);
-      r.stationSets.setLogicalLength(0);
-      for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
-        KxCrAdditionalStationSet set;
-        set.dwgInFields(from);
-        in.fail(from->filerStatus());
-        r.stationSets.append(set);
-      }
-    }
-    if (version >= 6) in.id(r.formerOwnerId);
-    if (!in.ok()) return in.status();
-    copyFields(r);
-    if (version < 6) {
-      formerOwnerId = owner;
-      setOwnerId(ZcDbObjectId::kNull);
-    } else {
-      setOwnerId(owner);
-    }
-    return Zcad::eOk;
-  });
+  }
+  if (version >= 6) in.id(formerOwnerId);
+  if (version < 6) {
+    formerOwnerId = ownerId();
+    setOwnerId(ZcDbObjectId::kNull);
+  }
+  // A damaged record answers the filer's status, not 0: 0 would report it
+  // as read.
+  return in.ok() ? Zcad::eOk : in.status();
 }
 
 void KxDbCorridorSurfaceDesc::convertToCoridorSurfaceDescription(KxDbCorridorData* data) const {
@@ -275,7 +264,7 @@ void KxDbCorridorSurfaceDesc::convertToCoridorSurfaceDescription(KxDbCorridorDat
   KxRsCorridorSurfaceDescription* d = data->surfaceDescriptionAt(data->createSurfaceDescription());
   d->setName(name());
   d->setDescription(description());
-  d->setStyleId(styleIdValue);
+  d->setStyleId(styleId);
   d->setBoundaryType(static_cast<KxRsCorridorSurfaceDescription::BoundaryType>(boundaryType));
   d->setDirectionType(static_cast<KxRsCorridorSurfaceDescription::DirectionType>(directionType));
   d->setPriorityLink(static_cast<KxRsCorridorSurfaceDescription::LinkPriority>(priorityLink));
@@ -292,7 +281,7 @@ void KxDbCorridorSurfaceDesc::convertToCoridorSlopeDescription(KxDbCorridorData*
   KxRsCorridorSlopeDescription* d = data->slopeDescriptionAt(data->createSlopeDescription());
   d->setName(name());
   d->setDescription(description());
-  d->setStyleId(styleIdValue);
+  d->setStyleId(styleId);
   d->setDirectionType(static_cast<KxRsCorridorSlopeDescription::DirectionType>(directionType));
   d->setPriorityLink(static_cast<KxRsCorridorSlopeDescription::LinkPriority>(priorityLink));
   using Slope = KxRsCorridorSlopeDescription;

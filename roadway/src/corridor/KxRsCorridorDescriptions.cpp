@@ -142,7 +142,11 @@ void IntervalList::write(ZcDbDwgFiler* filer) const {
 }
 
 void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
-  for (ZcArray<int>* list : {&out.numbers, &out.flags}) {
+  // The flags are looked up by the position of a number: lists of other
+  // lengths would have the flags read past their end. Such a record is
+  // refused and the lists are left as they were.
+  IntervalList read;
+  for (ZcArray<int>* list : {&read.numbers, &read.flags}) {
     std::uint32_t n = 0;
     in.count(n, 4);
     list->setLogicalLength(0);
@@ -152,9 +156,9 @@ void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
       list->append(value);
     }
   }
-  // The two lists go together: a record where they differ is damaged.
-  if (in.ok() && out.numbers.length() != out.flags.length())
+  if (in.ok() && read.numbers.length() != read.flags.length())
     in.fail(kxst::refuse(in.filer(), Zcad::eDwgObjectImproperlyRead));
+  if (in.ok()) out = read;
 }
 
 }  // namespace kxcr
@@ -232,13 +236,19 @@ void KxRsCorridorSurfaceDescription::removeAllCodes() {
 }
 
 KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType, boundaryType, setBoundaryType, m_boundaryType)
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, useDifferentTypeLinks, setUseDifferentTypeLinks, m_useDifferentTypeLinks)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMin, setSlopeDirectionTypeMin, m_directionTypeMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection, slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType,
+               boundaryType, setBoundaryType, m_boundaryType)
+KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int,
+               useDifferentTypeLinks, setUseDifferentTypeLinks, m_useDifferentTypeLinks)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
+               slopeDirectionTypeMin, setSlopeDirectionTypeMin, m_directionTypeMin)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+               slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
 KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType, slopeDirectionTypeMax, setSlopeDirectionTypeMax, m_directionTypeMax)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection, slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
+               slopeDirectionTypeMax, setSlopeDirectionTypeMax, m_directionTypeMax)
+KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+               slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
 KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
 // The parts the surface and slope descriptions share: the owning data,
 // the name kept unique in the data's list of that kind (COUNT and AT name
@@ -349,27 +359,17 @@ Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgOutFields(ZcDbDwgFiler* fil
 Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   kxst::FieldReader in(filer);
-  KxRsCorridorSurfaceDescription read(*this);
   std::uint32_t version = 0;
-  int boundary = 0, direction = 0, priority = 0;
-  in.version(version, kCurrentVersionNumber).str(read.m_name).str(read.m_description);
-  kxcr::IntervalList::read(in, *read.m_intervals);
-  DescReadCodes(in, read.m_codes);
-  in.boolean(read.m_drawBreaklines)
-      .id(read.m_styleId)
-      .boolean(read.m_autoUpdate)
-      .i32(boundary)
-      .i32(direction)
-      .i32(priority)
-      .boolean(read.m_useDifferentTypeLinks);
-  if (!in.ok()) return in.status();
-  read.m_boundaryType = static_cast<BoundaryType>(boundary);
-  read.m_directionType = static_cast<DirectionType>(direction);
-  read.m_priorityLink = static_cast<LinkPriority>(priority);
-  ZcDbObject* owner = ownerDbObject();
-  *this = read;
-  KxRsObject::setOwnerDbObject(owner);
-  return Zcad::eOk;
+  in.version(version, kCurrentVersionNumber).str(m_name).str(m_description);
+  kxcr::IntervalList::read(in, *m_intervals);
+  DescReadCodes(in, m_codes);
+  int boundary = m_boundaryType, direction = m_directionType, priority = m_priorityLink;
+  in.boolean(m_drawBreaklines).id(m_styleId).boolean(m_autoUpdate).i32(boundary).i32(direction).i32(priority);
+  m_boundaryType = static_cast<BoundaryType>(boundary);
+  m_directionType = static_cast<DirectionType>(direction);
+  m_priorityLink = static_cast<LinkPriority>(priority);
+  in.boolean(m_useDifferentTypeLinks);
+  return in.ok() ? filer->filerStatus() : in.status();
 }
 
 // --- slope description ---
@@ -467,25 +467,23 @@ Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgOutFields(ZcDbDwgFiler* filer
 Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   kxst::FieldReader in(filer);
-  KxRsCorridorSlopeDescription read(*this);
   std::uint32_t version = 0;
-  int direction = 0, priority = 0, dirMin = 0, calcMin = 0, dirMax = 0, calcMax = 0;
-  in.version(version, kCurrentVersionNumber).str(read.m_name).str(read.m_description);
-  kxcr::IntervalList::read(in, *read.m_intervals);
-  in.i32(direction).i32(priority).id(read.m_styleId).boolean(read.m_autoUpdate);
-  DescReadTexts(in, read.m_codesMin);
-  in.i32(dirMin).i32(calcMin).i32(read.m_lineNumberMin);
-  DescReadTexts(in, read.m_codesMax);
-  in.i32(dirMax).i32(calcMax).i32(read.m_lineNumberMax);
-  if (!in.ok()) return in.status();
-  read.m_directionType = static_cast<DirectionType>(direction);
-  read.m_priorityLink = static_cast<LinkPriority>(priority);
-  read.m_directionTypeMin = static_cast<DirectionType>(dirMin);
-  read.m_calculateDirectionMin = static_cast<SlopeCalculateDirection>(calcMin);
-  read.m_directionTypeMax = static_cast<DirectionType>(dirMax);
-  read.m_calculateDirectionMax = static_cast<SlopeCalculateDirection>(calcMax);
-  ZcDbObject* owner = ownerDbObject();
-  *this = read;
-  KxRsObject::setOwnerDbObject(owner);
-  return Zcad::eOk;
+  in.version(version, kCurrentVersionNumber).str(m_name).str(m_description);
+  kxcr::IntervalList::read(in, *m_intervals);
+  int direction = m_directionType, priority = m_priorityLink;
+  in.i32(direction).i32(priority);
+  m_directionType = static_cast<DirectionType>(direction);
+  m_priorityLink = static_cast<LinkPriority>(priority);
+  in.id(m_styleId).boolean(m_autoUpdate);
+  DescReadTexts(in, m_codesMin);
+  int dirMin = m_directionTypeMin, calcMin = m_calculateDirectionMin;
+  in.i32(dirMin).i32(calcMin).i32(m_lineNumberMin);
+  m_directionTypeMin = static_cast<DirectionType>(dirMin);
+  m_calculateDirectionMin = static_cast<SlopeCalculateDirection>(calcMin);
+  DescReadTexts(in, m_codesMax);
+  int dirMax = m_directionTypeMax, calcMax = m_calculateDirectionMax;
+  in.i32(dirMax).i32(calcMax).i32(m_lineNumberMax);
+  m_directionTypeMax = static_cast<DirectionType>(dirMax);
+  m_calculateDirectionMax = static_cast<SlopeCalculateDirection>(calcMax);
+  return in.ok() ? filer->filerStatus() : in.status();
 }

@@ -2,8 +2,7 @@
 // intervals a point of the slope's first edge (the min settings) and of its
 // second edge (the max settings) is picked; the edges become 3D polylines
 // and strokes alternating long and short run between them, as plain
-// entities on the description's layer. Every entity made here carries the
-// module's mark, and only marked entities are cleared from the layer again.
+// entities on the description's layer.
 #include "KxRsCorridorSlopeDescription.h"
 
 #include "KxCrHooks.h"
@@ -14,15 +13,15 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
-#include <db/RegAppTable.h>
-#include <db/Resbuf.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline3d.h>
 #include <ge/GeArrays.h>
+#include <rx/Abort.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>
@@ -32,7 +31,6 @@
 
 namespace {
 
-const wchar_t* const kSlopeMarkApp = L"KXCR_SLOPE_LINES";
 using SpList = std::vector<ZcGePoint3d>;
 
 int SpPick(const ZcArray<KxRsCorridorPoint*>& left, const ZcArray<KxRsCorridorPoint*>& right, int t, int c, int n,
@@ -52,45 +50,6 @@ int SpPick(const ZcArray<KxRsCorridorPoint*>& left, const ZcArray<KxRsCorridorPo
   return out != nullptr ? 1 : 0;
 }
 
-// Marks an entity as made by the slope lines.
-void SpMark(ZcDbEntity* entity, ZcDbDatabase* db) {
-  kxp::RegisterApplication(db, kSlopeMarkApp);
-  resbuf* head = zcutNewRb(1001);
-  head->resval.rstring = zcutNewString(kSlopeMarkApp);
-  head->rbnext = zcutNewRb(1070);
-  head->rbnext->resval.rint = 1;
-  entity->setXData(head);
-  zcutRelRb(head);
-}
-
-// Erases the marked entities of model space on the layer.
-void SpClearMarked(ZcDbDatabase* db, const ZcDbObjectId& layerId) {
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcDbBlockTableRecord* space = nullptr;
-  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
-  table->close();
-  if (es != Zcad::eOk) return;
-  std::vector<ZcDbObjectId> ours;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done(); it->step()) {
-      ZcDbEntity* entity = nullptr;
-      if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
-      if (entity->layerId() == layerId) {
-        if (resbuf* mark = entity->xData(kSlopeMarkApp)) {
-          ours.push_back(entity->objectId());
-          zcutRelRb(mark);
-        }
-      }
-      entity->close();
-    }
-    delete it;
-  }
-  space->close();
-  for (const ZcDbObjectId& id : ours) kxdbEraseEntity(id);
-}
-
 void SpApply(ZcDbEntity* entity, const KxRsDisplayStyle* style, const ZcDbObjectId& layerId) {
   entity->setLayer(layerId);
   if (style == nullptr) return;
@@ -99,8 +58,7 @@ void SpApply(ZcDbEntity* entity, const KxRsDisplayStyle* style, const ZcDbObject
   entity->setLineWeight(static_cast<ZcDb::LineWeight>(style->lineWeight()));
 }
 
-void SpAppend(ZcDbEntity* entity, ZcDbDatabase* db) {
-  SpMark(entity, db);
+void SpAppend(ZcDbEntity* entity) {
   if (kxdbAppendEntity(entity, 1) == Zcad::eOk) entity->close();
 }
 
@@ -132,42 +90,56 @@ bool SpNearestCrossing(const std::vector<SpList>& lists, const ZcGePoint2d& at, 
 
 }  // namespace
 
-// The point lists of one edge (isMin: the min settings), in drawing
-// coordinates; `largest` receives the largest absolute offset picked.
-static void SpEdgeLists(const KxRsCorridorSlopeDescription& desc, KxDbCorridorData* data,
-                        const kxcr::IntervalList& intervals, const ZcArray<CString>& codes, int direction, int t,
-                        int c, int n, std::vector<SpList>& lists, double& largest) {
-  lists.clear();
-  largest = 0.0;
+KxRsCorridorPoint* KxRsCorridorSlopeDescription::getPointForSlopeFromOneSection(ZcArray<KxRsCorridorPoint*>& left,
+                                                                                 ZcArray<KxRsCorridorPoint*>& right,
+                                                                                 int isMin) const {
+  KxRsCorridorPoint* point = nullptr;
+  if (isMin != 0) SpPick(left, right, m_directionTypeMin, m_calculateDirectionMin, m_lineNumberMin, point);
+  else SpPick(left, right, m_directionTypeMax, m_calculateDirectionMax, m_lineNumberMax, point);
+  return point;
+}
+
+void KxRsCorridorSlopeDescription::createCharacteristicLinesForSlope(ZcArray<ZcArray<ZcGePoint3d>*>& lines, int isMin,
+                                                                     double* largest) const {
+  assertReadEnabled();
+  if (largest != nullptr) *largest = 0.0;
+  lines.removeAll();
+  if (m_data == nullptr) return;
   kxcr::SectionWalk walk;
-  walk.prepare(data, intervals);
+  walk.prepare(m_data, *m_intervals);
   if (walk.ids.length() < 2) return;
+  walk.slope = true;
+  walk.interpolated = [this](double station) { return isInterpolated(station); };
+  const ZcArray<CString>& codes = isMin != 0 ? m_codesMin : m_codesMax;
   bool continueLine = false;
   walk.run([&](const kxcr::WalkedSection& s) {
-    ZcArray<KxRsCorridorPoint*> coded, left, right;
-    s.section->appliedAssembly().getPointsWithCodes(codes, coded);
-    KxCrUtilities::sortPointsBySide(coded, left, right);
-    if (direction == 1) {
+    ZcArray<KxRsCorridorPoint*> left, right;
+    s.section->getSortedPointsByPointCodes(codes, left, right);
+    if (m_directionType == kDirectionLeft) {
       while (!right.isEmpty() && right.first()->offset() == 0.0) {
         left.insertAt(0, right.first());
         right.removeFirst();
       }
       right.removeAll();
-    } else if (direction == 2) {
+    } else if (m_directionType == kDirectionRight) {
       left.removeAll();
     }
-    KxRsCorridorPoint* picked = nullptr;
-    if (SpPick(left, right, t, c, n, picked) == 0) {
+    const KxRsCorridorPoint* picked = getPointForSlopeFromOneSection(left, right, isMin);
+    if (picked == nullptr) {
       continueLine = false;
       return;
     }
-    largest = std::max(largest, std::fabs(picked->offset()));
+    if (largest != nullptr) *largest = std::max(*largest, std::fabs(picked->offset()));
     const ZcGePoint3d p = picked->asPoint3d().transformBy(s.frame);
-    if (continueLine && !lists.empty()) lists.back().push_back(p);
-    else lists.push_back(SpList{p});
+    if (continueLine && !lines.isEmpty()) {
+      lines.last()->append(p);
+    } else {
+      auto* line = new ZcArray<ZcGePoint3d>;
+      line->append(p);
+      lines.append(line);
+    }
     continueLine = true;
   });
-  (void)desc;
 }
 
 int KxRsCorridorSlopeDescription::drawSlope() const {
@@ -177,10 +149,14 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
   if (db == nullptr) return 0;
   std::vector<SpList> first, second;
   double a = 0.0, b = 0.0;
-  SpEdgeLists(*this, m_data, *m_intervals, m_codesMin, m_directionType, m_directionTypeMin, m_calculateDirectionMin,
-              m_lineNumberMin, first, a);
-  SpEdgeLists(*this, m_data, *m_intervals, m_codesMax, m_directionType, m_directionTypeMax, m_calculateDirectionMax,
-              m_lineNumberMax, second, b);
+  for (auto* edge : {&first, &second}) {
+    ZcArray<ZcArray<ZcGePoint3d>*> lists;
+    createCharacteristicLinesForSlope(lists, edge == &first ? 1 : 0, edge == &first ? &a : &b);
+    for (ZcArray<ZcGePoint3d>* list : lists) {
+      edge->emplace_back(list->begin(), list->end());
+      delete list;
+    }
+  }
   const double reach = 2.0 * std::max(a, b);
 
   KxDbAlignment* alignment = m_data->alignment(ZcDb::kForRead);
@@ -188,7 +164,13 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
   KxDbCorridorSlopeStyle* style = nullptr;
   if (zcdbOpenObject(style, m_styleId, ZcDb::kForRead) != Zcad::eOk) {
     style = nullptr;
-    const ZcDbObjectId standard = kxcr::styleInNode(KxCr::kStyleObjectSlope, L"Стандартный", db);
+    const ZcDbObjectId nodeId =
+        kxcr::links().styleRoot != nullptr ? kxcr::links().styleRoot(KxCr::kStyleObjectSlope, db) : ZcDbObjectId();
+    KxDbTreeNode* node = nullptr;
+    const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead);
+    if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxCrStyleManager", 394, zcadErrorStatusText(es));
+    const ZcDbObjectId standard = node->at(CString(L"Стандартный"));
+    node->close();
     if (zcdbOpenObject(style, standard, ZcDb::kForRead) != Zcad::eOk) {
       alignment->close();
       return 0;
@@ -199,7 +181,7 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
   if (kxdbGetLayerIdFromString(layerName, layerId) != Zcad::eOk) {
     kxdbAddLayer(layerName, layerId, 7, -3);
   } else if (style->clearLayer() != 0) {
-    SpClearMarked(db, layerId);
+    kxutEraseAllEntitiesByLayer(layerName);
   }
 
   int made = 0;
@@ -210,14 +192,15 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
         for (const ZcGePoint3d& p : list) vertices.append(p);
         auto* poly = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, vertices, false);
         SpApply(poly, edges, layerId);
-        SpAppend(poly, db);
+        SpAppend(poly);
         ++made;
       }
   }
 
   const KxRsAlignmentPlan& plan = alignment->plan();
   const double step = kxstOutputScale(db) * 1.5;
-  // A scale that is not positive would never advance.
+  // A scale that is not positive draws no strokes: the stroke loop would
+  // never advance and the host would hang.
   if (step > 0.0 && std::isfinite(step)) {
     const bool in2d = style->createIn2DMode() != 0;
     for (const SpList& p : first) {
@@ -252,7 +235,7 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
         const double e = in2d ? 0.0 : from.z + (to.z - from.z) * u;
         auto* line = new ZcDbLine(ZcGePoint3d(from.x, from.y, h), ZcGePoint3d(mid.x, mid.y, e));
         SpApply(line, longStroke ? style->displayLongLines() : style->displayShortLines(), layerId);
-        SpAppend(line, db);
+        SpAppend(line);
         ++made;
         longStroke = !longStroke;
       }

@@ -11,8 +11,17 @@
 #include "KxRsCorridorElements.h"
 #include "KxRsParamValue.h"
 
+#include "KxCrSubassembly.h"
+#include "KxDbRedSection.h"
+
+#include <KxDbSampleLine.h>
+#include <ge/GeTol.h>
+
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -20,57 +29,73 @@ namespace {
 using SlLine = ZcArray<ZcGePoint3d>;
 using SlLines = ZcArray<ZcArray<ZcGePoint3d>*>;
 
-// Who an element belongs to: its subassembly's name and type, its number
-// and the "side" its applied subassembly holds (0 none, 1 right, -1 left).
-struct SlIdentity {
-  bool known = false;
-  CString name;
-  CString type;
-  long number = 0;
-  int side = 0;
-};
+// The name of an element's subassembly and the class name of its registered
+// type; false when the subassembly does not open.
+bool SlSubassemblyOf(const KxRsCorridorElement* element, CString& name, CString& type) {
+  const KxRsAppliedSubassembly* applied = element->ownerAppliedSubassembly();
+  if (applied == nullptr) return false;
+  KxDbSubassembly* sub = nullptr;
+  if (zcdbOpenObject(sub, applied->idBaseSubassembly(), ZcDb::kForRead) != Zcad::eOk) return false;
+  name = sub->name();
+  KxCrSubassembly* registered = sub->subassemblyBaseClass();
+  type = registered != nullptr ? registered->className() : sub->subassemblyBaseClassName();
+  sub->close();
+  return true;
+}
 
-class SlSubassemblyNames {
-public:
-  SlIdentity of(const KxRsCorridorElement* element) {
-    SlIdentity id;
-    id.number = element->number();
-    const KxRsAppliedSubassembly* applied = element->ownerAppliedSubassembly();
-    if (applied == nullptr) return id;
-    if (const KxRsParamValue* side = applied->changedParamByKey(CString(L"side")))
-      id.side = side->valueBoolean() == 1 ? 1 : -1;
-    const ZcDbObjectId sub = applied->idBaseSubassembly();
-    auto found = m_names.find(sub);
-    if (found == m_names.end()) {
-      Entry entry;
-      KxDbSubassembly* open = nullptr;
-      if (!sub.isNull() && zcdbOpenObject(open, sub, ZcDb::kForRead) == Zcad::eOk) {
-        entry.known = true;
-        entry.name = open->name();
-        entry.type = open->subassemblyBaseClassName();
-        open->close();
-      }
-      found = m_names.emplace(sub, entry).first;
-    }
-    id.known = found->second.known;
-    id.name = found->second.name;
-    id.type = found->second.type;
-    return id;
+// The "side" of a link's applied subassembly: false when it has none.
+bool SlSideOf(const KxRsCorridorElement* element, int& side) {
+  const KxRsAppliedSubassembly* applied = element->ownerAppliedSubassembly();
+  if (applied == nullptr) return false;
+  KxRsParamValue value;
+  if (applied->getChangedParamByKey(CString(L"side"), value, 1) == 0) return false;
+  side = value.valueBoolean();
+  return true;
+}
+
+// False when both links' subassemblies have a "side" and the sides differ.
+bool SlSameSide(const KxRsCorridorElement* a, const KxRsCorridorElement* b) {
+  int sa = 0, sb = 0;
+  if (!SlSideOf(a, sa) || !SlSideOf(b, sb)) return true;
+  return sa == sb;
+}
+
+template <class T>
+int SlIndexByIdentity(const T* element, const ZcArray<T*>& list, bool link) {
+  CString name, type;
+  if (!SlSubassemblyOf(element, name, type)) return -1;
+  for (int k = 0; k < list.length(); ++k) {
+    CString otherName, otherType;
+    if (!SlSubassemblyOf(list[k], otherName, otherType)) continue;
+    if (name.CompareNoCase(otherName) != 0 || type.CompareNoCase(otherType) != 0) continue;
+    if (element->number() != list[k]->number()) continue;
+    if (link && !SlSameSide(element, list[k])) continue;
+    return k;
   }
+  return -1;
+}
 
-private:
-  struct Entry {
-    bool known = false;
-    CString name;
-    CString type;
-  };
-  std::map<ZcDbObjectId, Entry> m_names;
-};
+bool SlCarries(const KxRsCorridorElement* element, const CString& code) {
+  for (int j = 0; j < element->codesCount(); ++j)
+    if (element->codeAt(j).CompareNoCase(code) == 0) return true;
+  return false;
+}
 
-bool SlSameElement(const SlIdentity& a, const SlIdentity& b, bool link) {
-  if (!a.known || !b.known || a.number != b.number) return false;
-  if (a.name.CompareNoCase(b.name) != 0 || a.type.CompareNoCase(b.type) != 0) return false;
-  return !link || a.side == 0 || b.side == 0 || a.side == b.side;
+template <class T>
+void SlIndicesByCode(const ZcArray<CString>& codes, const T* element, const ZcArray<T*>& list, ZcArray<int>& indices,
+                     bool link) {
+  indices.removeAll();
+  ZcArray<CString> collected;
+  for (int i = 0; i < element->codesCount(); ++i)
+    for (const CString& code : codes)
+      if (element->codeAt(i).CompareNoCase(code) == 0) collected.append(element->codeAt(i));
+  for (int k = 0; k < list.length(); ++k)
+    for (const CString& code : collected) {
+      if (!SlCarries(list[k], code)) continue;
+      if (link && !SlSameSide(element, list[k])) continue;
+      indices.append(k);
+      break;
+    }
 }
 
 // The lists of one section as the design section's sorted-point query gives
@@ -82,8 +107,6 @@ struct SlSectionLists {
   ZcArray<KxRsCorridorLink*> links;
   ZcArray<KxRsCorridorPoint*> envelopePoints;
   ZcArray<KxRsCorridorPoint*> points;
-  std::vector<SlIdentity> linkIds;
-  std::vector<SlIdentity> pointIds;
   ZcGeMatrix3d frame;
 
   SlSectionLists() = default;
@@ -96,198 +119,215 @@ struct SlSectionLists {
     links.removeAll();
     envelopePoints.removeAll();
     points.removeAll();
-    linkIds.clear();
-    pointIds.clear();
   }
   void take(SlSectionLists& other) {
     clear();
     std::swap(links, other.links);
     std::swap(envelopePoints, other.envelopePoints);
     std::swap(points, other.points);
-    std::swap(linkIds, other.linkIds);
-    std::swap(pointIds, other.pointIds);
     frame = other.frame;
   }
   ZcGePoint3d world(const KxRsCorridorPoint* p) const { return p->asPoint3d().transformBy(frame); }
 };
 
+// The copies keep pointing at the applied subassemblies of the section they
+// came from, which stays at hand while they are joined; they answer on
+// their own (the section may be closed before they are deleted).
 void SlFetch(const KxDbRedSection* section, const ZcGeMatrix3d& frame, const ZcArray<CString>& pointCodes,
-             const ZcArray<CString>& linkCodes, int top, int side, SlSubassemblyNames& names, SlSectionLists& out) {
+             const ZcArray<CString>& linkCodes, int top, int side, SlSectionLists& out) {
   out.clear();
   out.frame = frame;
   section->getSortedPointsByPointAndLinkCodes(pointCodes, linkCodes, out.points, out.links, out.envelopePoints, top,
                                               side);
-  for (KxRsCorridorLink* l : out.links) out.linkIds.push_back(names.of(l));
-  for (KxRsCorridorPoint* p : out.points) out.pointIds.push_back(names.of(p));
-  // The copies outlive the section they came from (it is closed, or an
-  // in-memory one deleted, before the next section is joined): they answer
-  // on their own from here on.
   for (KxRsCorridorLink* l : out.links) l->setOwnerDbObject(nullptr);
   for (KxRsCorridorPoint* p : out.envelopePoints) p->setOwnerDbObject(nullptr);
   for (KxRsCorridorPoint* p : out.points) p->setOwnerDbObject(nullptr);
 }
 
-bool SlSame(const ZcGePoint3d& a, const ZcGePoint3d& b) { return a.isEqualTo(b); }
-
 bool SlEndsWith(const SlLine* line, const ZcGePoint3d& a, const ZcGePoint3d& b) {
   const int n = line->length();
-  return n > 1 && SlSame((*line)[n - 2], a) && SlSame((*line)[n - 1], b);
+  return n > 1 && (*line)[n - 2].isEqualTo(a) && (*line)[n - 1].isEqualTo(b);
 }
 
-// The open lines of one section, by element index.
-struct SlMaps {
-  std::map<int, SlLine*> starts, ends, points;
-  void clear() {
-    starts.clear();
-    ends.clear();
-    points.clear();
+void SlSplitCodes(const ZcArray<KxCrSelectedCode>& codes, ZcArray<CString>& points, ZcArray<CString>& links) {
+  for (const KxCrSelectedCode& c : codes) {
+    if (c.codeType == KxCrSelectedCode::kPointCode) points.append(c.code);
+    else if (c.codeType == KxCrSelectedCode::kLinkCode) links.append(c.code);
+  }
+}
+
+// A section used by the characteristic lines: a design section open for
+// read or an in-memory copy.
+struct SlHeld {
+  KxDbRedSection* open = nullptr;
+  std::unique_ptr<KxDbRedSection> copy;
+  KxDbRedSection* get() const { return open != nullptr ? open : copy.get(); }
+  void release() {
+    if (open != nullptr) open->close();
+    open = nullptr;
+    copy.reset();
   }
 };
 
-// A line of the current section that already ends with the segment from
-// the line's last point to `q`.
-SlLine* SlExistingSegment(const SlMaps& current, const SlLine* line, const ZcGePoint3d& q) {
-  if (line->isEmpty()) return nullptr;
+// No in-memory section is copied from a section in edited mode: the copy
+// keeps the edited points and the old origin (it is not calculated again),
+// and the alignment's frame at the new station through that origin throws
+// its points off the corridor (a point of a section at station 20 copied to
+// station 25 lands at station 0). The implicit stations up to the section
+// are dropped instead, as the other walks do beside a section in edited
+// mode.
+void SlDropEditedCopies(std::deque<double>& implicit, double station) {
+  while (!implicit.empty() && implicit.front() <= station) implicit.pop_front();
+}
+
+}  // namespace
+
+int KxRsCorridorSurfaceDescription::getPointIndexForCharacteristicLines(KxRsCorridorPoint* point,
+                                                                        ZcArray<KxRsCorridorPoint*>& points) const {
+  return SlIndexByIdentity(point, points, false);
+}
+
+int KxRsCorridorSurfaceDescription::getLinkIndexForCharacteristicLines(KxRsCorridorLink* link,
+                                                                       ZcArray<KxRsCorridorLink*>& links) const {
+  return SlIndexByIdentity(link, links, true);
+}
+
+void KxRsCorridorSurfaceDescription::getPointIndexForCharacteristicLines(const ZcArray<CString>& codes,
+                                                                         KxRsCorridorPoint* point,
+                                                                         const ZcArray<KxRsCorridorPoint*>& points,
+                                                                         ZcArray<int>& indices) const {
+  SlIndicesByCode(codes, point, points, indices, false);
+}
+
+void KxRsCorridorSurfaceDescription::getLinkIndexForCharacteristicLines(const ZcArray<CString>& codes,
+                                                                        KxRsCorridorLink* link,
+                                                                        const ZcArray<KxRsCorridorLink*>& links,
+                                                                        ZcArray<int>& indices) const {
+  SlIndicesByCode(codes, link, links, indices, true);
+}
+
+int KxRsCorridorSurfaceDescription::isSampleLineUnique(const SampleLineMap& startLines, const SampleLineMap& endLines,
+                                                       const SampleLineMap& pointLines, ZcArray<ZcGePoint3d>* line,
+                                                       const ZcGePoint3d& point, ZcArray<ZcGePoint3d>*& found) const {
+  if (line->isEmpty()) return 1;
   const ZcGePoint3d last = line->last();
-  for (const auto* map : {&current.starts, &current.ends, &current.points})
+  for (const SampleLineMap* map : {&startLines, &endLines, &pointLines})
     for (const auto& [key, l] : *map)
-      if (SlEndsWith(l, last, q)) return l;
-  return nullptr;
-}
-
-// True when the line was continued in this section already.
-bool SlContinuedAlready(const SlMaps& current, const SlLine* line) {
-  const int n = line->length();
-  if (n < 2) return false;
-  for (const auto& [key, l] : current.starts)
-    if (l->length() > 2 && SlEndsWith(l, (*line)[n - 2], (*line)[n - 1])) return true;
-  for (const auto& [key, l] : current.ends)
-    if (l->length() > 1 && SlEndsWith(l, (*line)[n - 2], (*line)[n - 1])) return true;
-  return false;
-}
-
-class SlJoiner {
-public:
-  SlJoiner(SlLines& result, bool differentTypes, const ZcArray<CString>& pointCodes, const ZcArray<CString>& linkCodes)
-      : m_result(result), m_differentTypes(differentTypes), m_pointCodes(pointCodes), m_linkCodes(linkCodes) {}
-
-  void start(const SlSectionLists& lists) {
-    m_previous.clear();
-    for (int i = 0; i < lists.links.length(); ++i) {
-      m_previous.starts[i] = fresh(lists.world(lists.links[i]->startPoint()));
-      m_previous.ends[i] = fresh(lists.world(lists.links[i]->endPoint()));
-    }
-    for (int i = 0; i < lists.points.length(); ++i) m_previous.points[i] = fresh(lists.world(lists.points[i]));
-  }
-
-  void join(const SlSectionLists& prev, const SlSectionLists& cur) {
-    m_current.clear();
-    for (int i = 0; i < cur.links.length(); ++i)
-      for (int k = 0; k < prev.links.length(); ++k)
-        if (SlSameElement(cur.linkIds[i], prev.linkIds[k], true)) {
-          joinLink(cur, i, k);
-          break;
-        }
-    for (int i = 0; i < cur.points.length(); ++i)
-      for (int k = 0; k < prev.points.length(); ++k)
-        if (SlSameElement(cur.pointIds[i], prev.pointIds[k], false)) {
-          joinPoint(cur, i, k);
-          break;
-        }
-    if (m_differentTypes) byCode(prev, cur);
-    for (int i = 0; i < cur.links.length(); ++i)
-      if (!m_current.starts.count(i)) {
-        m_current.starts[i] = fresh(cur.world(cur.links[i]->startPoint()));
-        m_current.ends[i] = fresh(cur.world(cur.links[i]->endPoint()));
+      if (SlEndsWith(l, last, point)) {
+        found = l;
+        return 0;
       }
-    for (int i = 0; i < cur.points.length(); ++i)
-      if (!m_current.points.count(i)) m_current.points[i] = fresh(cur.world(cur.points[i]));
-    m_previous = m_current;
-    m_current.clear();
-  }
+  return 1;
+}
 
-private:
+int KxRsCorridorSurfaceDescription::startNewSampleLine(const SampleLineMap& startLines, const SampleLineMap& endLines,
+                                                       const SampleLineMap& /*pointLines*/,
+                                                       ZcArray<ZcGePoint3d>* line, const ZcGePoint3d& /*point*/,
+                                                       ZcArray<ZcGePoint3d>*& found) const {
+  const int n = line->length();
+  if (n < 2) return 0;
+  const ZcGePoint3d a = (*line)[n - 2], b = (*line)[n - 1];
+  for (const auto& [key, l] : startLines)
+    if (l->length() > 2 && SlEndsWith(l, a, b)) {
+      found = l;
+      return 1;
+    }
+  for (const auto& [key, l] : endLines)
+    if (l->length() > 1 && SlEndsWith(l, a, b)) {
+      found = l;
+      return 1;
+    }
+  return 0;
+}
+
+// Joins the lists of each section to those of the section before.
+struct KxRsCorridorSurfaceDescription::LineJoiner {
+  const KxRsCorridorSurfaceDescription& desc;
+  SlLines& result;
+  const ZcArray<CString>& pointCodes;
+  const ZcArray<CString>& linkCodes;
+  SampleLineMap prevStarts, prevEnds, prevPoints, curStarts, curEnds, curPoints;
+
   SlLine* fresh(const ZcGePoint3d& p) {
     auto* line = new SlLine;
     line->append(p);
-    m_result.append(line);
+    result.append(line);
     return line;
   }
 
+  void start(const SlSectionLists& lists) {
+    prevStarts.clear();
+    prevEnds.clear();
+    prevPoints.clear();
+    for (int i = 0; i < lists.links.length(); ++i) {
+      prevStarts[i] = fresh(lists.world(lists.links[i]->startPoint()));
+      prevEnds[i] = fresh(lists.world(lists.links[i]->endPoint()));
+    }
+    for (int i = 0; i < lists.points.length(); ++i) prevPoints[i] = fresh(lists.world(lists.points[i]));
+  }
+
   SlLine* continueLink(SlLine* line, const ZcGePoint3d& q) {
-    if (SlLine* found = SlExistingSegment(m_current, line, q)) return found;
-    if (SlContinuedAlready(m_current, line)) return fresh(q);
+    SlLine* found = nullptr;
+    if (desc.isSampleLineUnique(curStarts, curEnds, curPoints, line, q, found) == 0) return found;
+    if (desc.startNewSampleLine(curStarts, curEnds, curPoints, line, q, found) == 1) return fresh(q);
     line->append(q);
     return line;
   }
 
-  void joinLink(const SlSectionLists& cur, int i, int k) {
-    auto s = m_previous.starts.find(k);
-    if (s != m_previous.starts.end()) {
+  void joinLink(const SlSectionLists& cur, int i, long k) {
+    auto s = prevStarts.find(k);
+    if (s != prevStarts.end()) {
       SlLine* line = s->second;
-      m_previous.starts.erase(s);
-      m_current.starts[i] = continueLink(line, cur.world(cur.links[i]->startPoint()));
+      prevStarts.erase(s);
+      curStarts[i] = continueLink(line, cur.world(cur.links[i]->startPoint()));
     }
-    auto e = m_previous.ends.find(k);
-    if (e != m_previous.ends.end()) {
+    auto e = prevEnds.find(k);
+    if (e != prevEnds.end()) {
       SlLine* line = e->second;
-      m_previous.ends.erase(e);
-      m_current.ends[i] = continueLink(line, cur.world(cur.links[i]->endPoint()));
+      prevEnds.erase(e);
+      curEnds[i] = continueLink(line, cur.world(cur.links[i]->endPoint()));
     }
   }
 
-  void joinPoint(const SlSectionLists& cur, int i, int k) {
-    auto p = m_previous.points.find(k);
-    if (p == m_previous.points.end()) return;
+  void joinPoint(const SlSectionLists& cur, int i, long k) {
+    auto p = prevPoints.find(k);
+    if (p == prevPoints.end()) return;
     SlLine* line = p->second;
-    m_previous.points.erase(p);
+    prevPoints.erase(p);
     const ZcGePoint3d q = cur.world(cur.points[i]);
-    if (SlExistingSegment(m_current, line, q) != nullptr) {
-      m_current.points[i] = fresh(q);
+    SlLine* found = nullptr;
+    if (desc.isSampleLineUnique(curStarts, curEnds, curPoints, line, q, found) == 0) {
+      curPoints[i] = fresh(q);
     } else {
       line->append(q);
-      m_current.points[i] = line;
+      curPoints[i] = line;
     }
   }
 
-  // True when `b` carries a code of `a` that is one of the description's
-  // `codes` (letter case aside).
-  static bool sharesCode(const KxRsCorridorElement* a, const KxRsCorridorElement* b, const ZcArray<CString>& codes) {
-    for (int i = 0; i < a->codesCount(); ++i) {
-      const CString code = a->codeAt(i);
-      bool listed = false;
-      for (const CString& c : codes) listed = listed || c.CompareNoCase(code) == 0;
-      if (!listed) continue;
-      for (int j = 0; j < b->codesCount(); ++j)
-        if (code.CompareNoCase(b->codeAt(j)) == 0) return true;
-    }
-    return false;
-  }
-
-  // The candidates of the previous section that share a code with the
-  // element, open ones only (a link refused when its side differs).
-  std::vector<int> linkCandidates(const SlSectionLists& prev, const SlSectionLists& cur, int i) const {
+  // The open candidates (with a previous start line, for points a previous
+  // point line) of the code form of the matching.
+  std::vector<int> linkCandidates(SlSectionLists& prev, const SlSectionLists& cur, int i) const {
+    ZcArray<int> indices;
+    desc.getLinkIndexForCharacteristicLines(linkCodes, cur.links[i], prev.links, indices);
     std::vector<int> out;
-    for (int k = 0; k < prev.links.length(); ++k) {
-      if (!m_previous.starts.count(k) || !sharesCode(cur.links[i], prev.links[k], m_linkCodes)) continue;
-      const int a = cur.linkIds[i].side, b = prev.linkIds[k].side;
-      if (a != 0 && b != 0 && a != b) continue;
-      out.push_back(k);
-    }
+    for (int k : indices)
+      if (prevStarts.count(k)) out.push_back(k);
     return out;
   }
-  std::vector<int> pointCandidates(const SlSectionLists& prev, const SlSectionLists& cur, int i) const {
+  std::vector<int> pointCandidates(SlSectionLists& prev, const SlSectionLists& cur, int i) const {
+    ZcArray<int> indices;
+    desc.getPointIndexForCharacteristicLines(pointCodes, cur.points[i], prev.points, indices);
     std::vector<int> out;
-    for (int k = 0; k < prev.points.length(); ++k)
-      if (m_previous.points.count(k) && sharesCode(cur.points[i], prev.points[k], m_pointCodes)) out.push_back(k);
+    for (int k : indices)
+      if (prevPoints.count(k)) out.push_back(k);
     return out;
   }
 
-  void byCode(const SlSectionLists& prev, const SlSectionLists& cur) {
+  void byCode(SlSectionLists& prev, const SlSectionLists& cur) {
     auto so = [](const KxRsCorridorLink* l) { return l->startPoint()->offset(); };
     auto eo = [](const KxRsCorridorLink* l) { return l->endPoint()->offset(); };
     const int nl = cur.links.length();
-    auto openLink = [&](int i) { return !m_current.starts.count(i); };
+    auto openLink = [&](int i) { return !curStarts.count(i); };
     for (int i = 0; i < nl; ++i)
       if (openLink(i) && eo(cur.links[i]) < 0.0) {
         const auto c = linkCandidates(prev, cur, i);
@@ -312,7 +352,7 @@ private:
         if (!c.empty()) joinLink(cur, i, c.front());
       }
     const int np = cur.points.length();
-    auto openPoint = [&](int i) { return !m_current.points.count(i); };
+    auto openPoint = [&](int i) { return !curPoints.count(i); };
     for (int i = 0; i < np; ++i)
       if (openPoint(i) && cur.points[i]->offset() <= 0.0) {
         const auto c = pointCandidates(prev, cur, i);
@@ -330,48 +370,176 @@ private:
       }
   }
 
-  SlLines& m_result;
-  bool m_differentTypes;
-  const ZcArray<CString>& m_pointCodes;
-  const ZcArray<CString>& m_linkCodes;
-  SlMaps m_previous, m_current;
-};
-
-void SlSplitCodes(const ZcArray<KxCrSelectedCode>& codes, ZcArray<CString>& points, ZcArray<CString>& links) {
-  for (const KxCrSelectedCode& c : codes) {
-    if (c.codeType == KxCrSelectedCode::kPointCode) points.append(c.code);
-    else if (c.codeType == KxCrSelectedCode::kLinkCode) links.append(c.code);
+  void join(SlSectionLists& prev, SlSectionLists& cur) {
+    curStarts.clear();
+    curEnds.clear();
+    curPoints.clear();
+    for (int i = 0; i < cur.links.length(); ++i) {
+      const int k = desc.getLinkIndexForCharacteristicLines(cur.links[i], prev.links);
+      if (k >= 0) joinLink(cur, i, k);
+    }
+    for (int i = 0; i < cur.points.length(); ++i) {
+      const int k = desc.getPointIndexForCharacteristicLines(cur.points[i], prev.points);
+      if (k >= 0) joinPoint(cur, i, k);
+    }
+    if (desc.useDifferentTypeLinks() == 1) byCode(prev, cur);
+    for (int i = 0; i < cur.links.length(); ++i)
+      if (!curStarts.count(i)) {
+        curStarts[i] = fresh(cur.world(cur.links[i]->startPoint()));
+        curEnds[i] = fresh(cur.world(cur.links[i]->endPoint()));
+      }
+    for (int i = 0; i < cur.points.length(); ++i)
+      if (!curPoints.count(i)) curPoints[i] = fresh(cur.world(cur.points[i]));
+    prevStarts = curStarts;
+    prevEnds = curEnds;
+    prevPoints = curPoints;
+    curStarts.clear();
+    curEnds.clear();
+    curPoints.clear();
   }
-}
-
-}  // namespace
+};
 
 void KxRsCorridorSurfaceDescription::createCharacteristicLines(ZcArray<ZcArray<ZcGePoint3d>*>& lines) const {
   assertReadEnabled();
   if (m_data == nullptr) return;
-  kxcr::SectionWalk walk;
-  walk.prepare(m_data, *m_intervals);
-  if (walk.ids.length() < 2) return;
-  walk.characteristic = true;
   ZcArray<CString> pointCodes, linkCodes;
   SlSplitCodes(m_codes, pointCodes, linkCodes);
+  kxcr::SectionWalk walk;
+  walk.prepare(m_data, *m_intervals);
+  const ZcDbObjectIdArray& ids = walk.ids;
+  std::deque<double>& implicit = walk.implicit;
+  std::deque<double>& ends = walk.ends;
+  if (ids.length() < 2) return;
   const int top = m_priorityLink == kPriorityLower ? 0 : 1;
-  walk.interpolated = [this](double station) { return isInterpolated(station); };
+  const int side = m_directionType;
+  const double tol = ZcGeContext::gTol.equalPoint();
   lines.removeAll();
-  SlSubassemblyNames names;
-  SlJoiner joiner(lines, m_useDifferentTypeLinks == 1, pointCodes, linkCodes);
-  SlSectionLists previous, current;
-  bool first = true;
-  walk.run([&](const kxcr::WalkedSection& s) {
-    SlFetch(s.section, s.frame, pointCodes, linkCodes, top, m_directionType, names, current);
-    if (first) {
-      joiner.start(current);
-      first = false;
-    } else {
-      joiner.join(previous, current);
+
+  // A section's station and the alignment of its sample line; false (and
+  // both unchanged) when the sample line does not open.
+  auto readLine = [](const KxDbRedSection* section, double& station, ZcDbObjectId& alignmentId) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForRead) != Zcad::eOk) return false;
+    station = line->station();
+    alignmentId = line->alignmentId();
+    line->close();
+    return true;
+  };
+
+  LineJoiner joiner{*this, lines, pointCodes, linkCodes, {}, {}, {}, {}, {}, {}};
+  SlSectionLists previousLists, currentLists;
+  SlHeld previous;
+  double previousStation = 0.0;
+  bool intervalChanged = false;
+
+  // The first section: the first design section that opens, or an
+  // in-memory copy of it at the first implicit station before it.
+  int index = 0;
+  KxDbRedSection* first = nullptr;
+  while (index < ids.length() && zcdbOpenObject(first, ids[index], ZcDb::kForRead) != Zcad::eOk) {
+    first = nullptr;
+    ++index;
+  }
+  if (first == nullptr) return;
+  double station = 0.0;
+  ZcDbObjectId alignmentId;
+  readLine(first, station, alignmentId);
+  // An implicit station on the first section, too, adds no section there.
+  if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
+  if (first->isModeCalculated() == 0) SlDropEditedCopies(implicit, station);
+  ZcGeMatrix3d frame;
+  if (!implicit.empty() && station > implicit.front()) {
+    const double at = implicit.front();
+    previous.copy = std::make_unique<KxDbRedSection>(*first);
+    KxCrUtilities::calculateImaginaryRedSection(previous.copy.get(), first->profileId(), first->sampleLineId(),
+                                                first->sampleLineId(), at);
+    implicit.pop_front();
+    first->close();
+    KxCrUtilities::getTransformMatrix(frame, alignmentId, at, previous.copy->originPoint());
+    previousStation = at;
+  } else {
+    if (first->getTransformMatrix(frame) == 0) frame.setToIdentity();
+    previous.open = first;
+    previousStation = station;
+    ++index;
+  }
+  while (!ends.empty() && ends.front() < station) ends.pop_front();
+  SlFetch(previous.get(), frame, pointCodes, linkCodes, top, side, previousLists);
+  joiner.start(previousLists);
+
+  // Each following design section, merged with in-memory sections at the
+  // implicit stations before it.
+  bool lastUsed = false;
+  while (index < ids.length() && !ends.empty()) {
+    KxDbRedSection* current = nullptr;
+    if (zcdbOpenObject(current, ids[index], ZcDb::kForRead) != Zcad::eOk) {
+      ++index;
+      continue;
     }
-    previous.take(current);
-  });
+    alignmentId = ZcDbObjectId::kNull;
+    readLine(current, station, alignmentId);
+    if (current->isModeCalculated() == 0)
+      while (!implicit.empty() && implicit.front() <= station) implicit.pop_front();
+    if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
+    if (lastUsed) {
+      if (implicit.empty()) {
+        current->close();
+        break;
+      }
+      station = implicit.back() + 1.0;
+    }
+    if (!implicit.empty() && implicit.front() > ends.front()) {
+      ends.pop_front();
+      intervalChanged = true;
+      current->close();
+      ++index;
+      continue;
+    }
+    if (!implicit.empty() && station > implicit.front() &&
+        (intervalChanged ? current : previous.get())->isModeCalculated() == 0)
+      SlDropEditedCopies(implicit, station);
+    SlHeld used;
+    double usedStation = station;
+    bool imaginary = false;
+    frame.setToIdentity();
+    if (!implicit.empty() && station > implicit.front()) {
+      const double at = implicit.front();
+      used.copy = std::make_unique<KxDbRedSection>(intervalChanged ? *current : *previous.get());
+      if (isInterpolated(at) == 1) {
+        const double span = station - previousStation;
+        const double ratio = span > 0.0 ? (at - previousStation) / span : 0.0;
+        KxCrUtilities::interpolateRedSectionParasms(used.copy.get(), previous.get(), current, ratio);
+      }
+      const ZcDbObjectId profileId = current->profileId();
+      const ZcDbObjectId previousLineId = previous.get()->sampleLineId();
+      const ZcDbObjectId currentLineId = current->sampleLineId();
+      current->close();
+      implicit.pop_front();
+      KxCrUtilities::calculateImaginaryRedSection(used.copy.get(), profileId, previousLineId, currentLineId, at);
+      KxCrUtilities::getTransformMatrix(frame, alignmentId, at, used.copy->originPoint());
+      usedStation = at;
+      imaginary = true;
+    } else {
+      if (current->getTransformMatrix(frame) == 0) frame.setToIdentity();
+      intervalChanged = false;
+      used.open = current;
+    }
+    SlFetch(used.get(), frame, pointCodes, linkCodes, top, side, currentLists);
+    joiner.join(previousLists, currentLists);
+    previousLists.take(currentLists);
+    previous.release();
+    previous.open = used.open;
+    previous.copy = std::move(used.copy);
+    used.open = nullptr;
+    previousStation = usedStation;
+    if (imaginary) continue;
+    if (index == ids.length() - 1 && !implicit.empty()) {
+      lastUsed = true;
+      continue;
+    }
+    ++index;
+  }
+  previous.release();
 }
 
 void KxRsCorridorSurfaceDescription::createLinesByLinkCodes(ZcArray<ZcArray<ZcGePoint3d>*>& lines) const {
@@ -384,10 +552,9 @@ void KxRsCorridorSurfaceDescription::createLinesByLinkCodes(ZcArray<ZcArray<ZcGe
   pointCodes.removeAll();
   const int top = m_priorityLink == kPriorityUpper ? 1 : 0;
   walk.interpolated = [this](double station) { return isInterpolated(station); };
-  SlSubassemblyNames names;
   SlSectionLists lists;
   walk.run([&](const kxcr::WalkedSection& s) {
-    SlFetch(s.section, s.frame, pointCodes, linkCodes, top, m_directionType, names, lists);
+    SlFetch(s.section, s.frame, pointCodes, linkCodes, top, m_directionType, lists);
     auto* line = new SlLine;
     for (const KxRsCorridorLink* l : lists.links)
       for (const KxRsCorridorPoint* p : {l->startPoint(), l->endPoint()})
@@ -417,9 +584,10 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
     const KxRsCorridorInterval* first = data->intervalByNumber(m_intervals->numbers.first());
     const KxRsCorridorInterval* last = data->intervalByNumber(m_intervals->numbers.last());
     const double tol = ZcGeContext::gTol.equalPoint();
-    if (first != nullptr && (walk.implicit.empty() || first->stationStart() < walk.implicit.front() - tol))
+    const bool none = walk.implicit.empty();
+    if (first != nullptr && (none || first->stationStart() < walk.implicit.front() - tol))
       walk.implicit.push_front(first->stationStart());
-    if (last != nullptr && (walk.implicit.empty() || last->stationEnd() > walk.implicit.back() + tol))
+    if (last != nullptr && (none || last->stationEnd() > walk.implicit.back() + tol))
       walk.implicit.push_back(last->stationEnd());
   }
   walk.interpolated = [this](double station) { return isInterpolated(station); };

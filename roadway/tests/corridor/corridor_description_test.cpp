@@ -262,7 +262,13 @@ void CdsCheckRecord(const Desc& sample, Desc (*make)(), std::uint32_t seed) {
     Desc target = make();
     const Zcad::ErrorStatus es = readBytesInto(target, b);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), good);
+      // What was read before the damage stays; the record it makes reads
+      // back as it is.
+      const auto kept = filedBytes(target);
+      Desc again = make();
+      EXPECT_EQ(readBytesInto(again, kept), Zcad::eOk);
+      EXPECT_EQ(filedBytes(again), kept);
+      for (int i = 0; i < target.intervalCount(); ++i) target.useImplicitStationsAt(i);
     }
     return es;
   });
@@ -289,7 +295,8 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     SCOPED_TRACE("slope");
     CdsCheckRecord(CdsSampleSlope(), &CdsSampleSlope, 634387u);
   }
-  // Interval numbers and flags of different counts are a damaged record.
+  // Interval numbers and flags of different counts are a damaged record:
+  // the name before them is read, the lists stay as they were.
   kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
   odd.writeUInt32(1);
   odd.writeString(CString(L"a"));
@@ -299,7 +306,8 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
   odd.writeUInt32(0);
   KxRsCorridorSlopeDescription slope = CdsSampleSlope();
   EXPECT_NE(readBytesInto(slope, odd.buffer()), Zcad::eOk);
-  EXPECT_EQ(slope.name(), CString(L"Откос"));
+  EXPECT_EQ(slope.name(), CString(L"a"));
+  EXPECT_EQ(slope.intervalCount(), 0);
 }
 
 TEST_F(CorridorDescriptions, CorridorDataFilesItsDescriptions) {

@@ -71,7 +71,7 @@ std::vector<std::uint8_t> LsdRecord(const KxDbCorridorSurfaceDesc& d, std::uint3
   f.writeInt32(d.boundaryType);
   f.writeHardPointerId(d.relatedObjectId);
   f.writeHardPointerId(owner);
-  f.writeHardPointerId(d.styleIdValue);
+  f.writeHardPointerId(d.styleId);
   f.writeInt32(d.directionType);
   if (version >= 2) {
     f.writeBoolean(d.isSlope);
@@ -141,20 +141,24 @@ TEST(LegacySurfaceDesc, EveryVersionReadsNewerAsTheLatest) {
   kept = LsdSample();
   ASSERT_EQ(readBytesInto(kept, LsdRecord(sample, 7, ZcDbObjectId::kNull)), Zcad::eOk);
   EXPECT_EQ(filedBytes(kept), asSix);
+  // A station set's steps are kept as stored, a negative one too.
   kept = LsdSample();
-  auto keptBytes = filedBytes(kept);
-  // A station set with a negative step is refused.
   KxDbCorridorSurfaceDesc negative = LsdSample();
   negative.stationSets[0].curveStep = -1.0;
-  EXPECT_EQ(readBytesInto(kept, filedBytes(negative)), Zcad::eInvalidInput);
-  EXPECT_EQ(filedBytes(kept), keptBytes);
+  EXPECT_EQ(readBytesInto(kept, filedBytes(negative)), Zcad::eOk);
+  ASSERT_EQ(kept.stationSets.length(), 1);
+  EXPECT_EQ(kept.stationSets[0].curveStep, -1.0);
 
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 785160u, [&](const std::vector<std::uint8_t>& b) {
     KxDbCorridorSurfaceDesc target = LsdSample();
-    const auto before = filedBytes(target);
     const Zcad::ErrorStatus es = readBytesInto(target, b);
     if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
+      // What was read before the damage stays; the object files and reads
+      // back as it is.
+      const auto kept = filedBytes(target);
+      KxDbCorridorSurfaceDesc again = LsdSample();
+      EXPECT_EQ(readBytesInto(again, kept), Zcad::eOk);
+      EXPECT_EQ(filedBytes(again), kept);
     }
     return es;
   });

@@ -372,8 +372,61 @@ TEST_F(SurfaceLines, ImplicitStationsAddInMemorySectionsOnlyWhereNoDesignSection
   }
 }
 
+// The first section is used even when the next implicit station lies beyond
+// the end of its interval; the sections after it up to that end are passed
+// over, and the next interval's sections follow.
+TEST_F(SurfaceLines, FirstSectionIsUsedBeforeAnIntervalWithoutImplicitStationsEnds) {
+  for (double s : {10, 20, 40, 50, 60}) AddSection(s);
+  AddCorridor(10, 20, 0);
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    KxRsCorridorInterval* second = data->appendInterval();
+    ASSERT_NE(second, nullptr);
+    second->setStationStart(40);
+    second->setStationEnd(60);
+    KxRsCorridorIntervalSampleData& sampling = second->intervalSampleData();
+    for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                     &KxRsCorridorIntervalSampleData::setSpiralStep,
+                     &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+      EXPECT_EQ((sampling.*set)(0.0), Zcad::eOk);
+    const int number = static_cast<int>(data->nextIntervalNumber()) - 1;
+    data->surfaceDescriptionAt(0)->addInterval(number, 1);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  EXPECT_EQ(Points(*got.lines[4]), Along(3, {10, 40, 50, 60}));
+}
+
+// A design section whose sample line does not open is still used, at the
+// station of the section before it.
+TEST_F(SurfaceLines, ASectionWithoutItsSampleLineIsStillJoined) {
+  AddSection(10);
+  AddSection(20);
+  AddSection(30);
+  AddCorridor(10, 30, 0);
+  {
+    Opened<KxDbCorridorData> data(dataId);
+    ZcArray<int> all;
+    all.append(0);
+    const ZcDbObjectIdArray sections = data->formatRedSectionIds(all);
+    ASSERT_EQ(sections.length(), 3);
+    Opened<KxDbRedSection>(sections[1], ZcDb::kForWrite)->setSampleLineId(profileId);
+  }
+  Opened<KxDbCorridorData> data(dataId);
+  SlOwned got;
+  data->surfaceDescriptionAt(0)->createCharacteristicLines(got.lines);
+  ASSERT_GE(got.lines.length(), 5);
+  const std::vector<ZcGePoint3d> edge = Points(*got.lines[4]);
+  ASSERT_EQ(edge.size(), 3u);
+  EXPECT_EQ(edge.front(), World(10, 3));
+  EXPECT_EQ(edge.back(), World(30, 3));
+}
+
 // The characteristic lines make no in-memory section next to a section in
-// edited mode, before it or after it.
+// edited mode, before it or after it: a copy of an edited section would
+// keep its old origin and lie off the corridor.
 TEST_F(SurfaceLines, NoInMemorySectionBesideAnEditedSection) {
   AddSection(10);
   AddSection(20);
@@ -528,6 +581,77 @@ TEST_F(SurfaceLines, ContourOfADescriptionWithoutIntervalsOrMatchingCodesIsEmpty
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
 }
 
+// The slope's point lists as the stations of their points.
+class SlSlopeProbe : public KxRsCorridorSlopeDescription {
+public:
+  explicit SlSlopeProbe(const KxRsCorridorSlopeDescription& from) : KxRsCorridorSlopeDescription(from) {}
+  std::vector<std::vector<double>> Stations(int isMin, double& largest) const {
+    ZcArray<ZcArray<ZcGePoint3d>*> lines;
+    createCharacteristicLinesForSlope(lines, isMin, &largest);
+    std::vector<std::vector<double>> out;
+    for (ZcArray<ZcGePoint3d>* line : lines) {
+      out.emplace_back();
+      for (const ZcGePoint3d& p : *line) out.back().push_back(std::round(p.x * 1e6) / 1e6);
+      delete line;
+    }
+    return out;
+  }
+};
+
+// The slope's walk: in-memory sections at implicit stations between and
+// after the design sections; a section visited while the next implicit
+// station lies beyond its interval's end gives no point, the first one too.
+TEST_F(SurfaceLines, SlopePointListsFollowTheSectionsAndImplicitStations) {
+  for (double s : {10, 20, 40, 50, 60}) AddSection(s);
+  struct Interval {
+    double start, end;
+    int useImplicit;
+    std::vector<double> additional;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Interval> intervals;
+    std::vector<std::vector<double>> stations;
+  };
+  const std::vector<Case> cases = {
+      {"an in-memory section between", {{40, 60, 1, {45}}}, {{40, 45, 50, 60}}},
+      {"in-memory sections after the last", {{40, 70, 1, {}}}, {{40, 50, 60, 70}}},
+      {"an interval without implicit stations first", {{10, 20, 0, {}}, {40, 60, 1, {}}}, {{20, 40, 50, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* data = new KxDbCorridorData(alignmentId, 0);
+    const int index = data->createSlopeDescription();
+    for (const Interval& in : c.intervals) {
+      KxRsCorridorInterval* interval = data->appendInterval();
+      ASSERT_NE(interval, nullptr);
+      interval->setStationStart(in.start);
+      interval->setStationEnd(in.end);
+      KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
+      for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                       &KxRsCorridorIntervalSampleData::setSpiralStep,
+                       &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+        EXPECT_EQ((sampling.*set)(0.0), Zcad::eOk);
+      for (auto set : {&KxRsCorridorIntervalSampleData::setUsePlanGeomPoints,
+                       &KxRsCorridorIntervalSampleData::setUseProfileGeomPoints,
+                       &KxRsCorridorIntervalSampleData::setUsePVIPoints,
+                       &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
+                       &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
+        (sampling.*set)(0);
+      for (double a : in.additional) EXPECT_GE(sampling.addAdditionalStaion(a, CString(L"")), 0);
+      data->slopeDescriptionAt(index)->addInterval(static_cast<int>(data->nextIntervalNumber()) - 1, in.useImplicit);
+    }
+    data->slopeDescriptionAt(index)->appendSlopeCodeMin(L"Crest");
+    data->slopeDescriptionAt(index)->setSlopeCalculateDirectionMin(KxRsCorridorSlopeDescription::kFromBoth);
+    const ZcDbObjectId id = Append(data);
+    Opened<KxDbCorridorData> open(id, ZcDb::kForWrite);
+    const SlSlopeProbe probe(*open->slopeDescriptionAt(index));
+    double largest = -1.0;
+    EXPECT_EQ(probe.Stations(1, largest), c.stations);
+    EXPECT_DOUBLE_EQ(largest, 3.0);
+  }
+}
+
 // Slope lines between the crest (first edge) and the toe (second edge).
 class SlopeLines : public SurfaceLines {
 protected:
@@ -607,29 +731,32 @@ TEST_F(SlopeLines, StrokesEveryOneAndAHalfOutputScalesAlternateLongAndShortFromT
   }
 }
 
-TEST_F(SlopeLines, RedrawingClearsOnlyItsOwnMarkedEntitiesAndAScaleNotPositiveDrawsNoStrokes) {
+TEST_F(SlopeLines, RedrawingErasesEverythingOnItsLayerAndAScaleNotPositiveDrawsNoStrokes) {
   Draw();
   std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> first, again;
   int polylines = 0, others = 0;
   OnLayer(L"Откос1_Откос", first, polylines, others);
+  ASSERT_FALSE(first.empty());
   ZcDbObjectId layerId;
   ASSERT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);
-  // A user's line on the same layer stays through a redraw.
+  // The layer belongs to the slope: a line put on it goes with a redraw.
   auto* user = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
   user->setLayer(layerId);
   const ZcDbObjectId userId = Append(user);
   Draw();
   OnLayer(L"Откос1_Откос", again, polylines, others);
-  EXPECT_EQ(again.size(), first.size() + 1);
-  Opened<ZcDbLine> kept(userId);
-  EXPECT_FALSE(kept->isErased());
+  EXPECT_EQ(again.size(), first.size());
+  ZcDbLine* gone = nullptr;
+  ASSERT_EQ(zcdbOpenObject(gone, userId, ZcDb::kForRead, true), Zcad::eOk);
+  EXPECT_TRUE(gone->isErased());
+  gone->close();
 
   kxobSetOutputScale(-1.0, db);
   if (kxstOutputScale(db) <= 0.0) {
     const int made = Draw();
     OnLayer(L"Откос1_Откос", again, polylines, others);
     EXPECT_EQ(made, polylines);
-    EXPECT_EQ(again.size(), 1u);  // the user's line alone
+    EXPECT_TRUE(again.empty());
   }
 }
 
