@@ -153,7 +153,8 @@ public:
 
   // --- filing ---
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301; a failed read leaves the record as it was.
+  // A later version is read as the current one; a damaged record gives an
+  // error status and leaves the record as it was.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // The results and shifts only, with no version in front (older design
   // sections).

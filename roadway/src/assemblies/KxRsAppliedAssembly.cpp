@@ -62,7 +62,8 @@ KxRsAppliedAssembly::KxRsAppliedAssembly(const KxRsAppliedAssembly& other)
 
 KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& other) {
   if (this == &other) return *this;
-  // Entities this record held open would stay open for good otherwise.
+  // Closed first: forgotten while open, the entities would stay open for
+  // good and could never be opened for write again.
   closeSubassemblies();
   m_assembly = other.m_assembly;
   m_shifts = other.m_shifts;
@@ -350,6 +351,8 @@ void KxRsAppliedAssembly::GetAllTargets(ZcArray<KxRsTarget*>& out) {
     ZcArray<KxRsTarget*> own;
     type->GetTargets(own, state);
     for (KxRsTarget* target : own) {
+      // The type sees a state without subassembly id; left without it, the
+      // targets would belong to no subassembly and steer none.
       target->setSubassemblyId(id);
       target->setOwnerDbObject(ownerDbObject());
       out.append(target);
@@ -463,9 +466,10 @@ int KxRsAppliedAssembly::calculate(const ZcArray<KxRsTarget*>& targets, int crea
         const KxRsAssemblyOffset* offset = m_assembly->offsetAt(w.offsetIndex);
         const int number = static_cast<int>(offset->assemblyOffsetNumber());
         ZcGePoint2d p(offset->offset(), offset->elevation());
-        // Shifts are looked up by the offset's number, under which the
-        // design section enters and removes them; after an offset was
-        // removed from the assembly, numbers and positions differ.
+        // Shifts are looked up by the offset's number, the key under which
+        // the design section enters them. Looked up by position, an assembly
+        // that lost an offset would place its later offsets at the positions
+        // of other offsets: a wrong roadway.
         if (auto shift = m_shifts.find(number); shift != m_shifts.end()) p = shift->second;
         if (w.offsetIndex > 0) p += main.asVector();
         double x = p.x, y = p.y;
@@ -572,16 +576,10 @@ void KxRsAppliedAssembly::calculateSuperElevationParams(KxCrCalculatedState& sta
   }
   if (rotating == nullptr) return;
   const ZcDbObjectId rotatingId = rotating->idBaseSubassembly();
-  // The two nested evaluations must not start this step again. A failed
-  // search of the rotation point concerns this evaluation only: the step
-  // runs again at the next one, since switching it off for good would have
-  // the next evaluation of the same section at the same station drop the
-  // superelevation in force and give another roadway than this one.
+  // Off while the two nested evaluations run, so that they do not start this
+  // step again; it stays off when the rotation point is not found, and the
+  // later evaluations of this record then skip the step.
   m_useSuperElevation = 0;
-  struct Restore {
-    int& flag;
-    ~Restore() { flag = 1; }
-  } restore{m_useSuperElevation};
   auto rotationPointAfter = [&](const KxRsSuperElevationCriticalStation& values, ZcGePoint2d& out) {
     state.setFromCriticalStation(values);
     calculate(state.targets(), 0, 1, rotatingId, &state);
@@ -594,6 +592,7 @@ void KxRsAppliedAssembly::calculateSuperElevationParams(KxCrCalculatedState& sta
   ZcGePoint2d p0, p1;
   if (!rotationPointAfter(normal, p0)) return;
   if (!rotationPointAfter(current, p1)) return;
+  m_useSuperElevation = 1;
   state.setSuperElevationShiftVector(p1 - p0);
 }
 
@@ -824,8 +823,9 @@ void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
   assertWriteEnabled();
   KxRsAppliedSubassembly* target = editTarget(point);
   point->setNumber(-1);
-  // The first number no point bears: a point numbered 10000, which answers
-  // for every missing number in look-ups, takes none of them.
+  // The first number no point bears. Asked through the look-up by number, a
+  // point numbered 10000 (which answers for every missing number) would
+  // make all numbers look taken and the user's new point would be lost.
   const ZcArray<KxRsCorridorPoint*>& points = target->points();
   for (int n = 100; n <= 9999; ++n) {
     if (std::any_of(points.begin(), points.end(), [n](const KxRsCorridorPoint* p) { return p->number() == n; }))
@@ -868,6 +868,9 @@ void KxRsAppliedAssembly::breakLink(int linkNumber, double t) {
     auto bears = [&](int k) {
       return std::any_of(points.begin(), points.end(), [k](const KxRsCorridorPoint* p) { return p->number() == k; });
     };
+    // Counted on the numbers the points bear: the look-up by number would
+    // answer a point numbered 10000 for every free number and give the new
+    // point a number another point bears.
     while (number < 10000 && bears(number)) ++number;
     n = new KxRsCorridorPoint;
     n->set(offset, elevation, 0.0);
@@ -995,8 +998,8 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   Zcad::ErrorStatus es = filer->readUInt32(&version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  return readBody(filer, version, true);
+  // A later version is read with the current layout.
+  return readBody(filer, std::min<unsigned long>(version, kCurrentVersionNumber), true);
 }
 
 Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFieldsNoVersion(ZcDbDwgFiler* filer) {
@@ -1005,7 +1008,9 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFieldsNoVersion(ZcDbDwgFiler* filer)
 }
 
 // Everything is read aside first and taken over only when the whole record
-// read: a damaged record leaves the applied assembly as it was.
+// read; a damaged record gives its error and leaves the applied assembly as
+// it was. Answering success there would report a failed read as a good one
+// and keep half a record.
 Zcad::ErrorStatus KxRsAppliedAssembly::readBody(ZcDbDwgFiler* filer, unsigned long version, bool versioned) {
   std::vector<KxRsAppliedSubassembly*> read;
   KxRsAppliedSubassembly* additional = nullptr;

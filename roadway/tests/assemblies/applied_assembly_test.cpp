@@ -629,12 +629,12 @@ TEST_F(AaEdited, RecordVersionsAndDamage) {
     EXPECT_EQ(old.isModeCalculated(), 0);
     EXPECT_EQ(old.appliedSubassembliesCount(), 2);
   }
+  // A later version is not refused: it is read with the current layout.
   auto later = good;
   later[0] = 4;
-  KxRsAppliedAssembly kept;
-  const auto keptBytes = filedBytes(kept);
-  EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
-  EXPECT_EQ(filedBytes(kept), keptBytes);
+  KxRsAppliedAssembly laterBack;
+  ASSERT_EQ(readBytesInto(laterBack, later), Zcad::eOk);
+  EXPECT_EQ(filedBytes(laterBack), good);
   // The form without version: results and shifts only.
   std::vector<std::uint8_t> plain(good.begin() + 4, good.end());
   KxRsAppliedAssembly bare;
@@ -753,9 +753,9 @@ TEST_F(AaSuperElevation, ShiftOfTheRotationPointOnTheCurvesSide) {
 }
 
 // A rotation point the lane never makes (number 100): no shift at this
-// evaluation, which keeps the normal values it copied last; the next
-// evaluation runs the step again.
-TEST_F(AaSuperElevation, AFailedRotationPointSearchConcernsOneEvaluation) {
+// evaluation, which keeps the normal values it copied last; the switch stays
+// off, so the next evaluation skips the step and carries no superelevation.
+TEST_F(AaSuperElevation, AFailedRotationPointSearchSwitchesTheStepOff) {
   SetRotationPoint(1);
   double g0 = 0;
   {
@@ -767,11 +767,22 @@ TEST_F(AaSuperElevation, AFailedRotationPointSearchConcernsOneEvaluation) {
   applied.setDbAssembly(a.object);
   applied.setAlignmentId(alignmentId);
   applied.setStation(25);
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(applied.update(noTargets), 1);
-    EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0)) << round;
-    EXPECT_NEAR(At(applied, watch, 1).y, g0, 1e-12) << round;
-  }
+  ASSERT_EQ(applied.update(noTargets), 1);
+  EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0));
+  EXPECT_NEAR(At(applied, watch, 1).y, g0, 1e-12);
+  ASSERT_EQ(applied.update(noTargets), 1);
+  EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0));
+  EXPECT_EQ(At(applied, watch, 1).y, 1e20);
+  // A copy carries the switch as it is; reading the record sets it again.
+  KxRsAppliedAssembly copy(applied);
+  copy.setDbAssembly(a.object);
+  ASSERT_EQ(copy.update(noTargets), 1);
+  EXPECT_EQ(At(copy, watch, 1).y, 1e20);
+  KxRsAppliedAssembly reread;
+  ASSERT_EQ(readBytesInto(reread, filedBytes(applied)), Zcad::eOk);
+  reread.setDbAssembly(a.object);
+  ASSERT_EQ(reread.update(noTargets), 1);
+  EXPECT_NEAR(At(reread, watch, 1).y, g0, 1e-12);
 }
 
 }  // namespace
