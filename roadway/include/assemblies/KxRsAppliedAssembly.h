@@ -186,7 +186,8 @@ private:
   // The results in the order of their subassemblies' handles (null first):
   // the same in every session, unlike the map's own order.
   std::vector<std::pair<ZcDbObjectId, KxRsAppliedSubassembly*>> inHandleOrder() const;
-  KxRsAppliedSubassembly* editTarget(KxRsCorridorElement* element) const;
+  // The applied subassembly a point or link of this owner goes into.
+  KxRsAppliedSubassembly* editTarget(const KxRsAppliedSubassembly* owner) const;
 
   KxDbAssembly* m_assembly = nullptr;
   int m_opened = 0;

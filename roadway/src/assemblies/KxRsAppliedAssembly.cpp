@@ -809,8 +809,7 @@ void KxRsAppliedAssembly::getNextAppliedSubassemblyAssoc(POSITION& pos, ZcDbObje
 
 // --- editing ---
 
-KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(KxRsCorridorElement* element) const {
-  const KxRsAppliedSubassembly* owner = element->ownerAppliedSubassembly();
+KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(const KxRsAppliedSubassembly* owner) const {
   if (owner == nullptr) return m_additional;
   const ZcDbObjectId id = owner->idBaseSubassembly();
   if (id.isNull()) return m_additional;
@@ -821,7 +820,7 @@ KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(KxRsCorridorElement* ele
 void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
   if (point == nullptr) return;
   assertWriteEnabled();
-  KxRsAppliedSubassembly* target = editTarget(point);
+  KxRsAppliedSubassembly* target = editTarget(point->ownerAppliedSubassembly());
   point->setNumber(-1);
   // The first number no point bears. Asked through the look-up by number, a
   // point numbered 10000 (which answers for every missing number) would
@@ -840,7 +839,7 @@ void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
 void KxRsAppliedAssembly::addLink(KxRsCorridorLink* link) {
   if (link == nullptr) return;
   assertWriteEnabled();
-  KxRsAppliedSubassembly* target = editTarget(link);
+  KxRsAppliedSubassembly* target = editTarget(link->ownerAppliedSubassembly());
   link->setNumber(-1);
   for (int n = 100; n <= 9999; ++n) {
     if (target->linkByNumber(n) != nullptr) continue;

@@ -32,7 +32,8 @@ struct SlIdentity {
 
 class SlSubassemblyNames {
 public:
-  SlIdentity of(const KxRsCorridorElement* element) {
+  template <class Element>
+  SlIdentity of(const Element* element) {
     SlIdentity id;
     id.number = element->number();
     const KxRsAppliedSubassembly* applied = element->ownerAppliedSubassembly();
@@ -252,7 +253,8 @@ private:
 
   // True when `b` carries a code of `a` that is one of the description's
   // `codes` (letter case aside).
-  static bool sharesCode(const KxRsCorridorElement* a, const KxRsCorridorElement* b, const ZcArray<CString>& codes) {
+  template <class Element>
+  static bool sharesCode(const Element* a, const Element* b, const ZcArray<CString>& codes) {
     for (int i = 0; i < a->codesCount(); ++i) {
       const CString code = a->codeAt(i);
       bool listed = false;
