@@ -91,6 +91,8 @@ KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& o
 }
 
 KxRsAppliedAssembly::~KxRsAppliedAssembly() {
+  // Entities still held open would stay open for good once the record is
+  // gone, and could never be opened for write again.
   closeSubassemblies();
   deleteApplied();
   delete m_additional;
