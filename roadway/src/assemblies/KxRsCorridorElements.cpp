@@ -118,7 +118,10 @@ int KxRsCorridorPoint::useToConnect() const { assertReadEnabled(); return m_useT
 void KxRsCorridorPoint::setUseToConnect(int use) { assertWriteEnabled(); m_useToConnect = use; }
 void KxRsCorridorPoint::getCodes(ZcArray<CString>& out) const { assertReadEnabled(); out = m_codes; }
 void KxRsCorridorPoint::setCodes(const ZcArray<CString>& codes) { assertWriteEnabled(); m_codes = codes; }
-int KxRsCorridorPoint::hasCode(const CString& code) const { assertReadEnabled(); return KxCeHasCodeNoCase(m_codes, code); }
+int KxRsCorridorPoint::hasCode(const CString& code) const {
+  assertReadEnabled();
+  return KxCeHasCodeNoCase(m_codes, code);
+}
 
 int KxRsCorridorPoint::isEqualTo(KxRsCorridorPoint* other) const {
   assertReadEnabled();
@@ -173,7 +176,10 @@ void KxRsCorridorLink::setStartPoint(KxRsCorridorPoint* point) { assertWriteEnab
 void KxRsCorridorLink::setEndPoint(KxRsCorridorPoint* point) { assertWriteEnabled(); m_end = point; }
 void KxRsCorridorLink::getCodes(ZcArray<CString>& out) const { assertReadEnabled(); out = m_codes; }
 void KxRsCorridorLink::setCodes(const ZcArray<CString>& codes) { assertWriteEnabled(); m_codes = codes; }
-int KxRsCorridorLink::hasCode(const CString& code) const { assertReadEnabled(); return KxCeHasCodeNoCase(m_codes, code); }
+int KxRsCorridorLink::hasCode(const CString& code) const {
+  assertReadEnabled();
+  return KxCeHasCodeNoCase(m_codes, code);
+}
 
 static std::int32_t kxcrFiledPointNumber(const KxRsCorridorPoint* point) {
   return point ? static_cast<std::int32_t>(point->number()) : -1;
