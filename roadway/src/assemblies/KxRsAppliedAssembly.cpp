@@ -1008,58 +1008,44 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFieldsNoVersion(ZcDbDwgFiler* filer)
   return readBody(filer, 0, false);
 }
 
-// Everything is read aside first and taken over only when the whole record
-// read; a damaged record gives its error and leaves the applied assembly as
-// it was. Answering success there would report a failed read as a good one
-// and keep half a record.
+// Reads in place: the applied subassemblies held before and the shifts give
+// way to those of the record, and the additional applied subassembly is
+// read into. A damaged record keeps what was read before the damage and
+// gives the filer's error: answering success there, as for a good record,
+// would report a failed read as a good one.
 Zcad::ErrorStatus KxRsAppliedAssembly::readBody(ZcDbDwgFiler* filer, unsigned long version, bool versioned) {
-  std::vector<KxRsAppliedSubassembly*> read;
-  KxRsAppliedSubassembly* additional = nullptr;
-  auto fail = [&](Zcad::ErrorStatus status) {
-    for (KxRsAppliedSubassembly* applied : read) delete applied;
-    delete additional;
-    return status == Zcad::eOk ? Zcad::eInvalidInput : status;
-  };
+  m_useSuperElevation = 1;
+  deleteApplied();
   std::uint32_t count = 0;
   Zcad::ErrorStatus es = KxRsAaReadCount(filer, count);
-  if (es != Zcad::eOk) return fail(es);
+  if (es != Zcad::eOk) return es;
   for (std::uint32_t i = 0; i < count; ++i) {
     auto* applied = new KxRsAppliedSubassembly;
     applied->setOwnerDbObject(ownerDbObject());
-    read.push_back(applied);
-    if ((es = applied->dwgInFields(filer)) != Zcad::eOk) return fail(es);
+    es = applied->dwgInFields(filer);
+    addAppliedSubassembly(applied, 1);
+    if (es != Zcad::eOk) return es;
   }
-  std::map<int, ZcGePoint2d> shifts;
-  if ((es = KxRsAaReadCount(filer, count)) != Zcad::eOk) return fail(es);
+  m_shifts.clear();
+  if ((es = KxRsAaReadCount(filer, count)) != Zcad::eOk) return es;
   for (std::uint32_t i = 0; i < count; ++i) {
     ZcGePoint2d at;
     std::int32_t number = 0;
-    if ((es = filer->readPoint2d(&at)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return fail(es);
-    shifts[number] = at;
+    if ((es = filer->readPoint2d(&at)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
+    m_shifts[number] = at;
   }
+  if (!versioned) return Zcad::eOk;
   int calculated = m_calculated;
-  double station = m_station;
-  ZcDbHardPointerId alignment;
-  alignment = m_alignmentId;
-  if (versioned) {
-    if ((es = filer->readBoolean(&calculated)) != Zcad::eOk) return fail(es);
-    additional = new KxRsAppliedSubassembly;
-    additional->setOwnerDbObject(ownerDbObject());
-    if ((es = additional->dwgInFields(filer)) != Zcad::eOk) return fail(es);
-    if (version >= 2 && (es = filer->readDouble(&station)) != Zcad::eOk) return fail(es);
-    if (version >= 3 && (es = filer->readHardPointerId(&alignment)) != Zcad::eOk) return fail(es);
-  }
-  deleteApplied();
-  for (KxRsAppliedSubassembly* applied : read) addAppliedSubassembly(applied, 1);
-  m_shifts = std::move(shifts);
-  if (versioned) {
-    m_calculated = calculated ? 1 : 0;
-    delete m_additional;
-    m_additional = additional;
-    m_additional->setBaseSubassemblyId(ZcDbObjectId::kNull);
-    m_station = station;
+  if ((es = filer->readBoolean(&calculated)) != Zcad::eOk) return es;
+  m_calculated = calculated ? 1 : 0;
+  es = m_additional->dwgInFields(filer);
+  m_additional->setBaseSubassemblyId(ZcDbObjectId::kNull);
+  if (es != Zcad::eOk) return es;
+  if (version >= 2 && (es = filer->readDouble(&m_station)) != Zcad::eOk) return es;
+  if (version >= 3) {
+    ZcDbHardPointerId alignment;
+    if ((es = filer->readHardPointerId(&alignment)) != Zcad::eOk) return es;
     m_alignmentId = alignment;
   }
-  m_useSuperElevation = 1;
   return Zcad::eOk;
 }

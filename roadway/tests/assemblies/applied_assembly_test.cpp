@@ -635,6 +635,19 @@ TEST_F(AaEdited, RecordVersionsAndDamage) {
   KxRsAppliedAssembly laterBack;
   ASSERT_EQ(readBytesInto(laterBack, later), Zcad::eOk);
   EXPECT_EQ(filedBytes(laterBack), good);
+  // A record cut inside the additional applied subassembly keeps the
+  // applied subassemblies and shifts read before the cut (the shifts held
+  // before give way) and gives an error.
+  {
+    auto cut = good;
+    cut.resize(good.size() - idBytes - sizeof(double) - 4);
+    KxRsAppliedAssembly part;
+    part.setAssemblyShiftOffsetElevation(9, ZcGePoint2d(7, 7));
+    EXPECT_NE(readBytesInto(part, cut), Zcad::eOk);
+    EXPECT_EQ(part.appliedSubassembliesCount(), 2);
+    EXPECT_EQ(part.getAssemblyShiftOffsetElevation(9, shift), 0);
+    EXPECT_EQ(part.getAssemblyShiftOffsetElevation(4, shift), 1);
+  }
   // The form without version: results and shifts only.
   std::vector<std::uint8_t> plain(good.begin() + 4, good.end());
   KxRsAppliedAssembly bare;
@@ -649,11 +662,10 @@ TEST_F(AaEdited, RecordVersionsAndDamage) {
     KxRsAppliedAssembly target;
     target.setStation(55);
     target.setAssemblyShiftOffsetElevation(1, ZcGePoint2d(1, 1));
-    const auto before = filedBytes(target);
+    // A damaged record keeps what was read before the damage: what the
+    // applied assembly holds afterwards files out again.
     const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
+    filedBytes(target);
     KxRsAppliedAssembly plainTarget;
     kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
     plainTarget.dwgInFieldsNoVersion(&in);
