@@ -93,7 +93,8 @@ private:
   }
 };
 
-std::wstring Codes(const KxRsCorridorElement& e) {
+template <class Element>
+std::wstring Codes(const Element& e) {
   std::wstring text;
   for (int i = 0; i < e.codesCount(); ++i) text += (i ? L", " : L"") + std::wstring(e.codeAt(i).GetString());
   return text.empty() ? L"-" : text;

@@ -291,7 +291,8 @@ public:
   }
 };
 
-std::wstring SaCodesText(const KxRsCorridorElement& e) {
+template <class Element>
+std::wstring SaCodesText(const Element& e) {
   std::wstring text;
   for (int i = 0; i < e.codesCount(); ++i) text += (i ? L", " : L"") + std::wstring(e.codeAt(i).GetString());
   return text.empty() ? L"-" : text;

@@ -153,7 +153,8 @@ public:
 
   // --- filing ---
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301; a failed read leaves the record as it was.
+  // A later version is read as the current one; a damaged record gives an
+  // error status and leaves the record as it was.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // The results and shifts only, with no version in front (older design
   // sections).
@@ -185,7 +186,8 @@ private:
   // The results in the order of their subassemblies' handles (null first):
   // the same in every session, unlike the map's own order.
   std::vector<std::pair<ZcDbObjectId, KxRsAppliedSubassembly*>> inHandleOrder() const;
-  KxRsAppliedSubassembly* editTarget(KxRsCorridorElement* element) const;
+  // The applied subassembly a point or link of this owner goes into.
+  KxRsAppliedSubassembly* editTarget(const KxRsAppliedSubassembly* owner) const;
 
   KxDbAssembly* m_assembly = nullptr;
   int m_opened = 0;

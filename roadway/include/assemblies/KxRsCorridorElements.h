@@ -18,11 +18,13 @@ class ZcGePoint3d;
 class ZcGePolyline2d;
 class ZcGeVector2d;
 
-// The code list and identity every element has.
-class KxRsCorridorElement : public KxRsObject {
+class KxRsCorridorPoint : public KxRsObject {
 public:
+  static const unsigned int kCurrentVersionNumber;
+  KxRsCorridorPoint() = default;
+
   int codesCount() const;
-  // An index outside the list gives an empty code.
+  // `index` within 0 to codesCount() - 1.
   CString codeAt(int index) const;
   void addCode(const CString& code);
   void addCode(const ZcArray<CString>& codes);
@@ -30,27 +32,6 @@ public:
   long number() const;
   KxRsAppliedSubassembly* ownerAppliedSubassembly() const;
   void setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner);
-
-protected:
-  friend class KxRsAppliedSubassembly;
-  friend class KxCrCalculatedState;
-  friend class KxRsAppliedAssembly;
-  explicit KxRsCorridorElement(long number) : m_number(number) {}
-  void setNumber(long number);
-  int hasCodeNoCase(const CString& code) const;
-  // Codes and their count as filed; the read replaces the list only whole.
-  void writeCodes(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus readCodes(ZcDbDwgFiler* filer, ZcArray<CString>& codes) const;
-
-  ZcArray<CString> m_codes = ZcArray<CString>(0, 8);
-  long m_number;
-  KxRsAppliedSubassembly* m_ownerApplied = nullptr;
-};
-
-class KxRsCorridorPoint : public KxRsCorridorElement {
-public:
-  static const unsigned int kCurrentVersionNumber;
-  KxRsCorridorPoint() : KxRsCorridorElement(0) {}
 
   double offset() const;
   double elevation() const;
@@ -67,25 +48,46 @@ public:
   void setUseToConnect(int use);
   void getCodes(ZcArray<CString>& out) const;
   void setCodes(const ZcArray<CString>& codes);
-  int hasCode(const CString& code) const { return hasCodeNoCase(code); }
+  // A code equal to `code` with letter case aside.
+  int hasCode(const CString& code) const;
   // Exact coordinates, codes (case counts), number and connect flag.
-  int isEqualTo(const KxRsCorridorPoint* other) const;
+  int isEqualTo(KxRsCorridorPoint* other) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+protected:
+  // Numbered by the calculated state, the applied subassembly and the
+  // applied assembly.
+  friend class KxRsAppliedSubassembly;
+  friend class KxCrCalculatedState;
+  friend class KxRsAppliedAssembly;
+  void setNumber(long number);
 
 private:
   double m_offset = 0.0;
   double m_elevation = 0.0;
   double m_station = 0.0;
+  ZcArray<CString> m_codes = ZcArray<CString>(0, 8);
+  long m_number = 0;
+  KxRsAppliedSubassembly* m_ownerApplied = nullptr;
   int m_useToConnect = 0;
 };
 
-class KxRsCorridorLink : public KxRsCorridorElement {
+class KxRsCorridorLink : public KxRsObject {
 public:
   static const unsigned int kCurrentVersionNumber;
-  // Numbered -1 until its creator numbers it.
-  KxRsCorridorLink() : KxRsCorridorElement(-1) {}
+  KxRsCorridorLink() = default;
+
+  int codesCount() const;
+  // `index` within 0 to codesCount() - 1.
+  CString codeAt(int index) const;
+  void addCode(const CString& code);
+  void addCode(const ZcArray<CString>& codes);
+  void removeAllCodes();
+  long number() const;
+  KxRsAppliedSubassembly* ownerAppliedSubassembly() const;
+  void setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner);
 
   KxRsCorridorPoint* startPoint() const;
   KxRsCorridorPoint* endPoint() const;
@@ -93,29 +95,51 @@ public:
   void setEndPoint(KxRsCorridorPoint* point);
   void getCodes(ZcArray<CString>& out) const;
   void setCodes(const ZcArray<CString>& codes);
-  int hasCode(const CString& code) const { return hasCodeNoCase(code); }
+  int hasCode(const CString& code) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Points are found by number in the owner applied subassembly.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
+protected:
+  // Numbered by the calculated state, the applied subassembly and the
+  // applied assembly.
+  friend class KxRsAppliedSubassembly;
+  friend class KxCrCalculatedState;
+  friend class KxRsAppliedAssembly;
+  void setNumber(long number);
+
 private:
   KxRsCorridorPoint* m_start = nullptr;
   KxRsCorridorPoint* m_end = nullptr;
+  ZcArray<CString> m_codes = ZcArray<CString>(0, 8);
+  KxRsAppliedSubassembly* m_ownerApplied = nullptr;
+  // Numbered -1 until its creator numbers it.
+  long m_number = -1;
 };
 
-class KxRsCorridorShape : public KxRsCorridorElement {
+class KxRsCorridorShape : public KxRsObject {
 public:
   static const unsigned int kCurrentVersionNumber;
-  // Numbered -1 until its creator numbers it.
-  KxRsCorridorShape() : KxRsCorridorElement(-1) {}
+  KxRsCorridorShape() = default;
 
-  int codeContains(const CString& code) const { return hasCodeNoCase(code); }
+  int codesCount() const;
+  // `index` within 0 to codesCount() - 1.
+  CString codeAt(int index) const;
+  void addCode(const CString& code);
+  void addCode(const ZcArray<CString>& codes);
+  void removeAllCodes();
+  long number() const;
+  KxRsAppliedSubassembly* ownerAppliedSubassembly() const;
+  void setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner);
+
+  int codeContains(const CString& code) const;
   const ZcArray<KxRsCorridorPoint*>& points() const;
   void addPoint(KxRsCorridorPoint* point);
   void addPoint(const ZcArray<KxRsCorridorPoint*>& points);
+  // Before `index` (0 to the list length); a negative index does nothing.
   void insertPointAt(int index, KxRsCorridorPoint* point);
-  // An index outside the list changes nothing.
+  // `index` within the list.
   void setPointAt(int index, KxRsCorridorPoint* point);
   void removeAllPoints();
   // The closed outline: the points' (offset, elevation), the first again
@@ -127,6 +151,18 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
+protected:
+  // Numbered by the calculated state, the applied subassembly and the
+  // applied assembly.
+  friend class KxRsAppliedSubassembly;
+  friend class KxCrCalculatedState;
+  friend class KxRsAppliedAssembly;
+  void setNumber(long number);
+
 private:
   ZcArray<KxRsCorridorPoint*> m_points = ZcArray<KxRsCorridorPoint*>(0, 8);
+  ZcArray<CString> m_codes = ZcArray<CString>(0, 8);
+  KxRsAppliedSubassembly* m_ownerApplied = nullptr;
+  // Numbered -1 until its creator numbers it.
+  long m_number = -1;
 };

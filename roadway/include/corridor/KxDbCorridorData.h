@@ -34,7 +34,8 @@ public:
 
   ZcDbObjectId alignmentId() const;
   void setAlignmentId(const ZcDbObjectId& id);
-  // The alignment opened in `mode`; null when it does not open.
+  // The alignment opened in `mode`; null when it does not open (a damaged
+  // drawing does not stop the host).
   KxDbAlignment* alignment(ZcDb::OpenMode mode) const;
   ZcDbObjectId profileId() const;
   void setProfileId(const ZcDbObjectId& id);

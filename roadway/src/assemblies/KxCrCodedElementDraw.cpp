@@ -52,7 +52,8 @@ struct CedSettings : CedOpened<KxDbSettingsCorridor> {
   }
 };
 
-ZcArray<CString> CedCodes(const KxRsCorridorElement& element) {
+template <class Element>
+ZcArray<CString> CedCodes(const Element& element) {
   ZcArray<CString> codes;
   for (int i = 0; i < element.codesCount(); ++i) codes.append(element.codeAt(i));
   return codes;

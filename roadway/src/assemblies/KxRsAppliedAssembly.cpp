@@ -62,7 +62,8 @@ KxRsAppliedAssembly::KxRsAppliedAssembly(const KxRsAppliedAssembly& other)
 
 KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& other) {
   if (this == &other) return *this;
-  // Entities this record held open would stay open for good otherwise.
+  // Closed first: forgotten while open, the entities would stay open for
+  // good and could never be opened for write again.
   closeSubassemblies();
   m_assembly = other.m_assembly;
   m_shifts = other.m_shifts;
@@ -90,6 +91,8 @@ KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& o
 }
 
 KxRsAppliedAssembly::~KxRsAppliedAssembly() {
+  // Entities still held open would stay open for good once the record is
+  // gone, and could never be opened for write again.
   closeSubassemblies();
   deleteApplied();
   delete m_additional;
@@ -350,6 +353,8 @@ void KxRsAppliedAssembly::GetAllTargets(ZcArray<KxRsTarget*>& out) {
     ZcArray<KxRsTarget*> own;
     type->GetTargets(own, state);
     for (KxRsTarget* target : own) {
+      // The type sees a state without subassembly id; left without it, the
+      // targets would belong to no subassembly and steer none.
       target->setSubassemblyId(id);
       target->setOwnerDbObject(ownerDbObject());
       out.append(target);
@@ -463,9 +468,10 @@ int KxRsAppliedAssembly::calculate(const ZcArray<KxRsTarget*>& targets, int crea
         const KxRsAssemblyOffset* offset = m_assembly->offsetAt(w.offsetIndex);
         const int number = static_cast<int>(offset->assemblyOffsetNumber());
         ZcGePoint2d p(offset->offset(), offset->elevation());
-        // Shifts are looked up by the offset's number, under which the
-        // design section enters and removes them; after an offset was
-        // removed from the assembly, numbers and positions differ.
+        // Shifts are looked up by the offset's number, the key under which
+        // the design section enters them. Looked up by position, an assembly
+        // that lost an offset would place its later offsets at the positions
+        // of other offsets: a wrong roadway.
         if (auto shift = m_shifts.find(number); shift != m_shifts.end()) p = shift->second;
         if (w.offsetIndex > 0) p += main.asVector();
         double x = p.x, y = p.y;
@@ -572,16 +578,10 @@ void KxRsAppliedAssembly::calculateSuperElevationParams(KxCrCalculatedState& sta
   }
   if (rotating == nullptr) return;
   const ZcDbObjectId rotatingId = rotating->idBaseSubassembly();
-  // The two nested evaluations must not start this step again. A failed
-  // search of the rotation point concerns this evaluation only: the step
-  // runs again at the next one, since switching it off for good would have
-  // the next evaluation of the same section at the same station drop the
-  // superelevation in force and give another roadway than this one.
+  // Off while the two nested evaluations run, so that they do not start this
+  // step again; it stays off when the rotation point is not found, and the
+  // later evaluations of this record then skip the step.
   m_useSuperElevation = 0;
-  struct Restore {
-    int& flag;
-    ~Restore() { flag = 1; }
-  } restore{m_useSuperElevation};
   auto rotationPointAfter = [&](const KxRsSuperElevationCriticalStation& values, ZcGePoint2d& out) {
     state.setFromCriticalStation(values);
     calculate(state.targets(), 0, 1, rotatingId, &state);
@@ -594,6 +594,7 @@ void KxRsAppliedAssembly::calculateSuperElevationParams(KxCrCalculatedState& sta
   ZcGePoint2d p0, p1;
   if (!rotationPointAfter(normal, p0)) return;
   if (!rotationPointAfter(current, p1)) return;
+  m_useSuperElevation = 1;
   state.setSuperElevationShiftVector(p1 - p0);
 }
 
@@ -810,8 +811,7 @@ void KxRsAppliedAssembly::getNextAppliedSubassemblyAssoc(POSITION& pos, ZcDbObje
 
 // --- editing ---
 
-KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(KxRsCorridorElement* element) const {
-  const KxRsAppliedSubassembly* owner = element->ownerAppliedSubassembly();
+KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(const KxRsAppliedSubassembly* owner) const {
   if (owner == nullptr) return m_additional;
   const ZcDbObjectId id = owner->idBaseSubassembly();
   if (id.isNull()) return m_additional;
@@ -822,10 +822,11 @@ KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(KxRsCorridorElement* ele
 void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
   if (point == nullptr) return;
   assertWriteEnabled();
-  KxRsAppliedSubassembly* target = editTarget(point);
+  KxRsAppliedSubassembly* target = editTarget(point->ownerAppliedSubassembly());
   point->setNumber(-1);
-  // The first number no point bears: a point numbered 10000, which answers
-  // for every missing number in look-ups, takes none of them.
+  // The first number no point bears. Asked through the look-up by number, a
+  // point numbered 10000 (which answers for every missing number) would
+  // make all numbers look taken and the user's new point would be lost.
   const ZcArray<KxRsCorridorPoint*>& points = target->points();
   for (int n = 100; n <= 9999; ++n) {
     if (std::any_of(points.begin(), points.end(), [n](const KxRsCorridorPoint* p) { return p->number() == n; }))
@@ -840,7 +841,7 @@ void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
 void KxRsAppliedAssembly::addLink(KxRsCorridorLink* link) {
   if (link == nullptr) return;
   assertWriteEnabled();
-  KxRsAppliedSubassembly* target = editTarget(link);
+  KxRsAppliedSubassembly* target = editTarget(link->ownerAppliedSubassembly());
   link->setNumber(-1);
   for (int n = 100; n <= 9999; ++n) {
     if (target->linkByNumber(n) != nullptr) continue;
@@ -868,6 +869,9 @@ void KxRsAppliedAssembly::breakLink(int linkNumber, double t) {
     auto bears = [&](int k) {
       return std::any_of(points.begin(), points.end(), [k](const KxRsCorridorPoint* p) { return p->number() == k; });
     };
+    // Counted on the numbers the points bear: the look-up by number would
+    // answer a point numbered 10000 for every free number and give the new
+    // point a number another point bears.
     while (number < 10000 && bears(number)) ++number;
     n = new KxRsCorridorPoint;
     n->set(offset, elevation, 0.0);
@@ -995,8 +999,8 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   Zcad::ErrorStatus es = filer->readUInt32(&version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  return readBody(filer, version, true);
+  // A later version is read with the current layout.
+  return readBody(filer, std::min<unsigned long>(version, kCurrentVersionNumber), true);
 }
 
 Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFieldsNoVersion(ZcDbDwgFiler* filer) {
@@ -1004,56 +1008,44 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFieldsNoVersion(ZcDbDwgFiler* filer)
   return readBody(filer, 0, false);
 }
 
-// Everything is read aside first and taken over only when the whole record
-// read: a damaged record leaves the applied assembly as it was.
+// Reads in place: the applied subassemblies held before and the shifts give
+// way to those of the record, and the additional applied subassembly is
+// read into. A damaged record keeps what was read before the damage and
+// gives the filer's error: answering success there, as for a good record,
+// would report a failed read as a good one.
 Zcad::ErrorStatus KxRsAppliedAssembly::readBody(ZcDbDwgFiler* filer, unsigned long version, bool versioned) {
-  std::vector<KxRsAppliedSubassembly*> read;
-  KxRsAppliedSubassembly* additional = nullptr;
-  auto fail = [&](Zcad::ErrorStatus status) {
-    for (KxRsAppliedSubassembly* applied : read) delete applied;
-    delete additional;
-    return status == Zcad::eOk ? Zcad::eInvalidInput : status;
-  };
+  m_useSuperElevation = 1;
+  deleteApplied();
   std::uint32_t count = 0;
   Zcad::ErrorStatus es = KxRsAaReadCount(filer, count);
-  if (es != Zcad::eOk) return fail(es);
+  if (es != Zcad::eOk) return es;
   for (std::uint32_t i = 0; i < count; ++i) {
     auto* applied = new KxRsAppliedSubassembly;
     applied->setOwnerDbObject(ownerDbObject());
-    read.push_back(applied);
-    if ((es = applied->dwgInFields(filer)) != Zcad::eOk) return fail(es);
+    es = applied->dwgInFields(filer);
+    addAppliedSubassembly(applied, 1);
+    if (es != Zcad::eOk) return es;
   }
-  std::map<int, ZcGePoint2d> shifts;
-  if ((es = KxRsAaReadCount(filer, count)) != Zcad::eOk) return fail(es);
+  m_shifts.clear();
+  if ((es = KxRsAaReadCount(filer, count)) != Zcad::eOk) return es;
   for (std::uint32_t i = 0; i < count; ++i) {
     ZcGePoint2d at;
     std::int32_t number = 0;
-    if ((es = filer->readPoint2d(&at)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return fail(es);
-    shifts[number] = at;
+    if ((es = filer->readPoint2d(&at)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
+    m_shifts[number] = at;
   }
+  if (!versioned) return Zcad::eOk;
   int calculated = m_calculated;
-  double station = m_station;
-  ZcDbHardPointerId alignment;
-  alignment = m_alignmentId;
-  if (versioned) {
-    if ((es = filer->readBoolean(&calculated)) != Zcad::eOk) return fail(es);
-    additional = new KxRsAppliedSubassembly;
-    additional->setOwnerDbObject(ownerDbObject());
-    if ((es = additional->dwgInFields(filer)) != Zcad::eOk) return fail(es);
-    if (version >= 2 && (es = filer->readDouble(&station)) != Zcad::eOk) return fail(es);
-    if (version >= 3 && (es = filer->readHardPointerId(&alignment)) != Zcad::eOk) return fail(es);
-  }
-  deleteApplied();
-  for (KxRsAppliedSubassembly* applied : read) addAppliedSubassembly(applied, 1);
-  m_shifts = std::move(shifts);
-  if (versioned) {
-    m_calculated = calculated ? 1 : 0;
-    delete m_additional;
-    m_additional = additional;
-    m_additional->setBaseSubassemblyId(ZcDbObjectId::kNull);
-    m_station = station;
+  if ((es = filer->readBoolean(&calculated)) != Zcad::eOk) return es;
+  m_calculated = calculated ? 1 : 0;
+  es = m_additional->dwgInFields(filer);
+  m_additional->setBaseSubassemblyId(ZcDbObjectId::kNull);
+  if (es != Zcad::eOk) return es;
+  if (version >= 2 && (es = filer->readDouble(&m_station)) != Zcad::eOk) return es;
+  if (version >= 3) {
+    ZcDbHardPointerId alignment;
+    if ((es = filer->readHardPointerId(&alignment)) != Zcad::eOk) return es;
     m_alignmentId = alignment;
   }
-  m_useSuperElevation = 1;
   return Zcad::eOk;
 }

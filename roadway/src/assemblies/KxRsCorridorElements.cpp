@@ -16,39 +16,28 @@ const unsigned int KxRsCorridorShape::kCurrentVersionNumber = 0;
 
 // --- codes and identity ---
 
-int KxRsCorridorElement::codesCount() const { assertReadEnabled(); return m_codes.length(); }
+namespace {
 
-CString KxRsCorridorElement::codeAt(int index) const {
-  assertReadEnabled();
-  return m_codes.isValid(index) ? m_codes[index] : CString();
+// An index outside the list gives an empty code: reading past the array
+// would crash the host.
+CString KxCeCodeAt(const ZcArray<CString>& codes, int index) {
+  return codes.isValid(index) ? codes[index] : CString();
 }
 
-void KxRsCorridorElement::addCode(const CString& code) { assertWriteEnabled(); m_codes.append(code); }
-
-void KxRsCorridorElement::addCode(const ZcArray<CString>& codes) {
-  assertWriteEnabled();
-  for (const CString& code : codes) m_codes.append(code);
-}
-
-void KxRsCorridorElement::removeAllCodes() { assertWriteEnabled(); m_codes.removeAll(); }
-long KxRsCorridorElement::number() const { assertReadEnabled(); return m_number; }
-void KxRsCorridorElement::setNumber(long number) { assertWriteEnabled(); m_number = number; }
-KxRsAppliedSubassembly* KxRsCorridorElement::ownerAppliedSubassembly() const { assertReadEnabled(); return m_ownerApplied; }
-void KxRsCorridorElement::setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner) { assertWriteEnabled(); m_ownerApplied = owner; }
-
-int KxRsCorridorElement::hasCodeNoCase(const CString& code) const {
-  assertReadEnabled();
-  for (const CString& c : m_codes)
+int KxCeHasCodeNoCase(const ZcArray<CString>& codes, const CString& code) {
+  for (const CString& c : codes)
     if (c.CompareNoCase(code) == 0) return 1;
   return 0;
 }
 
-void KxRsCorridorElement::writeCodes(ZcDbDwgFiler* filer) const {
-  filer->writeInt32(m_codes.length());
-  for (const CString& code : m_codes) filer->writeString(code);
+void KxCeWriteCodes(ZcDbDwgFiler* filer, const ZcArray<CString>& codes) {
+  filer->writeInt32(codes.length());
+  for (const CString& code : codes) filer->writeString(code);
 }
 
-Zcad::ErrorStatus KxRsCorridorElement::readCodes(ZcDbDwgFiler* filer, ZcArray<CString>& codes) const {
+// The codes as filed, into `codes`. A negative count is refused: it can only
+// come from a damaged record, whose further fields would be misread.
+Zcad::ErrorStatus KxCeReadCodes(ZcDbDwgFiler* filer, ZcArray<CString>& codes) {
   std::int32_t count = 0;
   Zcad::ErrorStatus es = filer->readInt32(&count);
   if (es != Zcad::eOk) return es;
@@ -61,7 +50,36 @@ Zcad::ErrorStatus KxRsCorridorElement::readCodes(ZcDbDwgFiler* filer, ZcArray<CS
   return Zcad::eOk;
 }
 
+}  // namespace
+
+// The members the three element classes have alike.
+#define KXCE_DEFINE_COMMON(Class)                                                                              \
+  int Class::codesCount() const { assertReadEnabled(); return m_codes.length(); }                              \
+  CString Class::codeAt(int index) const { assertReadEnabled(); return KxCeCodeAt(m_codes, index); }           \
+  void Class::addCode(const CString& code) { assertWriteEnabled(); m_codes.append(code); }                     \
+  void Class::addCode(const ZcArray<CString>& codes) {                                                         \
+    assertWriteEnabled();                                                                                      \
+    for (const CString& code : codes) m_codes.append(code);                                                    \
+  }                                                                                                            \
+  void Class::removeAllCodes() { assertWriteEnabled(); m_codes.removeAll(); }                                  \
+  long Class::number() const { assertReadEnabled(); return m_number; }                                         \
+  void Class::setNumber(long number) { assertWriteEnabled(); m_number = number; }                              \
+  KxRsAppliedSubassembly* Class::ownerAppliedSubassembly() const { assertReadEnabled(); return m_ownerApplied; } \
+  void Class::setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner) {                                      \
+    assertWriteEnabled();                                                                                      \
+    m_ownerApplied = owner;                                                                                    \
+  }
+
+KXCE_DEFINE_COMMON(KxRsCorridorPoint)
+KXCE_DEFINE_COMMON(KxRsCorridorLink)
+KXCE_DEFINE_COMMON(KxRsCorridorShape)
+
+#undef KXCE_DEFINE_COMMON
+
 // A record's version: a filer error unchanged, a newer version 301.
+// The fields after it are read aside and taken over once all are read; a
+// failed field read gives the filer's error rather than success, so that the
+// owner does not keep a half-read record as a good one.
 static Zcad::ErrorStatus kxcrReadElementVersion(ZcDbDwgFiler* filer, unsigned int current) {
   std::uint32_t version = 0;
   Zcad::ErrorStatus es = filer->readUInt32(&version);
@@ -100,9 +118,14 @@ int KxRsCorridorPoint::useToConnect() const { assertReadEnabled(); return m_useT
 void KxRsCorridorPoint::setUseToConnect(int use) { assertWriteEnabled(); m_useToConnect = use; }
 void KxRsCorridorPoint::getCodes(ZcArray<CString>& out) const { assertReadEnabled(); out = m_codes; }
 void KxRsCorridorPoint::setCodes(const ZcArray<CString>& codes) { assertWriteEnabled(); m_codes = codes; }
-
-int KxRsCorridorPoint::isEqualTo(const KxRsCorridorPoint* other) const {
+int KxRsCorridorPoint::hasCode(const CString& code) const {
   assertReadEnabled();
+  return KxCeHasCodeNoCase(m_codes, code);
+}
+
+int KxRsCorridorPoint::isEqualTo(KxRsCorridorPoint* other) const {
+  assertReadEnabled();
+  // No point to compare with is not equal: comparing with it would crash.
   if (other == nullptr) return 0;
   if (m_offset != other->m_offset || m_elevation != other->m_elevation || m_station != other->m_station) return 0;
   if (m_codes.length() != other->m_codes.length()) return 0;
@@ -118,7 +141,7 @@ Zcad::ErrorStatus KxRsCorridorPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_offset);
   filer->writeDouble(m_elevation);
   filer->writeDouble(m_station);
-  writeCodes(filer);
+  KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
   filer->writeBoolean(m_useToConnect);
   return filer->filerStatus();
@@ -133,7 +156,7 @@ Zcad::ErrorStatus KxRsCorridorPoint::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t number = 0;
   int use = 0;
   if ((es = filer->readDouble(&offset)) != Zcad::eOk || (es = filer->readDouble(&elevation)) != Zcad::eOk ||
-      (es = filer->readDouble(&station)) != Zcad::eOk || (es = readCodes(filer, codes)) != Zcad::eOk ||
+      (es = filer->readDouble(&station)) != Zcad::eOk || (es = KxCeReadCodes(filer, codes)) != Zcad::eOk ||
       (es = filer->readInt32(&number)) != Zcad::eOk || (es = filer->readBoolean(&use)) != Zcad::eOk)
     return es;
   m_offset = offset;
@@ -153,6 +176,10 @@ void KxRsCorridorLink::setStartPoint(KxRsCorridorPoint* point) { assertWriteEnab
 void KxRsCorridorLink::setEndPoint(KxRsCorridorPoint* point) { assertWriteEnabled(); m_end = point; }
 void KxRsCorridorLink::getCodes(ZcArray<CString>& out) const { assertReadEnabled(); out = m_codes; }
 void KxRsCorridorLink::setCodes(const ZcArray<CString>& codes) { assertWriteEnabled(); m_codes = codes; }
+int KxRsCorridorLink::hasCode(const CString& code) const {
+  assertReadEnabled();
+  return KxCeHasCodeNoCase(m_codes, code);
+}
 
 static std::int32_t kxcrFiledPointNumber(const KxRsCorridorPoint* point) {
   return point ? static_cast<std::int32_t>(point->number()) : -1;
@@ -164,7 +191,7 @@ Zcad::ErrorStatus KxRsCorridorLink::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (es != Zcad::eOk) return es;
   filer->writeInt32(kxcrFiledPointNumber(m_start));
   filer->writeInt32(kxcrFiledPointNumber(m_end));
-  writeCodes(filer);
+  KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
   return filer->filerStatus();
 }
@@ -182,7 +209,7 @@ Zcad::ErrorStatus KxRsCorridorLink::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t start = -1, end = -1, number = 0;
   ZcArray<CString> codes(0, 8);
   if ((es = filer->readInt32(&start)) != Zcad::eOk || (es = filer->readInt32(&end)) != Zcad::eOk ||
-      (es = readCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk)
+      (es = KxCeReadCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk)
     return es;
   m_start = kxcrPointOfNumber(m_ownerApplied, start);
   m_end = kxcrPointOfNumber(m_ownerApplied, end);
@@ -193,17 +220,24 @@ Zcad::ErrorStatus KxRsCorridorLink::dwgInFields(ZcDbDwgFiler* filer) {
 
 // --- shape ---
 
+int KxRsCorridorShape::codeContains(const CString& code) const {
+  assertReadEnabled();
+  return KxCeHasCodeNoCase(m_codes, code);
+}
 const ZcArray<KxRsCorridorPoint*>& KxRsCorridorShape::points() const { assertReadEnabled(); return m_points; }
 void KxRsCorridorShape::addPoint(KxRsCorridorPoint* point) { assertWriteEnabled(); m_points.append(point); }
 void KxRsCorridorShape::addPoint(const ZcArray<KxRsCorridorPoint*>& points) {
   assertWriteEnabled();
   for (KxRsCorridorPoint* point : points) m_points.append(point);
 }
+// An index past the end changes nothing, like a negative one: inserting
+// there would write past the array.
 void KxRsCorridorShape::insertPointAt(int index, KxRsCorridorPoint* point) {
   if (index < 0 || index > m_points.length()) return;
   assertWriteEnabled();
   m_points.insertAt(index, point);
 }
+// An index outside the list changes nothing: writing there would crash.
 void KxRsCorridorShape::setPointAt(int index, KxRsCorridorPoint* point) {
   if (!m_points.isValid(index)) return;
   assertWriteEnabled();
@@ -241,7 +275,7 @@ Zcad::ErrorStatus KxRsCorridorShape::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (es != Zcad::eOk) return es;
   filer->writeInt32(m_points.length());
   for (const KxRsCorridorPoint* point : m_points) filer->writeInt32(kxcrFiledPointNumber(point));
-  writeCodes(filer);
+  KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
   return filer->filerStatus();
 }
@@ -261,7 +295,7 @@ Zcad::ErrorStatus KxRsCorridorShape::dwgInFields(ZcDbDwgFiler* filer) {
     if (m_ownerApplied) points.append(kxcrPointOfNumber(m_ownerApplied, pointNumber));
   }
   ZcArray<CString> codes(0, 8);
-  if ((es = readCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
+  if ((es = KxCeReadCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
   m_points = points;
   m_codes = codes;
   m_number = number;

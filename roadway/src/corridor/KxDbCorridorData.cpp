@@ -108,6 +108,9 @@ void KxDbCorridorData::setAlignmentId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   m_alignmentId = id;
 }
+// An alignment that does not open answers null rather than stopping the
+// host: the id comes from the drawing, and a damaged drawing must not end
+// the session.
 KxDbAlignment* KxDbCorridorData::alignment(ZcDb::OpenMode mode) const {
   KxDbAlignment* alignment = nullptr;
   return zcdbOpenObject(alignment, alignmentId(), mode) == Zcad::eOk ? alignment : nullptr;
@@ -138,6 +141,7 @@ const KxRsCorridorInterval* KxDbCorridorData::intervalAt(int index) const {
   return m_intervals[static_cast<std::size_t>(index)].get();
 }
 KxRsCorridorInterval* KxDbCorridorData::intervalAt(int index) {
+  assertReadEnabled();
   return m_intervals[static_cast<std::size_t>(index)].get();
 }
 const KxRsCorridorInterval* KxDbCorridorData::intervalByNumber(int number) const {
@@ -178,6 +182,8 @@ KxRsCorridorInterval* KxDbCorridorData::appendInterval() {
 
 KxRsCorridorInterval* KxDbCorridorData::insertCopy(int index, bool after) {
   assertWriteEnabled();
+  // An index outside answers null: there is no interval to copy, and reading
+  // past the array would crash the host.
   if (index < 0 || index >= static_cast<int>(m_intervals.size())) return nullptr;
   const KxRsCorridorInterval& source = *m_intervals[static_cast<std::size_t>(index)];
   auto copy = std::make_unique<KxRsCorridorInterval>(source);
@@ -205,17 +211,15 @@ int KxDbCorridorData::breakInterval(int index, double station) {
 
 void KxDbCorridorData::removeIntervalAt(int index) {
   assertWriteEnabled();
+  KxUtLockDocument lock;
   if (index < 0 || index >= static_cast<int>(m_intervals.size())) return;
-  {
-    KxUtLockDocument lock;
-    const ZcDbObjectIdArray sections = formatRedSectionIds(CdOneIndex(index));
+  const ZcDbObjectIdArray sections = formatRedSectionIds(CdOneIndex(index));
+  for (const ZcDbObjectId& id : sections) {
+    if (id.isNull()) continue;
     const int enabled = kxobIsEraseEnabled();
-    for (const ZcDbObjectId& id : sections) {
-      if (id.isNull()) continue;
-      kxobSetEraseEnabled(1);
-      kxdbEraseEntity(id);
-      kxobSetEraseEnabled(enabled);
-    }
+    kxobSetEraseEnabled(1);
+    kxdbEraseEntity(id);
+    kxobSetEraseEnabled(enabled);
   }
   m_intervals.erase(m_intervals.begin() + index);
 }
@@ -305,9 +309,10 @@ void KxDbCorridorData::list() const { KxDbStyleEntity::list(); }
 // a copy or undo filer carries an object between states of one session, and
 // a clone outside any database would otherwise read a layout other than the
 // one its source wrote. A drawing whose version record cannot be read (-1)
-// files the current layout: while a drawing is read its record may not be
-// readable yet, and taking that for an old drawing misreads every corridor
-// data object of a current one.
+// files the current layout: a drawing is read object by object in handle
+// order, so a record made after the corridor data cannot be opened yet when
+// the corridor data is read, and taking that for an old drawing would
+// misread every corridor data object of a current drawing.
 bool KxDbCorridorData::oldLayout(const ZcDbDwgFiler* filer) const {
   if (!m_checkDrawingVersion || filer->filerType() != ZcDb::kFileFiler) return false;
   const int version = CdDrawingVersion(database() != nullptr ? database() : filer->database());

@@ -31,7 +31,8 @@ using SlLines = ZcArray<ZcArray<ZcGePoint3d>*>;
 
 // The name of an element's subassembly and the class name of its registered
 // type; false when the subassembly does not open.
-bool SlSubassemblyOf(const KxRsCorridorElement* element, CString& name, CString& type) {
+template <class Element>
+bool SlSubassemblyOf(const Element* element, CString& name, CString& type) {
   const KxRsAppliedSubassembly* applied = element->ownerAppliedSubassembly();
   if (applied == nullptr) return false;
   KxDbSubassembly* sub = nullptr;
@@ -44,7 +45,8 @@ bool SlSubassemblyOf(const KxRsCorridorElement* element, CString& name, CString&
 }
 
 // The "side" of a link's applied subassembly: false when it has none.
-bool SlSideOf(const KxRsCorridorElement* element, int& side) {
+template <class Element>
+bool SlSideOf(const Element* element, int& side) {
   const KxRsAppliedSubassembly* applied = element->ownerAppliedSubassembly();
   if (applied == nullptr) return false;
   KxRsParamValue value;
@@ -54,7 +56,8 @@ bool SlSideOf(const KxRsCorridorElement* element, int& side) {
 }
 
 // False when both links' subassemblies have a "side" and the sides differ.
-bool SlSameSide(const KxRsCorridorElement* a, const KxRsCorridorElement* b) {
+template <class Element>
+bool SlSameSide(const Element* a, const Element* b) {
   int sa = 0, sb = 0;
   if (!SlSideOf(a, sa) || !SlSideOf(b, sb)) return true;
   return sa == sb;
@@ -75,7 +78,8 @@ int SlIndexByIdentity(const T* element, const ZcArray<T*>& list, bool link) {
   return -1;
 }
 
-bool SlCarries(const KxRsCorridorElement* element, const CString& code) {
+template <class Element>
+bool SlCarries(const Element* element, const CString& code) {
   for (int j = 0; j < element->codesCount(); ++j)
     if (element->codeAt(j).CompareNoCase(code) == 0) return true;
   return false;

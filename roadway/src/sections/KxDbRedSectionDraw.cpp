@@ -101,7 +101,7 @@ void KxDbRedSection::drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorld
                              bool simple) {
   const ZcDbObjectId viewId = view != nullptr ? view->objectId() : ZcDbObjectId::kNull;
   int marker = m_lastMarker + 1;
-  auto mark = [&](int kind, const KxRsCorridorElement* element) {
+  auto mark = [&](int kind, const auto* element) {
     ++marker;
     draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(marker));
     GsMarkerData data;

@@ -15,7 +15,9 @@
 
 namespace {
 
-CString TtJoinCodes(const KxRsCorridorElement* element) {
+// The codes of a point or link joined by ", "; empty without an element.
+template <class Element>
+CString TtJoinCodes(const Element* element) {
   CString codes;
   if (element == nullptr) return codes;
   for (int i = 0; i < element->codesCount(); ++i) {
@@ -50,10 +52,10 @@ void TtSubassemblyNames(const KxDbSubassembly* subassembly, KxDbSettingsCorridor
 }
 
 // Kind and codes of a point or link; false for any other kind.
-bool TtElement(int kind, const KxRsCorridorElement* element, KxDbSettingsCorridor::LayoutData& d) {
+bool TtElement(int kind, const CString& codes, KxDbSettingsCorridor::LayoutData& d) {
   if (kind != KxCr::kElementPoint && kind != KxCr::kElementLink) return false;
   d.elementObjectType = kind == KxCr::kElementPoint ? CString(L"Точка") : CString(L"Звено");
-  d.elementCodes = TtJoinCodes(element);
+  d.elementCodes = codes;
   if (d.elementCodes.IsEmpty()) d.elementCodes = L"<Без кода>";
   return true;
 }
@@ -74,12 +76,12 @@ CString KxDbSettingsCorridor::formatSubassemblyTooltip(const KxDbSubassembly* su
   if (subassembly->getMarkerData(marker, entry) == 0) return CString();
   d.elementObjectType.Empty();
   const KxRsAppliedSubassembly* applied = subassembly->appliedSubassembly();
-  const KxRsCorridorElement* element = nullptr;
+  CString codes;
   if (entry.kind == KxCr::kElementPoint && entry.index >= 0 && entry.index < applied->points().length())
-    element = applied->points()[entry.index];
+    codes = TtJoinCodes(applied->points()[entry.index]);
   if (entry.kind == KxCr::kElementLink && entry.index >= 0 && entry.index < applied->links().length())
-    element = applied->links()[entry.index];
-  if (!TtElement(entry.kind, element, d)) return CString();
+    codes = TtJoinCodes(applied->links()[entry.index]);
+  if (!TtElement(entry.kind, codes, d)) return CString();
   return kxstContentToDisplay(m_subassemblyTooltipContent, &data);
 }
 
@@ -98,29 +100,29 @@ CString KxDbSettingsCorridor::formatRedSectionTooltip(const KxDbRedSection* sect
   d.elementCodes.Empty();
   KxDbRedSection::GsMarkerData entry;
   if (section->getMarkerData(marker, entry) == 0) return CString();
-  auto find = [&](const KxRsAppliedSubassembly* applied) -> const KxRsCorridorElement* {
-    if (applied == nullptr) return nullptr;
+  auto find = [&](const KxRsAppliedSubassembly* applied) -> CString {
+    if (applied == nullptr) return CString();
     if (entry.elementType == KxCr::kElementPoint) {
       // pointByNumber falls back to a point numbered 10000: only the
       // number asked for counts here.
       const KxRsCorridorPoint* point = applied->pointByNumber(entry.elementNumber);
-      return point != nullptr && point->number() == entry.elementNumber ? point : nullptr;
+      return TtJoinCodes(point != nullptr && point->number() == entry.elementNumber ? point : nullptr);
     }
-    return applied->linkByNumber(entry.elementNumber);
+    return TtJoinCodes(applied->linkByNumber(entry.elementNumber));
   };
   if (entry.elementType != KxCr::kElementPoint && entry.elementType != KxCr::kElementLink) return CString();
-  const KxRsCorridorElement* element = nullptr;
+  CString codes;
   if (!entry.subassemblyId.isNull()) {
     KxDbSubassembly* subassembly = nullptr;
     if (zcdbOpenObject(subassembly, entry.subassemblyId, ZcDb::kForRead) != Zcad::eOk) return CString();
     TtSubassemblyNames(subassembly, d);
-    element = find(subassembly->appliedSubassembly());
-    TtElement(entry.elementType, element, d);
+    codes = find(subassembly->appliedSubassembly());
+    TtElement(entry.elementType, codes, d);
     subassembly->close();
   } else {
     d.elementName = d.libraryElementName = d.typeName = L"<Нет>";
-    element = find(section->appliedAssembly().appliedSubassembly(ZcDbObjectId::kNull));
-    TtElement(entry.elementType, element, d);
+    codes = find(section->appliedAssembly().appliedSubassembly(ZcDbObjectId::kNull));
+    TtElement(entry.elementType, codes, d);
   }
   return kxstContentToDisplay(m_redSectionTooltipContent, &data);
 }

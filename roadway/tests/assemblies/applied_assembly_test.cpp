@@ -629,12 +629,25 @@ TEST_F(AaEdited, RecordVersionsAndDamage) {
     EXPECT_EQ(old.isModeCalculated(), 0);
     EXPECT_EQ(old.appliedSubassembliesCount(), 2);
   }
+  // A later version is not refused: it is read with the current layout.
   auto later = good;
   later[0] = 4;
-  KxRsAppliedAssembly kept;
-  const auto keptBytes = filedBytes(kept);
-  EXPECT_EQ(static_cast<int>(readBytesInto(kept, later)), 301);
-  EXPECT_EQ(filedBytes(kept), keptBytes);
+  KxRsAppliedAssembly laterBack;
+  ASSERT_EQ(readBytesInto(laterBack, later), Zcad::eOk);
+  EXPECT_EQ(filedBytes(laterBack), good);
+  // A record cut inside the additional applied subassembly keeps the
+  // applied subassemblies and shifts read before the cut (the shifts held
+  // before give way) and gives an error.
+  {
+    auto cut = good;
+    cut.resize(good.size() - idBytes - sizeof(double) - 4);
+    KxRsAppliedAssembly part;
+    part.setAssemblyShiftOffsetElevation(9, ZcGePoint2d(7, 7));
+    EXPECT_NE(readBytesInto(part, cut), Zcad::eOk);
+    EXPECT_EQ(part.appliedSubassembliesCount(), 2);
+    EXPECT_EQ(part.getAssemblyShiftOffsetElevation(9, shift), 0);
+    EXPECT_EQ(part.getAssemblyShiftOffsetElevation(4, shift), 1);
+  }
   // The form without version: results and shifts only.
   std::vector<std::uint8_t> plain(good.begin() + 4, good.end());
   KxRsAppliedAssembly bare;
@@ -649,11 +662,10 @@ TEST_F(AaEdited, RecordVersionsAndDamage) {
     KxRsAppliedAssembly target;
     target.setStation(55);
     target.setAssemblyShiftOffsetElevation(1, ZcGePoint2d(1, 1));
-    const auto before = filedBytes(target);
+    // A damaged record keeps what was read before the damage: what the
+    // applied assembly holds afterwards files out again.
     const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
+    filedBytes(target);
     KxRsAppliedAssembly plainTarget;
     kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
     plainTarget.dwgInFieldsNoVersion(&in);
@@ -753,9 +765,9 @@ TEST_F(AaSuperElevation, ShiftOfTheRotationPointOnTheCurvesSide) {
 }
 
 // A rotation point the lane never makes (number 100): no shift at this
-// evaluation, which keeps the normal values it copied last; the next
-// evaluation runs the step again.
-TEST_F(AaSuperElevation, AFailedRotationPointSearchConcernsOneEvaluation) {
+// evaluation, which keeps the normal values it copied last; the switch stays
+// off, so the next evaluation skips the step and carries no superelevation.
+TEST_F(AaSuperElevation, AFailedRotationPointSearchSwitchesTheStepOff) {
   SetRotationPoint(1);
   double g0 = 0;
   {
@@ -767,11 +779,22 @@ TEST_F(AaSuperElevation, AFailedRotationPointSearchConcernsOneEvaluation) {
   applied.setDbAssembly(a.object);
   applied.setAlignmentId(alignmentId);
   applied.setStation(25);
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(applied.update(noTargets), 1);
-    EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0)) << round;
-    EXPECT_NEAR(At(applied, watch, 1).y, g0, 1e-12) << round;
-  }
+  ASSERT_EQ(applied.update(noTargets), 1);
+  EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0));
+  EXPECT_NEAR(At(applied, watch, 1).y, g0, 1e-12);
+  ASSERT_EQ(applied.update(noTargets), 1);
+  EXPECT_EQ(At(applied, watch, 0), ZcGePoint2d(0, 0));
+  EXPECT_EQ(At(applied, watch, 1).y, 1e20);
+  // A copy carries the switch as it is; reading the record sets it again.
+  KxRsAppliedAssembly copy(applied);
+  copy.setDbAssembly(a.object);
+  ASSERT_EQ(copy.update(noTargets), 1);
+  EXPECT_EQ(At(copy, watch, 1).y, 1e20);
+  KxRsAppliedAssembly reread;
+  ASSERT_EQ(readBytesInto(reread, filedBytes(applied)), Zcad::eOk);
+  reread.setDbAssembly(a.object);
+  ASSERT_EQ(reread.update(noTargets), 1);
+  EXPECT_NEAR(At(reread, watch, 1).y, g0, 1e-12);
 }
 
 }  // namespace
