@@ -11,6 +11,8 @@
 #include <rx/ZcArray.h>
 
 class KxCrSubassembly;
+class KxDbRedSection;
+class KxRsAppliedAssembly;
 class ZcDbDatabase;
 class ZcDbEntity;
 class ZcDbObjectId;
@@ -56,6 +58,10 @@ struct Links {
   // Nonzero with the origin (insertion point at the profile elevation) when
   // the entity is a design section; the design section installs it.
   int (*designSectionOrigin)(const ZcDbEntity* entity, ZcGePoint3d& origin) = nullptr;
+  // A design section as the entity it draws as, its insertion point and its
+  // applied assembly (null without a section); the design section installs it.
+  const KxRsAppliedAssembly* (*designSectionDrawing)(KxDbRedSection* section, ZcDbEntity*& entity,
+                                                     ZcGePoint2d& insertion) = nullptr;
   // The design sections of a drawing's sample lines (the object manager's list).
   void (*redSections)(ZcDbDatabase* db, ZcArray<ZcDbObjectId>& ids) = nullptr;
 };

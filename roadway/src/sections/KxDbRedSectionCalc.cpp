@@ -292,8 +292,16 @@ void KxDbRedSection::getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const 
 void KxDbRedSection::installLinks(bool install) {
   if (!install) {
     kxcr::links().designSectionOrigin = nullptr;
+    kxcr::links().designSectionDrawing = nullptr;
     return;
   }
+  kxcr::links().designSectionDrawing = [](KxDbRedSection* section, ZcDbEntity*& entity,
+                                          ZcGePoint2d& insertion) -> const KxRsAppliedAssembly* {
+    if (section == nullptr) return nullptr;
+    entity = section;
+    insertion = section->insertionPoint();
+    return &section->appliedAssembly();
+  };
   // Labels of coded elements drawn by a design section show elevations
   // shifted by its origin.
   kxcr::links().designSectionOrigin = [](const ZcDbEntity* entity, ZcGePoint3d& origin) -> int {
