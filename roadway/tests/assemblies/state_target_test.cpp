@@ -189,8 +189,10 @@ TEST(Target, RecordsOfBothVersionsAndDamage) {
   const KxRsTarget t = SurfaceTarget();
   const auto good = filedBytes(t);
   KxRsTarget back;
+  back.setCalculatedOffsetElevation(4.0);  // a value of before the read
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(filedBytes(back), good);
+  EXPECT_EQ(back.isCalculated(), 0);
   // Version 0: no surface entries; a surface target's codes name them.
   kxp::MemoryDwgFiler v0(ZcDb::kCopyFiler, nullptr);
   v0.writeUInt32(0);
