@@ -120,8 +120,14 @@ void KxRsTarget::removeAllCodes() {
   m_codes.removeAll();
   m_surfaces.removeAll();
 }
-void KxRsTarget::setSurfaceNamesArray(const ZcArray<KxTargetSurface>& surfaces) { assertWriteEnabled(); m_surfaces = surfaces; }
-void KxRsTarget::getSurfaceNamesArray(ZcArray<KxTargetSurface>& surfaces) const { assertReadEnabled(); surfaces = m_surfaces; }
+void KxRsTarget::setSurfaceNamesArray(const ZcArray<KxTargetSurface>& surfaces) {
+  assertWriteEnabled();
+  m_surfaces = surfaces;
+}
+void KxRsTarget::getSurfaceNamesArray(ZcArray<KxTargetSurface>& surfaces) const {
+  assertReadEnabled();
+  surfaces = m_surfaces;
+}
 
 int KxRsTarget::isCalculated() const { assertReadEnabled(); return m_isCalculated; }
 int KxRsTarget::getOffset(double& value) const {
@@ -136,8 +142,8 @@ int KxRsTarget::getSurfacePoly(ZcGePolyline2d& section) const {
   return m_isCalculated;
 }
 void KxRsTarget::setCalculatedOffsetElevation(double value) {
-  if (m_type == kTargetSurface) return;
   assertWriteEnabled();
+  if (m_type == kTargetSurface) return;
   m_value = value;
   m_isCalculated = 1;
 }
@@ -260,8 +266,8 @@ int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, doub
   return 1;
 }
 
-int KxRsTarget::getAligOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane, const KxRsAlignmentPlan& alignmentPlan,
-                                double& value) {
+int KxRsTarget::getAligOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane,
+                                const KxRsAlignmentPlan& alignmentPlan, double& value) {
   const ZcGeVector2d right = kxcrTargetRight(plane);
   ZcGePoint2d crossing;
   if (!alignmentPlan.intersectWith(ZcGeLine2d(point, right), point, crossing)) return 0;
@@ -444,7 +450,7 @@ void KxRsTarget::getTargetGeometryPoints(TargetType type, const KxRsAlignmentPla
       plan.stationOffset(own.endPoint(), station, offset);
       stations.append(station);
     } else if (ZcDb2dPolyline::cast(object) || ZcDbPolyline::cast(object) || kxcrTargetElevationCurve(object)) {
-      kxcrTargetCurveStations(*ZcDbCurve::cast(object), plan, stations);
+      if (const ZcDbCurve* curve = ZcDbCurve::cast(object)) kxcrTargetCurveStations(*curve, plan, stations);
     }
   } else if (elevationType) {
     if (auto* profile = KxDbProfile::cast(object)) {
@@ -458,7 +464,7 @@ void KxRsTarget::getTargetGeometryPoints(TargetType type, const KxRsAlignmentPla
         }
       }
     } else if (kxcrTargetElevationCurve(object)) {
-      kxcrTargetCurveStations(*ZcDbCurve::cast(object), plan, stations);
+      if (const ZcDbCurve* curve = ZcDbCurve::cast(object)) kxcrTargetCurveStations(*curve, plan, stations);
     }
   }
   object->close();
