@@ -84,8 +84,8 @@ public:
                                 const ZcGePoint3d& origin);
   // The chain through the points with points added at the stations strictly
   // between each pair (one less than 0.001 past the last one added, or
-  // before it, skipped), offsets and z linear in station; empty when the
-  // alignment does not open.
+  // before it, or less than 0.001 before the pair's end, skipped), offsets
+  // and z linear in station; empty when the alignment does not open.
   static ZcArray<ZcGePoint3d> interpolate(const ZcDbObjectId& alignmentId, const ZcArray<ZcGePoint3d>& points,
                                           const ZcArray<double>& stations);
   // --- design sections, open for read (KxCrRedSectionCompare.cpp) ---
