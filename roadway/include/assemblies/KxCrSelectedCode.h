@@ -25,7 +25,8 @@ public:
   // Copied with the entry, never filed; 0 after a read.
   std::int32_t reservedValue = 0;
 
-  // Both answer the filer's status; a failed read leaves the entry as it was.
+  // Both answer 0 whatever the filer's status (the owner reads that status
+  // after its codes); a failed read leaves the entry as it was.
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 };

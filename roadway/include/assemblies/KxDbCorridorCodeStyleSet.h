@@ -26,6 +26,7 @@
 
 class KxDbCorridorCodeStyleSet;
 class KxDbLabelStyle;
+class KxDbRedSection;
 class KxDbSectionView;
 class KxDbSettingsCorridor;
 class KxDbSubassembly;
@@ -169,6 +170,10 @@ public:
   // plainly; otherwise points, shapes and links with labels, measured from
   // the position of the subassembly's assembly.
   void drawAll(ZcGiWorldDraw* draw, KxDbSubassembly* subassembly, int dragging) const;
+  // A design section's applied assembly, as the subassembly form, measured
+  // from the section's insertion point and drawn into `view` (null: model
+  // space).
+  void drawAll(ZcGiWorldDraw* draw, KxDbRedSection* designSection, KxDbSectionView* view, int dragging) const;
   // The same over element lists (a design section's applied assembly).
   void drawElements(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                     const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<KxRsCorridorLink*>& links,

@@ -13,6 +13,7 @@
 #include <rx/ZcArray.h>
 
 class KxRsAlignmentPlan;
+class KxDbNet;
 class KxDbProfile;
 class ZcDbDwgFiler;
 class ZcDbEntity;
@@ -115,7 +116,9 @@ public:
                                       ZcArray<double>& stations);
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A newer version gives 301; a damaged record leaves the target as it was.
+  // A newer version gives 301 with the target untouched; otherwise the
+  // target is closed and uncalculated, and a damaged record leaves its
+  // filed fields as they were.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
@@ -129,7 +132,7 @@ protected:
   int getPolyElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, ZcDbEntity* entity,
                          ZcArray<double>& values);
   // Networks take the curve route of getPolyOffsetTo: nothing here.
-  int getNetOffsetTo(const ZcGePoint2d&, const ZcGePlane&, ZcDbEntity*, ZcArray<double>&) { return 1; }
+  int getNetOffsetTo(const ZcGePoint2d&, const ZcGePlane&, KxDbNet*, ZcArray<double>&) { return 1; }
   // Offers a candidate against the current value by the selection rule
   // (offsets within the corridor settings' left and right limits).
   void setOffset(double candidate, double& current) const;

@@ -13,6 +13,8 @@
 
 class KxCrAssemblySection;
 class KxCrSubassembly;
+class KxDbRedSection;
+class KxRsAppliedAssembly;
 class ZcDbDatabase;
 class ZcDbObject;
 class ZcDbEntity;
@@ -65,6 +67,10 @@ struct Links {
   // What assemblies ask of the object when it is a design section; null for
   // any other object. The design section installs it.
   KxCrAssemblySection* (*assemblySectionOf)(ZcDbObject* object) = nullptr;
+  // A design section as the entity it draws as, its insertion point and its
+  // applied assembly (null without a section); the design section installs it.
+  const KxRsAppliedAssembly* (*designSectionDrawing)(KxDbRedSection* section, ZcDbEntity*& entity,
+                                                     ZcGePoint2d& insertion) = nullptr;
   // The design sections of a drawing's sample lines (the object manager's list).
   void (*redSections)(ZcDbDatabase* db, ZcArray<ZcDbObjectId>& ids) = nullptr;
 };

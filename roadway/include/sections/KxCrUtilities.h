@@ -83,15 +83,15 @@ public:
   static int getTransformMatrix(ZcGeMatrix3d& matrix, const ZcDbObjectId& alignmentId, double station,
                                 const ZcGePoint3d& origin);
   // The chain through the points with points added at the stations strictly
-  // between each pair (closer than 0.001 to the last one or to the pair's
-  // end skipped), offsets and z linear in station; empty when the alignment
-  // does not open.
+  // between each pair (one less than 0.001 past the last one added, or
+  // before it, or less than 0.001 before the pair's end, skipped), offsets
+  // and z linear in station; empty when the alignment does not open.
   static ZcArray<ZcGePoint3d> interpolate(const ZcDbObjectId& alignmentId, const ZcArray<ZcGePoint3d>& points,
                                           const ZcArray<double>& stations);
   // --- design sections, open for read (KxCrRedSectionCompare.cpp) ---
-  // 1 when two calculated sections of one assembly redefine the same
-  // parameters and set equal targets for every subassembly; 0 otherwise,
-  // and 0 when either is not calculated.
+  // 1 when either section is not calculated, or when two calculated
+  // sections of one assembly redefine the same parameters and set equal
+  // targets for every subassembly; 0 otherwise.
   static int areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second);
   // Maps a subassembly's name to "" when its redefined parameters differ,
   // and to the key of its last differing target; both maps emptied first,

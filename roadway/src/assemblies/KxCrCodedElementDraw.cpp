@@ -8,6 +8,7 @@
 #include "KxDbCorridorElementStyles.h"
 #include "KxDbSettingsCorridor.h"
 #include "KxDbSubassembly.h"
+#include "KxRsAppliedAssembly.h"
 #include "KxRsCorridorElements.h"
 #include "KxRsCorridorGenerator.h"
 
@@ -138,7 +139,8 @@ static void CedDrawLabels(const KxDbCorridorCodeStyleSet& set, const CedLabelPas
   }
   for (const KxRsCorridorCodeStyle* entry : entries) {
     if (entry == nullptr || entry->visibility() == 0 || entry->labelStyleId().isNull()) continue;
-    // A label style that does not open leaves this label out.
+    // A label style that does not open leaves this label out rather than
+    // stopping the host over a drawing whose code entry names a lost style.
     CedOpened<KxDbLabelStyle> style(entry->labelStyleId());
     if (style.object == nullptr || style.object->visibility().value() != 1) continue;
     // Binding starts a new label (clearing its section-view flag), so the
@@ -258,6 +260,7 @@ void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* e
       }
     }
   }
+  // A link missing an end point is not labelled: its ends cannot be read.
   if (start == nullptr || end == nullptr) return;
   const double sx = start->offset(), sy = start->elevation(), tx = end->offset(), ty = end->elevation();
   const CedScales s(view);
@@ -397,4 +400,21 @@ void KxDbCorridorCodeStyleSet::drawAll(ZcGiWorldDraw* draw, KxDbSubassembly* sub
     if (assembly.object != nullptr) origin = assembly.object->position();
   }
   drawElements(draw, subassembly, origin, applied.points(), applied.links(), applied.shapes(), nullptr, dragging);
+}
+
+void KxDbCorridorCodeStyleSet::drawAll(ZcGiWorldDraw* draw, KxDbRedSection* designSection, KxDbSectionView* view,
+                                       int dragging) const {
+  auto sectionDrawing = kxcr::links().designSectionDrawing;
+  if (designSection == nullptr || sectionDrawing == nullptr) return;
+  ZcDbEntity* entity = nullptr;
+  ZcGePoint2d insertion(0.0, 0.0);
+  const KxRsAppliedAssembly* applied = sectionDrawing(designSection, entity, insertion);
+  if (applied == nullptr) return;
+  ZcArray<KxRsCorridorPoint*> points;
+  ZcArray<KxRsCorridorLink*> links;
+  ZcArray<KxRsCorridorShape*> shapes;
+  applied->getPoints(points);
+  applied->getLinks(links);
+  if (!dragging) applied->getShapes(shapes);
+  drawElements(draw, entity, insertion, points, links, shapes, view, dragging);
 }

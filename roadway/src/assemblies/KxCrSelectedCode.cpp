@@ -7,7 +7,8 @@ Zcad::ErrorStatus KxCrSelectedCode::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(firstFlag);
   filer->writeBoolean(secondFlag);
   filer->writeInt32(codeType);
-  return filer->filerStatus();
+  // The owner of the code list reads the filer's status after its codes.
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxCrSelectedCode::dwgInFields(ZcDbDwgFiler* filer) {
@@ -17,7 +18,7 @@ Zcad::ErrorStatus KxCrSelectedCode::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = Zcad::eOk;
   if ((es = filer->readString(text)) != Zcad::eOk || (es = filer->readBoolean(&first)) != Zcad::eOk ||
       (es = filer->readBoolean(&second)) != Zcad::eOk || (es = filer->readInt32(&type)) != Zcad::eOk)
-    return es;
+    return Zcad::eOk;
   code = text;
   firstFlag = first;
   secondFlag = second;

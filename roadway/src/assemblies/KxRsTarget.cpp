@@ -48,8 +48,9 @@ KxRsTarget& KxRsTarget::operator=(const KxRsTarget& other) {
 KxRsTarget::~KxRsTarget() { close(); }
 
 void KxRsTarget::copyFrom(const KxRsTarget* other) {
-  if (other == nullptr || other == this) return;
   assertWriteEnabled();
+  // A null source is left alone instead of being read through.
+  if (other == nullptr || other == this) return;
   assignFrom(*other);
 }
 
@@ -119,8 +120,14 @@ void KxRsTarget::removeAllCodes() {
   m_codes.removeAll();
   m_surfaces.removeAll();
 }
-void KxRsTarget::setSurfaceNamesArray(const ZcArray<KxTargetSurface>& surfaces) { assertWriteEnabled(); m_surfaces = surfaces; }
-void KxRsTarget::getSurfaceNamesArray(ZcArray<KxTargetSurface>& surfaces) const { assertReadEnabled(); surfaces = m_surfaces; }
+void KxRsTarget::setSurfaceNamesArray(const ZcArray<KxTargetSurface>& surfaces) {
+  assertWriteEnabled();
+  m_surfaces = surfaces;
+}
+void KxRsTarget::getSurfaceNamesArray(ZcArray<KxTargetSurface>& surfaces) const {
+  assertReadEnabled();
+  surfaces = m_surfaces;
+}
 
 int KxRsTarget::isCalculated() const { assertReadEnabled(); return m_isCalculated; }
 int KxRsTarget::getOffset(double& value) const {
@@ -135,8 +142,8 @@ int KxRsTarget::getSurfacePoly(ZcGePolyline2d& section) const {
   return m_isCalculated;
 }
 void KxRsTarget::setCalculatedOffsetElevation(double value) {
-  if (m_type == kTargetSurface) return;
   assertWriteEnabled();
+  if (m_type == kTargetSurface) return;
   m_value = value;
   m_isCalculated = 1;
 }
@@ -248,9 +255,9 @@ int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, doub
       if (getAligOffsetTo(point, plane, alignment->plan(), found)) setOffset(found, current);
     } else if (KxDbSampleLine::cast(object) != nullptr) {
       continue;
-    } else if (auto* curve = ZcDbCurve::cast(object)) {
+    } else if (ZcDbCurve::cast(object) != nullptr || kxcrTargetIsBoundary(object)) {
       ZcArray<double> crossings;
-      getPolyOffsetTo(point, plane, curve, crossings);
+      getPolyOffsetTo(point, plane, ZcDbEntity::cast(object), crossings);
       for (double x : crossings) setOffset(x, current);
     }
   }
@@ -259,8 +266,8 @@ int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, doub
   return 1;
 }
 
-int KxRsTarget::getAligOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane, const KxRsAlignmentPlan& alignmentPlan,
-                                double& value) {
+int KxRsTarget::getAligOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane,
+                                const KxRsAlignmentPlan& alignmentPlan, double& value) {
   const ZcGeVector2d right = kxcrTargetRight(plane);
   ZcGePoint2d crossing;
   if (!alignmentPlan.intersectWith(ZcGeLine2d(point, right), point, crossing)) return 0;
@@ -343,16 +350,18 @@ static void kxcrTargetSurfaceSection(const KxDbSampleLine& sampleLine, const CSt
                                      ZcArray<ZcGePoint2d>& points) {
   const KxCrSurfaceSectionFunc provider = kxcr::links().surfaceSection;
   if (provider == nullptr) return;
-  // The widths as offsets along the line: the left end at the negative one.
+  // The left width is stored as a non-positive distance: the line runs from
+  // the left end to the right end.
   const double left = std::fabs(sampleLine.leftWidth());
-  const double right = std::fabs(sampleLine.rightWidth());
-  ZcGePolyline2d plan(ZcGePoint2dArray{sampleLine.pointLocation(-left), sampleLine.pointLocation(right)});
+  ZcGePolyline2d plan(ZcGePoint2dArray{sampleLine.pointLocation(sampleLine.leftWidth()),
+                                       sampleLine.pointLocation(sampleLine.rightWidth())});
   ZcArray<void*> lines3d, lines2d;
   if (provider(surfaceName, &plan, lines3d, lines2d) == 0 || lines3d.isEmpty() || lines2d.isEmpty()) return;
   const auto* cut3d = static_cast<const ZcGePolyline3d*>(lines3d[0]);
   const auto* cut2d = static_cast<const ZcGePolyline2d*>(lines2d[0]);
   if (cut3d == nullptr || cut2d == nullptr) return;
-  // A 2D polyline shorter than the 3D one is read to its own end only.
+  // Read no further than the shorter of the two polylines: a 2D cut with
+  // fewer fit points than the 3D one would otherwise be read past its end.
   const int count = std::min(cut3d->numFitPoints(), cut2d->numFitPoints());
   for (int k = 0; k < count; ++k)
     points.append(ZcGePoint2d(cut2d->fitPointAt(k).x - left, cut3d->fitPointAt(k).z));
@@ -441,7 +450,7 @@ void KxRsTarget::getTargetGeometryPoints(TargetType type, const KxRsAlignmentPla
       plan.stationOffset(own.endPoint(), station, offset);
       stations.append(station);
     } else if (ZcDb2dPolyline::cast(object) || ZcDbPolyline::cast(object) || kxcrTargetElevationCurve(object)) {
-      kxcrTargetCurveStations(*ZcDbCurve::cast(object), plan, stations);
+      if (const ZcDbCurve* curve = ZcDbCurve::cast(object)) kxcrTargetCurveStations(*curve, plan, stations);
     }
   } else if (elevationType) {
     if (auto* profile = KxDbProfile::cast(object)) {
@@ -455,7 +464,7 @@ void KxRsTarget::getTargetGeometryPoints(TargetType type, const KxRsAlignmentPla
         }
       }
     } else if (kxcrTargetElevationCurve(object)) {
-      kxcrTargetCurveStations(*ZcDbCurve::cast(object), plan, stations);
+      if (const ZcDbCurve* curve = ZcDbCurve::cast(object)) kxcrTargetCurveStations(*curve, plan, stations);
     }
   }
   object->close();
@@ -523,6 +532,8 @@ Zcad::ErrorStatus KxRsTarget::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = filer->readUInt32(&version);
   if (es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  close();
+  m_isCalculated = 0;
   KxRsTarget read;
   std::int32_t type = 0, selection = 0;
   std::uint32_t count = 0;
@@ -554,12 +565,13 @@ Zcad::ErrorStatus KxRsTarget::dwgInFields(ZcDbDwgFiler* filer) {
       entry.isSurface = static_cast<int>(isSurface);
       read.m_surfaces.append(entry);
     }
-  } else if (type == kTargetSurface) {
+  } else {
     // Before surface entries existed, a surface target's codes named its
-    // cross-section sources.
-    for (const CString& code : read.m_codes) read.m_surfaces.append(KxTargetSurface{code, 0});
+    // cross-section sources; they join the entries the target holds.
+    read.m_surfaces = m_surfaces;
+    if (type == kTargetSurface)
+      for (const CString& code : read.m_codes) read.m_surfaces.append(KxTargetSurface{code, 0});
   }
-  close();
   m_name = read.m_name;
   m_description = read.m_description;
   m_key = read.m_key;
@@ -569,6 +581,5 @@ Zcad::ErrorStatus KxRsTarget::dwgInFields(ZcDbDwgFiler* filer) {
   m_objectIds = read.m_objectIds;
   m_codes = read.m_codes;
   m_surfaces = read.m_surfaces;
-  m_isCalculated = 0;
   return Zcad::eOk;
 }

@@ -249,6 +249,8 @@ void KxCrUtilities::calculateRedSectionTargets(KxDbRedSection* section, KxDbAlig
     const auto* cut2d = static_cast<const ZcGePolyline2d*>(lines2d[0]);
     if (cut3d == nullptr || cut2d == nullptr) continue;
     ZcGePoint2dArray points;
+    // Read no further than the shorter of the two polylines: a 2D cut with
+    // fewer fit points than the 3D one would otherwise be read past its end.
     const int count = std::min(cut3d->numFitPoints(), cut2d->numFitPoints());
     for (int k = 0; k < count; ++k)
       points.append(ZcGePoint2d(cut2d->fitPointAt(k).x - left, cut3d->fitPointAt(k).z - z0));
@@ -311,9 +313,10 @@ ZcArray<ZcGePoint3d> KxCrUtilities::interpolate(const ZcDbObjectId& alignmentId,
     for (double s : stations) {
       if (!(s > a.station && s < b.station)) continue;
       const double diff = s - e;
-      // A station next to the pair's end adds no near-copy of the end point:
-      // a point projected back onto the alignment lands a hair off the
-      // station it was calculated at.
+      // A station less than 0.001 before the pair's end is skipped too: the
+      // end's station, recomputed from its plan point, lands a hair off the
+      // station it was sampled at, and the chain would get a duplicate
+      // vertex (a zero-length edge) there.
       if (diff < 0.001 || b.station - s < 0.001) continue;
       e += diff;
       offset += diff * offsetSlope;

@@ -264,11 +264,19 @@ void KxDbRedSection::installLinks(bool install) {
   if (!install) {
     kxcr::links().designSectionOrigin = nullptr;
     kxcr::links().assemblySectionOf = nullptr;
+    kxcr::links().designSectionDrawing = nullptr;
     return;
   }
   kxcr::links().assemblySectionOf = [](ZcDbObject* object) -> KxCrAssemblySection* {
     KxDbRedSection* section = KxDbRedSection::cast(object);
     return section != nullptr ? &section->assemblySection() : nullptr;
+  };
+  kxcr::links().designSectionDrawing = [](KxDbRedSection* section, ZcDbEntity*& entity,
+                                          ZcGePoint2d& insertion) -> const KxRsAppliedAssembly* {
+    if (section == nullptr) return nullptr;
+    entity = section;
+    insertion = section->insertionPoint();
+    return &section->appliedAssembly();
   };
   // Labels of coded elements drawn by a design section show elevations
   // shifted by its origin.

@@ -30,7 +30,7 @@ TEST(SelectedCode, CopiesAllFieldsAndFilesFourWithoutTheReservedValue) {
   EXPECT_EQ(back.reservedValue, 0);
 }
 
-TEST(SelectedCode, DamagedBytesGiveTheFilerStatusAndChangeNothing) {
+TEST(SelectedCode, DamagedBytesAnswerZeroLeaveTheFilerStatusAndChangeNothing) {
   KxCrSelectedCode code;
   code.code = L"ETW";
   code.codeType = KxCrSelectedCode::kPointCode;
@@ -40,7 +40,10 @@ TEST(SelectedCode, DamagedBytesGiveTheFilerStatusAndChangeNothing) {
     target.code = L"keep";
     target.firstFlag = 3;
     target.reservedValue = 9;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+    // The record answers 0 whatever the filer says; its owner asks the filer.
+    EXPECT_EQ(target.dwgInFields(&in), Zcad::eOk);
+    const Zcad::ErrorStatus es = in.filerStatus();
     if (es != Zcad::eOk) {
       EXPECT_EQ(target.code, CString(L"keep"));
       EXPECT_EQ(target.firstFlag, 3);

@@ -229,6 +229,26 @@ TEST_F(StateTargets, OffsetNumbersObjectsAndEquality) {
   EXPECT_EQ(a.isEqualTo(b), 0);
 }
 
+TEST(Target, CopiesCarryTheValueFoundButNeverTheOpenObjects) {
+  KxRsTarget surface(L"S", L"", KxRsTarget::kTargetSurface, L"S");
+  surface.setCalculatedOffsetElevation(3.0);  // not for a surface target
+  EXPECT_EQ(surface.isCalculated(), 0);
+  KxRsTarget offset(L"O", L"d", KxRsTarget::kTargetOffsetOfAssemblyOffset, L"O3");
+  offset.setSampleLineId(ZcDbObjectId::kNull);
+  offset.setCalculatedOffsetElevation(-2.5);
+  const KxRsTarget copy(offset);
+  double value = 0.0;
+  EXPECT_EQ(copy.getOffset(value), 1);
+  EXPECT_EQ(value, -2.5);
+  EXPECT_EQ(copy.offsetNumber(), 3);
+  KxRsTarget assigned;
+  assigned = offset;
+  EXPECT_EQ(assigned.getElevation(value), 1);
+  EXPECT_EQ(assigned.type(), KxRsTarget::kTargetOffsetOfAssemblyOffset);
+  // Nothing to open: no objects and no sample line.
+  EXPECT_EQ(assigned.open(), 0);
+}
+
 KxRsTarget SurfaceTarget() {
   KxRsTarget t(L"Ground", L"d", KxRsTarget::kTargetSurface, L"S");
   t.addCode(L"A");
@@ -241,8 +261,10 @@ TEST(Target, RecordsOfBothVersionsAndDamage) {
   const KxRsTarget t = SurfaceTarget();
   const auto good = filedBytes(t);
   KxRsTarget back;
+  back.setCalculatedOffsetElevation(4.0);  // a value of before the read
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(filedBytes(back), good);
+  EXPECT_EQ(back.isCalculated(), 0);
   // Version 0: no surface entries; a surface target's codes name them.
   kxp::MemoryDwgFiler v0(ZcDb::kCopyFiler, nullptr);
   v0.writeUInt32(0);

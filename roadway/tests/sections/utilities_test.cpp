@@ -36,7 +36,7 @@ TEST(CorridorUtilities, SectionPolylineElevationsAndCrossings) {
   } rows[] = {{5, 15}, {0, 10}, {10, 20}, {-0.1, 1e20}, {10.1, 1e20}};
   for (const auto& r : rows) EXPECT_DOUBLE_EQ(KxCrUtilities::getPolyElevationAt(section, r.offset), r.elevation) << r.offset;
   EXPECT_EQ(KxCrUtilities::getPolyElevationAt(UtSection({{0, 10}}), 0.0), 1e20);
-  // A vertical segment at the offset gives no elevation.
+  // At a vertical step the first segment reaching the offset answers.
   EXPECT_EQ(KxCrUtilities::getPolyElevationAt(UtSection({{0, 0}, {5, 0}, {5, 3}, {9, 3}}), 5.0), 0.0);
 
   // A V: the ray from above crosses both arms; the nearer crossing wins.
