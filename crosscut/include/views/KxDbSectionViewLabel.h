@@ -9,6 +9,8 @@
 // names 1 and 2. A newer version fails with eMakeMeProxy.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <appearance/KxDbLabel.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -47,7 +49,7 @@ public:
   KxDbSectionViewLabel& operator=(const KxDbSectionViewLabel& other);
   ~KxDbSectionViewLabel() override;
 
-  int type() const;
+  KxSc::StyleType type() const;
   CString sectionName1() const;
   void setSectionName1(const CString& name);
   CString sectionName2() const;
@@ -76,7 +78,7 @@ public:
 
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the label as it was.
+  // A failed read leaves the label as far as it was read.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
@@ -87,9 +89,8 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
-  int m_type = 0;
+  KxSc::StyleType m_type = KxSc::kStyleUnknown;
   CString m_name1, m_name2;
   int m_erasedByOwner = 0;
 };

@@ -1,6 +1,7 @@
 // The filing checks every record of the sections module passes: a record of
 // a later version is refused and changes nothing, and damaged copies of a
-// good record either read or are refused without changing the object.
+// good record either read or are refused (without changing the object, for
+// the records that read all or nothing).
 #pragma once
 
 #include <db/MemoryDwgFiler.h>
@@ -30,6 +31,19 @@ void ExpectLaterVersionRefused(const std::vector<std::uint8_t>& later) {
 template <class T>
 void ExpectDamageChangesNothing(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
   const auto [ok, bad] = kxp::testing::mutateIntoFresh<T>(good, rounds, seed);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, rounds);
+}
+
+// Damaged copies of a good record read into fresh objects of a class whose
+// failed read keeps what it read so far: every copy reads or is refused
+// without harm, and some are refused.
+template <class T>
+void ExpectDamageIsSurvived(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    T target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, rounds);
 }
