@@ -258,8 +258,6 @@ private:
   void refreshOffsetRange();
   void refreshElevationRange();
   void freeGripRecords(bool subentities) const;
-  mutable ZcArray<GripRecord*> m_gripRecords;
-  mutable ZcArray<GripRecord*> m_subentGripRecords;
 
   ZcGePoint3d m_position;
   double m_left = -30.0;
@@ -287,4 +285,7 @@ private:
   int m_overrideStyleSet = 0;
   KxDbSectionStyleSet* m_styleSet = nullptr;
   ZcGePoint2dArray m_segmentStarts, m_segmentEnds;
+  // Records of the grips handed to the host (own and sub-entity); not filed.
+  mutable ZcArray<GripRecord*> m_gripRecords;
+  mutable ZcArray<GripRecord*> m_subentGripRecords;
 };

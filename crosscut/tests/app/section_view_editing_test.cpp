@@ -467,6 +467,11 @@ TEST_F(SectionViewEditing, LabelLayoutDataOnlyInsideTheFrame) {
             CString(L"Подпись окна сечения - смещение-отметка"));
   EXPECT_EQ(KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcGePoint2d(), ZcGePoint2d(1, 1), viewId).labelTypeString(),
             CString(L"Подпись окна сечения - уклон"));
+  EXPECT_EQ(none.labeledObjectString(), CString(L"Окно сечения"));
+  GUID id{};
+  ASSERT_EQ(none.getClassID(&id), Zcad::eOk);
+  const GUID expected{0xEE19DAD2, 0x15A6, 0x4EF1, {0x90, 0x47, 0x3E, 0x71, 0x63, 0x19, 0xBA, 0xA0}};
+  EXPECT_TRUE(id == expected);
 }
 
 TEST_F(SectionViewEditing, DrawsOnlyInPlanViewsAndRefillsItsSegments) {

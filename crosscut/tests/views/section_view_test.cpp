@@ -142,6 +142,38 @@ TEST(SectionView, TransformationsAndFramePoints) {
   EXPECT_TRUE(view.transToAcad(0, 90, 0).isEqualTo(ZcGePoint3d(105, 195, 0)));
 }
 
+TEST(SectionView, IdentityAndGeologyTransformations) {
+  KxDbSectionView view;
+  EXPECT_EQ(view.objectTypeName(), CString(L"Окно сечения"));
+  GUID id{};
+  ASSERT_EQ(view.getClassID(&id), Zcad::eOk);
+  const GUID expected{0xD958AD41, 0xD504, 0x4AC5, {0xB3, 0x9A, 0x19, 0xE3, 0x7F, 0x9E, 0x7E, 0xA0}};
+  EXPECT_TRUE(id == expected);
+  EXPECT_EQ(view.type(), KxSt::kSectionView);
+  EXPECT_EQ(view.useFaults(), 0);
+  EXPECT_DOUBLE_EQ(view.scaleGround(), view.scaleVertical());
+  EXPECT_EQ(view.isGroupView(), 0);
+
+  view.setPosition(ZcGePoint3d(100, 200, 0));
+  view.setScale(2, 10);
+  view.setOffsetElevation(-10, 20, 90, 110);
+  view.setGroundOffset(4);
+  // No top profile: the origin.
+  EXPECT_TRUE(view.transToAcadForGeology(3, 95).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(view.transToViewForGeology(ZcGePoint3d(106, 230, 0)).isEqualTo(ZcGePoint2d(0, 0)));
+  // A flat ground line at 100: yTop = 200 + (100 - 90) * 10 = 300; an
+  // elevation 2 below it hangs 20 below, less the ground offset of 4.
+  ZcArray<ZcGePoint2d> ground;
+  ground.append(ZcGePoint2d(-10, 100));
+  ground.append(ZcGePoint2d(20, 100));
+  view.setGeologyTopProfile(ground);
+  const ZcGePoint3d p = view.transToAcadForGeology(ZcGePoint2d(3, 98));
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint3d(106, 276, 0)));
+  const ZcGePoint2d back = view.transToViewForGeology(p);
+  EXPECT_NEAR(back.x, 3, 1e-9);
+  EXPECT_NEAR(back.y, 98, 1e-9);
+}
+
 TEST(SectionView, CopyKeepsSetsAndListsTheSameLabels) {
   KxDbSectionView view;
   SvFill(view);
