@@ -220,12 +220,14 @@ void KxDbSectionView::refreshElevationRange() {
   };
   for (int i = 0; i < elevations.length(); ++i) merge(elevations[i], elevations[i]);
   ZcGePoint2d upperLeft, lowerRight;
-  if (KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound; bounds != nullptr && bounds(red, upperLeft, lowerRight) != 0)
+  KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound;
+  if (bounds != nullptr && bounds(red, upperLeft, lowerRight) != 0)
     merge(lowerRight.y, upperLeft.y);
   // The geology border replaces only a range of which both bounds are
   // unset; a range with one bound unset stays unset through it.
   ZcGePoint2d lower, upper;
-  if (KxScBoundsFunc border = kxsc::callbacks().geologySectionBorder; border != nullptr && border(geology, lower, upper) != 0) {
+  KxScBoundsFunc border = kxsc::callbacks().geologySectionBorder;
+  if (border != nullptr && border(geology, lower, upper) != 0) {
     if (low == KxSt::kNoValue && high == KxSt::kNoValue) {
       low = lower.y;
       high = upper.y;
@@ -270,7 +272,8 @@ ZcDbObjectId KxDbSectionView::redSectionId() const {
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
   ZcArray<double> elevations;
   ZcDbObjectId red, geology;
-  if (access.sectionData == nullptr || !access.sectionData(sampleLineId(), elevations, red, geology)) return ZcDbObjectId::kNull;
+  if (access.sectionData == nullptr || !access.sectionData(sampleLineId(), elevations, red, geology))
+    return ZcDbObjectId::kNull;
   return red;
 }
 

@@ -205,7 +205,8 @@ Zcad::ErrorStatus KxDbSectionView::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::G
       Zcad::ErrorStatus status = Zcad::eOk;
       const KxStPlacement& placement = label->placement();
       if (label->type() == KxSc::kViewLabelStyleOffsetElevation) {
-        if (mode == ZcDb::kOsModeIns) snapPoints.append(self->transToAcad(placement.offset(), placement.elevation(), 0));
+        if (mode == ZcDb::kOsModeIns)
+          snapPoints.append(self->transToAcad(placement.offset(), placement.elevation(), 0));
         else status = Zcad::eNotImplementedYet;
       } else if (label->type() == KxSc::kViewLabelStyleGrade) {
         if (mode == ZcDb::kOsModeEnd) {

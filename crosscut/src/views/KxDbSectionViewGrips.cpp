@@ -214,7 +214,8 @@ Zcad::ErrorStatus KxDbSectionView::moveGripPointsAtSubentPaths(const ZcDbFullSub
     const auto* record = static_cast<const GripRecord*>(appData[k]);
     if (record == nullptr) continue;
     bool seen = false;
-    for (int d = 0; d < done.length() && !seen; ++d) seen = done[d]->kind == record->kind && done[d]->index == record->index;
+    for (int d = 0; d < done.length() && !seen; ++d)
+      seen = done[d]->kind == record->kind && done[d]->index == record->index;
     if (seen) continue;
     done.append(record);
     if (record->kind == 11) {
@@ -225,7 +226,8 @@ Zcad::ErrorStatus KxDbSectionView::moveGripPointsAtSubentPaths(const ZcDbFullSub
     }
     if (record->kind < 6 || record->kind > 10 || record->kind == 7) continue;
     KxDbSectionViewLabel* label = nullptr;
-    if (zcdbOpenObject(label, m_labelSet->at(record->index), ZcDb::kForWrite) != Zcad::eOk || label == nullptr) continue;
+    if (zcdbOpenObject(label, m_labelSet->at(record->index), ZcDb::kForWrite) != Zcad::eOk || label == nullptr)
+      continue;
     KxStPlacement& placement = label->placement();
     auto moved = [&](const ZcGePoint2d& oe) { return transToOfEl(transToAcad(oe, 0) + offset); };
     if (record->kind == 6) {

@@ -84,6 +84,8 @@ bool KxDbSectionViewGroup::viewContains(const ZcDbObjectId& id) const {
 }
 ZcDbObjectId KxDbSectionViewGroup::viewAt(int index) const {
   assertReadEnabled();
+  // An index outside the list gives the null id rather than reading past
+  // the array.
   return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
 }
 void KxDbSectionViewGroup::viewAppend(const ZcDbObjectId& id) {
@@ -135,7 +137,8 @@ void KxDbSectionViewGroup::viewGetObjectIdArray(ZcDbObjectIdArray& ids, int orde
   if (ordered == 0) return;
   SvgrOrder(ids, [](const ZcDbObjectId& id) {
     KxDbSectionView* view = nullptr;
-    if (zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk || view == nullptr) return std::make_pair(false, SvgrName{});
+    if (zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk || view == nullptr)
+      return std::make_pair(false, SvgrName{});
     SvgrName name{view->name()};
     view->close();
     return std::make_pair(true, name);
@@ -225,7 +228,8 @@ Zcad::ErrorStatus KxDbSectionViewGroup::subErase(bool erasing) {
     // out once more would lose the link of a restored group, which its
     // sample group would then no longer keep up to date.
     const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-    if (access.sampleGroupLink != nullptr) access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), erasing ? 0 : 1);
+    if (access.sampleGroupLink != nullptr)
+      access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), erasing ? 0 : 1);
   }
   kxsc::SwitchOff quiet(kxsc::switches().view);
   for (int i = 0; i < m_views.length(); ++i) {

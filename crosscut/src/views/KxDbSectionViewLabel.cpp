@@ -157,8 +157,8 @@ bool SvleKnownKind(const KxDbSectionViewLabel* label) {
 }  // namespace
 
 void KxDbSectionViewLabel::connectToLabelStyleDataOffsetElevation(KxStFeatureData& data) {
-  SvleConnect(data, KxSc::kViewLabelStyleOffsetElevation, {{L"Точка вставки", 60}, {L"Сечение 1", 65}, {L"Сечение 2", 66}},
-              60);
+  SvleConnect(data, KxSc::kViewLabelStyleOffsetElevation,
+              {{L"Точка вставки", 60}, {L"Сечение 1", 65}, {L"Сечение 2", 66}}, 60);
 }
 
 void KxDbSectionViewLabel::connectToLabelStyleDataGrade(KxStFeatureData& data) {
