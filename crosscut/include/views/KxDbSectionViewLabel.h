@@ -59,10 +59,6 @@ public:
   ZcGePoint2d middleOE() const;
   // Exchanges the two points of the placement.
   void swap();
-  // Set by the view while it erases its own labels: the label then leaves
-  // the view's label set alone.
-  int erasedByOwner() const { return m_erasedByOwner; }
-  void setErasedByOwner(int value) { m_erasedByOwner = value; }
 
   CString labelTypeString() const override;
   CString labeledObjectString() const override;
@@ -83,14 +79,13 @@ public:
 
 protected:
   void connectToLabelStyle(KxDbLabelStyle* style) override;
-  // Leaves the view's label set on erase and enters it again on unerase
-  // (not while undoing, nor while the view erases it); 87 when the view's
-  // layer is locked.
+  // Leaves the view's label set on erase and on unerase alike (not while
+  // undoing, nor while the view erases it, `erasedByOwner`); 87 when the
+  // view's layer is locked.
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
 
   KxSc::StyleType m_type = KxSc::kStyleUnknown;
   CString m_name1, m_name2;
-  int m_erasedByOwner = 0;
 };

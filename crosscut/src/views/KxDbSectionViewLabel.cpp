@@ -213,17 +213,13 @@ Zcad::ErrorStatus KxDbSectionViewLabel::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId viewId = labeledObject();
   if (!viewId.isNull() && kxdbIsEntityLayerLocked(viewId)) return Zcad::eOnLockedLayer;
-  if (m_erasedByOwner != 0) return Zcad::eOk;
+  if (erasedByOwner != 0) return Zcad::eOk;
   kxsc::SwitchOff quiet(kxsc::switches().view);
   KxDbSectionView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk || view == nullptr)
     return Zcad::eOk;
-  // Unerasing enters the label again where erasing took it out; taking it
-  // out again would leave a live label that its view no longer lists, so
-  // that the view would neither erase nor copy it with itself.
-  KxRsSectionViewLabelSet& labels = view->labelSet();
-  if (erasing) labels.remove(objectId());
-  else if (!labels.getLabelsArray().contains(objectId())) labels.append(objectId());
+  // Erasing and unerasing alike take the label out of its view's set.
+  view->labelSet().remove(objectId());
   view->close();
   return Zcad::eOk;
 }

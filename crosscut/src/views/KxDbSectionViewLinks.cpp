@@ -76,11 +76,11 @@ Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
   }
   const ZcDbObjectIdArray labels = m_labelSet->getLabelsArray();
   for (int i = 0; i < labels.length(); ++i) {
-    KxDbSectionViewLabel* label = nullptr;
+    KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite, true) != Zcad::eOk || label == nullptr) continue;
-    label->setErasedByOwner(1);
+    label->erasedByOwner = 1;
     label->erase(erasing);
-    label->setErasedByOwner(0);
+    label->erasedByOwner = 0;
     label->close();
   }
   return Zcad::eOk;

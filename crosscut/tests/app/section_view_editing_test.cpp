@@ -315,7 +315,7 @@ TEST_F(SectionViewEditing, ALockedLineLayerRefusesTheErase) {
   EXPECT_EQ(Labels().length(), 2);
 }
 
-TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
+TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedOrUnerasedAlone) {
   Build();
   const ZcDbObjectId third =
       Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(0, 95), viewId));
@@ -335,7 +335,8 @@ TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
     Opened<KxDbSectionViewLabel> label(grade, ZcDb::kForWrite, true);
     ASSERT_EQ(label->erase(false), Zcad::eOk);
   }
-  EXPECT_EQ(Labels().length(), 3);
+  // Unerased on its own, the label is not entered again.
+  EXPECT_EQ(Labels().length(), 2);
 }
 
 TEST_F(SectionViewEditing, LabelAndIntertrackSubentitiesGripAndDelete) {
