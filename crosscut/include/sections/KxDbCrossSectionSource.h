@@ -16,7 +16,7 @@
 // sectionLabelSet [HardPointerId], sectionLayer [String]; since 2 the
 // clean-up flags [Boolean] and thresholds [Double]; since 3 blackSourceName
 // [String]; since 4 sectionShowTooltip [Boolean]. A newer version is refused
-// (eMakeMeProxy); a failed read leaves the source as it was.
+// (eMakeMeProxy); a record that breaks off keeps what was read before.
 #pragma once
 
 #include "KxScTypes.h"
@@ -112,8 +112,6 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   struct Fields {
     ZcDbObjectId sectionsId;
     int sourceNumber = -1;

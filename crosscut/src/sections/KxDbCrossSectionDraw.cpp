@@ -53,7 +53,7 @@ std::unique_ptr<KxStValue> CsdValue(KxSt::ValueType kind, const CString& styleFo
   if (value == nullptr) return value;
   if (KxStValue* drawing = kxpfSettingsValue(kind); drawing != nullptr)
     value->setFormatString(drawing->formatString());
-  if (!styleFormat.IsEmpty()) value->setFormatString(styleFormat);
+  value->setFormatString(styleFormat);
   return value;
 }
 
@@ -92,7 +92,6 @@ void CsdHatch(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline2d& 
     points.append(ZcGePoint2d(at.x, at.y));
     bulges.append(0.0);
   }
-  if (points.length() < 3) return;
   auto hatch = std::make_unique<ZcDbHatch>();
   hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
   hatch->appendLoop(ZcDbHatch::kExternal, points, bulges);
@@ -139,6 +138,7 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
 
 void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSectionView* view,
                                        KxDbCrossSection* black) {
+  // A missing argument draws nothing: it would be read through a null pointer.
   if (draw == nullptr || style == nullptr || view == nullptr || black == nullptr) return;
   const bool fillArea = CsdVisible(style->displayVolumeFillArea(draw), this);
   const bool cutArea = CsdVisible(style->displayVolumeCutArea(draw), this);
@@ -251,11 +251,12 @@ bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
     clip.m_aptPoints.append(ZcGePoint2d(right.startPoint().x + 0.001, right.startPoint().y));
     clip.m_bDrawBoundary = false;
     if (!preview) draw->geometry().pushClipBoundary(&clip);
-    KxDbSectionStyleSection* style = nullptr;
-    const ZcDbObjectId styleId = overrideStyleId(viewId);
-    const bool haveStyle = !styleId.isNull() && zcdbOpenObject(style, styleId, ZcDb::kForRead) == Zcad::eOk;
+    KxDbSectionStyleSection* style = overrideStyle(viewId);
+    const bool haveStyle = style != nullptr;
     if (dragging) {
-      // Only the moved points follow the grips.
+      // Only the moved points follow the grips. An index the list no longer
+      // has (points removed since the grips were made) is passed over: read,
+      // it would be taken from beyond the list.
       if (haveStyle) {
         for (int index : m_draggedPoints)
           if (index >= 0 && index < static_cast<int>(points.size()))

@@ -178,7 +178,7 @@ TEST_F(SectionSource, ItsSectionsFollowTheLinesAndGoWithItsErase) {
   EXPECT_EQ(c->sourceCount(), 1);
 }
 
-TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
+TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndCutRecordsKeepWhatCameBefore) {
   KxDbCrossSectionSource source;
   source.setName(CString(L"Земля"));
   source.setSourceNumber(3);
@@ -236,12 +236,32 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
   EXPECT_EQ(older.sectionLayer(), CString(L"Слой"));
   EXPECT_EQ(older.blackSourceName(), CString(L"прежний"));
   EXPECT_DOUBLE_EQ(older.cleanupGradeValue(), 0.3);
+  // A newer record: 301 after the base, the own fields untouched.
   KxDbCrossSectionSource refused;
-  const auto before = kxp::testing::filedBytes(refused);
   EXPECT_EQ(kxp::testing::readBytesInto(refused, record(5)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  EXPECT_EQ(refused.sourceNumber(), -1);
+  EXPECT_EQ(refused.sectionLayer(), CString());
+  // A version-4 record that breaks off after the layer keeps what came
+  // before the break and the later fields of the object read into.
+  KxDbCrossSectionSource cut;
+  cut.setBlackSourceName(CString(L"прежний"));
+  EXPECT_NE(kxp::testing::readBytesInto(cut, record(4)), Zcad::eOk);
+  EXPECT_EQ(cut.name(), CString(L"Старый"));
+  EXPECT_EQ(cut.sourceNumber(), 7);
+  EXPECT_EQ(cut.sourceType(), KxSc::kSourceRelief);
+  EXPECT_EQ(cut.sectionLayer(), CString(L"Слой"));
+  EXPECT_EQ(cut.blackSourceName(), CString(L"прежний"));
+  // Any kind is stored as filed.
+  source.setSourceType(static_cast<KxSc::SectionSourceType>(5));
+  KxDbCrossSectionSource fifth;
+  ASSERT_EQ(kxp::testing::readBytesInto(fifth, kxp::testing::filedBytes(source)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(fifth.sourceType()), 5);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbCrossSectionSource>(good, 3000, 586556u);
+  // Damaged records come back with a status and never bring the host down.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 586556u, [](const std::vector<std::uint8_t>& b) {
+    KxDbCrossSectionSource target;
+    return kxp::testing::readBytesInto(target, b);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -443,26 +443,56 @@ TEST(CrossSectionRecord, FiledOutOfOrderPointsAreSortedByTheNextAppend) {
   EXPECT_EQ(Offsets(s), (std::vector<double>{-1, 0, 2, 5}));
 }
 
-TEST(CrossSectionRecord, NewerAndDamagedRecordsChangeNothing) {
+TEST(CrossSectionRecord, NewerCutAndDamagedRecords) {
+  // A newer section record is refused before anything is read.
   KxDbCrossSection s;
   s.pointAppend(1, 1);
   const std::vector<std::uint8_t> before = kxp::testing::filedBytes(s);
   EXPECT_EQ(kxp::testing::readBytesInto(s, SectionRecord(3, 1)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(s), before);
-  // A point record of a newer version fails the section.
+  // A point record of a newer version fails the section; what came before
+  // it is kept and the points held before the read are gone.
   EXPECT_EQ(kxp::testing::readBytesInto(s, SectionRecord(2, 1, 2)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(s), before);
+  EXPECT_EQ(s.sectionNumber(), 3);
+  EXPECT_EQ(s.sourceNumber(), 4);
+  EXPECT_EQ(s.pointIsExist(1, 1), 0);
 
+  // A record that breaks off after its points keeps them and loses the
+  // overrides held before.
+  KxDbCrossSection cut;
+  cut.overrideAppend(ZcDbObjectId::kNull);
+  {
+    KxDbCrossSection base;
+    kxp::MemoryDwgFiler f;
+    EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(2);
+    EXPECT_EQ(base.labelSet().dwgOutFields(&f), Zcad::eOk);
+    f.writeInt32(3);
+    f.writeInt32(4);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(2);
+    for (double offset : {-1.0, 4.0}) {
+      f.writeUInt32(1);
+      f.writeString(CString(L"К"));
+      f.writeString(CString());
+      f.writeDouble(offset);
+      f.writeDouble(offset * 10);
+      f.writeBoolean(1);
+    }
+    f.writeHardPointerId(ZcDbObjectId::kNull);  // breaks off before the tooltip flag
+    EXPECT_NE(kxp::testing::readBytesInto(cut, f.buffer()), Zcad::eOk);
+  }
+  EXPECT_EQ(cut.sectionNumber(), 3);
+  EXPECT_EQ(cut.overrideCount(), 0);
+  EXPECT_EQ(Offsets(cut), (std::vector<double>{-1, 4}));
+  EXPECT_EQ(cut.pointAt(1)->elevation(), 40.0);
+
+  // Damaged records come back with a status and never bring the host down.
   const std::vector<std::uint8_t> good = SectionRecord(2, 1);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 7u, [](const std::vector<std::uint8_t>& bad) {
     KxDbCrossSection target;
     target.pointAppend(9, 9);
-    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), untouched);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bad);
   });
   EXPECT_GE(refused, static_cast<int>(good.size()));
   EXPECT_GT(ok, 0);
