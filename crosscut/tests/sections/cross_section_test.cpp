@@ -11,6 +11,7 @@
 #include <db/UndoController.h>
 #include <rx/ZcRxClass.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Xline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Polyline2d.h>
 
@@ -175,6 +176,49 @@ TEST(CrossSectionQueries, ElevationGradeAndRanges) {
   KxDbCrossSection high;
   high.pointAppend(0, 2e10);
   EXPECT_EQ(high.minElevation(), 1e10);
+}
+
+// The elevation and grade the host's own curves give: the first crossing of
+// the section's polyline with the vertical line, and the polyline's slope
+// there.
+bool HostElevationAndGrade(const KxDbCrossSection& s, double offset, double& elevation, double& grade) {
+  std::unique_ptr<ZcDbPolyline> poly(s.polyline(0));
+  if (poly == nullptr) return false;
+  ZcDbXline vertical;
+  vertical.setBasePoint(ZcGePoint3d(offset, 0, 0));
+  vertical.setUnitDir(ZcGeVector3d::kYAxis);
+  ZcGePoint3dArray hits;
+  poly->intersectWith(&vertical, ZcDb::kOnBothOperands, hits);
+  if (hits.isEmpty()) return false;
+  elevation = hits[0].y;
+  ZcGeVector3d d;
+  if (poly->getFirstDeriv(hits[0], d) != Zcad::eOk) return false;
+  double angle = std::atan2(d.y, d.x);
+  if (angle < 0) angle += 2 * M_PI;
+  grade = std::tan(angle);
+  return true;
+}
+
+TEST(CrossSectionQueries, ElevationAndGradeAsTheHostCurvesGiveThem) {
+  const std::vector<std::vector<std::pair<double, double>>> sections = {
+      {{0, 10}, {10, 11}, {20, 5}},
+      {{-5, 2}, {0, 2}, {0, 6}, {4, 8}, {9, 3}},  // a vertical step at 0
+      {{1, 1}},
+  };
+  for (std::size_t c = 0; c < sections.size(); ++c) {
+    KxDbCrossSection s;
+    for (const auto& [o, e] : sections[c]) s.pointAppend(o, e);
+    for (double x : {-6.0, -5.0, -2.5, 0.0, 1.0, 2.5, 4.0, 9.0, 10.0, 15.0, 20.0, 21.0}) {
+      SCOPED_TRACE(testing::Message() << c << " at " << x);
+      double e = 0, g = 0;
+      if (!HostElevationAndGrade(s, x, e, g)) {
+        EXPECT_EQ(s.elevationAt(x), -1e20);
+        continue;
+      }
+      EXPECT_NEAR(s.elevationAt(x), e, 1e-9);
+      if (std::abs(g) < 1e6) EXPECT_NEAR(s.gradeAt(x), g, 1e-9);
+    }
+  }
 }
 
 TEST(CrossSectionQueries, OffsetsThinnedByTolerance) {
