@@ -22,6 +22,7 @@
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStValueTypes.h>
 #include <mfc/CArray.h>
 
 class KxDbSections;
@@ -53,8 +54,9 @@ public:
   int isMarkPointType() const;
   void setIsMarkPointType(int value);
   int isRoundElevation() const;
-  int precitionElevation() const;
-  void setRoundElevation(int round, int precision);
+  // The precision is kept in 8 bits.
+  KxSt::PrecisionType precitionElevation() const;
+  void setRoundElevation(int round, KxSt::PrecisionType precision);
   // The mode is kept in 8 bits: 300 reads back as 44.
   int outBorderMode() const;
   double outBorderElevation() const;

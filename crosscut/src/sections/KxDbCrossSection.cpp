@@ -44,6 +44,7 @@ enum CrossSectionUndoKind : std::int32_t {
 
 KxDbCrossSection::KxDbCrossSection() : m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
   m_labelSet->setOwnerDbObject(this);
+  m_markerMap.rehash(5000);
 }
 
 KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const ZcDbObjectId& sampleLineId,
@@ -78,6 +79,7 @@ KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const Z
 KxDbCrossSection::KxDbCrossSection(const KxDbCrossSection& other)
     : KxDbStyleEntity(other), m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
   m_labelSet->setOwnerDbObject(this);
+  m_markerMap.rehash(17);
   *this = other;
 }
 
@@ -124,6 +126,8 @@ int KxDbCrossSection::pointCount() const {
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers null: it would be read from beyond
+  // the list.
   return index >= 0 && index < static_cast<int>(m_points.size()) ? m_points[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -138,6 +142,8 @@ KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(const ZcGePoint2d& point) {
 
 int KxDbCrossSection::pointAppend(KxRsCrossSectionPoint* point) {
   assertWriteEnabled(false, true);
+  // No point to take: a null one would be read through later (0, nothing
+  // appended).
   if (point == nullptr) return 0;
   point->setOwnerDbObject(this);
   appendPoint(point);
@@ -332,6 +338,8 @@ KxRsCrossSectionOverride* KxDbCrossSection::overrideAppend(const ZcDbObjectId& v
 
 int KxDbCrossSection::overrideAppend(KxRsCrossSectionOverride* record) {
   assertWriteEnabled();
+  // A null record is not taken (0): its view would be read through a null
+  // pointer.
   if (record == nullptr || override(record->sourceObjectId()) != nullptr) return 0;
   record->setOwnerDbObject(this);
   m_overrides.push_back(record);

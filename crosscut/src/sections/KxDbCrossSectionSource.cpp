@@ -60,12 +60,12 @@ int KxDbCrossSectionSource::isRoundElevation() const {
   return m.isRoundElevation;
 }
 
-int KxDbCrossSectionSource::precitionElevation() const {
+KxSt::PrecisionType KxDbCrossSectionSource::precitionElevation() const {
   assertReadEnabled();
-  return m.precitionElevation;
+  return static_cast<KxSt::PrecisionType>(m.precitionElevation);
 }
 
-void KxDbCrossSectionSource::setRoundElevation(int round, int precision) {
+void KxDbCrossSectionSource::setRoundElevation(int round, KxSt::PrecisionType precision) {
   assertWriteEnabled();
   m.isRoundElevation = round;
   m.precitionElevation = static_cast<signed char>(precision);
@@ -133,11 +133,11 @@ int KxDbCrossSectionSource::getSectionObjectIdArray(ZcDbObjectIdArray& ids, int 
 
 void KxDbCrossSectionSource::setFromOldSurface(const KxRsSectionSurface* surface) {
   assertWriteEnabled();
+  // Without a record there is nothing to copy (it would be read through a
+  // null pointer).
   if (surface == nullptr) return;
   KxDbStyleEntity::setName(surface->name);
-  const int type = surface->createdObjectType();
-  m.sourceType = type >= KxSc::kSourceManual && type <= KxSc::kSourceCorridor ? static_cast<KxSc::SectionSourceType>(type)
-                                                                           : KxSc::kSourceManual;
+  m.sourceType = static_cast<KxSc::SectionSourceType>(surface->createdObjectType());
   m.autoUpdate = surface->autoUpdate;
   m.reliefSurfaceName = surface->reliefSurfaceName;
   m.updateOnlyInterpolation = surface->updateOnlyInterpolation;

@@ -188,7 +188,7 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndCutRecordsKeepWhatCameB
   codes.Add(CString(L"Низ"));
   source.setLinkCodeArray(codes);
   source.setOutBorderMode(-3, 95.5);
-  source.setRoundElevation(1, 3);
+  source.setRoundElevation(1, KxSt::kPrecision3);
   source.setIsCleanupByGrade(1);
   source.setCleanupOffsetValue(0.75);
   source.setBlackSourceName(CString(L"Рельеф"));
