@@ -562,8 +562,8 @@ Zcad::ErrorStatus KxDbCrossSection::subErase(bool erasing) {
   kxsc::SwitchOff quiet(kxsc::switches().line);
   KxDbSampleLine* line = nullptr;
   if (!m_sampleLineId.isNull() && zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {
-    // An unerased section is listed at its line again; removing it a second
-    // time would leave it out of the line.
+    // An unerased section is listed at its line again: removing it a second
+    // time would leave the unerased section out of its line's list for good.
     if (erasing) line->sectionRemove(objectId());
     else line->sectionAppend(objectId());
     line->close();

@@ -83,6 +83,8 @@ void CsdDrawPoint(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSecti
 // One hatch of a region outline in drawing coordinates.
 void CsdHatch(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline2d& outline,
               KxRsDisplayHatchStyle* pattern, KxRsDisplayStyle* display, KxDbCrossSection* section) {
+  // A style without that hatch style draws no hatch: its pattern would be
+  // read through a null pointer.
   if (pattern == nullptr) return;
   ZcGePoint2dArray points;
   ZcGeDoubleArray bulges;
@@ -124,6 +126,8 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
   text->setAttachment(ZcDbMText::kMiddleCenter);
   text->setLocation(ZcGePoint3d(centre.x, centre.y, 0.0));
   CString contents;
+  // Without a value object of the kind (it would be used through a null
+  // pointer) the area is written with two decimals.
   if (value != nullptr) {
     contents = value->valueString(area);
   } else {
@@ -203,6 +207,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
     if (f == KxSt::kNoValue || e == KxSt::kNoValue) continue;
     const ZcGePoint3d p = CsdAt(view, d, f);
     CString contents;
+    // Without a value object, two decimals (as for the area labels).
     if (value != nullptr) contents = value->valueString(f - e);
     else contents.Format(L"%.2f", f - e);
     text->setContents(contents.GetString());
@@ -227,6 +232,8 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
 
 bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
+  // Without a draw nothing can be drawn (it would be used through a null
+  // pointer).
   if (draw == nullptr || m_points.empty()) return false;
   std::vector<ZcGePoint2d> points;
   for (const KxRsCrossSectionPoint* p : m_points) points.push_back(p->position());
@@ -327,6 +334,7 @@ bool KxDbCrossSection::modelLabels(ZcDbVoidPtrArray& entities, int hideGenerator
 
 void KxRsCrossSectionPoint::drawObject(ZcGiWorldDraw* draw, KxDbSectionStylePoint* pointStyle,
                                        KxDbSectionView* view) const {
+  // A missing argument draws nothing: it would be read through a null pointer.
   if (draw == nullptr || pointStyle == nullptr || view == nullptr) return;
   const double tol = ZcGeContext::gTol.equalPoint();
   if (std::fabs(m_offset - KxSt::kNoValue) <= tol && std::fabs(m_elevation - KxSt::kNoValue) <= tol) return;

@@ -175,6 +175,8 @@ int KxDbCrossSection::pointIsContains(const CString& code) const {
 int KxDbCrossSection::getBoundaryForClip(ZcGePolyline2d& outline, KxDbSectionView* view) const {
   assertReadEnabled();
   const kxsc::plane::Points pts = SectionPlanePoints(*this, 0);
+  // Without a view there is no frame (it would be read through a null
+  // pointer): no outline.
   if (pts.empty() || view == nullptr) return 0;
   const ZcGeBoundBlock2d frame = view->bound();
   const double a = frame.getMinPoint().x, b = frame.getMaxPoint().x;
