@@ -101,6 +101,23 @@ TEST_F(SectionSource, EachKindTakesItsOwnSettingsAndAllTheReliefParameters) {
   EXPECT_FALSE(manual.sectionLabelSet().isNull());
 }
 
+TEST_F(SectionSource, WithoutLinesOrContainerItHasNoSections) {
+  MakeLine(30);  // a line without a section of the source
+  const ZcDbObjectId lonely = MakeSource({});
+  ZcDbObjectIdArray ids;
+  ids.append(lonely);  // what the list held goes
+  {
+    Opened<KxDbCrossSectionSource> open(lonely);
+    EXPECT_EQ(open->getSectionObjectIdArray(ids, 1), 0);
+  }
+  EXPECT_TRUE(ids.isEmpty());
+  KxDbCrossSectionSource loose;  // no container at all
+  ids.append(lonely);
+  EXPECT_EQ(loose.getSectionObjectIdArray(ids, 0), 0);
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_EQ(loose.isChildObjectsOnLockedLayer(), 0);
+}
+
 TEST_F(SectionSource, ItsSectionsFollowTheLinesAndGoWithItsErase) {
   const ZcDbObjectId far = MakeLine(80), near = MakeLine(20), bare = MakeLine(50);
   std::vector<ZcDbObjectId> sections;
