@@ -228,9 +228,9 @@ private:
   // record of that point alone.
   void pointChanging(const KxRsCrossSectionPoint* point, bool recordModified);
   ZcDbObjectId m_sampleLineId;
-  long m_sourceNumber = -1;
+  std::int32_t m_sourceNumber = -1;
   ZcDbObjectId m_sourceId;
-  long m_sectionNumber = -1;
+  std::int32_t m_sectionNumber = -1;
   std::vector<KxRsCrossSectionPoint*> m_points;
   // Every point's offset is at most its right neighbour's, as last checked:
   // set by a passing check and kept by appends and removals that keep it,

@@ -454,7 +454,7 @@ long KxDbCrossSection::sourceNumber() const {
 }
 void KxDbCrossSection::setSourceNumber(long number) {
   assertWriteEnabled();
-  m_sourceNumber = number;
+  m_sourceNumber = static_cast<std::int32_t>(number);
 }
 
 KxSc::SectionSourceType KxDbCrossSection::sourceType() const {
@@ -482,7 +482,7 @@ long KxDbCrossSection::sectionNumber() const {
 }
 void KxDbCrossSection::setSectionNumber(long number) {
   assertWriteEnabled();
-  m_sectionNumber = number;
+  m_sectionNumber = static_cast<std::int32_t>(number);
 }
 int KxDbCrossSection::showTooltip() const {
   assertReadEnabled();

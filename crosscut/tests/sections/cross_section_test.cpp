@@ -216,7 +216,9 @@ TEST(CrossSectionQueries, ElevationAndGradeAsTheHostCurvesGiveThem) {
         continue;
       }
       EXPECT_NEAR(s.elevationAt(x), e, 1e-9);
-      if (std::abs(g) < 1e6) EXPECT_NEAR(s.gradeAt(x), g, 1e-9);
+      if (std::abs(g) < 1e6) {
+        EXPECT_NEAR(s.gradeAt(x), g, 1e-9);
+      }
     }
   }
 }
