@@ -87,6 +87,8 @@ KxDbCrossSection& KxDbCrossSection::operator=(const KxDbCrossSection& other) {
   if (this == &other) return *this;
   assertWriteEnabled();
   KxDbStyleEntity::operator=(other);
+  // The name kept in the base, not the source's that name() answers.
+  setName(other.KxDbStyleEntity::name());
   m_sectionNumber = other.m_sectionNumber;
   m_sourceNumber = other.m_sourceNumber;
   m_sourceId = other.m_sourceId;

@@ -101,6 +101,37 @@ TEST_F(SectionSource, EachKindTakesItsOwnSettingsAndAllTheReliefParameters) {
   EXPECT_FALSE(manual.sectionLabelSet().isNull());
 }
 
+TEST_F(SectionSource, ASectionIsNamedByItsSourceAndKeepsItsOwnNameWithout) {
+  auto* source = new KxDbCrossSectionSource();
+  source->setName(CString(L"Земля"));
+  const ZcDbObjectId sourceId = Append(source);
+  ZcDbObjectId sectionId;
+  {
+    Opened<KxDbCrossSectionSource> open(sourceId);
+    sectionId = Append(new KxDbCrossSection(open.object, MakeLine(40), ZcDbObjectId::kNull));
+  }
+  {
+    Opened<KxDbCrossSectionSource> open(sourceId, ZcDb::kForWrite);
+    open->setName(CString(L"Рельеф"));
+  }
+  std::unique_ptr<KxDbCrossSection> copy;
+  {
+    Opened<KxDbCrossSection> s(sectionId);
+    EXPECT_EQ(s->name(), CString(L"Рельеф"));  // follows the source
+    EXPECT_EQ(s->sourceName(), CString(L"Рельеф"));
+    copy.reset(KxDbCrossSection::cast(s->clone()));
+  }
+  // A copy keeps the name stored in the section, not the source's.
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->KxDbStyleEntity::name(), CString(L"Земля"));
+  {
+    Opened<KxDbCrossSectionSource> open(sourceId, ZcDb::kForWrite);
+    ASSERT_EQ(open->erase(), Zcad::eOk);
+  }
+  Opened<KxDbCrossSection> s(sectionId);
+  EXPECT_EQ(s->name(), CString(L"Земля"));  // the source gone, its own
+}
+
 TEST_F(SectionSource, WithoutLinesOrContainerItHasNoSections) {
   MakeLine(30);  // a line without a section of the source
   const ZcDbObjectId lonely = MakeSource({});
