@@ -1,6 +1,7 @@
 // KXDEMOREDSECTIONEDITS: the design sections of "Дорога с откосами" edited
 // as a user would in their section views, through the section's grips: the
-// first section's base-point grip is dragged by 0.50 m across and 0.20 m up
+// sections are drawn first, as the host shows them, and the first section's
+// base-point grip is dragged by 0.50 m across and 0.20 m up
 // in the drawn scales of its view, which shifts the assembly's offset 0 and
 // recalculates the section. Then each section writes the upper line of its
 // "Top" links (lanes, shoulders and daylights, with absolute elevations)
@@ -13,10 +14,10 @@
 #include <KxDbCrossSection.h>
 #include <KxDbRedSection.h>
 #include <KxDbSampleLine.h>
-#include <KxDbSectionView.h>
 #include <KxRsCrossSectionPoint.h>
 
 #include <db/HostApplicationServices.h>
+#include <gi/RecordingDraw.h>
 
 #include <string>
 #include <vector>
@@ -94,23 +95,22 @@ void RedSectionEditsCommand() {
     Say(L"KXDEMOREDSECTIONEDITS: no design sections.");
     return;
   }
+  // The sections drawn first, as the host shows them before a user picks
+  // one: each keeps the place and scales of the section view it was drawn
+  // in last, where its base-point grip stands.
+  KxDbRedSection* section = nullptr;
+  for (const ZcDbObjectId& id : sections) {
+    if (zcdbOpenObject(section, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    kxp::RecordingDraw regen;
+    section->worldDraw(&regen);
+    section->close();
+  }
   // The base-point grip of the first section dragged in its section view:
   // 0.50 m across and 0.20 m up at the scales the section was drawn with.
-  KxDbRedSection* section = nullptr;
   if (zcdbOpenObject(section, sections[0], ZcDb::kForWrite) == Zcad::eOk) {
     ZcDbGripDataPtrArray grips;
     ZcDbGripData* base = RedEditBaseGrip(section, grips);
-    // The scales the section was drawn with, or those of the view its grip
-    // stands in while it has not been drawn.
     double scaleH = section->drawScaleHorizontal(), scaleV = section->drawScaleVertical();
-    KxDbSectionView* view = nullptr;
-    const auto* record = base != nullptr ? static_cast<const KxDbRedSection::GripAppData*>(base->appData()) : nullptr;
-    if ((scaleH == 0.0 || scaleV == 0.0) && record != nullptr &&
-        zcdbOpenObject(view, record->sectionViewId, ZcDb::kForRead) == Zcad::eOk) {
-      scaleH = view->scaleHorizontal();
-      scaleV = view->scaleVertical();
-      view->close();
-    }
     if (scaleH == 0.0 || scaleV == 0.0) scaleH = scaleV = 1.0;
     Say(L"KXDEMOREDSECTIONEDITS: \"" + RedEditName(section) + L"\" in its section view at scales " + Fixed(scaleH) +
         L", " + Fixed(scaleV) + L": " + RedEditValues(section));

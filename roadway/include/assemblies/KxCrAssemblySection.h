@@ -1,8 +1,11 @@
 // KxCrAssemblySection: what assembly editing, an assembly's erase and
 // subassemblies ask of a design section. The design section lies above the
-// assemblies and implements it; code of the assemblies finds it on an object
-// at hand with of(), which gives null for any other object.
+// assemblies and answers it through a part of its own; code of the
+// assemblies finds that on an object at hand with of(), which gives null for
+// any other object.
 #pragma once
+
+#include "KxCrHooks.h"
 
 #include <db/Object.h>
 #include <db/ObjectId.h>
@@ -14,10 +17,15 @@ class KxRsTarget;
 class KxCrAssemblySection {
 public:
   // The design section an object is; null for any other object (and null).
-  static KxCrAssemblySection* of(ZcDbObject* object) { return dynamic_cast<KxCrAssemblySection*>(object); }
-  static const KxCrAssemblySection* of(const ZcDbObject* object) {
-    return dynamic_cast<const KxCrAssemblySection*>(object);
+  // An object that implements the interface itself answers for itself; a
+  // design section answers through the link it installs.
+  static KxCrAssemblySection* of(ZcDbObject* object) {
+    if (object == nullptr) return nullptr;
+    if (auto* self = dynamic_cast<KxCrAssemblySection*>(object)) return self;
+    const auto find = kxcr::links().assemblySectionOf;
+    return find != nullptr ? find(object) : nullptr;
   }
+  static const KxCrAssemblySection* of(const ZcDbObject* object) { return of(const_cast<ZcDbObject*>(object)); }
 
   // The assembly the section applies.
   virtual ZcDbObjectId sectionAssemblyId() const = 0;

@@ -10,8 +10,10 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
+class KxCrAssemblySection;
 class KxCrSubassembly;
 class ZcDbDatabase;
+class ZcDbObject;
 class ZcDbEntity;
 class ZcDbObjectId;
 class ZcGePoint2d;
@@ -56,6 +58,9 @@ struct Links {
   // Nonzero with the origin (insertion point at the profile elevation) when
   // the entity is a design section; the design section installs it.
   int (*designSectionOrigin)(const ZcDbEntity* entity, ZcGePoint3d& origin) = nullptr;
+  // What assemblies ask of the object when it is a design section; null for
+  // any other object. The design section installs it.
+  KxCrAssemblySection* (*assemblySectionOf)(ZcDbObject* object) = nullptr;
   // The design sections of a drawing's sample lines (the object manager's list).
   void (*redSections)(ZcDbDatabase* db, ZcArray<ZcDbObjectId>& ids) = nullptr;
 };

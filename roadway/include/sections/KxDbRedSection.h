@@ -33,7 +33,7 @@ class ZcGeMatrix3d;
 class ZcGiViewportDraw;
 class ZcDbDimension;
 
-class KxDbRedSection : public KxDbStyleEntity, public KxCrAssemblySection {
+class KxDbRedSection : public KxDbStyleEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbRedSection);
   static const unsigned long kCurrentVersionNumber;
@@ -99,14 +99,16 @@ public:
   void setModeCalculated(int calculated);
   // At the sample line's station from its alignment, the profile and the
   // targets; without a profile elevation the elements are emptied and the
-  // event sink told; a station outside the plan empties the elements and
-  // keeps the origin. Nothing in edited mode.
+  // event sink told. A station outside the plan keeps the origin's plan
+  // point. Nothing in edited mode.
   void calculate();
   // The same at a station of an alignment without a sample line (an
-  // in-memory section); surface targets keep what was set beforehand.
+  // in-memory section); without a profile at the plan point's elevation (0).
+  // Surface targets keep what was set beforehand.
   void calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, double station);
   // The distance the subassembly reports to its surface; 1e20 when there is
-  // none. The section's elements and shifts stay as they were.
+  // none. The section's elements, origin and shifts stay as they were. The
+  // form at a station checks no elevation.
   double distanceToSurface(const ZcDbObjectId& subassemblyId);
   double distanceToSurface(const ZcDbObjectId& subassemblyId, const ZcDbObjectId& alignmentId, double station);
   // The distinct surface entries of the surface targets (names without case).
@@ -115,12 +117,8 @@ public:
   // elements find a design section's origin.
   static void installLinks(bool install);
 
-  // --- what the assemblies ask of the section ---
-  ZcDbObjectId sectionAssemblyId() const override;
-  void takeTargets(ZcArray<KxRsTarget*>& targets) override;
-  void dropAssemblyOffset(int number) override;
-  void dropSubassembly(const ZcDbObjectId& subassemblyId) override;
-  const KxRsAppliedAssembly& sectionAppliedAssembly() const override;
+  // What the assemblies ask of the section (KxCrAssemblySection::of).
+  KxCrAssemblySection& assemblySection() { return m_assemblySection; }
 
   void getCodes(ZcArray<CString>& pointCodes, ZcArray<CString>& linkCodes, ZcArray<CString>& shapeCodes) const;
 
@@ -172,12 +170,12 @@ public:
   // while undoing or when erased by the sample line itself.
   Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A newer version gives 301, a damaged record the filer's status; either
-  // way the section is left as it was.
+  // A newer version gives 301 before any own field is read; a damaged
+  // record gives the filer's status and keeps what was read before it.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
-  // Everything drawn: the elements in every section view and in the
-  // section plane.
+  // The link ends (one per offset) placed in the first section view, with a
+  // margin of 5 drawing units; unchanged without section views.
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
                                    const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
@@ -235,8 +233,7 @@ public:
   // Calculated mode: the base-point grip where the section was drawn last
   // and the types' grips in every section view (when the corridor settings
   // show them); edited mode: one grip per point in every section view.
-  // None while no subassembly type is registered or without corridor
-  // settings.
+  // None while no subassembly type is registered.
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                   const ZcGeVector3d& viewDirection, int flags) const override;
   // The base point shifts assembly offset 0, a point grip moves its point
@@ -279,6 +276,20 @@ protected:
                                              ZcArray<Adesk::GsMarker>& gsMarkers) const override;
 
 private:
+  // Answers the assemblies for the section it is part of.
+  class AssemblyLink : public KxCrAssemblySection {
+  public:
+    explicit AssemblyLink(KxDbRedSection& section) : m_section(section) {}
+    ZcDbObjectId sectionAssemblyId() const override;
+    void takeTargets(ZcArray<KxRsTarget*>& targets) override;
+    void dropAssemblyOffset(int number) override;
+    void dropSubassembly(const ZcDbObjectId& subassemblyId) override;
+    const KxRsAppliedAssembly& sectionAppliedAssembly() const override;
+
+  private:
+    KxDbRedSection& m_section;
+  };
+
   void copyFrom(const KxDbRedSection& other);
   void linkSampleLine(bool link) const;
   // The assembly style's title of the section in a view; nothing when the
@@ -299,4 +310,5 @@ private:
   std::map<int, GsMarkerData> m_markers;
   int m_lastMarker = 0;
   mutable std::vector<std::unique_ptr<GripAppData>> m_gripRecords;
+  AssemblyLink m_assemblySection{*this};
 };

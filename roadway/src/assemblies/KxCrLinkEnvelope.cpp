@@ -141,10 +141,13 @@ static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorri
   if (work.isEmpty()) return;
   // The cut runs as a sweep that orders the pieces and hangs the vertical
   // links itself, so the two ordering steps (sortLinksByMinOffset,
-  // sortLinksByElevation) are not run here: cutting pairwise in that order
-  // drops the part of a link beyond a vertical link that cuts it, and the
-  // second ordering drops a vertical link that stands above the line where
-  // both sides meet it, so the line would lose a stretch or a spike.
+  // sortLinksByElevation) are not run here. Cutting neighbours pairwise in
+  // start order gives a wrong line: of two links that cross, it keeps only
+  // the one beyond at the later start (the other's part beyond the crossing
+  // is lost), it drops the part of a link beyond a vertical link that cuts
+  // it, and the second ordering drops a vertical link that stands above the
+  // line where both sides meet it, so the line would lose a stretch or a
+  // spike.
   KxCrLinkEnvelope::changeLinkPointsByMinOffset(work, top);
   envTrunc(work, points, top, plain);
   KxCrLinkEnvelope::removeVerticalPoints(work, top, tol);
@@ -328,7 +331,8 @@ void envCollectLines(const ZcArray<KxRsCorridorLink*>& links, EnvTruncWork& w) {
       w.verticals.push_back(l);
       continue;
     }
-    EnvLine line{l, l->startPoint(), l->endPoint(), envStartOffset(l), envStartElevation(l), envEndOffset(l), envEndElevation(l), 0.0};
+    EnvLine line{l, l->startPoint(), l->endPoint(), envStartOffset(l), envStartElevation(l),
+                 envEndOffset(l), envEndElevation(l), 0.0};
     line.slope = (line.y1 - line.y0) / (line.x1 - line.x0);
     w.lines.push_back(line);
     w.breaks.push_back(line.x0);
@@ -445,9 +449,9 @@ void envPiecesToLinks(EnvTruncWork& w, ZcArray<KxRsCorridorPoint*>& points) {
         piece.x0 == line.x0 ? line.start : envNewPoint(line.start, piece.x0, line.at(piece.x0), points);
     KxRsCorridorPoint* e = piece.x1 == line.x1 ? line.end : envNewPoint(line.end, piece.x1, line.at(piece.x1), points);
     // A hand-over between two lines meets at one elevation.
-    if (!out.empty() && envEndOffset(out.back()) == piece.x0 && out.back()->endPoint() != s &&
-        s != line.start &&
-        std::fabs(envEndElevation(out.back()) - s->elevation()) <= kEnvSameElevation * (1.0 + std::fabs(s->elevation())))
+    if (!out.empty() && envEndOffset(out.back()) == piece.x0 && out.back()->endPoint() != s && s != line.start &&
+        std::fabs(envEndElevation(out.back()) - s->elevation()) <=
+            kEnvSameElevation * (1.0 + std::fabs(s->elevation())))
       s->setElevation(envEndElevation(out.back()));
     l->setStartPoint(s);
     l->setEndPoint(e);
@@ -542,8 +546,9 @@ void envHangVertical(EnvSeq& seq, EnvSeq::iterator pos, KxRsCorridorLink* across
 void envPlaceVerticals(EnvTruncWork& w, ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
                        int top, bool plain) {
   std::vector<KxRsCorridorLink*>& verticals = w.verticals;
-  std::stable_sort(verticals.begin(), verticals.end(),
-                   [](const KxRsCorridorLink* a, const KxRsCorridorLink* b) { return envStartOffset(a) < envStartOffset(b); });
+  std::stable_sort(verticals.begin(), verticals.end(), [](const KxRsCorridorLink* a, const KxRsCorridorLink* b) {
+    return envStartOffset(a) < envStartOffset(b);
+  });
   // A vertical link adds itself and at most one split piece.
   const std::size_t seqNodes = w.out.size() + 2 * verticals.size();
   std::pmr::monotonic_buffer_resource seqNodeMemory(envNodeArena(w.seqArena, seqNodes, 32), w.seqArena.size());
@@ -640,9 +645,11 @@ void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, i
       }
     }
     if (prev != nullptr && envEndOffset(prev) == envStartOffset(l) && envEndElevation(prev) != envStartElevation(l)) {
-      const bool prevBeyond = top ? envEndElevation(prev) > envStartElevation(l) : envEndElevation(prev) < envStartElevation(l);
+      const bool prevBeyond =
+          top ? envEndElevation(prev) > envStartElevation(l) : envEndElevation(prev) < envStartElevation(l);
       if (prevBeyond)
-        envMoveAlong(l->startPoint(), envEndOffset(l) - envStartOffset(l), envEndElevation(l) - envStartElevation(l), tol);
+        envMoveAlong(l->startPoint(), envEndOffset(l) - envStartOffset(l), envEndElevation(l) - envStartElevation(l),
+                     tol);
       else
         envMoveAlong(prev->endPoint(), envStartOffset(prev) - envEndOffset(prev),
                      envStartElevation(prev) - envEndElevation(prev), tol);

@@ -9,8 +9,6 @@
 
 #include <KxScExports.h>
 #include <KxDbSampleLine.h>
-#include <appearance/KxStFiling.h>
-#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
 const unsigned long KxDbRedSection::kCurrentVersionNumber = 4;
@@ -361,8 +359,9 @@ int KxDbRedSection::getMinMax2DPoints(ZcGePoint2d& minPoint, ZcGePoint2d& maxPoi
 void KxDbRedSection::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
-  // The section's own name is taken by the section itself: asking whether
-  // it exists would number it, so renaming to the same name keeps it.
+  // The own name given again changes nothing: the uniqueness test finds the
+  // section itself and would rename it to "name (1)", a wrong name, each
+  // time a caller sets the name it already has.
   if (name == old) return;
   CString unique = name;
   if (database() != nullptr) {
@@ -376,23 +375,25 @@ void KxDbRedSection::setName(const CString& name) {
 // --- erasing ---
 
 void KxDbRedSection::linkSampleLine(bool link) const {
-  const int wasActive = kxscIsLineRactorActive();
   kxscSetLineRactorActive(0);
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {
     line->setRedSectionId(link ? objectId() : ZcDbObjectId::kNull);
     line->close();
   }
-  kxscSetLineRactorActive(wasActive);
+  kxscSetLineRactorActive(1);
 }
 
 Zcad::ErrorStatus KxDbRedSection::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  if (erasing && kxcr::links().removeObject != nullptr) kxcr::links().removeObject(KxCr::kObjectRedSection, objectId());
+  if (kxcr::links().removeObject != nullptr) kxcr::links().removeObject(KxCr::kObjectRedSection, objectId());
   // Erased with its sample line: the line drops its links itself.
-  if (m_sampleLineId.isNull() || idParenForErase() == m_sampleLineId) return Zcad::eOk;
-  // An unerase outside undo gives the line its design section back.
+  if (!m_sampleLineId.isNull() && idParenForErase() == m_sampleLineId) return Zcad::eOk;
+  // An unerase gives the line its design section back: clearing the link
+  // then as well would lose it, leaving a section in the drawing that its
+  // sample line no longer knows (an assembly's unerase brings its sections
+  // back this way).
   linkSampleLine(!erasing);
   return Zcad::eOk;
 }
@@ -412,74 +413,58 @@ Zcad::ErrorStatus KxDbRedSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (const KxRsTarget* target : m_targets)
     if ((es = target->dwgOutFields(filer)) != Zcad::eOk) return es;
   if ((es = m_applied.dwgOutFields(filer)) != Zcad::eOk) return es;
-  // The scales and the insertion are those of the view last drawn in, set
-  // by drawing: a drawing file (and a DXF export) keeps them unset, so that
-  // drawing never changes what is filed; copies and undo keep them.
-  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
-  filer->writePoint2d(toFile ? ZcGePoint2d(0.0, 0.0) : ZcGePoint2d(m_scaleH, m_scaleV));
-  filer->writePoint2d(toFile ? ZcGePoint2d(0.0, 0.0) : m_insertion);
+  filer->writePoint2d(ZcGePoint2d(m_scaleH, m_scaleV));
+  filer->writePoint2d(m_insertion);
   filer->writePoint3d(m_origin);
   filer->writeVector3d(m_normal);
   return filer->filerStatus();
 }
 
+// Read in place: what was read before a damaged field stays.
 Zcad::ErrorStatus KxDbRedSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
-    std::uint32_t version = 0;
-    if (es == Zcad::eOk) es = from->readUInt32(&version);
-    if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
-    ZcDbHardPointerId assembly, line, profile, styleSet;
-    std::uint32_t count = 0;
-    if (es == Zcad::eOk) es = from->readHardPointerId(&assembly);
-    if (es == Zcad::eOk) es = from->readHardPointerId(&line);
-    if (es == Zcad::eOk) es = from->readHardPointerId(&profile);
-    if (es == Zcad::eOk) es = from->readHardPointerId(&styleSet);
-    if (es == Zcad::eOk) es = from->readUInt32(&count);
-    if (es == Zcad::eOk && !kxst::countFits(from, count, 4)) es = kxst::refuse(from, Zcad::eInvalidInput);
-    ZcArray<KxRsTarget*> targets(0, 8);
-    for (std::uint32_t i = 0; es == Zcad::eOk && i < count; ++i) {
-      auto* target = new KxRsTarget();
-      target->setOwnerDbObject(this);
-      targets.append(target);
-      es = target->dwgInFields(from);
-    }
-    if (es == Zcad::eOk) {
-      m_applied.setOwnerDbObject(this);
-      es = version >= 4 ? m_applied.dwgInFields(from) : m_applied.dwgInFieldsNoVersion(from);
-    }
-    ZcGePoint2d scales, insertion;
-    ZcGePoint3d origin;
-    ZcGeVector3d normal = m_normal;
-    if (es == Zcad::eOk) es = from->readPoint2d(&scales);
-    if (es == Zcad::eOk) es = from->readPoint2d(&insertion);
-    if (es == Zcad::eOk) es = from->readPoint3d(&origin);
-    if (es == Zcad::eOk && version >= 2) es = from->readVector3d(&normal);
-    if (es == Zcad::eOk && version == 3) {
-      bool dropped = false;
-      es = from->readBool(&dropped);
-    }
-    // A part read that failed without saying so still leaves its mark here.
-    if (es == Zcad::eOk) es = from->filerStatus();
-    if (es != Zcad::eOk) {
-      RsDeleteTargets(targets);
-      return es;
-    }
-    m_assemblyId = assembly;
-    m_sampleLineId = line;
-    m_profileId = profile;
-    m_styleSetId = styleSet;
-    RsDeleteTargets(m_targets);
-    m_targets = targets;
-    m_applied.setOwnerDbObject(this);
-    m_scaleH = scales.x;
-    m_scaleV = scales.y;
-    m_insertion = insertion;
-    m_origin = origin;
-    m_normal = normal;
-    return Zcad::eOk;
-  });
+  Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Every read below stops at the first field the filer cannot read and
+  // returns its status: reading on would make targets without end from a
+  // damaged count, and a damaged record would be reported as read.
+  ZcDbHardPointerId id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_assemblyId = id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_sampleLineId = id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_profileId = id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_styleSetId = id;
+  RsDeleteTargets(m_targets);
+  std::uint32_t count = 0;
+  if ((es = filer->readUInt32(&count)) != Zcad::eOk) return es;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto* target = new KxRsTarget();
+    target->setOwnerDbObject(this);
+    m_targets.append(target);
+    if ((es = target->dwgInFields(filer)) != Zcad::eOk) return es;
+  }
+  m_applied.setOwnerDbObject(this);
+  es = version >= 4 ? m_applied.dwgInFields(filer) : m_applied.dwgInFieldsNoVersion(filer);
+  m_applied.setOwnerDbObject(this);
+  if (es != Zcad::eOk) return es;
+  ZcGePoint2d scales;
+  if ((es = filer->readPoint2d(&scales)) != Zcad::eOk) return es;
+  m_scaleH = scales.x;
+  m_scaleV = scales.y;
+  if ((es = filer->readPoint2d(&m_insertion)) != Zcad::eOk) return es;
+  if ((es = filer->readPoint3d(&m_origin)) != Zcad::eOk) return es;
+  if (version >= 2 && (es = filer->readVector3d(&m_normal)) != Zcad::eOk) return es;
+  if (version == 3) {
+    int dropped = 0;
+    if ((es = filer->readBoolean(&dropped)) != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbRedSection::getClassID(GUID* classId) const {

@@ -48,12 +48,11 @@ ZcGeVector3d RsCalcNormal(const KxDbAlignment* alignment, double station) {
   return ZcGeVector3d(-d.x, -d.y, -0.0);
 }
 
-// The alignment's plan point at the station (z 0); false outside the plan.
-bool RsCalcPlanPoint(const KxDbAlignment* alignment, double station, ZcGePoint3d& at) {
+// Writes the alignment's plan point at the station (z 0) into `at`; outside
+// the plan `at` stays as it was.
+void RsCalcPlanPoint(const KxDbAlignment* alignment, double station, ZcGePoint3d& at) {
   ZcGePoint3d p;
-  if (alignment->getPointAtDist(station, p) != Zcad::eOk) return false;
-  at.set(p.x, p.y, 0.0);
-  return true;
+  if (alignment->getPointAtDist(station, p) == Zcad::eOk) at.set(p.x, p.y, 0.0);
 }
 
 // The shifts of the assembly offsets after the first, from their offsets.
@@ -66,11 +65,11 @@ void RsCalcShiftsFromOffsets(KxRsAppliedAssembly& applied, const KxDbAssembly* a
 }
 
 // Runs the applied assembly's evaluation with the assembly open: `update`
-// once it holds results, else `create`; or, with a subassembly id, the
+// once it holds results (always without `mayCreate`), else `create`; or, with a subassembly id, the
 // distance of that subassembly to its surface (the answer; 1e20 otherwise).
 double RsCalcEvaluate(KxRsAppliedAssembly& applied, KxDbAssembly* assembly, double station,
                       const ZcDbObjectId& alignmentId, const ZcArray<KxRsTarget*>& targets,
-                      const ZcDbObjectId* distanceOf) {
+                      const ZcDbObjectId* distanceOf, bool mayCreate = true) {
   applied.setStation(station);
   applied.setAlignmentId(alignmentId);
   applied.setDbAssembly(assembly);
@@ -78,12 +77,15 @@ double RsCalcEvaluate(KxRsAppliedAssembly& applied, KxDbAssembly* assembly, doub
   double distance = KxSt::kNoValueAbove;
   if (distanceOf != nullptr)
     distance = applied.distanceToSurface(targets, *distanceOf);
-  else if (applied.isCreated())
+  else if (!mayCreate || applied.isCreated())
     applied.update(targets);
   else
     applied.create(targets);
+  // Subassemblies a caller had opened stay open for it: closing them here
+  // would leave the caller working on closed objects.
   if (openedHere) applied.closeSubassemblies();
-  // The assembly closes after this; the applied assembly keeps no pointer.
+  // The assembly closes after this: a pointer kept to it would later be used
+  // on a closed, perhaps deleted, object.
   applied.setDbAssembly(nullptr);
   return distance;
 }
@@ -114,17 +116,9 @@ void KxDbRedSection::calculate() {
   const double station = line->station();
   const ZcDbObjectId alignmentId = alignment->objectId();
   line->close();
-  ZcGePoint3d at;
-  if (!RsCalcPlanPoint(alignment, station, at)) {
-    // Outside the plan there is no place for the section: no result, and
-    // the origin stays where the last calculation put it.
-    m_applied.clearElements();
-    alignment->close();
-    return;
-  }
-  at.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
-  m_origin = at;
-  if (RsCalcIsNoElevation(at.z)) {
+  RsCalcPlanPoint(alignment, station, m_origin);
+  m_origin.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
+  if (RsCalcIsNoElevation(m_origin.z)) {
     m_applied.clearElements();
     RsCalcReportNoProfile(name(), alignment, station);
     alignment->close();
@@ -150,18 +144,11 @@ void KxDbRedSection::calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, dou
   if (!m_applied.isModeCalculated()) return;
   KxDbAlignment* alignment = nullptr;
   if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcGePoint3d at;
-  if (!RsCalcPlanPoint(alignment, station, at)) {
-    m_applied.clearElements();
-    alignment->close();
-    return;
-  }
-  // Without a profile elevation an in-memory section stays uncalculated as
-  // one at its sample line does: a result at elevation 0 would drop the
-  // corridor's lines to the datum between sections that have no result.
-  at.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
-  m_origin = at;
-  if (RsCalcIsNoElevation(at.z)) {
+  RsCalcPlanPoint(alignment, station, m_origin);
+  // Without a profile the section is computed at the elevation the plan
+  // point left (0, or the earlier one outside the plan).
+  m_origin.z = RsCalcProfileElevation(m_profileId, station, m_origin.z);
+  if (RsCalcIsNoElevation(m_origin.z)) {
     m_applied.clearElements();
     RsCalcReportNoProfile(name(), alignment, station);
     alignment->close();
@@ -180,22 +167,16 @@ void KxDbRedSection::calculateAsImaginaryRS(const ZcDbObjectId& alignmentId, dou
     target->setSampleLineId(ZcDbObjectId::kNull);
     target->calculate(m_origin, plane);
   }
-  // An in-memory section evaluates afresh at every station.
-  KxRsAppliedAssembly& applied = m_applied;
-  applied.setStation(station);
-  applied.setAlignmentId(alignmentId);
-  applied.setDbAssembly(assembly);
-  const int openedHere = applied.openSubassemblies();
-  applied.update(m_targets);
-  if (openedHere) applied.closeSubassemblies();
-  applied.setDbAssembly(nullptr);
+  RsCalcEvaluate(m_applied, assembly, station, alignmentId, m_targets, nullptr, false);
   assembly->close();
 }
 
 namespace {
 
-// Evaluates the distance on copies of the applied assembly and the targets,
-// so that the section keeps its elements, shifts and target values.
+// Evaluates the distance on copies of the applied assembly and the targets:
+// run on the section's own, the evaluation empties every computed element
+// and stops at the subassembly asked about, so a distance query would lose
+// the section's elements (and move its origin away from them).
 double RsCalcDistanceOnCopies(const KxRsAppliedAssembly& original, const ZcArray<KxRsTarget*>& originalTargets,
                               const ZcDbObjectId& assemblyId, const ZcDbObjectId& subassemblyId,
                               const ZcGePoint3d& origin, const ZcGePlane& plane, double station,
@@ -233,12 +214,9 @@ double KxDbRedSection::distanceToSurface(const ZcDbObjectId& subassemblyId) {
   line->close();
   if (alignment == nullptr) return KxSt::kNoValueAbove;
   const ZcDbObjectId alignmentId = alignment->objectId();
-  ZcGePoint3d at;
-  if (!RsCalcPlanPoint(alignment, station, at)) {
-    alignment->close();
-    return KxSt::kNoValueAbove;
-  }
-  at.z = RsCalcProfileElevation(m_profileId, station, 0.0);
+  ZcGePoint3d at = m_origin;
+  RsCalcPlanPoint(alignment, station, at);
+  at.z = RsCalcProfileElevation(m_profileId, station, at.z);
   if (RsCalcIsNoElevation(at.z)) {
     RsCalcReportNoProfile(name(), alignment, station);
     alignment->close();
@@ -257,16 +235,9 @@ double KxDbRedSection::distanceToSurface(const ZcDbObjectId& subassemblyId, cons
   if (!m_applied.isModeCalculated()) return KxSt::kNoValueAbove;
   KxDbAlignment* alignment = nullptr;
   if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValueAbove;
-  ZcGePoint3d at;
-  if (!RsCalcPlanPoint(alignment, station, at)) {
-    alignment->close();
-    return KxSt::kNoValueAbove;
-  }
-  at.z = RsCalcProfileElevation(m_profileId, station, KxSt::kNoValueAbove);
-  if (RsCalcIsNoElevation(at.z)) {
-    alignment->close();
-    return KxSt::kNoValueAbove;
-  }
+  ZcGePoint3d at = m_origin;
+  RsCalcPlanPoint(alignment, station, at);
+  at.z = RsCalcProfileElevation(m_profileId, station, at.z);
   const ZcGePlane plane(at, RsCalcNormal(alignment, station));
   alignment->close();
   return RsCalcDistanceOnCopies(m_applied, m_targets, m_assemblyId, subassemblyId, at, plane, station, alignmentId,
@@ -292,8 +263,13 @@ void KxDbRedSection::getSurfaceTargetNames(ZcArray<KxTargetSurface>& out) const 
 void KxDbRedSection::installLinks(bool install) {
   if (!install) {
     kxcr::links().designSectionOrigin = nullptr;
+    kxcr::links().assemblySectionOf = nullptr;
     return;
   }
+  kxcr::links().assemblySectionOf = [](ZcDbObject* object) -> KxCrAssemblySection* {
+    KxDbRedSection* section = KxDbRedSection::cast(object);
+    return section != nullptr ? &section->assemblySection() : nullptr;
+  };
   // Labels of coded elements drawn by a design section show elevations
   // shifted by its origin.
   kxcr::links().designSectionOrigin = [](const ZcDbEntity* entity, ZcGePoint3d& origin) -> int {
@@ -304,15 +280,19 @@ void KxDbRedSection::installLinks(bool install) {
   };
 }
 
-ZcDbObjectId KxDbRedSection::sectionAssemblyId() const { return assemblyId(); }
+ZcDbObjectId KxDbRedSection::AssemblyLink::sectionAssemblyId() const { return m_section.assemblyId(); }
 
-void KxDbRedSection::takeTargets(ZcArray<KxRsTarget*>& targets) {
-  addTargets(targets, 0);
+void KxDbRedSection::AssemblyLink::takeTargets(ZcArray<KxRsTarget*>& targets) {
+  m_section.addTargets(targets, 0);
   targets.setLogicalLength(0);
 }
 
-void KxDbRedSection::dropAssemblyOffset(int number) { removeAssemblyOffset(number); }
+void KxDbRedSection::AssemblyLink::dropAssemblyOffset(int number) { m_section.removeAssemblyOffset(number); }
 
-void KxDbRedSection::dropSubassembly(const ZcDbObjectId& subassemblyId) { removeSubassembly(subassemblyId); }
+void KxDbRedSection::AssemblyLink::dropSubassembly(const ZcDbObjectId& subassemblyId) {
+  m_section.removeSubassembly(subassemblyId);
+}
 
-const KxRsAppliedAssembly& KxDbRedSection::sectionAppliedAssembly() const { return appliedAssembly(); }
+const KxRsAppliedAssembly& KxDbRedSection::AssemblyLink::sectionAppliedAssembly() const {
+  return m_section.appliedAssembly();
+}

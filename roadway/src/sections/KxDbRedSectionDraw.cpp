@@ -1,8 +1,9 @@
 // The design section's drawing, selection and snapping: in its section
 // plane at the sample line and, in plan views, inside every section view of
 // the line. For a view the applied assembly is scaled in place by the view's
-// scales and afterwards given back its exact coordinates, so that drawing
-// never changes what is stored.
+// scales and afterwards given back its exact coordinates: scaling back by
+// the inverse scales would change the stored coordinates by rounding at
+// every regeneration (and make them infinite for a view of scale 0).
 #include "KxDbRedSection.h"
 
 #include "KxCrRedSectionViews.h"
@@ -25,6 +26,7 @@
 #include <gi/WorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,9 +51,8 @@ bool KxDbRedSection::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   ZcDbObjectIdArray views;
   if (!kxcr::RsSampleLineViews(m_sampleLineId, views)) return false;
-  // Markers name what this regeneration draws, nothing of an earlier one.
+  // Entries of an earlier regeneration stay until their marker is reused.
   m_lastMarker = 0;
-  m_markers.clear();
   KxDbAssembly* assembly = nullptr;
   if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) != Zcad::eOk) return true;
   KxDbCorridorCodeStyleSet* styleSet = nullptr;
@@ -175,8 +176,8 @@ Zcad::ErrorStatus KxDbRedSection::getSubentPathsAtGsMarker(ZcDb::SubentType type
   numPaths = 0;
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
-    // A space record that cannot be looked up answers a status: the pick
-    // fails, the host goes on.
+    // A space record that cannot be looked up (a damaged drawing) answers a
+    // status, so that the pick fails instead of stopping the host.
     ZcDbDatabase* db = database();
     if (db == nullptr) return Zcad::eNoDatabase;
     ZcDbBlockTable* table = nullptr;
@@ -215,36 +216,43 @@ Zcad::ErrorStatus KxDbRedSection::getGsMarkersAtSubentPath(const ZcDbFullSubentP
 
 Zcad::ErrorStatus KxDbRedSection::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
-  ZcDbObjectIdArray views;
-  if (!kxcr::RsSampleLineViews(m_sampleLineId, views)) return Zcad::eOk;
-  ZcArray<KxRsCorridorPoint*> points;
-  m_applied.getPoints(points);
-  if (points.isEmpty()) return Zcad::eOk;
-  KxDbAssembly* assembly = nullptr;
-  if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) != Zcad::eOk) return Zcad::eOk;
-  assembly->close();
-  // Every view the line has, with a margin of 5 drawing units around the
-  // elements placed in it, and the section plane below: the extents hold
-  // all that worldDraw draws (the first view alone would leave the others
-  // and the plane outside, and no elements give no box at the world origin).
-  for (int i = 0; i < views.length(); ++i) {
-    KxDbSectionView* view = nullptr;
-    if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk) continue;
-    kxcr::RsViewFrame frame;
-    kxcr::RsReadView(view, frame);
-    view->close();
-    ZcDbExtents box;
-    for (const KxRsCorridorPoint* point : points) {
-      const ZcGePoint2d at =
-          placeInView(point->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
-      box.addPoint(ZcGePoint3d(at.x, at.y, 0));
+  // The link ends, one per offset, ordered by offset.
+  ZcArray<KxRsCorridorLink*> links;
+  m_applied.getLinks(links);
+  std::vector<ZcGePoint2d> kept;
+  for (const KxRsCorridorLink* link : links) {
+    for (const KxRsCorridorPoint* end : {link->startPoint(), link->endPoint()}) {
+      if (end == nullptr) continue;
+      auto at = kept.begin();
+      while (at != kept.end() && at->x < end->offset()) ++at;
+      if (at != kept.end() && at->x == end->offset()) continue;
+      kept.insert(at, end->asPoint2d());
     }
-    extents.addPoint(ZcGePoint3d(box.minPoint().x - 5, box.maxPoint().y + 5, 0));
-    extents.addPoint(ZcGePoint3d(box.maxPoint().x + 5, box.minPoint().y - 5, 0));
   }
-  // The section plane, as it is drawn.
-  const ZcGeMatrix3d frame = kxcr::RsPlaneFrame(m_origin, m_normal);
-  for (const KxRsCorridorPoint* point : points) extents.addPoint(point->asPoint3d().transformBy(frame));
+  ZcDbObjectIdArray views;
+  if (!kxcr::RsSampleLineViews(m_sampleLineId, views) || views.isEmpty()) return Zcad::eOk;
+  // The elements as placed in the first section view only, with a margin
+  // of 5 drawing units.
+  ZcGePoint2d lo(0, 0), hi(0, 0);
+  KxDbAssembly* assembly = nullptr;
+  if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) == Zcad::eOk) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, views[0], ZcDb::kForRead) == Zcad::eOk) {
+      kxcr::RsViewFrame frame;
+      kxcr::RsReadView(view, frame);
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        const ZcGePoint2d at =
+            placeInView(kept[i], m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+        if (i == 0) lo = hi = at;
+        lo.set(std::min(lo.x, at.x), std::min(lo.y, at.y));
+        hi.set(std::max(hi.x, at.x), std::max(hi.y, at.y));
+      }
+      view->close();
+    }
+    assembly->close();
+  }
+  extents.addPoint(ZcGePoint3d(lo.x - 5, hi.y + 5, 0));
+  extents.addPoint(ZcGePoint3d(hi.x + 5, lo.y - 5, 0));
   return Zcad::eOk;
 }
 
@@ -273,18 +281,19 @@ Zcad::ErrorStatus KxDbRedSection::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::Gs
       const KxRsCorridorPoint* s = link->startPoint();
       const KxRsCorridorPoint* e = link->endPoint();
       if (s == nullptr || e == nullptr) continue;
-      const ZcGePoint2d a = placeInView(s->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
-      const ZcGePoint2d b = placeInView(e->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+      const ZcGePoint2d a =
+          placeInView(s->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+      const ZcGePoint2d b =
+          placeInView(e->asPoint2d(), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
       snapLine(ZcGePoint3d(a.x, a.y, s->station()), ZcGePoint3d(b.x, b.y, e->station()));
     }
   }
   ZcGeMatrix3d sectionFrame;
-  if (getTransformMatrix(sectionFrame) != 0) {
-    for (const KxRsCorridorLink* link : links) {
-      if (link->startPoint() == nullptr || link->endPoint() == nullptr) continue;
-      snapLine(link->startPoint()->asPoint3d().transformBy(sectionFrame),
-               link->endPoint()->asPoint3d().transformBy(sectionFrame));
-    }
+  getTransformMatrix(sectionFrame);
+  for (const KxRsCorridorLink* link : links) {
+    if (link->startPoint() == nullptr || link->endPoint() == nullptr) continue;
+    snapLine(link->startPoint()->asPoint3d().transformBy(sectionFrame),
+             link->endPoint()->asPoint3d().transformBy(sectionFrame));
   }
   assembly->close();
   return Zcad::eOk;

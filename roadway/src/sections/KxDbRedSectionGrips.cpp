@@ -32,7 +32,9 @@ bool kxcrRsGripTypesRegistered() {
 }
 
 // The switch of the drawing's corridor settings for subassembly grips in
-// design sections; -1 when there are no settings.
+// design sections; -1 when there are no settings. A drawing without them
+// (damaged, or made elsewhere) then offers no subassembly grips instead of
+// stopping the host.
 int kxcrRsGripShowTypes() {
   auto settingsOf = kxcr::links().settings;
   const ZcDbObjectId id = settingsOf != nullptr ? settingsOf(kxcr::workingDatabase()) : ZcDbObjectId();
@@ -65,6 +67,8 @@ bool kxcrRsGripViewScales(const ZcDbObjectId& viewId, double& scaleH, double& sc
   scaleH = view->scaleHorizontal();
   scaleV = view->scaleVertical();
   view->close();
+  // A view of scale 0 would move by an infinite amount: the point or grip
+  // coordinates would be lost.
   return scaleH != 0.0 && scaleV != 0.0;
 }
 
@@ -90,42 +94,30 @@ ZcDbGripData* KxDbRedSection::grip_create(const ZcGePoint3d& point, GripAppData*
 Zcad::ErrorStatus KxDbRedSection::getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                                 const ZcGeVector3d& viewDirection, int flags) const {
   assertReadEnabled();
-  // Without subassembly types or corridor settings a section offers none.
-  if (!kxcrRsGripTypesRegistered() || kxcrRsGripShowTypes() < 0) return Zcad::eOk;
+  // Without subassembly types a section offers none.
+  if (!kxcrRsGripTypesRegistered()) return Zcad::eOk;
   if (m_applied.isModeCalculated()) {
     auto* base = new GripAppData;
     base->kind = 0;
-    ZcGePoint2d insertion = m_insertion;
-    double scaleH = m_scaleH, scaleV = m_scaleV;
-    // A section not drawn yet has no place or scales of its own: its grip
-    // stands in the first section view of its line, at that view's scales.
-    if (scaleH == 0.0 || scaleV == 0.0) {
-      const std::vector<kxcr::RsViewFrame> frames = kxcrRsGripViews(m_sampleLineId);
-      if (!frames.empty()) {
-        const kxcr::RsViewFrame& frame = frames.front();
-        insertion = placeInView(ZcGePoint2d(0, 0), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
-        scaleH = frame.scaleH;
-        scaleV = frame.scaleV;
-        base->sectionViewId = frame.id;
-      }
-    }
-    ZcGePoint2d at = insertion;
+    ZcGePoint2d at = m_insertion;
     ZcGePoint2d shift;
     if (m_applied.getAssemblyShiftOffsetElevation(0, shift))
-      at.set(insertion.x + shift.x * scaleH, insertion.y + shift.y * scaleV);
+      at.set(m_insertion.x + shift.x * m_scaleH, m_insertion.y + shift.y * m_scaleV);
     grips.append(grip_create(ZcGePoint3d(at.x, at.y, 0.0), base));
     getSubassemblyGripPoints(grips, viewUnitSize, gripSize, viewDirection, flags);
     return Zcad::eOk;
   }
-  // Edited mode: the flattened geometry, one grip per point in every view.
-  const KxRsAppliedSubassembly* edited = m_applied.appliedSubassembly(ZcDbObjectId::kNull);
-  if (edited == nullptr) return Zcad::eOk;
+  // Edited mode: one grip per point in every view.
+  ZcArray<KxRsCorridorPoint*> points;
+  m_applied.getPoints(points);
   for (const kxcr::RsViewFrame& frame : kxcrRsGripViews(m_sampleLineId))
-    for (const KxRsCorridorPoint* point : edited->points()) {
+    for (const KxRsCorridorPoint* point : points) {
       const ZcGePoint2d at = placeInView(ZcGePoint2d(point->offset(), point->elevation()), m_origin.z, frame.scaleH,
                                          frame.scaleV, frame.datum, frame.position);
       auto* record = new GripAppData;
       record->kind = 1;
+      const KxRsAppliedSubassembly* owner = point->ownerAppliedSubassembly();
+      record->subassemblyId = owner != nullptr ? owner->idBaseSubassembly() : ZcDbObjectId::kNull;
       record->sectionViewId = frame.id;
       record->pointNumber = point->number();
       grips.append(grip_create(ZcGePoint3d(at.x, at.y, 0.0), record));
@@ -175,18 +167,13 @@ Zcad::ErrorStatus KxDbRedSection::moveGripPointsAt(const ZcDbVoidPtrArray& recor
     auto* r = static_cast<GripAppData*>(data);
     if (r == nullptr) continue;
     if (r->kind == 0) {
-      // A section not drawn yet takes the scales of the view its grip
-      // stood in; without one, the drag as it is.
-      double sH = m_scaleH != 0.0 ? m_scaleH : 1.0;
-      double sV = m_scaleV != 0.0 ? m_scaleV : 1.0;
-      if ((m_scaleH == 0.0 || m_scaleV == 0.0) && !r->sectionViewId.isNull() &&
-          !kxcrRsGripViewScales(r->sectionViewId, sH, sV)) {
-        sH = 1.0;
-        sV = 1.0;
-      }
+      // A section never drawn has draw scales of 0: dividing by them would
+      // make the shift infinite and lose the assembly's place.
+      if (m_scaleH == 0.0 || m_scaleV == 0.0) continue;
       ZcGePoint2d shift(0.0, 0.0);
       m_applied.getAssemblyShiftOffsetElevation(0, shift);
-      m_applied.setAssemblyShiftOffsetElevation(0, ZcGePoint2d(shift.x + offset.x / sH, shift.y + offset.y / sV));
+      m_applied.setAssemblyShiftOffsetElevation(0, ZcGePoint2d(shift.x + offset.x / m_scaleH,
+                                                               shift.y + offset.y / m_scaleV));
       recalculate = true;
     } else if (r->kind == 1) {
       double sH = 1.0, sV = 1.0;

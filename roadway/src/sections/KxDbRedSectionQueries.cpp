@@ -227,7 +227,7 @@ int KxDbRedSection::drawTransformationToSurfaceByPointCodes(const ZcArray<CStrin
     const ZcGePoint2d p = point->asPoint2d();
     int at = 0;
     while (at < ordered.length() && ordered[at].x < p.x) ++at;
-    if (at < ordered.length() && ordered[at] == p) continue;
+    if (at < ordered.length() && ordered[at].x == p.x && ordered[at].y == p.y) continue;
     ordered.insertAt(at, p);
   }
   kxcr::RsViewFrame frame;

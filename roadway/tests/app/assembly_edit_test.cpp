@@ -52,8 +52,9 @@ void EditLogCall(const ZcDbObject* section, const std::wstring& call) { editLog-
 
 // A design section that logs what the assemblies ask of it instead of doing
 // it; its assembly is the one the log gives it.
-class LoggedRedSection : public KxDbRedSection {
+class LoggedRedSection : public KxDbRedSection, public KxCrAssemblySection {
 public:
+  const KxRsAppliedAssembly& sectionAppliedAssembly() const override { return appliedAssembly(); }
   ZcDbObjectId sectionAssemblyId() const override { return editLog->assemblyOf[objectId()]; }
   void takeTargets(ZcArray<KxRsTarget*>& targets) override {
     for (KxRsTarget* t : targets) {

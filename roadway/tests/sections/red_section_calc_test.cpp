@@ -244,17 +244,23 @@ TEST_F(RedSectionCalc, AMissingProfileEmptiesTheSectionAndTellsTheSink) {
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(RedSectionCalc, AStationOutsideThePlanLeavesTheSectionUncalculatedWhereItWas) {
+TEST_F(RedSectionCalc, AStationOutsideThePlanKeepsTheOriginsPlanPoint) {
   const ZcDbObjectId id = Section(lineId, profileId);
   Calculate(id);
   {
     Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
     line->setStation(500.0);
   }
+  events.clear();
   Calculate(id);
   Opened<KxDbRedSection> section(id);
-  EXPECT_TRUE(section->originPoint().isEqualTo(ZcGePoint3d(10, 0, 101)));
+  // The plan point stays; the profile (ending at 200) has no elevation at
+  // 500, so the elements go and the sink is told.
+  EXPECT_EQ(section->originPoint().x, 10.0);
+  EXPECT_EQ(section->originPoint().y, 0.0);
+  EXPECT_EQ(section->originPoint().z, -1e20);
   EXPECT_TRUE(CalcPoints(*section.object).empty());
+  EXPECT_EQ(events.size(), 1u);
 }
 
 TEST_F(RedSectionCalc, EditedModeKeepsTheEditedPoints) {
@@ -292,21 +298,24 @@ TEST_F(RedSectionCalc, DistanceToSurfaceLeavesTheSectionAsItWas) {
   const ZcGePoint3d origin = section->originPoint();
   EXPECT_EQ(section->distanceToSurface(laneId), 103.5);
   EXPECT_EQ(section->distanceToSurface(laneId, alignmentId, 50.0), 103.5);
-  EXPECT_EQ(section->distanceToSurface(laneId, alignmentId, 500.0), 1e20);  // outside the plan
+  // Outside the plan and the profile the station form still evaluates: it
+  // checks no elevation.
+  EXPECT_EQ(section->distanceToSurface(laneId, alignmentId, 500.0), 103.5);
   EXPECT_EQ(CalcPoints(*section.object), before);
   EXPECT_EQ(section->originPoint(), origin);
   ASSERT_EQ(section->appliedAssembly().getAssemblyShiftOffsetElevation(1, shift), 1);
   EXPECT_EQ(shift, ZcGePoint2d(4, 0));
 }
 
-TEST_F(RedSectionCalc, AnInMemorySectionNeedsAProfileElevation) {
+TEST_F(RedSectionCalc, AnInMemorySectionWithoutAProfileLiesAtElevationZero) {
   KxDbRedSection section;
   section.setAssemblyId(assemblyId, 1);
   section.setName(L"В памяти");
-  // No profile: not computed (no result at elevation 0).
+  // No profile: computed at the plan point's elevation 0, nothing told.
   section.calculateAsImaginaryRS(alignmentId, 50.0);
-  EXPECT_TRUE(CalcPoints(section).empty());
-  EXPECT_EQ(events.size(), 1u);
+  EXPECT_TRUE(section.originPoint().isEqualTo(ZcGePoint3d(50, 0, 0)));
+  EXPECT_EQ(CalcPoints(section).size(), 2u);
+  EXPECT_TRUE(events.empty());
   section.setProfileId(profileId);
   section.calculateAsImaginaryRS(alignmentId, 50.0);
   EXPECT_TRUE(section.originPoint().isEqualTo(ZcGePoint3d(50, 0, 105)));
@@ -318,6 +327,46 @@ TEST_F(RedSectionCalc, AnInMemorySectionNeedsAProfileElevation) {
   EXPECT_TRUE(CalcPoints(section).empty());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_NE(events[0].text.Find(L"сеченияВ памяти на ПК "), -1);
+}
+
+TEST_F(RedSectionCalc, ExtentsOfNoPointOnePointAndSeveral) {
+  KxDbRedSection section;  // origin z 0 until a point list is read in
+  ZcGePoint2d upperLeft(7, 7), lowerRight(8, 8), lo(9, 9), hi(9, 9);
+  double low = 5.0, high = 5.0;
+  // No point: the outputs stay, the elevations are 0 and 0.
+  section.getBoundaries(upperLeft, lowerRight);
+  EXPECT_EQ(upperLeft, ZcGePoint2d(7, 7));
+  EXPECT_EQ(lowerRight, ZcGePoint2d(8, 8));
+  section.getMinMaxElevations(low, high);
+  EXPECT_EQ(low, 0.0);
+  EXPECT_EQ(high, 0.0);
+  EXPECT_EQ(section.getMinMax2DPoints(lo, hi), 0);
+  EXPECT_EQ(lo, ZcGePoint2d(9, 9));
+
+  KxRsAppliedAssembly& applied = section.appliedAssembly();
+  applied.setModeCalculated(0);
+  auto add = [&](double offset, double elevation) {
+    auto* p = new KxRsCorridorPoint;
+    p->set(offset, elevation, 10);
+    applied.addPoint(p);
+  };
+  // One point: both corners are that point.
+  add(-2, 1);
+  section.getBoundaries(upperLeft, lowerRight);
+  EXPECT_EQ(upperLeft, ZcGePoint2d(-2, 1));
+  EXPECT_EQ(lowerRight, ZcGePoint2d(-2, 1));
+  // Several: upper left is the smallest offset with the highest elevation.
+  add(3, -4);
+  add(1, 2.5);
+  section.getBoundaries(upperLeft, lowerRight);
+  EXPECT_EQ(upperLeft, ZcGePoint2d(-2, 2.5));
+  EXPECT_EQ(lowerRight, ZcGePoint2d(3, -4));
+  section.getMinMaxElevations(low, high);
+  EXPECT_EQ(low, -4.0);
+  EXPECT_EQ(high, 2.5);
+  ASSERT_EQ(section.getMinMax2DPoints(lo, hi), 1);
+  EXPECT_EQ(lo, ZcGePoint2d(-2, -4));
+  EXPECT_EQ(hi, ZcGePoint2d(3, 2.5));
 }
 
 TEST_F(RedSectionCalc, SurfaceEntriesAreDistinctByNameWithoutCaseAndByKind) {

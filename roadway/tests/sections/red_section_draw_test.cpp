@@ -189,7 +189,8 @@ TEST_F(RedSectionDrawing, PlanViewsGetTheSectionInEveryViewAndInItsPlaneWithStor
   EXPECT_EQ(markers[12].sectionViewId, views[1]);
   EXPECT_TRUE(markers.back().sectionViewId.isNull());
 
-  // A second regeneration outside plan view: the plane only, markers anew.
+  // A second regeneration outside plan view: the plane only, markers from 2
+  // again; the entries of the first one above them stay.
   kxp::ViewState side;
   side.height = 100.0;
   side.viewDirection = ZcGeVector3d(1, -1, 1);
@@ -197,9 +198,11 @@ TEST_F(RedSectionDrawing, PlanViewsGetTheSectionInEveryViewAndInItsPlaneWithStor
   kxp::RecordingDraw again;
   EXPECT_TRUE(section->worldDraw(&again));
   const auto plane = Markers(section.object);
-  ASSERT_EQ(plane.size(), 12u);
+  ASSERT_EQ(plane.size(), 3u * 12u);
   EXPECT_EQ(plane.front().marker, 2);
   EXPECT_TRUE(plane.front().sectionViewId.isNull());
+  EXPECT_TRUE(plane[11].sectionViewId.isNull());
+  EXPECT_EQ(plane[12].sectionViewId, views[1]);
 }
 
 TEST_F(RedSectionDrawing, APickSelectsItsSubassemblyInEveryView) {
@@ -234,27 +237,46 @@ TEST_F(RedSectionDrawing, APickSelectsItsSubassemblyInEveryView) {
   EXPECT_EQ(numPaths, 0);
 }
 
-TEST_F(RedSectionDrawing, ExtentsHoldEverythingDrawn) {
-  Opened<KxDbRedSection> section(sectionId);
-  kxp::RecordingDraw rec;
-  ASSERT_TRUE(section->worldDraw(&rec));
-  ZcDbExtents extents;
-  ASSERT_EQ(section->getGeomExtents(extents), Zcad::eOk);
-  int checked = 0;
-  std::set<double> xs;
-  for (const kxp::RecordedCall& c : rec.calls()) {
-    if (c.kind != kxp::GiCall::Polyline && c.kind != kxp::GiCall::Polygon) continue;
-    for (const ZcGePoint3d& p : c.worldPoints) {
-      ++checked;
-      xs.insert(std::round(p.x / 500));
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_GE(p[k], extents.minPoint()[k] - 1e-9);
-        EXPECT_LE(p[k], extents.maxPoint()[k] + 1e-9);
+TEST_F(RedSectionDrawing, ExtentsAreTheLinkEndsInTheFirstViewWithAMargin) {
+  ZcGePoint2d lo(1e300, 1e300), hi(-1e300, -1e300);
+  {
+    Opened<KxDbRedSection> section(sectionId);
+    ZcArray<KxRsCorridorLink*> links;
+    section->appliedAssembly().getLinks(links);
+    ASSERT_GT(links.length(), 0);
+    // The view's own placement of the link ends, the first end met at an
+    // offset only (the wedge's lower end under its upper one is left out).
+    Opened<KxDbSectionView> v(views[0]);
+    std::set<double> offsets;
+    for (const KxRsCorridorLink* link : links) {
+      for (const KxRsCorridorPoint* end : {link->startPoint(), link->endPoint()}) {
+        if (!offsets.insert(end->offset()).second) continue;
+        const ZcGePoint3d at = v->transToAcad(end->offset(), 42 + end->elevation(), 0);
+        lo.set(std::min(lo.x, at.x), std::min(lo.y, at.y));
+        hi.set(std::max(hi.x, at.x), std::max(hi.y, at.y));
       }
     }
+    ZcDbExtents extents;
+    ASSERT_EQ(section->getGeomExtents(extents), Zcad::eOk);
+    EXPECT_TRUE(extents.minPoint().isEqualTo(ZcGePoint3d(lo.x - 5, lo.y - 5, 0)));
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(ZcGePoint3d(hi.x + 5, hi.y + 5, 0)));
   }
-  EXPECT_GT(checked, 0);
-  EXPECT_EQ(xs.size(), 3u);  // both views, near x 1000 and 2000, and the plane near 10
+  // A view but no links: the square around the origin.
+  {
+    Opened<KxDbRedSection> section(sectionId, ZcDb::kForWrite);
+    section->appliedAssembly().clearElements();
+    ZcDbExtents extents;
+    ASSERT_EQ(section->getGeomExtents(extents), Zcad::eOk);
+    EXPECT_TRUE(extents.minPoint().isEqualTo(ZcGePoint3d(-5, -5, 0)));
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(ZcGePoint3d(5, 5, 0)));
+  }
+  // No section view: the extents stay as they were.
+  KxDbRedSection loose;
+  ZcDbExtents untouched;
+  untouched.addPoint(ZcGePoint3d(1, 2, 3));
+  ASSERT_EQ(loose.getGeomExtents(untouched), Zcad::eOk);
+  EXPECT_TRUE(untouched.minPoint().isEqualTo(ZcGePoint3d(1, 2, 3)));
+  EXPECT_TRUE(untouched.maxPoint().isEqualTo(ZcGePoint3d(1, 2, 3)));
 }
 
 TEST_F(RedSectionDrawing, TooltipsNameTheElementUnderAMarker) {
@@ -286,7 +308,8 @@ TEST_F(RedSectionDrawing, TooltipsNameTheElementUnderAMarker) {
   ASSERT_GT(pointMarker, 0);
   ASSERT_GT(bareLinkMarker, 0);
   ASSERT_GT(shapeMarker, 0);
-  const CString middle = L"Имя: " + subName + L"\r\nТип:  " + library + L"\r\nСлой: 0\r\nНабор стилей кодов: " + setName;
+  const CString middle =
+      L"Имя: " + subName + L"\r\nТип:  " + library + L"\r\nСлой: 0\r\nНабор стилей кодов: " + setName;
   EXPECT_EQ(settings->formatRedSectionTooltip(section.object, pointMarker), head + middle + L"\r\nТочка: Верх");
   EXPECT_EQ(settings->formatRedSectionTooltip(section.object, bareLinkMarker),
             head + middle + L"\r\nЗвено: <Без кода>");

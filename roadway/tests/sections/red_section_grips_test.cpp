@@ -122,23 +122,25 @@ TEST_F(RedSectionGrips, BaseAndTypeGripsInCalculatedModeAndTheBaseDragThroughThe
   Free(grips);
 }
 
-TEST_F(RedSectionGrips, ASectionNotDrawnYetHasItsBaseGripInTheFirstViewAtItsScales) {
-  // Never drawn: no scales nor insertion of its own. The grip stands at
-  // offset 0, elevation 42 of view 0: (1000 + 0 * 2, (42 - 40) * 5) = (1000, 10).
+TEST_F(RedSectionGrips, ASectionNotDrawnYetHasItsBaseGripAtItsInsertionAndCannotBeDragged) {
+  // Never drawn: insertion point and scales 0, so the grip stands at (0, 0)
+  // whatever the shift.
   sectionId = Place(Make(Assembly(), ZcGePoint2d(0, 0), ZcGePoint2d(0, 0)));
   ZcDbGripDataPtrArray grips;
   ASSERT_GE(Grips(grips), 1);
   ASSERT_EQ(Records(grips)[0]->kind, 0);
-  EXPECT_EQ(Records(grips)[0]->sectionViewId, views[0]);
-  EXPECT_EQ(grips[0]->gripPoint(), ZcGePoint3d(1000, 10, 0));
-  // Dragged by (4, 5) at that view's scales (2, 5): shift (2, 1), and the
-  // grip follows to where it was dropped.
+  EXPECT_TRUE(Records(grips)[0]->sectionViewId.isNull());
+  EXPECT_EQ(grips[0]->gripPoint(), ZcGePoint3d(0, 0, 0));
+  // A drag would divide by the scales 0: the shift stays and nothing is
+  // recalculated.
+  ZcGePoint2d before(0, 0), shift(0, 0);
+  Opened<KxDbRedSection>(sectionId)->appliedAssembly().getAssemblyShiftOffsetElevation(0, before);
+  AddFanPoint();
+  const int points = Points();
   Move(grips, 0, ZcGeVector3d(4, 5, 0));
-  ZcGePoint2d shift;
-  ASSERT_EQ(Opened<KxDbRedSection>(sectionId)->appliedAssembly().getAssemblyShiftOffsetElevation(0, shift), 1);
-  EXPECT_EQ(shift, ZcGePoint2d(2, 1));
-  ASSERT_GE(Grips(grips), 1);
-  EXPECT_EQ(grips[0]->gripPoint(), ZcGePoint3d(1004, 15, 0));
+  Opened<KxDbRedSection>(sectionId)->appliedAssembly().getAssemblyShiftOffsetElevation(0, shift);
+  EXPECT_EQ(shift, before);
+  EXPECT_EQ(Points(), points);
   Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->gripStatus(ZcDb::kGripsToBeDeleted);
   Free(grips);
 }
@@ -172,7 +174,7 @@ TEST_F(RedSectionGrips, PointGripsOfTheEditedGeometryMoveOnePointAlone) {
   Free(grips);
 }
 
-TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesOrCorridorSettings) {
+TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesAndNoTypeGripsWithoutCorridorSettings) {
   ZcDbGripDataPtrArray grips;
   crkit::UnregisterSubassemblyTypes();
   EXPECT_EQ(Grips(grips), 0);
@@ -180,7 +182,7 @@ TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesOrCorridorSettings) {
   EXPECT_EQ(Grips(grips), 0);
   Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->appliedAssembly().setModeCalculated(1);
 
-  // Without corridor settings: none, and no stop.
+  // Without corridor settings: the base-point grip alone, and no stop.
   crkit::RegisterSubassemblyType(new rsf::FanType);
   ASSERT_EQ(Grips(grips), 3);
   {
@@ -189,7 +191,9 @@ TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesOrCorridorSettings) {
     settings->erase();
     settings->close();
   }
-  EXPECT_EQ(Grips(grips), 0);
+  ASSERT_EQ(Grips(grips), 1);
+  EXPECT_EQ(Records(grips)[0]->kind, 0);
+  Free(grips);
 }
 
 TEST_F(RedSectionGrips, TypedDimensionValuesGoToTheTypeAndRecalculate) {

@@ -42,7 +42,8 @@ protected:
   // Offsets -3, -1, 0, 2, 5 at elevations 0 and 1 by turns, every point
   // coded "P", links "L" between neighbours.
   std::unique_ptr<KxDbRedSection> Zigzag() {
-    return Fan({{-3, 0, L"P", L"L"}, {-1, 1, L"P", L"L"}, {0, 0, L"P", L"L"}, {2, 1, L"P", L"L"}, {5, 0, L"P", nullptr}});
+    return Fan(
+        {{-3, 0, L"P", L"L"}, {-1, 1, L"P", L"L"}, {0, 0, L"P", L"L"}, {2, 1, L"P", L"L"}, {5, 0, L"P", nullptr}});
   }
 };
 
@@ -129,7 +130,8 @@ TEST_F(RedSectionQueries, TransferIntoACrossSectionByCondition) {
 
   // Two link ends at offset 2: the first kept, even at another elevation;
   // without clearing, merged into the cross section's points by offset.
-  auto stepped = Fan({{0, 0, nullptr, L"L"}, {2, 1, nullptr, nullptr}, {2, 3, nullptr, L"L"}, {4, 3, nullptr, nullptr}});
+  auto stepped =
+      Fan({{0, 0, nullptr, L"L"}, {2, 1, nullptr, nullptr}, {2, 3, nullptr, L"L"}, {4, 3, nullptr, nullptr}});
   KxDbCrossSection cross;
   cross.pointAppend(1, 10);
   cross.pointAppend(3, 10);
@@ -139,7 +141,8 @@ TEST_F(RedSectionQueries, TransferIntoACrossSectionByCondition) {
   // The upper and lower lines over two crossing links against brute-force
   // sampling: at every sampled offset the cross section gives the higher
   // (lower) of the links.
-  auto crossing = Fan({{-4, 0, nullptr, L"L"}, {4, 4, nullptr, nullptr}, {-4, 4, nullptr, L"L"}, {4, 0, nullptr, nullptr}});
+  auto crossing =
+      Fan({{-4, 0, nullptr, L"L"}, {4, 4, nullptr, nullptr}, {-4, 4, nullptr, L"L"}, {4, 0, nullptr, nullptr}});
   for (int condition : {1, 2}) {
     KxDbCrossSection envelope;
     EXPECT_EQ(crossing->transformToSurfaceByLinkCodes(&envelope, RsqCodes(L"L"), condition, 1), 1);

@@ -1,6 +1,6 @@
 // The design section's model: targets from its assembly and their reload,
 // removal of subassemblies and offsets, copies, names, erasing and its
-// record (every version read, a later one refused, damage refused).
+// record (every version read, a later one refused, damage reported).
 #include "RoadwayTestSupport.h"
 
 #include "KxDbAssembly.h"
@@ -371,7 +371,7 @@ std::vector<std::uint8_t> RsRecord(std::uint32_t version) {
   out.writePoint2d(ZcGePoint2d(100, 50)); // insertion point
   out.writePoint3d(ZcGePoint3d(10, 0, 42));
   if (version >= 2) out.writeVector3d(ZcGeVector3d(-1, 0, -0.0));
-  if (version == 3) out.writeBool(true);
+  if (version == 3) out.writeBoolean(1);  // the host's 4-byte Boolean
   return out.buffer();
 }
 
@@ -379,7 +379,10 @@ TEST_F(RedSections, EveryVersionReadsAndALaterOneIsRefused) {
   for (std::uint32_t version = 1; version <= 4; ++version) {
     SCOPED_TRACE(version);
     KxDbRedSection section;
-    ASSERT_EQ(readBytesInto(section, RsRecord(version)), Zcad::eOk);
+    const std::vector<std::uint8_t> record = RsRecord(version);
+    kxp::MemoryDwgFiler in(record.data(), record.size(), ZcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(section.dwgInFields(&in), Zcad::eOk);
+    EXPECT_TRUE(in.atEnd());  // the whole record read, the next one not cut into
     EXPECT_EQ(section.originPoint(), ZcGePoint3d(10, 0, 42));
     EXPECT_EQ(section.insertionPoint(), ZcGePoint2d(100, 50));
     EXPECT_EQ(section.drawScaleHorizontal(), 2.0);
@@ -401,7 +404,7 @@ TEST_F(RedSections, EveryVersionReadsAndALaterOneIsRefused) {
   EXPECT_EQ(filedBytes(section), before);
 }
 
-TEST_F(RedSections, ARecordRoundTripsAndDamageChangesNothing) {
+TEST_F(RedSections, ARecordRoundTripsAndDamageKeepsWhatWasRead) {
   Assembly();
   KxDbRedSection section;
   ASSERT_EQ(readBytesInto(section, RsRecord(4)), Zcad::eOk);  // origin, normal, scales, insertion
@@ -445,7 +448,32 @@ TEST_F(RedSections, ARecordRoundTripsAndDamageChangesNothing) {
   EXPECT_NE(copied[0], read[0]);
   EXPECT_EQ(copied[0]->ownerDbObject(), &copy);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbRedSection>(good, 800, 68u);
+  // A drawing file keeps the scales and the insertion point of the view
+  // drawn last, as copies do.
+  kxp::MemoryDwgFiler file(ZcDb::kFileFiler, nullptr);
+  ASSERT_EQ(back.dwgOutFields(&file), Zcad::eOk);
+  KxDbRedSection fromFile;
+  ASSERT_EQ(readBytesInto(fromFile, file.buffer(), ZcDb::kFileFiler), Zcad::eOk);
+  EXPECT_EQ(fromFile.drawScaleHorizontal(), 2.0);
+  EXPECT_EQ(fromFile.drawScaleVertical(), 5.0);
+  EXPECT_EQ(fromFile.insertionPoint(), ZcGePoint2d(100, 50));
+  EXPECT_EQ(fromFile.originPoint(), ZcGePoint3d(10, 0, 42));
+
+  // A record cut after the targets keeps the ids and targets read so far,
+  // and reports the damage.
+  const std::size_t cut = filedBytes(back).size() - (16 + 16 + 24 + 24) - 1;
+  KxDbRedSection shorter;
+  EXPECT_NE(readBytesInto(shorter, good, cut), Zcad::eOk);
+  EXPECT_EQ(shorter.assemblyId(), assemblyId);
+  EXPECT_EQ(shorter.sampleLineId(), lineId);
+  shorter.getTargets(read);
+  EXPECT_EQ(read.length(), 7);
+
+  // Damage never breaks the reader: every cut is reported.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 800, 68u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbRedSection fresh;
+    return readBytesInto(fresh, bytes);
+  });
   EXPECT_GE(bad, static_cast<int>(good.size()));  // every truncation at least
   EXPECT_EQ(ok + bad, static_cast<int>(good.size()) + 800);
 }
