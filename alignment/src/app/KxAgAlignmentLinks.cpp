@@ -55,9 +55,9 @@ void linksForeignLabels(KxDbAlignment* alignment, bool erasing) {
       }
       const bool ours = label->alignment() == self;
       if (ours) {
-        label->setEraseWithOwner(1);
+        label->erasedByOwner = 1;
         label->erase(erasing);
-        label->setEraseWithOwner(0);
+        label->erasedByOwner = 0;
       }
       label->close();
       if (ours && erasing) {
@@ -83,9 +83,9 @@ void linksErasePILabels(KxDbAlignment* alignment) {
     }
     const bool pi = label->type() == KxAg::kStyleLabelPI;
     if (pi) {
-      label->setEraseWithOwner(1);
+      label->erasedByOwner = 1;
       label->erase();
-      label->setEraseWithOwner(0);
+      label->erasedByOwner = 0;
     }
     label->close();
     if (pi) {

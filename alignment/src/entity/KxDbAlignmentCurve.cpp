@@ -396,9 +396,9 @@ Zcad::ErrorStatus KxDbAlignment::subErase(bool erasing) {
   for (int i = 0; i < labels.length(); ++i) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
-    label->setEraseWithOwner(1);
+    label->erasedByOwner = 1;
     label->erase(erasing);
-    label->setEraseWithOwner(0);
+    label->erasedByOwner = 0;
     label->close();
   }
 

@@ -198,7 +198,7 @@ Zcad::ErrorStatus KxDbAlignmentLabel::subErase(bool erasing) {
   const ZcDbObjectId labelled = labeledObject();
   if (!labelled.isNull() && kxdbIsEntityLayerLocked(labelled)) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
-  if (eraseWithOwner() != 0) return Zcad::eOk;
+  if (erasedByOwner != 0) return Zcad::eOk;
   KxDbAlignment* a = nullptr;
   if (zcdbOpenObject(a, labelled, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
   KxDbAlignmentLabelSet& set = a->labelSet();

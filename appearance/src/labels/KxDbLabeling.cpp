@@ -42,7 +42,7 @@ KxDbLabeling& KxDbLabeling::operator=(const KxDbLabeling& other) {
   setMarkerStyleId(other.markerStyleId());
   m_idLabeledObject = other.m_idLabeledObject;
   m_bUseMarker = other.m_bUseMarker;
-  m_bEraseWithOwner = other.m_bEraseWithOwner;
+  erasedByOwner = other.erasedByOwner;
   m_markerLeaderAttachment = other.m_markerLeaderAttachment;
   return *this;
 }

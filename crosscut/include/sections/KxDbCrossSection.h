@@ -8,8 +8,9 @@
 // sectionNumber, sourceNumber [Int32]; sourceId [HardPointerId]; points
 // [Int32 count, each inline]; sampleLineId [HardPointerId]; showTooltip
 // [Boolean]; isDinamicMode [Boolean] (2+); overrides [Int32 count, each
-// inline]. A newer version is refused (eMakeMeProxy); a record that cannot
-// be read leaves the section as it was.
+// inline]. A newer version is refused (eMakeMeProxy); otherwise the
+// reader empties the points and overrides and keeps what it reads before a
+// failure.
 #pragma once
 
 #include "KxScTypes.h"
@@ -213,7 +214,6 @@ protected:
 
 private:
   friend class KxRsCrossSectionPoint;  // a point files its change through its section
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   // Appends a point the section owns: to points in order, at the cost of
   // the points it passes, with an undo record of just that; otherwise
   // through the whole sort, the whole section filed first.
@@ -228,9 +228,9 @@ private:
   // record of that point alone.
   void pointChanging(const KxRsCrossSectionPoint* point, bool recordModified);
   ZcDbObjectId m_sampleLineId;
-  long m_sourceNumber = -1;
+  std::int32_t m_sourceNumber = -1;
   ZcDbObjectId m_sourceId;
-  long m_sectionNumber = -1;
+  std::int32_t m_sectionNumber = -1;
   std::vector<KxRsCrossSectionPoint*> m_points;
   // Every point's offset is at most its right neighbour's, as last checked:
   // set by a passing check and kept by appends and removals that keep it,

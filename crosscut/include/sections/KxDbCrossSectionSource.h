@@ -16,12 +16,13 @@
 // sectionLabelSet [HardPointerId], sectionLayer [String]; since 2 the
 // clean-up flags [Boolean] and thresholds [Double]; since 3 blackSourceName
 // [String]; since 4 sectionShowTooltip [Boolean]. A newer version is refused
-// (eMakeMeProxy); a failed read leaves the source as it was.
+// (eMakeMeProxy); a record that breaks off keeps what was read before.
 #pragma once
 
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStValueTypes.h>
 #include <mfc/CArray.h>
 
 class KxDbSections;
@@ -53,8 +54,9 @@ public:
   int isMarkPointType() const;
   void setIsMarkPointType(int value);
   int isRoundElevation() const;
-  int precitionElevation() const;
-  void setRoundElevation(int round, int precision);
+  // The precision is kept in 8 bits.
+  KxSt::PrecisionType precitionElevation() const;
+  void setRoundElevation(int round, KxSt::PrecisionType precision);
   // The mode is kept in 8 bits: 300 reads back as 44.
   int outBorderMode() const;
   double outBorderElevation() const;
@@ -112,8 +114,6 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   struct Fields {
     ZcDbObjectId sectionsId;
     int sourceNumber = -1;

@@ -45,9 +45,6 @@ public:
   int visibility() const;
   void setVisibility(int value);
   KxDbCrossSection* ownerSection() const;
-  // Through the owning section: a change of the point files an undo record
-  // of this point alone.
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
@@ -61,6 +58,9 @@ protected:
 
 private:
   friend class KxDbCrossSection;  // grip moves place points before one re-sort
+  // The write check of the setters, through the owning section: a change of
+  // the point files an undo record of this point alone.
+  void assertPointWriteEnabled();
   CString m_code;
   CString m_description;
   double m_offset;

@@ -72,10 +72,9 @@ public:
   KxDbSectionStyleSet& sectionStyleSet() const { return *m_styleSet; }
 
   void setPosition(const ZcGePoint3d& position);
-  // Scales must be finite and positive: 0 (nothing changes) otherwise.
-  int setScale(double horizontal, double vertical);
-  int setScaleHorizontal(double scale);
-  int setScaleVertical(double scale);
+  void setScale(double horizontal, double vertical);
+  void setScaleHorizontal(double scale);
+  void setScaleVertical(double scale);
   double leftOffset() const;
   double rightOffset() const;
   double datumElevation() const;
@@ -199,8 +198,8 @@ public:
   using KxDbBaseView::moveGripPointsAt;
 
   // --- links ---
-  // Enters the view once in its sample line and its group and gives every
-  // cross section of the line a display override for it. Given
+  // Appends the view to its sample line's list, enters it once in its group
+  // and gives every cross section of the line a display override for it. Given
   // objects are open for write; 0 when the line has to be opened and cannot.
   int updateReferences(KxDbSampleLine* line, KxDbSectionViewGroup* group);
 
@@ -239,7 +238,7 @@ public:
   // Moves the position only.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the view as it was.
+  // A failed read leaves the view as far as it was read.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
@@ -259,8 +258,6 @@ private:
   void refreshOffsetRange();
   void refreshElevationRange();
   void freeGripRecords(bool subentities) const;
-  mutable ZcArray<GripRecord*> m_gripRecords;
-  mutable ZcArray<GripRecord*> m_subentGripRecords;
 
   ZcGePoint3d m_position;
   double m_left = -30.0;
@@ -288,4 +285,7 @@ private:
   int m_overrideStyleSet = 0;
   KxDbSectionStyleSet* m_styleSet = nullptr;
   ZcGePoint2dArray m_segmentStarts, m_segmentEnds;
+  // Records of the grips handed to the host (own and sub-entity); not filed.
+  mutable ZcArray<GripRecord*> m_gripRecords;
+  mutable ZcArray<GripRecord*> m_subentGripRecords;
 };

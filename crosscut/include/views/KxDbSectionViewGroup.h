@@ -7,7 +7,7 @@
 // Record after the styled entity's: UInt32 version (1), HardPointerId
 // sample group, HardPointerId group plot style, Int32 view count,
 // HardPointerId per view. Version 0 holds nothing more; a newer version
-// fails with eMakeMeProxy; a failed read leaves the group as it was.
+// fails with eMakeMeProxy; a failed read leaves the group as far as it was read.
 #pragma once
 
 #include <appearance/KxDbStyleEntity.h>

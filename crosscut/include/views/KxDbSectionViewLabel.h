@@ -9,6 +9,8 @@
 // names 1 and 2. A newer version fails with eMakeMeProxy.
 #pragma once
 
+#include "KxScTypes.h"
+
 #include <appearance/KxDbLabel.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -47,7 +49,7 @@ public:
   KxDbSectionViewLabel& operator=(const KxDbSectionViewLabel& other);
   ~KxDbSectionViewLabel() override;
 
-  int type() const;
+  KxSc::StyleType type() const;
   CString sectionName1() const;
   void setSectionName1(const CString& name);
   CString sectionName2() const;
@@ -57,10 +59,6 @@ public:
   ZcGePoint2d middleOE() const;
   // Exchanges the two points of the placement.
   void swap();
-  // Set by the view while it erases its own labels: the label then leaves
-  // the view's label set alone.
-  int erasedByOwner() const { return m_erasedByOwner; }
-  void setErasedByOwner(int value) { m_erasedByOwner = value; }
 
   CString labelTypeString() const override;
   CString labeledObjectString() const override;
@@ -76,20 +74,18 @@ public:
 
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the label as it was.
+  // A failed read leaves the label as far as it was read.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
   void connectToLabelStyle(KxDbLabelStyle* style) override;
-  // Leaves the view's label set on erase and enters it again on unerase
-  // (not while undoing, nor while the view erases it); 87 when the view's
-  // layer is locked.
+  // Leaves the view's label set on erase and on unerase alike (not while
+  // undoing, nor while the view erases it, `erasedByOwner`); 87 when the
+  // view's layer is locked.
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
-  int m_type = 0;
+  KxSc::StyleType m_type = KxSc::kStyleUnknown;
   CString m_name1, m_name2;
-  int m_erasedByOwner = 0;
 };

@@ -45,7 +45,7 @@ struct ViewLineAccess {
   int (*pointLocation)(KxDbSampleLine* line, double offset, ZcGePoint2d& point) = nullptr;
   int (*namedSectionElevation)(KxDbSampleLine* line, const CString& name, double offset, double& elevation) = nullptr;
 
-  // The links of a view. enterLine lists the view in the line once (the open
+  // The links of a view. enterLine appends the view to the line's list (the open
   // `line`, else the line of `lineId` opened with its reactor switched off)
   // and copies its cross-section ids; 0 when the line does not open.
   // leaveLine removes the view and copies the ids (0 when it does not open).

@@ -96,12 +96,8 @@ void VlaCopySections(const KxDbSampleLine* line, ZcDbObjectIdArray& sections) {
 
 int VlaEnterLine(KxDbSampleLine* line, const ZcDbObjectId& lineId, const ZcDbObjectId& view,
                  ZcDbObjectIdArray& sections) {
-  // A view is listed once however often it is entered.
-  auto enter = [&view](KxDbSampleLine* open) {
-    for (int i = 0; i < open->viewCount(); ++i)
-      if (open->viewAt(i) == view) return;
-    open->viewAppend(view);
-  };
+  // The view is appended without looking for an entry already there.
+  auto enter = [&view](KxDbSampleLine* open) { open->viewAppend(view); };
   if (line != nullptr) {
     VlaCopySections(line, sections);
     enter(line);

@@ -44,22 +44,30 @@ enum CrossSectionUndoKind : std::int32_t {
 
 KxDbCrossSection::KxDbCrossSection() : m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
   m_labelSet->setOwnerDbObject(this);
+  m_markerMap.rehash(5000);
 }
 
 KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const ZcDbObjectId& sampleLineId,
                                    const ZcDbObjectId& layerId)
     : KxDbCrossSection() {
-  m_sampleLineId = sampleLineId;
-  if (source == nullptr) return;
+  // Without a source there is nothing to take from it (it would be read
+  // through a null pointer).
+  if (source == nullptr) {
+    m_sampleLineId = sampleLineId;
+    return;
+  }
   setName(source->name());
   setNumber(source->number());
   m_sourceNumber = source->sourceNumber();
   m_sourceId = source->objectId();
-  m_isDinamicMode = source->sourceType() != KxSc::kSourceManual ? 1 : 0;
+  m_sampleLineId = sampleLineId;
   m_showTooltip = source->sectionShowTooltip();
+  m_isDinamicMode = source->sourceType() != KxSc::kSourceManual ? 1 : 0;
   setStyleId(source->sectionStyle());
-  if (!layerId.isNull()) setLayer(layerId, true, false);
-  // The source's label set, when it has one that opens.
+  setLayer(layerId, true, false);
+  // A label set that does not open (a damaged drawing) leaves the section's
+  // own: stopping the host there would stop it on bad data read from the
+  // drawing.
   KxDbCrossSectionLabelSet* labels = nullptr;
   if (!source->sectionLabelSet().isNull() &&
       zcdbOpenObject(labels, source->sectionLabelSet(), ZcDb::kForRead) == Zcad::eOk) {
@@ -71,6 +79,7 @@ KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const Z
 KxDbCrossSection::KxDbCrossSection(const KxDbCrossSection& other)
     : KxDbStyleEntity(other), m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
   m_labelSet->setOwnerDbObject(this);
+  m_markerMap.rehash(17);
   *this = other;
 }
 
@@ -78,6 +87,8 @@ KxDbCrossSection& KxDbCrossSection::operator=(const KxDbCrossSection& other) {
   if (this == &other) return *this;
   assertWriteEnabled();
   KxDbStyleEntity::operator=(other);
+  // The name kept in the base, not the source's that name() answers.
+  setName(other.KxDbStyleEntity::name());
   m_sectionNumber = other.m_sectionNumber;
   m_sourceNumber = other.m_sourceNumber;
   m_sourceId = other.m_sourceId;
@@ -117,6 +128,8 @@ int KxDbCrossSection::pointCount() const {
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers null: it would be read from beyond
+  // the list.
   return index >= 0 && index < static_cast<int>(m_points.size()) ? m_points[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -131,6 +144,8 @@ KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(const ZcGePoint2d& point) {
 
 int KxDbCrossSection::pointAppend(KxRsCrossSectionPoint* point) {
   assertWriteEnabled(false, true);
+  // No point to take: a null one would be read through later (0, nothing
+  // appended).
   if (point == nullptr) return 0;
   point->setOwnerDbObject(this);
   appendPoint(point);
@@ -325,6 +340,8 @@ KxRsCrossSectionOverride* KxDbCrossSection::overrideAppend(const ZcDbObjectId& v
 
 int KxDbCrossSection::overrideAppend(KxRsCrossSectionOverride* record) {
   assertWriteEnabled();
+  // A null record is not taken (0): its view would be read through a null
+  // pointer.
   if (record == nullptr || override(record->sourceObjectId()) != nullptr) return 0;
   record->setOwnerDbObject(this);
   m_overrides.push_back(record);
@@ -439,7 +456,7 @@ long KxDbCrossSection::sourceNumber() const {
 }
 void KxDbCrossSection::setSourceNumber(long number) {
   assertWriteEnabled();
-  m_sourceNumber = number;
+  m_sourceNumber = static_cast<std::int32_t>(number);
 }
 
 KxSc::SectionSourceType KxDbCrossSection::sourceType() const {
@@ -467,7 +484,7 @@ long KxDbCrossSection::sectionNumber() const {
 }
 void KxDbCrossSection::setSectionNumber(long number) {
   assertWriteEnabled();
-  m_sectionNumber = number;
+  m_sectionNumber = static_cast<std::int32_t>(number);
 }
 int KxDbCrossSection::showTooltip() const {
   assertReadEnabled();
@@ -547,8 +564,8 @@ Zcad::ErrorStatus KxDbCrossSection::subErase(bool erasing) {
   kxsc::SwitchOff quiet(kxsc::switches().line);
   KxDbSampleLine* line = nullptr;
   if (!m_sampleLineId.isNull() && zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {
-    // An unerased section is listed at its line again; removing it a second
-    // time would leave it out of the line.
+    // An unerased section is listed at its line again: removing it a second
+    // time would leave the unerased section out of its line's list for good.
     if (erasing) line->sectionRemove(objectId());
     else line->sectionAppend(objectId());
     line->close();
@@ -576,86 +593,58 @@ Zcad::ErrorStatus KxDbCrossSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-namespace {
-
-// What a section record holds, read apart from the section so that a
-// record that fails changes nothing.
-struct CrossSectionRecord {
-  KxDbCrossSectionLabelSet labels;
-  std::int32_t sectionNumber = -1, sourceNumber = -1;
-  ZcDbHardPointerId sourceId, sampleLineId;
-  std::vector<std::unique_ptr<KxRsCrossSectionPoint>> points;
-  std::vector<std::unique_ptr<KxRsCrossSectionOverride>> overrides;
-  int showTooltip = 1;
-  int dinamic = -1;
-};
-
-Zcad::ErrorStatus ReadCrossSectionRecord(ZcDbDwgFiler* filer, std::uint32_t version, CrossSectionRecord& r) {
-  if (const Zcad::ErrorStatus es = r.labels.dwgInFields(filer); es != Zcad::eOk) return es;
-  filer->readInt32(&r.sectionNumber);
-  filer->readInt32(&r.sourceNumber);
-  filer->readHardPointerId(&r.sourceId);
-  std::int32_t count = 0;
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A point takes at least its version, two empty texts, two doubles and a flag.
-  if (!kxst::countFits(filer, count, 4 + 4 + 4 + 16 + 1)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto p = std::make_unique<KxRsCrossSectionPoint>();
-    if (const Zcad::ErrorStatus es = p->dwgInFields(filer); es != Zcad::eOk) return es;
-    r.points.push_back(std::move(p));
-  }
-  filer->readHardPointerId(&r.sampleLineId);
-  filer->readBoolean(&r.showTooltip);
-  if (version >= 2) filer->readBoolean(&r.dinamic);
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, count, 4 + 8 + 3)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto o = std::make_unique<KxRsCrossSectionOverride>(ZcDbObjectId::kNull, nullptr);
-    if (const Zcad::ErrorStatus es = o->dwgInFields(filer); es != Zcad::eOk) return es;
-    r.overrides.push_back(std::move(o));
-  }
-  return filer->filerStatus();
-}
-
-}  // namespace
-
 Zcad::ErrorStatus KxDbCrossSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbCrossSection::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
-  if (version == 0) {
-    // A record of version 0 holds no points and no overrides.
-    pointRemoveAll();
-    overrideRemoveAll();
-    return filer->filerStatus();
-  }
-  CrossSectionRecord record;
-  if (const Zcad::ErrorStatus es = ReadCrossSectionRecord(filer, version, record); es != Zcad::eOk) return es;
   pointRemoveAll();
   overrideRemoveAll();
-  *m_labelSet = record.labels;
-  m_sectionNumber = record.sectionNumber;
-  m_sourceNumber = record.sourceNumber;
-  m_sourceId = record.sourceId;
-  for (auto& p : record.points) {
-    p->setOwnerDbObject(this);
-    m_points.push_back(p.release());
-  }
   m_pointsInOrder = false;  // as filed: the next append checks them all
-  m_sampleLineId = record.sampleLineId;
-  m_showTooltip = record.showTooltip;
-  if (record.dinamic >= 0) m_isDinamicMode = record.dinamic;
-  for (auto& o : record.overrides) {
-    o->setOwnerDbObject(this);
-    m_overrides.push_back(o.release());
+  if (version == 0) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  std::int32_t number = -1;
+  filer->readInt32(&number);
+  m_sectionNumber = number;
+  filer->readInt32(&number);
+  m_sourceNumber = number;
+  ZcDbHardPointerId source;
+  filer->readHardPointerId(&source);
+  m_sourceId = source;
+  std::int32_t count = 0;
+  filer->readInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would have the section allocate points without end: a
+  // count larger than the record can hold (a point takes at least its
+  // version, two empty texts, two doubles and a flag) fails the read.
+  if (!kxst::countFits(filer, count, 4 + 4 + 4 + 16 + 1)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  m_points.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* point = new KxRsCrossSectionPoint(0.0, 0.0, nullptr);
+    point->setOwnerDbObject(this);
+    m_points.push_back(point);
+    // A point the reader refuses (a newer record) fails the section: read on,
+    // the rest of the record would be taken from the wrong bytes and the read
+    // reported as a success.
+    if (const Zcad::ErrorStatus es = point->dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
+  }
+  ZcDbHardPointerId line;
+  filer->readHardPointerId(&line);
+  m_sampleLineId = line;
+  filer->readBoolean(&m_showTooltip);
+  if (version >= 2) filer->readBoolean(&m_isDinamicMode);
+  filer->readInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // The same for overrides: a count the record cannot hold fails the read.
+  if (!kxst::countFits(filer, count, 4 + 8 + 3)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* record = new KxRsCrossSectionOverride(ZcDbObjectId::kNull, this);
+    if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) {
+      delete record;
+      return es;
+    }
+    m_overrides.push_back(record);
   }
   return filer->filerStatus();
 }
@@ -674,7 +663,7 @@ CString KxRsCrossSectionPoint::code() const {
 }
 
 int KxRsCrossSectionPoint::setCode(const CString& code) {
-  assertWriteEnabled();
+  assertPointWriteEnabled();
   if (code.IsEmpty() || isStringEqual(code, m_code, 1)) return 0;
   if (const KxDbCrossSection* owner = ownerSection(); owner != nullptr && owner->pointIsContains(code)) return 0;
   m_code = code;
@@ -686,7 +675,7 @@ CString KxRsCrossSectionPoint::description() const {
   return m_description;
 }
 void KxRsCrossSectionPoint::setDescription(const CString& text) {
-  assertWriteEnabled();
+  assertPointWriteEnabled();
   m_description = text;
 }
 ZcGePoint2d KxRsCrossSectionPoint::position() const {
@@ -694,7 +683,7 @@ ZcGePoint2d KxRsCrossSectionPoint::position() const {
   return ZcGePoint2d(m_offset, m_elevation);
 }
 int KxRsCrossSectionPoint::setPosition(const ZcGePoint2d& point) {
-  assertWriteEnabled();
+  assertPointWriteEnabled();
   m_offset = point.x;
   m_elevation = point.y;
   if (KxDbCrossSection* owner = ownerSection()) owner->sortPoints();
@@ -705,7 +694,7 @@ double KxRsCrossSectionPoint::offset() const {
   return m_offset;
 }
 int KxRsCrossSectionPoint::setOffset(double value) {
-  assertWriteEnabled();
+  assertPointWriteEnabled();
   m_offset = value;
   if (KxDbCrossSection* owner = ownerSection()) owner->sortPoints();
   return 1;
@@ -715,7 +704,7 @@ double KxRsCrossSectionPoint::elevation() const {
   return m_elevation;
 }
 int KxRsCrossSectionPoint::setElevation(double value) {
-  assertWriteEnabled();
+  assertPointWriteEnabled();
   m_elevation = value;
   return 1;
 }
@@ -724,18 +713,18 @@ int KxRsCrossSectionPoint::visibility() const {
   return m_visibility;
 }
 void KxRsCrossSectionPoint::setVisibility(int value) {
-  assertWriteEnabled();
+  assertPointWriteEnabled();
   m_visibility = value;
 }
 KxDbCrossSection* KxRsCrossSectionPoint::ownerSection() const { return KxDbCrossSection::cast(ownerDbObject()); }
 
-void KxRsCrossSectionPoint::assertWriteEnabled(int autoUndo, int recordModified) {
+void KxRsCrossSectionPoint::assertPointWriteEnabled() {
   KxDbCrossSection* owner = ownerSection();
-  if (owner == nullptr || autoUndo == 0) {
-    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+  if (owner == nullptr) {
+    assertWriteEnabled();
     return;
   }
-  owner->pointChanging(this, recordModified != 0);
+  owner->pointChanging(this, true);
 }
 
 Zcad::ErrorStatus KxRsCrossSectionPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -842,8 +831,9 @@ ZcDbObjectId KxRsCrossSectionOverride::styleId() const {
   return styles->styleStandard(static_cast<KxPf::StyleType>(20), db);
 }
 
-// A style that does not open gives null (the caller goes on without it)
-// rather than stopping the host.
+// A style that does not open (a damaged drawing) gives null and the caller
+// goes on without it: stopping the host there would stop it on bad data read
+// from the drawing.
 KxDbSectionStyleSection* KxRsCrossSectionOverride::style() const {
   assertReadEnabled();
   KxDbSectionStyleSection* s = nullptr;
@@ -890,7 +880,8 @@ Zcad::ErrorStatus KxRsCrossSectionOverride::dwgInFields(ZcDbDwgFiler* filer) {
   m_viewId = view;
   m_styleId = style;
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A label set that cannot be read fails the record: nothing is kept half-read.
+  // A label set the reader refuses fails the record: passed over, the bytes
+  // after it would be read as the next fields and the read reported a success.
   if (const Zcad::ErrorStatus es = m_labelSet.dwgInFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }

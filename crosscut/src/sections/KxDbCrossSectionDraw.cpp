@@ -53,7 +53,7 @@ std::unique_ptr<KxStValue> CsdValue(KxSt::ValueType kind, const CString& styleFo
   if (value == nullptr) return value;
   if (KxStValue* drawing = kxpfSettingsValue(kind); drawing != nullptr)
     value->setFormatString(drawing->formatString());
-  if (!styleFormat.IsEmpty()) value->setFormatString(styleFormat);
+  value->setFormatString(styleFormat);
   return value;
 }
 
@@ -83,6 +83,8 @@ void CsdDrawPoint(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSecti
 // One hatch of a region outline in drawing coordinates.
 void CsdHatch(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline2d& outline,
               KxRsDisplayHatchStyle* pattern, KxRsDisplayStyle* display, KxDbCrossSection* section) {
+  // A style without that hatch style draws no hatch: its pattern would be
+  // read through a null pointer.
   if (pattern == nullptr) return;
   ZcGePoint2dArray points;
   ZcGeDoubleArray bulges;
@@ -92,7 +94,6 @@ void CsdHatch(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline2d& 
     points.append(ZcGePoint2d(at.x, at.y));
     bulges.append(0.0);
   }
-  if (points.length() < 3) return;
   auto hatch = std::make_unique<ZcDbHatch>();
   hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
   hatch->appendLoop(ZcDbHatch::kExternal, points, bulges);
@@ -125,6 +126,8 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
   text->setAttachment(ZcDbMText::kMiddleCenter);
   text->setLocation(ZcGePoint3d(centre.x, centre.y, 0.0));
   CString contents;
+  // Without a value object of the kind (it would be used through a null
+  // pointer) the area is written with two decimals.
   if (value != nullptr) {
     contents = value->valueString(area);
   } else {
@@ -139,6 +142,7 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
 
 void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSectionView* view,
                                        KxDbCrossSection* black) {
+  // A missing argument draws nothing: it would be read through a null pointer.
   if (draw == nullptr || style == nullptr || view == nullptr || black == nullptr) return;
   const bool fillArea = CsdVisible(style->displayVolumeFillArea(draw), this);
   const bool cutArea = CsdVisible(style->displayVolumeCutArea(draw), this);
@@ -203,6 +207,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
     if (f == KxSt::kNoValue || e == KxSt::kNoValue) continue;
     const ZcGePoint3d p = CsdAt(view, d, f);
     CString contents;
+    // Without a value object, two decimals (as for the area labels).
     if (value != nullptr) contents = value->valueString(f - e);
     else contents.Format(L"%.2f", f - e);
     text->setContents(contents.GetString());
@@ -227,6 +232,8 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
 
 bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
+  // Without a draw nothing can be drawn (it would be used through a null
+  // pointer).
   if (draw == nullptr || m_points.empty()) return false;
   std::vector<ZcGePoint2d> points;
   for (const KxRsCrossSectionPoint* p : m_points) points.push_back(p->position());
@@ -251,11 +258,12 @@ bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
     clip.m_aptPoints.append(ZcGePoint2d(right.startPoint().x + 0.001, right.startPoint().y));
     clip.m_bDrawBoundary = false;
     if (!preview) draw->geometry().pushClipBoundary(&clip);
-    KxDbSectionStyleSection* style = nullptr;
-    const ZcDbObjectId styleId = overrideStyleId(viewId);
-    const bool haveStyle = !styleId.isNull() && zcdbOpenObject(style, styleId, ZcDb::kForRead) == Zcad::eOk;
+    KxDbSectionStyleSection* style = overrideStyle(viewId);
+    const bool haveStyle = style != nullptr;
     if (dragging) {
-      // Only the moved points follow the grips.
+      // Only the moved points follow the grips. An index the list no longer
+      // has (points removed since the grips were made) is passed over: read,
+      // it would be taken from beyond the list.
       if (haveStyle) {
         for (int index : m_draggedPoints)
           if (index >= 0 && index < static_cast<int>(points.size()))
@@ -326,6 +334,7 @@ bool KxDbCrossSection::modelLabels(ZcDbVoidPtrArray& entities, int hideGenerator
 
 void KxRsCrossSectionPoint::drawObject(ZcGiWorldDraw* draw, KxDbSectionStylePoint* pointStyle,
                                        KxDbSectionView* view) const {
+  // A missing argument draws nothing: it would be read through a null pointer.
   if (draw == nullptr || pointStyle == nullptr || view == nullptr) return;
   const double tol = ZcGeContext::gTol.equalPoint();
   if (std::fabs(m_offset - KxSt::kNoValue) <= tol && std::fabs(m_elevation - KxSt::kNoValue) <= tol) return;

@@ -58,8 +58,11 @@ Zcad::ErrorStatus KxDbCrossSection::getGripPoints(ZcDbGripDataPtrArray& grips, d
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = admitGrips(); es != Zcad::eOk) return es;
   if (m_isDinamicMode) return Zcad::eOk;
+  // A sample line that does not open (a damaged drawing) gives no grips:
+  // stopping the host there would stop it on bad data read from the drawing.
   KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
   if (line == nullptr) return Zcad::eOk;
+  grips.setPhysicalLength(grips.length() + line->viewCount() * static_cast<int>(m_points.size()));
   for (int v = 0; v < line->viewCount(); ++v) {
     KxDbSectionView* view = line->view(v, ZcDb::kForRead);
     if (view == nullptr) continue;
@@ -92,6 +95,8 @@ Zcad::ErrorStatus KxDbCrossSection::getGripPointsAtSubentPath(const ZcDbFullSube
   if (marker < 0 || marker == INT32_MIN) return Zcad::eNotImplementedYet;
   const int v = viewIndexAtMarker(static_cast<unsigned long>(marker));
   if (v < 0) return Zcad::eNotImplementedYet;
+  // A sample line that does not open (a damaged drawing) gives no grips:
+  // stopping the host there would stop it on bad data read from the drawing.
   KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
   if (line == nullptr) return Zcad::eNotImplementedYet;
   KxDbSectionView* view = line->view(v, ZcDb::kForRead);
@@ -117,6 +122,8 @@ Zcad::ErrorStatus KxDbCrossSection::getGripPointsAtSubentPath(const ZcDbFullSube
 Zcad::ErrorStatus KxDbCrossSection::movePoints(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
                                                bool once) {
   assertWriteEnabled();
+  // A sample line that does not open (a damaged drawing) moves nothing:
+  // stopping the host there would stop it on bad data read from the drawing.
   KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
   if (line == nullptr) return Zcad::eNotImplementedYet;
   m_draggedPoints.clear();
@@ -124,6 +131,8 @@ Zcad::ErrorStatus KxDbCrossSection::movePoints(const ZcDbVoidPtrArray& appData, 
   bool changed = false;
   for (int k = 0; k < appData.length(); ++k) {
     const auto* record = static_cast<const GripData*>(appData[k]);
+    // A record naming no point of the list (points removed since the grips
+    // were made) is passed over: it would be read from beyond the list.
     if (record == nullptr || record->pointIndex < 0 || record->pointIndex >= static_cast<int>(m_points.size()))
       continue;
     if (once) {
@@ -138,9 +147,11 @@ Zcad::ErrorStatus KxDbCrossSection::movePoints(const ZcDbVoidPtrArray& appData, 
     KxRsCrossSectionPoint* point = m_points[static_cast<std::size_t>(record->pointIndex)];
     const ZcGePoint3d drawn = view->transToAcad(point->position(), 0) + offset;
     const ZcGePoint2d p = view->transToOfEl(drawn);
-    if (!CsgUnset(p) && CsgInFrame(view, p)) {
-      // Placed now, sorted once below: every record still names the point
-      // it was made for.
+    if (CsgInFrame(view, p)) {
+      // Placed now, sorted once below: sorted after each point, a later
+      // record of the same move would name whatever point the sort put at
+      // its index, moving a point the user did not grip (once more) and
+      // leaving the gripped one where it was.
       point->m_offset = p.x;
       point->m_elevation = p.y;
       changed = true;
@@ -195,6 +206,9 @@ Zcad::ErrorStatus KxDbCrossSection::getSubentPathsAtGsMarker(ZcDb::SubentType ty
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
     ZcDbDatabase* db = database();
     ZcDbBlockTable* table = nullptr;
+    // A block table that does not open (a damaged drawing) names no space the
+    // section could lie in: stopping the host there would stop it on bad data
+    // read from the drawing.
     if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
     ZcDbObjectId model, paper;
     table->getAt(L"*Model_Space", model);
@@ -228,6 +242,8 @@ Zcad::ErrorStatus KxDbCrossSection::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::
   if (gsSelectionMark < 0) return Zcad::eNotImplementedYet;
   const int v = viewIndexAtMarker(static_cast<unsigned long>(gsSelectionMark));
   if (v < 0) return Zcad::eNotImplementedYet;
+  // A sample line that does not open (a damaged drawing) snaps nothing:
+  // stopping the host there would stop it on bad data read from the drawing.
   KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
   if (line == nullptr) return Zcad::eNotImplementedYet;
   KxDbSectionView* view = line->view(v, ZcDb::kForRead);
@@ -267,6 +283,8 @@ int KxDbCrossSection::intersectSections(const KxDbCrossSection* other, Adesk::Gs
   if (a == nullptr || b == nullptr) return 1;
   ZcGePoint3dArray found;
   status = KxGeIntersection::intPline(a.get(), b.get(), found);
+  // A sample line that does not open (a damaged drawing) gives no points:
+  // stopping the host there would stop it on bad data read from the drawing.
   KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
   if (line == nullptr) return 1;
   KxDbSectionView* view = line->view(viewIndexAtMarker(static_cast<unsigned long>(thisGsMarker)), ZcDb::kForRead);

@@ -9,10 +9,12 @@
 
 #include <appearance/KxStConversion.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Xline.h>
 #include <ge/GeArrays.h>
 #include <ge/Polyline2d.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -76,13 +78,19 @@ double KxDbCrossSection::elevationAt(double offset) const {
 
 double KxDbCrossSection::gradeAt(double offset) const {
   assertReadEnabled();
-  const kxsc::plane::Points points = SectionPlanePoints(*this, 0);
-  double y = 0;
-  int segment = 0;
-  if (!kxsc::plane::verticalHit(points, offset, y, &segment) || points.size() < 2) return KxSt::kNoValue;
-  const ZcGePoint2d& p = points[static_cast<std::size_t>(segment)];
-  const ZcGePoint2d& q = points[static_cast<std::size_t>(segment) + 1];
-  return std::tan(std::atan2(q.y - p.y, q.x - p.x));
+  // The slope of the polyline where the vertical line first meets it: at a
+  // point of the polyline's own, that of the segment that starts there.
+  std::unique_ptr<ZcDbPolyline> poly(polyline(0));
+  if (poly == nullptr || poly->numVerts() == 0) return KxSt::kNoValue;
+  ZcDbXline vertical;
+  vertical.setBasePoint(ZcGePoint3d(offset, 0, 0));
+  vertical.setUnitDir(ZcGeVector3d::kYAxis);
+  ZcGePoint3dArray hits;
+  poly->intersectWith(&vertical, ZcDb::kOnBothOperands, hits);
+  if (hits.isEmpty()) return KxSt::kNoValue;
+  ZcGeVector3d derivative;
+  if (poly->getFirstDeriv(hits[0], derivative) != Zcad::eOk) return KxSt::kNoValue;
+  return std::tan(ZcGeVector2d(derivative.x, derivative.y).angle());
 }
 
 double KxDbCrossSection::minElevation() const {
@@ -167,6 +175,8 @@ int KxDbCrossSection::pointIsContains(const CString& code) const {
 int KxDbCrossSection::getBoundaryForClip(ZcGePolyline2d& outline, KxDbSectionView* view) const {
   assertReadEnabled();
   const kxsc::plane::Points pts = SectionPlanePoints(*this, 0);
+  // Without a view there is no frame (it would be read through a null
+  // pointer): no outline.
   if (pts.empty() || view == nullptr) return 0;
   const ZcGeBoundBlock2d frame = view->bound();
   const double a = frame.getMinPoint().x, b = frame.getMaxPoint().x;

@@ -60,12 +60,12 @@ int KxDbCrossSectionSource::isRoundElevation() const {
   return m.isRoundElevation;
 }
 
-int KxDbCrossSectionSource::precitionElevation() const {
+KxSt::PrecisionType KxDbCrossSectionSource::precitionElevation() const {
   assertReadEnabled();
-  return m.precitionElevation;
+  return static_cast<KxSt::PrecisionType>(m.precitionElevation);
 }
 
-void KxDbCrossSectionSource::setRoundElevation(int round, int precision) {
+void KxDbCrossSectionSource::setRoundElevation(int round, KxSt::PrecisionType precision) {
   assertWriteEnabled();
   m.isRoundElevation = round;
   m.precitionElevation = static_cast<signed char>(precision);
@@ -102,6 +102,9 @@ void KxDbCrossSectionSource::setLinkCodeArray(const CStringArray& codes) {
   m_linkCodes.Copy(codes);
 }
 
+// A container that does not open (a damaged drawing, a source not yet given
+// one) answers null: stopping the host there would stop it on bad data read
+// from the drawing. The callers go on without the container.
 KxDbSections* KxDbCrossSectionSource::sections(ZcDb::OpenMode mode) const {
   KxDbSections* container = nullptr;
   const ZcDbObjectId id = sectionsId();
@@ -130,11 +133,11 @@ int KxDbCrossSectionSource::getSectionObjectIdArray(ZcDbObjectIdArray& ids, int 
 
 void KxDbCrossSectionSource::setFromOldSurface(const KxRsSectionSurface* surface) {
   assertWriteEnabled();
+  // Without a record there is nothing to copy (it would be read through a
+  // null pointer).
   if (surface == nullptr) return;
   KxDbStyleEntity::setName(surface->name);
-  const int type = surface->createdObjectType();
-  m.sourceType = type >= KxSc::kSourceManual && type <= KxSc::kSourceCorridor ? static_cast<KxSc::SectionSourceType>(type)
-                                                                           : KxSc::kSourceManual;
+  m.sourceType = static_cast<KxSc::SectionSourceType>(surface->createdObjectType());
   m.autoUpdate = surface->autoUpdate;
   m.reliefSurfaceName = surface->reliefSurfaceName;
   m.updateOnlyInterpolation = surface->updateOnlyInterpolation;
@@ -174,16 +177,15 @@ int KxDbCrossSectionSource::isDrawingOnlyObject() const { return 0; }
 
 Zcad::ErrorStatus KxDbCrossSectionSource::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  // The container erasing its contents takes care of them itself.
-  const bool byContainer = !m.sectionsId.isNull() && idParenForErase() == m.sectionsId;
-  // Refused before anything changes: a section on a locked layer.
-  if (!byContainer && isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  if (byContainer) return Zcad::eOk;
+  // The container erasing its contents takes care of them itself.
+  if (!m.sectionsId.isNull() && idParenForErase() == m.sectionsId) return Zcad::eOk;
+  if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   KxDbSections* container = nullptr;
   if (!m.sectionsId.isNull() && zcdbOpenObject(container, m.sectionsId, ZcDb::kForWrite, true) == Zcad::eOk) {
-    // An unerased source is listed again (as an unerased sample line is);
-    // removing it a second time would leave it out of its container.
+    // An unerased source is listed again (as an unerased sample line is):
+    // removing it a second time would leave the unerased source out of its
+    // container's list for good.
     if (erasing) container->sourceRemove(objectId());
     else container->sourceAppend(objectId());
     container->close();
@@ -195,7 +197,7 @@ Zcad::ErrorStatus KxDbCrossSectionSource::subErase(bool erasing) {
     KxDbStyleEntity* section = nullptr;
     if (zcdbOpenObject(section, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
     section->setParentForErase(this);
-    if (section->isErased() != erasing) section->erase(erasing);
+    section->erase(erasing);
     section->resetParentForErase();
     section->close();
   }
@@ -252,63 +254,45 @@ Zcad::ErrorStatus KxDbCrossSectionSource::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbCrossSectionSource::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();  // the earlier form held nothing more
-  Fields f = m;
-  ZcDbHardPointerId sections, style, labels;
-  std::int32_t number = 0, type = 0, codes = 0, condition = 0;
-  std::int8_t border = 0, precision = 2;
-  CString name;
-  filer->readHardPointerId(&sections);
-  filer->readInt32(&number);
-  filer->readString(name);
-  filer->readInt32(&type);
-  filer->readBoolean(&f.autoUpdate);
-  filer->readString(f.reliefSurfaceName);
-  filer->readBoolean(&f.updateOnlyInterpolation);
-  filer->readBoolean(&f.isAddThisAlignPoint);
-  filer->readBoolean(&f.isMarkPointType);
-  filer->readInt8(&border);
-  filer->readDouble(&f.outBorderElevation);
-  filer->readBoolean(&f.isRoundElevation);
-  filer->readInt8(&precision);
-  filer->readInt32(&codes);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (type < KxSc::kSourceManual || type > KxSc::kSourceCorridor) return kxst::refuse(filer, Zcad::eInvalidInput);
-  if (!kxst::countFits(filer, codes, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  CStringArray links;
-  links.SetSize(codes);
-  for (std::int32_t i = 0; i < codes; ++i) filer->readString(links[i]);
-  filer->readInt32(&condition);
-  filer->readHardPointerId(&style);
-  filer->readHardPointerId(&labels);
-  filer->readString(f.sectionLayer);
-  if (version >= 2) {
-    filer->readBoolean(&f.isCleanupByGrade);
-    filer->readBoolean(&f.isCleanupByOffset);
-    filer->readDouble(&f.cleanupGradeValue);
-    filer->readDouble(&f.cleanupOffsetValue);
+  // Field by field: a record that breaks off keeps what was read before.
+  kxst::FieldReader r(filer);
+  auto int8 = [&r, filer](signed char& value) {
+    std::int8_t v = 0;
+    if (!r.ok()) return;
+    if (const Zcad::ErrorStatus es = filer->readInt8(&v); es != Zcad::eOk) r.fail(es);
+    else value = v;
+  };
+  int type = m.sourceType;
+  CString name = KxDbStyleEntity::name();
+  r.id(m.sectionsId).i32(m.sourceNumber).str(name);
+  if (r.ok()) KxDbStyleEntity::setName(name);
+  r.i32(type);
+  if (r.ok()) m.sourceType = static_cast<KxSc::SectionSourceType>(type);
+  r.boolean(m.autoUpdate).str(m.reliefSurfaceName).boolean(m.updateOnlyInterpolation);
+  r.boolean(m.isAddThisAlignPoint).boolean(m.isMarkPointType);
+  int8(m.outBorderMode);
+  r.dbl(m.outBorderElevation).boolean(m.isRoundElevation);
+  int8(m.precitionElevation);
+  // A damaged count would size the list without end: a count larger than
+  // the record can hold (each code at least its length word) fails the read.
+  std::uint32_t codes = 0;
+  r.signedCount(codes, 4);
+  if (r.ok()) {
+    m_linkCodes.SetSize(static_cast<int>(codes));
+    for (std::uint32_t i = 0; i < codes; ++i) r.str(m_linkCodes[static_cast<int>(i)]);
   }
-  if (version >= 3) filer->readString(f.blackSourceName);
-  if (version >= 4) filer->readBoolean(&f.sectionShowTooltip);
+  r.i32(m.corridorSurfaceAdditionalCondition).id(m.sectionStyle).id(m.sectionLabelSet).str(m.sectionLayer);
+  if (version >= 2) {
+    r.boolean(m.isCleanupByGrade).boolean(m.isCleanupByOffset);
+    r.dbl(m.cleanupGradeValue).dbl(m.cleanupOffsetValue);
+  }
+  if (version >= 3) r.str(m.blackSourceName);
+  if (version >= 4) r.boolean(m.sectionShowTooltip);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  f.sectionsId = sections;
-  f.sourceNumber = number;
-  f.sourceType = static_cast<KxSc::SectionSourceType>(type);
-  f.outBorderMode = border;
-  f.precitionElevation = precision;
-  f.corridorSurfaceAdditionalCondition = condition;
-  f.sectionStyle = style;
-  f.sectionLabelSet = labels;
-  m = f;
-  m_linkCodes.Copy(links);
-  KxDbStyleEntity::setName(name);
-  return Zcad::eOk;
+  return r.status();
 }

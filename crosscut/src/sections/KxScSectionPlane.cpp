@@ -226,12 +226,22 @@ void EvaluateInto(const Points& a, const Points& b, Points& outline, Region& reg
 }  // namespace
 
 bool verticalHit(const Points& poly, double x, double& y, int* segment) {
-  if (poly.empty()) return false;
-  if (poly.size() == 1) {
-    if (std::abs(poly[0].x - x) > kTol) return false;
-    y = poly[0].y;
-    if (segment) *segment = 0;
-    return true;
+  // A single point has no segment for the line to cross.
+  if (poly.size() < 2) return false;
+  const auto byOffset = [](const ZcGePoint2d& p, const ZcGePoint2d& q) { return p.x < q.x; };
+  if (!std::is_sorted(poly.begin(), poly.end(), byOffset)) {
+    // Points out of order (as a file may hold them): the first segment, in
+    // the polyline's order, that spans the offset.
+    for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
+      const ZcGePoint2d& p = poly[k];
+      const ZcGePoint2d& q = poly[k + 1];
+      if (x < std::min(p.x, q.x) - kTol || x > std::max(p.x, q.x) + kTol) continue;
+      if (std::abs(q.x - p.x) <= kTol) y = p.y;
+      else y = p.y + (q.y - p.y) * std::clamp((x - p.x) / (q.x - p.x), 0.0, 1.0);
+      if (segment) *segment = static_cast<int>(k);
+      return true;
+    }
+    return false;
   }
   if (x < poly.front().x - kTol || x > poly.back().x + kTol) return false;
   const int i = FirstSegmentReaching(poly, x - kTol);

@@ -16,8 +16,8 @@ using Points = std::vector<ZcGePoint2d>;
 inline constexpr double kTol = 1e-10;
 
 // The first point, in the polyline's order, where the vertical line at `x`
-// meets it; false when it does not. `segment` gets the index of the
-// segment met (0 for a polyline of one point).
+// meets it; false when it does not (always for a single point). `segment`
+// gets the index of the segment met.
 bool verticalHit(const Points& poly, double x, double& y, int* segment = nullptr);
 
 // One region between two sections: its closed outline and its area.

@@ -34,10 +34,6 @@ ViewLineAccess& viewLineAccess() {
 }
 }  // namespace kxsc
 
-namespace {
-bool SvScaleUsable(double scale) { return std::isfinite(scale) && scale > 0.0; }
-}  // namespace
-
 KxDbSectionView::KxDbSectionView()
     : m_bandSet(new KxDbSectionViewBandSet()),
       m_labelSet(new KxRsSectionViewLabelSet(this)),
@@ -113,25 +109,13 @@ CString KxDbSectionView::clipSurface() const { assertReadEnabled(); return m_cli
 int KxDbSectionView::overrideStyleSet() const { assertReadEnabled(); return m_overrideStyleSet; }
 
 void KxDbSectionView::setPosition(const ZcGePoint3d& position) { assertWriteEnabled(); m_position = position; }
-int KxDbSectionView::setScale(double horizontal, double vertical) {
+void KxDbSectionView::setScale(double horizontal, double vertical) {
   assertWriteEnabled();
-  if (!SvScaleUsable(horizontal) || !SvScaleUsable(vertical)) return 0;
   m_scaleH = horizontal;
   m_scaleV = vertical;
-  return 1;
 }
-int KxDbSectionView::setScaleHorizontal(double scale) {
-  assertWriteEnabled();
-  if (!SvScaleUsable(scale)) return 0;
-  m_scaleH = scale;
-  return 1;
-}
-int KxDbSectionView::setScaleVertical(double scale) {
-  assertWriteEnabled();
-  if (!SvScaleUsable(scale)) return 0;
-  m_scaleV = scale;
-  return 1;
-}
+void KxDbSectionView::setScaleHorizontal(double scale) { assertWriteEnabled(); m_scaleH = scale; }
+void KxDbSectionView::setScaleVertical(double scale) { assertWriteEnabled(); m_scaleV = scale; }
 double KxDbSectionView::leftOffset() const { assertReadEnabled(); return m_left; }
 double KxDbSectionView::rightOffset() const { assertReadEnabled(); return m_right; }
 double KxDbSectionView::datumElevation() const { assertReadEnabled(); return m_datum; }
@@ -222,13 +206,10 @@ void KxDbSectionView::refreshElevationRange() {
   ZcArray<double> elevations;
   ZcDbObjectId red, geology;
   if (access.sectionData == nullptr || !access.sectionData(m_sampleLineId, elevations, red, geology)) return;
-  // A bound of -1e20 leaves the range unset; points and boxes without a
-  // value take no part in it. Merged as values, a missing elevation after
-  // real ones would unset the range and throw the real data away (the view
-  // would fall back to 0 to 20 or keep only what came after it).
+  // A bound of -1e20 leaves the range unset: a pair fills an unset range
+  // and widens a set one.
   double low = KxSt::kNoValue, high = KxSt::kNoValue;
   auto merge = [&low, &high](double a, double b) {
-    if (a == KxSt::kNoValue || b == KxSt::kNoValue) return;
     if (low == KxSt::kNoValue || high == KxSt::kNoValue) {
       low = a;
       high = b;
@@ -239,18 +220,36 @@ void KxDbSectionView::refreshElevationRange() {
   };
   for (int i = 0; i < elevations.length(); ++i) merge(elevations[i], elevations[i]);
   ZcGePoint2d upperLeft, lowerRight;
-  if (KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound; bounds != nullptr && bounds(red, upperLeft, lowerRight) != 0)
+  KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound;
+  if (bounds != nullptr && bounds(red, upperLeft, lowerRight) != 0)
     merge(lowerRight.y, upperLeft.y);
+  // The geology border replaces only a range of which both bounds are
+  // unset; a range with one bound unset stays unset through it.
   ZcGePoint2d lower, upper;
-  if (KxScBoundsFunc border = kxsc::callbacks().geologySectionBorder; border != nullptr && border(geology, lower, upper) != 0)
-    merge(lower.y, upper.y);
-  if (low == KxSt::kNoValue || high == KxSt::kNoValue || !std::isfinite(low) || !std::isfinite(high)) {
+  KxScBoundsFunc border = kxsc::callbacks().geologySectionBorder;
+  if (border != nullptr && border(geology, lower, upper) != 0) {
+    if (low == KxSt::kNoValue && high == KxSt::kNoValue) {
+      low = lower.y;
+      high = upper.y;
+    } else {
+      low = std::min(low, lower.y);
+      high = std::max(high, upper.y);
+    }
+  }
+  if (low == KxSt::kNoValue || high == KxSt::kNoValue) {
     m_datum = 0.0;
     m_maximum = 20.0;
     return;
   }
   // Out to steps of 5, at least one full step beyond the data; trunc
-  // toward zero, clamped to what an int holds.
+  // toward zero to an int. A NaN bound falls back to 0 to 20 and a bound
+  // beyond what an int holds is clamped: either would make the conversion
+  // to int undefined.
+  if (std::isnan(low) || std::isnan(high)) {
+    m_datum = 0.0;
+    m_maximum = 20.0;
+    return;
+  }
   auto steps = [](double v) { return static_cast<double>(static_cast<int>(std::clamp(v / 5.0, -2.0e9, 2.0e9))); };
   m_datum = 5.0 * (steps(low) - (low >= 0.0 ? 1.0 : 2.0));
   m_maximum = 5.0 * (steps(high) + (high >= 0.0 ? 2.0 : 1.0));
@@ -273,7 +272,8 @@ ZcDbObjectId KxDbSectionView::redSectionId() const {
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
   ZcArray<double> elevations;
   ZcDbObjectId red, geology;
-  if (access.sectionData == nullptr || !access.sectionData(sampleLineId(), elevations, red, geology)) return ZcDbObjectId::kNull;
+  if (access.sectionData == nullptr || !access.sectionData(sampleLineId(), elevations, red, geology))
+    return ZcDbObjectId::kNull;
   return red;
 }
 
@@ -304,7 +304,6 @@ ZcGePoint3d KxDbSectionView::transToAcad(const ZcGePoint2d& point, int unused) {
 }
 ZcGePoint2d KxDbSectionView::transToOfEl(const ZcGePoint3d& point) {
   assertReadEnabled();
-  // The scales are kept positive, so the division is always defined.
   return ZcGePoint2d((point.x - m_position.x) / m_scaleH, (point.y - m_position.y) / m_scaleV + m_datum);
 }
 ZcGePoint2d KxDbSectionView::transToView(const ZcGePoint3d& point) { return transToOfEl(point); }
@@ -422,13 +421,8 @@ Zcad::ErrorStatus KxDbSectionView::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_showTooltip);
   filer->writeHardPointerId(m_groupId);
   filer->writeHardPointerId(m_sampleLineId);
-  // The selection segments are built by drawing: a drawing file (and a DXF
-  // export) keeps none, so that drawing never changes what is filed; copies
-  // and undo keep them.
-  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
-  const ZcGePoint2dArray noSegments;
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_segmentStarts);
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_segmentEnds);
+  ZcGeDwgIO::outFields(filer, m_segmentStarts);
+  ZcGeDwgIO::outFields(filer, m_segmentEnds);
   m_bandSet->dwgOutFields(filer);
   m_labelSet->dwgOutFields(filer);
   m_alignmentSet->dwgOutFields(filer);
@@ -443,22 +437,25 @@ Zcad::ErrorStatus KxDbSectionView::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSectionView::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return readRecord(filer);
 }
 
+// Fields take what is read, in order: a record cut short leaves the view as
+// far as it was read.
 Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  auto bad = [filer]() { return filer->filerStatus() != Zcad::eOk; };
-  auto refused = [filer]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
   auto flag = [filer](int& field) {
     int b = 0;
     if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
   };
-  auto checked = [&](Zcad::ErrorStatus es) { return es != Zcad::eOk ? es : filer->filerStatus(); };
+  // A record part that does not read leaves the filer where the following
+  // fields cannot be found: its failure is returned rather than success
+  // over the misread remainder.
+  auto checked = [filer](Zcad::ErrorStatus es) { return es != Zcad::eOk ? es : filer->filerStatus(); };
   filer->readPoint3d(&m_position);
   filer->readDouble(&m_left);
   filer->readDouble(&m_right);
@@ -470,31 +467,23 @@ Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
   filer->readDouble(&m_scaleV);
   filer->readString(m_clipSurface);
   flag(m_overrideStyleSet);
-  if (bad()) return filer->filerStatus();
-  // A scale that leaves no transformation is refused.
-  if (!SvScaleUsable(m_scaleH) || !SvScaleUsable(m_scaleV)) return refused();
   if (const Zcad::ErrorStatus es = m_styleSet->dwgInFields(filer); es != Zcad::eOk) return es;
   if (version >= 3) {
     ZcDbSoftPointerId clip;
-    filer->readSoftPointerId(&clip);
-    m_clipSection = clip;
+    if (filer->readSoftPointerId(&clip) == Zcad::eOk) m_clipSection = clip;
   }
   flag(m_showTooltip);
   if (version >= 3) {
     ZcDbHardPointerId group;
-    filer->readHardPointerId(&group);
-    m_groupId = group;
+    if (filer->readHardPointerId(&group) == Zcad::eOk) m_groupId = group;
   } else {
     std::int32_t dropped = 0;
     filer->readInt32(&dropped);
   }
   ZcDbHardPointerId line;
-  filer->readHardPointerId(&line);
-  m_sampleLineId = line;
-  if (bad()) return filer->filerStatus();
-  if (ZcGeDwgIO::inFields(filer, m_segmentStarts) != Zcad::eOk || ZcGeDwgIO::inFields(filer, m_segmentEnds) != Zcad::eOk)
-    return bad() ? filer->filerStatus() : refused();
-  if (m_segmentStarts.length() != m_segmentEnds.length()) return refused();
+  if (filer->readHardPointerId(&line) == Zcad::eOk) m_sampleLineId = line;
+  if (const Zcad::ErrorStatus es = checked(ZcGeDwgIO::inFields(filer, m_segmentStarts)); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = checked(ZcGeDwgIO::inFields(filer, m_segmentEnds)); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = checked(m_bandSet->dwgInFields(filer)); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = checked(m_labelSet->dwgInFields(filer)); es != Zcad::eOk) return es;
   if (version >= 2) {
@@ -506,8 +495,7 @@ Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
     flag(m_showGeology);
     flag(m_overloadStyle);
     ZcDbHardPointerId style;
-    filer->readHardPointerId(&style);
-    m_sectionStyleId = style;
+    if (filer->readHardPointerId(&style) == Zcad::eOk) m_sectionStyleId = style;
     filer->readDouble(&m_groundOffset);
   }
   return filer->filerStatus();

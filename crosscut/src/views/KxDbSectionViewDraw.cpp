@@ -36,6 +36,7 @@
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtTextHeight.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -150,12 +151,12 @@ bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {
   if (m_elevationDynamic != 0) refreshElevationRange();
   KxDbSectionViewStyle* style = nullptr;
   if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk || style == nullptr) return false;
-  // The grid is clipped to the outline of the clip section, never in a
-  // preview; the style decides whether it clips at all.
+  // A style that clips its grid gets the outline of the clip section, never
+  // in a preview.
   ZcGePolyline2d outline;
   bool clipped = false;
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  if (!m_clipSection.isNull() && access.clipOutline != nullptr)
+  if ((style->clipVerticalGrid() != 0 || style->clipHorizontalGrid() != 0) && access.clipOutline != nullptr)
     clipped = access.clipOutline(m_sampleLineId, m_clipSection, this, outline) != 0;
   drawStyleFrame(style, draw, counter, clipped && kxbsIsDrawPreview() == 0 ? &outline : nullptr);
   style->close();
@@ -204,7 +205,8 @@ Zcad::ErrorStatus KxDbSectionView::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::G
       Zcad::ErrorStatus status = Zcad::eOk;
       const KxStPlacement& placement = label->placement();
       if (label->type() == KxSc::kViewLabelStyleOffsetElevation) {
-        if (mode == ZcDb::kOsModeIns) snapPoints.append(self->transToAcad(placement.offset(), placement.elevation(), 0));
+        if (mode == ZcDb::kOsModeIns)
+          snapPoints.append(self->transToAcad(placement.offset(), placement.elevation(), 0));
         else status = Zcad::eNotImplementedYet;
       } else if (label->type() == KxSc::kViewLabelStyleGrade) {
         if (mode == ZcDb::kOsModeEnd) {
@@ -272,7 +274,10 @@ Zcad::ErrorStatus SvdIntersect(const KxDbSectionView* view, const ZcDbEntity* en
   if (entity == nullptr) return Zcad::eNullEntityPointer;
   const ZcGePoint2dArray& starts = view->segmentStarts();
   const ZcGePoint2dArray& ends = view->segmentEnds();
-  if (thisMarker < 1 || thisMarker > starts.length()) return Zcad::eNotImplementedYet;
+  // Both lists bound the markers: lists of unequal length (a damaged record)
+  // would otherwise be indexed past the shorter one.
+  const int segments = std::min(starts.length(), ends.length());
+  if (thisMarker < 1 || thisMarker > segments) return Zcad::eNotImplementedYet;
   const int k = static_cast<int>(thisMarker) - 1;
   ZcGePoint3dArray segment;
   segment.append(ZcGePoint3d(starts[k].x, starts[k].y, 0.0));
@@ -291,19 +296,17 @@ Zcad::ErrorStatus SvdIntersect(const KxDbSectionView* view, const ZcDbEntity* en
     // the markers exchanged.
     return plane != nullptr ? entity->intersectWith(view, type, *plane, points, otherMarker, thisMarker)
                             : entity->intersectWith(view, type, points, otherMarker, thisMarker);
-  } else if (const auto* other = KxDbSectionView::cast(entity)) {
-    // Another view: the segment of its marker.
-    const ZcGePoint2dArray& otherStarts = other->segmentStarts();
-    const ZcGePoint2dArray& otherEnds = other->segmentEnds();
-    const long long j = static_cast<long long>(otherMarker) - 1;
-    if (j < 0 || j >= otherStarts.length() || j >= otherEnds.length()) return Zcad::eOk;
-    ZcGePoint2d at;
-    if (ZcGeLineSeg2d(starts[k], ends[k])
-            .intersectWith(ZcGeLineSeg2d(otherStarts[static_cast<int>(j)], otherEnds[static_cast<int>(j)]), at))
-      points.append(ZcGePoint3d(at.x, at.y, 0.0));
+  } else {
+    // Any other entity: the crossings of the segment with the view's other
+    // segments.
+    const ZcGeLineSeg2d own(starts[k], ends[k]);
+    for (int j = 0; j < segments; ++j) {
+      if (j == k) continue;
+      ZcGePoint2d at;
+      if (own.intersectWith(ZcGeLineSeg2d(starts[j], ends[j]), at)) points.append(ZcGePoint3d(at.x, at.y, 0.0));
+    }
     return Zcad::eOk;
   }
-  // Anything else cannot be crossed: no points.
   return es;
 }
 
@@ -347,7 +350,8 @@ Zcad::ErrorStatus KxDbSectionView::getGeomExtents(ZcDbExtents& extents) const {
 bool KxDbSectionView::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   assertReadEnabled();
   auto* self = const_cast<KxDbSectionView*>(this);
-  // Hiding changes the records' visibility: only a view open for write does.
+  // Hiding changes the records' visibility only in a view open for write:
+  // a change made through a read-only open would be neither filed nor undone.
   const bool hideRecords = hide != 0 && isWriteEnabled();
   {
     KxGiWorldDraw capture;

@@ -135,7 +135,8 @@ Zcad::ErrorStatus KxDbSectionView::getSubentPathsAtGsMarker(ZcDb::SubentType typ
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
     ZcDbDatabase* db = database();
     ZcDbBlockTable* table = nullptr;
-    // A drawing without its block table or spaces (damaged) has no paths.
+    // A drawing without its block table or spaces (damaged) gets the lookup's
+    // status and no paths instead of stopping the host.
     if (db == nullptr) return Zcad::eNoDatabase;
     if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk) return es;
     ZcDbObjectId model, paper;
@@ -213,7 +214,8 @@ Zcad::ErrorStatus KxDbSectionView::moveGripPointsAtSubentPaths(const ZcDbFullSub
     const auto* record = static_cast<const GripRecord*>(appData[k]);
     if (record == nullptr) continue;
     bool seen = false;
-    for (int d = 0; d < done.length() && !seen; ++d) seen = done[d]->kind == record->kind && done[d]->index == record->index;
+    for (int d = 0; d < done.length() && !seen; ++d)
+      seen = done[d]->kind == record->kind && done[d]->index == record->index;
     if (seen) continue;
     done.append(record);
     if (record->kind == 11) {
@@ -224,7 +226,8 @@ Zcad::ErrorStatus KxDbSectionView::moveGripPointsAtSubentPaths(const ZcDbFullSub
     }
     if (record->kind < 6 || record->kind > 10 || record->kind == 7) continue;
     KxDbSectionViewLabel* label = nullptr;
-    if (zcdbOpenObject(label, m_labelSet->at(record->index), ZcDb::kForWrite) != Zcad::eOk || label == nullptr) continue;
+    if (zcdbOpenObject(label, m_labelSet->at(record->index), ZcDb::kForWrite) != Zcad::eOk || label == nullptr)
+      continue;
     KxStPlacement& placement = label->placement();
     auto moved = [&](const ZcGePoint2d& oe) { return transToOfEl(transToAcad(oe, 0) + offset); };
     if (record->kind == 6) {
@@ -274,7 +277,8 @@ Zcad::ErrorStatus KxDbSectionView::deleteSubentPaths(const ZcDbFullSubentPathArr
     if (SvgUsableSubent(marker)) picked.append(static_cast<int>(std::llabs(static_cast<long long>(marker)) - 1));
   }
   kxutQSort(picked.asArrayPtr(), picked.length());
-  // One entry per sub-entity, however often it was picked.
+  // One entry per sub-entity, however often it was picked: a repeated index
+  // would remove the next intertrack or label id, which nobody picked.
   ZcArray<int> unique;
   for (int k = 0; k < picked.length(); ++k)
     if (unique.isEmpty() || unique.last() != picked[k]) unique.append(picked[k]);
@@ -287,7 +291,8 @@ Zcad::ErrorStatus KxDbSectionView::deleteSubentPaths(const ZcDbFullSubentPathArr
     if (unique[k] < labels) erased.append(m_labelSet->at(unique[k]));
   for (int k = 0; k < erased.length(); ++k) {
     kxdbEraseEntity(erased[k]);
-    // By id: the label may have left the set itself while it was erased.
+    // By id: a label that left the set itself while it was erased would
+    // make removal by index drop another label's id.
     m_labelSet->remove(erased[k]);
   }
   return Zcad::eOk;

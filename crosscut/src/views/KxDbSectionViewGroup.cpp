@@ -84,6 +84,8 @@ bool KxDbSectionViewGroup::viewContains(const ZcDbObjectId& id) const {
 }
 ZcDbObjectId KxDbSectionViewGroup::viewAt(int index) const {
   assertReadEnabled();
+  // An index outside the list gives the null id rather than reading past
+  // the array.
   return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
 }
 void KxDbSectionViewGroup::viewAppend(const ZcDbObjectId& id) {
@@ -135,7 +137,8 @@ void KxDbSectionViewGroup::viewGetObjectIdArray(ZcDbObjectIdArray& ids, int orde
   if (ordered == 0) return;
   SvgrOrder(ids, [](const ZcDbObjectId& id) {
     KxDbSectionView* view = nullptr;
-    if (zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk || view == nullptr) return std::make_pair(false, SvgrName{});
+    if (zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk || view == nullptr)
+      return std::make_pair(false, SvgrName{});
     SvgrName name{view->name()};
     view->close();
     return std::make_pair(true, name);
@@ -221,9 +224,12 @@ Zcad::ErrorStatus KxDbSectionViewGroup::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   if (isChildObjectsOnLockedLayer()) return Zcad::eOnLockedLayer;
   if (!m_sampleGroupId.isNull() && idParenForErase() != m_sampleGroupId) {
-    // Unerasing enters the group again where erasing took it out.
+    // Unerasing enters the group again where erasing took it out: taking it
+    // out once more would lose the link of a restored group, which its
+    // sample group would then no longer keep up to date.
     const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-    if (access.sampleGroupLink != nullptr) access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), erasing ? 0 : 1);
+    if (access.sampleGroupLink != nullptr)
+      access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), erasing ? 0 : 1);
   }
   kxsc::SwitchOff quiet(kxsc::switches().view);
   for (int i = 0; i < m_views.length(); ++i) {
@@ -250,9 +256,11 @@ Zcad::ErrorStatus KxDbSectionViewGroup::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewGroup::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+  return readRecord(filer);
 }
 
+// Fields take what is read, in order: a record cut short leaves the group as
+// far as it was read.
 Zcad::ErrorStatus KxDbSectionViewGroup::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
@@ -260,20 +268,18 @@ Zcad::ErrorStatus KxDbSectionViewGroup::readRecord(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId sampleGroup, style;
+  if (filer->readHardPointerId(&sampleGroup) == Zcad::eOk) m_sampleGroupId = sampleGroup;
+  if (filer->readHardPointerId(&style) == Zcad::eOk) m_plotStyleId = style;
   std::int32_t n = 0;
-  filer->readHardPointerId(&sampleGroup);
-  filer->readHardPointerId(&style);
-  filer->readInt32(&n);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  // A count that is negative or larger than the record can hold would size
+  // the array from damaged data (an allocation that can exhaust memory).
   if (n < 0 || !kxst::countFits(filer, n, 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcDbObjectIdArray views;
+  m_views.setLogicalLength(n);
   for (std::int32_t i = 0; i < n; ++i) {
     ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-    views.append(id);
+    filer->readHardPointerId(&id);
+    m_views[i] = id;
   }
-  m_sampleGroupId = sampleGroup;
-  m_plotStyleId = style;
-  m_views = views;
   return filer->filerStatus();
 }

@@ -26,13 +26,13 @@ KxDbSectionViewLabel::KxDbSectionViewLabel() = default;
 
 KxDbSectionViewLabel::KxDbSectionViewLabel(const ZcDbObjectId& labelStyle, const ZcDbObjectId& markerStyle,
                                            const ZcGePoint2d& point, const ZcDbObjectId& view)
-    : KxDbLabel(labelStyle, markerStyle, view), m_type(81) {
+    : KxDbLabel(labelStyle, markerStyle, view), m_type(KxSc::kViewLabelStyleOffsetElevation) {
   placement().initOffsetElevation(point.x, point.y);
 }
 
 KxDbSectionViewLabel::KxDbSectionViewLabel(const ZcDbObjectId& labelStyle, const ZcGePoint2d& start,
                                            const ZcGePoint2d& end, const ZcDbObjectId& view)
-    : KxDbLabel(labelStyle, view), m_type(82) {
+    : KxDbLabel(labelStyle, view), m_type(KxSc::kViewLabelStyleGrade) {
   placement().initGradeOE(start, end, 0.5);
 }
 
@@ -49,7 +49,7 @@ KxDbSectionViewLabel& KxDbSectionViewLabel::operator=(const KxDbSectionViewLabel
 
 KxDbSectionViewLabel::~KxDbSectionViewLabel() = default;
 
-int KxDbSectionViewLabel::type() const { assertReadEnabled(); return m_type; }
+KxSc::StyleType KxDbSectionViewLabel::type() const { assertReadEnabled(); return m_type; }
 CString KxDbSectionViewLabel::sectionName1() const { assertReadEnabled(); return m_name1; }
 void KxDbSectionViewLabel::setSectionName1(const CString& name) { assertWriteEnabled(); m_name1 = name; }
 CString KxDbSectionViewLabel::sectionName2() const { assertReadEnabled(); return m_name2; }
@@ -77,6 +77,8 @@ CString KxDbSectionViewLabel::labelTypeString() const {
 CString KxDbSectionViewLabel::labeledObjectString() const { return CString(L"Окно сечения"); }
 
 ZcGePoint3d KxDbSectionViewLabel::markerPosition() const {
+  // Without a view being drawn there is no frame to place the point in (a
+  // null view would be dereferenced): the base's position.
   if (m_type != KxSc::kViewLabelStyleOffsetElevation || layout_data.view == nullptr)
     return KxDbLabeling::markerPosition();
   const ZcGePoint2d p = placement().locationFromPlacement(layout_data.view);
@@ -155,8 +157,8 @@ bool SvleKnownKind(const KxDbSectionViewLabel* label) {
 }  // namespace
 
 void KxDbSectionViewLabel::connectToLabelStyleDataOffsetElevation(KxStFeatureData& data) {
-  SvleConnect(data, KxSc::kViewLabelStyleOffsetElevation, {{L"Точка вставки", 60}, {L"Сечение 1", 65}, {L"Сечение 2", 66}},
-              60);
+  SvleConnect(data, KxSc::kViewLabelStyleOffsetElevation,
+              {{L"Точка вставки", 60}, {L"Сечение 1", 65}, {L"Сечение 2", 66}}, 60);
 }
 
 void KxDbSectionViewLabel::connectToLabelStyleDataGrade(KxStFeatureData& data) {
@@ -211,17 +213,13 @@ Zcad::ErrorStatus KxDbSectionViewLabel::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId viewId = labeledObject();
   if (!viewId.isNull() && kxdbIsEntityLayerLocked(viewId)) return Zcad::eOnLockedLayer;
-  if (m_erasedByOwner != 0) return Zcad::eOk;
+  if (erasedByOwner != 0) return Zcad::eOk;
   kxsc::SwitchOff quiet(kxsc::switches().view);
   KxDbSectionView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk || view == nullptr)
     return Zcad::eOk;
-  // Unerasing enters the label again where erasing took it out; taking it
-  // out again would leave a live label that its view no longer lists, so
-  // that the view would neither erase nor copy it with itself.
-  KxRsSectionViewLabelSet& labels = view->labelSet();
-  if (erasing) labels.remove(objectId());
-  else if (!labels.getLabelsArray().contains(objectId())) labels.append(objectId());
+  // Erasing and unerasing alike take the label out of its view's set.
+  view->labelSet().remove(objectId());
   view->close();
   return Zcad::eOk;
 }
@@ -244,24 +242,15 @@ Zcad::ErrorStatus KxDbSectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionViewLabel::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // The record of the label's first form held nothing of its own.
-  if (version == 0) return filer->filerStatus();
+  // Only version 1 holds fields of its own; each takes what is read.
+  if (version != 1) return filer->filerStatus();
   std::uint8_t kind = 0;
-  CString name1, name2;
-  filer->readUInt8(&kind);
-  filer->readString(name1);
-  filer->readString(name2);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_type = kind;
-  m_name1 = name1;
-  m_name2 = name2;
-  return Zcad::eOk;
+  if (filer->readUInt8(&kind) == Zcad::eOk) m_type = static_cast<KxSc::StyleType>(kind);
+  filer->readString(m_name1);
+  filer->readString(m_name2);
+  return filer->filerStatus();
 }

@@ -47,21 +47,24 @@ Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbBaseView::subErase(erasing); es != Zcad::eOk) return es;
   if (!m_sampleLineId.isNull() && kxdbIsEntityLayerLocked(m_sampleLineId)) return Zcad::eOnLockedLayer;
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  // Unerasing enters the view again where erasing took it out (taking it
-  // out once more would leave a restored view missing from its line, its
-  // sections and its group). The reactor switches get back the values they
-  // had, so an erase inside a caller's switched-off edit leaves them off.
+  // Unerasing enters the view again where erasing took it out: taking it
+  // out once more would lose the links of a restored view, which its line
+  // would no longer update, its cross sections no longer draw into and its
+  // group no longer lay out.
   if (idParenForErase() != m_sampleLineId || m_sampleLineId.isNull()) {
+    kxsc::Switches& on = kxsc::switches();
+    on.line = 0;
     ZcDbObjectIdArray sections;
-    {
-      kxsc::SwitchOff off(kxsc::switches().line);
-      if (erasing) {
-        if (access.leaveLine != nullptr) access.leaveLine(m_sampleLineId, objectId(), sections);
-      } else if (access.enterLine != nullptr) {
-        access.enterLine(nullptr, m_sampleLineId, objectId(), sections);
-      }
+    if (erasing) {
+      if (access.leaveLine != nullptr) access.leaveLine(m_sampleLineId, objectId(), sections);
+    } else if (access.enterLine != nullptr) {
+      access.enterLine(nullptr, m_sampleLineId, objectId(), sections);
     }
-    SvlkOverrides(sections, objectId(), erasing ? 0 : 1);
+    on.section = 0;
+    for (int i = 0; i < sections.length() && access.sectionOverride != nullptr; ++i)
+      access.sectionOverride(sections[i], objectId(), erasing ? 0 : 1);
+    on.section = 1;
+    on.line = 1;
   }
   if (!m_groupId.isNull() && idParenForErase() != m_groupId) {
     KxDbSectionViewGroup* group = nullptr;
@@ -73,11 +76,11 @@ Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
   }
   const ZcDbObjectIdArray labels = m_labelSet->getLabelsArray();
   for (int i = 0; i < labels.length(); ++i) {
-    KxDbSectionViewLabel* label = nullptr;
+    KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite, true) != Zcad::eOk || label == nullptr) continue;
-    label->setErasedByOwner(1);
+    label->erasedByOwner = 1;
     label->erase(erasing);
-    label->setErasedByOwner(0);
+    label->erasedByOwner = 0;
     label->close();
   }
   return Zcad::eOk;

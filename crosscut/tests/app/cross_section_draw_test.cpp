@@ -15,6 +15,7 @@
 #include <db/entities/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtTextHeight.h>
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,39 @@ TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce)
   EXPECT_EQ(s->draggedPoints().size(), 1u);
   for (int i = 0; i < grips.length(); ++i) delete grips[i];
   s->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+TEST_F(CrossSectionGrips, OnlyTheOpenProjectOffersTheGripsOfItsSections) {
+  const GUID mine = {0x5a1e0075, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const GUID other = {0x5a1e0076, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    s->setHasProject(1);
+    s->setProjectGUID(mine);
+  }
+  struct Case {
+    int open;
+    GUID current;
+    int erasedFromProject;
+    Zcad::ErrorStatus status;
+    int grips;
+  };
+  // Of the design's points only the one at the axis lies inside the frames.
+  for (const Case& c : {Case{0, mine, 0, Zcad::eNotImplementedYet, 0}, Case{1, other, 0, Zcad::eNotImplementedYet, 0},
+                        Case{1, mine, 1, Zcad::eNotImplementedYet, 0}, Case{1, mine, 0, Zcad::eOk, 2}}) {
+    SCOPED_TRACE(c.grips + 10 * c.erasedFromProject + 100 * c.open);
+    {
+      Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+      s->setErasedFromProject(c.erasedFromProject, 0);
+    }
+    kxutSetProjectData(c.open, c.current);
+    ZcDbGripDataPtrArray grips;
+    Opened<KxDbCrossSection> s(designId);
+    EXPECT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), c.status);
+    EXPECT_EQ(grips.length(), c.grips);
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  }
+  kxutSetProjectData(0, GUID{});
 }
 
 TEST_F(CrossSectionGrips, SubEntitiesSnapsAndCrossingsGoThroughTheMarkersView) {

@@ -101,6 +101,54 @@ TEST_F(SectionSource, EachKindTakesItsOwnSettingsAndAllTheReliefParameters) {
   EXPECT_FALSE(manual.sectionLabelSet().isNull());
 }
 
+TEST_F(SectionSource, ASectionIsNamedByItsSourceAndKeepsItsOwnNameWithout) {
+  auto* source = new KxDbCrossSectionSource();
+  source->setName(CString(L"Земля"));
+  const ZcDbObjectId sourceId = Append(source);
+  ZcDbObjectId sectionId;
+  {
+    Opened<KxDbCrossSectionSource> open(sourceId);
+    sectionId = Append(new KxDbCrossSection(open.object, MakeLine(40), ZcDbObjectId::kNull));
+  }
+  {
+    Opened<KxDbCrossSectionSource> open(sourceId, ZcDb::kForWrite);
+    open->setName(CString(L"Рельеф"));
+  }
+  std::unique_ptr<KxDbCrossSection> copy;
+  {
+    Opened<KxDbCrossSection> s(sectionId);
+    EXPECT_EQ(s->name(), CString(L"Рельеф"));  // follows the source
+    EXPECT_EQ(s->sourceName(), CString(L"Рельеф"));
+    copy.reset(KxDbCrossSection::cast(s->clone()));
+  }
+  // A copy keeps the name stored in the section, not the source's.
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->KxDbStyleEntity::name(), CString(L"Земля"));
+  {
+    Opened<KxDbCrossSectionSource> open(sourceId, ZcDb::kForWrite);
+    ASSERT_EQ(open->erase(), Zcad::eOk);
+  }
+  Opened<KxDbCrossSection> s(sectionId);
+  EXPECT_EQ(s->name(), CString(L"Земля"));  // the source gone, its own
+}
+
+TEST_F(SectionSource, WithoutLinesOrContainerItHasNoSections) {
+  MakeLine(30);  // a line without a section of the source
+  const ZcDbObjectId lonely = MakeSource({});
+  ZcDbObjectIdArray ids;
+  ids.append(lonely);  // what the list held goes
+  {
+    Opened<KxDbCrossSectionSource> open(lonely);
+    EXPECT_EQ(open->getSectionObjectIdArray(ids, 1), 0);
+  }
+  EXPECT_TRUE(ids.isEmpty());
+  KxDbCrossSectionSource loose;  // no container at all
+  ids.append(lonely);
+  EXPECT_EQ(loose.getSectionObjectIdArray(ids, 0), 0);
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_EQ(loose.isChildObjectsOnLockedLayer(), 0);
+}
+
 TEST_F(SectionSource, ItsSectionsFollowTheLinesAndGoWithItsErase) {
   const ZcDbObjectId far = MakeLine(80), near = MakeLine(20), bare = MakeLine(50);
   std::vector<ZcDbObjectId> sections;
@@ -178,7 +226,7 @@ TEST_F(SectionSource, ItsSectionsFollowTheLinesAndGoWithItsErase) {
   EXPECT_EQ(c->sourceCount(), 1);
 }
 
-TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
+TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndCutRecordsKeepWhatCameBefore) {
   KxDbCrossSectionSource source;
   source.setName(CString(L"Земля"));
   source.setSourceNumber(3);
@@ -188,7 +236,7 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
   codes.Add(CString(L"Низ"));
   source.setLinkCodeArray(codes);
   source.setOutBorderMode(-3, 95.5);
-  source.setRoundElevation(1, 3);
+  source.setRoundElevation(1, KxSt::kPrecision3);
   source.setIsCleanupByGrade(1);
   source.setCleanupOffsetValue(0.75);
   source.setBlackSourceName(CString(L"Рельеф"));
@@ -236,12 +284,32 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
   EXPECT_EQ(older.sectionLayer(), CString(L"Слой"));
   EXPECT_EQ(older.blackSourceName(), CString(L"прежний"));
   EXPECT_DOUBLE_EQ(older.cleanupGradeValue(), 0.3);
+  // A newer record: 301 after the base, the own fields untouched.
   KxDbCrossSectionSource refused;
-  const auto before = kxp::testing::filedBytes(refused);
   EXPECT_EQ(kxp::testing::readBytesInto(refused, record(5)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  EXPECT_EQ(refused.sourceNumber(), -1);
+  EXPECT_EQ(refused.sectionLayer(), CString());
+  // A version-4 record that breaks off after the layer keeps what came
+  // before the break and the later fields of the object read into.
+  KxDbCrossSectionSource cut;
+  cut.setBlackSourceName(CString(L"прежний"));
+  EXPECT_NE(kxp::testing::readBytesInto(cut, record(4)), Zcad::eOk);
+  EXPECT_EQ(cut.name(), CString(L"Старый"));
+  EXPECT_EQ(cut.sourceNumber(), 7);
+  EXPECT_EQ(cut.sourceType(), KxSc::kSourceRelief);
+  EXPECT_EQ(cut.sectionLayer(), CString(L"Слой"));
+  EXPECT_EQ(cut.blackSourceName(), CString(L"прежний"));
+  // Any kind is stored as filed.
+  source.setSourceType(static_cast<KxSc::SectionSourceType>(5));
+  KxDbCrossSectionSource fifth;
+  ASSERT_EQ(kxp::testing::readBytesInto(fifth, kxp::testing::filedBytes(source)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(fifth.sourceType()), 5);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbCrossSectionSource>(good, 3000, 586556u);
+  // Damaged records come back with a status and never bring the host down.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 586556u, [](const std::vector<std::uint8_t>& b) {
+    KxDbCrossSectionSource target;
+    return kxp::testing::readBytesInto(target, b);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -123,20 +123,20 @@ TEST(SectionViewSnaps, SegmentsAnswerByMarker) {
   EXPECT_EQ(snap(ZcDb::kOsModeEnd, 4, {}, {}, Zcad::eNotImplementedYet).length(), 0);
   EXPECT_EQ(snap(ZcDb::kOsModeEnd, KxDbSectionView::kNoSubentMarker, {}, {}, Zcad::eOk).length(), 0);
 
-  // Another view: the segments the two markers name; a kind that cannot be
-  // crossed answers no points (never the view's own crossings).
+  // Any entity of another kind: the crossings of the marker's segment with
+  // the view's other segments, never with itself.
   KxDbSectionView other;
   other.segmentAppend(ZcGePoint2d(2, -1), ZcGePoint2d(2, 4));
   ZcGePoint3dArray crossings;
-  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 3, 1), Zcad::eOk);
-  ASSERT_EQ(crossings.length(), 1);
-  EXPECT_TRUE(crossings[0].isEqualTo(ZcGePoint3d(2, 3, 0)));
-  crossings.setLogicalLength(0);
   EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 2, 1), Zcad::eOk);
-  EXPECT_EQ(crossings.length(), 0);
+  ASSERT_EQ(crossings.length(), 2);
+  EXPECT_TRUE(crossings[0].isEqualTo(ZcGePoint3d(5, 0, 0)));
+  EXPECT_TRUE(crossings[1].isEqualTo(ZcGePoint3d(5, 3, 0)));
+  crossings.setLogicalLength(0);
   KxDbSectionViewGroup group;
-  EXPECT_EQ(view.intersectWith(&group, ZcDb::kOnBothOperands, crossings, 2, 0), Zcad::eOk);
-  EXPECT_EQ(crossings.length(), 0);
+  EXPECT_EQ(view.intersectWith(&group, ZcDb::kOnBothOperands, crossings, 3, 0), Zcad::eOk);
+  ASSERT_EQ(crossings.length(), 1);
+  EXPECT_TRUE(crossings[0].isEqualTo(ZcGePoint3d(5, 3, 0)));
   EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 9, 1), Zcad::eNotImplementedYet);
   EXPECT_EQ(view.intersectWith(nullptr, ZcDb::kOnBothOperands, crossings, 1, 0), Zcad::eNullEntityPointer);
 }
@@ -216,21 +216,24 @@ protected:
   ZcDbObjectId line, section, styleId, groupId, viewId, oe, grade;
 };
 
-TEST_F(SectionViewEditing, ReferencesAreEnteredOnce) {
+TEST_F(SectionViewEditing, ReferencesAreEnteredAgainInTheLineOnly) {
   Build();
   EXPECT_EQ(LineViews(), 1);
   EXPECT_EQ(Overrides(), 1);
   EXPECT_EQ(GroupViews(), 1);
+  kxsc::switches().line = 0;  // restored as found
   {
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
     EXPECT_EQ(open->updateReferences(nullptr, nullptr), 1);
   }
-  // The line, the group and each section keep one entry.
-  EXPECT_EQ(LineViews(), 1);
+  EXPECT_EQ(kxsc::switches().line, 0);
+  kxsc::switches().line = 1;
+  EXPECT_NE(kxsc::switches().section, 0);
+  // The line lists the view twice; the group and each section keep one
+  // entry.
+  EXPECT_EQ(LineViews(), 2);
   EXPECT_EQ(Overrides(), 1);
   EXPECT_EQ(GroupViews(), 1);
-  EXPECT_NE(kxsc::switches().line, 0);
-  EXPECT_NE(kxsc::switches().section, 0);
   // A line that does not open: nothing happens.
   auto* lone = new KxDbSectionView();
   lone->setSampleLineId(ZcDbObjectId::kNull);
@@ -241,13 +244,15 @@ TEST_F(SectionViewEditing, ReferencesAreEnteredOnce) {
 
 TEST_F(SectionViewEditing, ErasingTheViewUnlinksItAndErasesItsLabels) {
   Build();
-  kxsc::switches().line = 0;  // left as found
+  kxsc::switches().line = 0;
+  kxsc::switches().section = 0;
   {
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
     ASSERT_EQ(open->erase(true), Zcad::eOk);
   }
-  EXPECT_EQ(kxsc::switches().line, 0);
-  kxsc::switches().line = 1;
+  // The erase leaves both switches on, whatever they were before.
+  EXPECT_EQ(kxsc::switches().line, 1);
+  EXPECT_EQ(kxsc::switches().section, 1);
   EXPECT_EQ(LineViews(), 0);
   EXPECT_EQ(Overrides(), 0);
   EXPECT_EQ(GroupViews(), 0);
@@ -310,7 +315,7 @@ TEST_F(SectionViewEditing, ALockedLineLayerRefusesTheErase) {
   EXPECT_EQ(Labels().length(), 2);
 }
 
-TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
+TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedOrUnerasedAlone) {
   Build();
   const ZcDbObjectId third =
       Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(0, 95), viewId));
@@ -330,7 +335,8 @@ TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
     Opened<KxDbSectionViewLabel> label(grade, ZcDb::kForWrite, true);
     ASSERT_EQ(label->erase(false), Zcad::eOk);
   }
-  EXPECT_EQ(Labels().length(), 3);
+  // Unerased on its own, the label is not entered again.
+  EXPECT_EQ(Labels().length(), 2);
 }
 
 TEST_F(SectionViewEditing, LabelAndIntertrackSubentitiesGripAndDelete) {
@@ -462,6 +468,11 @@ TEST_F(SectionViewEditing, LabelLayoutDataOnlyInsideTheFrame) {
             CString(L"Подпись окна сечения - смещение-отметка"));
   EXPECT_EQ(KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcGePoint2d(), ZcGePoint2d(1, 1), viewId).labelTypeString(),
             CString(L"Подпись окна сечения - уклон"));
+  EXPECT_EQ(none.labeledObjectString(), CString(L"Окно сечения"));
+  GUID id{};
+  ASSERT_EQ(none.getClassID(&id), Zcad::eOk);
+  const GUID expected{0xEE19DAD2, 0x15A6, 0x4EF1, {0x90, 0x47, 0x3E, 0x71, 0x63, 0x19, 0xBA, 0xA0}};
+  EXPECT_TRUE(id == expected);
 }
 
 TEST_F(SectionViewEditing, DrawsOnlyInPlanViewsAndRefillsItsSegments) {
@@ -619,9 +630,11 @@ TEST_F(SectionViewEditing, GroupMembershipEdgesAndRecord) {
       EXPECT_EQ(old.viewCount(), 0);
     }
   }
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewGroup>(good, 2000, 340150u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 2000);
+  // A record cut after the sample group keeps it.
+  KxDbSectionViewGroup partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, good, good.size() - 20), Zcad::eOk);
+  EXPECT_EQ(partial.sampleGroupId(), b);
+  sctest::ExpectDamageReadSafely<KxDbSectionViewGroup>(good, 2000, 340150u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "KxRsSectionViewProjectionSet.h"
 #include "KxScHooks.h"
 #include "KxScObjectsApp.h"
+#include "RecordDamageTesting.h"
 
 #include <KxDbProfile.h>
 #include <KxScExports.h>
@@ -75,8 +76,10 @@ TEST_F(SectionViewRanges, RangesWidenToStepsOfFive) {
                         {{{0, -3}}, -10, 5},
                         {{{-2, -12}, {3, -5}}, -20, 0},
                         {{}, 0, 20},
-                        // A point without a value takes no part.
-                        {{{-2, -1e20}, {3, 12.3}}, 5, 20}};
+                        // A point without a value first is replaced by the next.
+                        {{{-2, -1e20}, {3, 12.3}}, 5, 20},
+                        // After a value it unsets the range: 0 to 20.
+                        {{{-2, 12.3}, {3, -1e20}}, 0, 20}};
   for (const Case& c : cases) {
     TearDown();
     SetUp();
@@ -84,6 +87,39 @@ TEST_F(SectionViewRanges, RangesWidenToStepsOfFive) {
     EXPECT_DOUBLE_EQ(datum, c.datum) << c.points.size();
     EXPECT_DOUBLE_EQ(maximum, c.maximum) << c.points.size();
   }
+}
+
+TEST_F(SectionViewRanges, TheGeologyBorderFillsOnlyAWhollyUnsetRange) {
+  kxscSetSectionViewGetGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+    lower.set(0, 81);
+    upper.set(0, 93);
+    return 1;
+  });
+  // Alone it gives the range; with one bound unset the range stays unset;
+  // with data it widens.
+  const auto [datum, maximum] = RangeOf({});
+  EXPECT_DOUBLE_EQ(datum, 75);
+  EXPECT_DOUBLE_EQ(maximum, 100);
+  TearDown();
+  SetUp();
+  kxscSetSectionViewGetGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+    lower.set(0, 81);
+    upper.set(0, 93);
+    return 1;
+  });
+  const auto [unsetDatum, unsetMaximum] = RangeOf({{-2, 97}, {3, -1e20}});
+  EXPECT_DOUBLE_EQ(unsetDatum, 0);
+  EXPECT_DOUBLE_EQ(unsetMaximum, 20);
+  TearDown();
+  SetUp();
+  kxscSetSectionViewGetGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+    lower.set(0, 81);
+    upper.set(0, 93);
+    return 1;
+  });
+  const auto [wideDatum, wideMaximum] = RangeOf({{-2, 97}, {3, 99}});
+  EXPECT_DOUBLE_EQ(wideDatum, 75);
+  EXPECT_DOUBLE_EQ(wideMaximum, 105);
 }
 
 TEST_F(SectionViewRanges, ADesignSectionBoxCounts) {
@@ -399,13 +435,12 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
     back.KxDbLabel::dwgOutFields(&later);
     later.writeUInt32(2);
+    // The label part read before the version stays; the kind is not read.
     KxDbSectionViewLabel refused;
-    const auto clean = kxp::testing::filedBytes(refused);
     EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
-    const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewLabel>(good, 2000, 984938u);
-    EXPECT_GT(bad, 0);
-    EXPECT_GT(ok + bad, 2000);
+    EXPECT_EQ(refused.type(), KxSc::kStyleUnknown);
+    EXPECT_TRUE(refused.placement().endPoint().isEqualTo(ZcGePoint2d(6, 100.5)));
+    sctest::ExpectDamageReadSafely<KxDbSectionViewLabel>(good, 2000, 984938u);
   }
   // A second run finds no records left and makes no more labels.
   KxScObjectsApp::convertOldViewLabels();

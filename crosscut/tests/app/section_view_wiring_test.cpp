@@ -5,6 +5,7 @@
 #include "CrossCutTestSupport.h"
 #include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionView.h"
+#include "KxDbSampleLine.h"
 #include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyle.h"
 #include "KxDbSectionViewGroup.h"
@@ -97,6 +98,42 @@ TEST_F(ViewWiring, TheStandardStyleDrawsTheFrameThatSnapsRead) {
   // A marker past the drawn segments has no snap.
   ZcGePoint3dArray none2;
   EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeEnd, segments + 1, {}, {}, none, none2, ids), Zcad::eNotImplementedYet);
+}
+
+TEST_F(ViewWiring, TheGridIsClippedOnlyWhenTheStyleClipsIt) {
+  Build();
+  ZcDbObjectId ground;
+  {
+    Opened<KxDbSampleLine> open(line);
+    ground = open->sectionAtName(CString(L"Земля"));
+  }
+  ASSERT_FALSE(ground.isNull());
+  auto drawn = [&]() {
+    Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
+    kxp::RecordingDraw rec;
+    EXPECT_TRUE(view->worldDraw(&rec));
+    // The grid lines drawn inside a clip boundary.
+    int clipped = 0;
+    for (const kxp::RecordedCall& call : rec.calls()) clipped += call.kind == kxp::GiCall::PushClipBoundary ? 1 : 0;
+    return clipped;
+  };
+  auto clipFlags = [&](int value) {
+    Opened<KxDbSectionViewStyle> style(viewStyle, ZcDb::kForWrite);
+    style->setClipVerticalGrid(value);
+    style->setClipHorizontalGrid(value);
+  };
+  // Without a clip section nothing is clipped; with one, the grid lines of
+  // a style that clips them are.
+  clipFlags(1);
+  EXPECT_EQ(drawn(), 0);
+  {
+    Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
+    view->setClipSection(ground);
+  }
+  EXPECT_GT(drawn(), 0);
+  // A style that clips neither grid gets no outline.
+  clipFlags(0);
+  EXPECT_EQ(drawn(), 0);
 }
 
 TEST_F(ViewWiring, BandsLabelTheElevationsOfTheNamedSections) {

@@ -1,6 +1,7 @@
 // The filing checks every record of the sections module passes: a record of
 // a later version is refused and changes nothing, and damaged copies of a
-// good record either read or are refused without changing the object.
+// good record either read or are refused (without changing the object, for
+// the records that read all or nothing).
 #pragma once
 
 #include <db/MemoryDwgFiler.h>
@@ -33,23 +34,6 @@ void ExpectDamageChangesNothing(const std::vector<std::uint8_t>& good, int round
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, rounds);
 }
-
-// Damaged copies of a good record read into fresh objects, for records that
-// read in place: some are refused and none crashes; a refused read keeps
-// what it read, so the object is not compared.
-template <class T>
-void ExpectDamageReadsSafely(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
-    T target;
-    return kxp::testing::readBytesInto(target, bytes);
-  });
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, rounds);
-}
-
-}  // namespace sctest
-
-namespace sctest {
 
 // Damaged copies of a good record read into fresh objects of a class that
 // reads in place (what was read before a failure stays): every copy either

@@ -11,6 +11,7 @@
 #include <db/UndoController.h>
 #include <rx/ZcRxClass.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Xline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Polyline2d.h>
 
@@ -175,6 +176,51 @@ TEST(CrossSectionQueries, ElevationGradeAndRanges) {
   KxDbCrossSection high;
   high.pointAppend(0, 2e10);
   EXPECT_EQ(high.minElevation(), 1e10);
+}
+
+// The elevation and grade the host's own curves give: the first crossing of
+// the section's polyline with the vertical line, and the polyline's slope
+// there.
+bool HostElevationAndGrade(const KxDbCrossSection& s, double offset, double& elevation, double& grade) {
+  std::unique_ptr<ZcDbPolyline> poly(s.polyline(0));
+  if (poly == nullptr) return false;
+  ZcDbXline vertical;
+  vertical.setBasePoint(ZcGePoint3d(offset, 0, 0));
+  vertical.setUnitDir(ZcGeVector3d::kYAxis);
+  ZcGePoint3dArray hits;
+  poly->intersectWith(&vertical, ZcDb::kOnBothOperands, hits);
+  if (hits.isEmpty()) return false;
+  elevation = hits[0].y;
+  ZcGeVector3d d;
+  if (poly->getFirstDeriv(hits[0], d) != Zcad::eOk) return false;
+  double angle = std::atan2(d.y, d.x);
+  if (angle < 0) angle += 2 * M_PI;
+  grade = std::tan(angle);
+  return true;
+}
+
+TEST(CrossSectionQueries, ElevationAndGradeAsTheHostCurvesGiveThem) {
+  const std::vector<std::vector<std::pair<double, double>>> sections = {
+      {{0, 10}, {10, 11}, {20, 5}},
+      {{-5, 2}, {0, 2}, {0, 6}, {4, 8}, {9, 3}},  // a vertical step at 0
+      {{1, 1}},
+  };
+  for (std::size_t c = 0; c < sections.size(); ++c) {
+    KxDbCrossSection s;
+    for (const auto& [o, e] : sections[c]) s.pointAppend(o, e);
+    for (double x : {-6.0, -5.0, -2.5, 0.0, 1.0, 2.5, 4.0, 9.0, 10.0, 15.0, 20.0, 21.0}) {
+      SCOPED_TRACE(testing::Message() << c << " at " << x);
+      double e = 0, g = 0;
+      if (!HostElevationAndGrade(s, x, e, g)) {
+        EXPECT_EQ(s.elevationAt(x), -1e20);
+        continue;
+      }
+      EXPECT_NEAR(s.elevationAt(x), e, 1e-9);
+      if (std::abs(g) < 1e6) {
+        EXPECT_NEAR(s.gradeAt(x), g, 1e-9);
+      }
+    }
+  }
 }
 
 TEST(CrossSectionQueries, OffsetsThinnedByTolerance) {
@@ -443,26 +489,56 @@ TEST(CrossSectionRecord, FiledOutOfOrderPointsAreSortedByTheNextAppend) {
   EXPECT_EQ(Offsets(s), (std::vector<double>{-1, 0, 2, 5}));
 }
 
-TEST(CrossSectionRecord, NewerAndDamagedRecordsChangeNothing) {
+TEST(CrossSectionRecord, NewerCutAndDamagedRecords) {
+  // A newer section record is refused before anything is read.
   KxDbCrossSection s;
   s.pointAppend(1, 1);
   const std::vector<std::uint8_t> before = kxp::testing::filedBytes(s);
   EXPECT_EQ(kxp::testing::readBytesInto(s, SectionRecord(3, 1)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(s), before);
-  // A point record of a newer version fails the section.
+  // A point record of a newer version fails the section; what came before
+  // it is kept and the points held before the read are gone.
   EXPECT_EQ(kxp::testing::readBytesInto(s, SectionRecord(2, 1, 2)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(s), before);
+  EXPECT_EQ(s.sectionNumber(), 3);
+  EXPECT_EQ(s.sourceNumber(), 4);
+  EXPECT_EQ(s.pointIsExist(1, 1), 0);
 
+  // A record that breaks off after its points keeps them and loses the
+  // overrides held before.
+  KxDbCrossSection cut;
+  cut.overrideAppend(ZcDbObjectId::kNull);
+  {
+    KxDbCrossSection base;
+    kxp::MemoryDwgFiler f;
+    EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(2);
+    EXPECT_EQ(base.labelSet().dwgOutFields(&f), Zcad::eOk);
+    f.writeInt32(3);
+    f.writeInt32(4);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(2);
+    for (double offset : {-1.0, 4.0}) {
+      f.writeUInt32(1);
+      f.writeString(CString(L"К"));
+      f.writeString(CString());
+      f.writeDouble(offset);
+      f.writeDouble(offset * 10);
+      f.writeBoolean(1);
+    }
+    f.writeHardPointerId(ZcDbObjectId::kNull);  // breaks off before the tooltip flag
+    EXPECT_NE(kxp::testing::readBytesInto(cut, f.buffer()), Zcad::eOk);
+  }
+  EXPECT_EQ(cut.sectionNumber(), 3);
+  EXPECT_EQ(cut.overrideCount(), 0);
+  EXPECT_EQ(Offsets(cut), (std::vector<double>{-1, 4}));
+  EXPECT_EQ(cut.pointAt(1)->elevation(), 40.0);
+
+  // Damaged records come back with a status and never bring the host down.
   const std::vector<std::uint8_t> good = SectionRecord(2, 1);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 7u, [](const std::vector<std::uint8_t>& bad) {
     KxDbCrossSection target;
     target.pointAppend(9, 9);
-    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), untouched);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bad);
   });
   EXPECT_GE(refused, static_cast<int>(good.size()));
   EXPECT_GT(ok, 0);

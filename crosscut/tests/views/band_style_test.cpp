@@ -112,7 +112,7 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
   fresh.KxDbSectionViewBandStyle::dwgOutFields(&later);
   later.writeUInt32(Style::kCurrentVersionNumber + 1);
   sctest::ExpectLaterVersionRefused<Style>(later.buffer());
-  sctest::ExpectDamageReadsSafely<Style>(good, 1500, seed);
+  sctest::ExpectDamageReadSafely<Style>(good, 1500, seed);
 }
 
 // The title answers its three values from the band and style being drawn,

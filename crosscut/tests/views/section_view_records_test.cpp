@@ -32,19 +32,6 @@ void RecLaterRefused(std::uint32_t later) {
   sctest::ExpectLaterVersionRefused<T>(out.buffer());
 }
 
-// Damaged copies of a good set (every truncation, then `rounds` variants
-// drawn from `seed`) read into fresh sets: some are refused, none crashes.
-// A refused read keeps what it read, so the set is not compared.
-template <class T>
-void RecDamageReadsSafely(const RecBytes& good, int rounds, std::uint32_t seed) {
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, rounds, seed, [](const RecBytes& bytes) {
-    T target;
-    return kxp::testing::readBytesInto(target, bytes);
-  });
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, rounds);
-}
-
 // --- bands ---
 
 std::wstring BandOrder(const KxDbSectionViewBandSet& set, unsigned short location) {
@@ -170,7 +157,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     EXPECT_EQ(BandOrder(part, 0), L"ab");
     EXPECT_EQ(BandOrder(part, 1), L"c");
   }
-  sctest::ExpectDamageReadsSafely<KxDbSectionViewBandSet>(good, 3000, 805386u);
+  sctest::ExpectDamageReadSafely<KxDbSectionViewBandSet>(good, 3000, 805386u);
 }
 
 // --- view labels ---
@@ -230,7 +217,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     EXPECT_EQ(kxp::testing::readBytesInto(record, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(record.type(), 82);
   }
-  RecDamageReadsSafely<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
+  sctest::ExpectDamageReadSafely<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
 }
 
 double LabelValue(const wchar_t* name, int& ok) {
@@ -321,7 +308,7 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_EQ(back.at(1)->number(), 2);
   RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
   RecLaterRefused<KxRsSectionViewAlignment>(2);
-  RecDamageReadsSafely<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
+  sctest::ExpectDamageReadSafely<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
 
   // A set cut short in its second record: the present records are gone, the
   // first is read whole, the second keeps what was read before the cut, and
@@ -471,7 +458,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
   RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
   RecLaterRefused<KxRsSectionViewIntertrack>(2);
-  RecDamageReadsSafely<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
+  sctest::ExpectDamageReadSafely<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
 }
 
 // --- projections ---
@@ -521,7 +508,7 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);
-  RecDamageReadsSafely<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
+  sctest::ExpectDamageReadSafely<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
 }
 
 // What the label style of the projection being drawn reads, in a view of

@@ -99,14 +99,12 @@ TEST(SectionView, RangeSettersRefuseWhatWouldCrossTheOriginOrInvert) {
   EXPECT_EQ(view.setDatumElevation(5.5), 0);
   EXPECT_EQ(view.setMaximumElevation(4), 0);
   EXPECT_DOUBLE_EQ(view.datumElevation(), 5);
-  // A scale that is not finite and positive is refused: no transformation
-  // divides by it.
-  for (double bad : {0.0, -2.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
-    EXPECT_EQ(view.setScale(bad, 1), 0) << bad;
-    EXPECT_EQ(view.setScaleVertical(bad), 0) << bad;
-  }
-  EXPECT_DOUBLE_EQ(view.scaleHorizontal(), 10);
-  EXPECT_DOUBLE_EQ(view.scaleVertical(), 10);
+  // Scales are stored as given.
+  view.setScale(-2, 0);
+  EXPECT_DOUBLE_EQ(view.scaleHorizontal(), -2);
+  EXPECT_DOUBLE_EQ(view.scaleVertical(), 0);
+  view.setScaleHorizontal(10);
+  view.setScaleVertical(10);
   EXPECT_DOUBLE_EQ(view.width(), 30);
   EXPECT_EQ(view.isOffsetValid(30 + 1e-11), 1);
   EXPECT_EQ(view.isOffsetValid(30.001), 0);
@@ -144,6 +142,38 @@ TEST(SectionView, TransformationsAndFramePoints) {
   move.setToTranslation(ZcGeVector3d(5, -5, 0));
   ASSERT_EQ(view.transformBy(move), Zcad::eOk);
   EXPECT_TRUE(view.transToAcad(0, 90, 0).isEqualTo(ZcGePoint3d(105, 195, 0)));
+}
+
+TEST(SectionView, IdentityAndGeologyTransformations) {
+  KxDbSectionView view;
+  EXPECT_EQ(view.objectTypeName(), CString(L"Окно сечения"));
+  GUID id{};
+  ASSERT_EQ(view.getClassID(&id), Zcad::eOk);
+  const GUID expected{0xD958AD41, 0xD504, 0x4AC5, {0xB3, 0x9A, 0x19, 0xE3, 0x7F, 0x9E, 0x7E, 0xA0}};
+  EXPECT_TRUE(id == expected);
+  EXPECT_EQ(view.type(), KxSt::kSectionView);
+  EXPECT_EQ(view.useFaults(), 0);
+  EXPECT_DOUBLE_EQ(view.scaleGround(), view.scaleVertical());
+  EXPECT_EQ(view.isGroupView(), 0);
+
+  view.setPosition(ZcGePoint3d(100, 200, 0));
+  view.setScale(2, 10);
+  view.setOffsetElevation(-10, 20, 90, 110);
+  view.setGroundOffset(4);
+  // No top profile: the origin.
+  EXPECT_TRUE(view.transToAcadForGeology(3, 95).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(view.transToViewForGeology(ZcGePoint3d(106, 230, 0)).isEqualTo(ZcGePoint2d(0, 0)));
+  // A flat ground line at 100: yTop = 200 + (100 - 90) * 10 = 300; an
+  // elevation 2 below it hangs 20 below, less the ground offset of 4.
+  ZcArray<ZcGePoint2d> ground;
+  ground.append(ZcGePoint2d(-10, 100));
+  ground.append(ZcGePoint2d(20, 100));
+  view.setGeologyTopProfile(ground);
+  const ZcGePoint3d p = view.transToAcadForGeology(ZcGePoint2d(3, 98));
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint3d(106, 276, 0)));
+  const ZcGePoint2d back = view.transToViewForGeology(p);
+  EXPECT_NEAR(back.x, 3, 1e-9);
+  EXPECT_NEAR(back.y, 98, 1e-9);
 }
 
 TEST(SectionView, CopyKeepsSetsAndListsTheSameLabels) {
@@ -187,21 +217,45 @@ TEST(SectionView, EveryVersionReadsAndALaterOneIsRefused) {
   EXPECT_DOUBLE_EQ(zero.leftOffset(), -30);
   sctest::ExpectLaterVersionRefused<KxDbSectionView>(SvOldRecord(4));
 
-  // A stored scale of 0 is refused and changes nothing.
+  // A stored scale of 0 is read as it stands.
   KxDbSectionView target;
-  SvFill(target);
-  const SvBytes before = kxp::testing::filedBytes(target);
-  EXPECT_NE(kxp::testing::readBytesInto(target, SvOldRecord(3, 0.0)), Zcad::eOk);
-  EXPECT_EQ(kxp::testing::filedBytes(target), before);
+  ASSERT_EQ(kxp::testing::readBytesInto(target, SvOldRecord(3, 0.0)), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(target.scaleVertical(), 0);
+
+  // A record cut short keeps what was read before the cut.
+  SvBytes cut = SvOldRecord(1);
+  {
+    kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, nullptr);
+    KxDbSectionView blank;
+    blank.KxDbBaseView::dwgOutFields(&head);
+    head.writeUInt32(1);
+    head.writePoint3d(ZcGePoint3d(5, 6, 0));
+    head.writeDouble(-8);
+    cut.resize(head.buffer().size());
+  }
+  KxDbSectionView partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_TRUE(partial.position().isEqualTo(ZcGePoint3d(5, 6, 0)));
+  EXPECT_DOUBLE_EQ(partial.leftOffset(), -8);
+  EXPECT_TRUE(partial.clipSurface().IsEmpty());
 }
 
-TEST(SectionView, DamagedRecordsReadOrChangeNothing) {
+TEST(SectionView, DamagedRecordsAreSurvived) {
   KxDbSectionView full;
   SvFill(full);
   full.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 3000);
+  sctest::ExpectDamageReadSafely<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
+}
+
+TEST(SectionView, TheDrawnSegmentsAreFiledInADrawingFile) {
+  KxDbSectionView view;
+  view.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  view.segmentAppend(ZcGePoint2d(5, 6), ZcGePoint2d(7, 8));
+  KxDbSectionView back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(view, ZcDb::kFileFiler), ZcDb::kFileFiler),
+            Zcad::eOk);
+  ASSERT_EQ(back.segmentStarts().length(), 2);
+  EXPECT_TRUE(back.segmentEnds()[1].isEqualTo(ZcGePoint2d(7, 8)));
 }
 
 }  // namespace

@@ -573,9 +573,9 @@ Zcad::ErrorStatus KxDbNet::subErase(bool erasing) {
   for (int i = 0; i < labels.length(); ++i) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite, !erasing) != Zcad::eOk) continue;
-    label->setEraseWithOwner(1);
+    label->erasedByOwner = 1;
     label->erase(erasing);
-    label->setEraseWithOwner(0);
+    label->erasedByOwner = 0;
     label->close();
   }
   // An unerased net enters its style's users again instead of leaving them

@@ -269,7 +269,7 @@ Zcad::ErrorStatus KxDbNetworkLabel::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbLabel::subErase(erasing); es != Zcad::eOk) return es;
   if (kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
-  if (eraseWithOwner() != 0) return Zcad::eOk;
+  if (erasedByOwner != 0) return Zcad::eOk;
   KxDbNet* net = nullptr;
   if (zcdbOpenObject(net, labeledObject(), ZcDb::kForWrite, !erasing) == Zcad::eOk) {
     net->labelSet()->labelRemove(objectId());

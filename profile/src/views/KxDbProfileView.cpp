@@ -357,9 +357,9 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, m_pLabelSet->at(i), ZcDb::kForWrite, true) != Zcad::eOk) continue;
     // A label erased with its view keeps its id in the view's set.
-    label->setEraseWithOwner(1);
+    label->erasedByOwner = 1;
     label->erase(erasing);
-    label->setEraseWithOwner(0);
+    label->erasedByOwner = 0;
     label->close();
   }
   return Zcad::eOk;

@@ -186,7 +186,7 @@ Zcad::ErrorStatus KxDbProfileViewLabel::subErase(bool erasing) {
   // erase) could see its style purged while it still uses it.
   if (kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabel::subErase(erasing); es != Zcad::eOk) return es;
-  if (eraseWithOwner() != 0) return Zcad::eOk;
+  if (erasedByOwner != 0) return Zcad::eOk;
   KxDbProfileView* view = nullptr;
   if (zcdbOpenObject(view, labeledObject(), ZcDb::kForWrite) == Zcad::eOk) {
     view->labelSet().remove(objectId());

@@ -38,7 +38,7 @@ inline ZcDbObjectId SectionView(ZcDbDatabase* db, const ZcDbObjectId& lineId, co
   auto* view = new KxDbSectionView();
   view->setSampleLineId(lineId);
   view->setPosition(position);
-  EXPECT_EQ(view->setScale(scaleH, scaleV), 1);
+  view->setScale(scaleH, scaleV);
   view->setOffsetElevation(-30, 30, datum, datum + 20);
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, view);
   EXPECT_EQ(kxp::testing::Opened<KxDbSectionView>(id, ZcDb::kForWrite)->updateReferences(nullptr, nullptr), 1);

@@ -493,7 +493,7 @@ TEST_F(RedSections, ViewPlacementAgreesWithTheViewAndIsInvertible) {
   for (const Row& r : rows) {
     auto* view = new KxDbSectionView();
     view->setPosition(r.position);
-    ASSERT_EQ(view->setScale(r.scaleH, r.scaleV), 1);
+    view->setScale(r.scaleH, r.scaleV);
     view->setOffsetElevation(-50, 50, r.datum, r.datum + 40);
     const ZcDbObjectId id = Append(view);
     Opened<KxDbSectionView> v(id);

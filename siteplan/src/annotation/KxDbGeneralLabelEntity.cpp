@@ -403,7 +403,7 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::subErase(bool erasing) {
   // A label on a locked layer is refused before anything changes.
   if (!labeledObject().isNull() && kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
-  if (eraseWithOwner() != 0 || labeledObject().isNull()) return Zcad::eOk;
+  if (erasedByOwner != 0 || labeledObject().isNull()) return Zcad::eOk;
   // Erasing drops the label from its object's list; unerasing puts it back
   // (with the module's reactor), so that the label follows its object again
   // rather than being left behind when the object is erased.

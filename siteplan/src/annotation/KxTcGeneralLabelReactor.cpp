@@ -56,9 +56,9 @@ void KxTcGeneralLabelReactor::erased(const ZcDbObject* object, bool erasing) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
     if (label->isErased() != erasing) {
-      label->setEraseWithOwner(1);
+      label->erasedByOwner = 1;
       label->erase(erasing);
-      label->setEraseWithOwner(0);
+      label->erasedByOwner = 0;
     }
     label->close();
   }

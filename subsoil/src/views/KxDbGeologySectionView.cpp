@@ -410,9 +410,9 @@ Zcad::ErrorStatus KxDbGeologySectionView::subErase(bool erasing) {
   for (int i = 0; i < m_labelSet->count(); ++i) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, m_labelSet->at(i), ZcDb::kForWrite, true) != Zcad::eOk) continue;
-    label->setEraseWithOwner(1);
+    label->erasedByOwner = 1;
     label->erase(erasing);
-    label->setEraseWithOwner(0);
+    label->erasedByOwner = 0;
     label->close();
   }
   return Zcad::eOk;

@@ -165,7 +165,7 @@ Zcad::ErrorStatus KxDbGeologyViewLabel::subErase(bool erasing) {
   const ZcDbObjectId viewId = labeledObject();
   if (!viewId.isNull() && kxdbIsEntityLayerLocked(viewId)) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
-  if (eraseWithOwner() != 0) return Zcad::eOk;
+  if (erasedByOwner != 0) return Zcad::eOk;
   KxDbGeologySectionView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
   KxRsGeologySectionViewLabelSet& labels = view->labelSet();

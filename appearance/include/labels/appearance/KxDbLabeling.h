@@ -92,11 +92,10 @@ public:
   virtual int appendStyleReferences();
   virtual int removeStyleReferences();
 
-  // Set by the labelled object just before it erases (or unerases) the
-  // label along with itself and cleared just after: while it is set the
-  // label's own erase leaves its owner alone. Not filed.
-  int eraseWithOwner() const { return m_bEraseWithOwner; }
-  void setEraseWithOwner(int erasing) { m_bEraseWithOwner = erasing; }
+  // Set to 1 by the labelled object just before it erases (or unerases) the
+  // label along with itself and back to 0 just after: while it is set the
+  // label's own erase leaves its owner's label list alone. Not filed.
+  int erasedByOwner = 0;
 
   // Draws the marker, then the style's layout components in order. With
   // oneMarker each component gets `marker`, else component i gets
@@ -152,6 +151,5 @@ private:
   int m_bUseMarker;
   ZcDbObjectId m_idMarkerStyle;
   std::uint8_t m_markerLeaderAttachment;
-  int m_bEraseWithOwner = 0;
   mutable ZcArray<KxDbLabelGripAppData*> m_gripData;
 };
