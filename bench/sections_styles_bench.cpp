@@ -1,9 +1,11 @@
 // The group plot style's layout of 100 to 10,000 views (rows: linear;
 // rows per kilometre: the station ordering the layout prescribes) and the
-// data band's distance offsets over 1,000 and 10,000 section points (sort
-// and merge, n log n).
+// data band's distance offsets over 1,000 and 10,000 projections of a view
+// (sort, weeding and merge, n log n).
 #include <KxDbGroupPlotStyle.h>
+#include <KxDbSectionView.h>
 #include <KxDbSectionViewBandStyleSection.h>
+#include <KxRsSectionViewProjectionSet.h>
 
 #include <benchmark/benchmark.h>
 
@@ -49,12 +51,12 @@ void BM_DataBandDistances(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   KxDbSectionViewBandStyleSection style;
   style.setMajorOffsetUse(1);
-  KxScViewFrame view;
-  view.leftOffset = -n / 20.0;
-  view.rightOffset = n / 20.0;
-  KxScBandSection section;
-  for (int i = 0; i < n; ++i) section.usedPoints.emplace_back(view.leftOffset + i * 0.1, 100.0);
-  for (auto _ : state) benchmark::DoNotOptimize(style.distanceOffsets(view, &section, nullptr, 0.05));
+  style.setSurface1UsePoint(0);
+  style.setProjectionUse(1);
+  KxDbSectionView view;
+  view.setOffsetElevation(-n / 20.0, n / 20.0, 0.0, 20.0);
+  for (int i = 0; i < n; ++i) view.projectionSet().append(new KxRsSectionViewProjection(-n / 20.0 + i * 0.1, 100.0));
+  for (auto _ : state) benchmark::DoNotOptimize(style.distanceOffsets(&view, nullptr, nullptr, 0.05));
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_DataBandDistances)->Arg(1000)->Arg(10000);

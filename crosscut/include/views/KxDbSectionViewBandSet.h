@@ -16,7 +16,6 @@
 
 #include <appearance/KxDbLabelSet.h>
 #include <appearance/KxRsStyleSelector.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <primitives/KxRsObject.h>
 
 #include <db/ObjectId.h>
@@ -100,7 +99,7 @@ private:
   KxRsSectionViewBand* m_next = nullptr;
 };
 
-class KxDbSectionViewBandSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbSectionViewBandSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionViewBandSet);
 
@@ -116,10 +115,8 @@ public:
   // that drawing has no node of those styles.
   virtual void createDefault();
   // Read and write checks go to the owner while there is one, else to the set.
-  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
-    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
-  }
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
   // The object the open-mode checks go to (none: the set checks itself).
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
@@ -174,4 +171,5 @@ private:
   CString m_blockName;
   BandList m_top = BandList(0, 8);
   BandList m_bottom = BandList(0, 8);
+  ZcDbObject* m_owner = nullptr;  // the holder; not filed
 };

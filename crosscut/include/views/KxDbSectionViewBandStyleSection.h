@@ -13,18 +13,14 @@
 
 #include "KxDbSectionViewBandStyle.h"
 
-#include <functional>
 #include <appearance/KxStNoValue.h>
 
-class KxDbCrossSection;
-class KxRsStyleSelector;
+#include <vector>
 
-// A cross section as the data band reads it: its used points in point
-// order and its elevation at an offset (-1e20 where it has none).
-struct KxScBandSection {
-  std::vector<ZcGePoint2d> usedPoints;
-  std::function<double(double)> elevationAt;
-};
+class KxDbCrossSection;
+class KxRsSectionViewAlignment;
+class KxRsSectionViewProjection;
+class KxRsStyleSelector;
 
 class KxDbSectionViewBandStyleSection : public KxDbSectionViewBandStyle {
 public:
@@ -88,24 +84,23 @@ public:
   // Keeps the first offset and each later one at least `weeding` from the
   // last kept; all of them for a weeding of 0.
   static std::vector<double> weedOffsets(const std::vector<double>& offsets, double weeding);
-  // The sorted distance offsets, neighbours within `tolerance` merged.
-  std::vector<double> distanceOffsets(const KxScViewFrame& view, const KxScBandSection* section1,
-                                      const KxScBandSection* section2, double weeding) const;
+  // The sorted distance offsets of a view open for read and its cross
+  // sections open for read (either may be null), neighbours within
+  // 10^-precision merged.
+  std::vector<double> distanceOffsets(KxDbSectionView* view, const KxDbCrossSection* section1,
+                                      const KxDbCrossSection* section2, double weeding) const;
 
   // The band's labels above `bandBottom` in a view open for read, for its
   // cross sections open for read (either may be null): offsets, section
   // points, projections, alignment axes and distance cells; 1.
   int drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view, KxDbCrossSection* section1,
                KxDbCrossSection* section2, double weeding, const KxRsStyleSelector* selector) const;
-  // The same for a view's frame and the sections' used points.
-  int drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view, const KxScBandSection* section1,
-               const KxScBandSection* section2, double weeding, const KxRsStyleSelector* selector) const;
 
   struct LayoutData {
-    const KxScBandSection* section1 = nullptr;
-    const KxScBandSection* section2 = nullptr;
-    const KxScFrameProjection* projection = nullptr;
-    const KxScFrameAlignment* alignment = nullptr;
+    KxDbCrossSection* section1 = nullptr;
+    KxDbCrossSection* section2 = nullptr;
+    KxRsSectionViewProjection* projection = nullptr;
+    KxRsSectionViewAlignment* alignment = nullptr;
     double offset = 0.0;
     double elevation1 = KxSt::kNoValue, elevation2 = KxSt::kNoValue;
     double startOffset = 0.0, endOffset = 0.0;

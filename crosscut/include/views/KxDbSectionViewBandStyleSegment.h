@@ -9,6 +9,8 @@
 
 #include "KxDbSectionViewBandStyle.h"
 
+#include <ge/LinearEnt2d.h>
+
 class KxDbCrossSection;
 class KxRsStyleSelector;
 
@@ -44,14 +46,13 @@ public:
   // is not a plan or there are no used points, else 1.
   int drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view, KxDbCrossSection* section,
                const KxRsStyleSelector* selector) const;
-  // The same for a view's frame and the section's used points.
-  int drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
-               const std::vector<ZcGePoint2d>& usedPoints, const KxRsStyleSelector* selector) const;
 
+  // The view being drawn, the cell's top and bottom y and the current
+  // segment from (offset, elevation) to (offset, elevation).
   struct LayoutData {
-    const KxScViewFrame* view = nullptr;
+    KxDbSectionView* view = nullptr;
     double top = 0.0, bottom = 0.0;
-    ZcGePoint2d start, end;
+    ZcGeLineSeg2d segment;
   };
   static LayoutData layout_data;
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);

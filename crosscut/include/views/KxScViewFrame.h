@@ -1,8 +1,7 @@
-// KxScViewFrame: what the section view's style and band styles need of one
-// view to draw its frame, axes and bands: the offset and elevation ranges,
-// the scales and the origin (the drawing point of offset 0 at the datum),
-// the texts its titles show, and the alignment and projection marks its
-// data bands label. A plain value, so that the drawing works and is tested
+// KxScViewFrame: what the section view's style needs of one view to draw
+// its frame and axes: the offset and elevation ranges, the scales and the
+// origin (the drawing point of offset 0 at the datum), and the texts its
+// titles show. A plain value, so that the drawing works and is tested
 // without the view entity; `entity` (may be null) is the drawn view, whose
 // layer the display components follow.
 //
@@ -22,31 +21,6 @@
 
 class ZcDbEntity;
 
-// A projected object shown in the view (the data band's projection labels).
-struct KxScFrameProjection {
-  double offset = 0.0;
-  double elevation = 0.0;
-  int visibility = 1;
-  CString name, description;
-  int objectType = 0;
-  CString semanticMaterial;
-  double semanticDiameter = 0.0;
-  long semanticCount = 0;
-  CString semanticNote;
-  CString layerName;
-};
-
-// Another alignment's axis crossing the view (-1e20: no value).
-struct KxScFrameAlignment {
-  double offset = 0.0;
-  double elevation = KxSt::kNoValue;
-  double otherElevation = KxSt::kNoValue;
-  double elevationDifference = KxSt::kNoValue;
-  int alignmentType = 0;  // 0 existing, 1 designed, 2 both
-  int visibility = 1;
-  CString name, description, profileName, otherProfileName;
-};
-
 struct KxScViewFrame {
   double leftOffset = -30.0;
   double rightOffset = 30.0;
@@ -63,9 +37,6 @@ struct KxScViewFrame {
   CString lineName, lineDescription;
   double lineStation = 0.0;
   ZcDbObjectId alignmentId;  // the sample line's alignment (for the station text)
-
-  std::vector<KxScFrameProjection> projections;
-  std::vector<KxScFrameAlignment> alignments;
 
   ZcGePoint3d transToAcad(double offset, double elevation) const {
     return ZcGePoint3d(origin.x + offset * scaleHorizontal, origin.y + (elevation - datumElevation) * scaleVertical,

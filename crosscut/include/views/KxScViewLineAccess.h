@@ -15,7 +15,6 @@ class KxDbSampleGroup;
 class KxDbSampleLine;
 class KxDbSectionView;
 class KxStValue;
-struct KxScBandSection;
 struct KxScViewFrame;
 class ZcDbCurve;
 class ZcGePolyline2d;
@@ -77,11 +76,15 @@ struct ViewLineAccess {
   // (name, description, station, alignment); 0 when it cannot be given.
   int (*viewFrame)(KxDbSectionView* view, KxScViewFrame& frame) = nullptr;
   // A cross section opened for read (null when it does not open) and closed
-  // again; the used points and elevations of an open cross section, for a
-  // band (0 without a section).
+  // again. On an open cross section, for the bands: its used points as
+  // (offset, elevation) in point order (0 without any); its elevation at an
+  // offset (-1e20 where it has none); the offsets of its used points thinned
+  // by a weeding distance (0 without any).
   KxDbCrossSection* (*openSection)(const ZcDbObjectId& section) = nullptr;
   void (*closeSection)(KxDbCrossSection* section) = nullptr;
-  int (*sectionBand)(const KxDbCrossSection* section, KxScBandSection& band) = nullptr;
+  int (*sectionUsedPoints)(const KxDbCrossSection* section, ZcArray<ZcGePoint2d>& points) = nullptr;
+  double (*sectionElevationAt)(const KxDbCrossSection* section, double offset) = nullptr;
+  int (*sectionPointOffsets)(const KxDbCrossSection* section, ZcArray<double>& offsets, double weeding) = nullptr;
 };
 
 ViewLineAccess& viewLineAccess();

@@ -200,10 +200,16 @@ void VlaCloseSection(KxDbCrossSection* section) {
   if (section != nullptr) section->close();
 }
 
-int VlaSectionBand(const KxDbCrossSection* section, KxScBandSection& band) {
-  if (section == nullptr) return 0;
-  band = kxscBandSection(section);
-  return 1;
+int VlaSectionUsedPoints(const KxDbCrossSection* section, ZcArray<ZcGePoint2d>& points) {
+  return section != nullptr ? section->polyline(points, 1) : 0;
+}
+
+double VlaSectionElevationAt(const KxDbCrossSection* section, double offset) {
+  return section != nullptr ? section->elevationAt(offset) : KxSt::kNoValue;
+}
+
+int VlaSectionPointOffsets(const KxDbCrossSection* section, ZcArray<double>& offsets, double weeding) {
+  return section != nullptr ? section->getPointOffset(offsets, weeding, 1) : 0;
 }
 
 }  // namespace
@@ -233,7 +239,9 @@ void installViewLineAccess(bool install) {
   access.viewFrame = &VlaViewFrame;
   access.openSection = &VlaOpenSection;
   access.closeSection = &VlaCloseSection;
-  access.sectionBand = &VlaSectionBand;
+  access.sectionUsedPoints = &VlaSectionUsedPoints;
+  access.sectionElevationAt = &VlaSectionElevationAt;
+  access.sectionPointOffsets = &VlaSectionPointOffsets;
 }
 
 }  // namespace kxsc

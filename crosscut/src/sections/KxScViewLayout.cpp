@@ -1,9 +1,7 @@
-// Section views as the styles read them: the frame value of a view, the
-// band value of a cross section, and the group plot style's measuring and
-// moving of the views it lays out.
+// Section views as the styles read them: the frame value of a view, and the
+// group plot style's measuring and moving of the views it lays out.
 #include "KxScViewFrameOf.h"
 
-#include "KxDbCrossSection.h"
 #include "KxDbGroupPlotStyle.h"
 #include "KxDbSampleLine.h"
 #include "KxDbSections.h"
@@ -47,16 +45,6 @@ KxScViewFrame kxscViewFrame(KxDbSectionView* view) {
     line->close();
   }
   return frame;
-}
-
-KxScBandSection kxscBandSection(const KxDbCrossSection* section) {
-  KxScBandSection band;
-  if (section == nullptr) return band;
-  ZcArray<ZcGePoint2d> points;
-  section->polyline(points, 1);
-  for (int i = 0; i < points.length(); ++i) band.usedPoints.push_back(points[i]);
-  band.elevationAt = [section](double offset) { return section->elevationAt(offset); };
-  return band;
 }
 
 namespace {

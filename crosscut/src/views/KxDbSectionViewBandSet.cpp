@@ -244,6 +244,16 @@ KxDbSectionViewBandSet::~KxDbSectionViewBandSet() {
   listRemoveAll(m_bottom);
 }
 
+void KxDbSectionViewBandSet::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
+}
+
+void KxDbSectionViewBandSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
+}
+
 ZcDbObject* KxDbSectionViewBandSet::ownerDbObject() const {
   return m_owner != nullptr ? m_owner : const_cast<KxDbSectionViewBandSet*>(this);
 }

@@ -76,39 +76,6 @@ KxScViewFrame kxscDrawingFrame(KxDbSectionView* view) {
     frame.name = view->name();
     frame.description = view->description();
   }
-  const KxRsSectionViewAlignmentSet& alignments = view->alignmentSet();
-  for (int i = 0; i < alignments.count(); ++i) {
-    const KxRsSectionViewAlignment* a = alignments.at(i);
-    KxScFrameAlignment mark;
-    mark.offset = a->offset();
-    mark.elevation = a->elevation();
-    mark.otherElevation = a->profileOtherElevation();
-    mark.elevationDifference = a->elevationDifference();
-    mark.alignmentType = a->alignmentType();
-    mark.visibility = a->visibility();
-    mark.name = a->name();
-    mark.description = a->description();
-    mark.profileName = a->profileName();
-    mark.otherProfileName = a->profileOtherName();
-    frame.alignments.push_back(mark);
-  }
-  const KxRsSectionViewProjectionSet& projections = view->projectionSet();
-  for (int i = 0; i < projections.count(); ++i) {
-    const KxRsSectionViewProjection* p = projections.at(i);
-    KxScFrameProjection mark;
-    mark.offset = p->offset();
-    mark.elevation = p->elevation();
-    mark.visibility = p->visibility();
-    mark.name = p->name();
-    mark.description = p->description();
-    mark.objectType = p->objectType();
-    mark.semanticMaterial = p->semanticMaterial();
-    mark.semanticDiameter = p->semanticDiameter();
-    mark.semanticCount = p->semanticCount();
-    mark.semanticNote = p->semanticNote();
-    mark.layerName = p->objectLayerName();
-    frame.projections.push_back(mark);
-  }
   return frame;
 }
 

@@ -7,6 +7,8 @@
 #include "KxDbSectionViewBandStyle.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
+#include "KxRsSectionViewAlignmentSet.h"
+#include "KxRsSectionViewProjectionSet.h"
 #include "KxScViewLineAccess.h"
 
 #include <appearance/KxStNoValue.h>
@@ -41,8 +43,6 @@ bool BdShown(KxRsDisplayStyle* component, ZcDbEntity* entity) {
   return component != nullptr && component->visibleForDraw(entity) != 0;
 }
 
-bool BdShown(KxRsDisplayStyle* component, const KxScViewFrame& view) { return BdShown(component, view.entity); }
-
 void BdLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcGePoint3d line[2] = {ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0)};
   draw->geometry().polyline(2, line, nullptr, -1);
@@ -63,8 +63,8 @@ const wchar_t* const kBdCellNames[9] = {L"Вверх влево",       L"Вве
                                         L"Вниз влево",        L"Вниз по центру",     L"Вниз вправо"};
 
 // The static drawing contexts are emptied when a call ends: what they point
-// at (the frame of the view, the sections' points) is gone then, and a later
-// read through them would reach freed memory.
+// at (the view, its cross sections and records) is closed by the band then
+// and may be gone, and a later read through them would reach freed memory.
 template <class Data>
 struct BdResetAfter {
   Data& data;
@@ -222,26 +222,43 @@ const wchar_t* const kBdObjectTypes[14] = {L"Пользовательский", 
                                            L"Линия",            L"Дуга платформы",  L"Дуга",
                                            L"Клотоида",         L"Инженерная сеть"};
 
+// Section k's elevation at an offset, read through the answers start-up
+// installs (cross sections live in a higher area); -1e20 without one.
+double BdElevationAt(const KxDbCrossSection* section, double offset) {
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  if (section == nullptr || access.sectionElevationAt == nullptr) return KxSt::kNoValue;
+  return access.sectionElevationAt(section, offset);
+}
+
 // Section k's elevation at the current offset: the preset one when set.
 double BdSectionElevation(int k) {
   const auto& d = KxDbSectionViewBandStyleSection::layout_data;
   const double preset = k == 1 ? d.elevation1 : d.elevation2;
   if (preset != KxSt::kNoValue) return preset;
-  const KxScBandSection* section = k == 1 ? d.section1 : d.section2;
-  if (section == nullptr || !section->elevationAt) return KxSt::kNoValue;
-  return section->elevationAt(d.offset);
+  return BdElevationAt(k == 1 ? d.section1 : d.section2, d.offset);
 }
 
 // Section k's elevation at the current offset, rounded as section
 // elevations are shown; -1e20 without one.
 double BdRoundedElevation(int k) {
   const auto& d = KxDbSectionViewBandStyleSection::layout_data;
-  const KxScBandSection* section = k == 1 ? d.section1 : d.section2;
-  if (section == nullptr || !section->elevationAt) return KxSt::kNoValue;
-  const double e = section->elevationAt(d.offset);
+  const double e = BdElevationAt(k == 1 ? d.section1 : d.section2, d.offset);
   if (e == KxSt::kNoValue) return KxSt::kNoValue;
   return kxstRoundSectionElevation(e, BdWorkingDatabase());
 }
+
+// The used points of an open cross section as (offset, elevation), in
+// point order.
+std::vector<ZcGePoint2d> BdUsedPoints(const KxDbCrossSection* section) {
+  std::vector<ZcGePoint2d> points;
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  ZcArray<ZcGePoint2d> found;
+  if (section != nullptr && access.sectionUsedPoints != nullptr) access.sectionUsedPoints(section, found);
+  for (int i = 0; i < found.length(); ++i) points.push_back(found[i]);
+  return points;
+}
+
+double BdAcadX(KxDbSectionView* view, double offset) { return view->transToAcad(offset, 0.0, 0).x; }
 
 // A number, or no value for -1e20 (a missing elevation), which would
 // otherwise be shown as a huge negative number.
@@ -273,31 +290,31 @@ int KxDbSectionViewBandStyleSection::layout_FeatureGetValue(const CString& name,
     const double distance = d.endOffset - d.startOffset;
     if (std::abs(distance - d.muteDistance) <= d.tolerance) return 0;
     value = COleVariant(distance);
-  } else if (const KxScFrameProjection* p = d.projection;
+  } else if (const KxRsSectionViewProjection* p = d.projection;
              p != nullptr && (is(L"Смещение") || is(L"Отметка") || is(L"Название проекции") ||
                               is(L"Описание проекции") || is(L"Тип объекта") || is(L"Семантика - Материал") ||
                               is(L"Семантика - Диаметр") || is(L"Семантика - Количество") ||
                               is(L"Семантика - Примечание") || is(L"Название слоя"))) {
-    if (is(L"Смещение")) value = COleVariant(p->offset);
-    else if (is(L"Отметка")) BdSetNumber(value, p->elevation);
-    else if (is(L"Название проекции")) value = COleVariant(p->name);
-    else if (is(L"Описание проекции")) value = COleVariant(p->description);
-    else if (is(L"Тип объекта"))
-      value = COleVariant(CString(p->objectType >= 0 && p->objectType < 14 ? kBdObjectTypes[p->objectType] : L""));
-    else if (is(L"Семантика - Материал")) value = COleVariant(p->semanticMaterial);
-    else if (is(L"Семантика - Диаметр")) value = COleVariant(p->semanticDiameter);
-    else if (is(L"Семантика - Количество")) value = COleVariant(static_cast<long>(p->semanticCount));
-    else if (is(L"Семантика - Примечание")) value = COleVariant(p->semanticNote);
-    else value = COleVariant(p->layerName);
-  } else if (const KxScFrameAlignment* a = d.alignment; a != nullptr) {
-    if (is(L"Смещение оси")) value = COleVariant(a->offset);
-    else if (is(L"Отметка профиля")) BdSetNumber(value, a->elevation);
-    else if (is(L"Отметка другого профиля")) BdSetNumber(value, a->otherElevation);
-    else if (is(L"Разность отметок")) BdSetNumber(value, a->elevationDifference);
-    else if (is(L"Трасса - Название")) value = COleVariant(a->name);
-    else if (is(L"Трасса - Описание")) value = COleVariant(a->description);
-    else if (is(L"Профиль - Название")) value = COleVariant(a->profileName);
-    else if (is(L"Другой профиль - Название")) value = COleVariant(a->otherProfileName);
+    const int type = static_cast<int>(p->objectType());
+    if (is(L"Смещение")) value = COleVariant(p->offset());
+    else if (is(L"Отметка")) BdSetNumber(value, p->elevation());
+    else if (is(L"Название проекции")) value = COleVariant(p->name());
+    else if (is(L"Описание проекции")) value = COleVariant(p->description());
+    else if (is(L"Тип объекта")) value = COleVariant(CString(type >= 0 && type < 14 ? kBdObjectTypes[type] : L""));
+    else if (is(L"Семантика - Материал")) value = COleVariant(p->semanticMaterial());
+    else if (is(L"Семантика - Диаметр")) value = COleVariant(p->semanticDiameter());
+    else if (is(L"Семантика - Количество")) value = COleVariant(static_cast<long>(p->semanticCount()));
+    else if (is(L"Семантика - Примечание")) value = COleVariant(p->semanticNote());
+    else value = COleVariant(p->objectLayerName());
+  } else if (const KxRsSectionViewAlignment* a = d.alignment; a != nullptr) {
+    if (is(L"Смещение оси")) value = COleVariant(a->offset());
+    else if (is(L"Отметка профиля")) BdSetNumber(value, a->elevation());
+    else if (is(L"Отметка другого профиля")) BdSetNumber(value, a->profileOtherElevation());
+    else if (is(L"Разность отметок")) BdSetNumber(value, a->elevationDifference());
+    else if (is(L"Трасса - Название")) value = COleVariant(a->name());
+    else if (is(L"Трасса - Описание")) value = COleVariant(a->description());
+    else if (is(L"Профиль - Название")) value = COleVariant(a->profileName());
+    else if (is(L"Другой профиль - Название")) value = COleVariant(a->profileOtherName());
     else return 0;
   } else {
     return 0;
@@ -334,12 +351,13 @@ std::vector<double> KxDbSectionViewBandStyleSection::weedOffsets(const std::vect
   return kept;
 }
 
-std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(const KxScViewFrame& view,
-                                                                     const KxScBandSection* section1,
-                                                                     const KxScBandSection* section2,
+std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(KxDbSectionView* view,
+                                                                     const KxDbCrossSection* section1,
+                                                                     const KxDbCrossSection* section2,
                                                                      double weeding) const {
   assertReadEnabled();
   std::vector<double> list;
+  if (view == nullptr) return list;
   std::unordered_set<double> present;  // exact values already listed
   const auto add = [&](double v) {
     list.push_back(v);
@@ -350,26 +368,32 @@ std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(const KxScV
   };
   if (m.centerlineUse != 0) add(0.0);
   if (m.alignmentExistingUse != 0 || m.alignmentDesignedUse != 0) {
-    for (const KxScFrameAlignment& a : view.alignments) {
-      const bool existing = a.alignmentType == 0 || a.alignmentType == 2;
-      const bool designed = a.alignmentType == 1 || a.alignmentType == 2;
-      if ((m.alignmentExistingUse != 0 && existing) || (m.alignmentDesignedUse != 0 && designed))
-        add(a.offset);
+    const KxRsSectionViewAlignmentSet& alignments = view->alignmentSet();
+    for (int i = 0; i < alignments.count(); ++i) {
+      const KxRsSectionViewAlignment* a = alignments.at(i);
+      const int type = static_cast<int>(a->alignmentType());
+      const bool existing = type == 0 || type == 2;
+      const bool designed = type == 1 || type == 2;
+      if ((m.alignmentExistingUse != 0 && existing) || (m.alignmentDesignedUse != 0 && designed)) add(a->offset());
     }
   }
+  const double left = view->leftOffset(), right = view->rightOffset();
   if (m.majorOffsetUse != 0 && m.majorOffsetInterval > 0.0)
-    for (double v : offsetSeries(m.majorOffsetInterval, view.leftOffset, view.rightOffset)) addNew(v);
+    for (double v : offsetSeries(m.majorOffsetInterval, left, right)) addNew(v);
   if (m.minorOffsetUse != 0 && m.minorOffsetInterval > 0.0)
-    for (double v : offsetSeries(m.minorOffsetInterval, view.leftOffset, view.rightOffset)) addNew(v);
-  for (const auto& [section, use] : {std::pair{section1, m.surface1UsePoint}, std::pair{section2, m.surface2UsePoint}}) {
-    if (section == nullptr || use == 0) continue;
-    std::vector<double> offsets;
-    for (const ZcGePoint2d& p : section->usedPoints) offsets.push_back(p.x);
-    for (double v : weedOffsets(offsets, weeding)) addNew(v);
+    for (double v : offsetSeries(m.minorOffsetInterval, left, right)) addNew(v);
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  for (const auto& [section, use] :
+       {std::pair{section1, m.surface1UsePoint}, std::pair{section2, m.surface2UsePoint}}) {
+    if (section == nullptr || use == 0 || access.sectionPointOffsets == nullptr) continue;
+    ZcArray<double> offsets;
+    access.sectionPointOffsets(section, offsets, weeding);
+    for (int i = 0; i < offsets.length(); ++i) addNew(offsets[i]);
   }
   if (m.projectionUse != 0) {
     std::vector<double> offsets;
-    for (const KxScFrameProjection& p : view.projections) offsets.push_back(p.offset);
+    const KxRsSectionViewProjectionSet& projections = view->projectionSet();
+    for (int i = 0; i < projections.count(); ++i) offsets.push_back(projections.at(i)->offset());
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     for (double v : weedOffsets(offsets, weeding)) addNew(v);
@@ -385,21 +409,10 @@ std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(const KxScV
 int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view,
                                               KxDbCrossSection* section1, KxDbCrossSection* section2,
                                               double weeding, const KxRsStyleSelector* selector) const {
-  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  KxScBandSection first, second;
-  const bool hasFirst =
-      section1 != nullptr && access.sectionBand != nullptr && access.sectionBand(section1, first) != 0;
-  const bool hasSecond =
-      section2 != nullptr && access.sectionBand != nullptr && access.sectionBand(section2, second) != 0;
-  return drawBand(draw, bandBottom, kxscDrawingFrame(view), hasFirst ? &first : nullptr,
-                  hasSecond ? &second : nullptr, weeding, selector);
-}
-
-int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
-                                              const KxScBandSection* section1, const KxScBandSection* section2,
-                                              double weeding, const KxRsStyleSelector* selector) const {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 1;
+  // Without a view nothing can be placed: the cells would be read through a
+  // null view.
+  if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 1;
   BdResetAfter<LayoutData> reset{layout_data};
   LayoutData& d = layout_data;
   d = LayoutData();
@@ -408,60 +421,61 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
   d.section2 = section2;
   d.top = bandBottom + height();
   d.bottom = bandBottom;
-  ZcDbEntity* entity = view.entity;
-  const auto at = [&view](double offset) { return view.transToAcad(offset, 0.0).x; };
+  const double leftOffset = view->leftOffset(), rightOffset = view->rightOffset();
   const auto point = [&](double offset) {
     d.offset = d.startOffset = d.endOffset = offset;
-    d.left = d.right = at(offset);
+    d.left = d.right = BdAcadX(view, offset);
   };
   // Offsets.
   for (const auto& [component, interval, layout] :
        {std::tuple{3, m.majorOffsetInterval, &m_layouts[0]}, std::tuple{4, m.minorOffsetInterval, &m_layouts[1]}}) {
     if (!BdShown(display(component), view)) continue;
-    for (double v : offsetSeries(interval, view.leftOffset, view.rightOffset)) {
-      if (!view.isOffsetValid(v)) continue;
+    for (double v : offsetSeries(interval, leftOffset, rightOffset)) {
+      if (view->isOffsetValid(v) == 0) continue;
       point(v);
-      layout->drawLayout(draw, entity);
+      layout->drawLayout(draw, view);
     }
   }
   // Section points.
   for (int k = 1; k <= 2; ++k) {
-    const KxScBandSection* section = k == 1 ? section1 : section2;
+    const KxDbCrossSection* section = k == 1 ? section1 : section2;
     if (section == nullptr || !BdShown(display(k == 1 ? 5 : 6), view)) continue;
-    std::vector<double> offsets;
-    std::vector<double> elevations;
+    const std::vector<ZcGePoint2d> used = BdUsedPoints(section);
     // Weeding keeps points by offset; their elevations follow.
     std::vector<ZcGePoint2d> kept;
-    for (const ZcGePoint2d& p : section->usedPoints) {
-      if (weeding != 0.0 && !kept.empty() && std::abs(p.x - kept.back().x) < weeding && section->usedPoints.size() > 1)
-        continue;
+    for (const ZcGePoint2d& p : used) {
+      if (weeding != 0.0 && !kept.empty() && std::abs(p.x - kept.back().x) < weeding && used.size() > 1) continue;
       kept.push_back(p);
     }
     for (const ZcGePoint2d& p : kept) {
-      if (!view.isOffsetValid(p.x)) continue;
+      if (view->isOffsetValid(p.x) == 0) continue;
       point(p.x);
       d.elevation1 = k == 1 ? p.y : KxSt::kNoValue;
       d.elevation2 = k == 2 ? p.y : KxSt::kNoValue;
-      m_layouts[k + 1].drawLayout(draw, entity);
+      m_layouts[k + 1].drawLayout(draw, view);
     }
     d.elevation1 = d.elevation2 = KxSt::kNoValue;
   }
   // Projections and alignment axes.
   if (BdShown(display(8), view)) {
-    for (const KxScFrameProjection& p : view.projections) {
-      if (!view.isOffsetValid(p.offset) || p.visibility == 0) continue;
-      point(p.offset);
-      d.projection = &p;
-      m_layouts[5].drawLayout(draw, entity);
+    const KxRsSectionViewProjectionSet& projections = view->projectionSet();
+    for (int i = 0; i < projections.count(); ++i) {
+      KxRsSectionViewProjection* p = projections.at(i);
+      if (view->isOffsetValid(p->offset()) == 0 || p->visibility() == 0) continue;
+      point(p->offset());
+      d.projection = p;
+      m_layouts[5].drawLayout(draw, view);
     }
     d.projection = nullptr;
   }
   if (BdShown(display(9), view)) {
-    for (const KxScFrameAlignment& a : view.alignments) {
-      if (!view.isOffsetValid(a.offset) || a.visibility == 0) continue;
-      point(a.offset);
-      d.alignment = &a;
-      m_layouts[6].drawLayout(draw, entity);
+    const KxRsSectionViewAlignmentSet& alignments = view->alignmentSet();
+    for (int i = 0; i < alignments.count(); ++i) {
+      KxRsSectionViewAlignment* a = alignments.at(i);
+      if (view->isOffsetValid(a->offset()) == 0 || a->visibility() == 0) continue;
+      point(a->offset());
+      d.alignment = a;
+      m_layouts[6].drawLayout(draw, view);
     }
     d.alignment = nullptr;
   }
@@ -471,25 +485,24 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
     const std::vector<double> offsets = distanceOffsets(view, section1, section2, weeding);
     for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
       double start = offsets[i], end = offsets[i + 1];
-      const double width = std::abs(at(end) - at(start));
+      const double width = std::abs(BdAcadX(view, end) - BdAcadX(view, start));
       if (width <= 0.001) continue;
-      if (!view.isOffsetValid(start) && !view.isOffsetValid(end)) continue;
-      start = std::max(start, view.leftOffset);
-      end = std::min(end, view.rightOffset);
+      if (view->isOffsetValid(start) == 0 && view->isOffsetValid(end) == 0) continue;
+      start = std::max(start, leftOffset);
+      end = std::min(end, rightOffset);
       d.startOffset = start;
       d.endOffset = end;
-      d.offset = start;
-      d.left = at(start);
-      d.right = at(end);
+      d.left = BdAcadX(view, start);
+      d.right = BdAcadX(view, end);
       ZcDbObjectId otherId;
       if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, otherId) != 0) {
         KxDbSectionViewBandStyleSection* other = nullptr;
         if (zcdbOpenObject(other, otherId, ZcDb::kForRead) == Zcad::eOk) {
-          other->layoutDistance().drawLayout(draw, entity);
+          other->layoutDistance().drawLayout(draw, view);
           other->close();
         }
       } else {
-        m_layouts[4].drawLayout(draw, entity);
+        m_layouts[4].drawLayout(draw, view);
       }
     }
   }
@@ -515,12 +528,12 @@ void KxDbSectionViewBandStyleSegment::connectLayout(int, KxStFeatureData& data) 
 
 int KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                            const KxStValue*) {
-  const ZcGePoint2d& s = layout_data.start;
-  const ZcGePoint2d& e = layout_data.end;
+  const ZcGeLineSeg2d& segment = layout_data.segment;
+  const ZcGePoint2d s = segment.startPoint(), e = segment.endPoint();
   const auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
   ZcDbDatabase* db = BdWorkingDatabase();
   if (is(L"Длина горизонтальной проекции")) value = COleVariant(e.x - s.x);
-  else if (is(L"Длина уклона")) value = COleVariant(s.distanceTo(e));
+  else if (is(L"Длина уклона")) value = COleVariant(segment.length());
   else if (is(L"Уклон")) {
     const double dx = e.x - s.x;
     const double grade = (kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx;
@@ -541,8 +554,8 @@ int KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(unsigned long cod
                                                               const KxRsLabelEntity*) {
   const LayoutData& d = layout_data;
   if (d.view == nullptr) return 0;
-  const double left = d.view->transToAcad(d.start.x, d.start.y).x;
-  const double right = d.view->transToAcad(d.end.x, d.end.y).x;
+  const double left = d.view->transToAcad(d.segment.startPoint(), 0).x;
+  const double right = d.view->transToAcad(d.segment.endPoint(), 0).x;
   return cellPosition(code, left, right, d.top, d.bottom, point) ? 1 : 0;
 }
 
@@ -551,49 +564,45 @@ int KxDbSectionViewBandStyleSegment::segmentKind(const ZcGePoint2d& start, const
   double grade = (end.y - start.y) / (end.x - start.x);
   if (m_gradePrecision != -1 && std::isfinite(grade)) {
     double rounded = grade;
-    if (kxstStringToDouble(kxstDoubleToString(grade, static_cast<int>(m_gradePrecision)), rounded) != 0) grade = rounded;
+    const CString text = kxstDoubleToString(grade, static_cast<int>(m_gradePrecision));
+    if (kxstStringToDouble(text, rounded) != 0) grade = rounded;
   }
   return grade > 0.0 ? 0 : grade < 0.0 ? 1 : 2;
 }
 
 int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view,
                                               KxDbCrossSection* section, const KxRsStyleSelector* selector) const {
-  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  KxScBandSection band;
-  if (section != nullptr && access.sectionBand != nullptr) access.sectionBand(section, band);
-  return drawBand(draw, bandBottom, kxscDrawingFrame(view), band.usedPoints, selector);
-}
-
-int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
-                                              const std::vector<ZcGePoint2d>& points,
-                                              const KxRsStyleSelector* selector) const {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0 || points.empty()) return 0;
+  // Without a view nothing can be placed: the cells would be read through a
+  // null view.
+  if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 0;
+  const std::vector<ZcGePoint2d> points = BdUsedPoints(section);
+  if (points.empty()) return 0;
   BdResetAfter<LayoutData> reset{layout_data};
   LayoutData& d = layout_data;
   d = LayoutData();
-  d.view = &view;
+  d.view = view;
   d.top = bandBottom + height();
   d.bottom = bandBottom;
+  const double leftOffset = view->leftOffset(), rightOffset = view->rightOffset();
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     const ZcGePoint2d& s = points[i];
     const ZcGePoint2d& e = points[i + 1];
-    const double width = std::abs(view.transToAcad(e.x, 0.0).x - view.transToAcad(s.x, 0.0).x);
+    const double width = std::abs(BdAcadX(view, e.x) - BdAcadX(view, s.x));
     if (width <= 0.001) continue;
-    if (!view.isOffsetValid(s.x) || !view.isOffsetValid(e.x)) continue;
+    if (!(leftOffset - 1e-10 <= s.x && s.x <= rightOffset + 1e-10) || view->isOffsetValid(e.x) == 0) continue;
     const int kind = segmentKind(s, e);
     if (!BdShown(display(3 + kind), view)) continue;
-    d.start = s;
-    d.end = e;
+    d.segment.set(s, e);
     ZcDbObjectId otherId;
     if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, otherId) != 0) {
       KxDbSectionViewBandStyleSegment* other = nullptr;
       if (zcdbOpenObject(other, otherId, ZcDb::kForRead) == Zcad::eOk) {
-        other->m_layouts[kind].drawLayout(draw, view.entity);
+        other->m_layouts[kind].drawLayout(draw, view);
         other->close();
       }
     } else {
-      m_layouts[kind].drawLayout(draw, view.entity);
+      m_layouts[kind].drawLayout(draw, view);
     }
   }
   return 1;

@@ -1,11 +1,14 @@
-// Bands of section views drawn for a view value: offset series, weeding,
-// merged and muted distances, the cells of the data band and of the segment
-// band with the values their labels show, and the border every band draws.
+// Bands of section views drawn for a view: offset series, weeding, merged
+// and muted distances, the cells of the data band and of the segment band
+// with the values their labels show, and the border every band draws.
 #include "CrossCutTestSupport.h"
+#include "KxDbCrossSection.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
+#include "KxRsSectionViewAlignmentSet.h"
+#include "KxRsSectionViewProjectionSet.h"
 
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
@@ -19,8 +22,9 @@
 namespace {
 
 using Series = std::vector<double>;
+using BdtPoints = std::vector<std::pair<double, double>>;
 
-TEST(BandOffsets, SeriesWeedingMergingAndMuting) {
+TEST(BandOffsets, SeriesAndWeeding) {
   struct Case {
     double interval, left, right;
     Series expected;
@@ -31,42 +35,6 @@ TEST(BandOffsets, SeriesWeedingMergingAndMuting) {
   const Series points = {0, 1, 1.5, 2.5, 4};
   EXPECT_EQ(KxDbSectionViewBandStyleSection::weedOffsets(points, 2), (Series{0, 2.5}));
   EXPECT_EQ(KxDbSectionViewBandStyleSection::weedOffsets(points, 0), points);
-
-  KxDbSectionViewBandStyleSection style;
-  KxScViewFrame view;
-  KxScBandSection section;
-  section.usedPoints = {{-5, 0}, {3.001, 0}, {3.004, 0}, {8, 0}};
-  style.setPrecision(2);
-  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{-5, 3.001, 8}));
-  style.setPrecision(4);
-  style.setCenterlineUse(1);
-  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{-5, 0, 3.001, 3.004, 8}));
-  // Alignment axes by type: existing 0 and 2, designed 1 and 2.
-  view.alignments.resize(3);
-  for (int i = 0; i < 3; ++i) {
-    view.alignments[i].alignmentType = i;
-    view.alignments[i].offset = 20.0 + i;
-  }
-  style.setSurface1UsePoint(0);
-  style.setCenterlineUse(0);
-  style.setAlignmentExistingUse(1);
-  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{20, 22}));
-  style.setAlignmentDesignedUse(1);
-  style.setAlignmentExistingUse(0);
-  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{21, 22}));
-
-  // Mute distance 10 at precision 4.
-  auto& d = KxDbSectionViewBandStyleSection::layout_data;
-  d.muteDistance = 10;
-  d.tolerance = 1e-4;
-  for (const auto& [length, shown] : {std::pair{10.00005, false}, std::pair{10.001, true}}) {
-    d.startOffset = 0;
-    d.endOffset = length;
-    COleVariant value;
-    EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_FeatureGetValue(CString(L"Расстояние"), value, nullptr),
-              shown ? 1 : 0);
-  }
-  d = {};
 }
 
 TEST(BandSegments, GradeClassification) {
@@ -84,7 +52,9 @@ TEST(BandSegments, GradeClassification) {
   }
 }
 
-// Drawn in a drawing so that label texts have a text style to draw with.
+// Drawn in a drawing so that label texts have a text style to draw with; a
+// view from offset -20 to 20 at scale 1 with its origin at (0, 0), and cross
+// sections of no line, open for read until the test ends.
 class BandDraw : public sctest::Drawing {
 protected:
   // The numbers the drawn texts show, in drawing order.
@@ -99,52 +69,127 @@ protected:
     std::sort(values.begin(), values.end());
     return values;
   }
-  KxScViewFrame view;
+  KxDbCrossSection* Section(const BdtPoints& points) {
+    KxDbCrossSection* section = nullptr;
+    EXPECT_EQ(zcdbOpenObject(section, MakeSection(ZcDbObjectId::kNull, points), ZcDb::kForRead), Zcad::eOk);
+    if (section != nullptr) opened.push_back(section);
+    return section;
+  }
+  KxDbSectionView view;
+  std::vector<KxDbCrossSection*> opened;
   void SetUp() override {
     Drawing::SetUp();
-    view.leftOffset = -20;
-    view.rightOffset = 20;
+    view.setScale(1, 1);
+    view.setOffsetElevation(-20, 20, 0, 20);
+  }
+  void TearDown() override {
+    for (KxDbCrossSection* section : opened) section->close();
+    Drawing::TearDown();
   }
 };
+
+TEST_F(BandDraw, DistanceOffsetsMergeAndMute) {
+  KxDbSectionViewBandStyleSection style;
+  KxDbCrossSection* section = Section({{-5, 0}, {3.001, 0}, {3.004, 0}, {8, 0}});
+  style.setPrecision(2);
+  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{-5, 3.001, 8}));
+  style.setPrecision(4);
+  style.setCenterlineUse(1);
+  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{-5, 0, 3.001, 3.004, 8}));
+  // Alignment axes by type: existing 0 and 2, designed 1 and 2.
+  for (int i = 0; i < 3; ++i) {
+    auto* axis = new KxRsSectionViewAlignment(20.0 + i, 0.0);
+    axis->setAlignmentType(static_cast<KxSc::AlignmentType>(i));
+    view.alignmentSet().append(axis);
+  }
+  style.setSurface1UsePoint(0);
+  style.setCenterlineUse(0);
+  style.setAlignmentExistingUse(1);
+  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{20, 22}));
+  style.setAlignmentDesignedUse(1);
+  style.setAlignmentExistingUse(0);
+  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{21, 22}));
+
+  // Mute distance 10 at precision 4.
+  auto& d = KxDbSectionViewBandStyleSection::layout_data;
+  d.muteDistance = 10;
+  d.tolerance = 1e-4;
+  for (const auto& [length, shown] : {std::pair{10.00005, false}, std::pair{10.001, true}}) {
+    d.startOffset = 0;
+    d.endOffset = length;
+    COleVariant value;
+    EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_FeatureGetValue(CString(L"Расстояние"), value, nullptr),
+              shown ? 1 : 0);
+  }
+  d = {};
+}
+
+// The projection and axis labels read the view's records themselves.
+TEST_F(BandDraw, ProjectionAndAxisValuesComeFromTheRecords) {
+  auto* projection = new KxRsSectionViewProjection(4.0, 101.5);
+  projection->setSemanticCount(3);
+  view.projectionSet().append(projection);
+  auto* axis = new KxRsSectionViewAlignment(-6.0, 99.25);
+  axis->setDescription(CString(L"Ось"));
+  view.alignmentSet().append(axis);
+  auto& d = KxDbSectionViewBandStyleSection::layout_data;
+  d.projection = view.projectionSet().at(0);
+  d.alignment = view.alignmentSet().at(0);
+  const auto ask = [](const wchar_t* name, COleVariant& value) {
+    return KxDbSectionViewBandStyleSection::layout_FeatureGetValue(CString(name), value, nullptr);
+  };
+  COleVariant offset, elevation, count, type, axisOffset, profile, text;
+  EXPECT_EQ(ask(L"Смещение", offset), 1);
+  EXPECT_EQ(offset, COleVariant(4.0));
+  EXPECT_EQ(ask(L"Отметка", elevation), 1);
+  EXPECT_EQ(elevation, COleVariant(101.5));
+  EXPECT_EQ(ask(L"Семантика - Количество", count), 1);
+  EXPECT_EQ(count, COleVariant(3L));
+  EXPECT_EQ(ask(L"Тип объекта", type), 1);
+  EXPECT_EQ(type, COleVariant(CString(L"Пользовательский")));
+  EXPECT_EQ(ask(L"Смещение оси", axisOffset), 1);
+  EXPECT_EQ(axisOffset, COleVariant(-6.0));
+  EXPECT_EQ(ask(L"Отметка профиля", profile), 1);
+  EXPECT_EQ(profile, COleVariant(99.25));
+  EXPECT_EQ(ask(L"Трасса - Описание", text), 1);
+  EXPECT_EQ(text, COleVariant(CString(L"Ось")));
+  d = {};
+}
 
 TEST_F(BandDraw, DataBandOffsetsPointsAndDistanceCells) {
   KxDbSectionViewBandStyleSection style;
   style.createDefault();
   style.displayMinorOffset()->setVisible(0);
   kxp::RecordingDraw majors;
-  EXPECT_EQ(style.drawBand(&majors, -10, view, nullptr, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(style.drawBand(&majors, -10, &view, nullptr, nullptr, 0, nullptr), 1);
   EXPECT_EQ(Sorted(Numbers(majors)), (Series{-10, 0, 10}));
 
   // Section points, weeded by 2: the labels of the points at 0 and 2.5.
   style.createDefaultElevation();
-  KxScBandSection ground;
-  ground.usedPoints = {{0, 100}, {1, 101}, {1.5, 101.5}, {2.5, 102.5}, {4, 104}};
-  ground.elevationAt = [](double o) { return 100 + o; };
+  KxDbCrossSection* ground = Section({{0, 100}, {1, 101}, {1.5, 101.5}, {2.5, 102.5}, {4, 104}});
   kxp::RecordingDraw points;
-  style.drawBand(&points, -10, view, &ground, nullptr, 2.0, nullptr);
+  style.drawBand(&points, -10, &view, ground, nullptr, 2.0, nullptr);
   EXPECT_EQ(Sorted(Numbers(points)), (Series{100, 102.5}));
   // Section 2's points show section 1's elevation at their offsets; without
   // section 1 they show nothing.
-  KxScBandSection design = ground;
-  for (ZcGePoint2d& p : design.usedPoints) p.y += 50;
+  KxDbCrossSection* design = Section({{0, 150}, {1, 151}, {1.5, 151.5}, {2.5, 152.5}, {4, 154}});
   style.displaySurface1Point()->setVisible(0);
   kxp::RecordingDraw second;
-  style.drawBand(&second, -10, view, &ground, &design, 2.0, nullptr);
+  style.drawBand(&second, -10, &view, ground, design, 2.0, nullptr);
   EXPECT_EQ(Sorted(Numbers(second)), (Series{100, 102.5}));
   kxp::RecordingDraw alone;
-  style.drawBand(&alone, -10, view, nullptr, &design, 2.0, nullptr);
+  style.drawBand(&alone, -10, &view, nullptr, design, 2.0, nullptr);
   EXPECT_EQ(Numbers(alone), Series{});
 
   // Distance cells: a pair outside the view is left out, ends clamp to it.
   style.createDefaultDistance();
-  KxScBandSection cells;
-  cells.usedPoints = {{-40, 0}, {-30, 0}, {-5, 0}, {5, 0}, {12, 0}, {30, 0}};
+  KxDbCrossSection* cells = Section({{-40, 0}, {-30, 0}, {-5, 0}, {5, 0}, {12, 0}, {30, 0}});
   kxp::RecordingDraw distances;
-  style.drawBand(&distances, -10, view, &cells, nullptr, 0, nullptr);
+  style.drawBand(&distances, -10, &view, cells, nullptr, 0, nullptr);
   EXPECT_EQ(Numbers(distances), (Series{15, 10, 7, 8}));
-  cells.usedPoints = {{-30, 0}, {30, 0}};
+  KxDbCrossSection* spanningCells = Section({{-30, 0}, {30, 0}});
   kxp::RecordingDraw spanning;
-  style.drawBand(&spanning, -10, view, &cells, nullptr, 0, nullptr);
+  style.drawBand(&spanning, -10, &view, spanningCells, nullptr, 0, nullptr);
   EXPECT_TRUE(Numbers(spanning).empty());
   EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_data.section1, nullptr);
 }
@@ -152,33 +197,44 @@ TEST_F(BandDraw, DataBandOffsetsPointsAndDistanceCells) {
 TEST_F(BandDraw, SegmentBandCellsAndBorder) {
   KxDbSectionViewBandStyleSegment style;
   style.createDefault();
-  view.leftOffset = 0;
-  view.rightOffset = 35;
-  // Three segments inside; the last ends beyond the view; one too narrow.
-  const std::vector<ZcGePoint2d> points = {{0, 100}, {10, 101}, {10.0001, 101}, {20, 100}, {30, 100}, {40, 101}};
+  view.setOffsetElevation(0, 35, 0, 20);
+  // Three segments inside; the first starts left of the view, the last ends
+  // beyond it; one is too narrow.
+  KxDbCrossSection* section =
+      Section({{-5, 100}, {0, 100}, {10, 101}, {10.0001, 101}, {20, 100}, {30, 100}, {40, 101}});
   kxp::RecordingDraw rec;
-  EXPECT_EQ(style.drawBand(&rec, -10, view, points, nullptr), 1);
+  EXPECT_EQ(style.drawBand(&rec, -10, &view, section, nullptr), 1);
   // Each cell: a grade text and a length text.
   const Series numbers = Numbers(rec);
   ASSERT_EQ(numbers.size(), 6u);
   EXPECT_DOUBLE_EQ(numbers[1], 10.0);
   EXPECT_NEAR(numbers[3], 9.9999, 1e-3);
   EXPECT_DOUBLE_EQ(numbers[5], 10.0);
-  EXPECT_EQ(style.drawBand(&rec, -10, view, {}, nullptr), 0);
+  EXPECT_EQ(style.drawBand(&rec, -10, &view, nullptr, nullptr), 0);
+  EXPECT_EQ(style.drawBand(&rec, -10, &view, Section({}), nullptr), 0);
   kxp::RecordingDraw one;
-  EXPECT_EQ(style.drawBand(&one, -10, view, {ZcGePoint2d(5, 100)}, nullptr), 1);
+  EXPECT_EQ(style.drawBand(&one, -10, &view, Section({{5, 100}}), nullptr), 1);
   EXPECT_TRUE(one.calls().empty());
 
   // The cell anchors of a segment from offset 10 to 20, band 5 high.
   auto& d = KxDbSectionViewBandStyleSegment::layout_data;
-  d = {&view, 5.0, 0.0, ZcGePoint2d(10, 0), ZcGePoint2d(20, 0)};
+  d = {&view, 5.0, 0.0, ZcGeLineSeg2d(ZcGePoint2d(10, 0), ZcGePoint2d(20, 0))};
   ZcGePoint2d at;
   ASSERT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(58, at, nullptr), 1);
   EXPECT_EQ(at, ZcGePoint2d(20, 0));
   ASSERT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(54, at, nullptr), 1);
   EXPECT_EQ(at, ZcGePoint2d(15, 2.5));
   EXPECT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(59, at, nullptr), 0);
+  // Lengths of the segment: horizontal and along the grade.
+  d.segment.set(ZcGePoint2d(0, 100), ZcGePoint2d(3, 104));
+  COleVariant horizontal, along;
+  EXPECT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(CString(L"Длина горизонтальной проекции"),
+                                                                    horizontal, nullptr), 1);
+  EXPECT_EQ(horizontal, COleVariant(3.0));
+  EXPECT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(CString(L"Длина уклона"), along, nullptr), 1);
+  EXPECT_EQ(along, COleVariant(5.0));
   d = {};
+  EXPECT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(54, at, nullptr), 0);
 
   // The border: four marked edges; hidden, none.
   ZcGePoint2dArray starts, ends;

@@ -106,7 +106,6 @@ void SectionViewStylesCommand() {
   }
   KxScViewFrame frame = kxscViewFrame(view);
   const ZcDbObjectId lineId = view->sampleLineId();
-  view->close();
   // Drawn 250 below the views, at their scales.
   frame.origin.y -= 250.0;
   frame.entity = nullptr;
@@ -117,7 +116,6 @@ void SectionViewStylesCommand() {
     design = line->section(CString(L"Проект"), ZcDb::kForRead);
     line->close();
   }
-  const KxScBandSection groundBand = kxscBandSection(ground), designBand = kxscBandSection(design);
   kxp::RecordingDraw rec;
   int marker = 1;
   ZcGePoint2dArray starts, ends;
@@ -129,7 +127,8 @@ void SectionViewStylesCommand() {
     style->close();
   }
   // The bands below the frame: elevations of both sections, then the
-  // design's segments.
+  // design's segments (the bands take their x from the view, which the
+  // frame drawn here shares).
   const ZcGePoint3d lowerLeft = frame.transToAcad(frame.leftOffset, frame.datumElevation);
   const ZcGePoint3d lowerRight = frame.transToAcad(frame.rightOffset, frame.datumElevation);
   double top = lowerLeft.y - 5.0;
@@ -138,8 +137,7 @@ void SectionViewStylesCommand() {
     KxRsSectionViewBand band(KxRsSectionViewBand::kSectionData);
     data->drawBandBorder(&rec, nullptr, &band, ZcGePoint2d(lowerLeft.x, bottom), ZcGePoint2d(lowerRight.x, top),
                          marker, starts, ends);
-    data->drawBand(&rec, bottom, frame, ground != nullptr ? &groundBand : nullptr,
-                   design != nullptr ? &designBand : nullptr, 1.0, nullptr);
+    data->drawBand(&rec, bottom, view, ground, design, 1.0, nullptr);
     top = bottom - 5.0;
     data->close();
   }
@@ -148,11 +146,12 @@ void SectionViewStylesCommand() {
     KxRsSectionViewBand band(KxRsSectionViewBand::kSectionSegments);
     segment->drawBandBorder(&rec, nullptr, &band, ZcGePoint2d(lowerLeft.x, bottom), ZcGePoint2d(lowerRight.x, top),
                             marker, starts, ends);
-    segment->drawBand(&rec, bottom, frame, designBand.usedPoints, nullptr);
+    segment->drawBand(&rec, bottom, view, design, nullptr);
     segment->close();
   }
   if (ground != nullptr) ground->close();
   if (design != nullptr) design->close();
+  view->close();
   const int made = SvsExMaterialize(rec);
   Say(L"KXDEMOSECTIONVIEWSTYLES: frame of " + std::to_wstring(marker - 1) + L" marked segments, " +
       std::to_wstring(made) + L" lines and texts.");
