@@ -79,9 +79,9 @@ public:
 
 protected:
   void connectToLabelStyle(KxDbLabelStyle* style) override;
-  // Leaves the view's label set on erase and on unerase alike (not while
-  // undoing, nor while the view erases it, `erasedByOwner`); 87 when the
-  // view's layer is locked.
+  // Leaves the view's label set on erase and enters it again on unerase
+  // (not while undoing, nor while the view erases it, `erasedByOwner`); 87
+  // when the view's layer is locked.
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:

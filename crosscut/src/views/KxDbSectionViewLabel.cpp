@@ -218,8 +218,12 @@ Zcad::ErrorStatus KxDbSectionViewLabel::subErase(bool erasing) {
   KxDbSectionView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk || view == nullptr)
     return Zcad::eOk;
-  // Erasing and unerasing alike take the label out of its view's set.
-  view->labelSet().remove(objectId());
+  // Unerasing enters the label again where erasing took it out; taking it
+  // out again would leave a live label that its view no longer lists, so
+  // that the view would neither erase nor copy it with itself.
+  KxRsSectionViewLabelSet& labels = view->labelSet();
+  if (erasing) labels.remove(objectId());
+  else if (!labels.getLabelsArray().contains(objectId())) labels.append(objectId());
   view->close();
   return Zcad::eOk;
 }

@@ -315,7 +315,7 @@ TEST_F(SectionViewEditing, ALockedLineLayerRefusesTheErase) {
   EXPECT_EQ(Labels().length(), 2);
 }
 
-TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedOrUnerasedAlone) {
+TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
   Build();
   const ZcDbObjectId third =
       Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(0, 95), viewId));
@@ -335,8 +335,7 @@ TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedOrUnerasedAlone) {
     Opened<KxDbSectionViewLabel> label(grade, ZcDb::kForWrite, true);
     ASSERT_EQ(label->erase(false), Zcad::eOk);
   }
-  // Unerased on its own, the label is not entered again.
-  EXPECT_EQ(Labels().length(), 2);
+  EXPECT_EQ(Labels().length(), 3);
 }
 
 TEST_F(SectionViewEditing, LabelAndIntertrackSubentitiesGripAndDelete) {

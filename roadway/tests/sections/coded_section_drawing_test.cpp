@@ -5,6 +5,7 @@
 
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
+#include "CorridorGeneratorTesting.h"
 #include "KxRsCorridorGenerator.h"
 
 #include <appearance/KxDbLabelStyle.h>
@@ -73,7 +74,7 @@ TEST_F(CodedSectionDrawing, TheWholeSectionFromItsInsertionPoint) {
   EXPECT_EQ(colours.back(), 3);
   EXPECT_EQ(CsdTexts(drag), 0u);
 
-  KxRsCorridorGenerator::layout_data = KxRsCorridorGenerator::LayoutData();
+  KxRsCorridorGeneratorTesting::data() = KxRsCorridorGeneratorTesting::LayoutData();
   kxp::RecordingDraw full;
   set.drawAll(&full, section.get(), nullptr, 0);
   colours = CsdColours(full);
@@ -83,7 +84,7 @@ TEST_F(CodedSectionDrawing, TheWholeSectionFromItsInsertionPoint) {
   EXPECT_EQ(CsdTexts(full), 2u);  // one label per point
   // The last label is the point (3, -0.5), measured from the insertion point
   // (100, 50) with scales 1 (no view); its elevations shift by the origin z.
-  const KxRsCorridorGenerator::LayoutData& d = KxRsCorridorGenerator::layout_data;
+  const KxRsCorridorGeneratorTesting::LayoutData& d = KxRsCorridorGeneratorTesting::data();
   EXPECT_DOUBLE_EQ(d.offset, 97.0);
   EXPECT_DOUBLE_EQ(d.relativeElevation, -50.5);
   EXPECT_EQ(d.side, CString(L"Лево"));
