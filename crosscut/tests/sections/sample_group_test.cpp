@@ -172,7 +172,7 @@ TEST_F(SampleGroup, NamesViewsAndErasing) {
   EXPECT_EQ(c->groupAt(0), groupId);
 }
 
-TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
+TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndKeepsWhatWasRead) {
   KxDbSampleGroup group;
   group.setName(CString(L"Группа"));
   group.setType(KxSc::kSampleGroupRange);
@@ -190,9 +190,23 @@ TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   group.KxDbStyleEntity::dwgOutFields(&later);
   later.writeUInt32(2);
-  sctest::ExpectLaterVersionRefused<KxDbSampleGroup>(later.buffer());
+  KxDbSampleGroup newer;
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, later.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.name(), CString(L"Группа"));  // the styled entity was read first
+  EXPECT_EQ(newer.type(), KxSc::kSampleGroupSelected);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleGroup>(good, 3000, 332374u);
+  // Cut inside the view-group ids: the head and the ids before the cut stay.
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
+  KxDbSampleGroup shortRead;
+  EXPECT_NE(kxp::testing::readBytesInto(shortRead, cut), Zcad::eOk);
+  EXPECT_EQ(shortRead.type(), KxSc::kSampleGroupRange);
+  EXPECT_EQ(shortRead.startStation(), 10.0);
+  EXPECT_EQ(shortRead.endStation(), 90.0);
+
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 332374u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSampleGroup target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
