@@ -20,10 +20,13 @@ constexpr int kCsgMaxDepth = 8;
 
 }  // namespace
 
-KxRsCrossSectionGenerator::KxRsCrossSectionGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {}
+KxRsCrossSectionGenerator::KxRsCrossSectionGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {
+  m_overrides.rehash(1000);
+}
 
 KxRsCrossSectionGenerator::KxRsCrossSectionGenerator(const KxRsCrossSectionGenerator& other)
     : KxRsLabelGenerator(nullptr) {
+  m_overrides.rehash(1000);
   *this = other;
 }
 

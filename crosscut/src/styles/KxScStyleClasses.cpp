@@ -115,6 +115,9 @@ void KxDbCrossSectionLabelSet::sort() {
         std::swap(m_generators[i], m_generators[j]);
 }
 
+// The style manager passes the drawing whose tree it builds, which need not
+// be the working one: styles of the working drawing would be ids of another
+// drawing there.
 void KxDbCrossSectionLabelSet::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   if (db == nullptr) db = zcdbHostApplicationServices()->workingDatabase();

@@ -7,6 +7,8 @@
 #include "KxDbSectionViewGroup.h"
 #include "RecordDamageTesting.h"
 
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -166,6 +168,42 @@ TEST_F(SampleGroup, NamesViewsAndErasing) {
     Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite, true);
     ASSERT_EQ(group->erase(false), Zcad::eOk);
   }
+  EXPECT_FALSE(viewGroupId.isErased());
+  Opened<KxDbSections> c(containerId);
+  ASSERT_EQ(c->groupCount(), 1);
+  EXPECT_EQ(c->groupAt(0), groupId);
+}
+
+TEST_F(SampleGroup, AViewOnALockedLayerRefusesTheEraseAndChangesNothing) {
+  const ZcDbObjectId groupId = MakeGroup(KxSc::kSampleGroupSelected);
+  ZcDbObjectId layerId;
+  {
+    ZcDbLayerTable* table = nullptr;
+    ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* layer = new ZcDbLayerTableRecord();
+    layer->setName(L"Закрытый");
+    layer->setIsLocked(true);
+    EXPECT_EQ(table->add(layerId, layer), Zcad::eOk);
+    layer->close();
+    table->close();
+  }
+  auto* view = new KxDbSectionView();
+  view->setLayer(layerId);
+  const ZcDbObjectId viewId = Append(view);
+  auto* viewGroup = new KxDbSectionViewGroup();
+  viewGroup->viewAppend(viewId);
+  const ZcDbObjectId viewGroupId = Append(viewGroup);
+  {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    EXPECT_EQ(group->viewGroupAppend(viewGroupId), 1);
+    EXPECT_EQ(group->viewGroupAppend(viewGroupId), 1);  // no look for a duplicate
+    EXPECT_EQ(group->viewGroupCount(), 2);
+    group->viewGroupRemoveAt(2);                        // outside: nothing changes
+    EXPECT_EQ(group->viewGroupCount(), 2);
+    EXPECT_EQ(group->isChildObjectsOnLockedLayer(), 1);
+    EXPECT_EQ(static_cast<int>(group->erase()), 87);
+  }
+  EXPECT_FALSE(groupId.isErased());
   EXPECT_FALSE(viewGroupId.isErased());
   Opened<KxDbSections> c(containerId);
   ASSERT_EQ(c->groupCount(), 1);
