@@ -231,7 +231,8 @@ int KxRsProjectionSection::updateProjection() {
                  b != nullptr && objectType == KxSt::kProjectionPlatformBlock) {
         at = b->position();
         z = at.z;
-      } else if (const KxDbPoint* g = KxDbPoint::cast(entity); g != nullptr && objectType == KxSt::kProjectionGeoPoint) {
+      } else if (const KxDbPoint* g = KxDbPoint::cast(entity);
+                 g != nullptr && objectType == KxSt::kProjectionGeoPoint) {
         at = g->GetMarkerPosition();
         z = g->GetDescElevation();
       } else {
@@ -260,6 +261,7 @@ int KxRsProjectionSection::updateProjection() {
       case KxSt::kProjectionElevationObject:
       case KxSt::kProjectionElevationObjectTop:
       case KxSt::kProjectionElevationObjectAxis:
+        // No value stays no value: shifted, it would pass for a real elevation.
         if (applyShift && p.y != KxSt::kNoValue) p.y += delta;
         break;
       case KxSt::kProjectionElevationSection:

@@ -56,7 +56,7 @@ KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::append(KxRsCrossSectionGene
   auto* generator = new KxRsCrossSectionGenerator(nullptr);
   generator->setGeneratorType(type);
   generator->setStyleId(styleId);
-  return append(generator) ? generator : nullptr;
+  return append(generator) ? generator : nullptr;  // a refused one is freed: handing it out would dangle
 }
 
 int KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator* generator) {
