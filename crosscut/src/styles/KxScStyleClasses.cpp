@@ -117,7 +117,8 @@ void KxDbCrossSectionLabelSet::sort() {
 
 // The style manager passes the drawing whose tree it builds, which need not
 // be the working one: styles of the working drawing would be ids of another
-// drawing there.
+// drawing there. A tree node that does not open leaves the generator without
+// a style instead of stopping the host: the tree is read from the drawing.
 void KxDbCrossSectionLabelSet::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   if (db == nullptr) db = zcdbHostApplicationServices()->workingDatabase();
