@@ -216,7 +216,7 @@ void KxDbSampleGroup::viewGroupGetObjectIdArray(ZcDbObjectIdArray& ids, int sort
   ids = m_viewGroups;
   if (sortByName && ids.length() > 1)
     KxScExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return KxScMemberName(id, ok); },
-                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) > 0; });
+                     [](const CString& a, const CString& b) { return a.CollateNoCase(b) > 0; });
 }
 ZcDbObjectId KxDbSampleGroup::viewGroupAtName(const CString& name) const {
   assertReadEnabled();

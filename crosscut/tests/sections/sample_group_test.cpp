@@ -174,6 +174,30 @@ TEST_F(SampleGroup, NamesViewsAndErasing) {
   EXPECT_EQ(c->groupAt(0), groupId);
 }
 
+TEST_F(SampleGroup, ViewGroupsSortAndMatchByNameWithoutRegardToCase) {
+  const ZcDbObjectId groupId = MakeGroup(KxSc::kSampleGroupSelected);
+  std::vector<ZcDbObjectId> ids;
+  for (const wchar_t* name : {L"Окна Б", L"окна а", L"Окна В"}) {
+    auto* viewGroup = new KxDbSectionViewGroup();
+    viewGroup->setName(CString(name));
+    ids.push_back(Append(viewGroup));
+  }
+  Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+  for (const ZcDbObjectId& id : ids) group->viewGroupAppend(id);
+  ZcDbObjectIdArray sorted;
+  group->viewGroupGetObjectIdArray(sorted, 1);
+  ASSERT_EQ(sorted.length(), 3);
+  EXPECT_EQ(sorted[0], ids[1]);
+  EXPECT_EQ(sorted[1], ids[0]);
+  EXPECT_EQ(sorted[2], ids[2]);
+  ZcDbObjectIdArray asListed;
+  group->viewGroupGetObjectIdArray(asListed, 0);
+  EXPECT_EQ(asListed[0], ids[0]);
+  EXPECT_EQ(group->viewGroupAtName(CString(L"ОКНА В")), ids[2]);
+  EXPECT_TRUE(group->viewGroupAtName(CString(L"Окна Г")).isNull());
+  EXPECT_EQ(group->viewGroupNextName(CString(L"окна б")), CString(L"окна б (1)"));
+}
+
 TEST_F(SampleGroup, AViewOnALockedLayerRefusesTheEraseAndChangesNothing) {
   const ZcDbObjectId groupId = MakeGroup(KxSc::kSampleGroupSelected);
   ZcDbObjectId layerId;
